@@ -1,0 +1,20 @@
+# Third-party libraries, all from Debian packages (scripts/setup installs them).
+# Their headers are SYSTEM includes so our warning flags do not apply to them.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest CONFIG REQUIRED)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui propgrid html xrc adv core base net)
+pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
+pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+
+add_library(zentu_deps INTERFACE)
+target_link_libraries(zentu_deps INTERFACE Threads::Threads)
+
+# wxWidgets is linked by everything (the GUI layers live in the same library), but its
+# compile flags only matter to files that include it.
+add_library(zentu_wx INTERFACE)
+target_include_directories(zentu_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(zentu_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(zentu_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(zentu_wx INTERFACE ${wxWidgets_LIBRARIES})
+target_link_libraries(zentu_deps INTERFACE zentu_wx PkgConfig::GSF PkgConfig::UUID)

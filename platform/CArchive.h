@@ -1,0 +1,96 @@
+// A binary archive over a CFile, byte-compatible with the class library's archive format:
+// little-endian primitives, wide strings with the 0xFF 0xFFFE marker, and the object mechanism
+// (new class record 0xFFFF + schema + name, class back-reference 0x8000|index, object
+// back-reference by index, null 0, big indices 0x7FFF + 32-bit). Classes and objects share one
+// index counter that starts at 1.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/CException.h"
+#include "platform/CFile.h"
+#include "platform/CObject.h"
+
+class CArchive {
+public:
+    enum Mode { store = 0, load = 1 };
+
+    CArchive(CFile* file, Mode mode);
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsLoading() const { return m_mode == load; }
+    bool IsStoring() const { return m_mode == store; }
+    CFile* GetFile() const { return m_file; }
+
+    // Raw bytes. Read answers the number of bytes read; ReadExact throws endOfFile when short.
+    size_t Read(void* buffer, size_t count);
+    void ReadExact(void* buffer, size_t count);
+    void Write(const void* buffer, size_t count);
+    void Flush();
+    void Close();  // flushes; the archive is unusable afterwards
+    void Abort();  // drops buffered output without writing it
+
+    // Bytes from the current position to the end of the stream (loading).
+    uint64_t BytesLeft() const;
+    // Throws CArchiveException(endOfFile) when count elements of elementSize bytes cannot fit in
+    // what is left of the stream: every count read from a file goes through this before use.
+    void CheckCount(uint64_t count, size_t elementSize) const;
+
+    // Primitives (no overloads for long or wchar_t: their sizes differ between platforms).
+    CArchive& operator<<(bool v);  // one byte
+    CArchive& operator<<(int8_t v);
+    CArchive& operator<<(uint8_t v);
+    CArchive& operator<<(int16_t v);
+    CArchive& operator<<(uint16_t v);
+    CArchive& operator<<(int32_t v);
+    CArchive& operator<<(uint32_t v);
+    CArchive& operator<<(int64_t v);
+    CArchive& operator<<(uint64_t v);
+    CArchive& operator<<(float v);
+    CArchive& operator<<(double v);
+    CArchive& operator<<(const std::wstring& s);  // wide-string form
+    CArchive& operator<<(const CObject* obj) { WriteObject(obj); return *this; }
+
+    CArchive& operator>>(bool& v);
+    CArchive& operator>>(int8_t& v);
+    CArchive& operator>>(uint8_t& v);
+    CArchive& operator>>(int16_t& v);
+    CArchive& operator>>(uint16_t& v);
+    CArchive& operator>>(int32_t& v);
+    CArchive& operator>>(uint32_t& v);
+    CArchive& operator>>(int64_t& v);
+    CArchive& operator>>(uint64_t& v);
+    CArchive& operator>>(float& v);
+    CArchive& operator>>(double& v);
+    CArchive& operator>>(std::wstring& s);  // also accepts the narrow form (no 0xFFFE marker)
+
+    // Object mechanism. ReadObject throws CArchiveException(badClass) when the stored class is not
+    // derived from expected (when given), badSchema when the stored schema differs from the
+    // registered one, badIndex for a reference to nothing read yet.
+    void WriteObject(const CObject* obj);
+    CObject* ReadObject(const CRuntimeClass* expected);
+    void WriteClass(const CRuntimeClass* cls);
+    const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, uint16_t* schema = nullptr);
+
+    // Schema of the class record being read, while its object's Serialize runs.
+    uint16_t GetObjectSchema() const { return m_schema; }
+
+private:
+    void WriteTag(uint32_t index, bool isClass);
+
+    CFile* m_file;
+    Mode m_mode;
+    uint16_t m_schema = 0xFFFF;
+    std::vector<uint8_t> m_buffer;  // pending output
+    // store: pointers already written -> index; load: index -> pointer (classes and objects share
+    // the one counter).
+    std::unordered_map<const void*, uint32_t> m_storeMap;
+    struct LoadEntry { const CRuntimeClass* cls; CObject* obj; };
+    std::vector<LoadEntry> m_loadTable;
+    uint32_t m_nextIndex = 1;
+};

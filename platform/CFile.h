@@ -1,0 +1,61 @@
+// Byte streams under an archive: a file on disk and a growable memory buffer.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CFile {
+public:
+    enum OpenFlags : unsigned { modeRead = 0x0000, modeWrite = 0x0001, modeReadWrite = 0x0002, modeCreate = 0x1000 };
+    enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+    CFile() = default;
+    virtual ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // Opens a file on disk; throws CFileException when it cannot.
+    CFile(const std::wstring& path, unsigned flags);
+    // Opens a file on disk; answers false (and fills error when given) instead of throwing.
+    virtual bool Open(const std::wstring& path, unsigned flags, class CFileException* error = nullptr);
+
+    // Reads up to count bytes; answers the number read (less only at the end of the file).
+    virtual size_t Read(void* buffer, size_t count);
+    // Writes all bytes or throws CFileException.
+    virtual void Write(const void* buffer, size_t count);
+    virtual uint64_t Seek(int64_t offset, SeekPosition from);
+    virtual uint64_t GetPosition() const;
+    virtual uint64_t GetLength() const;
+    virtual void Flush();
+    virtual void Close();
+    const std::wstring& GetFilePath() const { return m_path; }
+
+private:
+    FILE* m_fp = nullptr;
+    std::wstring m_path;
+};
+
+// A file in memory. Reading starts at the beginning of the given bytes; writing grows the buffer.
+class CMemFile : public CFile {
+public:
+    CMemFile() = default;
+    explicit CMemFile(std::vector<uint8_t> bytes);
+
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void* buffer, size_t count) override;
+    uint64_t Seek(int64_t offset, SeekPosition from) override;
+    uint64_t GetPosition() const override { return m_pos; }
+    uint64_t GetLength() const override { return m_data.size(); }
+    void Flush() override {}
+    void Close() override {}
+    bool Open(const std::wstring&, unsigned, class CFileException*) override { return false; }
+
+    const std::vector<uint8_t>& Data() const { return m_data; }
+    std::vector<uint8_t> Detach();
+
+private:
+    std::vector<uint8_t> m_data;
+    size_t m_pos = 0;
+};
