@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/WideText.h"
+
 namespace {
 constexpr uint16_t kNullTag = 0;
 constexpr uint16_t kNewClassTag = 0xFFFF;
@@ -34,24 +36,6 @@ T GetLE(const uint8_t* in)
     return static_cast<T>(v);
 }
 
-std::u16string ToUtf16(const std::wstring& s)
-{
-    std::u16string out;
-    out.reserve(s.size());
-    for (wchar_t wc : s) {
-        auto c = static_cast<uint32_t>(wc);
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);  // a lone surrogate is kept as it is, so it round-trips
-        } else if (c <= 0x10FFFF) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += u'\uFFFD';
-        }
-    }
-    return out;
-}
 }  // namespace
 
 CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
@@ -215,7 +199,7 @@ CArchive& CArchive::operator<<(const wchar_t* s)
 
 CArchive& CArchive::operator<<(const std::wstring& s)
 {
-    const std::u16string units = ToUtf16(s);
+    const std::u16string units = WideToUtf16(s);
     const uint64_t n = units.size();
     if (n >= 0xFFFFFFFFu)
         throw CArchiveException(CArchiveException::genericException, "string too long for an archive");
@@ -277,25 +261,14 @@ CArchive& CArchive::operator>>(std::wstring& s)
     std::vector<uint8_t> bytes(static_cast<size_t>(length) * unit);
     ReadExact(bytes.data(), bytes.size());
 
-    s.clear();
-    s.reserve(static_cast<size_t>(length));
     if (!wide) {
+        s.clear();
+        s.reserve(bytes.size());
         for (uint8_t c : bytes)
             s += static_cast<wchar_t>(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
         return *this;
     }
-    for (size_t i = 0; i < length; ++i) {
-        const uint16_t u = GetLE<uint16_t>(&bytes[2 * i]);
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < length) {
-            const uint16_t lo = GetLE<uint16_t>(&bytes[2 * (i + 1)]);
-            if (lo >= 0xDC00 && lo < 0xE000) {
-                s += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        s += static_cast<wchar_t>(u);
-    }
+    s = Utf16LEToWide(bytes.data(), static_cast<size_t>(length));
     return *this;
 }
 

@@ -6,34 +6,9 @@
 #include <unistd.h>
 
 #include "platform/CException.h"
+#include "platform/WideText.h"
 
 namespace {
-// File names on Linux are bytes; ours are UTF-8.
-std::string PathBytes(const std::wstring& path)
-{
-    std::string out;
-    out.reserve(path.size());
-    for (wchar_t wc : path) {
-        auto c = static_cast<uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 CFileException::Cause CauseOf(int err)
 {
     switch (err) {
@@ -91,7 +66,7 @@ bool CFile::Open(const std::wstring& path, unsigned flags, CFileException* error
         if (!(flags & modeNoTruncate))
             oflags |= O_TRUNC;
     }
-    const std::string bytes = PathBytes(path);
+    const std::string bytes = WideToUtf8(path);  // file names are UTF-8 bytes
     const int fd = bytes.empty() ? (errno = ENOENT, -1) : ::open(bytes.c_str(), oflags, 0666);
     if (fd < 0) {
         if (error)
