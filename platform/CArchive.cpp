@@ -389,8 +389,10 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, uint16_t
     return cls;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* expected)
+CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
 {
+    if (created)
+        *created = false;
     uint16_t schema = 0;
     uint32_t objectIndex = 0;
     const CRuntimeClass* cls = ReadClassTag(expected, &schema, &objectIndex);
@@ -431,5 +433,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
         throw;
     }
     m_schema = outerSchema;
+    if (created)
+        *created = true;
     return obj;
 }

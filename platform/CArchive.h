@@ -78,9 +78,11 @@ public:
 
     // Object mechanism. ReadObject throws CArchiveException(badClass) when the stored class is not
     // derived from expected (when given), badSchema when the stored schema differs from the
-    // registered one, badIndex for a reference to nothing read yet.
+    // registered one, badIndex for a reference to nothing read yet. created (when given) tells
+    // whether the object was made by this call (false for null and for back-references), so an
+    // owner can refuse a reference to an object someone else already owns.
     void WriteObject(const CObject* obj);
-    CObject* ReadObject(const CRuntimeClass* expected);
+    CObject* ReadObject(const CRuntimeClass* expected, bool* created = nullptr);
     void WriteClass(const CRuntimeClass* cls);
     const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, uint16_t* schema = nullptr);
 

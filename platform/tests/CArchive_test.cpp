@@ -144,11 +144,14 @@ TEST(CArchiveObjects, SameObjectTwiceGivesObjectBackReference)
     EXPECT_EQ(bytes, Cat({kItemRecord, Le32(5), {0x02, 0x00}}));
 
     Load(bytes, [](CArchive& ar) {
-        ArTestItem *x = nullptr, *y = nullptr;
-        ar >> x >> y;
-        std::unique_ptr<ArTestItem> owner(x);
+        bool firstNew = false, secondNew = true;
+        auto* x = ar.ReadObject(RUNTIME_CLASS(ArTestItem), &firstNew);
+        auto* y = ar.ReadObject(RUNTIME_CLASS(ArTestItem), &secondNew);
+        std::unique_ptr<CObject> owner(x);
         EXPECT_EQ(x, y);
-        EXPECT_EQ(x->value, 5);
+        EXPECT_TRUE(firstNew);
+        EXPECT_FALSE(secondNew);
+        EXPECT_EQ(static_cast<ArTestItem*>(x)->value, 5);
     });
 }
 
