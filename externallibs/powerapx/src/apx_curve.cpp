@@ -71,3 +71,86 @@ void ApxCurve::RemoveAllVertices() {
 }
 
 }  // namespace apx
+
+namespace apx {
+
+int ClassifyVertex(Pt prev, Pt v, Pt next) {
+    Pt in = v - prev, out = next - v;
+    if (Len(in) < 1e-12 || Len(out) < 1e-12) return ApxVertex::kDegenerate;
+    in = Unit(in);
+    out = Unit(out);
+    double cross = in.x * out.y - in.y * out.x;
+    if (std::fabs(cross) < 0.03490658503988659)
+        return Dot(in, out) > 0.0 ? ApxVertex::kStraight : ApxVertex::kBack;
+    return cross > 0.0 ? ApxVertex::kLeft : ApxVertex::kRight;
+}
+
+void ApxCurve::Preprocess() {
+    const int minimum = closed_ ? 3 : 2;
+    if (count_ < minimum) {
+        RemoveAllVertices();
+        return;
+    }
+    ApxVertex* cur = First();
+    ApxVertex* stop = head_;
+    if (!closed_) {
+        First()->cls = ApxVertex::kStraight;
+        Last()->cls = ApxVertex::kStraight;
+        cur = First()->next;
+        stop = Last();
+    }
+    while (cur != stop) {
+        Pt prev = PrevVertex(cur)->Pos(), next = NextVertex(cur)->Pos();
+        int cls = ClassifyVertex(prev, cur->Pos(), next);
+        if (cls != ApxVertex::kDegenerate && cls != ApxVertex::kBack) {
+            cur->cls = cls;
+            cur = cur->next;
+            continue;
+        }
+        ApxVertex* before = cur->prev;
+        ApxVertex* after = cur->next;
+        RemoveVertex(cur);
+        if (count_ < minimum) {
+            RemoveAllVertices();
+            return;
+        }
+        // The neighbour before lost its next vertex and is looked at again, unless it is the
+        // ring's wrap-around or the fixed first vertex of an open curve.
+        bool wrap = before == head_ || (!closed_ && before == First());
+        cur = wrap ? after : before;
+    }
+    // An open curve whose ends coincide with nothing between them has no extent to fit.
+    if (!closed_ && count_ == 2 && Len(First()->Pos() - Last()->Pos()) < 1e-12) RemoveAllVertices();
+}
+
+void ApxCurve::ComputeTangents() {
+    if (count_ < 2) {
+        meanEdge = 0.0;
+        return;
+    }
+    double total = 0.0;
+    int edges = 0;
+    for (ApxVertex* v = First(); v; v = NextVertex(v)) {
+        ApxVertex* n = NextVertex(v);
+        if (!n) break;
+        total += Len(n->Pos() - v->Pos());
+        ++edges;
+        if (n == First()) break;
+    }
+    meanEdge = edges ? total / edges : 0.0;
+    for (ApxVertex* v = First(); v; v = NextVertex(v)) {
+        ApxVertex* p = PrevVertex(v);
+        ApxVertex* n = NextVertex(v);
+        Pt t;
+        if (!p)
+            t = Unit(n->Pos() - v->Pos());
+        else if (!n)
+            t = Unit(v->Pos() - p->Pos());
+        else
+            t = Unit(Unit(v->Pos() - p->Pos()) + Unit(n->Pos() - v->Pos()));
+        v->tangent = Len2(t) > 0.0 ? t : Pt{1.0, 0.0};
+        if (n == First() || !n) break;
+    }
+}
+
+}  // namespace apx

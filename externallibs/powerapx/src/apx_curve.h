@@ -32,6 +32,9 @@ struct ApxVertex {
 // The next vertex, skipping the head of a closed ring; nullptr past the end of an open curve.
 ApxVertex* NextVertex(const ApxVertex* v);
 ApxVertex* PrevVertex(const ApxVertex* v);
+// Turn class of a vertex from its neighbours: 0 an edge too short, 1 straight on, 2 turning
+// back, 3 left, 4 right.
+int ClassifyVertex(Pt prev, Pt v, Pt next);
 // Cosine of the angle between two vectors; 1 when either has no length.
 double CosAngle(Pt a, Pt b);
 

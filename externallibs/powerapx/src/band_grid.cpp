@@ -342,3 +342,38 @@ bool ResolvePartPair(PartBound& pb, PartBound& rb) {
 }
 
 }  // namespace apx
+
+namespace apx {
+
+bool CheckBandOverlaps(const std::vector<ApxCurve*>& curves) {
+    std::vector<PartBound> bounds;
+    Octagon all = EmptyOctagon();
+    double edgeSum = 0.0, widthSum = 0.0;
+    int vertices = 0;
+    for (ApxCurve* c : curves) {
+        for (ApxVertex* v = c->First(); v; v = NextVertex(v)) {
+            for (TPart* p : {v->part.get(), static_cast<TPart*>(v->left.get()),
+                             static_cast<TPart*>(v->right.get())}) {
+                if (!p) continue;
+                bounds.emplace_back();
+                bounds.back().Attach(p);
+                OctagonMerge(all, bounds.back().octagon);
+            }
+            if (NextVertex(v) == c->First()) break;
+        }
+        double width = c->m_dl - c->m_dr;
+        if (c->m_dl >= 0.0 && c->m_dr <= 0.0) width /= 2.0;
+        widthSum += width * c->Count();
+        edgeSum += c->meanEdge * c->Count();
+        vertices += c->Count();
+    }
+    if (bounds.empty()) return true;
+    double meanEdge = vertices ? edgeSum / vertices : 0.0;
+    double meanWidth = vertices ? widthSum / vertices : 0.0;
+    BandGrid grid(vertices, meanEdge, meanWidth, all);
+    for (auto& b : bounds) grid.Insert(b);
+    bool single = curves.size() == 1 && curves[0]->IsClosed();
+    return grid.ResolveAll(single);
+}
+
+}  // namespace apx

@@ -56,6 +56,11 @@ private:
 // At most this many shrinks separate one pair of parts.
 constexpr int kMaxShrinks = 150;
 
+class ApxCurve;
+// Runs the overlap pass over the band parts of all given curves; false when a pair of parts
+// could not be separated.
+bool CheckBandOverlaps(const std::vector<ApxCurve*>& curves);
+
 bool ResolvePartPair(PartBound& p, PartBound& r);
 bool PartsCross(const TPart& p, const TPart& r);
 bool PartContainsOther(const TPart& p, const TPart& r);
