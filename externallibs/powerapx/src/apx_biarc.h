@@ -41,10 +41,4 @@ public:
     StraightCopies straight;
 };
 
-class ApxSeg;
-// Transition biarc between a segment and its neighbour at the given reach; nullptr when none.
-ApxElem* MakeBiarcTransition(const ApxSeg& seg, const ApxElem& neighbour, double reach, bool segFirst);
-// Fillet between a line (p -> q) and an arc; on success q and a are moved to the touch points.
-bool SolveTangentArc(Pt p, Pt& q, Pt c, Pt& a, Pt e, bool ccw, double rho, Pt* centre);
-
 }  // namespace apx

@@ -154,3 +154,33 @@ void ApxCurve::ComputeTangents() {
 }
 
 }  // namespace apx
+
+#include "externallibs/powerapx/src/approximator.h"
+
+namespace apx {
+
+bool ApxCurve::Approximate(int strategy, bool twoSided, int elemKind, int candidates, bool voronoiMode) {
+    kind = elemKind;
+    voronoi = voronoiMode;
+    if (m_anodes.empty()) return false;
+    auto approximator = MakeApproximator(*this, elemKind, candidates);
+    if (!approximator) return false;
+    std::unique_ptr<ElemList> list;
+    switch (strategy) {
+        case 0: list = approximator->Run(twoSided); break;
+        case 1: list = approximator->RunDoubling(twoSided); break;
+        default: list = approximator->RunBisection(twoSided); break;
+    }
+    elements = std::move(list);
+    return elements != nullptr;
+}
+
+void ApxCurve::SetMargin() {
+    margin = 0.02 * (m_dl - m_dr);
+    if (kind == 4) {
+        m_dl -= margin;
+        m_dr += margin;
+    }
+}
+
+}  // namespace apx

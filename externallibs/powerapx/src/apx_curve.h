@@ -81,6 +81,13 @@ public:
     double SharpRunLength() const;
     void SetMargin();
 
+    // Fitting: builds the element chain through the band nodes; false without band nodes.
+    bool Approximate(int strategy, bool twoSided, int elemKind, int candidates, bool voronoiMode);
+    // Transition pass: short elements of the curve's kind where a line meets its neighbour at an
+    // angle.
+    void InsertTransitions(bool twoSided);
+    std::unique_ptr<ApxElem> MakeTransition(ApxElem& seg, ApxElem& neighbour, bool segFirst, bool twoSided);
+
     double m_dl = 0.0;
     double m_dr = 0.0;
     Boundary leftBoundary;

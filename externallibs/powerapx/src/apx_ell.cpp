@@ -38,6 +38,14 @@ ApxEll::ApxEll(const BandNode& s, const BandNode& e, double x) : ApxElem(s, e, k
             axisB = g;
             return;
         }
+        if (Dot(t0, t1) > 0.0) {
+            // Both tangents run nearly along the chord, one just to each side of it: the two
+            // conjugate semi-diameters would be nearly parallel and the ellipse a needle whose
+            // arc doubles back past the nodes, out of the band. The element is a straight line.
+            straight = Orientation(p0, p0 + Perp(t0), p1) == -1;
+            valid = straight;
+            return;
+        }
         h = p0 - m;
         k = (g / 2.0) * t0;
     } else {

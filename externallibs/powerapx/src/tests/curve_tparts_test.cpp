@@ -162,8 +162,8 @@ TEST(BandParts, CoincidingVerticesLeaveFinitePartsOrFail) {
     c.SetWidths(0.1, 0.05);
     c.BuildBandParts();
     for (auto* v : Vertices(c))
-        for (TTrapez* t : {v->left.get(), v->right.get()})
-            if (t)
-                for (Pt p : {t->c1, t->c2, t->f1, t->f2})
-                    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        for (TTrapez* t : {v->left.get(), v->right.get()}) {
+            if (!t) continue;
+            for (Pt p : {t->c1, t->c2, t->f1, t->f2}) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        }
 }
