@@ -1,8 +1,11 @@
 #include "util/utNumberFormat.h"
 
+#include "app/BramlexApp.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cwctype>
 
 namespace {
@@ -68,6 +71,11 @@ const wchar_t* utFormatDouble(double value, int width, int decimals, int minDeci
 const wchar_t* utFormatLength(double length, bool metric)
 {
     return utFormatDouble(length, 0, metric ? utMetricDecimals : utInchDecimals, 1);
+}
+
+const wchar_t* utFormatLength(double length)
+{
+    return utFormatLength(length, GetBramlexApp().IsJobMetric());
 }
 
 std::wstring utFormatSeconds(int seconds)

@@ -12,7 +12,9 @@ constexpr int utInchDecimals = 4;
 // in a per-thread buffer that the next call on the same thread overwrites.
 const wchar_t* utFormatDouble(double value, int width, int decimals, int minDecimals);
 
-// A length: 3 decimals in millimetres, 4 in inches, at least one.
+// A length in the job's units: 3 decimals in a millimetre job, 4 in an inch job, at least one.
+const wchar_t* utFormatLength(double length);
+// The same with the units given.
 const wchar_t* utFormatLength(double length, bool metric);
 
 // "hh:mm:ss" of whole seconds; the hours are not limited to two digits.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/BramlexApp.h"
+
 #include <cwchar>
 #include <limits>
 #include <string>
@@ -41,6 +43,17 @@ TEST(utFormatLength, UsesThreeDecimalsInMillimetresAndFourInInches)
     EXPECT_EQ(std::wstring(utFormatLength(1.0, false)), L"1.0");
     EXPECT_EQ(std::wstring(utFormatLength(0.12345, false)), L"0.1235");
     EXPECT_EQ(std::wstring(utFormatLength(0.12345, true)), L"0.123");
+}
+
+TEST(utFormatLength, FollowsTheJobUnitsWhenNoneAreGiven)
+{
+    mcMaterialBlock& block = GetJobMaterialBlock();
+    const bool metric = block.IsMetric();
+    block.SetMetric(true);
+    EXPECT_EQ(std::wstring(utFormatLength(0.12345)), L"0.123");
+    block.SetMetric(false);
+    EXPECT_EQ(std::wstring(utFormatLength(0.12345)), L"0.1235");
+    block.SetMetric(metric);
 }
 
 TEST(utFormatSeconds, WritesHoursMinutesSeconds)
