@@ -125,6 +125,8 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     // Edges: one per twin pair; half 2k runs vertex0 -> vertex1 of the first of the pair.
     const size_t nHalf = vd.num_edges();
     std::vector<int> halfOf(nHalf, -1);
+    m_edges.reserve(nHalf / 2 + nHalf / 8);
+    m_nodes.reserve(nVert + nVert / 4);
     for (size_t i = 0; i < nHalf; ++i) {
         const BoostEdge& e = vd.edges()[i];
         const size_t t = static_cast<size_t>(e.twin() - base);
