@@ -238,8 +238,16 @@ void vdVoronoiDiagram::LinkNeighbours()
     // Around a node: the counter-clockwise next edge of half h is twin(prev(h)), the clockwise
     // next is next(twin(h)). An end at infinity has no neighbours but the edge itself.
     auto around = [&](int h, int cand) { return HalfStart(cand) == HalfStart(h) ? EdgeOf(cand) : EdgeOf(h); };
+    m_firstOfPoint.assign(m_sites.points.size(), -1);
+    m_firstOfSegment.assign(m_sites.segments.size(), -1);
     for (size_t k = 0; k < m_edges.size(); ++k) {
         vdKitEdge& e = m_edges[k];
+        for (const vdKitSite* s : {&e.left, &e.right}) {
+            int* first = s->kind == vdSitePoint ? &m_firstOfPoint[s->index]
+                         : s->kind == vdSiteSegment ? &m_firstOfSegment[s->index] : nullptr;
+            if (first && *first < 0)
+                *first = static_cast<int>(k);
+        }
         const int h1 = 2 * static_cast<int>(k), h2 = h1 + 1;
         e.ccw1 = around(h1, Twin(m_prev[h1]));
         e.cw1 = around(h1, m_next[h2]);
@@ -549,4 +557,36 @@ std::vector<vdKitOffsetLoop> vdVoronoiDiagram::ComputeOffset(double distance, bo
             loops.push_back(std::move(loop));
     }
     return loops;
+}
+
+int vdVoronoiDiagram::FirstEdgeOf(const vdKitSite& site) const
+{
+    if (site.kind == vdSitePoint && site.index >= 0 && site.index < static_cast<int>(m_firstOfPoint.size()))
+        return m_firstOfPoint[site.index];
+    if (site.kind == vdSiteSegment && site.index >= 0 && site.index < static_cast<int>(m_firstOfSegment.size()))
+        return m_firstOfSegment[site.index];
+    return -1;
+}
+
+void vdVoronoiDiagram::UseCallerFrame()
+{
+    const double s = m_sites.scale, sx = m_sites.shiftX, sy = m_sites.shiftY;
+    if (s == 1.0 && sx == 0.0 && sy == 0.0)
+        return;
+    for (vdKitNode& n : m_nodes) {
+        n.x = n.x / s + sx;
+        n.y = n.y / s + sy;
+        n.clearance = m_squared ? n.clearance / (s * s) : n.clearance / s;
+    }
+    for (vdKitPointSite& p : m_sites.points) {
+        p.x = p.x / s + sx;
+        p.y = p.y / s + sy;
+    }
+    for (vdKitSegmentSite& seg : m_sites.segments) {
+        const vdKitPointSite& a = m_sites.points[seg.start];
+        seg.c = -(seg.a * a.x + seg.b * a.y);
+    }
+    m_sites.scale = 1.0;
+    m_sites.shiftX = 0.0;
+    m_sites.shiftY = 0.0;
 }

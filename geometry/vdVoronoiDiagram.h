@@ -42,6 +42,12 @@ public:
     // Offset loops at the distance on the left (true) or right side of the oriented input.
     std::vector<vdKitOffsetLoop> ComputeOffset(double distance, bool leftSide);
 
+    // One edge bordering the site, -1 when none does.
+    int FirstEdgeOf(const vdKitSite& site) const;
+
+    // Puts the whole diagram into the caller's frame (scale 1, shift 0).
+    void UseCallerFrame();
+
     vdKitXY SitePoint(int point) const { return {m_sites.points[point].x, m_sites.points[point].y}; }
     double SquaredDistanceToSite(double x, double y, const vdKitSite& site) const;
 
@@ -65,6 +71,8 @@ private:
     std::vector<unsigned char> m_side;
     std::vector<int> m_inner;
     std::vector<char> m_far; // per node
+    std::vector<int> m_firstOfPoint;
+    std::vector<int> m_firstOfSegment;
     bool m_squared = true;
     bool m_minimumPassDone = false;
 };

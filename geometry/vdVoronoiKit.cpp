@@ -108,6 +108,8 @@ vdVoronoiKit::Outcome vdVoronoiKit::RunAttempt(int attempt)
         try {
             vdVoronoiSites sites;
             built = m_input.BuildSites(attempt, work, sites) && diagram->Build(std::move(sites), work);
+            if (built && !m_rescale)
+                diagram->UseCallerFrame();
         } catch (...) {
             error = std::current_exception();
         }
@@ -227,6 +229,12 @@ int vdVoronoiKit::ArcOf(const vdKitSite& site) const
     return -1;
 }
 
+vdKitXY vdVoronoiKit::ArcCentre(int i) const
+{
+    const vdKitArcSite& arc = Arc(i);
+    return {(arc.cx - ShiftX()) * Scale(), (arc.cy - ShiftY()) * Scale()};
+}
+
 bool vdVoronoiKit::EdgePointAt(int edge, double clearance, vdKitXY& out) const
 {
     return m_diagram && m_diagram->EdgePointAt(edge, clearance, out);
@@ -260,6 +268,5 @@ void vdVoronoiKit::FreeAll()
     if (!m_quiet && m_diagram)
         std::fprintf(stderr, "Voronoi toolkit: %d points, %d segments, %d arcs, %d nodes, %d edges, %d restarts\n",
                      PointCount(), SegmentCount(), ArcCount(), NodeCount(), EdgeCount(), m_restarts);
-    m_diagram.reset();
-    m_offsets.clear();
+    Reset();
 }

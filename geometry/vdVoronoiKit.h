@@ -44,6 +44,9 @@ public:
     int InputSegmentCount() const { return m_input.SegmentCount(); }
     void SetArcTolerance(double worldTolerance) { m_input.SetArcTolerance(worldTolerance); }
     void SetBoxFactor(double factor) { m_input.SetBoxFactor(factor); }
+    // With rescaling off the diagram is handed over in the caller's own units (scale 1,
+    // shift 0); the integer grid underneath stays.
+    void SetRescaling(bool on) { m_rescale = on; }
 
     // --- Computation.
     // Computes the diagram of the sites, restarting with another snapping while an attempt
@@ -89,6 +92,11 @@ public:
     const vdKitPointSite& Point(int i) const;
     const vdKitSegmentSite& Segment(int i) const;
     const vdKitArcSite& Arc(int i) const { return m_input.GetArc(i); }
+    // An arc's centre and radius in toolkit units.
+    vdKitXY ArcCentre(int i) const;
+    double ArcRadius(int i) const { return Arc(i).r * Scale(); }
+    // One edge bordering a point or segment site, -1 when none does.
+    int FirstEdgeOf(const vdKitSite& site) const { return D().FirstEdgeOf(site); }
     // The arc a point or segment site was made for, or -1.
     int ArcOf(const vdKitSite& site) const;
     // Which sides of the oriented input an edge lies on (vdKitSide bits).
@@ -106,7 +114,7 @@ public:
     const std::vector<vdKitOffsetLoop>& Offsets() const { return m_offsets; }
     void FreeOffsets() { m_offsets.clear(); }
 
-    // Frees the diagram (printing what it held unless quiet); the input stays.
+    // Frees the diagram and the input, printing what the diagram held unless quiet.
     void FreeAll();
 
 protected:
@@ -130,6 +138,7 @@ private:
     std::vector<vdKitOffsetLoop> m_offsets;
     int m_restarts = 0;
     bool m_quiet = false;
+    bool m_rescale = true;
     TimeLimitHook m_timeLimitHook;
     ExitHook m_exitHook;
     vdProgressHook* m_progress;

@@ -132,6 +132,98 @@ TEST(VoronoiKit, CircleOfArcsGoesInAsTaggedChords)
     }
 }
 
+TEST(VoronoiKit, NeighboursTurnAroundTheNodeBothWays)
+{
+    QuietKit kit;
+    AddPolyline(kit, Square(0, 0, 10));
+    AddPolyline(kit, Square(3, 3, 4, false)); // reflex corners give parabolas and normals
+    kit.ComputeVD();
+    kit.TakeSquareRoots();
+    kit.RunPointPointPass();
+    // The direction in which an edge leaves a node, taken just off the node along the edge.
+    auto leaving = [&](int e, int n) {
+        const vdKitEdge& edge = kit.Edge(e);
+        const int o = edge.n1 == n ? edge.n2 : edge.n1;
+        const double r = kit.Node(n).clearance, ro = kit.Node(o).clearance;
+        vdKitXY p{kit.Node(o).x, kit.Node(o).y};
+        if (ro != r)
+            kit.EdgePointAt(e, r + 1e-3 * (ro - r), p);
+        return std::atan2(p.y - kit.Node(n).y, p.x - kit.Node(n).x);
+    };
+    int checked = 0;
+    for (int n = 0; n < kit.NodeCount(); ++n) {
+        std::vector<int> around;
+        for (int e = 0; e < kit.EdgeCount(); ++e)
+            if (kit.Edge(e).n1 == n || kit.Edge(e).n2 == n)
+                around.push_back(e);
+        if (around.size() < 3 || kit.Node(n).clearance > 1e9)
+            continue;
+        for (int e : around) {
+            const vdKitEdge& edge = kit.Edge(e);
+            const int ccw = edge.n1 == n ? edge.ccw1 : edge.ccw2;
+            const int cw = edge.n1 == n ? edge.cw1 : edge.cw2;
+            auto turn = [&](int o) {
+                double t = leaving(o, n) - leaving(e, n);
+                while (t <= 0)
+                    t += 2 * M_PI;
+                return t;
+            };
+            int smallest = -1, largest = -1;
+            for (int o : around)
+                if (o != e) {
+                    if (smallest < 0 || turn(o) < turn(smallest))
+                        smallest = o;
+                    if (largest < 0 || turn(o) > turn(largest))
+                        largest = o;
+                }
+            EXPECT_EQ(ccw, smallest) << "node " << n << " edge " << e;
+            EXPECT_EQ(cw, largest) << "node " << n << " edge " << e;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST(VoronoiKit, OpenPolylineIsOffsetAllRound)
+{
+    QuietKit kit;
+    AddPolyline(kit, {{0, 0}, {10, 0}, {10, 10}}, false);
+    kit.ComputeVD();
+    const double d = kit.Scale();
+    for (bool left : {true, false}) {
+        ASSERT_EQ(kit.ComputeOffset(d, left), 1) << left;
+        bool below = false, inside = false;
+        for (const vdKitOffsetElement& el : kit.Offsets()[0]) {
+            EXPECT_NEAR(SiteDistance(kit, el.point, el.site), d, 1e-6 * d);
+            const vdKitXY w = kit.ToWorld(el.point);
+            below = below || w.y < -0.5;
+            inside = inside || (w.y > 0.5 && w.x < 9.5);
+        }
+        EXPECT_TRUE(below && inside) << "both sides of the polyline, left " << left;
+    }
+    kit.SelectInnerEdges(vdSideBoth);
+    EXPECT_GT(kit.InnerEdges().size(), 0u);
+}
+
+TEST(VoronoiKit, WithoutRescalingTheDiagramIsInTheCallersUnits)
+{
+    QuietKit kit;
+    kit.SetRescaling(false);
+    AddPolyline(kit, Square(100, 100, 10));
+    kit.ComputeVD();
+    EXPECT_EQ(kit.Scale(), 1.0);
+    EXPECT_EQ(kit.ShiftX(), 0.0);
+    XY at{};
+    EXPECT_NEAR(MaxClearance(kit, vdSideLeft, &at), 5.0, 1e-9);
+    EXPECT_NEAR(at.x, 105.0, 1e-9);
+    ExpectSoundDiagram(kit);
+    for (int s = 0; s < kit.SegmentCount(); ++s) {
+        const int e = kit.FirstEdgeOf({vdSiteSegment, s});
+        ASSERT_GE(e, 0);
+        EXPECT_TRUE(kit.Edge(e).left.index == s || kit.Edge(e).right.index == s);
+    }
+}
+
 TEST(VoronoiKit, CleanUpLeavesAValidArrangement)
 {
     struct Case {
@@ -171,6 +263,28 @@ TEST(VoronoiKit, CleanUpLeavesAValidArrangement)
         centre = centre || (std::abs(w.x - 5) < 1e-6 && std::abs(w.y - 5) < 1e-6 && kit.Point(p).inputIndex < 0);
     }
     EXPECT_TRUE(centre) << "the crossing becomes a point site of its own";
+}
+
+TEST(VoronoiKit, TangleOfCrossingSegmentsGivesASoundDiagram)
+{
+    // Fixed pseudo-random segments: hundreds of crossings, some pieces shorter than the grid.
+    QuietKit kit;
+    unsigned state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return double((state >> 8) % 10000) / 100.0;
+    };
+    for (int i = 0; i < 60; ++i) {
+        const int a = kit.AddPoint(next(), next());
+        kit.AddPointSegment(next(), next(), a);
+    }
+    for (int i = 0; i < 10; ++i) {
+        const int a = kit.AddPoint(i, 0);
+        kit.AddPointSegment(i + 1, 1e-12 * i, a);
+    }
+    kit.ComputeVD();
+    EXPECT_GT(kit.SegmentCount(), 300);
+    ExpectSoundDiagram(kit);
 }
 
 TEST(VoronoiKit, EveryEdgeKindIsEvaluatedOnTheEdge)
