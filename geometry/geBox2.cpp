@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "geometry/geClip.h"
+#include "geometry/geDoubleBlock.h"
+#include "platform/CArchive.h"
 
 void geBox2::AddXY(double x, double y)
 {
@@ -86,4 +88,21 @@ bool geBox2::ClipSegment(const gePoint2& a, const gePoint2& b, gePoint2& out1, g
     if (gePoint2::IsNear(a, b, 1e-10))
         return false;
     return ClipLine(a, b - a, out1, out2);
+}
+
+void geBox2::Serialize(CArchive& ar)
+{
+    gePoint2 lo(minX, minY), hi(maxX, maxY);
+    if (ar.IsStoring()) {
+        lo.Serialize(ar);
+        hi.Serialize(ar);
+        return;
+    }
+    lo.Serialize(ar);
+    hi.Serialize(ar);
+    Reset();
+    if (lo.x != geUnset && lo.y != geUnset)
+        AddPoint(lo);
+    if (hi.x != geUnset && hi.y != geUnset)
+        AddPoint(hi);
 }

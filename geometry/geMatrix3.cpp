@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "geometry/geGaussJordan.h"
+#include "geometry/geDoubleBlock.h"
+#include "platform/CArchive.h"
 
 geMatrix3 geMatrix3::operator*(const geMatrix3& b) const
 {
@@ -68,4 +70,18 @@ bool geMatrix3::Inverse(geMatrix3& result, std::wstring* error) const
     for (int i = 0; i < 3; ++i)
         result[i] = {inv[i][0], inv[i][1], inv[i][2]};
     return true;
+}
+
+void geMatrix3::Serialize(CArchive& ar)
+{
+    double v[9];
+    if (ar.IsStoring()) {
+        for (int i = 0; i < 9; ++i)
+            v[i] = m_rows[i / 3][i % 3];
+        geWriteDoubles(ar, v, 9);
+        return;
+    }
+    geReadDoubles(ar, v, 9);
+    for (int i = 0; i < 9; ++i)
+        m_rows[i / 3][i % 3] = v[i];
 }

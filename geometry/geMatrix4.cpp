@@ -1,6 +1,8 @@
 #include "geometry/geMatrix4.h"
 
 #include "geometry/geGaussJordan.h"
+#include "geometry/geDoubleBlock.h"
+#include "platform/CArchive.h"
 
 namespace {
 template <typename T>
@@ -80,4 +82,18 @@ bool geMatrix4::Inverse(geMatrix4& result, std::wstring* error) const
     for (int i = 0; i < 4; ++i)
         result[i] = {inv[i][0], inv[i][1], inv[i][2], inv[i][3]};
     return true;
+}
+
+void geMatrix4::Serialize(CArchive& ar)
+{
+    double v[16];
+    if (ar.IsStoring()) {
+        for (int i = 0; i < 16; ++i)
+            v[i] = m_rows[i / 4][i % 4];
+        geWriteDoubles(ar, v, 16);
+        return;
+    }
+    geReadDoubles(ar, v, 16);
+    for (int i = 0; i < 16; ++i)
+        m_rows[i / 4][i % 4] = v[i];
 }

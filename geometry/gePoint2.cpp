@@ -3,6 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/geDoubleBlock.h"
+#include "platform/CArchive.h"
+
 double gePoint2::Length() const { return std::sqrt(LengthSquared()); }
 
 void gePoint2::Normalise() { *this *= 1.0 / Length(); }
@@ -67,4 +70,16 @@ gePoint2 gePoint2::VectorToSegment(const gePoint2& p, const gePoint2& a, const g
     if (t)
         *t = u;
     return a + d * u - p;
+}
+
+void gePoint2::Serialize(CArchive& ar)
+{
+    double v[2] = {x, y};
+    if (ar.IsStoring()) {
+        geWriteDoubles(ar, v, 2);
+        return;
+    }
+    geReadDoubles(ar, v, 2);
+    x = v[0];
+    y = v[1];
 }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "geometry/geDoubleBlock.h"
+#include "platform/CArchive.h"
+
 double gePoint3::Length() const { return std::sqrt(LengthSquared()); }
 
 void gePoint3::Normalise() { *this *= 1.0 / Length(); }
@@ -21,4 +24,17 @@ gePoint3 gePoint3::ClosestPointOnSegment(const gePoint3& a, const gePoint3& b, c
     if (len2 <= s)
         return b;
     return a + d * (s / len2);
+}
+
+void gePoint3::Serialize(CArchive& ar)
+{
+    double v[3] = {x, y, z};
+    if (ar.IsStoring()) {
+        geWriteDoubles(ar, v, 3);
+        return;
+    }
+    geReadDoubles(ar, v, 3);
+    x = v[0];
+    y = v[1];
+    z = v[2];
 }

@@ -31,7 +31,7 @@ T Load(std::vector<uint8_t> bytes, T value = T())
 }
 }  // namespace
 
-TEST(geArchiveForms, PointsAreLittleEndianDoubles)
+TEST(geValueArchive, PointsAreLittleEndianDoubles)
 {
     const std::vector<uint8_t> one = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F};  // 1.0
     const std::vector<uint8_t> minusTwo = {0, 0, 0, 0, 0, 0, 0, 0xC0};
@@ -45,7 +45,7 @@ TEST(geArchiveForms, PointsAreLittleEndianDoubles)
     EXPECT_EQ(Load<gePoint3>(Store(p)), p);
 }
 
-TEST(geArchiveForms, BoxReadsBackNormalisedFromItsSetCorners)
+TEST(geValueArchive, BoxReadsBackNormalisedFromItsSetCorners)
 {
     const geBox2 box({-1, 2}, {3, 4});
     EXPECT_EQ(Store(box).size(), 32u);
@@ -62,7 +62,7 @@ TEST(geArchiveForms, BoxReadsBackNormalisedFromItsSetCorners)
     EXPECT_EQ(Load<geBox2>(Store(half)), geBox2({-1, 2}, {-1, 2}));
 }
 
-TEST(geArchiveForms, MatricesAreBlocksOfDoublesRowByRow)
+TEST(geValueArchive, MatricesAreBlocksOfDoublesRowByRow)
 {
     const geMatrix3 m({1, 2, 3}, {4, 5, 6}, {7, 8, 9});
     const std::vector<uint8_t> bytes = Store(m);
@@ -75,7 +75,7 @@ TEST(geArchiveForms, MatricesAreBlocksOfDoublesRowByRow)
     EXPECT_EQ(Load<geMatrix4>(Store(m4)), m4);
 }
 
-TEST(geArchiveForms, ShortStreamFailsWithoutChangingTheValue)
+TEST(geValueArchive, ShortStreamFailsWithoutChangingTheValue)
 {
     std::vector<uint8_t> bytes = Store(geMatrix3({1, 2, 3}, {4, 5, 6}, {7, 8, 9}));
     bytes.resize(70);
