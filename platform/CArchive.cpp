@@ -44,7 +44,7 @@ CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
         throw CArchiveException(CArchiveException::genericException, "no file");
     // Index 0 is the null reference on both sides.
     if (mode == load)
-        m_loadTable.push_back({nullptr, nullptr});
+        m_loadTable.push_back({nullptr, nullptr, false});
 }
 
 CArchive::~CArchive() = default;
@@ -358,15 +358,14 @@ const CRuntimeClass* CArchive::ReadClassTag(const CRuntimeClass* expected, uint1
                                         std::to_string(cls->m_wSchema));
         if (m_loadTable.size() > kMaxIndex)
             throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");
-        m_loadTable.push_back({cls, nullptr});
+        m_loadTable.push_back({cls, nullptr, true});
     } else if (!(index & kBigClassTag)) {
         // An object reference (or null): the caller resolves it.
         *objectIndex = index;
         return nullptr;
     } else {
         const uint32_t classIndex = index & ~kBigClassTag;
-        if (classIndex == 0 || classIndex >= m_loadTable.size() || !m_loadTable[classIndex].cls ||
-            m_loadTable[classIndex].obj)
+        if (classIndex >= m_loadTable.size() || !m_loadTable[classIndex].isClass)
             throw CArchiveException(CArchiveException::badIndex, "class index " + std::to_string(classIndex));
         cls = m_loadTable[classIndex].cls;
         storedSchema = cls->m_wSchema;  // checked when its record was read
@@ -419,15 +418,17 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     }
     // Registered before Serialize, so references to it from inside its own data resolve.
     const size_t slot = m_loadTable.size();
-    m_loadTable.push_back({cls, obj});
+    m_loadTable.push_back({cls, obj, false});
     const uint16_t outerSchema = m_schema;
     m_schema = schema;
     try {
         obj->Serialize(*this);
     } catch (...) {
-        // The half-read object is ours to free; nothing else has seen it unless it referred to
-        // itself, and the whole load is failing anyway.
-        m_loadTable[slot].obj = nullptr;
+        // The half-read object is ours to free, and with it whatever it read into itself: forget
+        // them all, so a later reference to any of them is a bad index rather than a dangling
+        // pointer. Class records stay valid.
+        for (size_t i = slot; i < m_loadTable.size(); ++i)
+            m_loadTable[i].obj = nullptr;
         m_schema = outerSchema;
         delete obj;
         throw;

@@ -102,7 +102,11 @@ private:
     // store: pointers already written -> index; load: index -> pointer (classes and objects share
     // the one counter).
     std::unordered_map<const void*, uint32_t> m_storeMap;
-    struct LoadEntry { const CRuntimeClass* cls; CObject* obj; };
+    struct LoadEntry {
+        const CRuntimeClass* cls;  // the class record, or the class of the object
+        CObject* obj;              // null for class records and for objects whose reading failed
+        bool isClass;
+    };
     std::vector<LoadEntry> m_loadTable;
     uint32_t m_nextIndex = 1;
 };

@@ -50,6 +50,11 @@ public:
         } else {
             ar >> tag >> next;
             schemaSeen = ar.GetObjectSchema();
+            if (tag < 0) {  // stands for any content check that fails after nested objects were read
+                delete next;
+                next = nullptr;
+                throw PersistError(L"ArTestNode::Serialize - bad tag");
+            }
         }
     }
     int32_t tag = 0;
@@ -175,6 +180,31 @@ TEST(CArchiveObjects, SelfAndMutualReferencesResolveWhileReading)
         EXPECT_EQ(a->next->tag, 3);
         EXPECT_EQ(a->next->next, a);
         EXPECT_EQ(s->schemaSeen, 1);
+    });
+}
+
+TEST(CArchiveObjects, ObjectsOfAFailedReadCannotBeReferencedAfterwards)
+{
+    ArTestNode bad, inner, good;
+    bad.tag = -1;
+    bad.next = &inner;
+    inner.tag = 5;
+    good.tag = 6;
+    // bad (index 2) holds inner (3); after them: a reference to inner, then a new node whose class
+    // record is a back-reference, which must still resolve.
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &bad << &inner << &good; });
+    Load(bytes, [](CArchive& ar) {
+        ArTestNode* x = nullptr;
+        EXPECT_THROW(ar >> x, PersistError);
+        try {
+            ar >> x;
+            ADD_FAILURE() << "reference to a freed object was resolved";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        }
+        ar >> x;
+        std::unique_ptr<ArTestNode> owner(x);
+        EXPECT_EQ(x->tag, 6);
     });
 }
 

@@ -37,7 +37,7 @@ void RunEventsFor(std::chrono::milliseconds time)
 
 StandInFrame::StandInFrame() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(20, 20), wxSize(640, 400))
 {
-    CreateStatusBar(1, wxSTB_DEFAULT_STYLE, 59393);
+    CreateStatusBar(1);
     SetStatusText("Ready");
     GetBramlexApp().SetMainWnd(this);
     Show();

@@ -6,10 +6,19 @@
 
 #include "util/controls/tests/GuiTestSupport.h"
 
+namespace {
+// A failed wx assertion fails the test instead of opening a dialog nobody answers.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond << " in " << func << ": " << msg;
+}
+}  // namespace
+
 class ControlsTestApp : public wxApp {
 public:
     bool OnInit() override
     {
+        wxSetAssertHandler(FailOnAssert);
         wxInitAllImageHandlers();
         return true;
     }

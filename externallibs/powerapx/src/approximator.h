@@ -1,0 +1,51 @@
+#pragma once
+// Greedy approximators: cover a curve's band nodes with the longest elements of one kind that
+// stay in the band.
+
+#include <memory>
+#include <vector>
+
+#include "externallibs/powerapx/src/apx_curve.h"
+#include "externallibs/powerapx/src/apx_elem.h"
+
+namespace apx {
+
+class ApproximatorBase {
+public:
+    explicit ApproximatorBase(ApxCurve& curve, int candidates, bool oneCandidate);
+    virtual ~ApproximatorBase() = default;
+
+    // Stepwise, doubling, and doubling-and-bisection strategies; each returns a new element list.
+    std::unique_ptr<ElemList> Run(bool twoSided);
+    std::unique_ptr<ElemList> RunDoubling(bool twoSided);
+    std::unique_ptr<ElemList> RunBisection(bool twoSided);
+
+    bool CrossesBandEnds(ApxElem& elem, const BandNode& start, const BandNode& end, bool withGates);
+    bool CoversPolyline(ApxElem& elem, const BandNode& start, const BandNode& end);
+    std::unique_ptr<ApxElem> FitBetween(const BandNode& start, const BandNode& end, bool twoSided,
+                                        bool relaxed);
+    // The shape parameter of candidate c.
+    double CandidateShape(int c) const;
+    int Candidates() const { return candidates_; }
+    void SetLookahead(Pt p) { lookahead_ = p; }
+
+protected:
+    virtual std::unique_ptr<ApxElem> Make(const BandNode& start, const BandNode& end, double x) = 0;
+    virtual bool IsSegmentKind() const = 0;
+
+    ApxCurve& curve_;
+    double flatness_;
+
+private:
+    bool CrossesNearbyBoundary(ApxElem& elem, const Boundary& b, const BoundaryPiece* from,
+                               const BoundaryPiece* to);
+    std::unique_ptr<ElemList> Greedy(bool twoSided, int strategy);
+    std::vector<BandNode> nodes_;
+    int candidates_;
+    Pt lookahead_;
+};
+
+// The approximator for an element kind (1 to 5); nullptr for an unknown kind.
+std::unique_ptr<ApproximatorBase> MakeApproximator(ApxCurve& curve, int kind, int candidates);
+
+}  // namespace apx

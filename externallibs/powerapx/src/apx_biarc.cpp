@@ -1,0 +1,162 @@
+#include "externallibs/powerapx/src/apx_biarc.h"
+
+#include <cmath>
+
+namespace apx {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+double Angle(double s, double c) {
+    if (std::fabs(c) < 1e-12) return s < 0.0 ? -kPi / 2 : kPi / 2;
+    if (std::fabs(s) < 1e-12) return c > 0.0 ? 0.0 : kPi;
+    return std::atan2(s, c);
+}
+}  // namespace
+
+ApxBiarc::ApxBiarc(const BandNode& s, const BandNode& e, double x) : ApxElem(s, e, kBiarc) {
+    Pt p0 = s.pos, p1 = e.pos, t0 = Unit(s.dir), t1 = Unit(e.dir);
+    Pt n0 = Perp(t0), n1 = Perp(t1);
+    double g = Len(p1 - p0);
+    if (g < 1e-10) return;
+    Pt ch = (1.0 / g) * (p1 - p0);
+    double cosa = Dot(ch, t0), sina = Cross(t0, ch);
+    double cosb = Dot(t0, t1), sinb = Cross(t0, t1);
+    if (std::fabs(sinb) < 1e-10 && cosb > 1e-10) {
+        if (std::fabs(sina) < 1e-10) {
+            shape = cosa > 0.1 ? kStraight : kNone;
+            return;
+        }
+        double r = 1.0 / (4.0 * sina);
+        shape = kParallel;
+        ccw1 = sina > 0.0;
+        ccw2 = !ccw1;
+        junction = p0 + 0.5 * (p1 - p0);
+        c1 = p0 + (g * r) * n0;
+        c2 = p1 - (g * r) * n0;
+        r1 = r2 = std::fabs(g * r);
+        return;
+    }
+    if (std::fabs(sina) > 1e-12 && std::fabs(1.0 - cosb) > 1e-12 &&
+        std::fabs(cosa / sina - sinb / (1.0 - cosb)) < 1e-10) {
+        double r = std::fabs(sinb) < 1e-12 ? (sina > 0.0 ? 0.5 : -0.5) : cosa / sinb;
+        shape = kOneArc;
+        c1 = p0 + (g * r) * n0;
+        ccw1 = r > 0.0;
+        r1 = std::fabs(g * r);
+        junction = p1;
+        return;
+    }
+    bool mirrored = sinb < 0.0;
+    double sa = mirrored ? -sina : sina, sb = mirrored ? -sinb : sinb;
+    double a = Angle(sa, cosa), b = Angle(sb, cosb);
+    double t;
+    if (0.75 * b - kPi < a && a < 0.125 * b) {
+        shape = kRegion2;
+        t = 2 * a - 0.5 * b + 0.3 * x * b;
+    } else if (0.125 * b <= a && a <= 0.875 * b) {
+        shape = kRegion3;
+        t = x < 0.0 ? a + 0.3 * x * (b - a) : a + 0.3 * x * a;
+    } else if (0.875 * b < a && a < 0.25 * b + kPi) {
+        shape = kRegion4;
+        t = 2 * a - 0.5 * b + 0.3 * x * b;
+    } else {
+        shape = kFallback;
+        t = (std::fabs(a) < 0.003490658503988659 || std::fabs(a - b) < 0.003490658503988659) ? b / 2 : a;
+    }
+    double d1 = 2.0 * std::sin(t / 2) * std::sin(b / 2);
+    double d2 = 2.0 * std::sin(b / 2) * std::sin((b - t) / 2);
+    if (std::fabs(d1) < 1e-12 || std::fabs(d2) < 1e-12) {
+        shape = kNone;  // the junction would sit at an end: no finite radius
+        return;
+    }
+    double rr1 = std::sin((t + b) / 2 - a) / d1;
+    double rr2 = std::sin(a - t / 2) / d2;
+    if (mirrored) {
+        rr1 = -rr1;
+        rr2 = -rr2;
+        t = -t;
+    }
+    if (!std::isfinite(rr1) || !std::isfinite(rr2)) {
+        shape = kNone;
+        return;
+    }
+    c1 = p0 + (g * rr1) * n0;
+    c2 = p1 + (g * rr2) * n1;
+    junction = p0 + (g * rr1 * std::sin(t)) * t0 + (g * rr1 * (1.0 - std::cos(t))) * n0;
+    ccw1 = rr1 > 0.0;
+    ccw2 = rr2 > 0.0;
+    r1 = std::fabs(g * rr1);
+    r2 = std::fabs(g * rr2);
+}
+
+ApxBiarc::ApxBiarc(Pt centre, const BandNode& s, const BandNode& e, bool ccw)
+    : ApxElem(s, e, kBiarc), c1(centre), junction(e.pos), ccw1(ccw), shape(kOneArc),
+      r1(Len(s.pos - centre)) {}
+
+Arc ApxBiarc::FirstArc() const {
+    return {c1, start.pos, shape == kOneArc ? end.pos : junction, ccw1};
+}
+
+bool ApxBiarc::IsValid(bool) const { return shape != kNone; }
+
+bool ApxBiarc::Crosses(const BoundaryPiece& piece) const {
+    if (shape == kNone) return false;
+    if (shape == kStraight) return SegmentCrossesPiece(start.pos, end.pos, piece, false);
+    auto crossesArc = [&](const Arc& arc) {
+        if (piece.kind == 1) return SegmentCrossesArc(piece.start, piece.end, arc);
+        if (piece.kind == 2) return ArcsIntersect(piece.AsArc(), arc);
+        return false;
+    };
+    if (crossesArc(FirstArc())) return true;
+    return shape != kOneArc && crossesArc(SecondArc());
+}
+
+void ApxBiarc::SetOffsets(double a, double b) {
+    if (shape == kNone) return;
+    if (shape == kStraight) {
+        straight.Set(start.pos, end.pos, a, b);
+        return;
+    }
+    auto copyRadius = [](double r, bool ccw, double w) { return ccw ? r - w : r + w; };
+    auto scaled = [](Pt c, Pt p, double k) { return c + k * (p - c); };
+    Pt firstEnd = shape == kOneArc ? end.pos : junction;
+    double la = copyRadius(r1, ccw1, a), ra = copyRadius(r1, ccw1, b);
+    left1 = la >= 1e-12;
+    right1 = ra >= 1e-12;
+    if (left1) {
+        leftStart = scaled(c1, start.pos, la / r1);
+        leftJunction = scaled(c1, firstEnd, la / r1);
+        if (shape == kOneArc) leftEnd = leftJunction;
+    }
+    if (right1) {
+        rightStart = scaled(c1, start.pos, ra / r1);
+        rightJunction = scaled(c1, firstEnd, ra / r1);
+        if (shape == kOneArc) rightEnd = rightJunction;
+    }
+    if (shape == kOneArc) return;
+    double lb = copyRadius(r2, ccw2, a), rb = copyRadius(r2, ccw2, b);
+    left2 = lb >= 1e-12;
+    right2 = rb >= 1e-12;
+    if (left2) {
+        leftJunction = scaled(c2, junction, lb / r2);
+        leftEnd = scaled(c2, end.pos, lb / r2);
+    }
+    if (right2) {
+        rightJunction = scaled(c2, junction, rb / r2);
+        rightEnd = scaled(c2, end.pos, rb / r2);
+    }
+}
+
+bool ApxBiarc::EdgeInside(Pt p, Pt q) {
+    if (shape == kNone) return false;
+    if (shape == kStraight) return straight.EdgeInside(p, q);
+    bool one = shape == kOneArc;
+    if (left1 && SegmentCrossesArc(p, q, {c1, leftStart, one ? leftEnd : leftJunction, ccw1})) return false;
+    if (!one && left2 && SegmentCrossesArc(p, q, {c2, leftJunction, leftEnd, ccw2})) return false;
+    if (right1 && SegmentCrossesArc(p, q, {c1, rightStart, one ? rightEnd : rightJunction, ccw1})) return false;
+    if (!one && right2 && SegmentCrossesArc(p, q, {c2, rightJunction, rightEnd, ccw2})) return false;
+    return true;
+}
+
+}  // namespace apx

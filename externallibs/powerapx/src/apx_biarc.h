@@ -1,0 +1,44 @@
+#pragma once
+// Biarc element: two tangent-continuous circular arcs between two band nodes (kind 2).
+
+#include "externallibs/powerapx/src/apx_elem.h"
+#include "externallibs/powerapx/src/apx_seg.h"
+
+namespace apx {
+
+class ApxBiarc : public ApxElem {
+public:
+    enum Shape {
+        kNone = -1,
+        kStraight = 0,
+        kParallel = 1,
+        kRegion2 = 2,
+        kRegion3 = 3,
+        kRegion4 = 4,
+        kOneArc = 5,
+        kFallback = 6
+    };
+    ApxBiarc(const BandNode& start, const BandNode& end, double x = 0.0);
+    // A single arc about a given centre from start to end.
+    ApxBiarc(Pt centre, const BandNode& start, const BandNode& end, bool ccw);
+
+    bool IsValid(bool relaxed) const override;
+    bool Crosses(const BoundaryPiece& piece) const override;
+    void SetOffsets(double a, double b) override;
+    bool EdgeInside(Pt p, Pt q) override;
+
+    bool IsTwoArcs() const { return shape != kNone && shape != kStraight && shape != kOneArc; }
+    // First arc: start to junction (to the end for a single arc); second: junction to end.
+    Arc FirstArc() const;
+    Arc SecondArc() const { return {c2, junction, end.pos, ccw2}; }
+
+    Pt c1, c2, junction;
+    bool ccw1 = true, ccw2 = true;
+    int shape = kNone;
+    double r1 = 0.0, r2 = 0.0;
+    Pt leftStart, leftEnd, leftJunction, rightStart, rightEnd, rightJunction;
+    bool left1 = false, right1 = false, left2 = false, right2 = false;
+    StraightCopies straight;
+};
+
+}  // namespace apx

@@ -1,0 +1,125 @@
+#pragma once
+// One input polyline of the curve approximation and everything built for it: its vertex ring,
+// band parts, boundaries, band nodes and fitted elements.
+
+#include <list>
+#include <memory>
+
+#include "externallibs/powerapx/src/apx_primitives.h"
+#include "externallibs/powerapx/src/band_boundary.h"
+#include "externallibs/powerapx/src/curve_tparts.h"
+
+namespace apx {
+
+class ApxElem;
+
+struct ApxVertex {
+    enum Class { kDegenerate = 0, kStraight = 1, kBack = 2, kLeft = 3, kRight = 4 };
+    Pt Pos() const { return {x, y}; }
+    bool IsHead() const { return endMarker != 0; }
+
+    double x = 0.0, y = 0.0;
+    Pt tangent{1.0, 0.0};
+    int cls = kStraight;
+    std::unique_ptr<TPart> part;      // disc or ring at the vertex
+    std::unique_ptr<TTrapez> left;    // along the outgoing edge, left side
+    std::unique_ptr<TTrapez> right;   // along the outgoing edge, right side
+    ApxVertex* prev = nullptr;
+    ApxVertex* next = nullptr;
+    unsigned char endMarker = 0;      // 0 vertex, 1 head of a closed ring, 2 head of an open one
+};
+
+// The next vertex, skipping the head of a closed ring; nullptr past the end of an open curve.
+ApxVertex* NextVertex(const ApxVertex* v);
+ApxVertex* PrevVertex(const ApxVertex* v);
+// Turn class of a vertex from its neighbours: 0 an edge too short, 1 straight on, 2 turning
+// back, 3 left, 4 right.
+int ClassifyVertex(Pt prev, Pt v, Pt next);
+// Cosine of the angle between two vectors; 1 when either has no length.
+double CosAngle(Pt a, Pt b);
+
+using ElemList = std::list<std::unique_ptr<ApxElem>>;
+
+class ApxCurve {
+public:
+    explicit ApxCurve(bool closed);
+    ~ApxCurve();
+    ApxCurve(const ApxCurve&) = delete;
+    ApxCurve& operator=(const ApxCurve&) = delete;
+
+    ApxVertex* First() const;
+    ApxVertex* Last() const;
+    ApxVertex* Head() const { return head_; }
+    int Count() const { return count_; }
+    bool IsClosed() const { return closed_; }
+    void AddVertex(double x, double y);
+    void RemoveVertex(ApxVertex* v);
+    void RemoveAllVertices();
+    void SetWidths(double dl, double dr) {
+        m_dl = dl;
+        m_dr = dr;
+    }
+
+    // Band parts.
+    bool BuildBandParts();
+    void ClipAtTriangleApexes();
+    void FreeBandParts();
+
+    // Boundaries and band nodes.
+    void BuildBoundaries();
+    void BuildSideBoundary(Boundary& boundary, bool leftParts, bool outerEdge);
+    void BuildPolylineBoundary(Boundary& boundary);
+    void FlattenBoundaryArcs();
+    void BuildBandNodes(bool clamp);
+    void BalanceBandNodes();
+    void FreeBoundaries();
+    void FreeBandNodes();
+
+    // Preprocessing (driver).
+    void Preprocess();
+    void ComputeTangents();
+    double SharpRunLength() const;
+    void SetMargin();
+
+    // Fitting: builds the element chain through the band nodes; false without band nodes.
+    bool Approximate(int strategy, bool twoSided, int elemKind, int candidates, bool voronoiMode);
+    // Transition pass: short elements of the curve's kind where a line meets its neighbour at an
+    // angle.
+    void InsertTransitions(bool twoSided);
+    std::unique_ptr<ApxElem> MakeTransition(ApxElem& seg, ApxElem& neighbour, bool segFirst, bool twoSided);
+
+    double m_dl = 0.0;
+    double m_dr = 0.0;
+    Boundary leftBoundary;
+    Boundary rightBoundary;
+    std::list<BandNode> m_anodes;
+    std::unique_ptr<ElemList> elements;
+    bool marked = false;
+    double meanEdge = 0.0;
+    int kind = 1;
+    bool startFixed = false;
+    bool endFixed = false;
+    bool voronoi = false;
+    double margin = 0.0;
+    // Guided fitting (Voronoi mode): one end point per band side.
+    Pt leftSideEnd, rightSideEnd;
+    bool hasSideEnds = false;
+
+private:
+    ApxVertex* head_;
+    int count_ = 0;
+    bool closed_;
+};
+
+// Moves a band node (or its vertex's group of three) to a new offset; the node chain is the
+// curve's m_anodes.
+void MoveBandNode(std::list<BandNode>& nodes, std::list<BandNode>::iterator node, double offset,
+                  bool forward);
+void BalanceNodePair(std::list<BandNode>& nodes, std::list<BandNode>::iterator node,
+                     std::list<BandNode>::iterator previous, double step, bool forward);
+
+// The inner points of an arc replaced by a polyline within x of the circle: outside the circle
+// (outside = true) or on it (inside rule).
+std::vector<Pt> FlattenArc(const Arc& arc, double x, bool outside);
+
+}  // namespace apx

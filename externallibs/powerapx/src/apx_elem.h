@@ -1,0 +1,27 @@
+#pragma once
+// Base of the fitted elements.
+
+#include "externallibs/powerapx/src/band_boundary.h"
+
+namespace apx {
+
+class ApxElem {
+public:
+    enum Kind { kSeg = 1, kBiarc = 2, kEll = 3, kSpline = 4, kBiEll = 5 };
+    ApxElem(const BandNode& start, const BandNode& end, int kind)
+        : start(start), end(end), kind(kind) {}
+    virtual ~ApxElem() = default;
+    ApxElem(const ApxElem&) = delete;
+    ApxElem& operator=(const ApxElem&) = delete;
+
+    virtual bool IsValid(bool relaxed) const = 0;
+    virtual bool Crosses(const BoundaryPiece& piece) const = 0;
+    virtual void SetOffsets(double, double) {}
+    virtual bool EdgeInside(Pt, Pt) { return false; }
+
+    BandNode start;
+    BandNode end;
+    int kind;
+};
+
+}  // namespace apx

@@ -1,0 +1,68 @@
+#pragma once
+// The overlap pass: band parts of distant stretches that meet are shrunk until they no longer do.
+// A uniform grid of octagon-bounded parts limits the exact tests to parts that share a cell.
+
+#include <array>
+#include <vector>
+
+#include "externallibs/powerapx/src/curve_tparts.h"
+
+namespace apx {
+
+using Octagon = std::array<double, 8>;
+Octagon EmptyOctagon();
+void OctagonAdd(Octagon& o, Pt p);
+void OctagonMerge(Octagon& o, const Octagon& other);
+
+class PartBound {
+public:
+    void Attach(TPart* p);
+    void Update();
+    void AddPoint(Pt p) { OctagonAdd(octagon, p); }
+    void Merge(const PartBound& other) { OctagonMerge(octagon, other.octagon); }
+    bool Overlaps(const PartBound& other) const;
+
+    TPart* part = nullptr;
+    int side = 0;  // +1 left of the curve, -1 right
+    bool dirty = true;
+    Octagon octagon = EmptyOctagon();
+};
+
+class BandGrid {
+public:
+    BandGrid(int partCount, double meanEdge, double meanWidth, const Octagon& all);
+    struct Range {
+        int i0, i1, j0, j1;
+    };
+    Range CellRange(const Octagon& o) const;
+    void Insert(PartBound& bound);
+    bool ResolveAll(bool singleClosedCurve);
+    bool ResolveCell(std::vector<PartBound*>& cell, bool allSides);
+
+    int Columns() const { return nx_; }
+    int Rows() const { return ny_; }
+    double CellWidth() const { return cw_; }
+    double CellHeight() const { return ch_; }
+    const std::vector<PartBound*>& Cell(int i, int j) const { return cells_[i * ny_ + j]; }
+
+private:
+    int Index(double v, double origin, double size, int count, double bias) const;
+    double x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+    int nx_ = 1, ny_ = 1;
+    double cw_ = 1, ch_ = 1;
+    std::vector<std::vector<PartBound*>> cells_;
+};
+
+// At most this many shrinks separate one pair of parts.
+constexpr int kMaxShrinks = 150;
+
+class ApxCurve;
+// Runs the overlap pass over the band parts of all given curves; false when a pair of parts
+// could not be separated.
+bool CheckBandOverlaps(const std::vector<ApxCurve*>& curves);
+
+bool ResolvePartPair(PartBound& p, PartBound& r);
+bool PartsCross(const TPart& p, const TPart& r);
+bool PartContainsOther(const TPart& p, const TPart& r);
+
+}  // namespace apx
