@@ -3,6 +3,9 @@
 // (new class record 0xFFFF + schema + name, class back-reference 0x8000|index, object
 // back-reference by index, null 0, big indices 0x7FFF + 32-bit). Classes and objects share one
 // index counter that starts at 1.
+//
+// Output goes straight to the file (CFile buffers through stdio, CMemFile grows its vector), so the
+// file's position always matches the archive's.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +57,10 @@ public:
     CArchive& operator<<(float v);
     CArchive& operator<<(double v);
     CArchive& operator<<(const std::wstring& s);  // wide-string form
+    CArchive& operator<<(const wchar_t* s);        // same; without it a literal would go to bool
+    CArchive& operator<<(char) = delete;           // say int8_t or uint8_t
+    CArchive& operator<<(wchar_t) = delete;        // two bytes on the other platform, four here
+    CArchive& operator<<(const char*) = delete;    // archives hold wide strings
     CArchive& operator<<(const CObject* obj) { WriteObject(obj); return *this; }
 
     CArchive& operator>>(bool& v);
@@ -71,9 +78,11 @@ public:
 
     // Object mechanism. ReadObject throws CArchiveException(badClass) when the stored class is not
     // derived from expected (when given), badSchema when the stored schema differs from the
-    // registered one, badIndex for a reference to nothing read yet.
+    // registered one, badIndex for a reference to nothing read yet. created (when given) tells
+    // whether the object was made by this call (false for null and for back-references), so an
+    // owner can refuse a reference to an object someone else already owns.
     void WriteObject(const CObject* obj);
-    CObject* ReadObject(const CRuntimeClass* expected);
+    CObject* ReadObject(const CRuntimeClass* expected, bool* created = nullptr);
     void WriteClass(const CRuntimeClass* cls);
     const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, uint16_t* schema = nullptr);
 
@@ -82,15 +91,22 @@ public:
 
 private:
     void WriteTag(uint32_t index, bool isClass);
+    void CheckLoading() const;
+    void CheckStoring() const;
+    uint32_t NextIndex();
+    const CRuntimeClass* ReadClassTag(const CRuntimeClass* expected, uint16_t* schema, uint32_t* objectIndex);
 
     CFile* m_file;
     Mode m_mode;
     uint16_t m_schema = 0xFFFF;
-    std::vector<uint8_t> m_buffer;  // pending output
     // store: pointers already written -> index; load: index -> pointer (classes and objects share
     // the one counter).
     std::unordered_map<const void*, uint32_t> m_storeMap;
-    struct LoadEntry { const CRuntimeClass* cls; CObject* obj; };
+    struct LoadEntry {
+        const CRuntimeClass* cls;  // the class record, or the class of the object
+        CObject* obj;              // null for class records and for objects whose reading failed
+        bool isClass;
+    };
     std::vector<LoadEntry> m_loadTable;
     uint32_t m_nextIndex = 1;
 };

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/WideText.h"
+
 namespace {
 const char* ArchiveCauseText(CArchiveException::Cause cause)
 {
@@ -18,30 +20,6 @@ const char* ArchiveCauseText(CArchiveException::Cause cause)
     return "archive error";
 }
 
-std::string Narrow(const std::wstring& text)
-{
-    // UTF-8 of the text, for what(); the program itself shows Text().
-    std::string out;
-    for (wchar_t wc : text) {
-        auto c = static_cast<uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 }  // namespace
 
 CArchiveException::CArchiveException(Cause cause, const std::string& detail)
@@ -51,8 +29,8 @@ CArchiveException::CArchiveException(Cause cause, const std::string& detail)
 }
 
 CFileException::CFileException(Cause cause, int osError, const std::wstring& path)
-    : std::runtime_error("file error on " + Narrow(path)), m_cause(cause), m_lOsError(osError), m_strFileName(path)
+    : std::runtime_error("file error on " + WideToUtf8(path)), m_cause(cause), m_lOsError(osError), m_strFileName(path)
 {
 }
 
-PersistError::PersistError(const std::wstring& text) : std::runtime_error(Narrow(text)), m_text(text) {}
+PersistError::PersistError(const std::wstring& text) : std::runtime_error(WideToUtf8(text)), m_text(text) {}

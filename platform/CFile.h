@@ -8,7 +8,14 @@
 
 class CFile {
 public:
-    enum OpenFlags : unsigned { modeRead = 0x0000, modeWrite = 0x0001, modeReadWrite = 0x0002, modeCreate = 0x1000 };
+    // modeCreate truncates an existing file unless modeNoTruncate is given too.
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000
+    };
     enum SeekPosition { begin = 0, current = 1, end = 2 };
 
     CFile() = default;
@@ -30,6 +37,7 @@ public:
     virtual uint64_t GetLength() const;
     virtual void Flush();
     virtual void Close();
+    bool IsOpen() const { return m_fp != nullptr; }
     const std::wstring& GetFilePath() const { return m_path; }
 
 private:
@@ -53,6 +61,7 @@ public:
     bool Open(const std::wstring&, unsigned, class CFileException*) override { return false; }
 
     const std::vector<uint8_t>& Data() const { return m_data; }
+    // Hands the bytes over and leaves the file empty.
     std::vector<uint8_t> Detach();
 
 private:

@@ -1,0 +1,126 @@
+#include "app/BramlexApp.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "util/utMessageBox.h"
+#include "util/utStringConv.h"
+#include "util/utStringTable.h"
+
+BramlexApp::BramlexApp() = default;
+
+void BramlexApp::SetWorking(bool on)
+{
+    if (on) {
+        if (++m_workingCount == 1 && m_workingObserver)
+            m_workingObserver->OnWorkingStarted();
+        return;
+    }
+    if (m_workingCount <= 0) {
+        m_workingCount = 0;
+        utMessageBox(L"Internal Error: Working count went negative", MB_OK);
+        return;
+    }
+    if (--m_workingCount == 0 && m_workingObserver)
+        m_workingObserver->OnWorkingEnded();
+}
+
+std::wstring BramlexApp::GetTitle() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_title;
+}
+
+void BramlexApp::SetTitle(const std::wstring& title)
+{
+    std::lock_guard lock(m_mutex);
+    m_title = title;
+}
+
+void BramlexApp::LoadUnitLabels()
+{
+    utLoadString(IdsMillimetres, m_labelMetric);
+    utLoadString(IdsInches, m_labelInches);
+    m_labelsLoaded = true;
+}
+
+std::wstring BramlexApp::GetUnitLabel() const
+{
+    if (!m_labelsLoaded)
+        return utGetString(IsJobMetric() ? IdsMillimetres : IdsInches);
+    return IsJobMetric() ? m_labelMetric : m_labelInches;
+}
+
+void BramlexApp::SetSplashCloser(std::function<void()> closer)
+{
+    std::lock_guard lock(m_mutex);
+    m_splashCloser = std::move(closer);
+}
+
+void BramlexApp::HideSplash()
+{
+    std::function<void()> closer;
+    {
+        std::lock_guard lock(m_mutex);
+        closer = m_splashCloser;
+    }
+    // Called without the lock: closing hands work to the user-interface thread.
+    if (closer)
+        closer();
+}
+
+BramlexApp& GetBramlexApp()
+{
+    static BramlexApp app;
+    return app;
+}
+
+void SetAppWorking(bool on)
+{
+    GetBramlexApp().SetWorking(on);
+}
+
+bool IsAppWorking()
+{
+    return GetBramlexApp().IsWorking();
+}
+
+void HideSplashScreen()
+{
+    GetBramlexApp().HideSplash();
+}
+
+std::wstring GetApplicationTitle()
+{
+    return GetBramlexApp().GetTitle();
+}
+
+std::wstring GetProgramFolder()
+{
+    std::string path(PATH_MAX, '\0');
+    ssize_t n;
+    while ((n = readlink("/proc/self/exe", path.data(), path.size())) == static_cast<ssize_t>(path.size()))
+        path.resize(path.size() * 2);  // possibly cut short: try again with more room
+    if (n <= 0)
+        return L"./";
+    path.resize(static_cast<size_t>(n));
+    path.erase(path.rfind('/') + 1);
+    return utUtf8ToWide(path);
+}
+
+int GetProgramVersionNumber()
+{
+    return BramlexApp::VersionNumber;
+}
+
+mcMaterialBlock& GetJobMaterialBlock()
+{
+    return GetBramlexApp().GetMaterialBlock();
+}
+
+wxWindow* GetMainWindow()
+{
+    return GetBramlexApp().GetMainWnd();
+}

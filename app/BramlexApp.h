@@ -1,0 +1,87 @@
+// The application object and the services the rest of the program asks of it: the working
+// count, the title, the program folder and version, the job's units and material block, the
+// main window, and the closing of the splash window. The desktop shell fills in the main frame
+// and the splash window through the hooks below when it creates them.
+#pragma once
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "tools/mcMaterialBlock.h"
+
+class wxWindow;
+
+// What the main frame does when the application enters and leaves its working state: on entry
+// remember the focus window and disable its command bars, toolboxes and views; on leaving
+// enable them and give the focus back.
+class BramlexWorkingObserver {
+public:
+    virtual ~BramlexWorkingObserver() = default;
+    virtual void OnWorkingStarted() = 0;
+    virtual void OnWorkingEnded() = 0;
+};
+
+class BramlexApp {
+public:
+    static constexpr const wchar_t* DefaultTitle = L"Zentu";
+    static constexpr int VersionNumber = 507;
+    // String ids of the unit labels.
+    static constexpr unsigned IdsMillimetres = 125;
+    static constexpr unsigned IdsInches = 126;
+
+    BramlexApp();
+    BramlexApp(const BramlexApp&) = delete;
+    BramlexApp& operator=(const BramlexApp&) = delete;
+
+    // Working count (user-interface thread).
+    void SetWorking(bool on);
+    bool IsWorking() const { return m_workingCount > 0; }
+    int GetWorkingCount() const { return m_workingCount; }
+
+    std::wstring GetTitle() const;
+    void SetTitle(const std::wstring& title);
+
+    // The job's units and block.
+    bool IsJobMetric() const { return m_materialBlock.IsMetric(); }
+    // String 125 (millimetres) or 126 (inches), as loaded by LoadUnitLabels.
+    std::wstring GetUnitLabel() const;
+    // Takes the unit labels from the loaded language bundle (start-up, after the bundle).
+    void LoadUnitLabels();
+    mcMaterialBlock& GetMaterialBlock() { return m_materialBlock; }
+
+    // The main window: owner of every message box; null until the main frame exists.
+    wxWindow* GetMainWnd() const { return m_mainWnd; }
+    void SetMainWnd(wxWindow* wnd) { m_mainWnd = wnd; }
+    void SetWorkingObserver(BramlexWorkingObserver* observer) { m_workingObserver = observer; }
+
+    // The splash window installs how it is closed while it is up, and clears it (empty function)
+    // when it goes. May be called from any thread.
+    void SetSplashCloser(std::function<void()> closer);
+    void HideSplash();
+
+private:
+    int m_workingCount = 0;
+    mutable std::mutex m_mutex;  // title and splash closer: the scanner thread reads them
+    std::wstring m_title = DefaultTitle;
+    std::function<void()> m_splashCloser;
+    std::wstring m_labelMetric;
+    std::wstring m_labelInches;
+    bool m_labelsLoaded = false;
+    mcMaterialBlock m_materialBlock;
+    wxWindow* m_mainWnd = nullptr;
+    BramlexWorkingObserver* m_workingObserver = nullptr;
+};
+
+// The one application object, created on first use (the crash filter asks for the title during
+// static initialisation).
+BramlexApp& GetBramlexApp();
+
+void SetAppWorking(bool on);
+bool IsAppWorking();
+void HideSplashScreen();
+std::wstring GetApplicationTitle();
+// The folder of the program file, with a trailing '/'.
+std::wstring GetProgramFolder();
+int GetProgramVersionNumber();
+mcMaterialBlock& GetJobMaterialBlock();
+wxWindow* GetMainWindow();

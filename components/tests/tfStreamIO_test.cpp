@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "components/tfStreamIO.h"
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(tfStreamIO, FixedSizeValuesAreLittleEndian)
+{
+    tfMemoryStream s;
+    const double d = -2.5;
+    uint8_t block16[16], block24[24];
+    for (int i = 0; i < 16; ++i)
+        block16[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 24; ++i)
+        block24[i] = static_cast<uint8_t>(100 + i);
+    ASSERT_TRUE(tfWriteUInt8(&s, 0xAB) && tfWriteUInt16(&s, 0x1234) && tfWriteUInt32(&s, 0x01020304) &&
+                tfWrite8Bytes(&s, &d) && tfWrite16Bytes(&s, block16) && tfWrite24Bytes(&s, block24));
+    const Bytes head = {0xAB, 0x34, 0x12, 0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0x04, 0xC0};
+    ASSERT_EQ(s.Data().size(), head.size() + 16 + 24);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), s.Data().begin()));
+
+    uint8_t u8 = 0;
+    uint16_t u16 = 0;
+    uint32_t u32 = 0;
+    double back = 0;
+    uint8_t b16[16] = {}, b24[24] = {};
+    ASSERT_TRUE(tfReadUInt8(&s, u8) && tfReadUInt16(&s, u16) && tfReadUInt32(&s, u32) && tfRead8Bytes(&s, &back) &&
+                tfRead16Bytes(&s, b16) && tfRead24Bytes(&s, b24));
+    EXPECT_EQ(u8, 0xAB);
+    EXPECT_EQ(u16, 0x1234);
+    EXPECT_EQ(u32, 0x01020304u);
+    EXPECT_EQ(back, d);
+    EXPECT_EQ(std::memcmp(b16, block16, 16), 0);
+    EXPECT_EQ(std::memcmp(b24, block24, 24), 0);
+    // Nothing left: a further read fails and leaves the value alone.
+    EXPECT_FALSE(tfReadUInt8(&s, u8));
+    EXPECT_EQ(u8, 0xAB);
+}
+
+TEST(tfStreamIO, NoStreamFailsEverything)
+{
+    uint32_t v = 0;
+    std::wstring t;
+    uint8_t b[24] = {};
+    EXPECT_FALSE(tfWriteUInt32(nullptr, 1));
+    EXPECT_FALSE(tfReadUInt32(nullptr, v));
+    EXPECT_FALSE(tfWrite24Bytes(nullptr, b));
+    EXPECT_FALSE(tfWriteString(nullptr, L"x"));
+    EXPECT_FALSE(tfReadString(nullptr, t));
+    EXPECT_FALSE(tfReadSizedUInt32(nullptr, v));
+}
+
+TEST(tfStreamIO, StringsAreMarkedCountedUtf16)
+{
+    const std::wstring text = L"D\u00E9p\U0001F600";
+    tfMemoryStream s;
+    ASSERT_TRUE(tfWriteString(&s, text));
+    const Bytes expected = {0x01, 0x05, 0x00, 'D', 0, 0xE9, 0, 'p', 0, 0x3D, 0xD8, 0x00, 0xDE};
+    EXPECT_EQ(s.Data(), expected);
+    EXPECT_EQ(tfGetStringSize(text), expected.size());
+    EXPECT_EQ(tfGetStringSize(L""), 3u);
+
+    std::wstring back;
+    ASSERT_TRUE(tfReadString(&s, back));
+    EXPECT_EQ(back, text);
+}
+
+TEST(tfStreamIO, BadStringsFailToRead)
+{
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"marker is not 1", {0x02, 0x01, 0x00, 'a', 0}},
+        {"characters missing", {0x01, 0x03, 0x00, 'a', 0}},
+        {"count cut short", {0x01, 0x03}},
+        {"empty stream", {}},
+    };
+    for (const Case& c : cases) {
+        tfMemoryStream s(c.bytes);
+        std::wstring text = L"kept";
+        EXPECT_FALSE(tfReadString(&s, text)) << c.what;
+        EXPECT_EQ(text, L"kept") << c.what;
+    }
+
+    // Longer than a 16-bit count can say: refused rather than stored cut.
+    tfMemoryStream s;
+    EXPECT_FALSE(tfWriteString(&s, std::wstring(0x10000, L'a')));
+    EXPECT_TRUE(tfWriteString(&s, std::wstring(0xFFFF, L'a')));
+}
+
+TEST(tfStreamIO, SizedUInt32HasACountOfFour)
+{
+    tfMemoryStream s;
+    ASSERT_TRUE(tfWriteSizedUInt32(&s, 3));
+    EXPECT_EQ(s.Data(), (Bytes{0x04, 0x00, 0x03, 0x00, 0x00, 0x00}));
+    uint32_t v = 0;
+    EXPECT_TRUE(tfReadSizedUInt32(&s, v));
+    EXPECT_EQ(v, 3u);
+
+    tfMemoryStream wrongCount(Bytes{0x02, 0x00, 0x03, 0x00, 0x00, 0x00});
+    EXPECT_FALSE(tfReadSizedUInt32(&wrongCount, v));
+    tfMemoryStream shortValue(Bytes{0x04, 0x00, 0x03});
+    EXPECT_FALSE(tfReadSizedUInt32(&shortValue, v));
+}
+
+TEST(tfMemoryStream, WriteLimitFailsWholeWrites)
+{
+    tfMemoryStream s;
+    s.SetWriteLimit(5);
+    EXPECT_TRUE(tfWriteUInt32(&s, 1));
+    EXPECT_FALSE(tfWriteUInt16(&s, 2));  // would end at 6
+    EXPECT_TRUE(tfWriteUInt8(&s, 3));
+    EXPECT_EQ(s.Data().size(), 5u);
+    EXPECT_FALSE(tfWriteUInt8(&s, 4));
+}

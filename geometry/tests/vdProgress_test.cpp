@@ -1,0 +1,118 @@
+#include "geometry/vdProgress.h"
+#include "geometry/vdProgressHook.h"
+#include "geometry/vdVoronoiAbort.h"
+#include "geometry/vdVoronoiKit.h"
+
+#include "app/BramlexApp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A bar without a window: counts what the progress object asks of it; a test "presses" cancel.
+struct FakeBar : utProgressBar {
+    static inline FakeBar* last = nullptr;
+    std::vector<int> percents;
+    int updates = 0;
+    bool cancelled = false;
+    std::wstring text;
+
+    FakeBar() { last = this; }
+    ~FakeBar() override
+    {
+        if (last == this)
+            last = nullptr;
+    }
+    bool SetPercent(int p) override
+    {
+        percents.push_back(p);
+        return !cancelled;
+    }
+    bool Update() override
+    {
+        ++updates;
+        return !cancelled;
+    }
+    bool IsCancelled() override { return cancelled; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+
+    static std::unique_ptr<utProgressBar> Make(const std::wstring& text)
+    {
+        auto bar = std::make_unique<FakeBar>();
+        bar->text = text;
+        return bar;
+    }
+};
+
+class ProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override { vdProgress::SetBarMaker(&FakeBar::Make); }
+    void TearDown() override { vdProgress::SetBarMaker(nullptr); }
+};
+
+TEST_F(ProgressTest, LivesWithTheBarAndTheHookAndReportsCancel)
+{
+    auto progress = std::make_unique<vdProgress>(L"Computing");
+    ASSERT_NE(FakeBar::last, nullptr);
+    EXPECT_EQ(FakeBar::last->text, L"Computing");
+    EXPECT_EQ(vdProgress::ActiveCount(), 1);
+    EXPECT_TRUE(IsAppWorking());
+    EXPECT_FALSE(vdProgress::CancelRequested());
+    EXPECT_TRUE(progress->Poll());
+    EXPECT_TRUE(progress->SetPercent(40));
+    EXPECT_EQ(FakeBar::last->percents, (std::vector<int>{0, 40}));
+
+    FakeBar::last->cancelled = true; // the user presses the cancel button
+    vdProgressHook::Global().m_countdown = 0;
+    EXPECT_FALSE(vdProgressHook::Global().Step());
+    EXPECT_TRUE(vdProgress::CancelRequested());
+    EXPECT_TRUE(progress->IsCancelled());
+
+    progress->Close();
+    progress.reset();
+    EXPECT_EQ(vdProgress::ActiveCount(), 0);
+    EXPECT_EQ(FakeBar::last, nullptr) << "the bar is gone";
+    EXPECT_EQ(vdProgressHook::Global().m_callback, nullptr);
+    EXPECT_FALSE(vdProgress::CancelRequested());
+    EXPECT_FALSE(IsAppWorking());
+}
+
+TEST_F(ProgressTest, LongLoopCallsTheBarEveryThreeHundredAndOneSteps)
+{
+    vdProgress progress(L"Loop");
+    std::vector<int> at;
+    for (int step = 1; step <= 1000; ++step) {
+        const int before = FakeBar::last->updates;
+        ASSERT_TRUE(vdProgressHook::Global().Step());
+        if (FakeBar::last->updates != before)
+            at.push_back(step);
+    }
+    EXPECT_EQ(at, (std::vector<int>{1, 302, 603, 904}));
+}
+
+TEST_F(ProgressTest, WithoutAStatusBarNothingIsCancelled)
+{
+    vdProgress::SetBarMaker(nullptr);
+    vdProgress progress(L"Headless");
+    EXPECT_TRUE(progress.Poll());
+    EXPECT_TRUE(vdProgressHook::Global().Step());
+    EXPECT_FALSE(progress.IsCancelled());
+}
+
+TEST_F(ProgressTest, CancelStopsTheVoronoiComputation)
+{
+    vdProgress progress(L"Voronoi");
+    FakeBar::last->cancelled = true;
+    vdVoronoiKit kit;
+    kit.SetQuiet(true);
+    const int a = kit.AddPoint(0, 0);
+    const int b = kit.AddPointSegment(10, 0, a);
+    kit.AddSegment(kit.AddPointSegment(5, 8, b), a);
+    EXPECT_THROW(kit.ComputeVD(), vdVoronoiAbort);
+    EXPECT_FALSE(kit.HasDiagram());
+}
+
+} // namespace

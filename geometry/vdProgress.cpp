@@ -1,0 +1,84 @@
+#include "geometry/vdProgress.h"
+#include "geometry/vdProgressHook.h"
+
+namespace {
+
+int g_active = 0;
+utProgressBar* g_bar = nullptr; // owned while a vdProgress lives
+vdProgress::BarMaker g_maker = nullptr;
+
+} // namespace
+
+int vdProgressCallback(void* context, int value)
+{
+    utProgressBar* bar = context ? *static_cast<utProgressBar**>(context) : nullptr;
+    if (!bar)
+        return 1;
+    if (value < 0)
+        bar->Update();
+    else
+        bar->SetPercent(value);
+    return bar->IsCancelled() ? 0 : 1;
+}
+
+void vdProgress::SetBarMaker(BarMaker maker)
+{
+    g_maker = maker;
+}
+
+vdProgress::vdProgress(const std::wstring& text) : m_working(nullptr, nullptr)
+{
+    ++g_active;
+    delete g_bar;
+    g_bar = g_maker ? g_maker(text).release() : nullptr;
+    if (g_bar)
+        g_bar->SetPercent(0);
+    vdProgressHook& hook = vdProgressHook::Global();
+    hook.m_callback = &vdProgressCallback;
+    hook.m_context = &g_bar;
+    hook.m_period = 300;
+    hook.m_countdown = 0;
+}
+
+vdProgress::~vdProgress()
+{
+    --g_active;
+    RemoveBarAndHook();
+}
+
+void vdProgress::Close()
+{
+    RemoveBarAndHook();
+}
+
+void vdProgress::RemoveBarAndHook()
+{
+    m_working.Cancel();
+    vdProgressHook& hook = vdProgressHook::Global();
+    hook.m_callback = nullptr;
+    hook.m_context = nullptr;
+    delete g_bar;
+    g_bar = nullptr;
+}
+
+bool vdProgress::SetPercent(int percent)
+{
+    const vdProgressHook& hook = vdProgressHook::Global();
+    return hook.m_callback && hook.m_callback(hook.m_context, percent) == 1;
+}
+
+bool vdProgress::Update()
+{
+    const vdProgressHook& hook = vdProgressHook::Global();
+    return hook.m_callback && hook.m_callback(hook.m_context, -1) == 1;
+}
+
+bool vdProgress::CancelRequested()
+{
+    return g_active > 0 && g_bar && g_bar->IsCancelled();
+}
+
+int vdProgress::ActiveCount()
+{
+    return g_active;
+}

@@ -1,0 +1,440 @@
+#include "platform/CArchive.h"
+
+#include <bit>
+#include <cstring>
+
+#include "platform/WideText.h"
+
+namespace {
+constexpr uint16_t kNullTag = 0;
+constexpr uint16_t kNewClassTag = 0xFFFF;
+constexpr uint16_t kClassTag = 0x8000;
+constexpr uint16_t kBigObjectTag = 0x7FFF;
+constexpr uint32_t kBigClassTag = 0x80000000u;
+constexpr uint32_t kMaxIndex = 0x7FFFFFFEu;  // the top bit of a big tag marks a class
+
+// Code points 0x80..0x9F of Windows-1252; the five it leaves undefined map to themselves, as the
+// platform's own conversion does. Everything else is Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+template <typename T>
+void PutLE(uint8_t* out, T value)
+{
+    for (size_t i = 0; i < sizeof(T); ++i)
+        out[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+}
+
+template <typename T>
+T GetLE(const uint8_t* in)
+{
+    uint64_t v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        v |= static_cast<uint64_t>(in[i]) << (8 * i);
+    return static_cast<T>(v);
+}
+
+}  // namespace
+
+CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
+{
+    if (!file)
+        throw CArchiveException(CArchiveException::genericException, "no file");
+    // Index 0 is the null reference on both sides.
+    if (mode == load)
+        m_loadTable.push_back({nullptr, nullptr, false});
+}
+
+CArchive::~CArchive() = default;
+
+void CArchive::CheckLoading() const
+{
+    if (!m_file)
+        throw CArchiveException(CArchiveException::genericException, "archive is closed");
+    if (m_mode != load)
+        throw CArchiveException(CArchiveException::writeOnly);
+}
+
+void CArchive::CheckStoring() const
+{
+    if (!m_file)
+        throw CArchiveException(CArchiveException::genericException, "archive is closed");
+    if (m_mode != store)
+        throw CArchiveException(CArchiveException::readOnly);
+}
+
+size_t CArchive::Read(void* buffer, size_t count)
+{
+    CheckLoading();
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const size_t n = m_file->Read(out + done, count - done);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+void CArchive::ReadExact(void* buffer, size_t count)
+{
+    if (Read(buffer, count) != count)
+        throw CArchiveException(CArchiveException::endOfFile);
+}
+
+void CArchive::Write(const void* buffer, size_t count)
+{
+    CheckStoring();
+    m_file->Write(buffer, count);
+}
+
+void CArchive::Flush()
+{
+    if (m_file && m_mode == store)
+        m_file->Flush();
+}
+
+void CArchive::Close()
+{
+    Flush();
+    m_file = nullptr;
+}
+
+void CArchive::Abort()
+{
+    m_file = nullptr;
+}
+
+uint64_t CArchive::BytesLeft() const
+{
+    CheckLoading();
+    const uint64_t length = m_file->GetLength();
+    const uint64_t pos = m_file->GetPosition();
+    return pos < length ? length - pos : 0;
+}
+
+void CArchive::CheckCount(uint64_t count, size_t elementSize) const
+{
+    if (elementSize != 0 && count > BytesLeft() / elementSize)
+        throw CArchiveException(CArchiveException::endOfFile,
+                                "a stored count of " + std::to_string(count) + " exceeds the bytes left");
+}
+
+// ---- primitives -------------------------------------------------------------------------------
+
+#define ZENTU_ARCHIVE_INT(T)                                                                      \
+    CArchive& CArchive::operator<<(T v)                                                           \
+    {                                                                                             \
+        uint8_t b[sizeof(T)];                                                                     \
+        PutLE<T>(b, v);                                                                           \
+        Write(b, sizeof b);                                                                       \
+        return *this;                                                                             \
+    }                                                                                             \
+    CArchive& CArchive::operator>>(T& v)                                                          \
+    {                                                                                             \
+        uint8_t b[sizeof(T)];                                                                     \
+        ReadExact(b, sizeof b);                                                                   \
+        v = GetLE<T>(b);                                                                          \
+        return *this;                                                                             \
+    }
+
+ZENTU_ARCHIVE_INT(int8_t)
+ZENTU_ARCHIVE_INT(uint8_t)
+ZENTU_ARCHIVE_INT(int16_t)
+ZENTU_ARCHIVE_INT(uint16_t)
+ZENTU_ARCHIVE_INT(int32_t)
+ZENTU_ARCHIVE_INT(uint32_t)
+ZENTU_ARCHIVE_INT(int64_t)
+ZENTU_ARCHIVE_INT(uint64_t)
+#undef ZENTU_ARCHIVE_INT
+
+CArchive& CArchive::operator<<(bool v)
+{
+    return *this << static_cast<uint8_t>(v ? 1 : 0);
+}
+
+CArchive& CArchive::operator>>(bool& v)
+{
+    uint8_t b;
+    *this >> b;
+    v = b != 0;
+    return *this;
+}
+
+CArchive& CArchive::operator<<(float v)
+{
+    return *this << std::bit_cast<uint32_t>(v);
+}
+
+CArchive& CArchive::operator>>(float& v)
+{
+    uint32_t bits;
+    *this >> bits;
+    v = std::bit_cast<float>(bits);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(double v)
+{
+    return *this << std::bit_cast<uint64_t>(v);
+}
+
+CArchive& CArchive::operator>>(double& v)
+{
+    uint64_t bits;
+    *this >> bits;
+    v = std::bit_cast<double>(bits);
+    return *this;
+}
+
+// ---- strings ----------------------------------------------------------------------------------
+
+CArchive& CArchive::operator<<(const wchar_t* s)
+{
+    return *this << std::wstring(s ? s : L"");
+}
+
+CArchive& CArchive::operator<<(const std::wstring& s)
+{
+    const std::u16string units = WideToUtf16(s);
+    const uint64_t n = units.size();
+    if (n >= 0xFFFFFFFFu)
+        throw CArchiveException(CArchiveException::genericException, "string too long for an archive");
+    *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(0xFFFE);  // the wide marker
+    if (n < 0xFF) {
+        *this << static_cast<uint8_t>(n);
+    } else if (n < 0xFFFE) {
+        *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(n);
+    } else {
+        *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(0xFFFF) << static_cast<uint32_t>(n);
+    }
+    std::vector<uint8_t> bytes(units.size() * 2);
+    for (size_t i = 0; i < units.size(); ++i)
+        PutLE<uint16_t>(&bytes[2 * i], static_cast<uint16_t>(units[i]));
+    Write(bytes.data(), bytes.size());
+    return *this;
+}
+
+CArchive& CArchive::operator>>(std::wstring& s)
+{
+    // The length comes as a byte, then (at 0xFF) a word, then (at 0xFFFF) a dword; a word of 0xFFFE
+    // right after the first 0xFF marks wide characters and starts the length over.
+    const auto wordOn = [this](uint16_t w) -> uint64_t {
+        if (w < 0xFFFF)
+            return w;
+        uint32_t d;
+        *this >> d;
+        if (d < 0xFFFFFFFFu)
+            return d;
+        uint64_t q;
+        *this >> q;
+        return q;
+    };
+    bool wide = false;
+    uint64_t length = 0;
+    uint8_t b;
+    *this >> b;
+    if (b < 0xFF) {
+        length = b;
+    } else {
+        uint16_t w;
+        *this >> w;
+        if (w == 0xFFFE) {
+            wide = true;
+            *this >> b;
+            if (b < 0xFF) {
+                length = b;
+            } else {
+                *this >> w;
+                length = wordOn(w);
+            }
+        } else {
+            length = wordOn(w);
+        }
+    }
+
+    const size_t unit = wide ? 2 : 1;
+    CheckCount(length, unit);
+    std::vector<uint8_t> bytes(static_cast<size_t>(length) * unit);
+    ReadExact(bytes.data(), bytes.size());
+
+    if (!wide) {
+        s.clear();
+        s.reserve(bytes.size());
+        for (uint8_t c : bytes)
+            s += static_cast<wchar_t>(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+        return *this;
+    }
+    s = Utf16LEToWide(bytes.data(), static_cast<size_t>(length));
+    return *this;
+}
+
+// ---- objects ----------------------------------------------------------------------------------
+
+uint32_t CArchive::NextIndex()
+{
+    if (m_nextIndex > kMaxIndex)
+        throw CArchiveException(CArchiveException::genericException, "too many objects in one archive");
+    return m_nextIndex++;
+}
+
+void CArchive::WriteTag(uint32_t index, bool isClass)
+{
+    if (index < kBigObjectTag) {
+        *this << static_cast<uint16_t>(isClass ? (kClassTag | index) : index);
+    } else {
+        *this << kBigObjectTag << static_cast<uint32_t>(isClass ? (kBigClassTag | index) : index);
+    }
+}
+
+void CArchive::WriteClass(const CRuntimeClass* cls)
+{
+    CheckStoring();
+    if (!cls || cls->m_wSchema == 0xFFFF || !cls->m_pfnCreateObject)
+        throw CArchiveException(CArchiveException::badClass,
+                                std::string("class is not serialisable: ") + (cls ? cls->m_lpszClassName : "(none)"));
+    const auto it = m_storeMap.find(cls);
+    if (it != m_storeMap.end()) {
+        WriteTag(it->second, true);
+        return;
+    }
+    const size_t nameLength = std::strlen(cls->m_lpszClassName);
+    if (nameLength > 0xFFFF)
+        throw CArchiveException(CArchiveException::badClass, "class name too long");
+    *this << kNewClassTag << cls->m_wSchema << static_cast<uint16_t>(nameLength);
+    Write(cls->m_lpszClassName, nameLength);
+    m_storeMap.emplace(cls, NextIndex());
+}
+
+void CArchive::WriteObject(const CObject* obj)
+{
+    CheckStoring();
+    if (!obj) {
+        *this << kNullTag;
+        return;
+    }
+    const auto it = m_storeMap.find(obj);
+    if (it != m_storeMap.end()) {
+        WriteTag(it->second, false);
+        return;
+    }
+    WriteClass(obj->GetRuntimeClass());
+    // The index is taken before Serialize runs, so an object that refers back to itself (or to an
+    // owner further up) is written as a reference.
+    m_storeMap.emplace(obj, NextIndex());
+    // Serialize is not const, but storing does not change the object.
+    const_cast<CObject*>(obj)->Serialize(*this);
+}
+
+const CRuntimeClass* CArchive::ReadClassTag(const CRuntimeClass* expected, uint16_t* schema, uint32_t* objectIndex)
+{
+    CheckLoading();
+    uint16_t tag;
+    *this >> tag;
+    uint32_t index;
+    if (tag == kBigObjectTag) {
+        *this >> index;
+    } else {
+        index = (static_cast<uint32_t>(tag & kClassTag) << 16) | (tag & ~kClassTag & 0xFFFF);
+    }
+
+    const CRuntimeClass* cls = nullptr;
+    uint16_t storedSchema = 0;
+    if (tag == kNewClassTag) {
+        uint16_t nameLength;
+        *this >> storedSchema >> nameLength;
+        CheckCount(nameLength, 1);
+        std::string name(nameLength, '\0');
+        ReadExact(name.data(), nameLength);
+        cls = CRuntimeClass::FromName(name.c_str());
+        if (!cls || name.size() != std::strlen(name.c_str()))
+            throw CArchiveException(CArchiveException::badClass, "unknown class " + name);
+        if (storedSchema != cls->m_wSchema)
+            throw CArchiveException(CArchiveException::badSchema,
+                                    name + " schema " + std::to_string(storedSchema) + ", expected " +
+                                        std::to_string(cls->m_wSchema));
+        if (m_loadTable.size() > kMaxIndex)
+            throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");
+        m_loadTable.push_back({cls, nullptr, true});
+    } else if (!(index & kBigClassTag)) {
+        // An object reference (or null): the caller resolves it.
+        *objectIndex = index;
+        return nullptr;
+    } else {
+        const uint32_t classIndex = index & ~kBigClassTag;
+        if (classIndex >= m_loadTable.size() || !m_loadTable[classIndex].isClass)
+            throw CArchiveException(CArchiveException::badIndex, "class index " + std::to_string(classIndex));
+        cls = m_loadTable[classIndex].cls;
+        storedSchema = cls->m_wSchema;  // checked when its record was read
+    }
+
+    if (expected && !cls->IsDerivedFrom(expected))
+        throw CArchiveException(CArchiveException::badClass,
+                                std::string(cls->m_lpszClassName) + " is not a " + expected->m_lpszClassName);
+    if (schema)
+        *schema = storedSchema;
+    return cls;
+}
+
+const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, uint16_t* schema)
+{
+    uint32_t objectIndex = 0;
+    const CRuntimeClass* cls = ReadClassTag(expected, schema, &objectIndex);
+    if (!cls)
+        throw CArchiveException(CArchiveException::badClass, "object reference where a class was expected");
+    return cls;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
+{
+    if (created)
+        *created = false;
+    uint16_t schema = 0;
+    uint32_t objectIndex = 0;
+    const CRuntimeClass* cls = ReadClassTag(expected, &schema, &objectIndex);
+    if (!cls) {
+        if (objectIndex == 0)
+            return nullptr;
+        if (objectIndex >= m_loadTable.size() || !m_loadTable[objectIndex].obj)
+            throw CArchiveException(CArchiveException::badIndex, "object index " + std::to_string(objectIndex));
+        CObject* obj = m_loadTable[objectIndex].obj;
+        if (expected && !obj->IsKindOf(expected))
+            throw CArchiveException(CArchiveException::badClass,
+                                    std::string(obj->GetRuntimeClass()->m_lpszClassName) + " is not a " +
+                                        expected->m_lpszClassName);
+        return obj;
+    }
+
+    CObject* obj = cls->CreateObject();
+    if (!obj)
+        throw CArchiveException(CArchiveException::badClass,
+                                std::string("cannot create ") + cls->m_lpszClassName);
+    if (m_loadTable.size() > kMaxIndex) {
+        delete obj;
+        throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");
+    }
+    // Registered before Serialize, so references to it from inside its own data resolve.
+    const size_t slot = m_loadTable.size();
+    m_loadTable.push_back({cls, obj, false});
+    const uint16_t outerSchema = m_schema;
+    m_schema = schema;
+    try {
+        obj->Serialize(*this);
+    } catch (...) {
+        // The half-read object is ours to free, and with it whatever it read into itself: forget
+        // them all, so a later reference to any of them is a bad index rather than a dangling
+        // pointer. Class records stay valid.
+        for (size_t i = slot; i < m_loadTable.size(); ++i)
+            m_loadTable[i].obj = nullptr;
+        m_schema = outerSchema;
+        delete obj;
+        throw;
+    }
+    m_schema = outerSchema;
+    if (created)
+        *created = true;
+    return obj;
+}

@@ -1,0 +1,14 @@
+// Conversions between the program's wide text (wchar_t is 32 bits here) and the UTF-16 and UTF-8
+// forms that files and the system use.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Characters beyond the basic plane become surrogate pairs; a value above U+10FFFF becomes U+FFFD.
+// A lone surrogate is kept as it is, so it survives a round trip.
+std::u16string WideToUtf16(const std::wstring& text);
+// Decodes count little-endian UTF-16 units from bytes (2 x count bytes); pairs join, lone
+// surrogates stay as they are.
+std::wstring Utf16LEToWide(const uint8_t* bytes, size_t count);
+std::string WideToUtf8(const std::wstring& text);

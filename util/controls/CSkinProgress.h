@@ -1,0 +1,79 @@
+// The progress bar of long operations, drawn from a strip of nine skin cells in pane 0 of the
+// main window's status bar, to the right of the operation's text, with an optional percentage,
+// busy animation and Cancel button. Without a status bar it has no window: the operations that
+// need one do nothing, while SetPercent and Update still pump events and answer true.
+#pragma once
+#include <wx/bitmap.h>
+#include <wx/timer.h>
+#include <wx/statusbr.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include <array>
+#include <string>
+
+#include "util/controls/CSkinProgressModel.h"
+#include "util/controls/uiCancelButton.h"
+#include "util/utProgressBar.h"
+
+
+class CSkinProgress : public utProgressBar {
+public:
+    static constexpr unsigned BusySkinId = 199;
+    static constexpr unsigned IdleTextId = 57345;
+
+    // Busy bar: bounds 0..100, no number, animated at max(period / 100, 10) ms per step.
+    CSkinProgress(const std::wstring& text, bool showCancel, bool bounce, int periodMs);
+    // Determinate bar: bounds 0..upper, textMode 1 shows the percentage.
+    CSkinProgress(const std::wstring& text, int upper, int textMode, bool showCancel);
+    ~CSkinProgress() override;
+    CSkinProgress(const CSkinProgress&) = delete;
+    CSkinProgress& operator=(const CSkinProgress&) = delete;
+
+    bool SetRange(int lower, int upper, int step = 1, bool rescale = true, bool redraw = true);
+    int SetPos(int pos, bool redraw = true);
+    int SetStart(int start, bool redraw = true);
+    int Animate(bool redraw = true);
+    void Refresh();
+    bool PumpMessages();
+
+    bool SetPercent(int percent) override;
+    bool Update() override;
+    bool IsCancelled() override;
+    bool SetText(const std::wstring& text, bool redraw) override;
+
+    // For the shell and the tests.
+    wxWindow* GetWindow() const { return m_window; }
+    uiCancelButton* GetCancelButton() const { return m_button; }
+    const CSkinProgressModel& GetModel() const { return m_model; }
+    CSkinProgressModel::Extents GetDrawnExtents() const { return m_drawn; }
+    int GetCellWidth() const { return m_cellWidth; }
+
+    // The status bar the bar goes into: the main window's, when there is one.
+    static wxStatusBar* FindStatusBar();
+
+private:
+    class BarWindow;
+    void Create(const std::wstring& text, bool showCancel, const wxImage& skin);
+    bool PrepareSkin(const wxImage& skin);
+    void Paint(wxDC& dc);
+    wxRect PaneRect() const;
+
+    CSkinProgressModel m_model;
+    std::wstring m_callerText;
+    std::wstring m_savedPaneText;
+    std::wstring m_shownText;
+    int m_textMode = 0;
+    CSkinProgressModel::Extents m_drawn;
+    wxRect m_lastRect;
+    int m_cellWidth = 0;
+    int m_cellHeight = 0;
+    std::array<wxBitmap, 9> m_cells;
+    int m_buttonWidth = 0;
+    // Weak: the windows may go with their frame before this object goes.
+    wxWeakRef<wxStatusBar> m_statusBar;
+    wxWeakRef<wxWindow> m_window;
+    wxWeakRef<uiCancelButton> m_button;
+    bool m_hasCancel = false;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include <memory>
+
+#include "app/BramlexApp.h"
+#include "util/controls/CSkinProgress.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/uiFileLoadSaveProgress.h"
+#include "util/controls/uiProgressBar.h"
+
+TEST(CSkinProgress, PercentIsClampedAndShownInThePane)
+{
+    StandInFrame frame;
+    {
+        CSkinProgress bar(L"Calculating", 100, 1, false);
+        ASSERT_TRUE(bar.GetWindow());
+        EXPECT_TRUE(bar.SetPercent(-5));
+        EXPECT_EQ(bar.GetModel().GetPos(), 0);
+        EXPECT_TRUE(bar.SetPercent(250));
+        EXPECT_EQ(bar.GetModel().GetPos(), 100);
+        bar.SetPercent(37);
+        EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), "Calculating (37%)");
+        // The bar sits to the right of the text, inside pane 0.
+        wxRect pane;
+        frame.GetStatusBar()->GetFieldRect(0, pane);
+        wxRect r = bar.GetWindow()->GetRect();
+        EXPECT_GT(r.x, pane.x + 2);
+        EXPECT_EQ(r.GetRight(), pane.GetRight());
+        RunEventsFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(bar.GetDrawnExtents(), bar.GetModel().ComputeExtents(r.width, bar.GetCellWidth()));
+    }
+    // The idle text comes back when the bar goes.
+    EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), "Ready");
+}
+
+TEST(CSkinProgress, WithoutAStatusBarNothingIsDrawnAndUpdatesGoOn)
+{
+    ASSERT_EQ(GetMainWindow(), nullptr);
+    CSkinProgress busy(L"Offsets", true, true, 2000);
+    EXPECT_EQ(busy.GetWindow(), nullptr);
+    EXPECT_TRUE(busy.Update());
+    EXPECT_TRUE(busy.SetPercent(50));
+    EXPECT_FALSE(busy.IsCancelled());
+    EXPECT_FALSE(busy.SetRange(0, 10));
+    EXPECT_EQ(busy.SetPos(5), 0);
+}
+
+TEST(CSkinProgress, LeftPressOverCancelIsSeenByTheNextUpdate)
+{
+    StandInFrame frame;
+    CSkinProgress bar(L"Offsets", true, true, 2000);
+    ASSERT_TRUE(bar.GetCancelButton());
+    EXPECT_TRUE(bar.Update());
+    wxRect button = bar.GetCancelButton()->GetScreenRect();
+    wxUIActionSimulator sim;
+    sim.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+    RunEventsFor(std::chrono::milliseconds(50));
+    sim.MouseDown();
+    // The press is noticed even before its click reaches the button.
+    EXPECT_TRUE(RunEventsUntil([&] { return wxGetMouseState().LeftIsDown(); }, std::chrono::seconds(2)));
+    EXPECT_FALSE(bar.Update());
+    EXPECT_TRUE(bar.IsCancelled());
+    sim.MouseUp();
+    RunEventsFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(bar.SetPercent(10));  // stays cancelled
+}
+
+TEST(CSkinProgress, ClickOnCancelCancelsToo)
+{
+    StandInFrame frame;
+    uiProgressBar progress(L"Tracing", true, false);
+    ASSERT_TRUE(progress.GetControl()->GetCancelButton());
+    wxRect button = progress.GetControl()->GetCancelButton()->GetScreenRect();
+    wxUIActionSimulator sim;
+    sim.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+    sim.MouseClick();
+    EXPECT_TRUE(RunEventsUntil([&] { return progress.GetControl()->GetCancelButton()->IsPressed(); }));
+    EXPECT_TRUE(progress.IsCancelled());
+}
+
+TEST(uiProgressBar, HoldsTheWorkingStateWhileItLives)
+{
+    StandInFrame frame;
+    ASSERT_FALSE(IsAppWorking());
+    {
+        std::unique_ptr<uiProgressBar> bar(CreateProgressBar(L"Loading models", false));
+        EXPECT_TRUE(IsAppWorking());
+        EXPECT_TRUE(bar->SetPercent(40));
+        EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), "Loading models (40%)");
+        EXPECT_FALSE(bar->GetControl()->GetCancelButton());
+        EXPECT_FALSE(bar->IsCancelled());
+    }
+    EXPECT_FALSE(IsAppWorking());
+}
+
+TEST(uiFileLoadSaveProgress, StagesAndTheGlobalStep)
+{
+    // While nothing is saved the step does nothing.
+    uiFileLoadSaveProgress::StepGlobalProgress();
+    EXPECT_EQ(uiFileLoadSaveProgress::GetGlobalProgress(), nullptr);
+
+    StandInFrame frame;
+    {
+        uiFileLoadSaveProgress save(L"/tmp/job.tsk", nullptr);
+        ASSERT_TRUE(uiFileLoadSaveProgress::GetGlobalProgress());
+        EXPECT_TRUE(IsAppWorking());
+        EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), "Saving File");
+        save.ShowToolpathText();
+        EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), "Saving toolpaths");
+        for (int i = 0; i < 10; ++i)
+            uiFileLoadSaveProgress::StepGlobalProgress();
+        EXPECT_FALSE(save.IsCancelled());
+        uiFileLoadSaveProgress::CloseGlobalProgress();
+        EXPECT_EQ(uiFileLoadSaveProgress::GetGlobalProgress(), nullptr);
+        uiFileLoadSaveProgress::StepGlobalProgress();
+    }
+    EXPECT_FALSE(IsAppWorking());
+}

@@ -1,0 +1,69 @@
+#include "util/controls/tests/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/statusbr.h>
+
+#include <thread>
+
+#include "app/BramlexApp.h"
+#include "util/utLanguageBundle.h"
+
+void LoadTestLanguageBundle()
+{
+    std::wstring error;
+    auto bundle = utLanguageBundle::Open(wxString(ZENTU_LANGUAGE_DIR "/ENU/Resources_ENU.zres").ToStdWstring(), &error);
+    ASSERT_TRUE(bundle) << wxString(error);
+    utLanguageBundle::Install(bundle);
+}
+
+bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+void RunEventsFor(std::chrono::milliseconds time)
+{
+    RunEventsUntil([] { return false; }, time);
+}
+
+StandInFrame::StandInFrame() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(20, 20), wxSize(640, 400))
+{
+    CreateStatusBar(1);
+    SetStatusText("Ready");
+    GetBramlexApp().SetMainWnd(this);
+    Show();
+    wxTheApp->SetTopWindow(this);
+    RunEventsUntil([this] { return IsShownOnScreen(); });
+    RunEventsFor(std::chrono::milliseconds(100));
+}
+
+StandInFrame::~StandInFrame()
+{
+    GetBramlexApp().SetMainWnd(nullptr);
+    wxTheApp->SetTopWindow(nullptr);
+}
+
+wxImage CaptureWindow(wxWindow* window, const std::string& fileName)
+{
+    window->Update();
+    RunEventsFor(std::chrono::milliseconds(200));
+    wxRect r = window->GetScreenRect();
+    wxScreenDC screen;
+    wxBitmap shot(r.width, r.height, 24);
+    {
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    wxImage image = shot.ConvertToImage();
+    image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + fileName, wxBITMAP_TYPE_PNG);
+    return image;
+}

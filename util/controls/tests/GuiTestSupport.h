@@ -1,0 +1,25 @@
+// Helpers of the GUI tests: the language bundle the build lays out, running the event loop for a
+// while, and a stand-in for the main frame (a frame with a status bar) until the shell exists.
+#pragma once
+#include <wx/frame.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+// Installs the ENU bundle built beside the program.
+void LoadTestLanguageBundle();
+
+// Dispatches events until done() is true or the time is up; answers done().
+bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
+void RunEventsFor(std::chrono::milliseconds time);
+
+// A frame with a status bar, registered as the application's main window for its lifetime.
+class StandInFrame : public wxFrame {
+public:
+    StandInFrame();
+    ~StandInFrame() override;
+};
+
+// Saves what the screen shows of the window (under Xvfb) as a PNG; answers the image.
+wxImage CaptureWindow(wxWindow* window, const std::string& fileName);

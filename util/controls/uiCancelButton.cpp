@@ -1,0 +1,71 @@
+#include "util/controls/uiCancelButton.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/image.h>
+
+#include "util/utLanguageBundle.h"
+
+namespace {
+wxBitmap Picture(unsigned id, const wxSize& fallback, bool down)
+{
+    wxImage image;
+    if (utLoadPicture(id, image))
+        return wxBitmap(image);
+    // Without the bundle's picture the button still shows where to click.
+    wxBitmap bmp(fallback);
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(wxBrush(down ? wxColour(170, 170, 170) : wxColour(230, 230, 230)));
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(190, 30, 30), 2));
+    dc.DrawLine(4, 4, fallback.x - 4, fallback.y - 4);
+    dc.DrawLine(fallback.x - 4, 4, 4, fallback.y - 4);
+    return bmp;
+}
+}  // namespace
+
+uiCancelButton::uiCancelButton(wxWindow* parent, const wxRect& rect)
+    : wxWindow(parent, ControlId, rect.GetPosition(), rect.GetSize(), wxBORDER_NONE)
+{
+    SetName("Cancel");
+    SetToolTip("Cancel");
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_up = Picture(196, wxSize(18, 18), false);
+    m_down = Picture(197, wxSize(18, 18), true);
+    // Sized to its picture, centred in the height it was given.
+    wxSize size = m_up.GetSize();
+    SetSize(rect.x + (rect.width - size.x) / 2, rect.y + (rect.height - size.y) / 2, size.x, size.y);
+    Bind(wxEVT_PAINT, &uiCancelButton::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &uiCancelButton::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &uiCancelButton::OnLeftUp, this);
+}
+
+void uiCancelButton::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(GetParent()->GetBackgroundColour());
+    dc.Clear();
+    dc.DrawBitmap(m_held || IsPressed() ? m_down : m_up, 0, 0, true);
+}
+
+void uiCancelButton::OnLeftDown(wxMouseEvent&)
+{
+    m_held = true;
+    if (!HasCapture())
+        CaptureMouse();
+    Refresh();
+}
+
+void uiCancelButton::OnLeftUp(wxMouseEvent& event)
+{
+    if (HasCapture())
+        ReleaseMouse();
+    if (m_held && GetClientRect().Contains(event.GetPosition())) {
+        SetPressed();
+        // Tell the owner of the status bar, as a command from the button.
+        wxCommandEvent click(wxEVT_BUTTON, ControlId);
+        click.SetEventObject(this);
+        GetParent()->GetEventHandler()->AddPendingEvent(click);
+    }
+    m_held = false;
+    Refresh();
+}

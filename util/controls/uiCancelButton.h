@@ -1,0 +1,26 @@
+// The small "Cancel" picture button at the right end of the progress pane. Its pressed flag is
+// set by a click, or by the progress bar's poll of the mouse while the long work runs, and is
+// never cleared.
+#pragma once
+#include <wx/bitmap.h>
+#include <wx/window.h>
+
+class uiCancelButton : public wxWindow {
+public:
+    static constexpr int ControlId = 123;
+
+    uiCancelButton(wxWindow* parent, const wxRect& rect);
+
+    bool IsPressed() const { return m_pressed != 0; }
+    void SetPressed() { m_pressed = 1; }
+
+private:
+    void OnPaint(wxPaintEvent&);
+    void OnLeftDown(wxMouseEvent&);
+    void OnLeftUp(wxMouseEvent&);
+
+    wxBitmap m_up;
+    wxBitmap m_down;
+    bool m_held = false;
+    int32_t m_pressed = 0;
+};

@@ -1,0 +1,12 @@
+// Shows the program's message boxes as real windows. Installed by the desktop program once
+// wxWidgets runs; a box asked for on another thread is shown on the user-interface thread.
+#pragma once
+#include "util/utMessagePresenter.h"
+
+class utWxMessagePresenter : public utMessagePresenter {
+public:
+    int Show(wxWindow* owner, const std::wstring& text, const std::wstring& caption, unsigned style) override;
+};
+
+// Installs the one window presenter (returns the presenter it replaced).
+utMessagePresenter* utInstallWxMessagePresenter();

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+#include "app/BramlexApp.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+#include "util/utStringTable.h"
+
+namespace {
+class MapStrings : public utStringSource {
+public:
+    explicit MapStrings(std::map<unsigned, std::wstring> strings) : m_strings(std::move(strings)) {}
+    bool Find(unsigned id, std::wstring& text) const override
+    {
+        auto it = m_strings.find(id);
+        if (it == m_strings.end())
+            return false;
+        text = it->second;
+        return true;
+    }
+
+private:
+    std::map<unsigned, std::wstring> m_strings;
+};
+
+struct StringsGuard {
+    explicit StringsGuard(std::map<unsigned, std::wstring> strings)
+    {
+        utSetStringSource(std::make_shared<MapStrings>(std::move(strings)));
+    }
+    ~StringsGuard() { utSetStringSource(nullptr); }
+};
+}  // namespace
+
+TEST(utMessageBox, CaptionIsTheApplicationTitleUnlessGiven)
+{
+    utScopedMessageResponder responder;
+    utMessageBox(L"Plain", MB_OK);
+    utMessageBox(L"Own caption", MB_OK, L"Tool Database");
+    auto shown = responder.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, L"Plain");
+    EXPECT_EQ(shown[0].caption, L"Zentu");
+    EXPECT_EQ(shown[0].owner, nullptr);  // no main window yet
+    EXPECT_EQ(shown[1].caption, L"Tool Database");
+}
+
+TEST(utMessageBox, StringIdsComeFromTheLoadedTable)
+{
+    StringsGuard strings({{103, L"There are no vectors to offset."}});
+    utScopedMessageResponder responder;
+    utMessageBoxId(103, 0x80);
+    utMessageBoxId(99999, 0x80);
+    auto shown = responder.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, L"There are no vectors to offset.");
+    EXPECT_EQ(shown[1].text, L"UNKNOWN STRING REQUESTED");
+    EXPECT_EQ(shown[1].caption, L"Zentu");
+    EXPECT_EQ(shown[1].style, 0x80u);
+}
+
+TEST(utMessageBox, WithoutAnyTableEveryIdIsUnknown)
+{
+    utScopedMessageResponder responder;
+    utMessageBoxId(125, MB_OK);
+    EXPECT_EQ(responder.Shown().at(0).text, L"UNKNOWN STRING REQUESTED");
+}
+
+TEST(utMessageBox, ClosesTheSplashWindowBeforeTheBoxIsShown)
+{
+    bool splashUp = true;
+    GetBramlexApp().SetSplashCloser([&] { splashUp = false; });
+    bool splashUpWhenShown = true;
+    utScopedMessageResponder responder([&](const utMessageRecord&) {
+        splashUpWhenShown = splashUp;
+        return IDOK;
+    });
+    utMessageBox(L"Question", MB_YESNO);
+    GetBramlexApp().SetSplashCloser({});
+    EXPECT_FALSE(splashUp);
+    EXPECT_FALSE(splashUpWhenShown);
+}
+
+TEST(utMessageBox, ResponderAnswersAndHeadlessBoxesAnswerTheirDefaultButton)
+{
+    {
+        utScopedMessageResponder responder([](const utMessageRecord&) { return IDNO; });
+        EXPECT_EQ(utMessageBox(L"Save?", 0x84), IDNO);
+    }
+    struct Case {
+        unsigned style;
+        int answer;
+    } cases[] = {
+        {0x80, IDOK}, {0x81, IDOK}, {0x181, IDCANCEL}, {0x84, IDYES}, {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, {0x30, IDOK}, {MB_RETRYCANCEL, IDRETRY},
+    };
+    utScopedMessageResponder headless;
+    for (const Case& c : cases)
+        EXPECT_EQ(utMessageBox(L"box", c.style), c.answer) << std::hex << c.style;
+}
+
+TEST(utMessageBox, BoxesFromAnotherThreadReachThePresenter)
+{
+    utScopedMessageResponder responder;
+    std::thread scanner([] { utMessageBox(L"Duplicate post-processor name", MB_OK); });
+    scanner.join();
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"Duplicate post-processor name");
+}

@@ -1,0 +1,230 @@
+#include "util/utSSFile.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/CException.h"
+#include "platform/COleStreamFile.h"
+#include "util/tests/utTempFolder.h"
+
+extern char** environ;
+
+namespace {
+std::vector<uint8_t> Bytes(size_t n, uint8_t seed)
+{
+    std::vector<uint8_t> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(seed + i * 7);
+    return out;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+bool WriteStream(utSSFile& file, const std::wstring& name, const std::vector<uint8_t>& bytes)
+{
+    COleStreamFile stream;
+    if (!file.CreateStream(name, stream, CFile::modeReadWrite | CFile::modeCreate)) return false;
+    stream.Write(bytes.data(), bytes.size());
+    stream.Close();
+    return true;
+}
+
+std::vector<uint8_t> ReadStream(utSSFile& file, const std::wstring& name)
+{
+    COleStreamFile stream;
+    if (!file.OpenStream(name, stream, CFile::modeRead)) return {0xEE};
+    std::vector<uint8_t> out(static_cast<size_t>(stream.GetLength()));
+    stream.Read(out.data(), out.size());
+    return out;
+}
+
+// What olefile, an independent reader, lists in the file.
+std::string OleListing(const utTempFolder& tmp, const std::filesystem::path& file)
+{
+    const std::string out = (tmp.Path() / "listing.txt").string();
+    const std::string script = "data/olelist.py";
+    std::string python = "/usr/bin/python3", in = file.string();
+    char* argv[] = {python.data(), const_cast<char*>(script.c_str()), in.data(), const_cast<char*>(out.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return "spawn failed";
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "olefile failed";
+    std::ifstream f(out);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+}  // namespace
+
+TEST(utSSFile, WritesNestedStoragesThatAnotherReaderListsTheSame)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Path() / "job.tsk";
+    const auto big = Bytes(5000, 3);   // past the small-stream limit of 4096 bytes
+    const auto small = Bytes(10, 200);
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(WriteStream(file, L"Version", small));
+        ASSERT_TRUE(file.CreateStorage(L"Drawing", true));
+        ASSERT_TRUE(WriteStream(file, L"Vectors", big));
+        ASSERT_TRUE(file.CreateStorage(L"Layers", true));
+        ASSERT_TRUE(WriteStream(file, L"Empty", {}));
+        ASSERT_TRUE(file.CloseStorage());
+        ASSERT_TRUE(file.CloseStorage());
+        EXPECT_FALSE(file.CloseStorage());  // at the root
+        ASSERT_TRUE(file.CreateStorage(L"Toolpaths", false));
+        EXPECT_EQ(file.GetDepth(), 0);
+        EXPECT_FALSE(std::filesystem::exists(path));  // written whole when closed
+        ASSERT_TRUE(file.Close());
+    }
+    EXPECT_TRUE(utSSFile::IsStorageFile(path.wstring()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Path()), {}), 1);  // no temporary left
+    EXPECT_EQ(OleListing(tmp, path),
+              "D Drawing\n"
+              "D Drawing/Layers\n"
+              "D Toolpaths\n"
+              "S Drawing/Layers/Empty 0 \n"
+              "S Drawing/Vectors 5000 " + Hex(big) + "\n"
+              "S Version 10 " + Hex(small) + "\n");
+
+    // And we read back what we wrote.
+    utSSFile file;
+    ASSERT_TRUE(file.Open(path.wstring()));
+    EXPECT_FALSE(file.CloseStorage());
+    EXPECT_EQ(ReadStream(file, L"VERSION"), small);  // names compare without case
+    ASSERT_TRUE(file.OpenStorage(L"Drawing"));
+    EXPECT_EQ(ReadStream(file, L"Vectors"), big);
+    EXPECT_FALSE(file.OpenStorage(L"Vectors"));  // a stream is not a storage
+    EXPECT_FALSE(file.OpenStorage(L"Missing"));
+    EXPECT_TRUE(file.CloseStorage());
+    EXPECT_EQ(file.GetDepth(), 0);
+}
+
+TEST(utSSFile, RefusesNamesTheFormatCannotHold)
+{
+    utTempFolder tmp;
+    utSSFile file;
+    ASSERT_TRUE(file.Create((tmp.Path() / "names.tsk").wstring()));
+    COleStreamFile stream;
+    const std::wstring name31(31, L'n');
+    EXPECT_TRUE(file.CreateStorage(name31, false));
+    EXPECT_FALSE(file.CreateStorage(name31 + L"x", false));
+    EXPECT_FALSE(file.CreateStream(name31 + L"x", stream, CFile::modeWrite));
+    for (const wchar_t* bad : {L"", L"a/b", L"a\\b", L"a:b", L"a!b", L"tab\t"})
+        EXPECT_FALSE(file.CreateStorage(bad, false)) << std::string(bad, bad + wcslen(bad));
+    // Without modeCreate an existing element is not replaced.
+    EXPECT_TRUE(file.CreateStream(L"Data", stream, CFile::modeWrite));
+    stream.Close();
+    EXPECT_FALSE(file.CreateStream(L"data", stream, CFile::modeWrite));
+    EXPECT_FALSE(file.Create((tmp.Path() / "no folder" / "x.tsk").wstring()));
+}
+
+TEST(utSSFile, ReadOnlyFilesRefuseChangesAndChangesAreSavedOnClose)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Path() / "doc.tsk";
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(WriteStream(file, L"A", Bytes(3, 1)));
+        ASSERT_TRUE(WriteStream(file, L"B", Bytes(4, 2)));
+    }  // the destructor closes and saves
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Open(path.wstring(), STGM_READ | STGM_SHARE_EXCLUSIVE));
+        COleStreamFile stream;
+        EXPECT_FALSE(file.CreateStream(L"C", stream, CFile::modeWrite));
+        EXPECT_FALSE(file.CreateStorage(L"S", false));
+        EXPECT_FALSE(file.OpenStream(L"A", stream, CFile::modeWrite));
+        ASSERT_TRUE(file.OpenStream(L"A", stream, CFile::modeRead));
+        const uint8_t x = 9;
+        EXPECT_THROW(stream.Write(&x, 1), CFileException);
+    }
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Open(path.wstring(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE));
+        COleStreamFile stream;
+        ASSERT_TRUE(file.OpenStream(L"B", stream, CFile::modeReadWrite));
+        const uint8_t x = 9;
+        stream.Write(&x, 1);  // overwrites the first byte, keeps the length
+        stream.Close();
+        ASSERT_TRUE(file.Close());
+    }
+    std::vector<uint8_t> b = Bytes(4, 2);
+    b[0] = 9;
+    EXPECT_EQ(OleListing(tmp, path), "S A 3 " + Hex(Bytes(3, 1)) + "\nS B 4 " + Hex(b) + "\n");
+}
+
+TEST(utSSFile, IsExclusiveWhileOpenAndReleasesOnClose)
+{
+    utTempFolder tmp;
+    const std::wstring first = (tmp.Path() / "first.tsk").wstring();
+    const std::wstring second = (tmp.Path() / "second.tsk").wstring();
+    for (const std::wstring& p : {first, second}) {
+        utSSFile f;
+        ASSERT_TRUE(f.Create(p));
+    }
+    utSSFile a, b;
+    ASSERT_TRUE(a.Open(first));
+    EXPECT_FALSE(b.Open(first));
+    EXPECT_FALSE(b.Create(first));
+    ASSERT_TRUE(a.Open(second));  // opening another file closes the first
+    EXPECT_EQ(a.GetPath(), second);
+    EXPECT_TRUE(b.Open(first));
+    // Creating over an existing file needs STGM_CREATE.
+    a.Close();
+    EXPECT_FALSE(a.Create(second, STGM_READWRITE | STGM_SHARE_EXCLUSIVE));
+}
+
+TEST(utSSFile, AStreamLeftOpenCannotSaveIntoAClosedFile)
+{
+    utTempFolder tmp;
+    COleStreamFile stream;
+    utSSFile file;
+    ASSERT_TRUE(file.Create((tmp.Path() / "late.tsk").wstring()));
+    ASSERT_TRUE(file.CreateStream(L"Late", stream, CFile::modeWrite));
+    const uint8_t x = 1;
+    stream.Write(&x, 1);
+    ASSERT_TRUE(file.Close());
+    EXPECT_THROW(stream.Close(), CFileException);
+}
+
+TEST(utSSFile, AFailedSaveReportsItAndLeavesNothingBehind)
+{
+    utTempFolder tmp;
+    const auto folder = tmp.Path() / "gone";
+    std::filesystem::create_directories(folder);
+    utSSFile file;
+    ASSERT_TRUE(file.Create((folder / "x.tsk").wstring()));
+    std::filesystem::remove(folder);
+    EXPECT_FALSE(file.Close());
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(utSSFile, RejectsFilesThatAreNotCompoundFiles)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Write("plain.tsk", std::string(600, 'x'));
+    EXPECT_FALSE(utSSFile::IsStorageFile(path.wstring()));
+    utSSFile file;
+    EXPECT_FALSE(file.Open(path.wstring()));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Open((tmp.Path() / "missing.tsk").wstring()));
+}

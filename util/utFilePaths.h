@@ -1,0 +1,15 @@
+// File names between the program's wide text and the file system's bytes. Linux file names are
+// bytes, normally UTF-8; a name that is not valid UTF-8 still round-trips, each stray byte being
+// carried in the wide text as one of the code points U+DC80..U+DCFF.
+#pragma once
+#include <filesystem>
+#include <string>
+
+std::string utNativePath(const std::wstring& path);
+std::wstring utWidePath(const std::string& native);
+std::filesystem::path utFsPath(const std::wstring& path);
+std::wstring utWidePath(const std::filesystem::path& path);
+
+// The part of a path after its last separator ('/' or the '\' of paths written on Windows); the
+// whole text when it has none; empty for an empty path.
+std::wstring utGetFileName(const std::wstring& path);

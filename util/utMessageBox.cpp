@@ -1,0 +1,40 @@
+#include "util/utMessageBox.h"
+
+#include "app/BramlexApp.h"
+#include "util/utMessagePresenter.h"
+#include "util/utStringTable.h"
+
+namespace {
+std::wstring IdText(unsigned id)
+{
+    std::wstring text;
+    if (!utLoadString(id, text))
+        text = utUnknownStringText;
+    return text;
+}
+}  // namespace
+
+int utMessageBox(const std::wstring& text, unsigned style, const wchar_t* caption)
+{
+    return utMessageBoxOwned(nullptr, text, style, caption);
+}
+
+int utMessageBoxOwned(wxWindow* owner, const std::wstring& text, unsigned style,
+                      const wchar_t* caption)
+{
+    HideSplashScreen();
+    std::wstring title = caption ? std::wstring(caption) : GetApplicationTitle();
+    if (!owner)
+        owner = GetMainWindow();
+    return utGetMessagePresenter().Show(owner, text, title, style);
+}
+
+int utMessageBoxId(unsigned id, unsigned style)
+{
+    return utMessageBoxOwned(nullptr, IdText(id), style, nullptr);
+}
+
+int utMessageBoxIdOwned(wxWindow* owner, unsigned id, unsigned style)
+{
+    return utMessageBoxOwned(owner, IdText(id), style, nullptr);
+}

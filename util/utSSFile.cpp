@@ -1,0 +1,487 @@
+#include "util/utSSFile.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "platform/CException.h"
+#include "platform/COleStreamFile.h"
+#include "util/utFilePaths.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Node {
+    std::wstring name;
+    bool storage = false;
+    bool removed = false;  // taken out of the tree: a stream still open on it can no longer save
+    std::vector<uint8_t> data;
+    std::vector<std::shared_ptr<Node>> children;
+};
+
+// What an open stream needs to know about its file when it hands its bytes back.
+struct FileState {
+    bool open = true;
+    bool dirty = false;
+};
+
+struct Level {
+    std::shared_ptr<Node> node;
+    bool writable = false;
+};
+
+constexpr size_t kReadChunk = 1 << 16;
+constexpr int kMaxDepth = 64;
+
+void InitGsf()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+}
+
+template <typename T>
+struct GObjectPtr {
+    T* p = nullptr;
+    explicit GObjectPtr(T* obj = nullptr) : p(obj) {}
+    ~GObjectPtr()
+    {
+        if (p) g_object_unref(p);
+    }
+    GObjectPtr(const GObjectPtr&) = delete;
+    GObjectPtr& operator=(const GObjectPtr&) = delete;
+};
+
+// The format's rules for a name: 1 to 31 UTF-16 units, none of / \ : ! and no control characters.
+bool ValidName(const std::wstring& name)
+{
+    if (name.empty()) return false;
+    size_t units = 0;
+    for (wchar_t c : name) {
+        auto u = static_cast<uint32_t>(c);
+        if (u < 0x20 || c == L'/' || c == L'\\' || c == L':' || c == L'!') return false;
+        if ((u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return false;
+        units += u > 0xFFFF ? 2 : 1;
+    }
+    return units <= utSSFile::kMaxNameChars;
+}
+
+// Element names compare without regard to case, as the format says.
+bool SameName(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towupper(static_cast<wint_t>(a[i])) != std::towupper(static_cast<wint_t>(b[i]))) return false;
+    return true;
+}
+
+void MarkRemoved(Node& node)
+{
+    node.removed = true;
+    for (auto& c : node.children) MarkRemoved(*c);
+}
+
+std::shared_ptr<Node> FindChild(const Node& parent, const std::wstring& name)
+{
+    for (const auto& c : parent.children)
+        if (SameName(c->name, name)) return c;
+    return nullptr;
+}
+
+void RemoveChild(Node& parent, const std::shared_ptr<Node>& child)
+{
+    for (auto it = parent.children.begin(); it != parent.children.end(); ++it) {
+        if (*it == child) {
+            MarkRemoved(**it);
+            parent.children.erase(it);
+            return;
+        }
+    }
+}
+
+bool ReadInput(GsfInput* input, std::vector<uint8_t>& out)
+{
+    const gsf_off_t size = gsf_input_size(input);
+    if (size < 0) return false;
+    out.clear();
+    gsf_off_t left = size;
+    while (left > 0) {
+        const size_t chunk = static_cast<size_t>(std::min<gsf_off_t>(left, kReadChunk));
+        const size_t at = out.size();
+        out.resize(at + chunk);
+        if (!gsf_input_read(input, chunk, out.data() + at)) return false;
+        left -= static_cast<gsf_off_t>(chunk);
+    }
+    return true;
+}
+
+bool ReadChildren(GsfInfile* in, Node& parent, int depth)
+{
+    if (depth > kMaxDepth) return false;
+    const int n = gsf_infile_num_children(in);
+    for (int i = 0; i < n; ++i) {
+        const char* name = gsf_infile_name_by_index(in, i);
+        GObjectPtr<GsfInput> child(gsf_infile_child_by_index(in, i));
+        if (!child.p || !name) return false;
+        auto node = std::make_shared<Node>();
+        node->name = utWidePath(std::string(name));
+        // A storage can have children (even none); a stream answers -1.
+        node->storage = GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0;
+        if (node->storage) {
+            if (!ReadChildren(GSF_INFILE(child.p), *node, depth + 1)) return false;
+        } else if (!ReadInput(child.p, node->data)) {
+            return false;
+        }
+        parent.children.push_back(std::move(node));
+    }
+    return true;
+}
+
+bool WriteChildren(GsfOutfile* out, const Node& parent)
+{
+    for (const auto& c : parent.children) {
+        const std::string name = utNativePath(c->name);
+        GObjectPtr<GsfOutput> child(gsf_outfile_new_child(out, name.c_str(), c->storage ? TRUE : FALSE));
+        if (!child.p) return false;
+        bool ok = true;
+        if (c->storage) ok = WriteChildren(GSF_OUTFILE(child.p), *c);
+        else if (!c->data.empty()) ok = gsf_output_write(child.p, c->data.size(), c->data.data());
+        // Close even after a failure, so the object is released in a sane state.
+        const bool closed = gsf_output_close(child.p);
+        if (!ok || !closed) return false;
+    }
+    return true;
+}
+
+mode_t NewFileMode()
+{
+    // The process umask, read without changing it (umask() would, for a moment, for every thread).
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+            break;
+        }
+    }
+    return 0666 & ~mask;
+}
+
+// Writes the tree to a temporary file beside target and renames it over target.
+bool WriteFile(const std::string& target, const Node& root)
+{
+    std::error_code ec;
+    std::string real = target;
+    if (fs::is_symlink(target, ec)) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec) real = resolved.string();
+    }
+    const fs::path dir = fs::path(real).parent_path();
+    std::string tmp = (dir.empty() ? fs::path(".") : dir).string() + "/." + fs::path(real).filename().string() + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    tmp = name.data();
+
+    struct stat st;
+    const mode_t mode = (::stat(real.c_str(), &st) == 0) ? (st.st_mode & 07777) : NewFileMode();
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    bool ok = true;
+    {
+        GObjectPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(tmp.c_str(), f, TRUE));
+        ok = sink.p != nullptr;
+        if (ok) {
+            GObjectPtr<GsfOutfile> outfile(gsf_outfile_msole_new(sink.p));
+            ok = outfile.p != nullptr && WriteChildren(outfile.p, root);
+            if (outfile.p) ok = gsf_output_close(GSF_OUTPUT(outfile.p)) && ok;
+            // Closing the compound file closes its sink too, flushing it.
+            if (!gsf_output_is_closed(sink.p)) ok = gsf_output_close(sink.p) && ok;
+        }
+    }
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fchmod(fileno(f), mode) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(tmp.c_str(), real.c_str()) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+bool Writable(unsigned mode)
+{
+    return (mode & (STGM_WRITE | STGM_READWRITE)) != 0;
+}
+}  // namespace
+
+struct utSSFile::Impl {
+    std::vector<Level> stack;  // back() is the current storage, front() the root
+    std::wstring path;
+    std::string nativePath;
+    std::shared_ptr<Node> root;
+    bool open = false;
+    bool writable = false;
+    bool created = false;
+    int lockFd = -1;
+    std::shared_ptr<FileState> state;
+
+    // Locks an existing file against a second opening; true when there is nothing to lock.
+    bool Lock(unsigned mode)
+    {
+        if ((mode & 0x70) == STGM_SHARE_DENY_NONE) return true;
+        lockFd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (lockFd < 0) return errno == ENOENT;
+        if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            Unlock();
+            return false;
+        }
+        return true;
+    }
+    void Unlock()
+    {
+        if (lockFd >= 0) ::close(lockFd);  // closing releases the lock
+        lockFd = -1;
+    }
+    void Reset()
+    {
+        if (state) state->open = false;
+        if (root) MarkRemoved(*root);
+        state.reset();
+        stack.clear();
+        root.reset();
+        path.clear();
+        nativePath.clear();
+        open = writable = created = false;
+        Unlock();
+    }
+    Level* Current() { return stack.empty() ? nullptr : &stack.back(); }
+};
+
+utSSFile::utSSFile() : m_impl(std::make_unique<Impl>()) {}
+
+utSSFile::~utSSFile()
+{
+    Close();
+}
+
+bool utSSFile::IsOpen() const
+{
+    return m_impl->open;
+}
+
+const std::wstring& utSSFile::GetPath() const
+{
+    return m_impl->path;
+}
+
+int utSSFile::GetDepth() const
+{
+    return m_impl->open ? static_cast<int>(m_impl->stack.size()) - 1 : -1;
+}
+
+bool utSSFile::IsStorageFile(const std::wstring& path)
+{
+    static const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (path.empty() || path.size() > kMaxPathChars) return false;
+    std::ifstream in(utNativePath(path), std::ios::binary);
+    unsigned char head[8] = {};
+    if (!in.read(reinterpret_cast<char*>(head), 8)) return false;
+    return std::memcmp(head, kSignature, 8) == 0;
+}
+
+bool utSSFile::Create(const std::wstring& path, unsigned mode)
+{
+    Close();
+    if (path.empty() || path.size() > kMaxPathChars || !Writable(mode)) return false;
+    Impl& d = *m_impl;
+    d.nativePath = utNativePath(path);
+    std::error_code ec;
+    const bool exists = fs::exists(d.nativePath, ec);
+    const fs::path parent = fs::path(d.nativePath).parent_path();
+    const bool folderOk = parent.empty() || fs::is_directory(parent, ec);
+    if ((exists && !(mode & STGM_CREATE)) || !folderOk || fs::is_directory(d.nativePath, ec) || !d.Lock(mode)) {
+        d.Reset();
+        return false;
+    }
+    d.root = std::make_shared<Node>();
+    d.root->storage = true;
+    d.stack.push_back({d.root, true});
+    d.path = path;
+    d.open = d.writable = d.created = true;
+    d.state = std::make_shared<FileState>();
+    return true;
+}
+
+bool utSSFile::Open(const std::wstring& path, unsigned mode)
+{
+    Close();
+    if (path.empty() || path.size() > kMaxPathChars) return false;
+    InitGsf();
+    Impl& d = *m_impl;
+    d.nativePath = utNativePath(path);
+    if (!d.Lock(mode)) {
+        d.Reset();
+        return false;
+    }
+    auto root = std::make_shared<Node>();
+    root->storage = true;
+    {
+        GError* err = nullptr;
+        GObjectPtr<GsfInput> input(gsf_input_stdio_new(d.nativePath.c_str(), &err));
+        if (err) g_error_free(err);
+        err = nullptr;
+        GObjectPtr<GsfInfile> infile(input.p ? gsf_infile_msole_new(input.p, &err) : nullptr);
+        if (err) g_error_free(err);
+        if (!infile.p || !ReadChildren(infile.p, *root, 0)) {
+            d.Reset();
+            return false;
+        }
+    }
+    d.root = root;
+    d.writable = Writable(mode);
+    d.stack.push_back({d.root, d.writable});
+    d.path = path;
+    d.open = true;
+    d.state = std::make_shared<FileState>();
+    return true;
+}
+
+bool utSSFile::Close()
+{
+    Impl& d = *m_impl;
+    if (!d.open) return true;
+    bool ok = true;
+    if (d.writable && (d.created || (d.state && d.state->dirty))) {
+        InitGsf();
+        ok = WriteFile(d.nativePath, *d.root);
+    }
+    d.Reset();
+    return ok;
+}
+
+bool utSSFile::CreateStorage(const std::wstring& name, bool enter, unsigned mode)
+{
+    Impl& d = *m_impl;
+    Level* cur = d.Current();
+    if (!cur || !cur->writable || !ValidName(name) || d.stack.size() > kMaxDepth) return false;
+    auto existing = FindChild(*cur->node, name);
+    if (existing) {
+        if (!(mode & STGM_CREATE)) return false;
+        RemoveChild(*cur->node, existing);
+    }
+    auto node = std::make_shared<Node>();
+    node->name = name;
+    node->storage = true;
+    cur->node->children.push_back(node);
+    d.state->dirty = true;
+    if (enter) d.stack.push_back({node, Writable(mode)});
+    return true;
+}
+
+bool utSSFile::OpenStorage(const std::wstring& name, unsigned mode)
+{
+    Impl& d = *m_impl;
+    Level* cur = d.Current();
+    if (!cur || !ValidName(name)) return false;
+    auto node = FindChild(*cur->node, name);
+    if (!node || !node->storage) return false;
+    if (Writable(mode) && !cur->writable) return false;
+    d.stack.push_back({node, Writable(mode)});
+    return true;
+}
+
+bool utSSFile::CloseStorage()
+{
+    Impl& d = *m_impl;
+    if (d.stack.size() < 2) return false;
+    d.stack.pop_back();
+    return true;
+}
+
+namespace {
+COleStreamFile::Commit MakeCommit(const std::shared_ptr<Node>& node, const std::shared_ptr<FileState>& state)
+{
+    std::weak_ptr<Node> weakNode = node;
+    std::weak_ptr<FileState> weakState = state;
+    return [weakNode, weakState](const std::vector<uint8_t>& bytes) {
+        auto n = weakNode.lock();
+        auto s = weakState.lock();
+        if (!n || !s || !s->open || n->removed) return false;
+        n->data = bytes;
+        s->dirty = true;
+        return true;
+    };
+}
+
+// A stream object still open on another stream is closed first; false when its bytes could not be
+// handed back.
+bool CloseQuietly(COleStreamFile& stream)
+{
+    try {
+        stream.Close();
+    } catch (const CFileException&) {
+        return false;
+    }
+    return true;
+}
+
+bool StreamWrites(unsigned openFlags)
+{
+    return (openFlags & (CFile::modeWrite | CFile::modeReadWrite)) != 0;
+}
+}  // namespace
+
+bool utSSFile::CreateStream(const std::wstring& name, COleStreamFile& stream, unsigned openFlags)
+{
+    Impl& d = *m_impl;
+    Level* cur = d.Current();
+    if (!cur || !cur->writable || !ValidName(name) || !CloseQuietly(stream)) return false;
+    auto existing = FindChild(*cur->node, name);
+    if (existing) {
+        if (!(openFlags & CFile::modeCreate)) return false;
+        RemoveChild(*cur->node, existing);
+    }
+    auto node = std::make_shared<Node>();
+    node->name = name;
+    cur->node->children.push_back(node);
+    d.state->dirty = true;
+    // A created stream is always writable: creating one only to read it makes no sense.
+    stream.Attach({}, MakeCommit(node, d.state));
+    return true;
+}
+
+bool utSSFile::OpenStream(const std::wstring& name, COleStreamFile& stream, unsigned openFlags)
+{
+    Impl& d = *m_impl;
+    Level* cur = d.Current();
+    if (!cur || !ValidName(name)) return false;
+    auto node = FindChild(*cur->node, name);
+    if (!node || node->storage) return false;
+    const bool write = StreamWrites(openFlags);
+    if (write && !cur->writable) return false;
+    if (!CloseQuietly(stream)) return false;
+    stream.Attach(node->data, write ? MakeCommit(node, d.state) : COleStreamFile::Commit());
+    return true;
+}

@@ -1,0 +1,66 @@
+// Structured-storage (compound) files: one file holding a tree of named storages and streams.
+// The project file, the sibling products' files and the single-line font files are such files.
+//
+// The file is read whole when opened and written whole when closed: saving writes a temporary file
+// in the target's folder and renames it over the target, so a failed save never leaves half a
+// file. While open, the file is locked (flock) so a second copy of the program cannot change it.
+#pragma once
+#include <memory>
+#include <string>
+
+class COleStreamFile;
+
+// Storage mode flags, with the values the program's callers have always passed.
+constexpr unsigned STGM_READ = 0x0;
+constexpr unsigned STGM_WRITE = 0x1;
+constexpr unsigned STGM_READWRITE = 0x2;
+constexpr unsigned STGM_SHARE_EXCLUSIVE = 0x10;
+constexpr unsigned STGM_SHARE_DENY_WRITE = 0x20;
+constexpr unsigned STGM_SHARE_DENY_READ = 0x30;
+constexpr unsigned STGM_SHARE_DENY_NONE = 0x40;
+constexpr unsigned STGM_CREATE = 0x1000;
+constexpr unsigned STGM_TRANSACTED = 0x10000;
+
+class utSSFile {
+public:
+    // Names of storages and streams are at most this many characters (the format's limit).
+    static constexpr size_t kMaxNameChars = 31;
+    // Longest path accepted.
+    static constexpr size_t kMaxPathChars = 4095;
+
+    utSSFile();
+    ~utSSFile();
+    utSSFile(const utSSFile&) = delete;
+    utSSFile& operator=(const utSSFile&) = delete;
+
+    // True when the file starts with the compound-file signature.
+    static bool IsStorageFile(const std::wstring& path);
+
+    // Closes an open file first. Creating fails when the file exists and STGM_CREATE is not given.
+    // The new file is written when it is closed.
+    bool Create(const std::wstring& path, unsigned mode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE);
+    bool Open(const std::wstring& path, unsigned mode = STGM_READ | STGM_SHARE_EXCLUSIVE);
+    // Releases every storage; a created or changed file is written now. False when that write
+    // failed (the file on disk is then as it was before).
+    bool Close();
+
+    bool CreateStorage(const std::wstring& name, bool enter, unsigned mode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE);
+    bool OpenStorage(const std::wstring& name, unsigned mode = STGM_READ | STGM_SHARE_EXCLUSIVE);
+    // Back to the parent storage; false (nothing changes) at the root.
+    bool CloseStorage();
+
+    // openFlags are the CFile flags: modeRead, modeWrite, modeReadWrite, modeCreate. Creating
+    // replaces an existing element only with modeCreate.
+    bool CreateStream(const std::wstring& name, COleStreamFile& stream, unsigned openFlags);
+    bool OpenStream(const std::wstring& name, COleStreamFile& stream, unsigned openFlags);
+
+    bool IsOpen() const;
+    const std::wstring& GetPath() const;
+    // Depth of the current storage: 0 at the root, -1 while no file is open.
+    int GetDepth() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,222 @@
+#include "util/utStringConv.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const wchar_t kTooLong[] = L"Invalid message (too long) passed to utChar_LPCTSTR";
+
+// One iconv descriptor per thread and direction: a descriptor carries state, so threads must
+// not share one.
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : m_cd(iconv_open(to, from))
+    {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Iconv() { iconv_close(m_cd); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    iconv_t get()
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return m_cd;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Iconv& FromCp1252()
+{
+    thread_local Iconv cd("WCHAR_T", "CP1252");
+    return cd;
+}
+
+Iconv& ToCp1252()
+{
+    thread_local Iconv cd("CP1252", "WCHAR_T");
+    return cd;
+}
+
+// Windows-1252 into out (which has room for one wide character per byte). The five bytes the
+// code page leaves undefined keep their value, as the system converter of the original platform
+// did, so no byte is lost.
+size_t Cp1252ToWide(const char* in, size_t inLen, wchar_t* out)
+{
+    iconv_t cd = FromCp1252().get();
+    char* src = const_cast<char*>(in);
+    size_t srcLeft = inLen;
+    char* dst = reinterpret_cast<char*>(out);
+    size_t dstLeft = inLen * sizeof(wchar_t);
+    while (srcLeft > 0) {
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            break;
+        wchar_t wc = static_cast<unsigned char>(*src);
+        std::memcpy(dst, &wc, sizeof wc);
+        dst += sizeof wc;
+        dstLeft -= sizeof wc;
+        ++src;
+        --srcLeft;
+    }
+    return static_cast<size_t>(dst - reinterpret_cast<char*>(out)) / sizeof(wchar_t);
+}
+
+// Wide into Windows-1252, at most outCap bytes. Answers false when the result does not fit.
+bool WideToCp1252(const wchar_t* in, size_t inLen, char* out, size_t outCap, size_t& outLen)
+{
+    iconv_t cd = ToCp1252().get();
+    char* src = reinterpret_cast<char*>(const_cast<wchar_t*>(in));
+    size_t srcLeft = inLen * sizeof(wchar_t);
+    char* dst = out;
+    size_t dstLeft = outCap;
+    while (srcLeft > 0) {
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG)
+            return false;
+        if (dstLeft == 0)
+            return false;
+        *dst++ = '?';  // the code page's default character
+        --dstLeft;
+        src += sizeof(wchar_t);
+        srcLeft -= sizeof(wchar_t);
+    }
+    outLen = static_cast<size_t>(dst - out);
+    return true;
+}
+
+template <typename T>
+T* ThreadBuffer()
+{
+    // Allocated on first use, so threads that never convert carry no buffer.
+    thread_local std::unique_ptr<T[]> buffer;
+    if (!buffer)
+        buffer = std::make_unique<T[]>(utConvBufferSize);
+    return buffer.get();
+}
+
+}  // namespace
+
+const wchar_t* utChar_LPCTSTR(const char* text)
+{
+    if (!text)
+        return nullptr;
+    size_t len = std::strlen(text);
+    if (len >= utConvBufferSize)
+        return kTooLong;
+    wchar_t* buffer = ThreadBuffer<wchar_t>();
+    size_t n = Cp1252ToWide(text, len, buffer);
+    buffer[n] = L'\0';
+    return buffer;
+}
+
+const char* utLPCTSTR_Char(const wchar_t* text)
+{
+    if (!text)
+        return nullptr;
+    char* buffer = ThreadBuffer<char>();
+    size_t n = 0;
+    if (!WideToCp1252(text, std::wcslen(text), buffer, utConvBufferSize - 1, n))
+        n = 0;
+    buffer[n] = '\0';
+    return buffer;
+}
+
+const wchar_t* utWChar_LPCTSTR(const wchar_t* text)
+{
+    if (!text)
+        return nullptr;
+    // A separate buffer from utChar_LPCTSTR's: both results may be used together.
+    thread_local std::unique_ptr<wchar_t[]> copy;
+    if (!copy)
+        copy = std::make_unique<wchar_t[]>(utConvBufferSize);
+    size_t n = 0;
+    while (n < utConvBufferSize - 1 && text[n])
+        ++n;
+    std::wmemcpy(copy.get(), text, n);
+    copy[n] = L'\0';
+    return copy.get();
+}
+
+std::wstring utNarrowToWide(std::string_view text)
+{
+    std::wstring out(text.size(), L'\0');
+    out.resize(Cp1252ToWide(text.data(), text.size(), out.data()));
+    return out;
+}
+
+std::string utWideToNarrow(std::wstring_view text)
+{
+    // Windows-1252 is one byte per character, so the size is known.
+    std::string out(text.size(), '\0');
+    size_t n = 0;
+    WideToCp1252(text.data(), text.size(), out.data(), out.size(), n);
+    out.resize(n);
+    return out;
+}
+
+std::wstring utUtf8ToWide(std::string_view text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    size_t i = 0;
+    const size_t n = text.size();
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    while (i < n) {
+        unsigned char c = byte(i);
+        int extra = 0;
+        char32_t cp = 0, min = 0;
+        if (c < 0x80) { out += static_cast<wchar_t>(c); ++i; continue; }
+        else if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
+        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
+        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
+        else { out += L'\xFFFD'; ++i; continue; }
+        size_t k = 1;
+        for (; k <= static_cast<size_t>(extra) && i + k < n && (byte(i + k) & 0xC0) == 0x80; ++k)
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        if (k <= static_cast<size_t>(extra) || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) {
+            out += L'\xFFFD';
+            i += k;  // skip the broken sequence, resynchronising on the next lead byte
+            continue;
+        }
+        out += static_cast<wchar_t>(cp);
+        i += k;
+    }
+    return out;
+}
+
+std::string utWideToUtf8(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        auto c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}

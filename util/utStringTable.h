@@ -1,0 +1,25 @@
+// Texts the program names by number (message texts, progress captions, unit labels) come from
+// the string table of the loaded language bundle. Until a bundle is loaded there are no strings.
+#pragma once
+#include <memory>
+#include <string>
+
+class utStringSource {
+public:
+    virtual ~utStringSource() = default;
+    // True and the text when the table holds the id.
+    virtual bool Find(unsigned id, std::wstring& text) const = 0;
+};
+
+// Installs the table the program looks strings up in (null: none). Called at start-up, before
+// other threads run; look-ups may then come from any thread.
+void utSetStringSource(std::shared_ptr<const utStringSource> source);
+std::shared_ptr<const utStringSource> utGetStringSource();
+
+// The text of id; false (and text left empty) when no loaded table holds it.
+bool utLoadString(unsigned id, std::wstring& text);
+// The text of id, or the empty text when it is missing.
+std::wstring utGetString(unsigned id);
+
+// What is shown in place of a string that no table holds.
+extern const wchar_t* const utUnknownStringText;  // "UNKNOWN STRING REQUESTED"

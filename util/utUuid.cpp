@@ -1,0 +1,79 @@
+#include "util/utUuid.h"
+
+#include <uuid/uuid.h>
+
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little,
+              "the GUID layout is stored as it lies in memory on a little-endian machine");
+
+int utCreateUuid(UUID& uuid)
+{
+    // libuuid only supplies the random bytes (version 4); the byte order of the fields is ours.
+    uuid_t bytes;
+    uuid_generate_random(bytes);
+    utUuidFromBytes(uuid, bytes);
+    return 0;
+}
+
+void utCreateNilUuid(UUID& uuid)
+{
+    std::memset(&uuid, 0, sizeof uuid);
+}
+
+bool utIsNilUuid(const UUID& uuid)
+{
+    static const uint8_t zero[16] = {};
+    return std::memcmp(&uuid, zero, 16) == 0;
+}
+
+bool utIsEqualUuid(const UUID& a, const UUID& b)
+{
+    return std::memcmp(&a, &b, 16) == 0;
+}
+
+int utCompareUuid(const UUID& a, const UUID& b)
+{
+    uint8_t ba[16], bb[16];
+    utUuidToBytes(a, ba);
+    utUuidToBytes(b, bb);
+    for (int w = 0; w < 4; ++w) {
+        uint32_t wa = 0, wb = 0;
+        for (int i = 3; i >= 0; --i) {
+            wa = (wa << 8) | ba[w * 4 + i];
+            wb = (wb << 8) | bb[w * 4 + i];
+        }
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return 0;
+}
+
+std::wstring utUuidToString(const UUID& uuid)
+{
+    static const wchar_t hex[] = L"0123456789abcdef";
+    uint8_t b[16];
+    utUuidToBytes(uuid, b);
+    // Order in which the bytes appear in the text: the three little-endian fields reversed.
+    static const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::wstring text;
+    text.reserve(36);
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += L'-';
+        text += hex[b[order[i]] >> 4];
+        text += hex[b[order[i]] & 0x0F];
+    }
+    return text;
+}
+
+void utUuidToBytes(const UUID& uuid, uint8_t bytes[16])
+{
+    std::memcpy(bytes, &uuid, 16);
+}
+
+void utUuidFromBytes(UUID& uuid, const uint8_t bytes[16])
+{
+    std::memcpy(&uuid, bytes, 16);
+}

@@ -1,0 +1,39 @@
+#include "util/utWorkingFlag.h"
+
+#include <wx/window.h>
+
+#include "app/BramlexApp.h"
+#include "util/utMessageBox.h"
+
+utWorkingFlag::utWorkingFlag(unsigned char* flag, wxWindow* window)
+    : m_flag(flag), m_window(window), m_active(true)
+{
+    if (m_flag)
+        *m_flag = 1;
+    if (m_window)
+        m_window->Enable(false);
+    SetAppWorking(true);
+}
+
+utWorkingFlag::~utWorkingFlag()
+{
+    Cancel();
+}
+
+void utWorkingFlag::Cancel()
+{
+    if (!m_active)
+        return;
+    if (m_flag) {
+        if (*m_flag == 1)
+            *m_flag = 0;
+        else if (*m_flag != 0)
+            utMessageBox(L"Internal Error: (utWorkingFlag::Cancel) Please Save your Work and restart the program!",
+                         MB_OK);
+    }
+    if (m_window)
+        m_window->Enable(true);
+    SetAppWorking(false);
+    m_active = false;
+    m_flag = nullptr;
+}
