@@ -6,6 +6,7 @@
 #include "geometry/geBezier2.h"
 #include "geometry/geBezierMath.h"
 #include "geometry/geMatrix3.h"
+#include "geometry/vdArcSpan.h"
 #include "platform/CArchive.h"
 
 IMPLEMENT_SERIAL(vdBezierSpan, vdSpan, 1)
@@ -180,3 +181,19 @@ gePoint2 TangentOrX(gePoint2 d, bool normalise)
 gePoint2 vdBezierSpan::GetStartDirection(bool normalise) const { return TangentOrX(m_c1 - m_start.XY(), normalise); }
 
 gePoint2 vdBezierSpan::GetEndDirection(bool normalise) const { return TangentOrX(m_end.XY() - m_c2, normalise); }
+
+vdBezierSpan* vdArcToBezier(const vdArcSpan& arc)
+{
+    const gePoint2 s = arc.GetStartXY(), e = arc.GetEndXY();
+    const gePoint2 m = arc.PointAt(0.5, 1e-6);
+    if (std::fabs(arc.GetBulge()) < 1e-6)
+        return new vdBezierSpan(arc.GetStart(), arc.GetEnd(), s + (e - s) * 0.3, s + (e - s) * 0.6);
+    const gePoint2 t0 = arc.GetStartDirection(false), t1 = arc.GetEndDirection(false);
+    // Match the middle point in the coordinate across the chord's main direction.
+    const bool steep = std::fabs(e.y - s.y) > std::fabs(e.x - s.x);
+    const double k = steep ? (8 * m.x - 4 * s.x - 4 * e.x) / (3 * t0.x - 3 * t1.x)
+                           : (8 * m.y - 4 * s.y - 4 * e.y) / (3 * t0.y - 3 * t1.y);
+    if (!std::isfinite(k))
+        return nullptr;
+    return new vdBezierSpan(arc.GetStart(), arc.GetEnd(), s + t0 * k, e - t1 * k);
+}

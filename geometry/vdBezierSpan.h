@@ -33,3 +33,9 @@ private:
     gePoint2 m_c1;
     gePoint2 m_c2;
 };
+
+class vdArcSpan;
+
+// A new Bezier span (owned by the caller) equal to the arc: its point at one half meets the arc's
+// middle point. Null when it cannot be made.
+vdBezierSpan* vdArcToBezier(const vdArcSpan& arc);

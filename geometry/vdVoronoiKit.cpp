@@ -121,13 +121,11 @@ vdVoronoiKit::Outcome vdVoronoiKit::RunAttempt(int attempt)
     bool cancelled = false;
     long seen = 0;
     auto lastCall = std::chrono::steady_clock::now();
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!finished) {
-        wake.wait_for(lock, kPollInterval);
+    // The countdown of the hook sees every step the worker made since the last look, also the
+    // steps of a diagram that finished before the first look.
+    auto account = [&](bool heartbeat) {
         if (cancelled || !m_progress->m_callback)
-            continue;
-        lock.unlock();
-        // The countdown of the hook sees every step the worker made since the last look.
+            return;
         const long steps = work.steps.load(std::memory_order_relaxed);
         bool called = false;
         while (seen < steps && !cancelled) {
@@ -141,16 +139,23 @@ vdVoronoiKit::Outcome vdVoronoiKit::RunAttempt(int attempt)
         const auto now = std::chrono::steady_clock::now();
         if (called)
             lastCall = now;
-        else if (!cancelled && now - lastCall >= kHeartbeat) {
+        else if (heartbeat && !cancelled && now - lastCall >= kHeartbeat) {
             lastCall = now;
             cancelled = m_progress->m_callback(m_progress->m_context, -1) == 0;
         }
         if (cancelled)
             work.abort.store(true);
+    };
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished) {
+        wake.wait_for(lock, kPollInterval);
+        lock.unlock();
+        account(true);
         lock.lock();
     }
     lock.unlock();
     worker.join();
+    account(false);
 
     if (error)
         std::rethrow_exception(error);

@@ -271,11 +271,12 @@ std::vector<Input> RandomInputs(unsigned seed) {
 TEST(CurveApproximation, FittedChainsStayInsideTheirBand) {
     const double tol = 0.25;
     for (int kind = 1; kind <= 5; ++kind) {
-        for (bool twoSided : {true, false}) {
+        for (int mode = 0; mode < 3; ++mode) {
+            bool twoSided = mode != 1, transitions = mode == 2;
             int idx = 0;
             for (const Input& in : RandomInputs(100 + kind)) {
                 CurveApproximation a;
-                a.SetParameters(kind, tol, -tol, false, twoSided, false);
+                a.SetParameters(kind, tol, -tol, transitions, twoSided, false);
                 Feed(a, in.pts, in.closed);
                 Recorder r;
                 ASSERT_TRUE(a.Approximate(r)) << "kind " << kind << " input " << idx;
@@ -284,7 +285,7 @@ TEST(CurveApproximation, FittedChainsStayInsideTheirBand) {
                 EXPECT_EQ(c.announced, c.calls);
                 double worst = 0;
                 for (Pt p : c.samples) worst = std::max(worst, PolyDist(p, in.pts, in.closed));
-                EXPECT_LE(worst, tol * 1.001) << "kind " << kind << " two-sided " << twoSided << " input " << idx;
+                EXPECT_LE(worst, tol * 1.001) << "kind " << kind << " mode " << mode << " input " << idx;
                 for (size_t i = 1; i < c.ends.size(); ++i)
                     EXPECT_LT(Len(c.ends[i].first - c.ends[i - 1].second), 1e-6) << "kind " << kind;
                 if (idx < 8) {  // smooth inputs are fitted with far fewer pieces than points

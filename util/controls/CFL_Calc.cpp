@@ -1,4 +1,4 @@
-#include "util/CFL_Calc.h"
+#include "util/controls/CFL_Calc.h"
 
 #include <algorithm>
 #include <charconv>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "util/FLbase_Controller.h"
+#include "util/controls/FLbase_Controller.h"
 
 struct CalcToken {
     enum Kind { number = 0, plus = 1, minus = 2, times = 3, divide = 4, open = 5, close = 6, power = 8, factorial = 9 };

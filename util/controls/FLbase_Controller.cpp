@@ -1,4 +1,4 @@
-#include "util/FLbase_Controller.h"
+#include "util/controls/FLbase_Controller.h"
 
 void FLbase_Controller::OnEvent(int event, FLtextControl* control)
 {
