@@ -3,7 +3,7 @@
 #pragma once
 #include <wx/textctrl.h>
 
-#include "util/CFL_Calc.h"
+#include "util/controls/CFL_Calc.h"
 #include "util/controls/FL_ControlDisp.h"
 
 class CCalcEdit : public wxTextCtrl, public FLtextControl {

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "util/FLbase_Controller.h"
+#include "util/controls/FLbase_Controller.h"
 
 class FL_ControlDisp {
 public:
