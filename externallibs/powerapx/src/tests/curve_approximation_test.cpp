@@ -296,3 +296,30 @@ TEST(CurveApproximation, FittedChainsStayInsideTheirBand) {
         }
     }
 }
+
+TEST(CurveApproximation, OneSidedBandsKeepTheChainBetweenTheirEdges) {
+    struct Band {
+        double left, right;
+    } bands[] = {{0.3, 0.1}, {-0.1, -0.3}};
+    for (int kind = 1; kind <= 5; ++kind) {
+        for (const Band& b : bands) {
+            int idx = 0;
+            for (const Input& in : RandomInputs(200 + kind)) {
+                CurveApproximation a;
+                a.SetParameters(kind, b.left, b.right, false, false, false);
+                Feed(a, in.pts, in.closed);
+                Recorder r;
+                ASSERT_TRUE(a.Approximate(r)) << "kind " << kind << " input " << idx;
+                double nearest = 1e300, farthest = 0;
+                for (Pt p : r.curves[0].samples) {
+                    double d = PolyDist(p, in.pts, in.closed);
+                    nearest = std::min(nearest, d);
+                    farthest = std::max(farthest, d);
+                }
+                EXPECT_GE(nearest, 0.1 * 0.999) << "kind " << kind << " band " << b.left << " input " << idx;
+                EXPECT_LE(farthest, 0.3 * 1.001) << "kind " << kind << " band " << b.left << " input " << idx;
+                ++idx;
+            }
+        }
+    }
+}
