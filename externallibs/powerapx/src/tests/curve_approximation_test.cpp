@@ -323,3 +323,30 @@ TEST(CurveApproximation, OneSidedBandsKeepTheChainBetweenTheirEdges) {
         }
     }
 }
+
+TEST(CurveApproximation, NeighbouringCurvesCloserThanTheirBandsAreFittedApart) {
+    // Two concentric circles 0.3 apart with a band of 0.25 each side: the overlap pass narrows
+    // the facing sides so the fitted chains cannot cross or touch.
+    std::vector<Pt> inner, outer;
+    for (int k = 0; k < 400; ++k) {
+        double t = 2 * kPi * k / 400;
+        inner.push_back({20 * std::cos(t), 20 * std::sin(t)});
+        outer.push_back({20.3 * std::cos(t), 20.3 * std::sin(t)});
+    }
+    for (int kind = 1; kind <= 5; ++kind) {
+        CurveApproximation a;
+        a.SetParameters(kind, 0.25, -0.25, false, true, false);
+        Feed(a, inner, true);
+        Feed(a, outer, true);
+        Recorder r;
+        ASSERT_TRUE(a.Approximate(r)) << kind;
+        ASSERT_EQ(r.curves.size(), 2u);
+        const auto& ci = r.curves[0].samples;
+        const auto& co = r.curves[1].samples;
+        for (Pt p : ci) EXPECT_LT(Len(p), 20.3) << kind;
+        for (Pt p : co) EXPECT_GT(Len(p), 20.0) << kind;
+        double gap = 1e300;
+        for (Pt p : ci) gap = std::min(gap, PolyDist(p, co, true));
+        EXPECT_GT(gap, 0.0) << kind;
+    }
+}
