@@ -192,6 +192,12 @@ TEST(CurveApproximation, CoincidentInputFailsCleanlyAndTheObjectStaysUsable) {
     Feed(a, Square(), true);
     EXPECT_TRUE(a.Approximate(r));
     EXPECT_EQ(r.announcedCurves, 1);
+    // A coordinate that is not a number fails the run the same way.
+    Feed(a, {{0, 0}, {10, 0}, {NAN, 3}, {0, 10}}, true);
+    Recorder bad;
+    EXPECT_FALSE(a.Approximate(bad));
+    EXPECT_EQ(bad.begins, 0);
+    EXPECT_FALSE(a.HasCurves());
 }
 
 TEST(CurveApproximation, DegenerateCurvesAreDroppedFromTheCount) {
