@@ -23,6 +23,7 @@
 #include "platform/CObject.h"
 #include "util/utUuid.h"
 
+class mcTool;
 class tfStreamIO;
 
 using vdSpanList = std::list<vdSpan*>;
@@ -198,6 +199,24 @@ public:
     int WriteTagged(tfStreamIO* stream) const;
     int ReadTagged(tfStreamIO* stream);
 
+    // Carving depths and surface portions (vdContourCarve.cpp). A distance contour holds in every z
+    // the negated distance from the vectors it was offset from; a depth contour the tool's depth there.
+    // Both ends of the span smaller in magnitude than the limit.
+    static bool IsSpanAtSurface(const vdSpan* span, double limit);
+    // Adds the line p1-p2 (z already the depths of the distances a and b), halving it while the depth
+    // at its middle lies farther than the tolerance from the chord and depth stays below maxDepth.
+    bool AddToolDepthLine(const gePoint3& p1, const gePoint3& p2, double a, double b, int kind, const mcTool* tool,
+                          bool metric, double tolSquared, int maxDepth, int& depth);
+    // A new contour whose z values are the tool depths for this contour's distances; null without a
+    // tool, for an empty contour or when a span cannot be added.
+    vdContour* CreateToolDepthContour(const mcTool* tool, bool metric) const;
+    // Deletes the closed loops of a closed contour that run along the surface; false when the contour
+    // cannot be started at its lowest point.
+    bool RemoveSurfaceLoops();
+    // Raises the runs along the surface to the height, with a line up before and a line down after
+    // each run.
+    bool LiftSurfacePortions(double height);
+
 private:
     void ResetIdentity();
     // The join rule: the start a new span takes when the contour already has spans.
@@ -227,3 +246,7 @@ uint32_t vdSpanTaggedSize(const vdSpan* span);
 int vdWriteSpanTagged(tfStreamIO* stream, const vdSpan* span);
 // The read span (owned by the caller) in span; a result code.
 int vdReadSpanTagged(tfStreamIO* stream, vdSpan*& span);
+
+// The signed tool depth for a signed distance: the tool's profile height at |distance|, negated for a
+// negative distance.
+double vdToolDepthAt(double distance, const mcTool* tool, bool metric);
