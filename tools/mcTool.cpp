@@ -9,28 +9,37 @@ constexpr double kInch = 25.4;
 constexpr double kPerInch = 0.03937007874;
 }  // namespace
 
-bool mcTool::SetProfilePolyline(const std::vector<gePoint2>& points)
+bool mcTool::SetProfile(std::unique_ptr<geSpanProfile> profile)
 {
     m_heightTable.reset();
     m_radiusTable.reset();
-    std::vector<std::pair<double, double>> xy;
-    xy.reserve(points.size());
-    for (const gePoint2& p : points)
-        xy.emplace_back(p.x, p.y);
-    const auto profile = utCurveInterpolator::PolylineFlattener(std::move(xy));
+    if (!profile)
+        return false;
+    if (profile->HasBezier()) {
+        profile = profile->CreateFlattened(true, m_metric ? 0.001 : 0.0000393700787);
+        if (!profile)
+            return false;
+    }
     // The sample spacing of the tables: a hundredth of a millimetre or its nearest inch value.
     const double spacing = m_metric ? 0.01 : 0.0004;
-    auto heights = std::make_unique<utCurveInterpolator>(profile, false, spacing, true);
-    auto radii = std::make_unique<utCurveInterpolator>(profile, true, spacing, false);
+    const auto flattener = profile->GetFlattener();
+    auto heights = std::make_unique<utCurveInterpolator>(flattener, false, spacing, true);
+    auto radii = std::make_unique<utCurveInterpolator>(flattener, true, spacing, false);
     float lo = 0.0f, highestHeight = 0.0f, largestRadius = 0.0f;
     if (heights->IsEmpty() || radii->IsEmpty() || !heights->GetValueRange(lo, highestHeight)
         || !radii->GetValueRange(lo, largestRadius))
         return false;
     m_heightTable = std::move(heights);
     m_radiusTable = std::move(radii);
+    m_profile = std::move(profile);
     m_radius = largestRadius;
     m_height = highestHeight;
     return true;
+}
+
+bool mcTool::SetProfilePolyline(const std::vector<gePoint2>& points)
+{
+    return SetProfile(geSpanProfile::CreateFromPolyline(points));
 }
 
 void mcTool::SetCuttingData(double stepdown, double stepover, double clearStepover)

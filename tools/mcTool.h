@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/gePoint2.h"
+#include "geometry/geSpanProfile.h"
 #include "tools/mcToolType.h"
 #include "util/controls/utCurveInterpolator.h"
 
@@ -28,11 +29,14 @@ public:
     bool IsMetric() const { return m_metric; }
     void SetMetric(bool metric) { m_metric = metric; }
 
-    // Installs the half-profile given as a polyline of (radius, height) points in the tool's units
-    // and builds both tables, the radius and the height. False (and no tables) when the profile
-    // cannot be sampled.
+    // Installs the half-profile (x the radius, y the height above the tip, in the tool's units) and
+    // builds both tables, the radius and the height. A profile with Beziers is replaced by its
+    // flattening. False, and no tables, when the profile cannot be sampled.
+    bool SetProfile(std::unique_ptr<geSpanProfile> profile);
+    // The same from a polyline of (radius, height) points.
     bool SetProfilePolyline(const std::vector<gePoint2>& points);
     bool HasTables() const { return m_heightTable && m_radiusTable; }
+    const geSpanProfile* GetProfile() const { return m_profile.get(); }
 
     // The cutting data in the tool's units.
     void SetCuttingData(double stepdown, double stepover, double clearStepover);
@@ -72,4 +76,5 @@ protected:
     double m_clearStepover = 0.0;
     std::unique_ptr<utCurveInterpolator> m_heightTable;
     std::unique_ptr<utCurveInterpolator> m_radiusTable;
+    std::unique_ptr<geSpanProfile> m_profile;
 };
