@@ -217,6 +217,16 @@ public:
     // each run.
     bool LiftSurfacePortions(double height);
 
+    // Holding tabs (vdContourTabs.cpp): runs of tab line spans whose ends a profile raises by a ratio
+    // of the tab height. The triangular flag is for ShapeTabs; AddTabAt only makes the tab spans.
+    bool AddTabAt(const gePoint2& point, double length, double height, bool triangular, double maxDistance);
+    bool MakeTabOnSpan(vdSpan* span, double a, double b, double height);
+    bool ConvertSpanToTabSpans(vdSpan* span, double height);
+    bool ShapeTabs(bool triangular);
+    bool ShapeTabRun(vdSpanPos first, vdSpanPos last, double runLength, bool triangular);
+    bool InsertTabRamps(vdSpanPos first, vdSpanPos last, vdSpan* firstSpan, vdSpan* lastSpan, double height);
+    bool SplitTabSpan(vdSpan* span, vdSpanPos pos, double l, double m);
+
 private:
     void ResetIdentity();
     // The join rule: the start a new span takes when the contour already has spans.
@@ -250,3 +260,6 @@ int vdReadSpanTagged(tfStreamIO* stream, vdSpan*& span);
 // The signed tool depth for a signed distance: the tool's profile height at |distance|, negated for a
 // negative distance.
 double vdToolDepthAt(double distance, const mcTool* tool, bool metric);
+
+// The triangular tab profile at a fraction t of the run: rising from 0 to 1 at the middle and back.
+double vdTabRampRatio(double t);
