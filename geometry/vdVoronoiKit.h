@@ -6,6 +6,10 @@
 // going (once every 301 steps, answer 0 stops), calls the time-limit hook at every restart and
 // the exit hook where a fatal error would end the process. Every object owns its own diagram,
 // so any number of them may live at once.
+//
+// Typical use: Add* the sites, ResetRestartCount, ComputeVD (catching vdVoronoiAbort where the
+// caller decides what a failed computation means), then TakeSquareRoots, RunPointPointPass and
+// SelectInnerEdges before walking the inner edges; ComputeOffset for offset curves; FreeAll.
 #pragma once
 #include "geometry/vdProgressHook.h"
 #include "geometry/vdVoronoiDiagram.h"
@@ -39,6 +43,7 @@ public:
     // A new point plus an arc to it from `from` around the centre; answers the new point.
     int AddPointArc(double x, double y, int from, double cx, double cy, bool ccw, const vdSiteWords& words = {});
     // An arc between two points around the centre; answers the arc. Kept counter-clockwise.
+    // An arc from a point to itself is a full circle.
     int AddArc(int from, int to, double cx, double cy, bool ccw, const vdSiteWords& words = {});
     int InputPointCount() const { return m_input.PointCount(); }
     int InputSegmentCount() const { return m_input.SegmentCount(); }

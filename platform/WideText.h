@@ -12,3 +12,5 @@ std::u16string WideToUtf16(const std::wstring& text);
 // surrogates stay as they are.
 std::wstring Utf16LEToWide(const uint8_t* bytes, size_t count);
 std::string WideToUtf8(const std::wstring& text);
+// Appends the UTF-8 bytes of one code point (at most U+10FFFF; the caller maps anything else).
+void AppendUtf8(std::string& out, uint32_t c);

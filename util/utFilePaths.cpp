@@ -2,31 +2,20 @@
 
 #include <cstdint>
 
+#include "platform/WideText.h"
+
 std::string utNativePath(const std::wstring& path)
 {
     std::string out;
     out.reserve(path.size());
     for (wchar_t wc : path) {
         auto c = static_cast<uint32_t>(wc);
-        if (c >= 0xDC80 && c <= 0xDCFF) {
+        if (c >= 0xDC80 && c <= 0xDCFF)
             out += static_cast<char>(c - 0xDC00);  // a byte that was not UTF-8
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x110000) {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
+        else if (c < 0x110000)
+            AppendUtf8(out, c);
+        else
             out += '?';
-        }
     }
     return out;
 }

@@ -248,12 +248,16 @@ struct utSSFile::Impl {
     std::shared_ptr<FileState> state;
 
     // Locks an existing file against a second opening; true when there is nothing to lock.
+    // Readers that only deny writing share the file with each other; every other opening has it
+    // to itself.
     bool Lock(unsigned mode)
     {
-        if ((mode & 0x70) == STGM_SHARE_DENY_NONE) return true;
+        const unsigned share = mode & 0x70;
+        if (share == STGM_SHARE_DENY_NONE) return true;
+        const bool shared = share == STGM_SHARE_DENY_WRITE && !Writable(mode);
         lockFd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
         if (lockFd < 0) return errno == ENOENT;
-        if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        if (::flock(lockFd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
             Unlock();
             return false;
         }

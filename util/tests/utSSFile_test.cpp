@@ -188,6 +188,15 @@ TEST(utSSFile, IsExclusiveWhileOpenAndReleasesOnClose)
     ASSERT_TRUE(a.Open(second));  // opening another file closes the first
     EXPECT_EQ(a.GetPath(), second);
     EXPECT_TRUE(b.Open(first));
+    // Readers that deny only writing share the file with each other, once b lets it go, and keep
+    // writers out.
+    utSSFile r1, r2, w;
+    EXPECT_FALSE(r1.Open(first, STGM_READ | STGM_SHARE_DENY_WRITE));
+    b.Close();
+    ASSERT_TRUE(r1.Open(first, STGM_READ | STGM_SHARE_DENY_WRITE));
+    EXPECT_TRUE(r2.Open(first, STGM_READ | STGM_SHARE_DENY_WRITE));
+    EXPECT_FALSE(w.Open(first, STGM_READWRITE | STGM_SHARE_DENY_WRITE));
+    EXPECT_FALSE(w.Open(first, STGM_READ | STGM_SHARE_EXCLUSIVE));
     // Creating over an existing file needs STGM_CREATE.
     a.Close();
     EXPECT_FALSE(a.Create(second, STGM_READWRITE | STGM_SHARE_EXCLUSIVE));

@@ -235,7 +235,6 @@ BandGrid::BandGrid(int partCount, double meanEdge, double meanWidth, const Octag
         ny_ = 1;
         ch_ = 1.0;
     }
-    cells_.resize(static_cast<size_t>(nx_) * ny_);
 }
 
 int BandGrid::Index(double v, double origin, double size, int count, double bias) const {
@@ -259,12 +258,28 @@ BandGrid::Range BandGrid::CellRange(const Octagon& o) const {
 void BandGrid::Insert(PartBound& bound) {
     Range r = CellRange(bound.octagon);
     for (int i = r.i0; i <= r.i1; ++i)
-        for (int j = r.j0; j <= r.j1; ++j) cells_[static_cast<size_t>(i) * ny_ + j].push_back(&bound);
+        for (int j = r.j0; j <= r.j1; ++j) entries_.emplace_back(static_cast<size_t>(i) * ny_ + j, &bound);
+}
+
+std::vector<PartBound*> BandGrid::Cell(int i, int j) const {
+    std::vector<PartBound*> cell;
+    size_t key = static_cast<size_t>(i) * ny_ + j;
+    for (auto& e : entries_)
+        if (e.first == key) cell.push_back(e.second);
+    return cell;
 }
 
 bool BandGrid::ResolveAll(bool singleClosedCurve) {
-    for (auto& cell : cells_)
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<PartBound*> cell;
+    for (size_t i = 0; i < entries_.size();) {
+        size_t j = i;
+        cell.clear();
+        for (; j < entries_.size() && entries_[j].first == entries_[i].first; ++j) cell.push_back(entries_[j].second);
         if (!ResolveCell(cell, !singleClosedCurve)) return false;
+        i = j;
+    }
     return true;
 }
 

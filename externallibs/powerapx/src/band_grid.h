@@ -43,14 +43,17 @@ public:
     int Rows() const { return ny_; }
     double CellWidth() const { return cw_; }
     double CellHeight() const { return ch_; }
-    const std::vector<PartBound*>& Cell(int i, int j) const { return cells_[i * ny_ + j]; }
+    // The parts registered in one cell, in insertion order.
+    std::vector<PartBound*> Cell(int i, int j) const;
 
 private:
     int Index(double v, double origin, double size, int count, double bias) const;
     double x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
     int nx_ = 1, ny_ = 1;
     double cw_ = 1, ch_ = 1;
-    std::vector<std::vector<PartBound*>> cells_;
+    // (cell index, part) in insertion order; cells are addressed by column, then row. Only
+    // occupied cells cost memory, however fine the grid.
+    std::vector<std::pair<size_t, PartBound*>> entries_;
 };
 
 // At most this many shrinks separate one pair of parts.

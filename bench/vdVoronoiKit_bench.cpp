@@ -1,0 +1,76 @@
+// The Voronoi toolkit layer (clean-up, diagram, conversion, inner-edge selection) against
+// Boost's bare construct_voronoi on the same cleaned segments, measured in the same run:
+// the layer's cost is read as the ratio of the two.
+#include "geometry/vdVoronoiKit.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/polygon/polygon.hpp>
+#include <boost/polygon/voronoi.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A wavy outline of 100,000 segments with twenty round holes of 1,000 segments each.
+void AddPolygonWithHoles(vdVoronoiKit& kit)
+{
+    const int n = 100000;
+    const int first = kit.AddPoint(100.0, 0.0);
+    int cur = first;
+    for (int i = 1; i < n; ++i) {
+        const double a = 2 * M_PI * i / n, r = 100.0 + 10.0 * std::sin(a * 500);
+        cur = kit.AddPointSegment(r * std::cos(a), r * std::sin(a), cur);
+    }
+    kit.AddSegment(cur, first);
+    for (int h = 0; h < 20; ++h) {
+        const double cx = 40 * std::cos(h * 0.3), cy = 20 * std::sin(h * 0.3);
+        const int m = 1000;
+        const int start = kit.AddPoint(cx + 2, cy);
+        int at = start;
+        for (int i = 1; i < m; ++i) {
+            const double a = -2 * M_PI * i / m;
+            at = kit.AddPointSegment(cx + 2 * std::cos(a), cy + 2 * std::sin(a), at);
+        }
+        kit.AddSegment(at, start);
+    }
+}
+
+void BM_ToolkitLayer(benchmark::State& state)
+{
+    vdVoronoiKit kit;
+    kit.SetQuiet(true);
+    AddPolygonWithHoles(kit);
+    for (auto _ : state) {
+        kit.ComputeVD();
+        kit.TakeSquareRoots();
+        kit.RunPointPointPass();
+        kit.SelectInnerEdges(vdSideLeft);
+        benchmark::DoNotOptimize(kit.InnerEdges().size());
+    }
+}
+
+void BM_BareBoostDiagram(benchmark::State& state)
+{
+    vdVoronoiKit kit;
+    kit.SetQuiet(true);
+    AddPolygonWithHoles(kit);
+    kit.ComputeVD();
+    using Point = boost::polygon::point_data<int>;
+    std::vector<boost::polygon::segment_data<int>> segments;
+    for (int i = 0; i < kit.SegmentCount(); ++i) {
+        const vdKitPointSite& a = kit.Point(kit.Segment(i).start);
+        const vdKitPointSite& b = kit.Point(kit.Segment(i).end);
+        segments.emplace_back(Point(int(a.x), int(a.y)), Point(int(b.x), int(b.y)));
+    }
+    for (auto _ : state) {
+        boost::polygon::voronoi_diagram<double> vd;
+        boost::polygon::construct_voronoi(segments.begin(), segments.end(), &vd);
+        benchmark::DoNotOptimize(vd.num_edges());
+    }
+}
+
+BENCHMARK(BM_BareBoostDiagram)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ToolkitLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
