@@ -43,9 +43,9 @@ public:
     const vdContourList& GetContours() const { return m_contours; }
     vdContourPos GetHeadPosition() { return m_contours.begin(); }
     vdContourPos EndPosition() { return m_contours.end(); }
-    // For a group that is not empty.
-    vdContour* GetFirstContour() const { return m_contours.front(); }
-    vdContour* GetLastContour() const { return m_contours.back(); }
+    // Null for an empty group.
+    vdContour* GetFirstContour() const { return m_contours.empty() ? nullptr : m_contours.front(); }
+    vdContour* GetLastContour() const { return m_contours.empty() ? nullptr : m_contours.back(); }
     vdContour* GetAt(vdContourPos pos) const { return *pos; }
 
     // Adding passes the contour to the group; an empty one is deleted instead. True also for none.
