@@ -37,6 +37,20 @@ uiCancelButton::uiCancelButton(wxWindow* parent, const wxRect& rect)
     Bind(wxEVT_PAINT, &uiCancelButton::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &uiCancelButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &uiCancelButton::OnLeftUp, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &uiCancelButton::OnCaptureLost, this);
+}
+
+uiCancelButton::~uiCancelButton()
+{
+    // The work may stop (and the bar go) while the button is still held down.
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void uiCancelButton::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    m_held = false;
+    Refresh();
 }
 
 void uiCancelButton::OnPaint(wxPaintEvent&)

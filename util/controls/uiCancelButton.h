@@ -10,6 +10,7 @@ public:
     static constexpr int ControlId = 123;
 
     uiCancelButton(wxWindow* parent, const wxRect& rect);
+    ~uiCancelButton() override;
 
     bool IsPressed() const { return m_pressed != 0; }
     void SetPressed() { m_pressed = 1; }
@@ -18,6 +19,7 @@ private:
     void OnPaint(wxPaintEvent&);
     void OnLeftDown(wxMouseEvent&);
     void OnLeftUp(wxMouseEvent&);
+    void OnCaptureLost(wxMouseCaptureLostEvent&);
 
     wxBitmap m_up;
     wxBitmap m_down;

@@ -13,8 +13,7 @@
 namespace {
 int ShowHere(wxWindow* owner, const std::wstring& text, const std::wstring& caption, unsigned style)
 {
-    if (!owner)
-        owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    // Without an owner the dialog itself finds the active window to stay in front of.
     if (owner && !owner->IsShown())
         owner = nullptr;
     if (style & MB_ICONMASK & ~MB_USERICON)

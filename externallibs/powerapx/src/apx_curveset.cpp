@@ -86,6 +86,7 @@ bool NormaliseCurves(ApxCurveSet& set, double& scale, Pt& offset) {
     double minx = DBL_MAX, miny = DBL_MAX, maxx = -DBL_MAX, maxy = -DBL_MAX;
     for (auto& c : set.curves)
         for (ApxVertex* v = c->Head()->next; v != c->Head(); v = v->next) {
+            if (!std::isfinite(v->x) || !std::isfinite(v->y)) return false;  // nothing to scale
             minx = std::min(minx, v->x);
             miny = std::min(miny, v->y);
             maxx = std::max(maxx, v->x);

@@ -30,7 +30,8 @@ public:
 };
 
 // Maps all vertices into the unit range (the longer side spans 0..1). False when the vertices
-// have no extent at all (none, or all on one point): nothing can be scaled into the unit range.
+// have no extent at all (none, or all on one point) or a coordinate is not a finite number:
+// nothing can be scaled into the unit range.
 bool NormaliseCurves(ApxCurveSet& set, double& scale, Pt& offset);
 void PreprocessCurves(ApxCurveSet& set);
 void ComputeTangents(ApxCurveSet& set);

@@ -297,6 +297,10 @@ void ApxCurve::BuildBandNodes(bool clamp) {
         if (m_dr > 0.0) base = u->left ? Len(v->Pos() - u->left->c2) : 0.0;
         if (m_dl > 0.0) h = std::sqrt(EndSizeOf(u->left.get(), 1));
         if (m_dr < 0.0) l = -std::sqrt(EndSizeOf(u->right.get(), 1));
+        // A one-sided band's inner edge is taken at the end vertex itself: the previous vertex's
+        // inner offset, scaled for its turn, would put the end node outside the band.
+        if (m_dl < 0.0) h = base;
+        if (m_dr > 0.0) l = base;
         double off = endFixed ? 0.0 : endOffset();
         lc = leftBoundary.size();
         rc = rightBoundary.size();

@@ -126,6 +126,32 @@ TEST_F(MessageDialogTest, BoxFromAnotherThreadIsShownByTheMainThread)
     EXPECT_TRUE(shownOnMain);
 }
 
+TEST_F(MessageDialogTest, OwnerIsTheGivenWindowElseTheMainWindowElseNone)
+{
+    wxWindow* parent = reinterpret_cast<wxWindow*>(1);
+    auto ownerOfNextBox = [&] {
+        WhenBoxShows([&](utMessageDialog& box) {
+            parent = box.GetParent();
+            box.PressButton(IDOK);
+        });
+    };
+    ownerOfNextBox();
+    utMessageBox(L"Before the main window", MB_OK);
+    EXPECT_EQ(parent, nullptr);
+
+    StandInFrame frame;
+    ownerOfNextBox();
+    utMessageBox(L"Over the main window", MB_OK);
+    EXPECT_EQ(parent, &frame);
+
+    auto* other = new wxFrame(nullptr, wxID_ANY, "Tool database");
+    other->Show();
+    ownerOfNextBox();
+    utMessageBoxOwned(other, L"Over the tool database", MB_OK);
+    EXPECT_EQ(parent, other);
+    other->Destroy();
+}
+
 TEST_F(MessageDialogTest, TaggedTextIsRenderedAsMarkup)
 {
     EXPECT_TRUE(utMessageDialog::HasMarkup("<h2>Toolpath</h2>too deep"));

@@ -192,6 +192,12 @@ TEST(CurveApproximation, CoincidentInputFailsCleanlyAndTheObjectStaysUsable) {
     Feed(a, Square(), true);
     EXPECT_TRUE(a.Approximate(r));
     EXPECT_EQ(r.announcedCurves, 1);
+    // A coordinate that is not a number fails the run the same way.
+    Feed(a, {{0, 0}, {10, 0}, {NAN, 3}, {0, 10}}, true);
+    Recorder bad;
+    EXPECT_FALSE(a.Approximate(bad));
+    EXPECT_EQ(bad.begins, 0);
+    EXPECT_FALSE(a.HasCurves());
 }
 
 TEST(CurveApproximation, DegenerateCurvesAreDroppedFromTheCount) {
@@ -294,5 +300,59 @@ TEST(CurveApproximation, FittedChainsStayInsideTheirBand) {
                 ++idx;
             }
         }
+    }
+}
+
+TEST(CurveApproximation, OneSidedBandsKeepTheChainBetweenTheirEdges) {
+    struct Band {
+        double left, right;
+    } bands[] = {{0.3, 0.1}, {-0.1, -0.3}};
+    for (int kind = 1; kind <= 5; ++kind) {
+        for (const Band& b : bands) {
+            int idx = 0;
+            for (const Input& in : RandomInputs(200 + kind)) {
+                CurveApproximation a;
+                a.SetParameters(kind, b.left, b.right, false, false, false);
+                Feed(a, in.pts, in.closed);
+                Recorder r;
+                ASSERT_TRUE(a.Approximate(r)) << "kind " << kind << " input " << idx;
+                double nearest = 1e300, farthest = 0;
+                for (Pt p : r.curves[0].samples) {
+                    double d = PolyDist(p, in.pts, in.closed);
+                    nearest = std::min(nearest, d);
+                    farthest = std::max(farthest, d);
+                }
+                EXPECT_GE(nearest, 0.1 * 0.999) << "kind " << kind << " band " << b.left << " input " << idx;
+                EXPECT_LE(farthest, 0.3 * 1.001) << "kind " << kind << " band " << b.left << " input " << idx;
+                ++idx;
+            }
+        }
+    }
+}
+
+TEST(CurveApproximation, NeighbouringCurvesCloserThanTheirBandsAreFittedApart) {
+    // Two concentric circles 0.3 apart with a band of 0.25 each side: the overlap pass narrows
+    // the facing sides so the fitted chains cannot cross or touch.
+    std::vector<Pt> inner, outer;
+    for (int k = 0; k < 400; ++k) {
+        double t = 2 * kPi * k / 400;
+        inner.push_back({20 * std::cos(t), 20 * std::sin(t)});
+        outer.push_back({20.3 * std::cos(t), 20.3 * std::sin(t)});
+    }
+    for (int kind = 1; kind <= 5; ++kind) {
+        CurveApproximation a;
+        a.SetParameters(kind, 0.25, -0.25, false, true, false);
+        Feed(a, inner, true);
+        Feed(a, outer, true);
+        Recorder r;
+        ASSERT_TRUE(a.Approximate(r)) << kind;
+        ASSERT_EQ(r.curves.size(), 2u);
+        const auto& ci = r.curves[0].samples;
+        const auto& co = r.curves[1].samples;
+        for (Pt p : ci) EXPECT_LT(Len(p), 20.3) << kind;
+        for (Pt p : co) EXPECT_GT(Len(p), 20.0) << kind;
+        double gap = 1e300;
+        for (Pt p : ci) gap = std::min(gap, PolyDist(p, co, true));
+        EXPECT_GT(gap, 0.0) << kind;
     }
 }

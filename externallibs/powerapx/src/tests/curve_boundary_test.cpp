@@ -170,3 +170,18 @@ TEST(BandNodes, MovingAGroupToZeroLeavesOneNodeOnTheVertex) {
     EXPECT_TRUE(Near(mid->pos, v->Pos()));
     EXPECT_EQ(mid->offset, 0.0);
 }
+
+TEST(BandNodes, OneSidedEndNodeSitsInTheMiddleOfTheBandAfterASharpTurn) {
+    // Band wholly on the right, the last vertex right after a sharp right turn, whose inner
+    // corner lies much farther than 0.1 from its vertex.
+    for (double sign : {1.0, -1.0}) {
+        double dl = sign > 0 ? 0.3 : -0.1, dr = sign > 0 ? 0.1 : -0.3;
+        Pt turn = sign > 0 ? Pt{1.5, 1} : Pt{1.5, -1};
+        auto c = MakeCurve({{0, 0}, {1, 0}, turn}, false, dl, dr);
+        BuildBand(*c, false);
+        const BandNode& end = c->m_anodes.back();
+        EXPECT_NEAR(end.offset, sign * 0.2, 1e-12) << sign;
+        EXPECT_NEAR(end.baseOffset, sign * 0.1, 1e-12) << sign;
+        EXPECT_NEAR(Len(end.pos - turn), 0.2, 1e-12) << sign;
+    }
+}

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include "app/BramlexApp.h"
+#include "geometry/vdProgress.h"
+#include "geometry/vdProgressHook.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/uiCancelButton.h"
+#include "util/controls/utProgressWiring.h"
+
+namespace {
+uiCancelButton* FindCancel(wxWindow* statusBar)
+{
+    for (wxWindow* child : statusBar->GetChildren())
+        if (auto* b = dynamic_cast<uiCancelButton*>(child))
+            return b;
+    return nullptr;
+}
+}  // namespace
+
+TEST(utProgressWiring, GeometryProgressShowsABarAndSeesTheCancel)
+{
+    utInstallProgressBars();
+    StandInFrame frame;
+    {
+        vdProgress progress(L"Calculating offsets");
+        EXPECT_EQ(vdProgress::ActiveCount(), 1);
+        EXPECT_TRUE(IsAppWorking());
+        uiCancelButton* cancel = FindCancel(frame.GetStatusBar());
+        ASSERT_TRUE(cancel);
+        EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), "Calculating offsets");
+
+        // A long loop of the geometry goes on until the user presses Cancel.
+        vdProgressHook& hook = vdProgressHook::Global();
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE(hook.Step());
+        EXPECT_TRUE(progress.SetPercent(250));
+        EXPECT_FALSE(vdProgress::CancelRequested());
+
+        wxRect r = cancel->GetScreenRect();
+        wxUIActionSimulator sim;
+        sim.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+        RunEventsFor(std::chrono::milliseconds(30));
+        sim.MouseDown();
+        RunEventsUntil([] { return wxGetMouseState().LeftIsDown(); }, std::chrono::seconds(2));
+        bool stopped = false;
+        for (int i = 0; i < 400 && !stopped; ++i)
+            stopped = !hook.Step();
+        sim.MouseUp();
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(vdProgress::CancelRequested());
+        EXPECT_TRUE(progress.IsCancelled());
+    }
+    EXPECT_EQ(vdProgress::ActiveCount(), 0);
+    EXPECT_FALSE(vdProgress::CancelRequested());
+    EXPECT_FALSE(FindCancel(frame.GetStatusBar()));
+    EXPECT_FALSE(IsAppWorking());
+    vdProgress::SetBarMaker(nullptr);
+}

@@ -1,0 +1,23 @@
+#include "util/controls/utProgressWiring.h"
+
+#include <memory>
+
+#include "geometry/vdProgress.h"
+#include "util/controls/CSkinProgress.h"
+
+namespace {
+// A busy bar with a cancel button, bouncing at 20 ms a step. Without a status bar it has no
+// window but still pumps the waiting events, so the program stays alive either way.
+std::unique_ptr<utProgressBar> MakeGeometryBar(const std::wstring& text)
+{
+    auto bar = std::make_unique<CSkinProgress>(text, true, true, 2000);
+    bar->SetRange(0, 100, 1, false, true);
+    bar->SetPos(0, true);
+    return bar;
+}
+}  // namespace
+
+void utInstallProgressBars()
+{
+    vdProgress::SetBarMaker(&MakeGeometryBar);
+}
