@@ -6,6 +6,7 @@
 #include <string>
 
 #include "util/utMessageBox.h"
+#include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
 
@@ -51,6 +52,27 @@ std::wstring BramlexApp::GetUnitLabel() const
     if (!m_labelsLoaded)
         return utGetString(IsJobMetric() ? IdsMillimetres : IdsInches);
     return IsJobMetric() ? m_labelMetric : m_labelInches;
+}
+
+namespace {
+const wchar_t* const kAppDefaults = L"AppDefaults";
+const wchar_t* const kGeometryFixingTimeout = L"ToolpathGeometryFixingTimeout";
+} // namespace
+
+void BramlexApp::SetToolpathGeometryFixingTimeout(int seconds)
+{
+    // A runaway value falls back to the default rather than to the largest one allowed.
+    if (seconds < 15)
+        seconds = 15;
+    else if (seconds > 600)
+        seconds = DefaultGeometryFixingTimeout;
+    m_geometryFixingTimeout = seconds;
+    utWriteProfileInt(kAppDefaults, kGeometryFixingTimeout, seconds);
+}
+
+void BramlexApp::LoadToolpathGeometryFixingTimeout()
+{
+    m_geometryFixingTimeout = utGetProfileInt(kAppDefaults, kGeometryFixingTimeout, m_geometryFixingTimeout);
 }
 
 void BramlexApp::SetSplashCloser(std::function<void()> closer)

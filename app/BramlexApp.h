@@ -49,6 +49,15 @@ public:
     void LoadUnitLabels();
     mcMaterialBlock& GetMaterialBlock() { return m_materialBlock; }
 
+    // The program option "ToolpathGeometryFixingTimeout" (section "AppDefaults"): the seconds
+    // after which a Voronoi computation that keeps restarting may be given up.
+    static constexpr int DefaultGeometryFixingTimeout = 60;
+    int GetToolpathGeometryFixingTimeout() const { return m_geometryFixingTimeout; }
+    // Below 15 becomes 15; above 600 becomes the default 60. Stored and written at once.
+    void SetToolpathGeometryFixingTimeout(int seconds);
+    // Start-up: takes the stored value as it stands, the value in memory when none is stored.
+    void LoadToolpathGeometryFixingTimeout();
+
     // The main window: owner of every message box; null until the main frame exists.
     wxWindow* GetMainWnd() const { return m_mainWnd; }
     void SetMainWnd(wxWindow* wnd) { m_mainWnd = wnd; }
@@ -68,6 +77,7 @@ private:
     std::wstring m_labelInches;
     bool m_labelsLoaded = false;
     mcMaterialBlock m_materialBlock;
+    int m_geometryFixingTimeout = DefaultGeometryFixingTimeout;
     wxWindow* m_mainWnd = nullptr;
     BramlexWorkingObserver* m_workingObserver = nullptr;
 };

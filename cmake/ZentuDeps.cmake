@@ -18,3 +18,7 @@ target_compile_definitions(zentu_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(zentu_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(zentu_wx INTERFACE ${wxWidgets_LIBRARIES})
 target_link_libraries(zentu_deps INTERFACE zentu_wx PkgConfig::GSF PkgConfig::UUID)
+
+# Clipper 6.4 for the boolean operations on areas.
+pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+target_link_libraries(zentu_deps INTERFACE PkgConfig::POLYCLIPPING)

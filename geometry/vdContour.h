@@ -8,7 +8,8 @@
 //
 // Sources by concern: vdContour.cpp (construction, building, archive), vdContourEdit.cpp (editing the
 // span list), vdContourQuery.cpp (measures and derived contours), vdContourTagged.cpp (the tagged form
-// of the component files).
+// of the component files), vdContourReshape.cpp (transforms and span conversions),
+// vdContourOffsetClean.cpp (clean-up of clearance-band paths).
 #pragma once
 #include <cstdint>
 #include <list>
@@ -24,7 +25,9 @@
 #include "util/utUuid.h"
 
 class mcTool;
+class geMatrix3;
 class tfStreamIO;
+class vdArcSpan;
 
 using vdSpanList = std::list<vdSpan*>;
 // A place in a contour's span list; the contour's EndPosition() stands for none.
@@ -226,6 +229,51 @@ public:
     bool ShapeTabRun(vdSpanPos first, vdSpanPos last, double runLength, bool triangular);
     bool InsertTabRamps(vdSpanPos first, vdSpanPos last, vdSpan* firstSpan, vdSpan* lastSpan, double height);
     bool SplitTabSpan(vdSpan* span, vdSpanPos pos, double l, double m);
+    // Reshaping (vdContourReshape.cpp).
+    // A similarity keeps arcs (a mirror negates their bulges); any other transform turns them into
+    // Beziers first. False when a span refuses; the spans after it stay as they were.
+    bool Transform(const geMatrix3& m);
+    bool ConvertArcsToBeziers();
+    // The new Bezier (owned by the contour) or null when the span is not here or already a Bezier.
+    vdSpan* ConvertSpanToBezier(vdSpan* span);
+    bool ConvertSpanToLine(vdSpan* span);
+    bool ConvertSpanToArc(vdSpan* span);
+    void NegateBulges();
+    bool SmoothBezierJoint(vdSpan* a, vdSpan* b);
+    void SmoothBezierJoints();
+    // tol <= 0 means the contour's own.
+    bool Linearise(double tol, bool keepArcs);
+    bool LineariseSpan(vdSpanPos pos, double tol);
+    void OffsetZ(double dz);
+    bool SetZ(double z);
+    int RemoveShortSpans(double length);
+    void Tidy();
+    bool SharpenArcCorners(double radius, bool convex, double extraLength);
+
+    // Clean-up of clearance-band offset paths (vdContourOffsetClean.cpp). Kind 3 spans are the offset
+    // pieces, kind 4 the connectors; a connector followed by a piece is a corner.
+    bool IsAllOffsetPieces() const;
+    bool RemoveOffsetSpikes(double distance);
+    int TrimAfterShortPieces(double distance);
+    int TrimBeforeShortConnectors(double distance);
+    // Removes the connector at c and the piece at k; the place of the span that followed them, or
+    // EndPosition() when nothing is left.
+    vdSpanPos RemoveSpike(vdSpanPos c, vdSpanPos k, bool closed);
+    vdSpanPos ReplaceCornerByArc(vdSpanPos c, vdSpanPos k, bool closed);
+    // A new arc (owned by the caller) from the connector's start to the piece's end; null when they meet.
+    vdArcSpan* CreateJoiningArc(const vdSpan* connector, const vdSpan* piece) const;
+    void MergeMarkedArcs();
+    void CutIntersectingMarkedArcs();
+    // Inserts the pieces of arc cut along the chord q1-q2 after pos; the caller removes the arc.
+    bool CutChordIntoArc(const vdArcSpan* arc, vdSpanPos pos, const gePoint2& centre, const gePoint3& q1,
+                         const gePoint3& q2);
+    void SplitMarkedArcs();
+    // Whether the span starts (ends) inside the circle; the part outside, when there is one, goes to
+    // result (owned by the caller).
+    bool TrimSpanStartInCircle(const vdSpan* span, const gePoint3& centre, double radius, vdSpan*& result) const;
+    bool TrimSpanEndInCircle(const vdSpan* span, const gePoint3& centre, double radius, vdSpan*& result) const;
+    bool CleanOffsetPath(double distance);
+    bool IsDegenerate() const;
 
 private:
     void ResetIdentity();

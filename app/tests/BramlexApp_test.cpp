@@ -5,6 +5,7 @@
 
 #include "app/BramlexApp.h"
 #include "util/utMessagePresenter.h"
+#include "util/utProfile.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -98,4 +99,24 @@ TEST(BramlexApp, JobUnitsFollowTheMaterialBlock)
     EXPECT_EQ(app.GetUnitLabel(), L"inches");
     EXPECT_EQ(&GetJobMaterialBlock(), &app.GetMaterialBlock());
     GetJobMaterialBlock().SetMetric(true);
+}
+
+TEST(BramlexApp, GeometryFixingTimeoutIsClampedWhenSetAndKeptAsStoredAtStartUp)
+{
+    BramlexApp app;
+    EXPECT_EQ(app.GetToolpathGeometryFixingTimeout(), 60);
+    struct Case {
+        int given, kept;
+    };
+    for (const Case c : {Case{5, 15}, Case{-3, 15}, Case{15, 15}, Case{90, 90}, Case{600, 600}, Case{601, 60},
+                         Case{9999, 60}}) {
+        app.SetToolpathGeometryFixingTimeout(c.given);
+        EXPECT_EQ(app.GetToolpathGeometryFixingTimeout(), c.kept) << c.given;
+        EXPECT_EQ(utGetProfileInt(L"AppDefaults", L"ToolpathGeometryFixingTimeout", 0), c.kept) << c.given;
+    }
+    // A value put into the settings file by hand is used as it stands until it is set again.
+    utWriteProfileInt(L"AppDefaults", L"ToolpathGeometryFixingTimeout", 9999);
+    BramlexApp started;
+    started.LoadToolpathGeometryFixingTimeout();
+    EXPECT_EQ(started.GetToolpathGeometryFixingTimeout(), 9999);
 }

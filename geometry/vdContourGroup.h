@@ -1,0 +1,104 @@
+// An ordered list of contours: the unit in which drawing objects, toolpaths, fonts, importers and
+// component files hand geometry to each other, and the input and output of offsetting, nesting,
+// fitting and clipping. A group owns its contours (deletes them when it goes) or only lists them; the
+// removal operations that drop open, flat, degenerate, vanished and duplicate contours delete them
+// whatever the flag, so groups used with them own their contours.
+#pragma once
+#include <cstdint>
+#include <list>
+
+#include "geometry/geBox2.h"
+#include "geometry/gePoint2.h"
+#include "platform/CObject.h"
+#include "util/utUuid.h"
+
+class geMatrix3;
+class vdContour;
+
+using vdContourList = std::list<vdContour*>;
+// A place in a group's list; the group's EndPosition() stands for none.
+using vdContourPos = vdContourList::iterator;
+
+class vdContourGroup : public CObject {
+    DECLARE_SERIAL(vdContourGroup)
+public:
+    // Dynamic creation (reading) makes an owning group.
+    explicit vdContourGroup(bool owns = true);
+    ~vdContourGroup() override;
+    vdContourGroup(const vdContourGroup&) = delete;
+    vdContourGroup& operator=(const vdContourGroup&) = delete;
+
+    // Version 3: count, contours as archive objects, flag byte, UUID.
+    void Serialize(CArchive& ar) override;
+
+    bool OwnsContours() const { return m_owns; }
+    uint8_t GetFlag() const { return m_flag; }
+    void SetFlag(uint8_t flag) { m_flag = flag; }
+    const UUID& GetUuid() const { return m_uuid; }
+    void SetUuid(const UUID& uuid) { m_uuid = uuid; }
+
+    // The list.
+    bool IsEmpty() const { return m_contours.empty(); }
+    int GetCount() const { return static_cast<int>(m_contours.size()); }
+    const vdContourList& GetContours() const { return m_contours; }
+    vdContourPos GetHeadPosition() { return m_contours.begin(); }
+    vdContourPos EndPosition() { return m_contours.end(); }
+    // Null for an empty group.
+    vdContour* GetFirstContour() const { return m_contours.empty() ? nullptr : m_contours.front(); }
+    vdContour* GetLastContour() const { return m_contours.empty() ? nullptr : m_contours.back(); }
+    vdContour* GetAt(vdContourPos pos) const { return *pos; }
+
+    // Adding passes the contour to the group; an empty one is deleted instead. True also for none.
+    bool AddContour(vdContour* contour);
+    bool AddContourAtHead(vdContour* contour);
+    // Moves every contour of other to the tail (empty ones deleted) and deletes other.
+    bool TakeContours(vdContourGroup* other);
+    // Detached contours pass to the caller.
+    vdContour* RemoveFirstContour();
+    vdContour* RemoveAt(vdContourPos pos);
+    void DetachAll() { m_contours.clear(); }
+
+    // A new owning group of copies of the non-empty contours (same UUID, flag 1), or null.
+    vdContourGroup* Clone() const;
+    // A new owning group of the merged form of every contour, or null.
+    vdContourGroup* CreateMerged(double tol) const;
+
+    // Measures.
+    int CountOpen() const;
+    void AddExtentsTo(geBox2& box) const;
+    // A point outside every contour: 2 x max - min of the group's extents; unset without extents.
+    gePoint2 GetReferencePoint() const;
+    bool HasBezier() const;
+
+    // Over every contour, in list order.
+    void CloseAll();
+    void OffsetZ(double dz);
+    void SetZ(double z);
+    void Reverse();
+    void TidyAll();
+    // False at the first contour that refuses; the later ones stay as they were.
+    bool Transform(const geMatrix3& m);
+    // Ignored at or below 0; the contours' caches are kept.
+    void SetTolerance(double tol);
+    bool Linearise(double tol, bool keepArcs);
+    bool SharpenArcCorners(double radius, bool convex, double extraLength);
+    void NumberContours();
+    void SortByGroupIndex();
+
+    // Removals; each answers how many contours went.
+    int RemovePoints();
+    int RemoveOpenAndFlat();
+    int RemoveDegenerate();
+    int CleanOffsetPaths(double distance);
+    int RemoveDuplicates(double tol);
+
+private:
+    // Removes and deletes every contour the test picks, whatever the ownership; answers how many.
+    template <typename Pred>
+    int RemoveAndDelete(Pred pred);
+
+    vdContourList m_contours;
+    bool m_owns = true;
+    uint8_t m_flag = 1;
+    UUID m_uuid{};
+};
