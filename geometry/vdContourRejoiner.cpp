@@ -140,6 +140,10 @@ bool vdContourRejoiner::Rejoin(double tol, bool allowSameEnds, veEntityGroup* gr
         putBack();
         return false;
     }
+    // No tolerance of its own: the largest of the pieces' tolerances.
+    if (tol <= 0.0)
+        for (const vdContour* c : pieces)
+            tol = std::max(tol, c->GetTolerance());
     // Beyond the maximum corner by the box's size: ends in key order run from one side to the other.
     const gePoint3 ref(2.0 * extents.maxX - extents.minX, 2.0 * extents.maxY - extents.minY, 0.0);
 

@@ -21,7 +21,8 @@ public:
     // Takes the contour: a closed one (not a single point) waits with the results, anything else waits
     // to be joined. Refused (and left with the caller) when null or while a join runs.
     bool AddContour(vdContour* contour);
-    // Joins the waiting contours whose ends meet within tol. With allowSameEnds a start may meet a start
+    // Joins the waiting contours whose ends meet within tol (at or below 0: the largest tolerance of
+    // the waiting contours). With allowSameEnds a start may meet a start
     // (or an end an end) and one of the two is reversed; the UUIDs of the appended contours go into
     // group when one is given. False when the waiting contours have no extents, memory runs out or a
     // join fails; no contour is lost then: every one of them is still here for TakeResult.

@@ -83,11 +83,16 @@ TEST(vdContourRejoiner, TriangleSidesInAnyOrderAndDirectionCloseIntoOneContour)
 
 TEST(vdContourRejoiner, EndsJoinOnlyWithinTheTolerance)
 {
-    for (const auto& [gap, pieces] : {std::pair{0.5 * kTol, 1}, std::pair{1.5 * kTol, 2}}) {
+    // A tolerance of 0 stands for the contours' own (kTol).
+    const struct {
+        double tol, gap;
+        int pieces;
+    } cases[] = {{kTol, 0.5 * kTol, 1}, {kTol, 1.5 * kTol, 2}, {0.0, 0.5 * kTol, 1}, {0.0, 1.5 * kTol, 2}};
+    for (const auto& [tol, gap, pieces] : cases) {
         vdContourRejoiner rejoiner;
         rejoiner.AddContour(Segment({0, 0}, {1, 0}));
         rejoiner.AddContour(Segment({1 + gap, 0}, {2, 1}));
-        ASSERT_TRUE(rejoiner.Rejoin(kTol, false, nullptr, false));
+        ASSERT_TRUE(rejoiner.Rejoin(tol, false, nullptr, false));
         EXPECT_EQ(rejoiner.OpenCount(), pieces) << gap;
         std::unique_ptr<vdContourGroup> result(rejoiner.TakeResult());
         EXPECT_EQ(Contours(result.get()).size(), static_cast<size_t>(pieces));
