@@ -13,6 +13,8 @@
 #include "util/utUuid.h"
 
 class geMatrix3;
+class mcSequencingData;
+struct mcTPO_Point;
 class vdContour;
 
 using vdContourList = std::list<vdContour*>;
@@ -94,6 +96,13 @@ public:
     // surface to the height; contours left empty go.
     bool LiftSurfacePortions(double height);
     int RemoveDuplicates(double tol);
+
+    // Cut ordering (vdContourGroupSequencing.cpp).
+    // Puts the contours into the optimiser's order from start; empty contours leave the group.
+    // True for fewer than two contours; false, with the order kept, when the optimiser fails.
+    bool CreateSegments(const mcSequencingData& data, const mcTPO_Point& start);
+    // Removes island link lines (kinds 14 and 15) from the start, or the end, of every contour.
+    void StripLinkLines(bool fromHead);
 
 private:
     // Removes and deletes every contour the test picks, whatever the ownership; answers how many.
