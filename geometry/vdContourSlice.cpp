@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourCarriage.h"
@@ -28,11 +27,12 @@ bool vdContourSlice::Build(const vdContour* contour, int firstSpan, int lastSpan
             return false;
         }
     }
-    std::unique_ptr<vdContour> work(side.CreateLinearised(contour->GetTolerance(), 0.0));
-    if (!work || work->IsEmpty() || work->IsPoint())
+    // Lines only, so that the carriage steps along the same flattening the samples come from.
+    if (!side.Linearise(contour->GetTolerance(), false) || side.IsEmpty() || side.IsPoint())
         return false;
     if (reverse)
-        work->Reverse();
+        side.Reverse();
+    vdContour* work = &side;
 
     if (work->GetSpanCount() == 1) {
         const gePoint2 s = work->GetStartPoint().XY(), e = work->GetEndPoint().XY();
@@ -48,11 +48,11 @@ bool vdContourSlice::Build(const vdContour* contour, int firstSpan, int lastSpan
     m_stepLength = length / resolution;
     m_samples.reserve(static_cast<size_t>(resolution) + 2);
     vdContourCarriage carriage(0, 0.0);
-    m_samples.push_back(carriage.GetPoint(work.get()));
+    m_samples.push_back(carriage.GetPoint(work));
     for (int i = 0; i < resolution; ++i) {
         // The last step may fall a rounding short of the end; the exact end replaces it below.
-        carriage.MoveBy(work.get(), m_stepLength);
-        m_samples.push_back(carriage.GetPoint(work.get()));
+        carriage.MoveBy(work, m_stepLength);
+        m_samples.push_back(carriage.GetPoint(work));
     }
     m_samples.back() = work->GetEndPoint().XY();
     m_samples.push_back(m_samples.back());

@@ -1,10 +1,6 @@
 #include "geometry/vdEnvelopeDistorter.h"
 
-#include <cmath>
-
 #include "geometry/geMatrix3.h"
-#include "geometry/vdArcSpan.h"
-#include "geometry/vdBezierSpan.h"
 #include "geometry/vdContour.h"
 #include "platform/CArchive.h"
 
@@ -16,38 +12,6 @@ int ClampResolution(int resolution)
     return resolution <= 0 || resolution > vdEnvelopeDistorter::kDefaultResolution
                ? vdEnvelopeDistorter::kDefaultResolution
                : resolution;
-}
-
-// Moves the envelope through a 2D transform. Arcs stay arcs under a similarity and turn into Beziers
-// under any other transform; a mirror reverses their sense, which the spans do not do themselves.
-bool TransformContour(vdContour& contour, const geMatrix3& m)
-{
-    const double a = m[0].x, b = m[0].y, c = m[1].x, d = m[1].y;
-    const double scale2 = std::max(a * a + c * c, b * b + d * d);
-    const bool similar = std::fabs((a * a + c * c) - (b * b + d * d)) <= 1e-12 * scale2
-                         && std::fabs(a * b + c * d) <= 1e-12 * scale2;
-    const bool mirror = a * d - b * c < 0.0;
-    const std::vector<vdSpan*> spans(contour.GetSpans().begin(), contour.GetSpans().end());
-    for (vdSpan* span : spans) {
-        auto* arc = dynamic_cast<vdArcSpan*>(span);
-        if (!arc)
-            continue;
-        if (!similar) {
-            vdBezierSpan* bezier = vdArcToBezier(*arc);
-            if (!bezier || !contour.ReplaceSpan(arc, bezier)) {
-                delete bezier;
-                return false;
-            }
-            delete arc;
-        } else if (mirror) {
-            arc->SetBulge(-arc->GetBulge());
-        }
-    }
-    for (vdSpan* span : contour.GetSpans())
-        if (!span->TransformXY(m))
-            return false;
-    contour.ClearCache();
-    return true;
 }
 }  // namespace
 
@@ -157,7 +121,7 @@ void vdEnvelopeDistorter::TransformEnvelope(const geMatrix3& m)
 {
     if (!m_envelope)
         return;
-    if (!TransformContour(*m_envelope, m)) {
+    if (!m_envelope->Transform(m)) {
         DropEnvelope();
         return;
     }

@@ -22,9 +22,8 @@ bool mcTool::SetProfile(std::unique_ptr<geSpanProfile> profile)
     }
     // The sample spacing of the tables: a hundredth of a millimetre or its nearest inch value.
     const double spacing = m_metric ? 0.01 : 0.0004;
-    const auto flattener = profile->GetFlattener();
-    auto heights = std::make_unique<utCurveInterpolator>(flattener, false, spacing, true);
-    auto radii = std::make_unique<utCurveInterpolator>(flattener, true, spacing, false);
+    auto heights = std::make_unique<utCurveInterpolator>(*profile, false, spacing, true);
+    auto radii = std::make_unique<utCurveInterpolator>(*profile, true, spacing, false);
     float lo = 0.0f, highestHeight = 0.0f, largestRadius = 0.0f;
     if (heights->IsEmpty() || radii->IsEmpty() || !heights->GetValueRange(lo, highestHeight)
         || !radii->GetValueRange(lo, largestRadius))

@@ -239,10 +239,13 @@ TEST(geSpanProfile, FeedsTheToolTables)
 {
     // A V shape of radius 2 and height 4 as the tools sample it.
     ProfilePtr p = geSpanProfile::CreateFromPolyline({{0, 0}, {2, 4}});
-    utCurveInterpolator heights(p->GetFlattener(), false, 0.01, true);
+    utCurveInterpolator heights(*p, false, 0.01, true);
     ASSERT_FALSE(heights.IsEmpty());
     EXPECT_NEAR(heights.Evaluate(1.0f), 2.0f, 5e-3);
-    utCurveInterpolator radii(p->GetFlattener(), true, 0.01, false);
+    utCurveInterpolator radii(*p, true, 0.01, false);
     ASSERT_FALSE(radii.IsEmpty());
     EXPECT_NEAR(radii.Evaluate(2.0f), 1.0f, 5e-3);
+    // A profile without records gives no table.
+    utCurveInterpolator none(*geSpanProfile::CreateEmpty(0, 0, 0, 0), false, 0.01, true);
+    EXPECT_TRUE(none.IsEmpty());
 }

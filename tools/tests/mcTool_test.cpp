@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "geometry/vdContour.h"
 #include "tools/mcTool.h"
 
 namespace {
@@ -82,5 +83,25 @@ TEST(mcTool, AProfileThatCannotBeSampledLeavesNoTables)
     EXPECT_EQ(tool.GetHeightAtRadius(0.0f, true), mcTool::kOutside);
     // A profile must start on the tip: one that floats above it gives no radius table.
     EXPECT_FALSE(tool.SetProfilePolyline({{0, 1}, {2, 3}}));
+    EXPECT_FALSE(tool.HasTables());
+}
+
+TEST(mcTool, CurvedProfileIsKeptFlattenedAndSampled)
+{
+    // A bullet shape: a cubic from the tip out to radius 3 at height 3.
+    vdContour shape(0, 0.01);
+    ASSERT_TRUE(shape.AddBezier(gePoint2(0, 0), gePoint2(3, 3), gePoint2(2, 0), gePoint2(3, 1)));
+    mcTool tool(mcToolForm, true);
+    ASSERT_TRUE(tool.SetProfile(geSpanProfile::CreateFromContour(&shape)));
+    ASSERT_TRUE(tool.GetProfile());
+    EXPECT_FALSE(tool.GetProfile()->HasBezier());
+    EXPECT_GT(tool.GetProfile()->GetCount(), 4);
+    EXPECT_NEAR(tool.GetRadius(true), 3.0f, 1e-3);
+    // The steep end keeps the lowest height in its last sample, so the height falls a little short.
+    EXPECT_GT(tool.GetHeight(true), 2.5f);
+    EXPECT_LE(tool.GetHeight(true), 3.0f);
+    // Rising all the way: a height further out is higher.
+    EXPECT_LT(tool.GetHeightAtRadius(1.0f, true), tool.GetHeightAtRadius(2.0f, true));
+    EXPECT_FALSE(tool.SetProfile(nullptr));
     EXPECT_FALSE(tool.HasTables());
 }

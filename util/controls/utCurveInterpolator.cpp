@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "geometry/geSpanProfile.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 
@@ -23,6 +24,12 @@ long long Nearest(double v)
 utCurveInterpolator::utCurveInterpolator(const Flattener& profile, bool axisSwap, double tolerance, bool keepMinimum)
 {
     Build(profile, axisSwap, tolerance, keepMinimum);
+}
+
+utCurveInterpolator::utCurveInterpolator(const geSpanProfile& profile, bool axisSwap, double tolerance,
+                                         bool keepMinimum)
+{
+    Build(profile.GetFlattener(), axisSwap, tolerance, keepMinimum);
 }
 
 void utCurveInterpolator::Build(const Flattener& profile, bool axisSwap, double tolerance, bool keepMinimum)

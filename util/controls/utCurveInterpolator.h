@@ -8,6 +8,8 @@
 
 #include "platform/CObject.h"
 
+class geSpanProfile;
+
 class utCurveInterpolator : public CObject {
     DECLARE_SERIAL(utCurveInterpolator)
 public:
@@ -25,6 +27,8 @@ public:
     // (values x). keepMinimum decides which of two values meeting in one sample is kept. The table
     // stays empty when the profile cannot be sampled (see IsEmpty).
     utCurveInterpolator(const Flattener& profile, bool axisSwap, double tolerance, bool keepMinimum);
+    // The same from a tool's span profile.
+    utCurveInterpolator(const geSpanProfile& profile, bool axisSwap, double tolerance, bool keepMinimum);
 
     // The value at a position from 0 to the extent; positions outside are clamped to the table.
     // kUnset when there is no table.
