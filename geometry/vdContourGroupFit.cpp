@@ -24,6 +24,7 @@ vdContourGroup* vdContourGroup::CreateFitted(int elementType, double left, doubl
 
     // The diagram needs every contour closed and the nesting oriented; otherwise fit in band mode.
     const bool useVoronoi = voronoi && GetCount() >= 2 && CountOpen() == 0;
+    (void)skipOrientation;  // not yet: the orientation by nesting follows with the contour tree
 
     const int kind = elementType == 1   ? apx::CurveApproximation::kSplines
                      : elementType == 2 ? apx::CurveApproximation::kLines
