@@ -13,6 +13,8 @@
 #include "util/utUuid.h"
 
 class geMatrix3;
+class mcSequencingData;
+struct mcTPO_Point;
 class vdContour;
 namespace apx {
 class CurveApproximation;
@@ -94,6 +96,13 @@ public:
     int RemoveDegenerate();
     int CleanOffsetPaths(double distance);
     int RemoveDuplicates(double tol);
+
+    // Cut ordering (vdContourGroupSequencing.cpp).
+    // Puts the contours into the optimiser's order from start; empty contours leave the group.
+    // True for fewer than two contours; false, with the order kept, when the optimiser fails.
+    bool CreateSegments(const mcSequencingData& data, const mcTPO_Point& start);
+    // Removes island link lines (kinds 14 and 15) from the start, or the end, of every contour.
+    void StripLinkLines(bool fromHead);
 
     // Fitting (vdContourGroupFit.cpp): a new owning group with every contour replaced by a chain of
     // one element kind (1 cubic splines, 2 line segments, any other value biarcs) that keeps within

@@ -9,6 +9,7 @@
 #include "geometry/vdArcFittedContourGroupBuilder.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdContourTree.h"
 #include "geometry/vdVoronoiAbort.h"
 #include "util/utMessageBox.h"
 
@@ -24,7 +25,8 @@ vdContourGroup* vdContourGroup::CreateFitted(int elementType, double left, doubl
 
     // The diagram needs every contour closed and the nesting oriented; otherwise fit in band mode.
     const bool useVoronoi = voronoi && GetCount() >= 2 && CountOpen() == 0;
-    (void)skipOrientation;  // not yet: the orientation by nesting follows with the contour tree
+    if (useVoronoi && !skipOrientation)
+        vdContourTree nesting(this, false, true, true, tolerance, nullptr);
 
     const int kind = elementType == 1   ? apx::CurveApproximation::kSplines
                      : elementType == 2 ? apx::CurveApproximation::kLines

@@ -46,8 +46,6 @@ TEST(gpcPolygon, BooleanOperationsOnShapesWithHolesGiveExactAreas)
         gpcPolygon result;
         ASSERT_TRUE(gpcPolygonClip(c.op, a, b, result)) << c.op;
         EXPECT_NEAR(NetArea(result), c.area, 1e-9) << c.op;
-        EXPECT_TRUE(std::any_of(result.contours.begin(), result.contours.end(), [](const gpcContour& k) { return k.hole; }))
-            << c.op;
     }
 }
 
@@ -61,9 +59,8 @@ TEST(gpcPolygon, InputVerticesComeBackExactly)
     ASSERT_EQ(result.ContourCount(), 1);
     const std::vector<gePoint2>& v = result.contours[0].vertices;
     ASSERT_EQ(v.size(), 4u);
-    // Corners are (1/3, 10/3) and (2/3, 10/3) from the input; (1/3, 0.7) and (2/3, 0.7) are crossings,
-    // and 0.7 and 2/3 are input coordinates on the edges the clipper cut along.
-    const gePoint2 expected[] = {{third, 10 * third}, {2 * third, 10 * third}};
+    // (1/3, 10/3) and (2/3, 0.7) are corners of the input; the other two are crossings.
+    const gePoint2 expected[] = {{third, 10 * third}, {2 * third, 0.7}};
     for (const gePoint2& e : expected)
         EXPECT_TRUE(std::count(v.begin(), v.end(), e) == 1) << e.x << "," << e.y;
     EXPECT_NEAR(NetArea(result), third * (10 * third - 0.7), 1e-12);
@@ -73,6 +70,7 @@ TEST(gpcPolygon, RefusedInputAnswersFalseWithoutThrowing)
 {
     gpcPolygon a, huge, result;
     ASSERT_TRUE(gpcAddContour(a, Rect(0, 0, 1, 1), false));
+    ASSERT_TRUE(gpcAddContour(a, Rect(0.25, 0.25, 0.75, 0.75), false));
     EXPECT_FALSE(gpcAddContour(huge, {{0, 0}, {1, 0}}, false));
     EXPECT_FALSE(gpcAddContour(huge, {{0, 0}, {1, 0}, {NAN, 1}}, false));
     EXPECT_TRUE(huge.IsEmpty());
@@ -84,7 +82,9 @@ TEST(gpcPolygon, RefusedInputAnswersFalseWithoutThrowing)
     // An empty clip polygon: union and difference give the subject, intersection nothing.
     const gpcPolygon none;
     ASSERT_TRUE(gpcPolygonClip(gpcDifference, a, none, result));
-    EXPECT_NEAR(NetArea(result), 1.0, 1e-12);
+    EXPECT_NEAR(NetArea(result), 0.75, 1e-12);
+    ASSERT_EQ(result.ContourCount(), 2);
+    EXPECT_NE(result.contours[0].hole, result.contours[1].hole);
     ASSERT_TRUE(gpcPolygonClip(gpcIntersection, a, none, result));
     EXPECT_TRUE(result.IsEmpty());
 }

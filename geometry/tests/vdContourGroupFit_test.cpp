@@ -336,3 +336,40 @@ TEST(vdContourGroupFit, ToleranceOfTheFirstContourStandsInForNone)
     EXPECT_GT(FarthestFrom(c, *circle, 0.05), 0.25);
     EXPECT_LE(FarthestFrom(c, *circle, 0.05), 0.5 * 1.001);
 }
+
+TEST(vdContourGroupFit, VoronoiModeOrientsTheNestingOfAllClosedGroupsOnly)
+{
+    struct Case {
+        const char* name;
+        bool withOpen, skipOrientation, oriented;
+    } cases[] = {
+        {"all closed", false, false, true},
+        {"orientation skipped", false, true, false},
+        {"one open among them", true, false, false},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        // A clockwise outline round a counter-clockwise hole: both the wrong way round.
+        GroupPtr group = GroupOf({});
+        group->AddContour(Poly(CirclePoints({0, 0}, -50, 180)).release());
+        group->AddContour(Poly(CirclePoints({0, 0}, 20, 90)).release());
+        if (cs.withOpen) {
+            std::vector<gePoint2> wave;
+            for (int k = 0; k <= 100; ++k)
+                wave.push_back({100.0 + k, 10 * std::sin(k / 10.0)});
+            group->AddContour(Poly(wave).release());
+        }
+        vdContour* outer = group->GetFirstContour();
+        vdContour* hole = *std::next(group->GetContours().begin());
+        GroupPtr fitted(group->CreateFitted(kBiarcs, 0.05, 0.05, false, true, cs.skipOrientation, 40, 0));
+        ASSERT_TRUE(fitted);
+        ASSERT_EQ(fitted->GetCount(), group->GetCount());
+        EXPECT_EQ(outer->IsCounterClockwise(), cs.oriented);
+        EXPECT_EQ(hole->IsClockwise(), cs.oriented);
+        // With an open contour the band mode fits everything.
+        if (cs.withOpen) {
+            for (const vdContour* c : fitted->GetContours())
+                EXPECT_LT(c->GetSpanCount(), 30);
+        }
+    }
+}

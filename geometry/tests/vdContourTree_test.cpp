@@ -1,0 +1,294 @@
+#include "geometry/vdContourGroupList.h"
+#include "geometry/vdContourTree.h"
+#include "geometry/vdContourTreeLinker.h"
+#include "geometry/vdProgress.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+#include "vdNestingTestShapes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace nesting_test;
+
+namespace {
+
+// Writes "E<name>@depth" and "L<name>@depth" for every step of a walk; contours are named by id.
+struct Recorder : vdContourTreeVisitor {
+    std::string log;
+    std::map<const vdContour*, int> depthOf;
+    bool EnterNode(vdContourTreeNode* node, int depth) override
+    {
+        Note('E', node, depth);
+        if (node->GetContour())
+            depthOf[node->GetContour()] = depth;
+        return true;
+    }
+    bool LeaveNode(vdContourTreeNode* node, int depth) override
+    {
+        Note('L', node, depth);
+        return true;
+    }
+    void Note(char step, const vdContourTreeNode* n, int depth)
+    {
+        log.push_back(step);
+        log.push_back(n->GetContour() ? static_cast<char>('a' + n->GetContour()->GetId()) : 'r');
+        log.append(std::to_string(depth));
+        log.push_back(' ');
+    }
+};
+
+// A bar that reports a cancel once it has been polled more than `allowed` times.
+struct CancellingBar : utProgressBar {
+    static inline int allowed = 0;
+    int polls = 0;
+    bool SetPercent(int) override { return true; }
+    bool Update() override { return ++polls <= allowed; }
+    bool IsCancelled() override { return polls > allowed; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+    static std::unique_ptr<utProgressBar> Make(const std::wstring&) { return std::make_unique<CancellingBar>(); }
+};
+
+// Square (a) around a hole (b) around an island (c), all given clockwise, beside a second square (d).
+std::unique_ptr<vdContourGroup> SquareHoleIsland()
+{
+    auto g = std::make_unique<vdContourGroup>(true);
+    g->AddContour(Square(0, 0, 1, false, 2));  // c
+    g->AddContour(Square(0, 0, 10, false, 0)); // a
+    g->AddContour(Square(0, 0, 5, false, 1));  // b
+    return g;
+}
+
+} // namespace
+
+TEST(vdContourTree, SquareHoleIslandNestsAtThreeDepthsIntoTwoGroupsOrientedByLevel)
+{
+    auto g = SquareHoleIsland();
+    vdContour* island = g->GetFirstContour();
+    vdContour* square = *std::next(g->GetContours().begin());
+    vdContour* hole = g->GetLastContour();
+
+    vdContourTree tree(g.get(), false, true, true, 0.001, nullptr);
+    ASSERT_FALSE(tree.IsError());
+    EXPECT_EQ(tree.GetTopLevelCount(), 1);
+
+    Recorder r;
+    ASSERT_TRUE(tree.Visit(r, true));
+    EXPECT_EQ(r.depthOf[square], 1);
+    EXPECT_EQ(r.depthOf[hole], 2);
+    EXPECT_EQ(r.depthOf[island], 3);
+
+    EXPECT_TRUE(square->IsCounterClockwise());
+    EXPECT_TRUE(hole->IsClockwise());
+    EXPECT_TRUE(island->IsCounterClockwise());
+
+    auto list = tree.CreateContourGroupList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(ContoursOf(*list->GetHead()), (std::vector<vdContour*>{island}));
+    EXPECT_EQ(ContoursOf(*list->GetGroups().back()), (std::vector<vdContour*>{square, hole}));
+    EXPECT_FALSE(list->GetHead()->OwnsContours()) << "the contours stay in the source group";
+}
+
+TEST(vdContourTree, OrientsOnlyWhenAskedToOrientNow)
+{
+    auto g = SquareHoleIsland();
+    vdContourTree tree(g.get(), false, true, false, 0.001, nullptr);
+    ASSERT_FALSE(tree.IsError());
+    for (const vdContour* c : g->GetContours())
+        EXPECT_TRUE(c->IsClockwise());
+}
+
+TEST(vdContourTree, NestingDeeperThanAHundredLevelsIsRefusedWithAMessage)
+{
+    struct Case {
+        int squares;
+        int groups; // 0: refused
+    };
+    for (const Case& k : {Case{100, 50}, Case{101, 0}}) {
+        SCOPED_TRACE(k.squares);
+        vdContourGroup g(true);
+        for (int i = 0; i < k.squares; ++i)
+            g.AddContour(Square(0, 0, 1 + i));
+        utScopedMessageResponder boxes;
+        vdContourTree tree(&g, false, true, true, 0.001, nullptr);
+        ASSERT_FALSE(tree.IsError());
+        auto list = tree.CreateContourGroupList();
+        if (k.groups == 0) {
+            EXPECT_EQ(list, nullptr);
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text, L"Maximum level of vector nesting exceeded - check vectors for overlaps");
+            EXPECT_EQ(boxes.Shown()[0].style & MB_TYPEMASK, MB_OK);
+        } else {
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->GetCount(), k.groups);
+            EXPECT_TRUE(boxes.Shown().empty());
+        }
+    }
+}
+
+TEST(vdContourTree, OpenContoursStayAtTheTopAndDisjointSquaresMakeOneGroupEach)
+{
+    vdContourGroup g(true);
+    vdContour* left = Square(0, 0, 2);
+    vdContour* right = Square(10, 0, 2);
+    vdContour* inside = Segment(-1, -1, 1, 1); // lies inside the left square
+    g.AddContour(left);
+    g.AddContour(inside);
+    g.AddContour(right);
+    vdContourTree tree(&g, false, false, false, 0.001, nullptr);
+    ASSERT_FALSE(tree.IsError());
+    EXPECT_EQ(tree.GetTopLevelCount(), 3);
+    for (int i = 0; i < tree.GetNodeCount(); ++i)
+        EXPECT_EQ(tree.GetNode(i)->GetFirstChild(), nullptr);
+
+    auto list = tree.CreateContourGroupList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 3) << "the open contour is a group of its own too";
+    for (const vdContourGroup* group : *list)
+        EXPECT_EQ(group->GetCount(), 1);
+}
+
+TEST(vdContourTree, WalksInPostAndPreOrder)
+{
+    // a holds b and c; b holds d; e stands alone. Children come in the order they were found, smallest
+    // first, so c comes before b.
+    vdContourGroup g(true);
+    g.AddContour(Square(0, 0, 10, true, 0));   // a
+    g.AddContour(Square(-5, 0, 3, true, 1));   // b
+    g.AddContour(Square(5, 0, 2, true, 2));    // c
+    g.AddContour(Square(-5, 0, 1, true, 3));   // d
+    g.AddContour(Square(30, 0, 10, true, 4));  // e: as big as a, so equal areas keep the group order
+    vdContourTree tree(&g, false, false, false, 0.001, nullptr);
+    ASSERT_FALSE(tree.IsError());
+
+    Recorder post;
+    ASSERT_TRUE(tree.Visit(post, true));
+    EXPECT_EQ(post.log, "Er0 Ea1 Ec2 Lc2 Eb2 Ed3 Ld3 Lb2 La1 Ee1 Le1 Lr0 ");
+    Recorder pre;
+    ASSERT_TRUE(tree.Visit(pre, false));
+    EXPECT_EQ(pre.log, "Er0 Lr0 Ea1 La1 Ee1 Le1 Ec2 Lc2 Eb2 Lb2 Ed3 Ld3 ");
+
+    // A visitor that refuses stops the walk and the answer is false.
+    struct Refuser : Recorder {
+        bool EnterNode(vdContourTreeNode* node, int depth) override
+        {
+            Recorder::EnterNode(node, depth);
+            return depth < 2;
+        }
+    } refuser;
+    EXPECT_FALSE(tree.Visit(refuser, true));
+    EXPECT_EQ(refuser.log, "Er0 Ea1 Ec2 ");
+}
+
+TEST(vdContourTree, SortChildrenPutsTheDeepestFirst)
+{
+    vdContourGroup g(true);
+    g.AddContour(Square(0, 0, 20, true, 0));   // a
+    g.AddContour(Square(-10, 0, 3, true, 1));  // b: a leaf
+    g.AddContour(Square(10, 0, 5, true, 2));   // c: holds d
+    g.AddContour(Square(10, 0, 2, true, 3));   // d
+    vdContourTree tree(&g, false, false, false, 0.001, nullptr);
+    ASSERT_FALSE(tree.IsError());
+    tree.SortChildren(true);
+    vdContourTreeNode* a = tree.GetRoot()->GetFirstChild();
+    EXPECT_EQ(a->GetHeight(), 2);
+    EXPECT_EQ(a->GetFirstChild()->GetContour()->GetId(), 2);
+    EXPECT_EQ(a->GetLastChild()->GetContour()->GetId(), 1);
+    tree.SortChildren(false);
+    EXPECT_EQ(a->GetFirstChild()->GetContour()->GetId(), 1);
+}
+
+TEST(vdContourTree, JoinIslandsLinksRingsOfOneSenseIntoTheirParent)
+{
+    // Three counter-clockwise rings and, inside the middle one, a clockwise ring beside the inner.
+    auto* g = new vdContourGroup(true);
+    g->AddContour(Square(0, 0, 10, true, 0));
+    g->AddContour(Square(0, 0, 8, true, 1));
+    g->AddContour(Square(-3, 0, 1, true, 2));
+    g->AddContour(Square(3, 0, 1, false, 3));
+    vdContourTree tree(g, true, false, false, 0.001, nullptr);
+    ASSERT_FALSE(tree.IsError());
+    ASSERT_TRUE(tree.JoinIslands(2.5, true));
+
+    vdContourGroup* taken = tree.TakeGroup();
+    ASSERT_EQ(taken, g);
+    std::unique_ptr<vdContourGroup> own(taken);
+    EXPECT_EQ(tree.TakeGroup(), nullptr);
+    // The clockwise ring cannot join, so the middle ring keeps a child and stays apart too.
+    ASSERT_EQ(own->GetCount(), 3);
+    std::map<int, const vdContour*> byId;
+    for (const vdContour* c : own->GetContours())
+        byId[c->GetId()] = c;
+    ASSERT_EQ(byId.count(1), 1u);
+    ASSERT_EQ(byId.count(3), 1u);
+    int links = 0;
+    for (const vdSpan* s : byId[1]->GetSpans())
+        links += s->GetKind() == vdKindIslandLinkOut || s->GetKind() == vdKindIslandLinkBack;
+    EXPECT_EQ(links, 2) << "ring 2 joined ring 1 with a line out and a line back";
+    EXPECT_TRUE(byId[1]->IsClosed());
+    EXPECT_NEAR(byId[1]->GetArea(), 16 * 16 + 2 * 2, 1e-9);
+    EXPECT_EQ(own->GetLastContour()->GetId(), 0) << "the outer ring comes after its inner rings";
+}
+
+TEST(vdContourTree, FailsWithoutContoursOrWhenCancelled)
+{
+    vdContourGroup empty(true);
+    vdContourTree none(&empty, false, true, true, 0.001, nullptr);
+    EXPECT_TRUE(none.IsError());
+    EXPECT_EQ(none.CreateContourGroupList(), nullptr);
+    Recorder r;
+    EXPECT_FALSE(none.Visit(r, true));
+
+    vdProgress::SetBarMaker(&CancellingBar::Make);
+    CancellingBar::allowed = 1;
+    {
+        auto g = SquareHoleIsland();
+        vdProgress progress(L"Nesting");
+        vdContourTree tree(g.get(), false, true, true, 0.001, &progress);
+        EXPECT_TRUE(tree.IsError());
+        for (const vdContour* c : g->GetContours())
+            EXPECT_TRUE(c->IsClockwise()) << "a cancelled build orients nothing";
+    }
+    vdProgress::SetBarMaker(nullptr);
+}
+
+TEST(vdContourTree, LinkerTiesOffsetsToTheirSources)
+{
+    // Sources carry id 0, offsets id 7: an outward offset around its source and an inward one inside
+    // another source.
+    vdContourGroup g(true);
+    vdContour* src1 = Square(0, 0, 4, true, 0);
+    vdContour* out1 = Square(0, 0, 5, true, 7);
+    vdContour* src2 = Square(20, 0, 4, false, 0);
+    vdContour* in2 = Square(20, 0, 3, false, 7);
+    src1->SetGroupIndex(11);
+    src2->SetGroupIndex(12);
+    UUID u1{}, u2{};
+    u1.Data1 = 1;
+    u2.Data1 = 2;
+    src1->SetUuid(u1);
+    src2->SetUuid(u2);
+    for (vdContour* c : {src1, out1, src2, in2})
+        g.AddContour(c);
+    in2->SetStartNearest({23, 3}); // a corner away from its source's start
+    vdContourTree tree(&g, false, false, false, 0.001, nullptr);
+    ASSERT_FALSE(tree.IsError());
+
+    vdContourTreeLinker linker(7, true, true);
+    ASSERT_TRUE(tree.Visit(linker, true));
+    EXPECT_EQ(linker.GetLinkedCount(), 2);
+    EXPECT_FALSE(linker.HasUnmatched());
+    EXPECT_EQ(out1->GetGroupIndex(), 11);
+    EXPECT_EQ(out1->GetUuid().Data1, 1u);
+    EXPECT_EQ(in2->GetGroupIndex(), 12);
+    EXPECT_EQ(in2->GetUuid().Data1, 2u);
+    EXPECT_EQ(in2->GetStartPoint().XY(), gePoint2(17, -3)) << "start moved next to the source's start";
+
+    vdContourTreeLinker inward(7, false, false);
+    ASSERT_TRUE(tree.Visit(inward, true));
+    EXPECT_TRUE(inward.HasUnmatched()) << "the outward offset has no source around it";
+}

@@ -1,0 +1,430 @@
+#include "geometry/vdContourTree.h"
+
+#include "geometry/mcTPO_SegmentContourTreeNode.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdContourGroupList.h"
+#include "geometry/vdPointInContourTester.h"
+#include "geometry/vdProgress.h"
+#include "toolpath/mcSequencingData.h"
+#include "toolpath/mcTPO_Optimiser.h"
+#include "util/utMessageBox.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+IMPLEMENT_DYNAMIC(vdContourTree, CObject)
+
+namespace {
+
+// Top-level contours sit at depth 1, so this accepts 100 levels of nesting.
+constexpr int kMaxNestingDepth = 100;
+constexpr wchar_t kNestingTooDeep[] = L"Maximum level of vector nesting exceeded - check vectors for overlaps";
+
+std::vector<vdContourTreeNode*> ChildrenOf(const vdContourTreeNode* node)
+{
+    std::vector<vdContourTreeNode*> children;
+    for (vdContourTreeNode* c = node->GetFirstChild(); c; c = c->GetNext())
+        children.push_back(c);
+    return children;
+}
+
+// Orients the contours of the sibling list starting at first and everything below it.
+void OrientLevel(vdContourTreeNode* first, bool counterClockwise)
+{
+    for (vdContourTreeNode* n = first; n; n = n->GetNext()) {
+        vdContour* c = n->GetContour();
+        if (c && !c->IsEmpty() && c->IsCounterClockwise() != counterClockwise)
+            c->Reverse();
+        OrientLevel(n->GetFirstChild(), !counterClockwise);
+    }
+}
+
+bool VisitPost(vdContourTreeVisitor& v, vdContourTreeNode* first, int depth)
+{
+    for (vdContourTreeNode* n = first; n; n = n->GetNext()) {
+        if (!v.EnterNode(n, depth))
+            return false;
+        if (n->GetFirstChild() && !VisitPost(v, n->GetFirstChild(), depth + 1))
+            return false;
+        if (!v.LeaveNode(n, depth))
+            return false;
+    }
+    return true;
+}
+
+// Enter and leave each sibling in turn, then go into the children of the last sibling first: the
+// order of a walk that recurses on the next sibling before the first child, without recursing
+// once per sibling.
+bool VisitPre(vdContourTreeVisitor& v, vdContourTreeNode* first, int depth)
+{
+    std::vector<vdContourTreeNode*> siblings;
+    for (vdContourTreeNode* n = first; n; n = n->GetNext()) {
+        if (!v.EnterNode(n, depth) || !v.LeaveNode(n, depth))
+            return false;
+        siblings.push_back(n);
+    }
+    for (auto it = siblings.rbegin(); it != siblings.rend(); ++it)
+        if ((*it)->GetFirstChild() && !VisitPre(v, (*it)->GetFirstChild(), depth + 1))
+            return false;
+    return true;
+}
+
+// The outer-level walk of CreateContourGroupList. False when the nesting is too deep.
+bool CollectGroups(vdContourTreeNode* first, int depth, bool outer, vdContourGroupList& list)
+{
+    for (vdContourTreeNode* n = first; n; n = n->GetNext()) {
+        if (depth > kMaxNestingDepth)
+            return false;
+        if (n->GetFirstChild() && !CollectGroups(n->GetFirstChild(), depth + 1, !outer, list))
+            return false;
+        if (!outer || !n->GetContour())
+            continue;
+        auto group = std::make_unique<vdContourGroup>(false);
+        // A group that does not own its contours still deletes an empty one handed to it, and
+        // these contours stay in the source group: empty ones are left out.
+        if (!n->GetContour()->IsEmpty())
+            group->AddContour(n->GetContour());
+        for (vdContourTreeNode* c = n->GetFirstChild(); c; c = c->GetNext())
+            if (c->GetContour() && !c->GetContour()->IsEmpty())
+                group->AddContour(c->GetContour());
+        if (!group->IsEmpty())
+            list.AddTail(group.release());
+    }
+    return true;
+}
+
+void SortChildLists(vdContourTreeNode* node, bool deepestFirst)
+{
+    std::vector<vdContourTreeNode*> children = ChildrenOf(node);
+    if (children.size() > 1) {
+        std::stable_sort(children.begin(), children.end(),
+                         [deepestFirst](const vdContourTreeNode* a, const vdContourTreeNode* b) {
+                             return deepestFirst ? a->GetHeight() > b->GetHeight()
+                                                 : a->GetHeight() < b->GetHeight();
+                         });
+        node->SetChildren(children.data(), static_cast<int>(children.size()));
+    }
+    for (vdContourTreeNode* c : children)
+        SortChildLists(c, deepestFirst);
+}
+
+} // namespace
+
+vdContourTree::vdContourTree(vdContourGroup* group, bool ownsGroup, bool orient, bool orientNow,
+                             double tol, vdProgress* progress)
+    : m_group(group), m_ownsGroup(ownsGroup), m_tolerance(tol)
+{
+    Build(orient, orientNow, progress);
+}
+
+vdContourTree::~vdContourTree()
+{
+    FreeNodes();
+    if (m_ownsGroup)
+        delete m_group;
+}
+
+void vdContourTree::FreeNodes()
+{
+    m_nodes.clear();
+    m_root.reset();
+}
+
+void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
+{
+    if (!m_group || m_group->IsEmpty()) {
+        m_error = true;
+        return;
+    }
+    m_root = std::make_unique<vdContourTreeNode>();
+    m_nodes.reserve(m_group->GetCount());
+    for (vdContour* c : m_group->GetContours())
+        m_nodes.push_back(std::make_unique<vdContourTreeNode>(c));
+
+    // Smallest first, so the first closed contour found around a contour is its parent. Equal areas
+    // keep the group's order, so a build repeats exactly.
+    std::vector<vdContourTreeNode*> sorted;
+    std::vector<double> areas;
+    sorted.reserve(m_nodes.size());
+    for (auto& n : m_nodes)
+        sorted.push_back(n.get());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const vdContourTreeNode* a, const vdContourTreeNode* b) {
+        return a->GetArea() < b->GetArea();
+    });
+
+    for (size_t i = 0; i < sorted.size() && !m_error; ++i) {
+        if (progress && !progress->Poll()) {
+            m_error = true;
+            break;
+        }
+        vdContourTreeNode* node = sorted[i];
+        vdContourTreeNode* parent = nullptr;
+        const vdContour* contour = node->GetContour();
+        if (contour->IsClosed() && !contour->IsEmpty()) {
+            const gePoint2 p = node->GetTestPoint();
+            for (size_t j = i + 1; j < sorted.size(); ++j) {
+                vdContourTreeNode* candidate = sorted[j];
+                const vdContour* around = candidate->GetContour();
+                if (around->IsEmpty() || !around->IsClosed())
+                    continue;
+                // The extents turn most candidates away before a tester is built for them.
+                geBox2 box = around->GetExtents();
+                box.Inflate(m_tolerance);
+                if (!box.Contains(p))
+                    continue;
+                const vdPointInContourTester* tester = candidate->GetTester(m_tolerance, 0.0);
+                if (tester && tester->Contains(p)) {
+                    parent = candidate;
+                    break;
+                }
+            }
+        }
+        node->SetParent(parent ? parent : m_root.get());
+    }
+    for (auto& n : m_nodes)
+        n->FreeTester();
+    if (m_error)
+        return;
+    if (orient && orientNow)
+        Orient();
+}
+
+vdContourTreeNode* vdContourTree::GetNode(int index) const
+{
+    if (index < 0 || index >= GetNodeCount())
+        return nullptr;
+    return m_nodes[index].get();
+}
+
+int vdContourTree::GetTopLevelCount() const
+{
+    return m_root ? m_root->GetChildCount() : 0;
+}
+
+bool vdContourTree::Orient()
+{
+    if (m_error || !m_root)
+        return false;
+    OrientLevel(m_root->GetFirstChild(), true);
+    return true;
+}
+
+std::unique_ptr<vdContourGroupList> vdContourTree::CreateContourGroupList()
+{
+    if (m_error || !m_root)
+        return nullptr;
+    auto list = std::make_unique<vdContourGroupList>(true);
+    if (!CollectGroups(m_root->GetFirstChild(), 1, true, *list)) {
+        utMessageBox(kNestingTooDeep, MB_OK);
+        return nullptr;
+    }
+    if (list->IsEmpty())
+        return nullptr;
+    return list;
+}
+
+bool vdContourTree::Visit(vdContourTreeVisitor& visitor, bool postOrder)
+{
+    if (m_error || !m_root)
+        return false;
+    if (!visitor.BeginVisit())
+        return false;
+    // The root is visited at depth 0 and has no siblings.
+    const bool walked = postOrder ? VisitPost(visitor, m_root.get(), 0) : VisitPre(visitor, m_root.get(), 0);
+    if (!walked)
+        return false;
+    return visitor.EndVisit();
+}
+
+void vdContourTree::SortChildren(bool deepestFirst)
+{
+    if (m_error || !m_root)
+        return;
+    m_root->ComputeHeight();
+    SortChildLists(m_root.get(), deepestFirst);
+}
+
+void vdContourTree::JoinIslandsBelow(vdContourTreeNode* node, double linkLength, bool linkOption)
+{
+    for (vdContourTreeNode* child : ChildrenOf(node))
+        JoinIslandsBelow(child, linkLength, linkOption);
+    vdContourTreeNode* parent = node->GetParent();
+    if (!parent || parent == m_root.get() || node->GetFirstChild())
+        return;
+    vdContour* island = node->GetContour();
+    vdContour* outer = parent->GetContour();
+    if (!island || !outer || island->IsClockwise() != outer->IsClockwise())
+        return;
+    // JoinIsland deletes the island once it is linked in; a refused join leaves it where it was.
+    if (outer->JoinIsland(island, linkLength, linkOption)) {
+        node->SetContour(nullptr);
+        node->Unlink();
+    }
+}
+
+bool vdContourTree::JoinIslands(double linkLength, bool linkOption)
+{
+    if (m_error || !m_ownsGroup || !m_group || !m_root)
+        return false;
+    for (vdContourTreeNode* top : ChildrenOf(m_root.get()))
+        JoinIslandsBelow(top, linkLength, linkOption);
+    // The group still lists the joined (deleted) islands: empty it without touching them and put
+    // back what the tree still holds.
+    m_group->DetachAll();
+    return Visit(*this, true);
+}
+
+bool vdContourTree::BeginVisit()
+{
+    return m_ownsGroup && m_group && m_group->IsEmpty();
+}
+
+bool vdContourTree::LeaveNode(vdContourTreeNode* node, int)
+{
+    if (node->GetContour())
+        m_group->AddContour(node->GetContour());
+    return true;
+}
+
+vdContourGroup* vdContourTree::TakeGroup()
+{
+    if (!m_ownsGroup)
+        return nullptr;
+    vdContourGroup* group = m_group;
+    FreeNodes();
+    m_group = nullptr;
+    m_ownsGroup = false;
+    m_error = true;
+    return group;
+}
+
+bool vdContourTree::GroupLinkedRings(vdContourGroupList& list)
+{
+    if (m_error || !m_root)
+        return false;
+    vdContourGroup* open = nullptr;
+    // Explicit stack: first child before next sibling.
+    std::vector<vdContourTreeNode*> stack{m_root.get()};
+    while (!stack.empty()) {
+        vdContourTreeNode* node = stack.back();
+        stack.pop_back();
+        vdContour* contour = node->GetContour();
+        if (contour && !contour->IsEmpty()) {
+            if (!open) {
+                open = new vdContourGroup(false);
+                open->AddContour(contour);
+            } else if (contour->GetLinkMark()) {
+                open->AddContourAtHead(contour);
+            }
+        }
+        // Does a child continue the chain? A later marked sibling is moved to the front; any
+        // further marks are dropped, a ring has one inner neighbour at most.
+        bool continues = false;
+        if (vdContourTreeNode* first = node->GetFirstChild()) {
+            if (first->GetContour() && first->GetContour()->GetLinkMark()) {
+                continues = true;
+            } else {
+                std::vector<vdContourTreeNode*> children = ChildrenOf(node);
+                for (size_t i = 1; i < children.size(); ++i) {
+                    vdContour* c = children[i]->GetContour();
+                    if (!c || !c->GetLinkMark())
+                        continue;
+                    if (!continues) {
+                        std::rotate(children.begin(), children.begin() + i, children.begin() + i + 1);
+                        continues = true;
+                    } else {
+                        c->SetLinkMark(0);
+                    }
+                }
+                if (continues)
+                    node->SetChildren(children.data(), static_cast<int>(children.size()));
+            }
+        }
+        if (open && !continues) {
+            if (open->IsEmpty())
+                delete open;
+            else
+                list.AddTail(open);
+            open = nullptr;
+        }
+        if (node->GetNext())
+            stack.push_back(node->GetNext());
+        if (node->GetFirstChild())
+            stack.push_back(node->GetFirstChild());
+    }
+    if (open) {
+        if (open->IsEmpty())
+            delete open;
+        else
+            list.AddTail(open);
+    }
+    return true;
+}
+
+bool vdContourTree::OrderBySequence(const mcSequencingData& data, const mcTPO_Point& start)
+{
+    if (m_error || !m_root)
+        return false;
+    // The group's order is the fallback and the pre-sort, unless the options ask for a real
+    // ordering of their own.
+    const bool useReference = data.IsEmpty() || data.HasOption(mcSeqKeepOrder);
+    std::unordered_map<const vdContour*, int> position;
+    if (useReference && m_group) {
+        int i = 0;
+        for (const vdContour* c : m_group->GetContours())
+            position.emplace(c, i++);
+    }
+
+    struct Pending {
+        vdContourTreeNode* first;
+        mcTPO_Point start;
+    };
+    std::vector<Pending> work{{m_root.get(), start}};
+    while (!work.empty()) {
+        Pending p = work.back();
+        work.pop_back();
+        mcTPO_Point from = p.start;
+        for (vdContourTreeNode* node = p.first; node; node = node->GetNext()) {
+            const int count = node->GetChildCount();
+            if (count >= 2) {
+                std::vector<std::unique_ptr<mcTPO_SegmentContourTreeNode>> wrappers;
+                for (vdContourTreeNode* c = node->GetFirstChild(); c; c = c->GetNext()) {
+                    auto w = std::make_unique<mcTPO_SegmentContourTreeNode>(c);
+                    if (useReference) {
+                        const auto it = position.find(c->GetContour());
+                        w->m_index = it == position.end() ? -1 : it->second;
+                    }
+                    wrappers.push_back(std::move(w));
+                }
+                if (useReference)
+                    std::stable_sort(wrappers.begin(), wrappers.end(), [](const auto& a, const auto& b) {
+                        return a->m_index < b->m_index;
+                    });
+                std::vector<mcTPO_Segment*> segments;
+                for (auto& w : wrappers)
+                    segments.push_back(w.get());
+                mcTPO_Optimiser optimiser;
+                std::vector<vdContourTreeNode*> order;
+                if (optimiser.Optimise(segments, data, from)) {
+                    if (auto ordered = optimiser.GetOrderedSegments())
+                        for (mcTPO_Segment* s : *ordered)
+                            order.push_back(static_cast<mcTPO_SegmentContourTreeNode*>(s)->GetNode());
+                } else if (useReference) {
+                    for (auto& w : wrappers)
+                        order.push_back(w->GetNode());
+                }
+                optimiser.Reset();
+                if (!order.empty() && !node->SetChildren(order.data(), static_cast<int>(order.size())))
+                    return false;
+            }
+            const mcTPO_Point own = node->GetContour()
+                                        ? mcTPO_ToPoint(node->GetContour()->GetStartPoint())
+                                        : from;
+            if (node->GetFirstChild())
+                work.push_back({node->GetFirstChild(), own});
+            from = own;
+        }
+    }
+    return true;
+}
