@@ -98,8 +98,9 @@ bool vdContourRejoiner::Rejoin(double tol, bool allowSameEnds, veEntityGroup* gr
 
     std::vector<vdContour*> open = Drain(*m_open);
 
-    // Single points on an end of another open contour add nothing.
-    std::vector<vdContour*> kept;
+    // Single points on an end of another open contour add nothing. Only contours with spans count as
+    // the other: two points on each other would otherwise both go.
+    std::vector<vdContour*> kept, dropped;
     for (vdContour* c : open) {
         bool onEnd = false;
         if (c->IsPoint()) {
@@ -112,11 +113,10 @@ bool vdContourRejoiner::Rejoin(double tol, bool allowSameEnds, veEntityGroup* gr
                     break;
                 }
         }
-        if (onEnd)
-            delete c;
-        else
-            kept.push_back(c);
+        (onEnd ? dropped : kept).push_back(c);
     }
+    for (vdContour* c : dropped)
+        delete c;
     open.swap(kept);
 
     // Points take no part in the joining; they only wait for the points group.

@@ -173,9 +173,19 @@ void vdSpanEndTable::RestorePass(vdContour& c, double tol) const
         }
         gePoint3 cut = (*run.back())->GetEnd();
         vdSpanPos after = it;  // the first span that stays
-        bool onCircle = false;
+        bool onCircle = false;  // the cut moved onto the circle, and so the next edge's start
+        // A part of an arc keeps the arc's centre: the split is found by a nearest-point search, and
+        // the end set afterwards must not pull the centre off.
         gePoint2 centre;
-        if (run.size() < chords) {
+        const auto* arcClone = dynamic_cast<const vdArcSpan*>(clone.get());  // valid until the split
+        const bool isArc = arcClone != nullptr;
+        if (arcClone) {
+            gePoint3 c3;
+            arcClone->GetCentre(c3);
+            centre = c3.XY();
+        }
+        const bool partial = run.size() < chords;
+        if (partial) {
             // The run follows only part of the reference. The span that leaves the curve still belongs
             // to it when it ends on the curve: the clipper cut the curve's chord there.
             if (it != c.EndPosition() && it != pos && (*it)->IsLine() &&
@@ -186,9 +196,8 @@ void vdSpanEndTable::RestorePass(vdContour& c, double tol) const
                 // The cut lies on the chord, up to tol off the curve. Where the next edge is straight
                 // it goes to where that edge's line meets the arc, so the arc stays on its circle and
                 // the edge on its line.
-                const auto* arc = dynamic_cast<const vdArcSpan*>(clone.get());
-                if (arc && after != c.EndPosition() && after != pos && (*after)->IsLine())
-                    onCircle = CutOnCircle(*arc, **after, tol, cut, centre);
+                if (arcClone && after != c.EndPosition() && after != pos && (*after)->IsLine())
+                    onCircle = CutOnCircle(*arcClone, **after, tol, cut, centre);
             }
             double t = 0.0;
             clone->GetClosestPoint(cut.XY(), &t, nullptr, tol);
@@ -210,12 +219,12 @@ void vdSpanEndTable::RestorePass(vdContour& c, double tol) const
             continue;
         }
         clone->SetStart(first->GetStart());
-        if (onCircle) {
+        if (isArc && partial)
             EndArcOnCircle(*clone, cut, centre);
-            (*after)->SetStart(cut);
-        } else {
+        else
             clone->SetEnd(cut);
-        }
+        if (onCircle)
+            (*after)->SetStart(cut);
 
         const bool done = after == pos || (closed && after == c.GetHeadPosition());
         c.InsertSpanBefore(pos, clone.release());

@@ -5,6 +5,10 @@
 // The table lists both ends of every span of the input, keyed by the squared distance of the end from a
 // point beyond the input's extents, so that the span starting (or ending) at a given point is found by
 // a binary search.
+//
+// A run that keeps only part of an arc keeps the arc's centre; where the result goes on along a straight
+// edge, the cut lies where that edge's line meets the circle, so neither the arc nor the edge is bent
+// by the chord the clipper cut.
 #pragma once
 #include <vector>
 

@@ -208,3 +208,42 @@ TEST(vdPolygonClip, RestoringKeepsTheResultsDirection)
     EXPECT_TRUE(bezier->GetFirstSpan()->IsBezier());
     EXPECT_EQ(bezier->GetFirstSpan()->GetControlPoint(1), gePoint2(3, 2));
 }
+
+TEST(vdPolygonClip, RunsAcrossTheStartAndRunsThatLeaveTheCurve)
+{
+    const std::unique_ptr<vdContour> round(vdContour::CreateCircle(0, 0, 3, kTol, 0));
+    GroupPtr circle = Group({round->Clone()});
+    const vdSpanEndTable table(circle.get(), false);
+
+    // The flattened circle started in the middle of a quarter: that quarter's run crosses the start.
+    std::unique_ptr<vdContour> flat(round->CreateLinearised(kTol, 0.0));
+    const int chords = flat->GetSpanCount();
+    ASSERT_GE(chords, 16);
+    ASSERT_TRUE(flat->SetStartSpan(flat->GetSpan(chords / 8)));
+    std::unique_ptr<vdContour> back(table.RestoreCurves(flat.get(), kTol));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetSpanCount(), 4);
+    EXPECT_NEAR(ExactSignedArea(*back), 9.0 * kPi, 1e-9);
+    ExpectConnected(*back);
+
+    // A slice that follows part of the first quarter and then goes to the centre: the arc ends at
+    // the last flattened point the slice kept, on the circle; the two radii stay lines.
+    std::vector<gePoint2> pts;
+    round->GetFirstSpan()->FlattenToPoints(pts, kTol, true);
+    ASSERT_GE(pts.size(), 5u);
+    auto slice = std::make_unique<vdContour>(1, kTol);
+    slice->MoveTo(pts[0]);
+    for (size_t i = 1; i <= 3; ++i)
+        slice->LineTo(pts[i]);
+    slice->LineTo(0, 0);
+    slice->LineTo(pts[0]);
+    std::unique_ptr<vdContour> pie(table.RestoreCurves(slice.get(), kTol));
+    ASSERT_TRUE(pie);
+    ASSERT_EQ(pie->GetSpanCount(), 3);
+    const auto* arc = dynamic_cast<const vdArcSpan*>(pie->GetFirstSpan());
+    ASSERT_TRUE(arc);
+    gePoint3 centre;
+    EXPECT_NEAR(arc->GetCentre(centre), 3.0, 1e-9);
+    EXPECT_LT((arc->GetEndXY() - pts[3]).Length(), 1e-12);
+    ExpectConnected(*pie);
+}
