@@ -16,6 +16,9 @@ class geMatrix3;
 class mcSequencingData;
 struct mcTPO_Point;
 class vdContour;
+namespace apx {
+class CurveApproximation;
+}
 
 using vdContourList = std::list<vdContour*>;
 // A place in a group's list; the group's EndPosition() stands for none.
@@ -103,6 +106,25 @@ public:
     bool CreateSegments(const mcSequencingData& data, const mcTPO_Point& start);
     // Removes island link lines (kinds 14 and 15) from the start, or the end, of every contour.
     void StripLinkLines(bool fromHead);
+
+    // Fitting (vdContourGroupFit.cpp): a new owning group with every contour replaced by a chain of
+    // one element kind (1 cubic splines, 2 line segments, any other value biarcs) that keeps within
+    // left of it on its left and right on its right; null for an empty group. Both tolerances at or
+    // below 0 mean the first contour's. Contours with a corner sharper than cornerAngle (degrees, 0
+    // for none) between spans longer than cornerMinLength are fitted piece by piece between their
+    // corners. A contour that cannot be fitted comes back as a copy. Changes this group: the Voronoi
+    // mode orients the nesting (unless skipOrientation), and contours cut at corners start at one.
+    vdContourGroup* CreateFitted(int elementType, double left, double right, bool transitions, bool voronoi,
+                                 bool skipOrientation, double cornerAngle, double cornerMinLength);
+    // One contour through an approximation whose parameters are set: the fitted contour, or a copy of
+    // the input when the fit does not give exactly one contour; null only without a contour.
+    vdContour* FitContour(apx::CurveApproximation& approximation, const vdContour* contour,
+                          double flattenTol) const;
+    // The contour fitted piece by piece between its corners (a single line stays as it is); it starts
+    // at its first corner afterwards when closed. A copy when it has no corner or a piece fails; null
+    // without a contour or for an angle at or below 0.
+    vdContour* FitContourAtCorners(apx::CurveApproximation& approximation, vdContour* contour,
+                                   double flattenTol, double cornerAngle, double cornerMinLength) const;
 
 private:
     // Removes and deletes every contour the test picks, whatever the ownership; answers how many.
