@@ -136,7 +136,8 @@ public:
     vdContourGroup* CreateOffsetContours(double distance, double step, int count, bool keepArcs, bool link,
                                          bool* unmatched, bool keepDepth, bool bothSides, const mcTool* tool,
                                          vdProgress* progress);
-    // The same for a group that may hold open contours: each open one gets a one-sided parallel.
+    // The same for a group that may hold open contours: each open one gets one parallel on its side
+    // at the distance (step and count apply to the closed contours).
     vdContourGroup* CreateOffsetMixed(double distance, double step, int count, bool keepArcs, bool link,
                                       vdProgress* progress);
     // The steps of offsetting. LinkOffsets gives every offset the UUID and group index of the

@@ -7,6 +7,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdOffsetCreator.h"
+#include "geometry/vdProgressHook.h"
 #include "geometry/vdSpan.h"
 #include "geometry/vdVoronoiBridge.h"
 
@@ -142,4 +143,21 @@ TEST(vdOffsetCreator, FailedBridgeGivesNothing)
     EXPECT_FALSE(GroupPtr(creator.CreateOffsetsAtDistance(1.0, false, &bridge, nullptr)));
     EXPECT_TRUE(creator.IsFailed());
     EXPECT_FALSE(GroupPtr(creator.CreateBandOffsets(1.0, 0.0, 2.0, 0.0, &bridge)));
+}
+
+TEST(vdOffsetCreator, CancelStopsTheWalkWithoutAResult)
+{
+    Area area(Square(10));
+    vdOffsetCreator creator(true, 0.001);
+    // The user's cancel as the progress hook reports it at the next finished ring.
+    vdProgressHook& hook = vdProgressHook::Global();
+    const vdProgressHook saved = hook;
+    hook.m_callback = [](void*, int) { return 0; };
+    hook.m_countdown = 0;
+    GroupPtr r(creator.CreateOffsetsAtDistance(1.0, false, &area.bridge, nullptr));
+    hook = saved;
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(creator.IsFailed());
+    // The bridge stays usable.
+    EXPECT_TRUE(GroupPtr(creator.CreateOffsetsAtDistance(1.0, false, &area.bridge, nullptr)));
 }
