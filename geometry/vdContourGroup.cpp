@@ -264,6 +264,18 @@ int vdContourGroup::CleanOffsetPaths(double distance)
     return RemoveAndDelete([distance](vdContour* c) { return !c->CleanOffsetPath(distance); });
 }
 
+bool vdContourGroup::LiftSurfacePortions(double height)
+{
+    RemoveAndDelete([height](vdContour* c) {
+        if (c->IsClosed())
+            c->RemoveSurfaceLoops();
+        if (!c->IsEmpty())
+            c->LiftSurfacePortions(height);
+        return c->IsEmpty();
+    });
+    return true;
+}
+
 int vdContourGroup::RemoveDuplicates(double tol)
 {
     if (m_contours.size() < 2)

@@ -95,6 +95,9 @@ public:
     int RemoveOpenAndFlat();
     int RemoveDegenerate();
     int CleanOffsetPaths(double distance);
+    // Carving paths: drops the loops along the surface of closed contours and lifts the runs along the
+    // surface to the height; contours left empty go.
+    bool LiftSurfacePortions(double height);
     int RemoveDuplicates(double tol);
 
     // Cut ordering (vdContourGroupSequencing.cpp).

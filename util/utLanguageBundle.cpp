@@ -148,6 +148,12 @@ bool utLanguageBundle::Find(unsigned id, std::wstring& text) const
     return true;
 }
 
+std::wstring utLanguageBundle::EntryLocation(const std::wstring& name) const
+{
+    EnsureHandlers();
+    return EntryUrl(m_path, name).ToStdWstring();
+}
+
 bool utLanguageBundle::ReadEntry(const std::wstring& name, std::string& bytes) const
 {
     EnsureHandlers();

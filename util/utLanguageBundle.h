@@ -37,6 +37,9 @@ public:
     // The raw bytes of an entry of the bundle; false when missing.
     bool ReadEntry(const std::wstring& name, std::string& bytes) const;
 
+    // The wxFileSystem address of an entry (for loaders that take one, such as layouts).
+    std::wstring EntryLocation(const std::wstring& name) const;
+
     // Parses the string table text; a malformed line is skipped and counted in badLines.
     static std::map<unsigned, std::wstring> ParseStringTable(const std::string& utf8, int* badLines = nullptr);
 

@@ -1,5 +1,6 @@
 #include "util/utStringTable.h"
 
+#include <cwchar>
 #include <mutex>
 
 namespace {
@@ -44,4 +45,56 @@ std::wstring utGetString(unsigned id)
     std::wstring text;
     utLoadString(id, text);
     return text;
+}
+
+std::string utFormatConversions(const std::wstring& format)
+{
+    std::string out;
+    const size_t n = format.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (format[i] != L'%')
+            continue;
+        if (++i >= n) {
+            out += '%';  // a lone % at the end
+            break;
+        }
+        if (format[i] == L'%')
+            continue;
+        bool star = false;
+        while (i < n && std::wcschr(L"-+ #0", format[i]))
+            ++i;
+        for (int part = 0; part < 2; ++part) {  // width, then precision
+            if (part == 1) {
+                if (i >= n || format[i] != L'.')
+                    break;
+                ++i;
+            }
+            if (i < n && format[i] == L'*') {
+                star = true;
+                ++i;
+            }
+            while (i < n && format[i] >= L'0' && format[i] <= L'9')
+                ++i;
+        }
+        out += '%';
+        if (star) {
+            out += '*';
+            continue;
+        }
+        while (i < n && std::wcschr(L"hlLqjzt", format[i]))
+            out += static_cast<char>(format[i++]);
+        if (i < n)
+            out += static_cast<char>(format[i] < 0x80 ? format[i] : L'?');
+    }
+    return out;
+}
+
+bool utLoadFormatString(unsigned id, const char* expected, std::wstring& format)
+{
+    if (!utLoadString(id, format))
+        return false;
+    if (utFormatConversions(format) == (expected ? expected : ""))
+        return true;
+    format.clear();
+    return false;
 }

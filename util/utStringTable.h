@@ -21,5 +21,13 @@ bool utLoadString(unsigned id, std::wstring& text);
 // The text of id, or the empty text when it is missing.
 std::wstring utGetString(unsigned id);
 
+// The conversions of a printf-style format, in order, each as "%" plus its length modifier and
+// conversion letter ("Tried %d times on %-8.3ls" gives "%d%ls"); "%%" is no conversion. A width or
+// precision taken from the arguments ("*") shows as "%*".
+std::string utFormatConversions(const std::wstring& format);
+// The text of id when its conversions are exactly the expected ones (the bundle is data: a
+// changed format must not make the program read arguments it did not pass). False otherwise.
+bool utLoadFormatString(unsigned id, const char* expected, std::wstring& format);
+
 // What is shown in place of a string that no table holds.
 extern const wchar_t* const utUnknownStringText;  // "UNKNOWN STRING REQUESTED"

@@ -227,6 +227,29 @@ TEST(vdContourGroup, CleanOffsetPathsDropsCollapsedPaths)
     EXPECT_EQ(g.GetFirstContour()->GetSpanCount(), 12);
 }
 
+TEST(vdContourGroup, LiftSurfacePortions)
+{
+    auto path3 = [](std::initializer_list<gePoint3> pts, int id) {
+        auto* c = new vdContour(id, 0.001);
+        auto it = pts.begin();
+        c->MoveTo(*it++);
+        for (; it != pts.end(); ++it)
+            c->LineTo(*it);
+        return c;
+    };
+    vdContourGroup g(true);
+    // A closed path whose lowest point lies on the surface runs wholly along it and goes.
+    g.AddContour(path3({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}, 1));
+    // An open path whose middle runs along the surface is lifted there.
+    g.AddContour(path3({{0, 0, -1}, {1, 0, -1}, {2, 0, 0}, {3, 0, 0}, {4, 0, -1}}, 2));
+    EXPECT_TRUE(g.LiftSurfacePortions(0.5));
+    ASSERT_EQ(Ids(g), (std::vector<int>{2}));
+    const vdContour* lifted = g.GetFirstContour();
+    ASSERT_EQ(lifted->GetSpanCount(), 6);
+    EXPECT_EQ(lifted->GetSpan(3)->GetStart(), gePoint3(2, 0, 0.5));
+    EXPECT_EQ(lifted->GetSpan(3)->GetEnd(), gePoint3(3, 0, 0.5));
+}
+
 TEST(vdContourGroup, OperationsOverEveryContour)
 {
     vdContourGroup g(true);

@@ -55,6 +55,8 @@ utSplashScreen::~utSplashScreen()
 {
     if (m_shown && wxThread::IsMain())
         HideOnMainThread(nullptr);
+    GetBramlexApp().SetSplashCloser({});
+    *m_self = nullptr;
 }
 
 bool utSplashScreen::Show(const Factory& factory)
@@ -77,8 +79,12 @@ bool utSplashScreen::Hide(wxWindow* focus)
         return false;
     if (!wxThread::IsMain()) {
         // Handed over, never waited for: the user-interface thread may itself be waiting.
+        std::weak_ptr<utSplashScreen*> self = m_self;
         if (wxTheApp)
-            wxTheApp->CallAfter([this, focus] { HideOnMainThread(focus); });
+            wxTheApp->CallAfter([self, focus] {
+                if (auto p = self.lock(); p && *p)
+                    (*p)->HideOnMainThread(focus);
+            });
         return true;
     }
     return HideOnMainThread(focus);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class utCSplashWnd : public wxFrame {
 public:
@@ -52,4 +53,6 @@ private:
 
     utCSplashWnd* m_window = nullptr;
     std::atomic<bool> m_shown{false};
+    // What a close handed to the user-interface thread finds; cleared when this object goes.
+    std::shared_ptr<utSplashScreen*> m_self = std::make_shared<utSplashScreen*>(this);
 };

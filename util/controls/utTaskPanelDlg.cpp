@@ -4,10 +4,14 @@
 #include <wx/image.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/xrc/xmlres.h>
+
+#include <set>
 
 #include "app/BramlexApp.h"
 #include "util/controls/utTaskPanelButton.h"
 #include "util/controls/utXPGroupBox.h"
+#include "util/controls/utXPGroupBoxXmlHandler.h"
 #include "util/utLanguageBundle.h"
 
 utTaskPanelDlg::utTaskPanelDlg(wxWindow* parent, int templateId) : m_ownBackground(templateId == 0)
@@ -20,6 +24,62 @@ bool utTaskPanelDlg::Create(wxWindow* parent, wxWindowID id)
 {
     if (!wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE))
         return false;
+    BindHandlers();
+    return true;
+}
+
+namespace {
+// Layouts keep the program's numeric control ids in all-digit names.
+void NumberControls(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        const wxString name = child->GetName();
+        long id = 0;
+        if (!name.empty() && name.find_first_not_of("0123456789") == wxString::npos && name.ToLong(&id) &&
+            id > 0 && id < 32767)
+            child->SetId(static_cast<wxWindowID>(id));
+        NumberControls(child);
+    }
+}
+
+void EnsureXmlHandlers()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    wxXmlResource::Get()->InitAllHandlers();
+    wxXmlResource::Get()->AddHandler(new utXPGroupBoxXmlHandler);
+}
+}  // namespace
+
+bool utTaskPanelDlg::CreateFromTemplate(wxWindow* parent, int templateId)
+{
+    auto bundle = utLanguageBundle::Current();
+    if (!bundle || templateId <= 0)
+        return false;
+    EnsureXmlHandlers();
+    const wxString name = wxString::Format("%d", templateId);
+    std::string bytes;
+    if (!bundle->ReadEntry(L"dialogs/" + name.ToStdWstring() + L".xrc", bytes))
+        return false;
+    // Each bundle's layout is loaded once.
+    const wxString location = bundle->EntryLocation(L"dialogs/" + name.ToStdWstring() + L".xrc");
+    static std::set<wxString> loaded;
+    if (!loaded.count(location)) {
+        if (!wxXmlResource::Get()->Load(location))
+            return false;
+        loaded.insert(location);
+    }
+    if (!wxXmlResource::Get()->LoadPanel(this, parent, name))
+        return false;
+    BindHandlers();
+    NumberControls(this);
+    return OnInitDialog();
+}
+
+void utTaskPanelDlg::BindHandlers()
+{
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &utTaskPanelDlg::OnPaint, this);
     Bind(wxEVT_CHAR_HOOK, &utTaskPanelDlg::OnCharHook, this);
@@ -30,7 +90,6 @@ bool utTaskPanelDlg::Create(wxWindow* parent, wxWindowID id)
         Refresh(false);
         e.Skip();
     });
-    return true;
 }
 
 utTaskPanelDlg::~utTaskPanelDlg() = default;

@@ -53,6 +53,10 @@ public:
     // templateId 0 (every task-panel form): the form paints its own background.
     explicit utTaskPanelDlg(wxWindow* parent = nullptr, int templateId = 0);
     bool Create(wxWindow* parent, wxWindowID id = wxID_ANY);
+    // Creates the form from the layout dialogs/<templateId>.xrc of the language bundle (a panel
+    // named after the number), gives controls with all-digit names those numbers as ids, and
+    // runs OnInitDialog. False when the bundle has no such layout.
+    bool CreateFromTemplate(wxWindow* parent, int templateId);
     ~utTaskPanelDlg() override;
 
     // Run once the form's controls exist (after its layout is loaded): collects group boxes,
@@ -100,6 +104,7 @@ public:
     utTaskPanelDlgImage* FindImage(int controlId) const;
 
 protected:
+    void BindHandlers();
     void OnPaint(wxPaintEvent&);
     void OnCharHook(wxKeyEvent&);
     void OnLeftDown(wxMouseEvent&);

@@ -5,19 +5,29 @@
 
 #include "util/controls/utTaskPanelDlg.h"
 
+wxIMPLEMENT_DYNAMIC_CLASS(utXPGroupBox, wxWindow);
+
 utXPGroupBox::utXPGroupBox(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                            const wxSize& size)
-    : wxWindow(parent, id, pos, size, wxBORDER_NONE | wxTRANSPARENT_WINDOW),
-      m_border(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)),
-      m_captionBack(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)),
-      m_clientBack(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)),
-      m_text(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT))
 {
+    Create(parent, id, caption, pos, size);
+}
+
+bool utXPGroupBox::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                          const wxSize& size)
+{
+    if (!wxWindow::Create(parent, id, pos, size, wxBORDER_NONE | wxTRANSPARENT_WINDOW))
+        return false;
+    m_border = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    m_captionBack = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    m_clientBack = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    m_text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     SetLabel(caption);
     m_font = parent ? parent->GetFont() : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     if (!m_font.IsOk())
         m_font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     Bind(wxEVT_PAINT, &utXPGroupBox::OnPaint, this);
+    return true;
 }
 
 void utXPGroupBox::Changed()

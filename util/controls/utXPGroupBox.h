@@ -13,7 +13,9 @@ public:
     enum Style { StyleFrame = 0, StyleWindow = 1, StyleWindowSquareHeader = 2 };
     enum Align { AlignLeft = 0, AlignCentre = 1, AlignRight = 2 };
 
+    utXPGroupBox() = default;
     utXPGroupBox(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size);
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size);
 
     virtual utXPGroupBox& SetBorderColour(const wxColour& colour);
     virtual utXPGroupBox& SetTextColour(const wxColour& colour);
@@ -58,4 +60,6 @@ private:
     int m_align = AlignLeft;
     wxFont m_font;
     utTaskPanelDlg* m_form = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(utXPGroupBox);
 };

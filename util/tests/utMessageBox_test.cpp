@@ -109,3 +109,29 @@ TEST(utMessageBox, BoxesFromAnotherThreadReachThePresenter)
     ASSERT_EQ(responder.Shown().size(), 1u);
     EXPECT_EQ(responder.Shown()[0].text, L"Duplicate post-processor name");
 }
+
+TEST(utStringTable, FormatConversionsAreCheckedBeforeUse)
+{
+    struct Case {
+        const wchar_t* format;
+        const char* conversions;
+    } cases[] = {
+        {L"Gave up after %d restarts", "%d"},
+        {L"Saved dump file to '%s'", "%s"},
+        {L"%-8.3ls at %5.2f%% of %ld", "%ls%f%ld"},
+        {L"100%% done", ""},
+        {L"width %*d", "%*"},
+        {L"written %n", "%n"},
+        {L"broken %", "%"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utFormatConversions(c.format), c.conversions) << c.format;
+
+    StringsGuard strings({{721, L"Gave up after %d restarts"}, {722, L"Gave up after %s restarts"}});
+    std::wstring format;
+    EXPECT_TRUE(utLoadFormatString(721, "%d", format));
+    EXPECT_EQ(format, L"Gave up after %d restarts");
+    EXPECT_FALSE(utLoadFormatString(722, "%d", format));  // would read a number as a text
+    EXPECT_TRUE(format.empty());
+    EXPECT_FALSE(utLoadFormatString(723, "%d", format));
+}
