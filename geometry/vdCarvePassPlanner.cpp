@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/vdVoronoiBridge.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
 
@@ -12,6 +13,13 @@ constexpr double kBeyondProfile = 99999.0;
 
 float F(double v) { return static_cast<float>(v); }
 }  // namespace
+
+vdCarvePassPlanner::vdCarvePassPlanner(vdVoronoiBridge* bridge, double depth, const mcTool* shaping,
+                                       const mcTool* clearance)
+    : vdCarvePassPlanner(bridge ? bridge->GetMaxClearance() : 0.0, bridge ? bridge->IsMetric() : true, depth, shaping,
+                         clearance)
+{
+}
 
 vdCarvePassPlanner::vdCarvePassPlanner(double largestClearance, bool metric, double depth, const mcTool* shaping,
                                        const mcTool* clearance)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class mcTool;
+class vdVoronoiBridge;
 
 class vdCarvePassPlanner {
 public:
@@ -16,7 +17,9 @@ public:
 
     // depth 0 or less: as deep as the shaping tool must go to reach the largest clearance.
     // Either tool may be null; the tools are not owned. The levels are computed at once when
-    // there is a shaping tool.
+    // there is a shaping tool. The units and the largest clearance are the bridge's.
+    vdCarvePassPlanner(vdVoronoiBridge* bridge, double depth, const mcTool* shaping, const mcTool* clearance);
+    // The same for a region whose largest clearance is known already.
     vdCarvePassPlanner(double largestClearance, bool metric, double depth, const mcTool* shaping,
                        const mcTool* clearance);
 

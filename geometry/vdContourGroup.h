@@ -14,8 +14,10 @@
 
 class geMatrix3;
 class mcSequencingData;
+class mcTool;
 struct mcTPO_Point;
 class vdContour;
+class vdProgress;
 namespace apx {
 class CurveApproximation;
 }
@@ -125,6 +127,32 @@ public:
     // without a contour or for an angle at or below 0.
     vdContour* FitContourAtCorners(apx::CurveApproximation& approximation, vdContour* contour,
                                    double flattenTol, double cornerAngle, double cornerMinLength) const;
+
+    // Offsetting (vdContourGroupOffset.cpp). Distances are world units, positive outwards (for an
+    // open contour: to its right), negative inwards; the group itself is not changed. A new owning
+    // group, or null when nothing came out or the diagram failed (the bridge tells the user).
+    // step > 0 makes a series of rings (count of them, or until none is left for count <= 0);
+    // link ties a single offset to its source contours, and unmatched reports offsets left without.
+    vdContourGroup* CreateOffsetContours(double distance, double step, int count, bool keepArcs, bool link,
+                                         bool* unmatched, bool keepDepth, bool bothSides, const mcTool* tool,
+                                         vdProgress* progress);
+    // The same for a group that may hold open contours: each open one gets a one-sided parallel.
+    vdContourGroup* CreateOffsetMixed(double distance, double step, int count, bool keepArcs, bool link,
+                                      vdProgress* progress);
+    // The steps of offsetting. LinkOffsets gives every offset the UUID and group index of the
+    // contour of this group it came from, starting it near that contour's start.
+    bool LinkOffsets(vdContourGroup& offsets, double distance, bool& unmatched);
+    // Removes and deletes the contour of largest absolute area; false when empty.
+    bool RemoveLargestContour();
+    // The rings around the open contour (taken over) cut at its end caps, keeping the pieces on
+    // one side of it, in its direction: a new owning group.
+    static vdContourGroup* OpenOffsetRings(vdContourGroup* rings, const vdContour& open, double distance,
+                                           bool rightSide);
+    // A ring around the open contour (taken over) cut open at the arcs around the contour's ends.
+    static vdContourGroup* CutRingAtEnds(vdContour* ring, const vdContour& open);
+    // Keeps the pieces that end at the offset of the open contour's ends on the side, turned to run
+    // its way, and joins them.
+    bool KeepOffsetSide(const vdContour& open, double distance, bool rightSide);
 
 private:
     // Removes and deletes every contour the test picks, whatever the ownership; answers how many.

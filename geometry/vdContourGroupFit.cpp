@@ -59,17 +59,19 @@ vdContour* vdContourGroup::FitContour(apx::CurveApproximation& approximation, co
     contour->Flatten(vdApxVertexCallback, &feed, false, flattenTol);
 
     vdArcFittedContourGroupBuilder builder(IsEmpty() ? contour->GetTolerance() : GetFirstContour()->GetTolerance());
+    bool aborted = false;
     try {
         approximation.Approximate(builder);
     } catch (const vdVoronoiAbort&) {
         // The Voronoi side of the approximation gave up; the input stands in for the fit.
+        aborted = true;
         utMessageBox(L"Internal Error - 0x39DF", MB_OK);
     }
     // The curve stays in the set when the run failed its first checks; the next fit starts afresh.
     approximation.Clear();
 
     std::unique_ptr<vdContourGroup> curves(builder.TakeGroup());
-    if (curves->GetCount() == 1)
+    if (!aborted && curves->GetCount() == 1)
         return curves->RemoveFirstContour();
     return contour->Clone();
 }

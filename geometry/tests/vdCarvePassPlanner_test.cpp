@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "geometry/vdCarvePassPlanner.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdVoronoiBridge.h"
 #include "tools/mcTool.h"
 
 namespace {
@@ -231,4 +234,21 @@ TEST(vdCarvePassPlanner, ClearancePassesKeepOffTheShapingToolsWall)
     double depth, offset, step;
     ASSERT_TRUE(alone.GetClearancePass(0, depth, offset, step));
     EXPECT_NEAR(offset, 1.0, 1e-6);
+}
+
+TEST(vdCarvePassPlanner, TakesTheLargestClearanceAndUnitsOfTheBridge)
+{
+    vdContourGroup group(true);
+    auto* square = new vdContour(0, 0.001);
+    square->MoveTo(0, 0);
+    for (const gePoint2& p : {gePoint2(4, 0), gePoint2(4, 4), gePoint2(0, 4), gePoint2(0, 0)})
+        square->LineTo(p);
+    group.AddContour(square);
+    vdVoronoiBridge bridge;
+    ASSERT_TRUE(bridge.Build(&group, true, true, true, true, true, false, nullptr));
+    auto vbit = VBit(0.5, 0.4);
+    // No depth given: down to where the V-bit is as wide as the square's largest circle, radius 2.
+    const vdCarvePassPlanner p(&bridge, 0.0, vbit.get(), nullptr);
+    EXPECT_NEAR(p.GetLargestClearance(), 2.0, 1e-9);
+    ExpectNear(Levels(p), {0.5, 1.0, 1.5, 2.0}, 2e-3);
 }

@@ -1,0 +1,148 @@
+// Inward offset rings on the Voronoi diagram against Clipper's ClipperOffset of the same polygon at
+// the same distances, measured in the same run; the ratio of the two is printed at the end. The
+// diagram is computed once and then serves every distance, which is how the pocketing uses it, so
+// the rings are timed both with the diagram and on a diagram already built.
+#include <benchmark/benchmark.h>
+#include <polyclipping/clipper.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdOffsetCreator.h"
+#include "geometry/vdVoronoiBridge.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kScale = 1e7;
+const double kDistances[] = {0.25, 0.5, 1.0, 2.0};
+
+using Ring = std::vector<std::pair<double, double>>;
+
+// A wavy outline of 80,000 segments with twenty round holes of 1,000 segments each: 100,000 in all.
+const std::vector<Ring>& Shape()
+{
+    static const std::vector<Ring> rings = [] {
+        std::vector<Ring> out;
+        Ring outline;
+        const int n = 80000;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * kPi * i / n, r = 100.0 + 10.0 * std::sin(a * 400);
+            outline.emplace_back(r * std::cos(a), r * std::sin(a));
+        }
+        out.push_back(outline);
+        for (int h = 0; h < 20; ++h) {
+            const double cx = 40 * std::cos(h * 0.3), cy = 20 * std::sin(h * 0.3);
+            Ring hole;
+            for (int i = 0; i < 1000; ++i) {
+                const double a = -2 * kPi * i / 1000;
+                hole.emplace_back(cx + 2 * std::cos(a), cy + 2 * std::sin(a));
+            }
+            out.push_back(hole);
+        }
+        return out;
+    }();
+    return rings;
+}
+
+std::unique_ptr<vdContourGroup> ShapeGroup()
+{
+    auto group = std::make_unique<vdContourGroup>(true);
+    for (const Ring& r : Shape()) {
+        auto* c = new vdContour(0, 0.0001);
+        c->MoveTo(r[0].first, r[0].second);
+        for (size_t i = 1; i <= r.size(); ++i)
+            c->LineTo(r[i % r.size()].first, r[i % r.size()].second);
+        group->AddContour(c);
+    }
+    return group;
+}
+
+void BM_ClipperOffset(benchmark::State& state)
+{
+    ClipperLib::Paths paths;
+    for (const Ring& r : Shape()) {
+        ClipperLib::Path p;
+        for (const auto& [x, y] : r)
+            p.emplace_back(std::llround(x * kScale), std::llround(y * kScale));
+        paths.push_back(p);
+    }
+    for (auto _ : state) {
+        for (const double d : kDistances) {
+            ClipperLib::ClipperOffset offset(2.0, 0.001 * kScale);
+            offset.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+            ClipperLib::Paths solution;
+            offset.Execute(solution, -d * kScale);
+            benchmark::DoNotOptimize(solution.size());
+        }
+    }
+}
+
+void BM_VoronoiRingsWithDiagram(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto group = ShapeGroup();
+        vdVoronoiBridge bridge;
+        bridge.Build(group.get(), true, true, true, true, true, false, nullptr);
+        vdOffsetCreator creator(true, 0.01);
+        for (const double d : kDistances) {
+            std::unique_ptr<vdContourGroup> rings(creator.CreateOffsetsAtDistance(d, false, &bridge, nullptr));
+            benchmark::DoNotOptimize(rings.get());
+        }
+    }
+}
+
+void BM_VoronoiRingsOnBuiltDiagram(benchmark::State& state)
+{
+    auto group = ShapeGroup();
+    vdVoronoiBridge bridge;
+    bridge.Build(group.get(), true, true, true, true, true, false, nullptr);
+    vdOffsetCreator creator(true, 0.01);
+    for (auto _ : state) {
+        for (const double d : kDistances) {
+            std::unique_ptr<vdContourGroup> rings(creator.CreateOffsetsAtDistance(d, false, &bridge, nullptr));
+            benchmark::DoNotOptimize(rings.get());
+        }
+    }
+}
+
+BENCHMARK(BM_ClipperOffset)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VoronoiRingsWithDiagram)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VoronoiRingsOnBuiltDiagram)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Prints the usual table, then each Voronoi time as a ratio of Clipper's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double clipper = m_times["BM_ClipperOffset/iterations:3"];
+        for (const auto& [name, time] : m_times)
+            if (clipper > 0.0 && name != "BM_ClipperOffset/iterations:3")
+                std::printf("%s / Clipper: %.2f\n", name.c_str(), time / clipper);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "geometry/vdArcSpan.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdSpan.h"
+#include "util/utUuid.h"
+
+namespace {
+using GroupPtr = std::unique_ptr<vdContourGroup>;
+constexpr double kPi = 3.14159265358979323846;
+
+vdContour* Poly(std::initializer_list<gePoint2> pts)
+{
+    auto* c = new vdContour(1, 0.001);
+    auto it = pts.begin();
+    c->MoveTo(*it++);
+    for (; it != pts.end(); ++it)
+        c->LineTo(gePoint3(*it, 0), vdKindLine);
+    return c;
+}
+
+vdContour* Square(double x0, double y0, double side, bool ccw = true)
+{
+    vdContour* c = Poly({{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}, {x0, y0}});
+    if (!ccw)
+        c->Reverse();
+    return c;
+}
+
+GroupPtr Group(std::initializer_list<vdContour*> contours)
+{
+    auto g = std::make_unique<vdContourGroup>(true);
+    for (vdContour* c : contours)
+        g->AddContour(c);
+    return g;
+}
+
+GroupPtr Offset(vdContourGroup& g, double distance, double step = 0.0, int count = 0, bool link = false,
+                bool* unmatched = nullptr)
+{
+    return GroupPtr(g.CreateOffsetContours(distance, step, count, true, link, unmatched, false, false, nullptr, nullptr));
+}
+
+struct SpanCounts {
+    int lines = 0;
+    int arcs = 0;
+};
+
+SpanCounts Count(const vdContour& c)
+{
+    SpanCounts n;
+    for (const vdSpan* s : c.GetSpans())
+        (s->GetKind() == vdKindArc ? n.arcs : n.lines)++;
+    return n;
+}
+
+double ArcRadius(const vdSpan* s)
+{
+    gePoint3 centre;
+    return static_cast<const vdArcSpan*>(s)->GetCentre(centre);
+}
+
+// The exact signed area of a closed contour of lines and arcs (the contour's own flattens).
+double Area(const vdContour& c)
+{
+    double sum = 0.0;
+    for (const vdSpan* s : c.GetSpans()) {
+        const gePoint3 a = s->GetStart(), b = s->GetEnd();
+        sum += (a.x * b.y - b.x * a.y) / 2.0;
+        if (s->GetKind() == vdKindArc) {
+            const double bulge = static_cast<const vdArcSpan*>(s)->GetBulge();
+            const double theta = 4.0 * std::atan(bulge);
+            const double r = ArcRadius(s);
+            sum += r * r / 2.0 * (theta - std::sin(theta));
+        }
+    }
+    return sum;
+}
+
+UUID MakeUuid(unsigned char seed)
+{
+    uint8_t bytes[16];
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<uint8_t>(seed + i);
+    UUID u;
+    utUuidFromBytes(u, bytes);
+    return u;
+}
+}  // namespace
+
+TEST(vdContourGroupOffset, SquareInwardsIsOneRingOfFourLines)
+{
+    auto g = Group({Square(0, 0, 10)});
+    GroupPtr r = Offset(*g, -2.0);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->GetCount(), 1);
+    const vdContour& ring = *r->GetFirstContour();
+    EXPECT_TRUE(ring.IsClosed());
+    EXPECT_EQ(Count(ring).lines, 4);
+    EXPECT_EQ(Count(ring).arcs, 0);
+    EXPECT_NEAR(Area(ring), 36.0, 1e-6);
+    const geBox2& box = ring.GetExtents();
+    EXPECT_NEAR(box.minX, 2.0, 1e-6);
+    EXPECT_NEAR(box.maxY, 8.0, 1e-6);
+    // The input stays as it was.
+    EXPECT_EQ(g->GetCount(), 1);
+    EXPECT_NEAR(Area(*g->GetFirstContour()), 100.0, 1e-9);
+}
+
+TEST(vdContourGroupOffset, SquareOutwardsGetsQuarterArcsAtItsCorners)
+{
+    // Clockwise input: the result is still oriented by nesting.
+    auto g = Group({Square(0, 0, 10, false)});
+    GroupPtr r = Offset(*g, 2.0);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->GetCount(), 1);
+    const vdContour& ring = *r->GetFirstContour();
+    EXPECT_TRUE(ring.IsClosed());
+    EXPECT_EQ(Count(ring).lines, 4);
+    EXPECT_EQ(Count(ring).arcs, 4);
+    for (const vdSpan* s : ring.GetSpans()) {
+        if (s->GetKind() == vdKindArc) {
+            EXPECT_NEAR(ArcRadius(s), 2.0, 1e-6);
+        }
+    }
+    EXPECT_NEAR(Area(ring), 100.0 + 80.0 + 4.0 * kPi, 1e-6);
+}
+
+TEST(vdContourGroupOffset, CircleOffsetsAreArcsOnTheExactCircle)
+{
+    struct Case {
+        double distance;
+        double radius;
+    };
+    for (const Case c : {Case{1.0, 6.0}, Case{-1.0, 4.0}, Case{-4.5, 0.5}}) {
+        SCOPED_TRACE(c.distance);
+        auto g = Group({vdContour::CreateCircle(3, -2, 5, 0.001, 0)});
+        GroupPtr r = Offset(*g, c.distance);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->GetCount(), 1);
+        const vdContour& ring = *r->GetFirstContour();
+        EXPECT_EQ(Count(ring).lines, 0);
+        for (const vdSpan* s : ring.GetSpans()) {
+            gePoint3 centre;
+            EXPECT_NEAR(static_cast<const vdArcSpan*>(s)->GetCentre(centre), c.radius, 1e-6);
+            EXPECT_NEAR(centre.x, 3.0, 1e-6);
+            EXPECT_NEAR(centre.y, -2.0, 1e-6);
+        }
+        EXPECT_NEAR(Area(ring), kPi * c.radius * c.radius, 1e-6);
+    }
+}
+
+TEST(vdContourGroupOffset, RoundedCornersStayOneArcEach)
+{
+    // A 20 x 10 rectangle with corners of radius 2: offsets keep one arc per corner, on the
+    // corner's own centre, and the tangent lines between them.
+    auto rounded = [] {
+        auto* c = new vdContour(1, 0.001);
+        const double q = std::tan(kPi / 8);
+        c->MoveTo(2, 0);
+        c->LineTo(18, 0);
+        c->ArcTo(gePoint2(20, 2), q);
+        c->LineTo(20, 8);
+        c->ArcTo(gePoint2(18, 10), q);
+        c->LineTo(2, 10);
+        c->ArcTo(gePoint2(0, 8), q);
+        c->LineTo(0, 2);
+        c->ArcTo(gePoint2(2, 0), q);
+        return c;
+    };
+    const double area = 200.0 - (4.0 - kPi) * 4.0, perimeter = 44.0 + 4.0 * kPi;
+    struct Case {
+        double distance;
+        double radius;
+    };
+    for (const Case c : {Case{1.0, 3.0}, Case{-1.0, 1.0}}) {
+        SCOPED_TRACE(c.distance);
+        auto g = Group({rounded()});
+        GroupPtr r = Offset(*g, c.distance);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->GetCount(), 1);
+        const vdContour& ring = *r->GetFirstContour();
+        EXPECT_EQ(Count(ring).lines, 4);
+        EXPECT_EQ(Count(ring).arcs, 4);
+        for (const vdSpan* s : ring.GetSpans()) {
+            if (s->GetKind() == vdKindArc) {
+                EXPECT_NEAR(ArcRadius(s), c.radius, 1e-6);
+            }
+        }
+        EXPECT_NEAR(Area(ring), area + perimeter * c.distance + kPi * c.distance * c.distance, 1e-6);
+    }
+}
+
+TEST(vdContourGroupOffset, NothingBeyondTheLargestClearance)
+{
+    auto g = Group({Square(0, 0, 10)});
+    EXPECT_FALSE(Offset(*g, -5.5));
+    vdContourGroup empty(true);
+    EXPECT_FALSE(Offset(empty, -1.0));
+    EXPECT_FALSE(Offset(empty, 1.0));
+}
+
+TEST(vdContourGroupOffset, DistanceZeroGivesAnOrientedCopy)
+{
+    auto g = Group({Square(0, 0, 10, false), Square(2, 2, 3, false)});
+    GroupPtr r = Offset(*g, 0.0);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->GetCount(), 2);
+    EXPECT_NEAR(Area(*r->GetFirstContour()), 100.0, 1e-9);
+    EXPECT_NEAR(Area(*r->GetLastContour()), -9.0, 1e-9);
+    EXPECT_TRUE(g->GetFirstContour()->IsClockwise());
+}
+
+TEST(vdContourGroupOffset, SquareWithHoleInwardsRingsTheHoleToo)
+{
+    // A 20 square with a 4 square hole in the middle, 1 in: a ring inside the outline, one around the hole.
+    auto g = Group({Square(0, 0, 20), Square(8, 8, 4)});
+    GroupPtr r = Offset(*g, -1.0);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->GetCount(), 2);
+    std::vector<double> areas;
+    for (const vdContour* c : r->GetContours())
+        areas.push_back(Area(*c));
+    std::sort(areas.begin(), areas.end());
+    EXPECT_NEAR(areas[0], -(32.0 + kPi), 1e-6);  // around the hole, clockwise
+    EXPECT_NEAR(areas[1], 324.0, 1e-6);
+}
+
+TEST(vdContourGroupOffset, OutwardSeriesDropsTheFrameRingsAndRunsCounterClockwise)
+{
+    auto g = Group({Square(0, 0, 10)});
+    GroupPtr r = Offset(*g, 1.0, 1.0, 3);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->GetCount(), 3);
+    std::vector<double> areas;
+    for (const vdContour* c : r->GetContours())
+        areas.push_back(Area(*c));
+    std::sort(areas.begin(), areas.end());
+    for (int i = 0; i < 3; ++i) {
+        const double d = i + 1.0;
+        EXPECT_NEAR(areas[static_cast<size_t>(i)], 100.0 + 40.0 * d + kPi * d * d, 1e-6) << d;
+    }
+}
+
+TEST(vdContourGroupOffset, InwardSeriesStopsWhenNothingIsLeft)
+{
+    auto g = Group({Square(0, 0, 10)});
+    GroupPtr r = Offset(*g, -1.0, 1.0, 0);
+    ASSERT_TRUE(r);
+    std::vector<double> areas;
+    for (const vdContour* c : r->GetContours())
+        areas.push_back(Area(*c));
+    std::sort(areas.begin(), areas.end());
+    ASSERT_EQ(areas.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(areas[static_cast<size_t>(i)], std::pow(2.0 * (i + 1), 2), 1e-6);
+}
+
+TEST(vdContourGroupOffset, LinkedOffsetsCarryTheirSourcesIdentity)
+{
+    // One source: every offset takes its identity and starts near its start.
+    auto one = Group({Square(0, 0, 10)});
+    one->GetFirstContour()->SetUuid(MakeUuid(1));
+    one->GetFirstContour()->SetGroupIndex(7);
+    bool unmatched = true;
+    GroupPtr r = Offset(*one, 1.0, 0.0, 0, true, &unmatched);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(unmatched);
+    EXPECT_TRUE(r->GetFirstContour()->GetUuid() == MakeUuid(1));
+    EXPECT_EQ(r->GetFirstContour()->GetGroupIndex(), 7);
+    EXPECT_LT((r->GetFirstContour()->GetStartPoint().XY() - gePoint2(0, 0)).Length(), 2.5);
+
+    // Several: each offset finds the contour it came from; the sources keep their ids.
+    auto two = Group({Square(0, 0, 10), Square(20, 0, 10)});
+    two->GetFirstContour()->SetUuid(MakeUuid(1));
+    two->GetLastContour()->SetUuid(MakeUuid(2));
+    two->GetFirstContour()->SetId(41);
+    GroupPtr r2 = Offset(*two, -1.0, 0.0, 0, true, &unmatched);
+    ASSERT_TRUE(r2);
+    ASSERT_EQ(r2->GetCount(), 2);
+    EXPECT_FALSE(unmatched);
+    for (const vdContour* c : r2->GetContours()) {
+        const bool left = c->GetExtents().maxX < 15.0;
+        EXPECT_TRUE(c->GetUuid() == MakeUuid(left ? 1 : 2));
+    }
+    EXPECT_EQ(two->GetFirstContour()->GetId(), 41);
+}
+
+TEST(vdContourGroupOffset, OpenLineGetsAParallelOnTheAskedSide)
+{
+    struct Case {
+        double distance;
+        double y;
+    };
+    for (const Case c : {Case{1.0, -1.0}, Case{-1.0, 1.0}}) {
+        SCOPED_TRACE(c.distance);
+        auto g = Group({Poly({{0, 0}, {10, 0}})});
+        g->GetFirstContour()->SetUuid(MakeUuid(9));
+        GroupPtr r(g->CreateOffsetMixed(c.distance, 0.0, 0, true, false, nullptr));
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->GetCount(), 1);
+        const vdContour& line = *r->GetFirstContour();
+        EXPECT_FALSE(line.IsClosed());
+        EXPECT_EQ(Count(line).arcs, 0);
+        EXPECT_NEAR(line.GetStartPoint().x, 0.0, 1e-6);
+        EXPECT_NEAR(line.GetStartPoint().y, c.y, 1e-6);
+        EXPECT_NEAR(line.GetEndPoint().x, 10.0, 1e-6);
+        EXPECT_NEAR(line.GetEndPoint().y, c.y, 1e-6);
+        EXPECT_TRUE(line.GetUuid() == MakeUuid(9));
+    }
+}
+
+TEST(vdContourGroupOffset, MixedGroupOffsetsOpenAndClosedContours)
+{
+    auto g = Group({Poly({{0, 20}, {10, 20}, {10, 30}}), Square(0, 0, 10)});
+    GroupPtr r(g->CreateOffsetMixed(1.0, 0.0, 0, true, false, nullptr));
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->GetCount(), 2);
+    int open = 0;
+    for (const vdContour* c : r->GetContours()) {
+        if (c->IsClosed()) {
+            EXPECT_NEAR(Area(*c), 140.0 + kPi, 1e-6);
+        } else {
+            ++open;
+            // On the right of the polyline: below its first leg, then right of its second, round the
+            // outside of the bend.
+            EXPECT_NEAR(c->GetStartPoint().y, 19.0, 1e-6);
+            EXPECT_NEAR(c->GetEndPoint().x, 11.0, 1e-6);
+            EXPECT_NEAR(c->GetEndPoint().y, 30.0, 1e-6);
+        }
+    }
+    EXPECT_EQ(open, 1);
+}

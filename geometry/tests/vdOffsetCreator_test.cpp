@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdOffsetCreator.h"
+#include "geometry/vdSpan.h"
+#include "geometry/vdVoronoiBridge.h"
+
+namespace {
+using GroupPtr = std::unique_ptr<vdContourGroup>;
+
+vdContour* Square(double side)
+{
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(0, 0);
+    c->LineTo(side, 0);
+    c->LineTo(side, side);
+    c->LineTo(0, side);
+    c->LineTo(0, 0);
+    return c;
+}
+
+// A bridge over the inside of one contour.
+struct Area {
+    vdContourGroup group{true};
+    vdVoronoiBridge bridge;
+    explicit Area(vdContour* c)
+    {
+        group.AddContour(c);
+        EXPECT_TRUE(bridge.Build(&group, true, true, true, true, true, false, nullptr));
+    }
+};
+
+double LengthAtZ(const vdContourGroup& g, double z)
+{
+    double length = 0.0;
+    for (const vdContour* c : g.GetContours())
+        for (const vdSpan* s : c->GetSpans())
+            if (std::fabs(s->GetStart().z - z) < 1e-9 && std::fabs(s->GetEnd().z - z) < 1e-9)
+                length += (s->GetEnd().XY() - s->GetStart().XY()).Length();
+    return length;
+}
+}  // namespace
+
+TEST(vdOffsetCreator, KeepDepthRingsRunIntoTheCornersAtTheirClearance)
+{
+    Area area(Square(10));
+    vdOffsetCreator creator(true, 0.001);
+    GroupPtr r(creator.CreateOffsetsAtDistance(2.0, true, &area.bridge, nullptr));
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->GetCount(), 1);
+    const vdContour& ring = *r->GetFirstContour();
+    EXPECT_TRUE(ring.IsClosed());
+    // The ring itself lies at minus its distance...
+    EXPECT_NEAR(LengthAtZ(*r, -2.0), 24.0, 1e-6);
+    // ...and every corner piece climbs from the ring to the corner of the square along the diagonal,
+    // its depth the distance from the sides.
+    int climbs = 0;
+    for (const vdSpan* s : ring.GetSpans()) {
+        const gePoint3 a = s->GetStart(), b = s->GetEnd();
+        if (a.z == b.z)
+            continue;
+        ++climbs;
+        for (const gePoint3& p : {a, b}) {
+            const double toSide = std::min({p.x, p.y, 10.0 - p.x, 10.0 - p.y});
+            EXPECT_NEAR(p.z, -toSide, 1e-6);
+        }
+    }
+    EXPECT_GE(climbs, 8);
+    double lowest = 0, highest = 0;
+    ASSERT_TRUE(ring.GetZRange(lowest, highest));
+    EXPECT_NEAR(lowest, -2.0, 1e-9);
+}
+
+TEST(vdOffsetCreator, NarrowAreaLeavesItsDeepestPoint)
+{
+    // The circle is only 1 deep: a carving 5 deep leaves a single point at its centre, 1 down.
+    Area area(vdContour::CreateCircle(4, 3, 1, 0.001, 0));
+    vdOffsetCreator creator(true, 0.001);
+    GroupPtr r(creator.CreateOffsetsAtDistance(5.0, true, &area.bridge, nullptr));
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->GetCount(), 1);
+    const vdContour& point = *r->GetFirstContour();
+    ASSERT_TRUE(point.IsPoint());
+    EXPECT_NEAR(point.GetStartPoint().x, 4.0, 0.01);
+    EXPECT_NEAR(point.GetStartPoint().y, 3.0, 0.01);
+    EXPECT_NEAR(point.GetStartPoint().z, -1.0, 0.01);
+
+    // Without keeping the depth nothing is left.
+    EXPECT_FALSE(GroupPtr(creator.CreateOffsetsAtDistance(5.0, false, &area.bridge, nullptr)));
+}
+
+TEST(vdOffsetCreator, SeriesTakesTheDepthAndStopsAtTheCount)
+{
+    Area area(Square(10));
+    vdOffsetCreator creator(true, 0.001);
+    GroupPtr r(creator.CreateOffsets(1.0, 1.5, 3.0, 2, 0.0, false, false, &area.bridge));
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->GetCount(), 2);
+    EXPECT_NEAR(LengthAtZ(*r, -3.0), 4 * 8.0 + 4 * 5.0, 1e-6);
+    // A series needs a step.
+    EXPECT_FALSE(GroupPtr(creator.CreateOffsets(1.0, 0.0, 3.0, 2, 0.0, false, false, &area.bridge)));
+}
+
+TEST(vdOffsetCreator, BandPiecesLieBetweenTheBandClearances)
+{
+    Area area(Square(10));
+    vdOffsetCreator creator(true, 0.001);
+    GroupPtr r(creator.CreateBandOffsets(1.0, 2.0, 5.0, 0.5, &area.bridge));
+    ASSERT_TRUE(r);
+    ASSERT_FALSE(r->IsEmpty());
+    int spokesIn = 0, spokesOut = 0;
+    double along = 0.0;
+    for (const vdContour* c : r->GetContours())
+        for (const vdSpan* s : c->GetSpans()) {
+            EXPECT_NEAR(s->GetStart().z, -0.5, 1e-9);
+            EXPECT_NEAR(s->GetEnd().z, -0.5, 1e-9);
+            if (s->GetKind() == vdKindOffsetPiece)
+                ++spokesIn;
+            else if (s->GetKind() == vdKindConnector)
+                ++spokesOut;
+            else
+                along += (s->GetEnd().XY() - s->GetStart().XY()).Length();
+        }
+    // One piece per side: in from the diagonal where the clearance is 2, along the side 1 away from
+    // it, and back out to the other diagonal.
+    EXPECT_EQ(spokesIn, 4);
+    EXPECT_EQ(spokesOut, 4);
+    EXPECT_NEAR(along, 4 * 6.0, 1e-6);
+}
+
+TEST(vdOffsetCreator, FailedBridgeGivesNothing)
+{
+    vdVoronoiBridge bridge;
+    vdContourGroup empty(true);
+    EXPECT_FALSE(bridge.Build(&empty, true, true, true, true, true, false, nullptr));
+    vdOffsetCreator creator(true, 0.001);
+    EXPECT_FALSE(GroupPtr(creator.CreateOffsetsAtDistance(1.0, false, &bridge, nullptr)));
+    EXPECT_TRUE(creator.IsFailed());
+    EXPECT_FALSE(GroupPtr(creator.CreateBandOffsets(1.0, 0.0, 2.0, 0.0, &bridge)));
+}

@@ -1,0 +1,148 @@
+// Offsetting on the Voronoi diagram of a contour group. The creator walks the inner Voronoi edges
+// of a bridge and writes the offset at a distance as contours: lines parallel to segments, arcs
+// around corner points and arcs concentric with input arcs (one arc on the exact offset circle,
+// however many chords the arc went in as). With keep depth the rings carry z = minus their
+// distance and corner pieces that run up the Voronoi edges into the corners, z following the
+// clearance: how V-carving sharpens its corners. Band mode builds the pieces of a clearance band
+// for flat-bottom carving.
+//
+// Distances are world units; the side that is offset follows from the bridge's inner edges.
+// Pieces carry the span kinds of offsetting: vdKindLine for offset lines, vdKindOffsetLine along
+// corner edges in band mode, vdKindOffsetPiece and vdKindConnector for the spokes of band pieces.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "geometry/gePoint3.h"
+#include "geometry/vdVisitor.h"
+#include "geometry/vdVoronoiTypes.h"
+
+class mcTool;
+class vdContour;
+class vdContourGroup;
+class vdContourRejoiner;
+class vdSpan;
+class vdVoronoiBridge;
+class vdVoronoiKit;
+
+class vdOffsetCreator : public vdVisitor {
+public:
+    vdOffsetCreator(bool metric, double tolerance);
+    ~vdOffsetCreator() override;
+    vdOffsetCreator(const vdOffsetCreator&) = delete;
+    vdOffsetCreator& operator=(const vdOffsetCreator&) = delete;
+
+    // The rings at one distance; with keep depth they carry z = minus their distance and corner
+    // pieces, and with a tool every ring is turned into the tool's depths. A new owning group, or
+    // null when the walk failed or nothing came out.
+    vdContourGroup* CreateOffsetsAtDistance(double distance, bool keepDepth, vdVoronoiBridge* bridge,
+                                            const mcTool* tool);
+    // The pieces of the band between the clearances bandMin and bandMax, offset by distance from
+    // the sites, at z = -depth. Answers the group also when it is empty; null when the walk failed.
+    vdContourGroup* CreateBandOffsets(double distance, double bandMin, double bandMax, double depth,
+                                      vdVoronoiBridge* bridge);
+    // A series of rings from the first distance in steps until count rings (count <= 0: until no
+    // ring comes out), all at z = -depth. With the adjust flags and 0 < lastStep < 0.99 step the
+    // first ring and/or the later ones also follow the corners down to the previous ring's limit.
+    vdContourGroup* CreateOffsets(double firstDistance, double step, double depth, int count, double lastStep,
+                                  bool adjustFirst, bool adjustOthers, vdVoronoiBridge* bridge);
+
+    bool IsFailed() const { return m_failed; }
+
+    // The walk.
+    bool BeginVisit(bool cornersMarked, vdVoronoiBridge& bridge) override;
+    bool BeginCurve(vdVoronoiBridge& bridge) override;
+    bool VisitElement(int edge, bool reversed, bool secondPass, vdVoronoiBridge& bridge) override;
+    bool EndCurve(vdVoronoiBridge& bridge) override;
+
+private:
+    enum Mode { modeRings = 1, modeBand = 2 };
+
+    // An arc element waiting for the next one along the same input arc, so the pieces of one arc
+    // come out as one.
+    struct ArcRun {
+        bool active = false;
+        int arc = -1;
+        bool inside = false;
+        vdKitXY centre;      // world
+        double radius = 0.0; // world
+        gePoint3 start;
+        gePoint3 end;
+        double sweep = 0.0;  // radians, negative clockwise
+    };
+
+    bool Walk(vdVoronoiBridge* bridge, Mode mode);
+    vdContourGroup* CollectRings(bool withPoints);
+
+    bool RingStep(int edge, bool reversed);
+    bool BandStep(int edge, bool reversed);
+    bool EmitEdgePart(int edge, bool reversed, double from, double to, double elementEnd, bool cornerPieces);
+    bool AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b);
+    bool AddCornerPiece(int edge, double from, double to);
+    bool AddCornerChords(int edge, double c0, vdKitXY p0, double c1, vdKitXY p1, int level);
+
+    // Building the current contour.
+    bool ContinuesAt(const gePoint3& p);
+    bool AddLine(const gePoint3& a, const gePoint3& b, int kind);
+    bool AddArc(const gePoint3& a, const gePoint3& b, double bulge);
+    bool FlushArcRun();
+    // Moves the junction of the line and the run's circle to where they really meet.
+    bool MeetRunFromLine(vdSpan* line);
+    bool MeetRunAtLineStart(gePoint3& lineStart, const gePoint3& lineEnd);
+    void MeetFirstRun();
+    // Joins the arcs on one circle that the junctions left in two pieces.
+    void MergeClosingRuns();
+    void StartContour();
+    bool FinishContour();
+
+    // Toolkit helpers.
+    gePoint3 World(vdKitXY p, double z) const;
+    double ElementZ() const;
+    double CornerZ(double clearance) const;
+    // The input arc an element along the site belongs to, or -1; a corner point between two chords
+    // of one arc, or where a line meets an arc tangentially, counts as that arc.
+    int ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& inside) const;
+
+    bool m_failed = false;
+    bool m_metric = true;
+    int m_nextId = 0;
+    double m_distance = 0.0;  // D, toolkit units
+    double m_limit = 0.0;     // L, toolkit units
+    bool m_keepDepth = false;
+    bool m_firstElement = false;
+    double m_tolerance = 0.01;
+    int m_curveCount = 0;
+    double m_tourClearance = 0.0;
+    gePoint3 m_tourPoint;
+    bool m_tourMadeContour = false;
+    Mode m_mode = modeRings;
+    std::unique_ptr<vdContour> m_current;
+    std::unique_ptr<vdContourRejoiner> m_rejoiner;
+    double m_depth = 0.0;  // toolkit units
+    const mcTool* m_tool = nullptr;
+
+    bool m_pending = false;
+    vdKitSite m_pendingSite;
+    vdKitXY m_pendingPoint;
+
+    double m_bandMin = 0.0;
+    double m_bandMax = 0.0;
+    bool m_hasLastPiece = false;
+    vdKitXY m_lastPieceEnd;
+    vdKitXY m_lastEdgePoint;
+
+    ArcRun m_run;
+    // Where an offset line meets an offset arc the two are made to meet on the exact circle.
+    bool m_firstIsOffsetLine = false;
+    bool m_lastIsOffsetLine = false;
+    bool m_firstIsRun = false;
+    vdKitXY m_firstRunCentre;
+    double m_firstRunRadius = 0.0;
+    bool m_firstRunCcw = false;
+
+    int m_finished = 0;
+    vdVoronoiBridge* m_bridge = nullptr;
+    const vdVoronoiKit* m_kit = nullptr;
+    // The input arcs that start or end at each input point.
+    std::vector<std::vector<int>> m_arcsAtPoint;
+};
