@@ -1,7 +1,8 @@
 // The Voronoi bridge on a 100,000-segment polygon with holes (nesting, loading the contours,
 // the diagram, inner edges, corner marking and the largest clearance) against Boost's bare
 // construct_voronoi on the same cleaned segments, measured in the same run: the bridge's cost
-// is read as the ratio of the two.
+// is read as the ratio of the two. The bridge computes on a worker thread, so CPU time is the
+// whole process's: on a busy machine it is the steadier of the two columns.
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdVoronoiBridge.h"
@@ -81,7 +82,7 @@ void BM_BareBoostDiagram(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_BareBoostDiagram)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_VoronoiBridge)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareBoostDiagram)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_VoronoiBridge)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 } // namespace
