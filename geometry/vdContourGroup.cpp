@@ -37,12 +37,9 @@ bool vdContourGroup::AddContour(vdContour* contour)
 
 bool vdContourGroup::AddContourAtHead(vdContour* contour)
 {
-    if (!contour)
-        return true;
-    if (contour->IsEmpty()) {
-        delete contour;
-        return true;
-    }
+    // Same rule as AddContour: nothing to add, or an empty contour that is dropped.
+    if (!contour || contour->IsEmpty())
+        return AddContour(contour);
     m_contours.push_front(contour);
     return true;
 }

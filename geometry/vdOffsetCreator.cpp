@@ -686,7 +686,9 @@ void vdOffsetCreator::MeetFirstRun()
     m_current->ClearCache();
 }
 
-bool vdOffsetCreator::AddLine(const gePoint3& a, const gePoint3& b, int kind)
+// Ends a pending arc run and makes sure the current contour goes on at a; a piece that does not
+// continue it starts a new contour for the rejoiner.
+bool vdOffsetCreator::BeginPieceAt(const gePoint3& a)
 {
     if (!FlushArcRun())
         return false;
@@ -698,6 +700,13 @@ bool vdOffsetCreator::AddLine(const gePoint3& a, const gePoint3& b, int kind)
         StartContour();
     }
     m_lastIsOffsetLine = false;
+    return true;
+}
+
+bool vdOffsetCreator::AddLine(const gePoint3& a, const gePoint3& b, int kind)
+{
+    if (!BeginPieceAt(a))
+        return false;
     if (a.IsNear(b, 1e-8))
         return true;
     return m_current->AddLine(a, b, kind);
@@ -705,16 +714,8 @@ bool vdOffsetCreator::AddLine(const gePoint3& a, const gePoint3& b, int kind)
 
 bool vdOffsetCreator::AddArc(const gePoint3& a, const gePoint3& b, double bulge)
 {
-    if (!FlushArcRun())
+    if (!BeginPieceAt(a))
         return false;
-    if (!m_current)
-        StartContour();
-    if (!m_current->ContinuesAt(a)) {
-        if (!FinishContour())
-            return false;
-        StartContour();
-    }
-    m_lastIsOffsetLine = false;
     return m_current->AddArc(a, b, bulge, vdKindArc);
 }
 

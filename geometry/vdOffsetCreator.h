@@ -83,6 +83,7 @@ private:
 
     // Building the current contour.
     bool ContinuesAt(const gePoint3& p);
+    bool BeginPieceAt(const gePoint3& a);
     bool AddLine(const gePoint3& a, const gePoint3& b, int kind);
     bool AddArc(const gePoint3& a, const gePoint3& b, double bulge);
     bool FlushArcRun();

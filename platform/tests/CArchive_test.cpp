@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "platform/CArchive.h"
+#include "platform/tests/ArchiveBytes.h"
 
-using Bytes = std::vector<uint8_t>;
+using namespace archive_bytes;
 
 // ---- test classes -------------------------------------------------------------------------------
 
@@ -70,43 +71,6 @@ class ArTestDynamic : public CObject {
 IMPLEMENT_DYNAMIC(ArTestDynamic, CObject)
 
 // ---- helpers ------------------------------------------------------------------------------------
-
-Bytes Store(const std::function<void(CArchive&)>& write)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-        ar.Close();
-    }
-    return file.Detach();
-}
-
-void Load(const Bytes& bytes, const std::function<void(CArchive&)>& read)
-{
-    CMemFile file(bytes);
-    CArchive ar(&file, CArchive::load);
-    read(ar);
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes Ascii(const char* s)
-{
-    return Bytes(s, s + std::strlen(s));
-}
-
-Bytes Le32(uint32_t v)
-{
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
-}
 
 const Bytes kItemRecord = Cat({{0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00}, Ascii("ArTestItem")});
 

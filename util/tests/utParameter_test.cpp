@@ -10,48 +10,14 @@
 
 #include "components/tfStreamIO.h"
 #include "platform/CArchive.h"
+#include "platform/tests/ArchiveBytes.h"
 #include "util/utClassData.h"
 #include "util/utParameterList.h"
 #include "util/utParameterObject.h"
 
-using Bytes = std::vector<uint8_t>;
+using namespace archive_bytes;
 
 namespace {
-Bytes Store(const std::function<void(CArchive&)>& write)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    write(ar);
-    ar.Close();
-    return file.Detach();
-}
-
-void Load(const Bytes& bytes, const std::function<void(CArchive&)>& read)
-{
-    CMemFile file(bytes);
-    CArchive ar(&file, CArchive::load);
-    read(ar);
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes Ascii(const char* s)
-{
-    return Bytes(s, s + std::strlen(s));
-}
-
-Bytes Le32(uint32_t v)
-{
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 24)};
-}
-
 Bytes Le64(double d)
 {
     Bytes b(8);
