@@ -428,6 +428,9 @@ void vcCadLayerManager::Serialize(CArchive& ar)
     if (count < 0)
         throw CArchiveException(CArchiveException::genericException, "negative layer count");
     ar.CheckCount(static_cast<uint64_t>(count), 2);
+    // System and bitmap layers go to the head, the others to the tail, as InsertLayer places
+    // them; the head ones keep their stored order, so that a drawing reads back as it was written.
+    int headLayers = 0;
     for (int32_t i = 0; i < count; ++i) {
         uiFileLoadSaveProgress::StepGlobalProgress();
         bool created = false;
@@ -436,7 +439,8 @@ void vcCadLayerManager::Serialize(CArchive& ar)
             continue;
         if (!created)
             throw CArchiveException(CArchiveException::badIndex, "layer already has an owner");
-        InsertLayer(layer, -1);
+        const bool head = layer->IsSystemLayer() || layer->IsBitmapLayer();
+        InsertLayer(layer, head ? headLayers++ : -1);
     }
     if (version >= 2)
         m_sheets.Serialize(ar);

@@ -1,5 +1,6 @@
 #include "drawing/vcCadObjectGroup.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "drawing/vCursorHitQuery.h"
@@ -23,6 +24,16 @@ bool vcCadObjectGroup::AddObject(vcCadObject* object)
     if (!object || object == this)
         return false;
     m_members.push_back(object);
+    InvalidateBounds();
+    return true;
+}
+
+bool vcCadObjectGroup::RemoveMember(vcCadObject* object)
+{
+    auto it = std::find(m_members.begin(), m_members.end(), object);
+    if (it == m_members.end())
+        return false;
+    m_members.erase(it);
     InvalidateBounds();
     return true;
 }

@@ -17,6 +17,8 @@ public:
 
     // Appends a member and takes ownership; false for none.
     bool AddObject(vcCadObject* object);
+    // Takes the member out without deleting it; false when it is not a member.
+    bool RemoveMember(vcCadObject* object);
     int GetCount() const { return static_cast<int>(m_members.size()); }
     const std::list<vcCadObject*>& GetMembers() const { return m_members; }
     // True when there are members and each is a contour object or a group of contours only.

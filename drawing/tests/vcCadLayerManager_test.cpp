@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,4 +351,148 @@ TEST(vcCadLayerManager, AddObjectsSendsEachObjectToItsLayer)
     vcCadLayer* bitmaps = manager.GetBitmapLayer();
     EXPECT_EQ(bitmaps->GetObjects().ToVector(), std::vector<vcCadObject*>{picture});
     EXPECT_FALSE(manager.AddObjects(&list, true, true));
+}
+
+namespace {
+
+// A drawing with every kind of layer, nested groups and three sheets.
+void FillDrawing(vcCadLayerManager& manager)
+{
+    const Bytes sheets = Store([](CArchive& ar) {
+        ar << int32_t(1);
+        gePoint2(0, 0).Serialize(ar);
+        ar << 600.0 << 400.0 << 0.0;
+        geMatrix3::Identity().Serialize(ar);
+        ar << int32_t(3);
+        vcCadSheet sheets[3] = {vcCadSheet(0), vcCadSheet(1), vcCadSheet(2)};
+        for (const vcCadSheet& sheet : sheets)
+            ar.WriteObject(&sheet);
+    });
+    Load(sheets, [&](CArchive& ar) { manager.GetSheetManager().Serialize(ar); });
+    manager.SetSheetLayout({0, 0}, 600, 400);
+
+    vcCadLayer* ordinary = MakeLayer(L"Ordinary");
+    ordinary->SetColour(0x00FF00);
+    vcCadLayer* hidden = MakeLayer(L"Locked hidden", false);
+    hidden->SetLocked(true);
+    hidden->SetSnappable(false);
+    manager.InsertLayer(ordinary, -1);
+    manager.InsertLayer(hidden, -1);
+    manager.GetBitmapLayer()->SetName(L"Pictures");
+    manager.GetSystemLayer(true)->SetName(L"Program");
+
+    auto* inner = new vcCadObjectGroup;
+    inner->AddObject(new vcCadObject);
+    inner->AddObject(new vcCadObject);
+    auto* outer = new vcCadObjectGroup;
+    outer->AddObject(inner);
+    outer->AddObject(new vcCadObject);
+    outer->SetParameterString(L"Note", L"kept");
+    ordinary->AddObject(outer, true);
+    auto* onSheet2 = new vcCadObject;
+    onSheet2->SetSheetIndex(2);
+    ordinary->AddObject(onSheet2, false);
+    hidden->AddObject(new vcCadObject, true);
+    manager.GetBitmapLayer()->AddObject(new vcCadObject, true);
+}
+
+}  // namespace
+
+TEST(vcCadLayerManagerStore, DrawingWritesReadsAndWritesAgainByteForByte)
+{
+    vcCadLayerManager manager;
+    FillDrawing(manager);
+    const Bytes first = Store([&](CArchive& ar) { manager.Serialize(ar); });
+
+    vcCadLayerManager read;
+    Recorder rec(&read);
+    Load(first, [&](CArchive& ar) { read.Serialize(ar); });
+    EXPECT_EQ(Names(read), L"Program,Pictures,Ordinary,Locked hidden");
+    EXPECT_EQ(read.GetSheetCount(), 3);
+    EXPECT_EQ(read.GetObjectCount(), 4);
+    EXPECT_EQ(read.PeekActiveLayer(), read.FindLayerByName(L"Ordinary"));
+    vcCadLayer* hidden = read.FindLayerByName(L"Locked hidden");
+    EXPECT_TRUE(hidden->IsLocked());
+    EXPECT_FALSE(hidden->IsVisible());
+    EXPECT_FALSE(hidden->IsSnappable());
+    EXPECT_TRUE(read.GetLayer(0)->IsSystemLayer());
+    EXPECT_TRUE(read.GetLayer(1)->IsBitmapLayer());
+    EXPECT_EQ(rec.log.front(), L"added Program");
+
+    const Bytes second = Store([&](CArchive& ar) { read.Serialize(ar); });
+    EXPECT_EQ(second, first);
+}
+
+TEST(vcCadLayerManagerStore, OldAndNewerVersionsOfLayers)
+{
+    // A version-1 layer: no visible, bitmap or system bytes; read visible, ordinary.
+    UUID id;
+    utCreateUuid(id);
+    const Bytes v1 = Store([&](CArchive& ar) {
+        uint8_t bytes[16];
+        utUuidToBytes(id, bytes);
+        ar << int32_t(1);
+        ar.Write(bytes, 16);
+        ar << std::wstring(L"Old") << uint32_t(5) << int32_t(0) << false << true << int32_t(0);
+    });
+    vcCadLayer layer;
+    layer.SetVisible(false);
+    Load(v1, [&](CArchive& ar) { layer.Serialize(ar); });
+    EXPECT_TRUE(layer.IsVisible());
+    EXPECT_FALSE(layer.IsBitmapLayer());
+    EXPECT_FALSE(layer.IsSystemLayer());
+    EXPECT_EQ(layer.GetName(), L"Old");
+    EXPECT_TRUE(utIsEqualUuid(layer.GetGuid(), id));
+
+    struct Case {
+        std::function<void(CArchive&)> read;
+        const wchar_t* text;
+    } cases[] = {
+        {[](CArchive& ar) { vcCadLayer l; l.Serialize(ar); }, L"vcCadLayer::Serialize - wrong version"},
+        {[](CArchive& ar) { vcCadLayerManager m; m.Serialize(ar); }, L"vcCadLayerManager::Serialize - wrong version"},
+        {[](CArchive& ar) { vcCadSheet s; s.Serialize(ar); }, L"vcCadSheet::Serialize - wrong version"},
+        {[](CArchive& ar) { vcCadSheetManager s; s.Serialize(ar); }, L"vcCadSheetManager::Serialize - wrong version"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Load(Cat({Le32(5), Bytes(200, 0)}), c.read);
+            ADD_FAILURE() << "read a newer version";
+        } catch (const PersistError& e) {
+            EXPECT_EQ(e.Text(), c.text);
+        }
+    }
+
+    // Version 1 of the manager has no sheet layout.
+    vcCadLayerManager manager;
+    Load(Cat({Le32(1), Le32(0)}), [&](CArchive& ar) { manager.Serialize(ar); });
+    EXPECT_EQ(manager.GetSheetCount(), 1);
+}
+
+TEST(vcCadLayerManagerStore, AnObjectOwnedTwiceIsRefused)
+{
+    // In one archive: an object on a layer, then a group that claims the same object as a member.
+    vcCadLayerManager manager;
+    vcCadLayer* layer = MakeLayer(L"L");
+    manager.InsertLayer(layer, -1);
+    auto* shared = new vcCadObject;
+    auto* group = new vcCadObjectGroup;
+    layer->AddObject(shared, true);
+    layer->AddObject(group, true);
+    group->AddObject(shared);
+    const Bytes claimed = Store([&](CArchive& ar) { manager.Serialize(ar); });
+    group->RemoveMember(shared);
+
+    // And a layer that claims an object of the layer before it.
+    vcCadLayer* second = MakeLayer(L"Second");
+    manager.InsertLayer(second, -1);
+    second->GetObjects().AddTail(shared);
+    const Bytes twoLayers = Store([&](CArchive& ar) { manager.Serialize(ar); });
+    second->GetObjects().RemoveAll();
+
+    for (const Bytes& bytes : {claimed, twoLayers}) {
+        vcCadLayerManager read;
+        EXPECT_THROW(Load(bytes, [&](CArchive& ar) { read.Serialize(ar); }), CArchiveException);
+        // Whatever was read before the refusal belongs to the manager alone.
+        EXPECT_LE(read.GetObjectCount(), 2);
+    }
 }
