@@ -4,6 +4,12 @@
 
 #include <memory>
 
+#include "drawing/tests/DrawingFixtures.h"
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcCadObjectIndex.h"
+#include "drawing/vcSelectionList.h"
+#include "geometry/vdContourGroup.h"
 #include "platform/tests/ArchiveBytes.h"
 
 using namespace archive_bytes;
@@ -85,4 +91,134 @@ TEST(veEntityGroup, BadStoredGroupsAreRefused)
     // A count larger than the bytes left is an archive error, not a huge allocation.
     EXPECT_THROW(ReadGroup(Cat({Le32(2), {0}, Le32(0x10000000)})), CArchiveException);
     EXPECT_THROW(ReadGroup(Cat({Le32(2), {1}, Le32(3), Le32(1)})), CArchiveException);
+}
+
+namespace {
+
+// A drawing of count test boxes spread over two layers, and its selection.
+struct Drawing {
+    explicit Drawing(int count)
+    {
+        auto* one = new vcCadLayer(L"One");
+        auto* two = new vcCadLayer(L"Two");
+        layers.InsertLayer(one, -1);
+        layers.InsertLayer(two, -1);
+        for (int i = 0; i < count; ++i) {
+            auto* box = new TestBox({double(i), 0});
+            box->SetLegacyId(1000 + i);
+            (i % 2 ? two : one)->AddObject(box, true);
+            objects.push_back(box);
+        }
+    }
+    ~Drawing() { selection.ClearWithoutDeselecting(); }
+    vcCadLayerManager layers;
+    vcSelectionList selection;
+    std::vector<TestBox*> objects;
+};
+
+}  // namespace
+
+TEST(veEntityGroup, GroupFromTheSelectionCanLeaveBitmapsOut)
+{
+    Drawing drawing(3);
+    drawing.objects[1]->bitmap = true;
+    drawing.selection.AddTail(drawing.objects[2]);
+    drawing.selection.AddTail(drawing.objects[1]);
+    drawing.selection.AddTail(drawing.objects[0]);
+    veEntityGroup group(&drawing.selection, true);
+    EXPECT_FALSE(group.IsNumericMode());
+    ASSERT_EQ(group.GetCount(), 2);
+    EXPECT_TRUE(utIsEqualUuid(group.GetGuid(0), drawing.objects[2]->GetGuid()));
+    EXPECT_TRUE(utIsEqualUuid(group.GetGuid(1), drawing.objects[0]->GetGuid()));
+    EXPECT_EQ(veEntityGroup(&drawing.selection, false).GetCount(), 3);
+}
+
+TEST(veEntityGroup, ManyUuidsAreSelectedThroughTheIndex)
+{
+    Drawing drawing(1000);
+    veEntityGroup group;
+    for (int i = 0; i < 100; ++i)
+        group.AddGuid(drawing.objects[static_cast<size_t>(i * 7)]->GetGuid());
+    UUID absent;
+    utCreateUuid(absent);
+    group.AddGuid(absent);
+    ASSERT_EQ(group.GetCount(), 101);
+    EXPECT_TRUE(group.UsesObjectIndex(drawing.layers.GetObjectCount()));
+
+    EXPECT_EQ(group.SetSelected(&drawing.layers, &drawing.selection, true), 100);
+    EXPECT_EQ(drawing.selection.GetCount(), 100);
+    EXPECT_TRUE(drawing.objects[693]->IsSelected());
+    EXPECT_FALSE(drawing.objects[694]->IsSelected());
+    EXPECT_EQ(drawing.selection.GetHead(), drawing.objects[0]);
+    EXPECT_EQ(group.SetSelected(&drawing.layers, &drawing.selection, true), 0);
+    EXPECT_EQ(group.SetSelected(&drawing.layers, &drawing.selection, false), 100);
+    EXPECT_TRUE(drawing.selection.IsEmpty());
+}
+
+TEST(veEntityGroup, SmallGroupsAndLegacyIdsWalkTheLayers)
+{
+    Drawing drawing(5);
+    veEntityGroup byUuid;
+    byUuid.AddGuid(drawing.objects[3]->GetGuid());
+    byUuid.AddGuid(drawing.objects[3]->GetGuid());
+    EXPECT_FALSE(byUuid.UsesObjectIndex(5));
+    EXPECT_TRUE(byUuid.UsesObjectIndex(101));
+    EXPECT_EQ(byUuid.SetSelected(&drawing.layers, &drawing.selection, true), 1);
+    EXPECT_EQ(byUuid.SetSelected(nullptr, &drawing.selection, true), 0);
+
+    auto numeric = ReadGroup(Cat({Le32(1), Le32(2), Le32(1001), Le32(1004)}));
+    EXPECT_FALSE(numeric->UsesObjectIndex(5000));
+    EXPECT_EQ(numeric->SetSelected(&drawing.layers, &drawing.selection, true), 2);
+    EXPECT_TRUE(drawing.objects[1]->IsSelected());
+    EXPECT_TRUE(drawing.objects[4]->IsSelected());
+    EXPECT_EQ(drawing.selection.GetCount(), 3);
+}
+
+TEST(veEntityGroup, GroupMembersAreNotTopLevelObjects)
+{
+    Drawing drawing(150);
+    auto* group = new vcCadObjectGroup;
+    auto* member = new TestBox;
+    group->AddObject(member);
+    drawing.layers.GetLayer(0)->AddObject(group, true);
+    veEntityGroup entities;
+    entities.AddGuid(member->GetGuid());
+    EXPECT_EQ(entities.SetSelected(&drawing.layers, &drawing.selection, true), 0);  // through the index
+    Drawing small(2);
+    small.layers.GetLayer(0)->AddObject(static_cast<vcCadObjectGroup*>(group->Clone()), true);
+    EXPECT_EQ(entities.SetSelected(&small.layers, &small.selection, true), 0);  // walking
+}
+
+TEST(vcCadObjectIndex, FindsByBinarySearchAndAnswersNoneOtherwise)
+{
+    vcCadObjectIndex empty;
+    UUID any;
+    utCreateUuid(any);
+    EXPECT_EQ(empty.Find(any), nullptr);
+    EXPECT_FALSE(empty.Build(nullptr));
+
+    Drawing drawing(257);
+    vcCadObjectIndex index(&drawing.layers);
+    ASSERT_EQ(index.GetCount(), 257);
+    for (TestBox* box : drawing.objects)
+        ASSERT_EQ(index.Find(box->GetGuid()), box);
+    EXPECT_EQ(index.Find(any), nullptr);
+}
+
+TEST(veEntityGroup, ContoursOfTheNamedObjectsAreGathered)
+{
+    Drawing drawing(3);
+    veEntityGroup group;
+    group.AddGuid(drawing.objects[0]->GetGuid());
+    UUID absent;
+    utCreateUuid(absent);
+    group.AddGuid(absent);
+    group.AddGuid(drawing.objects[2]->GetGuid());
+    vdContourGroup contours;
+    bool allMarked = true;
+    EXPECT_FALSE(group.AddContoursToGroup(&drawing.layers, &contours, 0.01, nullptr));
+    EXPECT_FALSE(group.AddContoursToGroup(nullptr, &contours, 0.01, &allMarked));
+    ASSERT_TRUE(group.AddContoursToGroup(&drawing.layers, &contours, 0.01, &allMarked));
+    ASSERT_EQ(contours.GetCount(), 2);
+    EXPECT_TRUE(utIsEqualUuid(contours.GetLastContour()->GetUuid(), drawing.objects[2]->GetGuid()));
 }
