@@ -736,8 +736,11 @@ void utListView::MoveFocus(int item, unsigned keys)
     item = std::clamp(item, 0, GetItemCount() - 1);
     const bool multi = !(m_style & LVS_SINGLESEL);
     if (multi && (keys & LVK_SHIFT)) {
-        if (!ValidItem(m_anchor))
-            m_anchor = item;
+        // Without an anchor from a click the range starts at the focused item.
+        if (!ValidItem(m_anchor)) {
+            const int focused = GetNextItem(-1, LVNI_FOCUSED);
+            m_anchor = focused >= 0 ? focused : item;
+        }
         SelectRange(m_anchor, item);
         ChangeState(item, LVIS_FOCUSED, LVIS_FOCUSED);
     } else if (multi && (keys & LVK_CONTROL)) {
