@@ -1,12 +1,14 @@
 // The extended list control as a real window: painted rows with check boxes, cell images and a
 // selection, clicks on check boxes and headers, and the parent's notifications and context menu.
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "util/controls/CListCtrlEx.h"
@@ -20,11 +22,29 @@ wxBitmap Disc(const wxColour& colour)
     image.InitAlpha();
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            const int dx = x - 8, dy = y - 8;
+            const double d = std::hypot(x + 0.5 - 8, y + 0.5 - 8);
             image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
-            image.SetAlpha(x, y, dx * dx + dy * dy <= 49 ? 255 : 0);
+            image.SetAlpha(x, y, static_cast<unsigned char>(std::clamp((7.5 - d) * 255.0, 0.0, 255.0)));
         }
     return wxBitmap(image);
+}
+
+// What the window's client area shows on the display, read from the window itself (a capture of the whole
+// screen can lag behind windows that were mapped since the last one), saved as a PNG.
+wxImage CaptureShownWindow(wxWindow* window, const std::string& fileName)
+{
+    window->Update();
+    RunEventsFor(std::chrono::milliseconds(200));
+    const wxSize size = window->GetClientSize();
+    wxClientDC source(window);
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    }
+    wxImage image = shot.ConvertToImage();
+    image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + fileName, wxBITMAP_TYPE_PNG);
+    return image;
 }
 
 bool Near(const wxImage& image, int x, int y, const wxColour& c, int tolerance = 40)
@@ -53,7 +73,7 @@ protected:
         images.Add(Disc(wxColour(0, 160, 0)));  // 1: toolpath
         images.Add(Disc(wxColour(200, 0, 0)));  // 2: end mill
         images.Add(Disc(wxColour(0, 0, 220)));  // 3: v-bit
-        list = new CListCtrlEx(frame, 1190, wxPoint(0, 0), wxSize(460, 300), LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED);
+        list = new CListCtrlEx(frame, 1190, wxPoint(0, 0), frame->GetClientSize(), LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED);
         list->SetImageList(&images, LVSIL_SMALL);
         list->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_SUBITEMIMAGES);
         list->SetCellToolTips(true);
@@ -118,9 +138,18 @@ TEST_F(ToolpathList, PaintsCheckBoxesCellImagesAndTheSelectedRow)
     list->SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list->GetRowsWindow()->SetFocus();
     RunEventsUntil([&] { return list->GetView().HasFocus(); });
-    wxImage shot = CaptureWindow(frame, "list_control.png");
+    // Capture only once the rows have been painted on the screen.
+    bool painted = false;
+    list->GetRowsWindow()->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& e) {
+        painted = true;
+        e.Skip();
+    });
+    frame->Raise();
+    frame->Refresh();
+    ASSERT_TRUE(RunEventsUntil([&] { return painted; }));
+    wxImage shot = CaptureShownWindow(frame, "list_control.png");
     ASSERT_TRUE(shot.IsOk());
-    const wxPoint rows = list->GetRowsWindow()->GetScreenPosition() - frame->GetScreenPosition();
+    const wxPoint rows = frame->ScreenToClient(list->GetRowsWindow()->GetScreenPosition());
     auto at = [&](const utLVRect& r) { return wxRect(rows.x + r.left, rows.y + r.top, r.Width(), r.Height()); };
 
     // The selected row's label is highlighted only as wide as its text; the row below is not.
