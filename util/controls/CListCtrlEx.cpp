@@ -188,12 +188,11 @@ public:
         Bind(wxEVT_CONTEXT_MENU, &Rows::OnContextMenu, this);
     }
 
-    // Scrolling moves the header along and tells the list where it is.
+    // Scrolling tells the list where it is and moves the header along. The scroll bars do not
+    // always come through here, so painting and mouse input take the position too.
     void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override
     {
         wxScrolled<wxWindow>::ScrollWindow(dx, dy, rect);
-        if (dx != 0 && m_owner->m_header)
-            m_owner->m_header->ScrollWindow(dx, 0);
         TakeScrollPosition();
     }
 
@@ -202,7 +201,12 @@ public:
         int ux = 1, uy = 1;
         GetScrollPixelsPerUnit(&ux, &uy);
         const wxPoint start = GetViewStart();
-        m_owner->GetView().SetScrollPos(start.x * std::max(ux, 1), start.y * std::max(uy, 1));
+        const int x = start.x * std::max(ux, 1);
+        m_owner->GetView().SetScrollPos(x, start.y * std::max(uy, 1));
+        if (x != m_headerX && m_owner->m_header) {
+            m_owner->m_header->ScrollWindow(m_headerX - x, 0);
+            m_headerX = x;
+        }
     }
 
 private:
@@ -210,6 +214,7 @@ private:
 
     void OnPaint(wxPaintEvent&)
     {
+        TakeScrollPosition();
         wxAutoBufferedPaintDC dc(this);
         dc.SetFont(GetFont());
         utListView& list = List();
@@ -235,12 +240,18 @@ private:
 
     void OnLeftDown(wxMouseEvent& event)
     {
+        TakeScrollPosition();
         SetFocus();
         m_owner->OnLButtonDown(event.GetX(), event.GetY(), Modifiers(event));
     }
-    void OnLeftDClick(wxMouseEvent& event) { m_owner->OnLButtonDblClk(event.GetX(), event.GetY(), Modifiers(event)); }
+    void OnLeftDClick(wxMouseEvent& event)
+    {
+        TakeScrollPosition();
+        m_owner->OnLButtonDblClk(event.GetX(), event.GetY(), Modifiers(event));
+    }
     void OnRightDown(wxMouseEvent& event)
     {
+        TakeScrollPosition();
         SetFocus();
         List().OnRButtonDown(event.GetX(), event.GetY(), Modifiers(event));
         event.Skip();  // the context menu follows
@@ -255,6 +266,7 @@ private:
 public:
     void ShowToolTipAt(const wxPoint& at)
     {
+        TakeScrollPosition();
         switch (m_owner->OnMouseMove(at.x, at.y, wxTheApp && wxTheApp->IsActive())) {
         case ToolTipAction::Show:
             SetToolTip(wxString(m_owner->GetCurrentToolTipText()));
@@ -338,6 +350,7 @@ private:
     }
 
     CListCtrlEx* m_owner;
+    int m_headerX = 0;
 };
 
 CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, uint32_t style)
@@ -459,13 +472,18 @@ void CListCtrlEx::SyncScroll()
     m_syncing = true;
     utListView& list = GetView();
     const int rowHeight = list.GetRowHeight();
-    m_rows->SetScrollRate(10, rowHeight);
-    m_rows->SetVirtualSize(list.GetTotalWidth(), list.GetTotalHeight());
-    // The list may have scrolled itself (an item made visible): follow it in whole rows.
-    const wxPoint start = m_rows->GetViewStart();
+    // The list may have scrolled itself (an item made visible): follow it in whole rows. Read
+    // where it wants to be first, as adjusting the scroll bars reports the old position back.
     const int wantedRow = (list.GetScrollY() + rowHeight - 1) / rowHeight;
+    const int wantedX = list.GetScrollX();
+    int unitX = 0, unitY = 0;
+    m_rows->GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (unitY != rowHeight)
+        m_rows->SetScrollRate(10, rowHeight);
+    m_rows->SetVirtualSize(list.GetTotalWidth(), list.GetTotalHeight());
+    const wxPoint start = m_rows->GetViewStart();
     if (wantedRow != start.y)
-        m_rows->Scroll(start.x, wantedRow);
+        m_rows->Scroll(wantedX / 10, wantedRow);
     m_rows->TakeScrollPosition();
     m_syncing = false;
 }

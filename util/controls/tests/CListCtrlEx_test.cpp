@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
@@ -297,4 +298,45 @@ TEST(ListCtrlExToolTip, TheCellUnderTheMouseGetsItsOwnTip)
     EXPECT_TRUE(RunEventsUntil([&] { return tip() == "Tool of row 1"; }, std::chrono::seconds(2))) << tip();
     sim.MouseMove(rows->ClientToScreen(wxPoint(label.left + 4, (label.top + label.bottom) / 2)));
     EXPECT_TRUE(RunEventsUntil([&] { return tip().empty(); }, std::chrono::seconds(2))) << tip();
+}
+
+TEST(ListCtrlExScrolling, MovingTheFocusScrollsTheRowsAndTheHeaderFollowsSideways)
+{
+    StandInFrame frame;
+    auto* list = new CListCtrlEx(&frame, wxID_ANY, wxPoint(0, 0), frame.GetClientSize());
+    list->InsertColumn(0, L"Toolpath", LVCFMT_LEFT, 400);
+    list->InsertColumn(1, L"Tool", LVCFMT_LEFT, 400);  // wider than the frame together
+    for (int i = 0; i < 40; ++i) {
+        list->InsertItem(i, L"Toolpath " + std::to_wstring(i + 1));
+        list->SetItemText(i, 1, L"End mill " + std::to_wstring(i + 1) + L" mm");
+    }
+    frame.SendSizeEvent();
+    RunEventsFor(std::chrono::milliseconds(100));
+    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list->GetRowsWindow()->SetFocus();
+    RunEventsUntil([&] { return list->GetView().HasFocus(); });
+    wxUIActionSimulator sim;
+    sim.Char(WXK_END);
+    ASSERT_TRUE(RunEventsUntil([&] { return list->GetNextItem(-1, LVNI_FOCUSED) == 39; }, std::chrono::seconds(2)));
+    RunEventsFor(std::chrono::milliseconds(50));
+    // The last row is wholly inside the rows' area, and hit tests see the scrolled rows.
+    const wxSize client = list->GetRowsWindow()->GetClientSize();
+    utLVRect last;
+    ASSERT_EQ(list->GetItemRect(39, last, LVIR_BOUNDS), 1);
+    EXPECT_GE(last.top, 0);
+    EXPECT_LE(last.bottom, client.y);
+    utLVHitTestInfo hit{30, (last.top + last.bottom) / 2};
+    EXPECT_EQ(list->HitTest(hit), 39);
+    EXPECT_EQ(list->GetView().GetScrollY(), list->GetView().GetTopIndex() * list->GetView().GetRowHeight());
+
+    // Sideways: the list knows how far its rows moved.
+    auto* rows = dynamic_cast<wxScrolled<wxWindow>*>(list->GetRowsWindow());
+    ASSERT_TRUE(rows);
+    rows->Scroll(10, rows->GetViewStart().y);
+    RunEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(list->GetView().GetScrollX(), 100);
+    utLVHitTestInfo second{350, (last.top + last.bottom) / 2};
+    list->HitTest(second);
+    EXPECT_EQ(second.iSubItem, 1);  // 350 + 100 is past the first column's 400
+    CaptureShownWindow(&frame, "list_control_scrolled.png");
 }
