@@ -296,6 +296,10 @@ private:
         case WXK_SPACE:
             key = LVKEY_SPACE;
             break;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            key = LVKEY_RETURN;
+            break;
         case WXK_UP:
             key = LVKEY_UP;
             break;
@@ -361,6 +365,13 @@ CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     m_header->Bind(wxEVT_HEADER_CLICK, &CListCtrlEx::OnHeaderClick, this);
     m_header->Bind(wxEVT_HEADER_RESIZING, &CListCtrlEx::OnHeaderResizing, this);
     m_header->Bind(wxEVT_HEADER_END_RESIZE, &CListCtrlEx::OnHeaderResizing, this);
+    // The header's other events end here: the parent hears of the list only through its
+    // notifications.
+    for (const auto& type : std::initializer_list<wxEventTypeTag<wxHeaderCtrlEvent>>{wxEVT_HEADER_DCLICK, wxEVT_HEADER_RIGHT_CLICK, wxEVT_HEADER_RIGHT_DCLICK,
+                             wxEVT_HEADER_MIDDLE_CLICK, wxEVT_HEADER_MIDDLE_DCLICK, wxEVT_HEADER_SEPARATOR_DCLICK,
+                             wxEVT_HEADER_BEGIN_RESIZE, wxEVT_HEADER_BEGIN_REORDER, wxEVT_HEADER_END_REORDER,
+                             wxEVT_HEADER_DRAGGING_CANCELLED})
+        m_header->Bind(type, [](wxHeaderCtrlEvent&) {});
     Bind(wxEVT_SIZE, &CListCtrlEx::OnSize, this);
     UpdateFont();
     SyncHeader();

@@ -259,6 +259,14 @@ TEST_F(ToolpathList, KeysMoveTheSelectionAndSpaceFlipsTheBoxes)
     // The focused row 1 was unchecked: both selected rows get checked.
     EXPECT_TRUE(RunEventsUntil([&] { return list->GetCheck(1); }, std::chrono::seconds(2)));
     EXPECT_TRUE(list->GetCheck(0));
+    // Enter activates the focused row.
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(RunEventsUntil(
+        [&] {
+            return std::any_of(notes.begin(), notes.end(),
+                               [](const utLVNotify& n) { return n.code == LVN_ITEMACTIVATE && n.iItem == 1; });
+        },
+        std::chrono::seconds(2)));
 }
 
 namespace {
