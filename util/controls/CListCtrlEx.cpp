@@ -334,12 +334,14 @@ private:
 
     void OnFocus(wxFocusEvent& event)
     {
+        event.Skip();
+        if (m_owner->m_destroying)
+            return;
         if (event.GetEventType() == wxEVT_SET_FOCUS)
             m_owner->OnSetFocus();
         else
             m_owner->OnKillFocus();
         Refresh();
-        event.Skip();
     }
 
     // The context menu of the control goes to its parent, at the same position.
@@ -383,6 +385,10 @@ CListCtrlEx::~CListCtrlEx()
     // Free every record while the window is still whole; the parent may be going too.
     m_destroying = true;
     OnDestroy();
+    // The rows may still hear of focus while they go; let them go while the logic is here.
+    DestroyChildren();
+    m_rows = nullptr;
+    m_header = nullptr;
 }
 
 wxWindow* CListCtrlEx::GetRowsWindow() const { return m_rows; }
