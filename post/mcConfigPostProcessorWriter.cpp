@@ -1,0 +1,556 @@
+// Writing machine files: the move sink of a post-processor.
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <locale.h>
+
+#include "post/mcConfigPostProcessor.h"
+#include "util/utFilePaths.h"
+#include "util/utMessageBox.h"
+#include "util/utParameterList.h"
+#include "util/utStringConv.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+void ShowError(const wchar_t* text)
+{
+    utMessageBox(text, MB_OK);
+}
+
+const char* ZOriginText(int zOrigin)
+{
+    switch (zOrigin) {
+    case 0: return "Material Surface";
+    case 1: return "Center of Material";
+    case 2: return "Table Surface";
+    default: return "";
+    }
+}
+
+const char* XYOriginText(int xyOrigin)
+{
+    switch (xyOrigin) {
+    case 0: return "Bottom Left Corner";
+    case 1: return "Bottom Right Corner";
+    case 2: return "Top Right Corner";
+    case 3: return "Top Left Corner";
+    case 4: return "Center";
+    default: return "";
+    }
+}
+
+std::wstring Numbered(const wchar_t* name, int n)
+{
+    return std::wstring(name) + std::to_wstring(n);
+}
+}  // namespace
+
+double mcConfigPostProcessor::Wrapped(double value, int axis) const
+{
+    if (m_wrapAxis == axis && m_wrapCircumference > 0.0001) return value / m_wrapCircumference * 360.0;
+    return value;
+}
+
+double mcConfigPostProcessor::WithZOffset(double value) const
+{
+    if (m_wrapAxis != 0 && m_wrapCircumference > 0.0001) return value + m_wrapZOffset;
+    return value;
+}
+
+int mcConfigPostProcessor::MapSpindleSpeed(int rpm) const
+{
+    if (!m_spindleRangeOn || rpm <= 0) return rpm;
+    if (rpm <= m_spindleMinRpm) return m_spindleMinOutput;
+    if (rpm >= m_spindleMaxRpm) return m_spindleMaxOutput;
+    const double share = static_cast<double>(rpm - m_spindleMinRpm) / (m_spindleMaxRpm - m_spindleMinRpm);
+    const int value = m_spindleMinOutput +
+                      static_cast<int>(share * (m_spindleMaxOutput - m_spindleMinOutput) + 0.5);
+    return value > m_spindleMaxOutput ? m_spindleMaxOutput : value;
+}
+
+bool mcConfigPostProcessor::BeginOutput(mcToolpathInfo* header, bool, utParameterList* list)
+{
+    if (!header || header->outputName.empty()) return false;
+    m_list = list;
+    if (list) {
+        const std::pair<const wchar_t*, StringVariable> fromList[] = {
+            {L"Notes", sFileNotes}, {L"FileName", sFileName}, {L"FilePath", sFilePathName},
+            {L"ppToolsUsed", sToolsUsed}, {L"ppToolpathsOutput", sToolpathsOutput}};
+        for (const auto& [name, variable] : fromList)
+            if (list->HasParameter(name, utParamString))
+                m_string[variable]->SetTextWide(list->GetString(name, L""));
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[128];
+    if (strftime_l(text, sizeof text, "%A, %B %d, %Y", &local, CLocale())) m_string[sDate]->SetText(text);
+    if (strftime_l(text, sizeof text, "%I:%M %p", &local, CLocale())) m_string[sTime]->SetText(text);
+
+    if (m_tapeMaxLines <= 0 || !m_indexOnFirstFile) return OpenOutputFile(header, header->outputName);
+    const std::wstring name = MakeSplitFileName(header->outputName, m_splitFormat, m_splitStartIndex, m_fileIndex);
+    if (name.empty()) {
+        ShowError(L"ERROR: Failed to create new file pathname for initial file segment");
+        return false;
+    }
+    if (list) list->SetBool(L"ppRenamedFirstFile", true);
+    return OpenOutputFile(header, name);
+}
+
+bool mcConfigPostProcessor::OpenOutputFile(mcToolpathInfo* header, const std::wstring& path)
+{
+    m_header = header;
+    if (m_file || !header) return false;
+    m_file = std::fopen(utNativePath(path).c_str(), "wb");
+    if (!m_file) return false;
+    if (m_wrapAxis != 0) {
+        m_wrapCircumference = ToOutputUnits(header->wrapDiameter) * kPi;
+        m_wrapZOffset = ToOutputUnits(header->wrapZOffset);
+    }
+    PublishScriptVariables(header, true, &path);
+    m_previousKind = 7;
+    m_currentKind = 9;
+    for (std::string& s : m_lastPosition) s.clear();
+    bool result = WriteSection(secHeader);
+    if (std::fabs(m_numeric[nAHome]->GetValue()) > 0.001 && m_sections[secRotaryAIndex])
+        result = WriteSection(secRotaryAIndex);
+    return result;
+}
+
+bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool fileStart,
+                                                   const std::wstring* path)
+{
+    if (!header) return true;
+    const mcToolpathInfo::ToolData& tool = header->tool;
+    const mcToolpathInfo::PositionData& pos = header->position;
+    m_numeric[nSpindleSpeed]->SetValue(MapSpindleSpeed(tool.spindleSpeed));
+    m_numeric[nPlungeRate]->SetValue(ConvertRate(tool.plungeRate));
+    m_numeric[nFeedRate]->SetValue(ConvertRate(tool.feedRate));
+    m_numeric[nCutRate]->SetValue(ConvertRate(tool.feedRate));
+    if (fileStart) m_numeric[nLineNumber]->SetValue(m_lineNumberStart);
+    const double homeX = Wrapped(ToOutputUnits(pos.homeX), 1);
+    const double homeY = Wrapped(ToOutputUnits(pos.homeY), 2);
+    const double homeZ = WithZOffset(ToOutputUnits(pos.homeZ));
+    m_numeric[nX]->SetValue(homeX);
+    m_numeric[nXHome]->SetValue(homeX);
+    m_numeric[nY]->SetValue(homeY);
+    m_numeric[nYHome]->SetValue(homeY);
+    m_numeric[nZ]->SetValue(homeZ);
+    m_numeric[nZHome]->SetValue(homeZ);
+    m_numeric[nA]->SetValue(pos.homeA);
+    m_numeric[nAHome]->SetValue(pos.homeA);
+    m_numeric[nSafeZ]->SetValue(WithZOffset(ToOutputUnits(pos.GetSafeZ())));
+    for (int v = nArcStartX; v <= nArcAngle; ++v) m_numeric[v]->SetValue(0.0);
+    const NumericVariable mins[] = {nXMin, nYMin, nZMin}, maxs[] = {nXMax, nYMax, nZMax},
+                          lengths[] = {nXLength, nYLength, nZLength};
+    for (int i = 0; i < 3; ++i) {
+        m_numeric[mins[i]]->SetValue(ToOutputUnits(header->materialMin[i]));
+        m_numeric[maxs[i]]->SetValue(ToOutputUnits(header->materialMax[i]));
+        m_numeric[lengths[i]]->SetValue(ToOutputUnits(header->materialMax[i] - header->materialMin[i]));
+    }
+    m_numeric[nWrapDiameter]->SetValue(ToOutputUnits(header->wrapDiameter));
+    m_numeric[nToolNumber]->SetValue(tool.toolNumber);
+    m_numeric[nPreviousToolNumber]->SetValue(tool.toolNumber);
+    m_string[sToolName]->SetText(tool.name);
+    m_string[sToolNotes]->SetTextWide(tool.notes);
+    m_string[sToolpathName]->SetText(header->toolpathName);
+    m_string[sToolpathNotes]->SetText(header->toolpathNotes);
+    m_string[sZOrigin]->SetText(ZOriginText(header->origin.zOrigin));
+    m_string[sXYOrigin]->SetText(XYOriginText(header->origin.xyOrigin));
+    m_numeric[nXOriginPos]->SetValue(ToOutputUnits(header->origin.datumX));
+    m_numeric[nYOriginPos]->SetValue(ToOutputUnits(header->origin.datumY));
+
+    std::wstring fileName, baseName, extension, folder;
+    if (path) {
+        const std::filesystem::path p = utFsPath(*path);
+        baseName = utWidePath(p.stem());
+        extension = utWidePath(p.extension());
+        fileName = utWidePath(p.filename());
+        folder = utWidePath(p.parent_path());
+        m_string[sToolpathPathName]->SetTextWide(*path);
+        m_string[sToolpathFileName]->SetTextWide(baseName);
+        m_string[sToolpathDir]->SetTextWide(folder);
+        m_string[sToolpathExtension]->SetTextWide(extension);
+    }
+    m_movesSinceStart = 0;
+    m_lastX = pos.homeX;
+    m_lastY = pos.homeY;
+    m_lastZ = pos.homeZ;
+
+    if (!m_list) return true;
+    utParameterList& list = *m_list;
+    const int n = m_fileIndex + 1, m = m_toolpathIndex + 1;
+    if (path) {
+        list.SetInt(L"ppNumFilesOutput", n);
+        if (m_fileIndex == 0) {
+            list.SetString(L"ppBaseName", baseName);
+            list.SetString(L"ppFileExtension", extension);
+            list.SetString(L"ppFirstFileOutput", fileName);
+            list.SetString(L"ppOutputDirectory", folder);
+        }
+        list.SetString(L"ppLastFileOutput", fileName);
+        list.SetString(Numbered(L"ppFilePathOutput_", n), *path);
+        list.SetString(Numbered(L"ppFileNameOutput_", n), fileName);
+    }
+    list.SetInt(L"ppNumToolpathsOutput", m);
+    list.SetString(Numbered(L"ppToolpathName_", m), utNarrowToWide(header->toolpathName));
+    list.SetString(Numbered(L"ppToolpathNotes_", m), utNarrowToWide(header->toolpathNotes));
+    list.SetString(Numbered(L"ppToolpathToolName_", m), utNarrowToWide(tool.name));
+    list.SetDouble(Numbered(L"ppToolpathToolNo_", m), m_numeric[nToolNumber]->GetValue());
+    list.SetDouble(Numbered(L"ppToolpathPrevToolNo_", m), m_numeric[nPreviousToolNumber]->GetValue());
+    list.SetDouble(Numbered(L"ppToolpathSpindleSpeed_", m), m_numeric[nSpindleSpeed]->GetValue());
+    list.SetDouble(Numbered(L"ppToolpathPlungeRate_", m), m_numeric[nPlungeRate]->GetValue());
+    list.SetDouble(Numbered(L"ppToolpathFeedRate_", m), m_numeric[nFeedRate]->GetValue());
+    if (m_toolpathIndex == 0) {
+        list.SetDouble(L"ppHomePositionX", m_numeric[nXHome]->GetValue());
+        list.SetDouble(L"ppHomePositionY", m_numeric[nYHome]->GetValue());
+        list.SetDouble(L"ppHomePositionZ", m_numeric[nZHome]->GetValue());
+        list.SetDouble(L"ppHomePositionA", m_numeric[nAHome]->GetValue());
+        list.SetDouble(L"ppSafeZ", m_numeric[nSafeZ]->GetValue());
+        list.SetString(L"ppMaterialZOrigin", utNarrowToWide(ZOriginText(header->origin.zOrigin)));
+        list.SetString(L"ppMaterialXYOrigin", utNarrowToWide(XYOriginText(header->origin.xyOrigin)));
+        const std::pair<const wchar_t*, NumericVariable> values[] = {
+            {L"ppMaterialXOriginPos", nXOriginPos}, {L"ppMaterialYOriginPos", nYOriginPos},
+            {L"ppMaterialMinX", nXMin}, {L"ppMaterialMinY", nYMin}, {L"ppMaterialMinZ", nZMin},
+            {L"ppMaterialMaxX", nXMax}, {L"ppMaterialMaxY", nYMax}, {L"ppMaterialMaxZ", nZMax},
+            {L"ppMaterialLengthX", nXLength}, {L"ppMaterialLengthY", nYLength},
+            {L"ppMaterialLengthZ", nZLength}, {L"ppWrapDiameter", nWrapDiameter}};
+        for (const auto& [name, v] : values) list.SetDouble(name, m_numeric[v]->GetValue());
+        list.SetInt(L"ppWrapAxis", m_wrapAxis);
+        list.SetDouble(L"ppWrapZOffset", ToOutputUnits(header->wrapZOffset));
+        list.SetString(L"ppOutputUnits", m_outputMetric ? L"MM" : L"INCHES");
+        list.SetString(L"ppJobUnits", header->jobMetric ? L"MM" : L"INCHES");
+    }
+    return true;
+}
+
+bool mcConfigPostProcessor::BeginToolpath(mcToolpathInfo* header)
+{
+    if (!header) return false;
+    ++m_toolpathIndex;
+    const double t0 = m_numeric[nToolNumber]->GetValue();
+    const double a0 = m_numeric[nAHome]->GetValue();
+    m_header = header;
+    PublishScriptVariables(header, false, nullptr);
+    m_numeric[nPreviousToolNumber]->SetValue(t0);
+    for (NumericVariable v : {nX, nY, nZ, nA, nSpindleSpeed, nCutRate, nToolNumber}) m_numeric[v]->MarkChanged();
+    for (int v = nArcStartX; v <= nArcCentreJAbs; ++v) m_numeric[v]->MarkChanged();
+    m_previousKind = 9;
+    m_currentKind = 9;
+    for (std::string& s : m_lastPosition) s.clear();
+
+    const bool sameTool = m_numeric[nPreviousToolNumber]->GetValue() == m_numeric[nToolNumber]->GetValue();
+    bool result = sameTool;
+    if (m_sections[secToolChange]) {
+        result = true;
+        if (!sameTool) {
+            result = WriteSection(secToolChange);
+            m_previousKind = 8;
+        }
+    }
+    if (std::fabs(header->position.homeA - a0) > 0.001) {
+        if (m_sections[secRotaryAIndex]) {
+            m_numeric[nAHome]->SetValue(header->position.homeA);
+            m_numeric[nAHome]->MarkChanged();
+            result = WriteSection(secRotaryAIndex);
+        } else {
+            ShowError(L"ERROR: Attempt to output indexed file through non-indexed PP");
+            result = false;
+        }
+    }
+    if (m_sections[secNewSegment]) return WriteSection(secNewSegment);
+    return result;
+}
+
+bool mcConfigPostProcessor::OutputMove(const mcOutputMove& move, bool first)
+{
+    const double x0 = m_lastX, y0 = m_lastY, z0 = m_lastZ;
+    m_numeric[nX]->SetValue(Wrapped(ToOutputUnits(move.x), 1));
+    m_numeric[nY]->SetValue(Wrapped(ToOutputUnits(move.y), 2));
+    m_numeric[nZ]->SetValue(WithZOffset(ToOutputUnits(move.z)));
+    m_numeric[nA]->SetValue(move.a);
+    if (first)
+        for (NumericVariable v : {nX, nY, nZ, nA}) m_numeric[v]->MarkChanged();
+    if (move.kind == mcMoveCwArc || move.kind == mcMoveCcwArc) {
+        m_numeric[nArcStartX]->SetValue(ToOutputUnits(move.arcStartX));
+        m_numeric[nArcStartY]->SetValue(ToOutputUnits(move.arcStartY));
+        m_numeric[nArcMidX]->SetValue(ToOutputUnits(move.arcMidX));
+        m_numeric[nArcMidY]->SetValue(ToOutputUnits(move.arcMidY));
+        m_numeric[nArcMidXInc]->SetValue(ToOutputUnits(move.arcMidX - move.arcStartX));
+        m_numeric[nArcMidYInc]->SetValue(ToOutputUnits(move.arcMidY - move.arcStartY));
+        m_numeric[nArcCentreIAbs]->SetValue(ToOutputUnits(move.arcCentreX));
+        m_numeric[nArcCentreJAbs]->SetValue(ToOutputUnits(move.arcCentreY));
+        m_numeric[nArcCentreIInc]->SetValue(ToOutputUnits(move.arcCentreX - move.arcStartX));
+        m_numeric[nArcCentreJInc]->SetValue(ToOutputUnits(move.arcCentreY - move.arcStartY));
+        m_numeric[nArcRadius]->SetValue(std::fabs(ToOutputUnits(move.radius)));
+        m_numeric[nArcAngle]->SetValue(std::fabs(move.angle));
+    }
+    if (m_tapeMaxLines > 0) {
+        const bool rapidSplit = move.kind == mcMoveRapid && m_linesWritten > m_tapeMaxLines - m_tapeTolerance;
+        const bool fullSplit = m_linesWritten >= m_tapeMaxLines && move.kind != mcMoveRetract;
+        if (rapidSplit || fullSplit) return SplitFile(move, x0, y0, z0);
+    }
+    m_currentKind = move.kind;
+    bool feedChanged = false;
+    const double feedBefore = m_numeric[nFeedRate]->GetValue(feedChanged);
+    const double feed = m_header ? m_header->tool.feedRate : 0.0;
+    bool changed = false, written = false, output = false, result = false;
+    switch (move.kind) {
+    case mcMoveRapid:
+        SetRate(2 * feed, changed, written);
+        result = WriteRapidMove(move, output);
+        break;
+    case mcMoveFeed:
+        SetRate(feed, changed, written);
+        result = WriteFeedMove(move, output);
+        break;
+    case mcMoveCwArc:
+        SetRate(feed, changed, written);
+        result = WriteCwArcMove(move, output);
+        break;
+    case mcMoveCcwArc:
+        SetRate(feed, changed, written);
+        result = WriteCcwArcMove(move, output);
+        break;
+    case mcMovePlunge:
+        SetRate(m_header ? m_header->tool.plungeRate : 0.0, changed, written);
+        result = WritePlungeMove(move, output);
+        break;
+    case mcMoveRetract:
+        SetRate(2 * feed, changed, written);
+        result = WriteRetractMove(move, output);
+        break;
+    default:
+        return false;
+    }
+    ++m_movesSinceStart;
+    if (output) {
+        m_previousKind = m_currentKind;
+    } else if (!written && feedChanged) {
+        // The change was never printed: it stays pending for the next move.
+        m_numeric[nFeedRate]->SetValue(feedBefore);
+        m_numeric[nFeedRate]->MarkChanged();
+    }
+    NoteLastPosition();
+    m_lastX = move.x;
+    m_lastY = move.y;
+    m_lastZ = move.z;
+    return result;
+}
+
+void mcConfigPostProcessor::NoteLastPosition()
+{
+    const NumericVariable position[4] = {nX, nY, nZ, nA};
+    for (int i = 0; i < 4; ++i) {
+        bool changed = false;
+        m_lastPosition[i].assign(m_numeric[position[i]]->GetFormattedText(changed), 0, 99);
+    }
+}
+
+bool mcConfigPostProcessor::SetRate(double rate, bool& changed, bool& written)
+{
+    mcPP_MasterNumericVariable* feed = m_numeric[nFeedRate];
+    feed->SetValue(ConvertRate(rate));
+    changed = feed->IsChanged();
+    written = false;
+    if (changed && m_sections[secFeedRateChange]) {
+        written = true;
+        return WriteSection(secFeedRateChange);
+    }
+    return true;
+}
+
+bool mcConfigPostProcessor::PositionChanged()
+{
+    if (m_movesSinceStart == 0) return true;
+    const NumericVariable position[4] = {nX, nY, nZ, nA};
+    for (int i = 0; i < 4; ++i) {
+        bool changed = false;
+        if (m_numeric[position[i]]->GetFormattedText(changed).compare(0, 99, m_lastPosition[i]) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool mcConfigPostProcessor::WriteMoveSection(Section section)
+{
+    return WriteSection(section);
+}
+
+bool mcConfigPostProcessor::WriteRapidMove(const mcOutputMove& move, bool& output)
+{
+    output = PositionChanged();
+    if (!output) return true;
+    if (m_previousKind != m_currentKind) {
+        if ((m_previousKind == 7 || m_previousKind == 8) && m_sections[secInitialRapid])
+            return WriteMoveSection(secInitialRapid);
+        if (m_sections[secFirstRapid]) return WriteMoveSection(secFirstRapid);
+    }
+    if (m_sections[secRapid]) return WriteMoveSection(secRapid);
+    m_currentKind = mcMoveFeed;
+    return WriteFeedMove(move, output);
+}
+
+bool mcConfigPostProcessor::WriteFeedMove(const mcOutputMove&, bool& output)
+{
+    output = PositionChanged();
+    if (!output) return true;
+    if (m_previousKind != m_currentKind && m_sections[secFirstFeed]) return WriteMoveSection(secFirstFeed);
+    return WriteMoveSection(secFeed);
+}
+
+bool mcConfigPostProcessor::WriteCwArcMove(const mcOutputMove&, bool& output)
+{
+    output = PositionChanged();
+    if (!output) return true;
+    if (m_previousKind != m_currentKind && m_sections[secFirstCwArc]) return WriteMoveSection(secFirstCwArc);
+    return WriteMoveSection(secCwArc);
+}
+
+bool mcConfigPostProcessor::WriteCcwArcMove(const mcOutputMove&, bool& output)
+{
+    output = PositionChanged();
+    if (!output) return true;
+    if (m_previousKind != m_currentKind && m_sections[secFirstCcwArc]) return WriteMoveSection(secFirstCcwArc);
+    return WriteMoveSection(secCcwArc);
+}
+
+bool mcConfigPostProcessor::WritePlungeMove(const mcOutputMove& move, bool& output)
+{
+    output = PositionChanged();
+    if (!output) return true;
+    if (m_previousKind != m_currentKind && m_sections[secFirstPlunge]) return WriteMoveSection(secFirstPlunge);
+    if (m_sections[secPlunge]) return WriteMoveSection(secPlunge);
+    if (m_sections[secFirstFeed]) return WriteMoveSection(secFirstFeed);
+    m_currentKind = mcMoveFeed;
+    const bool result = WriteFeedMove(move, output);
+    m_currentKind = mcMovePlunge;
+    return result;
+}
+
+bool mcConfigPostProcessor::WriteRetractMove(const mcOutputMove& move, bool& output)
+{
+    output = PositionChanged();
+    if (!output) return true;
+    if (m_sections[secRetract]) return WriteMoveSection(secRetract);
+    m_currentKind = mcMoveRapid;
+    const bool result = WriteRapidMove(move, output);
+    m_currentKind = mcMoveRetract;
+    return result;
+}
+
+bool mcConfigPostProcessor::SplitFile(const mcOutputMove& move, double x0, double y0, double z0)
+{
+    const int maxLines = m_tapeMaxLines;
+    m_tapeMaxLines = 0;
+    struct Restore {
+        int& target;
+        int value;
+        ~Restore() { target = value; }
+    } restore{m_tapeMaxLines, maxLines};
+
+    const double safeZ = m_header ? m_header->position.GetSafeZ() : z0;
+    const bool retract = ToOutputUnits(safeZ) > ToOutputUnits(z0) + 0.0001;
+    if (retract) {
+        mcOutputMove up = move;
+        up.kind = mcMoveRetract;
+        up.x = x0, up.y = y0, up.z = safeZ;
+        if (!OutputMove(up, true)) {
+            ShowError(L"ERROR: Failed to output retract move at file split");
+            return false;
+        }
+    }
+    if (!EndOutput()) {
+        ShowError(L"ERROR: Failed to close existing file at file split");
+        return false;
+    }
+    ++m_fileIndex;
+    m_tapeMaxLines = maxLines;
+    m_linesWritten = 0;
+    const std::wstring name =
+        MakeSplitFileName(m_header ? m_header->outputName : std::wstring(), m_splitFormat, m_splitStartIndex, m_fileIndex);
+    if (name.empty()) {
+        ShowError(L"ERROR: Failed to create new file pathname at file split");
+        return false;
+    }
+    if (!OpenOutputFile(m_header, name)) {
+        ShowError(L"ERROR: Failed to Start new file at file split");
+        return false;
+    }
+    mcOutputMove rapid = move;
+    rapid.kind = mcMoveRapid;
+    rapid.x = x0, rapid.y = y0, rapid.z = safeZ;
+    if (!OutputMove(rapid, true)) {
+        ShowError(L"ERROR: Failed to output rapid move after file split");
+        return false;
+    }
+    if (retract) {
+        mcOutputMove down = move;
+        down.kind = mcMovePlunge;
+        down.x = x0, down.y = y0, down.z = z0;
+        if (!OutputMove(down, true)) {
+            ShowError(L"ERROR: Failed to output plunge move after file split");
+            return false;
+        }
+    }
+    if (!OutputMove(move, true)) {
+        ShowError(L"ERROR: Failed to output original move after file split");
+        return false;
+    }
+    return true;
+}
+
+bool mcConfigPostProcessor::EndOutput()
+{
+    if (!m_file) return true;
+    const bool result = WriteSection(secFooter);
+    const bool closed = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    return result && closed;
+}
+
+std::wstring mcConfigPostProcessor::MakeSplitFileName(const std::wstring& path, const std::string& format,
+                                                      int startIndex, int index)
+{
+    if (path.empty() || format.empty() || index < 0 || CheckSplitFormat(format) != 0) return {};
+    const std::filesystem::path p = utFsPath(path);
+    const std::wstring stem = utWidePath(p.stem());
+    std::wstring name;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c != '%') {
+            name += utNarrowToWide(std::string_view(&format[i], 1));
+            continue;
+        }
+        const char next = format[i + 1];
+        if (next == '%') {
+            name += L'%';
+            ++i;
+        } else if (next == 's') {
+            name += stem;
+            ++i;
+        } else {
+            size_t j = i + 1;
+            const bool zero = format[j] == '0';
+            if (zero) ++j;
+            int width = 0;
+            while (format[j] >= '0' && format[j] <= '9') width = width * 10 + (format[j++] - '0');
+            std::wstring number = std::to_wstring(startIndex + index);
+            if (static_cast<int>(number.size()) < width)
+                number.insert(0, static_cast<size_t>(width) - number.size(), zero ? L'0' : L' ');
+            name += number;
+            i = j;  // the 'd'
+        }
+    }
+    if (name.size() > 255) return {};
+    const std::filesystem::path folder = p.parent_path();
+    if (folder.empty()) return name;
+    return utWidePath(folder / utFsPath(name));
+}

@@ -1,0 +1,237 @@
+#include "post/mcPP_MasterVariable.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
+
+#include "post/mcPP_VariableTable.h"
+#include "util/utStringConv.h"
+
+namespace {
+// Numbers in machine output never take the user's decimal separator.
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// A plain decimal conversion: text without a number reads 0.
+double PlainDouble(std::string_view text)
+{
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    double value = 0.0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) return 0.0;
+    return value;
+}
+
+// NUMBER of a format: flags from "-+ 0#", a width up to 40, then "." or "," and a precision up
+// to 15. Anything else would reach printf as a conversion of its own.
+bool ValidNumber(std::string_view number)
+{
+    size_t i = 0;
+    while (i < number.size() && std::string_view("-+ 0#").find(number[i]) != std::string_view::npos) ++i;
+    if (i > 5) return false;
+    int width = 0, digits = 0;
+    while (i < number.size() && number[i] >= '0' && number[i] <= '9') {
+        width = width * 10 + (number[i] - '0');
+        if (++digits > 2) return false;
+        ++i;
+    }
+    if (width > 40) return false;
+    if (i < number.size() && (number[i] == '.' || number[i] == ',')) {
+        ++i;
+        int precision = 0;
+        digits = 0;
+        while (i < number.size() && number[i] >= '0' && number[i] <= '9') {
+            precision = precision * 10 + (number[i] - '0');
+            if (++digits > 2) return false;
+            ++i;
+        }
+        if (precision > 15) return false;
+    }
+    return i == number.size();
+}
+}  // namespace
+
+mcPP_MasterVariable::mcPP_MasterVariable(mcPP_VariableTable& table, std::string_view name,
+                                         std::string_view key)
+    : m_name(name), m_key(key)
+{
+    table.Register(this);
+}
+
+const char* mcPP_MasterVariable::ParseFormat(std::string_view)
+{
+    return "Format can not be specified for this variable";
+}
+
+mcPP_MasterNumericVariable::mcPP_MasterNumericVariable(mcPP_VariableTable& table,
+                                                       std::string_view name, std::string_view format)
+    : mcPP_MasterVariable(table, name, {})
+{
+    m_formatAllowed = true;
+    ParseFormat(format);
+}
+
+const char* mcPP_MasterNumericVariable::ParseFormat(std::string_view format)
+{
+    if (format.empty() || format.front() != '[') return "Format Error: No opening [";
+    if (format.back() != ']') return "Format Error: No closing ]";
+    const std::string_view inner = format.substr(1, format.size() - 2);
+    const size_t keyEnd = inner.find('|');
+    if (keyEnd == std::string_view::npos) return "Format Error: No | found";
+    if (keyEnd == 0) return "Format Error: Invalid name for variable";
+    const char flag = keyEnd + 1 < inner.size() ? inner[keyEnd + 1] : '\0';
+    if (std::string_view("Aa@Cc#").find(flag) == std::string_view::npos || flag == '\0')
+        return "Format Error: Output Always/Changed flag should be A or C";
+    if (keyEnd + 2 >= inner.size() || inner[keyEnd + 2] != '|')
+        return "Format Error: | does not immediately follow Output Always/Changed flag";
+    const size_t prefixStart = keyEnd + 3;
+    const size_t prefixEnd = inner.find('|', prefixStart);
+    if (prefixEnd == std::string_view::npos) return "Format Error: no | found to terminate prefix";
+    std::string_view number = inner.substr(prefixEnd + 1);
+    std::string_view scale;
+    bool hasScale = false;
+    if (const size_t bar = number.find('|'); bar != std::string_view::npos) {
+        scale = number.substr(bar + 1);
+        number = number.substr(0, bar);
+        hasScale = true;
+    }
+    double scaleValue = 1.0;
+    if (hasScale && !scale.empty()) {
+        scaleValue = PlainDouble(scale);
+        if (scaleValue == 0.0) return "Format Error: invalid scale factor";
+    }
+    if (number.empty() || !ValidNumber(number)) return "Format Error: invalid number format";
+
+    std::string conversion = "%";
+    bool comma = false;
+    for (char c : number) {
+        if (c == ',' && !comma) {
+            comma = true;
+            c = '.';
+        }
+        conversion += c;
+    }
+    conversion += 'f';
+
+    m_key = inner.substr(0, keyEnd);
+    m_alwaysOutput = flag == 'A' || flag == 'a' || flag == '@';
+    m_prefix = inner.substr(prefixStart, prefixEnd - prefixStart);
+    m_numberFormat = std::move(conversion);
+    m_decimalComma = comma;
+    m_scale = scaleValue;
+    return nullptr;
+}
+
+void mcPP_MasterNumericVariable::Format()
+{
+    double x = m_value * m_scale;
+    if (x > 1e30 || x < -1e30) x = 0.0;
+    char number[kTextSize];
+    const locale_t previous = uselocale(CLocale());
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    int n = std::snprintf(number, sizeof number, m_numberFormat.c_str(), x);
+#pragma GCC diagnostic pop
+    uselocale(previous);
+    if (n < 0) n = 0;
+    if (n >= static_cast<int>(sizeof number)) n = sizeof number - 1;
+    std::string_view printed(number, static_cast<size_t>(n));
+    if (printed.size() >= 3 && printed.substr(0, 3) == "-0." &&
+        printed.find_first_not_of('0', 3) == std::string_view::npos)
+        printed.remove_prefix(1);
+    m_text.assign(m_prefix, 0, kTextSize - 1);
+    const size_t room = kTextSize - 1 - m_text.size();
+    const size_t start = m_text.size();
+    m_text.append(printed.substr(0, room));
+    if (m_decimalComma)
+        for (size_t i = start; i < m_text.size(); ++i)
+            if (m_text[i] == '.') m_text[i] = ',';
+}
+
+void mcPP_MasterNumericVariable::MarkChanged()
+{
+    m_changed = true;
+    Format();
+}
+
+void mcPP_MasterNumericVariable::SetValue(double value)
+{
+    m_changed = value != m_value;
+    m_value = value;
+    if (m_alwaysOutput && m_text.empty()) Format();
+}
+
+const std::string& mcPP_MasterNumericVariable::GetFormattedText(bool& changed)
+{
+    changed = m_changed;
+    if (m_changed) Format();
+    return m_text;
+}
+
+std::string_view mcPP_MasterNumericVariable::GetText(bool& changed, int)
+{
+    changed = m_changed;
+    if (m_changed) Format();
+    m_changed = false;
+    return m_text;
+}
+
+mcPP_MasterStringVariable::mcPP_MasterStringVariable(mcPP_VariableTable& table,
+                                                     std::string_view name, std::string_view key,
+                                                     bool multiLine)
+    : mcPP_MasterVariable(table, name, key), m_multiLine(multiLine)
+{
+}
+
+void mcPP_MasterStringVariable::SetText(std::string_view text)
+{
+    m_lines.clear();
+    m_text.assign(text);
+    m_hasText = true;
+    std::string work(text);
+    for (size_t i = 0; i + 1 < m_translation.size(); i += 2)
+        for (char& c : work)
+            if (c == m_translation[i]) c = m_translation[i + 1];
+    if (!m_multiLine) {
+        m_lines.push_back(std::move(work));
+        m_changed = true;
+        return;
+    }
+    size_t start = 0;
+    while (start <= work.size()) {
+        size_t end = work.find('\n', start);
+        if (end == std::string::npos) end = work.size();
+        std::string piece = work.substr(start, end - start);
+        if (!piece.empty()) {
+            if (const size_t cr = piece.find('\r'); cr != std::string::npos) piece.resize(cr);
+            m_lines.push_back(std::move(piece));
+        }
+        start = end + 1;
+    }
+    if (m_lines.empty()) m_lines.emplace_back();
+    m_changed = true;
+}
+
+void mcPP_MasterStringVariable::SetTextWide(std::wstring_view text)
+{
+    SetText(utWideToNarrow(text));
+}
+
+bool mcPP_MasterStringVariable::SetSubstitution(std::string_view pairs)
+{
+    if (pairs.size() % 2 != 0) return false;
+    m_translation.assign(pairs);
+    if (!pairs.empty() && m_hasText) SetText(std::string(m_text));
+    return true;
+}
+
+std::string_view mcPP_MasterStringVariable::GetText(bool& changed, int line)
+{
+    if (line < 0 || line >= static_cast<int>(m_lines.size())) return {};
+    changed = m_changed;
+    m_changed = false;
+    return m_lines[static_cast<size_t>(line)];
+}

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "util/tests/utGermanLocale.h"
+
+#include "post/mcPP_Line.h"
+#include "post/mcPP_MasterVariable.h"
+#include "post/mcPP_VariableTable.h"
+
+namespace {
+// What a variable prints in a template line: empty when the printing decision says no.
+std::string Print(mcPP_Variable& v)
+{
+    mcPP_Line line;
+    line.AddElement(std::make_unique<mcPP_InstanceVariable>(static_cast<mcPP_MasterVariable*>(&v)));
+    std::string out;
+    line.Append(out, false, 0);
+    return out;
+}
+
+struct Formatted : ::testing::Test {
+    mcPP_VariableTable table;
+    mcPP_MasterNumericVariable x{table, "X_POSITION", "[X|A||1.3]"};
+
+    std::string Printed(const char* format, double value)
+    {
+        EXPECT_EQ(x.ParseFormat(format), nullptr) << format;
+        x.SetValue(value);
+        x.MarkChanged();
+        return Print(x);
+    }
+};
+}  // namespace
+
+TEST_F(Formatted, PrintsByFormatPrefixScaleAndDecimalComma)
+{
+    EXPECT_EQ(x.GetKey(), "X");
+    struct Case {
+        const char* format;
+        double value;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"[F|A|F|1.0|60]", 2.5, "F150"},
+        {"[X|A||1,3]", 1.5, "1,500"},
+        {"[X|A||1.3]", -0.0004, "0.000"},
+        {"[X|A||1.3]", -0.004, "-0.004"},
+        {"[X|A||1.3]", 2e30, "0.000"},
+        {"[X|A||1.3]", -2e30, "0.000"},
+        {"[X|A||1.0]", -0.4, "-0"},  // no decimal point: the sign stays
+        {"[X|A|X|+08.2]", 3.14159, "X+0003.14"},
+        {"[X|A||-6.1]", 2.0, "2.0   "},
+        {"[X|A|A|1.3|-1]", 90.0, "A-90.000"},
+        {"[X|A||1.3|]", 1.0, "1.000"},  // empty scale is 1
+    };
+    for (const Case& c : cases) EXPECT_EQ(Printed(c.format, c.value), c.printed) << c.format;
+    EXPECT_EQ(x.GetKey(), "X");
+}
+
+TEST_F(Formatted, ChangedFlagDecidesPrinting)
+{
+    ASSERT_EQ(x.ParseFormat("[X|C|X|1.3]"), nullptr);
+    EXPECT_FALSE(x.IsAlwaysOutput());
+    x.SetValue(10.0);
+    EXPECT_EQ(Print(x), "X10.000");
+    x.SetValue(10.0);
+    EXPECT_EQ(Print(x), "");
+    x.MarkChanged();
+    EXPECT_EQ(Print(x), "X10.000");
+    x.SetValue(11.0);
+    bool changed = false;
+    EXPECT_EQ(x.GetFormattedText(changed), "X11.000");
+    EXPECT_TRUE(changed);  // looking does not clear it
+    EXPECT_EQ(Print(x), "X11.000");
+}
+
+TEST_F(Formatted, NumbersIgnoreTheUsersLocale)
+{
+    const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (!german) GTEST_SKIP() << "no German locale";
+    EXPECT_EQ(Printed("[X|A||1.3]", 1.5), "1.500");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST_F(Formatted, BadFormatsAreRefusedAndChangeNothing)
+{
+    struct Case {
+        const char* format;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"X|A||1.3]", "Format Error: No opening ["},
+        {"[X|A||1.3", "Format Error: No closing ]"},
+        {"[XA]", "Format Error: No | found"},
+        {"[|A||1.3]", "Format Error: Invalid name for variable"},
+        {"[X|B||1.3]", "Format Error: Output Always/Changed flag should be A or C"},
+        {"[X|AA||1.3]", "Format Error: | does not immediately follow Output Always/Changed flag"},
+        {"[X|A|1.3]", "Format Error: no | found to terminate prefix"},
+        {"[X|A||1.3|0]", "Format Error: invalid scale factor"},
+        {"[X|A||1.3|abc]", "Format Error: invalid scale factor"},
+        {"[X|A||]", "Format Error: invalid number format"},
+        // Only a width, a precision and printf flags reach the conversion.
+        {"[X|A||200.3]", "Format Error: invalid number format"},
+        {"[X|A||1.16]", "Format Error: invalid number format"},
+        {"[X|A||s]", "Format Error: invalid number format"},
+        {"[X|A||1.3f%n]", "Format Error: invalid number format"},
+        {"[X|A||1,3,]", "Format Error: invalid number format"},
+        {"[X|A||1.3,]", "Format Error: invalid number format"},
+        {"[X|A||*.3]", "Format Error: invalid number format"},
+    };
+    for (const Case& c : cases) {
+        const char* error = x.ParseFormat(c.format);
+        ASSERT_NE(error, nullptr) << c.format;
+        EXPECT_STREQ(error, c.error) << c.format;
+    }
+    EXPECT_EQ(x.GetKey(), "X");
+    EXPECT_EQ(Printed("[X|A||1.3]", 2.0), "2.000");
+    EXPECT_EQ(x.ParseFormat("[X|A||40.15]"), nullptr);
+}
+
+TEST(mcPP_MasterStringVariable, MultiLineTextSplitsAtLineFeeds)
+{
+    mcPP_VariableTable table;
+    mcPP_MasterStringVariable notes(table, "FILE_NOTES", "FILE_NOTES", true);
+    notes.SetText("first\r\n\r\nsecond");
+    EXPECT_EQ(notes.GetLines(), (std::vector<std::string>{"first", "", "second"}));
+    notes.SetText("first\n\nsecond\n");
+    EXPECT_EQ(notes.GetLines(), (std::vector<std::string>{"first", "second"}));
+    notes.SetText("");
+    EXPECT_EQ(notes.GetLines(), (std::vector<std::string>{""}));
+
+    // A line with the variable prints once per line of it.
+    notes.SetText("one\ntwo\nthree");
+    mcPP_Line line;
+    line.AddElement(new mcPP_ConstantVariable("("));
+    line.AddElement(new mcPP_InstanceVariable(&notes));
+    line.AddElement(new mcPP_CharVariable(')'));
+    ASSERT_EQ(line.GetLineCount(), 3);
+    std::string out;
+    for (int i = 0; i < 3; ++i) line.Append(out, false, i);
+    EXPECT_EQ(out, "(one)(two)(three)");
+    notes.SetText("only");
+    EXPECT_EQ(line.GetLineCount(), 1);  // not cached for a multi-line variable
+}
+
+TEST(mcPP_MasterStringVariable, TranslationPairsApplyInOrder)
+{
+    mcPP_VariableTable table;
+    mcPP_MasterStringVariable name(table, "TOOL_NAME", "TOOLNAME", false);
+    name.SetText("bad");
+    EXPECT_FALSE(name.SetSubstitution("abc"));
+    EXPECT_EQ(name.GetLines().front(), "bad");
+    EXPECT_TRUE(name.SetSubstitution("ab"));
+    EXPECT_EQ(name.GetLines().front(), "bbd");
+    EXPECT_TRUE(name.SetSubstitution("abbc"));
+    name.SetText("a");
+    EXPECT_EQ(name.GetLines().front(), "c");
+    EXPECT_EQ(name.GetWholeText(), "a");
+}
+
+TEST(mcPP_VariableTable, LooksUpByNameAndKeyWithoutCaseFirstWins)
+{
+    mcPP_VariableTable table;
+    mcPP_MasterNumericVariable x(table, "X_POSITION", "[X|A||1.3]");
+    mcPP_MasterNumericVariable twin(table, "x_position", "[X2|A||1.3]");
+    mcPP_MasterStringVariable units(table, "UNITS", "UNITS", false);
+    EXPECT_EQ(table.GetCount(), 2u);
+    EXPECT_EQ(table.FindByName("x_Position"), &x);
+    EXPECT_EQ(table.FindByKey("x"), &x);
+    EXPECT_EQ(table.FindByKey("units"), &units);
+    EXPECT_EQ(table.FindByKey("X2"), nullptr);
+}
+
+TEST(mcPP_Line, AbortMarkerOnlyInALeadingLiteral)
+{
+    mcPP_Line line;
+    std::string text;
+    EXPECT_FALSE(line.GetAbortText(text));
+    line.AddElement(new mcPP_ConstantVariable("<!>Stop here"));
+    ASSERT_TRUE(line.GetAbortText(text));
+    EXPECT_EQ(text, "Stop here");
+    mcPP_Line later;
+    later.AddElement(new mcPP_CharVariable('G'));
+    later.AddElement(new mcPP_ConstantVariable("<!>x"));
+    EXPECT_FALSE(later.GetAbortText(text));
+    char buffer[4];
+    EXPECT_EQ(later.Render(buffer, sizeof buffer, false, 0), 3u);
+    EXPECT_STREQ(buffer, "G<!");
+}
