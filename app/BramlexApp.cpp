@@ -54,6 +54,11 @@ std::wstring BramlexApp::GetUnitLabel() const
     return IsJobMetric() ? m_labelMetric : m_labelInches;
 }
 
+void BramlexApp::LoadNewJobMaterialBlock()
+{
+    m_materialBlock.LoadFromRegistry(NewFileMaterialSection);
+}
+
 namespace {
 const wchar_t* const kAppDefaults = L"AppDefaults";
 const wchar_t* const kGeometryFixingTimeout = L"ToolpathGeometryFixingTimeout";

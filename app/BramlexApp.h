@@ -48,6 +48,10 @@ public:
     // Takes the unit labels from the loaded language bundle (start-up, after the bundle).
     void LoadUnitLabels();
     mcMaterialBlock& GetMaterialBlock() { return m_materialBlock; }
+    // The settings section that keeps the block of a new job.
+    static constexpr const wchar_t* NewFileMaterialSection = L"NewFileMaterialBlock";
+    // Start-up and every new job: the job's block becomes the one of the new-job settings.
+    void LoadNewJobMaterialBlock();
 
     // The program option "ToolpathGeometryFixingTimeout" (section "AppDefaults"): the seconds
     // after which a Voronoi computation that keeps restarting may be given up.
