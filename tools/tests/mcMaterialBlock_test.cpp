@@ -279,6 +279,12 @@ TEST(mcMaterialBlock, StoredFormVersion5)
     // Surface byte of a block with Z on the surface.
     const Bytes surface = Store([](CArchive& ar) { Sheet(0).Serialize(ar); });
     EXPECT_EQ(surface[5], 1);
+
+    // A job without a block stores the unset box and reads back empty.
+    mcMaterialBlock empty;
+    Load(Store([&](CArchive& ar) { empty.Serialize(ar); }), [&](CArchive& ar) { read.Serialize(ar); });
+    EXPECT_TRUE(read.IsEmpty());
+    EXPECT_FALSE(read.IsMetric());
 }
 
 TEST(mcMaterialBlock, OlderRecordsReadWithTheirModes)
