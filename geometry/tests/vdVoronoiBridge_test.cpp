@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -524,7 +525,10 @@ TEST_F(VoronoiBridgeTest, RestartCountGoesIntoTheTextOnlyThroughOneNumberPlaceho
 
 TEST_F(VoronoiBridgeTest, ShippedEnglishTextsFormatTheRestartCount)
 {
-    const auto source = std::filesystem::path(__FILE__).parent_path() / "../../resources/Language/ENU/strings.txt";
+    // From the test's data folder: __FILE__ may be relative to the build folder.
+    const char* data = std::getenv("ZENTU_TEST_DATA");
+    ASSERT_TRUE(data);
+    const auto source = (std::filesystem::path(data) / "../../../resources/Language/ENU/strings.txt").lexically_normal();
     std::ifstream in(source, std::ios::binary);
     ASSERT_TRUE(in);
     std::stringstream text;
