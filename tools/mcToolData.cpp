@@ -45,29 +45,22 @@ mcToolData& mcToolData::operator=(const mcToolData& other)
 
 void mcToolData::CopyFrom(const mcToolData& other, bool metric)
 {
-    if (this == &other) {
-        // Only the units can change.
-        if (metric != m_inMM) {
-            const double f = metric ? kInch : kPerInch;
-            m_toolDia *= f;
-            m_stepdown *= f;
-            m_stepover *= f;
-            m_clearStepover *= f;
-            m_inMM = metric;
-        }
-        return;
+    if (this != &other) {
+        m_inMM = other.m_inMM;
+        m_toolDia = other.m_toolDia;
+        m_stepdown = other.m_stepdown;
+        m_stepover = other.m_stepover;
+        m_clearStepover = other.m_clearStepover;
+        m_feedRate = other.m_feedRate;
+        m_plungeRate = other.m_plungeRate;
+        m_rateUnits = other.m_rateUnits;
+        m_spindleSpeed = other.m_spindleSpeed;
+        m_toolNumber = other.m_toolNumber;
+        m_name = other.m_name;
+        m_notes = other.m_notes;
+        m_groupPath = other.m_groupPath;
+        CopyParameters(&other);
     }
-    m_inMM = other.m_inMM;
-    m_toolDia = other.m_toolDia;
-    m_stepdown = other.m_stepdown;
-    m_stepover = other.m_stepover;
-    m_clearStepover = other.m_clearStepover;
-    m_feedRate = other.m_feedRate;
-    m_plungeRate = other.m_plungeRate;
-    m_rateUnits = other.m_rateUnits;
-    m_spindleSpeed = other.m_spindleSpeed;
-    m_toolNumber = other.m_toolNumber;
-    m_name = other.m_name;
     if (metric != m_inMM) {
         const double f = metric ? kInch : kPerInch;
         m_toolDia *= f;
@@ -76,9 +69,6 @@ void mcToolData::CopyFrom(const mcToolData& other, bool metric)
         m_clearStepover *= f;
     }
     m_inMM = metric;
-    m_notes = other.m_notes;
-    m_groupPath = other.m_groupPath;
-    CopyParameters(&other);
 }
 
 void mcToolData::SetName(const char* name)

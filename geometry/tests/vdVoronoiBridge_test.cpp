@@ -9,12 +9,12 @@
 #include "geometry/vdVisitor.h"
 #include "util/utLanguageBundle.h"
 #include "util/utMessagePresenter.h"
+#include "util/tests/utTestStrings.h"
 #include "util/utStringTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -525,15 +525,7 @@ TEST_F(VoronoiBridgeTest, RestartCountGoesIntoTheTextOnlyThroughOneNumberPlaceho
 
 TEST_F(VoronoiBridgeTest, ShippedEnglishTextsFormatTheRestartCount)
 {
-    // From the test's data folder: __FILE__ may be relative to the build folder.
-    const char* data = std::getenv("ZENTU_TEST_DATA");
-    ASSERT_TRUE(data);
-    const auto source = (std::filesystem::path(data) / "../../../resources/Language/ENU/strings.txt").lexically_normal();
-    std::ifstream in(source, std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto table = utLanguageBundle::ParseStringTable(text.str());
+    const auto table = utShippedEnglishStrings();
     for (unsigned id : {103u, 116u, 212u, 721u})
         EXPECT_TRUE(table.count(id)) << id;
     m_strings->texts = table;

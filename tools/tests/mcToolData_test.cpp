@@ -9,28 +9,12 @@
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
-#include "util/utStringTable.h"
 #include "util/tests/utTempFolder.h"
+#include "util/tests/utTestStrings.h"
 
 using namespace archive_bytes;
 
 namespace {
-class MapStrings : public utStringSource {
-public:
-    explicit MapStrings(std::map<unsigned, std::wstring> strings) : m_strings(std::move(strings)) {}
-    bool Find(unsigned id, std::wstring& text) const override
-    {
-        auto it = m_strings.find(id);
-        if (it == m_strings.end())
-            return false;
-        text = it->second;
-        return true;
-    }
-
-private:
-    std::map<unsigned, std::wstring> m_strings;
-};
-
 // Each message text is its own id, so a test reads which checks failed.
 struct NumberStrings {
     NumberStrings()
@@ -38,9 +22,9 @@ struct NumberStrings {
         std::map<unsigned, std::wstring> table;
         for (unsigned id : {174u, 175u, 176u, 177u, 178u, 179u, 230u, 231u, 233u, 234u, 235u, 236u, 253u, 288u})
             table[id] = L"#" + std::to_wstring(id);
-        utSetStringSource(std::make_shared<MapStrings>(table));
+        m_strings = std::make_unique<utScopedStrings>(table);
     }
-    ~NumberStrings() { utSetStringSource(nullptr); }
+    std::unique_ptr<utScopedStrings> m_strings;
 };
 
 mcToolData ValidData()

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "tools/mcBallNoseTool.h"
 #include "tools/mcDiamondDragTool.h"
@@ -18,7 +14,6 @@
 #include "tools/mcToolGroupMarker.h"
 #include "tools/mcVBitTool.h"
 #include "tools/tests/mcToolTestKit.h"
-#include "util/utLanguageBundle.h"
 
 using namespace archive_bytes;
 using namespace tool_kit;
@@ -279,15 +274,7 @@ TEST(mcToolKinds, GroupMarkerNames)
 
 TEST(mcToolKinds, ShippedEnglishTextsDescribeEveryKind)
 {
-    // The tests run in their folder's tests/data sibling; the shipped texts are at the top.
-    const char* data = std::getenv("ZENTU_TEST_DATA");
-    ASSERT_TRUE(data);
-    const auto source = (std::filesystem::path(data) / "../../../resources/Language/ENU/strings.txt").lexically_normal();
-    std::ifstream in(source, std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto table = utLanguageBundle::ParseStringTable(text.str());
+    const auto table = utShippedEnglishStrings();
     for (unsigned id : {125u, 126u, 145u, 146u, 174u, 175u, 176u, 177u, 178u, 179u, 230u, 231u, 233u, 234u, 235u, 236u,
                         253u, 264u, 265u, 288u, 330u, 357u, 367u, 407u, 411u, 788u})
         EXPECT_TRUE(table.count(id)) << id;

@@ -1,40 +1,17 @@
 // What the tool tests share: cutting data, a string table for a test's lifetime, and tools written
 // to and read from archive bytes.
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/tests/ArchiveBytes.h"
 #include "tools/mcTool.h"
-#include "util/utStringTable.h"
+#include "util/tests/utTestStrings.h"
 
 namespace tool_kit {
 
-class MapStrings : public utStringSource {
-public:
-    explicit MapStrings(std::map<unsigned, std::wstring> strings) : m_strings(std::move(strings)) {}
-    bool Find(unsigned id, std::wstring& text) const override
-    {
-        auto it = m_strings.find(id);
-        if (it == m_strings.end())
-            return false;
-        text = it->second;
-        return true;
-    }
-
-private:
-    std::map<unsigned, std::wstring> m_strings;
-};
-
-// Installs a string table for its lifetime (an empty one: no strings at all).
-struct Strings {
-    explicit Strings(std::map<unsigned, std::wstring> table = {})
-    {
-        utSetStringSource(std::make_shared<MapStrings>(std::move(table)));
-    }
-    ~Strings() { utSetStringSource(nullptr); }
-};
+// A string table for a test's lifetime.
+using Strings = utScopedStrings;
 
 // Cutting data of a tool of that diameter, with rates and a stepdown of a quarter diameter.
 inline mcToolData Data(bool metric, double diameter, const char* name = nullptr)
