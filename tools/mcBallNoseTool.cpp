@@ -5,11 +5,6 @@
 
 IMPLEMENT_SERIAL(mcBallNoseTool, mcTool, 1)
 
-namespace {
-constexpr unsigned kDescription = 264;
-// The bulge of a quarter circle: tan(22.5 degrees).
-constexpr double kQuarterBulge = 0.41421356237309515;
-}  // namespace
 
 mcBallNoseTool::mcBallNoseTool() { m_kind = mcToolBallNose; }
 
@@ -34,7 +29,7 @@ std::wstring mcBallNoseTool::GetDescription() const
 {
     // This text has no space of its own before the units.
     const std::wstring units = IsMetric() ? UnitsLabel() : L" " + UnitsLabel();
-    return FormatText(kDescription, {LengthText(Diameter()), units});
+    return FormatText(kDescriptionId, {LengthText(Diameter()), units});
 }
 
 void mcBallNoseTool::SetDefaultName() { SetName(GetDescription()); }

@@ -17,4 +17,7 @@ public:
 
 protected:
     bool BuildProfile() override;
+
+private:
+    static constexpr unsigned kDescriptionId = 264;
 };

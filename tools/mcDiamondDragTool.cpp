@@ -4,11 +4,6 @@
 
 IMPLEMENT_SERIAL(mcDiamondDragTool, mcVBitTool, 1)
 
-namespace {
-constexpr unsigned kDescription = 367;
-// Single-precision 25.4: the length fields convert with it.
-constexpr double kInchF = static_cast<double>(25.4f);
-}  // namespace
 
 mcDiamondDragTool::mcDiamondDragTool() { m_kind = mcToolDiamondDrag; }
 
@@ -23,7 +18,7 @@ mcDiamondDragTool::mcDiamondDragTool(double lineWidth, double includedAngle, con
 
 std::wstring mcDiamondDragTool::GetDescription() const
 {
-    return FormatText(kDescription, {AngleText(m_angle), LengthText(m_lineWidth), UnitsLabel()});
+    return FormatText(kDescriptionId, {AngleText(m_angle), LengthText(m_lineWidth), UnitsLabel()});
 }
 
 std::unique_ptr<mcTool> mcDiamondDragTool::Clone(bool metric) const
@@ -34,7 +29,7 @@ std::unique_ptr<mcTool> mcDiamondDragTool::Clone(bool metric) const
     tool->CopyVBitFields(*this);
     tool->m_lineWidth = m_lineWidth;
     if (metric != IsMetric())
-        tool->m_lineWidth = metric ? m_lineWidth * kInchF : m_lineWidth / kInchF;
+        tool->m_lineWidth = metric ? m_lineWidth * static_cast<double>(kMmPerInchF) : m_lineWidth / static_cast<double>(kMmPerInchF);
     return tool;
 }
 

@@ -21,5 +21,6 @@ public:
     double GetLineWidth() const { return m_lineWidth; }
 
 private:
+    static constexpr unsigned kDescriptionId = 367;
     double m_lineWidth = 0.1;
 };

@@ -6,11 +6,6 @@
 
 IMPLEMENT_SERIAL(mcDrillTool, mcTool, 1)
 
-namespace {
-constexpr unsigned kDescription = 357;
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
-constexpr double kFeedPerPlunge = 3.123;
-}  // namespace
 
 mcDrillTool::mcDrillTool() { m_kind = mcToolDrill; }
 
@@ -35,7 +30,7 @@ bool mcDrillTool::BuildProfile()
 
 std::wstring mcDrillTool::GetDescription() const
 {
-    return FormatText(kDescription, {LengthText(Diameter()), UnitsLabel()});
+    return FormatText(kDescriptionId, {LengthText(Diameter()), UnitsLabel()});
 }
 
 void mcDrillTool::SetDefaultName() { SetName(GetDescription()); }

@@ -25,6 +25,9 @@ protected:
     bool BuildProfile() override;
 
 private:
+    static constexpr unsigned kDescriptionId = 357;
+    // The feed rate of a drill is this times its plunge rate.
+    static constexpr double kFeedPerPlunge = 3.123;
     void FeedFromPlunge();
 
     double m_pointAngle = 0.0;

@@ -4,9 +4,6 @@
 
 IMPLEMENT_SERIAL(mcEndMillTool, mcTool, 1)
 
-namespace {
-constexpr unsigned kDescription = 145;
-}
 
 mcEndMillTool::mcEndMillTool() { m_kind = mcToolEndMill; }
 
@@ -30,7 +27,7 @@ bool mcEndMillTool::BuildProfile(double fluteLength)
 
 std::wstring mcEndMillTool::GetDescription() const
 {
-    return FormatText(kDescription, {LengthText(Diameter()), UnitsLabel()});
+    return FormatText(kDescriptionId, {LengthText(Diameter()), UnitsLabel()});
 }
 
 void mcEndMillTool::SetDefaultName() { SetName(GetDescription()); }

@@ -23,4 +23,7 @@ public:
 protected:
     bool BuildProfile() override;
     bool BuildProfile(double fluteLength);
+
+private:
+    static constexpr unsigned kDescriptionId = 145;
 };

@@ -6,12 +6,6 @@
 
 IMPLEMENT_SERIAL(mcEngravingTool, mcTool, 1)
 
-namespace {
-constexpr unsigned kDescription = 265;
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
-
-float SlopeOf(double angle) { return static_cast<float>(std::tan((90.0 - angle / 2.0) * kDegree)); }
-}  // namespace
 
 mcEngravingTool::mcEngravingTool() { m_kind = mcToolEngraving; }
 
@@ -77,7 +71,7 @@ double mcEngravingTool::GetIncludedAngle() const { return m_angle; }
 
 std::wstring mcEngravingTool::GetDescription() const
 {
-    return FormatText(kDescription,
+    return FormatText(kDescriptionId,
                       {AngleText(m_angle), TipText(2.0 * m_flatRadius), LengthText(Diameter()), UnitsLabel()});
 }
 

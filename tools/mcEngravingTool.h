@@ -28,6 +28,7 @@ protected:
     void GrowFields(double offset) override;
 
 private:
+    static constexpr unsigned kDescriptionId = 265;
     double m_angle = 0.0;
     float m_flatRadius = 0.0f;
     float m_slope = 0.0f;

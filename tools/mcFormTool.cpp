@@ -4,16 +4,12 @@
 
 IMPLEMENT_SERIAL(mcFormTool, mcTool, 1)
 
-namespace {
-constexpr unsigned kDescription = 330;
-constexpr double kSameProfile = 0.0001;
-}  // namespace
 
 mcFormTool::mcFormTool() { m_kind = mcToolForm; }
 
 std::wstring mcFormTool::GetDescription() const
 {
-    return FormatText(kDescription, {LengthText(Diameter()), UnitsLabel()});
+    return FormatText(kDescriptionId, {LengthText(Diameter()), UnitsLabel()});
 }
 
 void mcFormTool::SetDefaultName() { SetName(GetDescription()); }

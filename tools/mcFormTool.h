@@ -14,4 +14,9 @@ public:
     void SetDefaultName() override;
     // The same size and number and the same profile within 0.0001.
     bool IsSameTool(const CObject* other) const override;
+
+private:
+    static constexpr unsigned kDescriptionId = 330;
+    // Profiles this close count as the same.
+    static constexpr double kSameProfile = 0.0001;
 };

@@ -7,10 +7,6 @@
 
 IMPLEMENT_SERIAL(mcRadiusedEndMillTool, mcTool, 1)
 
-namespace {
-constexpr unsigned kDescription = 411;
-constexpr double kQuarterBulge = 0.41421356237309515;
-}  // namespace
 
 mcRadiusedEndMillTool::mcRadiusedEndMillTool() { m_kind = mcToolRadiusedEndMill; }
 
@@ -48,13 +44,13 @@ float mcRadiusedEndMillTool::GetTipRadius(bool metric) const { return ToUnits(m_
 
 std::wstring mcRadiusedEndMillTool::GetDescription() const
 {
-    return FormatText(kDescription, {TipText(m_tipRadius), LengthText(Diameter()), UnitsLabel()});
+    return FormatText(kDescriptionId, {TipText(m_tipRadius), LengthText(Diameter()), UnitsLabel()});
 }
 
 void mcRadiusedEndMillTool::SetDefaultName()
 {
     // The name gives the tip's diameter where the description gives its radius.
-    SetName(FormatText(kDescription, {TipText(2.0 * m_tipRadius), LengthText(Diameter()), UnitsLabel()}));
+    SetName(FormatText(kDescriptionId, {TipText(2.0 * m_tipRadius), LengthText(Diameter()), UnitsLabel()}));
 }
 
 std::unique_ptr<mcTool> mcRadiusedEndMillTool::Clone(bool metric) const

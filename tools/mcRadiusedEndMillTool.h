@@ -22,5 +22,6 @@ protected:
     void GrowFields(double offset) override;
 
 private:
+    static constexpr unsigned kDescriptionId = 411;
     float m_tipRadius = 0.0f;
 };

@@ -8,13 +8,6 @@
 
 IMPLEMENT_SERIAL(mcRadiusedEngravingTool, mcTool, 1)
 
-namespace {
-constexpr unsigned kDescription = 407;
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
-constexpr double kLargestAngle = 179.9;
-
-float SlopeOf(double angle) { return static_cast<float>(std::tan((90.0 - angle / 2.0) * kDegree)); }
-}  // namespace
 
 mcRadiusedEngravingTool::mcRadiusedEngravingTool() { m_kind = mcToolRadiusedEngraving; }
 
@@ -71,13 +64,13 @@ double mcRadiusedEngravingTool::GetIncludedAngle() const { return m_angle; }
 
 std::wstring mcRadiusedEngravingTool::GetDescription() const
 {
-    return FormatText(kDescription, {AngleText(m_angle), TipText(m_tipRadius), LengthText(Diameter()), UnitsLabel()});
+    return FormatText(kDescriptionId, {AngleText(m_angle), TipText(m_tipRadius), LengthText(Diameter()), UnitsLabel()});
 }
 
 void mcRadiusedEngravingTool::SetDefaultName()
 {
     // The name gives the tip's diameter where the description gives its radius.
-    SetName(FormatText(kDescription,
+    SetName(FormatText(kDescriptionId,
                        {AngleText(m_angle), TipText(2.0 * m_tipRadius), LengthText(Diameter()), UnitsLabel()}));
 }
 

@@ -30,6 +30,8 @@ protected:
     void GrowFields(double offset) override;
 
 private:
+    static constexpr unsigned kDescriptionId = 407;
+    static constexpr double kLargestAngle = 179.9;
     double m_angle = 0.0;
     float m_tipRadius = 0.0f;
     float m_slope = 0.0f;

@@ -14,21 +14,6 @@
 
 IMPLEMENT_SERIAL(mcTool, CObject, 1)
 
-namespace {
-// 25.4 rounded to single precision: the single-precision fields convert with it.
-constexpr float kInchF = 25.4f;
-constexpr double kInch = 25.4;
-constexpr double kPerInch = 0.03937007874;
-// Flattening tolerance of the profile for the outlines and for Bezier profiles.
-constexpr double kFlattenMm = 0.001;
-constexpr double kFlattenInch = 0.0000393700787;
-// Unit labels of the descriptions.
-constexpr unsigned kMillimetresLabel = 125;
-constexpr unsigned kInchesLabel = 126;
-// Pass arithmetic, comparisons.
-constexpr double kSameTolerance = 0.001;
-constexpr double kPi = 3.14159265358979323846;
-}  // namespace
 
 mcTool::mcTool() : m_contact(std::make_unique<mcToolContactData>())
 {
@@ -52,21 +37,21 @@ float mcTool::ToUnits(float value, bool metric) const
 {
     if (metric == IsMetric())
         return value;
-    return metric ? value * kInchF : value / kInchF;
+    return metric ? value * kMmPerInchF : value / kMmPerInchF;
 }
 
 float mcTool::FromUnits(float value, bool metric) const
 {
     if (metric == IsMetric())
         return value;
-    return metric ? value / kInchF : value * kInchF;
+    return metric ? value / kMmPerInchF : value * kMmPerInchF;
 }
 
 double mcTool::ToUnits(double value, bool metric) const
 {
     if (metric == IsMetric())
         return value;
-    return metric ? value * kInch : value * kPerInch;
+    return metric ? value * mcToolData::kMmPerInch : value * mcToolData::kInchPerMm;
 }
 
 float mcTool::GetRadius(bool metric) const { return ToUnits(m_radius, metric); }
@@ -245,6 +230,11 @@ bool mcTool::InstallContour(const vdContour& contour)
     return SetProfile(geSpanProfile::CreateFromContour(&contour));
 }
 
+float mcTool::SlopeOf(double includedAngle)
+{
+    return static_cast<float>(std::tan((90.0 - includedAngle / 2.0) * kDegree));
+}
+
 double mcTool::ContourTolerance() const { return IsMetric() ? 0.01 : 0.0003937007874; }
 
 bool mcTool::BuildProfile() { return false; }
@@ -278,7 +268,7 @@ bool mcTool::CopyFrom(const mcTool& other, bool metric)
     if (!m_heightTable || !m_radiusTable)
         return false;
     if (metric != other.IsMetric()) {
-        const double f = metric ? kInch : kPerInch;
+        const double f = metric ? mcToolData::kMmPerInch : mcToolData::kInchPerMm;
         m_heightTable->Scale(f);
         m_radiusTable->Scale(f);
         if (m_profile)
@@ -316,7 +306,7 @@ void mcTool::BuildOutlines()
     std::vector<gePoint2> profile;
     if (!m_profile->FlattenToPoints(profile, IsMetric() ? kFlattenMm : kFlattenInch) || profile.empty())
         return;
-    const double toRad = kPi / 180.0;
+    const double toRad = kDegree;
     for (int k = 0; k < mcToolContactData::kOutlineCount; ++k) {
         std::vector<gePoint3>& pts = m_contact->m_outlines[k].points;
         const double start = 30.0 * k;
@@ -338,7 +328,7 @@ void mcTool::BuildOutlines()
                 pts.emplace_back(0.0, 0.0, p.y);
                 pts.emplace_back(0.0, p.x, p.y);
                 for (int i = 0; i <= 20; ++i) {
-                    const double t = kPi / 10.0 * i;
+                    const double t = 18.0 * kDegree * i;
                     pts.emplace_back(p.x * std::sin(t), p.x * std::cos(t), p.y);
                 }
                 pts.emplace_back(0.0, 0.0, p.y);
@@ -356,7 +346,7 @@ const std::vector<gePoint3>& mcTool::GetOutline(bool metric, bool cycle) const
     const uint32_t counter = contact.m_outlineCounter++;
     mcToolContactData::Outline& outline = contact.m_outlines[cycle ? counter % mcToolContactData::kOutlineCount : 0];
     if (outline.metric != metric) {
-        const double f = outline.metric ? kPerInch : kInch;
+        const double f = outline.metric ? mcToolData::kInchPerMm : mcToolData::kMmPerInch;
         for (gePoint3& p : outline.points)
             p = gePoint3(p.x * f, p.y * f, p.z * f);
         outline.metric = metric;
@@ -406,7 +396,7 @@ std::wstring mcTool::AngleText(double degrees) { return utFormatDouble(degrees, 
 
 std::wstring mcTool::TipText(double value) { return utFormatDouble(value, 1, 3, 1); }
 
-std::wstring mcTool::UnitsLabel() const { return utGetString(IsMetric() ? kMillimetresLabel : kInchesLabel); }
+std::wstring mcTool::UnitsLabel() const { return utGetString(IsMetric() ? kMillimetresLabelId : kInchesLabelId); }
 
 // ---------------------------------------------------------------------------------------------
 // Stored form
@@ -423,7 +413,7 @@ int32_t mcTool::ReadKindVersion(CArchive& ar, int32_t newest, bool onlyNewest, c
 namespace {
 // A legacy table slot: a table the tool owns from now on. A reference to a table read before
 // belongs to someone else, so the tool keeps its own copy.
-std::unique_ptr<utCurveInterpolator> ReadTable(CArchive& ar)
+std::unique_ptr<utCurveInterpolator> ReadLegacyTable(CArchive& ar)
 {
     bool created = false;
     CObject* obj = ar.ReadObject(RUNTIME_CLASS(utCurveInterpolator), &created);
@@ -436,7 +426,7 @@ std::unique_ptr<utCurveInterpolator> ReadTable(CArchive& ar)
 }
 
 // The legacy parameter slot: read and dropped.
-void SkipParameterList(CArchive& ar)
+void SkipLegacyParameters(CArchive& ar)
 {
     bool created = false;
     CObject* obj = ar.ReadObject(RUNTIME_CLASS(utParameterList), &created);
@@ -476,8 +466,8 @@ void mcTool::Serialize(CArchive& ar)
     m_kind = kind;
     m_data.Serialize(ar);
     m_profile.reset();
-    m_heightTable = ReadTable(ar);
-    m_radiusTable = ReadTable(ar);
+    m_heightTable = ReadLegacyTable(ar);
+    m_radiusTable = ReadLegacyTable(ar);
     int32_t n = 0;
     ar >> n;
     if (n > 0) {
@@ -508,6 +498,6 @@ void mcTool::Serialize(CArchive& ar)
         uint8_t uuid[16];
         ar.ReadExact(uuid, sizeof uuid);
         utUuidFromBytes(m_uuid, uuid);
-        SkipParameterList(ar);
+        SkipLegacyParameters(ar);
     }
 }

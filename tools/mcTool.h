@@ -129,6 +129,14 @@ public:
     const std::vector<gePoint3>& GetOutline(bool metric, bool cycle) const;
 
 protected:
+    // 25.4 rounded to single precision: the single-precision fields convert with it.
+    static constexpr float kMmPerInchF = 25.4f;
+    static constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    // The bulge of a quarter circle: tan(22.5 degrees).
+    static constexpr double kQuarterBulge = 0.41421356237309515;
+    // Height gained per unit of radius on a cone of that included angle: tan(90 - angle / 2).
+    static float SlopeOf(double includedAngle);
+
     // A single-precision length in the tool's units, in the units asked for, and back.
     float ToUnits(float value, bool metric) const;
     float FromUnits(float value, bool metric) const;
@@ -159,6 +167,18 @@ protected:
     double Diameter() const { return 2.0 * static_cast<double>(m_radius); }
 
     void BuildOutlines();
+
+private:
+    // Flattening tolerances of the outlines and of Bezier profiles.
+    static constexpr double kFlattenMm = 0.001;
+    static constexpr double kFlattenInch = 0.0000393700787;
+    // Unit labels of the descriptions.
+    static constexpr unsigned kMillimetresLabelId = 125;
+    static constexpr unsigned kInchesLabelId = 126;
+    // Steppings and feeds within this count as the same.
+    static constexpr double kSameTolerance = 0.001;
+
+protected:
 
     UUID m_uuid{};
     int m_kind = mcToolBallNose;

@@ -11,30 +11,13 @@
 
 IMPLEMENT_SERIAL(mcToolData, CObject, 1)
 
-namespace {
-constexpr double kInch = 25.4;
-constexpr double kPerInch = 0.03937007874;
-
-// Message texts of the checks.
-constexpr unsigned kValidateHeading = 230;
-constexpr unsigned kBadDiameter = 231;
-constexpr unsigned kBadStepdown = 233;
-constexpr unsigned kBadSpindle = 234;
-constexpr unsigned kBadFeed = 235;
-constexpr unsigned kBadPlunge = 236;
-constexpr unsigned kBadStepover = 253;
-constexpr unsigned kBadClearStepover = 288;
-// A stepover wider than this share of the diameter leaves ridges between passes.
-constexpr double kMostStepover = 0.51;
-
-std::wstring StringOrUnknown(unsigned id)
+std::wstring mcToolData::StringOrUnknown(unsigned id)
 {
     std::wstring text;
     if (!utLoadString(id, text))
         text = utUnknownStringText;
     return text;
 }
-}  // namespace
 
 mcToolData& mcToolData::operator=(const mcToolData& other)
 {
@@ -62,7 +45,7 @@ void mcToolData::CopyFrom(const mcToolData& other, bool metric)
         CopyParameters(&other);
     }
     if (metric != m_inMM) {
-        const double f = metric ? kInch : kPerInch;
+        const double f = metric ? kMmPerInch : kInchPerMm;
         m_toolDia *= f;
         m_stepdown *= f;
         m_stepover *= f;
@@ -131,21 +114,21 @@ bool mcToolData::Validate(bool showMessage, bool checkStepover, bool checkCleara
 {
     std::vector<unsigned> failed;
     if (!(m_toolDia > 0.0))
-        failed.push_back(kBadDiameter);
+        failed.push_back(kBadDiameterId);
     if (!(m_stepdown > 0.0))
-        failed.push_back(kBadStepdown);
+        failed.push_back(kBadStepdownId);
     if (checkStepover) {
         if (!(m_stepover > 0.0) || m_stepover > kMostStepover * m_toolDia)
-            failed.push_back(kBadStepover);
+            failed.push_back(kBadStepoverId);
         else if (checkClearance && (!(m_clearStepover > 0.0) || m_clearStepover > kMostStepover * m_toolDia))
-            failed.push_back(kBadClearStepover);
+            failed.push_back(kBadClearStepoverId);
     }
     if (!(m_feedRate > 0.0))
-        failed.push_back(kBadFeed);
+        failed.push_back(kBadFeedId);
     if (!(m_plungeRate > 0.0))
-        failed.push_back(kBadPlunge);
+        failed.push_back(kBadPlungeId);
     if (!(m_spindleSpeed > 0))
-        failed.push_back(kBadSpindle);
+        failed.push_back(kBadSpindleId);
 
     std::wstring text;
     for (unsigned id : failed) {
@@ -156,7 +139,7 @@ bool mcToolData::Validate(bool showMessage, bool checkStepover, bool checkCleara
     if (messages)
         *messages = text;
     if (!failed.empty() && showMessage)
-        utMessageBox(StringOrUnknown(kValidateHeading) + L"\n\n" + text, MB_USERICON);
+        utMessageBox(StringOrUnknown(kValidateHeadingId) + L"\n\n" + text, MB_USERICON);
     return failed.empty();
 }
 

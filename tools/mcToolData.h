@@ -28,6 +28,9 @@ public:
     static constexpr int32_t kVersion = 5;
     // The string ids of the rate-unit labels start here (code 0).
     static constexpr unsigned kRateUnitsLabelId = 174;
+    // Length conversions of the double-precision values.
+    static constexpr double kMmPerInch = 25.4;
+    static constexpr double kInchPerMm = 0.03937007874;
 
     mcToolData() = default;
     mcToolData(const mcToolData& other) : CObject(), utParameterObject() { CopyFrom(other, other.m_inMM); }
@@ -93,6 +96,21 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
+    // Message texts of the checks.
+    static constexpr unsigned kValidateHeadingId = 230;
+    static constexpr unsigned kBadDiameterId = 231;
+    static constexpr unsigned kBadStepdownId = 233;
+    static constexpr unsigned kBadSpindleId = 234;
+    static constexpr unsigned kBadFeedId = 235;
+    static constexpr unsigned kBadPlungeId = 236;
+    static constexpr unsigned kBadStepoverId = 253;
+    static constexpr unsigned kBadClearStepoverId = 288;
+    // A stepover wider than this share of the diameter leaves ridges between passes.
+    static constexpr double kMostStepover = 0.51;
+
+    // The text of a string id, or the text shown for a missing one.
+    static std::wstring StringOrUnknown(unsigned id);
+
     bool m_inMM = false;
     double m_toolDia = 0.0;
     double m_stepdown = 0.0;

@@ -5,9 +5,6 @@
 
 IMPLEMENT_SERIAL(mcToolGroupMarker, mcTool, 1)
 
-namespace {
-constexpr unsigned kGroupStartName = 788;
-}
 
 mcToolGroupMarker::mcToolGroupMarker() { m_kind = mcToolGroupStart; }
 
@@ -15,7 +12,7 @@ mcToolGroupMarker::mcToolGroupMarker(int kind, const mcToolData& data) : mcTool(
 {
     std::wstring name = L"ToolGroup - End";
     std::wstring start;
-    if (kind == mcToolGroupStart && utLoadString(kGroupStartName, start))
+    if (kind == mcToolGroupStart && utLoadString(kGroupStartNameId, start))
         name = start;
     SetName(name);
 }

@@ -20,5 +20,6 @@ public:
     void SetExpanded(bool expanded) { m_expanded = expanded; }
 
 private:
+    static constexpr unsigned kGroupStartNameId = 788;
     bool m_expanded = false;
 };

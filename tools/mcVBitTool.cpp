@@ -7,18 +7,13 @@
 
 IMPLEMENT_SERIAL(mcVBitTool, mcTool, 1)
 
-namespace {
-constexpr unsigned kDescription = 146;
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
-constexpr int kMostPasses = 100;
-}  // namespace
 
 mcVBitTool::mcVBitTool() { m_kind = mcToolVBit; }
 
 mcVBitTool::mcVBitTool(double includedAngle, const mcToolData& data) : mcTool(mcToolVBit, data)
 {
     m_angle = includedAngle;
-    m_slope = static_cast<float>(std::tan((90.0 - m_angle / 2.0) * kDegree));
+    m_slope = SlopeOf(m_angle);
     if (!m_data.GetName())
         mcVBitTool::SetDefaultName();
     mcVBitTool::BuildProfile();
@@ -76,7 +71,7 @@ int mcVBitTool::GetKindNumber() const { return mcToolVBit; }
 
 std::wstring mcVBitTool::VBitDescription() const
 {
-    return FormatText(kDescription, {AngleText(m_angle), LengthText(Diameter()), UnitsLabel()});
+    return FormatText(kDescriptionId, {AngleText(m_angle), LengthText(Diameter()), UnitsLabel()});
 }
 
 std::wstring mcVBitTool::GetDescription() const { return VBitDescription(); }
@@ -115,7 +110,7 @@ void mcVBitTool::Serialize(CArchive& ar)
     }
     ReadKindVersion(ar, 1, true, L"mcVBitTool");
     ar >> m_angle;
-    m_slope = static_cast<float>(std::tan((90.0 - m_angle / 2.0) * kDegree));
+    m_slope = SlopeOf(m_angle);
     if (!HasTables())
         mcVBitTool::BuildProfile();
 }

@@ -28,6 +28,10 @@ public:
     virtual int GetKindNumber() const;
 
 protected:
+    static constexpr unsigned kDescriptionId = 146;
+    // Passes counted at the most.
+    static constexpr int kMostPasses = 100;
+
     bool BuildProfile() override;
     std::wstring VBitDescription() const;
     void CopyVBitFields(const mcVBitTool& from);
