@@ -544,3 +544,15 @@ TEST(mcToolKinds, KindsRebuildAProfileTheRecordLacks)
         EXPECT_FLOAT_EQ(back->GetHeight(true), tool->GetHeight(true));
     }
 }
+
+TEST(mcToolKinds, CutShortRecordsFailAsArchiveErrors)
+{
+    for (const auto& tool : EveryKind(true)) {
+        SCOPED_TRACE(tool->GetKind());
+        const Bytes bytes = StoreObject(*tool);
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            const Bytes cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
+            EXPECT_THROW(LoadObject(cut), CArchiveException) << n << " of " << bytes.size();
+        }
+    }
+}
