@@ -9,6 +9,7 @@
 #include "geometry/vdVisitor.h"
 #include "util/utLanguageBundle.h"
 #include "util/utMessagePresenter.h"
+#include "util/tests/utTestStrings.h"
 #include "util/utStringTable.h"
 
 #include <gtest/gtest.h>
@@ -525,15 +526,7 @@ TEST_F(VoronoiBridgeTest, RestartCountGoesIntoTheTextOnlyThroughOneNumberPlaceho
 
 TEST_F(VoronoiBridgeTest, ShippedEnglishTextsFormatTheRestartCount)
 {
-    // The test runner names this folder's data folder; the source path may be relative to the build.
-    const char* data = std::getenv("ZENTU_TEST_DATA");
-    const auto source = (data ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path()) /
-                        "../../resources/Language/ENU/strings.txt";
-    std::ifstream in(source, std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto table = utLanguageBundle::ParseStringTable(text.str());
+    const auto table = utShippedEnglishStrings();
     for (unsigned id : {103u, 116u, 212u, 721u})
         EXPECT_TRUE(table.count(id)) << id;
     m_strings->texts = table;
