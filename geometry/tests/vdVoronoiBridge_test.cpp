@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -524,7 +525,10 @@ TEST_F(VoronoiBridgeTest, RestartCountGoesIntoTheTextOnlyThroughOneNumberPlaceho
 
 TEST_F(VoronoiBridgeTest, ShippedEnglishTextsFormatTheRestartCount)
 {
-    const auto source = std::filesystem::path(__FILE__).parent_path() / "../../resources/Language/ENU/strings.txt";
+    // The test data folder is geometry/tests/data; __FILE__ may be relative to the build folder.
+    const char* data = std::getenv("ZENTU_TEST_DATA");
+    const auto tests = data ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
+    const auto source = tests / "../../resources/Language/ENU/strings.txt";
     std::ifstream in(source, std::ios::binary);
     ASSERT_TRUE(in);
     std::stringstream text;

@@ -205,6 +205,68 @@ TEST(VoronoiKit, OpenPolylineIsOffsetAllRound)
     EXPECT_GT(kit.InnerEdges().size(), 0u);
 }
 
+TEST(VoronoiKit, PiecesRunBothWaysCountTheirTurns)
+{
+    // A square whose top runs out past its corner and straight back: the spike is one segment run
+    // both ways, whose two sides face the outside. The square traced twice encloses its inside
+    // twice; traced once each way it encloses nothing.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<XY>> loops;
+        int turns;        // of the square's sides
+        double inner;     // largest clearance on the left
+    };
+    const std::vector<XY> spiked{{0, 0}, {10, 0}, {10, 10}, {11, 10}, {0, 10}};
+    const Case cases[] = {
+        {"spike", {spiked}, 1, 5.0},
+        {"twice", {Square(0, 0, 10), Square(0, 0, 10)}, 2, 5.0},
+        {"each way", {Square(0, 0, 10), Square(0, 0, 10, false)}, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietKit kit;
+        for (const auto& loop : c.loops)
+            AddPolyline(kit, loop);
+        kit.ComputeVD();
+        int spikes = 0;
+        for (int i = 0; i < kit.SegmentCount(); ++i) {
+            const vdKitSegmentSite& s = kit.Segment(i);
+            const vdKitXY a = kit.ToWorld({kit.Point(s.start).x, kit.Point(s.start).y});
+            const vdKitXY b = kit.ToWorld({kit.Point(s.end).x, kit.Point(s.end).y});
+            if (a.x > 10 || b.x > 10) {
+                ++spikes;
+                EXPECT_EQ(s.turns, 0);
+            } else {
+                EXPECT_EQ(s.turns, c.turns);
+            }
+        }
+        EXPECT_EQ(kit.SegmentCount(), 4 + spikes);
+        EXPECT_NEAR(MaxClearance(kit, vdSideLeft), c.inner, 1e-9);
+        ExpectSoundDiagram(kit);
+    }
+
+    // The segments' own sides (for offsets on a side) leave the spike to its surroundings.
+    QuietKit kit;
+    AddPolyline(kit, spiked);
+    kit.ComputeVD();
+    const double d = 0.5 * kit.Scale();
+    ASSERT_EQ(kit.ComputeOffset(d, true), 1);
+    for (const vdKitOffsetElement& el : kit.Offsets()[0]) {
+        const vdKitXY w = kit.ToWorld(el.point);
+        EXPECT_NEAR(std::max(std::abs(w.x - 5), std::abs(w.y - 5)), 4.5, 1e-9);
+    }
+    ASSERT_EQ(kit.ComputeOffset(d, false), 1);
+    int roundTip = 0;
+    for (const vdKitOffsetElement& el : kit.Offsets()[0]) {
+        EXPECT_NEAR(SiteDistance(kit, el.point, el.site), d, 1e-6 * d);
+        if (el.site.kind == vdSitePoint) {
+            const vdKitXY p = kit.ToWorld({kit.Point(el.site.index).x, kit.Point(el.site.index).y});
+            roundTip += std::abs(p.x - 11) < 1e-9 && std::abs(p.y - 10) < 1e-9;
+        }
+    }
+    EXPECT_EQ(roundTip, 1);
+}
+
 TEST(VoronoiKit, WithoutRescalingTheDiagramIsInTheCallersUnits)
 {
     QuietKit kit;
