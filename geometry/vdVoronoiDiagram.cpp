@@ -206,10 +206,19 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
                 const double d2 = SquaredDistanceToSite(n.x, n.y, s);
                 lo = std::min(lo, d2);
                 hi = std::max(hi, d2);
-                if (s.kind == vdSitePoint && n.inputPoint < 0) {
-                    const vdKitXY p = SitePoint(s.index);
-                    if (std::abs(p.x - n.x) < 1e-3 && std::abs(p.y - n.y) < 1e-3)
-                        n.inputPoint = s.index;
+                // A node at a point of the input: a point site around it, or the end of a
+                // segment around it (where segments meet at a crossing, the point's own cell
+                // may not reach the node).
+                auto at = [&](int point) {
+                    const vdKitXY p = SitePoint(point);
+                    if (n.inputPoint < 0 && std::abs(p.x - n.x) < 1e-3 && std::abs(p.y - n.y) < 1e-3)
+                        n.inputPoint = point;
+                };
+                if (s.kind == vdSitePoint)
+                    at(s.index);
+                else if (s.kind == vdSiteSegment) {
+                    at(m_sites.segments[s.index].start);
+                    at(m_sites.segments[s.index].end);
                 }
                 e = e->rot_next();
             } while (e != first && ++guard < 100000);

@@ -349,6 +349,63 @@ TEST(VoronoiKit, TangleOfCrossingSegmentsGivesASoundDiagram)
     ExpectSoundDiagram(kit);
 }
 
+TEST(VoronoiKit, InnerEdgesFollowTheWindingOfSelfCrossingLoops)
+{
+    // Closed loops that cross themselves and each other many times, one with a kink folded by
+    // the grid: every edge knows the winding number of the face it lies in, as counted directly.
+    unsigned state = 777;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return double((state >> 8) % 10000) / 100.0;
+    };
+    std::vector<std::vector<XY>> loops(3);
+    for (int i = 0; i < 25; ++i)
+        loops[0].push_back({next(), next()});
+    for (int i = 0; i < 12; ++i)
+        loops[1].push_back({next(), next()});
+    loops[2] = Square(20, 20, 50, false);
+    loops[2].insert(loops[2].begin() + 1, {20 + 1e-9, 20 + 3e-10}); // folds back onto the side
+    QuietKit kit;
+    for (const auto& loop : loops)
+        AddPolyline(kit, loop);
+    kit.ComputeVD();
+    ExpectSoundDiagram(kit);
+    auto winding = [&](XY p) {
+        int w = 0;
+        for (const auto& loop : loops)
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const XY a = loop[i], b = loop[(i + 1) % loop.size()];
+                const double cross = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+                if (a.y <= p.y && b.y > p.y && cross > 0)
+                    ++w;
+                else if (a.y > p.y && b.y <= p.y && cross < 0)
+                    --w;
+            }
+        return w;
+    };
+    kit.SelectInnerEdges(vdSideLeft);
+    std::vector<char> inner(kit.EdgeCount(), 0);
+    for (int e : kit.InnerEdges())
+        inner[e] = 1;
+    int checked = 0, positive = 0;
+    for (int e = 0; e < kit.EdgeCount(); ++e) {
+        const vdKitEdge& edge = kit.Edge(e);
+        const double r1 = kit.Node(edge.n1).clearance, r2 = kit.Node(edge.n2).clearance;
+        const double r = (r1 + r2) / 2;
+        vdKitXY p;
+        if (r > 1e9 || r < 1e-3 * kit.Scale() || !kit.EdgePointAt(e, r, p))
+            continue; // off to infinity, or too close to the input to tell the face apart
+        const vdKitXY w = kit.ToWorld(p);
+        const int expected = winding({w.x, w.y});
+        ASSERT_EQ(kit.Diagram()->EdgeWinding(e), expected) << "edge " << e << " at " << w.x << ", " << w.y;
+        EXPECT_EQ(inner[e] != 0, expected > 0) << "edge " << e;
+        ++checked;
+        positive += expected > 0;
+    }
+    EXPECT_GT(checked, 200);
+    EXPECT_GT(positive, 50);
+}
+
 TEST(VoronoiKit, EveryEdgeKindIsEvaluatedOnTheEdge)
 {
     // Reflex corner (parabolas and normals), an isolated point inside (point-point edges) and an arc.
