@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <list>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "externallibs/powerapx/src/apx_assert.h"
@@ -127,6 +130,7 @@ TEST(VoronoiSide, CurvesFittedInBothModesStayInsideTheirBands) {
         {"circle", {Circle({0, 0}, 10, 90)}},
         {"square", {Rect(0, 0, 10, 10)}},
         {"ring", {Circle({0, 0}, 10, 120), Circle({0, 0}, 6, 80, false)}},
+        {"narrow ring", {Circle({0, 0}, 10, 120), Circle({0, 0}, 9.7, 100, false)}},
     };
     for (const Shape& shape : shapes)
         for (int kind : {1, 2, 4})
@@ -146,6 +150,183 @@ TEST(VoronoiSide, CurvesFittedInBothModesStayInsideTheirBands) {
                     EXPECT_GT(s.elements[i], 0);
                 }
             }
+}
+
+
+Pt World(const CurveApproximation& a, Pt p) { return {p.x / a.Scale() + a.Offset().x, p.y / a.Scale() + a.Offset().y}; }
+
+TEST(VoronoiSide, ASideOfWidthZeroIsTheCurveItself) {
+    const auto square = Rect(0, 0, 10, 10);
+    struct Case {
+        double left, right;
+    } cases[] = {{0.0, -0.5}, {0.5, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "band " << c.left << " " << c.right);
+        CurveApproximation a;
+        a.SetParameters(2, c.left, c.right, false, true, true);
+        Feed(a, square, true);
+        ASSERT_TRUE(a.Prepare());
+        const ApxCurve& curve = *a.CurveSet()->curves[0];
+        const Boundary& zero = c.left == 0.0 ? curve.leftBoundary : curve.rightBoundary;
+        const Boundary& wide = c.left == 0.0 ? curve.rightBoundary : curve.leftBoundary;
+        ASSERT_FALSE(zero.empty());
+        for (const BoundaryPiece& p : zero) {
+            EXPECT_NEAR(SignedDist(World(a, p.start), square), 0.0, 1e-7);
+            EXPECT_NEAR(SignedDist(World(a, p.end), square), 0.0, 1e-7);
+        }
+        // The other band edge keeps its distance, on its side.
+        ASSERT_FALSE(wide.empty());
+        const double want = c.left == 0.0 ? c.right : c.left;
+        for (const BoundaryPiece& p : wide) EXPECT_NEAR(SignedDist(World(a, p.start), square), want, 0.01);
+        // The band nodes lie inside the band.
+        for (const BandNode& n : curve.m_anodes) {
+            const double d = SignedDist(World(a, n.pos), square);
+            EXPECT_GE(d, std::min(c.left, c.right) - 1e-7);
+            EXPECT_LE(d, std::max(c.left, c.right) + 1e-7);
+        }
+    }
+}
+
+// A square ring whose gap of 2 is narrower than the two bands of 1.5: the walls down the middle
+// of the gap split it, and each curve's band nodes stay on its own side.
+TEST(VoronoiSide, NestedCurvesWithOverlappingBandsKeepTheirNodesApart) {
+    const auto outer = Rect(0, 0, 10, 10), hole = Rect(2, 2, 8, 8, false);
+    CurveApproximation a;
+    a.SetParameters(2, 1.5, -1.5, false, true, true);
+    Feed(a, outer, true);
+    Feed(a, hole, true);
+    ASSERT_TRUE(a.Prepare());
+    const auto& curves = a.CurveSet()->curves;
+    ASSERT_EQ(curves.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& own = i == 0 ? outer : hole;
+        const auto& other = i == 0 ? hole : outer;
+        ASSERT_GT(curves[i]->m_anodes.size(), 3u);
+        for (const BandNode& n : curves[i]->m_anodes) {
+            const Pt p = World(a, n.pos);
+            EXPECT_LT(std::fabs(SignedDist(p, own)), std::fabs(SignedDist(p, other))) << i;
+        }
+        // The gap side of each band is the wall, as far from one curve as from the other.
+        const Boundary& gapSide = curves[i]->leftBoundary;
+        ASSERT_FALSE(gapSide.empty());
+        for (const BoundaryPiece& p : gapSide)
+            for (Pt q : {World(a, p.start), World(a, p.end)}) {
+                EXPECT_NEAR(std::fabs(SignedDist(q, own)), std::fabs(SignedDist(q, other)), 1e-6);
+                EXPECT_LE(std::fabs(SignedDist(q, own)), 1.5);
+            }
+    }
+}
+
+
+std::unique_ptr<ApxCurve> Curve(const std::vector<Pt>& pts, bool closed) {
+    auto c = std::make_unique<ApxCurve>(closed);
+    for (Pt p : pts) c->AddVertex(p.x, p.y);
+    return c;
+}
+
+// Unmarked inner nodes can form a cycle: around the gap of a ring narrower than the width, every
+// node of the gap lies within it. The wall walk must still end, without walls and within budget.
+TEST(VoronoiSide, TheWallWalkEndsOnACycleOfUnmarkedInnerNodes) {
+    ApxCurveSet set;
+    set.curves.push_back(Curve(Rect(0, 0, 1, 1), true));
+    set.curves.push_back(Curve(Rect(0.2, 0.2, 0.8, 0.8, false), true));
+    set.left = 0.15;
+    set.right = -0.15;
+    VoronoiState state;
+    ASSERT_TRUE(ComputeInputDiagram(state, set));
+    const vdVoronoiKit& kit = state.kit;
+    int start = -1;
+    for (int k = 0; k < kit.EdgeCount() && start < 0; ++k) {
+        const VEdge e(&kit, k);
+        const int n = e.getStartNode();
+        if (e.getLeftSite().getCurveID() * e.getRightSite().getCurveID() == 2 && VNode(&kit, n).inputPoint() < 0 &&
+            VNode(&kit, n).clearance() < 0.15)
+            start = n;
+    }
+    ASSERT_GE(start, 0);
+    SideOffsets side(state, set, 0.15, state.isolated[0]);
+    EXPECT_FALSE(side.AddMedialWalls(-1, start, false));
+    EXPECT_FALSE(side.Exhausted());
+    EXPECT_TRUE(state.offsets.empty());
+}
+
+// The band pinched to a point where the right band edge touches the left one: the walk meets a
+// node without clearance and the curve gets no band nodes; a dent that stops short leaves them.
+TEST(VoronoiSide, ABandPinchedToNothingGivesNoNodes) {
+    for (double dent : {1.0, 1.5}) {
+        SCOPED_TRACE(dent);
+        ApxCurveSet set;
+        set.curves.push_back(Curve(Rect(-1.5, -1.5, 1.5, 1.5), true));
+        set.left = 0.5;
+        set.right = -0.5;
+        VoronoiState state;
+        auto chain = [&](const std::vector<Pt>& pts) {
+            for (size_t i = 0; i < pts.size(); ++i) {
+                OffsetElement el;
+                el.start = pts[i];
+                el.end = pts[(i + 1) % pts.size()];
+                el.id1 = 1;
+                state.offsets.push_back(el);
+            }
+        };
+        chain(Rect(-1, -1, 1, 1));
+        state.marker = state.offsets.size();
+        chain({{-2, -2}, {2, -2}, {2, -0.5}, {dent, 0}, {2, 0.5}, {2, 2}, {-2, 2}});
+        ASSERT_TRUE(ComputeBandDiagram(state, set));
+        EXPECT_EQ(set.curves[0]->m_anodes.empty(), dent == 1.0);
+        EXPECT_EQ(set.curves[0]->BuildVoronoiBand(state), dent != 1.0);
+    }
+}
+
+TEST(VoronoiSide, PruningDropsNodesOnTopOfANeighbourAndNearReversals) {
+    auto chain = [](std::vector<Pt> pts) {
+        std::list<BandNode> nodes;
+        for (Pt p : pts) nodes.push_back({p, {}});
+        return nodes;
+    };
+    auto positions = [](const std::list<BandNode>& nodes) {
+        std::vector<Pt> v;
+        for (const BandNode& n : nodes) v.push_back(n.pos);
+        return v;
+    };
+    const double a3 = 3 * kPi / 180, a10 = 10 * kPi / 180;
+    struct Case {
+        const char* name;
+        std::vector<Pt> in;
+        size_t kept;
+    } cases[] = {
+        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 4},
+        {"node 1e-9 from its neighbour", {{0, 0}, {1, 0}, {1, 1e-9}, {1, 1}, {0, 1}}, 4},
+        {"node 1e-7 from its neighbour", {{0, 0}, {1, 0}, {1, 1e-7}, {1, 1}, {0, 1}}, 5},
+        // A spike at (2, 0.5) whose way back turns 3 degrees short of a full reversal...
+        {"reversal within 4 degrees", {{0, 0}, {1, 0}, {1, 0.5}, {2, 0.5}, {2 - std::cos(a3), 0.5 + std::sin(a3)}, {0, 1}}, 5},
+        // ... and one that turns 10 degrees short.
+        {"reversal by 10 degrees", {{0, 0}, {1, 0}, {1, 0.5}, {2, 0.5}, {2 - std::cos(a10), 0.5 + std::sin(a10)}, {0, 1}}, 6},
+    };
+    for (const Case& c : cases) {
+        auto nodes = chain(c.in);
+        PruneBandNodes(nodes);
+        EXPECT_EQ(nodes.size(), c.kept) << c.name;
+        if (std::string(c.name) == "reversal within 4 degrees") {
+            for (Pt p : positions(nodes)) EXPECT_FALSE(p == (Pt{2, 0.5}));
+        }
+    }
+}
+
+TEST(VoronoiSide, AccessorsReportBadIndicesThroughLiveAssertions) {
+    Assertions reports;
+    vdVoronoiKit kit;  // no diagram: every index is out of range
+    EXPECT_EQ(VSite(&kit, 3, SEG).start().idx(), -1);
+    EXPECT_EQ(VEdge(&kit, 0).getStartNode(), -1);
+    EXPECT_EQ(VNode(&kit, 5).getEdge(), -1);
+    ASSERT_EQ(reports.reports.size(), 3u);
+    EXPECT_EQ(reports.reports[0].text, "InSegsList(m_idx)");
+    EXPECT_EQ(reports.reports[1].text, "InEdgesList(m_edge)");
+    EXPECT_EQ(reports.reports[2].text, "InNodesList(m_node)");
+    EXPECT_NE(reports.reports[0].file.find("vroniwrapper"), std::string::npos);
+    // A point site's start is itself; another kind has none.
+    EXPECT_EQ(VSite(&kit, 7, PNT).start().idx(), 7);
+    EXPECT_EQ(VSite(&kit, 7, 9).end().idx(), -1);
 }
 
 }  // namespace
