@@ -373,3 +373,24 @@ TEST(vdContourGroupFit, VoronoiModeOrientsTheNestingOfAllClosedGroupsOnly)
         }
     }
 }
+
+TEST(vdContourGroupFit, VoronoiModeFitsClosedContoursInsideTheirBands)
+{
+    for (int type : {kBiarcs, kLines, kSplines}) {
+        SCOPED_TRACE(type);
+        GroupPtr group = GroupOf({});
+        group->AddContour(Poly(CirclePoints({0, 0}, 50, 180)).release());
+        group->AddContour(Poly(CirclePoints({0, 0}, -20, 90)).release());
+        GroupPtr fitted(group->CreateFitted(type, 0.05, 0.05, false, true, false, 0, 0));
+        ASSERT_TRUE(fitted);
+        ASSERT_EQ(fitted->GetCount(), 2);
+        auto source = group->GetContours().begin();
+        for (const vdContour* c : fitted->GetContours()) {
+            // Fitted for real, not handed back as a copy.
+            EXPECT_LE(c->GetSpanCount(), (*source)->GetSpanCount() / 2);
+            EXPECT_TRUE(c->IsClosed());
+            EXPECT_LE(FarthestFrom(*c, **source, 0.05), 0.05 * 1.001);
+            ++source;
+        }
+    }
+}
