@@ -64,6 +64,8 @@ bool ComputeInputDiagram(VoronoiState& state, ApxCurveSet& set) {
                 prev = kit.AddPointSegment(v->x, v->y, prev, words);
         });
         if (c->IsClosed() && prev >= 0 && prev != first) kit.AddSegment(prev, first, words);
+        c->firstInputPoint = c->IsClosed() ? -1 : first;
+        c->lastInputPoint = c->IsClosed() ? -1 : prev;
     }
     const double t = std::max(std::fabs(set.left), std::fabs(set.right));
     kit.SetRescaling(false);
@@ -103,6 +105,7 @@ bool ComputeBandOffsets(VoronoiState& state, ApxCurveSet& set) {
         SideOffsets side(state, set, set.right, state.isolated[1]);
         ok = side.Run() && ok;
     }
+    AddEndCaps(state, set);
     state.kit.FreeAll();
     return ok;
 }
@@ -125,6 +128,21 @@ void SideOffsets::MarkStructure(int node) {
     if (m_nodeMark[node]) return;
     m_state.structure.push_back({node, -1});
     m_nodeMark[node] = 1;
+}
+
+bool SideOffsets::OnThisSide(const vdKitOffsetElement& el) const {
+    const int id = VSite(&m_kit, el.site).getCurveID();
+    if (id < 1 || id > static_cast<int>(m_set.curves.size())) return true;
+    const ApxCurve& curve = *m_set.curves[id - 1];
+    if (curve.IsClosed()) return true;
+    if (el.site.kind == vdSitePoint && InPntsList(m_kit, el.site.index)) {
+        const int input = m_kit.Point(el.site.index).inputIndex;
+        if (input >= 0 && (input == curve.firstInputPoint || input == curve.lastInputPoint)) return false;
+    }
+    if (!InEdgesList(m_kit, el.edge)) return false;
+    const int wanted = m_t > 0.0 ? vdSideLeft : vdSideRight;
+    const int sides = m_kit.EdgeSide(el.edge);
+    return (sides & wanted) != 0 && (sides & ~wanted & vdSideBoth) == 0;
 }
 
 void SideOffsets::AddWall(int edge, Pt from, Pt to) {
@@ -153,6 +171,7 @@ void SideOffsets::ComputeVoronoiOffsets() {
             const vdKitOffsetElement& el = loop[i];
             const vdKitOffsetElement& next = loop[(i + 1) % n];
             const vdKitOffsetElement& prev = loop[(i + n - 1) % n];
+            if (!OnThisSide(el)) continue;
             const int flat = static_cast<int>(m_flat.size());
             m_flat.push_back(el);
             const Pt p = KitPoint(kit, el.point);
@@ -326,6 +345,39 @@ bool SideOffsets::Run() {
     return !Exhausted();
 }
 
+void AddEndCaps(VoronoiState& state, ApxCurveSet& set) {
+    const double width = set.left - set.right;
+    const double beyond = 0.02 * width;
+    for (auto& c : set.curves) {
+        if (c->IsClosed() || c->Count() < 2) continue;
+        const ApxVertex* first = c->First();
+        const ApxVertex* last = c->Last();
+        const Pt s0 = first->Pos(), s1 = last->Pos();
+        const Pt u0 = Unit(NextVertex(first)->Pos() - s0), u1 = Unit(s1 - PrevVertex(last)->Pos());
+        const Pt n0 = Perp(u0), n1 = Perp(u1);
+        const double m0 = c->startFixed ? 0.0 : 0.5 * (set.left + set.right);
+        const double m1 = c->endFixed ? 0.0 : 0.5 * (set.left + set.right);
+        c->startNodePos = s0 + m0 * n0;
+        c->endNodePos = s1 + m1 * n1;
+        const Pt corner0 = c->startNodePos - beyond * u0, corner1 = c->endNodePos + beyond * u1;
+        auto element = [&](Pt a, Pt b) {
+            OffsetElement el;
+            el.start = a;
+            el.end = b;
+            el.id1 = c->curveId;
+            return el;
+        };
+        // The first side's caps go before the marker, the second side's after everything.
+        const auto at = state.offsets.begin() + static_cast<std::ptrdiff_t>(state.marker);
+        state.offsets.insert(at, {element(corner0, s0 + set.left * n0), element(s1 + set.left * n1, corner1)});
+        state.marker += 2;
+        state.offsets.push_back(element(s0 + set.right * n0, corner0));
+        state.offsets.push_back(element(corner1, s1 + set.right * n1));
+        c->startCapPos = corner0;
+        c->endCapPos = corner1;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The second diagram.
 
@@ -394,7 +446,12 @@ bool ComputeBandDiagram(VoronoiState& state, ApxCurveSet& set) {
         set.curves[id - 1]->startEdge = k;
         set.curves[id - 1]->startSide = SiteSide(l);
     }
-    for (auto& c : set.curves) c->BuildVoronoiBand(state);
+    for (auto& c : set.curves) {
+        if (c->IsClosed())
+            c->BuildVoronoiBand(state);
+        else
+            c->BuildOpenVoronoiBand(state);
+    }
     return true;
 }
 

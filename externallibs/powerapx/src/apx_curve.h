@@ -117,6 +117,12 @@ public:
     int lastSegSite = -1;
     int startEdge = -1;
     bool startSide = false;
+    // Open curves: the toolkit's input points of the two ends (first diagram), and the points
+    // where the band's end caps meet and the band's end nodes (second diagram).
+    int firstInputPoint = -1, lastInputPoint = -1;
+    Pt startCapPos, endCapPos;
+    Pt startNodePos, endNodePos;
+    bool BuildOpenVoronoiBand(VoronoiState& state);
 
 private:
     ApxVertex* head_;

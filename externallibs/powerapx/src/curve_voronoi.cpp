@@ -1,6 +1,7 @@
 // The band of one curve in Voronoi mode: a walk along the edges of the second diagram that
 // separate the curve's left band edge from its right one. The walk's nodes become the band nodes,
 // the sites met on either side the boundaries.
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -88,14 +89,17 @@ void ApxCurve::CollectBoundarySites(VoronoiState& state, int node, int edge, VSi
     }
 }
 
-void PruneBandNodes(std::list<BandNode>& nodes) {
-    auto cyclicPrev = [&](std::list<BandNode>::iterator it) { return it == nodes.begin() ? std::prev(nodes.end()) : std::prev(it); };
-    auto cyclicNext = [&](std::list<BandNode>::iterator it) {
+void PruneBandNodes(std::list<BandNode>& nodes, bool closed) {
+    auto prev = [&](std::list<BandNode>::iterator it) { return it == nodes.begin() ? std::prev(nodes.end()) : std::prev(it); };
+    auto next = [&](std::list<BandNode>::iterator it) {
         auto n = std::next(it);
         return n == nodes.end() ? nodes.begin() : n;
     };
-    for (auto a = nodes.begin(); a != nodes.end() && nodes.size() > 2;) {
-        const Pt c = cyclicPrev(a)->pos, f = cyclicNext(a)->pos;
+    auto a = nodes.begin();
+    if (!closed && a != nodes.end()) ++a;  // an open chain keeps its ends
+    while (a != nodes.end() && nodes.size() > 2) {
+        if (!closed && std::next(a) == nodes.end()) break;
+        const Pt c = prev(a)->pos, f = next(a)->pos;
         if (Len2(f - a->pos) < 1e-16 || Len2(c - a->pos) < 1e-16 || !IsTurnAcceptable(c, a->pos, f)) {
             const bool wasFirst = a == nodes.begin();
             a = nodes.erase(a);
@@ -104,6 +108,23 @@ void PruneBandNodes(std::list<BandNode>& nodes) {
         } else {
             ++a;
         }
+    }
+}
+
+void SetBandNodeDirections(std::list<BandNode>& nodes, bool closed) {
+    constexpr double kEps = 1e-10;
+    for (auto a = nodes.begin(); a != nodes.end(); ++a) {
+        const bool first = a == nodes.begin(), last = std::next(a) == nodes.end();
+        if (!closed && (first || last)) {
+            const Pt other = first ? std::next(a)->pos : std::prev(a)->pos;
+            a->dir = first ? Unit(other - a->pos) : Unit(a->pos - other);
+            continue;
+        }
+        const Pt c = first ? std::prev(nodes.end())->pos : std::prev(a)->pos;
+        const Pt f = last ? nodes.begin()->pos : std::next(a)->pos;
+        APX_ASSERT(Len2(a->pos - f) > 1.0e-16 - kEps, "((Vertex)*ait).distance2(*nextA) > 1.0e-16 - EPS");
+        APX_ASSERT(Len2(a->pos - c) > 1.0e-16 - kEps, "((Vertex)*ait).distance2(*prevA) > 1.0e-16 - EPS");
+        a->dir = Unit(Unit(f - a->pos) + Unit(a->pos - c));
     }
 }
 
@@ -177,25 +198,104 @@ bool ApxCurve::BuildVoronoiBand(VoronoiState& state) {
         m_anodes.push_back(b);
     }
 
-    PruneBandNodes(m_anodes);
+    PruneBandNodes(m_anodes, true);
     if (m_anodes.size() < 3) {
         m_anodes.clear();
         return false;
     }
-    auto cyclicPrev = [&](std::list<BandNode>::iterator it) {
-        return it == m_anodes.begin() ? std::prev(m_anodes.end()) : std::prev(it);
-    };
-    auto cyclicNext = [&](std::list<BandNode>::iterator it) {
-        auto n2 = std::next(it);
-        return n2 == m_anodes.end() ? m_anodes.begin() : n2;
-    };
-    constexpr double kEps = 1e-10;
-    for (auto a = m_anodes.begin(); a != m_anodes.end(); ++a) {
-        const Pt c = cyclicPrev(a)->pos, f = cyclicNext(a)->pos;
-        APX_ASSERT(Len2(a->pos - f) > 1.0e-16 - kEps, "((Vertex)*ait).distance2(*nextA) > 1.0e-16 - EPS");
-        APX_ASSERT(Len2(a->pos - c) > 1.0e-16 - kEps, "((Vertex)*ait).distance2(*prevA) > 1.0e-16 - EPS");
-        a->dir = Unit(Unit(f - a->pos) + Unit(a->pos - c));
+    SetBandNodeDirections(m_anodes, true);
+    return true;
+}
+
+namespace {
+// The node of the second diagram at p, or -1.
+int NodeAt(const vdVoronoiKit& kit, Pt p) {
+    int best = -1;
+    double bestD = 1e-16;
+    for (int i = 0; i < kit.NodeCount(); ++i) {
+        const double d = Len2(VNode(&kit, i).getPoint() - p);
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
     }
+    return best;
+}
+}  // namespace
+
+bool ApxCurve::BuildOpenVoronoiBand(VoronoiState& state) {
+    FreeBoundaries();
+    FreeBandNodes();
+    const vdVoronoiKit& kit = state.kit;
+    // The band of an open curve runs from the corner of its start cap to that of its end cap.
+    const int startNode = NodeAt(kit, startCapPos), endNode = NodeAt(kit, endCapPos);
+    if (startNode < 0 || endNode < 0) return false;
+    const VNode s(&kit, startNode);
+    const Pt inward = startNodePos - startCapPos;
+    int e = -1;
+    for (int k = s.getEdge(), guard = 0; k >= 0 && guard <= kit.EdgeCount(); ++guard) {
+        const VEdge edge(&kit, k);
+        const int other = edge.getOtherNode(s);
+        if (!edge.isDeleted() && SitesDiffer(edge) && !OnCorner(edge) && other >= 0 &&
+            Dot(VNode(&kit, other).getPoint() - s.getPoint(), inward) > 0.0) {
+            e = k;
+            break;
+        }
+        k = edge.getNextEdge(s);
+        if (k == s.getEdge()) break;
+    }
+    if (e < 0) return false;
+
+    struct Walked {
+        Pt pos;
+        int left, right;  // piece indices; -1 none, -2 the end of the boundary
+    };
+    std::vector<Walked> walked{{startNodePos, 0, 0}};
+    std::vector<unsigned char> visitedLeft(static_cast<size_t>(kit.NodeCount()), 0);
+    std::vector<unsigned char> visitedRight(static_cast<size_t>(kit.NodeCount()), 0);
+    std::vector<unsigned char> onWalk(static_cast<size_t>(kit.NodeCount()), 0);
+    VSite lastLeft, lastRight;
+    auto lastIndex = [](const Boundary& b) { return b.empty() ? -1 : static_cast<int>(b.size()) - 1; };
+    int n = VEdge(&kit, e).getOtherNode(s);
+    bool ok = false;
+    for (int guard = 0; n >= 0 && guard <= kit.EdgeCount(); ++guard) {
+        CollectBoundarySites(state, n, e, lastLeft, true, visitedLeft, false);
+        CollectBoundarySites(state, n, e, lastRight, false, visitedRight, false);
+        if (n == endNode) {
+            walked.push_back({endNodePos, -2, -2});
+            ok = true;
+            break;
+        }
+        const VNode node(&kit, n);
+        const int next = NextBandEdge(kit, n, e);
+        if (node.clearance() < 1e-12 || next < 0 || onWalk[n]) break;
+        const VEdge nextEdge(&kit, next);
+        if (nextEdge.isDeleted() || !nextEdge.getLeftSite().exists() || !nextEdge.getRightSite().exists() ||
+            OnCorner(nextEdge))
+            break;
+        onWalk[n] = 1;
+        walked.push_back({node.getPoint(), lastIndex(leftBoundary), lastIndex(rightBoundary)});
+        n = nextEdge.getOtherNode(node);
+        e = next;
+    }
+    if (!ok) return false;
+    auto piece = [](const Boundary& b, int i) -> const BoundaryPiece* {
+        if (i == -2 || b.empty()) return nullptr;
+        return &b[static_cast<size_t>(std::max(i, 0))];
+    };
+    for (const Walked& w : walked) {
+        BandNode b;
+        b.pos = w.pos;
+        b.left = piece(leftBoundary, w.left);
+        b.right = piece(rightBoundary, w.right);
+        m_anodes.push_back(b);
+    }
+    PruneBandNodes(m_anodes, false);
+    if (m_anodes.size() < 2) {
+        m_anodes.clear();
+        return false;
+    }
+    SetBandNodeDirections(m_anodes, false);
     return true;
 }
 

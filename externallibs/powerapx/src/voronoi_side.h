@@ -78,6 +78,9 @@ public:
 
 private:
     bool OnPoint(int node) const;
+    // False for the elements of an open curve's offset loop that run round its ends or along
+    // its other side: the toolkit gives one loop round an open curve.
+    bool OnThisSide(const vdKitOffsetElement& el) const;
     void AddWall(int edge, Pt from, Pt to);
     void MarkStructure(int node);
 
@@ -105,9 +108,16 @@ void InputSegmentsAsOffsets(VoronoiState& state);
 // The chords of an arc element added to the toolkit as segment sites with the given words.
 void AddArcChords(vdVoronoiKit& kit, bool outside, double x, const vdSiteWords& words, const OffsetElement& arc);
 
-// Removes, in one pass from the first, every node of a closed chain that lies within 1e-8 of a
-// neighbour or where the chain nearly reverses.
-void PruneBandNodes(std::list<BandNode>& nodes);
+// Removes, in one pass from the first, every node that lies within 1e-8 of a neighbour or where
+// the chain nearly reverses. The neighbours of a closed chain's ends wrap round; an open chain
+// keeps its two ends.
+void PruneBandNodes(std::list<BandNode>& nodes, bool closed = true);
+// Unit directions of the band nodes: the mean of the ways in and out (an open chain's ends take
+// their one way).
+void SetBandNodeDirections(std::list<BandNode>& nodes, bool closed);
+// The end caps of every open curve's band: from each side's band edge at the end normal to a
+// point just beyond the end, on the band's middle (on the curve itself when the end is fixed).
+void AddEndCaps(VoronoiState& state, ApxCurveSet& set);
 
 // The crossing of the segment p -> q with the circle of radius r about c (see the notes in the
 // source for the case of a centre on the line).

@@ -120,17 +120,34 @@ TEST(VoronoiSide, CircleCrossing) {
 }
 
 
-// Every curve fitted in either mode stays inside its band: within the tolerance on each side.
+Pt World(const CurveApproximation& a, Pt p) { return {p.x / a.Scale() + a.Offset().x, p.y / a.Scale() + a.Offset().y}; }
+
+double PolylineDist(Pt p, const std::vector<Pt>& line) {
+    double best = 1e300;
+    for (size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, SegDist(p, line[i], line[i + 1]));
+    return best;
+}
+
+std::vector<Pt> Wave() {
+    std::vector<Pt> wave;
+    for (int k = 0; k <= 100; ++k) wave.push_back({k * 0.1, std::sin(k / 10.0)});
+    return wave;
+}
+
+// Every curve fitted in either mode stays inside its band: within the tolerance on each side. An
+// open curve keeps its ends.
 TEST(VoronoiSide, CurvesFittedInBothModesStayInsideTheirBands) {
     struct Shape {
         const char* name;
+        bool closed;
         std::vector<std::vector<Pt>> curves;
     };
     const Shape shapes[] = {
-        {"circle", {Circle({0, 0}, 10, 90)}},
-        {"square", {Rect(0, 0, 10, 10)}},
-        {"ring", {Circle({0, 0}, 10, 120), Circle({0, 0}, 6, 80, false)}},
-        {"narrow ring", {Circle({0, 0}, 10, 120), Circle({0, 0}, 9.7, 100, false)}},
+        {"circle", true, {Circle({0, 0}, 10, 90)}},
+        {"square", true, {Rect(0, 0, 10, 10)}},
+        {"ring", true, {Circle({0, 0}, 10, 120), Circle({0, 0}, 6, 80, false)}},
+        {"narrow ring", true, {Circle({0, 0}, 10, 120), Circle({0, 0}, 9.7, 100, false)}},
+        {"open wave", false, {Wave()}},
     };
     for (const Shape& shape : shapes)
         for (int kind : {1, 2, 4})
@@ -139,21 +156,47 @@ TEST(VoronoiSide, CurvesFittedInBothModesStayInsideTheirBands) {
                 const double tol = 0.2;
                 CurveApproximation a;
                 a.SetParameters(kind, tol, -tol, false, true, voronoi);
-                for (const auto& c : shape.curves) Feed(a, c, true);
+                a.SetEndConstraints(!shape.closed, !shape.closed);
+                for (const auto& c : shape.curves) Feed(a, c, shape.closed);
                 Sampler s;
                 ASSERT_TRUE(a.Approximate(s));
                 ASSERT_EQ(s.curves.size(), shape.curves.size());
                 for (size_t i = 0; i < s.curves.size(); ++i) {
+                    const auto& input = shape.curves[i];
                     double worst = 0;
-                    for (Pt p : s.curves[i]) worst = std::max(worst, std::fabs(SignedDist(p, shape.curves[i])));
+                    for (Pt p : s.curves[i])
+                        worst = std::max(worst, shape.closed ? std::fabs(SignedDist(p, input)) : PolylineDist(p, input));
                     EXPECT_LE(worst, tol * 1.001);
                     EXPECT_GT(s.elements[i], 0);
+                    if (!shape.closed) {
+                        EXPECT_LT(Len(s.curves[i].front() - input.front()), 1e-9);
+                        EXPECT_LT(Len(s.curves[i].back() - input.back()), 1e-9);
+                    }
                 }
             }
 }
 
-
-Pt World(const CurveApproximation& a, Pt p) { return {p.x / a.Scale() + a.Offset().x, p.y / a.Scale() + a.Offset().y}; }
+// An open curve's band in Voronoi mode is closed by caps at its ends; without fixed ends its end
+// nodes sit in the middle of the band, with fixed ends on the curve.
+TEST(VoronoiSide, AnOpenCurvesBandEndsInTheMiddleOfItsCaps) {
+    const std::vector<Pt> line{{0, 0}, {5, 0}, {10, 1}};
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        CurveApproximation a;
+        a.SetParameters(2, 0.4, fixed ? -0.2 : 0.0, false, true, true);
+        a.SetEndConstraints(fixed, fixed);
+        Feed(a, line, false);
+        ASSERT_TRUE(a.Prepare());
+        const auto& nodes = a.CurveSet()->curves[0]->m_anodes;
+        ASSERT_GE(nodes.size(), 2u);
+        const Pt first = World(a, nodes.front().pos), last = World(a, nodes.back().pos);
+        const Pt wantFirst{0, fixed ? 0.0 : 0.2};
+        const Pt n1 = Perp(Unit(Pt{5, 1}));
+        const Pt wantLast = Pt{10, 1} + (fixed ? 0.0 : 0.2) * n1;
+        EXPECT_LT(Len(first - wantFirst), 1e-6);
+        EXPECT_LT(Len(last - wantLast), 1e-6);
+    }
+}
 
 TEST(VoronoiSide, ASideOfWidthZeroIsTheCurveItself) {
     const auto square = Rect(0, 0, 10, 10);
