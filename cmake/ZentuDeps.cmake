@@ -22,3 +22,9 @@ target_link_libraries(zentu_deps INTERFACE zentu_wx PkgConfig::GSF PkgConfig::UU
 # Clipper 6.4 for the boolean operations on areas.
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 target_link_libraries(zentu_deps INTERFACE PkgConfig::POLYCLIPPING)
+
+# CUPS for the printer list (Debian ships no pkg-config file for it).
+find_library(CUPS_LIBRARY cups REQUIRED)
+find_path(CUPS_INCLUDE_DIR cups/cups.h REQUIRED)
+target_include_directories(zentu_deps SYSTEM INTERFACE ${CUPS_INCLUDE_DIR})
+target_link_libraries(zentu_deps INTERFACE ${CUPS_LIBRARY})

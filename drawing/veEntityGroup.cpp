@@ -2,6 +2,22 @@
 
 #include <algorithm>
 
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadObjectIndex.h"
+#include "drawing/vcSelectionList.h"
+#include "platform/CArchive.h"
+
+IMPLEMENT_SERIAL(veEntityGroup, CObject, 1)
+
+veEntityGroup::veEntityGroup(const vcSelectionList* selection, bool skipBitmaps) : m_numericMode(false)
+{
+    if (!selection)
+        return;
+    for (const vcCadObject* object : *selection)
+        if (!(skipBitmaps && object->IsBitmapObject()))
+            m_guids.push_back(object->GetGuid());
+}
+
 int veEntityGroup::GetCount() const
 {
     return static_cast<int>(m_numericMode ? m_ids.size() : m_guids.size());
@@ -15,6 +31,13 @@ UUID veEntityGroup::GetGuid(int index) const
         return nil;
     }
     return m_guids[static_cast<size_t>(index)];
+}
+
+uint32_t veEntityGroup::GetId(int index) const
+{
+    if (!m_numericMode || index < 0 || index >= static_cast<int>(m_ids.size()))
+        return 0;
+    return m_ids[static_cast<size_t>(index)];
 }
 
 bool veEntityGroup::AddGuid(const UUID& uuid)
@@ -38,4 +61,95 @@ veEntityGroup* veEntityGroup::Clone() const
         copy->m_guids = m_guids;
     }
     return copy;
+}
+
+bool veEntityGroup::UsesObjectIndex(int objectCount) const
+{
+    return !m_numericMode && (GetCount() > indexThreshold || objectCount > indexThreshold);
+}
+
+int veEntityGroup::SetSelected(vcCadLayerManager* layers, vcSelectionList* selection, bool select) const
+{
+    if (!layers || !selection || GetCount() == 0)
+        return 0;
+    vcCadObjectIndex index;
+    const bool useIndex = UsesObjectIndex(layers->GetObjectCount());
+    if (useIndex)
+        index.Build(layers);
+
+    int changed = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        vcCadObject* object = nullptr;
+        if (m_numericMode)
+            object = layers->FindObjectByLegacyId(static_cast<int32_t>(m_ids[static_cast<size_t>(i)]));
+        else if (useIndex)
+            object = index.Find(m_guids[static_cast<size_t>(i)]);
+        else
+            object = layers->FindObjectByGuid(m_guids[static_cast<size_t>(i)]);
+        if (!object || object->IsSelected() == select)
+            continue;
+        const bool done = select ? selection->Add(object, true, false) : selection->Remove(object, false);
+        if (done)
+            ++changed;
+    }
+    return changed;
+}
+
+bool veEntityGroup::AddContoursToGroup(vcCadLayerManager* layers, vdContourGroup* group, double tolerance,
+                                       bool* allMarked) const
+{
+    if (!layers || !group || !allMarked)
+        return false;
+    for (int i = 0; i < GetCount(); ++i) {
+        vcCadObject* object = m_numericMode
+                                  ? layers->FindObjectByLegacyId(static_cast<int32_t>(m_ids[static_cast<size_t>(i)]))
+                                  : layers->FindObjectByGuid(m_guids[static_cast<size_t>(i)]);
+        if (object)
+            object->AppendContours(*group, tolerance, allMarked);
+    }
+    return true;
+}
+
+void veEntityGroup::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << int32_t(2) << m_numericMode << static_cast<int32_t>(GetCount());
+        if (m_numericMode) {
+            for (uint32_t id : m_ids)
+                ar << id;
+        } else {
+            for (const UUID& guid : m_guids) {
+                uint8_t bytes[16];
+                utUuidToBytes(guid, bytes);
+                ar.Write(bytes, 16);
+            }
+        }
+        return;
+    }
+    int32_t version = 0;
+    ar >> version;
+    if (version < 0 || version > 2)
+        throw PersistError(L"veEntityGroup::Serialize - wrong version");
+    bool numeric = true;
+    if (version >= 2)
+        ar >> numeric;
+    int32_t count = 0;
+    ar >> count;
+    if (count < 0)
+        throw CArchiveException(CArchiveException::genericException, "negative entity count");
+    ar.CheckCount(static_cast<uint64_t>(count), numeric ? 4 : 16);
+    m_numericMode = numeric;
+    for (int32_t i = 0; i < count; ++i) {
+        if (numeric) {
+            uint32_t id = 0;
+            ar >> id;
+            m_ids.push_back(id);
+        } else {
+            uint8_t bytes[16];
+            ar.ReadExact(bytes, 16);
+            UUID guid;
+            utUuidFromBytes(guid, bytes);
+            m_guids.push_back(guid);
+        }
+    }
 }

@@ -1,5 +1,6 @@
-// The set of drawing objects a toolpath or an operation was made from, by UUID (or, in groups from old
-// files, by numeric id). Only the array of the current mode counts.
+// The set of drawing objects a toolpath or an operation was made from, by UUID (or, in groups from
+// old files, by the objects' legacy numeric ids). The group names objects without holding them;
+// only the array of the current mode counts.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -7,19 +8,44 @@
 #include "platform/CObject.h"
 #include "util/utUuid.h"
 
+class vcCadLayerManager;
+class vcSelectionList;
+class vdContourGroup;
+
 class veEntityGroup : public CObject {
+    DECLARE_SERIAL(veEntityGroup)
 public:
+    // Above this many entries or objects, selecting goes through a sorted index of the objects.
+    static constexpr int indexThreshold = 100;
+
     veEntityGroup() = default;
+    // UUID mode: the UUIDs of the selected objects in selection order, bitmaps left out when asked.
+    veEntityGroup(const vcSelectionList* selection, bool skipBitmaps);
 
     bool IsNumericMode() const { return m_numericMode; }
     int GetCount() const;
     // The UUID at index in UUID mode; nil in numeric mode or out of range.
     UUID GetGuid(int index) const;
+    // The numeric id at index in numeric mode; 0 otherwise or out of range.
+    uint32_t GetId(int index) const;
     // Switches to UUID mode (numeric ids stay as they are) and appends; duplicates allowed.
     bool AddGuid(const UUID& uuid);
     bool ContainsId(uint32_t id) const;
     // Same mode; numeric ids without duplicates, UUIDs as they are. Owned by the caller.
     veEntityGroup* Clone() const;
+
+    // Selects (or deselects) the named top-level objects of the drawing; the number whose
+    // selection changed. Every change is announced to the selection's monitors.
+    int SetSelected(vcCadLayerManager* layers, vcSelectionList* selection, bool select) const;
+    // Whether SetSelected resolves through the sorted object index over that many top-level objects.
+    bool UsesObjectIndex(int objectCount) const;
+    // Appends the contours of every named top-level object that exists. False without a drawing,
+    // a contour group or the out flag.
+    bool AddContoursToGroup(vcCadLayerManager* layers, vdContourGroup* group, double tolerance,
+                            bool* allMarked) const;
+
+    // Version 2: the mode byte, the count, the entries of the current mode.
+    void Serialize(CArchive& ar) override;
 
 private:
     bool m_numericMode = true;

@@ -17,7 +17,9 @@ const wchar_t* const kSubfolders[cacheCount] = {nullptr, L"ToolDatabase", L"Post
 std::mutex g_mutex;
 std::wstring g_cache[cacheCount];
 
-std::wstring SystemDataFolder()
+}  // namespace
+
+std::wstring utGetXdgDataHome()
 {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return utWidePath(std::string(xdg));
@@ -26,10 +28,11 @@ std::wstring SystemDataFolder()
     return {};
 }
 
+namespace {
 std::wstring DataFolderLocked()
 {
     if (g_cache[dataFolder].empty()) {
-        std::wstring base = SystemDataFolder();
+        std::wstring base = utGetXdgDataHome();
         if (base.empty()) return {};  // asked again next time
         while (base.size() > 1 && base.back() == L'/') base.pop_back();
         std::wstring title = GetApplicationTitle();

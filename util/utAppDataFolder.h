@@ -8,6 +8,10 @@
 // "V%d.%01d" of the major version 1 and the program version number / 100: 507 gives "V1.5".
 std::wstring utVersionFolderName(int programVersionNumber);
 
+// The user's data folder, $XDG_DATA_HOME (~/.local/share when the variable is unset or not
+// absolute); empty when neither gives an absolute path.
+std::wstring utGetXdgDataHome();
+
 // Empty when no data folder can be found (neither XDG_DATA_HOME nor HOME is an absolute path).
 std::wstring utGetAppDataFolder();
 // The data folder, '/', and "ToolDatabase", "PostP", "ToolpathDefaults" or "BitmapTextures"; only

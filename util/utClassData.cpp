@@ -6,7 +6,7 @@
 IMPLEMENT_SERIAL(utClassData, CObject, 1)
 
 namespace {
-constexpr int32_t kVersion = 1;
+constexpr int32_t kClassDataVersion = 1;
 }
 
 void utClassData::AddNode(const std::wstring& name, CObject* object)
@@ -29,7 +29,7 @@ void utClassData::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         if (m_nodes.size() > INT32_MAX)
             throw PersistError(L"utClassData::Serialize - too many nodes");
-        ar << kVersion << static_cast<int32_t>(m_nodes.size());
+        ar << kClassDataVersion << static_cast<int32_t>(m_nodes.size());
         for (const Node& node : m_nodes) {
             ar << node.name;
             ar.WriteObject(node.object.get());
@@ -38,7 +38,7 @@ void utClassData::Serialize(CArchive& ar)
     }
     int32_t version = 0;
     ar >> version;
-    if (version != kVersion)
+    if (version != kClassDataVersion)
         throw PersistError(L"utClassData::Serialize - wrong version");
     int32_t count = 0;
     ar >> count;

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "app/BramlexApp.h"
+#include "util/utLanguageFiles.h"
 #include "util/utStringConv.h"
 
 namespace {
@@ -80,12 +81,7 @@ std::map<unsigned, std::wstring> utLanguageBundle::ParseStringTable(const std::s
 
 bool utLanguageBundle::IsValidLanguageCode(const std::wstring& code)
 {
-    if (code.size() != 3)
-        return false;
-    for (wchar_t c : code)
-        if (!((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z')))
-            return false;
-    return true;
+    return utLanguageFiles::IsValidLanguageCode(code);
 }
 
 std::wstring utLanguageBundle::DefaultPath(const std::wstring& code)

@@ -14,8 +14,8 @@
 IMPLEMENT_SERIAL(utParameterList, CObject, 1)
 
 namespace {
-constexpr int32_t kArchiveVersion = 1;
-constexpr uint16_t kTaggedVersion = 1;
+constexpr int32_t kListArchiveVersion = 1;
+constexpr uint16_t kListTaggedVersion = 1;
 constexpr size_t kDirectivePiece = 1022;  // longest line read at once; the rest is a line of its own
 
 // Simple case folding for the scripts names are written in (Latin, Greek, Cyrillic); the C
@@ -365,7 +365,7 @@ void utParameterList::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         if (m_items.size() > INT32_MAX)
             throw PersistError(L"utParameterList::Serialize - too many parameters");
-        ar << kArchiveVersion << static_cast<int32_t>(m_items.size());
+        ar << kListArchiveVersion << static_cast<int32_t>(m_items.size());
         for (const auto& p : m_items)
             ar.WriteObject(p.get());
         return;
@@ -373,7 +373,7 @@ void utParameterList::Serialize(CArchive& ar)
 
     int32_t version = 0;
     ar >> version;
-    if (version > kArchiveVersion)
+    if (version > kListArchiveVersion)
         throw PersistError(L"utParameterList::Serialize - wrong version");
     int32_t count = 0;
     ar >> count;
@@ -406,7 +406,7 @@ int utParameterList::WriteTagged(tfStreamIO* stream) const
 {
     if (!stream)
         return tfResultNoStream;
-    if (m_items.size() > UINT32_MAX || !tfWriteUInt16(stream, kTaggedVersion) ||
+    if (m_items.size() > UINT32_MAX || !tfWriteUInt16(stream, kListTaggedVersion) ||
         !tfWriteUInt32(stream, static_cast<uint32_t>(m_items.size())))
         return tfResultWriteFailed;
     for (const auto& p : m_items) {
@@ -423,7 +423,7 @@ int utParameterList::ReadTagged(tfStreamIO* stream)
     uint16_t version = 0;
     if (!tfReadUInt16(stream, version))
         return tfResultReadFailed;
-    if (version > kTaggedVersion)
+    if (version > kListTaggedVersion)
         return tfResultNewerVersion;
     uint32_t count = 0;
     if (!tfReadUInt32(stream, count))

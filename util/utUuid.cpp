@@ -10,10 +10,11 @@ static_assert(std::endian::native == std::endian::little,
 
 int utCreateUuid(UUID& uuid)
 {
-    // libuuid only supplies the random bytes (version 4); the byte order of the fields is ours.
+    // libuuid gives a version-4 UUID in text order; its version and variant sit in the fields
+    // of the GUID only when the first three fields are taken big-endian.
     uuid_t bytes;
     uuid_generate_random(bytes);
-    utUuidFromBytes(uuid, bytes);
+    utUuidFromTextOrderBytes(uuid, bytes);
     return 0;
 }
 
@@ -76,4 +77,12 @@ void utUuidToBytes(const UUID& uuid, uint8_t bytes[16])
 void utUuidFromBytes(UUID& uuid, const uint8_t bytes[16])
 {
     std::memcpy(&uuid, bytes, 16);
+}
+
+void utUuidFromTextOrderBytes(UUID& uuid, const uint8_t bytes[16])
+{
+    uuid.Data1 = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+    uuid.Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
+    uuid.Data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
+    std::memcpy(uuid.Data4, bytes + 8, 8);
 }

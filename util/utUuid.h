@@ -29,6 +29,9 @@ std::wstring utUuidToString(const UUID& uuid);
 // Byte view, for stored forms.
 void utUuidToBytes(const UUID& uuid, uint8_t bytes[16]);
 void utUuidFromBytes(UUID& uuid, const uint8_t bytes[16]);
+// From the 16 bytes in the order of the text form (network order, as libuuid gives them): the
+// first three fields are read big-endian into the GUID's fields.
+void utUuidFromTextOrderBytes(UUID& uuid, const uint8_t bytes[16]);
 
 inline bool operator==(const GUID& a, const GUID& b) { return utIsEqualUuid(a, b); }
 

@@ -524,7 +524,8 @@ TEST_F(VoronoiBridgeTest, RestartCountGoesIntoTheTextOnlyThroughOneNumberPlaceho
 
 TEST_F(VoronoiBridgeTest, ShippedEnglishTextsFormatTheRestartCount)
 {
-    const auto source = std::filesystem::path(__FILE__).parent_path() / "../../resources/Language/ENU/strings.txt";
+    // Tests run in their folder's tests/ directory (a compiler cache may make __FILE__ relative).
+    const auto source = std::filesystem::path("../../resources/Language/ENU/strings.txt");
     std::ifstream in(source, std::ios::binary);
     ASSERT_TRUE(in);
     std::stringstream text;

@@ -6,13 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <locale>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 
+#include "util/tests/utGermanLocale.h"
 #include "util/tests/utTempFolder.h"
-
-extern char** environ;
 
 namespace {
 // Every test gets its own settings file in a temporary configuration folder.
@@ -44,24 +41,6 @@ protected:
     bool m_hadConfig = false;
 };
 
-// Makes a German locale (decimal comma) available to this process, generating it when the system
-// has none installed. False when that is impossible here.
-bool UseGermanLocale(const utTempFolder& tmp)
-{
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-        if (std::setlocale(LC_ALL, name)) return true;
-    const std::string out = (tmp.Path() / "de_DE.UTF-8").string();
-    std::string localedef = "/usr/bin/localedef", i = "-i", de = "de_DE", f = "-f", utf8 = "UTF-8";
-    char* argv[] = {localedef.data(), i.data(), de.data(), f.data(), utf8.data(), const_cast<char*>(out.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    setenv("LOCPATH", tmp.Path().c_str(), 1);
-    const bool ok = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    unsetenv("LOCPATH");
-    return ok;
-}
 }  // namespace
 
 TEST_F(ProfileTest, DoublesAreReadThroughSixDecimalsUntilWrittenWithTen)
@@ -79,13 +58,16 @@ TEST_F(ProfileTest, DoublesAreReadThroughSixDecimalsUntilWrittenWithTen)
 
 TEST_F(ProfileTest, NumbersDoNotFollowTheUsersLocale)
 {
-    ASSERT_TRUE(UseGermanLocale(m_tmp)) << "no German locale can be made here";
-    std::locale::global(std::locale(""));
-    const bool written = utWriteProfileDouble(L"Job", L"Width", 1234.5);
-    const double read = utGetProfileDouble(L"Job", L"Width", 0.0);
-    const double missing = utGetProfileDouble(L"Job", L"Missing", 2.25);
-    std::locale::global(std::locale::classic());
-    std::setlocale(LC_ALL, "C");
+    bool written = false;
+    double read = 0.0, missing = 0.0;
+    {
+        utScopedGermanLocale german;
+        ASSERT_TRUE(german.Active()) << "no German locale can be made here";
+        ASSERT_EQ(std::localeconv()->decimal_point[0], ',');
+        written = utWriteProfileDouble(L"Job", L"Width", 1234.5);
+        read = utGetProfileDouble(L"Job", L"Width", 0.0);
+        missing = utGetProfileDouble(L"Job", L"Missing", 2.25);
+    }
     EXPECT_TRUE(written);
     EXPECT_DOUBLE_EQ(read, 1234.5);
     EXPECT_DOUBLE_EQ(missing, 2.25);

@@ -2,6 +2,10 @@
 
 #include <cstring>
 #include <map>
+#include <set>
+#include <string>
+
+#include <uuid/uuid.h>
 
 #include "util/utUuid.h"
 
@@ -41,6 +45,40 @@ TEST(utUuid, NilAndCreated)
     EXPECT_FALSE(utIsEqualUuid(a, b));
     EXPECT_TRUE(utIsEqualUuid(a, a));
     EXPECT_EQ(utUuidToString(a).size(), 36u);
+}
+
+TEST(utUuid, NewUuidsAreVersionFourWithTheRfcVariant)
+{
+    std::set<std::wstring> seen;
+    for (int i = 0; i < 1000; ++i) {
+        UUID u;
+        utCreateUuid(u);
+        const std::wstring text = utUuidToString(u);
+        ASSERT_EQ(text[14], L'4') << i;
+        ASSERT_NE(std::wstring(L"89ab").find(text[19]), std::wstring::npos) << i;
+        seen.insert(text);
+        // What is stored is the memory layout: it reads back as the same UUID and text.
+        uint8_t stored[16];
+        utUuidToBytes(u, stored);
+        UUID back;
+        utUuidFromBytes(back, stored);
+        ASSERT_TRUE(utIsEqualUuid(back, u));
+        ASSERT_EQ(utUuidToString(back), text);
+    }
+    EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST(utUuid, TextOrderBytesGiveLibuuidsOwnText)
+{
+    uuid_t bytes;
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<unsigned char>(0x10 * i + 15 - i);
+    char text[37];
+    uuid_unparse_lower(bytes, text);
+    UUID u;
+    utUuidFromTextOrderBytes(u, bytes);
+    EXPECT_EQ(utUuidToString(u), std::wstring(text, text + 36));
+    EXPECT_EQ(u.Data1, 0x0f1e2d3cu);
 }
 
 TEST(utUuid, CompareUsesUnsignedLittleEndianWordsInMemoryOrder)

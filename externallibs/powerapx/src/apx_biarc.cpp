@@ -1,15 +1,15 @@
 #include "externallibs/powerapx/src/apx_biarc.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace apx {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 double Angle(double s, double c) {
-    if (std::fabs(c) < 1e-12) return s < 0.0 ? -kPi / 2 : kPi / 2;
-    if (std::fabs(s) < 1e-12) return c > 0.0 ? 0.0 : kPi;
+    if (std::fabs(c) < 1e-12) return s < 0.0 ? -std::numbers::pi / 2 : std::numbers::pi / 2;
+    if (std::fabs(s) < 1e-12) return c > 0.0 ? 0.0 : std::numbers::pi;
     return std::atan2(s, c);
 }
 }  // namespace
@@ -51,13 +51,13 @@ ApxBiarc::ApxBiarc(const BandNode& s, const BandNode& e, double x) : ApxElem(s, 
     double sa = mirrored ? -sina : sina, sb = mirrored ? -sinb : sinb;
     double a = Angle(sa, cosa), b = Angle(sb, cosb);
     double t;
-    if (0.75 * b - kPi < a && a < 0.125 * b) {
+    if (0.75 * b - std::numbers::pi < a && a < 0.125 * b) {
         shape = kRegion2;
         t = 2 * a - 0.5 * b + 0.3 * x * b;
     } else if (0.125 * b <= a && a <= 0.875 * b) {
         shape = kRegion3;
         t = x < 0.0 ? a + 0.3 * x * (b - a) : a + 0.3 * x * a;
-    } else if (0.875 * b < a && a < 0.25 * b + kPi) {
+    } else if (0.875 * b < a && a < 0.25 * b + std::numbers::pi) {
         shape = kRegion4;
         t = 2 * a - 0.5 * b + 0.3 * x * b;
     } else {

@@ -1,0 +1,212 @@
+#include "drawing/vcSelectionList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/tests/DrawingFixtures.h"
+#include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcSelectionMonitor.h"
+
+namespace {
+
+struct Watcher : vcSelectionMonitor {
+    Watcher(std::vector<std::string>* log, std::string name) : log(log), name(std::move(name)) {}
+    bool CanAdd(vcCadObject* o) override { return o != refuse; }
+    void ObjectAdded(vcCadObject*) override { log->push_back(name + " added"); }
+    void ObjectRemoved(vcCadObject*) override { log->push_back(name + " removed"); }
+    void SelectionChanged() override { log->push_back(name + " changed"); }
+    void SelectionTransformed() override { log->push_back(name + " transformed"); }
+    void SelectionCleared() override { log->push_back(name + " cleared"); }
+    void SelectionEdited() override { log->push_back(name + " edited"); }
+    std::vector<std::string>* log;
+    std::string name;
+    vcCadObject* refuse = nullptr;
+};
+
+using Log = std::vector<std::string>;
+
+}  // namespace
+
+class SelectionTest : public ::testing::Test {
+protected:
+    // Objects outlive the selection, whose destructor deselects them.
+    TestBox a{{0, 0}}, b{{10, 0}}, c{{0, 10}};
+    Log log;
+    vcSelectionList selection;
+    Watcher first{&log, "first"};
+    Watcher last{&log, "last"};
+    void SetUp() override
+    {
+        ASSERT_TRUE(first.Attach(&selection));
+        ASSERT_TRUE(last.Attach(&selection));
+        ASSERT_FALSE(last.Attach(&selection));
+    }
+};
+
+TEST_F(SelectionTest, ClearOnAnEmptySelectionStillTellsAndCounts)
+{
+    selection.Clear();
+    EXPECT_EQ(log, (Log{"last cleared", "first cleared", "last changed", "first changed"}));
+    EXPECT_EQ(selection.GetChangeCounter(), 1);
+}
+
+TEST_F(SelectionTest, AddsSelectAndRemovesDeselect)
+{
+    EXPECT_TRUE(selection.AddTail(&a));
+    EXPECT_TRUE(selection.AddHead(&b));
+    EXPECT_TRUE(a.IsSelected());
+    EXPECT_EQ(selection.ToVector(), (std::vector<vcCadObject*>{&b, &a}));
+    EXPECT_EQ(selection.GetChangeCounter(), 2);
+    EXPECT_FALSE(selection.InsertAfter(selection.end(), &c));
+
+    log.clear();
+    c.SetSelected(true);  // stray bit: cleared although c is not selected
+    EXPECT_FALSE(selection.Remove(&c, false));
+    EXPECT_FALSE(c.IsSelected());
+    EXPECT_TRUE(log.empty());
+
+    EXPECT_TRUE(selection.Remove(&a, false));
+    EXPECT_FALSE(a.IsSelected());
+    EXPECT_EQ(log, (Log{"last removed", "first removed", "last changed", "first changed"}));
+    EXPECT_EQ(selection.RemoveTail(), &b);
+    EXPECT_FALSE(b.IsSelected());
+    EXPECT_EQ(selection.RemoveHead(), nullptr);
+}
+
+TEST_F(SelectionTest, QuietAddThenNotifyChangedSendsOneChange)
+{
+    selection.Add(&a, true, true);
+    selection.Add(&b, true, true);
+    selection.NotifyChanged();
+    EXPECT_EQ(log, (Log{"last added", "first added", "last added", "first added", "last changed", "first changed"}));
+    EXPECT_EQ(selection.GetChangeCounter(), 1);
+}
+
+TEST_F(SelectionTest, AnyMonitorCanKeepAnObjectOut)
+{
+    first.refuse = &b;
+    EXPECT_FALSE(selection.AddTail(&b));
+    EXPECT_FALSE(b.IsSelected());
+    vcCadObjectList other;
+    other.AddTail(&a);
+    other.AddTail(&b);
+    other.AddTail(&c);
+    log.clear();
+    EXPECT_TRUE(selection.AddList(&other, true));
+    EXPECT_TRUE(other.IsEmpty());  // the refused object is in neither list
+    EXPECT_EQ(selection.ToVector(), (std::vector<vcCadObject*>{&a, &c}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "first changed"), 1);
+}
+
+TEST_F(SelectionTest, TransformAllKeepsTheCounterAndRefreshesBounds)
+{
+    selection.AddTail(&a);
+    selection.AddTail(&b);
+    EXPECT_EQ(selection.GetBounds(), geBox2({-1, -1}, {11, 1}));
+    const int32_t counter = selection.GetChangeCounter();
+    log.clear();
+    selection.TransformAll(geMatrix3::Translation({0, 5}));
+    EXPECT_EQ(selection.GetChangeCounter(), counter);
+    EXPECT_EQ(log, (Log{"last transformed", "first transformed"}));
+    EXPECT_EQ(selection.GetBounds(), geBox2({-1, 4}, {11, 6}));
+    selection.NotifyEdited();
+    EXPECT_EQ(log.back(), "first edited");
+}
+
+TEST_F(SelectionTest, CommonLayerAnswersForTheFirstObject)
+{
+    UUID layer;
+    EXPECT_FALSE(selection.GetCommonLayerId(layer));
+    EXPECT_TRUE(utIsNilUuid(layer));
+    UUID one, two;
+    utCreateUuid(one);
+    utCreateUuid(two);
+    a.SetLayerId(one);
+    b.SetLayerId(one);
+    c.SetLayerId(two);
+    selection.AddTail(&a);
+    selection.AddTail(&b);
+    EXPECT_TRUE(selection.GetCommonLayerId(layer));
+    selection.AddTail(&c);
+    EXPECT_FALSE(selection.GetCommonLayerId(layer));
+    EXPECT_TRUE(utIsEqualUuid(layer, one));
+
+    log.clear();
+    EXPECT_EQ(selection.RemoveObjectsOnLayer(one), 2);
+    EXPECT_EQ(log, (Log{"last removed", "first removed", "last removed", "first removed", "last changed",
+                        "first changed"}));
+    EXPECT_EQ(selection.RemoveObjectsOnLayer(one), 0);
+}
+
+TEST_F(SelectionTest, RemovalsByOperationAndClass)
+{
+    vcCadObjectGroup group;
+    a.refused = vcOpRotate;
+    selection.AddTail(&a);
+    selection.AddTail(&b);
+    selection.AddTail(&group);
+    EXPECT_FALSE(selection.SupportsOperation(vcOpRotate));
+    EXPECT_EQ(selection.CountUnsupported(vcOpRotate), 1);
+    EXPECT_EQ(selection.RemoveUnsupported(vcOpRotate), 1);
+    EXPECT_FALSE(a.IsSelected());
+    EXPECT_TRUE(selection.SupportsOperation(vcOpRotate));
+    EXPECT_EQ(selection.RemoveObjectsOfClass(RUNTIME_CLASS(vcCadObjectGroup)), 1);
+    EXPECT_EQ(selection.RemoveObjectsOfClass(nullptr), 0);
+    EXPECT_EQ(selection.ToVector(), std::vector<vcCadObject*>{&b});
+}
+
+TEST_F(SelectionTest, HitTestAsksVisibleObjectsFromTheHead)
+{
+    vcCadView view;
+    TestBox twin({0, 0});
+    selection.AddTail(&a);
+    selection.AddTail(&twin);
+    vCursorHitQuery query(&view, {0, 0}, 0.5, vCursorHitQuery::nodes);
+    ASSERT_TRUE(selection.HitTest(query));
+    EXPECT_EQ(query.GetResult()->object, &a);
+    a.SetState(vcStateVisible, false);
+    vCursorHitQuery again(&view, {0, 0}, 0.5, vCursorHitQuery::nodes);
+    ASSERT_TRUE(selection.HitTest(again));
+    EXPECT_EQ(again.GetResult()->object, &twin);
+    selection.Remove(&twin, true);
+}
+
+TEST_F(SelectionTest, ClearingWithoutDeselectingLeavesTheBits)
+{
+    selection.AddTail(&a);
+    selection.ClearWithoutDeselecting();
+    EXPECT_TRUE(selection.IsEmpty());
+    EXPECT_TRUE(a.IsSelected());
+    selection.AddTail(&b);
+    selection.Clear();
+    EXPECT_FALSE(b.IsSelected());
+}
+
+TEST(vcSelectionList, MonitorsAndSelectionForgetEachOther)
+{
+    Log log;
+    Watcher watcher(&log, "w");
+    TestBox box;
+    {
+        vcSelectionList selection;
+        EXPECT_FALSE(watcher.Attach(nullptr));
+        EXPECT_TRUE(watcher.Attach(&selection));
+        EXPECT_EQ(watcher.GetSelection(), &selection);
+        {
+            Watcher shortLived(&log, "s");
+            shortLived.Attach(&selection);
+        }
+        selection.NotifyChanged();
+        EXPECT_EQ(log, Log{"w changed"});
+        selection.AddTail(&box);
+        log.clear();
+    }
+    // The selection's destructor cleared it (telling the monitor) and let the monitor go.
+    EXPECT_EQ(log, (Log{"w cleared", "w changed"}));
+    EXPECT_EQ(watcher.GetSelection(), nullptr);
+    EXPECT_FALSE(box.IsSelected());
+    watcher.Detach();
+}

@@ -1,0 +1,40 @@
+// The surface the drawing view draws on. The window supplies one that draws through the GUI
+// toolkit; tests use vcRecordingCanvas. Colours are 0x00BBGGRR values, coordinates client pixels
+// with y downwards.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct vcPixel {
+    int x = 0;
+    int y = 0;
+    bool operator==(const vcPixel&) const = default;
+};
+
+struct vcPixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const vcPixelRect&) const = default;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+class vcCanvas {
+public:
+    virtual ~vcCanvas() = default;
+    // Makes a one-pixel pen of the colour current, solid or dotted.
+    virtual void SetPen(uint32_t colour, bool dotted) = 0;
+    // Lines through the points with the current pen.
+    virtual void DrawLines(const vcPixel* points, size_t count) = 0;
+    // Fills the rectangle (right and bottom exclusive) with the colour; the pen is not used.
+    virtual void FillRect(const vcPixelRect& rect, uint32_t colour) = 0;
+    // Size of one line of text in the label font.
+    virtual vcPixel TextExtent(const std::wstring& text) = 0;
+    // One line of text in the label font with its top-left corner at (x, y); opaque text fills its
+    // cell with the background colour first.
+    virtual void DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
+                          uint32_t background) = 0;
+};

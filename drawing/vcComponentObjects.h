@@ -1,0 +1,15 @@
+// The objects that show 3D components (model previews and component envelope distortions) and the
+// active component marker: layers keep them in one block at the head of their list, and pasting
+// never scales them. The tests go by class name through the run-time class chain, so the drawing
+// layer does not depend on the component classes.
+#pragma once
+
+class CObject;
+
+// The object's class, or one of its bases, has that name.
+bool vcIsOfClassNamed(const CObject* object, const char* className);
+
+// A vcCadModelPreview or a vcComponentEnvelopeDistorter (or a subclass of either).
+bool IsComponentObject(const CObject* object);
+// A vcActiveComponentPreview (or a subclass).
+bool IsActiveComponentPreview(const CObject* object);

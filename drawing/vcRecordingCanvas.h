@@ -1,0 +1,38 @@
+// A canvas that only records what is drawn on it, for tests of drawing code. Text is measured as
+// 7 pixels a character and 12 pixels high.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "drawing/vcCanvas.h"
+
+class vcRecordingCanvas : public vcCanvas {
+public:
+    struct Op {
+        enum Kind { pen, lines, fill, text };
+        Kind kind = pen;
+        uint32_t colour = 0;
+        bool dotted = false;  // pen
+        std::vector<vcPixel> points;  // lines
+        vcPixelRect rect;     // fill
+        int x = 0, y = 0;     // text
+        std::wstring str;
+        bool transparent = false;
+    };
+
+    void SetPen(uint32_t colour, bool dotted) override;
+    void DrawLines(const vcPixel* points, size_t count) override;
+    void FillRect(const vcPixelRect& rect, uint32_t colour) override;
+    vcPixel TextExtent(const std::wstring& text) override;
+    void DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
+                  uint32_t background) override;
+
+    // Line drawings carry the pen current when they were drawn.
+    std::vector<Op> ops;
+    size_t Count(Op::Kind kind) const;
+    void Clear() { ops.clear(); }
+
+private:
+    uint32_t m_penColour = 0;
+    bool m_penDotted = false;
+};

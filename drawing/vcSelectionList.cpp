@@ -1,0 +1,247 @@
+#include "drawing/vcSelectionList.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "drawing/vCursorHitQuery.h"
+#include "drawing/vcSelectionMonitor.h"
+
+vcSelectionList::~vcSelectionList()
+{
+    Clear();
+    while (!m_monitors.empty()) {
+        vcSelectionMonitor* monitor = m_monitors.front();
+        m_monitors.pop_front();
+        monitor->m_selection = nullptr;
+    }
+}
+
+template <typename Fn>
+void vcSelectionList::ForEachMonitor(Fn fn)
+{
+    // Monitors must not attach or detach from a notification; a copy keeps a slip harmless.
+    for (vcSelectionMonitor* monitor : std::vector<vcSelectionMonitor*>(m_monitors.begin(), m_monitors.end()))
+        fn(monitor);
+}
+
+bool vcSelectionList::MonitorsAccept(vcCadObject* object)
+{
+    for (vcSelectionMonitor* monitor : std::vector<vcSelectionMonitor*>(m_monitors.begin(), m_monitors.end()))
+        if (!monitor->CanAdd(object))
+            return false;
+    return true;
+}
+
+void vcSelectionList::SendChanged()
+{
+    ++m_changeCounter;
+    ForEachMonitor([](vcSelectionMonitor* m) { m->SelectionChanged(); });
+}
+
+bool vcSelectionList::Add(vcCadObject* object, bool atTail, bool quiet)
+{
+    if (!object || !MonitorsAccept(object))
+        return false;
+    if (atTail)
+        m_objects.push_back(object);
+    else
+        m_objects.push_front(object);
+    object->SetSelected(true);
+    m_bounds.Reset();
+    ForEachMonitor([object](vcSelectionMonitor* m) { m->ObjectAdded(object); });
+    if (!quiet)
+        SendChanged();
+    return true;
+}
+
+bool vcSelectionList::AddList(vcCadObjectList* other, bool take)
+{
+    if (!other || other == this)
+        return false;
+    for (vcCadObject* object : other->ToVector()) {
+        if (take)
+            other->RemoveAt(other->Find(object));
+        if (!MonitorsAccept(object))
+            continue;
+        m_objects.push_back(object);
+        object->SetSelected(true);
+        ForEachMonitor([object](vcSelectionMonitor* m) { m->ObjectAdded(object); });
+    }
+    m_bounds.Reset();
+    SendChanged();
+    return true;
+}
+
+bool vcSelectionList::Remove(vcCadObject* object, bool quiet)
+{
+    if (!object)
+        return false;
+    object->SetSelected(false);
+    auto it = Find(object);
+    if (it == m_objects.end())
+        return false;
+    m_objects.erase(it);
+    m_bounds.Reset();
+    ForEachMonitor([object](vcSelectionMonitor* m) { m->ObjectRemoved(object); });
+    if (!quiet)
+        SendChanged();
+    return true;
+}
+
+void vcSelectionList::RemoveAt(Position position)
+{
+    if (position == m_objects.end())
+        return;
+    vcCadObject* object = *position;
+    m_objects.erase(position);
+    object->SetSelected(false);
+    m_bounds.Reset();
+    ForEachMonitor([object](vcSelectionMonitor* m) { m->ObjectRemoved(object); });
+    SendChanged();
+}
+
+vcCadObject* vcSelectionList::RemoveHead()
+{
+    if (m_objects.empty())
+        return nullptr;
+    vcCadObject* object = m_objects.front();
+    RemoveAt(m_objects.begin());
+    return object;
+}
+
+vcCadObject* vcSelectionList::RemoveTail()
+{
+    if (m_objects.empty())
+        return nullptr;
+    vcCadObject* object = m_objects.back();
+    RemoveAt(std::prev(m_objects.end()));
+    return object;
+}
+
+template <typename Pred>
+int vcSelectionList::RemoveWhere(Pred pred)
+{
+    int removed = 0;
+    for (auto it = m_objects.begin(); it != m_objects.end();) {
+        vcCadObject* object = *it;
+        if (!pred(object)) {
+            ++it;
+            continue;
+        }
+        object->SetSelected(false);
+        ForEachMonitor([object](vcSelectionMonitor* m) { m->ObjectRemoved(object); });
+        it = m_objects.erase(it);
+        ++removed;
+    }
+    if (removed > 0) {
+        m_bounds.Reset();
+        SendChanged();
+    }
+    return removed;
+}
+
+int vcSelectionList::RemoveUnsupported(uint32_t mask)
+{
+    return RemoveWhere([mask](const vcCadObject* o) { return !o->SupportsOperation(mask); });
+}
+
+int vcSelectionList::RemoveObjectsOfClass(const CRuntimeClass* cls)
+{
+    if (!cls)
+        return 0;
+    return RemoveWhere([cls](const vcCadObject* o) { return o->IsKindOf(cls); });
+}
+
+int vcSelectionList::RemoveObjectsOnLayer(const UUID& layerId)
+{
+    return RemoveWhere([&layerId](const vcCadObject* o) { return utIsEqualUuid(o->GetLayerId(), layerId); });
+}
+
+void vcSelectionList::Clear()
+{
+    for (vcCadObject* object : m_objects)
+        object->SetSelected(false);
+    ClearWithoutDeselecting();
+}
+
+void vcSelectionList::ClearWithoutDeselecting()
+{
+    m_objects.clear();
+    m_bounds.Reset();
+    ForEachMonitor([](vcSelectionMonitor* m) { m->SelectionCleared(); });
+    SendChanged();
+}
+
+geBox2 vcSelectionList::GetBounds()
+{
+    if (m_bounds.IsEmpty())
+        for (vcCadObject* object : m_objects)
+            m_bounds.AddBox(object->GetBounds());
+    return m_bounds;
+}
+
+bool vcSelectionList::HitTest(vCursorHitQuery& query)
+{
+    for (vcCadObject* object : m_objects)
+        if (object->IsVisible() && object->HitTest(query))
+            return true;
+    return false;
+}
+
+int vcSelectionList::CountUnsupported(uint32_t mask) const
+{
+    return static_cast<int>(std::count_if(m_objects.begin(), m_objects.end(),
+                                          [mask](const vcCadObject* o) { return !o->SupportsOperation(mask); }));
+}
+
+bool vcSelectionList::GetCommonLayerId(UUID& layerId) const
+{
+    if (m_objects.empty()) {
+        utCreateNilUuid(layerId);
+        return false;
+    }
+    layerId = m_objects.front()->GetLayerId();
+    for (const vcCadObject* object : m_objects)
+        if (!utIsEqualUuid(object->GetLayerId(), layerId))
+            return false;
+    return true;
+}
+
+void vcSelectionList::TransformAll(const geMatrix3& m)
+{
+    m_bounds.Reset();
+    for (vcCadObject* object : m_objects)
+        object->Transform(m);
+    ForEachMonitor([](vcSelectionMonitor* monitor) { monitor->SelectionTransformed(); });
+}
+
+void vcSelectionList::NotifyChanged()
+{
+    SendChanged();
+}
+
+void vcSelectionList::NotifyEdited()
+{
+    ForEachMonitor([](vcSelectionMonitor* m) { m->SelectionEdited(); });
+}
+
+bool vcSelectionList::AddMonitor(vcSelectionMonitor* monitor)
+{
+    if (!monitor || std::find(m_monitors.begin(), m_monitors.end(), monitor) != m_monitors.end())
+        return false;
+    if (monitor->m_selection && monitor->m_selection != this)
+        monitor->m_selection->RemoveMonitor(monitor);
+    m_monitors.push_front(monitor);
+    monitor->m_selection = this;
+    return true;
+}
+
+bool vcSelectionList::RemoveMonitor(vcSelectionMonitor* monitor)
+{
+    auto it = std::find(m_monitors.begin(), m_monitors.end(), monitor);
+    if (it == m_monitors.end())
+        return false;
+    m_monitors.erase(it);
+    monitor->m_selection = nullptr;
+    return true;
+}

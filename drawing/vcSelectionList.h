@@ -1,0 +1,64 @@
+// The objects the user has selected, in the order they were selected. The selection never owns its
+// objects and keeps each one's selected bit in step with membership; every change is told to the
+// monitors, and each SelectionChanged raises the change counter tools compare against.
+#pragma once
+#include <cstdint>
+#include <list>
+
+#include "drawing/vcCadObjectList.h"
+#include "geometry/geBox2.h"
+
+class vcSelectionMonitor;
+class vCursorHitQuery;
+
+class vcSelectionList : public vcCadObjectList {
+public:
+    vcSelectionList() : vcCadObjectList(false) {}
+    ~vcSelectionList() override;
+
+    // Adding (sets the selected bit). The list does not check whether the object is in it already.
+    bool Add(vcCadObject* object, bool atTail, bool quiet);
+    bool AddHead(vcCadObject* object) override { return Add(object, false, false); }
+    bool AddTail(vcCadObject* object) override { return Add(object, true, false); }
+    bool AddList(vcCadObjectList* other, bool take) override;
+    // Callers never choose positions in the selection.
+    bool InsertAfter(Position, vcCadObject*) override { return false; }
+    bool InsertBefore(Position, vcCadObject*) override { return false; }
+
+    // Removing (clears the selected bit).
+    bool Remove(vcCadObject* object, bool quiet);
+    vcCadObject* RemoveHead() override;
+    vcCadObject* RemoveTail() override;
+    void RemoveAt(Position position) override;
+    int RemoveUnsupported(uint32_t mask);
+    int RemoveObjectsOfClass(const CRuntimeClass* cls);
+    int RemoveObjectsOnLayer(const UUID& layerId);
+    void Clear();
+    // As Clear, leaving the objects' selected bits alone.
+    void ClearWithoutDeselecting();
+
+    geBox2 GetBounds();
+    bool HitTest(vCursorHitQuery& query);
+    int CountUnsupported(uint32_t mask) const;
+    // The first object's layer, and whether every selected object is on it.
+    bool GetCommonLayerId(UUID& layerId) const;
+    void TransformAll(const geMatrix3& m) override;
+    void NotifyChanged();
+    void NotifyEdited();
+    int32_t GetChangeCounter() const { return m_changeCounter; }
+
+    bool AddMonitor(vcSelectionMonitor* monitor);
+    bool RemoveMonitor(vcSelectionMonitor* monitor);
+
+private:
+    bool MonitorsAccept(vcCadObject* object);
+    void SendChanged();
+    template <typename Pred>
+    int RemoveWhere(Pred pred);
+    template <typename Fn>
+    void ForEachMonitor(Fn fn);
+
+    geBox2 m_bounds;
+    std::list<vcSelectionMonitor*> m_monitors;
+    int32_t m_changeCounter = 0;
+};

@@ -1,0 +1,162 @@
+// The small services around the program's place in the system: error texts, the file-type
+// registration, the printer list and the opening of links.
+#include <gtest/gtest.h>
+
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "util/tests/utTempFolder.h"
+#include "util/utHyperLink.h"
+#include "util/utPrinterList.h"
+#include "util/utRegisterFileType.h"
+#include "util/utSystemError.h"
+
+namespace {
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+}  // namespace
+
+TEST(SystemErrorText, KnownCodesGiveTheSystemTextAndUnknownOnesTheFallback)
+{
+    EXPECT_EQ(utGetSystemErrorText(ENOENT), L"No such file or directory");
+    EXPECT_EQ(utGetSystemErrorText(0x12345678), L"Unknown error 0x12345678 (22136)");
+    EXPECT_EQ(utGetSystemErrorText(-2), L"Unknown error 0xfffffffe (65534)");
+}
+
+TEST(RegisterFileType, WritesTheMimePackageAndTheDesktopEntry)
+{
+    utTempFolder tmp;
+    ScopedEnv data("XDG_DATA_HOME", tmp.Path().string());
+    ASSERT_TRUE(RegisterFileType(L".tsk", L"Zentu.Document", L"Zentu file <job>", L"/opt/zen tu/Icons/tsk_icon.ico", true));
+
+    std::string package = ReadAll(tmp.Path() / "mime/packages/Zentu.Document.xml");
+    EXPECT_NE(package.find("<mime-type type=\"application/x-zentu-document\">"), std::string::npos);
+    EXPECT_NE(package.find("<comment>Zentu file &lt;job&gt;</comment>"), std::string::npos);
+    EXPECT_NE(package.find("<glob pattern=\"*.tsk\"/>"), std::string::npos);
+
+    std::string entry = ReadAll(tmp.Path() / "applications/Zentu.Document.desktop");
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
+    EXPECT_NE(entry.find("Exec=\"" + program + "\" %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("MimeType=application/x-zentu-document;\n"), std::string::npos);
+    EXPECT_NE(entry.find("Icon=/opt/zen tu/Icons/tsk_icon.ico\n"), std::string::npos);
+    // Written whole: no temporary file is left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Path() / "applications"), {}), 1);
+
+    // Without the open command only the type is described.
+    ASSERT_TRUE(RegisterFileType(L".cut", L"Zentu.Other", L"Other", L"", false));
+    EXPECT_TRUE(std::filesystem::exists(tmp.Path() / "mime/packages/Zentu.Other.xml"));
+    EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "applications/Zentu.Other.desktop"));
+}
+
+TEST(RegisterFileType, StopsSilentlyAtTheFirstFailedWrite)
+{
+    utTempFolder tmp;
+    ScopedEnv data("XDG_DATA_HOME", tmp.Path().string());
+    tmp.Write("mime/packages", "a file where the folder should be");
+    EXPECT_FALSE(RegisterFileType(L".tsk", L"Zentu.Document", L"Zentu file", L"", true));
+    EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "applications"));
+    // A type name cannot lead the files elsewhere.
+    EXPECT_FALSE(RegisterFileType(L".tsk", L"../Zentu", L"Zentu file", L"", true));
+}
+
+TEST(PrinterList, ExactNamesWithTheirDrivers)
+{
+    cups_dest_t* dests = nullptr;
+    int count = cupsAddDest("Shop_Laser", nullptr, 0, &dests);
+    count = cupsAddDest("plotter", nullptr, count, &dests);
+    count = cupsAddDest("plotter", "draft", count, &dests);  // an instance is no extra printer
+    cups_dest_t* laser = cupsGetDest("Shop_Laser", nullptr, count, dests);
+    laser->num_options = cupsAddOption("printer-make-and-model", "Generic PCL Laser", laser->num_options, &laser->options);
+
+    utPrinterList list;
+    list.Assign(count, dests);
+    cupsFreeDests(count, dests);
+    EXPECT_EQ(list.GetPrinters().size(), 2u);
+    EXPECT_EQ(list.GetPrinters().at(L"Shop_Laser"), L"Generic PCL Laser");
+    EXPECT_EQ(list.GetPrinters().at(L"plotter"), L"");
+    EXPECT_TRUE(list.HasPrinter(L"Shop_Laser"));
+    EXPECT_FALSE(list.HasPrinter(L"shop_laser"));
+    EXPECT_FALSE(list.HasPrinter(L"Shop_Lase"));
+}
+
+TEST(PrinterList, UnreachableSpoolerListsNothing)
+{
+    utTempFolder tmp;
+    ScopedEnv server("CUPS_SERVER", (tmp.Path() / "no-such-socket").string());
+    ScopedEnv home("HOME", tmp.Path().string());  // no lpoptions of the user's
+    utPrinterList list;
+    EXPECT_TRUE(list.GetPrinters().empty());
+}
+
+TEST(HyperLink, AddressesGoToTheBrowserFilesToTheirApplicationWithTheBrowserAsFallback)
+{
+    utTempFolder tmp;
+    auto existing = tmp.Write("manual.pdf", "%PDF");
+    struct Call {
+        std::wstring link;
+        bool browser;
+    };
+    std::vector<Call> calls;
+    bool appWorks = true, browserWorks = true;
+    auto previous = utHyperLink::SetLauncher([&](const std::wstring& link, bool browser) {
+        calls.push_back({link, browser});
+        return browser ? browserWorks : appWorks;
+    });
+
+    EXPECT_GT(utHyperLink::OpenLink(L"https://www.example.com/help"), 32);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].browser);
+
+    calls.clear();
+    EXPECT_GT(utHyperLink::OpenLink(existing.wstring()), 32);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(calls[0].browser);
+
+    calls.clear();
+    appWorks = false;
+    EXPECT_GT(utHyperLink::OpenLink(existing.wstring()), 32);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[1].browser);
+
+    browserWorks = false;
+    EXPECT_EQ(utHyperLink::OpenLink(existing.wstring()), utHyperLink::NoAssociation);
+    EXPECT_EQ(utHyperLink::OpenLink((tmp.Path() / "gone.pdf").wstring()), utHyperLink::FileNotFound);
+    EXPECT_EQ(utHyperLink::OpenLink(L"mailto:support@example.com"), utHyperLink::NoAssociation);
+
+    calls.clear();
+    utHyperLink::OpenLink(L"-rf.pdf");  // never read as an option of the handler
+    EXPECT_EQ(calls.at(0).link, L"./-rf.pdf");
+    utHyperLink::SetLauncher(previous);
+}
