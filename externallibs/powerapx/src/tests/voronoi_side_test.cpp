@@ -176,6 +176,30 @@ TEST(VoronoiSide, CurvesFittedInBothModesStayInsideTheirBands) {
             }
 }
 
+// A band that lies wholly on one side of the curve (both widths of one sign), with and without the
+// transition pass: the fitted curve keeps between the two widths.
+TEST(VoronoiSide, BandsOnOneSideOfTheCurveKeepTheirDistance) {
+    const auto circle = Circle({0, 0}, 10, 90);
+    struct Case {
+        double left, right;
+        bool transitions;
+    } cases[] = {{0.3, 0.1, false}, {-0.1, -0.3, false}, {0.3, 0.1, true}};
+    for (const Case& c : cases)
+        for (int kind : {1, 2, 4}) {
+            SCOPED_TRACE(testing::Message() << c.left << " " << c.right << " kind " << kind);
+            CurveApproximation a;
+            a.SetParameters(kind, c.left, c.right, c.transitions, true, true);
+            Feed(a, circle, true);
+            Sampler s;
+            ASSERT_TRUE(a.Approximate(s));
+            for (Pt p : s.curves[0]) {
+                const double d = SignedDist(p, circle);
+                EXPECT_GE(d, c.right - 1e-6);
+                EXPECT_LE(d, c.left + 1e-6);
+            }
+        }
+}
+
 // An open curve's band in Voronoi mode is closed by caps at its ends; without fixed ends its end
 // nodes sit in the middle of the band, with fixed ends on the curve.
 TEST(VoronoiSide, AnOpenCurvesBandEndsInTheMiddleOfItsCaps) {
