@@ -37,6 +37,35 @@ double EdgeLength2(const vdVoronoiKit& kit, int e) {
 
 // A walk may not use an edge bordering one of the kit's bounding points: that is outside every band.
 bool OnCorner(const VEdge& e) { return e.getLeftSite().isCorner() || e.getRightSite().isCorner(); }
+// A node of the walk; it refers to the boundary pieces by index until the boundaries are complete:
+// -1 none yet, -2 the end of the boundary.
+struct WalkedNode {
+    Pt pos;
+    int left, right;
+};
+
+// The walk's nodes as the curve's band nodes, pruned and with their directions; false (and no
+// nodes) when too few are left. Before any piece, an open band's nodes take the first one.
+bool FinishBand(ApxCurve& curve, const std::vector<WalkedNode>& walked, bool closed) {
+    auto piece = [&](const Boundary& b, int i) -> const BoundaryPiece* {
+        if (i == -2 || b.empty() || (i < 0 && closed)) return nullptr;
+        return &b[static_cast<size_t>(std::max(i, 0))];
+    };
+    for (const WalkedNode& w : walked) {
+        BandNode b;
+        b.pos = w.pos;
+        b.left = piece(curve.leftBoundary, w.left);
+        b.right = piece(curve.rightBoundary, w.right);
+        curve.m_anodes.push_back(b);
+    }
+    PruneBandNodes(curve.m_anodes, closed);
+    if (curve.m_anodes.size() < (closed ? 3u : 2u)) {
+        curve.m_anodes.clear();
+        return false;
+    }
+    SetBandNodeDirections(curve.m_anodes, closed);
+    return true;
+}
 }  // namespace
 
 void ApxCurve::CollectBoundarySites(VoronoiState& state, int node, int edge, VSite& last, bool side,
@@ -146,12 +175,7 @@ bool ApxCurve::BuildVoronoiBand(VoronoiState& state) {
     const int n1 = VEdge(&kit, e0).getOtherNode(VNode(&kit, n0));
     if (n1 < 0) return false;
 
-    // Nodes refer to pieces by index until the boundaries are complete.
-    struct Walked {
-        Pt pos;
-        int left, right;
-    };
-    std::vector<Walked> walked;
+    std::vector<WalkedNode> walked;
     std::vector<unsigned char> visitedLeft(static_cast<size_t>(kit.NodeCount()), 0);
     std::vector<unsigned char> visitedRight(static_cast<size_t>(kit.NodeCount()), 0);
     std::vector<unsigned char> onWalk(static_cast<size_t>(kit.NodeCount()), 0);
@@ -190,21 +214,7 @@ bool ApxCurve::BuildVoronoiBand(VoronoiState& state) {
     }
     if (!ok) return false;
 
-    for (const Walked& w : walked) {
-        BandNode b;
-        b.pos = w.pos;
-        b.left = w.left >= 0 ? &leftBoundary[static_cast<size_t>(w.left)] : nullptr;
-        b.right = w.right >= 0 ? &rightBoundary[static_cast<size_t>(w.right)] : nullptr;
-        m_anodes.push_back(b);
-    }
-
-    PruneBandNodes(m_anodes, true);
-    if (m_anodes.size() < 3) {
-        m_anodes.clear();
-        return false;
-    }
-    SetBandNodeDirections(m_anodes, true);
-    return true;
+    return FinishBand(*this, walked, true);
 }
 
 namespace {
@@ -246,11 +256,7 @@ bool ApxCurve::BuildOpenVoronoiBand(VoronoiState& state) {
     }
     if (e < 0) return false;
 
-    struct Walked {
-        Pt pos;
-        int left, right;  // piece indices; -1 none, -2 the end of the boundary
-    };
-    std::vector<Walked> walked{{startNodePos, 0, 0}};
+    std::vector<WalkedNode> walked{{startNodePos, 0, 0}};
     std::vector<unsigned char> visitedLeft(static_cast<size_t>(kit.NodeCount()), 0);
     std::vector<unsigned char> visitedRight(static_cast<size_t>(kit.NodeCount()), 0);
     std::vector<unsigned char> onWalk(static_cast<size_t>(kit.NodeCount()), 0);
@@ -279,24 +285,7 @@ bool ApxCurve::BuildOpenVoronoiBand(VoronoiState& state) {
         e = next;
     }
     if (!ok) return false;
-    auto piece = [](const Boundary& b, int i) -> const BoundaryPiece* {
-        if (i == -2 || b.empty()) return nullptr;
-        return &b[static_cast<size_t>(std::max(i, 0))];
-    };
-    for (const Walked& w : walked) {
-        BandNode b;
-        b.pos = w.pos;
-        b.left = piece(leftBoundary, w.left);
-        b.right = piece(rightBoundary, w.right);
-        m_anodes.push_back(b);
-    }
-    PruneBandNodes(m_anodes, false);
-    if (m_anodes.size() < 2) {
-        m_anodes.clear();
-        return false;
-    }
-    SetBandNodeDirections(m_anodes, false);
-    return true;
+    return FinishBand(*this, walked, false);
 }
 
 }  // namespace apx

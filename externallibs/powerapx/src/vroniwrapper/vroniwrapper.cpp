@@ -22,35 +22,25 @@ bool InArcsList(const vdVoronoiKit& kit, int i) { return InList(i, kit.ArcCount(
 bool InNodesList(const vdVoronoiKit& kit, int i) { return InList(i, kit.NodeCount()); }
 bool InEdgesList(const vdVoronoiKit& kit, int i) { return InList(i, kit.EdgeCount()); }
 
-VSite VSite::start() const {
-    if (m_kind == SEG) {
-        APX_ASSERT(InSegsList(*m_kit, m_idx), "InSegsList(m_idx)");
-        if (!InSegsList(*m_kit, m_idx)) return {m_kit, -1, PNT};
-        return {m_kit, m_kit->Segment(m_idx).start, PNT};
+namespace {
+// The start (or end) point of a segment or arc site as a point site; a point site itself.
+VSite EndPoint(const VSite& s, bool end) {
+    const vdVoronoiKit* kit = s.m_kit;
+    if (s.m_kind == SEG) {
+        APX_ASSERT(InSegsList(*kit, s.m_idx), "InSegsList(m_idx)");
+        if (InSegsList(*kit, s.m_idx)) return {kit, end ? kit->Segment(s.m_idx).end : kit->Segment(s.m_idx).start, PNT};
+    } else if (s.m_kind == ARC) {
+        APX_ASSERT(InArcsList(*kit, s.m_idx), "InArcsList(m_idx)");
+        if (InArcsList(*kit, s.m_idx)) return {kit, end ? kit->Arc(s.m_idx).end : kit->Arc(s.m_idx).start, PNT};
+    } else if (s.m_kind == PNT) {
+        return s;
     }
-    if (m_kind == ARC) {
-        APX_ASSERT(InArcsList(*m_kit, m_idx), "InArcsList(m_idx)");
-        if (!InArcsList(*m_kit, m_idx)) return {m_kit, -1, PNT};
-        return {m_kit, m_kit->Arc(m_idx).start, PNT};
-    }
-    if (m_kind == PNT) return *this;
-    return {m_kit, -1, PNT};
+    return {kit, -1, PNT};
 }
+}  // namespace
 
-VSite VSite::end() const {
-    if (m_kind == SEG) {
-        APX_ASSERT(InSegsList(*m_kit, m_idx), "InSegsList(m_idx)");
-        if (!InSegsList(*m_kit, m_idx)) return {m_kit, -1, PNT};
-        return {m_kit, m_kit->Segment(m_idx).end, PNT};
-    }
-    if (m_kind == ARC) {
-        APX_ASSERT(InArcsList(*m_kit, m_idx), "InArcsList(m_idx)");
-        if (!InArcsList(*m_kit, m_idx)) return {m_kit, -1, PNT};
-        return {m_kit, m_kit->Arc(m_idx).end, PNT};
-    }
-    if (m_kind == PNT) return *this;
-    return {m_kit, -1, PNT};
-}
+VSite VSite::start() const { return EndPoint(*this, false); }
+VSite VSite::end() const { return EndPoint(*this, true); }
 
 Pt VSite::getPoint() const {
     if (m_kind != PNT) return {0.0, 0.0};
