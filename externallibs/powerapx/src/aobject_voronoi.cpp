@@ -435,7 +435,12 @@ bool ComputeBandDiagram(VoronoiState& state, ApxCurveSet& set) {
     for (int k = 0; k < kit.EdgeCount(); ++k) {
         const VEdge e(&kit, k);
         const VSite l = e.getLeftSite(), r = e.getRightSite();
-        if (!l.exists() || !r.exists() || SiteSide(l) == SiteSide(r)) continue;
+        if (!l.exists() || !r.exists()) continue;
+        APX_ASSERT(l.kind() != PNT || InPntsList(kit, l.idx()), "InPntsList((int)left)");
+        APX_ASSERT(l.kind() != SEG || InSegsList(kit, l.idx()), "InSegsList((int)left)");
+        APX_ASSERT(r.kind() != PNT || InPntsList(kit, r.idx()), "InPntsList((int)right)");
+        APX_ASSERT(r.kind() != SEG || InSegsList(kit, r.idx()), "InSegsList((int)right)");
+        if (SiteSide(l) == SiteSide(r)) continue;
         const vdSiteWords lw = l.words(), rw = r.words();
         int id = -1;
         if (lw.w1 >= 1 && (lw.w1 == rw.w1 || lw.w1 == rw.w2))

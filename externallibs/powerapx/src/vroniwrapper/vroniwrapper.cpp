@@ -96,6 +96,7 @@ int VNode::getEdge() const {
 }
 
 int VNode::inputPoint() const {
+    APX_ASSERT(InNodesList(*m_kit, getIdx()), "InNodesList(n.getIdx())");
     if (!InNodesList(*m_kit, m_node)) return -1;
     const vdKitNode& n = m_kit->Node(m_node);
     if (n.inputPoint >= 0) return n.inputPoint;
@@ -184,8 +185,14 @@ bool VEdge::isDeleted() const {
 }
 
 bool SiteSide(const VSite& site) {
-    if (site.kind() == ARC || !site.exists()) return false;
-    return site.words().w0 != 0;
+    const vdVoronoiKit& kit = *site.m_kit;
+    switch (site.kind()) {
+        case PNT: APX_ASSERT(InPntsList(kit, site.idx()), "InPntsList(s.m_idx)"); break;
+        case SEG: APX_ASSERT(InSegsList(kit, site.idx()), "InSegsList(s.m_idx)"); break;
+        case ARC: APX_ASSERT(InArcsList(kit, site.idx()), "InArcsList(s.m_idx)"); return false;
+        default: return false;
+    }
+    return site.exists() && site.words().w0 != 0;
 }
 
 }  // namespace apx
