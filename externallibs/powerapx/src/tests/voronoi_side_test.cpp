@@ -342,6 +342,8 @@ TEST(VoronoiSide, ABandPinchedToNothingGivesNoNodes) {
         ASSERT_TRUE(ComputeBandDiagram(state, set));
         EXPECT_EQ(set.curves[0]->m_anodes.empty(), dent == 1.0);
         EXPECT_EQ(set.curves[0]->BuildVoronoiBand(state), dent != 1.0);
+        // Without band nodes the curve cannot be fitted, and with it the run fails.
+        EXPECT_EQ(set.curves[0]->Approximate(2, false, 1, 1, true), dent != 1.0);
     }
 }
 
