@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -524,8 +525,10 @@ TEST_F(VoronoiBridgeTest, RestartCountGoesIntoTheTextOnlyThroughOneNumberPlaceho
 
 TEST_F(VoronoiBridgeTest, ShippedEnglishTextsFormatTheRestartCount)
 {
-    // Tests run in their folder's tests/ directory (a compiler cache may make __FILE__ relative).
-    const auto source = std::filesystem::path("../../resources/Language/ENU/strings.txt");
+    // The test runner names this folder's data folder; the source path may be relative to the build.
+    const char* data = std::getenv("ZENTU_TEST_DATA");
+    const auto source = (data ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path()) /
+                        "../../resources/Language/ENU/strings.txt";
     std::ifstream in(source, std::ios::binary);
     ASSERT_TRUE(in);
     std::stringstream text;
