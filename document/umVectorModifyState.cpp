@@ -1,16 +1,11 @@
 #include "document/umVectorModifyState.h"
 
-#include "drawing/vcCadObjectList.h"
-
 IMPLEMENT_DYNAMIC(umVectorModifyState, umVectorUndoRedoState)
 
 umVectorModifyState::umVectorModifyState(int32_t kind, const vcCadObject* object)
     : umVectorUndoRedoState(kind, object)
 {
-    vcCadObjectList list(false);
-    if (object)
-        list.AddTail(const_cast<vcCadObject*>(object));
-    m_first = SaveObjects(&list);
+    m_first = SaveObject(object);
 }
 
 umVectorModifyState::umVectorModifyState(int32_t kind, const vcCadObjectList* objects)

@@ -12,10 +12,7 @@ IMPLEMENT_DYNAMIC(umVectorUnGroupState, umVectorUndoRedoState)
 umVectorUnGroupState::umVectorUnGroupState(int32_t kind, const vcCadObjectGroup* group, bool nested)
     : umVectorUndoRedoState(kind, group), m_nested(nested)
 {
-    vcCadObjectList list(false);
-    if (group)
-        list.AddTail(const_cast<vcCadObjectGroup*>(group));
-    m_first = SaveObjects(&list);
+    m_first = SaveObject(group);
 }
 
 bool umVectorUnGroupState::Undo(umUndoDocument* document)

@@ -12,6 +12,20 @@ IMPLEMENT_DYNAMIC(umVectorUndoRedoState, umUndoRedoState)
 
 namespace {
 constexpr int32_t memoryFileVersion = 1;
+
+// Runs the archive work; a failure of the archive, the file or the objects' own reading answers
+// false.
+template <typename Work>
+bool ArchiveGuarded(Work work)
+{
+    try {
+        return work();
+    } catch (const CArchiveException&) {
+    } catch (const CFileException&) {
+    } catch (const PersistError&) {
+    }
+    return false;
+}
 }  // namespace
 
 umVectorUndoRedoState::umVectorUndoRedoState(int32_t kind, const vcCadObject* object) : umUndoRedoState(kind)
@@ -74,20 +88,25 @@ std::unique_ptr<CMemFile> umVectorUndoRedoState::SaveObjects(const vcCadObjectLi
     if (!list || list->IsEmpty())
         return nullptr;
     auto file = std::make_unique<CMemFile>();
-    try {
+    const bool written = ArchiveGuarded([&] {
         CArchive ar(file.get(), CArchive::store);
         ar << memoryFileVersion;
         ar.WriteObject(list);
         ar.Close();
-    } catch (const CArchiveException&) {
+        return true;
+    });
+    if (!written)
         return nullptr;
-    } catch (const CFileException&) {
-        return nullptr;
-    } catch (const PersistError&) {
-        return nullptr;
-    }
     file->Seek(0, CFile::begin);
     return file;
+}
+
+std::unique_ptr<CMemFile> umVectorUndoRedoState::SaveObject(const vcCadObject* object)
+{
+    vcCadObjectList list(false);
+    if (object)
+        list.AddTail(const_cast<vcCadObject*>(object));
+    return SaveObjects(&list);
 }
 
 vcCadObjectList* umVectorUndoRedoState::LoadObjects(CMemFile* file)
@@ -95,26 +114,22 @@ vcCadObjectList* umVectorUndoRedoState::LoadObjects(CMemFile* file)
     if (!file)
         return nullptr;
     file->Seek(0, CFile::begin);
-    try {
+    vcCadObjectList* list = nullptr;
+    ArchiveGuarded([&] {
         CArchive ar(file, CArchive::load);
         int32_t version = 0;
         ar >> version;
         if (version != memoryFileVersion)
-            return nullptr;
+            return false;
         bool created = false;
         CObject* read = ar.ReadObject(RUNTIME_CLASS(vcCadObjectList), &created);
         if (!read || !created)
-            return nullptr;
-        auto* list = static_cast<vcCadObjectList*>(read);
+            return false;
+        list = static_cast<vcCadObjectList*>(read);
         list->SetOwning(true);
-        return list;
-    } catch (const CArchiveException&) {
-        return nullptr;
-    } catch (const CFileException&) {
-        return nullptr;
-    } catch (const PersistError&) {
-        return nullptr;
-    }
+        return true;
+    });
+    return list;
 }
 
 bool umVectorUndoRedoState::SaveOut(const std::vector<UUID>& guids, umUndoDocument* document,

@@ -33,6 +33,7 @@ public:
     static bool ReinsertObjects(vcCadObjectList* list, umUndoDocument* document, bool select);
     // The objects serialised into a new memory file, rewound; null for no objects or on failure.
     static std::unique_ptr<CMemFile> SaveObjects(const vcCadObjectList* list);
+    static std::unique_ptr<CMemFile> SaveObject(const vcCadObject* object);
     // The objects read back into a new owning list; null for another version or damaged data.
     static vcCadObjectList* LoadObjects(CMemFile* file);
 
