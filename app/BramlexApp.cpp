@@ -5,12 +5,14 @@
 #include <climits>
 #include <string>
 
+#include "tools/mcMachineProperties.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
 
 BramlexApp::BramlexApp() = default;
+BramlexApp::~BramlexApp() = default;
 
 void BramlexApp::SetWorking(bool on)
 {
@@ -52,6 +54,18 @@ std::wstring BramlexApp::GetUnitLabel() const
     if (!m_labelsLoaded)
         return utGetString(IsJobMetric() ? IdsMillimetres : IdsInches);
     return IsJobMetric() ? m_labelMetric : m_labelInches;
+}
+
+void BramlexApp::LoadNewJobMaterialBlock()
+{
+    m_materialBlock.LoadFromRegistry(NewFileMaterialSection);
+}
+
+void BramlexApp::CreateDefaultMachine()
+{
+    m_machine = std::make_unique<mcMachineProperties>(L"Router 4x8", 2500.0, 1200.0, true,
+                                                      mcMachineProperties::DefaultColour);
+    m_machine->SetUseBedArea(false);
 }
 
 namespace {

@@ -4,11 +4,13 @@
 // and the splash window through the hooks below when it creates them.
 #pragma once
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "tools/mcMaterialBlock.h"
 
+class mcMachineProperties;
 class wxWindow;
 
 // What the main frame does when the application enters and leaves its working state: on entry
@@ -30,6 +32,7 @@ public:
     static constexpr unsigned IdsInches = 126;
 
     BramlexApp();
+    ~BramlexApp();
     BramlexApp(const BramlexApp&) = delete;
     BramlexApp& operator=(const BramlexApp&) = delete;
 
@@ -48,6 +51,16 @@ public:
     // Takes the unit labels from the loaded language bundle (start-up, after the bundle).
     void LoadUnitLabels();
     mcMaterialBlock& GetMaterialBlock() { return m_materialBlock; }
+    // The settings section that keeps the block of a new job.
+    static constexpr const wchar_t* NewFileMaterialSection = L"NewFileMaterialBlock";
+    // Start-up and every new job: the job's block becomes the one of the new-job settings.
+    void LoadNewJobMaterialBlock();
+
+    // The machine bed shown around the job. Start-up replaces it by the default router, a
+    // 2500 x 1200 mm "Router 4x8" whose area is painted from the job's block.
+    void CreateDefaultMachine();
+    // Null until a machine is created.
+    mcMachineProperties* GetMachineProperties() const { return m_machine.get(); }
 
     // The program option "ToolpathGeometryFixingTimeout" (section "AppDefaults"): the seconds
     // after which a Voronoi computation that keeps restarting may be given up.
@@ -77,6 +90,7 @@ private:
     std::wstring m_labelInches;
     bool m_labelsLoaded = false;
     mcMaterialBlock m_materialBlock;
+    std::unique_ptr<mcMachineProperties> m_machine;
     int m_geometryFixingTimeout = DefaultGeometryFixingTimeout;
     wxWindow* m_mainWnd = nullptr;
     BramlexWorkingObserver* m_workingObserver = nullptr;

@@ -160,8 +160,17 @@ std::unique_ptr<geSpanProfile> geSpanProfile::FromBytes(const uint8_t* data, siz
     std::memcpy(&count, data + kCountAt, 4);
     if (count < 0 || sizeField < 0 || static_cast<size_t>(sizeField) != size
         || static_cast<size_t>(count) != (size - kHeaderSize) / kRecordSize - 2
-        || (size - kHeaderSize) % kRecordSize != 0)
+        || (size - kHeaderSize) % kRecordSize != 0 || count > kMaxStoredSpans)
         return nullptr;
+    // Every record must be of a known type and the profile must end with an end record, or the
+    // walks over the records would run past it.
+    for (int i = 0; i <= count; ++i) {
+        int32_t flags = 0;
+        std::memcpy(&flags, data + kHeaderSize + static_cast<size_t>(i) * kRecordSize + kTypeAt, 4);
+        const int type = flags & 0xF;
+        if (type > geRecordClosedEnd || (i == count && type != geRecordOpenEnd && type != geRecordClosedEnd))
+            return nullptr;
+    }
     std::unique_ptr<geSpanProfile> profile(new geSpanProfile);
     profile->m_block.assign(data, data + size);
     return profile;

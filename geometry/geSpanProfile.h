@@ -48,7 +48,11 @@ public:
     // A block for count records with record 0 starting at (x, y) and an open end; the caller fills
     // the records. Null for a negative count.
     static std::unique_ptr<geSpanProfile> CreateEmpty(int count, double x, double y, double z);
-    // A profile from stored bytes; null unless the size field, the count and the length agree.
+    // The most spans a stored profile may hold.
+    static constexpr int kMaxStoredSpans = 10000;
+    // A profile from stored bytes; null unless the size field, the count and the length agree, the
+    // count is at most kMaxStoredSpans, every record type is known and the last record ends the
+    // profile.
     static std::unique_ptr<geSpanProfile> FromBytes(const uint8_t* data, size_t size);
     // A copy of the bytes, the UUID included.
     std::unique_ptr<geSpanProfile> Clone() const;

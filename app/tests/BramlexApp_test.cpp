@@ -120,3 +120,30 @@ TEST(BramlexApp, GeometryFixingTimeoutIsClampedWhenSetAndKeptAsStoredAtStartUp)
     started.LoadToolpathGeometryFixingTimeout();
     EXPECT_EQ(started.GetToolpathGeometryFixingTimeout(), 9999);
 }
+
+TEST(BramlexApp, TheJobBlockComesFromTheNewJobSettings)
+{
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    for (const wchar_t* entry : {L"InMM", L"ZOrigin", L"XYOrigin", L"MinX", L"MinY", L"MinZ", L"MaxX", L"MaxY", L"MaxZ"})
+        utWriteProfileString(BramlexApp::NewFileMaterialSection, entry, nullptr);
+
+    // Nothing stored yet: a block of the new-job size in the units the job had.
+    BramlexApp& app = GetBramlexApp();
+    GetJobMaterialBlock().SetMetric(true);
+    app.LoadNewJobMaterialBlock();
+    EXPECT_TRUE(app.IsJobMetric());
+    EXPECT_EQ(GetJobMaterialBlock().GetWidth(), 250.0);
+    EXPECT_EQ(GetJobMaterialBlock().GetThickness(), 10.0);
+
+    // What the job setup saved is what the next job starts with.
+    mcMaterialBlock defined;
+    ASSERT_TRUE(defined.Define(false, 48, 24, 0.75, 4, {0, 0}, 2));
+    defined.SaveToRegistry(BramlexApp::NewFileMaterialSection);
+    app.LoadNewJobMaterialBlock();
+    EXPECT_FALSE(app.IsJobMetric());
+    EXPECT_EQ(GetJobMaterialBlock().GetBox(), defined.GetBox());
+    EXPECT_EQ(GetJobMaterialBlock().GetXYOriginMode(), 4);
+    EXPECT_EQ(GetJobMaterialBlock().GetZOriginMode(), 2);
+
+    GetJobMaterialBlock() = saved;
+}

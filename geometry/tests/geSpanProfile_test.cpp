@@ -233,6 +233,31 @@ TEST(geSpanProfile, StoredBytesReadBackOnlyWhenConsistent)
     std::vector<uint8_t> badCount = bytes;
     badCount[24] = 200;  // more records than the block holds
     EXPECT_EQ(geSpanProfile::FromBytes(badCount.data(), badCount.size()), nullptr);
+
+    // Record types: every record known, the last one an end record.
+    const size_t endType = 104 + static_cast<size_t>(p->GetCount()) * 56 + 48;
+    std::vector<uint8_t> badType = bytes;
+    badType[104 + 48] = 5;
+    EXPECT_EQ(geSpanProfile::FromBytes(badType.data(), badType.size()), nullptr);
+    std::vector<uint8_t> noEnd = bytes;
+    noEnd[endType] = geRecordLine;
+    EXPECT_EQ(geSpanProfile::FromBytes(noEnd.data(), noEnd.size()), nullptr);
+    std::vector<uint8_t> closedEnd = bytes;
+    closedEnd[endType] = geRecordClosedEnd;
+    EXPECT_NE(geSpanProfile::FromBytes(closedEnd.data(), closedEnd.size()), nullptr);
+}
+
+TEST(geSpanProfile, StoredBytesWithTooManySpansAreRefused)
+{
+    std::vector<gePoint2> points;
+    for (int i = 0; i <= geSpanProfile::kMaxStoredSpans + 1; ++i)
+        points.emplace_back(i, i);
+    ProfilePtr big = geSpanProfile::CreateFromPolyline(points);
+    const std::vector<uint8_t>& bytes = big->GetBytes();
+    EXPECT_EQ(geSpanProfile::FromBytes(bytes.data(), bytes.size()), nullptr);
+    points.pop_back();
+    ProfilePtr most = geSpanProfile::CreateFromPolyline(points);
+    EXPECT_NE(geSpanProfile::FromBytes(most->GetBytes().data(), most->GetBytes().size()), nullptr);
 }
 
 TEST(geSpanProfile, FeedsTheToolTables)

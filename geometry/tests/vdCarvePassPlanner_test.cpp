@@ -7,25 +7,33 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdVoronoiBridge.h"
-#include "tools/mcTool.h"
+#include "tools/mcBallNoseTool.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcVBitTool.h"
 
 namespace {
+mcToolData Cutting(double diameter, double stepdown, double stepover, double clearStepover = 0.0)
+{
+    mcToolData d;
+    d.SetInMM(true);
+    d.SetToolDia(diameter);
+    d.SetStepdown(stepdown);
+    d.SetStepover(stepover);
+    d.SetClearStepover(clearStepover);
+    d.SetName("test");
+    return d;
+}
+
 // A 90-degree V-bit of radius 5: its cutting radius equals its depth.
 std::unique_ptr<mcTool> VBit(double stepdown, double stepover, double clearStepover = 0.0)
 {
-    auto tool = std::make_unique<mcTool>(mcToolVBit, true);
-    EXPECT_TRUE(tool->SetProfilePolyline({{0, 0}, {5, 5}}));
-    tool->SetCuttingData(stepdown, stepover, clearStepover);
-    return tool;
+    return std::make_unique<mcVBitTool>(90.0, Cutting(10.0, stepdown, stepover, clearStepover));
 }
 
-// A flat end mill of radius 1.5, 20 long.
+// A flat end mill of radius 1.5 with flutes 20 long.
 std::unique_ptr<mcTool> EndMill(double stepdown, double stepover)
 {
-    auto tool = std::make_unique<mcTool>(mcToolEndMill, true);
-    EXPECT_TRUE(tool->SetProfilePolyline({{0, 0}, {1.5, 0}, {1.5, 20}}));
-    tool->SetCuttingData(stepdown, stepover, 0.0);
-    return tool;
+    return std::make_unique<mcEndMillTool>(Cutting(3.0, stepdown, stepover), 20.0);
 }
 
 std::vector<double> Levels(const vdCarvePassPlanner& p)
@@ -227,9 +235,7 @@ TEST(vdCarvePassPlanner, ClearancePassesKeepOffTheShapingToolsWall)
     }
 
     // Alone, a ball-nosed clearance tool keeps its radius off the boundary.
-    auto ball = std::make_unique<mcTool>(mcToolBallNose, true);
-    ASSERT_TRUE(ball->SetProfilePolyline({{0, 0}, {1, 1}, {1, 10}}));
-    ball->SetCuttingData(1.0, 0.5, 0.0);
+    auto ball = std::make_unique<mcBallNoseTool>(Cutting(2.0, 1.0, 0.5));
     const vdCarvePassPlanner alone(10.0, true, 0.5, nullptr, ball.get());
     double depth, offset, step;
     ASSERT_TRUE(alone.GetClearancePass(0, depth, offset, step));

@@ -5,7 +5,9 @@
 
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
-#include "tools/mcTool.h"
+#include "tools/mcBallNoseTool.h"
+#include "tools/mcEngravingTool.h"
+#include "tools/mcVBitTool.h"
 
 namespace {
 using ContourPtr = std::unique_ptr<vdContour>;
@@ -21,35 +23,34 @@ ContourPtr Path(std::initializer_list<gePoint3> pts, double tol = 0.001)
     return c;
 }
 
-// A V-bit whose cone is twice as high as it is wide: depth = 2 x distance.
+mcToolData Cutting(double diameter)
+{
+    mcToolData d;
+    d.SetInMM(true);
+    d.SetToolDia(diameter);
+    d.SetName("test");
+    return d;
+}
+
+// The included angle of a cone that rises 2 for every 1 of radius.
+const double kSteepAngle = 2 * std::atan(0.5) * 180 / M_PI;
+
+// A V-bit of radius 10 whose cone is twice as high as it is wide: depth = 2 x distance.
 std::unique_ptr<mcTool> VBit()
 {
-    auto tool = std::make_unique<mcTool>(mcToolVBit, true);
-    EXPECT_TRUE(tool->SetProfilePolyline({{0, 0}, {10, 20}}));
-    return tool;
+    return std::make_unique<mcVBitTool>(kSteepAngle, Cutting(20));
 }
 
-// An engraving tool with a flat tip of radius 1 whose side rises 2 for every 1 of radius.
+// An engraving tool of radius 3 with a flat tip of radius 1 whose side rises 2 for every 1 of radius.
 std::unique_ptr<mcTool> FlatTip()
 {
-    auto tool = std::make_unique<mcTool>(mcToolEngraving, true);
-    EXPECT_TRUE(tool->SetProfilePolyline({{0, 0}, {1, 0}, {3, 4}}));
-    tool->SetFlatTipRadius(1.0f);
-    return tool;
+    return std::make_unique<mcEngravingTool>(kSteepAngle, 2.0, Cutting(6));
 }
 
-// A ball nose of radius 5, its quarter circle as a fine polyline.
+// A ball nose of radius 5.
 std::unique_ptr<mcTool> BallNose()
 {
-    std::vector<gePoint2> pts;
-    for (int i = 0; i <= 200; ++i) {
-        const double a = M_PI / 2 * i / 200;
-        pts.emplace_back(5 * std::sin(a), 5 - 5 * std::cos(a));
-    }
-    pts.emplace_back(5, 30);
-    auto tool = std::make_unique<mcTool>(mcToolBallNose, true);
-    EXPECT_TRUE(tool->SetProfilePolyline(pts));
-    return tool;
+    return std::make_unique<mcBallNoseTool>(Cutting(10));
 }
 }  // namespace
 
@@ -58,8 +59,9 @@ TEST(vdContourCarve, ToolDepthIsSignedProfileHeight)
     auto vbit = VBit();
     EXPECT_NEAR(vdToolDepthAt(-1.5, vbit.get(), true), -3.0, 2e-3);
     EXPECT_NEAR(vdToolDepthAt(1.5, vbit.get(), true), 3.0, 2e-3);
-    // Beyond the tool's radius the full height.
-    EXPECT_NEAR(vdToolDepthAt(-12, vbit.get(), true), -20.0, 2e-3);
+    // A V-bit's cone goes on beyond the tool's radius; a ball nose counts as its full height there.
+    EXPECT_NEAR(vdToolDepthAt(-12, vbit.get(), true), -24.0, 2e-3);
+    EXPECT_NEAR(vdToolDepthAt(6, BallNose().get(), true), 50.0, 2e-3);
 }
 
 TEST(vdContourCarve, StraightProfileNeedsNoHalving)
@@ -94,7 +96,8 @@ TEST(vdContourCarve, CurvedProfileHalvesALineAtMostFourTimes)
         // Every joint lies on the tool's profile for the distance at its place along the line.
         for (const vdSpan* span : depth->GetSpans()) {
             const double f = span->GetStart().x / 10.0;
-            EXPECT_NEAR(span->GetStart().z, depthAt(-(c.from + f * (c.to - c.from))), 2e-3);
+            // Within the sampling of the tool's height table.
+            EXPECT_NEAR(span->GetStart().z, depthAt(-(c.from + f * (c.to - c.from))), 4e-3);
         }
     }
 }

@@ -8,9 +8,17 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdSpan.h"
+#include "app/BramlexApp.h"
 #include "util/utUuid.h"
 
 namespace {
+// The cases are drawn in millimetres, and the job's units set the offsetting tolerances.
+class MillimetreJob : public ::testing::Environment {
+    void SetUp() override { GetJobMaterialBlock().SetMetric(true); }
+};
+[[maybe_unused]] ::testing::Environment* const g_millimetreJob =
+    ::testing::AddGlobalTestEnvironment(new MillimetreJob);
+
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 constexpr double kPi = 3.14159265358979323846;
 

@@ -9,11 +9,13 @@
 #include "geometry/vdVisitor.h"
 #include "util/utLanguageBundle.h"
 #include "util/utMessagePresenter.h"
+#include "util/tests/utTestStrings.h"
 #include "util/utStringTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -524,13 +526,7 @@ TEST_F(VoronoiBridgeTest, RestartCountGoesIntoTheTextOnlyThroughOneNumberPlaceho
 
 TEST_F(VoronoiBridgeTest, ShippedEnglishTextsFormatTheRestartCount)
 {
-    // Tests run in their folder's tests/ directory (a compiler cache may make __FILE__ relative).
-    const auto source = std::filesystem::path("../../resources/Language/ENU/strings.txt");
-    std::ifstream in(source, std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto table = utLanguageBundle::ParseStringTable(text.str());
+    const auto table = utShippedEnglishStrings();
     for (unsigned id : {103u, 116u, 212u, 721u})
         EXPECT_TRUE(table.count(id)) << id;
     m_strings->texts = table;

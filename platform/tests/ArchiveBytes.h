@@ -50,4 +50,18 @@ inline Bytes Le32(uint32_t v)
             static_cast<uint8_t>(v >> 24)};
 }
 
+inline Bytes F64(double v)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return Cat({Le32(static_cast<uint32_t>(bits)), Le32(static_cast<uint32_t>(bits >> 32))});
+}
+
+inline Bytes F32(float v)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return Le32(bits);
+}
+
 }  // namespace archive_bytes

@@ -86,8 +86,8 @@ public:
     void SetCellToolTips(bool on) { m_cellToolTips = on; }
     bool HasCellToolTips() const { return m_cellToolTips; }
 
-    // Window messages, as the window hands them on. The answers say whether the list's own
-    // handling already ran or was left out on purpose.
+    // Window messages, as the window hands them on: check-box clicks and the space bar are
+    // handled here, everything else goes on to the list's own handling.
     void OnLButtonDown(int x, int y, unsigned keys);
     void OnLButtonDblClk(int x, int y, unsigned keys);
     void OnKeyDown(int key, unsigned keys);

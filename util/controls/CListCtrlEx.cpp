@@ -188,12 +188,11 @@ public:
         Bind(wxEVT_CONTEXT_MENU, &Rows::OnContextMenu, this);
     }
 
-    // Scrolling moves the header along and tells the list where it is.
+    // Scrolling tells the list where it is and moves the header along. The scroll bars do not
+    // always come through here, so painting and mouse input take the position too.
     void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override
     {
         wxScrolled<wxWindow>::ScrollWindow(dx, dy, rect);
-        if (dx != 0 && m_owner->m_header)
-            m_owner->m_header->ScrollWindow(dx, 0);
         TakeScrollPosition();
     }
 
@@ -202,7 +201,12 @@ public:
         int ux = 1, uy = 1;
         GetScrollPixelsPerUnit(&ux, &uy);
         const wxPoint start = GetViewStart();
-        m_owner->GetView().SetScrollPos(start.x * std::max(ux, 1), start.y * std::max(uy, 1));
+        const int x = start.x * std::max(ux, 1);
+        m_owner->GetView().SetScrollPos(x, start.y * std::max(uy, 1));
+        if (x != m_headerX && m_owner->m_header) {
+            m_owner->m_header->ScrollWindow(m_headerX - x, 0);
+            m_headerX = x;
+        }
     }
 
 private:
@@ -210,6 +214,7 @@ private:
 
     void OnPaint(wxPaintEvent&)
     {
+        TakeScrollPosition();
         wxAutoBufferedPaintDC dc(this);
         dc.SetFont(GetFont());
         utListView& list = List();
@@ -235,12 +240,18 @@ private:
 
     void OnLeftDown(wxMouseEvent& event)
     {
+        TakeScrollPosition();
         SetFocus();
         m_owner->OnLButtonDown(event.GetX(), event.GetY(), Modifiers(event));
     }
-    void OnLeftDClick(wxMouseEvent& event) { m_owner->OnLButtonDblClk(event.GetX(), event.GetY(), Modifiers(event)); }
+    void OnLeftDClick(wxMouseEvent& event)
+    {
+        TakeScrollPosition();
+        m_owner->OnLButtonDblClk(event.GetX(), event.GetY(), Modifiers(event));
+    }
     void OnRightDown(wxMouseEvent& event)
     {
+        TakeScrollPosition();
         SetFocus();
         List().OnRButtonDown(event.GetX(), event.GetY(), Modifiers(event));
         event.Skip();  // the context menu follows
@@ -255,6 +266,7 @@ private:
 public:
     void ShowToolTipAt(const wxPoint& at)
     {
+        TakeScrollPosition();
         switch (m_owner->OnMouseMove(at.x, at.y, wxTheApp && wxTheApp->IsActive())) {
         case ToolTipAction::Show:
             SetToolTip(wxString(m_owner->GetCurrentToolTipText()));
@@ -283,6 +295,10 @@ private:
         switch (event.GetKeyCode()) {
         case WXK_SPACE:
             key = LVKEY_SPACE;
+            break;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            key = LVKEY_RETURN;
             break;
         case WXK_UP:
             key = LVKEY_UP;
@@ -318,12 +334,14 @@ private:
 
     void OnFocus(wxFocusEvent& event)
     {
+        event.Skip();
+        if (m_owner->m_destroying)
+            return;
         if (event.GetEventType() == wxEVT_SET_FOCUS)
             m_owner->OnSetFocus();
         else
             m_owner->OnKillFocus();
         Refresh();
-        event.Skip();
     }
 
     // The context menu of the control goes to its parent, at the same position.
@@ -338,6 +356,7 @@ private:
     }
 
     CListCtrlEx* m_owner;
+    int m_headerX = 0;
 };
 
 CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, uint32_t style)
@@ -348,6 +367,13 @@ CListCtrlEx::CListCtrlEx(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     m_header->Bind(wxEVT_HEADER_CLICK, &CListCtrlEx::OnHeaderClick, this);
     m_header->Bind(wxEVT_HEADER_RESIZING, &CListCtrlEx::OnHeaderResizing, this);
     m_header->Bind(wxEVT_HEADER_END_RESIZE, &CListCtrlEx::OnHeaderResizing, this);
+    // The header's other events end here: the parent hears of the list only through its
+    // notifications.
+    for (const auto& type : std::initializer_list<wxEventTypeTag<wxHeaderCtrlEvent>>{wxEVT_HEADER_DCLICK, wxEVT_HEADER_RIGHT_CLICK, wxEVT_HEADER_RIGHT_DCLICK,
+                             wxEVT_HEADER_MIDDLE_CLICK, wxEVT_HEADER_MIDDLE_DCLICK, wxEVT_HEADER_SEPARATOR_DCLICK,
+                             wxEVT_HEADER_BEGIN_RESIZE, wxEVT_HEADER_BEGIN_REORDER, wxEVT_HEADER_END_REORDER,
+                             wxEVT_HEADER_DRAGGING_CANCELLED})
+        m_header->Bind(type, [](wxHeaderCtrlEvent&) {});
     Bind(wxEVT_SIZE, &CListCtrlEx::OnSize, this);
     UpdateFont();
     SyncHeader();
@@ -359,6 +385,10 @@ CListCtrlEx::~CListCtrlEx()
     // Free every record while the window is still whole; the parent may be going too.
     m_destroying = true;
     OnDestroy();
+    // The rows may still hear of focus while they go; let them go while the logic is here.
+    DestroyChildren();
+    m_rows = nullptr;
+    m_header = nullptr;
 }
 
 wxWindow* CListCtrlEx::GetRowsWindow() const { return m_rows; }
@@ -459,13 +489,18 @@ void CListCtrlEx::SyncScroll()
     m_syncing = true;
     utListView& list = GetView();
     const int rowHeight = list.GetRowHeight();
-    m_rows->SetScrollRate(10, rowHeight);
-    m_rows->SetVirtualSize(list.GetTotalWidth(), list.GetTotalHeight());
-    // The list may have scrolled itself (an item made visible): follow it in whole rows.
-    const wxPoint start = m_rows->GetViewStart();
+    // The list may have scrolled itself (an item made visible): follow it in whole rows. Read
+    // where it wants to be first, as adjusting the scroll bars reports the old position back.
     const int wantedRow = (list.GetScrollY() + rowHeight - 1) / rowHeight;
+    const int wantedX = list.GetScrollX();
+    int unitX = 0, unitY = 0;
+    m_rows->GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (unitY != rowHeight)
+        m_rows->SetScrollRate(10, rowHeight);
+    m_rows->SetVirtualSize(list.GetTotalWidth(), list.GetTotalHeight());
+    const wxPoint start = m_rows->GetViewStart();
     if (wantedRow != start.y)
-        m_rows->Scroll(start.x, wantedRow);
+        m_rows->Scroll(wantedX / 10, wantedRow);
     m_rows->TakeScrollPosition();
     m_syncing = false;
 }

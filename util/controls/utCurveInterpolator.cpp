@@ -79,7 +79,8 @@ void utCurveInterpolator::Build(const Flattener& profile, bool axisSwap, double 
 
     bool havePrevious = false;
     double prevP = 0, prevV = 0;
-    profile(tolerance, [&](double x, double y, int code) {
+    // Flattened at a quarter of the step, as the bounds were.
+    profile(tolerance / 4.0, [&](double x, double y, int code) {
         const double p = axisSwap ? y : x, v = axisSwap ? x : y;
         if (code == 0 && havePrevious) return true;  // a span's first point is the previous one's last
         if (havePrevious) {

@@ -782,6 +782,15 @@ void utListView::OnKeyDown(int key, unsigned keys)
             for (int i = 0; i < GetItemCount(); ++i)
                 ChangeState(i, LVIS_SELECTED, LVIS_SELECTED);
         break;
+    case LVKEY_RETURN:
+        if (focused >= 0) {
+            utLVNotify n;
+            n.code = LVN_ITEMACTIVATE;
+            n.iItem = focused;
+            n.lParam = m_rows[focused].param;
+            Notify(n);
+        }
+        break;
     case LVKEY_SPACE:
         if (focused < 0)
             break;

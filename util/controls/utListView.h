@@ -60,7 +60,7 @@ enum : int {
 // Modifier keys of mouse and key input.
 enum : unsigned { LVK_SHIFT = 0x1, LVK_CONTROL = 0x2 };
 // Keys the list handles itself.
-enum : int { LVKEY_SPACE = 32, LVKEY_UP = 1000, LVKEY_DOWN, LVKEY_HOME, LVKEY_END, LVKEY_PAGEUP, LVKEY_PAGEDOWN, LVKEY_SELECTALL };
+enum : int { LVKEY_SPACE = 32, LVKEY_UP = 1000, LVKEY_DOWN, LVKEY_HOME, LVKEY_END, LVKEY_PAGEUP, LVKEY_PAGEDOWN, LVKEY_SELECTALL, LVKEY_RETURN };
 
 // Colours are 0xRRGGBB; the default background is the system window colour.
 constexpr uint32_t CLR_DEFAULT = 0xFF000000u;

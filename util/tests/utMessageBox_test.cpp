@@ -7,32 +7,8 @@
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utStringTable.h"
+#include "util/tests/utTestStrings.h"
 
-namespace {
-class MapStrings : public utStringSource {
-public:
-    explicit MapStrings(std::map<unsigned, std::wstring> strings) : m_strings(std::move(strings)) {}
-    bool Find(unsigned id, std::wstring& text) const override
-    {
-        auto it = m_strings.find(id);
-        if (it == m_strings.end())
-            return false;
-        text = it->second;
-        return true;
-    }
-
-private:
-    std::map<unsigned, std::wstring> m_strings;
-};
-
-struct StringsGuard {
-    explicit StringsGuard(std::map<unsigned, std::wstring> strings)
-    {
-        utSetStringSource(std::make_shared<MapStrings>(std::move(strings)));
-    }
-    ~StringsGuard() { utSetStringSource(nullptr); }
-};
-}  // namespace
 
 TEST(utMessageBox, CaptionIsTheApplicationTitleUnlessGiven)
 {
@@ -49,7 +25,7 @@ TEST(utMessageBox, CaptionIsTheApplicationTitleUnlessGiven)
 
 TEST(utMessageBox, StringIdsComeFromTheLoadedTable)
 {
-    StringsGuard strings({{103, L"There are no vectors to offset."}});
+    utScopedStrings strings({{103, L"There are no vectors to offset."}});
     utScopedMessageResponder responder;
     utMessageBoxId(103, 0x80);
     utMessageBoxId(99999, 0x80);
@@ -127,7 +103,7 @@ TEST(utStringTable, FormatConversionsAreCheckedBeforeUse)
     for (const Case& c : cases)
         EXPECT_EQ(utFormatConversions(c.format), c.conversions) << c.format;
 
-    StringsGuard strings({{721, L"Gave up after %d restarts"}, {722, L"Gave up after %s restarts"}});
+    utScopedStrings strings({{721, L"Gave up after %d restarts"}, {722, L"Gave up after %s restarts"}});
     std::wstring format;
     EXPECT_TRUE(utLoadFormatString(721, "%d", format));
     EXPECT_EQ(format, L"Gave up after %d restarts");

@@ -1,12 +1,15 @@
 // The extended list control as a real window: painted rows with check boxes, cell images and a
 // selection, clicks on check boxes and headers, and the parent's notifications and context menu.
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "util/controls/CListCtrlEx.h"
@@ -20,11 +23,29 @@ wxBitmap Disc(const wxColour& colour)
     image.InitAlpha();
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            const int dx = x - 8, dy = y - 8;
+            const double d = std::hypot(x + 0.5 - 8, y + 0.5 - 8);
             image.SetRGB(x, y, colour.Red(), colour.Green(), colour.Blue());
-            image.SetAlpha(x, y, dx * dx + dy * dy <= 49 ? 255 : 0);
+            image.SetAlpha(x, y, static_cast<unsigned char>(std::clamp((7.5 - d) * 255.0, 0.0, 255.0)));
         }
     return wxBitmap(image);
+}
+
+// What the window's client area shows on the display, read from the window itself (a capture of the whole
+// screen can lag behind windows that were mapped since the last one), saved as a PNG.
+wxImage CaptureShownWindow(wxWindow* window, const std::string& fileName)
+{
+    window->Update();
+    RunEventsFor(std::chrono::milliseconds(200));
+    const wxSize size = window->GetClientSize();
+    wxClientDC source(window);
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxMemoryDC mem(shot);
+        mem.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    }
+    wxImage image = shot.ConvertToImage();
+    image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + fileName, wxBITMAP_TYPE_PNG);
+    return image;
 }
 
 bool Near(const wxImage& image, int x, int y, const wxColour& c, int tolerance = 40)
@@ -53,7 +74,7 @@ protected:
         images.Add(Disc(wxColour(0, 160, 0)));  // 1: toolpath
         images.Add(Disc(wxColour(200, 0, 0)));  // 2: end mill
         images.Add(Disc(wxColour(0, 0, 220)));  // 3: v-bit
-        list = new CListCtrlEx(frame, 1190, wxPoint(0, 0), wxSize(460, 300), LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED);
+        list = new CListCtrlEx(frame, 1190, wxPoint(0, 0), frame->GetClientSize(), LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED);
         list->SetImageList(&images, LVSIL_SMALL);
         list->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_SUBITEMIMAGES);
         list->SetCellToolTips(true);
@@ -118,9 +139,18 @@ TEST_F(ToolpathList, PaintsCheckBoxesCellImagesAndTheSelectedRow)
     list->SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list->GetRowsWindow()->SetFocus();
     RunEventsUntil([&] { return list->GetView().HasFocus(); });
-    wxImage shot = CaptureWindow(frame, "list_control.png");
+    // Capture only once the rows have been painted on the screen.
+    bool painted = false;
+    list->GetRowsWindow()->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& e) {
+        painted = true;
+        e.Skip();
+    });
+    frame->Raise();
+    frame->Refresh();
+    ASSERT_TRUE(RunEventsUntil([&] { return painted; }));
+    wxImage shot = CaptureShownWindow(frame, "list_control.png");
     ASSERT_TRUE(shot.IsOk());
-    const wxPoint rows = list->GetRowsWindow()->GetScreenPosition() - frame->GetScreenPosition();
+    const wxPoint rows = frame->ScreenToClient(list->GetRowsWindow()->GetScreenPosition());
     auto at = [&](const utLVRect& r) { return wxRect(rows.x + r.left, rows.y + r.top, r.Width(), r.Height()); };
 
     // The selected row's label is highlighted only as wide as its text; the row below is not.
@@ -229,6 +259,14 @@ TEST_F(ToolpathList, KeysMoveTheSelectionAndSpaceFlipsTheBoxes)
     // The focused row 1 was unchecked: both selected rows get checked.
     EXPECT_TRUE(RunEventsUntil([&] { return list->GetCheck(1); }, std::chrono::seconds(2)));
     EXPECT_TRUE(list->GetCheck(0));
+    // Enter activates the focused row.
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(RunEventsUntil(
+        [&] {
+            return std::any_of(notes.begin(), notes.end(),
+                               [](const utLVNotify& n) { return n.code == LVN_ITEMACTIVATE && n.iItem == 1; });
+        },
+        std::chrono::seconds(2)));
 }
 
 namespace {
@@ -268,4 +306,45 @@ TEST(ListCtrlExToolTip, TheCellUnderTheMouseGetsItsOwnTip)
     EXPECT_TRUE(RunEventsUntil([&] { return tip() == "Tool of row 1"; }, std::chrono::seconds(2))) << tip();
     sim.MouseMove(rows->ClientToScreen(wxPoint(label.left + 4, (label.top + label.bottom) / 2)));
     EXPECT_TRUE(RunEventsUntil([&] { return tip().empty(); }, std::chrono::seconds(2))) << tip();
+}
+
+TEST(ListCtrlExScrolling, MovingTheFocusScrollsTheRowsAndTheHeaderFollowsSideways)
+{
+    StandInFrame frame;
+    auto* list = new CListCtrlEx(&frame, wxID_ANY, wxPoint(0, 0), frame.GetClientSize());
+    list->InsertColumn(0, L"Toolpath", LVCFMT_LEFT, 400);
+    list->InsertColumn(1, L"Tool", LVCFMT_LEFT, 400);  // wider than the frame together
+    for (int i = 0; i < 40; ++i) {
+        list->InsertItem(i, L"Toolpath " + std::to_wstring(i + 1));
+        list->SetItemText(i, 1, L"End mill " + std::to_wstring(i + 1) + L" mm");
+    }
+    frame.SendSizeEvent();
+    RunEventsFor(std::chrono::milliseconds(100));
+    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list->GetRowsWindow()->SetFocus();
+    RunEventsUntil([&] { return list->GetView().HasFocus(); });
+    wxUIActionSimulator sim;
+    sim.Char(WXK_END);
+    ASSERT_TRUE(RunEventsUntil([&] { return list->GetNextItem(-1, LVNI_FOCUSED) == 39; }, std::chrono::seconds(2)));
+    RunEventsFor(std::chrono::milliseconds(50));
+    // The last row is wholly inside the rows' area, and hit tests see the scrolled rows.
+    const wxSize client = list->GetRowsWindow()->GetClientSize();
+    utLVRect last;
+    ASSERT_EQ(list->GetItemRect(39, last, LVIR_BOUNDS), 1);
+    EXPECT_GE(last.top, 0);
+    EXPECT_LE(last.bottom, client.y);
+    utLVHitTestInfo hit{30, (last.top + last.bottom) / 2};
+    EXPECT_EQ(list->HitTest(hit), 39);
+    EXPECT_EQ(list->GetView().GetScrollY(), list->GetView().GetTopIndex() * list->GetView().GetRowHeight());
+
+    // Sideways: the list knows how far its rows moved.
+    auto* rows = dynamic_cast<wxScrolled<wxWindow>*>(list->GetRowsWindow());
+    ASSERT_TRUE(rows);
+    rows->Scroll(10, rows->GetViewStart().y);
+    RunEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(list->GetView().GetScrollX(), 100);
+    utLVHitTestInfo second{350, (last.top + last.bottom) / 2};
+    list->HitTest(second);
+    EXPECT_EQ(second.iSubItem, 1);  // 350 + 100 is past the first column's 400
+    CaptureShownWindow(&frame, "list_control_scrolled.png");
 }

@@ -1,0 +1,51 @@
+// The position data of a toolpath and of the job: the safe Z gap and the start Z gap above the
+// material surface and the home point where a toolpath starts and ends. It always ends up in the
+// job's units: construction, reading from the settings and reading from an archive convert to them.
+#pragma once
+#include <string>
+
+#include "platform/CObject.h"
+
+class mcToolpathPosData : public CObject {
+    DECLARE_SERIAL(mcToolpathPosData)
+
+public:
+    // The defaults of the job's units: gaps 6 mm (0.2 in), home Z 20 mm (0.8 in).
+    mcToolpathPosData();
+    mcToolpathPosData(const mcToolpathPosData& other);
+    mcToolpathPosData& operator=(const mcToolpathPosData& other);
+    ~mcToolpathPosData() override;
+
+    // Converts the gaps and the home point (not A) when the units change; the factor is rounded
+    // to single precision first.
+    void SetUnits(bool inMM);
+
+    // Z in the job's Z-origin frame of the point SafeZGap above the material surface.
+    double GetSafeZ() const;
+    // The same for StartZGap plus the size of offset.
+    double GetStartZ(double offset) const;
+    // Makes the values safe to build with: a safe gap of 0 or less becomes 5 mm (0.2 in) with
+    // the start gap no higher; a home point below the safe Z is raised to it.
+    void CheckValues();
+    // Same units, gaps within tolerance, A within 0.001 and home points (single precision) no
+    // further apart than tolerance.
+    bool IsEqual(const mcToolpathPosData& other, double tolerance) const;
+
+    // Missing values keep the current ones; the result is in the job's units.
+    void SaveToRegistry(const std::wstring& section) const;
+    void LoadFromRegistry(const std::wstring& section);
+
+    // Version 2; a later version throws and leaves the data unchanged.
+    void Serialize(CArchive& ar) override;
+
+    bool m_inMM = true;
+    double m_safeZGap = 6.0;
+    double m_startZGap = 6.0;
+    float m_homeX = 0.0f;
+    float m_homeY = 0.0f;
+    float m_homeZ = 20.0f;
+    float m_homeA = 0.0f;
+
+private:
+    void SetDefaults(bool inMM);
+};
