@@ -2,6 +2,7 @@
 
 #include "toolpath/mcParameterUnits.h"
 #include "util/utParameterObject.h"
+#include "util/utProfile.h"
 
 namespace {
 template <class... Ts>
@@ -42,6 +43,14 @@ void ReadKey(utParameterObject& object, const mcRecordKey& key, std::vector<doub
                },
                key.field);
 }
+
+std::wstring RegistryName(const wchar_t* key, const std::wstring& keyPrefix, const std::wstring& registryPrefix)
+{
+    const std::wstring name = key;
+    if (!keyPrefix.empty() && name.compare(0, keyPrefix.size(), keyPrefix) == 0)
+        return registryPrefix + name.substr(keyPrefix.size());
+    return name;
+}
 }  // namespace
 
 void mcWriteRecordKeys(utParameterObject& object, const mcRecordLayout& layout)
@@ -66,6 +75,53 @@ void mcReadRecordKeys(utParameterObject& object, const mcRecordLayout& layout, i
     for (size_t i = 0; i < layout.keys.size(); ++i)
         if (wanted[i] && layout.keys[i].since > 1)
             ReadKey(object, layout.keys[i], lengths);
+    if (scale != 1.0)
+        for (double* length : lengths)
+            *length *= scale;
+}
+
+void mcSaveRecordToRegistry(const std::wstring& section, const mcRecordLayout& layout, const std::wstring& keyPrefix,
+                            const std::wstring& registryPrefix)
+{
+    if (section.empty())
+        return;
+    utWriteProfileInt(section, registryPrefix + L"Version", layout.version);
+    utWriteProfileBool(section, registryPrefix + L"InMM", mcJobIsMetric());
+    for (const mcRecordKey& key : layout.keys) {
+        const std::wstring name = RegistryName(key.name, keyPrefix, registryPrefix);
+        std::visit(Overloaded{
+                       [&](std::wstring* f) { utWriteProfileString(section, name, *f); },
+                       [&](double* f) { utWriteProfileDouble(section, name, *f); },
+                       [&](int32_t* f) { utWriteProfileInt(section, name, *f); },
+                       [&](bool* f) { utWriteProfileBool(section, name, *f); },
+                       [&](mcIntAsBool f) { utWriteProfileBool(section, name, *f.field != 0); },
+                   },
+                   key.field);
+    }
+}
+
+void mcLoadRecordFromRegistry(const std::wstring& section, const mcRecordLayout& layout,
+                              const std::wstring& keyPrefix, const std::wstring& registryPrefix)
+{
+    if (section.empty())
+        return;
+    std::vector<double*> lengths;
+    for (const mcRecordKey& key : layout.keys) {
+        const std::wstring name = RegistryName(key.name, keyPrefix, registryPrefix);
+        std::visit(Overloaded{
+                       [&](std::wstring* f) { *f = utGetProfileString(section, name, *f); },
+                       [&](double* f) {
+                           mcReadProfileDouble(section, name, *f);
+                           if (key.length)
+                               lengths.push_back(f);
+                       },
+                       [&](int32_t* f) { *f = utGetProfileInt(section, name, *f); },
+                       [&](bool* f) { *f = utGetProfileBool(section, name, *f); },
+                       [&](mcIntAsBool f) { *f.field = utGetProfileBool(section, name, *f.field != 0) ? 1 : 0; },
+                   },
+                   key.field);
+    }
+    const double scale = mcStoredToJobScale(utGetProfileBool(section, registryPrefix + L"InMM", mcJobIsMetric()));
     if (scale != 1.0)
         for (double* length : lengths)
             *length *= scale;

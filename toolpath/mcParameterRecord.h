@@ -39,3 +39,14 @@ void mcWriteRecordKeys(utParameterObject& object, const mcRecordLayout& layout);
 // flag (the job's units as default), then the later keys; every length read is then converted
 // with the factor that flag gives.
 void mcReadRecordKeys(utParameterObject& object, const mcRecordLayout& layout, int storedVersion);
+
+// The same record in a registry section: each key's value is stored under the key's name, with
+// keyPrefix replaced by registryPrefix unless keyPrefix is empty; the version under registryPrefix +
+// "Version" and the millimetre flag under registryPrefix + "InMM". Nothing happens for an empty
+// section name.
+void mcSaveRecordToRegistry(const std::wstring& section, const mcRecordLayout& layout, const std::wstring& keyPrefix,
+                            const std::wstring& registryPrefix);
+// Every value with the current one as default (a missing value changes nothing), the version
+// ignored, the millimetre flag read last and the lengths converted by it.
+void mcLoadRecordFromRegistry(const std::wstring& section, const mcRecordLayout& layout,
+                              const std::wstring& keyPrefix, const std::wstring& registryPrefix);
