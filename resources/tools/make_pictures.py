@@ -13,7 +13,8 @@ OUT = os.path.join(HERE, "..", "Language", "ENU", "bitmaps")
 CYAN = (0, 255, 255)  # transparent in the skins
 
 
-def write_png(path, width, height, pixel):
+def write_png(path, width, height, pixel, alpha=False):
+    """pixel(x, y) gives (r, g, b), or (r, g, b, a) with alpha."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)
@@ -25,7 +26,7 @@ def write_png(path, width, height, pixel):
         return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
