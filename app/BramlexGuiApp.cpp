@@ -10,6 +10,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexImageLibrary.h"
 #include "app/BramlexPlainFrame.h"
+#include "app/BramlexWxFocusKeeper.h"
 #include "app/CMySplashWnd.h"
 #include "util/controls/utProgressWiring.h"
 #include "util/controls/utSplashScreen.h"
@@ -51,6 +52,8 @@ BramlexStartupServices BramlexGuiApp::DesktopServices()
             return false;
         SetTopWindow(frame);
         GetBramlexApp().SetMainWnd(frame);
+        m_focusKeeper = std::make_unique<BramlexWxFocusKeeper>();
+        GetBramlexApp().SetFocusKeeper(m_focusKeeper.get());
         frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
             if (event.GetEventObject() == frame && GetBramlexApp().GetMainWnd() == frame)
                 GetBramlexApp().SetMainWnd(nullptr);
@@ -105,6 +108,7 @@ bool BramlexGuiApp::OnInit()
 
 int BramlexGuiApp::OnExit()
 {
+    GetBramlexApp().SetFocusKeeper(nullptr);
     m_splash.reset();
     if (m_startup)
         m_startup->Shutdown();

@@ -8,6 +8,7 @@
 #include "app/BramlexStartup.h"
 
 class utSplashScreen;
+class BramlexFocusKeeper;
 
 class BramlexGuiApp : public wxApp {
 public:
@@ -24,4 +25,5 @@ public:
 private:
     std::unique_ptr<BramlexStartup> m_startup;
     std::unique_ptr<utSplashScreen> m_splash;
+    std::unique_ptr<BramlexFocusKeeper> m_focusKeeper;
 };
