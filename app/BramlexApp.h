@@ -138,6 +138,7 @@ public:
     // was refused or the file does not open. Command 33143 is posted in any case.
     using DocumentOpener = std::function<BramlexDocument*(const std::wstring& path)>;
     void SetDocumentOpener(DocumentOpener opener) { m_opener = std::move(opener); }
+    bool HasDocumentOpener() const { return static_cast<bool>(m_opener); }
     BramlexDocument* OpenDocumentFile(const std::wstring& path);
     // Asked when the main window closes: true when no job remains open.
     bool SaveAllModified();

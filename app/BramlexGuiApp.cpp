@@ -79,6 +79,11 @@ BramlexStartupServices BramlexGuiApp::DesktopServices()
             frame->Update();
         }
     };
+    // The drawing document installs the opener; until it does, a file named on the command line
+    // cannot be opened and is left alone rather than ending the start-up.
+    services.openDocumentFile = [](const std::wstring& path) {
+        return !GetBramlexApp().HasDocumentOpener() || GetBramlexApp().OpenDocumentFile(path) != nullptr;
+    };
     services.wait = [this](std::chrono::milliseconds time) {
         auto until = std::chrono::steady_clock::now() + time;
         while (std::chrono::steady_clock::now() < until) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/BramlexApp.h"
+#include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
 #include "util/utAppDataFolder.h"
 #include "util/utFilePaths.h"
@@ -198,7 +199,7 @@ bool BramlexStartup::CreateDataLocation()
 
 bool BramlexStartup::LoadAppDefaults()
 {
-    GetBramlexApp().LoadToolpathGeometryFixingTimeout();
+    ::LoadAppDefaults();
     return true;
 }
 
@@ -226,7 +227,7 @@ bool BramlexStartup::CreateSplashScreen()
     // The PostScript base fonts are prepared by the PostScript import; until it lands none is
     // missing, so the splash is the normal one and is shown as the settings say.
     bool wanted = utGetProfileInt(L"Settings", L"ShowSplashScreen", 1) != 0 &&
-                  utGetProfileBool(L"AppDefaults", L"WindowShowSplashScreen", true);
+                  GetWindowShowSplashScreen();
     std::error_code ec;
     if (std::filesystem::exists(utFsPath(m_programFolder + L"NoSplash.txt"), ec))
         wanted = false;

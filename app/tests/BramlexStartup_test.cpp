@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "app/BramlexApp.h"
+#include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
 #include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
@@ -51,6 +52,7 @@ protected:
     {
         utResetAppDataFolders();
         utSetProfileName(L"");
+        ResetAppDefaults();  // the options in memory are process-wide
         fs::create_directories(Program() / "Common");
         fs::copy_file(ZENTU_OPTION_LIBRARY, Program() / "Common/libZentuRes.so");
         fs::create_directories(Program() / "Language/ENU");
@@ -249,6 +251,7 @@ TEST_F(StartupTest, SplashRules)
         utTempFolder config;
         utScopedEnv configHome("XDG_CONFIG_HOME", config.Path().string());
         utSetProfileName(L"ZentuV1");
+        ResetAppDefaults();
         fs::remove(Program() / "NoSplash.txt");
         m_events.clear();
         m_shift = m_control = false;
