@@ -93,12 +93,24 @@ def splash(x, y):
     return base
 
 
+def program_icon(x, y):
+    """The main window's icon: a router bit's path on a blue tile."""
+    dx, dy = x - 23.5, y - 23.5
+    inside = abs(dx) < 21 and abs(dy) < 21
+    if not inside:
+        return (0, 0, 0, 0)
+    if abs(y - (30 + 8 * ((x // 8) % 2))) < 2 and 6 < x < 42:
+        return (255, 200, 60, 255)
+    return mix((60, 130, 220), (20, 50, 110), y / 47) + (255,)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "199.png"), 90, 16, busy_skin)
     write_png(os.path.join(OUT, "196.png"), 18, 18, cancel_button(False))
     write_png(os.path.join(OUT, "197.png"), 18, 18, cancel_button(True))
     write_png(os.path.join(OUT, "150.png"), 480, 240, splash)
+    write_png(os.path.join(OUT, "928.png"), 48, 48, program_icon, alpha=True)
 
 
 if __name__ == "__main__":
