@@ -129,6 +129,30 @@ bool BramlexApp::SaveAllModified()
     return QuerySaveActiveDoc(true) && m_documents.empty();
 }
 
+void BramlexApp::SetUiQueue(UiQueue queue)
+{
+    std::lock_guard lock(m_mutex);
+    m_uiQueue = std::move(queue);
+}
+
+bool BramlexApp::FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports)
+{
+    if (!supports(FeatureWrapX) && !supports(FeatureWrapY))
+        return true;
+    HideSplash();
+    UiQueue queue;
+    {
+        std::lock_guard lock(m_mutex);
+        queue = m_uiQueue;
+    }
+    auto show = [text = L"Unsupported PostProcessor - " + name + L" - Ignored"] { utMessageBox(text, MB_USERICON); };
+    if (queue)
+        queue(show);
+    else
+        show();
+    return false;
+}
+
 std::wstring BramlexApp::GetTitle() const
 {
     std::lock_guard lock(m_mutex);

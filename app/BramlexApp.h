@@ -144,6 +144,18 @@ public:
     bool SaveAllModified();
     void SetJobFrame(BramlexJobFrame* frame) { m_jobFrame = frame; }
 
+    // The post-processor scanner's filter, called on the scanner's thread for each definition
+    // it reads: one that wraps the X or the Y axis round a rotary axis (features 5 and 6) is
+    // rejected, and "Unsupported PostProcessor - NAME - Ignored" is queued to the
+    // user-interface thread (never waited for).
+    bool FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports);
+    static constexpr int FeatureWrapX = 5;
+    static constexpr int FeatureWrapY = 6;
+    // How work is handed to the user-interface thread (the desktop's CallAfter); without one it
+    // runs at once.
+    using UiQueue = std::function<void(std::function<void()>)>;
+    void SetUiQueue(UiQueue queue);
+
     // Command ids the one-job rule posts.
     static constexpr int CmdStartupLayout = 33143;
     static constexpr int CmdShowNotes = 33255;
@@ -156,6 +168,7 @@ private:
     std::list<BramlexDocument*> m_documents;
     DocumentOpener m_opener;
     BramlexJobFrame* m_jobFrame = nullptr;
+    UiQueue m_uiQueue;  // guarded by m_mutex: the scanner thread reads it
     mutable std::mutex m_mutex;  // title and splash closer: the scanner thread reads them
     std::wstring m_title = DefaultTitle;
     std::function<void()> m_splashCloser;

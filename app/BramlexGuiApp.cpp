@@ -52,6 +52,7 @@ BramlexStartupServices BramlexGuiApp::DesktopServices()
             return false;
         SetTopWindow(frame);
         GetBramlexApp().SetMainWnd(frame);
+        GetBramlexApp().SetUiQueue([this](std::function<void()> work) { CallAfter(std::move(work)); });
         m_focusKeeper = std::make_unique<BramlexWxFocusKeeper>();
         GetBramlexApp().SetFocusKeeper(m_focusKeeper.get());
         frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
@@ -114,6 +115,7 @@ bool BramlexGuiApp::OnInit()
 int BramlexGuiApp::OnExit()
 {
     GetBramlexApp().SetFocusKeeper(nullptr);
+    GetBramlexApp().SetUiQueue({});
     m_splash.reset();
     if (m_startup)
         m_startup->Shutdown();

@@ -2,6 +2,10 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <map>
 
 #include "app/BramlexApp.h"
@@ -252,4 +256,44 @@ TEST(BramlexApp, TheFocusGoesBackToAStillLivingFieldWhenWorkingEnds)
     RunEventsFor(std::chrono::milliseconds(100));
     EXPECT_EQ(wxWindow::FindFocus(), other);
     GetBramlexApp().SetFocusKeeper(nullptr);
+}
+
+TEST(BramlexApp, PostProcessorsThatWrapAnAxisAreLeftOutWithAMessageQueuedToTheUiThread)
+{
+    std::vector<std::function<void()>> queued;
+    std::mutex queueMutex;
+    GetBramlexApp().SetUiQueue([&](std::function<void()> work) {
+        std::lock_guard lock(queueMutex);
+        queued.push_back(std::move(work));
+    });
+    utScopedMessageResponder responder;
+    struct Case {
+        const wchar_t* name;
+        bool wrapX, wrapY, kept;
+    } cases[] = {
+        {L"Mach3 flat", false, false, true},
+        {L"Wrap Y", false, true, false},
+        {L"Wrap X", true, false, false},
+    };
+    for (const auto& c : cases) {
+        bool kept = false;
+        // The scanner's own thread asks.
+        std::thread scanner([&] {
+            kept = GetBramlexApp().FilterPostProcessor(c.name, [&](int feature) {
+                return (feature == BramlexApp::FeatureWrapX && c.wrapX) || (feature == BramlexApp::FeatureWrapY && c.wrapY);
+            });
+        });
+        scanner.join();
+        EXPECT_EQ(kept, c.kept) << c.name;
+    }
+    // Nothing was shown on the scanner's thread; the boxes come when the UI thread runs the queue.
+    EXPECT_TRUE(responder.Shown().empty());
+    ASSERT_EQ(queued.size(), 2u);
+    for (auto& work : queued)
+        work();
+    ASSERT_EQ(responder.Shown().size(), 2u);
+    EXPECT_EQ(responder.Shown()[0].text, L"Unsupported PostProcessor - Wrap Y - Ignored");
+    EXPECT_EQ(responder.Shown()[0].style, 128u);
+    EXPECT_EQ(responder.Shown()[1].text, L"Unsupported PostProcessor - Wrap X - Ignored");
+    GetBramlexApp().SetUiQueue({});
 }

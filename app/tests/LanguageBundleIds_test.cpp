@@ -22,8 +22,9 @@ TEST(ShippedBundle, PassesItsIntegrityTestAndHoldsTheShellsIds)
     for (unsigned id : ids) {
         std::wstring text;
         EXPECT_TRUE(bundle->Find(id, text) && !text.empty()) << id;
-        if (id != 152)
+        if (id != 152) {
             EXPECT_EQ(utFormatConversions(text), "") << id;
+        }
     }
     struct Format {
         unsigned id;
