@@ -11,6 +11,8 @@
 #include "post/mcRotaryWrap.h"
 #include "post/mcToolpathOutput.h"
 #include "tools/mcTool.h"
+#include "toolpath/mcDicedPanelManager.h"
+#include "toolpath/mcToolpathManager.h"
 #include "util/utParameter.h"
 #include "util/utWorkingFlag.h"
 #include "view3d/b3dGraphicsView.h"
@@ -647,6 +649,7 @@ bool mcToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput* sink, m
         return false;
     utWorkingFlag working;
     std::unique_ptr<mcToolpathOutput> ownedSink;
+    mcDicedPanel* panel = nullptr;
     if (!sink) {
         if (!s_sinkMaker)
             return false;
@@ -654,6 +657,15 @@ bool mcToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput* sink, m
         if (!ownedSink)
             return false;
         sink = ownedSink.get();
+        // With tiling on, the simulation sees the current panel's moves.
+        mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
+        if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0) {
+            panel = panels->GetPanel(panels->GetCurrentPanel());
+            if (!panel)
+                return false;
+            panel->SetOutput(2, sink);
+            sink = panel;
+        }
     }
     std::unique_ptr<mcSimulationState> ownedState;
     if (!state) {
@@ -668,6 +680,8 @@ bool mcToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput* sink, m
         if (ownedSink)
             sink->EndOutput();
     }
+    if (panel)
+        panel->SetOutput(-1, nullptr);
     return ok;
 }
 
