@@ -10,19 +10,9 @@ static_assert(std::endian::native == std::endian::little, "move records are litt
 
 namespace {
 
-template <typename T>
-T Get(const uint8_t* data, int offset)
-{
-    T v;
-    std::memcpy(&v, data + offset, sizeof v);
-    return v;
-}
-
-template <typename T>
-void Put(uint8_t* data, int offset, T v)
-{
-    std::memcpy(data + offset, &v, sizeof v);
-}
+using mc_detail::Get;
+using mc_detail::Put;
+using mc_detail::RecordExtent;
 
 void PutHead(uint8_t* p, int32_t type, const mcMovePoint& from, const mcMovePoint& to, int32_t size)
 {
@@ -34,51 +24,6 @@ void PutHead(uint8_t* p, int32_t type, const mcMovePoint& from, const mcMovePoin
     Put(p, 20, to.y);
     Put(p, 24, to.z);
     Put(p, 28, size);
-}
-
-// The size a record at offset occupies in the block, pieces of an arc included; 0 when it does
-// not fit or its size is impossible.
-int RecordExtent(const uint8_t* data, int size, int offset)
-{
-    if (offset < 0 || offset > size - mcMoveHeadSize)
-        return 0;
-    const int32_t type = Get<int32_t>(data, offset);
-    if (type == mcMoveBlock64)
-        return offset <= size - mcBlock64Size ? mcBlock64Size : 0;
-    const int32_t recSize = Get<int32_t>(data, offset + 28);
-    if (recSize < (mcIsRotaryMoveType(type) ? mcRotaryHeadSize : mcMoveHeadSize) || recSize > size - offset)
-        return 0;
-    if (type != mcMoveTypeArc)
-        return recSize;
-    if (recSize < mcArcHeadSize)
-        return 0;
-    const int32_t pieces = Get<int32_t>(data, offset + 80);
-    if (pieces < 0 || pieces > (size - offset - recSize) / mcMoveHeadSize)
-        return 0;
-    return recSize + pieces * mcMoveHeadSize;
-}
-
-// Applies the skipping part of the next-record rule to a candidate record.
-int Settle(const uint8_t* data, int size, int offset, bool takeArcs)
-{
-    for (;;) {
-        if (offset < 0 || offset > size - mcMoveHeadSize)
-            return -1;
-        const int32_t type = Get<int32_t>(data, offset);
-        if (mcIsTerminatorType(type))
-            return -1;
-        if (RecordExtent(data, size, offset) == 0)
-            return -1;
-        if (type == mcMoveTypeArc && !takeArcs) {
-            offset += Get<int32_t>(data, offset + 28);
-            continue;
-        }
-        if (type == mcMoveBlock64) {
-            offset += mcBlock64Size;
-            continue;
-        }
-        return offset;
-    }
 }
 
 }  // namespace
@@ -156,24 +101,6 @@ int mcWriteArcOrLineMoves(const vdArcSpan& span, const mcMovePoint& from, const 
     return written;
 }
 
-bool mcReadMoveRecord(const uint8_t* data, int size, int offset, mcMoveRecord& r)
-{
-    if (!data || offset < 0 || offset > size - mcMoveHeadSize)
-        return false;
-    r.offset = offset;
-    r.type = Get<int32_t>(data, offset);
-    r.from = {Get<float>(data, offset + 4), Get<float>(data, offset + 8), Get<float>(data, offset + 12), 0.0f};
-    r.to = {Get<float>(data, offset + 16), Get<float>(data, offset + 20), Get<float>(data, offset + 24), 0.0f};
-    r.size = Get<int32_t>(data, offset + 28);
-    if (mcIsRotaryMoveType(r.type)) {
-        if (offset > size - mcRotaryHeadSize)
-            return false;
-        r.from.a = Get<float>(data, offset + 32);
-        r.to.a = Get<float>(data, offset + 36);
-    }
-    return true;
-}
-
 bool mcReadArcHead(const uint8_t* data, int size, int offset, mcArcHead& arc)
 {
     if (!data || offset < 0 || offset > size - mcArcHeadSize)
@@ -200,42 +127,6 @@ void mcStoreArcHead(uint8_t* data, int offset, const mcArcHead& arc)
     Put(data, offset + 72, arc.sweep);
     Put(data, offset + 80, arc.pieces);
     Put(data, offset + 84, int32_t{0});
-}
-
-int mcFirstMoveRecord(const uint8_t* data, int size, bool takeArcs)
-{
-    if (!data || size <= mcMinMoveBufferSize)
-        return -1;
-    return Settle(data, size, 0, takeArcs);
-}
-
-int mcNextMoveRecord(const uint8_t* data, int size, int offset, bool takeArcs, bool* arcHead, int* pieces)
-{
-    if (arcHead)
-        *arcHead = false;
-    if (pieces)
-        *pieces = 0;
-    if (!data || offset < 0 || offset > size - mcMoveHeadSize)
-        return -1;
-    const int32_t type = Get<int32_t>(data, offset);
-    int next;
-    if (type == mcMoveBlock64) {
-        next = offset + mcBlock64Size;
-    } else {
-        // An arc head steps over its pieces; a piece (or any other record) over itself.
-        const int extent = RecordExtent(data, size, offset);
-        if (extent == 0)
-            return -1;
-        next = offset + extent;
-    }
-    if (next <= size - mcMoveHeadSize && Get<int32_t>(data, next) == mcMoveTypeArc &&
-        RecordExtent(data, size, next) != 0) {
-        if (arcHead)
-            *arcHead = true;
-        if (pieces)
-            *pieces = Get<int32_t>(data, next + 80);
-    }
-    return Settle(data, size, next, takeArcs);
 }
 
 bool mcIsMoveBufferSound(const uint8_t* data, int size)

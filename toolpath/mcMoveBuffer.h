@@ -5,6 +5,7 @@
 // over a block of exactly that size. Every walk is bounded by the block's size.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "geometry/gePoint3.h"
@@ -107,3 +108,122 @@ void mcStoreArcHead(uint8_t* data, int offset, const mcArcHead& arc);
 // Writes the head fields of the record at offset (bounds checked by the caller's walk).
 void mcStoreMovePoints(uint8_t* data, int offset, const mcMovePoint& from, const mcMovePoint& to);
 void mcStoreMoveType(uint8_t* data, int offset, int32_t type);
+
+// The walk's steps are inline: every output, drawing and simulation goes through them once per
+// record.
+namespace mc_detail {
+template <typename T>
+inline T Get(const uint8_t* data, int offset)
+{
+    T v;
+    std::memcpy(&v, data + offset, sizeof v);
+    return v;
+}
+
+template <typename T>
+inline void Put(uint8_t* data, int offset, T v)
+{
+    std::memcpy(data + offset, &v, sizeof v);
+}
+
+// The size a record at offset occupies in the block, pieces of an arc included; 0 when it does
+// not fit or its size is impossible.
+inline int RecordExtent(const uint8_t* data, int size, int offset)
+{
+    if (offset < 0 || offset > size - mcMoveHeadSize)
+        return 0;
+    const int32_t type = Get<int32_t>(data, offset);
+    if (type == mcMoveBlock64)
+        return offset <= size - mcBlock64Size ? mcBlock64Size : 0;
+    const int32_t recSize = Get<int32_t>(data, offset + 28);
+    if (recSize < (mcIsRotaryMoveType(type) ? mcRotaryHeadSize : mcMoveHeadSize) || recSize > size - offset)
+        return 0;
+    if (type != mcMoveTypeArc)
+        return recSize;
+    if (recSize < mcArcHeadSize)
+        return 0;
+    const int32_t pieces = Get<int32_t>(data, offset + 80);
+    if (pieces < 0 || pieces > (size - offset - recSize) / mcMoveHeadSize)
+        return 0;
+    return recSize + pieces * mcMoveHeadSize;
+}
+
+// Applies the skipping part of the next-record rule to a candidate record.
+inline int Settle(const uint8_t* data, int size, int offset, bool takeArcs)
+{
+    for (;;) {
+        if (offset < 0 || offset > size - mcMoveHeadSize)
+            return -1;
+        const int32_t type = Get<int32_t>(data, offset);
+        if (mcIsTerminatorType(type))
+            return -1;
+        if (RecordExtent(data, size, offset) == 0)
+            return -1;
+        if (type == mcMoveTypeArc && !takeArcs) {
+            offset += Get<int32_t>(data, offset + 28);
+            continue;
+        }
+        if (type == mcMoveBlock64) {
+            offset += mcBlock64Size;
+            continue;
+        }
+        return offset;
+    }
+}
+
+}  // namespace mc_detail
+
+inline bool mcReadMoveRecord(const uint8_t* data, int size, int offset, mcMoveRecord& r)
+{
+    if (!data || offset < 0 || offset > size - mcMoveHeadSize)
+        return false;
+    r.offset = offset;
+    r.type = mc_detail::Get<int32_t>(data, offset);
+    r.from = {mc_detail::Get<float>(data, offset + 4), mc_detail::Get<float>(data, offset + 8), mc_detail::Get<float>(data, offset + 12), 0.0f};
+    r.to = {mc_detail::Get<float>(data, offset + 16), mc_detail::Get<float>(data, offset + 20), mc_detail::Get<float>(data, offset + 24), 0.0f};
+    r.size = mc_detail::Get<int32_t>(data, offset + 28);
+    if (mcIsRotaryMoveType(r.type)) {
+        if (offset > size - mcRotaryHeadSize)
+            return false;
+        r.from.a = mc_detail::Get<float>(data, offset + 32);
+        r.to.a = mc_detail::Get<float>(data, offset + 36);
+    }
+    return true;
+}
+
+inline int mcFirstMoveRecord(const uint8_t* data, int size, bool takeArcs)
+{
+    if (!data || size <= mcMinMoveBufferSize)
+        return -1;
+    return mc_detail::Settle(data, size, 0, takeArcs);
+}
+
+inline int mcNextMoveRecord(const uint8_t* data, int size, int offset, bool takeArcs, bool* arcHead, int* pieces)
+{
+    if (arcHead)
+        *arcHead = false;
+    if (pieces)
+        *pieces = 0;
+    if (!data || offset < 0 || offset > size - mcMoveHeadSize)
+        return -1;
+    const int32_t type = mc_detail::Get<int32_t>(data, offset);
+    int next;
+    if (type == mcMoveBlock64) {
+        next = offset + mcBlock64Size;
+    } else {
+        // An arc head steps over its pieces; a piece (or any other record) over itself.
+        const int extent = mc_detail::RecordExtent(data, size, offset);
+        if (extent == 0)
+            return -1;
+        next = offset + extent;
+    }
+    if (next <= size - mcMoveHeadSize && mc_detail::Get<int32_t>(data, next) == mcMoveTypeArc &&
+        mc_detail::RecordExtent(data, size, next) != 0) {
+        if (arcHead)
+            *arcHead = true;
+        if (pieces)
+            *pieces = mc_detail::Get<int32_t>(data, next + 80);
+    }
+    return mc_detail::Settle(data, size, next, takeArcs);
+}
+
