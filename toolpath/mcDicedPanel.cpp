@@ -221,6 +221,17 @@ bool mcDicedPanel::EnterOrLeave(const mcOutputMove& move, const Clip& c)
     return ok;
 }
 
+bool mcDicedPanel::StartFromHome()
+{
+    mcOutputMove home;
+    home.x = m_info.position.homeX;
+    home.y = m_info.position.homeY;
+    home.z = m_info.position.homeZ;
+    m_previous = home;
+    m_hasPrevious = true;
+    return RetractToSafe(home);
+}
+
 bool mcDicedPanel::Process(const mcOutputMove& move)
 {
     if (m_state == Nothing) {
@@ -231,25 +242,13 @@ bool mcDicedPanel::Process(const mcOutputMove& move)
         case mcMovePlunge: {
             if (!m_clip.Contains({move.x, move.y}, 0.0))
                 return true;
-            mcOutputMove home;
-            home.x = m_info.position.homeX;
-            home.y = m_info.position.homeY;
-            home.z = m_info.position.homeZ;
-            m_previous = home;
-            m_hasPrevious = true;
-            return RetractToSafe(home) && PlungeTo(move.x, move.y, move.z);
+            return StartFromHome() && PlungeTo(move.x, move.y, move.z);
         }
         case mcMoveFeed: {
             const Clip c = ClipMove(move);
             if (c.outside)
                 return true;
-            mcOutputMove home;
-            home.x = m_info.position.homeX;
-            home.y = m_info.position.homeY;
-            home.z = m_info.position.homeZ;
-            m_previous = home;
-            m_hasPrevious = true;
-            if (!RetractToSafe(home))
+            if (!StartFromHome())
                 return false;
             if (c.enters || c.leaves)
                 return EnterOrLeave(move, c);

@@ -58,6 +58,8 @@ private:
     bool EmitAt(int kind, double x, double y, double z);
     bool RetractToSafe(const mcOutputMove& reference);
     bool PlungeTo(double x, double y, double z);
+    // The first move inside: the tool comes from the home point, retracted to safe Z.
+    bool StartFromHome();
     Clip ClipMove(const mcOutputMove& move) const;
     bool EnterOrLeave(const mcOutputMove& move, const Clip& clip);
     bool Process(const mcOutputMove& move);

@@ -344,37 +344,29 @@ void mcToolpathManager::RemoveGroupSiblings(const UUID& source, mcToolpath* kept
     NotifyMonitors();
 }
 
-void mcToolpathManager::DeleteToolpathAt(int index)
+void mcToolpathManager::Delete(mcToolpath* tp, bool repaintWhenNone)
 {
-    mcToolpath* tp = GetToolpath(index);
     if (!tp)
         return;
     m_toolpaths.erase(Find(tp));
     NotifyToolpathRemoved(tp);
     delete tp;
     m_current = std::min(m_current, GetCount() - 1);
-    if (m_current >= 0) {
-        NotifyCurrentChanged(GetToolpath(m_current));
-    } else {
-        NotifyCurrentChanged(nullptr);
+    NotifyCurrentChanged(GetToolpath(m_current));
+    if (m_current < 0 && repaintWhenNone)
         RepaintMainFrame();
-    }
     SetDocumentModified();
     NotifyMonitors();
 }
 
+void mcToolpathManager::DeleteToolpathAt(int index)
+{
+    Delete(GetToolpath(index), true);
+}
+
 void mcToolpathManager::DeleteToolpath(const UUID& uuid)
 {
-    mcToolpath* tp = FindToolpath(uuid);
-    if (!tp)
-        return;
-    m_toolpaths.erase(Find(tp));
-    NotifyToolpathRemoved(tp);
-    delete tp;
-    m_current = std::min(m_current, GetCount() - 1);
-    NotifyCurrentChanged(m_current >= 0 ? GetToolpath(m_current) : nullptr);
-    SetDocumentModified();
-    NotifyMonitors();
+    Delete(FindToolpath(uuid), false);
 }
 
 void mcToolpathManager::DeleteAll()

@@ -106,6 +106,8 @@ public:
 
 private:
     void FreeSlot(mcToolpath* toolpath);
+    // Takes the toolpath off the list, tells the monitors and deletes it.
+    void Delete(mcToolpath* toolpath, bool repaintWhenNone);
     void SetDocumentModified();
     void RepaintMainFrame();
     std::list<mcToolpath*>::iterator Find(const mcToolpath* toolpath);

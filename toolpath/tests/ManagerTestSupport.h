@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathDocument.h"
 #include "toolpath/mcToolpathMonitor.h"
 #include "toolpath/tests/MoveTestSupport.h"
+#include "toolpath/tests/ToolpathTestJob.h"
 
 namespace manager_test {
 
@@ -63,5 +65,29 @@ inline mcToolpath* MakeToolpath(const std::wstring& name, float z = -1.0f)
                                          {10, {}, {}}}));
     return tp;
 }
+
+// A manager of its own in a millimetre job, emptied after each test.
+class ManagerTest : public ToolpathTestJob {
+protected:
+    void TearDown() override
+    {
+        manager.DeleteAll();
+        ToolpathTestJob::TearDown();
+    }
+    mcToolpath* Add(const std::wstring& name, float z = -1.0f)
+    {
+        mcToolpath* tp = MakeToolpath(name, z);
+        EXPECT_TRUE(manager.AddToolpath(tp));
+        return tp;
+    }
+    std::vector<std::wstring> Names() const
+    {
+        std::vector<std::wstring> n;
+        for (int i = 0; i < manager.GetCount(); ++i)
+            n.push_back(manager.GetToolpath(i)->GetName());
+        return n;
+    }
+    mcToolpathManager manager;
+};
 
 }  // namespace manager_test

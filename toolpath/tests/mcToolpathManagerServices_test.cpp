@@ -14,28 +14,13 @@ using namespace manager_test;
 using move_test::RecordingSink;
 
 namespace {
-class Services : public ToolpathTestJob {
+class Services : public ManagerTest {
 protected:
     void TearDown() override
     {
-        manager.DeleteAll();
         mcToolpath::SetSimulationSinkMaker(nullptr);
-        ToolpathTestJob::TearDown();
+        ManagerTest::TearDown();
     }
-    mcToolpath* Add(const std::wstring& name, float z = -1.0f)
-    {
-        mcToolpath* tp = MakeToolpath(name, z);
-        EXPECT_TRUE(manager.AddToolpath(tp));
-        return tp;
-    }
-    std::vector<std::wstring> Names() const
-    {
-        std::vector<std::wstring> n;
-        for (int i = 0; i < manager.GetCount(); ++i)
-            n.push_back(manager.GetToolpath(i)->GetName());
-        return n;
-    }
-    mcToolpathManager manager;
 };
 
 // The sink the simulation would make: keeps the moves it is handed.

@@ -14,11 +14,11 @@ using namespace archive_bytes;
 using namespace manager_test;
 
 namespace {
-class Manager : public ToolpathTestJob {
+class Manager : public ManagerTest {
 protected:
     void SetUp() override
     {
-        ToolpathTestJob::SetUp();
+        ManagerTest::SetUp();
         mcSetActiveToolpathDocument(&doc);
         hooks = mcGetToolpathShellHooks();
         mcGetToolpathShellHooks().repaintMainFrame = [this] { ++repaints; };
@@ -29,20 +29,7 @@ protected:
         manager.DeleteAll();
         mcSetActiveToolpathDocument(nullptr);
         mcGetToolpathShellHooks() = hooks;
-        ToolpathTestJob::TearDown();
-    }
-    mcToolpath* Add(const std::wstring& name)
-    {
-        mcToolpath* tp = MakeToolpath(name);
-        EXPECT_TRUE(manager.AddToolpath(tp));
-        return tp;
-    }
-    std::vector<std::wstring> Names() const
-    {
-        std::vector<std::wstring> n;
-        for (int i = 0; i < manager.GetCount(); ++i)
-            n.push_back(manager.GetToolpath(i)->GetName());
-        return n;
+        ManagerTest::TearDown();
     }
     std::vector<int> Slots() const
     {
@@ -56,7 +43,6 @@ protected:
     mcToolpathShellHooks hooks;
     int repaints = 0;
     int formsRemoved = 0;
-    mcToolpathManager manager;
 };
 }  // namespace
 
