@@ -14,6 +14,7 @@
 #include "toolpath/tests/MoveTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 #include "view3d/b3dDrawableList.h"
+#include "view3d/b3dRecordingView.h"
 #include "view3d/mcSimulationState.h"
 
 using namespace archive_bytes;
@@ -442,4 +443,25 @@ TEST_F(Toolpath, SimulateNeedsAToolMovesAndASink)
     EXPECT_EQ(sink.begins, 1);
     EXPECT_EQ(sink.ends, 0);  // a sink the caller gave is the caller's to end
     EXPECT_EQ(sink.moves.size(), 4u);
+}
+
+TEST_F(Toolpath, DrawingShowsTheMovesAsOneStripAndMarksFeedPointsOnRequest)
+{
+    auto tp = MakeToolpath(Buffer({{9, {0, 0, 5, 0}, {0, 0, 5, 0}},
+                                   {7, {0, 0, 5, 0}, {0, 0, -1, 0}},
+                                   {3, {0, 0, -1, 0}, {100, 0, -1, 0}},
+                                   {10, {}, {}}}));
+    b3dRecordingView view;
+    EXPECT_TRUE(tp->Draw(&view));
+    ASSERT_EQ(view.strips.size(), 1u);
+    EXPECT_EQ(view.strips[0].points, (std::vector<gePoint3>{{0, 0, 5}, {0, 0, 5}, {0, 0, -1}, {100, 0, -1}}));
+    tp->m_drawFeedPoints = true;
+    view.strips.clear();
+    EXPECT_TRUE(tp->Draw(&view));
+    ASSERT_EQ(view.strips.size(), 3u);
+    EXPECT_EQ(view.strips[1].points, (std::vector<gePoint3>{{99, 0, -1}, {101, 0, -1}}));
+    tp->m_drawMoves = false;
+    view.strips.clear();
+    EXPECT_TRUE(tp->Draw(&view));
+    EXPECT_TRUE(view.strips.empty());
 }
