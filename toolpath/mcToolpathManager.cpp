@@ -46,8 +46,10 @@ mcToolpathManager::mcToolpathManager() = default;
 mcToolpathManager::~mcToolpathManager()
 {
     m_panels.reset();
-    while (!m_monitors.empty())
-        m_monitors.front()->Detach();
+    const std::vector<mcToolpathMonitor*> monitors(m_monitors.begin(), m_monitors.end());
+    for (mcToolpathMonitor* m : monitors)
+        m->Detach();
+    m_monitors.clear();
     DeleteAll();
 }
 

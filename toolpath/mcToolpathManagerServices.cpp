@@ -1,6 +1,7 @@
 // The toolpath manager's work on whole toolpaths: duplicating, unique names, deep copies,
 // simulation with a Z floor, the check against the material and recalculating everything.
 #include <cstdio>
+#include <cwchar>
 #include <cwctype>
 #include <new>
 #include <stdexcept>
@@ -38,7 +39,10 @@ std::wstring Format(unsigned id, const char* conversions, const wchar_t* a, cons
     std::wstring format;
     if (!utLoadFormatString(id, conversions, format))
         return {};
-    std::wstring out(format.size() + 512, L'\0');
+    size_t room = format.size() + 64;
+    for (const wchar_t* arg : {a, b, c})
+        room += arg ? std::wcslen(arg) : 0;
+    std::wstring out(room, L'\0');
     const int n = c ? std::swprintf(out.data(), out.size(), format.c_str(), a, b, c)
                     : std::swprintf(out.data(), out.size(), format.c_str(), a, b);
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);

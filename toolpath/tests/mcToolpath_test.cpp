@@ -10,6 +10,7 @@
 #include "geometry/vdArcSpan.h"
 #include "platform/CException.h"
 #include "platform/tests/ArchiveBytes.h"
+#include "post/mcRotaryWrap.h"
 #include "tools/mcEndMillTool.h"
 #include "toolpath/tests/MoveTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
@@ -464,4 +465,24 @@ TEST_F(Toolpath, DrawingShowsTheMovesAsOneStripAndMarksFeedPointsOnRequest)
     view.strips.clear();
     EXPECT_TRUE(tp->Draw(&view));
     EXPECT_TRUE(view.strips.empty());
+}
+
+TEST_F(Toolpath, BoundsFollowTheWrappedCylinderAndTolerancesTheJobsUnits)
+{
+    auto tp = MakeToolpath(Buffer({{9, {0, 0, 10, 0}, {0, 0, 10, 0}}, {3, {0, 0, 10, 0}, {62.8f, 0, 10, 0}}, {10, {}, {}}}));
+    EXPECT_EQ(tp->GetBoundingBox(), geBox3({0, 0, 10}, {62.8f, 0, 10}));
+    // Wrapped round X on a cylinder of radius 10 (the axis at Z 0): the move runs once round, so
+    // its samples reach both sides of the cylinder.
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, 10, 2, 20));
+    tp->InvalidateBoundingBox();
+    const geBox3 wrapped = tp->GetBoundingBox();
+    mcResetRotaryWrap();
+    EXPECT_NEAR(wrapped.GetWidth(), 20.0, 0.5);  // X wraps round an axis along Y
+    EXPECT_NEAR(wrapped.GetDepth(), 20.0, 0.5);
+
+    EXPECT_EQ(mcGetMoveTolerance(), 0.001);
+    EXPECT_EQ(mcDepthToZ(3.25), -3.25f);
+    ASSERT_TRUE(GetJobMaterialBlock().Define(false, 24, 12, 1, 0, {0, 0}, 2));
+    EXPECT_EQ(mcGetMoveTolerance(), 0.00003937007874);
+    EXPECT_EQ(mcDepthToZ(0.25), 0.75f);  // Z 0 on the table of a 1-inch block
 }
