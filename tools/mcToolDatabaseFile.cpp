@@ -25,23 +25,8 @@ namespace {
 // has no usable format.
 std::wstring PathMessage(unsigned id, const std::wstring& path)
 {
-    std::wstring format;
-    if (!utLoadFormatString(id, "%ls", format))
-        return std::wstring(utUnknownStringText) + L"\n" + path;
-    std::wstring out;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != L'%') {
-            out += format[i];
-        } else if (i + 1 < format.size() && format[i + 1] == L'%') {
-            out += L'%';
-            ++i;
-        } else {
-            while (i < format.size() && format[i] != L's')
-                ++i;
-            out += path;
-        }
-    }
-    return out;
+    const std::wstring text = mcTool::FormatText(id, {path});
+    return text.empty() ? std::wstring(utUnknownStringText) + L"\n" + path : text;
 }
 
 bool IsGroupStart(const mcTool* tool) { return tool && tool->GetKind() == mcToolGroupStart; }

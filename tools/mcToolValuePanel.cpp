@@ -1,5 +1,6 @@
 #include "tools/mcToolValuePanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/mcBallNoseTool.h"
@@ -36,31 +37,10 @@ std::wstring Text(unsigned id)
     return utLoadString(id, text) ? text : std::wstring(utUnknownStringText);
 }
 
-// Id formatted with text arguments, each "%ls" taking the next one.
 std::wstring Format(unsigned id, std::initializer_list<std::wstring> args)
 {
-    std::string expected;
-    for (size_t i = 0; i < args.size(); ++i)
-        expected += "%ls";
-    std::wstring format;
-    if (!utLoadFormatString(id, expected.c_str(), format))
-        return utUnknownStringText;
-    std::wstring out;
-    auto arg = args.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != L'%') {
-            out += format[i];
-        } else if (i + 1 < format.size() && format[i + 1] == L'%') {
-            out += L'%';
-            ++i;
-        } else {
-            while (i < format.size() && format[i] != L's')
-                ++i;
-            if (arg != args.end())
-                out += *arg++;
-        }
-    }
-    return out;
+    const std::wstring text = mcTool::FormatText(id, args);
+    return text.empty() ? std::wstring(utUnknownStringText) : text;
 }
 
 double Round1(double v) { return std::round(v * 10.0) / 10.0; }
@@ -162,15 +142,20 @@ void mcToolValuePanel::SpinAngle(int step)
     modified = true;
 }
 
-void mcToolValuePanel::SpinStepoverPercent(int step)
+namespace {
+// A percent spin's step: 1, or 2 above 10 percent; up for a step of 0 or less. Truncated to a
+// whole percent; a negative result becomes 1.
+double StepPercent(double percent, int step)
 {
-    double percent = Round1(StepoverPercent());
     const double delta = percent > 10 ? 2 : 1;
     percent = std::trunc(step <= 0 ? percent + delta : percent - delta);
-    if (percent < 0)
-        percent = 1;
-    if (percent > 50)
-        percent = 50;
+    return percent < 0 ? 1 : percent;
+}
+}  // namespace
+
+void mcToolValuePanel::SpinStepoverPercent(int step)
+{
+    const double percent = std::min(StepPercent(Round1(StepoverPercent()), step), 50.0);
     if (data.GetToolDia() > 0)
         data.SetStepover(CuttingWidth() * percent / 100);
     modified = true;
@@ -178,11 +163,7 @@ void mcToolValuePanel::SpinStepoverPercent(int step)
 
 void mcToolValuePanel::SpinClearancePercent(int step)
 {
-    double percent = Round1(ClearancePercent());
-    const double delta = percent > 10 ? 2 : 1;
-    percent = std::trunc(step <= 0 ? percent + delta : percent - delta);
-    if (percent < 0)
-        percent = 1;
+    const double percent = StepPercent(Round1(ClearancePercent()), step);
     if (data.GetToolDia() > 0)
         data.SetClearStepover(CuttingWidth() * percent / 100);
     modified = true;
