@@ -508,6 +508,43 @@ void mcToolValuePanel::SaveKindDefaults() const
     }
 }
 
+mcToolValuePanel::Rows mcToolValuePanel::RowsForKind(int k, bool stepdownShown)
+{
+    Rows r;
+    switch (k) {
+    case mcToolBallNose: r.angle = r.secondValue = false; r.picture = 302; break;
+    case mcToolEndMill: r.angle = r.secondValue = false; r.picture = 301; break;
+    case mcToolRadiusedEndMill: r.angle = false; r.secondLabel = 408; r.picture = 364; break;
+    case mcToolVBit:
+        r.secondValue = false;
+        r.clearance = true;
+        r.angleLabel = 251;
+        r.stepoverLabel = 275;
+        r.picture = 299;
+        break;
+    case mcToolEngraving: r.clearance = true; r.angleLabel = 250; r.secondLabel = 409; r.picture = 300; break;
+    case mcToolRadiusedEngraving: r.clearance = true; r.angleLabel = 250; r.secondLabel = 408; r.picture = 363; break;
+    case mcToolDrill: r.secondValue = r.stepover = r.feed = false; r.angleLabel = 251; r.picture = 334; break;
+    case mcToolForm: r.angle = r.secondValue = false; r.shapeButton = true; break;
+    case mcToolDiamondDrag: r.secondValue = false; r.angleLabel = 251; r.stepdownLabel = 405; r.picture = 353; break;
+    case mcToolGroupStart:
+        r = Rows{};
+        r.kind = r.diameter = r.angle = r.secondValue = r.toolNumber = r.stepover = r.stepdown = r.spindle = r.feed =
+            r.plunge = false;
+        return r;
+    case -1:
+        r.name = r.diameter = r.angle = r.secondValue = r.toolNumber = r.stepover = r.stepdown = r.spindle = r.feed =
+            r.plunge = r.apply = false;
+        return r;
+    default:
+        r.name = r.kind = r.diameter = r.angle = r.secondValue = r.toolNumber = r.stepover = r.stepdown = r.spindle =
+            r.feed = r.plunge = r.apply = false;
+        return r;
+    }
+    r.stepdown = stepdownShown;
+    return r;
+}
+
 bool mcToolValuePanel::NameFitsToolName(const std::wstring& text)
 {
     return utNarrowToWide(utWideToNarrow(text)) == text;

@@ -76,6 +76,15 @@ public:
     void SaveKindDefaults() const;
     static const wchar_t* KindSection(int kind);
 
+    // The editors shown for a kind, their label string ids and the kind's picture (0: none).
+    struct Rows {
+        bool name = true, kind = true, diameter = true, angle = true, secondValue = true, toolNumber = true,
+             stepover = true, clearance = false, stepdown = true, spindle = true, feed = true, plunge = true,
+             shapeButton = false, apply = true;
+        unsigned angleLabel = 0, secondLabel = 0, stepoverLabel = 274, stepdownLabel = 404, picture = 0;
+    };
+    static Rows RowsForKind(int kind, bool stepdownShown);
+
     // Whether the text was kept whole by the tool's 8-bit name (else Apply should warn).
     static bool NameFitsToolName(const std::wstring& name);
 

@@ -208,6 +208,27 @@ TEST_F(ValuePanelTest, FormToolKeepsItsProfileAndTakesTheEditedData)
     EXPECT_NE(tool->GetUuid(), form.GetUuid());
 }
 
+TEST(ValuePanelRows, EachKindShowsItsOwnEditors)
+{
+    using R = mcToolValuePanel::Rows;
+    const R vbit = mcToolValuePanel::RowsForKind(mcToolVBit, true);
+    EXPECT_TRUE(vbit.angle && vbit.clearance && !vbit.secondValue);
+    EXPECT_EQ(vbit.stepoverLabel, 275u);
+    EXPECT_EQ(vbit.picture, 299u);
+    const R drill = mcToolValuePanel::RowsForKind(mcToolDrill, true);
+    EXPECT_FALSE(drill.stepover || drill.feed || drill.secondValue);
+    EXPECT_TRUE(drill.plunge);
+    EXPECT_EQ(mcToolValuePanel::RowsForKind(mcToolDiamondDrag, true).stepdownLabel, 405u);
+    EXPECT_FALSE(mcToolValuePanel::RowsForKind(mcToolEndMill, false).stepdown);
+    const R group = mcToolValuePanel::RowsForKind(mcToolGroupStart, true);
+    EXPECT_TRUE(group.name && group.apply);
+    EXPECT_FALSE(group.kind || group.diameter || group.feed);
+    const R none = mcToolValuePanel::RowsForKind(-1, true);
+    EXPECT_TRUE(none.kind);
+    EXPECT_FALSE(none.name || none.apply || none.diameter);
+    EXPECT_FALSE(mcToolValuePanel::RowsForKind(7, true).apply);
+}
+
 TEST(ValuePanelNames, NamesOutsideTheToolNameCodePageAreFlagged)
 {
     EXPECT_TRUE(mcToolValuePanel::NameFitsToolName(L"V-Bit 90\u00b0"));
