@@ -6,7 +6,10 @@
 #include <climits>
 #include <string>
 
+#include "tools/mcMachineList.h"
 #include "tools/mcMachineProperties.h"
+#include "tools/mcToolDatabaseFile.h"
+#include "util/utAppDataFolder.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
@@ -191,6 +194,43 @@ void BramlexApp::CreateDefaultMachine()
     m_machine = std::make_unique<mcMachineProperties>(L"Router 4x8", 2500.0, 1200.0, true,
                                                       mcMachineProperties::DefaultColour);
     m_machine->SetUseBedArea(false);
+}
+
+bool BramlexApp::LoadToolDatabase() { return LoadToolDatabase(GetProgramFolder()); }
+
+bool BramlexApp::LoadToolDatabase(const std::wstring& starterFolder)
+{
+    const std::wstring databaseFolder = utGetToolDatabaseFolder();
+    std::wstring starter = starterFolder;
+    if (!starter.empty() && starter.back() != L'/')
+        starter += L'/';
+    mcToolDatabaseFile::InstallStarterDatabase(starter + L"ToolDatabase/tools.tool_db", databaseFolder);
+    return GetMachineList().Initialise(mcMachineList::kDefaultFileName, 0, utGetAppDataFolder());
+}
+
+BramlexApp::MachineSelection BramlexApp::SelectMachineCommand(int commandId)
+{
+    MachineSelection result;
+    mcMachineList& list = GetMachineList();
+    mcMachineData* machine = list.GetMachineByCommand(mcMachineList::kMachineCommandBase, commandId);
+    if (!machine) {
+        utMessageBox(L"Machine not found!", MB_USERICON);
+        return result;
+    }
+    mcMachineData* previous = list.GetSelectedMachine();
+    const bool wasRotary = previous && previous->GetBool(L"SupportsRotary", false, true);
+    list.SelectMachine(machine);
+    result.selected = true;
+    result.supportsRotary = machine->GetBool(L"SupportsRotary", false, true);
+    result.rotaryChanged = previous && wasRotary != result.supportsRotary;
+    return result;
+}
+
+bool BramlexApp::IsMachineCommandSelected(int commandId) const
+{
+    const mcMachineList& list = GetMachineList();
+    const mcMachineData* machine = list.GetMachineByCommand(mcMachineList::kMachineCommandBase, commandId);
+    return machine && machine == list.GetSelectedMachine();
 }
 
 namespace {

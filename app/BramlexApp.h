@@ -109,6 +109,25 @@ public:
     // Null until a machine is created.
     mcMachineProperties* GetMachineProperties() const { return m_machine.get(); }
 
+    // Start-up: copies the starter database shipped in starterFolder ("ToolDatabase/tools.tool_db"
+    // beside the program) into the user's tool database folder when that holds none, then starts
+    // the machine list with the single database "tools.tool_db" (mode 0). False when the machine
+    // list could not be started (no data folder).
+    bool LoadToolDatabase(const std::wstring& starterFolder);
+    bool LoadToolDatabase();
+
+    // The Machines menu (command ids 32100 + index): selects the machine of the command, or shows
+    // "Machine not found!". The main frame then refreshes what depends on the machine.
+    struct MachineSelection {
+        bool selected = false;
+        // A machine was selected before and "SupportsRotary" differs between it and the new one.
+        bool rotaryChanged = false;
+        bool supportsRotary = false;
+    };
+    MachineSelection SelectMachineCommand(int commandId);
+    // Whether the menu item of commandId is the selected machine (the check mark).
+    bool IsMachineCommandSelected(int commandId) const;
+
     // The program option "ToolpathGeometryFixingTimeout" (section "AppDefaults"): the seconds
     // after which a Voronoi computation that keeps restarting may be given up.
     static constexpr int DefaultGeometryFixingTimeout = 60;

@@ -92,6 +92,11 @@ public:
     // Kept for the stored class layout; false for every kind.
     virtual bool ReservedQuery() const;
 
+    // A string id used as a format of text arguments ("%ls" each), as the descriptions and the
+    // tool database messages are built. The empty text when the string is missing or its
+    // conversions differ.
+    static std::wstring FormatText(unsigned id, std::initializer_list<std::wstring> args);
+
     int GetKind() const { return m_kind; }
     const UUID& GetUuid() const { return m_uuid; }
     bool IsMetric() const { return m_data.IsInMM(); }
@@ -157,9 +162,6 @@ protected:
     // one the kind reads.
     static int32_t ReadKindVersion(CArchive& ar, int32_t newest, bool onlyNewest, const wchar_t* className);
 
-    // Texts of the descriptions: a string id used as a format of text arguments ("%ls" each). The
-    // empty text when the string is missing or its conversions differ.
-    static std::wstring FormatText(unsigned id, std::initializer_list<std::wstring> args);
     std::wstring LengthText(double value) const;
     static std::wstring AngleText(double degrees);
     static std::wstring TipText(double value);

@@ -1,0 +1,196 @@
+#include "tools/mcToolListModel.h"
+
+#include <algorithm>
+
+#include "tools/mcToolGroupMarker.h"
+
+namespace {
+bool IsStart(const mcTool* t) { return t && t->GetKind() == mcToolGroupStart; }
+bool IsEnd(const mcTool* t) { return t && t->GetKind() == mcToolGroupEnd; }
+}  // namespace
+
+mcToolFileRead mcToolListModel::Load(const std::wstring& path, bool canEdit, wxWindow* owner)
+{
+    m_entries.clear();
+    const mcToolFileRead result = mcToolDatabaseFile::ReadToolFile(m_entries, path, owner);
+    m_readOnly = !canEdit || result == mcToolFileRead::Failed || result == mcToolFileRead::LaterVersion;
+    return result;
+}
+
+int mcToolListModel::IndexOf(const mcTool* entry) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].get() == entry)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::pair<size_t, size_t> mcToolListModel::GroupSpan(size_t index) const
+{
+    const mcTool* entry = At(index);
+    if (!entry || IsEnd(entry))
+        return {index, index};
+    if (!IsStart(entry))
+        return {index, index + 1};
+    const size_t end = mcToolDatabaseFile::FindGroupEnd(m_entries, index);
+    if (end >= m_entries.size())
+        return {index, index};
+    return {index, end + 1};
+}
+
+int mcToolListModel::ParentGroup(size_t index) const
+{
+    int depth = 0;
+    for (size_t i = std::min(index, m_entries.size()); i-- > 0;) {
+        if (IsEnd(m_entries[i].get()))
+            ++depth;
+        else if (IsStart(m_entries[i].get()) && depth-- == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool mcToolListModel::IsInsideGroup(size_t group, size_t inner) const
+{
+    const auto span = GroupSpan(group);
+    return IsStart(At(group)) && inner > span.first && inner < span.second;
+}
+
+mcToolList mcToolListModel::Remove(size_t index)
+{
+    const auto [first, last] = GroupSpan(index);
+    mcToolList removed;
+    if (first >= last)
+        return removed;
+    for (size_t i = first; i < last; ++i)
+        removed.push_back(std::move(m_entries[i]));
+    m_entries.erase(m_entries.begin() + static_cast<long>(first), m_entries.begin() + static_cast<long>(last));
+    return removed;
+}
+
+int mcToolListModel::Insert(mcToolList entries, const mcTool* reference, bool after)
+{
+    size_t at = 0;
+    if (reference && !m_entries.empty()) {
+        const int index = IndexOf(reference);
+        if (index < 0)
+            return -1;
+        at = static_cast<size_t>(index) + (after ? 1 : 0);
+    }
+    for (const auto& entry : entries) {
+        if (!entry || IndexOf(entry.get()) >= 0)
+            return -1;
+    }
+    if (entries.empty())
+        return -1;
+    for (size_t i = 0; i < entries.size(); ++i)
+        m_entries.insert(m_entries.begin() + static_cast<long>(at + i), std::move(entries[i]));
+    return static_cast<int>(at);
+}
+
+int mcToolListModel::Copy(size_t index)
+{
+    const auto [first, last] = GroupSpan(index);
+    if (first >= last)
+        return -1;
+    mcToolList copies;
+    for (size_t i = first; i < last; ++i) {
+        auto copy = m_entries[i]->Clone(m_entries[i]->IsMetric());
+        if (!copy)
+            return -1;
+        copy->NewUuid();
+        copy->SetLocked(false);
+        copies.push_back(std::move(copy));
+    }
+    const mcTool* selected = At(index);
+    bool after = true;
+    if (IsStart(selected))
+        after = static_cast<const mcToolGroupMarker*>(selected)->IsExpanded();
+    return Insert(std::move(copies), selected, after);
+}
+
+int mcToolListModel::NewGroup(const mcTool* selected, const std::wstring& name)
+{
+    mcToolList group;
+    auto start = std::make_unique<mcToolGroupMarker>(mcToolGroupStart, mcToolData());
+    if (!name.empty())
+        start->SetName(name);
+    group.push_back(std::move(start));
+    group.push_back(std::make_unique<mcToolGroupMarker>(mcToolGroupEnd, mcToolData()));
+    bool after = true;
+    if (IsStart(selected)) {
+        const int index = IndexOf(selected);
+        const bool empty = index >= 0 && IsEnd(At(static_cast<size_t>(index) + 1));
+        after = empty || static_cast<const mcToolGroupMarker*>(selected)->IsExpanded();
+    }
+    return Insert(std::move(group), selected, after);
+}
+
+bool mcToolListModel::Drop(size_t dragged, size_t target, bool above)
+{
+    mcTool* p = At(dragged);
+    mcTool* q = At(target);
+    if (!p || !q || p == q || IsEnd(p))
+        return false;
+    if (IsStart(p) && IsInsideGroup(dragged, target))
+        return false;
+    const mcTool* reference = q;
+    // Dropped below a collapsed group, a group lands after the whole of it; a tool becomes its
+    // first member.
+    if (IsStart(p) && IsStart(q) && !above && !static_cast<mcToolGroupMarker*>(q)->IsExpanded()) {
+        const size_t end = mcToolDatabaseFile::FindGroupEnd(m_entries, target);
+        if (end < m_entries.size())
+            reference = At(end);
+    }
+    mcToolList moved = Remove(dragged);
+    if (moved.empty())
+        return false;
+    if (Insert(std::move(moved), reference, !above) < 0)
+        return false;
+    return true;
+}
+
+int mcToolListModel::MoveBy(size_t index, int step)
+{
+    if (index >= m_entries.size())
+        return -1;
+    const long other = static_cast<long>(index) + (step > 0 ? 1 : -1);
+    if (other < 0 || static_cast<size_t>(other) >= m_entries.size())
+        return -1;
+    std::swap(m_entries[index], m_entries[static_cast<size_t>(other)]);
+    return static_cast<int>(other);
+}
+
+bool mcToolListModel::IsKindAllowed(int kind, const std::vector<int>& allowedKinds)
+{
+    return std::find(allowedKinds.begin(), allowedKinds.end(), kind) != allowedKinds.end();
+}
+
+bool mcToolListModel::IsSelectable(const mcTool& entry, const std::vector<int>& allowedKinds)
+{
+    return IsStart(&entry) || IsKindAllowed(entry.GetKind(), allowedKinds);
+}
+
+int mcToolListModel::InitialSelection(const mcTool* preselect, const std::vector<int>& allowedKinds) const
+{
+    if (m_entries.empty())
+        return -1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const mcTool* entry = m_entries[i].get();
+        if (preselect) {
+            if (entry->GetUuid() == preselect->GetUuid() && entry->IsSameTool(preselect))
+                return static_cast<int>(i);
+        } else if (IsKindAllowed(entry->GetKind(), allowedKinds)) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+bool mcToolListModel::Save(const std::wstring& path, wxWindow* owner) const
+{
+    if (m_readOnly)
+        return true;
+    return mcToolDatabaseFile::WriteToolFile(m_entries, path, owner);
+}

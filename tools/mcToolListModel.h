@@ -1,0 +1,68 @@
+// The tool database dialog's list without a window: the entries in file order (tools and group
+// markers), their group spans, and the list commands (delete, copy, new group, move by drag and
+// drop), the entry selected at opening, and whether OK may write the list back.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "tools/mcToolDatabaseFile.h"
+
+class mcToolListModel {
+public:
+    mcToolListModel() = default;
+    explicit mcToolListModel(mcToolList entries) : m_entries(std::move(entries)) {}
+
+    // Reads the database; a read that failed part-way or a later-version file makes the list
+    // read-only, so that OK never overwrites the database with a fragment.
+    mcToolFileRead Load(const std::wstring& path, bool canEdit, wxWindow* owner = nullptr);
+    bool IsReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    mcToolList& Entries() { return m_entries; }
+    const mcToolList& Entries() const { return m_entries; }
+    size_t Size() const { return m_entries.size(); }
+    mcTool* At(size_t index) const { return index < m_entries.size() ? m_entries[index].get() : nullptr; }
+    // Index of the entry, -1 when it is not in the list.
+    int IndexOf(const mcTool* entry) const;
+
+    // The start marker's index through its matching end marker; the entry alone for anything
+    // else. Empty for an end marker or a start marker that is never closed.
+    std::pair<size_t, size_t> GroupSpan(size_t index) const;
+    // The innermost group start marker that encloses the entry; -1 at the top level.
+    int ParentGroup(size_t index) const;
+    // Whether the entry at inner lies inside the group that starts at group.
+    bool IsInsideGroup(size_t group, size_t inner) const;
+
+    // Removes the entry's group span and hands it over in order (empty when nothing was removed).
+    mcToolList Remove(size_t index);
+    // Inserts entries at reference's index (+1 with after; index 0 without a reference). Answers
+    // the index of the first inserted entry, -1 when nothing was inserted (the reference is gone
+    // or an entry is already in the list).
+    int Insert(mcToolList entries, const mcTool* reference, bool after);
+
+    // Copy: the span cloned with new UUIDs and unlocked, inserted after the entry, or for a group
+    // as its first member when it is expanded and before it when it is collapsed.
+    int Copy(size_t index);
+    // A new empty group named name, inserted at the selection (see the insertion rules).
+    int NewGroup(const mcTool* selected, const std::wstring& name);
+    // Drag and drop of dragged onto target, above or below its middle. False when nothing moved
+    // (the same entry, or a group dropped onto its own member).
+    bool Drop(size_t dragged, size_t target, bool above);
+    // Move spin: swaps the entry with its neighbour; the new index, or -1.
+    int MoveBy(size_t index, int step);
+
+    // The entry selected at opening: the first with the preselect tool's UUID that is the same
+    // tool, else the first allowed kind, else 0; -1 for an empty list.
+    int InitialSelection(const mcTool* preselect, const std::vector<int>& allowedKinds) const;
+    static bool IsKindAllowed(int kind, const std::vector<int>& allowedKinds);
+    // Whether an entry's item can be selected in the tree: groups always, tools of allowed kinds.
+    static bool IsSelectable(const mcTool& entry, const std::vector<int>& allowedKinds);
+
+    // OK in browse mode: writes the list unless it is read-only. False (the dialog stays open
+    // with its edits) when the write failed.
+    bool Save(const std::wstring& path, wxWindow* owner = nullptr) const;
+
+private:
+    mcToolList m_entries;
+    bool m_readOnly = false;
+};

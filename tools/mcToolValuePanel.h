@@ -1,0 +1,103 @@
+// The values of the tool database dialog's value panel, without a window: the working values of
+// the entry being edited, the arithmetic of the spins and the coupled percentages, the automatic
+// name, the conversion of rates, the per-kind defaults kept in the settings, validation and the
+// building of a tool from the values. The dialog moves these values to and from its controls.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "tools/mcTool.h"
+#include "tools/mcToolData.h"
+
+class mcToolValuePanel {
+public:
+    // String ids of the messages.
+    static constexpr unsigned kHeadingId = 230;
+    static constexpr unsigned kBadAngleId = 232;
+    static constexpr unsigned kNoNameId = 248;
+    static constexpr unsigned kFlatTooWideId = 252;
+    static constexpr unsigned kStepdownTooDeepId = 269;
+    static constexpr unsigned kTipTooLargeId = 413;
+
+    // The starting values of a new tool in the job's units.
+    explicit mcToolValuePanel(bool jobMetric);
+
+    // Takes an entry's values (tool or group marker); the name stays automatic when it is what
+    // the values would name the tool.
+    void LoadEntry(const mcTool& entry);
+    // A new tool: no kind yet, no name; the cutting data of the last entry stay as starting values.
+    void NewTool(bool jobMetric);
+    // Another kind chosen; a change of kind loads that kind's remembered defaults.
+    void ChangeKind(int kind);
+
+    // Spins: step <= 0 is up, > 0 is down.
+    void SpinAngle(int step);
+    void SpinStepoverPercent(int step);
+    void SpinClearancePercent(int step);
+    void SpinToolNumber(int step);
+
+    // Edits of the coupled boxes.
+    void SetStepover(double value);
+    void SetStepoverPercent(double percent);
+    void SetClearStepover(double value);
+    void SetClearancePercent(double percent);
+    void SetDiameter(double value);
+    void SetSecondValue(double value);
+    void SetAngle(double degrees);
+    void SetUnits(bool metric);
+    // The rate-units box: with recalc the feed and plunge rates are converted to the new code.
+    void SetRateUnits(int code, bool recalc);
+    static double ConvertRate(double value, int fromCode, int toCode);
+
+    // The name box: typing a name of one's own stops the automatic naming.
+    void SetName(const std::wstring& name);
+    bool IsNameAutomatic() const;
+    // The description of the kind from the panel's values; empty for kinds without one.
+    std::wstring BuildAutomaticName() const;
+    void UpdateAutomaticName();
+
+    // The width the percentages refer to: an engraving tool's flat diameter, a radiused engraving
+    // tool's tip diameter when above 0, else the diameter.
+    double CuttingWidth() const;
+    // Percent of the cutting width, 0 when it cannot be computed.
+    double StepoverPercent() const;
+    double ClearancePercent() const;
+
+    // Checks the values (with the allowed-kind check when disallowedText is given and the kind
+    // is not allowed); false with the message shown under heading 230.
+    bool Validate(bool kindAllowed = true, const std::wstring& disallowedText = {});
+    // Validates and builds the edited tool. A form tool keeps the profile of original and takes
+    // the edited cutting data. browseOrStepdownShown: whether the full-width depth is checked.
+    // Null (with a message unless the kind cannot be built) when the values cannot be applied.
+    std::unique_ptr<mcTool> BuildTool(const mcTool* original, bool browseOrStepdownShown, bool locked,
+                                      bool kindAllowed = true, const std::wstring& disallowedText = {});
+    // Per-kind defaults in the settings.
+    void LoadKindDefaults(int kind);
+    void SaveKindDefaults() const;
+    static const wchar_t* KindSection(int kind);
+
+    // The editors shown for a kind, their label string ids and the kind's picture (0: none).
+    struct Rows {
+        bool name = true, kind = true, diameter = true, angle = true, secondValue = true, toolNumber = true,
+             stepover = true, clearance = false, stepdown = true, spindle = true, feed = true, plunge = true,
+             shapeButton = false, apply = true;
+        unsigned angleLabel = 0, secondLabel = 0, stepoverLabel = 274, stepdownLabel = 404, picture = 0;
+    };
+    static Rows RowsForKind(int kind, bool stepdownShown);
+
+    // Whether the text was kept whole by the tool's 8-bit name (else Apply should warn).
+    static bool NameFitsToolName(const std::wstring& name);
+
+    int kind = -1;
+    std::wstring name;
+    std::wstring automaticName;
+    mcToolData data;
+    double angle = 90.0;
+    double secondValue = 0.0;
+    double lineWidth = 0.1;
+    bool modified = false;
+    bool newTool = false;
+
+private:
+    bool IsVShapeKind() const;
+};

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tools/mcBallNoseTool.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcToolGroupMarker.h"
+#include "tools/mcToolListModel.h"
+#include "tools/tests/mcToolTestKit.h"
+#include "util/utMessagePresenter.h"
+#include "util/tests/utTempFolder.h"
+
+namespace {
+
+std::unique_ptr<mcTool> Start(const wchar_t* name, bool expanded = false)
+{
+    auto marker = std::make_unique<mcToolGroupMarker>(mcToolGroupStart, mcToolData());
+    marker->SetName(name);
+    marker->SetExpanded(expanded);
+    return marker;
+}
+std::unique_ptr<mcTool> End() { return std::make_unique<mcToolGroupMarker>(mcToolGroupEnd, mcToolData()); }
+std::unique_ptr<mcTool> Mill(const char* name) { return std::make_unique<mcEndMillTool>(tool_kit::Data(true, 6, name)); }
+std::unique_ptr<mcTool> Ball(const char* name) { return std::make_unique<mcBallNoseTool>(tool_kit::Data(true, 6, name)); }
+
+// The list as names, group ends as ")".
+std::wstring Names(const mcToolListModel& model)
+{
+    std::wstring out;
+    for (const auto& e : model.Entries()) {
+        if (!out.empty())
+            out += L' ';
+        out += e->GetKind() == mcToolGroupEnd ? L")" : e->GetName() + (e->GetKind() == mcToolGroupStart ? L"(" : L"");
+    }
+    return out;
+}
+
+// t1, G( t2 ), t3
+mcToolListModel Sample(bool expanded)
+{
+    mcToolList list;
+    list.push_back(Mill("t1"));
+    list.push_back(Start(L"G", expanded));
+    list.push_back(Mill("t2"));
+    list.push_back(End());
+    list.push_back(Mill("t3"));
+    return mcToolListModel(std::move(list));
+}
+
+TEST(ToolListModel, CopyOfAGroupGoesInsideWhenExpandedAndBeforeWhenCollapsed)
+{
+    auto expanded = Sample(true);
+    EXPECT_EQ(expanded.Copy(1), 2);
+    EXPECT_EQ(Names(expanded), L"t1 G( G( t2 ) t2 ) t3");
+    EXPECT_NE(expanded.At(2)->GetUuid(), expanded.At(1)->GetUuid());
+
+    auto collapsed = Sample(false);
+    EXPECT_EQ(collapsed.Copy(1), 1);
+    EXPECT_EQ(Names(collapsed), L"t1 G( t2 ) G( t2 ) t3");
+
+    auto tool = Sample(false);
+    tool.At(0)->SetLocked(true);
+    EXPECT_EQ(tool.Copy(0), 1);
+    EXPECT_FALSE(tool.At(1)->IsLocked());
+    EXPECT_NE(tool.At(1)->GetUuid(), tool.At(0)->GetUuid());
+}
+
+TEST(ToolListModel, DropRules)
+{
+    struct Case {
+        const char* name;
+        bool expanded;
+        size_t dragged, target;
+        bool above, moved;
+        const wchar_t* after;
+    } cases[] = {
+        {"group onto its own member", true, 1, 2, false, false, L"t1 G( t2 ) t3"},
+        {"tool below a collapsed group goes first inside", false, 4, 1, false, true, L"t1 G( t3 t2 )"},
+        {"tool above a tool", false, 4, 0, true, true, L"t3 t1 G( t2 )"},
+        {"onto itself", false, 0, 0, true, false, L"t1 G( t2 ) t3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = Sample(c.expanded);
+        EXPECT_EQ(model.Drop(c.dragged, c.target, c.above), c.moved);
+        EXPECT_EQ(Names(model), c.after);
+    }
+
+    // A group dropped below a collapsed group lands after the whole of it.
+    mcToolList list;
+    list.push_back(Start(L"A"));
+    list.push_back(End());
+    list.push_back(Start(L"B"));
+    list.push_back(Mill("b"));
+    list.push_back(End());
+    mcToolListModel model(std::move(list));
+    EXPECT_TRUE(model.Drop(0, 2, false));
+    EXPECT_EQ(Names(model), L"B( b ) A( )");
+}
+
+TEST(ToolListModel, InsertNeedsAListedReferenceAndNewGroupFollowsTheSelection)
+{
+    auto model = Sample(false);
+    auto stranger = Mill("elsewhere");
+    mcToolList one;
+    one.push_back(Mill("new"));
+    EXPECT_EQ(model.Insert(std::move(one), stranger.get(), true), -1);
+    EXPECT_EQ(Names(model), L"t1 G( t2 ) t3");
+
+    auto groups = Sample(false);
+    EXPECT_EQ(groups.NewGroup(groups.At(1), L"N"), 1);  // collapsed, not empty: before it
+    EXPECT_EQ(Names(groups), L"t1 N( ) G( t2 ) t3");
+    EXPECT_EQ(groups.NewGroup(groups.At(1), L"M"), 2);  // empty: inside it
+    EXPECT_EQ(Names(groups), L"t1 N( M( ) ) G( t2 ) t3");
+}
+
+TEST(ToolListModel, SelectionAtOpening)
+{
+    mcToolList list;
+    list.push_back(Start(L"G"));
+    list.push_back(Ball("ball"));
+    list.push_back(Mill("mill"));
+    list.push_back(End());
+    mcToolListModel model(std::move(list));
+    const std::vector<int> onlyMills{mcToolEndMill};
+    EXPECT_EQ(model.InitialSelection(nullptr, onlyMills), 2);
+    EXPECT_FALSE(mcToolListModel::IsSelectable(*model.At(1), onlyMills));
+    EXPECT_TRUE(mcToolListModel::IsSelectable(*model.At(0), onlyMills));
+
+    // The caller's tool by UUID and values; changed values fall back to the first entry.
+    auto copy = model.At(2)->Clone(true);
+    EXPECT_EQ(model.InitialSelection(copy.get(), onlyMills), 2);
+    copy->GetToolData().SetToolNumber(9);
+    EXPECT_EQ(model.InitialSelection(copy.get(), onlyMills), 0);
+    EXPECT_EQ(mcToolListModel().InitialSelection(nullptr, onlyMills), -1);
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ToolListModel, OkWritesOnlyAWholeEditableDatabase)
+{
+    tool_kit::Strings strings;
+    utScopedMessageResponder boxes;
+    utTempFolder folder;
+    const auto path = folder.Path() / "tools.tool_db";
+    auto model = Sample(false);
+    ASSERT_TRUE(model.Save(path.wstring()));
+
+    // A file cut short: what was read is shown, but OK must not replace the file with it.
+    auto bytes = FileBytes(path);
+    bytes.resize(bytes.size() - 10);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    mcToolListModel partial;
+    EXPECT_EQ(partial.Load(path.wstring(), true), mcToolFileRead::Failed);
+    EXPECT_TRUE(partial.IsReadOnly());
+    EXPECT_TRUE(partial.Save(path.wstring()));
+    EXPECT_EQ(FileBytes(path), bytes);
+
+    mcToolListModel locked;
+    std::filesystem::remove(path);
+    ASSERT_TRUE(model.Save(path.wstring()));
+    EXPECT_EQ(locked.Load(path.wstring(), false), mcToolFileRead::Complete);
+    EXPECT_TRUE(locked.IsReadOnly());
+
+    // A failed write reports false so that the dialog stays open with its edits.
+    mcToolListModel editable;
+    editable.Load(path.wstring(), true);
+    EXPECT_FALSE(editable.Save((folder.Path() / "no/such/folder.tool_db").wstring()));
+    EXPECT_EQ(editable.Size(), 5u);
+}
+
+}  // namespace
