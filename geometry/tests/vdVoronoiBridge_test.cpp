@@ -524,7 +524,8 @@ TEST_F(VoronoiBridgeTest, RestartCountGoesIntoTheTextOnlyThroughOneNumberPlaceho
 
 TEST_F(VoronoiBridgeTest, ShippedEnglishTextsFormatTheRestartCount)
 {
-    const auto source = std::filesystem::path(__FILE__).parent_path() / "../../resources/Language/ENU/strings.txt";
+    // The tests run in their own folder (the compiler cache makes __FILE__ relative to the build).
+    const std::filesystem::path source = "../../resources/Language/ENU/strings.txt";
     std::ifstream in(source, std::ios::binary);
     ASSERT_TRUE(in);
     std::stringstream text;
