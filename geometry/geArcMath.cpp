@@ -113,8 +113,10 @@ int geArcChordCount(double sweep, double radius, double tol, double maxStep)
     if (!(sweep > 0.0) || !std::isfinite(sweep))
         return 1;
     double step = maxStep > 0.0 ? maxStep : std::numeric_limits<double>::infinity();
-    if (radius > 0.0 && tol > 0.0)
-        step = std::min(step, 2.0 * std::acos(std::clamp((radius - tol) / radius, -1.0, 1.0)));
+    if (radius > 0.0 && tol > 0.0) {
+        const double c = (radius - tol) / radius;  // NaN for an endless radius: no step is fine enough
+        step = std::min(step, std::isnan(c) ? 0.0 : 2.0 * std::acos(std::clamp(c, -1.0, 1.0)));
+    }
     const double n = std::ceil(sweep / step);
     if (!(n < geMaxArcChords))  // also a step of 0 or NaN
         return geMaxArcChords;

@@ -112,10 +112,12 @@ TEST_F(CrashDumpTest, AFolderThatIsNotPrivateGetsNoReport)
 TEST(CrashDumpStart, LinkingTheLibraryInstallsNoHandler)
 {
     if (std::getenv("ZENTU_CRASH_START_CHILD")) {
-        struct sigaction current{};
-        ASSERT_EQ(sigaction(SIGSEGV, nullptr, &current), 0);
-        EXPECT_FALSE(current.sa_flags & SA_SIGINFO);
-        EXPECT_EQ(current.sa_handler, SIG_DFL);
+        // What the process starts with (the default, or a sanitizer's handler) is not ours.
+        struct sigaction atStart{}, ours{};
+        ASSERT_EQ(sigaction(SIGSEGV, nullptr, &atStart), 0);
+        ASSERT_TRUE(utInstallCrashDumpFilter(L"CrashTest"));
+        ASSERT_EQ(sigaction(SIGSEGV, nullptr, &ours), 0);
+        EXPECT_NE(atStart.sa_sigaction, ours.sa_sigaction);
         return;
     }
     // A fresh run of this binary with only this test: nothing else has installed a handler there.
