@@ -82,6 +82,6 @@ function(zentu_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set(tmp ${CMAKE_BINARY_DIR}/testhome/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "XDG_CONFIG_HOME=${tmp}/config;XDG_DATA_HOME=${tmp}/data;XDG_STATE_HOME=${tmp}/state;ZENTU_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    ENVIRONMENT "XDG_CONFIG_HOME=${tmp}/config;XDG_DATA_HOME=${tmp}/data;XDG_STATE_HOME=${tmp}/state;ZENTU_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;${ZENTU_SANITIZER_ENV}"
     TIMEOUT 1200)
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -104,4 +105,20 @@ double geBulgeFromCentreUnclamped(const gePoint3& start, const gePoint3& end, do
 double geBulgeFromCentre(const gePoint3& start, const gePoint3& end, double r, const gePoint2& centre)
 {
     return std::clamp(geBulgeFromCentreUnclamped(start, end, r, centre), -1.0, 1.0);
+}
+
+int geArcChordCount(double sweep, double radius, double tol, double maxStep)
+{
+    sweep = std::fabs(sweep);
+    if (!(sweep > 0.0) || !std::isfinite(sweep))
+        return 1;
+    double step = maxStep > 0.0 ? maxStep : std::numeric_limits<double>::infinity();
+    if (radius > 0.0 && tol > 0.0) {
+        const double c = (radius - tol) / radius;  // NaN for an endless radius: no step is fine enough
+        step = std::min(step, std::isnan(c) ? 0.0 : 2.0 * std::acos(std::clamp(c, -1.0, 1.0)));
+    }
+    const double n = std::ceil(sweep / step);
+    if (!(n < geMaxArcChords))  // also a step of 0 or NaN
+        return geMaxArcChords;
+    return std::max(1, static_cast<int>(n));
 }

@@ -24,3 +24,10 @@ gePoint2 geArcMidPointFromCentre(const gePoint3& start, const gePoint3& end, dou
 // The bulge of that arc, clamped to [-1, 1]; the unclamped twin serves callers that split larger arcs.
 double geBulgeFromCentre(const gePoint3& start, const gePoint3& end, double r, const gePoint2& centre);
 double geBulgeFromCentreUnclamped(const gePoint3& start, const gePoint3& end, double r, const gePoint2& centre);
+
+// Flattening an arc: the most chords one arc is ever cut into.
+constexpr int geMaxArcChords = 10000;
+// The number of chords that keep an arc of the given sweep (radians) and radius within tol of the
+// curve, no chord sweeping more than maxStep (0: no such limit). Always within [1, geMaxArcChords]:
+// a tolerance tiny against the radius would otherwise ask for endless or astronomically many chords.
+int geArcChordCount(double sweep, double radius, double tol, double maxStep);

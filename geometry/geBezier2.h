@@ -2,6 +2,10 @@
 #pragma once
 #include "geometry/gePoint2.h"
 
+// Flattening halves a Bezier at most this deep: 1024 pieces at most, whatever its control points
+// (a far or non-finite one never gets flat).
+constexpr int geMaxBezierDepth = 10;
+
 class geBezier2 {
 public:
     gePoint2 p0, p1, p2, p3;

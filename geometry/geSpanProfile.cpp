@@ -20,8 +20,6 @@ constexpr size_t kSizeAt = 0, kFlagsAt = 4, kUuidAt = 8, kCountAt = 24, kZAt = 3
                  kExtentsAt = 56, kCache3At = 88, kReservedAt = 96;
 // Record fields.
 constexpr size_t kStartAt = 0, kBulgeAt = 16, kMiddleAt = 24, kControl1At = 16, kControl2At = 32, kTypeAt = 48;
-// Beziers are halved at most this deep while flattening.
-constexpr int kBezierDepth = 100;
 
 int PointCount(int type)
 {
@@ -48,7 +46,7 @@ struct BezierPieces {
     bool Piece(const geBezier2& piece, int depth)
     {
         ++depth;
-        if (depth > kBezierDepth || piece.Flatness(limit) < limit)
+        if (depth > geMaxBezierDepth || piece.Flatness(limit) < limit)
             return callback(piece.p3, piece.p3 == end ? 2 : 1, record, 0, userData);
         geBezier2 left, right;
         piece.Split(left, right);
@@ -173,6 +171,18 @@ std::unique_ptr<geSpanProfile> geSpanProfile::FromBytes(const uint8_t* data, siz
     }
     std::unique_ptr<geSpanProfile> profile(new geSpanProfile);
     profile->m_block.assign(data, data + size);
+    // Every record a span or, the last, an end; every coordinate finite.
+    auto finite = [](const gePoint2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    if (!std::isfinite(profile->GetZ()))
+        return nullptr;
+    for (int record = 0; record <= count; ++record) {
+        const int type = profile->GetRecordType(record);
+        const bool fits = record < count ? PointCount(type) > 0 && type != geRecordOpenEnd
+                                         : type == geRecordOpenEnd || type == geRecordClosedEnd;
+        if (!fits || !finite(profile->GetRecordStart(record)) || !std::isfinite(profile->GetRecordBulge(record))
+            || !finite(profile->GetRecordControl(record, 0)) || !finite(profile->GetRecordControl(record, 1)))
+            return nullptr;
+    }
     return profile;
 }
 
@@ -374,14 +384,13 @@ bool geSpanProfile::FlattenRecord(int record, FlattenCallback callback, void* us
             return callback(s, 0, record, 0, userData) && callback(e, 2, record, 0, userData);
         // The chord error stays within half the tolerance; the included angle is 4 atan |bulge|.
         const double theta = 4.0 * std::atan(std::fabs(bulge));
-        const double c = std::acos(std::clamp(1.0 - tol / (2.0 * radius), -1.0, 1.0));
-        const double n = c > 0.0 ? std::ceil(theta / (2.0 * c)) : 1.0;
+        const int n = geArcChordCount(theta, radius, tol / 2.0, 0.0);
         if (!callback(s, 0, record, 0, userData))
             return false;
-        if (n > 1.0) {
+        if (n > 1) {
             const vdArcSpan arc(s3, e3, bulge);
-            for (double k = 1.0; k / n < 1.0 - 0.1 / n; k += 1.0)
-                if (!callback(arc.PointAt(k / n), 1, record, 0, userData))
+            for (int k = 1; k < n; ++k)
+                if (!callback(arc.PointAt(static_cast<double>(k) / n), 1, record, 0, userData))
                     return false;
         }
         return callback(e, 2, record, 0, userData);

@@ -45,6 +45,8 @@ void vdArcSpan::Serialize(CArchive& ar)
         throw PersistError(L"vdArcSpan::Serialize - wrong version");
     double bulge = 0.0;
     ar >> bulge;
+    if (!std::isfinite(bulge))
+        throw PersistError(L"vdArcSpan::Serialize - the bulge is not a finite number");
     m_bulge = bulge;
 }
 
@@ -82,14 +84,13 @@ bool vdArcSpan::Flatten(vdFlattenCallback callback, void* userData, bool endsOnl
     const double theta = GetSweepAngle(&radius);
     if (tol > radius)
         return FlattenEnds(callback, userData, 1);
-    const double step = std::min(2.0 * std::acos((radius - tol) / radius), kMaxArcStep);
-    const double n = std::ceil(theta / step);
-    if (!(n > 1.0))
+    const int n = geArcChordCount(theta, radius, tol, kMaxArcStep);
+    if (n <= 1)
         return FlattenEnds(callback, userData, 1);
     if (!callback(m_start, vdFlattenFirst, this, 1, userData))
         return false;
-    for (double i = 1.0; i / n < 1.0 - 0.1 / n; i += 1.0) {
-        if (!callback(gePoint3(PointAt(i / n), m_start.z), vdFlattenInterior, this, 1, userData))
+    for (int i = 1; i < n; ++i) {
+        if (!callback(gePoint3(PointAt(static_cast<double>(i) / n), m_start.z), vdFlattenInterior, this, 1, userData))
             return false;
     }
     return callback(m_end, vdFlattenLast, this, 1, userData);

@@ -15,6 +15,7 @@ public:
     vdArcSpan(const gePoint3& start, const gePoint3& end, const gePoint2& centre, bool counterClockwise);
 
     void Serialize(CArchive& ar) override;
+    bool FitsKind(int kind) const override { return IsArcKind(kind); }
     vdSpan* Clone() const override;
     bool SplitAt(double t, vdSpan*& first, vdSpan*& second) const override;
     bool Flatten(vdFlattenCallback callback, void* userData, bool endsOnly, double tol) const override;

@@ -57,6 +57,8 @@ void vdBezierSpan::Serialize(CArchive& ar)
         throw PersistError(L"vdBezierSpan::Serialize - wrong version");
     gePoint2 c1, c2;
     ar >> c1.x >> c1.y >> c2.x >> c2.y;
+    if (!std::isfinite(c1.x) || !std::isfinite(c1.y) || !std::isfinite(c2.x) || !std::isfinite(c2.y))
+        throw PersistError(L"vdBezierSpan::Serialize - a control point is not finite");
     m_c1 = c1;
     m_c2 = c2;
     FixControlPoints();
@@ -96,7 +98,7 @@ struct BezierFlattener {
     bool Piece(const geBezier2& piece, int depth)
     {
         ++depth;
-        if (depth > 10 || piece.Flatness(limit) < limit) {
+        if (depth > geMaxBezierDepth || piece.Flatness(limit) < limit) {
             const int code = piece.p3 == end ? vdFlattenLast : vdFlattenInterior;
             return callback(gePoint3(piece.p3, endZ), code, span, 1, userData);
         }

@@ -10,6 +10,7 @@ public:
     vdBezierSpan(const gePoint3& start, const gePoint3& end, const gePoint2& c1, const gePoint2& c2);
 
     void Serialize(CArchive& ar) override;
+    bool FitsKind(int kind) const override { return (kind & 0xFF) == vdKindBezier; }
     vdSpan* Clone() const override;
     bool SplitAt(double t, vdSpan*& first, vdSpan*& second) const override;
     bool Flatten(vdFlattenCallback callback, void* userData, bool endsOnly, double tol) const override;

@@ -1,6 +1,7 @@
 // vdContour: construction, building span by span, closing, and the archive form.
 #include "geometry/vdContour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -323,6 +324,13 @@ bool vdContour::MoveTo(const gePoint3& point)
     return m_spans.back()->GetEnd().IsNear(point, m_tolerance);
 }
 
+double vdContour::StoredTolerance(double tolerance)
+{
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+        return 0.001;
+    return std::clamp(tolerance, 1e-7, 1e4);
+}
+
 void vdContour::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -350,9 +358,15 @@ void vdContour::Serialize(CArchive& ar)
     std::vector<std::unique_ptr<vdSpan>> spans;
     spans.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<vdSpan> span(static_cast<vdSpan*>(ar.ReadObject(RUNTIME_CLASS(vdSpan))));
-        if (span)
-            spans.push_back(std::move(span));
+        bool created = false;
+        auto* span = static_cast<vdSpan*>(ar.ReadObject(RUNTIME_CLASS(vdSpan), &created));
+        if (!span)
+            continue;
+        // A back-reference names a span some other contour already owns; taking it too would delete
+        // it twice.
+        if (!created)
+            throw CArchiveException(CArchiveException::badIndex, "span already owned");
+        spans.emplace_back(span);
     }
     UUID uuid;
     utCreateNilUuid(uuid);
@@ -370,9 +384,9 @@ void vdContour::Serialize(CArchive& ar)
         m_spans.push_back(span.release());
     ClearCache();
     m_id = id;
-    m_tolerance = tolerance;
-    m_areaValid = areaValid;
-    m_signedArea = area;
+    m_tolerance = StoredTolerance(tolerance);
+    m_areaValid = areaValid && std::isfinite(area);
+    m_signedArea = m_areaValid ? area : 0.0;
     m_forcedOpen = forcedOpen;
     m_uuid = uuid;
     m_groupIndex = groupIndex;

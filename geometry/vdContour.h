@@ -75,6 +75,9 @@ public:
     // Four arcs through the quarter points, counter-clockwise for a positive radius and clockwise for a
     // negative one; null when |radius| is below 1e-11 or above 99999999.
     static vdContour* CreateCircle(double cx, double cy, double radius, double tolerance, double z);
+    // A tolerance read from a file, held where the geometry stays workable: a value that is not a
+    // positive number becomes 0.001, the rest is kept within [1e-7, 1e4].
+    static double StoredTolerance(double tolerance);
 
     // Identity and flags.
     int GetId() const { return m_id; }

@@ -1,4 +1,5 @@
 // vdContour: the tagged form inside the contour records of the component files.
+#include <cmath>
 #include <memory>
 
 #include "components/tfStreamIO.h"
@@ -89,29 +90,38 @@ int vdReadSpanTagged(tfStreamIO* stream, vdSpan*& span)
     if (!tfReadUInt8(stream, type) || !tfReadUInt16(stream, kind) || !ReadPoint(stream, start) ||
         !ReadPoint(stream, end))
         return tfResultReadFailed;
+    std::unique_ptr<vdSpan> read;
     switch (type) {
     case recordStraight:
-        span = new vdLineSpan(start, end, kind);
-        return tfResultOk;
+        read = std::make_unique<vdLineSpan>(start, end, kind);
+        break;
     case recordArc: {
         double bulge = 0.0;
-        if (!tfRead8Bytes(stream, &bulge))
+        if (!tfRead8Bytes(stream, &bulge) || !std::isfinite(bulge))
             return tfResultReadFailed;
-        auto* arc = new vdArcSpan(start, end, 0.0, kind);
+        auto arc = std::make_unique<vdArcSpan>(start, end, 0.0, kind);
         arc->SetBulge(bulge);
-        span = arc;
-        return tfResultOk;
+        read = std::move(arc);
+        break;
     }
     case recordBezier: {
         gePoint2 c1, c2;
-        if (!ReadXY(stream, c1) || !ReadXY(stream, c2))
+        if (!ReadXY(stream, c1) || !ReadXY(stream, c2) || !std::isfinite(c1.x) || !std::isfinite(c1.y)
+            || !std::isfinite(c2.x) || !std::isfinite(c2.y))
             return tfResultReadFailed;
-        span = new vdBezierSpan(start, end, c1, c2);
-        return tfResultOk;
+        read = std::make_unique<vdBezierSpan>(start, end, c1, c2);
+        break;
     }
     default:
         return tfResultReadFailed;
     }
+    // The record type follows the kind on writing, so a kind that does not fit the record would
+    // change the record on every save, and callers that take the class from the kind would cast
+    // to the wrong one.
+    if (!read->FitsKind(kind) || !read->HasFiniteEnds())
+        return tfResultReadFailed;
+    span = read.release();
+    return tfResultOk;
 }
 
 uint32_t vdContour::GetTaggedSize() const
@@ -163,7 +173,7 @@ int vdContour::ReadTagged(tfStreamIO* stream)
         !tfReadUInt32(stream, groupIndex) || !tfReadUInt32(stream, count))
         return tfResultReadFailed;
     m_id = static_cast<int32_t>(id);
-    m_tolerance = tolerance;
+    m_tolerance = StoredTolerance(tolerance);
     m_forcedOpen = forcedOpen != 0;
     utUuidFromBytes(m_uuid, uuid);
     m_groupIndex = static_cast<int32_t>(groupIndex);
@@ -178,7 +188,7 @@ int vdContour::ReadTagged(tfStreamIO* stream)
         }
     }
     // Appending cleared the caches; the stored area stands as it was written.
-    m_areaValid = areaValid != 0;
-    m_signedArea = area;
+    m_areaValid = areaValid != 0 && std::isfinite(area);
+    m_signedArea = m_areaValid ? area : 0.0;
     return tfResultOk;
 }

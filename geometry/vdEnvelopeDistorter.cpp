@@ -61,6 +61,10 @@ bool vdEnvelopeDistorter::BuildSides()
     if (!m_envelope)
         return false;
     const int last = m_envelope->GetSpanCount() - 1;
+    // Each corner names a span of the envelope; one from a damaged file may be anything.
+    for (int corner : m_corners)
+        if (corner < 0 || corner > last)
+            return false;
     const vdContour* e = m_envelope.get();
     return m_sides[0]->Build(e, m_corners[0], m_corners[1] - 1, false, m_resolution)
            && m_sides[1]->Build(e, m_corners[1], m_corners[2] - 1, false, m_resolution)
@@ -173,8 +177,11 @@ void vdEnvelopeDistorter::Serialize(CArchive& ar)
     if (version > 1)
         throw PersistError(L"vdEnvelopeDistorter::Serialize - wrong version");
     DropEnvelope();
-    vdContour* envelope = nullptr;
-    ar >> envelope;
+    bool created = false;
+    auto* envelope = static_cast<vdContour*>(ar.ReadObject(RUNTIME_CLASS(vdContour), &created));
+    // A back-reference names a contour that something read earlier owns.
+    if (envelope && !created)
+        throw CArchiveException(CArchiveException::badIndex, "envelope already owned");
     m_envelope.reset(envelope);
     int32_t corners[4] = {0, 1, 2, 3};
     int32_t resolution = 0;

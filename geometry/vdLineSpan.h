@@ -9,6 +9,8 @@ public:
     vdLineSpan(const gePoint3& start, const gePoint3& end, int kind = vdKindLine) : vdSpan(start, end, kind) {}
 
     void Serialize(CArchive& ar) override;
+    // A line kind, or a point: a point span travels as a straight record in the tagged form.
+    bool FitsKind(int kind) const override { return IsLineKind(kind) || (kind & 0xFF) == vdKindPoint; }
     vdSpan* Clone() const override;
     // Pieces of kind 1 (the kind of a lead or a link does not survive a cut).
     bool SplitAt(double t, vdSpan*& first, vdSpan*& second) const override;

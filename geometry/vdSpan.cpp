@@ -1,5 +1,7 @@
 #include "geometry/vdSpan.h"
 
+#include <cmath>
+
 #include "geometry/geMatrix3.h"
 #include "geometry/geMatrix4.h"
 #include "platform/CArchive.h"
@@ -38,9 +40,19 @@ void vdSpan::Serialize(CArchive& ar)
     int32_t kind = 0;
     gePoint3 start, end;
     ar >> kind >> start.x >> start.y >> start.z >> end.x >> end.y >> end.z;
+    if (!FitsKind(kind))
+        throw PersistError(L"vdSpan::Serialize - the span's kind does not fit its class");
     m_kind = kind;
     m_start = start;
     m_end = end;
+    if (!HasFiniteEnds())
+        throw PersistError(L"vdSpan::Serialize - a coordinate is not a finite number");
+}
+
+bool vdSpan::HasFiniteEnds() const
+{
+    return std::isfinite(m_start.x) && std::isfinite(m_start.y) && std::isfinite(m_start.z) && std::isfinite(m_end.x)
+           && std::isfinite(m_end.y) && std::isfinite(m_end.z);
 }
 
 vdSpan* vdSpan::Clone() const

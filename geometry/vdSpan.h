@@ -77,6 +77,9 @@ public:
     virtual gePoint2 GetEndDirection(bool normalise) const;
     virtual int GetSnapPointCount() const;
     virtual void GetSnapPoint(int index, double tol, vdSnapPoint& snap) const;
+    // Whether a span of this class may carry the kind (its low byte). Callers take the class from
+    // the kind, so the readers refuse a span whose kind does not fit.
+    virtual bool FitsKind(int kind) const { return (kind & 0xFF) == vdKindPoint; }
 
     const gePoint3& GetStart() const { return m_start; }
     const gePoint3& GetEnd() const { return m_end; }
@@ -89,6 +92,8 @@ public:
     bool IsArc() const { return IsArcKind(GetKind()); }
     bool IsLine() const { return IsLineKind(GetKind()); }
     bool IsPoint() const { return GetKind() == vdKindPoint; }
+    // Both ends have finite coordinates; the readers refuse any other span.
+    bool HasFiniteEnds() const;
     static bool IsArcKind(int kind);
     static bool IsLineKind(int kind);
 

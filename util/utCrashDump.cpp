@@ -201,8 +201,6 @@ std::string SafeTitle(const std::wstring& title)
         t = "Application";
     return t.substr(0, sizeof g_state.title - 1);
 }
-
-const bool s_installed = utInstallCrashDumpFilter(GetApplicationTitle());
 }  // namespace
 
 bool utInstallCrashDumpFilter(const std::wstring& title)
@@ -246,7 +244,6 @@ bool utInstallCrashDumpFilter(const std::wstring& title)
     bool ok = true;
     for (int sig : kSignals)
         ok = sigaction(sig, &sa, nullptr) == 0 && ok;
-    (void)s_installed;
     return ok;
 }
 

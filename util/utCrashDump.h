@@ -5,9 +5,10 @@
 #pragma once
 #include <string>
 
-// Installs the handler with a copy of the title (done during static initialisation with the
-// built-in title; calling it again replaces the title and folder). False when no handler could
-// be installed.
+// Installs the handler with a copy of the title; calling it again replaces the title and folder.
+// The program's main does it, and only the program: tests, benchmarks and tools that link the
+// library keep the default handling (and with it the sanitizers' reports). False when no
+// handler could be installed.
 bool utInstallCrashDumpFilter(const std::wstring& title);
 // The folder the reports go to.
 std::wstring utGetCrashDumpFolder();

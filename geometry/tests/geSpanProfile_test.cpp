@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "geometry/geBezier2.h"
 #include "geometry/geSpanProfile.h"
 #include "geometry/geUnset.h"
 #include "geometry/vdContour.h"
@@ -258,6 +260,47 @@ TEST(geSpanProfile, StoredBytesWithTooManySpansAreRefused)
     points.pop_back();
     ProfilePtr most = geSpanProfile::CreateFromPolyline(points);
     EXPECT_NE(geSpanProfile::FromBytes(most->GetBytes().data(), most->GetBytes().size()), nullptr);
+}
+
+TEST(geSpanProfile, StoredBytesWithNonFiniteValuesOrStrayRecordTypesAreRefused)
+{
+    ProfilePtr p = geSpanProfile::CreateFromContour(MixedContour().get());
+    const std::vector<uint8_t> bytes = p->GetBytes();
+    // Records 104 + 56 i: start at 0, bulge or first control at 16, type at 48. The mixed profile
+    // has a line, an arc and a Bezier, then its end record.
+    const auto patched = [&](size_t at, const void* value, size_t size) {
+        std::vector<uint8_t> b = bytes;
+        std::memcpy(b.data() + at, value, size);
+        return b;
+    };
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const int32_t endType = geRecordOpenEnd, lineType = geRecordLine, unknown = 9;
+    const std::vector<uint8_t> damaged[] = {
+        patched(104 + 0, &nan, 8),                 // a line's start
+        patched(104 + 56 + 16, &inf, 8),           // the arc's bulge
+        patched(104 + 2 * 56 + 40, &nan, 8),       // the Bezier's second control y
+        patched(104 + 3 * 56 + 8, &inf, 8),        // the end point's y
+        patched(32, &nan, 8),                      // the plane's z
+        patched(104 + 48, &endType, 4),            // an end among the spans
+        patched(104 + 56 + 48, &unknown, 4),       // a type no record has
+        patched(104 + 3 * 56 + 48, &lineType, 4),  // no end at the end
+    };
+    for (const auto& b : damaged)
+        EXPECT_EQ(geSpanProfile::FromBytes(b.data(), b.size()), nullptr);
+}
+
+TEST(geSpanProfile, FarBezierFlattensInBoundedTime)
+{
+    // A control point far out never gets flat: halving stops at a fixed depth, not after 2^100 pieces.
+    auto c = std::make_unique<vdContour>(1, 0.001);
+    ASSERT_TRUE(c->MoveTo(0, 0));
+    ASSERT_TRUE(c->BezierTo(gePoint3(1, 0, 0), {1e300, 1e300}, {1, 1}));
+    ProfilePtr p = geSpanProfile::CreateFromContour(c.get());
+    ASSERT_TRUE(p);
+    std::vector<gePoint2> points;
+    ASSERT_TRUE(p->FlattenToPoints(points, 0.001));
+    EXPECT_LE(points.size(), (1u << geMaxBezierDepth) + 1);
+    EXPECT_EQ(points.back(), gePoint2(1, 0));
 }
 
 TEST(geSpanProfile, FeedsTheToolTables)

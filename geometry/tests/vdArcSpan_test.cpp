@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -175,6 +176,29 @@ TEST(vdArcSpan, FlatteningStepsByAngle)
     EXPECT_TRUE(none.points.empty());
     EXPECT_NEAR(arc.GetLength(0.0001), 5 * pi, 1e-4);  // chords run inside the arc
     EXPECT_LT(arc.GetLength(0.0001), 5 * pi);
+}
+
+TEST(vdArcSpan, FlatteningEndsWhateverTheToleranceAgainstTheRadius)
+{
+    // Tolerance over radius near and below the double's precision: the step would be 0 or next to
+    // it, and the flattening endless or astronomically long.
+    for (const double tol : {1e-9, 1e-11, 1e-13, 1e-300}) {
+        const vdArcSpan arc({1e6, 0, 0}, {-1e6, 0, 0}, 1.0);
+        Collected c;
+        ASSERT_TRUE(arc.Flatten(Collect, &c, false, tol)) << tol;
+        EXPECT_LE(c.points.size(), static_cast<size_t>(geMaxArcChords) + 1) << tol;
+        EXPECT_GT(c.points.size(), 20u) << tol;
+        EXPECT_EQ(c.points.back(), arc.GetEnd());
+    }
+    // The chord count itself, for the other callers.
+    struct Case { double sweep, radius, tol, maxStep; int chords; };
+    const Case cases[] = {
+        {pi / 2, 10, 0.01, pi / 20, 18},  {pi / 2, 10, 2.0, pi / 20, 10}, {pi, 1, 2.0, 0, 1},
+        {pi, 1e6, 1e-300, 0, geMaxArcChords}, {0, 1, 0.1, 0, 1},      {std::nan(""), 1, 0.1, 0, 1},
+        {pi, std::numeric_limits<double>::infinity(), 0.1, 0, geMaxArcChords},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(geArcChordCount(c.sweep, c.radius, c.tol, c.maxStep), c.chords) << c.sweep << " " << c.radius;
 }
 
 TEST(vdArcSpan, ClosestPoint)

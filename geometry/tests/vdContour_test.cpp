@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -8,6 +10,7 @@
 #include "components/tfStreamIO.h"
 #include "geTestArchive.h"
 #include "geometry/vdArcSpan.h"
+#include "geometry/vdBezierSpan.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdLineSpan.h"
 #include "geometry/vdTabLineSpan.h"
@@ -103,7 +106,8 @@ TEST(vdContour, JoinRuleLeavesNoGap)
     EXPECT_EQ(c.GetSpanCount(), 2);
     EXPECT_TRUE(c.AddSpan(new vdLineSpan(gePoint3(10, 10.0005, 0), gePoint3(0, 10, 0))));
     EXPECT_FALSE(c.AddSpan(nullptr));
-    EXPECT_FALSE(c.AddSpan(new vdSpan(gePoint3(0, 10, 0))) ) << "a point span is only ever alone";
+    auto point = std::make_unique<vdSpan>(gePoint3(0, 10, 0));
+    EXPECT_FALSE(c.AddSpan(point.get())) << "a point span is only ever alone";
 }
 
 TEST(vdContour, ArcsBeyondAHalfCircleAreSplit)
@@ -344,4 +348,118 @@ TEST(vdContourTagged, ResultCodes)
     tfMemoryStream full;
     full.SetWriteLimit(60);
     EXPECT_EQ(square->WriteTagged(&full), 9);
+}
+
+// Crafted and damaged stored forms: each is refused as a whole, and nothing is freed twice.
+TEST(vdContourArchive, SpanStoredTwiceIsRefused)
+{
+    // The second span is a reference back to the first: taking it would give it two owners.
+    const vdLineSpan span({0, 0, 0}, {1, 0, 0}, vdKindLine);
+    const auto bytes = geStoreRecord(RUNTIME_CLASS(vdContour), [&](CArchive& ar) {
+        ar << int32_t(3) << int32_t(1) << 0.01 << false << 0.0 << false << int32_t(2);
+        ar << static_cast<const CObject*>(&span) << static_cast<const CObject*>(&span);
+        const uint8_t uuid[16] = {};
+        ar.Write(uuid, 16);
+        ar << int32_t(-1);
+    });
+    EXPECT_THROW(geLoadObject<vdContour>(bytes), CArchiveException);
+}
+
+TEST(vdContourArchive, SpanWhoseKindOrCoordinatesDoNotFitIsRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto bezier = [](int kind, gePoint3 end) {
+        auto b = std::make_unique<vdBezierSpan>(gePoint3(0, 0, 0), end, gePoint2(0.3, 1), gePoint2(0.6, 1));
+        b->SetKind(kind);
+        return b;
+    };
+    struct Case { const char* what; std::unique_ptr<vdSpan> span; };
+    Case cases[] = {
+        {"line saying arc", std::make_unique<vdLineSpan>(gePoint3(0, 0, 0), gePoint3(1, 0, 0), vdKindArc)},
+        {"line saying lead-out arc", std::make_unique<vdLineSpan>(gePoint3(0, 0, 0), gePoint3(1, 0, 0), vdKindLeadOutArc)},
+        {"line saying Bezier", std::make_unique<vdLineSpan>(gePoint3(0, 0, 0), gePoint3(1, 0, 0), vdKindBezier)},
+        {"arc saying line", std::make_unique<vdArcSpan>(gePoint3(0, 0, 0), gePoint3(1, 0, 0), 0.5, vdKindLine)},
+        {"Bezier saying arc", bezier(vdKindArc, {1, 0, 0})},
+        {"point saying line", std::make_unique<vdSpan>(gePoint3(0, 0, 0), gePoint3(0, 0, 0), vdKindLine)},
+        {"line with a NaN end", std::make_unique<vdLineSpan>(gePoint3(0, 0, 0), gePoint3(nan, 0, 0), vdKindLine)},
+        {"line with an endless z", std::make_unique<vdLineSpan>(gePoint3(0, 0, inf), gePoint3(1, 0, 0), vdKindLine)},
+        {"Bezier with a NaN end", bezier(vdKindBezier, {1, nan, 0})},
+    };
+    for (const Case& c : cases)
+        EXPECT_ANY_THROW(geLoadObject<vdSpan>(geStoreObject(c.span.get()))) << c.what;
+
+    // An arc's bulge and a Bezier's control points, put in by hand past the span's common part.
+    const auto arc = geStoreRecord(RUNTIME_CLASS(vdArcSpan), [&](CArchive& ar) {
+        ar << int32_t(2) << int32_t(vdKindArc) << 0.0 << 0.0 << 0.0 << 1.0 << 0.0 << 0.0 << int32_t(1) << inf;
+    });
+    EXPECT_EQ(gePersistErrorText([&] { geLoadObject<vdSpan>(arc); }),
+              L"vdArcSpan::Serialize - the bulge is not a finite number");
+    const auto curve = geStoreRecord(RUNTIME_CLASS(vdBezierSpan), [&](CArchive& ar) {
+        ar << int32_t(2) << int32_t(vdKindBezier) << 0.0 << 0.0 << 0.0 << 1.0 << 0.0 << 0.0 << int32_t(1) << 0.3
+           << nan << 0.6 << 1.0;
+    });
+    EXPECT_EQ(gePersistErrorText([&] { geLoadObject<vdSpan>(curve); }),
+              L"vdBezierSpan::Serialize - a control point is not finite");
+
+    // Every class still reads back its own kinds, a point as a plain span among them.
+    const std::unique_ptr<vdSpan> fine[] = {
+        std::make_unique<vdLineSpan>(gePoint3(0, 0, 0), gePoint3(1, 0, 0), vdKindIslandLinkBack),
+        std::make_unique<vdArcSpan>(gePoint3(0, 0, 0), gePoint3(1, 0, 0), 0.5, vdKindLeadInArc),
+        bezier(vdKindBezier, {1, 0, 0}),
+        std::make_unique<vdSpan>(gePoint3(2, 3, 4)),
+    };
+    for (const auto& span : fine) {
+        const auto back = geLoadObject<vdSpan>(geStoreObject(span.get()));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetStoredKind(), span->GetStoredKind());
+    }
+}
+
+TEST(vdContourArchive, StoredToleranceIsHeldInAWorkableRange)
+{
+    auto withTolerance = [](double tol) {
+        return geStoreRecord(RUNTIME_CLASS(vdContour), [tol](CArchive& ar) {
+            ar << int32_t(1) << int32_t(3) << tol << true << std::numeric_limits<double>::quiet_NaN() << false
+               << int32_t(0);
+        });
+    };
+    const std::pair<double, double> cases[] = {
+        {1e-300, 1e-7}, {0.0, 0.001}, {-1.0, 0.001}, {std::numeric_limits<double>::quiet_NaN(), 0.001},
+        {1e300, 1e4},   {0.01, 0.01},
+    };
+    for (const auto& [stored, read] : cases) {
+        const auto c = geLoadObject<vdContour>(withTolerance(stored));
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->GetTolerance(), read) << stored;
+        EXPECT_EQ(c->GetSignedArea(), c->GetSignedArea()) << "a NaN area is not taken";
+    }
+}
+
+TEST(vdContourTagged, SpanWhoseKindOrCoordinatesDoNotFitIsRefused)
+{
+    tfMemoryStream good;
+    ASSERT_EQ(UnitSquare()->WriteTagged(&good), 0);
+    // The first span record starts at 48: its type, then its 16-bit kind, then its start point.
+    const auto patched = [&](size_t at, std::vector<uint8_t> with) {
+        std::vector<uint8_t> bytes = good.Data();
+        std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        return bytes;
+    };
+    const uint8_t nanBytes[8] = {0, 0, 0, 0, 0, 0, 0xF8, 0x7F};
+    const std::vector<std::vector<uint8_t>> damaged = {
+        patched(49, {vdKindArc, 0}),     // a straight record saying arc
+        patched(49, {vdKindBezier, 0}),  // ... or Bezier
+        patched(49, {vdKindLeadInArc, 0}),
+        patched(51, {nanBytes, nanBytes + 8}),  // a NaN start x
+    };
+    for (const auto& bytes : damaged) {
+        tfMemoryStream stream(bytes);
+        EXPECT_EQ(vdContour().ReadTagged(&stream), 10);
+    }
+    // Any line kind fits a straight record.
+    tfMemoryStream link(patched(49, {vdKindIslandLinkBack, 0}));
+    vdContour back;
+    ASSERT_EQ(back.ReadTagged(&link), 0);
+    EXPECT_EQ(back.GetSpan(0)->GetKind(), vdKindIslandLinkBack);
 }

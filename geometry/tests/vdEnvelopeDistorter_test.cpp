@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -177,4 +179,29 @@ TEST(vdEnvelopeDistorter, StoredForm)
     // A resolution no one could have drawn is refused rather than allocated.
     EXPECT_EQ(gePersistErrorText([&] { geLoadObject<vdEnvelopeDistorter>(store(1, kCorners, 2000000000)); }),
               L"vdEnvelopeDistorter::Serialize - failed to create edge curves");
+    // Corners at the ends of the int range name no span (and must not overflow on the way).
+    const int extremes[4] = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN};
+    EXPECT_EQ(gePersistErrorText([&] { geLoadObject<vdEnvelopeDistorter>(store(1, extremes, 100)); }),
+              L"vdEnvelopeDistorter::Serialize - failed to create edge curves");
+}
+
+TEST(vdEnvelopeDistorter, StoredEnvelopeThatIsABackReferenceIsRefused)
+{
+    // A contour, then an envelope whose contour is a reference back to it: the envelope would own a
+    // contour the reader already handed out, and both would delete it.
+    const auto envelope = ArchedEnvelope();
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<const CObject*>(envelope.get());
+        ar.WriteClass(RUNTIME_CLASS(vdEnvelopeDistorter));
+        ar << int32_t(1) << static_cast<const CObject*>(envelope.get());
+        ar << int32_t(0) << int32_t(1) << int32_t(2) << int32_t(3) << int32_t(100);
+        ar.Close();
+    }
+    CMemFile in(file.Data());
+    CArchive ar(&in, CArchive::load);
+    std::unique_ptr<CObject> contour(ar.ReadObject(RUNTIME_CLASS(vdContour)));
+    ASSERT_TRUE(contour);
+    EXPECT_THROW(std::unique_ptr<CObject>(ar.ReadObject(RUNTIME_CLASS(vdEnvelopeDistorter))), CArchiveException);
 }

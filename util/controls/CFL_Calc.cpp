@@ -208,7 +208,7 @@ std::wstring ResultText(double value)
     std::wstring text = Fixed(value + 0.0, 6);  // + 0.0 turns -0 into 0
     while (!text.empty() && text.back() == L'0') text.pop_back();
     if (!text.empty() && text.back() == L'.') text.pop_back();
-    if (text.empty() || text == L"-") text = L"0";
+    if (text.empty() || text == L"-" || text == L"-0") text = L"0";  // a tiny negative rounds to 0
     return text;
 }
 }  // namespace

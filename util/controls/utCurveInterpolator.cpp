@@ -63,10 +63,11 @@ void utCurveInterpolator::Build(const Flattener& profile, bool axisSwap, double 
         return;
     }
 
-    const long long wanted = 4 * Nearest(extent / tolerance);
-    // A tolerance tiny against the profile would ask for more samples than memory holds.
-    if (wanted > 50'000'000) return;
-    const int count = static_cast<int>(std::max<long long>(wanted, 100));
+    // Counted in floating point, so that a tolerance tiny against the profile (or an endless
+    // extent) cannot wrap the count; such a table would need more samples than memory holds.
+    const double wanted = 4.0 * std::floor(extent / tolerance + 0.5);
+    if (!(wanted <= 50'000'000.0)) return;
+    const int count = std::max(static_cast<int>(wanted), 100);
     const double step = extent / count;
     std::vector<float> table(static_cast<size_t>(count) + 3, kUnset);
 

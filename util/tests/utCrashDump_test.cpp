@@ -106,3 +106,23 @@ TEST_F(CrashDumpTest, AFolderThatIsNotPrivateGetsNoReport)
     EXPECT_EXIT(Crash(), ::testing::KilledBySignal(SIGSEGV), "Failed to create dump file");
     EXPECT_TRUE(fs::is_empty(m_root / "shared"));
 }
+
+// Linking the library installs nothing: only the program's main asks for the handler, so tests,
+// benchmarks and tools keep the default handling and the sanitizers' reports.
+TEST(CrashDumpStart, LinkingTheLibraryInstallsNoHandler)
+{
+    if (std::getenv("ZENTU_CRASH_START_CHILD")) {
+        // What the process starts with (the default, or a sanitizer's handler) is not ours.
+        struct sigaction atStart{}, ours{};
+        ASSERT_EQ(sigaction(SIGSEGV, nullptr, &atStart), 0);
+        ASSERT_TRUE(utInstallCrashDumpFilter(L"CrashTest"));
+        ASSERT_EQ(sigaction(SIGSEGV, nullptr, &ours), 0);
+        EXPECT_NE(atStart.sa_sigaction, ours.sa_sigaction);
+        return;
+    }
+    // A fresh run of this binary with only this test: nothing else has installed a handler there.
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        "ZENTU_CRASH_START_CHILD=1 '" + self + "' --gtest_filter=CrashDumpStart.* >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}

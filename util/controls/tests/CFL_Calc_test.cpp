@@ -46,6 +46,7 @@ TEST_F(CalcTest, EvaluatesArithmeticByPriority)
         {L"1/3=", L"0.333333"},    {L"2 3=", L"5"},          {L"\"1+1\"=", L"2"},
         {L"2*P=", L"6.283185"},    {L"2P=", L"23.141593"},   {L"m=", L"25.4"},
         {L"1/i=", L"25.400051"},   {L"  7  =", L"7"},        {L"-3*2=", L"-6"},
+        {L"0-0.0000004=", L"0"},   {L"-1/3000000=", L"0"},   {L"0-0.0000006=", L"-0.000001"},
     };
     utScopedMessageResponder boxes;
     for (const Case& c : cases) EXPECT_EQ(EvaluateExpression(c.text), c.result) << Narrow(c.text);

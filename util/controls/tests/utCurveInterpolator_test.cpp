@@ -85,6 +85,13 @@ TEST(utCurveInterpolator, RefusesProfilesItCannotSample)
     EXPECT_FLOAT_EQ(low.Evaluate(0.0f), 2.0f);
     EXPECT_FLOAT_EQ(high.Evaluate(0.0f), 5.0f);
     EXPECT_TRUE(utCurveInterpolator(vertical, true, 0.1, true).IsEmpty());
+
+    // Tolerances tiny against the extent ask for more samples than memory holds, however far off:
+    // the count must not wrap round into a small table.
+    for (const double extent : {1e6, 1e12, 1e300}) {
+        utCurveInterpolator far(utCurveInterpolator::PolylineFlattener(Points{{0, 0}, {extent, 1}}), false, 1e-10, true);
+        EXPECT_TRUE(far.IsEmpty()) << extent;
+    }
 }
 
 TEST(utCurveInterpolator, ScalesAndCopies)
