@@ -83,27 +83,13 @@ bool mcTPO_Optimiser::OptimiseWith(const std::vector<mcTPO_Segment*>& segments, 
     switch (option) {
     case mcSeqKeepOrder:
         return true;
-    case mcSeqTour: {
+    case mcSeqTour:
         try {
             m_tour = std::make_unique<mcTPO_LinKernighan>();
         } catch (const std::bad_alloc&) {
             return false;
         }
-        if (m_tour->IsFailed()) {
-            DropOrderers();
-            return false;
-        }
-        for (mcTPO_Segment* s : segments)
-            if (!m_tour->AddSegment(s)) {
-                DropOrderers();
-                return false;
-            }
-        if (!m_tour->Optimise(start)) {
-            DropOrderers();
-            return false;
-        }
-        return true;
-    }
+        return RunOrderer(*m_tour, segments, start);
     case mcSeqGridColumns:
     case mcSeqGridRows:
     case mcSeqGridNearest: {
@@ -116,24 +102,23 @@ bool mcTPO_Optimiser::OptimiseWith(const std::vector<mcTPO_Segment*>& segments, 
         } catch (const std::bad_alloc&) {
             return false;
         }
-        if (m_grid->IsFailed()) {
-            DropOrderers();
-            return false;
-        }
-        for (mcTPO_Segment* s : segments)
-            if (!m_grid->AddSegment(s)) {
-                DropOrderers();
-                return false;
-            }
-        if (!m_grid->Optimise(start)) {
-            DropOrderers();
-            return false;
-        }
-        return true;
+        return RunOrderer(*m_grid, segments, start);
     }
     default:
         return false;
     }
+}
+
+bool mcTPO_Optimiser::RunOrderer(mcTPO_Base& orderer, const std::vector<mcTPO_Segment*>& segments,
+                                 const mcTPO_Point& start)
+{
+    bool ok = !orderer.IsFailed();
+    for (size_t i = 0; ok && i < segments.size(); ++i)
+        ok = orderer.AddSegment(segments[i]);
+    if (ok && orderer.Optimise(start))
+        return true;
+    DropOrderers();
+    return false;
 }
 
 double mcTPO_Optimiser::GetTourLength(const mcTPO_Point& start) const

@@ -56,6 +56,8 @@ public:
 
 private:
     void DropOrderers();
+    // Hands the segments to the orderer and lets it order them; on failure the orderers go.
+    bool RunOrderer(mcTPO_Base& orderer, const std::vector<mcTPO_Segment*>& segments, const mcTPO_Point& start);
 
     std::vector<mcTPO_Segment*> m_segments;
     bool m_hasSegments = false;
