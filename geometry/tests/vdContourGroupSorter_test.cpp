@@ -110,16 +110,21 @@ TEST(vdContourGroupSorter, OnlyTheLastInnerRingLinksAndChainsStayTogether)
     EXPECT_EQ(byId[1]->GetLinkMark(), 0);
     EXPECT_EQ(byId[2]->GetLinkMark(), 1);
     // The linked pair is one chain, innermost first; the other inner ring is a chain of its own.
-    EXPECT_EQ(Ids(g), (std::vector<int>{2, 0, 1}));
+    // The chains go nearest entry first from the origin: ring 1 starts at (-7, -2), the pair at
+    // (8, -3).
+    EXPECT_EQ(Ids(g), (std::vector<int>{1, 2, 0}));
 }
 
 TEST(vdContourGroupSorter, SortBySequenceOrdersEachLevelByTheGroupUnlessOptionsSayOtherwise)
 {
     struct Case {
         std::vector<int> options;
+        mcTPO_Point start;
         std::vector<int> ids;
     };
-    for (const Case& k : {Case{{}, {1, 0, 2}}, Case{{10}, {1, 0, 2}}, Case{{0}, {2, 1, 0}}}) {
+    // Starting beside c, a real ordering takes c first; keeping the order does not.
+    const mcTPO_Point nearC{30, 0, 0, 0};
+    for (const Case& k : {Case{{}, {}, {1, 0, 2}}, Case{{10}, nearC, {1, 0, 2}}, Case{{0}, nearC, {2, 1, 0}}}) {
         vdContourGroup g(true);
         g.AddContour(Square(0, 0, 10, true, 0));  // a
         g.AddContour(Square(30, 0, 5, true, 2));  // c: found before a, being smaller
@@ -128,7 +133,7 @@ TEST(vdContourGroupSorter, SortBySequenceOrdersEachLevelByTheGroupUnlessOptionsS
         for (int o : k.options)
             data.SetOption(o, true);
         vdContourGroupSorter sorter;
-        ASSERT_TRUE(sorter.SortBySequence(&g, 0.001, mcTPO_Point{}, data, nullptr));
+        ASSERT_TRUE(sorter.SortBySequence(&g, 0.001, k.start, data, nullptr));
         EXPECT_EQ(Ids(g), k.ids);
         for (const vdContour* c : g.GetContours())
             EXPECT_EQ(c->GetLinkMark(), 0) << "no links when ordering by sequence";
