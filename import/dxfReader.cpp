@@ -517,7 +517,12 @@ private:
         m_target->emplace_back();
         Entity& e = m_target->back();
         e.kind = kind;
-        e.layer = Wide(getAttributes().getLayer());
+        const std::string& layer = attributes.getLayer();
+        if (layer != m_lastLayer) {
+            m_lastLayer = layer;
+            m_lastLayerWide = Wide(layer);
+        }
+        e.layer = m_lastLayerWide;
         const double* n = getExtrusion()->getDirection();
         e.normal = gePoint3(n[0], n[1], n[2]);
         return e;
@@ -540,6 +545,8 @@ private:
 
     std::vector<Entity>* m_target = &model;
     std::vector<double> m_weights;
+    std::string m_lastLayer;
+    std::wstring m_lastLayerWide;
     bool m_open = false;
     bool m_skipVertices = false;
 };
