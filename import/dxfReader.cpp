@@ -312,9 +312,30 @@ private:
                 }
             }
         }
+        DropPaperSpace(drop);
         for (std::size_t i = 0; i < m_groups.size(); ++i)
             if (!drop[i]) kept.push_back(m_groups[i]);
         m_groups.swap(kept);
+    }
+
+    // Only the model space is imported: the entities of the ENTITIES section that belong to paper
+    // space (group 67 set) are left out.
+    void DropPaperSpace(std::vector<bool>& drop) const
+    {
+        bool inEntities = false;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < m_groups.size(); ++i) {
+            const Group& g = m_groups[i];
+            if (g.code == 0) {
+                start = i;
+                if (g.value == "ENDSEC") inEntities = false;
+            } else if (g.code == 2 && i > 0 && m_groups[i - 1].code == 0 && m_groups[i - 1].value == "SECTION") {
+                inEntities = g.value == "ENTITIES";
+            } else if (inEntities && g.code == 67 && Trim(g.value) == "1") {
+                for (std::size_t k = start; k < m_groups.size() && (k == start || m_groups[k].code != 0); ++k)
+                    drop[k] = true;
+            }
+        }
     }
 
     std::string_view m_bytes;

@@ -238,4 +238,14 @@ TEST(dxfReader, EllipseWithinTheDeviation)
     }
 }
 
+TEST(dxfReader, PaperSpaceEntitiesAreLeftOut)
+{
+    std::string paper = "0\nLINE\n8\n0\n67\n1\n10\n0\n20\n0\n11\n5\n21\n5\n";
+    dxfReader reader;
+    Recorder sink;
+    ASSERT_TRUE(reader.ReadBuffer(Drawing("", paper + kLine), sink, {}));
+    ASSERT_EQ(sink.polylines.size(), 1u);
+    EXPECT_EQ(sink.polylines[0][1].x, 10.0);
+}
+
 }  // namespace
