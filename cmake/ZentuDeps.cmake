@@ -32,3 +32,7 @@ target_link_libraries(zentu_deps INTERFACE ${CUPS_LIBRARY})
 # GraphicsMagick, set up at start-up and shut down at exit.
 pkg_check_modules(GRAPHICSMAGICK REQUIRED IMPORTED_TARGET GraphicsMagick)
 target_link_libraries(zentu_deps INTERFACE PkgConfig::GRAPHICSMAGICK)
+
+# dxflib parses DXF drawings for the importer (Debian ships it with a pkg-config file).
+pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
+target_link_libraries(zentu_deps INTERFACE PkgConfig::DXFLIB)

@@ -1,0 +1,55 @@
+#include "import/dxfImport.h"
+
+#include "drawing/vcCadLayerManager.h"
+#include "import/dxfContourSink.h"
+
+#include <fstream>
+#include <sstream>
+
+dxfImport::dxfImport() : m_layers(std::make_unique<vcCadLayerManager>()) {}
+
+dxfImport::~dxfImport() = default;
+
+std::unique_ptr<vcCadLayerManager> dxfImport::TakeLayerManager() { return std::move(m_layers); }
+
+bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOptions&)>& read, bool dwg,
+                     bool recover, bool metric, const RetryQuestion& retry)
+{
+    m_layers = std::make_unique<vcCadLayerManager>();
+    m_recovered = recover;
+    dxfReadOptions options;
+    options.recover = recover;
+    options.deviation = metric ? 0.001 : 0.00004;
+    bool ok;
+    {
+        dxfContourSink sink(m_layers.get(), metric);
+        ok = read(sink, options);
+    }
+    if (ok) return true;
+    m_layers.reset();
+    if (!recover && !dwg && retry && retry(m_reader.GetReason())) return Read(read, dwg, true, metric, retry);
+    return false;
+}
+
+bool dxfImport::ReadBuffer(std::string_view bytes, bool recover, bool metric, const RetryQuestion& retry)
+{
+    return Read([&](dxfGeometrySink& sink, const dxfReadOptions& o) { return m_reader.ReadBuffer(bytes, sink, o); },
+                dxfReader::IsDwg(bytes), recover, metric, retry);
+}
+
+bool dxfImport::ReadFile(const std::string& path, bool recover, bool metric, const RetryQuestion& retry)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes;
+    if (file) {
+        std::ostringstream text;
+        text << file.rdbuf();
+        bytes = std::move(text).str();
+    }
+    if (!file) {
+        m_layers.reset();
+        return Read([&](dxfGeometrySink& sink, const dxfReadOptions& o) { return m_reader.ReadFile(path, sink, o); },
+                    false, recover, metric, retry);
+    }
+    return ReadBuffer(bytes, recover, metric, retry);
+}
