@@ -128,24 +128,24 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
                                                    const std::wstring* path)
 {
     if (!header) return true;
-    const mcToolpathInfo::ToolData& tool = header->tool;
-    const mcToolpathInfo::PositionData& pos = header->position;
-    m_numeric[nSpindleSpeed]->SetValue(MapSpindleSpeed(tool.spindleSpeed));
-    m_numeric[nPlungeRate]->SetValue(ConvertRate(tool.plungeRate));
-    m_numeric[nFeedRate]->SetValue(ConvertRate(tool.feedRate));
-    m_numeric[nCutRate]->SetValue(ConvertRate(tool.feedRate));
+    const mcToolData& tool = header->tool;
+    const mcToolpathPosData& pos = header->position;
+    m_numeric[nSpindleSpeed]->SetValue(MapSpindleSpeed(tool.GetSpindleSpeed()));
+    m_numeric[nPlungeRate]->SetValue(ConvertRate(tool.GetPlungeRate()));
+    m_numeric[nFeedRate]->SetValue(ConvertRate(tool.GetFeedRate()));
+    m_numeric[nCutRate]->SetValue(ConvertRate(tool.GetFeedRate()));
     if (fileStart) m_numeric[nLineNumber]->SetValue(m_lineNumberStart);
-    const double homeX = Wrapped(ToOutputUnits(pos.homeX), 1);
-    const double homeY = Wrapped(ToOutputUnits(pos.homeY), 2);
-    const double homeZ = WithZOffset(ToOutputUnits(pos.homeZ));
+    const double homeX = Wrapped(ToOutputUnits(pos.m_homeX), 1);
+    const double homeY = Wrapped(ToOutputUnits(pos.m_homeY), 2);
+    const double homeZ = WithZOffset(ToOutputUnits(pos.m_homeZ));
     m_numeric[nX]->SetValue(homeX);
     m_numeric[nXHome]->SetValue(homeX);
     m_numeric[nY]->SetValue(homeY);
     m_numeric[nYHome]->SetValue(homeY);
     m_numeric[nZ]->SetValue(homeZ);
     m_numeric[nZHome]->SetValue(homeZ);
-    m_numeric[nA]->SetValue(pos.homeA);
-    m_numeric[nAHome]->SetValue(pos.homeA);
+    m_numeric[nA]->SetValue(pos.m_homeA);
+    m_numeric[nAHome]->SetValue(pos.m_homeA);
     m_numeric[nSafeZ]->SetValue(WithZOffset(ToOutputUnits(pos.GetSafeZ())));
     for (int v = nArcStartX; v <= nArcAngle; ++v) m_numeric[v]->SetValue(0.0);
     const NumericVariable mins[] = {nXMin, nYMin, nZMin}, maxs[] = {nXMax, nYMax, nZMax},
@@ -156,16 +156,17 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
         m_numeric[lengths[i]]->SetValue(ToOutputUnits(header->materialMax[i] - header->materialMin[i]));
     }
     m_numeric[nWrapDiameter]->SetValue(ToOutputUnits(header->wrapDiameter));
-    m_numeric[nToolNumber]->SetValue(tool.toolNumber);
-    m_numeric[nPreviousToolNumber]->SetValue(tool.toolNumber);
-    m_string[sToolName]->SetText(tool.name);
-    m_string[sToolNotes]->SetTextWide(tool.notes);
+    m_numeric[nToolNumber]->SetValue(tool.GetToolNumber());
+    m_numeric[nPreviousToolNumber]->SetValue(tool.GetToolNumber());
+    m_string[sToolName]->SetText(tool.GetName() ? tool.GetName() : "");
+    m_string[sToolNotes]->SetTextWide(tool.GetNotes());
     m_string[sToolpathName]->SetText(header->toolpathName);
     m_string[sToolpathNotes]->SetText(header->toolpathNotes);
-    m_string[sZOrigin]->SetText(ZOriginText(header->origin.zOrigin));
-    m_string[sXYOrigin]->SetText(XYOriginText(header->origin.xyOrigin));
-    m_numeric[nXOriginPos]->SetValue(ToOutputUnits(header->origin.datumX));
-    m_numeric[nYOriginPos]->SetValue(ToOutputUnits(header->origin.datumY));
+    m_string[sZOrigin]->SetText(ZOriginText(header->material.GetZOriginMode()));
+    m_string[sXYOrigin]->SetText(XYOriginText(header->material.GetXYOriginMode()));
+    const gePoint2 datum = header->material.IsEmpty() ? gePoint2{0.0, 0.0} : header->material.GetXYOrigin();
+    m_numeric[nXOriginPos]->SetValue(ToOutputUnits(datum.x));
+    m_numeric[nYOriginPos]->SetValue(ToOutputUnits(datum.y));
 
     std::wstring fileName, baseName, extension, folder;
     if (path) {
@@ -180,9 +181,9 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
         m_string[sToolpathExtension]->SetTextWide(extension);
     }
     m_movesSinceStart = 0;
-    m_lastX = pos.homeX;
-    m_lastY = pos.homeY;
-    m_lastZ = pos.homeZ;
+    m_lastX = pos.m_homeX;
+    m_lastY = pos.m_homeY;
+    m_lastZ = pos.m_homeZ;
 
     if (!m_list) return true;
     utParameterList& list = *m_list;
@@ -202,7 +203,7 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
     list.SetInt(L"ppNumToolpathsOutput", m);
     list.SetString(Numbered(L"ppToolpathName_", m), utNarrowToWide(header->toolpathName));
     list.SetString(Numbered(L"ppToolpathNotes_", m), utNarrowToWide(header->toolpathNotes));
-    list.SetString(Numbered(L"ppToolpathToolName_", m), utNarrowToWide(tool.name));
+    list.SetString(Numbered(L"ppToolpathToolName_", m), utNarrowToWide(tool.GetName() ? tool.GetName() : ""));
     list.SetDouble(Numbered(L"ppToolpathToolNo_", m), m_numeric[nToolNumber]->GetValue());
     list.SetDouble(Numbered(L"ppToolpathPrevToolNo_", m), m_numeric[nPreviousToolNumber]->GetValue());
     list.SetDouble(Numbered(L"ppToolpathSpindleSpeed_", m), m_numeric[nSpindleSpeed]->GetValue());
@@ -214,8 +215,8 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
         list.SetDouble(L"ppHomePositionZ", m_numeric[nZHome]->GetValue());
         list.SetDouble(L"ppHomePositionA", m_numeric[nAHome]->GetValue());
         list.SetDouble(L"ppSafeZ", m_numeric[nSafeZ]->GetValue());
-        list.SetString(L"ppMaterialZOrigin", utNarrowToWide(ZOriginText(header->origin.zOrigin)));
-        list.SetString(L"ppMaterialXYOrigin", utNarrowToWide(XYOriginText(header->origin.xyOrigin)));
+        list.SetString(L"ppMaterialZOrigin", utNarrowToWide(ZOriginText(header->material.GetZOriginMode())));
+        list.SetString(L"ppMaterialXYOrigin", utNarrowToWide(XYOriginText(header->material.GetXYOriginMode())));
         const std::pair<const wchar_t*, NumericVariable> values[] = {
             {L"ppMaterialXOriginPos", nXOriginPos}, {L"ppMaterialYOriginPos", nYOriginPos},
             {L"ppMaterialMinX", nXMin}, {L"ppMaterialMinY", nYMin}, {L"ppMaterialMinZ", nZMin},
@@ -255,9 +256,9 @@ bool mcConfigPostProcessor::BeginToolpath(mcToolpathInfo* header)
             m_previousKind = 8;
         }
     }
-    if (std::fabs(header->position.homeA - a0) > 0.001) {
+    if (std::fabs(header->position.m_homeA - a0) > 0.001) {
         if (m_sections[secRotaryAIndex]) {
-            m_numeric[nAHome]->SetValue(header->position.homeA);
+            m_numeric[nAHome]->SetValue(header->position.m_homeA);
             m_numeric[nAHome]->MarkChanged();
             result = WriteSection(secRotaryAIndex);
         } else {
@@ -300,7 +301,7 @@ bool mcConfigPostProcessor::OutputMove(const mcOutputMove& move, bool first)
     m_currentKind = move.kind;
     bool feedChanged = false;
     const double feedBefore = m_numeric[nFeedRate]->GetValue(feedChanged);
-    const double feed = m_header ? m_header->tool.feedRate : 0.0;
+    const double feed = m_header ? m_header->tool.GetFeedRate() : 0.0;
     bool changed = false, written = false, output = false, result = false;
     switch (move.kind) {
     case mcMoveRapid:
@@ -320,7 +321,7 @@ bool mcConfigPostProcessor::OutputMove(const mcOutputMove& move, bool first)
         result = WriteCcwArcMove(move, output);
         break;
     case mcMovePlunge:
-        SetRate(m_header ? m_header->tool.plungeRate : 0.0, changed, written);
+        SetRate(m_header ? m_header->tool.GetPlungeRate() : 0.0, changed, written);
         result = WritePlungeMove(move, output);
         break;
     case mcMoveRetract:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/mcMaterialBlock.h"
+
 namespace {
 constexpr double kPi = 3.141592653589793;
 
@@ -23,8 +25,10 @@ void mcResetRotaryWrap()
     Settings() = WrapSettings();
 }
 
-bool mcSetRotaryWrap(int axis, double thickness, int zOrigin, double diameter)
+bool mcSetRotaryWrap(int axis, const mcMaterialBlock& block, double diameter)
 {
+    const double thickness = block.GetThickness();
+    const int zOrigin = block.GetZOriginMode();
     WrapSettings& s = Settings();
     if (diameter > 0.0) s.circumference = static_cast<float>(diameter * kPi);
     if (axis != mcWrapX && axis != mcWrapY) {
@@ -32,7 +36,6 @@ bool mcSetRotaryWrap(int axis, double thickness, int zOrigin, double diameter)
         return axis == mcWrapNone;
     }
     s.axis = axis;
-    if (thickness < 0.0) thickness = 0.0;
     if (diameter <= 0.0) s.circumference = static_cast<float>(2.0 * thickness * kPi);
     switch (zOrigin) {
     case 0: s.zOffset = static_cast<float>(thickness); break;
@@ -43,9 +46,9 @@ bool mcSetRotaryWrap(int axis, double thickness, int zOrigin, double diameter)
     return true;
 }
 
-bool mcUpdateRotaryWrap(double thickness, int zOrigin)
+bool mcUpdateRotaryWrap(const mcMaterialBlock& block)
 {
-    return mcSetRotaryWrap(Settings().axis, thickness, zOrigin, 0.0);
+    return mcSetRotaryWrap(Settings().axis, block, 0.0);
 }
 
 int mcGetRotaryWrapAxis() { return Settings().axis; }

@@ -5,39 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "toolpath/mcToolpathPosData.h"
 #include "tools/mcMaterialBlock.h"
+#include "tools/mcToolData.h"
+
+class mcTool;
 
 class mcToolpathInfo {
 public:
-    // The cutting data of the toolpath's tool that output needs, in the tool's own units.
-    struct ToolData {
-        bool metric = true;       // the tool's units
-        double feedRate = 0.0;
-        double plungeRate = 0.0;
-        int rateUnits = 1;        // see mcConvertRate
-        int spindleSpeed = 0;     // revolutions per minute
-        int toolNumber = 1;
-        std::string name;         // Windows-1252
-        std::wstring notes;
-    };
-
-    // The toolpath's position data, job units: the clearance gaps, the home point and the safe Z
-    // already placed in the frame of the job's Z origin.
-    struct PositionData {
-        double safeZGap = 0.0;
-        double startZGap = 0.0;
-        float homeX = 0.0f, homeY = 0.0f, homeZ = 0.0f, homeA = 0.0f;
-        double safeZ = 0.0;
-        double GetSafeZ() const { return safeZ; }
-    };
-
-    // Where the job's origin lies on the material.
-    struct MaterialOrigin {
-        int zOrigin = 0;   // 0 material surface, 1 centre of the material, 2 table surface
-        int xyOrigin = 0;  // 0 bottom left, 1 bottom right, 2 top right, 3 top left, 4 centre
-        double datumX = 0.0, datumY = 0.0;
-    };
-
     mcToolpathInfo() = default;
     mcToolpathInfo(const mcToolpathInfo&) = default;
     mcToolpathInfo& operator=(const mcToolpathInfo&) = default;
@@ -46,17 +21,23 @@ public:
     void SetOutputName(const std::wstring& name) { outputName = name; }
     const std::wstring& GetOutputName() const { return outputName; }
 
+    // The tool's cutting data in the tool's own units; false, keeping the old data, without a tool.
+    bool SetTool(const mcTool* tool);
+    // The job's units, material block and material box, from the application's job.
+    void SetJob();
+    // The material block and its box.
+    void SetMaterial(const mcMaterialBlock& block);
+
     uint32_t size = 312;
     std::wstring outputName;
     std::string toolpathName;   // Windows-1252
     std::string toolpathNotes;  // Windows-1252
     bool jobMetric = true;
-    PositionData position;
-    ToolData tool;
-    double materialMin[3] = {0.0, 0.0, 0.0};
+    mcToolpathPosData position;
+    mcToolData tool;
+    double materialMin[3] = {0.0, 0.0, 0.0};  // job units
     double materialMax[3] = {0.0, 0.0, 0.0};
     double wrapDiameter = 0.0;  // job units
     double wrapZOffset = 0.0;   // job units
     mcMaterialBlock material;
-    MaterialOrigin origin;
 };

@@ -77,10 +77,11 @@ TEST_F(Formatted, ChangedFlagDecidesPrinting)
 
 TEST_F(Formatted, NumbersIgnoreTheUsersLocale)
 {
-    const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!german) GTEST_SKIP() << "no German locale";
+    utScopedGermanLocale german;
+    if (!german.Active()) GTEST_SKIP() << "no German locale can be made on this machine";
+    ASSERT_EQ(std::localeconv()->decimal_point[0], ',');
     EXPECT_EQ(Printed("[X|A||1.3]", 1.5), "1.500");
-    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(Printed("[X|A||1,3]", 1.5), "1,500");
 }
 
 TEST_F(Formatted, BadFormatsAreRefusedAndChangeNothing)
