@@ -241,6 +241,8 @@ bool mcConfigPostProcessor::BeginToolpath(mcToolpathInfo* header)
     m_header = header;
     PublishScriptVariables(header, false, nullptr);
     m_numeric[nPreviousToolNumber]->SetValue(t0);
+    // The list entry was published before the previous tool was known.
+    if (m_list) m_list->SetDouble(Numbered(L"ppToolpathPrevToolNo_", m_toolpathIndex + 1), t0);
     for (NumericVariable v : {nX, nY, nZ, nA, nSpindleSpeed, nCutRate, nToolNumber}) m_numeric[v]->MarkChanged();
     for (int v = nArcStartX; v <= nArcCentreJAbs; ++v) m_numeric[v]->MarkChanged();
     m_previousKind = 9;

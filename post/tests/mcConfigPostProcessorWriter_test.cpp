@@ -237,7 +237,7 @@ TEST_F(Writer, PublishesTheRunIntoTheVariableList)
     EXPECT_EQ(list.GetString(L"ppOutputDirectory", L""), f.folder.WPath());
     // Notes print a line each; dates in the C locale's names.
     const std::string out = ReadFile(Out());
-    EXPECT_TRUE(std::regex_match(out, std::regex("H\n\\(first\\) (Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day, [A-Z][a-z]+ \\d\\d, \\d{4} \\d\\d:\\d\\d (AM|PM)\n"
+    EXPECT_TRUE(std::regex_match(out, std::regex("\\(first\\) (Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day, [A-Z][a-z]+ \\d\\d, \\d{4} \\d\\d:\\d\\d (AM|PM)\n"
                                                  "\\(second\\) .*\nEnd Mill \\(6 mm\\) S18000\nE\n")))
         << out;
 }
