@@ -75,6 +75,24 @@ TEST_F(Formatted, ChangedFlagDecidesPrinting)
     EXPECT_EQ(Print(x), "X11.000");
 }
 
+TEST_F(Formatted, TextFollowsAValueSetTwiceBeforePrinting)
+{
+    // Set again to the same value before printing: the change to 0 is still to be printed.
+    x.SetValue(-10.0);
+    EXPECT_EQ(Print(x), "-10.000");
+    x.SetValue(0.0);
+    x.SetValue(0.0);
+    EXPECT_EQ(Print(x), "0.000");
+    ASSERT_EQ(x.ParseFormat("[X|C|X|1.3]"), nullptr);
+    x.SetValue(5.0);
+    x.SetValue(5.0);
+    EXPECT_EQ(Print(x), "X5.000");
+    EXPECT_EQ(Print(x), "");
+    x.SetScale(-1.0);
+    x.MarkChanged();
+    EXPECT_EQ(Print(x), "X-5.000");
+}
+
 TEST_F(Formatted, NumbersIgnoreTheUsersLocale)
 {
     utScopedGermanLocale german;
