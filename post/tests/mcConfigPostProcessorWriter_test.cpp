@@ -241,3 +241,28 @@ TEST_F(Writer, PublishesTheRunIntoTheVariableList)
                                                  "\\(second\\) .*\nEnd Mill \\(6 mm\\) S18000\nE\n")))
         << out;
 }
+
+TEST_F(Writer, LineNumbersCountEveryLineWrittenAndWrapAtTheirMaximum)
+{
+    // The notes' three lines are three lines of the file.
+    header = Header(true, utWidePath(Out()));
+    header.toolpathNotes = "a\nb\nc";
+    pp = f.Read(kBase + "LINE_NUMBER_START = 10\nLINE_NUMBER_INCREMENT = 10\nLINE_NUMBER_MAXIMUM = 40\n" + kFrame +
+                "begin HEADER\n\"N[N] ([TOOLPATH_NOTES])\"\nbegin FOOTER\n\"N[N] M30\"\n");
+    ASSERT_TRUE(pp->BeginOutput(&header, true, nullptr));
+    ASSERT_TRUE(pp->OutputMove(Move(mcMoveFeed, 1, 0, 0), false));
+    EXPECT_EQ(pp->GetLinesWritten(), 4);
+    ASSERT_TRUE(pp->EndOutput());
+    EXPECT_EQ(ReadFile(Out()), "N10 (a)\nN20 (b)\nN30 (c)\nFF 1.000 0.000 0.000\nN10 M30\n");
+}
+
+TEST_F(Writer, DateAndTimeUseTheCLocalesNames)
+{
+    utScopedGermanLocale german;
+    if (!german.Active()) GTEST_SKIP() << "no German locale can be made on this machine";
+    const std::string out = Run("", "begin HEADER\n\"[DATE] [TIME]\"\n", {});
+    EXPECT_TRUE(std::regex_match(out, std::regex("(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day, "
+                                                 "(January|February|March|April|May|June|July|August|September|"
+                                                 "October|November|December) \\d\\d, \\d{4} \\d\\d:\\d\\d (AM|PM)\nE\n")))
+        << out;
+}
