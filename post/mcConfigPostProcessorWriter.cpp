@@ -382,21 +382,16 @@ bool mcConfigPostProcessor::PositionChanged()
     return false;
 }
 
-bool mcConfigPostProcessor::WriteMoveSection(Section section)
-{
-    return WriteSection(section);
-}
-
 bool mcConfigPostProcessor::WriteRapidMove(const mcOutputMove& move, bool& output)
 {
     output = PositionChanged();
     if (!output) return true;
     if (m_previousKind != m_currentKind) {
         if ((m_previousKind == 7 || m_previousKind == 8) && m_sections[secInitialRapid])
-            return WriteMoveSection(secInitialRapid);
-        if (m_sections[secFirstRapid]) return WriteMoveSection(secFirstRapid);
+            return WriteSection(secInitialRapid);
+        if (m_sections[secFirstRapid]) return WriteSection(secFirstRapid);
     }
-    if (m_sections[secRapid]) return WriteMoveSection(secRapid);
+    if (m_sections[secRapid]) return WriteSection(secRapid);
     m_currentKind = mcMoveFeed;
     return WriteFeedMove(move, output);
 }
@@ -405,33 +400,33 @@ bool mcConfigPostProcessor::WriteFeedMove(const mcOutputMove&, bool& output)
 {
     output = PositionChanged();
     if (!output) return true;
-    if (m_previousKind != m_currentKind && m_sections[secFirstFeed]) return WriteMoveSection(secFirstFeed);
-    return WriteMoveSection(secFeed);
+    if (m_previousKind != m_currentKind && m_sections[secFirstFeed]) return WriteSection(secFirstFeed);
+    return WriteSection(secFeed);
 }
 
 bool mcConfigPostProcessor::WriteCwArcMove(const mcOutputMove&, bool& output)
 {
     output = PositionChanged();
     if (!output) return true;
-    if (m_previousKind != m_currentKind && m_sections[secFirstCwArc]) return WriteMoveSection(secFirstCwArc);
-    return WriteMoveSection(secCwArc);
+    if (m_previousKind != m_currentKind && m_sections[secFirstCwArc]) return WriteSection(secFirstCwArc);
+    return WriteSection(secCwArc);
 }
 
 bool mcConfigPostProcessor::WriteCcwArcMove(const mcOutputMove&, bool& output)
 {
     output = PositionChanged();
     if (!output) return true;
-    if (m_previousKind != m_currentKind && m_sections[secFirstCcwArc]) return WriteMoveSection(secFirstCcwArc);
-    return WriteMoveSection(secCcwArc);
+    if (m_previousKind != m_currentKind && m_sections[secFirstCcwArc]) return WriteSection(secFirstCcwArc);
+    return WriteSection(secCcwArc);
 }
 
 bool mcConfigPostProcessor::WritePlungeMove(const mcOutputMove& move, bool& output)
 {
     output = PositionChanged();
     if (!output) return true;
-    if (m_previousKind != m_currentKind && m_sections[secFirstPlunge]) return WriteMoveSection(secFirstPlunge);
-    if (m_sections[secPlunge]) return WriteMoveSection(secPlunge);
-    if (m_sections[secFirstFeed]) return WriteMoveSection(secFirstFeed);
+    if (m_previousKind != m_currentKind && m_sections[secFirstPlunge]) return WriteSection(secFirstPlunge);
+    if (m_sections[secPlunge]) return WriteSection(secPlunge);
+    if (m_sections[secFirstFeed]) return WriteSection(secFirstFeed);
     m_currentKind = mcMoveFeed;
     const bool result = WriteFeedMove(move, output);
     m_currentKind = mcMovePlunge;
@@ -442,7 +437,7 @@ bool mcConfigPostProcessor::WriteRetractMove(const mcOutputMove& move, bool& out
 {
     output = PositionChanged();
     if (!output) return true;
-    if (m_sections[secRetract]) return WriteMoveSection(secRetract);
+    if (m_sections[secRetract]) return WriteSection(secRetract);
     m_currentKind = mcMoveRapid;
     const bool result = WriteRapidMove(move, output);
     m_currentKind = mcMoveRetract;
