@@ -5,10 +5,10 @@
 
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadLayer.h"
+#include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectList.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcComponentObjects.h"
 #include "platform/CArchive.h"
 
 IMPLEMENT_SERIAL(vcCadObjectGroup, vcCadObject, 1)
@@ -46,7 +46,7 @@ bool vcCadObjectGroup::IsContoursOnly() const
         if (const auto* group = dynamic_cast<const vcCadObjectGroup*>(member)) {
             if (!group->IsContoursOnly())
                 return false;
-        } else if (!vcIsOfClassNamed(member, "vcCadContour")) {
+        } else if (!member->IsKindOf(RUNTIME_CLASS(vcCadContour))) {
             return false;
         }
     }
@@ -63,6 +63,32 @@ bool vcCadObjectGroup::CollectObjects(std::vector<UUID>& ids, bool recursive) co
             ids.push_back(member->GetGuid());
     }
     return true;
+}
+
+int vcCadObjectGroup::CountTabs() const
+{
+    int count = 0;
+    for (const vcCadObject* member : m_members) {
+        if (const auto* group = dynamic_cast<const vcCadObjectGroup*>(member))
+            count += group->CountTabs();
+        else if (const auto* contour = dynamic_cast<const vcCadContour*>(member))
+            count += contour->GetTabCount();
+    }
+    return count;
+}
+
+int vcCadObjectGroup::AddEvenlySpacedTabs(double spacing, int minCount, int maxCount, bool firstAtStart)
+{
+    int without = 0;
+    for (vcCadObject* member : m_members) {
+        if (auto* group = dynamic_cast<vcCadObjectGroup*>(member))
+            without += group->AddEvenlySpacedTabs(spacing, minCount, maxCount, firstAtStart);
+        else if (auto* contour = dynamic_cast<vcCadContour*>(member))
+            without += contour->AddEvenlySpacedTabs(spacing, minCount, maxCount, firstAtStart) ? 0 : 1;
+        else
+            ++without;
+    }
+    return without;
 }
 
 void vcCadObjectGroup::NewGuid()

@@ -25,6 +25,11 @@ public:
     bool IsContoursOnly() const;
     // Appends the members' UUIDs in order; with recursive a nested group gives its members' instead.
     bool CollectObjects(std::vector<UUID>& ids, bool recursive) const;
+    // The holding tabs on all contour members, nested groups included.
+    int CountTabs() const;
+    // Evenly spaced tabs on every contour member at any depth; answers how many members got none
+    // (contours that refused and members that are not contours).
+    int AddEvenlySpacedTabs(double spacing, int minCount, int maxCount, bool firstAtStart);
 
     void NewGuid() override;
     vcCadObject* Clone() const override;

@@ -47,6 +47,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     m_next.clear();
     m_prev.clear();
     m_side.clear();
+    m_winding.clear();
     m_inner.clear();
     m_far.clear();
     m_squared = true;
@@ -205,10 +206,19 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
                 const double d2 = SquaredDistanceToSite(n.x, n.y, s);
                 lo = std::min(lo, d2);
                 hi = std::max(hi, d2);
-                if (s.kind == vdSitePoint && n.inputPoint < 0) {
-                    const vdKitXY p = SitePoint(s.index);
-                    if (std::abs(p.x - n.x) < 1e-3 && std::abs(p.y - n.y) < 1e-3)
-                        n.inputPoint = s.index;
+                // A node at a point of the input: a point site around it, or the end of a
+                // segment around it (where segments meet at a crossing, the point's own cell
+                // may not reach the node).
+                auto at = [&](int point) {
+                    const vdKitXY p = SitePoint(point);
+                    if (n.inputPoint < 0 && std::abs(p.x - n.x) < 1e-3 && std::abs(p.y - n.y) < 1e-3)
+                        n.inputPoint = point;
+                };
+                if (s.kind == vdSitePoint)
+                    at(s.index);
+                else if (s.kind == vdSiteSegment) {
+                    at(m_sites.segments[s.index].start);
+                    at(m_sites.segments[s.index].end);
                 }
                 e = e->rot_next();
             } while (e != first && ++guard < 100000);
@@ -260,21 +270,34 @@ void vdVoronoiDiagram::ClassifySides()
 {
     const size_t nEdges = m_edges.size();
     m_side.assign(nEdges, vdSideNone);
+    m_winding.assign(nEdges, kWindingUnknown);
+    auto offInput = [&](int n) { return m_nodes[n].inputPoint < 0 && m_nodes[n].clearance > 0.0; };
+    // Which side of a segment an edge lies on, by its middle: +1 left, -1 right, 0 on the line.
+    auto sideOf = [&](const vdKitEdge& e, const vdKitSegmentSite& seg) {
+        const double mx = (m_nodes[e.n1].x + m_nodes[e.n2].x) / 2, my = (m_nodes[e.n1].y + m_nodes[e.n2].y) / 2;
+        const double v = seg.a * mx + seg.b * my + seg.c;
+        const double eps = 1e-12 * (1.0 + std::abs(seg.c) + std::abs(mx) + std::abs(my));
+        return v > eps ? 1 : (v < -eps ? -1 : 0);
+    };
+    auto countingSegment = [&](const vdKitSite& s) {
+        return s.kind == vdSiteSegment && m_sites.segments[s.index].turns != 0;
+    };
+
+    // The side of each edge as the segments it borders see it. A segment the input runs along
+    // both ways (turns 0) faces the same area on both sides and says nothing here.
     for (size_t k = 0; k < nEdges; ++k) {
         const vdKitEdge& e = m_edges[k];
-        const double mx = (m_nodes[e.n1].x + m_nodes[e.n2].x) / 2, my = (m_nodes[e.n1].y + m_nodes[e.n2].y) / 2;
         for (const vdKitSite* s : {&e.left, &e.right}) {
-            if (s->kind != vdSiteSegment)
+            if (!countingSegment(*s))
                 continue;
-            const vdKitSegmentSite& seg = m_sites.segments[s->index];
-            const double v = seg.a * mx + seg.b * my + seg.c;
-            if (v > 0.0)
+            const int side = sideOf(e, m_sites.segments[s->index]);
+            if (side > 0)
                 m_side[k] |= vdSideLeft;
-            else if (v < 0.0)
+            else if (side < 0)
                 m_side[k] |= vdSideRight;
         }
     }
-    // Edges between two point sites take the side of the edges they meet off the input.
+    // Edges without such a segment take the side of the edges they meet off the input.
     std::vector<int> start(m_nodes.size() + 1, 0);
     for (const vdKitEdge& e : m_edges) {
         ++start[e.n1 + 1];
@@ -288,7 +311,6 @@ void vdVoronoiDiagram::ClassifySides()
         around[fill[m_edges[k].n1]++] = static_cast<int>(k);
         around[fill[m_edges[k].n2]++] = static_cast<int>(k);
     }
-    auto offInput = [&](int n) { return m_nodes[n].inputPoint < 0 && m_nodes[n].clearance > 0.0; };
     std::deque<int> queue;
     for (size_t k = 0; k < nEdges; ++k)
         if (m_side[k] != vdSideNone)
@@ -302,7 +324,7 @@ void vdVoronoiDiagram::ClassifySides()
             for (int i = start[n]; i < start[n + 1]; ++i) {
                 const int o = around[i];
                 const vdKitEdge& oe = m_edges[o];
-                if (oe.left.kind == vdSiteSegment || oe.right.kind == vdSiteSegment)
+                if (countingSegment(oe.left) || countingSegment(oe.right))
                     continue;
                 if ((m_side[o] | m_side[k]) != m_side[o]) {
                     m_side[o] |= m_side[k];
@@ -310,6 +332,97 @@ void vdVoronoiDiagram::ClassifySides()
                 }
             }
         }
+    }
+
+    // The winding number of the face of the input's arrangement each edge lies in, counted from
+    // the outside (the far ends): edges that meet off the input share a face, and crossing a
+    // segment from its right to its left raises the winding number by its turns. A weighted
+    // union-find holds each edge's winding relative to its root; input that does not enclose
+    // its faces (an open contour has the same face on both sides) leaves them unknown.
+    std::vector<int> parent(nEdges);
+    std::vector<int> rise(nEdges, 0); // winding(edge) - winding(parent)
+    std::vector<char> torn(nEdges, 0); // the root's set met a contradiction
+    for (size_t k = 0; k < nEdges; ++k)
+        parent[k] = static_cast<int>(k);
+    auto find = [&](int k, int& w) {
+        w = 0;
+        int r = k;
+        while (parent[r] != r) {
+            w += rise[r];
+            r = parent[r];
+        }
+        // Point everything on the way straight at the root.
+        int acc = w;
+        while (parent[k] != k) {
+            const int next = parent[k], step = rise[k];
+            parent[k] = r;
+            rise[k] = acc;
+            acc -= step;
+            k = next;
+        }
+        return r;
+    };
+    // winding(a) - winding(b) = d
+    auto unite = [&](int a, int b, int d) {
+        int wa, wb;
+        const int ra = find(a, wa), rb = find(b, wb);
+        if (ra == rb) {
+            if (wa - wb != d)
+                torn[ra] = 1;
+            return;
+        }
+        parent[ra] = rb;
+        rise[ra] = d - wa + wb;
+        torn[rb] |= torn[ra];
+    };
+    std::vector<int> atNode(m_nodes.size(), -1);
+    int outside = -1;
+    for (size_t k = 0; k < nEdges; ++k) {
+        for (int n : {m_edges[k].n1, m_edges[k].n2}) {
+            if (m_far[n] && outside < 0)
+                outside = static_cast<int>(k);
+            if (!offInput(n))
+                continue;
+            if (atNode[n] < 0)
+                atNode[n] = static_cast<int>(k);
+            else
+                unite(static_cast<int>(k), atNode[n], 0);
+        }
+    }
+    // One edge on each side of every segment ties the faces there together.
+    std::vector<int> leftOf(m_sites.segments.size(), -1), rightOf(m_sites.segments.size(), -1);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t k = 0; k < nEdges; ++k) {
+            const vdKitEdge& e = m_edges[k];
+            for (const vdKitSite* s : {&e.left, &e.right}) {
+                if (s->kind != vdSiteSegment)
+                    continue;
+                const vdKitSegmentSite& seg = m_sites.segments[s->index];
+                const int side = sideOf(e, seg);
+                const int edge = static_cast<int>(k);
+                if (pass == 0) {
+                    int& anchor = side > 0 ? leftOf[s->index] : rightOf[s->index];
+                    if (side != 0 && anchor < 0)
+                        anchor = edge;
+                    continue;
+                }
+                if (side > 0)
+                    rightOf[s->index] >= 0 ? unite(edge, rightOf[s->index], seg.turns) : unite(edge, leftOf[s->index], 0);
+                else if (side < 0)
+                    leftOf[s->index] >= 0 ? unite(leftOf[s->index], edge, seg.turns) : unite(edge, rightOf[s->index], 0);
+            }
+        }
+    }
+    if (outside < 0)
+        return;
+    int wOut;
+    const int rOut = find(outside, wOut);
+    if (torn[rOut])
+        return;
+    for (size_t k = 0; k < nEdges; ++k) {
+        int w;
+        if (find(static_cast<int>(k), w) == rOut)
+            m_winding[k] = w - wOut;
     }
 }
 
@@ -423,6 +536,7 @@ void vdVoronoiDiagram::SplitEdge(int k, vdKitXY at, double clearance, int inputP
     m_edges[k].n2 = m;
     m_edges.push_back(e2);
     m_side.push_back(m_side[k]);
+    m_winding.push_back(m_winding[k]);
     if (m_nodes[e2.n2].edge == k)
         m_nodes[e2.n2].edge = k2;
     m_next.resize(2 * m_edges.size());
@@ -492,7 +606,15 @@ void vdVoronoiDiagram::SelectInnerEdges(int side)
     m_inner.clear();
     for (size_t k = 0; k < m_edges.size(); ++k) {
         const vdKitEdge& e = m_edges[k];
-        if (!e.deleted && e.left.Exists() && e.right.Exists() && (m_side[k] & side) != 0)
+        if (e.deleted || !e.left.Exists() || !e.right.Exists())
+            continue;
+        // Where the input encloses its faces, the inner side is where it winds round
+        // counter-clockwise (left) or clockwise (right); elsewhere the segments' own sides.
+        const int w = m_winding[k];
+        const bool inner = side == vdSideBoth || w == kWindingUnknown ? (m_side[k] & side) != 0
+                           : side == vdSideLeft                     ? w > 0
+                                                                    : w < 0;
+        if (inner)
             m_inner.push_back(static_cast<int>(k));
     }
 }

@@ -17,8 +17,13 @@ public:
     const vdVoronoiSites& Sites() const { return m_sites; }
     const std::vector<vdKitNode>& Nodes() const { return m_nodes; }
     const std::vector<vdKitEdge>& Edges() const { return m_edges; }
-    // Which sides of the oriented input an edge lies on (vdKitSide bits).
+    // Which sides of the oriented input an edge lies on (vdKitSide bits), as the segments it
+    // borders see it.
     int EdgeSide(int edge) const { return m_side[edge]; }
+    // The winding number of the input around the face the edge lies in (0 outside everything),
+    // or kWindingUnknown where the input does not enclose its faces (open contours).
+    static constexpr int kWindingUnknown = -0x7fffffff;
+    int EdgeWinding(int edge) const { return m_winding[edge]; }
     // The far end the toolkit gives an edge that runs off to infinity.
     bool IsFarNode(int node) const { return m_far[node] != 0; }
 
@@ -32,6 +37,10 @@ public:
     bool MinimumPassDone() const { return m_minimumPassDone; }
     void InsertMinimumNodes();
 
+    // vdSideLeft: the edges in the faces the input winds round counter-clockwise (the area of
+    // input oriented outer contours counter-clockwise, holes clockwise); vdSideRight: those it
+    // winds round clockwise; vdSideBoth: every edge on a side of a segment. Where the winding
+    // is unknown, the edges on that side of the segments they border.
     void SelectInnerEdges(int side);
     const std::vector<int>& InnerEdges() const { return m_inner; }
 
@@ -69,6 +78,7 @@ private:
     std::vector<int> m_next; // per half-edge (2 k runs n1 -> n2 with the left site's cell)
     std::vector<int> m_prev;
     std::vector<unsigned char> m_side;
+    std::vector<int> m_winding;
     std::vector<int> m_inner;
     std::vector<char> m_far; // per node
     std::vector<int> m_firstOfPoint;

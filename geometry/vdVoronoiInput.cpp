@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -58,6 +57,7 @@ struct Piece {
     int input;
     int arc;
     vdSiteWords words;
+    int turns = 1; // runs from p to q less runs from q to p
 };
 
 struct PointInfo {
@@ -85,20 +85,33 @@ public:
         m_pieces.push_back({p, q, input, arc, words});
     }
 
-    // Drops zero-length pieces and repeats of a piece (either direction); the first one stays.
+    // Drops zero-length pieces and merges the repeats of a piece into the first one, counting
+    // how often the input runs along it each way: a piece run back as often as forth (a spike,
+    // or a kink the grid folded onto its neighbour) has the same area on both sides. A piece
+    // run back more often than forth is turned round, so its left side is the side the input
+    // encloses.
     void DropDegenerate()
     {
-        std::unordered_set<uint64_t> seen;
-        seen.reserve(m_pieces.size() * 2);
+        std::unordered_map<uint64_t, int> first;
+        first.reserve(m_pieces.size() * 2);
         std::vector<Piece> kept;
         kept.reserve(m_pieces.size());
         for (const Piece& s : m_pieces) {
             if (s.p == s.q)
                 continue;
-            if (!seen.insert(PairKey(s.p, s.q)).second)
+            const auto [it, added] = first.try_emplace(PairKey(s.p, s.q), static_cast<int>(kept.size()));
+            if (added) {
+                kept.push_back(s);
                 continue;
-            kept.push_back(s);
+            }
+            Piece& k = kept[it->second];
+            k.turns += k.p == s.p ? s.turns : -s.turns;
         }
+        for (Piece& k : kept)
+            if (k.turns < 0) {
+                std::swap(k.p, k.q);
+                k.turns = -k.turns;
+            }
         m_pieces.swap(kept);
     }
 
@@ -229,10 +242,10 @@ public:
             cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
             int from = s.p;
             for (int id : cut) {
-                rebuilt.push_back({from, id, s.input, s.arc, s.words});
+                rebuilt.push_back({from, id, s.input, s.arc, s.words, s.turns});
                 from = id;
             }
-            rebuilt.push_back({from, s.q, s.input, s.arc, s.words});
+            rebuilt.push_back({from, s.q, s.input, s.arc, s.words, s.turns});
         }
         m_pieces.swap(rebuilt);
         DropDegenerate();
@@ -469,6 +482,7 @@ bool vdVoronoiInput::BuildSites(int variant, vdKitWork& work, vdVoronoiSites& ou
         seg.words = s.words;
         seg.arc = s.arc;
         seg.inputIndex = s.input;
+        seg.turns = s.turns;
         out.segments.push_back(seg);
     }
     out.isolated = cl.Isolated();

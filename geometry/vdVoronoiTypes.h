@@ -64,6 +64,10 @@ struct vdKitSegmentSite {
     vdSiteWords words;
     int arc = -1;        // the arc this segment is a chord of, or -1
     int inputIndex = -1; // the caller's segment index (pieces of a split segment share it)
+    // How often the input runs along the segment from start to end, less how often it runs back:
+    // the rise of the winding number from its right side to its left. 0 for a piece the input
+    // runs out and back along (a spike), whose two sides face the same area.
+    int turns = 1;
 };
 
 // Arcs are kept counter-clockwise: a clockwise arc is stored with its ends exchanged and

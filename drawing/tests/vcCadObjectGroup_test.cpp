@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "drawing/tests/DrawingFixtures.h"
+#include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectList.h"
@@ -267,4 +268,38 @@ TEST_F(GroupTest, StoredGroupRoundTripsAndRefusesToHoldItself)
     } catch (const PersistError& e) {
         EXPECT_EQ(e.Text(), L"vcCadObjectGroup::Serialize - wrong version");
     }
+}
+
+TEST(vcCadObjectGroup, TabsOnContourMembersAtAnyDepth)
+{
+    auto contour = [](double y) {
+        auto* c = new vdContour(-1, 0.001);
+        c->AddLine(gePoint2(0, y), gePoint2(300, y));
+        return new vcCadContour(c);
+    };
+    vcCadObjectGroup outer;
+    auto* inner = new vcCadObjectGroup;
+    vcCadContour* a = contour(0);
+    vcCadContour* b = contour(10);
+    outer.AddObject(a);
+    inner->AddObject(b);
+    inner->AddObject(new vcCadContour);  // no geometry: gets no tabs
+    outer.AddObject(inner);
+    outer.AddObject(new TestBox({0, 0}));
+    EXPECT_FALSE(outer.IsContoursOnly());
+    EXPECT_EQ(vcCadObjectGroup().CountTabs(), 0);
+
+    EXPECT_EQ(outer.AddEvenlySpacedTabs(100, 2, 0, false), 2);
+    EXPECT_EQ(a->GetTabCount(), 3);
+    EXPECT_EQ(b->GetTabCount(), 3);
+    EXPECT_EQ(outer.CountTabs(), 6);
+    b->AddTab({5, 10});
+    EXPECT_EQ(outer.CountTabs(), 7);
+    EXPECT_EQ(outer.AddEvenlySpacedTabs(0, 0, 0, false), 2);
+    EXPECT_EQ(outer.CountTabs(), 0);
+
+    vcCadObject* empty = inner->GetMembers().back();
+    inner->RemoveMember(empty);
+    delete empty;
+    EXPECT_TRUE(inner->IsContoursOnly());
 }

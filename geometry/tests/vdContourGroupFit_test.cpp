@@ -373,3 +373,50 @@ TEST(vdContourGroupFit, VoronoiModeOrientsTheNestingOfAllClosedGroupsOnly)
         }
     }
 }
+
+TEST(vdContourGroupFit, VoronoiModeFitsClosedContoursInsideTheirBands)
+{
+    for (int type : {kBiarcs, kLines, kSplines}) {
+        SCOPED_TRACE(type);
+        GroupPtr group = GroupOf({});
+        group->AddContour(Poly(CirclePoints({0, 0}, 50, 180)).release());
+        group->AddContour(Poly(CirclePoints({0, 0}, -20, 90)).release());
+        GroupPtr fitted(group->CreateFitted(type, 0.05, 0.05, false, true, false, 0, 0));
+        ASSERT_TRUE(fitted);
+        ASSERT_EQ(fitted->GetCount(), 2);
+        auto source = group->GetContours().begin();
+        for (const vdContour* c : fitted->GetContours()) {
+            // Fitted for real, not handed back as a copy.
+            EXPECT_LE(c->GetSpanCount(), (*source)->GetSpanCount() / 2);
+            EXPECT_TRUE(c->IsClosed());
+            EXPECT_LE(FarthestFrom(*c, **source, 0.05), 0.05 * 1.001);
+            ++source;
+        }
+    }
+}
+
+TEST(vdContourGroupFit, VoronoiModeFitsThePiecesBetweenCorners)
+{
+    // A "D" beside a circle: the D is cut at its two corners and its open pieces are fitted in
+    // Voronoi mode too.
+    std::vector<gePoint2> d{{200, -50}};
+    for (int k = 0; k <= 200; ++k) {
+        const double t = pi / 2 - pi * k / 200;
+        d.push_back({200 + 50 * std::cos(t), 50 * std::sin(t)});
+    }
+    d.back() = {200, -50};
+    ContourPtr input = Poly(d);
+    GroupPtr group = GroupOf({});
+    group->AddContour(Poly(CirclePoints({0, 0}, 50, 180)).release());
+    group->AddContour(input->Clone());
+    GroupPtr fitted(group->CreateFitted(kBiarcs, 0.05, 0.05, false, true, false, 40, 0));
+    ASSERT_TRUE(fitted);
+    ASSERT_EQ(fitted->GetCount(), 2);
+    const vdContour& c = *fitted->GetLastContour();
+    EXPECT_TRUE(c.IsClosed());
+    EXPECT_LT(c.GetSpanCount(), 30);
+    EXPECT_GT(CountKind(c, &vdSpan::IsArc), 0);
+    EXPECT_TRUE(HasJointAt(c, {200, 50}));
+    EXPECT_TRUE(HasJointAt(c, {200, -50}));
+    EXPECT_LE(FarthestFrom(c, *input, 0.05), 0.05 * 1.001);
+}

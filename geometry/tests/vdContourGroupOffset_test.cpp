@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/vdArcSpan.h"
@@ -9,6 +12,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdSpan.h"
 #include "app/BramlexApp.h"
+#include "geometry/vdVoronoiBridge.h"
 #include "util/utUuid.h"
 
 namespace {
@@ -343,4 +347,174 @@ TEST(vdContourGroupOffset, MixedGroupOffsetsOpenAndClosedContours)
         }
     }
     EXPECT_EQ(open, 1);
+}
+
+namespace {
+// The points of a group's contours, flattened finely.
+std::vector<gePoint2> Points(const vdContourGroup& g)
+{
+    std::vector<gePoint2> out;
+    for (const vdContour* c : g.GetContours())
+        c->Flatten([](const gePoint3& p, int, const vdSpan*, int, void* user) {
+            static_cast<std::vector<gePoint2>*>(user)->push_back(p.XY());
+            return true;
+        }, &out, false, 1e-4);
+    return out;
+}
+
+double DistanceTo(const vdContourGroup& g, const gePoint2& p)
+{
+    double best = 1e300;
+    for (const vdContour* c : g.GetContours())
+        best = std::min(best, (c->GetClosestPoint(p, nullptr, nullptr, 1e-6) - p).Length());
+    return best;
+}
+
+double LargestClearance(vdContour* contour)
+{
+    auto g = Group({contour});
+    vdVoronoiBridge bridge;
+    EXPECT_TRUE(bridge.Build(g.get(), true, true, true, true, true, false, nullptr));
+    return bridge.GetMaxClearance();
+}
+
+double TotalArea(const vdContourGroup& g)
+{
+    double sum = 0.0;
+    for (const vdContour* c : g.GetContours())
+        sum += Area(*c);
+    return sum;
+}
+}  // namespace
+
+TEST(vdContourGroupOffset, SpikeAndMicroKinkLeaveTheSquaresOffsetsAndClearance)
+{
+    // A square whose top runs out 10 beyond its corner and straight back, and one with a kink a
+    // micrometre long at that corner, which the diagram's grid folds back onto the top.
+    const double k = 1e-6;
+    struct Case {
+        const char* name;
+        gePoint2 extra;
+        double outward;  // area of the offset by 2 outwards
+    } cases[] = {
+        {"spike", {110, 100}, 10836.0 + 5.0 * kPi},
+        {"kink", {100 + k * std::cos(0.3), 100 + k * std::sin(0.3)}, 10800.0 + 4.0 * kPi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shape = [&] { return Poly({{0, 0}, {100, 0}, {100, 100}, c.extra, {0, 100}, {0, 0}}); };
+        EXPECT_NEAR(LargestClearance(shape()), 50.0, 1e-6);
+        auto g = Group({shape()});
+        GroupPtr in = Offset(*g, -5.0);
+        ASSERT_TRUE(in);
+        ASSERT_EQ(in->GetCount(), 1);
+        EXPECT_NEAR(Area(*in->GetFirstContour()), 8100.0, 8100.0 * 1e-6);
+        GroupPtr out = Offset(*g, 2.0);
+        ASSERT_TRUE(out);
+        ASSERT_EQ(out->GetCount(), 1);
+        EXPECT_NEAR(Area(*out->GetFirstContour()), c.outward, c.outward * 1e-6);
+    }
+}
+
+TEST(vdContourGroupOffset, SpikesAndKinksChangeNothingAwayFromThemselves)
+{
+    // Each shape is a 100 square or a circle of radius 50 (two half arcs) with one defect of length L
+    // at `at`; the clean shape is the same without it.
+    auto square = [](gePoint2 afterCorner, std::vector<gePoint2> defect) {
+        return [=](vdContour& c, double) {
+            const gePoint2 corners[] = {{100, 0}, {100, 100}, {0, 100}, {0, 0}};
+            c.MoveTo(0, 0);
+            for (const gePoint2& p : corners) {
+                if (p.x == afterCorner.x && p.y == afterCorner.y)
+                    for (const gePoint2& q : defect)
+                        c.LineTo(q);
+                c.LineTo(p);
+            }
+        };
+    };
+    struct Case {
+        const char* name;
+        bool circle;
+        gePoint2 at;
+        std::function<std::vector<gePoint2>(double)> defect;  // points inserted, by length
+    };
+    auto polar = [](gePoint2 o, double l, double a) { return gePoint2(o.x + l * std::cos(a), o.y + l * std::sin(a)); };
+    const gePoint2 mid(50, 0), corner(100, 100), onArc(50, 0);
+    const Case cases[] = {
+        {"spike out of a side", false, mid, [&](double l) { return std::vector<gePoint2>{mid, {50, -l}, mid}; }},
+        {"spike into a side", false, mid, [&](double l) { return std::vector<gePoint2>{mid, {50, l}, mid}; }},
+        {"spike along the top past the corner", false, corner, [&](double l) { return std::vector<gePoint2>{corner, {100 + l, 100}}; }},
+        {"spike into a corner", false, corner, [&](double l) { return std::vector<gePoint2>{corner, {100 - l, 100 - l}, corner}; }},
+        {"spike out of a corner", false, corner, [&](double l) { return std::vector<gePoint2>{corner, {100 + l, 100 + l}, corner}; }},
+        {"kink out at a corner", false, corner, [&](double l) { return std::vector<gePoint2>{corner, polar(corner, l, 0.3)}; }},
+        {"kink crossing the side below a corner", false, corner, [&](double l) { return std::vector<gePoint2>{corner, polar(corner, l, -0.5)}; }},
+        {"kink crossing the top beside a corner", false, corner, [&](double l) { return std::vector<gePoint2>{corner, polar(corner, l, 1.9)}; }},
+        {"kink into a corner", false, corner, [&](double l) { return std::vector<gePoint2>{corner, polar(corner, l, -2.4)}; }},
+        {"kink doubling back along a side", false, mid, [&](double l) { return std::vector<gePoint2>{mid, polar(mid, l, 3.0)}; }},
+        {"spike out of an arc", true, onArc, [&](double l) { return std::vector<gePoint2>{{50 + l, 0}, onArc}; }},
+        {"spike into an arc", true, onArc, [&](double l) { return std::vector<gePoint2>{{50 - l, 0}, onArc}; }},
+        {"kink on an arc", true, onArc, [&](double l) { return std::vector<gePoint2>{polar(onArc, l, 2.0), onArc}; }},
+    };
+    auto make = [&](const Case& c, double tol, double l) {
+        auto* k = new vdContour(1, tol);
+        if (c.circle) {
+            k->MoveTo(50, 0);
+            if (l > 0)
+                for (const gePoint2& p : c.defect(l))
+                    k->LineTo(p);
+            k->ArcTo(gePoint2(-50, 0), 1.0);
+            k->ArcTo(gePoint2(50, 0), 1.0);
+        } else {
+            square(c.at, l > 0 ? c.defect(l) : std::vector<gePoint2>{})(*k, l);
+        }
+        return k;
+    };
+    for (const double tol : {0.001, 0.0001}) {
+        const double offsetTol = 100.0 * tol;
+        for (const Case& c : cases) {
+            auto clean = Group({make(c, tol, 0.0)});
+            const double cleanClearance = LargestClearance(make(c, tol, 0.0));
+            GroupPtr cleanIn = Offset(*clean, -5.0), cleanOut = Offset(*clean, 2.0);
+            ASSERT_TRUE(cleanIn && cleanOut) << c.name;
+            for (const double l : {1e-6, 1e-4, 1e-2}) {
+                SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(l) + " at " + std::to_string(tol));
+                auto g = Group({make(c, tol, l)});
+                vdVoronoiBridge bridge;
+                EXPECT_TRUE(bridge.Build(g.get(), true, true, true, true, true, false, nullptr));
+                EXPECT_NEAR(bridge.GetMaxClearance(), cleanClearance, l + 1e-6);
+                // No inner edge leaves the area: its nodes lie inside the clean shape or the defect.
+                const vdVoronoiKit& kit = bridge.Kit();
+                int outside = 0;
+                for (int e : kit.InnerEdges())
+                    for (int n : {kit.Edge(e).n1, kit.Edge(e).n2}) {
+                        gePoint2 p(kit.Node(n).x, kit.Node(n).y);
+                        bridge.ToWorld(p);
+                        if (!clean->GetFirstContour()->ContainsPoint(p, 1e-7) && DistanceTo(*clean, p) > 1e-6
+                            && !g->GetFirstContour()->ContainsPoint(p, 1e-7) && DistanceTo(*g, p) > 1e-6)
+                            ++outside;
+                    }
+                EXPECT_EQ(outside, 0);
+                // Offsets as the clean shape's, except within reach of the defect.
+                for (const double d : {-5.0, 2.0}) {
+                    GroupPtr r = Offset(*g, d);
+                    if (!r) {
+                        ADD_FAILURE() << "no offset by " << d;
+                        continue;
+                    }
+                    const vdContourGroup& ref = d < 0 ? *cleanIn : *cleanOut;
+                    EXPECT_EQ(r->GetCount(), ref.GetCount()) << d;
+                    const double reach = std::fabs(d) + l + 2 * offsetTol;
+                    int astray = 0;
+                    for (const gePoint2& p : Points(*r))
+                        if ((p - c.at).Length() > reach && DistanceTo(ref, p) > offsetTol)
+                            ++astray;
+                    for (const gePoint2& p : Points(ref))
+                        if ((p - c.at).Length() > reach && DistanceTo(*r, p) > offsetTol)
+                            ++astray;
+                    EXPECT_EQ(astray, 0) << d;
+                    EXPECT_NEAR(TotalArea(*r), TotalArea(ref), 4 * (std::fabs(d) + 1) * (l + offsetTol)) << d;
+                }
+            }
+        }
+    }
 }

@@ -205,6 +205,68 @@ TEST(VoronoiKit, OpenPolylineIsOffsetAllRound)
     EXPECT_GT(kit.InnerEdges().size(), 0u);
 }
 
+TEST(VoronoiKit, PiecesRunBothWaysCountTheirTurns)
+{
+    // A square whose top runs out past its corner and straight back: the spike is one segment run
+    // both ways, whose two sides face the outside. The square traced twice encloses its inside
+    // twice; traced once each way it encloses nothing.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<XY>> loops;
+        int turns;        // of the square's sides
+        double inner;     // largest clearance on the left
+    };
+    const std::vector<XY> spiked{{0, 0}, {10, 0}, {10, 10}, {11, 10}, {0, 10}};
+    const Case cases[] = {
+        {"spike", {spiked}, 1, 5.0},
+        {"twice", {Square(0, 0, 10), Square(0, 0, 10)}, 2, 5.0},
+        {"each way", {Square(0, 0, 10), Square(0, 0, 10, false)}, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietKit kit;
+        for (const auto& loop : c.loops)
+            AddPolyline(kit, loop);
+        kit.ComputeVD();
+        int spikes = 0;
+        for (int i = 0; i < kit.SegmentCount(); ++i) {
+            const vdKitSegmentSite& s = kit.Segment(i);
+            const vdKitXY a = kit.ToWorld({kit.Point(s.start).x, kit.Point(s.start).y});
+            const vdKitXY b = kit.ToWorld({kit.Point(s.end).x, kit.Point(s.end).y});
+            if (a.x > 10 || b.x > 10) {
+                ++spikes;
+                EXPECT_EQ(s.turns, 0);
+            } else {
+                EXPECT_EQ(s.turns, c.turns);
+            }
+        }
+        EXPECT_EQ(kit.SegmentCount(), 4 + spikes);
+        EXPECT_NEAR(MaxClearance(kit, vdSideLeft), c.inner, 1e-9);
+        ExpectSoundDiagram(kit);
+    }
+
+    // The segments' own sides (for offsets on a side) leave the spike to its surroundings.
+    QuietKit kit;
+    AddPolyline(kit, spiked);
+    kit.ComputeVD();
+    const double d = 0.5 * kit.Scale();
+    ASSERT_EQ(kit.ComputeOffset(d, true), 1);
+    for (const vdKitOffsetElement& el : kit.Offsets()[0]) {
+        const vdKitXY w = kit.ToWorld(el.point);
+        EXPECT_NEAR(std::max(std::abs(w.x - 5), std::abs(w.y - 5)), 4.5, 1e-9);
+    }
+    ASSERT_EQ(kit.ComputeOffset(d, false), 1);
+    int roundTip = 0;
+    for (const vdKitOffsetElement& el : kit.Offsets()[0]) {
+        EXPECT_NEAR(SiteDistance(kit, el.point, el.site), d, 1e-6 * d);
+        if (el.site.kind == vdSitePoint) {
+            const vdKitXY p = kit.ToWorld({kit.Point(el.site.index).x, kit.Point(el.site.index).y});
+            roundTip += std::abs(p.x - 11) < 1e-9 && std::abs(p.y - 10) < 1e-9;
+        }
+    }
+    EXPECT_EQ(roundTip, 1);
+}
+
 TEST(VoronoiKit, WithoutRescalingTheDiagramIsInTheCallersUnits)
 {
     QuietKit kit;
@@ -285,6 +347,63 @@ TEST(VoronoiKit, TangleOfCrossingSegmentsGivesASoundDiagram)
     kit.ComputeVD();
     EXPECT_GT(kit.SegmentCount(), 300);
     ExpectSoundDiagram(kit);
+}
+
+TEST(VoronoiKit, InnerEdgesFollowTheWindingOfSelfCrossingLoops)
+{
+    // Closed loops that cross themselves and each other many times, one with a kink folded by
+    // the grid: every edge knows the winding number of the face it lies in, as counted directly.
+    unsigned state = 777;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return double((state >> 8) % 10000) / 100.0;
+    };
+    std::vector<std::vector<XY>> loops(3);
+    for (int i = 0; i < 25; ++i)
+        loops[0].push_back({next(), next()});
+    for (int i = 0; i < 12; ++i)
+        loops[1].push_back({next(), next()});
+    loops[2] = Square(20, 20, 50, false);
+    loops[2].insert(loops[2].begin() + 1, {20 + 1e-9, 20 + 3e-10}); // folds back onto the side
+    QuietKit kit;
+    for (const auto& loop : loops)
+        AddPolyline(kit, loop);
+    kit.ComputeVD();
+    ExpectSoundDiagram(kit);
+    auto winding = [&](XY p) {
+        int w = 0;
+        for (const auto& loop : loops)
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const XY a = loop[i], b = loop[(i + 1) % loop.size()];
+                const double cross = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+                if (a.y <= p.y && b.y > p.y && cross > 0)
+                    ++w;
+                else if (a.y > p.y && b.y <= p.y && cross < 0)
+                    --w;
+            }
+        return w;
+    };
+    kit.SelectInnerEdges(vdSideLeft);
+    std::vector<char> inner(kit.EdgeCount(), 0);
+    for (int e : kit.InnerEdges())
+        inner[e] = 1;
+    int checked = 0, positive = 0;
+    for (int e = 0; e < kit.EdgeCount(); ++e) {
+        const vdKitEdge& edge = kit.Edge(e);
+        const double r1 = kit.Node(edge.n1).clearance, r2 = kit.Node(edge.n2).clearance;
+        const double r = (r1 + r2) / 2;
+        vdKitXY p;
+        if (r > 1e9 || r < 1e-3 * kit.Scale() || !kit.EdgePointAt(e, r, p))
+            continue; // off to infinity, or too close to the input to tell the face apart
+        const vdKitXY w = kit.ToWorld(p);
+        const int expected = winding({w.x, w.y});
+        ASSERT_EQ(kit.Diagram()->EdgeWinding(e), expected) << "edge " << e << " at " << w.x << ", " << w.y;
+        EXPECT_EQ(inner[e] != 0, expected > 0) << "edge " << e;
+        ++checked;
+        positive += expected > 0;
+    }
+    EXPECT_GT(checked, 200);
+    EXPECT_GT(positive, 50);
 }
 
 TEST(VoronoiKit, EveryEdgeKindIsEvaluatedOnTheEdge)

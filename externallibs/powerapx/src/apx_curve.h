@@ -4,14 +4,17 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "externallibs/powerapx/src/apx_primitives.h"
 #include "externallibs/powerapx/src/band_boundary.h"
 #include "externallibs/powerapx/src/curve_tparts.h"
+#include "externallibs/powerapx/src/vroniwrapper/vroniwrapper.h"
 
 namespace apx {
 
 class ApxElem;
+struct VoronoiState;
 
 struct ApxVertex {
     enum Class { kDegenerate = 0, kStraight = 1, kBack = 2, kLeft = 3, kRight = 4 };
@@ -104,6 +107,22 @@ public:
     // Guided fitting (Voronoi mode): one end point per band side.
     Pt leftSideEnd, rightSideEnd;
     bool hasSideEnds = false;
+
+    // Voronoi mode: the band from the second diagram (the medial axis of the band edges).
+    // False, with no band nodes, when the walk fails.
+    bool BuildVoronoiBand(VoronoiState& state);
+    void CollectBoundarySites(VoronoiState& state, int node, int edge, VSite& last, bool side,
+                              std::vector<unsigned char>& visited, bool branch);
+    int curveId = -1;
+    int lastSegSite = -1;
+    int startEdge = -1;
+    bool startSide = false;
+    // Open curves: the toolkit's input points of the two ends (first diagram), and the points
+    // where the band's end caps meet and the band's end nodes (second diagram).
+    int firstInputPoint = -1, lastInputPoint = -1;
+    Pt startCapPos, endCapPos;
+    Pt startNodePos, endNodePos;
+    bool BuildOpenVoronoiBand(VoronoiState& state);
 
 private:
     ApxVertex* head_;

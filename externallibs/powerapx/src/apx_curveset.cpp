@@ -6,6 +6,7 @@
 
 #include "externallibs/powerapx/src/apx_elem.h"
 #include "externallibs/powerapx/src/band_grid.h"
+#include "externallibs/powerapx/src/voronoi_side.h"
 
 namespace apx {
 
@@ -195,8 +196,14 @@ bool ApxCurveSet::Approximate() {
     }
     bool result;
     if (voronoi) {
-        // The Voronoi side of the band is not available in this build: the run fails plainly.
-        return false;
+        if (left - right < 4e-6 || !voronoiState) return false;
+        if (!ComputeInputDiagram(*voronoiState, *this)) return false;
+        if (!ComputeBandOffsets(*voronoiState, *this)) return false;
+        if (!ComputeBandDiagram(*voronoiState, *this)) return false;
+        result = ApproximateCurves(strategy, false, kind);
+        if (result && transitions)
+            for (auto& c : curves) c->InsertTransitions(false);
+        return result;
     }
     if (left - right < 2e-10) return false;
     bool parts = true;

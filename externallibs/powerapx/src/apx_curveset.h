@@ -11,6 +11,8 @@
 
 namespace apx {
 
+struct VoronoiState;
+
 class ApxCurveSet {
 public:
     std::vector<std::unique_ptr<ApxCurve>> curves;
@@ -21,6 +23,8 @@ public:
     bool transitions = false;
     int candidates = 1;
     bool voronoi = false;
+    // Voronoi mode: the toolkit and lists of the approximation that runs this set.
+    VoronoiState* voronoiState = nullptr;
 
     void SetTolerances(double l, double r);
     void SetEndConstraints(bool startFixed, bool endFixed);

@@ -5,6 +5,7 @@
 #include "externallibs/powerapx/src/apx_curveset.h"
 #include "externallibs/powerapx/src/apx_ell.h"
 #include "externallibs/powerapx/src/apx_spline.h"
+#include "externallibs/powerapx/src/voronoi_side.h"
 
 namespace apx {
 
@@ -64,6 +65,10 @@ bool CurveApproximation::Prepare() {
     set_->transitions = transitions_;
     set_->candidates = candidates_;
     set_->voronoi = voronoi_;
+    if (voronoi_) {
+        if (!voronoi_state_) voronoi_state_ = std::make_unique<VoronoiState>();
+        set_->voronoiState = voronoi_state_.get();
+    }
     set_->SetEndConstraints(startFixed_, endFixed_);
     if (!set_->Approximate()) {
         set_.reset();

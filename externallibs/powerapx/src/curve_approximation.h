@@ -11,6 +11,7 @@ namespace apx {
 
 class ApxCurveSet;
 class ApxElem;
+struct VoronoiState;
 
 // Receiver of fitted chains. Points are in the caller's coordinates; every operation has an empty
 // default body, so a receiver overrides only what it uses.
@@ -67,6 +68,8 @@ private:
     int candidates_ = 5;
     bool startFixed_ = false, endFixed_ = false;
     std::unique_ptr<ApxCurveSet> set_;
+    // The Voronoi toolkit and the band-edge lists of Voronoi-mode runs; made on first use.
+    std::unique_ptr<VoronoiState> voronoi_state_;
     double scale_ = 1.0;
     Pt offset_;
 };

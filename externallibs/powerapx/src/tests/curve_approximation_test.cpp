@@ -212,14 +212,30 @@ TEST(CurveApproximation, DegenerateCurvesAreDroppedFromTheCount) {
     EXPECT_EQ(r.curves.size(), 1u);
 }
 
-TEST(CurveApproximation, VoronoiModeIsNotAvailableAndFailsPlainly) {
-    CurveApproximation a;
-    a.SetParameters(2, 0.1, -0.1, false, false, true);
-    Feed(a, Square(), true);
-    Recorder r;
-    EXPECT_FALSE(a.Approximate(r));
-    EXPECT_EQ(r.begins, 0);
-    EXPECT_FALSE(a.HasCurves());
+TEST(CurveApproximation, VoronoiModeNeedsAWiderBandThanBandMode) {
+    // A unit square is not rescaled, so the tolerances are the normalised band.
+    struct Case {
+        double width;
+        bool voronoi, fits;
+    } cases[] = {
+        {3e-6, false, true},
+        {3e-6, true, false},
+        {5e-6, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.voronoi ? " voronoi" : " band"));
+        CurveApproximation a;
+        a.SetParameters(1, c.width / 2, -c.width / 2, false, false, c.voronoi);
+        Feed(a, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true);
+        Recorder r;
+        EXPECT_EQ(a.Approximate(r), c.fits);
+        EXPECT_EQ(r.begins, c.fits ? 1 : 0);
+        EXPECT_FALSE(a.HasCurves());
+        if (c.fits) {
+            ASSERT_EQ(r.curves.size(), 1u);
+            EXPECT_EQ(r.curves[0].calls, 4);
+        }
+    }
 }
 
 TEST(CurveApproximation, SeparateObjectsDoNotShareState) {

@@ -1,0 +1,3 @@
+#include "document/umBatchUndoRedoState.h"
+
+IMPLEMENT_DYNAMIC(umBatchUndoRedoState, umUndoRedoState)

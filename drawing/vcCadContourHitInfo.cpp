@@ -1,0 +1,17 @@
+#include "drawing/vcCadContourHitInfo.h"
+
+#include "drawing/vcCadContour.h"
+
+IMPLEMENT_DYNAMIC(vcCadContourHitInfo, vCursorHitInfo)
+
+vcCadContourHitInfo::vcCadContourHitInfo(int k, vcCadContour* contour, const gePoint2& hit, const gePoint2& cursor,
+                                         double t, vdSpan* s, int index)
+    : vCursorHitInfo(k, contour, hit, cursor), contourObject(contour), parameter(t), span(s), spanIndex(index)
+{
+}
+
+void vcCadContourHitInfo::ForgetObject()
+{
+    vCursorHitInfo::ForgetObject();
+    contourObject = nullptr;
+}

@@ -1,0 +1,486 @@
+// The Voronoi side of the approximation over the whole curve set: the first diagram of the input
+// curves, the band edges of both sides taken from it (offsets, spokes and walls), and the second
+// diagram of those band edges on which every curve walks its band.
+#include <algorithm>
+#include <cmath>
+
+#include "externallibs/powerapx/src/apx_assert.h"
+#include "externallibs/powerapx/src/apx_curveset.h"
+#include "externallibs/powerapx/src/voronoi_side.h"
+
+namespace apx {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+template <class F>
+void ForEachVertex(const ApxCurve& c, F f) {
+    for (ApxVertex* v = c.First(); v; v = NextVertex(v)) {
+        f(v);
+        if (NextVertex(v) == c.First()) break;
+    }
+}
+
+Pt KitPoint(const vdVoronoiKit& kit, vdKitXY p) {
+    APX_ASSERT(kit.Scale() > 0.0, "scale_factor > 0.0");
+    const vdKitXY w = kit.ToWorld(p);
+    return {w.x, w.y};
+}
+}  // namespace
+
+VoronoiState::VoronoiState() { kit.SetQuiet(true); }
+
+void VoronoiState::ClearLists() {
+    offsets.clear();
+    marker = 0;
+    isolated[0].clear();
+    isolated[1].clear();
+    candidates.clear();
+    structure.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The first diagram.
+
+bool ComputeInputDiagram(VoronoiState& state, ApxCurveSet& set) {
+    vdVoronoiKit& kit = state.kit;
+    kit.Reset();
+    kit.SetQuiet(true);
+    kit.ResetRestartCount();
+    int id = 0;
+    for (auto& c : set.curves) {
+        c->curveId = ++id;
+        c->lastSegSite = -1;
+        c->startEdge = -1;
+        c->startSide = false;
+        c->leftSideEnd = c->rightSideEnd = Pt{};
+        c->hasSideEnds = true;
+        const vdSiteWords words{0, id, -1};
+        int first = -1, prev = -1;
+        ForEachVertex(*c, [&](ApxVertex* v) {
+            if (first < 0)
+                first = prev = kit.AddPoint(v->x, v->y, words);
+            else
+                prev = kit.AddPointSegment(v->x, v->y, prev, words);
+        });
+        if (c->IsClosed() && prev >= 0 && prev != first) kit.AddSegment(prev, first, words);
+        c->firstInputPoint = c->IsClosed() ? -1 : first;
+        c->lastInputPoint = c->IsClosed() ? -1 : prev;
+    }
+    const double t = std::max(std::fabs(set.left), std::fabs(set.right));
+    kit.SetRescaling(false);
+    kit.SetBoxFactor(1.0 + std::floor(3.0 * t));
+    kit.ComputeVD();
+    if (!kit.HasDiagram()) return false;
+    kit.TakeSquareRoots();
+    kit.RunPointPointPass();
+    return true;
+}
+
+void InputSegmentsAsOffsets(VoronoiState& state) {
+    const vdVoronoiKit& kit = state.kit;
+    for (int i = 0; i < kit.SegmentCount(); ++i) {
+        const VSite s(&kit, i, SEG);
+        OffsetElement el;
+        el.start = s.start().getPoint();
+        el.end = s.end().getPoint();
+        el.id1 = s.getCurveID();
+        state.offsets.push_back(el);
+    }
+}
+
+bool ComputeBandOffsets(VoronoiState& state, ApxCurveSet& set) {
+    state.ClearLists();
+    bool ok = true;
+    if (set.left == 0.0) {
+        InputSegmentsAsOffsets(state);
+    } else {
+        SideOffsets side(state, set, set.left, state.isolated[0]);
+        ok = side.Run() && ok;
+    }
+    state.marker = state.offsets.size();
+    if (set.right == 0.0) {
+        InputSegmentsAsOffsets(state);
+    } else {
+        SideOffsets side(state, set, set.right, state.isolated[1]);
+        ok = side.Run() && ok;
+    }
+    AddEndCaps(state, set);
+    state.kit.FreeAll();
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One side of the first diagram.
+
+SideOffsets::SideOffsets(VoronoiState& state, ApxCurveSet& set, double t, std::vector<IsolatedPoint>& isolated)
+    : m_state(state), m_kit(state.kit), m_set(set), m_t(t), m_isolated(isolated), m_sideStart(state.offsets.size()) {
+    m_nodeMark.assign(static_cast<size_t>(m_kit.NodeCount()), 0);
+    m_edgeWall.assign(static_cast<size_t>(m_kit.EdgeCount()), 0);
+    m_onPath.assign(static_cast<size_t>(m_kit.NodeCount()), 0);
+    // Enough for every walk of a sound diagram many times over; a walk past it gives up the run.
+    m_budget = 64L * (m_kit.EdgeCount() + 16);
+}
+
+bool SideOffsets::OnPoint(int node) const { return VNode(&m_kit, node).inputPoint() >= 0; }
+
+void SideOffsets::MarkStructure(int node) {
+    if (m_nodeMark[node]) return;
+    m_state.structure.push_back({node, -1});
+    m_nodeMark[node] = 1;
+}
+
+bool SideOffsets::OnThisSide(const vdKitOffsetElement& el) const {
+    const int id = VSite(&m_kit, el.site).getCurveID();
+    if (id < 1 || id > static_cast<int>(m_set.curves.size())) return true;
+    const ApxCurve& curve = *m_set.curves[id - 1];
+    if (curve.IsClosed()) return true;
+    if (el.site.kind == vdSitePoint && InPntsList(m_kit, el.site.index)) {
+        const int input = m_kit.Point(el.site.index).inputIndex;
+        if (input >= 0 && (input == curve.firstInputPoint || input == curve.lastInputPoint)) return false;
+    }
+    if (!InEdgesList(m_kit, el.edge)) return false;
+    const int wanted = m_t > 0.0 ? vdSideLeft : vdSideRight;
+    const int sides = m_kit.EdgeSide(el.edge);
+    return (sides & wanted) != 0 && (sides & ~wanted & vdSideBoth) == 0;
+}
+
+void SideOffsets::AddWall(int edge, Pt from, Pt to) {
+    m_edgeWall[edge] = 1;
+    const VEdge e(&m_kit, edge);
+    OffsetElement el;
+    el.start = from;
+    el.end = to;
+    el.id1 = e.getLeftSite().getCurveID();
+    el.id2 = e.getRightSite().getCurveID();
+    m_state.offsets.push_back(el);
+}
+
+void SideOffsets::ComputeVoronoiOffsets() {
+    vdVoronoiKit& kit = m_state.kit;
+    const double d = std::fabs(m_t);
+    APX_ASSERT(kit.Scale() > 0.0, "scale_factor > 0.0");
+    kit.ComputeOffset(kit.Scale() * d, m_t > 0.0);
+    m_flat.clear();
+    // Our kit runs a left-side offset with its site on the right (clockwise around points), a
+    // right-side one with its site on the left.
+    const bool ccw = m_t < 0.0;
+    for (const vdKitOffsetLoop& loop : kit.Offsets()) {
+        const size_t n = loop.size();
+        for (size_t i = 0; i < n; ++i) {
+            const vdKitOffsetElement& el = loop[i];
+            const vdKitOffsetElement& next = loop[(i + 1) % n];
+            const vdKitOffsetElement& prev = loop[(i + n - 1) % n];
+            if (!OnThisSide(el)) continue;
+            const int flat = static_cast<int>(m_flat.size());
+            m_flat.push_back(el);
+            const Pt p = KitPoint(kit, el.point);
+            const Pt q = KitPoint(kit, next.point);
+            const VEdge e(&kit, el.edge);
+            const int n1 = e.getStartNode(), n2 = e.getEndNode();
+            int inner = n2, outer = n1;
+            if (VNode(&kit, n1).clearance() < VNode(&kit, n2).clearance()) {
+                inner = n1;
+                outer = n2;
+            }
+            if (outer >= 0) m_nodeMark[outer] = 1;
+            if (inner >= 0 && !OnPoint(inner)) {
+                m_state.candidates.push_back({inner, flat});
+                m_state.structure.push_back({inner, flat});
+            } else if (inner >= 0 && m_set.twoSided && el.site.kind != vdSitePoint &&
+                       prev.site.kind != vdSitePoint) {
+                const VSite v(&kit, VNode(&kit, inner).inputPoint(), PNT);
+                const Pt vp = v.getPoint();
+                const double j = Len(vp - p);
+                if (j > d) {
+                    OffsetElement spoke;
+                    spoke.start = p;
+                    spoke.end = p + (vp - p) * ((j - d) / j);
+                    spoke.id1 = v.getCurveID();
+                    m_state.offsets.push_back(spoke);
+                }
+            }
+            OffsetElement out;
+            out.start = p;
+            out.end = q;
+            if (el.site.kind == vdSitePoint) {
+                const VSite s(&kit, el.site);
+                out.id1 = s.getCurveID();
+                APX_ASSERT(out.id1 > 0, "VSite(offelem->site, PNT).getCurveID() > 0");
+                if (Len2(q - p) > 1e-18) {
+                    out.kind = 1;
+                    out.centre = s.getPoint();
+                    out.ccw = ccw;
+                }
+            } else {
+                const VSite s(&kit, el.site);
+                out.id1 = s.getCurveID();
+                APX_ASSERT(out.id1 > 0, "VSite(offelem->site, SEG).getCurveID() > 0");
+            }
+            m_state.offsets.push_back(out);
+        }
+    }
+}
+
+bool SideOffsets::AddMedialWalls(int c, int d, bool recursive) {
+    if (--m_budget < 0) return false;
+    if (d < 0) return false;
+    const VNode node(&m_kit, d);
+    if (c >= 0 && OnPoint(d)) return false;
+    bool result = false;
+    if (m_nodeMark[d]) {
+        result = true;
+        if (c >= 0) return true;
+    }
+    const double t = std::fabs(m_t);
+    if (node.clearance() - 1e-10 > t) return true;
+    // A node already on the way here is not entered again: unmarked inner nodes may form a cycle.
+    if (m_onPath[d]) return result;
+    m_onPath[d] = 1;
+    const int first = c >= 0 ? VEdge(&m_kit, c).getNextEdge(node) : node.getEdge();
+    const int stop = c >= 0 ? c : first;
+    int e = first;
+    for (int guard = 0; e >= 0 && guard <= m_kit.EdgeCount(); ++guard) {
+        if (c >= 0 && e == c) break;
+        const VEdge edge(&m_kit, e);
+        const int l = edge.getOtherNode(node);
+        if (l >= 0 && !edge.isDeleted()) {
+            if (m_nodeMark[l] && !m_edgeWall[e] && VNode(&m_kit, l).clearance() < t) {
+                AddWall(e, VNode(&m_kit, edge.getStartNode()).getPoint(), VNode(&m_kit, edge.getEndNode()).getPoint());
+                MarkStructure(edge.getStartNode());
+                MarkStructure(edge.getEndNode());
+                result = true;
+            } else if (AddMedialWalls(e, l, true)) {
+                result = true;
+            }
+        }
+        e = edge.getNextEdge(node);
+        if (e == stop) break;
+    }
+    m_onPath[d] = 0;
+    if (recursive && result && c >= 0 && !m_edgeWall[c]) {
+        const VEdge entry(&m_kit, c);
+        AddWall(c, VNode(&m_kit, entry.getStartNode()).getPoint(), VNode(&m_kit, entry.getEndNode()).getPoint());
+        MarkStructure(entry.getStartNode());
+        MarkStructure(entry.getEndNode());
+    }
+    return result;
+}
+
+void SideOffsets::AddWallsBetweenCurves() {
+    const int wanted = m_t > 0.0 ? vdSideLeft : vdSideRight;
+    const double t = std::fabs(m_t);
+    for (int k = 0; k < m_kit.EdgeCount(); ++k) {
+        const VEdge e(&m_kit, k);
+        if (m_edgeWall[k] || e.isDeleted() || (m_kit.EdgeSide(k) & wanted) == 0) continue;
+        const VSite l = e.getLeftSite(), r = e.getRightSite();
+        if (!l.exists() || !r.exists() || l.isCorner() || r.isCorner()) continue;
+        const int a = l.getCurveID(), b = r.getCurveID();
+        if (a < 1 || b < 1 || a == b) continue;
+        const VNode n1(&m_kit, e.getStartNode()), n2(&m_kit, e.getEndNode());
+        if (!(n1.clearance() < t && n2.clearance() < t)) continue;
+        AddWall(k, n1.getPoint(), n2.getPoint());
+        MarkStructure(n1.getIdx());
+        MarkStructure(n2.getIdx());
+    }
+}
+
+void SideOffsets::FindOffsetEnd(ApxCurve& curve, int curveId) {
+    for (size_t i = m_sideStart; i < m_state.offsets.size(); ++i)
+        if (m_state.offsets[i].id1 == curveId || m_state.offsets[i].id2 == curveId) return;  // it has a band edge
+    const int wanted = m_t > 0.0 ? vdSideLeft : vdSideRight;
+    int best = -1;
+    double bestClearance = -1.0;
+    for (int k = 0; k < m_kit.EdgeCount(); ++k) {
+        const VEdge e(&m_kit, k);
+        if (e.isDeleted() || (m_kit.EdgeSide(k) & wanted) == 0) continue;
+        if (e.getLeftSite().getCurveID() != curveId || e.getRightSite().getCurveID() != curveId) continue;
+        for (int n : {e.getStartNode(), e.getEndNode()}) {
+            if (OnPoint(n)) continue;
+            const double cl = VNode(&m_kit, n).clearance();
+            if (cl > bestClearance) {
+                bestClearance = cl;
+                best = n;
+            }
+        }
+    }
+    if (best < 0 || !(bestClearance - 1e-10 < std::fabs(m_t)) || m_nodeMark[best]) return;
+    m_state.candidates.push_back({best, -1});
+    MarkStructure(best);
+    const Pt p = VNode(&m_kit, best).getPoint();
+    m_isolated.push_back({p, curveId});
+    (&m_isolated == &m_state.isolated[0] ? curve.leftSideEnd : curve.rightSideEnd) = p;
+}
+
+bool SideOffsets::Run() {
+    ComputeVoronoiOffsets();
+    const int curves = static_cast<int>(m_set.curves.size());
+    for (int i = 0; i < m_kit.SegmentCount(); ++i) {
+        const int id = VSite(&m_kit, i, SEG).getCurveID();
+        APX_ASSERT(id - 1 > -1, "s.getCurveID() - 1 > -1");
+        if (id >= 1 && id <= curves) m_set.curves[id - 1]->lastSegSite = i;
+    }
+    AddWallsBetweenCurves();
+    for (auto& c : m_set.curves) FindOffsetEnd(*c, c->curveId);
+    // Walls from the candidate nodes, in the order they were recorded.
+    for (size_t i = 0; i < m_state.candidates.size(); ++i) {
+        const NodeRecord rec = m_state.candidates[i];
+        const int e = rec.elem >= 0 ? m_flat[rec.elem].edge : -1;
+        if (AddMedialWalls(e, rec.node, false) && e >= 0 && !m_edgeWall[e]) {
+            m_edgeWall[e] = 1;
+            const VEdge edge(&m_kit, e);
+            OffsetElement wall;
+            wall.start = VNode(&m_kit, rec.node).getPoint();
+            wall.end = KitPoint(m_kit, m_flat[rec.elem].point);
+            wall.id1 = edge.getLeftSite().getCurveID();
+            wall.id2 = edge.getRightSite().getCurveID();
+            m_state.offsets.push_back(wall);
+            MarkStructure(rec.node);
+        }
+    }
+    m_state.candidates.clear();
+    m_state.structure.clear();
+    m_state.kit.FreeOffsets();
+    m_flat.clear();
+    return !Exhausted();
+}
+
+void AddEndCaps(VoronoiState& state, ApxCurveSet& set) {
+    const double width = set.left - set.right;
+    const double beyond = 0.02 * width;
+    for (auto& c : set.curves) {
+        if (c->IsClosed() || c->Count() < 2) continue;
+        const ApxVertex* first = c->First();
+        const ApxVertex* last = c->Last();
+        const Pt s0 = first->Pos(), s1 = last->Pos();
+        const Pt u0 = Unit(NextVertex(first)->Pos() - s0), u1 = Unit(s1 - PrevVertex(last)->Pos());
+        const Pt n0 = Perp(u0), n1 = Perp(u1);
+        const double m0 = c->startFixed ? 0.0 : 0.5 * (set.left + set.right);
+        const double m1 = c->endFixed ? 0.0 : 0.5 * (set.left + set.right);
+        c->startNodePos = s0 + m0 * n0;
+        c->endNodePos = s1 + m1 * n1;
+        const Pt corner0 = c->startNodePos - beyond * u0, corner1 = c->endNodePos + beyond * u1;
+        auto element = [&](Pt a, Pt b) {
+            OffsetElement el;
+            el.start = a;
+            el.end = b;
+            el.id1 = c->curveId;
+            return el;
+        };
+        // The first side's caps go before the marker, the second side's after everything.
+        const auto at = state.offsets.begin() + static_cast<std::ptrdiff_t>(state.marker);
+        state.offsets.insert(at, {element(corner0, s0 + set.left * n0), element(s1 + set.left * n1, corner1)});
+        state.marker += 2;
+        state.offsets.push_back(element(s0 + set.right * n0, corner0));
+        state.offsets.push_back(element(corner1, s1 + set.right * n1));
+        c->startCapPos = corner0;
+        c->endCapPos = corner1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The second diagram.
+
+void AddArcChords(vdVoronoiKit& kit, bool outside, double x, const vdSiteWords& words, const OffsetElement& arc) {
+    std::vector<Pt> inner;
+    if (Len2(arc.end - arc.start) >= 1e-24) {
+        auto angle = [&](Pt p) { return std::atan2(p.y - arc.centre.y, p.x - arc.centre.x); };
+        double sweep = arc.ccw ? angle(arc.end) - angle(arc.start) : angle(arc.start) - angle(arc.end);
+        while (sweep < 0.0) sweep += 2.0 * kPi;
+        // More than a half-turn becomes its chord.
+        if (sweep <= kPi) inner = FlattenArc({arc.centre, arc.start, arc.end, arc.ccw}, x, outside);
+    }
+    int prev = kit.AddPoint(arc.start.x, arc.start.y, words);
+    for (Pt p : inner) prev = kit.AddPointSegment(p.x, p.y, prev, words);
+    kit.AddPointSegment(arc.end.x, arc.end.y, prev, words);
+}
+
+bool ComputeBandDiagram(VoronoiState& state, ApxCurveSet& set) {
+    if (state.offsets.empty()) return true;
+    vdVoronoiKit& kit = state.kit;
+    kit.Reset();
+    kit.SetQuiet(true);
+    kit.ResetRestartCount();
+    const double width = set.left - set.right;
+    for (size_t i = 0; i < state.offsets.size(); ++i) {
+        const OffsetElement& el = state.offsets[i];
+        const int side = i < state.marker ? 1 : 0;
+        const vdSiteWords words{side, el.id1, el.id2};
+        if (el.kind == 1) {
+            const bool outside = side == 1 ? set.left < 0.0 : set.right > 0.0;
+            AddArcChords(kit, outside, 0.01 * width, words, el);
+        } else {
+            const int a = kit.AddPoint(el.start.x, el.start.y, words);
+            kit.AddPointSegment(el.end.x, el.end.y, a, words);
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        for (const IsolatedPoint& p : state.isolated[side]) kit.AddPoint(p.pos.x, p.pos.y, {side == 0 ? 1 : 0, p.curveId, -1});
+        state.isolated[side].clear();
+    }
+    kit.SetRescaling(false);
+    kit.SetBoxFactor(1.0);
+    kit.ComputeVD();
+    if (!kit.HasDiagram()) return false;
+    kit.TakeSquareRoots();
+    kit.RunPointPointPass();
+
+    for (int i = 0; i < kit.SegmentCount(); ++i) {
+        const VSite s(&kit, i, SEG);
+        APX_ASSERT(InPntsList(kit, s.start().idx()), "InPntsList((int)s.start())");
+        APX_ASSERT(InSegsList(kit, i), "InSegsList(i)");
+        APX_ASSERT(InPntsList(kit, s.end().idx()), "InPntsList((int)s.end())");
+    }
+    const int curves = static_cast<int>(set.curves.size());
+    for (int k = 0; k < kit.EdgeCount(); ++k) {
+        const VEdge e(&kit, k);
+        const VSite l = e.getLeftSite(), r = e.getRightSite();
+        if (!l.exists() || !r.exists()) continue;
+        APX_ASSERT(l.kind() != PNT || InPntsList(kit, l.idx()), "InPntsList((int)left)");
+        APX_ASSERT(l.kind() != SEG || InSegsList(kit, l.idx()), "InSegsList((int)left)");
+        APX_ASSERT(r.kind() != PNT || InPntsList(kit, r.idx()), "InPntsList((int)right)");
+        APX_ASSERT(r.kind() != SEG || InSegsList(kit, r.idx()), "InSegsList((int)right)");
+        if (SiteSide(l) == SiteSide(r)) continue;
+        const vdSiteWords lw = l.words(), rw = r.words();
+        int id = -1;
+        if (lw.w1 >= 1 && (lw.w1 == rw.w1 || lw.w1 == rw.w2))
+            id = lw.w1;
+        else if (lw.w2 >= 1 && (lw.w2 == rw.w1 || lw.w2 == rw.w2))
+            id = lw.w2;
+        if (id < 1 || id > curves) continue;
+        set.curves[id - 1]->startEdge = k;
+        set.curves[id - 1]->startSide = SiteSide(l);
+    }
+    for (auto& c : set.curves) {
+        if (c->IsClosed())
+            c->BuildVoronoiBand(state);
+        else
+            c->BuildOpenVoronoiBand(state);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Primitives.
+
+Pt CircleCrossing(Pt p, Pt q, Pt c, double r) {
+    if (Orientation(p, q, c, 1e-12) != 0) {
+        const Pt d = q - p;
+        const double dd = Len2(d);
+        const double w = Cross(c - p, d);
+        const double e = Dot(d, c - p);
+        const double root = std::sqrt(std::max(0.0, dd * r * r - w * w));
+        double s = (e - root) / dd;
+        if (s < 0.0 || s > 1.0) s = (e + root) / dd;
+        return p + s * d;
+    }
+    const Pt a = p - c, b = q - c;
+    return c + r * Unit(Len2(a) >= Len2(b) ? a : b);
+}
+
+bool IsTurnAcceptable(Pt c, Pt a, Pt f) {
+    const Pt u = Unit(a - c), v = Unit(f - a);
+    return !(std::fabs(Cross(u, v)) < 0.0698131700797731819 && Dot(u, v) < 0.0);
+}
+
+}  // namespace apx
