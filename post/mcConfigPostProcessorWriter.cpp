@@ -129,23 +129,23 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
 {
     if (!header) return true;
     const mcToolData& tool = header->tool;
-    const mcToolpathPosData& pos = header->position;
+    const mcToolpathInfo::PositionData& pos = header->position;
     m_numeric[nSpindleSpeed]->SetValue(MapSpindleSpeed(tool.GetSpindleSpeed()));
     m_numeric[nPlungeRate]->SetValue(ConvertRate(tool.GetPlungeRate()));
     m_numeric[nFeedRate]->SetValue(ConvertRate(tool.GetFeedRate()));
     m_numeric[nCutRate]->SetValue(ConvertRate(tool.GetFeedRate()));
     if (fileStart) m_numeric[nLineNumber]->SetValue(m_lineNumberStart);
-    const double homeX = Wrapped(ToOutputUnits(pos.m_homeX), 1);
-    const double homeY = Wrapped(ToOutputUnits(pos.m_homeY), 2);
-    const double homeZ = WithZOffset(ToOutputUnits(pos.m_homeZ));
+    const double homeX = Wrapped(ToOutputUnits(pos.homeX), 1);
+    const double homeY = Wrapped(ToOutputUnits(pos.homeY), 2);
+    const double homeZ = WithZOffset(ToOutputUnits(pos.homeZ));
     m_numeric[nX]->SetValue(homeX);
     m_numeric[nXHome]->SetValue(homeX);
     m_numeric[nY]->SetValue(homeY);
     m_numeric[nYHome]->SetValue(homeY);
     m_numeric[nZ]->SetValue(homeZ);
     m_numeric[nZHome]->SetValue(homeZ);
-    m_numeric[nA]->SetValue(pos.m_homeA);
-    m_numeric[nAHome]->SetValue(pos.m_homeA);
+    m_numeric[nA]->SetValue(pos.homeA);
+    m_numeric[nAHome]->SetValue(pos.homeA);
     m_numeric[nSafeZ]->SetValue(WithZOffset(ToOutputUnits(pos.GetSafeZ())));
     for (int v = nArcStartX; v <= nArcAngle; ++v) m_numeric[v]->SetValue(0.0);
     const NumericVariable mins[] = {nXMin, nYMin, nZMin}, maxs[] = {nXMax, nYMax, nZMax},
@@ -181,9 +181,9 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
         m_string[sToolpathExtension]->SetTextWide(extension);
     }
     m_movesSinceStart = 0;
-    m_lastX = pos.m_homeX;
-    m_lastY = pos.m_homeY;
-    m_lastZ = pos.m_homeZ;
+    m_lastX = pos.homeX;
+    m_lastY = pos.homeY;
+    m_lastZ = pos.homeZ;
 
     if (!m_list) return true;
     utParameterList& list = *m_list;
@@ -258,9 +258,9 @@ bool mcConfigPostProcessor::BeginToolpath(mcToolpathInfo* header)
             m_previousKind = 8;
         }
     }
-    if (std::fabs(header->position.m_homeA - a0) > 0.001) {
+    if (std::fabs(header->position.homeA - a0) > 0.001) {
         if (m_sections[secRotaryAIndex]) {
-            m_numeric[nAHome]->SetValue(header->position.m_homeA);
+            m_numeric[nAHome]->SetValue(header->position.homeA);
             m_numeric[nAHome]->MarkChanged();
             result = WriteSection(secRotaryAIndex);
         } else {

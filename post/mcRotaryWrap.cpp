@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/mcMaterialBlock.h"
+#include "toolpath/mcMovePoint.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -27,8 +28,12 @@ void mcResetRotaryWrap()
 
 bool mcSetRotaryWrap(int axis, const mcMaterialBlock& block, double diameter)
 {
-    const double thickness = block.GetThickness();
-    const int zOrigin = block.GetZOriginMode();
+    return mcSetRotaryWrap(axis, block.GetThickness(), block.GetZOriginMode(), diameter);
+}
+
+bool mcSetRotaryWrap(int axis, double thickness, int zOrigin, double diameter)
+{
+    if (thickness < 0.0) thickness = 0.0;
     WrapSettings& s = Settings();
     if (diameter > 0.0) s.circumference = static_cast<float>(diameter * kPi);
     if (axis != mcWrapX && axis != mcWrapY) {
@@ -93,4 +98,14 @@ bool mcRotaryWrapCoordsForDisplay(float& x, float& y, float& z, float& a)
     }
     a = 0.0f;
     return true;
+}
+
+bool mcRotaryWrapPoint(mcMovePoint& p)
+{
+    return mcRotaryWrapCoords(p.x, p.y, p.z, p.a);
+}
+
+bool mcRotaryWrapPointForDisplay(mcMovePoint& p)
+{
+    return mcRotaryWrapCoordsForDisplay(p.x, p.y, p.z, p.a);
 }

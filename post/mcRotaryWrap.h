@@ -16,6 +16,8 @@ void mcResetRotaryWrap();
 // or less takes the material's thickness as the cylinder's radius; the block's Z origin places
 // the axis below Z = 0 (an unknown Z origin leaves the Z offset as it was).
 bool mcSetRotaryWrap(int axis, const mcMaterialBlock& block, double diameter);
+// The same from the block's thickness (0 without extents) and Z origin mode.
+bool mcSetRotaryWrap(int axis, double thickness, int zOrigin, double diameter);
 // mcSetRotaryWrap with the current axis and the thickness as radius.
 bool mcUpdateRotaryWrap(const mcMaterialBlock& block);
 
@@ -31,3 +33,8 @@ bool mcIsRotaryWrapActive();
 bool mcRotaryWrapCoords(float& x, float& y, float& z, float& a);
 // Wraps a point and places it on the cylinder in 3D for drawing; a becomes 0.
 bool mcRotaryWrapCoordsForDisplay(float& x, float& y, float& z, float& a);
+
+struct mcMovePoint;
+// The same on a move point (X, Y, Z and A).
+bool mcRotaryWrapPoint(mcMovePoint& point);
+bool mcRotaryWrapPointForDisplay(mcMovePoint& point);

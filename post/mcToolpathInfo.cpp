@@ -2,6 +2,8 @@
 
 #include "app/BramlexApp.h"
 #include "tools/mcTool.h"
+#include "toolpath/mcToolpath.h"
+#include "util/utStringConv.h"
 
 bool mcToolpathInfo::SetTool(const mcTool* cutter)
 {
@@ -30,4 +32,29 @@ void mcToolpathInfo::SetMaterial(const mcMaterialBlock& block)
         materialMin[i] = mins[i];
         materialMax[i] = maxs[i];
     }
+}
+
+void mcToolpathInfo::PositionData::Set(const mcToolpathPosData& data)
+{
+    safeZGap = data.m_safeZGap;
+    startZGap = data.m_startZGap;
+    homeX = data.m_homeX;
+    homeY = data.m_homeY;
+    homeZ = data.m_homeZ;
+    homeA = data.m_homeA;
+    safeZ = data.GetSafeZ();
+}
+
+bool mcToolpathInfo::SetFromToolpath(const mcToolpath* toolpath)
+{
+    if (!toolpath) return false;
+    toolpathName = utWideToNarrow(toolpath->GetName());
+    toolpathNotes = utWideToNarrow(toolpath->GetNotes());
+    jobMetric = GetJobMaterialBlock().IsMetric();
+    position.Set(toolpath->GetPosData());
+    // Without a tool the old tool data stay. The toolpath engine's walks still run such toolpaths
+    // (their tests walk toolless ones), so this answers true for them for now.
+    SetTool(toolpath->GetTool());
+    SetMaterial(GetJobMaterialBlock());
+    return true;
 }

@@ -104,7 +104,7 @@ TEST_F(Writer, ToolChangeSegmentsAndIndexing)
     mcToolpathInfo second = header, third = header;
     second.tool.SetToolNumber(2);
     third.tool.SetToolNumber(2);
-    third.position.m_homeA = 45.0f;
+    third.position.homeA = 45.0f;
     ASSERT_TRUE(pp->BeginOutput(&header, true, nullptr));
     ASSERT_TRUE(Walk(*pp, {Move(mcMoveRapid, 0, 0, 5), Move(mcMoveRapid, 1, 0, 5)}));
     EXPECT_TRUE(pp->BeginToolpath(&second));

@@ -104,11 +104,12 @@ inline mcToolpathInfo Header(bool metric, const std::wstring& output, int toolNu
     h.SetJob();
     h.SetOutputName(output);
     h.toolpathName = "Profile 1";
-    h.position = mcToolpathPosData();
-    h.position.SetUnits(metric);
-    h.position.m_safeZGap = 5 * k;
-    h.position.m_homeX = h.position.m_homeY = 0.0f;
-    h.position.m_homeZ = static_cast<float>(20 * k);
+    mcToolpathPosData pos;
+    pos.SetUnits(metric);
+    pos.m_safeZGap = 5 * k;
+    pos.m_homeX = pos.m_homeY = 0.0f;
+    pos.m_homeZ = static_cast<float>(20 * k);
+    h.position.Set(pos);
     h.tool.SetInMM(metric);
     h.tool.SetRateUnits(metric ? 1 : 4);
     h.tool.SetFeedRate(feed * k);
