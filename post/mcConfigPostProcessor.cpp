@@ -135,7 +135,7 @@ void mcConfigPostProcessor::BuildVariables()
 
 double mcConfigPostProcessor::ConvertRate(double rate) const
 {
-    return mcConvertRate(rate, m_header ? m_header->tool.rateUnits : 1, m_outputMetric);
+    return mcConvertRate(rate, m_header ? m_header->tool.GetRateUnits() : 1, m_outputMetric);
 }
 
 float mcConfigPostProcessor::ToOutputUnits(double length) const

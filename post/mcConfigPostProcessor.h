@@ -116,7 +116,6 @@ private:
     bool ReadStatement(utTokenFile& reader, std::vector<std::string>& tokens);
     void ShowReaderMessage(std::string_view heading, std::string_view message, const utTokenFile* reader);
     void ApplyWrapAxisText();
-    bool WriteMoveSection(Section section);
     double Wrapped(double value, int axis) const;
     double WithZOffset(double value) const;
     void NoteLastPosition();
@@ -172,5 +171,4 @@ private:
 };
 
 // The one process-wide list into which every output publishes its "pp*" entries.
-class utParameterList;
 utParameterList& mcGetPostVariableList();

@@ -128,12 +128,12 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
                                                    const std::wstring* path)
 {
     if (!header) return true;
-    const mcToolpathInfo::ToolData& tool = header->tool;
+    const mcToolData& tool = header->tool;
     const mcToolpathInfo::PositionData& pos = header->position;
-    m_numeric[nSpindleSpeed]->SetValue(MapSpindleSpeed(tool.spindleSpeed));
-    m_numeric[nPlungeRate]->SetValue(ConvertRate(tool.plungeRate));
-    m_numeric[nFeedRate]->SetValue(ConvertRate(tool.feedRate));
-    m_numeric[nCutRate]->SetValue(ConvertRate(tool.feedRate));
+    m_numeric[nSpindleSpeed]->SetValue(MapSpindleSpeed(tool.GetSpindleSpeed()));
+    m_numeric[nPlungeRate]->SetValue(ConvertRate(tool.GetPlungeRate()));
+    m_numeric[nFeedRate]->SetValue(ConvertRate(tool.GetFeedRate()));
+    m_numeric[nCutRate]->SetValue(ConvertRate(tool.GetFeedRate()));
     if (fileStart) m_numeric[nLineNumber]->SetValue(m_lineNumberStart);
     const double homeX = Wrapped(ToOutputUnits(pos.homeX), 1);
     const double homeY = Wrapped(ToOutputUnits(pos.homeY), 2);
@@ -156,16 +156,17 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
         m_numeric[lengths[i]]->SetValue(ToOutputUnits(header->materialMax[i] - header->materialMin[i]));
     }
     m_numeric[nWrapDiameter]->SetValue(ToOutputUnits(header->wrapDiameter));
-    m_numeric[nToolNumber]->SetValue(tool.toolNumber);
-    m_numeric[nPreviousToolNumber]->SetValue(tool.toolNumber);
-    m_string[sToolName]->SetText(tool.name);
-    m_string[sToolNotes]->SetTextWide(tool.notes);
+    m_numeric[nToolNumber]->SetValue(tool.GetToolNumber());
+    m_numeric[nPreviousToolNumber]->SetValue(tool.GetToolNumber());
+    m_string[sToolName]->SetText(tool.GetName() ? tool.GetName() : "");
+    m_string[sToolNotes]->SetTextWide(tool.GetNotes());
     m_string[sToolpathName]->SetText(header->toolpathName);
     m_string[sToolpathNotes]->SetText(header->toolpathNotes);
-    m_string[sZOrigin]->SetText(ZOriginText(header->origin.zOrigin));
-    m_string[sXYOrigin]->SetText(XYOriginText(header->origin.xyOrigin));
-    m_numeric[nXOriginPos]->SetValue(ToOutputUnits(header->origin.datumX));
-    m_numeric[nYOriginPos]->SetValue(ToOutputUnits(header->origin.datumY));
+    m_string[sZOrigin]->SetText(ZOriginText(header->material.GetZOriginMode()));
+    m_string[sXYOrigin]->SetText(XYOriginText(header->material.GetXYOriginMode()));
+    const gePoint2 datum = header->material.IsEmpty() ? gePoint2{0.0, 0.0} : header->material.GetXYOrigin();
+    m_numeric[nXOriginPos]->SetValue(ToOutputUnits(datum.x));
+    m_numeric[nYOriginPos]->SetValue(ToOutputUnits(datum.y));
 
     std::wstring fileName, baseName, extension, folder;
     if (path) {
@@ -202,7 +203,7 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
     list.SetInt(L"ppNumToolpathsOutput", m);
     list.SetString(Numbered(L"ppToolpathName_", m), utNarrowToWide(header->toolpathName));
     list.SetString(Numbered(L"ppToolpathNotes_", m), utNarrowToWide(header->toolpathNotes));
-    list.SetString(Numbered(L"ppToolpathToolName_", m), utNarrowToWide(tool.name));
+    list.SetString(Numbered(L"ppToolpathToolName_", m), utNarrowToWide(tool.GetName() ? tool.GetName() : ""));
     list.SetDouble(Numbered(L"ppToolpathToolNo_", m), m_numeric[nToolNumber]->GetValue());
     list.SetDouble(Numbered(L"ppToolpathPrevToolNo_", m), m_numeric[nPreviousToolNumber]->GetValue());
     list.SetDouble(Numbered(L"ppToolpathSpindleSpeed_", m), m_numeric[nSpindleSpeed]->GetValue());
@@ -214,8 +215,8 @@ bool mcConfigPostProcessor::PublishScriptVariables(mcToolpathInfo* header, bool 
         list.SetDouble(L"ppHomePositionZ", m_numeric[nZHome]->GetValue());
         list.SetDouble(L"ppHomePositionA", m_numeric[nAHome]->GetValue());
         list.SetDouble(L"ppSafeZ", m_numeric[nSafeZ]->GetValue());
-        list.SetString(L"ppMaterialZOrigin", utNarrowToWide(ZOriginText(header->origin.zOrigin)));
-        list.SetString(L"ppMaterialXYOrigin", utNarrowToWide(XYOriginText(header->origin.xyOrigin)));
+        list.SetString(L"ppMaterialZOrigin", utNarrowToWide(ZOriginText(header->material.GetZOriginMode())));
+        list.SetString(L"ppMaterialXYOrigin", utNarrowToWide(XYOriginText(header->material.GetXYOriginMode())));
         const std::pair<const wchar_t*, NumericVariable> values[] = {
             {L"ppMaterialXOriginPos", nXOriginPos}, {L"ppMaterialYOriginPos", nYOriginPos},
             {L"ppMaterialMinX", nXMin}, {L"ppMaterialMinY", nYMin}, {L"ppMaterialMinZ", nZMin},
@@ -240,6 +241,8 @@ bool mcConfigPostProcessor::BeginToolpath(mcToolpathInfo* header)
     m_header = header;
     PublishScriptVariables(header, false, nullptr);
     m_numeric[nPreviousToolNumber]->SetValue(t0);
+    // The list entry was published before the previous tool was known.
+    if (m_list) m_list->SetDouble(Numbered(L"ppToolpathPrevToolNo_", m_toolpathIndex + 1), t0);
     for (NumericVariable v : {nX, nY, nZ, nA, nSpindleSpeed, nCutRate, nToolNumber}) m_numeric[v]->MarkChanged();
     for (int v = nArcStartX; v <= nArcCentreJAbs; ++v) m_numeric[v]->MarkChanged();
     m_previousKind = 9;
@@ -300,7 +303,7 @@ bool mcConfigPostProcessor::OutputMove(const mcOutputMove& move, bool first)
     m_currentKind = move.kind;
     bool feedChanged = false;
     const double feedBefore = m_numeric[nFeedRate]->GetValue(feedChanged);
-    const double feed = m_header ? m_header->tool.feedRate : 0.0;
+    const double feed = m_header ? m_header->tool.GetFeedRate() : 0.0;
     bool changed = false, written = false, output = false, result = false;
     switch (move.kind) {
     case mcMoveRapid:
@@ -320,7 +323,7 @@ bool mcConfigPostProcessor::OutputMove(const mcOutputMove& move, bool first)
         result = WriteCcwArcMove(move, output);
         break;
     case mcMovePlunge:
-        SetRate(m_header ? m_header->tool.plungeRate : 0.0, changed, written);
+        SetRate(m_header ? m_header->tool.GetPlungeRate() : 0.0, changed, written);
         result = WritePlungeMove(move, output);
         break;
     case mcMoveRetract:
@@ -379,21 +382,16 @@ bool mcConfigPostProcessor::PositionChanged()
     return false;
 }
 
-bool mcConfigPostProcessor::WriteMoveSection(Section section)
-{
-    return WriteSection(section);
-}
-
 bool mcConfigPostProcessor::WriteRapidMove(const mcOutputMove& move, bool& output)
 {
     output = PositionChanged();
     if (!output) return true;
     if (m_previousKind != m_currentKind) {
         if ((m_previousKind == 7 || m_previousKind == 8) && m_sections[secInitialRapid])
-            return WriteMoveSection(secInitialRapid);
-        if (m_sections[secFirstRapid]) return WriteMoveSection(secFirstRapid);
+            return WriteSection(secInitialRapid);
+        if (m_sections[secFirstRapid]) return WriteSection(secFirstRapid);
     }
-    if (m_sections[secRapid]) return WriteMoveSection(secRapid);
+    if (m_sections[secRapid]) return WriteSection(secRapid);
     m_currentKind = mcMoveFeed;
     return WriteFeedMove(move, output);
 }
@@ -402,33 +400,33 @@ bool mcConfigPostProcessor::WriteFeedMove(const mcOutputMove&, bool& output)
 {
     output = PositionChanged();
     if (!output) return true;
-    if (m_previousKind != m_currentKind && m_sections[secFirstFeed]) return WriteMoveSection(secFirstFeed);
-    return WriteMoveSection(secFeed);
+    if (m_previousKind != m_currentKind && m_sections[secFirstFeed]) return WriteSection(secFirstFeed);
+    return WriteSection(secFeed);
 }
 
 bool mcConfigPostProcessor::WriteCwArcMove(const mcOutputMove&, bool& output)
 {
     output = PositionChanged();
     if (!output) return true;
-    if (m_previousKind != m_currentKind && m_sections[secFirstCwArc]) return WriteMoveSection(secFirstCwArc);
-    return WriteMoveSection(secCwArc);
+    if (m_previousKind != m_currentKind && m_sections[secFirstCwArc]) return WriteSection(secFirstCwArc);
+    return WriteSection(secCwArc);
 }
 
 bool mcConfigPostProcessor::WriteCcwArcMove(const mcOutputMove&, bool& output)
 {
     output = PositionChanged();
     if (!output) return true;
-    if (m_previousKind != m_currentKind && m_sections[secFirstCcwArc]) return WriteMoveSection(secFirstCcwArc);
-    return WriteMoveSection(secCcwArc);
+    if (m_previousKind != m_currentKind && m_sections[secFirstCcwArc]) return WriteSection(secFirstCcwArc);
+    return WriteSection(secCcwArc);
 }
 
 bool mcConfigPostProcessor::WritePlungeMove(const mcOutputMove& move, bool& output)
 {
     output = PositionChanged();
     if (!output) return true;
-    if (m_previousKind != m_currentKind && m_sections[secFirstPlunge]) return WriteMoveSection(secFirstPlunge);
-    if (m_sections[secPlunge]) return WriteMoveSection(secPlunge);
-    if (m_sections[secFirstFeed]) return WriteMoveSection(secFirstFeed);
+    if (m_previousKind != m_currentKind && m_sections[secFirstPlunge]) return WriteSection(secFirstPlunge);
+    if (m_sections[secPlunge]) return WriteSection(secPlunge);
+    if (m_sections[secFirstFeed]) return WriteSection(secFirstFeed);
     m_currentKind = mcMoveFeed;
     const bool result = WriteFeedMove(move, output);
     m_currentKind = mcMovePlunge;
@@ -439,7 +437,7 @@ bool mcConfigPostProcessor::WriteRetractMove(const mcOutputMove& move, bool& out
 {
     output = PositionChanged();
     if (!output) return true;
-    if (m_sections[secRetract]) return WriteMoveSection(secRetract);
+    if (m_sections[secRetract]) return WriteSection(secRetract);
     m_currentKind = mcMoveRapid;
     const bool result = WriteRapidMove(move, output);
     m_currentKind = mcMoveRetract;

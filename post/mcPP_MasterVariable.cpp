@@ -122,11 +122,13 @@ const char* mcPP_MasterNumericVariable::ParseFormat(std::string_view format)
     m_numberFormat = std::move(conversion);
     m_decimalComma = comma;
     m_scale = scaleValue;
+    m_textStale = !m_text.empty();
     return nullptr;
 }
 
 void mcPP_MasterNumericVariable::Format()
 {
+    m_textStale = false;
     double x = m_value * m_scale;
     if (x > 1e30 || x < -1e30) x = 0.0;
     char number[kTextSize];
@@ -159,7 +161,9 @@ void mcPP_MasterNumericVariable::MarkChanged()
 
 void mcPP_MasterNumericVariable::SetValue(double value)
 {
-    m_changed = value != m_value;
+    // A change not yet printed stays pending: set twice before printing, a value that ends where
+    // it started the second time must still print the first change.
+    if (value != m_value) m_changed = true;
     m_value = value;
     if (m_alwaysOutput && m_text.empty()) Format();
 }
@@ -167,14 +171,14 @@ void mcPP_MasterNumericVariable::SetValue(double value)
 const std::string& mcPP_MasterNumericVariable::GetFormattedText(bool& changed)
 {
     changed = m_changed;
-    if (m_changed) Format();
+    if (m_changed || m_textStale) Format();
     return m_text;
 }
 
 std::string_view mcPP_MasterNumericVariable::GetText(bool& changed, int)
 {
     changed = m_changed;
-    if (m_changed) Format();
+    if (m_changed || m_textStale) Format();
     m_changed = false;
     return m_text;
 }

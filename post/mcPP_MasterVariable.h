@@ -44,7 +44,7 @@ public:
     void MarkChanged() override;
     std::string_view GetText(bool& changed, int line) override;
 
-    // The changed flag becomes whether the value differs from the old one.
+    // A value that differs from the old one sets the changed flag; an unprinted change stays.
     void SetValue(double value);
     double GetValue() const { return m_value; }
     double GetValue(bool& changed) const
@@ -54,16 +54,26 @@ public:
     }
     // Formats when changed, without clearing the flag.
     const std::string& GetFormattedText(bool& changed);
-    void SetPrefix(std::string_view prefix) { m_prefix = prefix; }
+    void SetPrefix(std::string_view prefix)
+    {
+        m_prefix = prefix;
+        m_textStale = !m_text.empty();
+    }
     const std::string& GetPrefix() const { return m_prefix; }
     double GetScale() const { return m_scale; }
-    void SetScale(double scale) { m_scale = scale; }
+    void SetScale(double scale)
+    {
+        m_scale = scale;
+        m_textStale = !m_text.empty();
+    }
 
 private:
     void Format();
 
     double m_value = kUnsetValue;
     std::string m_text;
+    // The text no longer shows the value after a new prefix, scale or format.
+    bool m_textStale = false;
     std::string m_prefix;
     std::string m_numberFormat;  // a printf conversion ending in "f"
     bool m_decimalComma = false;

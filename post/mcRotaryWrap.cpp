@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/mcMaterialBlock.h"
 #include "toolpath/mcMovePoint.h"
 
 namespace {
@@ -25,8 +26,14 @@ void mcResetRotaryWrap()
     Settings() = WrapSettings();
 }
 
+bool mcSetRotaryWrap(int axis, const mcMaterialBlock& block, double diameter)
+{
+    return mcSetRotaryWrap(axis, block.GetThickness(), block.GetZOriginMode(), diameter);
+}
+
 bool mcSetRotaryWrap(int axis, double thickness, int zOrigin, double diameter)
 {
+    if (thickness < 0.0) thickness = 0.0;
     WrapSettings& s = Settings();
     if (diameter > 0.0) s.circumference = static_cast<float>(diameter * kPi);
     if (axis != mcWrapX && axis != mcWrapY) {
@@ -34,7 +41,6 @@ bool mcSetRotaryWrap(int axis, double thickness, int zOrigin, double diameter)
         return axis == mcWrapNone;
     }
     s.axis = axis;
-    if (thickness < 0.0) thickness = 0.0;
     if (diameter <= 0.0) s.circumference = static_cast<float>(2.0 * thickness * kPi);
     switch (zOrigin) {
     case 0: s.zOffset = static_cast<float>(thickness); break;
@@ -45,9 +51,9 @@ bool mcSetRotaryWrap(int axis, double thickness, int zOrigin, double diameter)
     return true;
 }
 
-bool mcUpdateRotaryWrap(double thickness, int zOrigin)
+bool mcUpdateRotaryWrap(const mcMaterialBlock& block)
 {
-    return mcSetRotaryWrap(Settings().axis, thickness, zOrigin, 0.0);
+    return mcSetRotaryWrap(Settings().axis, block, 0.0);
 }
 
 int mcGetRotaryWrapAxis() { return Settings().axis; }

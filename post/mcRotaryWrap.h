@@ -4,19 +4,22 @@
 // wraps its own output from its header and does not use them.
 #pragma once
 
+class mcMaterialBlock;
+
 enum mcWrapAxis { mcWrapNone = 0, mcWrapX = 1, mcWrapY = 2 };
 
 // Wrapping counts as active with a wrap axis and a circumference above this.
 constexpr float mcMinWrapCircumference = 0.00001f;
 
 void mcResetRotaryWrap();
-// axis 0 resets, 1 wraps X, 2 wraps Y; any other axis resets and answers false. thickness is the
-// material block's Z extent (0 without extents), zOrigin the block's Z origin (0 surface,
-// 1 centre, 2 table; another value leaves the Z offset as it was). A diameter of 0 or less takes
-// the material thickness as the cylinder's radius.
+// axis 0 resets, 1 wraps X, 2 wraps Y; any other axis resets and answers false. A diameter of 0
+// or less takes the material's thickness as the cylinder's radius; the block's Z origin places
+// the axis below Z = 0 (an unknown Z origin leaves the Z offset as it was).
+bool mcSetRotaryWrap(int axis, const mcMaterialBlock& block, double diameter);
+// The same from the block's thickness (0 without extents) and Z origin mode.
 bool mcSetRotaryWrap(int axis, double thickness, int zOrigin, double diameter);
 // mcSetRotaryWrap with the current axis and the thickness as radius.
-bool mcUpdateRotaryWrap(double thickness, int zOrigin);
+bool mcUpdateRotaryWrap(const mcMaterialBlock& block);
 
 int mcGetRotaryWrapAxis();
 float mcGetRotaryWrapCircumference();

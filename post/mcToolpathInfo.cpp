@@ -5,48 +5,56 @@
 #include "toolpath/mcToolpath.h"
 #include "util/utStringConv.h"
 
-bool mcToolpathInfo::SetFromToolpath(const mcToolpath* toolpath)
+bool mcToolpathInfo::SetTool(const mcTool* cutter)
 {
-    if (!toolpath)
-        return false;
-    toolpathName = utWideToNarrow(toolpath->GetName());
-    toolpathNotes = utWideToNarrow(toolpath->GetNotes());
+    if (!cutter) return false;
+    tool.CopyFrom(cutter->GetToolData(), cutter->GetToolData().IsInMM());
+    return true;
+}
+
+void mcToolpathInfo::SetJob()
+{
     const mcMaterialBlock& block = GetJobMaterialBlock();
     jobMetric = block.IsMetric();
-    const mcToolpathPosData& pos = toolpath->GetPosData();
-    position.safeZGap = pos.m_safeZGap;
-    position.startZGap = pos.m_startZGap;
-    position.homeX = pos.m_homeX;
-    position.homeY = pos.m_homeY;
-    position.homeZ = pos.m_homeZ;
-    position.homeA = pos.m_homeA;
-    position.safeZ = pos.GetSafeZ();
-    tool = ToolData();
-    if (const mcTool* t = toolpath->GetTool()) {
-        const mcToolData& d = t->GetToolData();
-        tool.metric = d.IsInMM();
-        tool.feedRate = d.GetFeedRate();
-        tool.plungeRate = d.GetPlungeRate();
-        tool.rateUnits = d.GetRateUnits();
-        tool.spindleSpeed = d.GetSpindleSpeed();
-        tool.toolNumber = d.GetToolNumber();
-        tool.name = d.GetName() ? d.GetName() : "";
-        tool.notes = d.GetNotes();
-    }
+    SetMaterial(block);
+}
+
+void mcToolpathInfo::SetMaterial(const mcMaterialBlock& block)
+{
     material = block;
-    if (!block.IsEmpty()) {
-        const geBox3& box = block.GetBox();
-        materialMin[0] = box.minX;
-        materialMin[1] = box.minY;
-        materialMin[2] = box.minZ;
-        materialMax[0] = box.maxX;
-        materialMax[1] = box.maxY;
-        materialMax[2] = box.maxZ;
-        const gePoint2 datum = block.GetXYOrigin();
-        origin.datumX = datum.x;
-        origin.datumY = datum.y;
+    if (block.IsEmpty()) {
+        for (int i = 0; i < 3; ++i) materialMin[i] = materialMax[i] = 0.0;
+        return;
     }
-    origin.zOrigin = block.GetZOriginMode();
-    origin.xyOrigin = block.GetXYOriginMode();
+    const geBox3& box = block.GetBox();
+    const double mins[3] = {box.minX, box.minY, box.minZ}, maxs[3] = {box.maxX, box.maxY, box.maxZ};
+    for (int i = 0; i < 3; ++i) {
+        materialMin[i] = mins[i];
+        materialMax[i] = maxs[i];
+    }
+}
+
+void mcToolpathInfo::PositionData::Set(const mcToolpathPosData& data)
+{
+    safeZGap = data.m_safeZGap;
+    startZGap = data.m_startZGap;
+    homeX = data.m_homeX;
+    homeY = data.m_homeY;
+    homeZ = data.m_homeZ;
+    homeA = data.m_homeA;
+    safeZ = data.GetSafeZ();
+}
+
+bool mcToolpathInfo::SetFromToolpath(const mcToolpath* toolpath)
+{
+    if (!toolpath) return false;
+    toolpathName = utWideToNarrow(toolpath->GetName());
+    toolpathNotes = utWideToNarrow(toolpath->GetNotes());
+    jobMetric = GetJobMaterialBlock().IsMetric();
+    position.Set(toolpath->GetPosData());
+    // Without a tool the old tool data stay. The toolpath engine's walks still run such toolpaths
+    // (their tests walk toolless ones), so this answers true for them for now.
+    SetTool(toolpath->GetTool());
+    SetMaterial(GetJobMaterialBlock());
     return true;
 }

@@ -75,12 +75,31 @@ TEST_F(Formatted, ChangedFlagDecidesPrinting)
     EXPECT_EQ(Print(x), "X11.000");
 }
 
+TEST_F(Formatted, TextFollowsAValueSetTwiceBeforePrinting)
+{
+    // Set again to the same value before printing: the change to 0 is still to be printed.
+    x.SetValue(-10.0);
+    EXPECT_EQ(Print(x), "-10.000");
+    x.SetValue(0.0);
+    x.SetValue(0.0);
+    EXPECT_EQ(Print(x), "0.000");
+    ASSERT_EQ(x.ParseFormat("[X|C|X|1.3]"), nullptr);
+    x.SetValue(5.0);
+    x.SetValue(5.0);
+    EXPECT_EQ(Print(x), "X5.000");
+    EXPECT_EQ(Print(x), "");
+    x.SetScale(-1.0);
+    x.MarkChanged();
+    EXPECT_EQ(Print(x), "X-5.000");
+}
+
 TEST_F(Formatted, NumbersIgnoreTheUsersLocale)
 {
-    const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!german) GTEST_SKIP() << "no German locale";
+    utScopedGermanLocale german;
+    if (!german.Active()) GTEST_SKIP() << "no German locale can be made on this machine";
+    ASSERT_EQ(std::localeconv()->decimal_point[0], ',');
     EXPECT_EQ(Printed("[X|A||1.3]", 1.5), "1.500");
-    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(Printed("[X|A||1,3]", 1.5), "1,500");
 }
 
 TEST_F(Formatted, BadFormatsAreRefusedAndChangeNothing)

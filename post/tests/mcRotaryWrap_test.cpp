@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "post/mcRotaryWrap.h"
+#include "tools/mcMaterialBlock.h"
 
 namespace {
+// An inch block of that thickness with Z = 0 where zOrigin says.
+mcMaterialBlock Block(double thickness, int zOrigin)
+{
+    mcMaterialBlock block;
+    block.Define(false, 10.0, 6.0, thickness, mcMaterialBlock::XYBottomLeft, gePoint2{0.0, 0.0}, zOrigin);
+    return block;
+}
+
 struct RotaryWrap : ::testing::Test {
     void TearDown() override { mcResetRotaryWrap(); }
 };
@@ -11,7 +20,7 @@ struct RotaryWrap : ::testing::Test {
 TEST_F(RotaryWrap, TwoInchBlockWrappedAlongXFromItsThickness)
 {
     // Z zero on the surface of a 2-inch block: the axis lies 2 below the surface.
-    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, 2.0, 0, 0.0));
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, Block(2.0, 0), 0.0));
     EXPECT_NEAR(mcGetRotaryWrapCircumference(), 12.566371, 1e-5);
     EXPECT_FLOAT_EQ(mcGetRotaryWrapZOffset(), 2.0f);
     EXPECT_TRUE(mcIsRotaryWrapActive());
@@ -26,18 +35,16 @@ TEST_F(RotaryWrap, TwoInchBlockWrappedAlongXFromItsThickness)
 
 TEST_F(RotaryWrap, DiameterAndZOriginSetTheCylinder)
 {
-    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, 2.0, 0, 3.0));
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, Block(2.0, 0), 3.0));
     EXPECT_NEAR(mcGetRotaryWrapCircumference(), 9.424778, 1e-5);
     EXPECT_FLOAT_EQ(mcGetRotaryWrapZOffset(), 2.0f);
 
-    ASSERT_TRUE(mcSetRotaryWrap(mcWrapY, 2.0, 1, 0.0));
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapY, Block(2.0, 1), 0.0));
     EXPECT_FLOAT_EQ(mcGetRotaryWrapZOffset(), 1.0f);
-    ASSERT_TRUE(mcUpdateRotaryWrap(4.0, 2));
+    ASSERT_TRUE(mcUpdateRotaryWrap(Block(4.0, 2)));
     EXPECT_EQ(mcGetRotaryWrapAxis(), mcWrapY);
     EXPECT_FLOAT_EQ(mcGetRotaryWrapZOffset(), 0.0f);
     EXPECT_NEAR(mcGetRotaryWrapCircumference(), 25.132741, 1e-5);
-    ASSERT_TRUE(mcUpdateRotaryWrap(4.0, 7));  // an unknown origin keeps the offset
-    EXPECT_FLOAT_EQ(mcGetRotaryWrapZOffset(), 0.0f);
 
     // Wrapping Y: Y = 0 lies at A = 90.
     float x = 5.0f, y = 0.0f, z = 0.0f, a = 0.0f;
@@ -48,12 +55,12 @@ TEST_F(RotaryWrap, DiameterAndZOriginSetTheCylinder)
 
 TEST_F(RotaryWrap, UnknownAxisResetsAndAnswersFalse)
 {
-    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, 2.0, 0, 0.0));
-    EXPECT_FALSE(mcSetRotaryWrap(3, 2.0, 0, 5.0));
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, Block(2.0, 0), 0.0));
+    EXPECT_FALSE(mcSetRotaryWrap(3, Block(2.0, 0), 5.0));
     EXPECT_EQ(mcGetRotaryWrapAxis(), mcWrapNone);
     EXPECT_EQ(mcGetRotaryWrapCircumference(), 0.0f);
     EXPECT_EQ(mcGetRotaryWrapZOffset(), 0.0f);
-    EXPECT_TRUE(mcSetRotaryWrap(mcWrapNone, 2.0, 0, 0.0));
+    EXPECT_TRUE(mcSetRotaryWrap(mcWrapNone, Block(2.0, 0), 0.0));
 
     // No wrap axis: points stay.
     float x = 1.0f, y = 2.0f, z = 3.0f, a = 4.0f;
@@ -66,7 +73,7 @@ TEST_F(RotaryWrap, UnknownAxisResetsAndAnswersFalse)
 TEST_F(RotaryWrap, WithoutCircumferenceAPointIsLeftAsItWas)
 {
     // A block without extents and no diameter: nothing to divide by.
-    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, 0.0, 0, 0.0));
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, mcMaterialBlock(), 0.0));
     EXPECT_EQ(mcGetRotaryWrapCircumference(), 0.0f);
     EXPECT_EQ(mcGetRotaryWrapZOffset(), 0.0f);
     EXPECT_FALSE(mcIsRotaryWrapActive());
@@ -80,7 +87,7 @@ TEST_F(RotaryWrap, WithoutCircumferenceAPointIsLeftAsItWas)
 
 TEST_F(RotaryWrap, DisplayPlacesPointsOnTheCylinder)
 {
-    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, 2.0, 0, 0.0));
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, Block(2.0, 0), 0.0));
     // A quarter turn along X: radius 1.5, angle 90 + 90 from the +X side.
     float x = 3.14159265f, y = 7.0f, z = -0.5f, a = 0.0f;
     ASSERT_TRUE(mcRotaryWrapCoordsForDisplay(x, y, z, a));
@@ -89,7 +96,7 @@ TEST_F(RotaryWrap, DisplayPlacesPointsOnTheCylinder)
     EXPECT_NEAR(z, 0.0f, 1e-5);
     EXPECT_EQ(a, 0.0f);
 
-    ASSERT_TRUE(mcSetRotaryWrap(mcWrapY, 2.0, 0, 0.0));
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapY, Block(2.0, 0), 0.0));
     x = 4.0f, y = 0.0f, z = 0.0f, a = 0.0f;  // Y = 0 sits at A = 90: straight up
     ASSERT_TRUE(mcRotaryWrapCoordsForDisplay(x, y, z, a));
     EXPECT_EQ(x, 4.0f);

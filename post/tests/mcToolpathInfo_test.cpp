@@ -31,14 +31,22 @@ TEST(ToolpathInfo, FillsFromTheToolpathItsToolAndTheJob)
     EXPECT_TRUE(info.jobMetric);
     EXPECT_EQ(info.position.GetSafeZ(), 5.0);
     EXPECT_EQ(info.position.homeX, 12.0f);
-    EXPECT_EQ(info.tool.feedRate, 1500.0);
+    EXPECT_EQ(info.tool.GetFeedRate(), 1500.0);
     EXPECT_EQ(info.materialMax[0] - info.materialMin[0], 600.0);
+
+    // Refilled from a toolpath without a tool: the old tool data stay.
+    mcToolpath bare(L"Bare", nullptr, pos, nullptr);
+    info.SetFromToolpath(&bare);
+    EXPECT_EQ(info.toolpathName, "Bare");
+    EXPECT_EQ(info.tool.GetFeedRate(), 1500.0);
     GetJobMaterialBlock() = saved;
 }
 
 TEST(ToolpathInfo, MovePointsWrapLikeCoordinates)
 {
-    ASSERT_TRUE(mcSetRotaryWrap(mcWrapY, 2.0, 2, 0.0));
+    mcMaterialBlock block;
+    ASSERT_TRUE(block.Define(false, 10.0, 6.0, 2.0, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZTable));
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapY, block, 0.0));
     mcMovePoint p{1.0f, 3.1416f, 0.5f, 0.0f};
     ASSERT_TRUE(mcRotaryWrapPoint(p));
     EXPECT_NEAR(p.a, 180.0f, 1e-3);

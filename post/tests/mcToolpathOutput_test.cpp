@@ -2,6 +2,8 @@
 
 #include "post/mcToolpathInfo.h"
 #include "post/mcToolpathOutput.h"
+#include "app/BramlexApp.h"
+#include "tools/mcEndMillTool.h"
 
 TEST(mcToolpathOutput, RatesConvertByTheToolsRateUnits)
 {
@@ -64,4 +66,37 @@ TEST(mcToolpathOutput, BaseAnswersNoFeatureAndKeepsTheHeaderItIsGiven)
     EXPECT_EQ(sink.GetHeader(), nullptr);
     EXPECT_TRUE(sink.GetDirectOutputCommand().empty());
     EXPECT_STREQ(sink.GetRuntimeClass()->m_lpszClassName, "mcToolpathOutput");
+}
+
+TEST(mcToolpathInfo, TakesTheToolsDataAndTheJobsBlock)
+{
+    mcToolData data;
+    data.SetInMM(false);
+    data.SetFeedRate(40.0);
+    data.SetRateUnits(4);
+    data.SetToolNumber(7);
+    data.SetName("1/4 in end mill");
+    mcEndMillTool tool(data);
+
+    mcToolpathInfo header;
+    ASSERT_TRUE(header.SetTool(&tool));
+    EXPECT_FALSE(header.tool.IsInMM());  // kept in the tool's own units
+    EXPECT_EQ(header.tool.GetFeedRate(), 40.0);
+    EXPECT_STREQ(header.tool.GetName(), "1/4 in end mill");
+    EXPECT_FALSE(header.SetTool(nullptr));
+    EXPECT_EQ(header.tool.GetToolNumber(), 7);
+
+    GetJobMaterialBlock().Define(true, 300, 200, 20, mcMaterialBlock::XYCentre, gePoint2{0.0, 0.0},
+                                 mcMaterialBlock::ZTable);
+    header.SetJob();
+    EXPECT_TRUE(header.jobMetric);
+    EXPECT_EQ(header.material.GetZOriginMode(), mcMaterialBlock::ZTable);
+    EXPECT_EQ(header.materialMax[0] - header.materialMin[0], 300.0);
+    EXPECT_EQ(header.materialMin[2], 0.0);
+    EXPECT_EQ(header.materialMax[2], 20.0);
+
+    // Copies are deep.
+    mcToolpathInfo copy = header;
+    copy.tool.SetName("other");
+    EXPECT_STREQ(header.tool.GetName(), "1/4 in end mill");
 }

@@ -1,0 +1,81 @@
++ G-code RS274-NGC arcs (inch) (*.ngc)
++ RS274/NGC G-code as LinuxCNC reads it. Written for Zentu; edit a copy to suit a machine.
++ Comments must not hold parentheses, so the texts printed into them turn ( and ) into [ and ].
+
+POST_NAME = "G-code RS274-NGC arcs (inch) (*.ngc)"
+FILE_EXTENSION = "ngc"
+UNITS = INCHES
+LINE_ENDING = "[10]"
+SUBSTITUTE = "([91])[93]"
+RAPID_PLUNGE_TO_STARTZ = "YES"
+
++ Positions print only when they change; rates whenever they change.
+VAR SPINDLE_SPEED = [S|A|S|1.0]
+VAR FEED_RATE = [F|C|F|1.2]
+VAR X_POSITION = [X|C|X|1.4]
+VAR Y_POSITION = [Y|C|Y|1.4]
+VAR Z_POSITION = [Z|C|Z|1.4]
+VAR ARC_CENTRE_I_INC_POSITION = [I|A|I|1.4]
+VAR ARC_CENTRE_J_INC_POSITION = [J|A|J|1.4]
+VAR X_HOME_POSITION = [XH|A|X|1.4]
+VAR Y_HOME_POSITION = [YH|A|Y|1.4]
+VAR Z_HOME_POSITION = [ZH|A|Z|1.4]
+VAR SAFE_Z_HEIGHT = [SAFEZ|A|Z|1.4]
+VAR TOOL_NUMBER = [T|A||1.0]
+VAR X_LENGTH = [XLENGTH|A||1.4]
+VAR Y_LENGTH = [YLENGTH|A||1.4]
+VAR Z_LENGTH = [ZLENGTH|A||1.4]
+
+begin HEADER
+"([TP_FILENAME])"
+"([POST_NAME])"
+"(Material X[XLENGTH] Y[YLENGTH] Z[ZLENGTH], Z zero on the [Z_ORIGIN])"
+"(Toolpath [TOOLPATH_NAME])"
+"(Tool [T]: [TOOLNAME])"
+"G20 G90 G94 G17 G40 G49 G80"
+"G91.1"
+"T[T] M6"
+"G0 [ZH]"
+"G0 [XH] [YH]"
+"[S] M3"
+
+begin TOOLCHANGE
+"G0 [SAFEZ]"
+"M5"
+"(Tool [T]: [TOOLNAME])"
+"T[T] M6"
+"[S] M3"
+
+begin NEW_SEGMENT
+"(Toolpath [TOOLPATH_NAME])"
+"[S] M3"
+
+begin INITIAL_RAPID_MOVE
+"G0 [X] [Y] [Z]"
+
+begin RAPID_MOVE
+"G0 [X] [Y] [Z]"
+
+begin FIRST_FEED_MOVE
+"G1 [X] [Y] [Z] [F]"
+
+begin FEED_MOVE
+"G1 [X] [Y] [Z] [F]"
+
+begin PLUNGE_MOVE
+"G1 [X] [Y] [Z] [F]"
+
+begin RETRACT_MOVE
+"G0 [X] [Y] [Z]"
+
+begin CW_ARC_MOVE
+"G2 [X] [Y] [Z] [I] [J] [F]"
+
+begin CCW_ARC_MOVE
+"G3 [X] [Y] [Z] [I] [J] [F]"
+
+begin FOOTER
+"G0 [ZH]"
+"G0 [XH] [YH]"
+"M5"
+"M30"
