@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "components/cmMeshModel.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
 #include "tools/mcDiamondDragTool.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcVBitTool.h"
 #include "toolpath/mcToolpathDepths.h"
+#include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcToolpathParameterData.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "toolpath/tests/ToolpathTestJob.h"
 
 namespace {
 mcToolData Data(double diameter, double stepdown, double stepover)
@@ -75,4 +81,80 @@ TEST(ToolpathBuildingBlocks, PassDepthsFromNoseConeStepdownOrOnePass)
     mcCalculatePassDepths(once, record, 10, &drag, true);
     ASSERT_EQ(once.GetCount(), 1);
     EXPECT_NEAR(once.GetPassDepth(0), 10, 1e-9);
+}
+
+namespace {
+// Flat at height 1 over 0..10 x 0..10 (cells of 1) with a hole at the corner (10, 10).
+cmMeshModel Plateau()
+{
+    cmMeshModel m;
+    m.m_columns = m.m_rows = 11;
+    m.m_cellWidth = m.m_cellHeight = 1;
+    m.m_originZ = -3;
+    m.m_heights.assign(121, 1.0f);
+    m.m_heights.back() = cmMeshModel::NoHeight;
+    return m;
+}
+
+vdContour* Line(gePoint2 a, gePoint2 b)
+{
+    auto* c = new vdContour(0.001);
+    c->MoveTo(a);
+    c->LineTo(b);
+    return c;
+}
+}  // namespace
+
+class Draping : public ToolpathTestJob {};
+
+TEST_F(Draping, LongSegmentsAreCutIntoEqualPartsAndHolesTakeSafeZ)
+{
+    const cmMeshModel model = Plateau();
+    const mcToolpathPosData pos;
+    for (const auto& [length, spans] : {std::pair{2.4, 2}, std::pair{2.5, 3}, std::pair{0.9, 1}}) {
+        std::unique_ptr<vdContour> src(Line({1, 1}, {1 + length, 1}));
+        std::unique_ptr<vdContour> d(mcProjectContourOntoMesh(src.get(), &model, 1.0, pos));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->GetSpanCount(), spans) << length;
+        EXPECT_DOUBLE_EQ(d->GetEndPoint().z, -2.0);  // height plus the model's Z origin
+    }
+    std::unique_ptr<vdContour> toHole(Line({9, 9}, {10, 10}));
+    std::unique_ptr<vdContour> d(mcProjectContourOntoMesh(toHole.get(), &model, 5.0, pos));
+    ASSERT_NE(d, nullptr);
+    EXPECT_DOUBLE_EQ(d->GetEndPoint().z, pos.GetSafeZ());
+    EXPECT_EQ(mcProjectContourOntoMesh(toHole.get(), &model, 0.0, pos), nullptr);
+    EXPECT_EQ(mcProjectContourOntoMesh(toHole.get(), nullptr, 1.0, pos), nullptr);
+
+    vdContourGroup group;
+    group.AddContour(Line({1, 1}, {4, 1}));
+    std::unique_ptr<vdContourGroup> g(mcProjectContourGroupOntoMesh(&group, &model, pos));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetFirstContour()->GetSpanCount(), 3);  // 3 / 1.2 rounds to 3 parts
+}
+
+TEST_F(Draping, ContourCopiesAndTheContourGroupToolpath)
+{
+    vdContourGroup group;
+    group.AddContour(Line({1, 1}, {4, 1}));
+    vdContourGroup* collected = nullptr;
+    mcAppendContourCopies(&group, &collected, false);
+    ASSERT_NE(collected, nullptr);
+    mcAppendContourCopies(&group, &collected, false);
+    EXPECT_EQ(collected->GetCount(), 2);
+    vdContourGroup empty;
+    mcAppendContourCopies(&empty, &collected, false);
+    EXPECT_EQ(collected->GetCount(), 2);
+
+    const cmMeshModel model = Plateau();
+    const mcEndMillTool mill(Data(6, 2, 3));
+    std::unique_ptr<mcContourGroupToolpath> tp(
+        mcCreateContourGroupToolpath(&group, L"T", &mill, -1.5, nullptr, mcToolpathPosData(), &collected, &model, true));
+    ASSERT_NE(tp, nullptr);
+    EXPECT_EQ(collected->GetCount(), 3);
+    ASSERT_EQ(tp->GetDepths().GetCount(), 1);
+    EXPECT_EQ(tp->GetDepths().GetStartDepth(), 1.5);
+    EXPECT_TRUE(tp->IsGrouped());
+    EXPECT_FALSE(tp->IsEmpty());
+    EXPECT_NE(tp->GetTool(), nullptr);
+    delete collected;
 }
