@@ -168,6 +168,10 @@ public:
     bool Reverse();
     bool SetStartSpan(const vdSpan* span);
     bool SetStartNearest(const gePoint2& point);
+    // Closed contours only: starts at span index at parameter t (t <= 0 its start, t >= 1 the next
+    // span's start, between: the span is split there and the second half starts). False for an
+    // index out of range or an open contour.
+    bool SetStartAt(int index, double t);
     bool SetStartAtLowestZ();
     bool SetStartNearestTo(const vdContour& other);
     // Links a closed island in with a line out (kind 14) and a line back (kind 15); the island is deleted.

@@ -391,6 +391,21 @@ bool vdContour::SetStartNearest(const gePoint2& point)
     return SetStartSpan(found);
 }
 
+bool vdContour::SetStartAt(int index, double t)
+{
+    vdSpan* span = GetSpan(index);
+    if (!span || !IsClosed())
+        return false;
+    if (t <= 0.0)
+        return SetStartSpan(span);
+    if (t >= 1.0) {
+        vdSpanPos pos = FindSpan(span);
+        ++pos;
+        return SetStartSpan(pos == m_spans.end() ? m_spans.front() : *pos);
+    }
+    return SplitSpanAt(span, t, true);
+}
+
 bool vdContour::SetStartAtLowestZ()
 {
     if (!IsClosed() || IsEmpty())

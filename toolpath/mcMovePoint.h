@@ -19,5 +19,14 @@ struct mcMovePoint {
         const double dx = static_cast<double>(x) - o.x, dy = static_cast<double>(y) - o.y;
         return dx * dx + dy * dy < tol * tol;
     }
+    // The same with the XYZ distance.
+    bool IsNear3D(const mcMovePoint& o, double tol) const
+    {
+        if (std::fabs(static_cast<double>(a) - o.a) > 0.001)
+            return false;
+        const double dx = static_cast<double>(x) - o.x, dy = static_cast<double>(y) - o.y,
+                     dz = static_cast<double>(z) - o.z;
+        return dx * dx + dy * dy + dz * dz < tol * tol;
+    }
     bool operator==(const mcMovePoint&) const = default;
 };

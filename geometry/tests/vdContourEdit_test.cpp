@@ -257,3 +257,33 @@ TEST(vdContourEdit, RemoveAndInsert)
     EXPECT_TRUE(c->IsEmpty());
     EXPECT_FALSE(c->DeleteLastSpan());
 }
+
+TEST(vdContourEdit, SetStartAtTakesASpanItsSuccessorOrASplitPoint)
+{
+    struct Case {
+        int index;
+        double t;
+        bool ok;
+        int spans;
+        gePoint2 start;
+    };
+    const Case cases[] = {
+        {1, 0.0, true, 4, {4, 0}},     // at the span's start
+        {1, -2.0, true, 4, {4, 0}},
+        {3, 1.0, true, 4, {0, 0}},     // the next span wraps to the first
+        {1, 0.25, true, 5, {4, 1}},    // split: the second half starts
+        {4, 0.5, false, 4, {0, 0}},
+        {-1, 0.5, false, 4, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        ContourPtr sq = Square(0, 0, 4);
+        EXPECT_EQ(sq->SetStartAt(c.index, c.t), c.ok) << c.index << " " << c.t;
+        EXPECT_EQ(sq->GetSpanCount(), c.spans) << c.index << " " << c.t;
+        EXPECT_NEAR(sq->GetStartPoint().x, c.start.x, 1e-12);
+        EXPECT_NEAR(sq->GetStartPoint().y, c.start.y, 1e-12);
+        EXPECT_TRUE(sq->IsClosed());
+    }
+    ContourPtr open = Poly({{0, 0}, {4, 0}, {4, 4}});
+    EXPECT_FALSE(open->SetStartAt(1, 0.5));
+    EXPECT_EQ(open->GetSpanCount(), 2);
+}
