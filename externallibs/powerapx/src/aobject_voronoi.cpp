@@ -118,6 +118,7 @@ SideOffsets::SideOffsets(VoronoiState& state, ApxCurveSet& set, double t, std::v
     m_nodeMark.assign(static_cast<size_t>(m_kit.NodeCount()), 0);
     m_edgeWall.assign(static_cast<size_t>(m_kit.EdgeCount()), 0);
     m_onPath.assign(static_cast<size_t>(m_kit.NodeCount()), 0);
+    m_edgeNumber.assign(static_cast<size_t>(m_kit.EdgeCount()), -1);
     // Enough for every walk of a sound diagram many times over; a walk past it gives up the run.
     m_budget = 64L * (m_kit.EdgeCount() + 16);
 }
@@ -338,11 +339,113 @@ bool SideOffsets::Run() {
             MarkStructure(rec.node);
         }
     }
+    if (m_set.twoSided) AddPointRegionWalls();
     m_state.candidates.clear();
     m_state.structure.clear();
     m_state.kit.FreeOffsets();
     m_flat.clear();
     return !Exhausted();
+}
+
+void SideOffsets::NumberPointRegions(int node) {
+    if (--m_budget < 0 || node < 0 || m_onPath[node]) return;
+    m_onPath[node] = 1;
+    const VNode n(&m_kit, node);
+    const int first = n.getEdge();
+    int e = first;
+    for (int guard = 0; e >= 0 && guard <= m_kit.EdgeCount(); ++guard) {
+        const VEdge edge(&m_kit, e);
+        const int far = edge.getOtherNode(n);
+        if (far >= 0 && !edge.isDeleted() && !m_nodeMark[far] && !m_onPath[far]) {
+            const int point = VNode(&m_kit, far).inputPoint();
+            int number = m_lastNumber;
+            if (point < 0) {
+                NumberPointRegions(far);
+            } else if (!m_points.empty() && m_points.back().site == point) {
+                number = -1;
+            } else {
+                number = ++m_lastNumber;
+                m_points.push_back({number, point, VSite(&m_kit, point, PNT).getPoint()});
+            }
+            if (m_edgeNumber[e] == -1) m_numbered.push_back(e);
+            m_edgeNumber[e] = number;
+        }
+        e = edge.getNextEdge(n);
+        if (e == first) break;
+    }
+    m_onPath[node] = 0;
+}
+
+void SideOffsets::AddCircleWalls(int e, int o, Pt x) {
+    if (--m_budget < 0 || e < 0 || o < 0 || m_points.empty()) return;
+    const int number = m_edgeNumber[e];
+    if (number == -1 || number < m_points.front().number) return;
+    const VEdge edge(&m_kit, e);
+    const VNode on(&m_kit, o);
+    const int other = edge.getOtherNode(on);
+    if (other < 0) return;
+    const Pt op = on.getPoint(), fp = VNode(&m_kit, other).getPoint();
+    const double t = std::fabs(m_t), t2 = t * t;
+    bool kept = false;
+    Pt crossing;
+    double nearest = 0.0;
+    while (!m_points.empty() && number >= m_points.front().number) {
+        const Pt v = m_points.front().pos;
+        const double dIn = Len2(op - v), dOut = Len2(fp - v);
+        if (dIn < t2 && dOut > t2) {
+            const Pt k = CircleCrossing(fp, op, v, t);
+            if (Len2(k - x) > 1e-24 && (!kept || Len2(k - op) < nearest)) {
+                kept = true;
+                crossing = k;
+                nearest = Len2(k - op);
+            }
+        } else if (dOut >= t2) {
+            if (!m_edgeWall[e]) AddWall(e, x, op);
+            m_edgeWall[e] = 1;
+            m_nodeMark[o] = 1;
+            m_nodeMark[other] = 1;
+            const int first = on.getEdge();
+            int f = first;
+            for (int guard = 0; f >= 0 && guard <= m_kit.EdgeCount(); ++guard) {
+                const VEdge next(&m_kit, f);
+                const int far = next.getOtherNode(on);
+                if (far >= 0 && !next.isDeleted() && !m_nodeMark[far]) AddCircleWalls(f, far, op);
+                f = next.getNextEdge(on);
+                if (f == first) break;
+            }
+            return;
+        }
+        m_points.pop_front();
+    }
+    if (kept && !m_edgeWall[e]) AddWall(e, x, crossing);
+}
+
+void SideOffsets::AddPointRegionWalls() {
+    const size_t count = m_state.structure.size();
+    for (size_t i = 0; i < count; ++i) {
+        const NodeRecord rec = m_state.structure[i];
+        for (int e : m_numbered) m_edgeNumber[e] = -1;
+        m_numbered.clear();
+        m_points.clear();
+        m_lastNumber = 0;
+        NumberPointRegions(rec.node);
+        if (rec.elem >= 0) {
+            AddCircleWalls(m_flat[rec.elem].edge, rec.node, KitPoint(m_kit, m_flat[rec.elem].point));
+            continue;
+        }
+        const VNode n(&m_kit, rec.node);
+        const int first = n.getEdge();
+        int e = first;
+        for (int guard = 0; e >= 0 && guard <= m_kit.EdgeCount(); ++guard) {
+            const VEdge edge(&m_kit, e);
+            AddCircleWalls(e, edge.getOtherNode(n), n.getPoint());
+            e = edge.getNextEdge(n);
+            if (e == first) break;
+        }
+    }
+    for (int e : m_numbered) m_edgeNumber[e] = -1;
+    m_numbered.clear();
+    m_points.clear();
 }
 
 void AddEndCaps(VoronoiState& state, ApxCurveSet& set) {

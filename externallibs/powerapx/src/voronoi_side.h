@@ -72,6 +72,17 @@ public:
     // from it, which also becomes its end point for this side.
     void FindOffsetEnd(ApxCurve& curve, int curveId);
 
+    // Numbers, depth first from node through unmarked nodes, the input points reached in the
+    // order met; every edge passed gets the number of the last point met before it (-1 where the
+    // same point was met twice running).
+    void NumberPointRegions(int node);
+    // Walls from x along edge e into node o while o's side of e stays outside the circles of
+    // radius |t| about the numbered points the edge has seen; where it enters one, the wall ends
+    // on the circle.
+    void AddCircleWalls(int e, int o, Pt x);
+    // Point regions and circle walls for every structure node (two-sided runs only).
+    void AddPointRegionWalls();
+
     bool IsMarked(int node) const { return m_nodeMark[node] != 0; }
     bool IsWall(int edge) const { return m_edgeWall[edge] != 0; }
     bool Exhausted() const { return m_budget < 0; }
@@ -95,6 +106,15 @@ private:
     std::vector<unsigned char> m_nodeMark;
     std::vector<unsigned char> m_edgeWall;
     std::vector<unsigned char> m_onPath;
+    std::vector<int> m_edgeNumber;
+    std::vector<int> m_numbered;  // the edges that carry a number in the current numbering
+    struct NumberedPoint {
+        int number;
+        int site;
+        Pt pos;
+    };
+    std::list<NumberedPoint> m_points;
+    int m_lastNumber = 0;
     long m_budget;
 };
 

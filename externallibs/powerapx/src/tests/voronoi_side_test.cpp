@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <list>
@@ -273,14 +274,19 @@ TEST(VoronoiSide, NestedCurvesWithOverlappingBandsKeepTheirNodesApart) {
             const Pt p = World(a, n.pos);
             EXPECT_LT(std::fabs(SignedDist(p, own)), std::fabs(SignedDist(p, other))) << i;
         }
-        // The gap side of each band is the wall, as far from one curve as from the other.
+        // The gap side of each band is the wall, as far from one curve as from the other, plus
+        // (two-sided) the walls into the corners, which lie nearer to the curve's own side.
         const Boundary& gapSide = curves[i]->leftBoundary;
         ASSERT_FALSE(gapSide.empty());
+        int middle = 0;
         for (const BoundaryPiece& p : gapSide)
             for (Pt q : {World(a, p.start), World(a, p.end)}) {
-                EXPECT_NEAR(std::fabs(SignedDist(q, own)), std::fabs(SignedDist(q, other)), 1e-6);
-                EXPECT_LE(std::fabs(SignedDist(q, own)), 1.5);
+                const double dOwn = std::fabs(SignedDist(q, own)), dOther = std::fabs(SignedDist(q, other));
+                if (std::fabs(dOwn - dOther) < 1e-6) ++middle;
+                EXPECT_LE(dOwn, dOther + 1e-6);
+                EXPECT_LE(dOwn, 1.5);
             }
+        EXPECT_GT(middle, 0);
     }
 }
 
@@ -399,3 +405,47 @@ TEST(VoronoiSide, AccessorsReportBadIndicesThroughLiveAssertions) {
 }
 
 }  // namespace
+
+// In a two-sided run the structure nodes also number the input points their unmarked
+// surroundings reach, and the diagram's edges between those points and the band edges become
+// walls that stop on the circle of the band width about each point. A one-sided run has none of
+// them; every one of them lies within the width of the input.
+TEST(VoronoiSide, TwoSidedRunsAddCircleWallsAboutInputPoints) {
+    const std::vector<std::vector<Pt>> shapes{Rect(0, 0, 10, 10), Rect(2, 2, 8, 8, false)};
+    auto run = [&](bool twoSided) {
+        ApxCurveSet set;
+        for (const auto& s : shapes) set.curves.push_back(Curve(s, true));
+        set.left = 1.5;
+        set.right = -1.5;
+        set.twoSided = twoSided;
+        VoronoiState state;
+        EXPECT_TRUE(ComputeInputDiagram(state, set));
+        EXPECT_TRUE(ComputeBandOffsets(state, set));
+        return state.offsets;
+    };
+    const auto one = run(false), two = run(true);
+    auto same = [](const OffsetElement& a, const OffsetElement& b) {
+        return Len2(a.start - b.start) < 1e-20 && Len2(a.end - b.end) < 1e-20 && a.kind == b.kind;
+    };
+    int extra = 0, circleWalls = 0;
+    for (const OffsetElement& el : two) {
+        if (std::any_of(one.begin(), one.end(), [&](const OffsetElement& o) { return same(o, el); })) continue;
+        ++extra;
+        // A spoke from the band edge towards a corner (no second curve), or a wall along the
+        // diagram inside one curve's corner; both stop on the circle of the width about the
+        // corner, never beyond the width.
+        EXPECT_EQ(el.kind, 0);
+        ASSERT_GE(el.id1, 1);
+        if (el.id2 == el.id1)
+            ++circleWalls;
+        else
+            EXPECT_EQ(el.id2, -1);
+        const auto& own = shapes[el.id1 - 1];
+        EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](Pt v) { return std::fabs(Len(el.end - v) - 1.5) < 1e-9; }));
+        for (Pt q : {el.start, el.end}) EXPECT_LE(std::fabs(SignedDist(q, own)), 1.5 + 1e-9);
+    }
+    EXPECT_EQ(two.size(), one.size() + static_cast<size_t>(extra));
+    // The gap between the curves lies within the width: from its nodes the walls reach into the
+    // outer curve's four corners.
+    EXPECT_EQ(circleWalls, 4);
+}
