@@ -52,6 +52,7 @@ MainFrame::MainFrame()
     Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
     GetBramlexApp().SetJobFrame(this);
     GetBramlexApp().SetWorkingObserver(this);
+    BindCommands();
     SwitchPanes(true);
 }
 
@@ -206,6 +207,37 @@ bool MainFrame::LoadPaneLayout()
     GetPane(DrawingPane).Show();
     m_manager.Update();
     return true;
+}
+
+bool MainFrame::IsCommandEnabled(int id) const
+{
+    switch (id) {
+    case CmdClose:
+    case CmdSave: return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc();
+    case BramlexApp::CmdStartupLayout: return true;
+    default: return false;
+    }
+}
+
+void MainFrame::BindCommands()
+{
+    // The layout follows whether a job is open.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SwitchPanes(!GetBramlexApp().HasOpenCadDoc()); },
+         BramlexApp::CmdStartupLayout);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (IsCommandEnabled(CmdClose) && GetBramlexApp().QuerySaveActiveDoc(true))
+                 SwitchPanes(!GetBramlexApp().HasOpenCadDoc());
+         },
+         CmdClose);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (IsCommandEnabled(CmdSave))
+                 GetBramlexApp().GetActiveCadDoc()->SaveFile();
+         },
+         CmdSave);
+    for (int id : {CmdClose, CmdSave})
+        Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(id)); }, id);
 }
 
 void MainFrame::PostCommand(int id)

@@ -53,7 +53,13 @@ public:
     void OnWorkingStarted() override { EnablePanes(false); }
     void OnWorkingEnded() override { EnablePanes(true); }
 
+    static constexpr int CmdClose = 57602;
+    static constexpr int CmdSave = 57603;
+    // Whether a command of the frame is enabled now (its update rule).
+    bool IsCommandEnabled(int id) const;
+
 private:
+    void BindCommands();
     void CreatePanes();
     wxWindow* MakeStartupPanel();
     wxWindow* MakeToolboxPanel(int pane);

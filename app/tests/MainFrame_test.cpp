@@ -97,3 +97,52 @@ TEST_F(MainFrameTest, WorkingDisablesThePanesButNotTheStatusBarAndCloseIsIgnored
     m_frame->SetCursorPositionText(true, 1.5, 2, 0, false);
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), "X:  1.5000 Y:  2.0000 ");
 }
+
+namespace {
+class FakeJob : public BramlexDocument {
+public:
+    bool IsModified() const override { return modified; }
+    void SetModifiedFlag(bool on) override { modified = on; }
+    std::wstring GetTitle() const override { return L"door sign"; }
+    bool SaveFile() override
+    {
+        ++saves;
+        modified = false;
+        return true;
+    }
+    void OnCloseDocument() override { closed = true; }
+    bool modified = false;
+    bool closed = false;
+    int saves = 0;
+};
+
+void Dispatch(MainFrame* frame, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    frame->ProcessWindowEvent(event);
+}
+}  // namespace
+
+TEST_F(MainFrameTest, SaveAndCloseFollowTheOpenJobAndClosingReturnsToTheStartUpLayout)
+{
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdSave));
+    EXPECT_FALSE(m_frame->IsCommandEnabled(57600));  // bound by the drawing document
+
+    FakeJob job;
+    GetBramlexApp().AddOpenDocument(&job);
+    Dispatch(m_frame, BramlexApp::CmdStartupLayout);
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+    EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdSave));
+    SetAppWorking(true);
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
+    SetAppWorking(false);
+
+    job.modified = true;
+    Dispatch(m_frame, MainFrame::CmdSave);
+    EXPECT_EQ(job.saves, 1);
+    Dispatch(m_frame, MainFrame::CmdClose);  // not modified now: no question
+    EXPECT_TRUE(job.closed);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    EXPECT_TRUE(m_frame->IsStartupLayout());
+}
