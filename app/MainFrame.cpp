@@ -112,6 +112,9 @@ wxWindow* MainFrame::MakeStartupPanel()
         // Command ids stay event ids: the buttons themselves get ordinary window ids.
         auto* button = new wxButton(panel, wxID_ANY, Text(command), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBU_LEFT);
         button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { PostCommand(command); });
+        // Shown disabled until the command has a handler.
+        button->Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(command)); });
+        button->Enable(IsCommandEnabled(command));
         sizer->Add(button, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
     }
     panel->SetSizer(sizer);

@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/statusbr.h>
 
 #include "app/BramlexFrameLayout.h"
@@ -128,6 +129,13 @@ TEST_F(MainFrameTest, SaveAndCloseFollowTheOpenJobAndClosingReturnsToTheStartUpL
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdSave));
     EXPECT_FALSE(m_frame->IsCommandEnabled(57600));  // bound by the drawing document
+    int buttons = 0;
+    for (wxWindow* child : m_frame->GetPane(MainFrame::StartupPane).window->GetChildren())
+        if (auto* button = dynamic_cast<wxButton*>(child)) {
+            ++buttons;
+            EXPECT_FALSE(button->IsEnabled());  // never a click that does nothing
+        }
+    EXPECT_EQ(buttons, 2);
 
     FakeJob job;
     GetBramlexApp().AddOpenDocument(&job);
