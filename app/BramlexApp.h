@@ -175,6 +175,8 @@ public:
     // Asked when the main window closes: true when no job remains open.
     bool SaveAllModified();
     void SetJobFrame(BramlexJobFrame* frame) { m_jobFrame = frame; }
+    BramlexJobFrame* GetJobFrame() const { return m_jobFrame; }
+    BramlexWorkingObserver* GetWorkingObserver() const { return m_workingObserver; }
 
     // The post-processor scanner's filter, called on the scanner's thread for each definition
     // it reads: one that wraps the X or the Y axis round a rotary axis (features 5 and 6) is

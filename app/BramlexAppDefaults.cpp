@@ -1,6 +1,7 @@
 #include "app/BramlexAppDefaults.h"
 
 #include "app/BramlexApp.h"
+#include "toolpath/mcDefaultTolerance.h"
 #include "util/utProfile.h"
 
 namespace {
@@ -97,6 +98,25 @@ int GetToolpathGeometryFixingTimeout() { return GetBramlexApp().GetToolpathGeome
 void SetToolpathGeometryFixingTimeout(int seconds) { GetBramlexApp().SetToolpathGeometryFixingTimeout(seconds); }
 bool GetPrintShadedBackground() { return g_options.printShaded; }
 void SetPrintShadedBackground(bool on) { WriteBool(L"PrintShadedBackground", g_options.printShaded, on); }
+namespace {
+double GetTolerance(int kind)
+{
+    return mcGetDefaultTolerance(GetBramlexApp().IsJobMetric(), kind);
+}
+
+void SetTolerance(double value, int kind)
+{
+    mcSetDefaultTolerance(value, GetBramlexApp().IsJobMetric(), true, kind);
+}
+}  // namespace
+
+double GetDefaultTolerance2d() { return GetTolerance(mcTolerance2d); }
+void SetDefaultTolerance2d(double value) { SetTolerance(value, mcTolerance2d); }
+double GetDefaultTolerance3d() { return GetTolerance(mcTolerance3d); }
+void SetDefaultTolerance3d(double value) { SetTolerance(value, mcTolerance3d); }
+double GetDefaultToleranceTessak() { return GetTolerance(mcToleranceVCarve); }
+void SetDefaultToleranceTessak(double value) { SetTolerance(value, mcToleranceVCarve); }
+
 bool GetRecalcFeedratesWhenChangeUnits() { return g_options.recalcFeedrates; }
 
 void SetBackgroundColourHook(BramlexBackgroundHook hook)
@@ -138,8 +158,7 @@ void ResetAppDefaults()
     Set2dToolpathPreviewSolidColour(kPreviewColour);
     SetToolpathOpsVisibleWithPreview(false);
     SetToolpathGeometryFixingTimeout(BramlexApp::DefaultGeometryFixingTimeout);
-    // The three default toolpath tolerances are reset by the toolpath engine's
-    // mcResetDefaultTolerances, called here once it is part of the program.
+    mcResetDefaultTolerances();
     Set3dViewUseShadedBackground(true);
     Set3dViewTopShadedBackgroundColour(kTopColour);
     Set3dViewBottomShadedBackgroundColour(kBottomColour);

@@ -34,6 +34,14 @@ void SetToolpathGeometryFixingTimeout(int seconds);
 // Off at every start, whatever was stored.
 bool GetPrintShadedBackground();
 void SetPrintShadedBackground(bool on);
+// The default toolpath tolerances in the open job's units (millimetres in a metric job); the
+// setters limit the value to the allowed range and write it to the settings at once.
+double GetDefaultTolerance2d();
+void SetDefaultTolerance2d(double value);
+double GetDefaultTolerance3d();
+void SetDefaultTolerance3d(double value);
+double GetDefaultToleranceTessak();
+void SetDefaultToleranceTessak(double value);
 // In memory only (the tool database dialog reads it).
 bool GetRecalcFeedratesWhenChangeUnits();
 
@@ -45,5 +53,6 @@ void SetBackgroundColourHook(BramlexBackgroundHook hook);
 // Start-up: reads every stored option, the value in memory as default ("3dViewDrawOrigin" with
 // default off); the shaded background, its colours and the origin are written back at once.
 void LoadAppDefaults();
-// Puts every option back to its default and writes it ("PrintShadedBackground" is left alone).
+// Puts every option and the default toolpath tolerances back to their defaults and writes them
+// ("PrintShadedBackground" is left alone).
 void ResetAppDefaults();

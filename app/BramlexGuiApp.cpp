@@ -10,6 +10,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexImageLibrary.h"
 #include "app/BramlexPlainFrame.h"
+#include "app/MainFrame.h"
 #include "app/BramlexWxFocusKeeper.h"
 #include "app/CMySplashWnd.h"
 #include "util/controls/utProgressWiring.h"
@@ -100,6 +101,7 @@ bool BramlexGuiApp::OnInit()
     // Every box from here on is a real window.
     utInstallWxMessagePresenter();
     wxInitAllImageHandlers();
+    SetMainFrameFactory([] { return new MainFrame; });
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(utWidePath(std::string(argv[i].utf8_str())));

@@ -64,9 +64,14 @@ void BramlexOptions::FillPropertyGrid()
             case BramlexOptionsModel::Kind::Bool: property = new wxBoolProperty(Text(item.caption), ItemName(i)); break;
             case BramlexOptionsModel::Kind::Colour: property = new wxColourProperty(Text(item.caption), ItemName(i)); break;
             case BramlexOptionsModel::Kind::Number: property = new wxIntProperty(Text(item.caption), ItemName(i)); break;
+            case BramlexOptionsModel::Kind::Real:
+                property = new wxFloatProperty(Text(item.caption), ItemName(i));
+                property->SetAttribute(wxPG_FLOAT_PRECISION, 4);
+                break;
             }
             m_grid->AppendIn(parent, property);
-            property->SetHelpString(Text(item.description));
+            if (item.description != 0)
+                property->SetHelpString(Text(item.description));
         }
         parent->SetExpanded(true);
     }
@@ -85,6 +90,8 @@ void BramlexOptions::RefreshGrid()
                     property->SetValue(wxVariant(m_model.*field));
                 else if constexpr (std::is_same_v<T, int>)
                     property->SetValue(wxVariant(static_cast<long>(m_model.*field)));
+                else if constexpr (std::is_same_v<T, double>)
+                    property->SetValue(wxVariant(m_model.*field));
                 else {
                     wxVariant value;
                     value << ToColour(m_model.*field);
@@ -111,6 +118,8 @@ void BramlexOptions::OnChanged(wxPropertyGridEvent& event)
                     m_model.*field = value.GetBool();
                 else if constexpr (std::is_same_v<T, int>)
                     m_model.*field = static_cast<int>(value.GetLong());
+                else if constexpr (std::is_same_v<T, double>)
+                    m_model.*field = value.GetDouble();
                 else {
                     wxColour colour;
                     colour << value;

@@ -18,6 +18,9 @@ void BramlexOptionsModel::ReadOptions()
     previewColour = Get2dToolpathPreviewSolidColour();
     opsVisibleWithPreview = GetToolpathOpsVisibleWithPreview();
     timeout = GetToolpathGeometryFixingTimeout();
+    tolerance2d = GetDefaultTolerance2d();
+    tolerance3d = GetDefaultTolerance3d();
+    toleranceTessak = GetDefaultToleranceTessak();
 }
 
 void BramlexOptionsModel::ApplyOptions() const
@@ -36,6 +39,9 @@ void BramlexOptionsModel::ApplyOptions() const
     Set2dToolpathPreviewSolidColour(previewColour);
     SetToolpathOpsVisibleWithPreview(opsVisibleWithPreview);
     SetToolpathGeometryFixingTimeout(timeout);
+    SetDefaultTolerance2d(tolerance2d);
+    SetDefaultTolerance3d(tolerance3d);
+    SetDefaultToleranceTessak(toleranceTessak);
 }
 
 void BramlexOptionsModel::Reset()
@@ -62,6 +68,8 @@ const std::vector<BramlexOptionsModel::Item>& BramlexOptionsModel::Items()
         {738, 752, Kind::Colour, 753, &M::previewColour},
         {738, 754, Kind::Bool, 755, &M::createPreviews},
         {738, 756, Kind::Number, 757, &M::timeout},
+        {738, 760, Kind::Real, 0, &M::tolerance2d},
+        {738, 762, Kind::Real, 0, &M::toleranceTessak},
     };
     return items;
 }

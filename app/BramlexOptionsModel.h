@@ -17,13 +17,15 @@ public:
     // ResetAppDefaults (written at once), then the fields read again.
     void Reset();
 
-    enum class Kind { Bool, Colour, Number };
+    enum class Kind { Bool, Colour, Number, Real };
     struct Item {
         unsigned category;     // string id
         unsigned caption;      // string id
         Kind kind;
-        unsigned description;  // string id
-        std::variant<bool BramlexOptionsModel::*, unsigned BramlexOptionsModel::*, int BramlexOptionsModel::*> field;
+        unsigned description;  // string id, 0 for none
+        std::variant<bool BramlexOptionsModel::*, unsigned BramlexOptionsModel::*, int BramlexOptionsModel::*,
+                     double BramlexOptionsModel::*>
+            field;
     };
     // The grid's items in order, each bound to a field of this model.
     static const std::vector<Item>& Items();
@@ -46,4 +48,8 @@ public:
     unsigned previewColour = 0;
     bool opsVisibleWithPreview = false;
     int timeout = 60;
+    // The default toolpath tolerances in the job's units; the 3D one has no grid item.
+    double tolerance2d = 0;
+    double tolerance3d = 0;
+    double toleranceTessak = 0;
 };

@@ -276,13 +276,13 @@ bool BramlexStartup::LoadSnapSettings()
 
 bool BramlexStartup::LoadJobMaterialBlock()
 {
-    // Bound when the material block's settings reader lands: "NewFileMaterialBlock".
+    GetBramlexApp().LoadNewJobMaterialBlock();
     return true;
 }
 
 bool BramlexStartup::CreateDefaultMachine()
 {
-    // Bound when BramlexApp::CreateDefaultMachine lands.
+    GetBramlexApp().CreateDefaultMachine();
     return true;
 }
 

@@ -1,6 +1,10 @@
 #include "app/BramlexAppDefaults.h"
 
+#include <clocale>
+
 #include <gtest/gtest.h>
+
+#include "app/BramlexApp.h"
 
 #include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
@@ -101,4 +105,27 @@ TEST_F(AppDefaultsTest, SettersWriteAtOnceAndResetWritesTheDefaults)
         EXPECT_EQ(Stored(c.name), c.value) << c.name;
     EXPECT_TRUE(GetPrintShadedBackground());
     EXPECT_TRUE(GetWindowShowSplashScreen());
+}
+
+TEST_F(AppDefaultsTest, ToleranceSettersTakeJobUnitsAndStoreInchesClampedUnderToolpaths)
+{
+    GetBramlexApp().GetMaterialBlock().SetMetric(true);
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        if (!std::setlocale(LC_NUMERIC, locale))
+            continue;
+        SetDefaultTolerance2d(1.0);  // 1 mm is 0.0394 inch, above the largest allowed
+        EXPECT_EQ(utGetProfileString(L"Toolpaths", L"DefaultInchTolerance2d", L""), L"0.0200000000") << locale;
+        EXPECT_NEAR(GetDefaultTolerance2d(), 0.508, 1e-9) << locale;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    SetDefaultToleranceTessak(0.1);
+    SetDefaultTolerance3d(0.05);
+    GetBramlexApp().GetMaterialBlock().SetMetric(false);
+    EXPECT_NEAR(GetDefaultToleranceTessak(), 0.1 * 0.03937007874, 1e-12);
+    EXPECT_NEAR(GetDefaultTolerance3d(), 0.05 * 0.03937007874, 1e-12);
+
+    ResetAppDefaults();
+    for (const wchar_t* key : {L"DefaultInchTolerance2d", L"DefaultInchTolerance3d", L"DefaultInchToleranceTessak"})
+        EXPECT_NEAR(std::stod(utGetProfileString(L"Toolpaths", key, L"")), 0.0003937007874, 1e-10) << key;
+    EXPECT_NEAR(GetDefaultTolerance2d(), 0.0003937007874, 1e-12);
 }

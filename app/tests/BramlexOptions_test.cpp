@@ -1,5 +1,7 @@
 #include "app/BramlexOptions.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/propgrid/propgrid.h>
 
@@ -38,6 +40,25 @@ TEST_F(OptionsTest, ClosingTheDialogAppliesItsCopyThroughTheSetters)
     EXPECT_EQ(Stored(L"ToolpathGeometryFixingTimeout"), 60);  // clamped by the setter
     EXPECT_EQ(Stored(L"WindowPreserveDialogLayout"), 1);
     EXPECT_EQ(Get3dViewTopShadedBackgroundColour(), 0x00102030u);
+}
+
+TEST_F(OptionsTest, TheDialogCarriesTheToleranceItemsAndWritesAllThreeTolerances)
+{
+    // Items 760 and 762; the 3D tolerance is kept but has no item.
+    std::vector<unsigned> tolerances;
+    for (const auto& item : BramlexOptionsModel::Items())
+        if (item.kind == BramlexOptionsModel::Kind::Real)
+            tolerances.push_back(item.caption);
+    EXPECT_EQ(tolerances, (std::vector<unsigned>{760, 762}));
+
+    SetDefaultTolerance3d(0.001);
+    BramlexOptionsModel model;
+    model.tolerance2d = 0.0005;
+    model.toleranceTessak = 1.0;  // above the largest allowed
+    model.ApplyOptions();
+    EXPECT_NEAR(GetDefaultTolerance2d(), 0.0005, 1e-12);
+    EXPECT_NEAR(GetDefaultToleranceTessak(), 0.02, 1e-12);
+    EXPECT_NEAR(GetDefaultTolerance3d(), 0.001, 1e-12);
 }
 
 TEST_F(OptionsTest, ResetWritesTheDefaultsEvenWhenTheDialogIsThenClosed)

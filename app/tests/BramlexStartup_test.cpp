@@ -17,6 +17,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
+#include "tools/mcMachineProperties.h"
 #include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
 #include "util/utAppDataFolder.h"
@@ -147,6 +148,25 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
     EXPECT_NE(ReadAll(m_home.Path() / "data/applications/Zentu.Document.desktop").find("Icon=" + (Program() / "Icons/tsk_icon.ico").string()),
               std::string::npos);
     EXPECT_EQ(m_startup->GetCommandLine().m_nShellCommand, utCommandLineInfo::FileNothing);
+}
+
+TEST_F(StartupTest, TheNewJobMaterialAndTheDefaultMachineAreSetUp)
+{
+    utSetProfileName(L"ZentuV1");
+    utWriteProfileBool(L"NewFileMaterialBlock", L"InMM", true);
+    utWriteProfileDouble(L"NewFileMaterialBlock", L"MaxX", 600.0);
+    utWriteProfileDouble(L"NewFileMaterialBlock", L"MaxZ", 18.0);
+    utSetProfileName(L"");
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
+
+    const mcMaterialBlock& block = GetBramlexApp().GetMaterialBlock();
+    EXPECT_TRUE(block.IsMetric());
+    EXPECT_DOUBLE_EQ(block.GetWidth(), 600.0);
+    EXPECT_DOUBLE_EQ(block.GetThickness(), 18.0);
+    const mcMachineProperties* machine = GetBramlexApp().GetMachineProperties();
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->GetName(), L"Router 4x8");
+    EXPECT_DOUBLE_EQ(machine->GetBedWidth(), 2500.0);
 }
 
 TEST_F(StartupTest, WithoutTheOptionLibraryItEndsBeforeAnythingElse)

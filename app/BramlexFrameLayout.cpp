@@ -1,0 +1,69 @@
+#include "app/BramlexFrameLayout.h"
+
+#include <cmath>
+#include <cwchar>
+#include <cwctype>
+
+namespace BramlexFrameLayout {
+const wchar_t* const MissingWidthTagText = L"Failed to find 'TOOLBOX_TAB_WIDTH=' string\nHas this been wrongly translated?";
+
+int ToolboxWidth(const std::wstring& text, bool& found)
+{
+    static const std::wstring tag = L"TOOLBOX_TAB_WIDTH=";
+    const size_t at = text.find(tag);
+    found = at != std::wstring::npos;
+    if (!found)
+        return DefaultToolboxWidth;
+    // A number too long to be a width reads as no number.
+    long value = 0;
+    for (size_t i = at + tag.size(); i < text.size() && std::iswdigit(text[i]) && value < 100000; ++i)
+        value = value * 10 + (text[i] - L'0');
+    return value > DefaultToolboxWidth && value < 500 ? static_cast<int>(value) : DefaultToolboxWidth;
+}
+
+int ScaleWidth(int width, int dpi)
+{
+    return width * dpi / 96;
+}
+
+std::wstring SelectionStatusText(bool metric, bool emptyBox, double width, double height, int count,
+                                 const std::wstring* layerName)
+{
+    if (count <= 0 || emptyBox)
+        return {};
+    if (width >= 1000000.0 || height >= 1000000.0)
+        return L"* INVALID SIZE *";
+    wchar_t buffer[160];
+    if (count == 1) {
+        if (!layerName)
+            return {};
+        std::wstring name = *layerName;
+        if (name.size() > 24)
+            name = name.substr(0, 21) + L"...";
+        std::swprintf(buffer, 160, metric ? L"W:%.3f   H:%.3f  L:%ls " : L"W:%.4f   H:%.4f  L:%ls ", width, height,
+                      name.c_str());
+    } else {
+        std::swprintf(buffer, 160, metric ? L"W:%.3f   H:%.3f  S:%d " : L"W:%.4f   H:%.4f  S:%d ", width, height, count);
+    }
+    return buffer;
+}
+
+uint8_t GreyLevel(uint8_t r, uint8_t g, uint8_t b)
+{
+    const double luminance = 0.299 * r + 0.587 * g + 0.114 * b;
+    return static_cast<uint8_t>(255.0 * std::pow(luminance / 255.0, 0.9));
+}
+
+void GreyIcon(uint8_t* rgb, int pixelCount)
+{
+    if (pixelCount <= 0)
+        return;
+    const uint8_t key[3] = {rgb[0], rgb[1], rgb[2]};
+    for (int i = 0; i < pixelCount; ++i) {
+        uint8_t* p = rgb + 3 * i;
+        if (p[0] == key[0] && p[1] == key[1] && p[2] == key[2])
+            continue;
+        p[0] = p[1] = p[2] = GreyLevel(p[0], p[1], p[2]);
+    }
+}
+}  // namespace BramlexFrameLayout

@@ -1,0 +1,31 @@
+// The main frame's arithmetic and texts, apart from any window: the toolbox width the language
+// bundle asks for, pane widths scaled to the screen, the selection read-out of the status bar and
+// the grey copies of toolbar icons.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace BramlexFrameLayout {
+constexpr int DefaultToolboxWidth = 245;
+constexpr int ToolpathPaneExtra = 35;
+// The message shown when the bundle's width string lacks its tag.
+extern const wchar_t* const MissingWidthTagText;
+
+// The toolbox width from the text of the bundle's width string: the number after
+// "TOOLBOX_TAB_WIDTH=" when it is above the default and below 500, else the default. found tells
+// whether the tag was there.
+int ToolboxWidth(const std::wstring& text, bool& found);
+// A width at 96 dots per inch scaled to dpi, truncated.
+int ScaleWidth(int width, int dpi);
+
+// The selection read-out: empty for an empty selection (count 0 or an empty box); "* INVALID SIZE *"
+// for a box a million units or more across; one object names its layer (empty when the layer is
+// unknown, layerName null), more give their count.
+std::wstring SelectionStatusText(bool metric, bool emptyBox, double width, double height, int count,
+                                 const std::wstring* layerName);
+
+// The grey level of a toolbar icon pixel: 255 x (L / 255)^0.9 with L the pixel's luminance.
+uint8_t GreyLevel(uint8_t r, uint8_t g, uint8_t b);
+// Greys an RGB buffer in place; pixels equal to the first one (the transparent colour) stay.
+void GreyIcon(uint8_t* rgb, int pixelCount);
+}  // namespace BramlexFrameLayout

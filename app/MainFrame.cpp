@@ -1,0 +1,276 @@
+#include "app/MainFrame.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "app/BramlexAppDefaults.h"
+#include "app/BramlexFrameLayout.h"
+#include "util/utMessageBox.h"
+#include "util/utProfile.h"
+#include "util/utStringTable.h"
+
+namespace {
+const int kStatusWidths[] = {-1, 260, 300};
+constexpr int kNewCommand = 57600;
+constexpr int kOpenCommand = 57601;
+constexpr int kStripWidth = 26;
+const char* const kStripName = "4003strip";
+
+wxString PaneName(int pane)
+{
+    return wxString::Format("%d", pane);
+}
+
+wxString Text(unsigned id)
+{
+    return wxString(utGetString(id));
+}
+}  // namespace
+
+MainFrame::MainFrame()
+    : wxFrame(nullptr, wxID_ANY, wxString(GetApplicationTitle()), wxDefaultPosition, wxSize(1200, 800))
+{
+    bool found = false;
+    m_toolboxWidth = BramlexFrameLayout::ToolboxWidth(utGetString(WidthString), found);
+    if (!found)
+        utMessageBox(BramlexFrameLayout::MissingWidthTagText, MB_ICONERROR);
+
+    // Ids above 32767 are event ids only, so the status bar has an ordinary window id.
+    wxStatusBar* status = CreateStatusBar(3, wxSTB_DEFAULT_STYLE);
+    status->SetStatusWidths(3, kStatusWidths);
+    SetStatusText(" ", 1);
+    SetStatusText(" ", 2);
+
+    m_manager.SetManagedWindow(this);
+    m_client = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
+    m_client->SetBackgroundColour(wxColour(96, 104, 116));
+    m_manager.AddPane(m_client, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
+    CreatePanes();
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
+    GetBramlexApp().SetJobFrame(this);
+    GetBramlexApp().SetWorkingObserver(this);
+    BindCommands();
+    SwitchPanes(true);
+}
+
+MainFrame::~MainFrame()
+{
+    if (GetBramlexApp().GetJobFrame() == this)
+        GetBramlexApp().SetJobFrame(nullptr);
+    if (GetBramlexApp().GetWorkingObserver() == this)
+        GetBramlexApp().SetWorkingObserver(nullptr);
+    m_manager.UnInit();
+}
+
+int MainFrame::GetPaneWidth(int pane) const
+{
+    const int dpi = GetDPI().x > 0 ? GetDPI().x : 96;
+    return BramlexFrameLayout::ScaleWidth(pane == ToolpathPane ? m_toolboxWidth + BramlexFrameLayout::ToolpathPaneExtra
+                                                               : m_toolboxWidth,
+                                          dpi);
+}
+
+wxAuiPaneInfo& MainFrame::GetPane(int pane)
+{
+    return m_manager.GetPane(PaneName(pane));
+}
+
+void MainFrame::CreatePanes()
+{
+    const int drawing = GetPaneWidth(DrawingPane);
+    const int toolpath = GetPaneWidth(ToolpathPane);
+    // The panes stay columns at the left and right edges and cannot be closed.
+    auto column = [](wxAuiPaneInfo info) {
+        return info.TopDockable(false).BottomDockable(false).CloseButton(false).Floatable(false).Movable(false);
+    };
+    m_manager.AddPane(MakeStartupPanel(),
+                      column(wxAuiPaneInfo().Name(PaneName(StartupPane)).Left().CaptionVisible(false))
+                          .BestSize(drawing, 140).MinSize(drawing, 140));
+    m_manager.AddPane(MakeToolboxPanel(DrawingPane),
+                      column(wxAuiPaneInfo().Name(PaneName(DrawingPane)).Left().Caption(Text(DrawingPane)))
+                          .BestSize(drawing, 140).MinSize(drawing, 300).MaxSize(drawing + 35, 32000));
+    m_manager.AddPane(MakeToolboxPanel(ToolpathPane),
+                      column(wxAuiPaneInfo().Name(PaneName(ToolpathPane)).Right().Caption(Text(ToolpathPaneTitle)))
+                          .BestSize(toolpath, 300).MinSize(toolpath, 300).MaxSize(toolpath, 32000));
+    m_manager.AddPane(MakeCollapsedStrip(), column(wxAuiPaneInfo().Name(kStripName).Right().CaptionVisible(false))
+                                                .BestSize(kStripWidth, 100).MinSize(kStripWidth, 100)
+                                                .Resizable(false).Hide());
+}
+
+wxWindow* MainFrame::MakeStartupPanel()
+{
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(200, 120));
+    panel->SetBackgroundColour(wxColour(236, 240, 246));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* caption = new wxStaticText(panel, wxID_ANY, Text(153));
+    caption->SetFont(caption->GetFont().Bold());
+    sizer->Add(caption, 0, wxALL, 10);
+    for (int command : {kNewCommand, kOpenCommand}) {
+        // Command ids stay event ids: the buttons themselves get ordinary window ids.
+        auto* button = new wxButton(panel, wxID_ANY, Text(command), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBU_LEFT);
+        button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { PostCommand(command); });
+        // Shown disabled until the command has a handler.
+        button->Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(command)); });
+        button->Enable(IsCommandEnabled(command));
+        sizer->Add(button, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
+    }
+    panel->SetSizer(sizer);
+    return panel;
+}
+
+wxWindow* MainFrame::MakeToolboxPanel(int pane)
+{
+    auto* panel = new wxPanel(this, wxID_ANY);
+    panel->SetBackgroundColour(pane == DrawingPane ? wxColour(236, 240, 246) : wxColour(232, 236, 240));
+    return panel;
+}
+
+wxWindow* MainFrame::MakeCollapsedStrip()
+{
+    auto* strip = new wxPanel(this, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* restore = new wxButton(strip, wxID_ANY, "<", wxDefaultPosition, wxSize(kStripWidth - 4, 60));
+    restore->SetToolTip(Text(ToolpathPaneTitle));
+    restore->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetToolpathCollapsed(false); });
+    sizer->Add(restore, 0, wxALL, 2);
+    strip->SetSizer(sizer);
+    return strip;
+}
+
+void MainFrame::SwitchPanes(bool startup)
+{
+    m_startupLayout = startup;
+    GetPane(StartupPane).Show(startup);
+    GetPane(DrawingPane).Show(!startup);
+    GetPane(ToolpathPane).Show(false);
+    m_manager.GetPane(kStripName).Show(!startup);
+    GetStatusBar()->Show(!startup);
+    m_manager.Update();
+    SendSizeEvent();
+    if (!startup)
+        PostCommand(32800);  // zoom to the extents
+}
+
+void MainFrame::SetToolpathCollapsed(bool collapsed)
+{
+    if (m_startupLayout)
+        return;
+    GetPane(ToolpathPane).Show(!collapsed);
+    m_manager.GetPane(kStripName).Show(collapsed);
+    m_manager.Update();
+}
+
+bool MainFrame::IsToolpathCollapsed() const
+{
+    auto& manager = const_cast<wxAuiManager&>(m_manager);
+    return !manager.GetPane(PaneName(ToolpathPane)).IsShown() && manager.GetPane(kStripName).IsShown();
+}
+
+void MainFrame::EnablePanes(bool enable)
+{
+    for (int pane : {StartupPane, DrawingPane, ToolpathPane})
+        GetPane(pane).window->Enable(enable);
+    m_manager.GetPane(kStripName).window->Enable(enable);
+    m_client->Enable(enable);
+    if (wxMenuBar* menu = GetMenuBar())
+        menu->EnableTop(0, enable && menu->GetMenuCount() > 0);
+}
+
+void MainFrame::SetSelectionStatusText(const std::wstring& text)
+{
+    SetStatusText(text.empty() ? wxString(" ") : wxString(text), 2);
+}
+
+void MainFrame::SetCursorPositionText(bool show, double x, double y, double z, bool withZ)
+{
+    if (!show)
+        SetStatusText(" ", 1);
+    else if (withZ)
+        SetStatusText(wxString::Format("X:%8.4f Y:%8.4f Z:%8.4f ", x, y, z), 1);
+    else
+        SetStatusText(wxString::Format("X:%8.4f Y:%8.4f ", x, y), 1);
+}
+
+void MainFrame::SavePaneLayout()
+{
+    if (GetWindowPreserveTabLayout())
+        utWriteProfileString(L"", L"AppPaneLayoutV1.5", m_manager.SavePerspective().ToStdWstring());
+}
+
+bool MainFrame::LoadPaneLayout()
+{
+    if (!GetWindowPreserveTabLayout())
+        return true;
+    const std::wstring layout = utGetProfileString(L"", L"AppPaneLayoutV1.5", L"");
+    if (!layout.empty())
+        m_manager.LoadPerspective(layout, true);
+    GetPane(DrawingPane).Show();
+    m_manager.Update();
+    return true;
+}
+
+bool MainFrame::IsCommandEnabled(int id) const
+{
+    switch (id) {
+    case CmdClose:
+    case CmdSave: return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc();
+    case BramlexApp::CmdStartupLayout: return true;
+    default: return false;
+    }
+}
+
+void MainFrame::BindCommands()
+{
+    // The layout follows whether a job is open.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SwitchPanes(!GetBramlexApp().HasOpenCadDoc()); },
+         BramlexApp::CmdStartupLayout);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (IsCommandEnabled(CmdClose) && GetBramlexApp().QuerySaveActiveDoc(true))
+                 SwitchPanes(!GetBramlexApp().HasOpenCadDoc());
+         },
+         CmdClose);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (IsCommandEnabled(CmdSave))
+                 GetBramlexApp().GetActiveCadDoc()->SaveFile();
+         },
+         CmdSave);
+    for (int id : {CmdClose, CmdSave})
+        Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(id)); }, id);
+}
+
+void MainFrame::PostCommand(int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(this);
+    wxPostEvent(this, event);
+}
+
+void MainFrame::RestoreMainWindow()
+{
+    if (IsIconized())
+        Iconize(false);
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    // Closing while the program works is ignored.
+    if (IsAppWorking() && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+void MainFrame::OnDropFiles(wxDropFilesEvent& event)
+{
+    // With a job open the views take dropped files.
+    if (GetBramlexApp().HasOpenCadDoc() || !GetBramlexApp().HasDocumentOpener())
+        return;
+    for (int i = 0; i < event.GetNumberOfFiles(); ++i)
+        GetBramlexApp().OpenDocumentFile(event.GetFiles()[i].ToStdWstring());
+}

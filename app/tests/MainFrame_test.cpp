@@ -1,0 +1,156 @@
+// The main frame's panes and layouts on a real display; screenshots of both layouts go to the
+// build's screenshots folder.
+#include "app/MainFrame.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/statusbr.h>
+
+#include "app/BramlexFrameLayout.h"
+#include "util/controls/tests/GuiTestSupport.h"
+
+namespace {
+class MainFrameTest : public ::testing::Test {
+protected:
+    MainFrameTest()
+    {
+        LoadTestLanguageBundle();
+        m_frame = new MainFrame;
+        m_frame->Show();
+        RunEventsFor(std::chrono::milliseconds(200));
+    }
+    ~MainFrameTest() override
+    {
+        m_frame->Destroy();
+        RunEventsFor(std::chrono::milliseconds(50));
+    }
+    bool Shown(int pane) { return m_frame->GetPane(pane).IsShown(); }
+
+    MainFrame* m_frame = nullptr;
+};
+}  // namespace
+
+TEST_F(MainFrameTest, SwitchesBetweenTheStartUpAndTheWorkingLayout)
+{
+    EXPECT_TRUE(m_frame->IsStartupLayout());
+    EXPECT_TRUE(Shown(MainFrame::StartupPane));
+    EXPECT_FALSE(Shown(MainFrame::DrawingPane));
+    EXPECT_FALSE(Shown(MainFrame::ToolpathPane));
+    EXPECT_FALSE(m_frame->GetStatusBar()->IsShown());
+    CaptureWindow(m_frame, "mainframe_startup_layout.png");
+
+    m_frame->SwitchPanes(false);
+    m_frame->Refresh();
+    m_frame->Update();
+    RunEventsFor(std::chrono::milliseconds(800));
+    EXPECT_FALSE(Shown(MainFrame::StartupPane));
+    EXPECT_FALSE(m_frame->GetPane(MainFrame::StartupPane).window->IsShown());
+    EXPECT_TRUE(m_frame->GetPane(MainFrame::DrawingPane).window->IsShown());
+    EXPECT_TRUE(Shown(MainFrame::DrawingPane));
+    EXPECT_TRUE(m_frame->IsToolpathCollapsed());
+    EXPECT_TRUE(m_frame->GetStatusBar()->IsShown());
+    EXPECT_EQ(m_frame->GetStatusBar()->GetFieldsCount(), 3);
+    CaptureWindow(m_frame, "mainframe_working_layout.png");
+
+    m_frame->SetToolpathCollapsed(false);
+    EXPECT_TRUE(Shown(MainFrame::ToolpathPane));
+    EXPECT_FALSE(m_frame->IsToolpathCollapsed());
+
+    m_frame->SwitchPanes(true);
+    EXPECT_TRUE(Shown(MainFrame::StartupPane));
+    EXPECT_FALSE(Shown(MainFrame::DrawingPane));
+    EXPECT_FALSE(Shown(MainFrame::ToolpathPane));
+    EXPECT_FALSE(m_frame->IsToolpathCollapsed());
+    EXPECT_FALSE(m_frame->GetStatusBar()->IsShown());
+}
+
+TEST_F(MainFrameTest, PanesAreFixedColumnsOfTheToolboxWidth)
+{
+    EXPECT_EQ(m_frame->GetToolboxWidth(), BramlexFrameLayout::DefaultToolboxWidth);  // the shipped string
+    for (int pane : {MainFrame::StartupPane, MainFrame::DrawingPane, MainFrame::ToolpathPane}) {
+        wxAuiPaneInfo& info = m_frame->GetPane(pane);
+        EXPECT_FALSE(info.HasCloseButton()) << pane;
+        EXPECT_FALSE(info.IsTopDockable()) << pane;
+        EXPECT_FALSE(info.IsBottomDockable()) << pane;
+        EXPECT_FALSE(info.IsFloatable()) << pane;
+        EXPECT_EQ(info.best_size.x, m_frame->GetPaneWidth(pane)) << pane;
+    }
+    EXPECT_EQ(m_frame->GetPane(MainFrame::DrawingPane).dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_EQ(m_frame->GetPane(MainFrame::ToolpathPane).dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_EQ(m_frame->GetPaneWidth(MainFrame::ToolpathPane) - m_frame->GetPaneWidth(MainFrame::DrawingPane),
+              BramlexFrameLayout::ScaleWidth(35, m_frame->GetDPI().x));
+}
+
+TEST_F(MainFrameTest, WorkingDisablesThePanesButNotTheStatusBarAndCloseIsIgnored)
+{
+    m_frame->SwitchPanes(false);
+    SetAppWorking(true);
+    EXPECT_FALSE(m_frame->GetPane(MainFrame::DrawingPane).window->IsEnabled());
+    EXPECT_FALSE(m_frame->GetClient()->IsEnabled());
+    EXPECT_TRUE(m_frame->GetStatusBar()->IsEnabled());
+    EXPECT_FALSE(m_frame->Close(false));  // vetoed while working
+    SetAppWorking(false);
+    EXPECT_TRUE(m_frame->GetPane(MainFrame::DrawingPane).window->IsEnabled());
+    EXPECT_TRUE(m_frame->GetClient()->IsEnabled());
+
+    m_frame->SetSelectionStatusText(BramlexFrameLayout::SelectionStatusText(true, false, 10, 5, 3, nullptr));
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(2), "W:10.000   H:5.000  S:3 ");
+    m_frame->SetCursorPositionText(true, 1.5, 2, 0, false);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), "X:  1.5000 Y:  2.0000 ");
+}
+
+namespace {
+class FakeJob : public BramlexDocument {
+public:
+    bool IsModified() const override { return modified; }
+    void SetModifiedFlag(bool on) override { modified = on; }
+    std::wstring GetTitle() const override { return L"door sign"; }
+    bool SaveFile() override
+    {
+        ++saves;
+        modified = false;
+        return true;
+    }
+    void OnCloseDocument() override { closed = true; }
+    bool modified = false;
+    bool closed = false;
+    int saves = 0;
+};
+
+void Dispatch(MainFrame* frame, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    frame->ProcessWindowEvent(event);
+}
+}  // namespace
+
+TEST_F(MainFrameTest, SaveAndCloseFollowTheOpenJobAndClosingReturnsToTheStartUpLayout)
+{
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdSave));
+    EXPECT_FALSE(m_frame->IsCommandEnabled(57600));  // bound by the drawing document
+    int buttons = 0;
+    for (wxWindow* child : m_frame->GetPane(MainFrame::StartupPane).window->GetChildren())
+        if (auto* button = dynamic_cast<wxButton*>(child)) {
+            ++buttons;
+            EXPECT_FALSE(button->IsEnabled());  // never a click that does nothing
+        }
+    EXPECT_EQ(buttons, 2);
+
+    FakeJob job;
+    GetBramlexApp().AddOpenDocument(&job);
+    Dispatch(m_frame, BramlexApp::CmdStartupLayout);
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+    EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdSave));
+    SetAppWorking(true);
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
+    SetAppWorking(false);
+
+    job.modified = true;
+    Dispatch(m_frame, MainFrame::CmdSave);
+    EXPECT_EQ(job.saves, 1);
+    Dispatch(m_frame, MainFrame::CmdClose);  // not modified now: no question
+    EXPECT_TRUE(job.closed);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    EXPECT_TRUE(m_frame->IsStartupLayout());
+}
