@@ -95,6 +95,11 @@ public:
     void SaveBackground(const vcPixelRect& rect, vcSavedBackground& saved);
     void RestoreBackground(vcSavedBackground& saved, const vcPixelRect& rect);
 
+    // Window services; the window layer overrides them, the plain core has no window.
+    virtual void Invalidate(bool /*erase*/) {}
+    virtual void CaptureMouse() {}
+    virtual void ReleaseMouse() {}
+
 private:
     void UpdateVisibleBox();
     std::vector<vcPixel> ToPixels(const gePoint2* points, int count) const;
