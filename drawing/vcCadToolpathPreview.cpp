@@ -1,5 +1,6 @@
 #include "drawing/vcCadToolpathPreview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +21,25 @@ constexpr uint32_t arrowColour = vcRGB(50, 50, 50);
 constexpr uint32_t tabColour = vcRGB(150, 200, 150);
 constexpr uint32_t startFill = vcRGB(0, 200, 0);
 constexpr double pi = 3.14159265358979323846;
+
+struct SolidSettings {
+    bool on = false;
+    uint32_t colour = vcCadToolpathPreview::defaultSolidColour;
+};
+
+SolidSettings& Solid()
+{
+    static SolidSettings settings;
+    return settings;
+}
+
+bool CollectPoint(const gePoint3& p, int, const vdSpan*, int, void* user)
+{
+    auto* points = static_cast<std::vector<gePoint2>*>(user);
+    if (points->empty() || !(points->back() == p.XY()))
+        points->push_back(p.XY());
+    return true;
+}
 
 vcCadToolpathPreview::ToolpathShownQuery& Query()
 {
@@ -66,6 +86,11 @@ void vcCadToolpathPreview::SetToolpathShownQuery(ToolpathShownQuery query)
     Query() = std::move(query);
 }
 
+void vcCadToolpathPreview::SetSolidPreview(bool on) { Solid().on = on; }
+bool vcCadToolpathPreview::IsSolidPreview() { return Solid().on; }
+void vcCadToolpathPreview::SetSolidColour(uint32_t colour) { Solid().colour = colour; }
+uint32_t vcCadToolpathPreview::GetSolidColour() { return Solid().colour; }
+
 bool vcCadToolpathPreview::IsToolpathShown() const
 {
     return Query() && Query()(m_toolpathId);
@@ -99,6 +124,8 @@ void vcCadToolpathPreview::Draw(vcCadView* view, const vcCadLayer*, vcCadObjectG
 {
     if (!view || !m_paths || !IsToolpathShown())
         return;
+    if (DrawSolid(view))
+        return;
     for (const vdContour* contour : m_paths->GetContours()) {
         if (contour->IsPoint()) {
             view->DrawMarkerSquare(contour->GetStartPoint().XY(), 3, GetColour(), false, false, 0);
@@ -114,6 +141,92 @@ void vcCadToolpathPreview::Draw(vcCadView* view, const vcCadLayer*, vcCadObjectG
         if (m_hasTabs)
             DrawTabEnds(view, *contour);
     }
+}
+
+bool vcCadToolpathPreview::DrawSolid(vcCadView* view)
+{
+    if (!Solid().on || m_kind == outlineOnly)
+        return false;
+    const uint32_t colour = Solid().colour;
+    const double scale = view->GetScale();
+    if (m_toolDiameter > 0.0) {
+        const double R = GetToolRadiusInJobUnits();
+        const double pixelRadius = std::max(1.0, std::trunc(scale * R + 0.5) - 1.0);
+        if (pixelRadius > 2000.0)
+            return false;
+        const double discRadius = pixelRadius / scale;
+        const double w = R - 1.0 / scale;
+        for (const vdContour* contour : m_paths->GetContours()) {
+            if (contour->IsPoint()) {
+                view->DrawFilledDisc(contour->GetStartPoint().XY(), discRadius, colour);
+                continue;
+            }
+            const int n = Flatten(view, *contour);
+            const std::vector<gePoint2> points(view->GetScratchPoints().begin(), view->GetScratchPoints().begin() + std::max(n, 0));
+            for (int i = 0; i < n; ++i) {
+                view->DrawFilledDisc(points[i], discRadius, colour);
+                if (i == 0)
+                    continue;
+                const gePoint2 v = points[i] - points[i - 1];
+                const double length = std::sqrt(v.LengthSquared());
+                if (length <= 0.0 || (pixelRadius != 1.0 && length * scale <= 3.0))
+                    continue;
+                const gePoint2 side = Normal(v / length) * w;
+                const gePoint2 quad[4] = {points[i - 1] + side, points[i] + side, points[i] - side, points[i - 1] - side};
+                view->DrawFilledPolygon(quad, 4, colour);
+            }
+        }
+        return true;
+    }
+    if (m_kind == variableWidth) {
+        const double tol = view->pickTolerance / scale * 0.25;
+        for (const vdContour* contour : m_paths->GetContours()) {
+            const vdSpan* last = nullptr;
+            for (const vdSpan* span : contour->GetSpans()) {
+                const double r0 = span->GetStart().z;
+                const double r1 = span->GetEnd().z;
+                if (r0 < 0.0 || r1 < 0.0)
+                    continue;
+                last = span;
+                if (span->IsArc()) {
+                    std::vector<gePoint2> pieces;
+                    span->Flatten(CollectPoint, &pieces, false, tol);
+                    for (size_t i = 1; i < pieces.size(); ++i)
+                        SweepVariable(view, pieces[i - 1], pieces[i], r0, r1);
+                } else {
+                    SweepVariable(view, span->GetStartXY(), span->GetEndXY(), r0, r1);
+                }
+            }
+            if (last)
+                view->DrawFilledDisc(last->GetEndXY(), last->GetEnd().z, colour);
+        }
+        return true;
+    }
+    if (m_kind == drillMarks) {
+        for (const vdContour* contour : m_paths->GetContours())
+            if (!contour->IsEmpty())
+                view->DrawFilledDisc(contour->GetStartPoint().XY(), contour->GetStartPoint().z / 2.0, colour);
+        return true;
+    }
+    return false;
+}
+
+void vcCadToolpathPreview::SweepVariable(vcCadView* view, const gePoint2& p0, const gePoint2& p1, double r0, double r1)
+{
+    const uint32_t colour = Solid().colour;
+    view->DrawFilledDisc(p0, r0, colour);
+    const gePoint2 v = p1 - p0;
+    const double L = std::max(std::sqrt(v.LengthSquared()), 0.000001);
+    const gePoint2 d = v / L;
+    const gePoint2 n = Normal(d);
+    const double f = std::abs(r0 * (r0 - r1) / L);
+    const double g = std::abs(r1 * (r1 - r0) / L);
+    if (r0 < f || r1 < g)
+        return;
+    const double h0 = std::sqrt(r0 * r0 - f * f);
+    const double h1 = std::sqrt(r1 * r1 - g * g);
+    const gePoint2 hexagon[6] = {p0, p0 + d * f + n * h0, p1 + d * g + n * h1, p1, p1 + d * g - n * h1, p0 + d * f - n * h0};
+    view->DrawFilledPolygon(hexagon, 6, colour);
 }
 
 void vcCadToolpathPreview::DrawArrows(vcCadView* view, const std::vector<gePoint2>& points, int count)
@@ -232,8 +345,8 @@ bool vcCadToolpathPreview::HitTest(vCursorHitQuery& query)
         for (const vdSpan* span : spans) {
             double t = 0.0;
             gePoint2 nearest;
-            const double d = span->GetClosestPoint(query.point, &t, &nearest, query.tolerance / 10.0);
-            if (d < query.tolerance) {
+            const double d2 = span->GetClosestPoint(query.point, &t, &nearest, query.tolerance / 10.0);
+            if (d2 < query.toleranceSquared) {
                 query.SetResult(new vCursorHitInfo(vCursorHitInfo::outline, this, nearest, query.point));
                 return true;
             }

@@ -42,6 +42,14 @@ public:
     static void SetToolpathShownQuery(ToolpathShownQuery query);
     bool IsToolpathShown() const;
 
+    // The solid preview: the area the tool sweeps, in the solid colour, instead of the path lines.
+    static void SetSolidPreview(bool on);
+    static bool IsSolidPreview();
+    // The shell sets it from the program option "2dToolpathPreviewSolidColour".
+    static void SetSolidColour(uint32_t colour);
+    static uint32_t GetSolidColour();
+    static constexpr uint32_t defaultSolidColour = 0xFFC8C8;  // RGB(200, 200, 255)
+
     void Serialize(CArchive& ar) override;
     bool SupportsOperation(uint32_t) const override { return false; }
     void DrawTransformed(vcCadView* view, const geMatrix3& m, uint32_t colour) override;
@@ -51,6 +59,8 @@ public:
 
 private:
     void ComputeHasTabs();
+    bool DrawSolid(vcCadView* view);
+    void SweepVariable(vcCadView* view, const gePoint2& p0, const gePoint2& p1, double r0, double r1);
     void DrawArrows(vcCadView* view, const std::vector<gePoint2>& points, int count);
     void DrawTabEnds(vcCadView* view, const vdContour& contour);
     void DrawTabEnd(vcCadView* view, const gePoint2& q, gePoint2 d, bool start);

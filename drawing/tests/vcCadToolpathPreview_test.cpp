@@ -50,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        vcCadToolpathPreview::SetSolidPreview(false);
         vcCadToolpathPreview::SetToolpathShownQuery({});
         GetJobMaterialBlock().SetMetric(true);
     }
@@ -58,6 +59,21 @@ protected:
         return static_cast<int>(std::count_if(canvas.ops.begin(), canvas.ops.end(), [&](const Op& op) {
             return op.kind == Op::lines && op.colour == colour && op.points.size() == points;
         }));
+    }
+
+    std::vector<const Op*> Polygons() const
+    {
+        std::vector<const Op*> out;
+        for (const Op& op : canvas.ops)
+            if (op.kind == Op::polygon)
+                out.push_back(&op);
+        return out;
+    }
+    static int Width(const Op& op)
+    {
+        auto [lo, hi] = std::minmax_element(op.points.begin(), op.points.end(),
+                                            [](const vcPixel& a, const vcPixel& b) { return a.x < b.x; });
+        return hi->x - lo->x;
     }
 
     UUID id;
@@ -162,6 +178,8 @@ TEST_F(PreviewTest, CannotBeMovedAndIsHitOnlyByTheDoubleClickTest)
     vCursorHitQuery dbl(&view, {5, 0.1}, 0.4, 18);
     ASSERT_TRUE(preview.HitTest(dbl));
     EXPECT_EQ(dbl.GetResult()->kind, vCursorHitInfo::outline);
+    vCursorHitQuery beside(&view, {5, 0.5}, 0.4, 18);  // 0.5 away: the distance is not squared
+    EXPECT_FALSE(preview.HitTest(beside));
     vCursorHitQuery node(&view, {10.1, 0}, 0.4, 18);
     ASSERT_TRUE(preview.HitTest(node));
     EXPECT_EQ(node.GetResult()->kind, vCursorHitInfo::node);
@@ -195,4 +213,70 @@ TEST_F(PreviewTest, StoredFormKeepsEveryField)
     plain[66] = 5;
     vcCadToolpathPreview target;
     EXPECT_THROW(Load(plain, [&](CArchive& ar) { target.Serialize(ar); }), PersistError);
+}
+
+TEST_F(PreviewTest, SolidPreviewSweepsTheToolInsteadOfTheLines)
+{
+    vcCadToolpathPreview::SetSolidPreview(true);
+    EXPECT_EQ(vcCadToolpathPreview::GetSolidColour(), vcRGB(200, 200, 255));
+    vcCadToolpathPreview preview(Paths(Line({0, 10}, {100, 10})), id, 0, 2.0, true, true);
+    canvas.Clear();
+    preview.Draw(&view, nullptr, nullptr);
+    const auto polygons = Polygons();
+    ASSERT_EQ(polygons.size(), 3u);  // a disc at each end and the band between
+    EXPECT_EQ(Count(arrowPen, 3), 0);
+    EXPECT_EQ(polygons[0]->colour, vcRGB(200, 200, 255));
+    EXPECT_NEAR(Width(*polygons[0]), 18, 1);  // pixel radius trunc(10 + 0.5) - 1
+
+    // An inch job shows the millimetre tool 25.4 times smaller: 1 pixel radius at least.
+    GetJobMaterialBlock().SetMetric(false);
+    vcCadToolpathPreview big(Paths(Line({0, 10}, {100, 10})), id, 0, 254.0, true, true);
+    canvas.Clear();
+    big.Draw(&view, nullptr, nullptr);
+    ASSERT_FALSE(Polygons().empty());
+    EXPECT_NEAR(Width(*Polygons()[0]), 2 * 49, 1);  // radius 5 units: trunc(50.5) - 1 pixels
+    GetJobMaterialBlock().SetMetric(true);
+
+    // Beyond 2000 pixels the lines are drawn instead.
+    vcCadToolpathPreview huge(Paths(Line({0, 10}, {100, 10})), id, 0, 500.0, true, true);
+    canvas.Clear();
+    huge.Draw(&view, nullptr, nullptr);
+    EXPECT_TRUE(Polygons().empty());
+    EXPECT_EQ(Count(arrowPen, 3), 16);
+
+    // Quick-engraving outlines are never solid.
+    vcCadToolpathPreview outline(Paths(Line({0, 10}, {100, 10})), id, 3, 2.0, true, true);
+    canvas.Clear();
+    outline.Draw(&view, nullptr, nullptr);
+    EXPECT_TRUE(Polygons().empty());
+}
+
+TEST_F(PreviewTest, SolidDrillMarksAndCarvingWidths)
+{
+    vcCadToolpathPreview::SetSolidPreview(true);
+    vcCadToolpathPreview drill(Paths(MakeDrillMarkContour({20, 10}, 6.0)), id, 2, 0.0, true, true);
+    canvas.Clear();
+    drill.Draw(&view, nullptr, nullptr);
+    ASSERT_EQ(Polygons().size(), 1u);
+    EXPECT_NEAR(Width(*Polygons()[0]), 60, 1);  // the hole's diameter
+
+    // A carving span from radius 1 to radius 2, then a span ending at a negative radius: skipped.
+    auto* c = new vdContour(0.001);
+    c->AddLine(gePoint3(0, 10, 1), gePoint3(10, 10, 2), vdKindLine);
+    c->AddLine(gePoint3(10, 10, 2), gePoint3(20, 10, -1), vdKindLine);
+    vcCadToolpathPreview carving(Paths(c), id, 1, 0.0, true, true);
+    canvas.Clear();
+    carving.Draw(&view, nullptr, nullptr);
+    const auto polygons = Polygons();
+    ASSERT_EQ(polygons.size(), 3u);  // start disc, joining hexagon, end disc
+    EXPECT_EQ(polygons[1]->points.size(), 6u);
+    EXPECT_NEAR(Width(*polygons[2]), 40, 1);
+
+    // One circle inside the other: no hexagon.
+    auto* inside = new vdContour(0.001);
+    inside->AddLine(gePoint3(0, 10, 5), gePoint3(1, 10, 0.5), vdKindLine);
+    vcCadToolpathPreview nested(Paths(inside), id, 1, 0.0, true, true);
+    canvas.Clear();
+    nested.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(Polygons().size(), 2u);
 }
