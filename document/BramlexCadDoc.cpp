@@ -9,6 +9,7 @@
 #include "document/BramlexDocShell.h"
 #include "document/bcdCommandTable.h"
 #include "document/bcdDrawDocEventCB.h"
+#include "document/bcdFormatText.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
@@ -25,17 +26,17 @@
 #include "util/utStringTable.h"
 
 namespace {
-BramlexCadDoc* s_active = nullptr;
-BramlexDocShell* s_shell = nullptr;
+BramlexCadDoc* s_activeDoc = nullptr;
+BramlexDocShell* s_docShell = nullptr;
 
-BramlexDocShell& NullShell()
+BramlexDocShell& NullDocShell()
 {
     static BramlexDocShell shell;
     return shell;
 }
 
 // The text of a format string id with its conversions checked, else empty.
-std::wstring LoadFormat(unsigned id, const char* expected)
+std::wstring LoadDocFormat(unsigned id, const char* expected)
 {
     std::wstring format;
     if (!utLoadFormatString(id, expected, format))
@@ -43,41 +44,33 @@ std::wstring LoadFormat(unsigned id, const char* expected)
     return format;
 }
 
-std::wstring LoadText(unsigned id)
+std::wstring LoadDocText(unsigned id)
 {
     std::wstring text;
     utLoadString(id, text);
     return text;
 }
 
-// Formats a checked format with whole numbers.
-template <typename... Args>
-std::wstring FormatChecked(const std::wstring& format, Args... args)
-{
-    std::vector<wchar_t> buffer(format.size() + 128);
-    const int n = std::swprintf(buffer.data(), buffer.size(), format.c_str(), args...);
-    return n < 0 ? std::wstring() : std::wstring(buffer.data(), static_cast<size_t>(n));
-}
 }  // namespace
 
 BramlexCadDoc* GetActiveCadDoc()
 {
-    return s_active;
+    return s_activeDoc;
 }
 
 void BramlexCadDoc::SetShell(BramlexDocShell* shell)
 {
-    s_shell = shell;
+    s_docShell = shell;
 }
 
 BramlexDocShell& BramlexCadDoc::GetShell()
 {
-    return s_shell ? *s_shell : NullShell();
+    return s_docShell ? *s_docShell : NullDocShell();
 }
 
 BramlexCadDoc::BramlexCadDoc()
 {
-    s_active = this;
+    s_activeDoc = this;
 
     auto* select = new vcSelectTool(L"vcSelectTool", this, 0, true);
     select->EnableSnapping(true);
@@ -97,10 +90,10 @@ BramlexCadDoc::BramlexCadDoc()
     m_tools.AddTool(new vcMeasureTool(L"vcMeasureTool", this));
     m_tools.AddTool(new vcArcTool(L"vcArcTool", this, 2078));
 
-    m_undoNothing = LoadText(IdsUndoNothing);
-    m_redoNothing = LoadText(IdsRedoNothing);
-    m_undoFormat = LoadFormat(IdsUndoFormat, "%ls");
-    m_redoFormat = LoadFormat(IdsRedoFormat, "%ls");
+    m_undoNothing = LoadDocText(IdsUndoNothing);
+    m_redoNothing = LoadDocText(IdsRedoNothing);
+    m_undoFormat = LoadDocFormat(IdsUndoFormat, "%ls");
+    m_redoFormat = LoadDocFormat(IdsRedoFormat, "%ls");
 
     GetShell().CloseTaskPanelForm();
     m_guides = std::make_unique<vcGuideLineManager>();
@@ -122,8 +115,8 @@ BramlexCadDoc::~BramlexCadDoc()
     m_layers.DeleteAllLayers();
     GetShell().ResetJobState();
     GetShell().DragAcceptFiles(true);
-    if (s_active == this)
-        s_active = nullptr;
+    if (s_activeDoc == this)
+        s_activeDoc = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -132,10 +125,10 @@ BramlexCadDoc::~BramlexCadDoc()
 bool BramlexCadDoc::OnNewDocument()
 {
     auto& shell = GetShell();
-    m_title = LoadText(IdsNewJobTitle);
+    m_title = LoadDocText(IdsNewJobTitle);
     GetBramlexApp().LoadNewJobMaterialBlock();
     shell.ShowNewJobSetupForm();
-    m_layers.InsertLayer(new vcCadLayer(LoadText(vcCadLayerManager::IdsDefaultLayerName)), -1);
+    m_layers.InsertLayer(new vcCadLayer(LoadDocText(vcCadLayerManager::IdsDefaultLayerName)), -1);
     m_layers.EnsureActiveLayer();
     m_layers.GetSystemLayer(true);
     if (!shell.HasSimulationModel())
@@ -235,7 +228,7 @@ void BramlexCadDoc::Draw(vcCadView* view)
         for (auto* layer : m_layers.GetLayers())
             layer->Draw(view, true);
     if (m_layers.GetSheetCount() > 1)
-        m_layers.DrawSheets(view, LoadText(IdsSheetLabel), LoadText(IdsFirstSheetLabel));
+        m_layers.DrawSheets(view, LoadDocText(IdsSheetLabel), LoadDocText(IdsFirstSheetLabel));
     if (m_guides)
         m_guides->Draw(view);
     if (tool)
@@ -366,7 +359,7 @@ void BramlexCadDoc::EditRedo()
 }
 
 namespace {
-void UpdateUndoItem(bcdCommandUI& ui, bool available, bool hasText, const std::wstring& description,
+void UpdateUndoMenuItem(bcdCommandUI& ui, bool available, bool hasText, const std::wstring& description,
                     const std::wstring& nothing, const std::wstring& format)
 {
     if (IsAppWorking() || !available) {
@@ -378,7 +371,7 @@ void UpdateUndoItem(bcdCommandUI& ui, bool available, bool hasText, const std::w
     if (!hasText || description.empty() || format.empty())
         ui.SetText(nothing);
     else
-        ui.SetText(FormatChecked(format, description.c_str()));
+        ui.SetText(bcdFormatText(format, description.c_str()));
 }
 }  // namespace
 
@@ -386,14 +379,14 @@ void BramlexCadDoc::UpdateUndoUI(bcdCommandUI& ui)
 {
     std::wstring description;
     const bool hasText = m_undo.GetUndoCount() > 0 && m_undo.GetUndoDescription(description);
-    UpdateUndoItem(ui, m_undo.GetUndoCount() > 0, hasText, description, m_undoNothing, m_undoFormat);
+    UpdateUndoMenuItem(ui, m_undo.GetUndoCount() > 0, hasText, description, m_undoNothing, m_undoFormat);
 }
 
 void BramlexCadDoc::UpdateRedoUI(bcdCommandUI& ui)
 {
     std::wstring description;
     const bool hasText = m_undo.GetRedoCount() > 0 && m_undo.GetRedoDescription(description);
-    UpdateUndoItem(ui, m_undo.GetRedoCount() > 0, hasText, description, m_redoNothing, m_redoFormat);
+    UpdateUndoMenuItem(ui, m_undo.GetRedoCount() > 0, hasText, description, m_redoNothing, m_redoFormat);
 }
 
 bool BramlexCadDoc::OnUndo(umUndoRedoManager*, umUndoRedoState*)

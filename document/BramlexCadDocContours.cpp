@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/BramlexCadDoc.h"
+#include "document/bcdFormatText.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
@@ -15,23 +16,20 @@
 #include "util/utStringTable.h"
 
 namespace {
-constexpr unsigned IdsNoMemory = 101;
-constexpr unsigned IdsNothingSelected = 102;
-constexpr unsigned MB_STYLE_INFO = MB_USERICON;
-constexpr unsigned MB_STYLE_QUESTION = MB_USERICON | MB_OKCANCEL;
+constexpr unsigned IdsNoVectorsSelected = 102;
+constexpr unsigned StyleNotice = MB_USERICON;
+constexpr unsigned StyleOkCancel = MB_USERICON | MB_OKCANCEL;
 
 template <typename... Args>
-std::wstring Format(unsigned id, const char* expected, Args... args)
+std::wstring FormatCountsText(unsigned id, const char* expected, Args... args)
 {
     std::wstring format;
     if (!utLoadFormatString(id, expected, format))
         return {};
-    std::vector<wchar_t> buffer(format.size() + 128);
-    const int n = std::swprintf(buffer.data(), buffer.size(), format.c_str(), args...);
-    return n < 0 ? std::wstring() : std::wstring(buffer.data(), static_cast<size_t>(n));
+    return bcdFormatText(format, args...);
 }
 
-bool IsOpenOrFlat(const vdContour* contour)
+bool IsOpenOrFlatContour(const vdContour* contour)
 {
     return !contour->IsClosed() || std::abs(contour->GetSignedArea()) < 1e-9;
 }
@@ -117,7 +115,7 @@ vdContourGroup* BramlexCadDoc::GetSelectionAsContourGroup(bool* allMarked, bool 
     if (!group->IsEmpty())
         return group.release();
     if (reportEmpty)
-        utMessageBoxId(IdsNothingSelected, MB_STYLE_INFO);
+        utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
     return nullptr;
 }
 
@@ -133,7 +131,7 @@ vdContourGroup* BramlexCadDoc::ContoursFromEntityGroup(const veEntityGroup* enti
         *allMarked = marked;
     if (group->IsEmpty()) {
         if (warn)
-            utMessageBoxId(IdsNothingSelected, MB_STYLE_INFO);
+            utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
         return nullptr;
     }
     int open = 0;
@@ -141,7 +139,7 @@ vdContourGroup* BramlexCadDoc::ContoursFromEntityGroup(const veEntityGroup* enti
     if (dropOpen) {
         for (auto pos = group->GetHeadPosition(); pos != group->EndPosition();) {
             vdContour* contour = group->GetAt(pos);
-            if (IsOpenOrFlat(contour)) {
+            if (IsOpenOrFlatContour(contour)) {
                 auto next = std::next(pos);
                 delete group->RemoveAt(pos);
                 pos = next;
@@ -157,7 +155,7 @@ vdContourGroup* BramlexCadDoc::ContoursFromEntityGroup(const veEntityGroup* enti
     if (left > 0 && (!warn || (open == 0 && duplicates == 0) || WarnRemovedContours(open, duplicates, left)))
         return group.release();
     if (left == 0 && warn)
-        utMessageBoxId(IdsNothingSelected, MB_STYLE_INFO);
+        utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
     return nullptr;
 }
 
@@ -183,10 +181,10 @@ bool BramlexCadDoc::WarnRemovedContours(int open, int duplicates, int left)
     }
     std::wstring text;
     if (open > 0 && mixedObject)
-        text = duplicates > 0 ? Format(817, "%d%d%d", open, duplicates, left) : Format(816, "%d%d", open, left);
+        text = duplicates > 0 ? FormatCountsText(817, "%d%d%d", open, duplicates, left) : FormatCountsText(816, "%d%d", open, left);
     else if (open > 0)
-        text = duplicates > 0 ? Format(819, "%d%d%d", open, duplicates, left) : Format(818, "%d%d", open, left);
+        text = duplicates > 0 ? FormatCountsText(819, "%d%d%d", open, duplicates, left) : FormatCountsText(818, "%d%d", open, left);
     else
-        text = Format(815, "%d%d", duplicates, left);
-    return utMessageBox(text, MB_STYLE_QUESTION) == IDOK;
+        text = FormatCountsText(815, "%d%d", duplicates, left);
+    return utMessageBox(text, StyleOkCancel) == IDOK;
 }

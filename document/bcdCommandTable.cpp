@@ -15,7 +15,7 @@ bool bcdNoJobSetup()
 }
 
 namespace {
-void EnableWhenIdle(BramlexCadDoc&, bcdCommandUI& ui)
+void EnableWhenIdleAndNoJobSetup(BramlexCadDoc&, bcdCommandUI& ui)
 {
     ui.Enable(bcdNotWorking() && bcdNoJobSetup());
 }
@@ -27,7 +27,7 @@ bcdCommandTable::bcdCommandTable()
         {57602, [](BramlexCadDoc& d) { d.OnFileClose(); }, {}},
         {57643, [](BramlexCadDoc& d) { d.EditUndo(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { d.UpdateUndoUI(ui); }},
         {57644, [](BramlexCadDoc& d) { d.EditRedo(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { d.UpdateRedoUI(ui); }},
-        {33082, [](BramlexCadDoc& d) { d.OnDeselectAll(); }, EnableWhenIdle},
+        {33082, [](BramlexCadDoc& d) { d.OnDeselectAll(); }, EnableWhenIdleAndNoJobSetup},
         {33160, [](BramlexCadDoc& d) { d.DeleteAllGuides(); }, {}},
         {32826, [](BramlexCadDoc& d) { d.ActivateTool(L"vcDrawSmoothPolylineTool"); }, {}},
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "app/BramlexApp.h"
@@ -20,14 +21,13 @@ constexpr uint32_t pathColour = vcRGB(200, 150, 150);
 constexpr uint32_t arrowColour = vcRGB(50, 50, 50);
 constexpr uint32_t tabColour = vcRGB(150, 200, 150);
 constexpr uint32_t startFill = vcRGB(0, 200, 0);
-constexpr double pi = 3.14159265358979323846;
 
 struct SolidSettings {
     bool on = false;
     uint32_t colour = vcCadToolpathPreview::defaultSolidColour;
 };
 
-SolidSettings& Solid()
+SolidSettings& SolidSettingsShared()
 {
     static SolidSettings settings;
     return settings;
@@ -41,24 +41,24 @@ bool CollectPoint(const gePoint3& p, int, const vdSpan*, int, void* user)
     return true;
 }
 
-vcCadToolpathPreview::ToolpathShownQuery& Query()
+vcCadToolpathPreview::ToolpathShownQuery& ShownQuery()
 {
     static vcCadToolpathPreview::ToolpathShownQuery query;
     return query;
 }
 
-gePoint2 Normal(const gePoint2& d)
+gePoint2 PreviewNormal(const gePoint2& d)
 {
     return {-d.y, d.x};
 }
 
-gePoint2 Unit(const gePoint2& v)
+gePoint2 PreviewUnit(const gePoint2& v)
 {
     const double l = std::sqrt(v.LengthSquared());
     return l > 0.0 ? v / l : gePoint2(0.0, 0.0);
 }
 
-int Flatten(vcCadView* view, const vdContour& contour)
+int FlattenForPreview(vcCadView* view, const vdContour& contour)
 {
     return contour.GetPoints(view->GetScratchPoints(), view->pickTolerance / view->GetScale() * 0.25);
 }
@@ -83,17 +83,17 @@ vcCadToolpathPreview::~vcCadToolpathPreview() = default;
 
 void vcCadToolpathPreview::SetToolpathShownQuery(ToolpathShownQuery query)
 {
-    Query() = std::move(query);
+    ShownQuery() = std::move(query);
 }
 
-void vcCadToolpathPreview::SetSolidPreview(bool on) { Solid().on = on; }
-bool vcCadToolpathPreview::IsSolidPreview() { return Solid().on; }
-void vcCadToolpathPreview::SetSolidColour(uint32_t colour) { Solid().colour = colour; }
-uint32_t vcCadToolpathPreview::GetSolidColour() { return Solid().colour; }
+void vcCadToolpathPreview::SetSolidPreview(bool on) { SolidSettingsShared().on = on; }
+bool vcCadToolpathPreview::IsSolidPreview() { return SolidSettingsShared().on; }
+void vcCadToolpathPreview::SetSolidColour(uint32_t colour) { SolidSettingsShared().colour = colour; }
+uint32_t vcCadToolpathPreview::GetSolidColour() { return SolidSettingsShared().colour; }
 
 bool vcCadToolpathPreview::IsToolpathShown() const
 {
-    return Query() && Query()(m_toolpathId);
+    return ShownQuery() && ShownQuery()(m_toolpathId);
 }
 
 void vcCadToolpathPreview::ComputeHasTabs()
@@ -131,7 +131,7 @@ void vcCadToolpathPreview::Draw(vcCadView* view, const vcCadLayer*, vcCadObjectG
             view->DrawMarkerSquare(contour->GetStartPoint().XY(), 3, GetColour(), false, false, 0);
             continue;
         }
-        const int n = Flatten(view, *contour);
+        const int n = FlattenForPreview(view, *contour);
         if (n <= 0)
             continue;
         view->SelectPen(GetColour(), false);
@@ -145,9 +145,9 @@ void vcCadToolpathPreview::Draw(vcCadView* view, const vcCadLayer*, vcCadObjectG
 
 bool vcCadToolpathPreview::DrawSolid(vcCadView* view)
 {
-    if (!Solid().on || m_kind == outlineOnly)
+    if (!SolidSettingsShared().on || m_kind == outlineOnly)
         return false;
-    const uint32_t colour = Solid().colour;
+    const uint32_t colour = SolidSettingsShared().colour;
     const double scale = view->GetScale();
     if (m_toolDiameter > 0.0) {
         const double R = GetToolRadiusInJobUnits();
@@ -161,7 +161,7 @@ bool vcCadToolpathPreview::DrawSolid(vcCadView* view)
                 view->DrawFilledDisc(contour->GetStartPoint().XY(), discRadius, colour);
                 continue;
             }
-            const int n = Flatten(view, *contour);
+            const int n = FlattenForPreview(view, *contour);
             const std::vector<gePoint2> points(view->GetScratchPoints().begin(), view->GetScratchPoints().begin() + std::max(n, 0));
             for (int i = 0; i < n; ++i) {
                 view->DrawFilledDisc(points[i], discRadius, colour);
@@ -171,7 +171,7 @@ bool vcCadToolpathPreview::DrawSolid(vcCadView* view)
                 const double length = std::sqrt(v.LengthSquared());
                 if (length <= 0.0 || (pixelRadius != 1.0 && length * scale <= 3.0))
                     continue;
-                const gePoint2 side = Normal(v / length) * w;
+                const gePoint2 side = PreviewNormal(v / length) * w;
                 const gePoint2 quad[4] = {points[i - 1] + side, points[i] + side, points[i] - side, points[i - 1] - side};
                 view->DrawFilledPolygon(quad, 4, colour);
             }
@@ -213,12 +213,12 @@ bool vcCadToolpathPreview::DrawSolid(vcCadView* view)
 
 void vcCadToolpathPreview::SweepVariable(vcCadView* view, const gePoint2& p0, const gePoint2& p1, double r0, double r1)
 {
-    const uint32_t colour = Solid().colour;
+    const uint32_t colour = SolidSettingsShared().colour;
     view->DrawFilledDisc(p0, r0, colour);
     const gePoint2 v = p1 - p0;
     const double L = std::max(std::sqrt(v.LengthSquared()), 0.000001);
     const gePoint2 d = v / L;
-    const gePoint2 n = Normal(d);
+    const gePoint2 n = PreviewNormal(d);
     const double f = std::abs(r0 * (r0 - r1) / L);
     const double g = std::abs(r1 * (r1 - r0) / L);
     if (r0 < f || r1 < g)
@@ -252,7 +252,7 @@ void vcCadToolpathPreview::DrawArrows(vcCadView* view, const std::vector<gePoint
             continue;
         }
         const gePoint2 d = v / length;
-        const gePoint2 n = Normal(d);
+        const gePoint2 n = PreviewNormal(d);
         double pos = spacing - run;
         double last = pos;
         for (; pos <= length; pos += spacing) {
@@ -268,16 +268,16 @@ void vcCadToolpathPreview::DrawArrows(vcCadView* view, const std::vector<gePoint
 
 void vcCadToolpathPreview::DrawTabEnd(vcCadView* view, const gePoint2& q, gePoint2 d, bool start)
 {
-    d = Unit(d);
+    d = PreviewUnit(d);
     if (d.LengthSquared() == 0.0)
         return;
     if (!start)
         d = -d;
-    const gePoint2 n = Normal(d);
+    const gePoint2 n = PreviewNormal(d);
     const double r = GetToolRadiusInJobUnits();
     gePoint2 arc[7];
     for (int i = 0; i < 7; ++i) {
-        const double angle = (-90.0 + 30.0 * i) * pi / 180.0;
+        const double angle = (-90.0 + 30.0 * i) * std::numbers::pi / 180.0;
         arc[i] = q + (d * std::cos(angle) + n * std::sin(angle)) * r;
     }
     view->DrawPolyline(arc, 7, false);
@@ -314,7 +314,7 @@ void vcCadToolpathPreview::DrawTransformed(vcCadView* view, const geMatrix3& m, 
         return;
     view->SelectPen(colour, false);
     for (const vdContour* contour : m_paths->GetContours()) {
-        const int n = Flatten(view, *contour);
+        const int n = FlattenForPreview(view, *contour);
         if (n <= 0)
             continue;
         auto& points = view->GetScratchPoints();

@@ -1,10 +1,7 @@
 #include "drawing/vcGuideLine.h"
 
 #include <cmath>
-
-namespace {
-constexpr double pi = 3.14159265358979323846;
-}  // namespace
+#include <numbers>
 
 vcGuideLine::Type vcGuideLine::GetType() const
 {
@@ -20,7 +17,7 @@ vcGuideLine::Type vcGuideLine::GetType() const
 
 double vcGuideLine::DistanceTo(const gePoint2& p) const
 {
-    const double r = m_angle * pi / 180.0;
+    const double r = m_angle * std::numbers::pi / 180.0;
     const gePoint2 d(std::cos(r), std::sin(r));
     const gePoint2 v = p - m_point;
     return std::abs(v.x * d.y - v.y * d.x);

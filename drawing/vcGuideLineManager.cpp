@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "drawing/vcCadView.h"
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
 constexpr uint32_t guideColour = vcRGB(0, 160, 255);
 }  // namespace
 
@@ -100,7 +100,7 @@ void vcGuideLineManager::Draw(vcCadView* view) const
         return;
     view->SelectPen(guideColour, true);
     for (const auto* guide : m_guides) {
-        const double r = guide->GetAngle() * pi / 180.0;
+        const double r = guide->GetAngle() * std::numbers::pi / 180.0;
         gePoint2 a;
         gePoint2 b;
         if (!box.ClipLine(guide->GetPoint(), gePoint2(std::cos(r), std::sin(r)), a, b))

@@ -3,7 +3,7 @@
 #include <utility>
 
 namespace {
-vcKeyStateSource& Source()
+vcKeyStateSource& KeyStateSource()
 {
     static vcKeyStateSource source;
     return source;
@@ -12,11 +12,11 @@ vcKeyStateSource& Source()
 
 vcKeyStateSource vcSetKeyStateSource(vcKeyStateSource source)
 {
-    return std::exchange(Source(), std::move(source));
+    return std::exchange(KeyStateSource(), std::move(source));
 }
 
 bool vcIsKeyDown(int virtualKey)
 {
-    const auto& source = Source();
+    const auto& source = KeyStateSource();
     return source ? source(virtualKey) : false;
 }

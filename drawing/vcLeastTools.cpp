@@ -18,7 +18,7 @@ IMPLEMENT_DYNAMIC(vcDrawPolylineTool, vcCadTool)
 IMPLEMENT_DYNAMIC(vcPanTool, vcCadTool)
 
 namespace {
-void EndOnEscape(vcCadTool& tool, int key)
+void EscapeToSelectTool(vcCadTool& tool, int key)
 {
     if (key == VK_ESCAPE && tool.GetDocument())
         tool.GetDocument()->ActivateSelectTool(true, false);
@@ -34,7 +34,7 @@ vcDrawPolylineTool::vcDrawPolylineTool(const std::wstring& name, BramlexCadDoc* 
 
 void vcDrawPolylineTool::OnKeyDown(vcCadView*, int key, int, unsigned, vcPixel, gePoint2)
 {
-    EndOnEscape(*this, key);
+    EscapeToSelectTool(*this, key);
 }
 
 vcPanTool::vcPanTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
@@ -44,5 +44,5 @@ vcPanTool::vcPanTool(const std::wstring& name, BramlexCadDoc* document, int curs
 
 void vcPanTool::OnKeyDown(vcCadView*, int key, int, unsigned, vcPixel, gePoint2)
 {
-    EndOnEscape(*this, key);
+    EscapeToSelectTool(*this, key);
 }

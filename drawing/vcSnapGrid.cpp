@@ -19,7 +19,7 @@ struct GridValues {
     double spacing = 0.0;
 };
 
-GridValues& Values()
+GridValues& SharedGridValues()
 {
     static GridValues values;
     return values;
@@ -28,7 +28,7 @@ GridValues& Values()
 
 vcSnapGrid::vcSnapGrid()
 {
-    auto& v = Values();
+    auto& v = SharedGridValues();
     const bool metric = GetBramlexApp().IsJobMetric();
     if (v.spacing == 0.0)
         v.spacing = metric ? 5.0 : 0.25;
@@ -39,23 +39,23 @@ vcSnapGrid::vcSnapGrid()
     v.spacing = utGetProfileDouble(section, metric ? L"vcSnapGridSpacingMM" : L"vcSnapGridSpacingInches", v.spacing);
 }
 
-bool vcSnapGrid::IsVisible() { return Values().visible; }
-void vcSnapGrid::SetVisible(bool on) { Values().visible = on; }
-bool vcSnapGrid::IsSnapEnabled() { return Values().snap; }
-void vcSnapGrid::SetSnapEnabled(bool on) { Values().snap = on; }
-double vcSnapGrid::GetSpacing() { return Values().spacing; }
-void vcSnapGrid::SetSpacing(double spacing) { Values().spacing = spacing; }
+bool vcSnapGrid::IsVisible() { return SharedGridValues().visible; }
+void vcSnapGrid::SetVisible(bool on) { SharedGridValues().visible = on; }
+bool vcSnapGrid::IsSnapEnabled() { return SharedGridValues().snap; }
+void vcSnapGrid::SetSnapEnabled(bool on) { SharedGridValues().snap = on; }
+double vcSnapGrid::GetSpacing() { return SharedGridValues().spacing; }
+void vcSnapGrid::SetSpacing(double spacing) { SharedGridValues().spacing = spacing; }
 
 bool vcSnapGrid::IsSnapOn() const
 {
-    return Values().snap && Values().spacing > 0.0;
+    return SharedGridValues().snap && SharedGridValues().spacing > 0.0;
 }
 
 bool vcSnapGrid::SnapPoint(const gePoint2& p, double tolerance, gePoint2& out) const
 {
     if (!IsSnapOn())
         return false;
-    const double s = Values().spacing;
+    const double s = SharedGridValues().spacing;
     const gePoint2 candidate(vcRoundToStep(p.x, s), vcRoundToStep(p.y, s));
     if (!((candidate - p).LengthSquared() < tolerance * tolerance))
         return false;
@@ -65,7 +65,7 @@ bool vcSnapGrid::SnapPoint(const gePoint2& p, double tolerance, gePoint2& out) c
 
 void vcSnapGrid::Serialize(CArchive& ar)
 {
-    auto& v = Values();
+    auto& v = SharedGridValues();
     if (ar.IsStoring()) {
         ar << version << v.visible << v.snap << v.spacing;
         return;
@@ -81,7 +81,7 @@ void vcSnapGrid::Serialize(CArchive& ar)
 
 void DrawSnapGrid(vcCadView* view)
 {
-    const auto& v = Values();
+    const auto& v = SharedGridValues();
     if (!view || !v.visible || !(v.spacing > 0.0))
         return;
     const geBox2& box = view->GetVisibleBox();

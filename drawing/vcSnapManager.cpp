@@ -1,6 +1,7 @@
 #include "drawing/vcSnapManager.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
@@ -9,7 +10,6 @@
 #include "util/utProfile.h"
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
 constexpr int cursorIds[vcSnapManager::kindCount] = {475, 465, 466, 476, 467, 468, 469,
                                                      470, 471, 471, 472, 473, 474};
 }  // namespace
@@ -99,7 +99,7 @@ bool vcSnapManager::SnapAngle(const gePoint2& p, const gePoint2& r, double toler
     if (!(A > 0.0) || !(T > 0.0))
         return false;
     const gePoint2 v = p - r;
-    double alpha = (v.x == 0.0 && v.y == 0.0) ? 0.0 : std::atan2(v.y, v.x) * 180.0 / pi;
+    double alpha = (v.x == 0.0 && v.y == 0.0) ? 0.0 : std::atan2(v.y, v.x) * 180.0 / std::numbers::pi;
     if (alpha < 0.0)
         alpha += 360.0;
     double n = std::floor(alpha / A);
@@ -109,7 +109,7 @@ bool vcSnapManager::SnapAngle(const gePoint2& p, const gePoint2& r, double toler
     if (std::abs(beta - alpha) > T)
         return false;
     const double length = std::sqrt(v.LengthSquared());
-    const double b = beta * pi / 180.0;
+    const double b = beta * std::numbers::pi / 180.0;
     const gePoint2 q = r + gePoint2(std::cos(b), std::sin(b)) * length;
     if (!((q - p).LengthSquared() < tolerance * tolerance))
         return false;
