@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -17,8 +18,12 @@ BramlexApp::~BramlexApp() = default;
 void BramlexApp::SetWorking(bool on)
 {
     if (on) {
-        if (++m_workingCount == 1 && m_workingObserver)
-            m_workingObserver->OnWorkingStarted();
+        if (++m_workingCount == 1) {
+            if (m_focusKeeper && m_mainWnd)
+                m_focusKeeper->Remember();
+            if (m_workingObserver)
+                m_workingObserver->OnWorkingStarted();
+        }
         return;
     }
     if (m_workingCount <= 0) {
@@ -26,8 +31,128 @@ void BramlexApp::SetWorking(bool on)
         utMessageBox(L"Internal Error: Working count went negative", MB_OK);
         return;
     }
-    if (--m_workingCount == 0 && m_workingObserver)
-        m_workingObserver->OnWorkingEnded();
+    if (--m_workingCount == 0) {
+        if (m_workingObserver)
+            m_workingObserver->OnWorkingEnded();
+        if (m_focusKeeper) {
+            if (m_mainWnd)
+                m_focusKeeper->Restore();
+            else
+                m_focusKeeper->Forget();
+        }
+    }
+}
+
+void BramlexApp::AddOpenDocument(BramlexDocument* document)
+{
+    if (document && std::find(m_documents.begin(), m_documents.end(), document) == m_documents.end())
+        m_documents.push_back(document);
+}
+
+void BramlexApp::RemoveOpenDocument(BramlexDocument* document)
+{
+    m_documents.remove(document);
+}
+
+void BramlexApp::EnumerateOpenDocuments(std::list<BramlexDocument*>& documents) const
+{
+    documents.insert(documents.begin(), m_documents.begin(), m_documents.end());
+}
+
+BramlexDocument* BramlexApp::GetActiveCadDoc() const
+{
+    for (BramlexDocument* document : m_documents)
+        if (document->IsCadDoc())
+            return document;
+    return nullptr;
+}
+
+void BramlexApp::SetActiveDocModified()
+{
+    if (BramlexDocument* document = GetActiveCadDoc())
+        document->SetModifiedFlag(true);
+}
+
+void BramlexApp::CloseDocument(BramlexDocument* document)
+{
+    RemoveOpenDocument(document);
+    document->OnCloseDocument();
+}
+
+bool BramlexApp::QuerySaveActiveDoc(bool close)
+{
+    if (m_jobFrame)
+        m_jobFrame->CloseMainToolboxForm();
+    if (m_documents.empty())
+        return true;
+    if (m_jobFrame)
+        m_jobFrame->SaveWindowLayout();
+    BramlexDocument* document = GetActiveCadDoc();
+    if (document && document->IsModified()) {
+        std::wstring format;
+        std::wstring text = utLoadFormatString(IdsSaveChanges, "%ls", format) ? format : L"Save changes to %ls?";
+        size_t at = text.find(L"%ls");
+        text.replace(at, 3, document->GetTitle());
+        if (m_jobFrame)
+            m_jobFrame->RestoreMainWindow();
+        int answer = utMessageBox(text, MB_YESNOCANCEL | MB_USERICON);
+        if (answer == IDCANCEL || (answer == IDYES && !document->SaveFile())) {
+            if (m_jobFrame)
+                m_jobFrame->CreateToolBars();
+            return false;
+        }
+    }
+    if (close && document)
+        CloseDocument(document);
+    return true;
+}
+
+BramlexDocument* BramlexApp::OpenDocumentFile(const std::wstring& path)
+{
+    if (!QuerySaveActiveDoc(true))
+        return nullptr;
+    BramlexDocument* document = m_opener ? m_opener(path) : nullptr;
+    // Back to the start-up layout when the job was closed and nothing opened.
+    if (m_jobFrame)
+        m_jobFrame->PostCommand(CmdStartupLayout);
+    if (!document)
+        return nullptr;
+    AddOpenDocument(document);
+    if (m_jobFrame && document->GetNotes().rfind(L".", 0) == 0)
+        m_jobFrame->PostCommand(CmdShowNotes);
+    document->AttachMonitors();
+    return document;
+}
+
+bool BramlexApp::SaveAllModified()
+{
+    if (m_documents.empty() || !HasOpenCadDoc())
+        return true;
+    return QuerySaveActiveDoc(true) && m_documents.empty();
+}
+
+void BramlexApp::SetUiQueue(UiQueue queue)
+{
+    std::lock_guard lock(m_mutex);
+    m_uiQueue = std::move(queue);
+}
+
+bool BramlexApp::FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports)
+{
+    if (!supports(FeatureWrapX) && !supports(FeatureWrapY))
+        return true;
+    HideSplash();
+    UiQueue queue;
+    {
+        std::lock_guard lock(m_mutex);
+        queue = m_uiQueue;
+    }
+    auto show = [text = L"Unsupported PostProcessor - " + name + L" - Ignored"] { utMessageBox(text, MB_USERICON); };
+    if (queue)
+        queue(show);
+    else
+        show();
+    return false;
 }
 
 std::wstring BramlexApp::GetTitle() const
@@ -159,4 +284,14 @@ mcMaterialBlock& GetJobMaterialBlock()
 wxWindow* GetMainWindow()
 {
     return GetBramlexApp().GetMainWnd();
+}
+
+std::wstring GetNewJobTitle()
+{
+    return utGetString(BramlexApp::IdsNewJobTitle);
+}
+
+std::wstring ReadProfileString(const std::wstring& section, const std::wstring& entry, const std::wstring& defaultText)
+{
+    return utGetProfileString(section, entry, defaultText);
 }

@@ -4,6 +4,7 @@
 // and the splash window through the hooks below when it creates them.
 #pragma once
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +22,52 @@ public:
     virtual ~BramlexWorkingObserver() = default;
     virtual void OnWorkingStarted() = 0;
     virtual void OnWorkingEnded() = 0;
+};
+
+// Where the focus was when the program started working, given back when it stops: the window
+// layer remembers the focused window and gives the focus back only if that window still exists.
+class BramlexFocusKeeper {
+public:
+    virtual ~BramlexFocusKeeper() = default;
+    virtual void Remember() = 0;
+    virtual void Restore() = 0;  // and forget
+    virtual void Forget() = 0;
+};
+
+// A job open in the program, as the application sees it. The drawing document implements it.
+class BramlexDocument {
+public:
+    virtual ~BramlexDocument() = default;
+    // True for the drawing document (the only kind the one-job rule is about).
+    virtual bool IsCadDoc() const { return true; }
+    virtual bool IsModified() const = 0;
+    virtual void SetModifiedFlag(bool modified) = 0;
+    virtual std::wstring GetTitle() const = 0;
+    // Saves the job; true when saved. The document reports its own failure.
+    virtual bool SaveFile() = 0;
+    // Closes the job; the application has already forgotten it.
+    virtual void OnCloseDocument() = 0;
+    // The job's notes; one starting with "." asks to be shown when the job opens.
+    virtual std::wstring GetNotes() const { return {}; }
+    // After a job is opened: tell the model-tree monitors and attach the layer monitors.
+    virtual void AttachMonitors() {}
+};
+
+// What the one-job rule asks of the main frame.
+class BramlexJobFrame {
+public:
+    virtual ~BramlexJobFrame() = default;
+    // Closes the form of the main toolbox (without rebuilding the drawing toolbox's icons) and
+    // focuses the active view.
+    virtual void CloseMainToolboxForm() {}
+    // Records the open job's window layout.
+    virtual void SaveWindowLayout() {}
+    // Shows the main window again when it is minimised.
+    virtual void RestoreMainWindow() {}
+    // Rebuilds the drawing toolbox's icon groups (a close that was refused).
+    virtual void CreateToolBars() {}
+    // Posts a command to the main window.
+    virtual void PostCommand(int /*id*/) {}
 };
 
 class BramlexApp {
@@ -81,8 +128,60 @@ public:
     void SetSplashCloser(std::function<void()> closer);
     void HideSplash();
 
+    // The focus given back when the working count returns to 0 (null: none kept).
+    void SetFocusKeeper(BramlexFocusKeeper* keeper) { m_focusKeeper = keeper; }
+
+    // The open jobs. The document registers itself when it opens and the application forgets
+    // it when it closes.
+    void AddOpenDocument(BramlexDocument* document);
+    void RemoveOpenDocument(BramlexDocument* document);
+    // Adds every open document at the head of the list.
+    void EnumerateOpenDocuments(std::list<BramlexDocument*>& documents) const;
+    int GetOpenDocumentCount() const { return static_cast<int>(m_documents.size()); }
+    // The open drawing document, or null (callers then do nothing).
+    BramlexDocument* GetActiveCadDoc() const;
+    bool HasOpenCadDoc() const { return GetActiveCadDoc() != nullptr; }
+    void SetActiveDocModified();
+    // Forgets the document and closes it.
+    void CloseDocument(BramlexDocument* document);
+    // Asks to save the open job and, with close, closes it; false stops the calling command
+    // (Cancel, or Yes with a failed save: the job stays open).
+    bool QuerySaveActiveDoc(bool close);
+    // One job at a time: the open one is offered for saving and closed first; null when that
+    // was refused or the file does not open. Command 33143 is posted in any case.
+    using DocumentOpener = std::function<BramlexDocument*(const std::wstring& path)>;
+    void SetDocumentOpener(DocumentOpener opener) { m_opener = std::move(opener); }
+    bool HasDocumentOpener() const { return static_cast<bool>(m_opener); }
+    BramlexDocument* OpenDocumentFile(const std::wstring& path);
+    // Asked when the main window closes: true when no job remains open.
+    bool SaveAllModified();
+    void SetJobFrame(BramlexJobFrame* frame) { m_jobFrame = frame; }
+
+    // The post-processor scanner's filter, called on the scanner's thread for each definition
+    // it reads: one that wraps the X or the Y axis round a rotary axis (features 5 and 6) is
+    // rejected, and "Unsupported PostProcessor - NAME - Ignored" is queued to the
+    // user-interface thread (never waited for).
+    bool FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports);
+    static constexpr int FeatureWrapX = 5;
+    static constexpr int FeatureWrapY = 6;
+    // How work is handed to the user-interface thread (the desktop's CallAfter); without one it
+    // runs at once.
+    using UiQueue = std::function<void(std::function<void()>)>;
+    void SetUiQueue(UiQueue queue);
+
+    // Command ids the one-job rule posts.
+    static constexpr int CmdStartupLayout = 33143;
+    static constexpr int CmdShowNotes = 33255;
+    static constexpr unsigned IdsSaveChanges = 152;
+    static constexpr unsigned IdsNewJobTitle = 635;
+
 private:
     int m_workingCount = 0;
+    BramlexFocusKeeper* m_focusKeeper = nullptr;
+    std::list<BramlexDocument*> m_documents;
+    DocumentOpener m_opener;
+    BramlexJobFrame* m_jobFrame = nullptr;
+    UiQueue m_uiQueue;  // guarded by m_mutex: the scanner thread reads it
     mutable std::mutex m_mutex;  // title and splash closer: the scanner thread reads them
     std::wstring m_title = DefaultTitle;
     std::function<void()> m_splashCloser;
@@ -109,3 +208,7 @@ std::wstring GetProgramFolder();
 int GetProgramVersionNumber();
 mcMaterialBlock& GetJobMaterialBlock();
 wxWindow* GetMainWindow();
+// The title a new job receives (string 635).
+std::wstring GetNewJobTitle();
+// The same as utGetProfileString.
+std::wstring ReadProfileString(const std::wstring& section, const std::wstring& entry, const std::wstring& defaultText);

@@ -1,7 +1,10 @@
-#include <cstdio>
+#include <wx/app.h>
 
-int main(int, char**)
+#include "app/BramlexGuiApp.h"
+
+wxIMPLEMENT_APP_NO_MAIN(BramlexGuiApp);
+
+int main(int argc, char** argv)
 {
-    std::puts("Zentu: the geometry and utility libraries are built; the program's window is not built yet.");
-    return 0;
+    return wxEntry(argc, argv);
 }

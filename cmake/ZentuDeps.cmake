@@ -28,3 +28,7 @@ find_library(CUPS_LIBRARY cups REQUIRED)
 find_path(CUPS_INCLUDE_DIR cups/cups.h REQUIRED)
 target_include_directories(zentu_deps SYSTEM INTERFACE ${CUPS_INCLUDE_DIR})
 target_link_libraries(zentu_deps INTERFACE ${CUPS_LIBRARY})
+
+# GraphicsMagick, set up at start-up and shut down at exit.
+pkg_check_modules(GRAPHICSMAGICK REQUIRED IMPORTED_TARGET GraphicsMagick)
+target_link_libraries(zentu_deps INTERFACE PkgConfig::GRAPHICSMAGICK)

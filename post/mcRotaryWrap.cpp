@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "toolpath/mcMovePoint.h"
+
 namespace {
 constexpr double kPi = 3.141592653589793;
 
@@ -90,4 +92,14 @@ bool mcRotaryWrapCoordsForDisplay(float& x, float& y, float& z, float& a)
     }
     a = 0.0f;
     return true;
+}
+
+bool mcRotaryWrapPoint(mcMovePoint& p)
+{
+    return mcRotaryWrapCoords(p.x, p.y, p.z, p.a);
+}
+
+bool mcRotaryWrapPointForDisplay(mcMovePoint& p)
+{
+    return mcRotaryWrapCoordsForDisplay(p.x, p.y, p.z, p.a);
 }

@@ -30,3 +30,8 @@ bool mcIsRotaryWrapActive();
 bool mcRotaryWrapCoords(float& x, float& y, float& z, float& a);
 // Wraps a point and places it on the cylinder in 3D for drawing; a becomes 0.
 bool mcRotaryWrapCoordsForDisplay(float& x, float& y, float& z, float& a);
+
+struct mcMovePoint;
+// The same on a move point (X, Y, Z and A).
+bool mcRotaryWrapPoint(mcMovePoint& point);
+bool mcRotaryWrapPointForDisplay(mcMovePoint& point);

@@ -7,6 +7,8 @@
 
 #include "tools/mcMaterialBlock.h"
 
+class mcToolpath;
+
 class mcToolpathInfo {
 public:
     // The cutting data of the toolpath's tool that output needs, in the tool's own units.
@@ -41,6 +43,10 @@ public:
     mcToolpathInfo() = default;
     mcToolpathInfo(const mcToolpathInfo&) = default;
     mcToolpathInfo& operator=(const mcToolpathInfo&) = default;
+
+    // Fills the header from the toolpath (name, notes, units, position data with the home point,
+    // tool data) and the job's material block; false without a toolpath.
+    bool SetFromToolpath(const mcToolpath* toolpath);
 
     // The path of the file being written; kept wide, since file names here need not fit in 8 bits.
     void SetOutputName(const std::wstring& name) { outputName = name; }

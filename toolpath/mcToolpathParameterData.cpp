@@ -61,3 +61,13 @@ void mcToolpathParameterData::SetDefaults()
     m_simColour = NoSimColour;
     m_reserved = 0;
 }
+
+bool mcToolpathParameterData::ReadParameters(utParameterObject*)
+{
+    return false;
+}
+
+bool mcToolpathParameterData::WriteParameters(utParameterObject*) const
+{
+    return false;
+}

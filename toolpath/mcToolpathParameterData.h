@@ -26,6 +26,12 @@ public:
     // in the job's units. The parameter list is left alone.
     void SetDefaults();
 
+    // The strategy records fill themselves from a parameter object and write themselves into one
+    // (their keys and versions are their own). The shared fields alone have no keys: the base
+    // record answers false to both.
+    virtual bool ReadParameters(utParameterObject* object);
+    virtual bool WriteParameters(utParameterObject* object) const;
+
     std::wstring m_toolpathName;
     UUID m_toolpathId{};       // nil: the built toolpath gets a new UUID
     double m_startDepth = 0.0;

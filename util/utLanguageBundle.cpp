@@ -3,6 +3,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/stream.h>
 
@@ -153,6 +154,7 @@ std::wstring utLanguageBundle::EntryLocation(const std::wstring& name) const
 bool utLanguageBundle::ReadEntry(const std::wstring& name, std::string& bytes) const
 {
     EnsureHandlers();
+    wxLogNull quiet;  // a damaged bundle is reported by the caller, not by a log window
     wxFileSystem fs;
     std::unique_ptr<wxFSFile> file(fs.OpenFile(EntryUrl(m_path, name), wxFS_READ));
     if (!file || !file->GetStream())

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/geBox3.h"
 #include "geometry/gePoint2.h"
 #include "geometry/gePoint3.h"
 
@@ -24,6 +25,16 @@ public:
     // The same strip with every point at height z.
     bool DrawPolylineAtHeight(const gePoint2* points, double z, int count);
 
+    // Two short lines crossing at each of the first count points, halfSize from the point along X
+    // and along Y.
+    bool DrawCrossMarkers(const gePoint3* points, double halfSize, int count);
+    // The twelve edges of the box; nothing for an empty box.
+    bool DrawBoxEdges(const geBox3& box);
+    // 0 shows the job flat; another mode shows wrapped jobs round their rotary axis. A change
+    // repaints the view.
+    int GetRotaryDisplayMode() const { return m_rotaryDisplayMode; }
+    void SetRotaryDisplayMode(int mode);
+
     // Marks the view's picture invalid and asks for a repaint (erase: clear the background first).
     virtual void Redraw(bool erase) = 0;
 
@@ -35,4 +46,5 @@ protected:
 
 private:
     uint32_t m_penColour = 0;
+    int m_rotaryDisplayMode = 0;
 };

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <map>
 
 #include "app/BramlexApp.h"
+#include "app/BramlexWxFocusKeeper.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
@@ -146,4 +154,173 @@ TEST(BramlexApp, TheJobBlockComesFromTheNewJobSettings)
     EXPECT_EQ(GetJobMaterialBlock().GetZOriginMode(), 2);
 
     GetJobMaterialBlock() = saved;
+}
+
+namespace {
+// A job as the one-job rule sees it.
+class FakeJob : public BramlexDocument {
+public:
+    explicit FakeJob(std::string& log, bool modified = true, bool saves = true) : m_log(log), modified(modified), saves(saves) {}
+    bool IsModified() const override { return modified; }
+    void SetModifiedFlag(bool on) override { modified = on; }
+    std::wstring GetTitle() const override { return L"Door sign"; }
+    bool SaveFile() override
+    {
+        m_log += "save ";
+        return saves;
+    }
+    void OnCloseDocument() override { m_log += "close "; }
+    std::wstring GetNotes() const override { return notes; }
+
+    std::string& m_log;
+    bool modified;
+    bool saves;
+    std::wstring notes;
+};
+
+class JobFrame : public BramlexJobFrame {
+public:
+    explicit JobFrame(std::string& log) : m_log(log) {}
+    void CreateToolBars() override { m_log += "toolbars "; }
+    void PostCommand(int id) override { m_log += "post " + std::to_string(id) + " "; }
+    std::string& m_log;
+};
+
+class OneJobTest : public ::testing::Test {
+protected:
+    OneJobTest() : m_frame(m_log)
+    {
+        GetBramlexApp().SetJobFrame(&m_frame);
+    }
+    ~OneJobTest() override
+    {
+        std::list<BramlexDocument*> open;
+        GetBramlexApp().EnumerateOpenDocuments(open);
+        for (auto* document : open)
+            GetBramlexApp().RemoveOpenDocument(document);
+        GetBramlexApp().SetJobFrame(nullptr);
+        GetBramlexApp().SetDocumentOpener({});
+    }
+    std::string m_log;
+    JobFrame m_frame;
+};
+}  // namespace
+
+TEST_F(OneJobTest, QuerySaveOfAModifiedJob)
+{
+    struct Case {
+        int answer;
+        bool saves;
+        bool result;
+        bool stillOpen;
+        std::string log;
+    } cases[] = {
+        {IDCANCEL, true, false, true, "toolbars "},
+        {IDNO, true, true, false, "close "},
+        {IDYES, true, true, false, "save close "},
+        {IDYES, false, false, true, "save toolbars "},
+    };
+    for (const auto& c : cases) {
+        m_log.clear();
+        FakeJob job(m_log, true, c.saves);
+        GetBramlexApp().AddOpenDocument(&job);
+        utScopedMessageResponder responder([&](const utMessageRecord&) { return c.answer; });
+        EXPECT_EQ(GetBramlexApp().QuerySaveActiveDoc(true), c.result) << c.answer;
+        EXPECT_EQ(GetBramlexApp().GetActiveCadDoc() == &job, c.stillOpen) << c.answer;
+        EXPECT_EQ(m_log, c.log) << c.answer;
+        ASSERT_EQ(responder.Shown().size(), 1u);
+        EXPECT_NE(responder.Shown()[0].text.find(L"Door sign"), std::wstring::npos);
+        EXPECT_EQ(responder.Shown()[0].style, 131u);
+        GetBramlexApp().RemoveOpenDocument(&job);
+    }
+}
+
+TEST_F(OneJobTest, AnUnmodifiedJobClosesWithoutAQuestionAndOpeningReplacesIt)
+{
+    utScopedMessageResponder responder;
+    FakeJob old(m_log, false);
+    GetBramlexApp().AddOpenDocument(&old);
+    FakeJob opened(m_log, false);
+    opened.notes = L".Read me first";
+    GetBramlexApp().SetDocumentOpener([&](const std::wstring& path) { return path == L"a.tsk" ? &opened : nullptr; });
+
+    EXPECT_EQ(GetBramlexApp().OpenDocumentFile(L"a.tsk"), &opened);
+    EXPECT_TRUE(responder.Shown().empty());
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    EXPECT_EQ(m_log, "close post 33143 post 33255 ");
+
+    // A file that does not open still returns the frame to its start-up layout.
+    m_log.clear();
+    EXPECT_EQ(GetBramlexApp().OpenDocumentFile(L"broken.tsk"), nullptr);
+    EXPECT_EQ(m_log, "close post 33143 ");
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    EXPECT_TRUE(GetBramlexApp().SaveAllModified());
+}
+
+TEST(BramlexApp, TheFocusGoesBackToAStillLivingFieldWhenWorkingEnds)
+{
+    StandInFrame frame;
+    BramlexWxFocusKeeper keeper;
+    GetBramlexApp().SetFocusKeeper(&keeper);
+    auto* field = new wxTextCtrl(&frame, wxID_ANY, "", wxPoint(10, 10));
+    auto* other = new wxTextCtrl(&frame, wxID_ANY, "", wxPoint(10, 60));
+    frame.Raise();
+    field->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == field; }));
+
+    SetAppWorking(true);
+    other->SetFocus();  // a progress bar or a view took it meanwhile
+    RunEventsUntil([&] { return wxWindow::FindFocus() == other; });
+    SetAppWorking(false);
+    EXPECT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == field; }));
+
+    // A field destroyed while working: the focus stays where it is.
+    SetAppWorking(true);
+    other->SetFocus();
+    RunEventsUntil([&] { return wxWindow::FindFocus() == other; });
+    delete field;
+    SetAppWorking(false);
+    RunEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(wxWindow::FindFocus(), other);
+    GetBramlexApp().SetFocusKeeper(nullptr);
+}
+
+TEST(BramlexApp, PostProcessorsThatWrapAnAxisAreLeftOutWithAMessageQueuedToTheUiThread)
+{
+    std::vector<std::function<void()>> queued;
+    std::mutex queueMutex;
+    GetBramlexApp().SetUiQueue([&](std::function<void()> work) {
+        std::lock_guard lock(queueMutex);
+        queued.push_back(std::move(work));
+    });
+    utScopedMessageResponder responder;
+    struct Case {
+        const wchar_t* name;
+        bool wrapX, wrapY, kept;
+    } cases[] = {
+        {L"Mach3 flat", false, false, true},
+        {L"Wrap Y", false, true, false},
+        {L"Wrap X", true, false, false},
+    };
+    for (const auto& c : cases) {
+        bool kept = false;
+        // The scanner's own thread asks.
+        std::thread scanner([&] {
+            kept = GetBramlexApp().FilterPostProcessor(c.name, [&](int feature) {
+                return (feature == BramlexApp::FeatureWrapX && c.wrapX) || (feature == BramlexApp::FeatureWrapY && c.wrapY);
+            });
+        });
+        scanner.join();
+        EXPECT_EQ(kept, c.kept) << c.name;
+    }
+    // Nothing was shown on the scanner's thread; the boxes come when the UI thread runs the queue.
+    EXPECT_TRUE(responder.Shown().empty());
+    ASSERT_EQ(queued.size(), 2u);
+    for (auto& work : queued)
+        work();
+    ASSERT_EQ(responder.Shown().size(), 2u);
+    EXPECT_EQ(responder.Shown()[0].text, L"Unsupported PostProcessor - Wrap Y - Ignored");
+    EXPECT_EQ(responder.Shown()[0].style, 128u);
+    EXPECT_EQ(responder.Shown()[1].text, L"Unsupported PostProcessor - Wrap X - Ignored");
+    GetBramlexApp().SetUiQueue({});
 }

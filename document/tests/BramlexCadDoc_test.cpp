@@ -95,6 +95,7 @@ protected:
         doc = std::make_unique<BramlexCadDoc>();
         doc->SetView(&view);
         doc->OnNewDocument();
+        GetJobMaterialBlock().SetMetric(true);  // the new job's block comes from the settings
         shell.posted.clear();
     }
     ~DocTest() override

@@ -13,7 +13,8 @@ OUT = os.path.join(HERE, "..", "Language", "ENU", "bitmaps")
 CYAN = (0, 255, 255)  # transparent in the skins
 
 
-def write_png(path, width, height, pixel):
+def write_png(path, width, height, pixel, alpha=False):
+    """pixel(x, y) gives (r, g, b), or (r, g, b, a) with alpha."""
     rows = bytearray()
     for y in range(height):
         rows.append(0)
@@ -25,7 +26,7 @@ def write_png(path, width, height, pixel):
         return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
@@ -92,12 +93,24 @@ def splash(x, y):
     return base
 
 
+def program_icon(x, y):
+    """The main window's icon: a router bit's path on a blue tile."""
+    dx, dy = x - 23.5, y - 23.5
+    inside = abs(dx) < 21 and abs(dy) < 21
+    if not inside:
+        return (0, 0, 0, 0)
+    if abs(y - (30 + 8 * ((x // 8) % 2))) < 2 and 6 < x < 42:
+        return (255, 200, 60, 255)
+    return mix((60, 130, 220), (20, 50, 110), y / 47) + (255,)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "199.png"), 90, 16, busy_skin)
     write_png(os.path.join(OUT, "196.png"), 18, 18, cancel_button(False))
     write_png(os.path.join(OUT, "197.png"), 18, 18, cancel_button(True))
     write_png(os.path.join(OUT, "150.png"), 480, 240, splash)
+    write_png(os.path.join(OUT, "928.png"), 48, 48, program_icon, alpha=True)
 
 
 if __name__ == "__main__":

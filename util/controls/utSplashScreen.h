@@ -24,6 +24,11 @@ public:
     void SetClosing() { m_closing = true; }
     const wxBitmap& GetBitmap() const { return m_bitmap; }
 
+protected:
+    // For windows whose picture comes from elsewhere (LoadBitmap overridden).
+    void SetBitmap(const wxBitmap& bitmap) { m_bitmap = bitmap; }
+    unsigned GetBitmapResource() const { return m_bitmapId; }
+
 private:
     void OnPaint(wxPaintEvent&);
     void OnClose(wxCloseEvent&);

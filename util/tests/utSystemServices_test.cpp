@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
 #include "util/utHyperLink.h"
 #include "util/utPrinterList.h"
@@ -25,26 +26,6 @@ std::string ReadAll(const std::filesystem::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 }  // namespace
 
 TEST(SystemErrorText, KnownCodesGiveTheSystemTextAndUnknownOnesTheFallback)
@@ -57,7 +38,7 @@ TEST(SystemErrorText, KnownCodesGiveTheSystemTextAndUnknownOnesTheFallback)
 TEST(RegisterFileType, WritesTheMimePackageAndTheDesktopEntry)
 {
     utTempFolder tmp;
-    ScopedEnv data("XDG_DATA_HOME", tmp.Path().string());
+    utScopedEnv data("XDG_DATA_HOME", tmp.Path().string());
     ASSERT_TRUE(RegisterFileType(L".tsk", L"Zentu.Document", L"Zentu file <job>", L"/opt/zen tu/Icons/tsk_icon.ico", true));
 
     std::string package = ReadAll(tmp.Path() / "mime/packages/Zentu.Document.xml");
@@ -83,7 +64,7 @@ TEST(RegisterFileType, WritesTheMimePackageAndTheDesktopEntry)
 TEST(RegisterFileType, StopsSilentlyAtTheFirstFailedWrite)
 {
     utTempFolder tmp;
-    ScopedEnv data("XDG_DATA_HOME", tmp.Path().string());
+    utScopedEnv data("XDG_DATA_HOME", tmp.Path().string());
     tmp.Write("mime/packages", "a file where the folder should be");
     EXPECT_FALSE(RegisterFileType(L".tsk", L"Zentu.Document", L"Zentu file", L"", true));
     EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "applications"));
@@ -114,8 +95,8 @@ TEST(PrinterList, ExactNamesWithTheirDrivers)
 TEST(PrinterList, UnreachableSpoolerListsNothing)
 {
     utTempFolder tmp;
-    ScopedEnv server("CUPS_SERVER", (tmp.Path() / "no-such-socket").string());
-    ScopedEnv home("HOME", tmp.Path().string());  // no lpoptions of the user's
+    utScopedEnv server("CUPS_SERVER", (tmp.Path() / "no-such-socket").string());
+    utScopedEnv home("HOME", tmp.Path().string());  // no lpoptions of the user's
     utPrinterList list;
     EXPECT_TRUE(list.GetPrinters().empty());
 }

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "util/controls/tests/GuiTestSupport.h"
 
@@ -20,6 +21,7 @@ public:
     {
         wxSetAssertHandler(FailOnAssert);
         wxInitAllImageHandlers();
+        delete wxLog::SetActiveTarget(new wxLogStderr);  // never a log window nobody closes
         return true;
     }
 };

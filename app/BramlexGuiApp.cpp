@@ -1,0 +1,123 @@
+#include "app/BramlexGuiApp.h"
+
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexImageLibrary.h"
+#include "app/BramlexPlainFrame.h"
+#include "app/BramlexWxFocusKeeper.h"
+#include "app/CMySplashWnd.h"
+#include "util/controls/utProgressWiring.h"
+#include "util/controls/utSplashScreen.h"
+#include "util/controls/utWxMessagePresenter.h"
+#include "util/utCrashDump.h"
+#include "util/utFilePaths.h"
+#include "util/utLanguageBundle.h"
+
+namespace {
+constexpr unsigned kMainIcon = 928;
+}
+
+BramlexGuiApp::BramlexGuiApp() = default;
+BramlexGuiApp::~BramlexGuiApp() = default;
+
+BramlexStartupServices BramlexGuiApp::DesktopServices()
+{
+    BramlexStartupServices services;
+    services.programFolder = [] { return GetProgramFolder(); };
+    services.shiftDown = [] { return wxGetKeyState(WXK_SHIFT); };
+    services.controlDown = [] { return wxGetKeyState(WXK_CONTROL); };
+    services.checkCrashDumps = [] { utCheckPendingCrashDumps(); };
+    services.initImageLibrary = [this] {
+        BramlexInitImageLibrary(argc > 0 ? static_cast<const char*>(argv[0].utf8_str()) : nullptr);
+        return true;
+    };
+    services.shutImageLibrary = [] { BramlexShutImageLibrary(); };
+    services.showSplash = [this](unsigned picture) {
+        m_splash = std::make_unique<utSplashScreen>();
+        return m_splash->Show([picture] { return new CMySplashWnd(picture); });
+    };
+    services.closeSplash = [this] {
+        if (m_splash)
+            m_splash->Hide(GetMainWindow());
+    };
+    services.createMainFrame = [this] {
+        wxFrame* frame = CreateMainFrame();
+        if (!frame)
+            return false;
+        SetTopWindow(frame);
+        GetBramlexApp().SetMainWnd(frame);
+        GetBramlexApp().SetUiQueue([this](std::function<void()> work) { CallAfter(std::move(work)); });
+        m_focusKeeper = std::make_unique<BramlexWxFocusKeeper>();
+        GetBramlexApp().SetFocusKeeper(m_focusKeeper.get());
+        frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == frame && GetBramlexApp().GetMainWnd() == frame)
+                GetBramlexApp().SetMainWnd(nullptr);
+            event.Skip();
+        });
+        return true;
+    };
+    services.frameCreated = [] {
+        auto* frame = static_cast<wxFrame*>(GetMainWindow());
+        wxImage icon;
+        if (utLoadPicture(kMainIcon, icon)) {
+            wxIcon main;
+            main.CopyFromBitmap(wxBitmap(icon));
+            frame->SetIcon(main);
+        }
+        frame->DragAcceptFiles(true);
+        frame->SetTitle(wxString(GetApplicationTitle()));
+        utInstallProgressBars();
+    };
+    services.showMainWindow = [] {
+        if (wxWindow* frame = GetMainWindow()) {
+            frame->Show(true);
+            frame->Update();
+        }
+    };
+    // The drawing document installs the opener; until it does, a file named on the command line
+    // cannot be opened and is left alone rather than ending the start-up.
+    services.openDocumentFile = [](const std::wstring& path) {
+        return !GetBramlexApp().HasDocumentOpener() || GetBramlexApp().OpenDocumentFile(path) != nullptr;
+    };
+    services.wait = [this](std::chrono::milliseconds time) {
+        auto until = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < until) {
+            Yield(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    return services;
+}
+
+bool BramlexGuiApp::OnInit()
+{
+    // Every box from here on is a real window.
+    utInstallWxMessagePresenter();
+    wxInitAllImageHandlers();
+    std::vector<std::wstring> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(utWidePath(std::string(argv[i].utf8_str())));
+    m_startup = std::make_unique<BramlexStartup>(DesktopServices(), std::move(args));
+    if (m_startup->Run())
+        return true;
+    if (wxWindow* frame = GetMainWindow())
+        frame->Destroy();
+    m_startup->Shutdown();
+    return false;
+}
+
+int BramlexGuiApp::OnExit()
+{
+    GetBramlexApp().SetFocusKeeper(nullptr);
+    GetBramlexApp().SetUiQueue({});
+    m_splash.reset();
+    if (m_startup)
+        m_startup->Shutdown();
+    return wxApp::OnExit();
+}

@@ -1,0 +1,29 @@
+// The desktop program's wxWidgets application: OnInit runs the start-up over the desktop's
+// services, OnExit shuts down.
+#pragma once
+#include <wx/app.h>
+
+#include <memory>
+
+#include "app/BramlexStartup.h"
+
+class utSplashScreen;
+class BramlexFocusKeeper;
+
+class BramlexGuiApp : public wxApp {
+public:
+    BramlexGuiApp();
+    ~BramlexGuiApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // The start-up's services as the desktop gives them.
+    BramlexStartupServices DesktopServices();
+    BramlexStartup* GetStartup() const { return m_startup.get(); }
+
+private:
+    std::unique_ptr<BramlexStartup> m_startup;
+    std::unique_ptr<utSplashScreen> m_splash;
+    std::unique_ptr<BramlexFocusKeeper> m_focusKeeper;
+};

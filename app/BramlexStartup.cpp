@@ -1,0 +1,326 @@
+#include "app/BramlexStartup.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppDefaults.h"
+#include "app/BramlexProductOptions.h"
+#include "util/utAppDataFolder.h"
+#include "util/utFilePaths.h"
+#include "util/utLanguageBundle.h"
+#include "util/utLanguageFiles.h"
+#include "util/utMessageBox.h"
+#include "util/utProfile.h"
+#include "util/utRegisterFileType.h"
+#include "util/utResourceLibrary.h"
+#include "util/utStringTable.h"
+
+namespace {
+constexpr const wchar_t* kShippedDataFolder = L"SharedData";
+constexpr const wchar_t* kSampleFolder = L"Samples";
+
+// Copies the data shipped beside the program into the new data folder; what is there already
+// stays. False when something could not be copied.
+bool SeedDataFolder(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(from, ec))
+        return true;  // nothing shipped
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing, ec);
+    return !ec;
+}
+
+std::wstring ReplaceFirst(std::wstring text, const std::wstring& what, const std::wstring& with)
+{
+    size_t at = text.find(what);
+    if (at != std::wstring::npos)
+        text.replace(at, what.size(), with);
+    return text;
+}
+}  // namespace
+
+BramlexStartup::BramlexStartup(BramlexStartupServices services, std::vector<std::wstring> args)
+    : m_services(std::move(services)), m_args(std::move(args))
+{
+}
+
+const std::vector<BramlexStartup::Step>& BramlexStartup::Steps()
+{
+    // The numbers follow the program's start-up order; 1 to 4 (Windows process set-up, OLE and
+    // COM), 14 and 16 (window layouts and 3D display values, at their defaults), 19 and 20 (the
+    // recent-file list and the document templates of the class library) and 22's shell open
+    // have no part here.
+    static const std::vector<Step> steps = {
+        {5, "product option library", &BramlexStartup::LoadProductOptionLibrary},
+        {6, "settings key and profile", &BramlexStartup::SetRegistryKeyAndProfile},
+        {7, "default language", &BramlexStartup::ReadDefaultLanguage},
+        {8, "command line", &BramlexStartup::ParseCommandLine},
+        {9, "language files", &BramlexStartup::FindLanguageFiles},
+        {10, "language bundle", &BramlexStartup::LoadLanguageResources},
+        {10, "crash reports", &BramlexStartup::CheckCrashDumps},
+        {11, "data location", &BramlexStartup::CreateDataLocation},
+        {12, "program options", &BramlexStartup::LoadAppDefaults},
+        {13, "sample files", &BramlexStartup::LoadSampleFileList},
+        {15, "image library", &BramlexStartup::InitImageLibrary},
+        {17, "tool database", &BramlexStartup::LoadToolDatabase},
+        {18, "splash screen", &BramlexStartup::CreateSplashScreen},
+        {21, "main frame", &BramlexStartup::CreateMainFrame},
+        {23, "main window title and unit labels", &BramlexStartup::SetMainWindowTitle},
+        {24, "post-processor scan", &BramlexStartup::StartPostProcessorScan},
+        {25, "simulation textures", &BramlexStartup::LoadSimulationTextures},
+        {26, "snap settings", &BramlexStartup::LoadSnapSettings},
+        {27, "job material block", &BramlexStartup::LoadJobMaterialBlock},
+        {28, "default machine", &BramlexStartup::CreateDefaultMachine},
+        {29, "single-line fonts", &BramlexStartup::ScanSingleLineFonts},
+        {30, "file type", &BramlexStartup::RegisterDocumentFileType},
+        {31, "command line files", &BramlexStartup::ProcessShellCommand},
+        {32, "main window", &BramlexStartup::ShowMainWindow},
+        {33, "splash closed", &BramlexStartup::CloseSplash},
+    };
+    return steps;
+}
+
+bool BramlexStartup::Run()
+{
+    for (const Step& step : Steps()) {
+        m_stepsRun.push_back(step.number);
+        if (!(this->*step.run)()) {
+            m_failedStep = step.number;
+            if (m_splashShown && m_services.closeSplash)
+                m_services.closeSplash();
+            return false;
+        }
+    }
+    return true;
+}
+
+void BramlexStartup::Shutdown()
+{
+    if (m_imageLibrary && m_services.shutImageLibrary)
+        m_services.shutImageLibrary();
+    m_imageLibrary = false;
+    m_sampleFiles.RemoveAll();
+}
+
+std::wstring BramlexStartup::ProgramFolder() const
+{
+    return m_programFolder;
+}
+
+bool BramlexStartup::LoadProductOptionLibrary()
+{
+    m_programFolder = m_services.programFolder ? m_services.programFolder() : GetProgramFolder();
+    BramlexProductOptions& options = m_services.productOptions ? *m_services.productOptions : BramlexProductOptions::Get();
+    if (options.Load(m_programFolder + L"Common/" + BramlexProductOptions::LibraryName))
+        return true;
+    // Before the language bundle: a fixed English text.
+    utMessageBox(std::wstring(L"Error - Failed to load resource DLL \n") + BramlexProductOptions::LibraryName, MB_OK);
+    return false;
+}
+
+bool BramlexStartup::SetRegistryKeyAndProfile()
+{
+    // Settings live in $XDG_CONFIG_HOME/Bramlex/<title>V1.ini.
+    utSetProfileName(GetApplicationTitle() + L"V1");
+    return true;
+}
+
+bool BramlexStartup::ReadDefaultLanguage()
+{
+    // Directly in the settings file's root group, not in a section.
+    m_defaultLanguage = utGetProfileString(L"", L"DefaultLanguage", L"ENU");
+    return true;
+}
+
+bool BramlexStartup::ParseCommandLine()
+{
+    m_commandLine = utCommandLineInfo(m_defaultLanguage);
+    m_commandLine.ParseCommandLine(m_args);
+    // No file named: no empty job is made.
+    if (m_commandLine.m_nShellCommand == utCommandLineInfo::FileNew)
+        m_commandLine.m_nShellCommand = utCommandLineInfo::FileNothing;
+    return true;
+}
+
+bool BramlexStartup::FindLanguageFiles()
+{
+    // A code that is not three letters goes into no path: the bundle then stays unfound and the
+    // next step ends the start-up naming the code.
+    utLanguageFiles::Get() = utLanguageFiles(m_programFolder);
+    utLanguageFiles::Get().SetLanguage(m_commandLine.GetLanguage());
+    return true;
+}
+
+bool BramlexStartup::LoadLanguageResources()
+{
+    const std::wstring& path = utLanguageFiles::Get().GetResourceLibraryPath();
+    if (!path.empty()) {
+        int code = utVerifyResourceLibrary(path, utResourceLibraryMarker(), utResourceLibraryFiller());
+        if (code != 0) {
+            utMessageBox(utResourceLibraryErrorText(code, path.c_str()), MB_OK | MB_ICONERROR, L"Resource DLL Error");
+            return false;
+        }
+        if (auto bundle = utLanguageBundle::Open(path)) {
+            utLanguageBundle::Install(bundle);
+            return true;
+        }
+    }
+    utMessageBox(L"Resource DLL not found\n\nFailed to load resources for language \"" + m_commandLine.GetLanguage() +
+                     L"\" \n\nPlease re-install the application",
+                 MB_OK | MB_ICONERROR, L"");
+    return false;
+}
+
+bool BramlexStartup::CheckCrashDumps()
+{
+    if (m_services.checkCrashDumps)
+        m_services.checkCrashDumps();
+    return true;
+}
+
+bool BramlexStartup::CreateDataLocation()
+{
+    if (utAppDataFolderExists())
+        return true;
+    // There is no installer: the first start makes the folder and puts the shipped data in it.
+    const std::wstring folder = utGetAppDataFolder();
+    if (!folder.empty() && utCreateAppDataFolder() &&
+        SeedDataFolder(utFsPath(m_programFolder + kShippedDataFolder), utFsPath(folder)))
+        return true;
+    std::wstring format;
+    if (utLoadFormatString(IdsNoDataLocation, "%ls", format))
+        utMessageBox(ReplaceFirst(format, L"%ls", folder), MB_USERICON);
+    else
+        utMessageBoxId(IdsNoDataLocation, MB_USERICON);
+    utMessageBox(L"Failed to create data location", MB_OK);
+    return false;
+}
+
+bool BramlexStartup::LoadAppDefaults()
+{
+    ::LoadAppDefaults();
+    return true;
+}
+
+bool BramlexStartup::LoadSampleFileList()
+{
+    m_sampleFiles.RemoveAll();
+    m_sampleFiles.Build(m_programFolder + kSampleFolder, {L"*.tsk"}, true, SampleFirstCommand, SampleMaxCount);
+    return true;
+}
+
+bool BramlexStartup::InitImageLibrary()
+{
+    m_imageLibrary = !m_services.initImageLibrary || m_services.initImageLibrary();
+    return true;  // without it only some picture formats are missing
+}
+
+bool BramlexStartup::LoadToolDatabase()
+{
+    // Bound when the machine list lands: mcMachineList::Initialise("tools.tool_db", program folder).
+    return true;
+}
+
+bool BramlexStartup::CreateSplashScreen()
+{
+    // The PostScript base fonts are prepared by the PostScript import; until it lands none is
+    // missing, so the splash is the normal one and is shown as the settings say.
+    bool wanted = utGetProfileInt(L"Settings", L"ShowSplashScreen", 1) != 0 &&
+                  GetWindowShowSplashScreen();
+    std::error_code ec;
+    if (std::filesystem::exists(utFsPath(m_programFolder + L"NoSplash.txt"), ec))
+        wanted = false;
+    if (m_services.shiftDown && m_services.controlDown && m_services.shiftDown() && m_services.controlDown())
+        wanted = false;
+    if (!wanted || !m_services.showSplash)
+        return true;
+    m_splashShown = m_services.showSplash(SplashPicture);
+    if (!m_splashShown)
+        utMessageBox(L"Failed to create splash screen", MB_ICONERROR);
+    return true;
+}
+
+bool BramlexStartup::CreateMainFrame()
+{
+    if (m_services.createMainFrame && !m_services.createMainFrame())
+        return false;
+    if (m_services.frameCreated)
+        m_services.frameCreated();
+    return true;
+}
+
+bool BramlexStartup::SetMainWindowTitle()
+{
+    GetBramlexApp().LoadUnitLabels();
+    return true;
+}
+
+bool BramlexStartup::StartPostProcessorScan()
+{
+    // Bound when the post-processor scanner lands: StartScan with BramlexApp's filter.
+    return true;
+}
+
+bool BramlexStartup::LoadSimulationTextures()
+{
+    // The simulation textures come with the simulation form; an empty folder never stops start-up.
+    return true;
+}
+
+bool BramlexStartup::LoadSnapSettings()
+{
+    // Bound when the snap manager lands: vcSnapManager::LoadSettings.
+    return true;
+}
+
+bool BramlexStartup::LoadJobMaterialBlock()
+{
+    // Bound when the material block's settings reader lands: "NewFileMaterialBlock".
+    return true;
+}
+
+bool BramlexStartup::CreateDefaultMachine()
+{
+    // Bound when BramlexApp::CreateDefaultMachine lands.
+    return true;
+}
+
+bool BramlexStartup::ScanSingleLineFonts()
+{
+    // The single-line font list comes with the text layer; until then it is empty.
+    return true;
+}
+
+bool BramlexStartup::RegisterDocumentFileType()
+{
+    // A failed registration is not the user's concern at start-up.
+    RegisterFileType(L".tsk", L"Zentu.Document", L"Zentu file", m_programFolder + L"Icons/tsk_icon.ico", true);
+    return true;
+}
+
+bool BramlexStartup::ProcessShellCommand()
+{
+    if (m_commandLine.m_nShellCommand != utCommandLineInfo::FileOpen)
+        return true;
+    return !m_services.openDocumentFile || m_services.openDocumentFile(m_commandLine.m_strFileName);
+}
+
+bool BramlexStartup::ShowMainWindow()
+{
+    if (m_services.showMainWindow)
+        m_services.showMainWindow();
+    return true;
+}
+
+bool BramlexStartup::CloseSplash()
+{
+    if (m_splashShown) {
+        if (m_services.wait)
+            m_services.wait(std::chrono::milliseconds(500));
+        if (m_services.closeSplash)
+            m_services.closeSplash();
+    }
+    m_splashShown = false;
+    return true;
+}

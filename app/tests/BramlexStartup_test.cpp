@@ -1,0 +1,304 @@
+// The start-up's order and each way it can end, without the desktop: the services record what
+// they are asked, message boxes are answered by a responder, and the program folder, settings,
+// data and state folders are temporary.
+#include "app/BramlexStartup.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/string.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppDefaults.h"
+#include "app/BramlexProductOptions.h"
+#include "util/tests/utScopedEnv.h"
+#include "util/tests/utTempFolder.h"
+#include "util/utAppDataFolder.h"
+#include "util/utCrashDump.h"
+#include "util/utLanguageFiles.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+#include "util/utProfile.h"
+#include "util/utResourceLibrary.h"
+#include "util/utStringTable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const fs::path kBuiltBundle = ZENTU_LANGUAGE_DIR "/ENU/Resources_ENU.zres";
+
+class StartupTest : public ::testing::Test {
+protected:
+    StartupTest()
+        : m_config("XDG_CONFIG_HOME", (m_home.Path() / "config").string()),
+          m_data("XDG_DATA_HOME", (m_home.Path() / "data").string()),
+          m_responder([this](const utMessageRecord& box) {
+              m_events.push_back("box: " + std::string(wxString(box.text).utf8_str()));
+              return m_answer;
+          })
+    {
+        utResetAppDataFolders();
+        utSetProfileName(L"");
+        ResetAppDefaults();  // the options in memory are process-wide
+        fs::create_directories(Program() / "Common");
+        fs::copy_file(ZENTU_OPTION_LIBRARY, Program() / "Common/libZentuRes.so");
+        fs::create_directories(Program() / "Language/ENU");
+        fs::copy_file(kBuiltBundle, Program() / "Language/ENU/Resources_ENU.zres");
+    }
+    ~StartupTest() override
+    {
+        utResetAppDataFolders();
+        utSetProfileName(L"");
+    }
+
+    fs::path Program() const { return m_program.Path(); }
+
+    BramlexStartupServices Services()
+    {
+        BramlexStartupServices services;
+        services.productOptions = &m_options;
+        services.programFolder = [this] { return m_program.WPath() + L"/"; };
+        services.shiftDown = [this] { return m_shift; };
+        services.controlDown = [this] { return m_control; };
+        services.showSplash = [this](unsigned picture) {
+            m_events.push_back("splash " + std::to_string(picture));
+            return m_splashWorks;
+        };
+        services.closeSplash = [this] { m_events.push_back("splash closed"); };
+        services.createMainFrame = [this] {
+            m_events.push_back("frame");
+            return m_frameWorks;
+        };
+        services.showMainWindow = [this] { m_events.push_back("shown"); };
+        services.wait = [this](std::chrono::milliseconds ms) { m_events.push_back("wait " + std::to_string(ms.count())); };
+        return services;
+    }
+
+    bool Run(std::vector<std::wstring> args = {})
+    {
+        m_startup = std::make_unique<BramlexStartup>(Services(), std::move(args));
+        return m_startup->Run();
+    }
+
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> boxes;
+        for (const auto& e : m_events)
+            if (e.rfind("box: ", 0) == 0)
+                boxes.push_back(e.substr(5));
+        return boxes;
+    }
+    bool Happened(const std::string& event) const
+    {
+        return std::find(m_events.begin(), m_events.end(), event) != m_events.end();
+    }
+
+    utTempFolder m_home;
+    utTempFolder m_program;
+    utScopedEnv m_config;
+    utScopedEnv m_data;
+    std::vector<std::string> m_events;
+    int m_answer = IDNO;
+    utScopedMessageResponder m_responder;
+    BramlexProductOptions m_options;
+    bool m_shift = false, m_control = false, m_splashWorks = true, m_frameWorks = true;
+    std::unique_ptr<BramlexStartup> m_startup;
+};
+}  // namespace
+
+TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
+{
+    m_program.Write("SharedData/PostP/router.pp", "POST_NAME = \"Router\"");
+    m_program.Write("Samples/Signs/door sign.tsk", "x");
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
+
+    EXPECT_EQ(m_startup->GetFailedStep(), 0);
+    const auto& steps = m_startup->GetStepsRun();
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(steps.front(), 5);
+    EXPECT_EQ(steps.back(), 33);
+    EXPECT_EQ(m_events, (std::vector<std::string>{"splash 271", "frame", "shown", "wait 500", "splash closed"}));
+
+    EXPECT_TRUE(m_options.IsLoaded());
+    EXPECT_EQ(utLanguageFiles::Get().GetLanguage(), L"ENU");
+    EXPECT_EQ(GetBramlexApp().GetUnitLabel(), GetBramlexApp().IsJobMetric() ? L"mm" : L"inches");
+    // The profile of the title, and the language choice left as it was.
+    EXPECT_EQ(utGetProfilePath(), (m_home.Path() / "config/Bramlex/ZentuV1.ini").wstring());
+    EXPECT_FALSE(utProfileStringExists(L"", L"DefaultLanguage"));
+    // The data folder made and seeded; the sample files listed from 33400.
+    EXPECT_EQ(ReadAll(fs::path(utGetAppDataFolder()) / "PostP/router.pp"), "POST_NAME = \"Router\"");
+    ASSERT_EQ(m_startup->GetSampleFiles().GetSize(), 1);
+    EXPECT_EQ(m_startup->GetSampleFiles().GetAt(0).m_id, 33400);
+    // The project files are registered with the desktop.
+    EXPECT_TRUE(fs::exists(m_home.Path() / "data/mime/packages/Zentu.Document.xml"));
+    EXPECT_NE(ReadAll(m_home.Path() / "data/applications/Zentu.Document.desktop").find("Icon=" + (Program() / "Icons/tsk_icon.ico").string()),
+              std::string::npos);
+    EXPECT_EQ(m_startup->GetCommandLine().m_nShellCommand, utCommandLineInfo::FileNothing);
+}
+
+TEST_F(StartupTest, WithoutTheOptionLibraryItEndsBeforeAnythingElse)
+{
+    fs::remove(Program() / "Common/libZentuRes.so");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(m_startup->GetFailedStep(), 5);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Error - Failed to load resource DLL \nlibZentuRes.so"});
+    EXPECT_FALSE(Happened("frame"));
+    EXPECT_FALSE(GetProductOptionBool(L"QuickEngrave", false) && !BramlexProductOptions::Get().IsLoaded());
+}
+
+TEST_F(StartupTest, ALanguageWithoutItsBundleEndsWithoutFallingBackToEnglish)
+{
+    struct Case {
+        std::vector<std::wstring> args;
+        std::string code;
+    } cases[] = {
+        {{L"lang=DEU"}, "deu"},
+        {{L"-lang=a/b"}, "a/b"},  // not three letters: goes into no path
+    };
+    for (const auto& c : cases) {
+        m_events.clear();
+        EXPECT_FALSE(Run(c.args));
+        EXPECT_EQ(m_startup->GetFailedStep(), 10);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Resource DLL not found\n\nFailed to load resources for language \"" +
+                                                    c.code + "\" \n\nPlease re-install the application"});
+        EXPECT_FALSE(Happened("frame"));
+        EXPECT_FALSE(utProfileStringExists(L"", L"DefaultLanguage"));
+    }
+}
+
+TEST_F(StartupTest, TheDefaultLanguageOfTheSettingsFindsItsBundleWhateverTheCase)
+{
+    fs::create_directories(Program() / "Language/DEU");
+    fs::copy_file(kBuiltBundle, Program() / "Language/DEU/Resources_DEU.zres");
+    utSetProfileName(L"ZentuV1");
+    utWriteProfileString(L"", L"DefaultLanguage", L"deu");
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
+    EXPECT_EQ(utLanguageFiles::Get().GetLanguage(), L"deu");
+    EXPECT_EQ(utLanguageFiles::Get().GetResourceLibraryPath(), (Program() / "Language/DEU/Resources_DEU.zres").wstring());
+}
+
+TEST_F(StartupTest, ADamagedBundleEndsTheStartUpWithItsReason)
+{
+    const fs::path bundle = Program() / "Language/ENU/Resources_ENU.zres";
+    std::string bytes = ReadAll(bundle);
+
+    // One byte changed: the integrity test fails.
+    std::string changed = bytes;
+    changed[100] ^= 0x20;
+    std::ofstream(bundle, std::ios::binary | std::ios::trunc) << changed;
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(m_startup->GetFailedStep(), 10);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{
+                           "Resource Dll Load Error: Invalid data in file\n\n" + bundle.string() +
+                           "\n\nPlease re-install the application"});
+
+    // A damaged zip that carries a valid block: the bundle cannot be read.
+    m_events.clear();
+    std::string damaged = bytes;
+    size_t directory = damaged.rfind(std::string("PK\x01\x02", 4));
+    ASSERT_NE(directory, std::string::npos);
+    damaged.replace(directory, 4, "XXXX");
+    std::ofstream(bundle, std::ios::binary | std::ios::trunc) << damaged;
+    ASSERT_TRUE(utStampResourceLibrary(bundle.wstring(), true));
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(m_startup->GetFailedStep(), 10);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Resource DLL not found\n\nFailed to load resources for language \"ENU\"", 0), 0u);
+}
+
+TEST_F(StartupTest, ADataFolderThatCannotBeMadeEndsTheStartUp)
+{
+    m_home.Write("data/Bramlex", "a file where the folder should be");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(m_startup->GetFailedStep(), 11);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find((m_home.Path() / "data/Bramlex/Zentu/V1.5").string()), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[1], "Failed to create data location");
+    EXPECT_FALSE(Happened("frame"));
+}
+
+TEST_F(StartupTest, SplashRules)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool splash;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"shown", [] {}, true, {}},
+        {"NoSplash.txt", [this] { m_program.Write("NoSplash.txt"); }, false, {}},
+        {"Shift and Ctrl", [this] { m_shift = m_control = true; }, false, {}},
+        {"Shift alone", [this] { m_shift = true; }, true, {}},
+        {"setting off", [] { utWriteProfileInt(L"Settings", L"ShowSplashScreen", 0); }, false, {}},
+        {"option off", [] { utWriteProfileBool(L"AppDefaults", L"WindowShowSplashScreen", false); }, false, {}},
+        {"fails", [this] { m_splashWorks = false; }, false, {"Failed to create splash screen"}},
+    };
+    for (auto& c : cases) {
+        utTempFolder config;
+        utScopedEnv configHome("XDG_CONFIG_HOME", config.Path().string());
+        utSetProfileName(L"ZentuV1");
+        ResetAppDefaults();
+        fs::remove(Program() / "NoSplash.txt");
+        m_events.clear();
+        m_shift = m_control = false;
+        m_splashWorks = true;
+        c.arrange();
+        ASSERT_TRUE(Run()) << c.name;
+        EXPECT_EQ(m_startup->WasSplashShown() || Happened("wait 500"), c.splash) << c.name;
+        EXPECT_EQ(Happened("splash 271"), c.splash || std::string(c.name) == "fails") << c.name;
+        EXPECT_EQ(Boxes(), c.boxes) << c.name;
+        EXPECT_TRUE(Happened("shown")) << c.name;
+    }
+}
+
+TEST_F(StartupTest, AFailingMainFrameEndsTheStartUpAndClosesTheSplash)
+{
+    m_frameWorks = false;
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(m_startup->GetFailedStep(), 21);
+    EXPECT_EQ(m_events, (std::vector<std::string>{"splash 271", "frame", "splash closed"}));
+}
+
+TEST_F(StartupTest, ACrashReportIsOfferedOnceBeforeTheSplash)
+{
+    utTempFolder state;
+    utScopedEnv stateHome("XDG_STATE_HOME", state.Path().string());
+    ASSERT_TRUE(utInstallCrashDumpFilter(GetApplicationTitle()));
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        raise(SIGSEGV);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto services = Services();
+    services.checkCrashDumps = [] { utCheckPendingCrashDumps(); };
+    m_startup = std::make_unique<BramlexStartup>(services, std::vector<std::wstring>{});
+    ASSERT_TRUE(m_startup->Run());
+    ASSERT_GE(m_events.size(), 2u);
+    EXPECT_NE(m_events[0].find("a fatal error has occured"), std::string::npos) << m_events[0];
+    EXPECT_EQ(m_events[1], "splash 271");
+    EXPECT_EQ(Boxes().size(), 1u);
+    // Answered No: the report is gone, so the next start asks nothing.
+    m_events.clear();
+    m_startup = std::make_unique<BramlexStartup>(services, std::vector<std::wstring>{});
+    ASSERT_TRUE(m_startup->Run());
+    EXPECT_TRUE(Boxes().empty());
+}

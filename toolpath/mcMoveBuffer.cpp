@@ -1,0 +1,177 @@
+#include "toolpath/mcMoveBuffer.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "geometry/vdArcSpan.h"
+
+static_assert(std::endian::native == std::endian::little, "move records are little-endian in memory");
+
+namespace {
+
+using mc_detail::Get;
+using mc_detail::Put;
+using mc_detail::RecordExtent;
+
+void PutHead(uint8_t* p, int32_t type, const mcMovePoint& from, const mcMovePoint& to, int32_t size)
+{
+    Put(p, 0, type);
+    Put(p, 4, from.x);
+    Put(p, 8, from.y);
+    Put(p, 12, from.z);
+    Put(p, 16, to.x);
+    Put(p, 20, to.y);
+    Put(p, 24, to.z);
+    Put(p, 28, size);
+}
+
+}  // namespace
+
+uint8_t* mcMoveCursor::Reserve(int offset, int count)
+{
+    if (offset < 0 || count < 0 || offset > GetSize() - count) {
+        m_overflow = true;
+        return nullptr;
+    }
+    return m_data.data() + offset;
+}
+
+int mcWriteLineMove(int32_t type, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer, int offset)
+{
+    if (buffer)
+        if (uint8_t* p = buffer->Reserve(offset, mcMoveHeadSize))
+            PutHead(p, type, from, to, mcMoveHeadSize);
+    return mcMoveHeadSize;
+}
+
+int mcWritePointMove(int32_t type, const mcMovePoint& point, mcMoveCursor* buffer, int offset)
+{
+    return mcWriteLineMove(type, point, point, buffer, offset);
+}
+
+int mcWriteArcMove(int32_t type, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer, int offset,
+                   double radius, double bulge, const mcMovePoint& centre, const mcMovePoint& mid, double sweepDegrees,
+                   int32_t pieces)
+{
+    if (buffer)
+        if (uint8_t* p = buffer->Reserve(offset, mcArcHeadSize)) {
+            PutHead(p, type, from, to, mcArcHeadSize);
+            mcArcHead arc;
+            arc.radius = radius;
+            arc.bulge = bulge;
+            arc.centre = centre;
+            arc.mid = mid;
+            arc.sweep = sweepDegrees;
+            arc.pieces = pieces;
+            mcStoreArcHead(p, 0, arc);
+        }
+    return mcArcHeadSize;
+}
+
+int mcWriteArcOrLineMoves(const vdArcSpan& span, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
+                          int offset, double tolerance, std::vector<gePoint3>& points)
+{
+    if (std::fabs(span.GetBulge()) < 1e-6)
+        return mcWriteLineMove(mcMoveTypeFeed, from, to, buffer, offset);
+    double radius = 0.0;
+    gePoint2 centre;
+    const double sweep = span.GetSweepAngle(&radius, &centre);
+    const gePoint2 mid = span.GetMidArcPoint();
+    const gePoint3 chordMid = (span.GetStart() + span.GetEnd()) * 0.5;
+    const double sx = chordMid.x - mid.x, sy = chordMid.y - mid.y, sz = chordMid.z - span.GetStart().z;
+    if (tolerance * tolerance > sx * sx + sy * sy + sz * sz)
+        return mcWriteLineMove(mcMoveTypeFeed, from, to, buffer, offset);
+    points.clear();
+    if (span.FlattenToPoints(points, tolerance, true) <= 0)
+        return 0;
+    if (points.size() < 3)
+        return mcWriteLineMove(mcMoveTypeFeed, from, to, buffer, offset);
+    const int32_t n = static_cast<int32_t>(points.size()) - 1;
+    const mcMovePoint c{static_cast<float>(centre.x), static_cast<float>(centre.y), from.z, 0.0f};
+    const mcMovePoint m{static_cast<float>(mid.x), static_cast<float>(mid.y), from.z, 0.0f};
+    int written = mcWriteArcMove(mcMoveTypeArc, from, to, buffer, offset, radius, span.GetBulge(), c, m,
+                                 sweep * 57.29577951308232, n);
+    mcMovePoint prev = from;
+    for (int32_t i = 1; i <= n; ++i) {
+        const mcMovePoint next{static_cast<float>(points[i].x), static_cast<float>(points[i].y), from.z, 0.0f};
+        written += mcWriteLineMove(mcMoveTypeFeed, prev, next, buffer, offset + written);
+        prev = next;
+    }
+    return written;
+}
+
+bool mcReadArcHead(const uint8_t* data, int size, int offset, mcArcHead& arc)
+{
+    if (!data || offset < 0 || offset > size - mcArcHeadSize)
+        return false;
+    arc.radius = Get<double>(data, offset + 32);
+    arc.bulge = Get<double>(data, offset + 40);
+    arc.centre = {Get<float>(data, offset + 48), Get<float>(data, offset + 52), Get<float>(data, offset + 56), 0.0f};
+    arc.mid = {Get<float>(data, offset + 60), Get<float>(data, offset + 64), Get<float>(data, offset + 68), 0.0f};
+    arc.sweep = Get<double>(data, offset + 72);
+    arc.pieces = Get<int32_t>(data, offset + 80);
+    return true;
+}
+
+void mcStoreArcHead(uint8_t* data, int offset, const mcArcHead& arc)
+{
+    Put(data, offset + 32, arc.radius);
+    Put(data, offset + 40, arc.bulge);
+    Put(data, offset + 48, arc.centre.x);
+    Put(data, offset + 52, arc.centre.y);
+    Put(data, offset + 56, arc.centre.z);
+    Put(data, offset + 60, arc.mid.x);
+    Put(data, offset + 64, arc.mid.y);
+    Put(data, offset + 68, arc.mid.z);
+    Put(data, offset + 72, arc.sweep);
+    Put(data, offset + 80, arc.pieces);
+    Put(data, offset + 84, int32_t{0});
+}
+
+bool mcIsMoveBufferSound(const uint8_t* data, int size)
+{
+    if (!data || size <= 0)
+        return false;
+    int offset = 0;
+    while (offset <= size - mcMoveHeadSize) {
+        const int extent = RecordExtent(data, size, offset);
+        if (extent == 0)
+            return false;
+        const int32_t type = Get<int32_t>(data, offset);
+        if (mcIsTerminatorType(type))
+            return true;
+        if (type == mcMoveTypeArc) {
+            // The pieces are walked one by one by the walks without arcs: each must be a plain
+            // record of its own size inside the arc.
+            const int pieces = Get<int32_t>(data, offset + 80);
+            const int first = offset + Get<int32_t>(data, offset + 28);
+            for (int i = 0; i < pieces; ++i) {
+                const int p = first + i * mcMoveHeadSize;
+                if (Get<int32_t>(data, p + 28) != mcMoveHeadSize || Get<int32_t>(data, p) == mcMoveTypeArc)
+                    return false;
+            }
+        }
+        offset += extent;
+    }
+    return false;
+}
+
+void mcStoreMovePoints(uint8_t* data, int offset, const mcMovePoint& from, const mcMovePoint& to)
+{
+    Put(data, offset + 4, from.x);
+    Put(data, offset + 8, from.y);
+    Put(data, offset + 12, from.z);
+    Put(data, offset + 16, to.x);
+    Put(data, offset + 20, to.y);
+    Put(data, offset + 24, to.z);
+    if (mcIsRotaryMoveType(Get<int32_t>(data, offset))) {
+        Put(data, offset + 32, from.a);
+        Put(data, offset + 36, to.a);
+    }
+}
+
+void mcStoreMoveType(uint8_t* data, int offset, int32_t type)
+{
+    Put(data, offset, type);
+}

@@ -1,0 +1,258 @@
+// The toolpath manager's work on whole toolpaths: duplicating, unique names, deep copies,
+// simulation with a Z floor, the check against the material and recalculating everything.
+#include <cstdio>
+#include <cwchar>
+#include <cwctype>
+#include <new>
+#include <stdexcept>
+
+#include "app/BramlexApp.h"
+#include "geometry/vdProgress.h"
+#include "platform/CArchive.h"
+#include "platform/CException.h"
+#include "post/mcRotaryWrap.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathMonitor.h"
+#include "util/utMessageBox.h"
+#include "util/utNumberFormat.h"
+#include "util/utParameter.h"
+#include "util/utStringTable.h"
+#include "view3d/b3dDrawableList.h"
+
+namespace {
+constexpr unsigned IdsRecalculating = 116;
+constexpr unsigned IdsMaterialChanged = 237;
+constexpr unsigned IdsBelowMaterialHead = 238;
+constexpr unsigned IdsBelowMaterialLine = 239;
+constexpr unsigned IdsBelowMaterialTail = 240;
+
+std::map<std::wstring, mcToolpathManager::Rebuilder>& Rebuilders()
+{
+    static std::map<std::wstring, mcToolpathManager::Rebuilder> rebuilders;
+    return rebuilders;
+}
+
+// The format of id when it takes exactly the conversions given, else an empty text.
+std::wstring Format(unsigned id, const char* conversions, const wchar_t* a, const wchar_t* b, const wchar_t* c = nullptr)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, conversions, format))
+        return {};
+    size_t room = format.size() + 64;
+    for (const wchar_t* arg : {a, b, c})
+        room += arg ? std::wcslen(arg) : 0;
+    std::wstring out(room, L'\0');
+    const int n = c ? std::swprintf(out.data(), out.size(), format.c_str(), a, b, c)
+                    : std::swprintf(out.data(), out.size(), format.c_str(), a, b);
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+}  // namespace
+
+void mcToolpathManager::RegisterRebuilder(const std::wstring& editingDialog, Rebuilder rebuilder)
+{
+    if (rebuilder)
+        Rebuilders()[editingDialog] = rebuilder;
+    else
+        Rebuilders().erase(editingDialog);
+}
+
+bool mcToolpathManager::RecalculateToolpath(mcToolpath* toolpath, vdProgress* progress)
+{
+    if (!toolpath)
+        return false;
+    const utParameter* p = toolpath->GetParameterList().FindParameter(L"EditingDialog", utParamString);
+    if (!p)
+        return false;
+    auto it = Rebuilders().find(p->GetString());
+    return it != Rebuilders().end() && it->second(toolpath, progress);
+}
+
+void mcToolpathManager::MakeNameUnique(mcToolpath* toolpath)
+{
+    if (!toolpath)
+        return;
+    const std::wstring name = toolpath->GetName();
+    int start = 0;
+    std::wstring base = name;
+    const size_t open = name.rfind(L'[');
+    if (name.size() >= 3 && name.back() == L']' && open != std::wstring::npos && open > 0 && open + 2 < name.size()) {
+        const std::wstring digits = name.substr(open + 1, name.size() - open - 2);
+        if (digits.size() <= 9 && std::all_of(digits.begin(), digits.end(), [](wchar_t ch) { return std::iswdigit(ch); })) {
+            start = std::stoi(digits);
+            base = name.substr(0, open - 1);
+            while (!base.empty() && base.back() == L' ')
+                base.pop_back();
+        }
+    }
+    for (int i = 1; i <= 100; ++i) {
+        wchar_t number[16];
+        std::swprintf(number, 16, L"%d", start + i);
+        const std::wstring candidate = base + L" [" + number + L"]";
+        if (!IsToolpathNameUsed(candidate)) {
+            toolpath->SetName(candidate);
+            return;
+        }
+    }
+}
+
+mcToolpath* mcToolpathManager::CloneToolpath(const mcToolpath* toolpath)
+{
+    if (!toolpath)
+        return nullptr;
+    try {
+        CMemFile file;
+        {
+            CArchive out(&file, CArchive::store);
+            out.WriteObject(toolpath);
+            out.Close();
+        }
+        file.Seek(0, CFile::begin);
+        CArchive in(&file, CArchive::load);
+        return static_cast<mcToolpath*>(in.ReadObject(RUNTIME_CLASS(mcToolpath)));
+    } catch (const PersistError&) {
+    } catch (const CArchiveException&) {
+    } catch (const CFileException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return nullptr;
+}
+
+mcToolpath* mcToolpathManager::DuplicateToolpath(const UUID& uuid, bool atEnd, bool rename)
+{
+    mcToolpath* original = FindToolpath(uuid);
+    if (!original)
+        return nullptr;
+    std::vector<mcToolpath*> set;
+    UUID newSource;
+    utCreateNilUuid(newSource);
+    if (original->HasSourceUUID()) {
+        const UUID source = original->GetSourceUUID();
+        for (mcToolpath* tp : m_toolpaths)
+            if (tp->GetSourceUUID() == source)
+                set.push_back(tp);
+        utCreateUuid(newSource);
+    } else {
+        set.push_back(original);
+    }
+    mcToolpath* after = atEnd ? m_toolpaths.back() : set.back();
+    mcToolpath* first = nullptr;
+    bool failed = false;
+    for (mcToolpath* member : set) {
+        mcToolpath* copy = CloneToolpath(member);
+        if (!copy) {
+            failed = true;
+            break;
+        }
+        UUID id;
+        utCreateUuid(id);
+        copy->SetUUID(id);
+        copy->SetSourceUUID(member->HasSourceUUID() ? newSource : UUID{});
+        if (rename)
+            MakeNameUnique(copy);
+        theDrawableList.Add(copy, true);
+        auto pos = Find(after);
+        m_toolpaths.insert(pos == m_toolpaths.end() ? pos : std::next(pos), copy);
+        after = copy;
+        copy->SetSimulationIndex(AllocateSimulationSlot());
+        ForEachMonitor([&](mcToolpathMonitor* m) { m->OnToolpathAdded(copy); });
+        if (!first)
+            first = copy;
+        m_current = IndexOfToolpath(first);
+    }
+    if (first) {
+        SetDocumentModified();
+        NotifyMonitors();
+    }
+    return failed ? nullptr : first;
+}
+
+void mcToolpathManager::DuplicateToolpathAt(int index)
+{
+    if (mcToolpath* tp = GetToolpath(index))
+        DuplicateToolpath(tp->GetUUID(), false, true);
+}
+
+bool mcToolpathManager::SimulateToolpath(int index, cmMeshModel* mesh, int mode, int option, void* listDialog)
+{
+    mcToolpath* tp = GetToolpath(index);
+    if (!tp)
+        return false;
+    const utParameter* floor = tp->GetParameterList().FindParameter(L"_SimulationMinZ", utParamDouble);
+    if (!floor)
+        return tp->Simulate(mesh, mode, nullptr, nullptr, option, listDialog);
+    std::unique_ptr<mcToolpath> copy(CloneToolpath(tp));
+    if (!copy)
+        return false;
+    copy->ClampMinimumZ(floor->GetDouble());
+    return copy->Simulate(mesh, mode, nullptr, nullptr, option, listDialog);
+}
+
+void mcToolpathManager::CheckToolpathsAgainstMaterial(bool materialChanged)
+{
+    if (GetCount() > 0 && materialChanged) {
+        utMessageBoxId(IdsMaterialChanged, 0x80);
+        return;
+    }
+    if (mcIsRotaryWrapActive() || GetCount() == 0)
+        return;
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    // Without a material there is no bottom to cut through.
+    if (block.IsEmpty())
+        return;
+    const geBox3& box = block.GetBox();
+    const std::wstring unit = GetBramlexApp().GetUnitLabel();
+    std::wstring lines;
+    for (mcToolpath* tp : m_toolpaths) {
+        const geBox3& bounds = tp->GetBoundingBox();
+        if (bounds.IsEmpty() || !(bounds.minZ < box.minZ - 0.001))
+            continue;
+        const std::wstring depth = utFormatDouble(box.maxZ - bounds.minZ, 1, 3, 1);
+        lines += Format(IdsBelowMaterialLine, "%ls%ls%ls", tp->GetName().c_str(), depth.c_str(), unit.c_str());
+        lines += L"\n";
+    }
+    if (lines.empty())
+        return;
+    const std::wstring thickness = utFormatDouble(box.maxZ - box.minZ, 1, 3, 1);
+    std::wstring message = Format(IdsBelowMaterialHead, "%ls%ls", thickness.c_str(), unit.c_str());
+    message += lines;
+    message += utGetString(IdsBelowMaterialTail);
+    utMessageBox(message, 0x80);
+}
+
+bool mcToolpathManager::RecalculateAll(std::wstring& succeeded, std::wstring& failed, bool& cancelled)
+{
+    cancelled = false;
+    // Names and UUIDs are taken first: each rebuild replaces (deletes) the toolpath it rebuilds.
+    struct Job {
+        UUID uuid;
+        std::wstring name;
+    };
+    std::vector<Job> jobs;
+    std::vector<UUID> sources;
+    for (const mcToolpath* tp : m_toolpaths) {
+        if (tp->HasSourceUUID()) {
+            if (std::find(sources.begin(), sources.end(), tp->GetSourceUUID()) != sources.end())
+                continue;
+            sources.push_back(tp->GetSourceUUID());
+        }
+        jobs.push_back({tp->GetUUID(), tp->GetName()});
+    }
+    bool result = true;
+    {
+        vdProgress progress(utGetString(IdsRecalculating));
+        for (const Job& job : jobs) {
+            mcToolpath* tp = FindToolpath(job.uuid);
+            if (progress.IsCancelled() || !tp || !RecalculateToolpath(tp, &progress)) {
+                failed += job.name + L"\n";
+                result = false;
+            } else {
+                succeeded += job.name + L"\n";
+            }
+        }
+        cancelled = progress.IsCancelled();
+    }
+    CheckToolpathsAgainstMaterial(false);
+    return result;
+}

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "post/mcRotaryWrap.h"
+#include "tools/mcEndMillTool.h"
+#include "toolpath/mcDicedPanelManager.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/tests/ManagerTestSupport.h"
+#include "toolpath/tests/ToolpathTestJob.h"
+#include "util/tests/utTestStrings.h"
+#include "util/utMessagePresenter.h"
+#include "util/utParameter.h"
+
+using namespace manager_test;
+using move_test::RecordingSink;
+
+namespace {
+class Services : public ManagerTest {
+protected:
+    void TearDown() override
+    {
+        mcToolpath::SetSimulationSinkMaker(nullptr);
+        ManagerTest::TearDown();
+    }
+};
+
+// The sink the simulation would make: keeps the moves it is handed.
+RecordingSink* s_lastSink = nullptr;
+std::vector<double> s_simulatedZ;
+struct KeepingSink : RecordingSink {
+    ~KeepingSink() override
+    {
+        for (const auto& m : moves)
+            s_simulatedZ.push_back(m.z);
+    }
+};
+std::unique_ptr<mcToolpathOutput> MakeKeepingSink(mcToolpath*, cmMeshModel*, int, int, void*)
+{
+    auto sink = std::make_unique<KeepingSink>();
+    s_lastSink = sink.get();
+    return sink;
+}
+
+mcToolpath* s_rebuilt = nullptr;
+mcToolpathManager* s_manager = nullptr;
+// Rebuilds as a builder does: a new toolpath with the same UUID replaces the old one.
+bool Rebuild(mcToolpath* tp, vdProgress*)
+{
+    mcToolpath* fresh = MakeToolpath(tp->GetName() + L"'");
+    fresh->SetUUID(tp->GetUUID());
+    fresh->SetSourceUUID(tp->GetSourceUUID());
+    fresh->CopyFrom(tp, false, true, false, false);
+    s_rebuilt = fresh;
+    return s_manager->AddOrReplaceToolpath(fresh, false);
+}
+bool Refuse(mcToolpath*, vdProgress*)
+{
+    return false;
+}
+}  // namespace
+
+TEST_F(Services, UniqueNamesCountOnFromTheNumberInBrackets)
+{
+    Add(L"Pocket [4]");
+    Add(L"Engrave 2 [1]");
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* unique;
+    } cases[] = {
+        {L"Profile 1", L"Profile 1 [1]"},
+        {L"Pocket [3]", L"Pocket [5]"},
+        {L"Engrave 2", L"Engrave 2 [2]"},
+        {L"[7]", L"[7] [1]"},
+        {L"Odd [x]", L"Odd [x] [1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+        mcToolpath tp(c.name, nullptr, mcToolpathPosData(), nullptr);
+        manager.MakeNameUnique(&tp);
+        EXPECT_EQ(tp.GetName(), c.unique);
+    }
+}
+
+TEST_F(Services, DuplicatingAGroupCopiesEveryMemberAfterTheGroup)
+{
+    UUID source;
+    utCreateUuid(source);
+    Add(L"A");
+    mcToolpath* s1 = Add(L"S1");
+    mcToolpath* s2 = Add(L"S2");
+    Add(L"Z");
+    s1->SetSourceUUID(source);
+    s2->SetSourceUUID(source);
+    LogMonitor monitor(&manager);
+    mcToolpath* first = manager.DuplicateToolpath(s1->GetUUID(), false, true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"A", L"S1", L"S2", L"S1 [1]", L"S2 [1]", L"Z"}));
+    mcToolpath* second = manager.GetToolpath(4);
+    EXPECT_TRUE(first->GetSourceUUID() == second->GetSourceUUID());
+    EXPECT_FALSE(first->GetSourceUUID() == source);
+    EXPECT_TRUE(first->HasSourceUUID());
+    EXPECT_FALSE(first->GetUUID() == s1->GetUUID());
+    EXPECT_EQ(manager.GetCurrentToolpath(), first);
+    EXPECT_EQ(monitor.Log(), (std::vector<std::string>{"added S1 [1]", "added S2 [1]", "list"}));
+    EXPECT_TRUE(manager.CheckSimulationSlots());
+    // The copy is a copy: its moves are its own.
+    EXPECT_EQ(first->GetMoveBufferSize(), s1->GetMoveBufferSize());
+    EXPECT_NE(first->GetMoveBuffer(), s1->GetMoveBuffer());
+
+    // A toolpath on its own is copied right after itself.
+    manager.DuplicateToolpathAt(0);
+    EXPECT_EQ(manager.GetToolpath(1)->GetName(), L"A [1]");
+    EXPECT_FALSE(manager.GetToolpath(1)->HasSourceUUID());
+    EXPECT_EQ(manager.GetCurrentIndex(), 1);
+    UUID unknown;
+    utCreateUuid(unknown);
+    EXPECT_EQ(manager.DuplicateToolpath(unknown, false, true), nullptr);
+}
+
+TEST_F(Services, SimulatingWithAFloorRunsAClampedCopyAndAnswersItsResult)
+{
+    mcToolpath* tp = Add(L"A", -4.0f);
+    mcToolData data;
+    tp->SetTool(std::make_unique<mcEndMillTool>(data).get());
+    tp->SetDouble(L"_SimulationMinZ", -2.0);
+    // No simulation sink can be made: the copy's simulation fails, and so does the call.
+    EXPECT_FALSE(manager.SimulateToolpath(0, nullptr, 0, 0, nullptr));
+
+    mcToolpath::SetSimulationSinkMaker(&MakeKeepingSink);
+    s_simulatedZ.clear();
+    EXPECT_TRUE(manager.SimulateToolpath(0, nullptr, 0, 0, nullptr));
+    EXPECT_EQ(s_simulatedZ, (std::vector<double>{5, -2, -2, 5}));
+    EXPECT_EQ(tp->GetMoveStatistics().lowestZ, -4.0);  // the toolpath's own moves are unchanged
+    EXPECT_FALSE(manager.SimulateToolpath(3, nullptr, 0, 0, nullptr));
+}
+
+TEST_F(Services, SimulationGoesThroughTheCurrentPanelWhenTilingIsOn)
+{
+    mcToolpath* tp = MakeToolpath(L"A");
+    mcToolData data;
+    tp->SetTool(std::make_unique<mcEndMillTool>(data).get());
+    std::unique_ptr<mcToolpath> owned(tp);
+    mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(true);
+    ASSERT_TRUE(panels->Rebuild(30, 400, 0, mcDicedBorders()));
+    panels->SetEnabled(true);
+    ASSERT_TRUE(panels->SetCurrentPanel(1));  // x 30 to 60: the feed from 10 to 50 enters at 30
+    mcToolpath::SetSimulationSinkMaker(&MakeKeepingSink);
+    s_simulatedZ.clear();
+    EXPECT_TRUE(tp->Simulate(nullptr, 0, nullptr, nullptr, 0, nullptr));
+    EXPECT_EQ(s_simulatedZ, (std::vector<double>{5, -1, -1, 5}));
+    EXPECT_EQ(panels->GetPanel(1)->GetOutputMode(), -1);  // detached again
+    theToolpathManager.DeletePanelManager();
+}
+
+TEST_F(Services, TheMaterialCheckReportsToolpathsMoreThanAThousandthBelowTheBottom)
+{
+    utScopedStrings strings(utShippedEnglishStrings());
+    utScopedMessageResponder boxes;
+    Add(L"Shallow", -18.0005f);
+    Add(L"Deep", -18.002f);
+    manager.CheckToolpathsAgainstMaterial(false);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::wstring text = boxes.Shown()[0].text;
+    EXPECT_NE(text.find(L"18.0"), std::wstring::npos);
+    EXPECT_NE(text.find(L"Deep cuts 18.002"), std::wstring::npos) << testing::PrintToString(text);
+    EXPECT_EQ(text.find(L"Shallow"), std::wstring::npos);
+    EXPECT_EQ(boxes.Shown()[0].style, 0x80u);
+
+    boxes.Clear();
+    manager.CheckToolpathsAgainstMaterial(true);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, utGetString(237));
+
+    boxes.Clear();
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, 18, 0, 0));
+    manager.CheckToolpathsAgainstMaterial(false);
+    mcResetRotaryWrap();
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(Services, RecalculatingAllRebuildsOneToolpathPerGroupAndReportsEachByName)
+{
+    utScopedMessageResponder boxes;
+    s_manager = &manager;
+    mcToolpathManager::RegisterRebuilder(L"uiTestForm", &Rebuild);
+    mcToolpathManager::RegisterRebuilder(L"uiRefusingForm", &Refuse);
+    UUID source;
+    utCreateUuid(source);
+    for (const wchar_t* n : {L"P", L"S1", L"S2", L"Q", L"R"})
+        Add(n)->SetString(L"EditingDialog", L"uiTestForm");
+    manager.GetToolpath(1)->SetSourceUUID(source);
+    manager.GetToolpath(2)->SetSourceUUID(source);
+    manager.GetToolpath(3)->SetString(L"EditingDialog", L"uiRefusingForm");
+    manager.GetToolpath(4)->SetString(L"EditingDialog", L"uiUnknownForm");
+    std::wstring ok, failed;
+    bool cancelled = true;
+    EXPECT_FALSE(manager.RecalculateAll(ok, failed, cancelled));
+    EXPECT_EQ(ok, L"P\nS1\n");
+    EXPECT_EQ(failed, L"Q\nR\n");
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"P'", L"S1'", L"S2", L"Q", L"R"}));
+    mcToolpathManager::RegisterRebuilder(L"uiTestForm", nullptr);
+    mcToolpathManager::RegisterRebuilder(L"uiRefusingForm", nullptr);
+}
