@@ -10,6 +10,7 @@
 #include "document/bcdCommandTable.h"
 #include "document/bcdDrawDocEventCB.h"
 #include "document/bcdFormatText.h"
+#include "document/bcdToolpathLink.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
@@ -101,11 +102,13 @@ BramlexCadDoc::BramlexCadDoc()
     GetShell().UpdateSelectionStatus();
     m_noteRect = {-1, -1, -1, -1};
     GetShell().DragAcceptFiles(false);
+    m_toolpathLink = std::make_unique<bcdToolpathLink>(*this);
 }
 
 BramlexCadDoc::~BramlexCadDoc()
 {
     m_closing = true;
+    m_toolpathLink.reset();
     for (auto* callback : m_callbacks)
         callback->MarkUnregistered();
     m_callbacks.clear();

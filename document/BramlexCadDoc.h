@@ -18,6 +18,7 @@
 #include "util/utParameterObject.h"
 
 class BramlexDocShell;
+class bcdToolpathLink;
 class bcdCommandUI;
 class bcdDrawDocEventCB;
 class vcCadObject;
@@ -182,6 +183,8 @@ private:
     vcCadView* m_view = nullptr;
     std::wstring m_title;
     std::wstring m_path;
+    // Last: it attaches to the toolpath manager once the document is whole, and detaches first.
+    std::unique_ptr<bcdToolpathLink> m_toolpathLink;
 };
 
 // The open document or none.

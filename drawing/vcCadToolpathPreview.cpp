@@ -13,6 +13,8 @@
 #include "geometry/vdSpan.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
 
 IMPLEMENT_SERIAL(vcCadToolpathPreview, vcCadObject, 1)
 
@@ -93,7 +95,10 @@ uint32_t vcCadToolpathPreview::GetSolidColour() { return SolidSettingsShared().c
 
 bool vcCadToolpathPreview::IsToolpathShown() const
 {
-    return ShownQuery() && ShownQuery()(m_toolpathId);
+    if (ShownQuery())
+        return ShownQuery()(m_toolpathId);
+    const mcToolpath* toolpath = theToolpathManager.FindToolpath(m_toolpathId);
+    return toolpath && toolpath->IsShown();
 }
 
 void vcCadToolpathPreview::ComputeHasTabs()

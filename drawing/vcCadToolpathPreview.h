@@ -37,7 +37,8 @@ public:
     // Half the tool diameter in the job's units.
     double GetToolRadiusInJobUnits() const;
 
-    // Whether the toolpath of an id exists and is shown; the toolpath engine installs the answer.
+    // Whether the toolpath of an id exists and is shown: the toolpath manager's answer unless a
+    // query is installed in its place (tests).
     using ToolpathShownQuery = std::function<bool(const UUID&)>;
     static void SetToolpathShownQuery(ToolpathShownQuery query);
     bool IsToolpathShown() const;

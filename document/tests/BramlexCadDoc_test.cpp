@@ -18,6 +18,10 @@
 #include "drawing/vcSelectTool.h"
 #include "drawing/veEntityGroup.h"
 #include "geometry/vdContour.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathDocument.h"
+#include "toolpath/mcToolpathManager.h"
+#include "view3d/b3dDrawableList.h"
 #include "geometry/vdContourGroup.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
@@ -418,4 +422,38 @@ TEST_F(DocTest, DeselectAllCommandClearsAndRedraws)
 
     ASSERT_TRUE(doc->OnCommand(32826));
     EXPECT_TRUE(doc->IsToolActive(L"vcDrawSmoothPolylineTool"));
+}
+
+TEST_F(DocTest, TheToolpathManagerReachesTheDocumentAndItsPreviews)
+{
+    auto* toolpath = new mcToolpath();
+    const UUID id = toolpath->GetUUID();
+    ASSERT_TRUE(theToolpathManager.AddToolpath(toolpath));
+    doc->AddToolpathPreview(Group({Line(0, 0, 10, 0)}), id, 0, 3.0, true, true);
+    vcCadToolpathPreview* preview = doc->FindToolpathPreview(id);
+    ASSERT_TRUE(preview);
+
+    // Drawn only while its toolpath is in the 3D scene and visible.
+    theDrawableList.Remove(toolpath, false);
+    EXPECT_FALSE(preview->IsToolpathShown());
+    theDrawableList.Add(toolpath, false);
+    toolpath->SetVisible(true, false);
+    EXPECT_TRUE(preview->IsToolpathShown());
+    toolpath->SetVisible(false, false);
+    EXPECT_FALSE(preview->IsToolpathShown());
+
+    mcToolpathDocument* link = mcGetActiveToolpathDocument();
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->FindToolpathPreview(id));
+    doc->SetModifiedFlag(false);
+    link->SetModified();
+    EXPECT_TRUE(doc->IsModified());
+
+    // Deleting the toolpath takes its preview off the drawing.
+    theToolpathManager.DeleteToolpath(id);
+    EXPECT_EQ(doc->FindToolpathPreview(id), nullptr);
+    EXPECT_EQ(doc->GetLayers().GetSystemLayer(false)->GetObjectCount(), 0);
+
+    doc.reset();
+    EXPECT_EQ(mcGetActiveToolpathDocument(), nullptr);
 }
