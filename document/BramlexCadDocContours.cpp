@@ -56,8 +56,8 @@ vcCadObject* BramlexCadDoc::AddContourGroup(vdContourGroup* group, bool asGroup,
         layer->SetVisible(true);
         m_layers.NotifyLayerChanged(layer);
     }
-    // The toolpath outline object is not part of this drawing layer yet: an outline cannot be made,
-    // and the geometry stays with the caller's decision rather than being put down in another form.
+    // The toolpath outline object is not part of the drawing layer yet, so no outline can be made;
+    // the answer is none, as for any group that cannot become objects.
     if (asOutline)
         return nullptr;
 
