@@ -185,10 +185,11 @@ TEST_F(DocTest, UndoReselectsWhatStillExists)
     doc->AddContourGroup(Group({Square(10, 0)}), false, true, 0, false, &made, -1);
     ASSERT_EQ(made.GetCount(), 1);
     auto* c = *made.begin();
+    const UUID cId = c->GetGuid();
 
     // The undo removes c, which was not selected: a and b come back selected.
     doc->EditUndo();
-    EXPECT_EQ(doc->GetLayers().FindObjectByGuid(c->GetGuid()), nullptr);
+    EXPECT_EQ(doc->GetLayers().FindObjectByGuid(cId), nullptr);
     ASSERT_EQ(doc->GetSelectionList().GetCount(), 2);
     EXPECT_TRUE(a->IsSelected());
     EXPECT_TRUE(b->IsSelected());
@@ -196,7 +197,7 @@ TEST_F(DocTest, UndoReselectsWhatStillExists)
 
     // Redo brings c back; with c selected, undoing it again leaves only a selected.
     doc->EditRedo();
-    c = doc->GetLayers().FindObjectByGuid(c->GetGuid());
+    c = doc->GetLayers().FindObjectByGuid(cId);
     ASSERT_TRUE(c);
     doc->GetSelectionList().Clear();
     doc->GetSelectionList().Add(a, true, false);
