@@ -140,6 +140,32 @@ void vcCadView::DrawXorRectangle(const vcPixel& c1, const vcPixel& c2, bool dott
     m_overlay.Toggle(item);
 }
 
+void vcCadView::DrawFilledPolygon(const gePoint2* points, int count, uint32_t colour)
+{
+    if (!m_canvas || !points || count < 3)
+        return;
+    std::vector<vcPixel> pixels = ToPixels(points, count);
+    m_canvas->FillPolygon(pixels.data(), pixels.size(), colour);
+    pixels.push_back(pixels.front());
+    SelectPen(colour, false);
+    m_canvas->DrawLines(pixels.data(), pixels.size());
+}
+
+void vcCadView::DrawFilledDisc(const gePoint2& centre, double radius, uint32_t colour)
+{
+    if (!(radius > 0.0))
+        return;
+    // About one corner every 4 pixels of circumference, 8 to 64 corners.
+    const double circumference = 2.0 * 3.14159265358979323846 * radius * m_scale;
+    const int n = std::clamp(static_cast<int>(circumference / 4.0), 8, 64);
+    std::vector<gePoint2> corners(n);
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * 3.14159265358979323846 * i / n;
+        corners[i] = centre + gePoint2(std::cos(a), std::sin(a)) * radius;
+    }
+    DrawFilledPolygon(corners.data(), n, colour);
+}
+
 void vcCadView::DrawMarkerSquare(const gePoint2& centre, int halfSize, uint32_t colour, bool xorMode, bool fill,
                                  uint32_t fillColour)
 {

@@ -85,6 +85,10 @@ public:
     void DrawPointArray(const std::vector<gePoint2>& points, int count, bool xorMode);
     // Rubber band: a second identical call removes it. The cached pen is left as it was.
     void DrawXorRectangle(const vcPixel& corner1, const vcPixel& corner2, bool dotted, uint32_t colour);
+    // A filled polygon (world points) outlined with a one-pixel pen of the same colour.
+    void DrawFilledPolygon(const gePoint2* points, int count, uint32_t colour);
+    // A filled disc of a world radius, outlined in the same colour.
+    void DrawFilledDisc(const gePoint2& centre, double radius, uint32_t colour);
     void DrawMarkerSquare(const gePoint2& centre, int halfSize, uint32_t colour, bool xorMode, bool fill,
                           uint32_t fillColour);
     // Placement: 0 above right, 1 above centred, 2 above left, 3 centred, 4 below left, 5 below
@@ -94,6 +98,11 @@ public:
                        bool transparent, int placement, uint32_t textColour);
     void SaveBackground(const vcPixelRect& rect, vcSavedBackground& saved);
     void RestoreBackground(vcSavedBackground& saved, const vcPixelRect& rect);
+
+    // Window services; the window layer overrides them, the plain core has no window.
+    virtual void Invalidate(bool /*erase*/) {}
+    virtual void CaptureMouse() {}
+    virtual void ReleaseMouse() {}
 
 private:
     void UpdateVisibleBox();

@@ -31,6 +31,9 @@ public:
     virtual void DrawLines(const vcPixel* points, size_t count) = 0;
     // Fills the rectangle (right and bottom exclusive) with the colour; the pen is not used.
     virtual void FillRect(const vcPixelRect& rect, uint32_t colour) = 0;
+    // Fills the polygon through the points (closed back to the first) with the colour; the pen is
+    // not used.
+    virtual void FillPolygon(const vcPixel* points, size_t count, uint32_t colour) = 0;
     // Size of one line of text in the label font.
     virtual vcPixel TextExtent(const std::wstring& text) = 0;
     // One line of text in the label font with its top-left corner at (x, y); opaque text fills its

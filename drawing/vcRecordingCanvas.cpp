@@ -30,6 +30,15 @@ void vcRecordingCanvas::FillRect(const vcPixelRect& rect, uint32_t colour)
     ops.push_back(op);
 }
 
+void vcRecordingCanvas::FillPolygon(const vcPixel* points, size_t count, uint32_t colour)
+{
+    Op op;
+    op.kind = Op::polygon;
+    op.colour = colour;
+    op.points.assign(points, points + count);
+    ops.push_back(op);
+}
+
 vcPixel vcRecordingCanvas::TextExtent(const std::wstring& text)
 {
     return {static_cast<int>(text.size()) * 7, 12};

@@ -9,11 +9,11 @@
 class vcRecordingCanvas : public vcCanvas {
 public:
     struct Op {
-        enum Kind { pen, lines, fill, text };
+        enum Kind { pen, lines, fill, text, polygon };
         Kind kind = pen;
         uint32_t colour = 0;
         bool dotted = false;  // pen
-        std::vector<vcPixel> points;  // lines
+        std::vector<vcPixel> points;  // lines, polygon
         vcPixelRect rect;     // fill
         int x = 0, y = 0;     // text
         std::wstring str;
@@ -23,6 +23,7 @@ public:
     void SetPen(uint32_t colour, bool dotted) override;
     void DrawLines(const vcPixel* points, size_t count) override;
     void FillRect(const vcPixelRect& rect, uint32_t colour) override;
+    void FillPolygon(const vcPixel* points, size_t count, uint32_t colour) override;
     vcPixel TextExtent(const std::wstring& text) override;
     void DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
                   uint32_t background) override;

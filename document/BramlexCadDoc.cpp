@@ -1,0 +1,560 @@
+#include "document/BramlexCadDoc.h"
+
+#include <cmath>
+#include <cwchar>
+#include <filesystem>
+#include <vector>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexDocShell.h"
+#include "document/bcdCommandTable.h"
+#include "document/bcdDrawDocEventCB.h"
+#include "document/bcdFormatText.h"
+#include "document/bcdToolpathLink.h"
+#include "document/umVectorCreateState.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcCadTool.h"
+#include "drawing/vcCadToolpathPreview.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcGuideLineManager.h"
+#include "drawing/vcLeastTools.h"
+#include "drawing/vcSnapGrid.h"
+#include "drawing/veEntityGroup.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "util/utMessageBox.h"
+#include "util/utStringTable.h"
+
+namespace {
+BramlexCadDoc* s_activeDoc = nullptr;
+BramlexDocShell* s_docShell = nullptr;
+
+BramlexDocShell& NullDocShell()
+{
+    static BramlexDocShell shell;
+    return shell;
+}
+
+// The text of a format string id with its conversions checked, else empty.
+std::wstring LoadDocFormat(unsigned id, const char* expected)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, expected, format))
+        return {};
+    return format;
+}
+
+std::wstring LoadDocText(unsigned id)
+{
+    std::wstring text;
+    utLoadString(id, text);
+    return text;
+}
+
+}  // namespace
+
+BramlexCadDoc* GetActiveCadDoc()
+{
+    return s_activeDoc;
+}
+
+void BramlexCadDoc::SetShell(BramlexDocShell* shell)
+{
+    s_docShell = shell;
+}
+
+BramlexDocShell& BramlexCadDoc::GetShell()
+{
+    return s_docShell ? *s_docShell : NullDocShell();
+}
+
+BramlexCadDoc::BramlexCadDoc()
+{
+    s_activeDoc = this;
+
+    auto* select = new vcSelectTool(L"vcSelectTool", this, 0, true);
+    select->EnableSnapping(true);
+    m_tools.AddTool(select);
+    m_tools.AddTool(new vcHandleEditTool(L"vcHandleEditTool", this));
+    m_tools.AddTool(new vcDrawRectangleTool(L"vcDrawRectangleTool", this, 319));
+    m_tools.AddTool(new vcDrawEllipseTool(L"vcDrawEllipseTool", this, 320));
+    m_tools.AddTool(new vcDrawCircleTool(L"vcDrawCircleTool", this, 321));
+    m_tools.AddTool(new vcTxtEntryTool(L"vcTxtEntryTool", this));
+    m_tools.AddTool(new vcTxtKernTool(L"vcTextEditTool", this));
+    m_tools.AddTool(new vcToolpathTabTool(L"vcToolpathTabTool", this));
+    m_tools.AddTool(new vcZoomTool(L"vcZoomTool", this, 325));
+    m_tools.AddTool(new vcPanTool(L"vcPanTool", this, 326));
+    m_tools.AddTool(new vcDrawPolylineTool(L"vcDrawPolylineTool", this, 257, 327, false));
+    m_tools.AddTool(new vcDrawPolylineTool(L"vcDrawSmoothPolylineTool", this, 256, 328, true));
+    m_tools.AddTool(new vcBitmapSelectTool(L"vcBitmapSelectTool", this));
+    m_tools.AddTool(new vcMeasureTool(L"vcMeasureTool", this));
+    m_tools.AddTool(new vcArcTool(L"vcArcTool", this, 2078));
+
+    m_undoNothing = LoadDocText(IdsUndoNothing);
+    m_redoNothing = LoadDocText(IdsRedoNothing);
+    m_undoFormat = LoadDocFormat(IdsUndoFormat, "%ls");
+    m_redoFormat = LoadDocFormat(IdsRedoFormat, "%ls");
+
+    GetShell().CloseTaskPanelForm();
+    m_guides = std::make_unique<vcGuideLineManager>();
+    m_snapGrid = std::make_unique<vcSnapGrid>();
+    GetShell().UpdateSelectionStatus();
+    m_noteRect = {-1, -1, -1, -1};
+    GetShell().DragAcceptFiles(false);
+    m_toolpathLink = std::make_unique<bcdToolpathLink>(*this);
+}
+
+BramlexCadDoc::~BramlexCadDoc()
+{
+    m_closing = true;
+    m_toolpathLink.reset();
+    for (auto* callback : m_callbacks)
+        callback->MarkUnregistered();
+    m_callbacks.clear();
+    m_selection.Clear();
+    m_guides.reset();
+    m_snapGrid.reset();
+    m_layers.DeleteAllLayers();
+    GetShell().ResetJobState();
+    GetShell().DragAcceptFiles(true);
+    if (s_activeDoc == this)
+        s_activeDoc = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifetime
+
+bool BramlexCadDoc::OnNewDocument()
+{
+    auto& shell = GetShell();
+    m_title = LoadDocText(IdsNewJobTitle);
+    GetBramlexApp().LoadNewJobMaterialBlock();
+    shell.ShowNewJobSetupForm();
+    m_layers.InsertLayer(new vcCadLayer(LoadDocText(vcCadLayerManager::IdsDefaultLayerName)), -1);
+    m_layers.EnsureActiveLayer();
+    m_layers.GetSystemLayer(true);
+    if (!shell.HasSimulationModel())
+        shell.SimulateActiveDoc();
+    shell.PostCommand(32917);
+    shell.PostCommand(32922);
+    shell.PostCommand(32918);
+    shell.PostCommand(33047);
+    return true;
+}
+
+bool BramlexCadDoc::SaveModified()
+{
+    return GetShell().QuerySaveActiveDoc(false);
+}
+
+bool BramlexCadDoc::CanCloseFrame()
+{
+    if (SaveModified()) {
+        SetModifiedFlag(false);
+        GetShell().PostCommand(57602);
+    }
+    return false;
+}
+
+void BramlexCadDoc::OnFileClose()
+{
+    auto& shell = GetShell();
+    shell.CloseFormAndFocusView();
+    shell.RemoveToolpathForm();
+    shell.QuerySaveActiveDoc(true);
+}
+
+void BramlexCadDoc::UpdateTitleFromPath()
+{
+    if (m_path.empty())
+        return;
+    m_title = std::filesystem::path(m_path).stem().wstring();
+}
+
+// ---------------------------------------------------------------------------------------------
+// View and painting
+
+void BramlexCadDoc::RedrawView(bool erase)
+{
+    if (m_view)
+        m_view->Invalidate(erase);
+}
+
+void BramlexCadDoc::Redraw3dViews()
+{
+    GetShell().Redraw3dViews();
+}
+
+bool BramlexCadDoc::AddDrawCallback(bcdDrawDocEventCB* callback)
+{
+    if (!callback || m_closing)
+        return false;
+    for (auto* c : m_callbacks)
+        if (c == callback)
+            return false;
+    m_callbacks.push_back(callback);
+    return true;
+}
+
+bool BramlexCadDoc::RemoveDrawCallback(bcdDrawDocEventCB* callback)
+{
+    for (auto it = m_callbacks.begin(); it != m_callbacks.end(); ++it) {
+        if (*it == callback) {
+            m_callbacks.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void BramlexCadDoc::Draw(vcCadView* view)
+{
+    if (!view)
+        return;
+    if (m_snapGrid)
+        DrawSnapGrid(view);
+    // A callback may unregister itself while it draws, so each pass walks a copy.
+    auto callbacks = [&](bool before) {
+        const std::vector<bcdDrawDocEventCB*> copy(m_callbacks.begin(), m_callbacks.end());
+        for (auto* callback : copy)
+            if (callback->OnDraw(this, view, before))
+                break;
+    };
+    callbacks(true);
+    vcCadTool* tool = GetCurrentTool();
+    if (tool)
+        tool->Draw(view, true);
+    for (auto* layer : m_layers.GetLayers())
+        layer->Draw(view, false);
+    if (!m_selection.IsEmpty())
+        for (auto* layer : m_layers.GetLayers())
+            layer->Draw(view, true);
+    if (m_layers.GetSheetCount() > 1)
+        m_layers.DrawSheets(view, LoadDocText(IdsSheetLabel), LoadDocText(IdsFirstSheetLabel));
+    if (m_guides)
+        m_guides->Draw(view);
+    if (tool)
+        tool->Draw(view, false);
+    callbacks(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tools
+
+bool BramlexCadDoc::IsToolActive(const std::wstring& name) const
+{
+    const vcCadTool* tool = GetCurrentTool();
+    return tool && tool->IsNamed(name);
+}
+
+bool BramlexCadDoc::ActivateTool(const std::wstring& name)
+{
+    if (IsToolActive(name))
+        return true;
+    m_tools.ActivateTool(name, m_view);
+    return false;
+}
+
+void BramlexCadDoc::ActivateSelectTool(bool handlesShown, bool sticky)
+{
+    ActivateTool(L"vcSelectTool");
+    if (auto* select = dynamic_cast<vcSelectTool*>(GetCurrentTool())) {
+        select->SetSticky(sticky);
+        const int mode = handlesShown ? 1 : 0;
+        if (select->GetHandleMode() != mode) {
+            select->SetHandleMode(mode);
+            RedrawView(true);
+        }
+    }
+}
+
+void BramlexCadDoc::ActivateHandleEditTool()
+{
+    m_tools.ActivateTool(L"vcHandleEditTool", m_view);
+}
+
+bool BramlexCadDoc::IsSelectToolActive(int* mode) const
+{
+    if (!IsToolActive(L"vcSelectTool"))
+        return false;
+    if (auto* select = dynamic_cast<const vcSelectTool*>(GetCurrentTool()); select && mode)
+        *mode = select->GetHandleMode();
+    return true;
+}
+
+bool BramlexCadDoc::IsHandleEditToolActive() const
+{
+    return IsToolActive(L"vcHandleEditTool");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+void BramlexCadDoc::DeselectAll()
+{
+    m_selection.Clear();
+    GetShell().UpdateSelectionStatus();
+}
+
+bool BramlexCadDoc::SelectEntityGroup(const veEntityGroup* group)
+{
+    if (!group)
+        return false;
+    m_selection.Clear();
+    group->SetSelected(&m_layers, &m_selection, true);
+    RedrawView(true);
+    return true;
+}
+
+int BramlexCadDoc::DeselectUnsupported(uint32_t operation)
+{
+    if (m_selection.CountUnsupported(operation) == 0)
+        return 0;
+    const int removed = m_selection.RemoveUnsupported(operation);
+    GetShell().UpdateSelectionStatus();
+    return removed;
+}
+
+void BramlexCadDoc::OnDeselectAll()
+{
+    m_selection.Clear();
+    GetShell().UpdateSelectionStatus();
+    RedrawView(true);
+    GetShell().UpdateSelectionStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo
+
+bool BramlexCadDoc::AddUndoState(std::unique_ptr<umUndoRedoState> state)
+{
+    if (!state)
+        return false;
+    SetModifiedFlag(true);
+    return m_undo.Push(std::move(state));
+}
+
+void BramlexCadDoc::RunUndoRedo(bool undo)
+{
+    if (IsAppWorking() || (undo ? m_undo.GetUndoCount() : m_undo.GetRedoCount()) == 0)
+        return;
+    const veEntityGroup before(&m_selection, false);
+    if (undo)
+        m_undo.Undo(this);
+    else
+        m_undo.Redo(this);
+    if (m_selection.IsEmpty() && before.GetCount() > 0)
+        before.SetSelected(&m_layers, &m_selection, true);
+    RedrawView(true);
+    if (vcCadTool* tool = GetCurrentTool())
+        tool->OnUndoRedo(undo);
+}
+
+void BramlexCadDoc::EditUndo()
+{
+    RunUndoRedo(true);
+}
+
+void BramlexCadDoc::EditRedo()
+{
+    RunUndoRedo(false);
+}
+
+namespace {
+void UpdateUndoMenuItem(bcdCommandUI& ui, bool available, bool hasText, const std::wstring& description,
+                    const std::wstring& nothing, const std::wstring& format)
+{
+    if (IsAppWorking() || !available) {
+        ui.Enable(false);
+        ui.SetText(nothing);
+        return;
+    }
+    ui.Enable(true);
+    if (!hasText || description.empty() || format.empty())
+        ui.SetText(nothing);
+    else
+        ui.SetText(bcdFormatText(format, description.c_str()));
+}
+}  // namespace
+
+void BramlexCadDoc::UpdateUndoUI(bcdCommandUI& ui)
+{
+    std::wstring description;
+    const bool hasText = m_undo.GetUndoCount() > 0 && m_undo.GetUndoDescription(description);
+    UpdateUndoMenuItem(ui, m_undo.GetUndoCount() > 0, hasText, description, m_undoNothing, m_undoFormat);
+}
+
+void BramlexCadDoc::UpdateRedoUI(bcdCommandUI& ui)
+{
+    std::wstring description;
+    const bool hasText = m_undo.GetRedoCount() > 0 && m_undo.GetRedoDescription(description);
+    UpdateUndoMenuItem(ui, m_undo.GetRedoCount() > 0, hasText, description, m_redoNothing, m_redoFormat);
+}
+
+bool BramlexCadDoc::OnUndo(umUndoRedoManager*, umUndoRedoState*)
+{
+    m_selection.Clear();
+    return false;
+}
+
+bool BramlexCadDoc::OnRedo(umUndoRedoManager*, umUndoRedoState*)
+{
+    m_selection.Clear();
+    return false;
+}
+
+void BramlexCadDoc::OnToolpathRemoved(const UUID& toolpathId)
+{
+    RemoveToolpathPreview(toolpathId, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Questions
+
+double BramlexCadDoc::GetDefaultTolerance() const
+{
+    return GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004;
+}
+
+double BramlexCadDoc::GetSelectionTolerance() const
+{
+    return GetBramlexApp().IsJobMetric() ? 0.01 : 0.01 * 0.03937007874;
+}
+
+double BramlexCadDoc::GetDuplicateTolerance() const
+{
+    return GetBramlexApp().IsJobMetric() ? 0.05 : 0.001968503937;
+}
+
+bool BramlexCadDoc::IsMaterialDefined() const
+{
+    return !GetJobMaterialBlock().IsEmpty();
+}
+
+geBox2 BramlexCadDoc::GetMaterialBounds() const
+{
+    geBox2 box;
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    if (block.IsEmpty())
+        return box;
+    const geBox3& b = block.GetBox();
+    box.AddXY(b.minX, b.minY);
+    box.AddXY(b.maxX, b.maxY);
+    return box;
+}
+
+geBox2 BramlexCadDoc::GetObjectsBounds()
+{
+    geBox2 box;
+    for (auto* layer : m_layers.GetLayers()) {
+        if (layer->IsSystemLayer())
+            continue;
+        for (auto* object : layer->GetObjects()) {
+            const geBox2 b = object->GetBounds();
+            if (!b.IsEmpty())
+                box.AddBox(b);
+        }
+    }
+    return box;
+}
+
+void BramlexCadDoc::TransformAllObjects(const geMatrix3& m)
+{
+    for (auto* layer : m_layers.GetLayers())
+        for (auto* object : layer->GetObjects())
+            object->Transform(m);
+}
+
+void BramlexCadDoc::CloseDrawingForm()
+{
+    auto& shell = GetShell();
+    if (shell.HasDrawingForm())
+        shell.CloseDrawingForm();
+}
+
+bool BramlexCadDoc::SelectionHasTabs() const
+{
+    for (auto* object : m_selection) {
+        if (auto* contour = dynamic_cast<vcCadContour*>(object); contour && contour->GetTabCount() > 0)
+            return true;
+        if (auto* group = dynamic_cast<vcCadObjectGroup*>(object); group && group->CountTabs() > 0)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Guide lines
+
+vcGuideLine* BramlexCadDoc::HitTestGuideLine(vcCadView* view, const gePoint2& point) const
+{
+    if (!view || !m_guides || !m_guides->AreGuidesShown())
+        return nullptr;
+    return m_guides->FindNearestGuide(point, view->pickTolerance / view->GetScale());
+}
+
+void BramlexCadDoc::AddGuideLine(vcGuideLine* guide, vcCadView* view, bool redraw)
+{
+    if (!m_guides || !m_guides->AddGuide(guide))
+        return;
+    if (view && redraw)
+        view->Invalidate(true);
+}
+
+bool BramlexCadDoc::RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redraw)
+{
+    if (!m_guides || !m_guides->RemoveGuide(guide))
+        return false;
+    if (view && redraw)
+        view->Invalidate(true);
+    return true;
+}
+
+vcGuideLine* BramlexCadDoc::AddHorizontalGuide(vcCadView* view, const gePoint2& point)
+{
+    auto* guide = new vcGuideLine(point, 0.0);
+    AddGuideLine(guide, view, true);
+    return guide;
+}
+
+vcGuideLine* BramlexCadDoc::AddVerticalGuide(vcCadView* view, const gePoint2& point)
+{
+    auto* guide = new vcGuideLine(point, 90.0);
+    AddGuideLine(guide, view, true);
+    return guide;
+}
+
+void BramlexCadDoc::DeleteGuideAt(vcCadView* view, const gePoint2& point)
+{
+    if (vcGuideLine* guide = HitTestGuideLine(view, point); guide && RemoveGuideLine(view, guide, true))
+        delete guide;
+}
+
+void BramlexCadDoc::DeleteAllGuides()
+{
+    if (m_guides)
+        m_guides->DeleteAll();
+    RedrawView(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+bool BramlexCadDoc::OnCommand(int id)
+{
+    const bcdCommandEntry* entry = bcdCommandTable::Get().Find(id);
+    if (!entry || !entry->handler)
+        return false;
+    entry->handler(*this);
+    return true;
+}
+
+bool BramlexCadDoc::OnUpdateCommand(int id, bcdCommandUI& ui)
+{
+    const bcdCommandEntry* entry = bcdCommandTable::Get().Find(id);
+    if (!entry || !entry->update)
+        return false;
+    entry->update(*this, ui);
+    return true;
+}

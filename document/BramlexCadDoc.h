@@ -1,0 +1,191 @@
+// The one document: the open job's drawing (layers, objects, selection), its interactive tools,
+// guide lines, snap grid, undo history, parameters and draw callbacks, and the operations and
+// questions that the rest of the program asks of the job.
+#pragma once
+#include <array>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "document/umUndoDocument.h"
+#include "document/umUndoRedoManager.h"
+#include "document/umUndoRedoMonitor.h"
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadToolList.h"
+#include "drawing/vcSelectionList.h"
+#include "geometry/geBox2.h"
+#include "geometry/geMatrix3.h"
+#include "util/utParameterObject.h"
+
+class BramlexDocShell;
+class bcdToolpathLink;
+class bcdCommandUI;
+class bcdDrawDocEventCB;
+class vcCadObject;
+class vcCadObjectList;
+class vcCadTool;
+class vcCadToolpathPreview;
+class vcCadView;
+class vcGuideLine;
+class vcGuideLineManager;
+class vcSnapGrid;
+class vdContourGroup;
+class veEntityGroup;
+
+class BramlexCadDoc : public utParameterObject, public umUndoRedoMonitor, public umUndoDocument {
+public:
+    // String ids.
+    static constexpr unsigned IdsUndoNothing = 314;
+    static constexpr unsigned IdsRedoNothing = 315;
+    static constexpr unsigned IdsUndoFormat = 316;
+    static constexpr unsigned IdsRedoFormat = 317;
+    static constexpr unsigned IdsNewJobTitle = 635;
+    static constexpr unsigned IdsSheetLabel = 681;
+    static constexpr unsigned IdsFirstSheetLabel = 682;
+    static constexpr int defaultCreateKind = 293;
+
+    // Makes the tools and the members; the new document becomes the active one.
+    BramlexCadDoc();
+    ~BramlexCadDoc() override;
+    BramlexCadDoc(const BramlexCadDoc&) = delete;
+    BramlexCadDoc& operator=(const BramlexCadDoc&) = delete;
+
+    // The shell's side (not owned; null puts back the one that does nothing).
+    static void SetShell(BramlexDocShell* shell);
+    static BramlexDocShell& GetShell();
+
+    // Lifetime.
+    bool OnNewDocument();
+    bool SaveModified();
+    bool CanCloseFrame();
+    void OnFileClose();
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    bool IsClosing() const { return m_closing; }
+    const std::wstring& GetTitle() const { return m_title; }
+    void SetTitle(const std::wstring& title) { m_title = title; }
+    const std::wstring& GetPathName() const { return m_path; }
+    void SetPathName(const std::wstring& path) { m_path = path; }
+    // The title becomes the file name of the path without folder and extension.
+    void UpdateTitleFromPath();
+
+    // Members.
+    vcCadLayerManager* GetLayerManager() override { return &m_layers; }
+    vcSelectionList* GetSelection() override { return &m_selection; }
+    vcCadLayerManager& GetLayers() { return m_layers; }
+    vcSelectionList& GetSelectionList() { return m_selection; }
+    vcCadToolList& GetToolList() { return m_tools; }
+    umUndoRedoManager& GetUndoManager() { return m_undo; }
+    vcGuideLineManager* GetGuideLineManager() const { return m_guides.get(); }
+    vcSnapGrid* GetSnapGrid() const { return m_snapGrid.get(); }
+    std::array<int, 4>& GetNoteDialogRect() { return m_noteRect; }
+    bool GetOutlinePictureFlag() const { return m_outlinePicture; }
+
+    // The view (not owned): the window layer attaches it.
+    vcCadView* GetView() const { return m_view; }
+    void SetView(vcCadView* view) { m_view = view; }
+    void RedrawView(bool erase = true);
+    void Redraw3dViews();
+    void Draw(vcCadView* view);
+    bool AddDrawCallback(bcdDrawDocEventCB* callback);
+    bool RemoveDrawCallback(bcdDrawDocEventCB* callback);
+    int GetDrawCallbackCount() const { return static_cast<int>(m_callbacks.size()); }
+
+    // Tools.
+    vcCadTool* GetCurrentTool() const { return m_tools.GetCurrentTool(); }
+    bool IsToolActive(const std::wstring& name) const;
+    // True when the named tool was current already (nothing restarted), false when activated.
+    bool ActivateTool(const std::wstring& name);
+    void ActivateSelectTool(bool handlesShown, bool sticky);
+    void ActivateHandleEditTool();
+    bool IsSelectToolActive(int* mode = nullptr) const;
+    bool IsHandleEditToolActive() const;
+
+    // Selection.
+    void DeselectAll();
+    bool SelectEntityGroup(const veEntityGroup* group);
+    int DeselectUnsupported(uint32_t operation);
+
+    // Undo.
+    bool AddUndoState(std::unique_ptr<umUndoRedoState> state);
+    bool AddUndoState(umUndoRedoState* state) { return AddUndoState(std::unique_ptr<umUndoRedoState>(state)); }
+    void EditUndo();
+    void EditRedo();
+    void UpdateUndoUI(bcdCommandUI& ui);
+    void UpdateRedoUI(bcdCommandUI& ui);
+    bool OnUndo(umUndoRedoManager* manager, umUndoRedoState* next) override;
+    bool OnRedo(umUndoRedoManager* manager, umUndoRedoState* next) override;
+
+    // The toolpath engine tells the document that a toolpath went.
+    void OnToolpathRemoved(const UUID& toolpathId);
+
+    // Questions.
+    double GetDefaultTolerance() const;
+    double GetSelectionTolerance() const;
+    double GetDuplicateTolerance() const;
+    bool IsMaterialDefined() const;
+    geBox2 GetMaterialBounds() const;
+    geBox2 GetObjectsBounds();
+    void TransformAllObjects(const geMatrix3& m);
+    void CloseDrawingForm();
+    static constexpr int GetBitmapFadeReference() { return 120; }
+    bool SelectionHasTabs() const;
+    bool HasSimulation() const { return false; }
+    void ResetSimulation() {}
+    bool SimulateToolpath() { return false; }
+
+    // Guide lines.
+    vcGuideLine* HitTestGuideLine(vcCadView* view, const gePoint2& point) const;
+    void AddGuideLine(vcGuideLine* guide, vcCadView* view, bool redraw);
+    bool RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redraw);
+    vcGuideLine* AddHorizontalGuide(vcCadView* view, const gePoint2& point);
+    vcGuideLine* AddVerticalGuide(vcCadView* view, const gePoint2& point);
+    void DeleteGuideAt(vcCadView* view, const gePoint2& point);
+    void DeleteAllGuides();
+
+    // Toolpath previews on the system layer.
+    void AddToolpathPreview(vdContourGroup* paths, const UUID& toolpathId, int kind, double toolDiameter,
+                            bool millimetres, bool startMarkers);
+    bool RemoveToolpathPreview(const UUID& toolpathId, bool redraw);
+    vcCadToolpathPreview* FindToolpathPreview(const UUID& toolpathId) const;
+
+    // Contours and drawing objects.
+    vcCadObject* AddContourGroup(vdContourGroup* group, bool asGroup, bool withUndo, int undoKind, bool asOutline,
+                                 vcCadObjectList* collect, int sheet);
+    vdContourGroup* GetSelectionAsContourGroup(bool* allMarked, bool reportEmpty);
+    vdContourGroup* ContoursFromEntityGroup(const veEntityGroup* group, bool* allMarked, bool warn, bool dropOpen,
+                                            bool dropDuplicates);
+
+    // Commands routed to the document (the table lives in bcdCommandTable).
+    bool OnCommand(int id);
+    bool OnUpdateCommand(int id, bcdCommandUI& ui);
+    void OnDeselectAll();
+
+private:
+    void RunUndoRedo(bool undo);
+    bool WarnRemovedContours(int open, int duplicates, int left);
+
+    vcCadLayerManager m_layers;
+    std::unique_ptr<vcGuideLineManager> m_guides;
+    std::unique_ptr<vcSnapGrid> m_snapGrid;
+    vcCadToolList m_tools;
+    vcSelectionList m_selection;
+    umUndoRedoManager m_undo;
+    std::wstring m_undoNothing;
+    std::wstring m_redoNothing;
+    std::wstring m_undoFormat;
+    std::wstring m_redoFormat;
+    bool m_outlinePicture = true;
+    bool m_closing = false;
+    bool m_modified = false;
+    std::array<int, 4> m_noteRect{-1, -1, -1, -1};
+    std::list<bcdDrawDocEventCB*> m_callbacks;
+    vcCadView* m_view = nullptr;
+    std::wstring m_title;
+    std::wstring m_path;
+    // Last: it attaches to the toolpath manager once the document is whole, and detaches first.
+    std::unique_ptr<bcdToolpathLink> m_toolpathLink;
+};
+
+// The open document or none.
+BramlexCadDoc* GetActiveCadDoc();

@@ -1,0 +1,190 @@
+// The document's contour operations: new geometry becomes drawing objects, and the selected or
+// remembered objects give their contours to the machining builders and the forms.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "document/BramlexCadDoc.h"
+#include "document/bcdFormatText.h"
+#include "document/umVectorCreateState.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadObjectGroup.h"
+#include "drawing/veEntityGroup.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "util/utMessageBox.h"
+#include "util/utStringTable.h"
+
+namespace {
+constexpr unsigned IdsNoVectorsSelected = 102;
+constexpr unsigned StyleNotice = MB_USERICON;
+constexpr unsigned StyleOkCancel = MB_USERICON | MB_OKCANCEL;
+
+template <typename... Args>
+std::wstring FormatCountsText(unsigned id, const char* expected, Args... args)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, expected, format))
+        return {};
+    return bcdFormatText(format, args...);
+}
+
+bool IsOpenOrFlatContour(const vdContour* contour)
+{
+    return !contour->IsClosed() || std::abs(contour->GetSignedArea()) < 1e-9;
+}
+}  // namespace
+
+vcCadObject* BramlexCadDoc::AddContourGroup(vdContourGroup* group, bool asGroup, bool withUndo, int undoKind,
+                                            bool asOutline, vcCadObjectList* collect, int sheet)
+{
+    if (!group)
+        return nullptr;
+    std::unique_ptr<vdContourGroup> owned(group);
+    if (group->IsEmpty())
+        return nullptr;
+    if (sheet == -1)
+        sheet = m_layers.GetCurrentSheet();
+    if (sheet < 0 || sheet >= std::max(1, m_layers.GetSheetCount()))
+        sheet = 0;
+    if (undoKind == 0)
+        undoKind = defaultCreateKind;
+    vcCadLayer* layer = m_layers.GetActiveLayer();
+    if (!layer)
+        return nullptr;
+    if (!layer->IsVisible()) {
+        layer->SetVisible(true);
+        m_layers.NotifyLayerChanged(layer);
+    }
+    // The toolpath outline object is not part of the drawing layer yet, so no outline can be made;
+    // the answer is none, as for any group that cannot become objects.
+    if (asOutline)
+        return nullptr;
+
+    const bool individual = !asGroup;
+    vcCadObjectList made(false);
+    while (vdContour* contour = group->RemoveFirstContour()) {
+        auto* object = new vcCadContour(contour);
+        made.AddTail(object);
+        if (individual) {
+            object->SetSheetIndex(sheet);
+            layer->AddObject(object, false);
+            if (collect)
+                collect->AddTail(object);
+        }
+    }
+    owned.reset();
+    if (made.IsEmpty())
+        return nullptr;
+    // New geometry makes the job modified, with or without an undo step, so closing asks first.
+    SetModifiedFlag(true);
+    layer->NotifyChanged();
+    if (individual) {
+        if (withUndo)
+            m_undo.Push(std::make_unique<umVectorCreateState>(undoKind, &made));
+        return *made.begin();
+    }
+    auto* container = new vcCadObjectGroup;
+    for (auto* object : made)
+        container->AddObject(object);
+    container->SetSheetIndex(sheet);
+    layer->AddObject(container, false);
+    if (withUndo)
+        m_undo.Push(std::make_unique<umVectorCreateState>(undoKind, container));
+    if (collect)
+        collect->AddTail(container);
+    return container;
+}
+
+vdContourGroup* BramlexCadDoc::GetSelectionAsContourGroup(bool* allMarked, bool reportEmpty)
+{
+    if (m_selection.IsEmpty())
+        return nullptr;
+    bool marked = true;
+    auto group = std::make_unique<vdContourGroup>(true);
+    const double tolerance = GetSelectionTolerance();
+    for (auto* layer : m_layers.GetLayers()) {
+        if (!layer->IsVisible() || layer->IsLocked())
+            continue;
+        for (auto* object : layer->GetObjects())
+            if (object->TestState(vcStateSelected))
+                object->AppendContours(*group, tolerance, &marked);
+    }
+    if (allMarked)
+        *allMarked = marked;
+    if (!group->IsEmpty())
+        return group.release();
+    if (reportEmpty)
+        utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
+    return nullptr;
+}
+
+vdContourGroup* BramlexCadDoc::ContoursFromEntityGroup(const veEntityGroup* entities, bool* allMarked, bool warn,
+                                                       bool dropOpen, bool dropDuplicates)
+{
+    if (!entities || entities->GetCount() == 0)
+        return nullptr;
+    bool marked = true;
+    auto group = std::make_unique<vdContourGroup>(true);
+    entities->AddContoursToGroup(&m_layers, group.get(), GetSelectionTolerance(), &marked);
+    if (allMarked)
+        *allMarked = marked;
+    if (group->IsEmpty()) {
+        if (warn)
+            utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
+        return nullptr;
+    }
+    int open = 0;
+    int duplicates = 0;
+    if (dropOpen) {
+        for (auto pos = group->GetHeadPosition(); pos != group->EndPosition();) {
+            vdContour* contour = group->GetAt(pos);
+            if (IsOpenOrFlatContour(contour)) {
+                auto next = std::next(pos);
+                delete group->RemoveAt(pos);
+                pos = next;
+                ++open;
+            } else {
+                ++pos;
+            }
+        }
+    }
+    if (dropDuplicates)
+        duplicates = group->RemoveDuplicates(GetDuplicateTolerance());
+    const int left = group->GetCount();
+    if (left > 0 && (!warn || (open == 0 && duplicates == 0) || WarnRemovedContours(open, duplicates, left)))
+        return group.release();
+    if (left == 0 && warn)
+        utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
+    return nullptr;
+}
+
+bool BramlexCadDoc::WarnRemovedContours(int open, int duplicates, int left)
+{
+    bool mixedObject = false;
+    if (open > 0) {
+        const double tolerance = GetSelectionTolerance() * 10.0;
+        for (auto* layer : m_layers.GetLayers()) {
+            if (!layer->IsVisible() || layer->IsLocked() || mixedObject)
+                continue;
+            for (auto* object : layer->GetObjects()) {
+                if (!object->TestState(vcStateSelected))
+                    continue;
+                vdContourGroup contours(true);
+                object->AppendContours(contours, tolerance, nullptr);
+                if (contours.GetCount() > 1 && contours.CountOpen() > 0) {
+                    mixedObject = true;
+                    break;
+                }
+            }
+        }
+    }
+    std::wstring text;
+    if (open > 0 && mixedObject)
+        text = duplicates > 0 ? FormatCountsText(817, "%d%d%d", open, duplicates, left) : FormatCountsText(816, "%d%d", open, left);
+    else if (open > 0)
+        text = duplicates > 0 ? FormatCountsText(819, "%d%d%d", open, duplicates, left) : FormatCountsText(818, "%d%d", open, left);
+    else
+        text = FormatCountsText(815, "%d%d", duplicates, left);
+    return utMessageBox(text, StyleOkCancel) == IDOK;
+}

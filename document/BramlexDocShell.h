@@ -1,0 +1,34 @@
+// What the document asks of the desktop shell: posted commands, the job setup form, the
+// toolboxes, status texts and the job's reset. The shell installs its implementation with
+// BramlexCadDoc::SetShell; without one every request does nothing and questions answer yes.
+#pragma once
+
+class BramlexDocShell {
+public:
+    virtual ~BramlexDocShell() = default;
+    // Posts a command to the main window (32917 3D view, 32918 2D view to the front, 32922 title,
+    // 33047 zoom to extents, 57602 close the file).
+    virtual void PostCommand(int /*id*/) {}
+    virtual void UpdateSelectionStatus() {}
+    virtual void SetCursorPositionText(bool /*show*/, double /*x*/, double /*y*/, double /*z*/, bool /*withZ*/) {}
+    // The job setup form for a new job, shown in the start-up toolbox with the start-up panel.
+    virtual void ShowNewJobSetupForm() {}
+    virtual void CloseTaskPanelForm() {}
+    virtual void CloseFormAndSwitchPanes(bool /*flag*/) {}
+    virtual void CloseFormAndRefresh(bool /*flag*/) {}
+    // The drawing toolbox shows a form; closing it also rebuilds the command bars.
+    virtual bool HasDrawingForm() { return false; }
+    virtual void CloseDrawingForm() {}
+    virtual void CloseFormAndFocusView() {}
+    virtual void RemoveToolpathForm() {}
+    virtual bool IsJobSetupOpen() { return false; }
+    virtual bool HasSimulationModel() { return true; }
+    virtual void SimulateActiveDoc() {}
+    virtual void Redraw3dViews() {}
+    // Asks whether to save a modified job (close: close it after the question); false when the
+    // user cancelled or the save failed.
+    virtual bool QuerySaveActiveDoc(bool /*close*/) { return true; }
+    // The job closed: toolpaths deleted, block reset, forms closed, start-up layout.
+    virtual void ResetJobState() {}
+    virtual void DragAcceptFiles(bool /*on*/) {}
+};

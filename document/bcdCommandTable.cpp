@@ -1,0 +1,48 @@
+#include "document/bcdCommandTable.h"
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
+
+bool bcdNotWorking()
+{
+    return !IsAppWorking();
+}
+
+bool bcdNoJobSetup()
+{
+    return !BramlexCadDoc::GetShell().IsJobSetupOpen();
+}
+
+namespace {
+void EnableWhenIdleAndNoJobSetup(BramlexCadDoc&, bcdCommandUI& ui)
+{
+    ui.Enable(bcdNotWorking() && bcdNoJobSetup());
+}
+}  // namespace
+
+bcdCommandTable::bcdCommandTable()
+{
+    m_entries = {
+        {57602, [](BramlexCadDoc& d) { d.OnFileClose(); }, {}},
+        {57643, [](BramlexCadDoc& d) { d.EditUndo(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { d.UpdateUndoUI(ui); }},
+        {57644, [](BramlexCadDoc& d) { d.EditRedo(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { d.UpdateRedoUI(ui); }},
+        {33082, [](BramlexCadDoc& d) { d.OnDeselectAll(); }, EnableWhenIdleAndNoJobSetup},
+        {33160, [](BramlexCadDoc& d) { d.DeleteAllGuides(); }, {}},
+        {32826, [](BramlexCadDoc& d) { d.ActivateTool(L"vcDrawSmoothPolylineTool"); }, {}},
+    };
+}
+
+const bcdCommandTable& bcdCommandTable::Get()
+{
+    static const bcdCommandTable table;
+    return table;
+}
+
+const bcdCommandEntry* bcdCommandTable::Find(int id) const
+{
+    for (const auto& entry : m_entries)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}

@@ -1,0 +1,16 @@
+#include "document/bcdDrawDocEventCB.h"
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+
+bcdDrawDocEventCB::bcdDrawDocEventCB()
+{
+    if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && doc->AddDrawCallback(this))
+        m_document = doc;
+}
+
+bcdDrawDocEventCB::~bcdDrawDocEventCB()
+{
+    if (m_document)
+        m_document->RemoveDrawCallback(this);
+}

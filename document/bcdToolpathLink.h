@@ -1,0 +1,27 @@
+// The document's side of the toolpath engine: it watches the toolpath manager (a removed toolpath
+// takes its previews off the drawing) and answers the manager's requests of the open document.
+#pragma once
+#include "toolpath/mcToolpathDocument.h"
+#include "toolpath/mcToolpathMonitor.h"
+
+class BramlexCadDoc;
+
+class bcdToolpathLink : public mcToolpathMonitor, public mcToolpathDocument {
+public:
+    // Attaches to the one toolpath manager and becomes its open document.
+    explicit bcdToolpathLink(BramlexCadDoc& document);
+    ~bcdToolpathLink() override;
+
+    void OnToolpathRemoved(mcToolpath* toolpath) override;
+
+    void SelectEntityGroup(const veEntityGroup* group) override;
+    void ActivateSelectTool(int mode) override;
+    void CloseDrawingForm() override;
+    bool FindToolpathPreview(const UUID& toolpath) override;
+    void RedrawView(bool erase) override;
+    void DeselectAll() override;
+    void SetModified() override;
+
+private:
+    BramlexCadDoc& m_document;
+};

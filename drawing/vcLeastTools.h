@@ -1,0 +1,64 @@
+// Least forms of the tools whose behaviour is built later (node editing, drawing shapes, text,
+// kerning, tabs, zoom, pan, bitmap select, measuring). Each derives from the base its full form
+// has, so the document can create and switch between all of them, and each gives way to the
+// select tool on Escape. A tool moves to its own files when it is built out.
+#pragma once
+#include "drawing/vcDrawTool.h"
+#include "drawing/vcSelectTool.h"
+
+#define VC_LEAST_SELECT_TOOL(cls)                                                                      \
+    class cls : public vcSelectTool {                                                                  \
+        DECLARE_DYNAMIC(cls)                                                                           \
+    public:                                                                                            \
+        cls(const std::wstring& name, BramlexCadDoc* document) : vcSelectTool(name, document) {}       \
+        void OnKeyDown(vcCadView*, int key, int, unsigned, vcPixel, gePoint2) override { EndOnEscape(key); } \
+    };
+
+VC_LEAST_SELECT_TOOL(vcHandleEditTool)
+VC_LEAST_SELECT_TOOL(vcTxtEntryTool)
+VC_LEAST_SELECT_TOOL(vcTxtKernTool)
+VC_LEAST_SELECT_TOOL(vcToolpathTabTool)
+VC_LEAST_SELECT_TOOL(vcBitmapSelectTool)
+VC_LEAST_SELECT_TOOL(vcMeasureTool)
+#undef VC_LEAST_SELECT_TOOL
+
+#define VC_LEAST_DRAW_TOOL(cls, base)                                                                  \
+    class cls : public base {                                                                          \
+        DECLARE_DYNAMIC(cls)                                                                           \
+    public:                                                                                            \
+        cls(const std::wstring& name, BramlexCadDoc* document, int cursorId) : base(name, document, cursorId) {} \
+    };
+
+VC_LEAST_DRAW_TOOL(vcDrawRectangleTool, vcDrawTool)
+VC_LEAST_DRAW_TOOL(vcDrawEllipseTool, vcDrawTool)
+VC_LEAST_DRAW_TOOL(vcDrawCircleTool, vcDrawEllipseTool)
+VC_LEAST_DRAW_TOOL(vcArcTool, vcDrawTool)
+VC_LEAST_DRAW_TOOL(vcZoomTool, vcDrawTool)
+#undef VC_LEAST_DRAW_TOOL
+
+// Straight polylines, or smooth curves through the clicked points.
+class vcDrawPolylineTool : public vcCadTool {
+    DECLARE_DYNAMIC(vcDrawPolylineTool)
+public:
+    vcDrawPolylineTool(const std::wstring& name, BramlexCadDoc* document, int cursorId, int closeCursorId,
+                       bool smooth);
+    bool IsSmooth() const { return m_smooth; }
+    void OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,
+                   gePoint2 cursorPoint) override;
+
+private:
+    int m_cursorId;
+    int m_closeCursorId;
+    bool m_smooth;
+};
+
+class vcPanTool : public vcCadTool {
+    DECLARE_DYNAMIC(vcPanTool)
+public:
+    vcPanTool(const std::wstring& name, BramlexCadDoc* document, int cursorId);
+    void OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,
+                   gePoint2 cursorPoint) override;
+
+private:
+    int m_cursorId;
+};
