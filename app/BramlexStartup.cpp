@@ -6,6 +6,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
+#include "post/mcShippedPostProcessors.h"
 #include "util/utAppDataFolder.h"
 #include "util/utFilePaths.h"
 #include "util/utLanguageBundle.h"
@@ -218,7 +219,9 @@ bool BramlexStartup::InitImageLibrary()
 
 bool BramlexStartup::LoadToolDatabase()
 {
-    // Bound when the machine list lands: mcMachineList::Initialise("tools.tool_db", program folder).
+    // The machine list tells the user itself about a machine without its database; a job can
+    // still be set up without tools, so start-up goes on either way.
+    GetBramlexApp().LoadToolDatabase();
     return true;
 }
 
@@ -258,7 +261,9 @@ bool BramlexStartup::SetMainWindowTitle()
 
 bool BramlexStartup::StartPostProcessorScan()
 {
-    // Bound when the post-processor scanner lands: StartScan with BramlexApp's filter.
+    // The shipped post-processors go into the user's folder first (never over the user's own
+    // copies). The background scan of that folder comes with the post-processor list.
+    mcInstallShippedPostProcessors();
     return true;
 }
 

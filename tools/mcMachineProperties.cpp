@@ -7,7 +7,7 @@
 IMPLEMENT_SERIAL(mcMachineProperties, CObject, 1)
 
 namespace {
-constexpr int32_t kVersion = 1;
+constexpr int32_t kMachinePropertiesVersion = 1;
 }  // namespace
 
 mcMachineProperties::mcMachineProperties() = default;
@@ -39,13 +39,13 @@ geBox2 mcMachineProperties::GetBedRectangle(bool jobInMM) const
 void mcMachineProperties::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << kVersion << m_name << m_inMM << m_bedWidth << m_bedHeight << m_colour << m_useBedArea
+        ar << kMachinePropertiesVersion << m_name << m_inMM << m_bedWidth << m_bedHeight << m_colour << m_useBedArea
            << m_bedDisplayFlag << m_originOffsetX << m_originOffsetY;
         return;
     }
     int32_t version = 0;
     ar >> version;
-    if (version != kVersion)
+    if (version != kMachinePropertiesVersion)
         throw PersistError(L"mcMachineProperties::Serialize - wrong version");
     // Read whole first, so that a short record leaves the machine as it was.
     mcMachineProperties read;

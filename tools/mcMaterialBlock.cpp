@@ -9,7 +9,7 @@
 IMPLEMENT_SERIAL(mcMaterialBlock, CObject, 1)
 
 namespace {
-constexpr int32_t kVersion = 5;
+constexpr int32_t kMaterialBlockVersion = 5;
 constexpr double kMMToInch = 0.03937007874;
 
 // The Z range of a block of thickness t for a Z origin mode.
@@ -188,7 +188,7 @@ void mcMaterialBlock::LoadFromRegistry(const std::wstring& section)
 void mcMaterialBlock::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << kVersion;
+        ar << kMaterialBlockVersion;
         ar << static_cast<uint8_t>(m_metric ? 1 : 0);
         ar << static_cast<uint8_t>(m_zOrigin == ZSurface ? 1 : 0);
         ar << m_box.minX << m_box.minY << m_box.minZ << m_box.maxX << m_box.maxY << m_box.maxZ;
@@ -197,7 +197,7 @@ void mcMaterialBlock::Serialize(CArchive& ar)
     }
     int32_t version = 0;
     ar >> version;
-    if (version > kVersion)
+    if (version > kMaterialBlockVersion)
         throw PersistError(L"mcMaterialBlock::Serialize - wrong version");
     // Read whole before anything changes, so that a short record leaves the block as it was.
     uint8_t metric = 0, onSurface = 0;
