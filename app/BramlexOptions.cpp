@@ -8,7 +8,7 @@
 #include "util/utStringTable.h"
 
 namespace {
-wxString Text(unsigned id)
+wxString OptionText(unsigned id)
 {
     return wxString(utGetString(id));
 }
@@ -31,7 +31,7 @@ wxString ItemName(size_t index)
 }  // namespace
 
 BramlexOptions::BramlexOptions(wxWindow* parent)
-    : wxDialog(parent, TemplateId, Text(IdsCaption), wxDefaultPosition, wxSize(520, 560),
+    : wxDialog(parent, TemplateId, OptionText(IdsCaption), wxDefaultPosition, wxSize(520, 560),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -41,7 +41,7 @@ BramlexOptions::BramlexOptions(wxWindow* parent)
     sizer->Add(m_grid, 1, wxEXPAND | wxALL, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, ResetId, Text(ResetId)), 0, wxALL, 4);
+    buttons->Add(new wxButton(this, ResetId, OptionText(ResetId)), 0, wxALL, 4);
     sizer->Add(buttons, 0, wxALIGN_CENTRE_HORIZONTAL | wxBOTTOM, 6);
     SetSizer(sizer);
     FillPropertyGrid();
@@ -51,27 +51,27 @@ BramlexOptions::BramlexOptions(wxWindow* parent)
 
 void BramlexOptions::FillPropertyGrid()
 {
-    wxPropertyGrid::SetBoolChoices(Text(BramlexOptionsModel::TrueText), Text(BramlexOptionsModel::FalseText));
+    wxPropertyGrid::SetBoolChoices(OptionText(BramlexOptionsModel::TrueText), OptionText(BramlexOptionsModel::FalseText));
     const auto& items = BramlexOptionsModel::Items();
     for (unsigned category : BramlexOptionsModel::Categories) {
-        wxPGProperty* parent = m_grid->Append(new wxPropertyCategory(Text(category), wxString::Format("cat%u", category)));
+        wxPGProperty* parent = m_grid->Append(new wxPropertyCategory(OptionText(category), wxString::Format("cat%u", category)));
         for (size_t i = 0; i < items.size(); ++i) {
             const auto& item = items[i];
             if (item.category != category)
                 continue;
             wxPGProperty* property = nullptr;
             switch (item.kind) {
-            case BramlexOptionsModel::Kind::Bool: property = new wxBoolProperty(Text(item.caption), ItemName(i)); break;
-            case BramlexOptionsModel::Kind::Colour: property = new wxColourProperty(Text(item.caption), ItemName(i)); break;
-            case BramlexOptionsModel::Kind::Number: property = new wxIntProperty(Text(item.caption), ItemName(i)); break;
+            case BramlexOptionsModel::Kind::Bool: property = new wxBoolProperty(OptionText(item.caption), ItemName(i)); break;
+            case BramlexOptionsModel::Kind::Colour: property = new wxColourProperty(OptionText(item.caption), ItemName(i)); break;
+            case BramlexOptionsModel::Kind::Number: property = new wxIntProperty(OptionText(item.caption), ItemName(i)); break;
             case BramlexOptionsModel::Kind::Real:
-                property = new wxFloatProperty(Text(item.caption), ItemName(i));
+                property = new wxFloatProperty(OptionText(item.caption), ItemName(i));
                 property->SetAttribute(wxPG_FLOAT_PRECISION, 4);
                 break;
             }
             m_grid->AppendIn(parent, property);
             if (item.description != 0)
-                property->SetHelpString(Text(item.description));
+                property->SetHelpString(OptionText(item.description));
         }
         parent->SetExpanded(true);
     }

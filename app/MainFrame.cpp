@@ -22,7 +22,7 @@ wxString PaneName(int pane)
     return wxString::Format("%d", pane);
 }
 
-wxString Text(unsigned id)
+wxString FrameText(unsigned id)
 {
     return wxString(utGetString(id));
 }
@@ -90,10 +90,10 @@ void MainFrame::CreatePanes()
                       column(wxAuiPaneInfo().Name(PaneName(StartupPane)).Left().CaptionVisible(false))
                           .BestSize(drawing, 140).MinSize(drawing, 140));
     m_manager.AddPane(MakeToolboxPanel(DrawingPane),
-                      column(wxAuiPaneInfo().Name(PaneName(DrawingPane)).Left().Caption(Text(DrawingPane)))
+                      column(wxAuiPaneInfo().Name(PaneName(DrawingPane)).Left().Caption(FrameText(DrawingPane)))
                           .BestSize(drawing, 140).MinSize(drawing, 300).MaxSize(drawing + 35, 32000));
     m_manager.AddPane(MakeToolboxPanel(ToolpathPane),
-                      column(wxAuiPaneInfo().Name(PaneName(ToolpathPane)).Right().Caption(Text(ToolpathPaneTitle)))
+                      column(wxAuiPaneInfo().Name(PaneName(ToolpathPane)).Right().Caption(FrameText(ToolpathPaneTitle)))
                           .BestSize(toolpath, 300).MinSize(toolpath, 300).MaxSize(toolpath, 32000));
     m_manager.AddPane(MakeCollapsedStrip(), column(wxAuiPaneInfo().Name(kStripName).Right().CaptionVisible(false))
                                                 .BestSize(kStripWidth, 100).MinSize(kStripWidth, 100)
@@ -105,12 +105,12 @@ wxWindow* MainFrame::MakeStartupPanel()
     auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(200, 120));
     panel->SetBackgroundColour(wxColour(236, 240, 246));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* caption = new wxStaticText(panel, wxID_ANY, Text(153));
+    auto* caption = new wxStaticText(panel, wxID_ANY, FrameText(153));
     caption->SetFont(caption->GetFont().Bold());
     sizer->Add(caption, 0, wxALL, 10);
     for (int command : {kNewCommand, kOpenCommand}) {
         // Command ids stay event ids: the buttons themselves get ordinary window ids.
-        auto* button = new wxButton(panel, wxID_ANY, Text(command), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBU_LEFT);
+        auto* button = new wxButton(panel, wxID_ANY, FrameText(command), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBU_LEFT);
         button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { PostCommand(command); });
         // Shown disabled until the command has a handler.
         button->Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(command)); });
@@ -133,7 +133,7 @@ wxWindow* MainFrame::MakeCollapsedStrip()
     auto* strip = new wxPanel(this, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* restore = new wxButton(strip, wxID_ANY, "<", wxDefaultPosition, wxSize(kStripWidth - 4, 60));
-    restore->SetToolTip(Text(ToolpathPaneTitle));
+    restore->SetToolTip(FrameText(ToolpathPaneTitle));
     restore->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetToolpathCollapsed(false); });
     sizer->Add(restore, 0, wxALL, 2);
     strip->SetSizer(sizer);

@@ -5,12 +5,12 @@
 #include "drawing/vcCadLayerManager.h"
 #include "geometry/vdContour.h"
 
+#include <numbers>
 #include <cmath>
 #include <cwctype>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
@@ -148,8 +148,8 @@ void dxfContourSink::ArcProc(const gePoint3& centre, double radius, const gePoin
 {
     if (Mirrors(normal)) sweep = -sweep;
     double a = std::atan2(startVector.y, startVector.x);
-    if (a < 0) a += 2 * kPi;
-    if (std::fabs(sweep) < 1e-12) sweep = 2 * kPi;
+    if (a < 0) a += 2 * std::numbers::pi;
+    if (std::fabs(sweep) < 1e-12) sweep = 2 * std::numbers::pi;
     const double cx = centre.x, cy = centre.y, r = radius;
     gePoint3 s(cx + r * std::cos(a), cy + r * std::sin(a), 0.0);
     gePoint3 e(cx + r * std::cos(a + sweep), cy + r * std::sin(a + sweep), 0.0);

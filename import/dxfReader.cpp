@@ -2,6 +2,7 @@
 
 #include "util/utStringConv.h"
 
+#include <numbers>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
 
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::wstring Wide(const std::string& s) { return utUtf8ToWide(s); }
 
@@ -431,8 +431,8 @@ public:
         Entity& e = Start(Kind::Arc);
         e.points = {gePoint3(d.cx, d.cy, d.cz)};
         e.a = d.radius;
-        e.b = d.angle1 * kPi / 180;
-        e.c = d.angle2 * kPi / 180;
+        e.b = d.angle1 * std::numbers::pi / 180;
+        e.c = d.angle2 * std::numbers::pi / 180;
     }
     void addEllipse(const DL_EllipseData& d) override
     {
@@ -498,7 +498,7 @@ public:
         e.sx = d.sx;
         e.sy = d.sy;
         e.sz = d.sz;
-        e.angle = d.angle * kPi / 180;
+        e.angle = d.angle * std::numbers::pi / 180;
         e.cols = std::max(1, d.cols);
         e.rows = std::max(1, d.rows);
         e.colSp = d.colSp;
@@ -618,7 +618,7 @@ private:
     {
         double r = radius * t.MaxScale();
         double dev = m_options.deviation;
-        if (!(r > dev)) return std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2))));
+        if (!(r > dev)) return std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2))));
         double step = 2.0 * std::acos(1.0 - dev / r);
         double n = std::ceil(std::fabs(sweep) / step);
         return static_cast<int>(std::clamp(n, 1.0, 1e6));
@@ -675,7 +675,7 @@ private:
                 m_sink.CircleProc(t.Apply(c), r * scale, gePoint3(0, 0, 1));
             } else {
                 Curve([&](double a) { return gePoint3(c.x + r * std::cos(a), c.y + r * std::sin(a), c.z); }, 0,
-                      2 * kPi, r, t, true);
+                      2 * std::numbers::pi, r, t, true);
             }
             break;
         }
@@ -683,16 +683,16 @@ private:
             Layer(layer);
             gePoint3 c = e.points[0];
             double r = e.a;
-            double sweep = std::fmod(e.c - e.b, 2 * kPi);
-            if (sweep < 0) sweep += 2 * kPi;
+            double sweep = std::fmod(e.c - e.b, 2 * std::numbers::pi);
+            if (sweep < 0) sweep += 2 * std::numbers::pi;
             if (similar) {
                 gePoint3 v = t.ApplyVector(gePoint3(std::cos(e.b), std::sin(e.b), 0));
                 Count();
                 m_sink.ArcProc(t.Apply(c), r * scale, gePoint3(0, 0, 1), v, mirrored ? -sweep : sweep);
             } else {
-                if (sweep == 0) sweep = 2 * kPi;
+                if (sweep == 0) sweep = 2 * std::numbers::pi;
                 Curve([&](double a) { return gePoint3(c.x + r * std::cos(a), c.y + r * std::sin(a), c.z); }, e.b,
-                      e.b + sweep, r, t, sweep == 2 * kPi);
+                      e.b + sweep, r, t, sweep == 2 * std::numbers::pi);
             }
             break;
         }
@@ -705,8 +705,8 @@ private:
             n = gePoint3(n.x / nl, n.y / nl, n.z / nl);
             gePoint3 minor(e.a * (n.y * m.z - n.z * m.y), e.a * (n.z * m.x - n.x * m.z), e.a * (n.x * m.y - n.y * m.x));
             double t0 = e.b, t1 = e.c;
-            while (t1 <= t0) t1 += 2 * kPi;
-            bool full = std::fabs(t1 - t0 - 2 * kPi) < 1e-9;
+            while (t1 <= t0) t1 += 2 * std::numbers::pi;
+            bool full = std::fabs(t1 - t0 - 2 * std::numbers::pi) < 1e-9;
             double major = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
             Curve([&](double a) {
                 double ca = std::cos(a), sa = std::sin(a);

@@ -1,4 +1,5 @@
 // Writing machine files: the move sink of a post-processor.
+#include <numbers>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -11,13 +12,6 @@
 #include "util/utStringConv.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-
-locale_t CLocale()
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
 
 void ShowError(const wchar_t* text)
 {
@@ -91,8 +85,8 @@ bool mcConfigPostProcessor::BeginOutput(mcToolpathInfo* header, bool, utParamete
     std::tm local {};
     localtime_r(&now, &local);
     char text[128];
-    if (strftime_l(text, sizeof text, "%A, %B %d, %Y", &local, CLocale())) m_string[sDate]->SetText(text);
-    if (strftime_l(text, sizeof text, "%I:%M %p", &local, CLocale())) m_string[sTime]->SetText(text);
+    if (strftime_l(text, sizeof text, "%A, %B %d, %Y", &local, mcCLocale())) m_string[sDate]->SetText(text);
+    if (strftime_l(text, sizeof text, "%I:%M %p", &local, mcCLocale())) m_string[sTime]->SetText(text);
 
     if (m_tapeMaxLines <= 0 || !m_indexOnFirstFile) return OpenOutputFile(header, header->outputName);
     const std::wstring name = MakeSplitFileName(header->outputName, m_splitFormat, m_splitStartIndex, m_fileIndex);
@@ -111,7 +105,7 @@ bool mcConfigPostProcessor::OpenOutputFile(mcToolpathInfo* header, const std::ws
     m_file = std::fopen(utNativePath(path).c_str(), "wb");
     if (!m_file) return false;
     if (m_wrapAxis != 0) {
-        m_wrapCircumference = ToOutputUnits(header->wrapDiameter) * kPi;
+        m_wrapCircumference = ToOutputUnits(header->wrapDiameter) * std::numbers::pi;
         m_wrapZOffset = ToOutputUnits(header->wrapZOffset);
     }
     PublishScriptVariables(header, true, &path);

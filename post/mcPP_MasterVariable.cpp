@@ -8,14 +8,14 @@
 #include "post/mcPP_VariableTable.h"
 #include "util/utStringConv.h"
 
-namespace {
-// Numbers in machine output never take the user's decimal separator.
-locale_t CLocale()
+locale_t mcCLocale()
 {
+    // Numbers in machine output never take the user's decimal separator.
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return c;
 }
 
+namespace {
 // A plain decimal conversion: text without a number reads 0.
 double PlainDouble(std::string_view text)
 {
@@ -132,7 +132,7 @@ void mcPP_MasterNumericVariable::Format()
     double x = m_value * m_scale;
     if (x > 1e30 || x < -1e30) x = 0.0;
     char number[kTextSize];
-    const locale_t previous = uselocale(CLocale());
+    const locale_t previous = uselocale(mcCLocale());
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     int n = std::snprintf(number, sizeof number, m_numberFormat.c_str(), x);

@@ -1,6 +1,7 @@
 // The named variables a post-processor owns: numbers that print by their format
 // "[KEY|FLAG|PREFIX|NUMBER|SCALE]" and texts that may print over several lines.
 #pragma once
+#include <locale.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,3 +105,6 @@ private:
     bool m_multiLine;
     std::string m_translation;
 };
+
+// The C locale, for printing numbers into machine output whatever the user's locale.
+locale_t mcCLocale();

@@ -1,12 +1,12 @@
 #include "post/mcRotaryWrap.h"
 
+#include <numbers>
 #include <cmath>
 
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcMovePoint.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 
 struct WrapSettings {
     int axis = mcWrapNone;
@@ -35,13 +35,13 @@ bool mcSetRotaryWrap(int axis, double thickness, int zOrigin, double diameter)
 {
     if (thickness < 0.0) thickness = 0.0;
     WrapSettings& s = Settings();
-    if (diameter > 0.0) s.circumference = static_cast<float>(diameter * kPi);
+    if (diameter > 0.0) s.circumference = static_cast<float>(diameter * std::numbers::pi);
     if (axis != mcWrapX && axis != mcWrapY) {
         mcResetRotaryWrap();
         return axis == mcWrapNone;
     }
     s.axis = axis;
-    if (diameter <= 0.0) s.circumference = static_cast<float>(2.0 * thickness * kPi);
+    if (diameter <= 0.0) s.circumference = static_cast<float>(2.0 * thickness * std::numbers::pi);
     switch (zOrigin) {
     case 0: s.zOffset = static_cast<float>(thickness); break;
     case 1: s.zOffset = static_cast<float>(thickness / 2.0); break;

@@ -9,7 +9,7 @@
 #include "util/utProfile.h"
 
 namespace {
-constexpr int kVersion = 1;
+constexpr int kSequencingVersion = 1;
 constexpr int kTextVersion = 1;
 
 // A whole decimal number filling the piece; false for anything else.
@@ -146,7 +146,7 @@ bool mcSequencingData::WriteParameters(utParameterObject* object) const
 {
     if (!object)
         return false;
-    object->SetInt(L"_mcsdVersion", kVersion);
+    object->SetInt(L"_mcsdVersion", kSequencingVersion);
     object->SetBool(L"_mcsdInMM", mcJobIsMetric());
     object->SetString(L"_mcsdSequenceOptions", FormatOptions());
     object->SetGuid(L"_mcsdSequenceContourUUID", m_contourUuid);
@@ -168,7 +168,7 @@ void mcSequencingData::SaveToRegistry(const std::wstring& section) const
 {
     if (section.empty())
         return;
-    utWriteProfileInt(section, L"sequencingVersion", kVersion);
+    utWriteProfileInt(section, L"sequencingVersion", kSequencingVersion);
     utWriteProfileBool(section, L"sequencingInMM", mcJobIsMetric());
     utWriteProfileString(section, L"sequencingSequenceOptions", FormatOptions());
 }

@@ -5,7 +5,7 @@
 #include "util/utProfile.h"
 
 namespace {
-constexpr int32_t kVersion = 1;
+constexpr int32_t kTabsVersion = 1;
 }
 
 mcTabsData::mcTabsData()
@@ -17,7 +17,7 @@ bool mcTabsData::WriteParameters(utParameterObject* object) const
 {
     if (!object)
         return false;
-    object->SetInt(L"tabsVersion", kVersion);
+    object->SetInt(L"tabsVersion", kTabsVersion);
     object->SetBool(L"tabsInMM", mcJobIsMetric());
     object->SetInt(L"tabsAutoType", m_autoType);
     object->SetInt(L"tabsNumTabs", m_numTabs);

@@ -4,7 +4,7 @@
 #include "util/utParameterObject.h"
 
 namespace {
-constexpr int32_t kVersion = 1;
+constexpr int32_t kDepthDataVersion = 1;
 }
 
 mcToolpathDepthData::~mcToolpathDepthData() = default;
@@ -48,7 +48,7 @@ bool mcToolpathDepthData::WriteParameters(utParameterObject* object) const
 {
     if (!object)
         return false;
-    object->SetInt(L"_mctddVersion", kVersion);
+    object->SetInt(L"_mctddVersion", kDepthDataVersion);
     object->SetBool(L"_mctddInMM", mcJobIsMetric());
     object->SetBool(L"_mctddUseLastPassThickness", m_useLastPassThickness);
     object->SetDouble(L"_mctddLastPassThickness", m_lastPassThickness);

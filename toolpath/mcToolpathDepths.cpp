@@ -10,7 +10,7 @@
 #include "util/utNumberFormat.h"
 
 namespace {
-constexpr int32_t kVersion = 2;
+constexpr int32_t kDepthsVersion = 2;
 }
 
 double mcToolpathDepths::GetLastDepth() const
@@ -126,7 +126,7 @@ bool mcToolpathDepths::ParseDepthValues(int count, const std::wstring& text, dou
 void mcToolpathDepths::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << kVersion << static_cast<int32_t>(m_depths.size());
+        ar << kDepthsVersion << static_cast<int32_t>(m_depths.size());
         for (double d : m_depths)
             ar << d;
         ar << m_startDepth;
@@ -134,7 +134,7 @@ void mcToolpathDepths::Serialize(CArchive& ar)
     }
     int32_t version = 0, count = 0;
     ar >> version;
-    if (version > kVersion)
+    if (version > kDepthsVersion)
         throw PersistError(L"mcToolpathDepths::Serialize - wrong version");
     ar >> count;
     // A negative count reads as a huge one and fails the check like any count the stream cannot hold.

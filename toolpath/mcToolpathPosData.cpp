@@ -11,7 +11,7 @@
 IMPLEMENT_SERIAL(mcToolpathPosData, CObject, 1)
 
 namespace {
-constexpr int32_t kVersion = 2;
+constexpr int32_t kPosDataVersion = 2;
 
 bool JobIsMetric()
 {
@@ -139,13 +139,13 @@ void mcToolpathPosData::LoadFromRegistry(const std::wstring& section)
 void mcToolpathPosData::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << kVersion << static_cast<uint8_t>(m_inMM ? 1 : 0) << m_safeZGap << m_startZGap;
+        ar << kPosDataVersion << static_cast<uint8_t>(m_inMM ? 1 : 0) << m_safeZGap << m_startZGap;
         ar << m_homeX << m_homeY << m_homeZ << m_homeA;
         return;
     }
     int32_t version = 0;
     ar >> version;
-    if (version > kVersion)
+    if (version > kPosDataVersion)
         throw PersistError(L"mcToolpathPosData::Serialize - wrong version");
     uint8_t inMM = 0;
     double safe = 0.0, start = 0.0;

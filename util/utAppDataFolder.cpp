@@ -14,7 +14,7 @@ constexpr int kMajorVersion = 1;
 enum Cache { dataFolder, toolDatabase, postProcessor, toolpathDefaults, bitmapTextures, cacheCount };
 const wchar_t* const kSubfolders[cacheCount] = {nullptr, L"ToolDatabase", L"PostP", L"ToolpathDefaults", L"BitmapTextures"};
 
-std::mutex g_mutex;
+std::mutex g_dataFolderMutex;
 std::wstring g_cache[cacheCount];
 
 }  // namespace
@@ -45,7 +45,7 @@ std::wstring DataFolderLocked()
 
 std::wstring Subfolder(Cache which)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_dataFolderMutex);
     if (g_cache[which].empty()) {
         const std::wstring data = DataFolderLocked();
         // Without a data folder the bare name is answered but not kept, so a later call can still
@@ -66,7 +66,7 @@ std::wstring utVersionFolderName(int programVersionNumber)
 
 std::wstring utGetAppDataFolder()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_dataFolderMutex);
     return DataFolderLocked();
 }
 
@@ -98,6 +98,6 @@ void utInitAppDataFolders()
 
 void utResetAppDataFolders()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_dataFolderMutex);
     for (auto& c : g_cache) c.clear();
 }

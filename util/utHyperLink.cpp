@@ -6,7 +6,7 @@
 #include <mutex>
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_launcherMutex;
 utHyperLink::Launcher g_launcher;
 
 bool DesktopLaunch(const std::wstring& link, bool browser)
@@ -31,7 +31,7 @@ bool IsAddress(const std::wstring& link)
 
 utHyperLink::Launcher utHyperLink::SetLauncher(Launcher launcher)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_launcherMutex);
     std::swap(g_launcher, launcher);
     return launcher;
 }
@@ -41,7 +41,7 @@ int utHyperLink::OpenLink(const std::wstring& link, int showCommand)
     (void)showCommand;  // the desktop decides how the handler's window shows
     Launcher launch;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_launcherMutex);
         launch = g_launcher ? g_launcher : Launcher(DesktopLaunch);
     }
     if (link.empty())

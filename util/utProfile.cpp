@@ -14,7 +14,7 @@
 #include "util/utNumberFormat.h"
 
 namespace {
-std::mutex g_mutex;  // the accessors belong to the UI thread; the lock only keeps a stray caller safe
+std::mutex g_profileMutex;  // the accessors belong to the UI thread; the lock only keeps a stray caller safe
 std::wstring g_profile;
 std::unique_ptr<wxFileConfig> g_config;
 std::wstring g_configPath;
@@ -109,7 +109,7 @@ std::optional<int> ParseInt(const wxString& text)
 
 void utSetProfileName(const std::wstring& profile)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     g_profile = profile;
     g_config.reset();
     g_configPath.clear();
@@ -117,20 +117,20 @@ void utSetProfileName(const std::wstring& profile)
 
 std::wstring utGetProfilePath()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     Config();
     return g_configPath;
 }
 
 bool utWriteProfileInt(const std::wstring& section, const std::wstring& entry, int value)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     return WriteText(section, entry, wxString::Format("%d", value));
 }
 
 int utGetProfileInt(const std::wstring& section, const std::wstring& entry, int defaultValue)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     auto text = ReadText(section, entry);
     if (!text) return defaultValue;
     return ParseInt(*text).value_or(defaultValue);
@@ -138,7 +138,7 @@ int utGetProfileInt(const std::wstring& section, const std::wstring& entry, int 
 
 bool utProfileIntExists(const std::wstring& section, const std::wstring& entry)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     auto text = ReadText(section, entry);
     return text && ParseInt(*text).has_value();
 }
@@ -156,7 +156,7 @@ bool utGetProfileBool(const std::wstring& section, const std::wstring& entry, bo
 bool utWriteProfileString(const std::wstring& section, const std::wstring& entry, const wchar_t* text)
 {
     if (text) return utWriteProfileString(section, entry, std::wstring(text));
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     wxFileConfig* config = Config();
     auto key = Key(section, entry);
     if (!config || !key) return false;
@@ -166,20 +166,20 @@ bool utWriteProfileString(const std::wstring& section, const std::wstring& entry
 
 bool utWriteProfileString(const std::wstring& section, const std::wstring& entry, const std::wstring& text)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     return WriteText(section, entry, wxString(text));
 }
 
 std::wstring utGetProfileString(const std::wstring& section, const std::wstring& entry, const std::wstring& defaultText)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     auto text = ReadText(section, entry);
     return text ? text->ToStdWstring() : defaultText;
 }
 
 bool utProfileStringExists(const std::wstring& section, const std::wstring& entry)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_profileMutex);
     return ReadText(section, entry).has_value();
 }
 
