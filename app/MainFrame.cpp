@@ -6,13 +6,13 @@
 
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexFrameLayout.h"
+#include "document/BramlexCadDoc.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
 
 namespace {
 const int kStatusWidths[] = {-1, 260, 300};
-constexpr int kNewCommand = 57600;
 constexpr int kOpenCommand = 57601;
 constexpr int kStripWidth = 26;
 const char* const kStripName = "4003strip";
@@ -26,6 +26,26 @@ wxString FrameText(unsigned id)
 {
     return wxString(utGetString(id));
 }
+
+// A new drawing job as the application's document list sees it; it owns the drawing document
+// and goes with it when the job is closed.
+class NewCadJob : public BramlexDocument {
+public:
+    bool IsModified() const override { return m_doc.IsModified(); }
+    void SetModifiedFlag(bool modified) override { m_doc.SetModifiedFlag(modified); }
+    std::wstring GetTitle() const override { return m_doc.GetTitle(); }
+    bool SaveFile() override
+    {
+        // Jobs have no file writer yet: say so rather than report a save that did not happen.
+        utMessageBox(L"This job cannot be saved: writing job files is not available yet.", MB_ICONERROR);
+        return false;
+    }
+    void OnCloseDocument() override { delete this; }
+    BramlexCadDoc& GetDoc() { return m_doc; }
+
+private:
+    BramlexCadDoc m_doc;
+};
 }  // namespace
 
 MainFrame::MainFrame()
@@ -108,7 +128,7 @@ wxWindow* MainFrame::MakeStartupPanel()
     auto* caption = new wxStaticText(panel, wxID_ANY, FrameText(153));
     caption->SetFont(caption->GetFont().Bold());
     sizer->Add(caption, 0, wxALL, 10);
-    for (int command : {kNewCommand, kOpenCommand}) {
+    for (int command : {int(CmdNew), kOpenCommand}) {
         // Command ids stay event ids: the buttons themselves get ordinary window ids.
         auto* button = new wxButton(panel, wxID_ANY, FrameText(command), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBU_LEFT);
         button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { PostCommand(command); });
@@ -217,6 +237,8 @@ bool MainFrame::IsCommandEnabled(int id) const
     switch (id) {
     case CmdClose:
     case CmdSave: return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc();
+    // With a job open, New first offers to save it and closes it.
+    case CmdNew: return !IsAppWorking();
     case BramlexApp::CmdStartupLayout: return true;
     default: return false;
     }
@@ -227,6 +249,7 @@ void MainFrame::BindCommands()
     // The layout follows whether a job is open.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { SwitchPanes(!GetBramlexApp().HasOpenCadDoc()); },
          BramlexApp::CmdStartupLayout);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewJob(); }, CmdNew);
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              if (IsCommandEnabled(CmdClose) && GetBramlexApp().QuerySaveActiveDoc(true))
@@ -239,8 +262,20 @@ void MainFrame::BindCommands()
                  GetBramlexApp().GetActiveCadDoc()->SaveFile();
          },
          CmdSave);
-    for (int id : {CmdClose, CmdSave})
+    for (int id : {CmdNew, CmdClose, CmdSave})
         Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(id)); }, id);
+}
+
+bool MainFrame::NewJob()
+{
+    BramlexApp& app = GetBramlexApp();
+    if (!IsCommandEnabled(CmdNew) || !app.QuerySaveActiveDoc(true))
+        return false;
+    auto job = std::make_unique<NewCadJob>();
+    job->GetDoc().OnNewDocument();
+    app.AddOpenDocument(job.release());
+    SwitchPanes(false);
+    return true;
 }
 
 void MainFrame::PostCommand(int id)
@@ -260,6 +295,11 @@ void MainFrame::OnClose(wxCloseEvent& event)
 {
     // Closing while the program works is ignored.
     if (IsAppWorking() && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    // An open job is offered for saving and closed with the window; cancelling keeps both.
+    if (!GetBramlexApp().SaveAllModified() && event.CanVeto()) {
         event.Veto();
         return;
     }

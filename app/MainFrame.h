@@ -53,10 +53,14 @@ public:
     void OnWorkingStarted() override { EnablePanes(false); }
     void OnWorkingEnded() override { EnablePanes(true); }
 
+    static constexpr int CmdNew = 57600;
     static constexpr int CmdClose = 57602;
     static constexpr int CmdSave = 57603;
     // Whether a command of the frame is enabled now (its update rule).
     bool IsCommandEnabled(int id) const;
+    // Starts a new drawing job in the working layout, after offering to save and closing the open
+    // one; false when the user kept the open job or the program is working.
+    bool NewJob();
 
 private:
     void BindCommands();

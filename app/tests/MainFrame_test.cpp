@@ -7,6 +7,7 @@
 #include <wx/statusbr.h>
 
 #include "app/BramlexFrameLayout.h"
+#include "document/BramlexCadDoc.h"
 #include "util/controls/tests/GuiTestSupport.h"
 
 namespace {
@@ -128,14 +129,11 @@ TEST_F(MainFrameTest, SaveAndCloseFollowTheOpenJobAndClosingReturnsToTheStartUpL
 {
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdSave));
-    EXPECT_FALSE(m_frame->IsCommandEnabled(57600));  // bound by the drawing document
-    int buttons = 0;
+    std::vector<bool> buttons;
     for (wxWindow* child : m_frame->GetPane(MainFrame::StartupPane).window->GetChildren())
-        if (auto* button = dynamic_cast<wxButton*>(child)) {
-            ++buttons;
-            EXPECT_FALSE(button->IsEnabled());  // never a click that does nothing
-        }
-    EXPECT_EQ(buttons, 2);
+        if (auto* button = dynamic_cast<wxButton*>(child))
+            buttons.push_back(button->IsEnabled());
+    EXPECT_EQ(buttons, (std::vector<bool>{true, false}));  // New works; Open is not bound yet
 
     FakeJob job;
     GetBramlexApp().AddOpenDocument(&job);
@@ -152,5 +150,33 @@ TEST_F(MainFrameTest, SaveAndCloseFollowTheOpenJobAndClosingReturnsToTheStartUpL
     Dispatch(m_frame, MainFrame::CmdClose);  // not modified now: no question
     EXPECT_TRUE(job.closed);
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    EXPECT_TRUE(m_frame->IsStartupLayout());
+}
+
+TEST_F(MainFrameTest, NewStartsADrawingJobInTheWorkingLayoutAndCloseEndsIt)
+{
+    EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdNew));
+    SetAppWorking(true);
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdNew));
+    EXPECT_FALSE(m_frame->NewJob());
+    SetAppWorking(false);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+
+    Dispatch(m_frame, MainFrame::CmdNew);
+    BramlexDocument* job = GetBramlexApp().GetActiveCadDoc();
+    ASSERT_NE(job, nullptr);
+    ASSERT_NE(GetActiveCadDoc(), nullptr);  // the drawing document behind it
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+    EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdNew));  // New again replaces the job
+    EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
+
+    Dispatch(m_frame, MainFrame::CmdNew);  // unmodified: closed without a question
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    EXPECT_EQ(GetActiveCadDoc(), nullptr);
     EXPECT_TRUE(m_frame->IsStartupLayout());
 }
