@@ -9,6 +9,7 @@
 #include <string>
 
 #include "post/mcToolpathOutput.h"
+#include "tools/mcEndMillTool.h"
 #include "toolpath/mcMoveBuffer.h"
 #include "toolpath/mcToolpath.h"
 
@@ -45,7 +46,9 @@ mcToolpath& Toolpath()
         };
         mcMoveCursor cursor(write(nullptr));
         write(&cursor);
-        auto* t = new mcToolpath(L"bench", nullptr, mcToolpathPosData(), nullptr);
+        mcToolData data;
+        data.SetInMM(true);
+        auto* t = new mcToolpath(L"bench", new mcEndMillTool(data), mcToolpathPosData(), nullptr);
         t->SetMoveBuffer(std::move(cursor.Data()));
         return t;
     }();

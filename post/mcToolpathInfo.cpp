@@ -52,9 +52,9 @@ bool mcToolpathInfo::SetFromToolpath(const mcToolpath* toolpath)
     toolpathNotes = utWideToNarrow(toolpath->GetNotes());
     jobMetric = GetJobMaterialBlock().IsMetric();
     position.Set(toolpath->GetPosData());
-    // Without a tool the old tool data stay. The toolpath engine's walks still run such toolpaths
-    // (their tests walk toolless ones), so this answers true for them for now.
-    SetTool(toolpath->GetTool());
+    // A toolpath without a tool cannot be output: the fields filled so far stay, the old tool
+    // data and the material are left as they were.
+    if (!SetTool(toolpath->GetTool())) return false;
     SetMaterial(GetJobMaterialBlock());
     return true;
 }

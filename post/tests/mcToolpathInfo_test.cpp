@@ -34,9 +34,9 @@ TEST(ToolpathInfo, FillsFromTheToolpathItsToolAndTheJob)
     EXPECT_EQ(info.tool.GetFeedRate(), 1500.0);
     EXPECT_EQ(info.materialMax[0] - info.materialMin[0], 600.0);
 
-    // Refilled from a toolpath without a tool: the old tool data stay.
+    // Refilled from a toolpath without a tool: it fails, the name is taken, the old tool data stay.
     mcToolpath bare(L"Bare", nullptr, pos, nullptr);
-    info.SetFromToolpath(&bare);
+    EXPECT_FALSE(info.SetFromToolpath(&bare));
     EXPECT_EQ(info.toolpathName, "Bare");
     EXPECT_EQ(info.tool.GetFeedRate(), 1500.0);
     GetJobMaterialBlock() = saved;

@@ -35,6 +35,17 @@ std::unique_ptr<mcToolpath> MakeToolpath(std::vector<uint8_t> moves = {})
     return tp;
 }
 
+// The same with an end mill, as every toolpath that is output has a tool.
+std::unique_ptr<mcToolpath> MakeCuttingToolpath(std::vector<uint8_t> moves = {})
+{
+    auto tp = MakeToolpath(std::move(moves));
+    mcToolData data;
+    data.SetInMM(true);
+    const mcEndMillTool mill(data);
+    EXPECT_TRUE(tp->SetTool(&mill));
+    return tp;
+}
+
 std::vector<uint8_t> ArcToolpathMoves(int* n)
 {
     const vdArcSpan span({0, 0, -1}, {20, 0, -1}, 1.0);
@@ -71,7 +82,7 @@ std::vector<int32_t> Link(const mcToolpath& tp, mcMovePoint current, const mcMov
 TEST_F(Toolpath, ArcsReachASinkAsOneArcOrAsTheirPieces)
 {
     int n = 0;
-    auto tp = MakeToolpath(ArcToolpathMoves(&n));
+    auto tp = MakeCuttingToolpath(ArcToolpathMoves(&n));
     RecordingSink arcs;
     arcs.features = {mcFeatureArcs};
     EXPECT_TRUE(tp->OutputMoves(&arcs, true, nullptr));
@@ -107,7 +118,7 @@ TEST_F(Toolpath, LinksWriteOnlyTheMovesNeeded)
 
 TEST_F(Toolpath, APlungeFromAboveTheStartZComesAsARapidAndAPlungeWhereTheSinkAsks)
 {
-    auto tp = MakeToolpath(Buffer({{9, {0, 0, 5, 0}, {0, 0, 5, 0}}, {7, {0, 0, 5, 0}, {0, 0, -3, 0}}, {10, {}, {}}}));
+    auto tp = MakeCuttingToolpath(Buffer({{9, {0, 0, 5, 0}, {0, 0, 5, 0}}, {7, {0, 0, 5, 0}, {0, 0, -3, 0}}, {10, {}, {}}}));
     RecordingSink sink;
     sink.features = {mcFeatureRapidPlunge};
     EXPECT_TRUE(tp->OutputMoves(&sink, true, nullptr));
@@ -117,7 +128,7 @@ TEST_F(Toolpath, APlungeFromAboveTheStartZComesAsARapidAndAPlungeWhereTheSinkAsk
     EXPECT_EQ(sink.moves[1].z, -3.0);
 
     // A plunge that starts below the start Z stays one plunge; so does one into a plain sink.
-    auto low = MakeToolpath(Buffer({{9, {}, {}}, {7, {0, 0, 0.5f, 0}, {0, 0, -3, 0}}, {10, {}, {}}}));
+    auto low = MakeCuttingToolpath(Buffer({{9, {}, {}}, {7, {0, 0, 0.5f, 0}, {0, 0, -3, 0}}, {10, {}, {}}}));
     RecordingSink second;
     second.features = {mcFeatureRapidPlunge};
     low->OutputMoves(&second, true, nullptr);
@@ -129,7 +140,7 @@ TEST_F(Toolpath, APlungeFromAboveTheStartZComesAsARapidAndAPlungeWhereTheSinkAsk
 
 TEST_F(Toolpath, StepModesRunToTheNextRapidAfterCuttingOrOneMoveAtATime)
 {
-    auto tp = MakeToolpath(TypeBuffer({9, 2, 7, 3, 3, 8, 2, 10}));
+    auto tp = MakeCuttingToolpath(TypeBuffer({9, 2, 7, 3, 3, 8, 2, 10}));
     RecordingSink sink;
     mcSimulationState state(tp.get(), &sink, nullptr);
     state.stepMode = 1;
@@ -142,7 +153,7 @@ TEST_F(Toolpath, StepModesRunToTheNextRapidAfterCuttingOrOneMoveAtATime)
     EXPECT_EQ(state.result, mcSimulationState::Finished);
 
     int n = 0;
-    auto arc = MakeToolpath(ArcToolpathMoves(&n));
+    auto arc = MakeCuttingToolpath(ArcToolpathMoves(&n));
     RecordingSink steps;
     mcSimulationState one(arc.get(), &steps, nullptr);
     one.stepMode = 2;
@@ -155,7 +166,7 @@ TEST_F(Toolpath, StepModesRunToTheNextRapidAfterCuttingOrOneMoveAtATime)
 
 TEST_F(Toolpath, ASinkThatFailsStopsTheWalk)
 {
-    auto tp = MakeToolpath(TypeBuffer({9, 2, 7, 3, 3, 8, 10}));
+    auto tp = MakeCuttingToolpath(TypeBuffer({9, 2, 7, 3, 3, 8, 10}));
     RecordingSink sink;
     sink.failAfter = 2;
     mcSimulationState state(tp.get(), &sink, nullptr);
@@ -166,7 +177,7 @@ TEST_F(Toolpath, ASinkThatFailsStopsTheWalk)
 
 TEST_F(Toolpath, ARotaryToolpathNeedsASinkWithRotaryMoves)
 {
-    auto tp = MakeToolpath(TypeBuffer({9, 2, 10}));
+    auto tp = MakeCuttingToolpath(TypeBuffer({9, 2, 10}));
     tp->SetBool(L"IsRotaryToolpath", true);
     RecordingSink sink;
     EXPECT_FALSE(tp->OutputMoves(&sink, true, nullptr));
@@ -174,6 +185,18 @@ TEST_F(Toolpath, ARotaryToolpathNeedsASinkWithRotaryMoves)
     sink.features = {mcFeatureRotary};
     EXPECT_TRUE(tp->OutputMoves(&sink, true, nullptr));
     EXPECT_EQ(sink.moves.size(), 1u);
+}
+
+TEST_F(Toolpath, AToolpathWithoutAToolCannotBeWalked)
+{
+    auto tp = MakeToolpath(TypeBuffer({9, 2, 7, 3, 8, 10}));
+    RecordingSink sink;
+    EXPECT_FALSE(tp->OutputMoves(&sink, true, nullptr));
+    mcSimulationState state(tp.get(), &sink, nullptr);
+    EXPECT_TRUE(state.IsFailed());
+    EXPECT_FALSE(tp->OutputMoves(&sink, true, &state));
+    EXPECT_TRUE(sink.moves.empty());
+    EXPECT_EQ(sink.begins, 0);
 }
 
 TEST_F(Toolpath, RepairOfImportedMovesKeepsOneContourAndEndsAtHome)
