@@ -13,6 +13,9 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/tests/MoveTestSupport.h"
 #include "util/controls/utCurveInterpolator.h"
 #include "util/utParameterList.h"
 
@@ -28,19 +31,27 @@ fzBytes Store(const CObject* obj)
 
 // Reads one T the way a document reads its members; what a damaged archive throws is a refusal,
 // anything else (a crash, a sanitizer report, an exception of another kind) is a fault.
-template <typename T, typename Use>
-void ReadArchived(const CRuntimeClass* cls, const uint8_t* data, size_t size, Use use)
+template <typename Read>
+void ReadRefusing(const uint8_t* data, size_t size, Read read)
 {
     CMemFile file(fzBytes(data, data + size));
     CArchive ar(&file, CArchive::load);
     try {
-        std::unique_ptr<CObject> obj(ar.ReadObject(cls));
-        if (auto* t = dynamic_cast<T*>(obj.get()))
-            use(*t);
+        read(ar);
     } catch (const CArchiveException&) {
     } catch (const CFileException&) {
     } catch (const PersistError&) {
     }
+}
+
+template <typename T, typename Use>
+void ReadArchived(const CRuntimeClass* cls, const uint8_t* data, size_t size, Use use)
+{
+    ReadRefusing(data, size, [&](CArchive& ar) {
+        std::unique_ptr<CObject> obj(ar.ReadObject(cls));
+        if (auto* t = dynamic_cast<T*>(obj.get()))
+            use(*t);
+    });
 }
 
 // What a loaded contour goes through first: its measures, a flattening at its own tolerance, and
@@ -237,4 +248,70 @@ void TaggedContourSeeds(std::vector<fzBytes>& seeds)
     }
 }
 FZ_TARGET(tagged_contour, TaggedContourInput, TaggedContourSeeds);
+
+// Toolpaths: the move block as stored, walked for its measures and stored again.
+mcToolpath* MovingToolpath(const std::wstring& name, float depth)
+{
+    const std::vector<uint8_t> moves = move_test::Buffer({{9, {0, 0, 20, 0}, {0, 0, 20, 0}},
+                                                          {2, {0, 0, 20, 0}, {10, 10, 5, 0}},
+                                                          {7, {10, 10, 5, 0}, {10, 10, depth, 0}},
+                                                          {3, {10, 10, depth, 0}, {50, 10, depth, 0}},
+                                                          {3, {50, 10, depth, 0}, {50, 30, depth, 0}},
+                                                          {8, {50, 30, depth, 0}, {50, 30, 5, 0}},
+                                                          {10, {}, {}}});
+    mcToolpathPosData pos;
+    pos.m_safeZGap = 5.0;
+    auto* tp = new mcToolpath(name, nullptr, pos, nullptr);
+    tp->SetMoveBuffer(moves);
+    return tp;
+}
+
+void UseToolpath(mcToolpath& tp)
+{
+    mcMoveStatistics stats;
+    tp.CollectMoveStatistics(stats);
+    tp.GetEndPosition();
+    tp.GetFirstCutPosition();
+    Store(&tp);
+}
+
+void ToolpathInput(const uint8_t* data, size_t size)
+{
+    ReadArchived<mcToolpath>(RUNTIME_CLASS(mcToolpath), data, size, UseToolpath);
+}
+void ToolpathSeeds(std::vector<fzBytes>& seeds)
+{
+    const std::unique_ptr<mcToolpath> tp(MovingToolpath(L"Profile 1", -3.0f));
+    seeds.push_back(Store(tp.get()));
+}
+FZ_TARGET(archive_toolpath, ToolpathInput, ToolpathSeeds);
+
+// The toolpath list of a job ("ToolpathData"): a manager of its own per input, so nothing one
+// input reads is there for the next.
+fzBytes StoreManager(mcToolpathManager& manager)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    manager.Serialize(ar);
+    ar.Close();
+    return file.Data();
+}
+void ToolpathListInput(const uint8_t* data, size_t size)
+{
+    mcToolpathManager manager;
+    ReadRefusing(data, size, [&](CArchive& ar) { manager.Serialize(ar); });
+    for (int i = 0; i < manager.GetCount(); ++i)
+        UseToolpath(*manager.GetToolpath(i));
+    manager.GetCurrentToolpath();
+    StoreManager(manager);
+}
+void ToolpathListSeeds(std::vector<fzBytes>& seeds)
+{
+    mcToolpathManager manager;
+    manager.AddToolpath(MovingToolpath(L"Pocket", -2.0f));
+    manager.AddToolpath(MovingToolpath(L"Profile", -6.0f));
+    manager.SetCurrentToolpath(1, false);
+    seeds.push_back(StoreManager(manager));
+}
+FZ_TARGET(toolpath_list, ToolpathListInput, ToolpathListSeeds);
 }  // namespace

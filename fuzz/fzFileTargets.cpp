@@ -1,14 +1,21 @@
 // Fuzz targets for the files the program reads by path or as typed text: compound files, token
-// and directive files, calculator expressions and bitmaps for the colour quantizer.
+// and directive files, tool databases, DXF drawings, calculator expressions and bitmaps for the
+// colour quantizer.
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "drawing/vcCadLayerManager.h"
 #include "fuzz/fzTarget.h"
+#include "import/dxfContourSink.h"
+#include "import/dxfReader.h"
 #include "platform/COleStreamFile.h"
 #include "platform/CException.h"
+#include "tools/mcStarterTools.h"
+#include "tools/mcToolDatabaseFile.h"
 #include "util/controls/CFL_Calc.h"
 #include "util/controls/utCQuantizer.h"
 #include "util/utMessagePresenter.h"
@@ -159,4 +166,48 @@ void QuantizerSeeds(std::vector<fzBytes>& seeds)
         seeds.push_back(Bitmap(bits, 7, 5));
 }
 FZ_TARGET(quantizer_bitmap, QuantizerInput, QuantizerSeeds);
+
+// Tool databases: the entries read, their group paths made, and the list stored again.
+void ToolDatabaseInput(const uint8_t* data, size_t size)
+{
+    utScopedMessageResponder boxes;
+    mcToolList tools;
+    // A refused file keeps the entries read before the failure; they are used all the same.
+    mcToolDatabaseFile::LoadBytes(tools, fzBytes(data, data + size), L"fuzz.tool_db");
+    for (size_t i = 0; i < tools.size(); ++i)
+        mcToolDatabaseFile::FindGroupEnd(tools, i);
+    mcToolDatabaseFile::StoreBytes(mcToolDatabaseFile::View(tools));
+}
+void ToolDatabaseSeeds(std::vector<fzBytes>& seeds)
+{
+    seeds.push_back(mcToolDatabaseFile::StoreBytes(mcToolDatabaseFile::View(mcMakeStarterTools())));
+}
+FZ_TARGET(tool_database, ToolDatabaseInput, ToolDatabaseSeeds);
+
+// DXF drawings, read plainly and in recovery, into the contours of a layer list of their own.
+void DxfInput(const uint8_t* data, size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (bool recover : {false, true}) {
+        vcCadLayerManager layers;
+        dxfContourSink sink(&layers, true);
+        dxfReadOptions options;
+        options.recover = recover;
+        options.maxPrimitives = 100000;
+        dxfReader reader;
+        reader.ReadBuffer(bytes, sink, options);
+    }
+}
+void DxfSeeds(std::vector<fzBytes>& seeds)
+{
+    seeds.push_back(Text("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nCut\n62\n1\n0\nENDTAB\n"
+                         "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nHOLE\n10\n0\n20\n0\n0\nCIRCLE\n8\n0\n"
+                         "10\n0\n20\n0\n40\n2\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                         "0\nLINE\n8\nCut\n10\n0\n20\n0\n30\n0\n11\n40\n21\n0\n31\n0\n"
+                         "0\nARC\n8\nCut\n10\n40\n20\n10\n40\n10\n50\n270\n51\n90\n"
+                         "0\nLWPOLYLINE\n8\nCut\n90\n3\n70\n1\n10\n0\n20\n30\n42\n0.5\n10\n20\n20\n30\n10\n20\n20\n50\n"
+                         "0\nINSERT\n8\nCut\n2\nHOLE\n10\n10\n20\n10\n41\n2\n42\n1\n"
+                         "0\nENDSEC\n0\nEOF\n"));
+}
+FZ_TARGET(dxf_drawing, DxfInput, DxfSeeds);
 }  // namespace
