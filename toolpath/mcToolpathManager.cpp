@@ -528,6 +528,7 @@ void mcToolpathManager::Serialize(CArchive& ar)
         ar.WriteObject(m_panels.get());
         return;
     }
+    m_refusedOnLoad.clear();
     int32_t version = 0;
     ar >> version;
     if (version > Version)
@@ -543,9 +544,10 @@ void mcToolpathManager::Serialize(CArchive& ar)
         if (obj && !created)
             throw PersistError(L"mcToolpathManager::Serialize - invalid object");
         auto* tp = static_cast<mcToolpath*>(obj);
-        // A toolpath refused here (its UUID is taken) is ours to delete.
+        // A toolpath refused here (its UUID is taken) is ours: kept aside, not deleted at once,
+        // since a later back-reference in the same archive still names it.
         if (tp && !InsertToolpath(tp, m_toolpaths.empty() ? nullptr : m_toolpaths.back()))
-            delete tp;
+            m_refusedOnLoad.emplace_back(tp);
         step();
     }
     int32_t current = 0;

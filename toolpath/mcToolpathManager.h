@@ -114,6 +114,9 @@ private:
     void ForEachMonitor(const std::function<void(mcToolpathMonitor*)>& f);
 
     std::list<mcToolpath*> m_toolpaths;
+    // Toolpaths refused on reading (their UUID was taken). The archive that made them may still be
+    // asked for them by a later back-reference, so they live on until the next read.
+    std::vector<std::unique_ptr<mcToolpath>> m_refusedOnLoad;
     int m_current = 0;
     std::list<mcToolpathMonitor*> m_monitors;
     uint8_t m_slots[SlotCount] = {};
