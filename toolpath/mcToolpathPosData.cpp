@@ -6,6 +6,7 @@
 #include "app/BramlexApp.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
+#include "toolpath/mcParameterUnits.h"
 #include "util/utProfile.h"
 
 IMPLEMENT_SERIAL(mcToolpathPosData, CObject, 1)
@@ -13,29 +14,18 @@ IMPLEMENT_SERIAL(mcToolpathPosData, CObject, 1)
 namespace {
 constexpr int32_t kPosDataVersion = 2;
 
-bool JobIsMetric()
-{
-    return GetBramlexApp().IsJobMetric();
-}
-
 // A stored value replaces the one in memory; a missing one leaves it exactly as it is.
-void ReadDouble(const std::wstring& section, const wchar_t* entry, double& value)
-{
-    if (utProfileStringExists(section, entry))
-        value = utGetProfileDouble(section, entry, value);
-}
-
 void ReadFloat(const std::wstring& section, const wchar_t* entry, float& value)
 {
     double v = value;
-    ReadDouble(section, entry, v);
+    mcReadProfileDouble(section, entry, v);
     value = static_cast<float>(v);
 }
 }  // namespace
 
 mcToolpathPosData::mcToolpathPosData()
 {
-    SetDefaults(JobIsMetric());
+    SetDefaults(mcJobIsMetric());
 }
 
 mcToolpathPosData::mcToolpathPosData(const mcToolpathPosData& other) : CObject()
@@ -127,13 +117,13 @@ void mcToolpathPosData::SaveToRegistry(const std::wstring& section) const
 void mcToolpathPosData::LoadFromRegistry(const std::wstring& section)
 {
     m_inMM = utGetProfileBool(section, L"InMM", m_inMM);
-    ReadDouble(section, L"SafeZGap", m_safeZGap);
-    ReadDouble(section, L"StartZGap", m_startZGap);
+    mcReadProfileDouble(section, L"SafeZGap", m_safeZGap);
+    mcReadProfileDouble(section, L"StartZGap", m_startZGap);
     ReadFloat(section, L"HomeX", m_homeX);
     ReadFloat(section, L"HomeY", m_homeY);
     ReadFloat(section, L"HomeZ", m_homeZ);
     ReadFloat(section, L"HomeA", m_homeA);
-    SetUnits(JobIsMetric());
+    SetUnits(mcJobIsMetric());
 }
 
 void mcToolpathPosData::Serialize(CArchive& ar)
@@ -160,5 +150,5 @@ void mcToolpathPosData::Serialize(CArchive& ar)
     m_homeY = y;
     m_homeZ = z;
     m_homeA = a;
-    SetUnits(JobIsMetric());
+    SetUnits(mcJobIsMetric());
 }
