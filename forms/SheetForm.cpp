@@ -339,9 +339,10 @@ void SheetForm::OnOK()
     theToolpathManager.InvalidateAllBounds();
     if (now.width != m_initial.width || now.height != m_initial.height || now.XYDatumDiffers(m_initial))
         theToolpathManager.DeletePanelManager();
+    const int command = m_options.commandToPost;
     shell.RemoveSheetForm(false);
     shell.CreateToolBars();
-    shell.PostCommand(m_options.commandToPost);
+    shell.PostCommand(command);
 }
 
 void SheetForm::OnCancel()

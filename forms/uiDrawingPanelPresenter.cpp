@@ -107,9 +107,10 @@ bool uiDrawingPanelPresenter::ReplaceObject(BramlexCadDoc& doc, vcCadObject* old
 
 void uiDrawingPanelPresenter::OnClose()
 {
-    uiGetFormShell().CloseFormAndFocusView(m_fullHeight);
+    // The select tool first: closing ends the form, and this presenter with it.
     if (BramlexCadDoc* doc = GetDoc())
         doc->ActivateSelectTool(false, false);
+    uiGetFormShell().CloseFormAndFocusView(m_fullHeight);
 }
 
 int uiDrawingPanelPresenter::ReadInt(const wchar_t* key, int current) const

@@ -1,7 +1,8 @@
 // What the drawing and job setup forms ask of the desktop shell: closing themselves out of their
 // toolbox, switching the main frame's layout, posting commands, the status bar and the 2D view's
 // zoom. The shell installs its implementation with uiSetFormShell; without one every request
-// does nothing, so the forms run headless in tests.
+// does nothing, so the forms run headless in tests. A form asks to be removed from inside its own
+// handlers: the shell hides it at once and destroys it once the event is over.
 #pragma once
 
 class uiFormShell {

@@ -36,10 +36,14 @@ public:
     int toolbars = 0, statusUpdates = 0, focus = 0;
 };
 
+// A new job. With bundleStrings the texts come from the installed language bundle, else from a
+// small table of the document's own.
 class FormDocTest : public ::testing::Test {
 protected:
-    FormDocTest() : strings(std::map<unsigned, std::wstring>{{318, L"Layer 1"}, {635, L"Untitled"}})
+    explicit FormDocTest(bool bundleStrings = false)
     {
+        if (!bundleStrings)
+            strings = std::make_unique<utScopedStrings>(std::map<unsigned, std::wstring>{{318, L"Layer 1"}, {635, L"Untitled"}});
         BramlexCadDoc::SetShell(&shell);
         uiSetFormShell(&shell);
         doc = std::make_unique<BramlexCadDoc>();
@@ -66,7 +70,7 @@ protected:
     }
     int Undos() { return doc->GetUndoManager().GetUndoCount(); }
 
-    utScopedStrings strings;
+    std::unique_ptr<utScopedStrings> strings;
     RecordingFormShell shell;
     vcCadView view;
     std::unique_ptr<BramlexCadDoc> doc;
