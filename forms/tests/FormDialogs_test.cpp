@@ -9,45 +9,19 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include "drawing/vcCadPolyline.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "forms/SheetFormDialog.h"
 #include "forms/tests/FormFixtures.h"
+#include "forms/tests/XScreenshot.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utXPGroupBox.h"
 #include "util/utLanguageBundle.h"
 #include "util/utStringTable.h"
 
 namespace {
-
-// Saves what the screen shows of the window. Read from the X server each time: the toolkit's screen
-// device context hands back its first picture again on later reads.
-wxImage Shot(wxWindow* window, const std::string& name)
-{
-    window->Refresh();
-    window->Update();
-    RunEventsFor(std::chrono::milliseconds(300));
-    const wxRect r = window->GetScreenRect();
-    wxImage image(r.width, r.height);
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return image;
-    if (XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, r.width, r.height, AllPlanes, ZPixmap)) {
-        for (int y = 0; y < r.height; ++y)
-            for (int x = 0; x < r.width; ++x) {
-                const unsigned long p = XGetPixel(shot, x, y);
-                image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            }
-        XDestroyImage(shot);
-    }
-    XCloseDisplay(display);
-    image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + name, wxBITMAP_TYPE_PNG);
-    return image;
-}
 
 // Until the main frame hosts task-panel forms: a frame with a toolbox pane on the left (caption
 // with the form's icon, the form below) and an empty client where the views go.
@@ -165,7 +139,7 @@ TEST_F(FormWindows, RectangleFormFromItsLayoutCreatesAndEditsRectangles)
     EXPECT_FALSE(dialog->FindWindow(1)->IsEnabled());
     Edit(dialog, 1097)->SetValue("25");
     EXPECT_TRUE(dialog->FindWindow(1)->IsEnabled());
-    Shot(&frame, "forms_rectangle_form.png");
+    SaveScreenshot(&frame, "forms_rectangle_form.png");
 }
 
 TEST_F(FormWindows, EllipseLayoutHasNoCorners)
@@ -197,7 +171,7 @@ TEST_F(FormWindows, JobSetupFormPreviewsOnItsTimerAndScalesTheDrawing)
     Edit(dialog, 1074)->SetValue("200");
     EXPECT_TRUE(RunEventsUntil([&] { return GetJobMaterialBlock().GetWidth() == 200; }, std::chrono::seconds(3)));
     EXPECT_NEAR(rect->GetBounds().maxX, 60, 1e-9);
-    Shot(&frame, "forms_job_setup_form.png");
+    SaveScreenshot(&frame, "forms_job_setup_form.png");
     Click(dialog, 2);
     EXPECT_NEAR(rect->GetBounds().maxX, 30, 1e-9);
     EXPECT_EQ(GetJobMaterialBlock().GetWidth(), 100);
@@ -212,7 +186,7 @@ TEST_F(FormWindows, NewJobFormInTheStartupToolboxThenTheWorkingLayout)
     frame.ShowForm(dialog, SheetForm::IdsCaption);
     EXPECT_FALSE(dialog->FindWindow(1118)->IsEnabled());
     EXPECT_TRUE(dialog->FindWindow(2)->IsEnabled());
-    Shot(&frame, "forms_new_job_form.png");
+    SaveScreenshot(&frame, "forms_new_job_form.png");
     Click(dialog, 1);
     EXPECT_EQ(shell.switches, std::vector<bool>{false});
     EXPECT_EQ(shell.removed, std::vector<bool>{true});

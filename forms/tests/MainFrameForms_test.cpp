@@ -7,8 +7,6 @@
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <memory>
 #include <vector>
@@ -22,32 +20,11 @@
 #include "forms/SheetForm.h"
 #include "forms/uiFormShell.h"
 #include "forms/uiFormWindows.h"
+#include "forms/tests/XScreenshot.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
 
 namespace {
-
-// Saves what the X server shows of the window.
-void Shot(wxWindow* window, const std::string& name)
-{
-    window->Refresh();
-    window->Update();
-    RunEventsFor(std::chrono::milliseconds(300));
-    const wxRect r = window->GetScreenRect();
-    wxImage image(r.width, r.height);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_TRUE(display);
-    if (XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, r.width, r.height, AllPlanes, ZPixmap)) {
-        for (int y = 0; y < r.height; ++y)
-            for (int x = 0; x < r.width; ++x) {
-                const unsigned long p = XGetPixel(shot, x, y);
-                image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            }
-        XDestroyImage(shot);
-    }
-    XCloseDisplay(display);
-    image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + name, wxBITMAP_TYPE_PNG);
-}
 
 class PaneGroup : public utTaskPanelGroup {
 public:
@@ -152,7 +129,7 @@ TEST_F(FormsInTheMainFrame, NewJobSetupInTheStartupPaneThenTheWorkingLayout)
     EXPECT_TRUE(SheetForm::IsOpen());
     // While it is shown the job setup command is off, and so are the form commands.
     EXPECT_FALSE(m_frame->IsCommandEnabled(SheetForm::CmdJobSetup));
-    Shot(m_frame, "forms_new_job_setup_startup_pane.png");
+    SaveScreenshot(m_frame, "forms_new_job_setup_startup_pane.png");
 
     dynamic_cast<wxTextCtrl*>(form->FindWindow(1073))->SetValue("1220");
     dynamic_cast<wxTextCtrl*>(form->FindWindow(1074))->SetValue("610");
@@ -164,7 +141,7 @@ TEST_F(FormsInTheMainFrame, NewJobSetupInTheStartupPaneThenTheWorkingLayout)
     EXPECT_FALSE(SheetForm::IsOpen());
     EXPECT_EQ(GetJobMaterialBlock().GetWidth(), 1220);
     EXPECT_EQ(m_host->posted.back(), SheetForm::CmdRestoreLayout);
-    Shot(m_frame, "forms_new_job_working_layout.png");
+    SaveScreenshot(m_frame, "forms_new_job_working_layout.png");
 }
 
 TEST_F(FormsInTheMainFrame, DrawingFormsOpenFromTheirCommands)
@@ -183,7 +160,7 @@ TEST_F(FormsInTheMainFrame, DrawingFormsOpenFromTheirCommands)
     ASSERT_TRUE(m_host->Form(false));
     EXPECT_EQ(m_host->Form(false)->FindWindow(1453) != nullptr, true);
     EXPECT_EQ(RectangleEllipseForm::GetShown(), &dynamic_cast<RectangleEllipseFormDialog*>(m_host->Form(false))->GetForm());
-    Shot(m_frame, "forms_rectangle_drawing_pane.png");
+    SaveScreenshot(m_frame, "forms_rectangle_drawing_pane.png");
 
     // The ellipse form takes its place.
     bcdCommandTable::Get().Find(RectangleEllipseForm::CmdEllipse)->handler(*m_doc);
@@ -196,7 +173,7 @@ TEST_F(FormsInTheMainFrame, DrawingFormsOpenFromTheirCommands)
     Command(SheetForm::CmdJobSetup);
     ASSERT_TRUE(SheetForm::IsOpen());
     EXPECT_FALSE(m_frame->IsCommandEnabled(SheetForm::CmdJobSetup));
-    Shot(m_frame, "forms_job_setup_drawing_pane.png");
+    SaveScreenshot(m_frame, "forms_job_setup_drawing_pane.png");
     wxCommandEvent cancel(wxEVT_BUTTON, 2);
     m_host->Form(false)->GetEventHandler()->ProcessEvent(cancel);
     RunEventsFor(std::chrono::milliseconds(100));
