@@ -8,6 +8,7 @@
 #include "drawing/vcCadPolyline.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "forms/tests/FormFixtures.h"
+#include "toolpath/mcToolpathManager.h"
 #include "util/utProfile.h"
 
 namespace {
@@ -223,6 +224,26 @@ TEST_F(JobSetup, DatumOffsetFollowsTheBlock)
     form.OnZZeroClicked();
     EXPECT_EQ(form.GetZPicture(), SheetForm::PictureTable);
     EXPECT_EQ(form.GetEditedBlock().GetZOriginMode(), mcMaterialBlock::ZTable);
+}
+
+TEST_F(JobSetup, OkDropsTheTilingPanelsOnlyWhenSizeOrDatumChanged)
+{
+    struct Case { const char* what; void (*change)(SheetForm&); bool dropped; };
+    const Case cases[] = {
+        {"nothing", [](SheetForm&) {}, false},
+        {"thickness", [](SheetForm& f) { f.thickness = 12; }, false},
+        {"datum", [](SheetForm& f) { f.xyDatum = mcMaterialBlock::XYCentre; }, true},
+        {"width", [](SheetForm& f) { Type(f, 120, 50); }, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(theToolpathManager.GetPanelManager(true));
+        SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+        form.Start();
+        c.change(form);
+        form.OnOK();
+        EXPECT_EQ(theToolpathManager.GetPanelManager(false) == nullptr, c.dropped) << c.what;
+    }
+    theToolpathManager.DeletePanelManager();
 }
 
 TEST(SheetFormValuesTest, Comparisons)
