@@ -7,6 +7,8 @@
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexFrameLayout.h"
 #include "document/BramlexCadDoc.h"
+#include "forms/SheetForm.h"
+#include "forms/uiFormShell.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
@@ -240,6 +242,7 @@ bool MainFrame::IsCommandEnabled(int id) const
     // With a job open, New first offers to save it and closes it.
     case CmdNew: return !IsAppWorking();
     case BramlexApp::CmdStartupLayout: return true;
+    case SheetForm::CmdJobSetup: return !IsAppWorking() && !SheetForm::IsOpen();
     default: return false;
     }
 }
@@ -262,7 +265,13 @@ void MainFrame::BindCommands()
                  GetBramlexApp().GetActiveCadDoc()->SaveFile();
          },
          CmdSave);
-    for (int id : {CmdNew, CmdClose, CmdSave})
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (IsCommandEnabled(SheetForm::CmdJobSetup))
+                 uiGetFormShell().OpenForm(SheetForm::CmdJobSetup);
+         },
+         SheetForm::CmdJobSetup);
+    for (int id : {CmdNew, CmdClose, CmdSave, SheetForm::CmdJobSetup})
         Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(id)); }, id);
 }
 
