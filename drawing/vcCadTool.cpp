@@ -65,6 +65,16 @@ void vcCadTool::OnMouseMove(vcCadView*, unsigned, vcPixel, gePoint2 point)
 void vcCadTool::OnKeyDown(vcCadView*, int, int, unsigned, vcPixel, gePoint2) {}
 void vcCadTool::OnLButtonDblClk(vcCadView*, unsigned, vcPixel, gePoint2) {}
 
+void vcCadTool::OnCaptureLost(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
+{
+    if (!m_captured)
+        return;
+    m_captureLost = true;
+    OnLButtonUp(view, flags & ~MK_LBUTTON, pixel, point);
+    ReleaseMouse();
+    m_captureLost = false;
+}
+
 void vcCadTool::ShowCoordinateTip(vcCadView* view, const vcPixel& pixel, const gePoint2& point)
 {
     if (!view || !GetSnapManager().displayCursorText || point.IsUnset())
@@ -167,7 +177,7 @@ void vcCadTool::ReleaseMouse()
 {
     if (!m_captured)
         return;
-    if (m_captureView)
+    if (m_captureView && !m_captureLost)
         m_captureView->ReleaseMouse();
     m_captureView = nullptr;
     m_captured = false;

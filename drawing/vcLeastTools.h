@@ -18,9 +18,16 @@ VC_LEAST_SELECT_TOOL(vcHandleEditTool)
 VC_LEAST_SELECT_TOOL(vcTxtEntryTool)
 VC_LEAST_SELECT_TOOL(vcTxtKernTool)
 VC_LEAST_SELECT_TOOL(vcToolpathTabTool)
-VC_LEAST_SELECT_TOOL(vcBitmapSelectTool)
 VC_LEAST_SELECT_TOOL(vcMeasureTool)
 #undef VC_LEAST_SELECT_TOOL
+
+// Selects one object at a time by clicking, never transforms.
+class vcBitmapSelectTool : public vcSelectTool {
+    DECLARE_DYNAMIC(vcBitmapSelectTool)
+public:
+    vcBitmapSelectTool(const std::wstring& name, BramlexCadDoc* document) : vcSelectTool(name, document, true, false) {}
+    void OnKeyDown(vcCadView*, int key, int, unsigned, vcPixel, gePoint2) override { EndOnEscape(key); }
+};
 
 #define VC_LEAST_DRAW_TOOL(cls, base)                                                                  \
     class cls : public base {                                                                          \

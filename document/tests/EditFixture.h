@@ -39,8 +39,13 @@ class EditView : public vcCadView {
 public:
     void Invalidate(bool) override { ++invalidations; }
     void CaptureMouse() override { captured = true; }
-    void ReleaseMouse() override { captured = false; }
+    void ReleaseMouse() override
+    {
+        captured = false;
+        ++releases;
+    }
     int invalidations = 0;
+    int releases = 0;
     bool captured = false;
 };
 
