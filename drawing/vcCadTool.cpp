@@ -88,6 +88,15 @@ void vcCadTool::ShowCoordinateTip(vcCadView* view, const vcPixel& pixel, const g
     view->DrawTextLabel(text, pixel.x + m_tipOffsetX, pixel.y + m_tipOffsetY, box, &m_tip, true, 6, 0);
 }
 
+void vcCadTool::ShowTipText(vcCadView* view, const std::wstring& text, int x, int y, int placement)
+{
+    if (!view)
+        return;
+    HideCoordinateTip(view);
+    vcPixelRect box;
+    view->DrawTextLabel(text, x, y, box, &m_tip, true, placement, 0);
+}
+
 void vcCadTool::HideCoordinateTip(vcCadView* view)
 {
     if (m_tip.id == 0)

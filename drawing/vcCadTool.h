@@ -70,6 +70,10 @@ public:
     static gePoint2 NudgeVector(int key, const vcCadView* view, bool shift, bool ctrl);
 
 protected:
+    // Shows text as the tool's tip beside the cursor (placement as vcCadView::DrawTextLabel's),
+    // in place of the one shown.
+    void ShowTipText(vcCadView* view, const std::wstring& text, int x, int y, int placement);
+
     int m_tipOffsetX = 5;
     int m_tipOffsetY = 5;
 
