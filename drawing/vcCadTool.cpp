@@ -65,12 +65,12 @@ void vcCadTool::OnMouseMove(vcCadView*, unsigned, vcPixel, gePoint2 point)
 void vcCadTool::OnKeyDown(vcCadView*, int, int, unsigned, vcPixel, gePoint2) {}
 void vcCadTool::OnLButtonDblClk(vcCadView*, unsigned, vcPixel, gePoint2) {}
 
-void vcCadTool::OnCaptureLost(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
+void vcCadTool::OnCaptureLost(vcCadView* view, vcPixel pixel, gePoint2 point)
 {
     if (!m_captured)
         return;
     m_captureLost = true;
-    OnLButtonUp(view, flags & ~MK_LBUTTON, pixel, point);
+    OnLButtonUp(view, vcIsKeyDown(VK_SHIFT) ? MK_SHIFT : 0u, pixel, point);
     ReleaseMouse();
     m_captureLost = false;
 }

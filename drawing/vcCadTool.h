@@ -53,7 +53,7 @@ public:
     // Another window took the mouse while this tool held it: whatever the tool was dragging ends as
     // a left-button release at the last known point would end it, and the lost capture is not
     // released a second time.
-    virtual void OnCaptureLost(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point);
+    virtual void OnCaptureLost(vcCadView* view, vcPixel pixel, gePoint2 point);
     virtual void ShowCoordinateTip(vcCadView* view, const vcPixel& pixel, const gePoint2& point);
     virtual void HideCoordinateTip(vcCadView* view);
     // The snapped point and its cursor id; false (snapped untouched) when nothing snapped.

@@ -227,7 +227,7 @@ TEST_F(SelectTool, ALostCaptureEndsADragAsAReleaseWould)
     Press({1, 1});
     Move({3, 1});
     EXPECT_GT(view.GetOverlay().GetCount(), 0u);  // the drag preview
-    tool->OnCaptureLost(&view, 0, Px({3, 1}), {3, 1});
+    tool->OnCaptureLost(&view, Px({3, 1}), {3, 1});
     ExpectBox(box->GetBounds(), 2, 0, 4, 2);
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
     EXPECT_FALSE(tool->IsMouseCaptured());
@@ -238,7 +238,7 @@ TEST_F(SelectTool, ALostCaptureEndsADragAsAReleaseWould)
     Click({20, 20});
     Press({1, -1});
     Move({5, 3});
-    tool->OnCaptureLost(&view, 0, Px({5, 3}), {5, 3});
+    tool->OnCaptureLost(&view, Px({5, 3}), {5, 3});
     EXPECT_TRUE(box->IsSelected());
     EXPECT_EQ(view.GetOverlay().GetCount(), 0u);
 }
