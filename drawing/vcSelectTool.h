@@ -6,12 +6,17 @@
 #include <cstdint>
 
 #include "drawing/vcCadTool.h"
+#include "drawing/vcContextMenu.h"
 #include "drawing/vcToolBand.h"
 #include "geometry/geBox2.h"
 #include "geometry/geMatrix3.h"
 
 class vcCadObject;
 class vcSelectionList;
+
+// Selection tests the menus and the node editor ask.
+bool SelectionIsTwoOpenContours(const vcSelectionList* selection);
+bool SelectionIsSingleOpenContour(const vcSelectionList* selection);
 
 class vcSelectTool : public vcCadTool {
     DECLARE_DYNAMIC(vcSelectTool)
@@ -90,6 +95,11 @@ public:
     bool GroupSelection(vcCadView* view);
     bool UngroupSelection(vcCadView* view, bool allLevels, bool useOwnLayers);
 
+    // The context menu at a point, and what its commands do.
+    vcContextMenu BuildContextMenu(vcCadView* view, const gePoint2& point);
+    void RunContextCommand(vcCadView* view, int command, const gePoint2& point);
+    bool MoveObjectInOrder(vcCadObject* object, bool toFront);
+
     // Tool events.
     bool Activate(vcCadView* view) override;
     void Deactivate(vcCadView* view) override;
@@ -100,6 +110,7 @@ public:
     void OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,
                    gePoint2 cursorPoint) override;
     void OnLButtonDblClk(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point) override;
+    void OnRButtonDown(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point) override;
 
     // Overridable by the tools built on this one.
     virtual bool CanSelect(vcCadObject* object);

@@ -99,6 +99,7 @@ protected:
         doc->SetView(&view);
         doc->OnNewDocument();
         GetJobMaterialBlock().SetMetric(true);
+        shell.posted.clear();
     }
     ~EditFixture() override
     {

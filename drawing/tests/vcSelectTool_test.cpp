@@ -266,3 +266,75 @@ TEST_F(SelectTool, HandlesNeedEveryObjectToSupportTheirOperation)
     EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 }  // namespace
+
+namespace {
+struct ScriptedMenu : vcContextMenuHost {
+    int TrackMenu(const vcContextMenu& menu, const vcPixel& pixel) override
+    {
+        shown.push_back(menu);
+        at = pixel;
+        return answer;
+    }
+    std::vector<vcContextMenu> shown;
+    vcPixel at;
+    int answer = 0;
+};
+
+TEST_F(SelectTool, TheContextMenuGreysWhatTheSelectionCannotDo)
+{
+    vcContextMenu empty = tool->BuildContextMenu(&view, {0, 0});
+    EXPECT_EQ(empty.menuId, 221);
+    EXPECT_EQ(empty.removed, (std::vector<int>{33141, 33148, 33149}));
+    for (int id : {57634, 57635, 33082, 33078, 33370, 33220, 33091, 33150})
+        EXPECT_TRUE(empty.IsDisabled(id)) << id;
+    EXPECT_FALSE(empty.IsDisabled(57637));
+    EXPECT_FALSE(empty.IsDisabled(32981));
+
+    // One open contour of two spans: group is out, joining is in.
+    auto* open = new vdContour(0.001);
+    open->AddLine(gePoint2(0, 0), gePoint2(5, 0));
+    open->LineTo(gePoint2(5, 5));
+    Add(open, true);
+    vcContextMenu one = tool->BuildContextMenu(&view, {0, 0});
+    EXPECT_TRUE(one.IsDisabled(33078));
+    EXPECT_FALSE(one.IsDisabled(33091));
+    EXPECT_FALSE(one.IsDisabled(57634));
+    EXPECT_TRUE(one.IsDisabled(33370));
+
+    Add(EditSquare(10, 0), true);
+    ASSERT_TRUE(doc->Group(&view));
+    vcContextMenu group = tool->BuildContextMenu(&view, {0, 0});
+    EXPECT_FALSE(group.IsDisabled(33370));
+    EXPECT_TRUE(group.IsDisabled(33091));
+}
+
+TEST_F(SelectTool, ContextCommandsPostOrRunAtTheClick)
+{
+    ScriptedMenu menu;
+    auto* previous = vcSetContextMenuHost(&menu);
+    Add(EditSquare(0, 0), true);
+    Add(EditSquare(2, 0), true);
+    menu.answer = 57634;
+    tool->OnRButtonDown(&view, MK_RBUTTON, {50, 60}, {5, 6});
+    ASSERT_EQ(menu.shown.size(), 1u);
+    EXPECT_EQ(menu.at, (vcPixel{52, 62}));
+    EXPECT_EQ(shell.posted, std::vector<int>{57634});
+
+    menu.answer = 33078;  // group runs here
+    tool->OnRButtonDown(&view, MK_RBUTTON, {50, 60}, {5, 6});
+    EXPECT_EQ(Active()->GetObjectCount(), 1);
+    menu.answer = 33371;
+    tool->OnRButtonDown(&view, MK_RBUTTON, {50, 60}, {5, 6});
+    EXPECT_EQ(Active()->GetObjectCount(), 2);
+    menu.answer = 33061;
+    tool->OnRButtonDown(&view, MK_RBUTTON, {50, 60}, {5, 6});
+    EXPECT_EQ(UserObjectCount(), 0);
+
+    // Nothing while the program works.
+    SetAppWorking(true);
+    tool->OnRButtonDown(&view, MK_RBUTTON, {50, 60}, {5, 6});
+    SetAppWorking(false);
+    EXPECT_EQ(menu.shown.size(), 4u);
+    vcSetContextMenuHost(previous);
+}
+}  // namespace
