@@ -65,6 +65,12 @@ void vcCadTool::OnMouseMove(vcCadView*, unsigned, vcPixel, gePoint2 point)
 void vcCadTool::OnKeyDown(vcCadView*, int, int, unsigned, vcPixel, gePoint2) {}
 void vcCadTool::OnLButtonDblClk(vcCadView*, unsigned, vcPixel, gePoint2) {}
 
+void vcCadTool::OnCaptureLost(vcCadView* view, vcPixel pixel, gePoint2 point)
+{
+    OnLButtonUp(view, vcIsKeyDown(VK_SHIFT) ? MK_SHIFT : 0u, pixel, point);
+    ReleaseMouse();
+}
+
 void vcCadTool::ShowCoordinateTip(vcCadView* view, const vcPixel& pixel, const gePoint2& point)
 {
     if (!view || !GetSnapManager().displayCursorText || point.IsUnset())

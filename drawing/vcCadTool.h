@@ -50,6 +50,9 @@ public:
     virtual void OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,
                            gePoint2 cursorPoint);
     virtual void OnLButtonDblClk(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point);
+    // The view lost the mouse capture while the tool held it: by default the drag ends as a left
+    // release at the last cursor position would, and the capture is forgotten.
+    virtual void OnCaptureLost(vcCadView* view, vcPixel pixel, gePoint2 point);
     virtual void ShowCoordinateTip(vcCadView* view, const vcPixel& pixel, const gePoint2& point);
     virtual void HideCoordinateTip(vcCadView* view);
     // The snapped point and its cursor id; false (snapped untouched) when nothing snapped.
