@@ -865,6 +865,18 @@ void vcCadView::OnCaptureLost()
         tool->OnCaptureLost(this, m_lastMousePixel, ClientToWorld(m_lastMousePixel));
 }
 
+void vcCadView::StartGuideDrag(bool fromLeft, vcPixel pixel)
+{
+    if (!m_document)
+        return;
+    int mode = -1;
+    const bool selecting = m_document->IsSelectToolActive(&mode) && mode == 0;
+    if (!selecting && !m_document->IsHandleEditToolActive())
+        return;
+    if (auto* select = dynamic_cast<vcSelectTool*>(GetTool()))
+        select->BeginGuideDrag(this, pixel, ClientToWorld(pixel), fromLeft);
+}
+
 void vcCadView::ToggleGuides()
 {
     if (!m_document)
