@@ -7,6 +7,7 @@
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexFrameLayout.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcCadViewWindow.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
@@ -273,6 +274,8 @@ bool MainFrame::NewJob()
         return false;
     auto job = std::make_unique<NewCadJob>();
     job->GetDoc().OnNewDocument();
+    // The job's 2D view in front in the client; the page goes when the job closes.
+    m_client->AddPage(new vcCadViewWindow(m_client, &job->GetDoc()), wxString(job->GetDoc().GetTitle()), true);
     app.AddOpenDocument(job.release());
     SwitchPanes(false);
     return true;

@@ -29,6 +29,7 @@ void vcCadView::SetDocument(BramlexCadDoc* document)
         old->SetView(nullptr);
     if (document && document->GetView() != this)
         document->SetView(this);
+    OnDocumentChanged();
 }
 
 const mcMachineProperties* vcCadView::GetMachine() const

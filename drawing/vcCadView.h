@@ -241,6 +241,8 @@ public:
     // Where the cursor is, in client pixels.
     virtual vcPixel GetCursorPixel() const { return {-1, -1}; }
     virtual vcViewWindowState GetWindowState() const { return {}; }
+    // After SetDocument changed the document (none when it went).
+    virtual void OnDocumentChanged() {}
     // The machine whose bed is shown: the application's.
     virtual const mcMachineProperties* GetMachine() const;
 
