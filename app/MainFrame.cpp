@@ -11,6 +11,7 @@
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "forms/uiFormShell.h"
 #include "util/controls/utTaskPanelDlg.h"
@@ -325,6 +326,8 @@ bool MainFrame::NewJob()
         return false;
     auto job = std::make_unique<NewCadJob>();
     job->GetDoc().OnNewDocument();
+    // The job's 2D view in front in the client; the page goes when the job closes.
+    m_client->AddPage(new vcCadViewWindow(m_client, &job->GetDoc()), wxString(job->GetDoc().GetTitle()), true);
     app.AddOpenDocument(job.release());
     SwitchPanes(false);
     return true;

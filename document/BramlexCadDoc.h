@@ -83,9 +83,10 @@ public:
     std::array<int, 4>& GetNoteDialogRect() { return m_noteRect; }
     bool GetOutlinePictureFlag() const { return m_outlinePicture; }
 
-    // The view (not owned): the window layer attaches it.
+    // The view (not owned): the window layer attaches it; the view and the document know each
+    // other until either goes.
     vcCadView* GetView() const { return m_view; }
-    void SetView(vcCadView* view) { m_view = view; }
+    void SetView(vcCadView* view);
     void RedrawView(bool erase = true);
     void Redraw3dViews();
     void Draw(vcCadView* view);
