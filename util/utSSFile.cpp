@@ -226,8 +226,17 @@ bool WriteFile(const std::string& target, const Node& root)
     ok = ::fsync(fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok) ok = std::rename(tmp.c_str(), real.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename is only durable once the folder's entry is on disk as well.
+    const int dirFd = ::open((dir.empty() ? fs::path(".") : dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 bool Writable(unsigned mode)
@@ -383,6 +392,11 @@ bool utSSFile::Close()
     }
     d.Reset();
     return ok;
+}
+
+void utSSFile::Abandon()
+{
+    m_impl->Reset();
 }
 
 bool utSSFile::CreateStorage(const std::wstring& name, bool enter, unsigned mode)
