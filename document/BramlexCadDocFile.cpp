@@ -447,8 +447,10 @@ void BramlexCadDoc::InstallLoadedJob(bcdLoadedJob& job)
     if (job.hasPosData)
         GlobalToolpathPosData() = job.posData;
     if (job.hasSimulation) {
+        // The job's settings become the user's defaults.
         CSimulationForm::Settings() = job.simulation;
-        CSimulationForm::SaveSettings();
+        if (!(job.simulation == job.storedSimulation))
+            CSimulationForm::SaveSettings();
     }
     if (job.hasDocumentData) {
         m_parameters = job.parameters.GetParameterList();
@@ -509,6 +511,7 @@ bool BramlexCadDoc::ReadToolpaths(utSSFile& file, const std::wstring& path, cons
     // The stream sets every simulation setting but these two, which stay the user's.
     job.simulation = CSimulationForm::Settings();
     CSimulationForm::LoadSettings(job.simulation);
+    job.storedSimulation = job.simulation;
     const bool drawTool = job.simulation.drawTool;
     const bool animate = job.simulation.animateSimulation;
     const bool ok =

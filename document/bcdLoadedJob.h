@@ -42,4 +42,6 @@ struct bcdLoadedJob {
     bool hasPosData = false;
     CSimulationSettings simulation;
     bool hasSimulation = false;
+    // The settings as they were before the stream was read over them.
+    CSimulationSettings storedSimulation;
 };
