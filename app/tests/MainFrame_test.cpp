@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/statusbr.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "app/BramlexFrameLayout.h"
 #include "document/BramlexCadDoc.h"
@@ -133,7 +136,7 @@ TEST_F(MainFrameTest, SaveAndCloseFollowTheOpenJobAndClosingReturnsToTheStartUpL
     for (wxWindow* child : m_frame->GetPane(MainFrame::StartupPane).window->GetChildren())
         if (auto* button = dynamic_cast<wxButton*>(child))
             buttons.push_back(button->IsEnabled());
-    EXPECT_EQ(buttons, (std::vector<bool>{true, false}));  // New works; Open is not bound yet
+    EXPECT_EQ(buttons, (std::vector<bool>{true, true}));  // New and Open
 
     FakeJob job;
     GetBramlexApp().AddOpenDocument(&job);
@@ -179,4 +182,37 @@ TEST_F(MainFrameTest, NewStartsADrawingJobInTheWorkingLayoutAndCloseEndsIt)
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
     EXPECT_EQ(GetActiveCadDoc(), nullptr);
     EXPECT_TRUE(m_frame->IsStartupLayout());
+}
+
+TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zentu-frame-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::wstring path = (folder / "frame.tsk").wstring();
+
+    Dispatch(m_frame, MainFrame::CmdNew);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->SetString(L"Notes", L"kept");
+    doc->SetPathName(path);
+    doc->SetModifiedFlag(true);
+    Dispatch(m_frame, MainFrame::CmdSave);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(std::filesystem::exists(folder / "frame.tsk"));
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+
+    EXPECT_TRUE(m_frame->IsCommandEnabled(57601));
+    ASSERT_TRUE(m_frame->OpenFile(path));
+    ASSERT_NE(GetActiveCadDoc(), nullptr);
+    EXPECT_EQ(GetActiveCadDoc()->GetString(L"Notes", L""), L"kept");
+    EXPECT_EQ(GetActiveCadDoc()->GetTitle(), L"frame");
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+    // A file that cannot be read leaves no job open.
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(m_frame->OpenFile((folder / "missing.tsk").wstring()));
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    std::filesystem::remove_all(folder);
 }
