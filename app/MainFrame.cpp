@@ -345,6 +345,9 @@ bool MainFrame::OpenJob()
 
 bool MainFrame::OpenFile(const std::wstring& path)
 {
+    // A job file that cannot be read leaves the open job as it is, rather than closing it first.
+    if (BramlexCadDoc* open = GetActiveCadDoc(); open && !open->ProbeProjectFile(path))
+        return false;
     if (!GetBramlexApp().OpenDocumentFile(path))
         return false;
     SwitchPanes(false);

@@ -97,6 +97,9 @@ public:
     // Reads every stream into fresh objects and puts them in place only when all were read: a
     // failed load leaves the document and the program's job objects as they were.
     bool LoadProjectFile(const std::wstring& path);
+    // Reads a project file through without keeping anything, reporting what fails: a job about to
+    // be replaced by it is only closed once it is known to open. Other files answer true.
+    bool ProbeProjectFile(const std::wstring& path);
     // Writes beside the target and renames over it: a failed save leaves the old file untouched.
     bool SaveProjectFile(const std::wstring& target);
     // To the document's path when that is a ".tsk" file, else as SaveFileAs.
@@ -238,6 +241,7 @@ public:
 private:
     void RunUndoRedo(bool undo);
     bool WarnRemovedContours(int open, int duplicates, int left);
+    bool ReadProjectFile(const std::wstring& path, BramlexVersionInfo& record, bcdLoadedJob& job, bool probing);
     void InstallLoadedJob(bcdLoadedJob& job);
 
     vcCadLayerManager m_layers;

@@ -399,30 +399,13 @@ bool BramlexCadDoc::WriteToolpaths(utSSFile& file, const std::wstring& path, uiF
 
 bool BramlexCadDoc::LoadProjectFile(const std::wstring& path)
 {
-    BramlexVersionInfo record;
-    UUID guid;
-    utCreateNilUuid(guid);
-    utSSFile file;
-    if (!file.Open(path, kOpenMode)) {
-        LoadError(record, path, 1);
-        return false;
-    }
+    // Read whole before anything is put in place.
     auto job = std::make_unique<bcdLoadedJob>();
-    // A file without a material stream leaves the job without extents.
-    job->material = GetJobMaterialBlock();
-    job->material.ClearBox();
-    if (!ReadVersionInfo(file, path, record))
-        return false;
-    if (record.programTitle.find(L"Morlen") != std::wstring::npos) {
-        utMessageBoxId(IdsSiblingProductFile, kMessageStyle);
-        return false;
-    }
+    BramlexVersionInfo record;
     ScopedJobUnits units;
     ScopedGridValues grid;
-    if (!ReadVectorData(file, 1, path, record, *job) || !ReadToolpaths(file, path, record, *job) ||
-        !ReadModelObjects(file, path, record, *job, guid))
+    if (!ReadProjectFile(path, record, *job, false))
         return false;
-    file.Close();
     InstallLoadedJob(*job);
     units.Keep();
     grid.Keep();
@@ -436,6 +419,40 @@ bool BramlexCadDoc::LoadProjectFile(const std::wstring& path)
     shell.PostCommand(32918);
     SetModifiedFlag(false);
     return true;
+}
+
+bool BramlexCadDoc::ProbeProjectFile(const std::wstring& path)
+{
+    if (!utSSFile::IsStorageFile(path))
+        return true;
+    auto job = std::make_unique<bcdLoadedJob>();
+    BramlexVersionInfo record;
+    ScopedJobUnits units;
+    ScopedGridValues grid;
+    return ReadProjectFile(path, record, *job, true);
+}
+
+bool BramlexCadDoc::ReadProjectFile(const std::wstring& path, BramlexVersionInfo& record, bcdLoadedJob& job, bool probing)
+{
+    UUID guid;
+    utCreateNilUuid(guid);
+    utSSFile file;
+    if (!file.Open(path, kOpenMode)) {
+        LoadError(record, path, 1);
+        return false;
+    }
+    // A file without a material stream leaves the job without extents.
+    job.material = GetJobMaterialBlock();
+    job.material.ClearBox();
+    job.probing = probing;
+    if (!ReadVersionInfo(file, path, record))
+        return false;
+    if (record.programTitle.find(L"Morlen") != std::wstring::npos) {
+        utMessageBoxId(IdsSiblingProductFile, kMessageStyle);
+        return false;
+    }
+    return ReadVectorData(file, 1, path, record, job) && ReadToolpaths(file, path, record, job) &&
+           ReadModelObjects(file, path, record, job, guid);
 }
 
 void BramlexCadDoc::InstallLoadedJob(bcdLoadedJob& job)
@@ -494,7 +511,8 @@ bool BramlexCadDoc::ReadVectorData(utSSFile& file, int32_t initialVersion, const
                                [&](CArchive& ar) { DoSerialize(ar, job); }, &job.hasDocumentData);
     if (ok && job.documentVersion <= 1) {
         // An older product's drawing, which this program cannot read; the rest of the job can be.
-        utMessageBox(OldProductText, MB_OK);
+        if (!job.probing)
+            utMessageBox(OldProductText, MB_OK);
     } else if (ok) {
         ok = ReadArchiveStream(file, L"2dDataV2", path, record, 3, 103,
                                [&](CArchive& ar) { SerializeCadData(ar, job.layers); }, &job.hasLayers);

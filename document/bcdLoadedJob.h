@@ -22,6 +22,8 @@ struct bcdLoadedJob {
     bcdLoadedJob(const bcdLoadedJob&) = delete;
     bcdLoadedJob& operator=(const bcdLoadedJob&) = delete;
 
+    // Read only to see whether the file can be read: notes that do not fail the read stay unsaid.
+    bool probing = false;
     // "MaterialSize"; without it the job has no extents.
     mcMaterialBlock material;
     bool hasMaterial = false;

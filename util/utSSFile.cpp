@@ -50,10 +50,18 @@ struct Level {
 constexpr size_t kReadChunk = 1 << 16;
 constexpr int kMaxDepth = 64;
 
+void DropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 void InitGsf()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        gsf_init();
+        // The library complains on the console about damaged files; Open reports them by failing.
+        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING);
+        for (const char* domain : {"libgsf:msole", "libgsf"})
+            g_log_set_handler(domain, levels, DropLibraryMessage, nullptr);
+    });
 }
 
 template <typename T>

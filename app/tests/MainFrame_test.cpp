@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/BramlexFrameLayout.h"
 #include "document/BramlexCadDoc.h"
@@ -210,7 +211,18 @@ TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
     EXPECT_EQ(GetActiveCadDoc()->GetTitle(), L"frame");
     EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
     EXPECT_FALSE(m_frame->IsStartupLayout());
-    // A file that cannot be read leaves no job open.
+    // A job file that cannot be read leaves the open job open, unasked.
+    BramlexCadDoc* before = GetActiveCadDoc();
+    {
+        std::ifstream in(folder / "frame.tsk", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.resize(bytes.size() - 100);
+        std::ofstream(folder / "cut.tsk", std::ios::binary) << bytes;
+    }
+    EXPECT_FALSE(m_frame->OpenFile((folder / "cut.tsk").wstring()));
+    EXPECT_EQ(GetActiveCadDoc(), before);
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    // With no job open, a file that cannot be read leaves none.
     Dispatch(m_frame, MainFrame::CmdClose);
     EXPECT_FALSE(m_frame->OpenFile((folder / "missing.tsk").wstring()));
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
