@@ -139,6 +139,11 @@ void mcToolpath::SetSimulationSinkMaker(SimulationSinkMaker maker)
     s_sinkMaker = maker;
 }
 
+mcToolpath::SimulationSinkMaker mcToolpath::GetSimulationSinkMaker()
+{
+    return s_sinkMaker;
+}
+
 void mcToolpath::InvalidateCaches()
 {
     m_stats.valid = 0;

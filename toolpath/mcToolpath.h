@@ -128,6 +128,7 @@ public:
     using SimulationSinkMaker = std::unique_ptr<mcToolpathOutput> (*)(mcToolpath*, cmMeshModel* mesh, int mode,
                                                                       int option, void* listDialog);
     static void SetSimulationSinkMaker(SimulationSinkMaker maker);
+    static SimulationSinkMaker GetSimulationSinkMaker();
 
     bool CopyFrom(const mcToolpath* other, bool copyGroup, bool copyParameters, bool mergeParameters, bool copyUuids);
 
