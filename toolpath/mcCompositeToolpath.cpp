@@ -1,6 +1,7 @@
 #include "toolpath/mcCompositeToolpath.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <memory>
 
 #include "platform/CArchive.h"
@@ -168,9 +169,24 @@ void mcCompositeToolpath::ComputeBounds()
 
 bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
 {
-    for (mcToolpath* child : m_children)
-        if (!child->Draw(view))
-            return false;
+    if (!view)
+        return false;
+    if (m_drawMoves) {
+        // In a tiled job one point runs through the children: each starts where the last ended.
+        gePoint3 start(DBL_MAX, DBL_MAX, DBL_MAX);
+        mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
+        if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0)
+            start = {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ};
+        for (mcToolpath* child : m_children) {
+            const bool ok = dynamic_cast<mcCompositeToolpath*>(child) ? child->Draw(view) : child->DrawMoves(view, start);
+            if (!ok)
+                return false;
+        }
+    }
+    if (m_drawFeedPoints)
+        for (mcToolpath* child : m_children)
+            if (!child->DrawFeedPoints(view))
+                return false;
     return true;
 }
 
