@@ -261,6 +261,7 @@ bool mcToolpathSaver::UpdateControls()
         device.enabled = choose.enabled = Ctl(IdDeviceLabel).enabled = Ctl(IdDeviceName).enabled = false;
         device.checked = m_forceDevice;
         save.text = utGetString(IdsSaveToolpaths);
+        save.enabled = CanSave();
         Changed();
         return true;
     }
