@@ -622,46 +622,33 @@ bool mcToolpathSaver::SpoolFileToPrinter(const std::wstring& documentName, const
         utMessageBoxId(IdsOpenPrinterFailed, kMessageStyle);
         return false;
     }
-    if (!spooler.StartDoc(documentName)) {
-        Message(L"StartDocPrinter - failed");
+    // Every later failure gives the job up and closes the printer.
+    auto fail = [&spooler](const wchar_t* text) {
+        if (text)
+            Message(text);
         spooler.Abort();
         return false;
-    }
-    if (!spooler.StartPage()) {
-        Message(L"StartPagePrinter - failed");
-        spooler.Abort();
-        return false;
-    }
+    };
+    if (!spooler.StartDoc(documentName))
+        return fail(L"StartDocPrinter - failed");
+    if (!spooler.StartPage())
+        return fail(L"StartPagePrinter - failed");
     std::ifstream in(utFsPath(file), std::ios::binary);
-    if (!in) {
-        Message(L"Failed to open temporary spool file");
-        spooler.Abort();
-        return false;
-    }
+    if (!in)
+        return fail(L"Failed to open temporary spool file");
     std::vector<char> block(SpoolBlock);
     while (in) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const size_t got = static_cast<size_t>(in.gcount());
-        if (got > 0 && !spooler.Write(block.data(), got)) {
-            Message(L"WritePrinter failed!");
-            spooler.Abort();
-            return false;
-        }
+        if (got > 0 && !spooler.Write(block.data(), got))
+            return fail(L"WritePrinter failed!");
     }
-    if (!in.eof()) {
-        spooler.Abort();
-        return false;
-    }
-    if (!spooler.EndPage()) {
-        Message(L"EndPagePrinter - failed");
-        spooler.Abort();
-        return false;
-    }
-    if (!spooler.EndDoc()) {
-        Message(L"EndDocPrinter - failed");
-        spooler.Abort();
-        return false;
-    }
+    if (!in.eof())
+        return fail(nullptr);
+    if (!spooler.EndPage())
+        return fail(L"EndPagePrinter - failed");
+    if (!spooler.EndDoc())
+        return fail(L"EndDocPrinter - failed");
     if (!spooler.ClosePrinter()) {
         Message(L"ClosePrinter - failed");
         return false;

@@ -156,6 +156,18 @@ protected:
         messages.Clear();
         return saver;
     }
+    // Adds a post of this name with the statements, selects it, and saves to chosen through a new
+    // saver (with output to the device when asked).
+    std::unique_ptr<TestSaver> SaveThrough(const std::string& name, const std::string& statements, const fs::path& chosen,
+                                           bool device)
+    {
+        UsePosts({{name + ".pp", PlainPost(name, statements)}}, utNarrowToWide(name));
+        auto saver = MakeSaver();
+        if (device) saver->OnOutputToDeviceClicked(true);
+        dialogs.answer = chosen.wstring();
+        saver->OnSaveToolpath();
+        return saver;
+    }
     mcToolpath* Add(const std::wstring& name, int tool, float x, float y = 20.0f)
     {
         mcToolpath* tp = MakeCut(name, tool, x, y);

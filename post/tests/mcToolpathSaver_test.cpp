@@ -208,13 +208,8 @@ TEST_F(SaverTest, DirectOutputRefusesWhatItCannotRunSafely)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string post = Named("Direct", n++);
-        UsePosts({{post + ".pp", PlainPost(post, std::string("DIRECT_OUTPUT = \"") + c.text + "\"\n")}},
-                 utNarrowToWide(post));
-        auto saver = MakeSaver();
-        saver->OnOutputToDeviceClicked(true);
         const fs::path chosen = out() / (post + ".tap");
-        dialogs.answer = chosen.wstring();
-        saver->OnSaveToolpath();
+        auto saver = SaveThrough(post, std::string("DIRECT_OUTPUT = \"") + c.text + "\"\n", chosen, true);
         EXPECT_TRUE(Shown(c.message)) << utWideToUtf8(Texts().empty() ? L"" : Texts()[0]);
         EXPECT_TRUE(Shown(L"could not be saved to"));
         EXPECT_EQ(fs::exists(chosen), c.written);
@@ -253,16 +248,11 @@ TEST_F(SaverTest, RunAfterUsesTheProgramsResultOnlyWhenItSucceeds)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        const std::string post = Named("Run", n);
-        UsePosts({{post + ".pp", PlainPost(post, std::string("RUN_EXE_AFTER = \"checker|") + c.command + "\"\n")}},
-                 utNarrowToWide(post));
-        ++n;
-        auto saver = MakeSaver();
+        const std::string post = Named("Run", n++);
         const fs::path chosen = out() / (post + ".tap");
         std::ofstream(chosen) << "old";
-        dialogs.answer = chosen.wstring();
         const auto start = std::chrono::steady_clock::now();
-        saver->OnSaveToolpath();
+        SaveThrough(post, std::string("RUN_EXE_AFTER = \"checker|") + c.command + "\"\n", chosen, false);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         const std::string text = ReadFile(chosen);
         if (c.message) {
@@ -296,13 +286,8 @@ TEST_F(SaverTest, TheControllerLoadsTheFileWhenItsUserInterfaceAnswers)
             fs::remove(args);
             fs::remove(args.string() + ".done");
             const std::string name = Named(text[0] == 'L' ? "Full" : "Short", ping);
-            UsePosts({{name + ".pp", PlainPost(name, std::string("DIRECT_OUTPUT = \"") + text + "\"\n")}},
-                     utNarrowToWide(name));
-            auto saver = MakeSaver();
-            saver->OnOutputToDeviceClicked(true);
             const fs::path chosen = out() / (name + " file.ngc");
-            dialogs.answer = chosen.wstring();
-            saver->OnSaveToolpath();
+            SaveThrough(name, std::string("DIRECT_OUTPUT = \"") + text + "\"\n", chosen, true);
             EXPECT_TRUE(fs::exists(chosen));
             if (ping == 0) {
                 EXPECT_TRUE(messages.Shown().empty());
