@@ -10,12 +10,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/BramlexApp.h"
+#include "bench/BenchSupport.h"
 #include "geometry/geBox2.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -34,45 +34,23 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kStep = 1.0;
 constexpr double kTolerance = 0.01;
 
-using Ring = std::vector<std::pair<double, double>>;
+using Ring = BenchRing;
 
 // A wavy outline of 4,000 segments with four round holes of 250 segments each.
 const std::vector<Ring>& Shape()
 {
     static const std::vector<Ring> rings = [] {
-        std::vector<Ring> out;
-        Ring outline;
-        const int n = 4000;
-        for (int i = 0; i < n; ++i) {
-            const double a = 2 * kPi * i / n, r = 100.0 + 5.0 * std::sin(a * 40);
-            outline.emplace_back(r * std::cos(a), r * std::sin(a));
-        }
-        out.push_back(outline);
-        for (int h = 0; h < 4; ++h) {
-            const double cx = 45 * std::cos(h * kPi / 2 + 0.4), cy = 45 * std::sin(h * kPi / 2 + 0.4);
-            Ring hole;
-            for (int i = 0; i < 250; ++i) {
-                const double a = -2 * kPi * i / 250;
-                hole.emplace_back(cx + 15 * std::cos(a), cy + 15 * std::sin(a));
-            }
-            out.push_back(hole);
-        }
-        return out;
+        std::vector<std::pair<double, double>> centres;
+        for (int h = 0; h < 4; ++h)
+            centres.emplace_back(45 * std::cos(h * kPi / 2 + 0.4), 45 * std::sin(h * kPi / 2 + 0.4));
+        return BenchWavyShape(4000, 5.0, 40, centres, 250, 15.0);
     }();
     return rings;
 }
 
 std::unique_ptr<vdContourGroup> ShapeGroup()
 {
-    auto group = std::make_unique<vdContourGroup>(true);
-    for (const Ring& r : Shape()) {
-        auto* c = new vdContour(0, 0.0001);
-        c->MoveTo(r[0].first, r[0].second);
-        for (size_t i = 1; i <= r.size(); ++i)
-            c->LineTo(r[i % r.size()].first, r[i % r.size()].second);
-        group->AddContour(c);
-    }
-    return group;
+    return BenchContourGroup(Shape(), 0.0001);
 }
 
 void BM_ClipperStripIntersections(benchmark::State& state)
@@ -173,37 +151,27 @@ BENCHMARK(BM_BareOffsetRings)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OffsetClearance)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the usual table, then each clearance time as a ratio of its reference.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public BenchTimeReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
+        BenchTimeReporter::Finalize();
         Ratio("BM_RasterClearance/iterations:5", "BM_ClipperStripIntersections/iterations:5", 3.0);
         Ratio("BM_OffsetClearance/iterations:3", "BM_BareOffsetRings/iterations:3", 1.5);
     }
 
 private:
-    void Ratio(const std::string& name, const std::string& reference, double aim)
+    void Ratio(const std::string& name, const std::string& reference, double aim) const
     {
-        const double t = m_times[name], r = m_times[reference];
+        const double t = Time(name), r = Time(reference);
         if (r > 0.0)
             std::printf("%s / %s: %.2f (aim %.1f or better)\n", name.c_str(), reference.c_str(), t / r, aim);
     }
-    std::map<std::string, double> m_times;
 };
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain(argc, argv, reporter);
 }
