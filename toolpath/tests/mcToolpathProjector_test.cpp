@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "components/cmMeshModel.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdProgress.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/tests/mcToolTestKit.h"
 #include "toolpath/mcContourGroupToolpath.h"
@@ -202,4 +204,50 @@ TEST_F(Projection, TheProjectedToolpathStartsAtTheMaterialTopAndKeepsItsToleranc
     }
     mcToolpathProjector projector(&tool, &flat, true, false, 0.0f, true, nullptr);
     EXPECT_FALSE(projector.ProjectToolpath(nullptr, 0.01, false, GetJobMaterialBlock()));
+}
+
+namespace {
+std::vector<int> g_percents;
+struct RecordingBar : utProgressBar {
+    bool SetPercent(int percent) override
+    {
+        g_percents.push_back(percent);
+        return true;
+    }
+    bool Update() override { return true; }
+    bool IsCancelled() override { return false; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+};
+}  // namespace
+
+TEST(mcSimplifyPolyline, LongRunsReportProgressEveryPerCent)
+{
+    vdProgress::SetBarMaker([](const std::wstring&) -> std::unique_ptr<utProgressBar> {
+        return std::make_unique<RecordingBar>();
+    });
+    struct Case {
+        int points;
+        bool reports;
+    };
+    for (const Case& k : {Case{100000, false}, Case{200000, true}}) {
+        SCOPED_TRACE(k.points);
+        std::vector<gePoint3> line;
+        for (int i = 0; i < k.points; ++i)
+            line.emplace_back(i * 0.01, 0, 0);
+        std::vector<gePoint3> out;
+        {
+            vdProgress progress(L"Thinning");
+            g_percents.clear();
+            EXPECT_EQ(mcSimplifyPolyline(line.data(), k.points, 0.001, out, &progress), 2);
+        }
+        if (!k.reports) {
+            EXPECT_TRUE(g_percents.empty());
+            continue;
+        }
+        ASSERT_GE(g_percents.size(), 99u);
+        EXPECT_LE(g_percents.size(), 100u);
+        EXPECT_TRUE(std::is_sorted(g_percents.begin(), g_percents.end()));
+        EXPECT_GE(g_percents.back(), 99);
+    }
+    vdProgress::SetBarMaker(nullptr);
 }
