@@ -17,6 +17,7 @@
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "toolpath/mcToolpathProjectorPostProcessor.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
 namespace {
@@ -231,14 +232,16 @@ TEST(mcSimplifyPolyline, LongRunsReportProgressEveryPerCent)
     };
     for (const Case& k : {Case{100000, false}, Case{200000, true}}) {
         SCOPED_TRACE(k.points);
+        // A zig-zag: every point a corner to keep (a straight run would test each point against
+        // every later chord, which takes long for this many).
         std::vector<gePoint3> line;
         for (int i = 0; i < k.points; ++i)
-            line.emplace_back(i * 0.01, 0, 0);
+            line.emplace_back(i * 0.01, (i % 2) * 0.01, 0);
         std::vector<gePoint3> out;
         {
             vdProgress progress(L"Thinning");
             g_percents.clear();
-            EXPECT_EQ(mcSimplifyPolyline(line.data(), k.points, 0.001, out, &progress), 2);
+            EXPECT_EQ(mcSimplifyPolyline(line.data(), k.points, 0.001, out, &progress), k.points);
         }
         if (!k.reports) {
             EXPECT_TRUE(g_percents.empty());
@@ -250,4 +253,36 @@ TEST(mcSimplifyPolyline, LongRunsReportProgressEveryPerCent)
         EXPECT_GE(g_percents.back(), 99);
     }
     vdProgress::SetBarMaker(nullptr);
+}
+
+TEST_F(Projection, TheSinkCollectsRunsBetweenRetractsAndKeepsARunLeftOpenAtTheEnd)
+{
+    cmMeshModel flat = Grid(30, [](int, int) { return 2.0f; });
+    mcToolpathProjector projector(&tool, &flat, true, false, 0.0f, true, nullptr);
+    mcToolpathProjectorPostProcessor sink(&projector, false, 0.01, GetJobMaterialBlock(), kSafeZ);
+    EXPECT_FALSE(sink.SupportsFeature(mcFeatureArcs));
+    EXPECT_FALSE(sink.BeginToolpath(nullptr));
+    mcOutputMove move;
+    EXPECT_FALSE(sink.OutputMove(move, true)) << "before the output began";
+    ASSERT_TRUE(sink.BeginOutput(nullptr, true, nullptr));
+    auto send = [&](int kind, double x, double y, double z) {
+        move.kind = kind;
+        move.x = x;
+        move.y = y;
+        move.z = z;
+        return sink.OutputMove(move, false);
+    };
+    EXPECT_TRUE(send(mcMoveRapid, 1, 5, kSafeZ));
+    EXPECT_TRUE(send(mcMovePlunge, 1, 5, -1));
+    EXPECT_TRUE(send(mcMoveFeed, 20, 5, -1));
+    EXPECT_TRUE(send(mcMoveRetract, 20, 5, kSafeZ));
+    EXPECT_FALSE(send(mcMoveCwArc, 20, 6, -1)) << "arcs come as their pieces";
+    EXPECT_TRUE(send(mcMovePlunge, 1, 8, -1));
+    EXPECT_TRUE(send(mcMoveFeed, 20, 8, -1));
+    ASSERT_TRUE(sink.EndOutput());
+    std::unique_ptr<vdContourGroup> runs(sink.TakeResult());
+    ASSERT_TRUE(runs);
+    ASSERT_EQ(runs->GetCount(), 2);
+    EXPECT_EQ(runs->GetFirstContour()->GetEndPoint(), gePoint3(20, 5, 1));
+    EXPECT_EQ(runs->GetLastContour()->GetEndPoint(), gePoint3(20, 8, 1));
 }
