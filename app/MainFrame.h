@@ -7,6 +7,8 @@
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 
+#include <memory>
+
 #include "app/BramlexApp.h"
 
 class BramlexAppToolbox;
@@ -74,11 +76,16 @@ public:
     static constexpr int CmdNew = 57600;
     static constexpr int CmdClose = 57602;
     static constexpr int CmdSave = 57603;
+    static constexpr int CmdSaveAs = 57604;
     // Whether a command of the frame is enabled now (its update rule).
     bool IsCommandEnabled(int id) const;
     // Starts a new drawing job in the working layout, after offering to save and closing the open
     // one; false when the user kept the open job or the program is working.
     bool NewJob();
+    // Asks for a job file or drawing and opens it as the job (the open one is offered for saving
+    // and closed first); false when nothing was opened.
+    bool OpenJob();
+    bool OpenFile(const std::wstring& path);
 
 private:
     void BindCommands();
@@ -90,6 +97,8 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
 
+    class DocShell;
+    std::unique_ptr<DocShell> m_docShell;
     wxAuiManager m_manager;
     wxAuiNotebook* m_client = nullptr;
     BramlexAppToolbox* m_startupToolbox = nullptr;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/statusbr.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
@@ -185,4 +189,48 @@ TEST_F(MainFrameTest, NewStartsADrawingJobInTheWorkingLayoutAndCloseEndsIt)
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
     EXPECT_EQ(GetActiveCadDoc(), nullptr);
     EXPECT_TRUE(m_frame->IsStartupLayout());
+}
+
+TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zentu-frame-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::wstring path = (folder / "frame.tsk").wstring();
+
+    Dispatch(m_frame, MainFrame::CmdNew);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->SetString(L"Notes", L"kept");
+    doc->SetPathName(path);
+    doc->SetModifiedFlag(true);
+    Dispatch(m_frame, MainFrame::CmdSave);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(std::filesystem::exists(folder / "frame.tsk"));
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+
+    EXPECT_TRUE(m_frame->IsCommandEnabled(57601));
+    ASSERT_TRUE(m_frame->OpenFile(path));
+    ASSERT_NE(GetActiveCadDoc(), nullptr);
+    EXPECT_EQ(GetActiveCadDoc()->GetString(L"Notes", L""), L"kept");
+    EXPECT_EQ(GetActiveCadDoc()->GetTitle(), L"frame");
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+    // A job file that cannot be read leaves the open job open, unasked.
+    BramlexCadDoc* before = GetActiveCadDoc();
+    {
+        std::ifstream in(folder / "frame.tsk", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.resize(bytes.size() - 100);
+        std::ofstream(folder / "cut.tsk", std::ios::binary) << bytes;
+    }
+    EXPECT_FALSE(m_frame->OpenFile((folder / "cut.tsk").wstring()));
+    EXPECT_EQ(GetActiveCadDoc(), before);
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    // With no job open, a file that cannot be read leaves none.
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(m_frame->OpenFile((folder / "missing.tsk").wstring()));
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    std::filesystem::remove_all(folder);
 }
