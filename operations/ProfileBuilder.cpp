@@ -1,0 +1,373 @@
+#include "operations/ProfileBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/veEntityGroup.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdContourGroupSorter.h"
+#include "geometry/vdContourTree.h"
+#include "operations/ProfileOffsets.h"
+#include "operations/ToolpathPosForm.h"
+#include "post/mcRotaryWrap.h"
+#include "toolpath/mcCompositeToolpath.h"
+#include "toolpath/mcDefaultTolerance.h"
+#include "toolpath/mcLeadData.h"
+#include "toolpath/mcProfileParameterData.h"
+#include "toolpath/mcProfileToolpath.h"
+#include "toolpath/mcRampingData.h"
+#include "toolpath/mcSequencingData.h"
+#include "toolpath/mcTPO_Segment.h"
+#include "toolpath/mcTPO_ToolpathOptimiser.h"
+#include "toolpath/mcTabsData.h"
+#include "toolpath/mcToolpathBuildingBlocks.h"
+#include "toolpath/mcToolpathDepthData.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "tools/mcTool.h"
+#include "tools/mcToolType.h"
+#include "util/utMessageBox.h"
+#include "util/utStringTable.h"
+#include "util/utUuid.h"
+
+const wchar_t* const ProfilePassDepthError =
+    L"ERROR: Invalid pass depth calculated for profile toolpath - please contact Bramlex";
+
+namespace {
+constexpr unsigned kStyle = 0x80;
+constexpr int kKeepSelectionOrder = 10;
+constexpr double kPassDepthSlack = 0.0001;
+
+using GroupPtr = std::unique_ptr<vdContourGroup>;
+
+double DocumentTolerance()
+{
+    return GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004;
+}
+
+std::wstring FormatNumber(double value)
+{
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.3f", value);
+    return text;
+}
+
+// A text with two %ls conversions from the string table, or nothing when the bundle's text does
+// not take exactly those.
+std::wstring FormatTwo(unsigned id, const std::wstring& a, const std::wstring& b)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, "%ls%ls", format))
+        return utGetString(id);
+    std::wstring out(format.size() + a.size() + b.size() + 16, L'\0');
+    const int n = std::swprintf(out.data(), out.size(), format.c_str(), a.c_str(), b.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// The pass depths of one toolpath, or false after the pass-depth error.
+bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData& given, const mcTool* tool,
+                bool fluting, mcToolpathDepths& depths)
+{
+    const bool metric = GetBramlexApp().IsJobMetric();
+    const double stepdown = tool ? tool->GetStepdown(metric) : 0.0;
+    if (fluting) {
+        if (stepdown > record.m_startDepth + record.m_cutDepth)
+            utMessageBoxId(IdsProfileFlutingStepdown, kStyle);
+        depths.Clear();
+        depths.SetStartDepth(record.m_startDepth);
+        depths.AddDepth(record.m_cutDepth);
+        return true;
+    }
+    if (record.m_inlayStepDepth > 0.0) {
+        depths.Clear();
+        depths.SetStartDepth(record.m_startDepth);
+        mcCalculatePassDepths(depths, record, record.m_inlayStepDepth, tool, metric);
+        if (depths.IsEmpty())
+            depths.AddDepth(record.m_inlayStepDepth);
+        return true;
+    }
+    mcToolpathDepthData data(given);
+    data.m_depths.SetStartDepth(record.m_startDepth);
+    if (!data.m_calculated)
+        data.CalculatePasses(record.m_cutDepth, stepdown);
+    depths = data.m_depths;
+    depths.SetStartDepth(record.m_startDepth);
+    const double deepest = record.m_cutDepth + kPassDepthSlack + record.m_startDepth;
+    for (int i = 0; i < depths.GetCount(); ++i) {
+        if (depths.GetDepth(i) > deepest) {
+            utMessageBox(ProfilePassDepthError, MB_OK);
+            return false;
+        }
+    }
+    return true;
+}
+
+void AddTabs(BramlexCadDoc& doc, vdContourGroup& work, const mcProfileParameterData& record, double offset,
+             double radius)
+{
+    if (!doc.SelectionHasTabs()) {
+        utMessageBoxId(IdsProfileNoTabs, kStyle);
+        return;
+    }
+    if (!(record.m_tabLength > 0.0 && record.m_tabThickness > 0.0)) {
+        utMessageBoxId(IdsProfileTabsZeroSize, kStyle);
+        return;
+    }
+    const double distance = offset + (record.m_squareCorners ? record.m_allowance : 0.0);
+    if (!RepositionTabs(doc, work, distance, 2.0 * radius + record.m_tabLength, record.m_tabThickness,
+                        record.m_3dTabs))
+        utMessageBoxId(IdsProfileTabsNotTransferred, kStyle);
+}
+}  // namespace
+
+bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& record)
+{
+    if (!tool || record.m_type == mcProfileOnVector || !(record.m_cutDepth > 0.0))
+        return false;
+    const int kind = tool->GetKind();
+    return kind == mcToolVBit || kind == mcToolEngraving || kind == mcToolRadiusedEngraving || kind == 10;
+}
+
+bool RepositionTabs(BramlexCadDoc& doc, vdContourGroup& contours, double offset, double width, double height,
+                    bool tabs3d)
+{
+    bool all = true;
+    for (vdContour* c : contours.GetContours()) {
+        auto* source = dynamic_cast<vcCadContour*>(doc.GetLayers().FindObjectDeep(c->GetUuid()));
+        if (!source || !source->RepositionTabs(c, offset, width, height, tabs3d))
+            all = false;
+    }
+    return all;
+}
+
+void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
+                                    const ProfileBuildSettings& s)
+{
+    if (!toolpath)
+        return;
+    s.record->WriteParameters(toolpath);
+    s.ramping->WriteParameters(toolpath);
+    s.leads->WriteParameters(toolpath);
+    s.sequencing->WriteParameters(toolpath);
+    toolpath->SetString(L"EditingDialog", L"uiProfileMachineForm");
+    toolpath->SetString(L"ToolpathType", typeString);
+    toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
+    s.tabs->WriteParameters(toolpath);
+    s.depths->WriteParameters(toolpath);
+}
+
+mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
+                                             const mcTool* tool, const ProfileBuildSettings& s,
+                                             bool& leadsTrimmed, vdContourGroup** preview,
+                                             std::wstring& typeString, bool interactive)
+{
+    GroupPtr owned(contours);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!owned || owned->IsEmpty() || !doc || !tool)
+        return nullptr;
+    const mcProfileParameterData& record = *s.record;
+    const bool metric = GetBramlexApp().IsJobMetric();
+    const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
+    owned->NumberContours();
+
+    const bool sharpen = CanSharpenProfileCorners(tool, record) && record.m_cornerSharpen && record.m_profileMode == 0;
+    if (sharpen && radius < tool->GetRadiusAtHeight(static_cast<float>(std::fabs(record.m_cutDepth)), metric))
+        return nullptr;
+
+    mcRampingData ramping(*s.ramping);
+    const bool fluting = record.m_doFluting && record.m_type == mcProfileOnVector && record.m_profileMode == 0;
+    if (fluting) {
+        ramping.m_doRamping = true;
+        ramping.m_rampingType = 2;
+    }
+
+    double offset = 0.0;
+    bool orient = true;
+    bool sorted = true;
+    GroupPtr work;
+    if (record.m_type == mcProfileOnVector) {
+        typeString = L"Profile On";
+        if (owned->CountOpen() == 0) {
+            vdContourTree tree(owned.get(), false, true, true, doc->GetDefaultTolerance(), nullptr);
+        } else {
+            sorted = false;
+            if (record.m_cutDirection == 0)
+                owned->Reverse();
+        }
+        work = std::move(owned);
+    } else {
+        typeString = record.m_type == mcProfileInside ? L"Profile Inside" : L"Profile Outside";
+        work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, interactive, &orient));
+        owned.reset();
+    }
+    if (!work || work->IsEmpty())
+        return nullptr;
+    if (s.sequencing->HasOption(kKeepSelectionOrder))
+        work->SortByGroupIndex();
+    if (mcIsNonDefaultTolerance(record.m_tolerance, metric, 1)) {
+        if (vdContourGroup* merged = work->CreateMerged(record.m_tolerance))
+            work.reset(merged);
+    }
+    if (sorted) {
+        const mcToolpathPosData& pos = *s.position;
+        mcTPO_Point home;
+        home.x = pos.m_homeX;
+        home.y = pos.m_homeY;
+        home.z = pos.m_homeZ;
+        vdContourGroupSorter sorter;
+        if (!sorter.SortBySequence(work.get(), doc->GetDefaultTolerance(), home, *s.sequencing, nullptr))
+            return nullptr;
+    }
+    if (record.m_useTabs && !sharpen && !fluting && record.m_profileMode != 2)
+        AddTabs(*doc, *work, record, offset, radius);
+
+    mcProfileToolpathData data;
+    data.m_profileType = record.m_type;
+    data.m_cutDirection = record.m_cutDirection;
+    data.m_orientContours = orient;
+    mcToolpathDepths depths;
+    if (!MakeDepths(record, *s.depths, tool, fluting, depths))
+        return nullptr;
+    data.SetDepths(depths);
+
+    const bool optimise = !record.m_keepStartPoints && !s.leads->m_doLeadIn && !fluting;
+    std::unique_ptr<veEntityGroup> group(vectors ? vectors->Clone() : nullptr);
+    auto toolpath = std::make_unique<mcProfileToolpath>(record.m_toolpathName, tool->Clone(metric).release(), data,
+                                                        ramping, *s.leads, *s.position, work.get(), group.release(),
+                                                        optimise, DocumentTolerance(), leadsTrimmed, fluting,
+                                                        preview);
+    work.reset();
+    if (toolpath->IsEmpty())
+        return nullptr;
+    if (record.m_type == mcProfileOnVector && !sorted) {
+        mcTPO_ToolpathOptimiser optimiser(toolpath.get(), *s.sequencing);
+        optimiser.Apply(toolpath.get());
+    }
+    ProfileBuildSettings written(s);
+    written.ramping = &ramping;
+    WriteProfileToolpathParameters(typeString, toolpath.get(), written);
+    return toolpath.release();
+}
+
+mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s, const mcTool* tool,
+                                 vdProgress* progress, bool createPreview)
+{
+    (void)progress;
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!tool || !doc)
+        return nullptr;
+    const mcProfileParameterData& record = *s.record;
+    const bool metric = GetBramlexApp().IsJobMetric();
+    auto vectors = std::make_unique<veEntityGroup>(&doc->GetSelectionList(), false);
+    if (vectors->GetCount() == 0) {
+        if (interactive)
+            utMessageBoxId(102, kStyle);
+        return nullptr;
+    }
+    bool hasClosed = false;
+    if (record.m_type != mcProfileOnVector) {
+        GroupPtr probe(doc->ContoursFromEntityGroup(vectors.get(), nullptr, false, false, true));
+        hasClosed = probe && probe->CountOpen() < probe->GetCount();
+    }
+    GroupPtr contours(doc->ContoursFromEntityGroup(vectors.get(), nullptr, interactive, hasClosed, true));
+    if (!contours)
+        return nullptr;
+    contours->SetZ(0.0);
+
+    const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
+    if (CanSharpenProfileCorners(tool, record) && record.m_cornerSharpen &&
+        radius < tool->GetRadiusAtHeight(static_cast<float>(std::fabs(record.m_cutDepth)), metric)) {
+        if (interactive) {
+            const double deepest = tool->GetHeightAtRadius(static_cast<float>(0.99 * radius), metric);
+            utMessageBox(FormatTwo(IdsProfileTooDeepForSharpening, FormatNumber(deepest),
+                                   GetBramlexApp().GetUnitLabel()),
+                         kStyle);
+        }
+        return nullptr;
+    }
+    if (interactive && tool->GetKind() != mcToolDiamondDrag && !mcIsRotaryWrapActive()) {
+        const double depth = record.m_doEngraving && record.m_useNoseCone ? record.m_noseConeDepth + record.m_startDepth
+                                                                           : record.m_startDepth + record.m_cutDepth;
+        const double thickness = GetMaterialThickness();
+        if (thickness < depth &&
+            utMessageBox(FormatTwo(IdsProfileMaterialTooThin, FormatNumber(thickness), FormatNumber(depth)),
+                         MB_OKCANCEL | MB_USERICON | MB_DEFBUTTON2) != IDOK)
+            return nullptr;
+    }
+
+    GroupPtr second(record.m_profileMode == 2 ? contours->Clone() : nullptr);
+    bool leadsTrimmed = false;
+    vdContourGroup* preview = nullptr;
+    std::wstring typeString;
+    std::unique_ptr<mcToolpath> result(BuildProfileToolpathFromContours(
+        contours.release(), vectors.get(), tool, s, leadsTrimmed, createPreview ? &preview : nullptr, typeString,
+        interactive));
+    GroupPtr previews(preview);
+
+    if (result && record.m_profileMode == 2) {
+        // The stepped inlay is two cuts: without its second pass it is no inlay, so that fails the build.
+        mcProfileParameterData record2(record);
+        record2.m_profileMode = 1;
+        record2.m_startDepth = record.m_startDepth + record.m_inlayStepDepth;
+        record2.m_cutDepth = record.m_cutDepth - record.m_inlayStepDepth;
+        record2.m_inlayStepDepth = 0.0;
+        mcToolpathDepthData depths2(*s.depths);
+        depths2.m_depths.SetStartDepth(record2.m_startDepth);
+        depths2.CalculatePasses(record2.m_cutDepth, tool->GetStepdown(metric));
+        depths2.m_calculated = true;
+        ProfileBuildSettings s2(s);
+        s2.record = &record2;
+        s2.depths = &depths2;
+        vdContourGroup* preview2 = nullptr;
+        std::unique_ptr<mcToolpath> secondPath(BuildProfileToolpathFromContours(
+            second.release(), vectors.get(), tool, s2, leadsTrimmed, createPreview ? &preview2 : nullptr, typeString,
+            interactive));
+        if (secondPath) {
+            if (previews && preview2)
+                previews->TakeContours(preview2);
+            else if (preview2)
+                previews.reset(preview2);
+            auto composite = std::make_unique<mcCompositeToolpath>(record.m_toolpathName, tool->Clone(metric).release(),
+                                                                   *s.position, vectors->Clone());
+            composite->AddToolpath(result.release());
+            composite->AddToolpath(secondPath.release());
+            WriteProfileToolpathParameters(typeString, composite.get(), s);
+            result = std::move(composite);
+        } else {
+            delete preview2;
+            result.reset();
+        }
+    }
+
+    if (!result) {
+        if (interactive && !utIsNilUuid(record.m_toolpathId))
+            theToolpathManager.DeleteToolpath(record.m_toolpathId);
+        if (interactive)
+            utMessageBoxId(IdsProfileNoToolpath, kStyle);
+        return nullptr;
+    }
+    mcToolpath* held = result.get();
+    if (!utIsNilUuid(record.m_toolpathId))
+        held->SetUUID(record.m_toolpathId);
+    const bool added = utIsNilUuid(record.m_toolpathId) ? theToolpathManager.AddToolpath(held)
+                                                        : theToolpathManager.AddOrReplaceToolpath(held, false);
+    if (!added)
+        return nullptr;
+    result.release();  // the manager holds it now
+    if (interactive && leadsTrimmed)
+        utMessageBoxId(IdsProfileLeadsTrimmed, kStyle);
+    if (previews) {
+        const double width = 2.0 * std::min<double>(
+            tool->GetRadiusAtHeight(static_cast<float>(record.m_cutDepth), metric), tool->GetRadius(metric));
+        doc->AddToolpathPreview(previews.release(), held->GetUUID(), 0, width, metric, true);
+    }
+    return held;
+}

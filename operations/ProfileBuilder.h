@@ -1,0 +1,65 @@
+// The profile operation: turns the selected vectors into a profile toolpath (outside, inside or on
+// the vector, with the inlay modes), checks depths and tool, writes the form's values onto the
+// toolpath so that it can be reopened or recalculated, and hands it to the toolpath manager.
+// Free functions without state.
+#pragma once
+#include <string>
+
+class BramlexCadDoc;
+class mcLeadData;
+class mcProfileParameterData;
+class mcRampingData;
+class mcSequencingData;
+class mcTabsData;
+class mcTool;
+class mcToolpath;
+class mcToolpathDepthData;
+class mcToolpathPosData;
+class vdContourGroup;
+class vdProgress;
+class veEntityGroup;
+
+struct ProfileBuildSettings {
+    const mcProfileParameterData* record = nullptr;
+    const mcTabsData* tabs = nullptr;
+    const mcRampingData* ramping = nullptr;
+    const mcLeadData* leads = nullptr;
+    const mcSequencingData* sequencing = nullptr;
+    const mcToolpathPosData* position = nullptr;
+    const mcToolpathDepthData* depths = nullptr;
+};
+
+// Message ids of the profile operation.
+constexpr unsigned IdsProfileMaterialTooThin = 127;
+constexpr unsigned IdsProfileNoToolpath = 285;
+constexpr unsigned IdsProfileTabsZeroSize = 350;
+constexpr unsigned IdsProfileNoTabs = 351;
+constexpr unsigned IdsProfileTooDeepForSharpening = 359;
+constexpr unsigned IdsProfileLeadsTrimmed = 440;
+constexpr unsigned IdsProfileFlutingStepdown = 686;
+constexpr unsigned IdsProfileTabsNotTransferred = 724;
+extern const wchar_t* const ProfilePassDepthError;
+
+// A V-bit, engraving, radiused engraving (or kind 10) tool cutting outside or inside at a depth.
+bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& record);
+
+// Builds from the document's selection and hands the result to the toolpath manager (which then
+// owns it); null when nothing was built. A failed interactive rebuild of an existing toolpath
+// removes that toolpath; a failed silent rebuild leaves it as it was.
+mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& settings, const mcTool* tool,
+                                 vdProgress* progress, bool createPreview);
+
+// One profile toolpath from the contours (taken over and deleted on every path); null when nothing
+// came out. leadsTrimmed, preview (when given) and typeString are outputs.
+mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
+                                             const mcTool* tool, const ProfileBuildSettings& settings,
+                                             bool& leadsTrimmed, vdContourGroup** preview,
+                                             std::wstring& typeString, bool interactive);
+
+void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
+                                    const ProfileBuildSettings& settings);
+
+// Gives the work contours the holding tabs of the selected vectors they came from, placed at the
+// offset distance; false when some contour could not be traced to a vector.
+bool RepositionTabs(BramlexCadDoc& doc, vdContourGroup& contours, double offset, double width, double height,
+                    bool tabs3d);

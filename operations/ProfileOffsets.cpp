@@ -1,0 +1,212 @@
+#include "operations/ProfileOffsets.h"
+
+#include <cmath>
+#include <memory>
+
+#include "app/BramlexApp.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdContourGroupList.h"
+#include "geometry/vdContourGroupSorter.h"
+#include "geometry/vdContourTree.h"
+#include "tools/mcTool.h"
+#include "toolpath/mcProfileParameterData.h"
+#include "toolpath/mcSequencingData.h"
+#include "util/utMessageBox.h"
+
+namespace {
+constexpr double kSquareLimitFactor = 5.0;
+constexpr double kTreeToleranceFactor = 10.0;
+constexpr unsigned kStyle = 0x80;
+constexpr unsigned IdsNoOffsetGeometry = 690;
+constexpr unsigned IdsOffsetsUnlinked = 723;
+
+using GroupPtr = std::unique_ptr<vdContourGroup>;
+
+bool IsEmptyGroup(const vdContourGroup* g)
+{
+    return !g || g->IsEmpty();
+}
+
+// The offset every mode uses: one ring, arcs kept, tied to the source vectors.
+vdContourGroup* Offset(const vdContourGroup& g, double distance, bool* unlinked, bool keepDepth, const mcTool* tool)
+{
+    bool missing = false;
+    vdContourGroup* out = const_cast<vdContourGroup&>(g).CreateOffsetContours(
+        distance, 0.0, 1, true, true, &missing, keepDepth, false, tool, nullptr);
+    if (out && unlinked && missing)
+        *unlinked = true;
+    return out;
+}
+
+vdContourGroup* Mixed(const vdContourGroup& g, double distance)
+{
+    return const_cast<vdContourGroup&>(g).CreateOffsetMixed(distance, 0.0, 1, true, true, nullptr);
+}
+
+vdContourGroup* Mode0(const vdContourGroup& source, const mcProfileParameterData& record, bool sharpen,
+                      const mcTool* tool, double radius, bool inside, double& offsetDistance)
+{
+    const vdContourGroup* work = &source;
+    GroupPtr preOffset;
+    if (!sharpen && record.m_allowance > 0.0 && record.m_squareCorners) {
+        const double allowance = inside ? -record.m_allowance : record.m_allowance;
+        preOffset.reset(Mixed(source, allowance));
+        if (IsEmptyGroup(preOffset.get()))
+            return nullptr;
+        preOffset->SharpenArcCorners(record.m_allowance, !inside,
+                                     (std::fabs(allowance) + radius) * kSquareLimitFactor);
+        work = preOffset.get();
+    } else if (!sharpen) {
+        offsetDistance = radius + record.m_allowance;
+    }
+    const double d = inside ? -offsetDistance : offsetDistance;
+    GroupPtr result(sharpen ? Offset(*work, d, nullptr, true, tool) : Mixed(*work, d));
+    if (record.m_squareCorners && !IsEmptyGroup(result.get()))
+        result->SharpenArcCorners(offsetDistance, !inside, offsetDistance * kSquareLimitFactor);
+    if (sharpen && !IsEmptyGroup(result.get())) {
+        result->OffsetZ(record.m_cutDepth);
+        if (vdContourGroup* merged = result->CreateMerged(record.m_tolerance))
+            result.reset(merged);
+    }
+    return result.release();
+}
+
+vdContourGroup* Mode1(const vdContourGroup& source, const mcProfileParameterData& record, const mcTool* tool,
+                      double radius, bool interactive, double& offsetDistance)
+{
+    bool unlinked = false;
+    GroupPtr shrunk(Offset(source, -radius, &unlinked, false, tool));
+    if (IsEmptyGroup(shrunk.get())) {
+        if (interactive)
+            utMessageBoxId(IdsNoOffsetGeometry, kStyle);
+        return nullptr;
+    }
+    const double allowance = std::fabs(record.m_allowance);
+    GroupPtr grown(Offset(*shrunk, 2.0 * radius - allowance + record.m_inlayStepWidth, &unlinked, false, tool));
+    offsetDistance = radius - allowance + record.m_inlayStepWidth;
+    if (unlinked && interactive)
+        utMessageBoxId(IdsOffsetsUnlinked, kStyle);
+    return grown.release();
+}
+
+vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData& record, const mcTool* tool,
+                      double radius, bool interactive, bool& orientContours)
+{
+    bool unlinked = false;
+    GroupPtr shrunk(Offset(source, -radius, &unlinked, false, tool));
+    if (IsEmptyGroup(shrunk.get())) {
+        if (interactive)
+            utMessageBoxId(IdsNoOffsetGeometry, kStyle);
+        return nullptr;
+    }
+    const double allowance = std::fabs(record.m_allowance);
+    GroupPtr result(Offset(*shrunk, 2.0 * radius - allowance, &unlinked, false, tool));
+    shrunk.reset();
+    if (unlinked && interactive)
+        utMessageBoxId(IdsOffsetsUnlinked, kStyle);
+    if (!result || !(record.m_inlayStepWidth > 0.0) || !tool)
+        return result.release();
+    const double width = record.m_inlayStepWidth + allowance;
+    const double stepover = tool->GetStepover(GetBramlexApp().IsJobMetric());
+    int rings = 1;
+    if (stepover > 0.0) {
+        rings = static_cast<int>(width / stepover);
+        if (width - rings * stepover > 0.2 * stepover)
+            ++rings;
+        if (rings < 1)
+            rings = 1;
+    }
+    const double step = width / rings;
+    vdContourGroup* extra = result->CreateOffsetContours(step, step, rings, true, true, nullptr, false, false, tool,
+                                                         nullptr);
+    if (extra) {
+        const double tol = result->GetFirstContour() ? result->GetFirstContour()->GetTolerance() : 0.001;
+        result->TakeContours(extra);
+        orientContours = false;
+        mcSequencingData sequencing;
+        vdContourGroupSorter sorter;
+        sorter.Sort(result.get(), true, sequencing, tol * kTreeToleranceFactor, step, nullptr);
+        if (record.m_cutDirection == 0)
+            result->Reverse();
+    }
+    return result.release();
+}
+}  // namespace
+
+double ProfileToolRadius(const mcTool& tool, double cutDepth)
+{
+    const bool metric = GetBramlexApp().IsJobMetric();
+    const double atDepth = tool.GetRadiusAtHeight(static_cast<float>(std::fabs(cutDepth)), metric);
+    const double full = tool.GetRadius(metric);
+    return full < atDepth ? full : atDepth;
+}
+
+vdContourGroup* OffsetProfileRegionMode3(const vdContourGroup* region, double radius, double allowance,
+                                         bool* unlinked)
+{
+    if (IsEmptyGroup(region))
+        return nullptr;
+    GroupPtr grown(Offset(*region, radius, unlinked, false, nullptr));
+    if (IsEmptyGroup(grown.get()))
+        return nullptr;
+    return Offset(*grown, -(2.0 * radius - std::fabs(allowance)), unlinked, false, nullptr);
+}
+
+vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double radius, double allowance,
+                                          bool* unlinked)
+{
+    if (IsEmptyGroup(group))
+        return nullptr;
+    const double tol = (GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004) * kTreeToleranceFactor;
+    vdContourTree tree(const_cast<vdContourGroup*>(group), false, false, false, tol, nullptr);
+    if (tree.IsError())
+        return nullptr;
+    if (tree.GetTopLevelCount() < 2)
+        return OffsetProfileRegionMode3(group, radius, allowance, unlinked);
+    std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
+    if (!regions)
+        return nullptr;
+    auto result = std::make_unique<vdContourGroup>();
+    for (vdContourGroup* region : *regions) {
+        vdContourGroup* part = OffsetProfileRegionMode3(region, radius, allowance, unlinked);
+        if (IsEmptyGroup(part)) {
+            delete part;
+            return nullptr;
+        }
+        result->TakeContours(part);
+    }
+    return result.release();
+}
+
+vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record,
+                                      bool sharpen, const mcTool* tool, double* offsetDistance,
+                                      bool interactive, bool* orientContours)
+{
+    if (IsEmptyGroup(source) || !offsetDistance || !orientContours || !tool)
+        return nullptr;
+    const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
+    *offsetDistance = radius;
+    *orientContours = true;
+    const bool inside = record.m_type == 1;
+    switch (record.m_profileMode) {
+    case 1:
+        return Mode1(*source, record, tool, radius, interactive, *offsetDistance);
+    case 2:
+        return Mode2(*source, record, tool, radius, interactive, *orientContours);
+    case 3: {
+        bool unlinked = false;
+        GroupPtr result(OffsetProfileRegionsMode3(source, radius, record.m_allowance, &unlinked));
+        if (IsEmptyGroup(result.get())) {
+            if (interactive)
+                utMessageBoxId(IdsNoOffsetGeometry, kStyle);
+            return nullptr;
+        }
+        if (unlinked && interactive)
+            utMessageBoxId(IdsOffsetsUnlinked, kStyle);
+        return result.release();
+    }
+    default:
+        return Mode0(*source, record, sharpen, tool, radius, inside, *offsetDistance);
+    }
+}

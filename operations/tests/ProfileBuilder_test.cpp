@@ -1,0 +1,326 @@
+#include "operations/ProfileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <numbers>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "geometry/vdContour.h"
+#include "operations/ToolpathPosForm.h"
+#include "post/mcToolpathOutput.h"
+#include "tools/mcDiamondDragTool.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
+#include "toolpath/mcCompositeToolpath.h"
+#include "toolpath/mcLeadData.h"
+#include "toolpath/mcProfileParameterData.h"
+#include "toolpath/mcProfileToolpathData.h"
+#include "toolpath/mcRampingData.h"
+#include "toolpath/mcSequencingData.h"
+#include "toolpath/mcTabsData.h"
+#include "toolpath/mcToolpathDepthData.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "toolpath/tests/MoveTestSupport.h"
+#include "util/tests/utTestStrings.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+
+using move_test::RecordingSink;
+
+namespace {
+vdContour* Rectangle(double x0, double y0, double w, double h)
+{
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(x0, y0);
+    c->LineTo(x0 + w, y0);
+    c->LineTo(x0 + w, y0 + h);
+    c->LineTo(x0, y0 + h);
+    c->LineTo(x0, y0);
+    return c;
+}
+
+// Distance of a point from the outline of the rectangle.
+double FromRectangle(double x, double y, double x0, double y0, double x1, double y1)
+{
+    const double dx = std::max({x0 - x, 0.0, x - x1}), dy = std::max({y0 - y, 0.0, y - y1});
+    if (dx > 0 || dy > 0)
+        return std::hypot(dx, dy);
+    return std::min({x - x0, x1 - x, y - y0, y1 - y});
+}
+
+struct Walk {
+    std::map<double, double> lapLength;  // feed length at every Z
+    double worstOffsetError = 0.0;
+};
+
+class ProfileBuilder : public ::testing::Test {
+protected:
+    ProfileBuilder()
+        : strings({{102, L"Nothing selected"},
+                   {127, L"Material %ls thick, cut %ls deep"},
+                   {285, L"No toolpath"},
+                   {690, L"Nothing left"}})
+    {
+        saved = GetJobMaterialBlock();
+        GetJobMaterialBlock().SetMetric(true);
+        doc = std::make_unique<BramlexCadDoc>();
+        doc->OnNewDocument();
+        Job(mcMaterialBlock::ZSurface, 18);
+        theToolpathManager.DeleteAll();
+        mcToolData data;
+        data.SetInMM(true);
+        data.SetToolDia(6.0);
+        data.SetStepdown(2.0);
+        data.SetStepover(1.0);
+        tool = std::make_unique<mcEndMillTool>(data);
+        record.m_cutDepth = 6.0;
+        record.m_tolerance = 0.0;
+        position.m_inMM = true;
+        position.m_safeZGap = 6.0;
+        sequencing.SetDefaultOptions(0);
+        auto* object = new vcCadContour(Rectangle(100, 75, 100, 50));
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+    }
+    ~ProfileBuilder() override
+    {
+        theToolpathManager.DeleteAll();
+        doc.reset();
+        GetJobMaterialBlock() = saved;
+    }
+    static void Job(int zOrigin, double thickness)
+    {
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, thickness, 0, {0, 0}, zOrigin));
+    }
+    ProfileBuildSettings Settings()
+    {
+        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths};
+    }
+    mcToolpath* Build(bool interactive = true)
+    {
+        return BuildProfileToolpath(interactive, Settings(), tool.get(), nullptr, true);
+    }
+    static Walk WalkOf(mcToolpath& toolpath, double x0, double y0, double x1, double y1, double offset)
+    {
+        RecordingSink sink;
+        sink.features = {mcFeatureArcs};
+        EXPECT_TRUE(toolpath.OutputMoves(&sink, true, nullptr));
+        Walk w;
+        double fx = 0, fy = 0, fz = 0;
+        auto check = [&](double x, double y) {
+            w.worstOffsetError = std::max(w.worstOffsetError, std::fabs(FromRectangle(x, y, x0, y0, x1, y1) - offset));
+        };
+        for (const mcOutputMove& m : sink.full) {
+            if (m.kind == mcMoveFeed && m.z == fz) {
+                w.lapLength[std::round(m.z * 1000) / 1000] += std::hypot(m.x - fx, m.y - fy);
+                check(m.x, m.y);
+            } else if (m.kind == mcMoveCwArc || m.kind == mcMoveCcwArc) {
+                w.lapLength[std::round(m.z * 1000) / 1000] +=
+                    std::fabs(m.radius * m.angle * std::numbers::pi / 180.0);
+                check(m.x, m.y);
+                check(m.arcMidX, m.arcMidY);
+            }
+            fx = m.x, fy = m.y, fz = m.z;
+        }
+        return w;
+    }
+
+    utScopedStrings strings;
+    mcMaterialBlock saved;
+    std::unique_ptr<BramlexCadDoc> doc;
+    std::unique_ptr<mcTool> tool;
+    mcProfileParameterData record;
+    mcTabsData tabs;
+    mcRampingData ramping;
+    mcLeadData leads;
+    mcSequencingData sequencing;
+    mcToolpathPosData position;
+    mcToolpathDepthData depths;
+    utScopedMessageResponder responder;
+};
+
+TEST_F(ProfileBuilder, OutsideProfileCutsThreeLapsAtTheToolRadius)
+{
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(theToolpathManager.GetToolpath(0), toolpath);
+    EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Profile Outside");
+    EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiProfileMachineForm");
+    EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
+    const Walk w = WalkOf(*toolpath, 100, 75, 200, 125, 3.0);
+    ASSERT_EQ(w.lapLength.size(), 3u);
+    for (double z : {-2.0, -4.0, -6.0}) {
+        ASSERT_TRUE(w.lapLength.count(z)) << z;
+        EXPECT_NEAR(w.lapLength.at(z), 300 + 6 * std::numbers::pi, 0.01);
+    }
+    EXPECT_LT(w.worstOffsetError, 0.001);
+    EXPECT_TRUE(responder.Shown().empty());
+}
+
+TEST_F(ProfileBuilder, DepthsFollowTheZOriginAndTheStepdown)
+{
+    record.m_type = mcProfileInside;
+    Job(mcMaterialBlock::ZTable, 18);
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    Walk w = WalkOf(*toolpath, 100, 75, 200, 125, 3.0);
+    EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Profile Inside");
+    ASSERT_EQ(w.lapLength.size(), 3u);
+    for (double z : {16.0, 14.0, 12.0})
+        EXPECT_NEAR(w.lapLength[z], 276.0, 0.001) << z;
+    EXPECT_LT(w.worstOffsetError, 0.001);
+
+    Job(mcMaterialBlock::ZSurface, 18);
+    record.m_type = mcProfileOutside;
+    record.m_cutDepth = 10.0;
+    tool = std::make_unique<mcEndMillTool>([] {
+        mcToolData data;
+        data.SetInMM(true);
+        data.SetToolDia(6.0);
+        data.SetStepdown(3.0);
+        return data;
+    }());
+    toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    w = WalkOf(*toolpath, 100, 75, 200, 125, 3.0);
+    std::vector<double> zs;
+    for (const auto& [z, length] : w.lapLength)
+        zs.push_back(z);
+    EXPECT_EQ(zs, (std::vector<double>{-10.0, -7.5, -5.0, -2.5}));
+}
+
+TEST_F(ProfileBuilder, AllowanceWithSquareCornersCutsASquareLoop)
+{
+    record.m_allowance = 2.0;
+    record.m_squareCorners = true;
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    const Walk w = WalkOf(*toolpath, 95, 70, 205, 130, 0.0);  // the 110 x 60 loop itself
+    EXPECT_NEAR(w.lapLength.at(-6.0), 340.0, 0.001);
+    EXPECT_LT(w.worstOffsetError, 0.001);
+}
+
+TEST_F(ProfileBuilder, MaterialThinnerThanTheCutAsksFirst)
+{
+    record.m_startDepth = 1.0;
+    record.m_cutDepth = 9.5;
+    for (int zOrigin : {mcMaterialBlock::ZSurface, mcMaterialBlock::ZMiddle, mcMaterialBlock::ZTable}) {
+        SCOPED_TRACE(zOrigin);
+        Job(zOrigin, 10.0);
+        responder.Clear();
+        EXPECT_EQ(Build(), nullptr);  // the default answer is Cancel
+        ASSERT_EQ(responder.Shown().size(), 1u);
+        EXPECT_EQ(responder.Shown()[0].text, L"Material 10.000 thick, cut 10.500 deep");
+        EXPECT_EQ(responder.Shown()[0].style, 0x181u);
+        EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    }
+    responder.SetResponder([](const utMessageRecord&) { return IDOK; });
+    EXPECT_NE(Build(), nullptr);
+    responder.SetResponder({});
+    responder.Clear();
+
+    // Neither a silent rebuild nor a drag tool asks.
+    EXPECT_NE(Build(false), nullptr);
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(0.5);
+    tool = std::make_unique<mcDiamondDragTool>(0.5, 90.0, data);
+    record.m_type = mcProfileOnVector;
+    EXPECT_NE(Build(), nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+}
+
+TEST_F(ProfileBuilder, PassDepthsBeyondTheCutAreRefused)
+{
+    depths.m_calculated = true;
+    depths.m_depths.Clear();
+    depths.m_depths.AddDepth(3.0);
+    depths.m_depths.AddDepth(6.00005);
+    EXPECT_NE(Build(), nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+
+    depths.m_depths.SetDepth(1, 6.0002);
+    EXPECT_EQ(Build(), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 2u);
+    EXPECT_EQ(responder.Shown()[0].text, ProfilePassDepthError);
+    EXPECT_EQ(responder.Shown()[0].style & MB_TYPEMASK, MB_OK);
+    EXPECT_EQ(responder.Shown()[1].text, L"No toolpath");
+    EXPECT_EQ(theToolpathManager.GetCount(), 1);
+}
+
+TEST_F(ProfileBuilder, RebuildReplacesOrKeepsTheEarlierToolpath)
+{
+    mcToolpath* first = Build();
+    ASSERT_NE(first, nullptr);
+    record.m_toolpathId = first->GetUUID();
+    record.m_cutDepth = 4.0;
+    mcToolpath* second = Build(false);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(second->GetUUID(), record.m_toolpathId);
+
+    // The tool cannot fit in: a silent rebuild keeps what was there, an interactive one removes it.
+    record.m_type = mcProfileInside;
+    doc->GetSelectionList().Clear();
+    auto* slot = new vcCadContour(Rectangle(0, 0, 4, 40));
+    doc->GetLayers().GetActiveLayer()->AddObject(slot, true);
+    doc->GetSelectionList().Add(slot, true, false);
+    EXPECT_EQ(Build(false), nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_TRUE(responder.Shown().empty());
+    EXPECT_EQ(Build(true), nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    ASSERT_FALSE(responder.Shown().empty());
+    EXPECT_EQ(responder.Shown().back().text, L"No toolpath");
+}
+
+TEST_F(ProfileBuilder, SteppedInlayIsTwoToolpathsOrNone)
+{
+    record.m_profileMode = 2;
+    record.m_cutDepth = 6.0;
+    record.m_inlayStepDepth = 2.0;
+    record.m_inlayStepWidth = 2.5;
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    auto* composite = dynamic_cast<mcCompositeToolpath*>(toolpath);
+    ASSERT_NE(composite, nullptr);
+    ASSERT_EQ(composite->GetChildCount(), 2);
+    EXPECT_EQ(composite->GetInt(L"_ppdProfileMode", -1), 2);
+    const Walk deep = WalkOf(*composite->GetChild(1), 0, 0, 0, 0, 0);
+    std::vector<double> zs;
+    for (const auto& [z, length] : deep.lapLength)
+        zs.push_back(z);
+    EXPECT_EQ(zs, (std::vector<double>{-6.0, -4.0}));  // from 2 below the start down to 6
+    const Walk stepped = WalkOf(*composite->GetChild(0), 0, 0, 0, 0, 0);
+    EXPECT_EQ(stepped.lapLength.begin()->first, -2.0);
+
+    // A second pass whose rings vanish: no half inlay is built.
+    theToolpathManager.DeleteAll();
+    record.m_inlayStepWidth = -50.0;
+    responder.Clear();
+    EXPECT_EQ(Build(), nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    ASSERT_FALSE(responder.Shown().empty());
+    EXPECT_EQ(responder.Shown().back().text, L"No toolpath");
+}
+
+TEST_F(ProfileBuilder, NothingSelectedIsReported)
+{
+    doc->GetSelectionList().Clear();
+    EXPECT_EQ(Build(), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"Nothing selected");
+    responder.Clear();
+    EXPECT_EQ(Build(false), nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+}
+}  // namespace

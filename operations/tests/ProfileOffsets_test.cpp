@@ -1,0 +1,193 @@
+#include "operations/ProfileOffsets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "app/BramlexApp.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdSpan.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
+#include "toolpath/mcProfileParameterData.h"
+#include "util/utMessagePresenter.h"
+
+namespace {
+vdContour* Rectangle(double x0, double y0, double w, double h)
+{
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(x0, y0);
+    c->LineTo(x0 + w, y0);
+    c->LineTo(x0 + w, y0 + h);
+    c->LineTo(x0, y0 + h);
+    c->LineTo(x0, y0);
+    return c;
+}
+
+// Along the spans themselves, arcs as arcs.
+double Length(const vdContour& c)
+{
+    double length = 0.0;
+    for (const vdSpan* span : c.GetSpans())
+        length += span->GetLength(1e-7);
+    return length;
+}
+
+std::unique_ptr<mcTool> Mill(double diameter, double stepover)
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(diameter);
+    data.SetStepdown(2.0);
+    data.SetStepover(stepover);
+    return std::make_unique<mcEndMillTool>(data);
+}
+
+class ProfileOffsets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = GetJobMaterialBlock();
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+        source.AddContour(Rectangle(100, 75, 100, 50));
+        record.m_cutDepth = 6.0;
+    }
+    void TearDown() override { GetJobMaterialBlock() = saved; }
+
+    std::unique_ptr<vdContourGroup> Run(const mcTool& tool)
+    {
+        return std::unique_ptr<vdContourGroup>(
+            OffsetProfileContours(&source, record, false, &tool, &distance, true, &orient));
+    }
+    // Widths of every contour's extents, smallest first.
+    static std::vector<double> Widths(const vdContourGroup& g)
+    {
+        std::vector<double> w;
+        for (const vdContour* c : g.GetContours())
+            w.push_back(c->GetExtents().maxX - c->GetExtents().minX);
+        std::sort(w.begin(), w.end());
+        return w;
+    }
+
+    mcMaterialBlock saved;
+    vdContourGroup source;
+    mcProfileParameterData record;
+    double distance = 0.0;
+    bool orient = false;
+    utScopedMessageResponder responder;
+};
+
+TEST_F(ProfileOffsets, NormalProfileOffsetsByTheRadiusAndAllowance)
+{
+    auto tool = Mill(6, 1);
+    struct Case {
+        int type;
+        double allowance;
+        bool square;
+        double length, distance;
+    };
+    const Case cases[] = {
+        {0, 0.0, false, 300 + 6 * std::numbers::pi, 3.0},  // outside: rounded corners of R
+        {1, 0.0, false, 276.0, 3.0},                        // inside: 94 x 44
+        {0, 2.0, true, 340.0, 3.0},                         // pre-offset and squared: 110 x 60
+        {0, -1.0, true, 2 * (104 + 54), 2.0},               // negative: no pre-offset, distance R + allowance
+        {0, 1.0, false, 300 + 8 * std::numbers::pi, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        record.m_type = c.type;
+        record.m_allowance = c.allowance;
+        record.m_squareCorners = c.square;
+        auto out = Run(*tool);
+        ASSERT_TRUE(out);
+        ASSERT_EQ(out->GetCount(), 1);
+        EXPECT_NEAR(Length(*out->GetFirstContour()), c.length, 0.001);
+        EXPECT_DOUBLE_EQ(distance, c.distance);
+        EXPECT_TRUE(orient);
+    }
+    EXPECT_TRUE(responder.Shown().empty());
+}
+
+TEST_F(ProfileOffsets, MissingInputGivesNothingSilently)
+{
+    auto tool = Mill(6, 1);
+    vdContourGroup empty;
+    EXPECT_EQ(OffsetProfileContours(&empty, record, false, tool.get(), &distance, true, &orient), nullptr);
+    EXPECT_EQ(OffsetProfileContours(nullptr, record, false, tool.get(), &distance, true, &orient), nullptr);
+    EXPECT_EQ(OffsetProfileContours(&source, record, false, tool.get(), nullptr, true, &orient), nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+}
+
+TEST_F(ProfileOffsets, SteppedInlayAddsEvenRingsByTheStepover)
+{
+    auto tool = Mill(6, 1);
+    record.m_profileMode = 2;
+    struct Case {
+        double width;
+        int rings;
+        double step;
+    };
+    for (const Case& c : {Case{2.5, 3, 2.5 / 3}, Case{2.1, 2, 1.05}, Case{0.0, 0, 0.0}}) {
+        SCOPED_TRACE(c.width);
+        record.m_inlayStepWidth = c.width;
+        auto out = Run(*tool);
+        ASSERT_TRUE(out);
+        ASSERT_EQ(out->GetCount(), c.rings + 1);
+        EXPECT_EQ(orient, c.rings == 0);
+        const auto w = Widths(*out);
+        EXPECT_NEAR(w.front(), 106.0, 0.001);  // shrunk by R, grown by 2R
+        for (size_t i = 1; i < w.size(); ++i)
+            EXPECT_NEAR(w[i] - w[i - 1], 2 * c.step, 0.001);
+        EXPECT_DOUBLE_EQ(distance, 3.0);
+    }
+}
+
+TEST_F(ProfileOffsets, InlayDropsFeaturesNarrowerThanTheTool)
+{
+    // A 4 wide slot vanishes under a 6 mm tool: nothing is left to inlay, and the user is told.
+    vdContourGroup narrow;
+    narrow.AddContour(Rectangle(0, 0, 4, 40));
+    auto tool = Mill(6, 1);
+    for (int mode : {1, 2}) {
+        record.m_profileMode = mode;
+        responder.Clear();
+        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, true, &orient), nullptr);
+        ASSERT_EQ(responder.Shown().size(), 1u);
+        responder.Clear();
+        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, false, &orient), nullptr);
+        EXPECT_TRUE(responder.Shown().empty());
+    }
+    // Mode 1 grows back beyond the vectors by R - |allowance| + step width.
+    record.m_profileMode = 1;
+    record.m_allowance = -0.5;
+    record.m_inlayStepWidth = 1.0;
+    auto out = Run(*tool);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetCount(), 1);  // the slot is gone, the rectangle stays
+    EXPECT_DOUBLE_EQ(distance, 3.5);
+    EXPECT_NEAR(Widths(*out).front(), 107.0, 0.001);
+}
+
+TEST_F(ProfileOffsets, RegionInlayWorksOnEachOutlineAndFailsWhenOneVanishes)
+{
+    source.AddContour(Rectangle(0, 0, 40, 40));
+    auto tool = Mill(6, 1);
+    record.m_profileMode = 3;
+    record.m_allowance = 1.0;
+    auto out = Run(*tool);
+    ASSERT_TRUE(out);
+    const auto w = Widths(*out);  // each outline inwards by R - |allowance|
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_NEAR(w[0], 36.0, 0.001);
+    EXPECT_NEAR(w[1], 96.0, 0.001);
+    source.AddContour(Rectangle(250, 0, 1, 1));  // shrinks away
+    responder.Clear();
+    EXPECT_EQ(Run(*tool), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+}
+}  // namespace
