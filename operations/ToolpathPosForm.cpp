@@ -1,8 +1,12 @@
 #include "operations/ToolpathPosForm.h"
 
+#include <cmath>
 #include <memory>
 
 #include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "post/mcRotaryWrap.h"
+#include "toolpath/mcToolpathManager.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "tools/mcMaterialBlock.h"
@@ -50,15 +54,14 @@ void ValidateGlobalToolpathPosData()
 {
     EnsureGlobalToolpathPosData();
     mcToolpathPosData& pos = *g_posData;
-    const double gap = pos.m_safeZGap;
-    if (!(gap > 0.0)) {
+    if (!(pos.m_safeZGap > 0.0)) {
         utMessageBoxId(ToolpathPosForm::IdsSafeGapNotPositive, kMessageStyle);
         pos.m_safeZGap = GetBramlexApp().IsJobMetric() ? 5.0 : 0.2;
         if (pos.m_startZGap > pos.m_safeZGap)
             pos.m_startZGap = pos.m_safeZGap;
     }
-    // As the job has always done it: against the gap as it was read.
-    double safeHeight = gap;
+    // Against the gap in force now, so that a defaulted gap cannot leave home below safe Z.
+    double safeHeight = pos.m_safeZGap;
     if (GetJobMaterialBlock().GetZOriginMode() == mcMaterialBlock::ZTable)
         safeHeight += GetMaterialThickness();
     if (pos.m_homeZ < safeHeight) {
@@ -107,4 +110,133 @@ void ToolpathPosForm::Serialize(CArchive& ar, mcToolpathPosData& data)
     mcToolpathPosData read(data);
     read.Serialize(ar);
     data = read;
+}
+
+namespace {
+int MaterialZOrigin(int choice)
+{
+    return choice == ToolpathPosForm::ZZeroSurface ? mcMaterialBlock::ZSurface : mcMaterialBlock::ZTable;
+}
+
+void ResetSimulation()
+{
+    if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && doc->HasSimulation())
+        doc->ResetSimulation();
+}
+}  // namespace
+
+ToolpathPosForm::ToolpathPosForm()
+{
+    m_zZeroChoice = IsZZeroOnMaterialSurface() ? ZZeroSurface : ZZeroTable;
+    m_thickness = GetMaterialThickness();
+    GetGlobalToolpathPosData(m_posData);
+    m_opening = GetValues();
+}
+
+ToolpathPosForm::~ToolpathPosForm() = default;
+
+ToolpathPosFormValues ToolpathPosForm::GetValues() const
+{
+    ToolpathPosFormValues v;
+    v.zZeroOnSurface = m_zZeroChoice == ZZeroSurface;
+    v.thickness = m_thickness;
+    v.safeZ = m_posData.GetSafeZ();
+    v.homeX = m_posData.m_homeX;
+    v.homeY = m_posData.m_homeY;
+    v.homeZ = m_posData.m_homeZ;
+    return v;
+}
+
+void ToolpathPosForm::ApplyMaterialToJob() const
+{
+    mcMaterialBlock& block = GetJobMaterialBlock();
+    block.SetThickness(m_thickness);
+    block.SetZOrigin(MaterialZOrigin(m_zZeroChoice));
+    ResetSimulation();
+}
+
+void ToolpathPosForm::SetZZeroChoice(int choice)
+{
+    m_zZeroChoice = choice == ZZeroSurface ? ZZeroSurface : ZZeroTable;
+    GetJobMaterialBlock().SetZOrigin(MaterialZOrigin(m_zZeroChoice));
+    ResetSimulation();
+}
+
+bool ToolpathPosForm::OnThicknessChanged(double value)
+{
+    if (!(value > 0.0))
+        return false;
+    m_thickness = value;
+    ApplyMaterialToJob();
+    return true;
+}
+
+bool ToolpathPosForm::OnThicknessFocusLost(double value)
+{
+    if (!(value > 0.0) || !(std::fabs(value - GetMaterialThickness()) > 0.001))
+        return false;
+    m_thickness = value;
+    ApplyMaterialToJob();
+    return true;
+}
+
+bool ToolpathPosForm::Ok()
+{
+    if (IsAppWorking())
+        return false;
+    EnsureGlobalToolpathPosData();
+    m_posData.m_inMM = GetBramlexApp().IsJobMetric();
+    m_posData.m_safeZGap = std::fabs(m_posData.m_safeZGap);
+    m_posData.m_startZGap = m_posData.m_safeZGap;
+    const ToolpathPosFormValues now = GetValues();
+    const ToolpathPosFormValues& was = m_opening;
+    const bool choiceChanged = now.zZeroOnSurface != was.zZeroOnSurface;
+    const bool thicknessChanged = now.thickness != was.thickness;
+    m_positionsChanged = now.safeZ != was.safeZ || now.homeX != was.homeX || now.homeY != was.homeY ||
+                         now.homeZ != was.homeZ || choiceChanged || (!was.zZeroOnSurface && thicknessChanged);
+    const bool materialChanged = choiceChanged || thicknessChanged;
+    if (!(m_thickness > 0.0)) {
+        utMessageBoxId(IdsThicknessNotPositive, kMessageStyle);
+        return false;
+    }
+    if (!(m_posData.m_safeZGap > 0.0)) {
+        utMessageBoxId(IdsSafeGapNotPositive, kMessageStyle);
+        return false;
+    }
+    double safeHeight = m_posData.m_safeZGap;
+    if (m_zZeroChoice == ZZeroTable)
+        safeHeight += m_thickness;
+    if (m_posData.m_homeZ < safeHeight) {
+        utMessageBoxId(IdsHomeBelowSafe, kMessageStyle);
+        m_posData.m_homeZ = static_cast<float>(safeHeight + 0.001);
+    }
+    *g_posData = m_posData;
+    g_posData->SaveToRegistry(kSection);
+    mcMaterialBlock& block = GetJobMaterialBlock();
+    block.SetThickness(m_thickness);
+    block.SetZOrigin(MaterialZOrigin(m_zZeroChoice));
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    const bool rebuild = materialChanged && doc && doc->HasSimulation();
+    if (rebuild)
+        doc->ResetSimulation();
+    if (rebuild)
+        doc->SimulateToolpath();
+    if (doc)
+        doc->SetModifiedFlag(true);
+    theToolpathManager.CheckToolpathsAgainstMaterial(m_positionsChanged);
+    mcUpdateRotaryWrap(block);
+    theToolpathManager.InvalidateAllBounds();
+    return true;
+}
+
+void ToolpathPosForm::Cancel()
+{
+    if (IsAppWorking())
+        return;
+    const ToolpathPosFormValues now = GetValues();
+    if (now.zZeroOnSurface != m_opening.zZeroOnSurface || now.thickness != m_opening.thickness) {
+        mcMaterialBlock& block = GetJobMaterialBlock();
+        block.SetThickness(m_opening.thickness);
+        block.SetZOrigin(m_opening.zZeroOnSurface ? mcMaterialBlock::ZSurface : mcMaterialBlock::ZTable);
+    }
 }

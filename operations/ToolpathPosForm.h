@@ -5,8 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "toolpath/mcToolpathPosData.h"
+
 class CArchive;
-class mcToolpathPosData;
 
 // Made with the defaults of the job's units on first use.
 void EnsureGlobalToolpathPosData();
@@ -26,11 +27,27 @@ double GetMaterialThickness();
 bool IsMaterialThicknessSet();
 bool IsZZeroOnMaterialSurface();
 
+// What the position form shows, taken when it opens and again at OK or Cancel.
+struct ToolpathPosFormValues {
+    bool valid = true;
+    bool zZeroOnSurface = true;
+    double thickness = 0.0;
+    double safeZ = 0.0;  // in the Z origin's frame
+    double homeX = 0.0, homeY = 0.0, homeZ = 0.0;
+};
+
+// The job position form without its window: where Z zero lies, the material thickness, the safe
+// Z gap and the home point. While it is open the job material follows the choice of Z zero and the
+// thickness; OK stores the position data in the global and in the settings, Cancel puts the
+// material back. The window exchanges the fields below with its controls.
 class ToolpathPosForm {
 public:
     static constexpr int32_t StreamVersion = 1;
     static constexpr unsigned IdsHomeBelowSafe = 149;
     static constexpr unsigned IdsSafeGapNotPositive = 159;
+    static constexpr unsigned IdsThicknessNotPositive = 160;
+    static constexpr int CommandId = 32904;
+    enum ZZero { ZZeroSurface = 0, ZZeroTable = 1 };
 
     // The "ToolpathPosData" stream: version 1, a 32-bit 0 and a double 0.0 (read and ignored),
     // then the global position data. Reading replaces the global's values; any other version
@@ -38,4 +55,43 @@ public:
     static void Serialize(CArchive& ar);
     // The same for a position data of the caller (a project read into fresh objects).
     static void Serialize(CArchive& ar, mcToolpathPosData& data);
+
+    // Takes the job's Z zero, thickness and the global position data (in the job's units), and
+    // the opening snapshot.
+    ToolpathPosForm();
+    ~ToolpathPosForm();
+    ToolpathPosForm(const ToolpathPosForm&) = delete;
+    ToolpathPosForm& operator=(const ToolpathPosForm&) = delete;
+
+    // The command posted again after OK (a toolpath command opened without a material), 0 none.
+    void SetPendingCommand(int command) { m_pendingCommand = command; }
+    int GetPendingCommand() const { return m_pendingCommand; }
+
+    // Live changes of the job material.
+    void SetZZeroChoice(int choice);
+    // A value not above 0 is ignored; true when the material took it.
+    bool OnThicknessChanged(double value);
+    // As above, and only when it differs from the material's by more than 0.001.
+    bool OnThicknessFocusLost(double value);
+
+    ToolpathPosFormValues GetValues() const;
+    const ToolpathPosFormValues& GetOpeningValues() const { return m_opening; }
+
+    // True when the form may close (the pending command is then to be posted); false keeps it
+    // open after a message. Positions changed tells the toolpaths to check themselves.
+    bool Ok();
+    void Cancel();
+    bool PositionsChangedAtOk() const { return m_positionsChanged; }
+
+    // The form's fields, job units.
+    int m_zZeroChoice = ZZeroSurface;
+    double m_thickness = 0.0;
+    mcToolpathPosData m_posData;  // the form's own copy
+
+private:
+    void ApplyMaterialToJob() const;
+
+    ToolpathPosFormValues m_opening;
+    int m_pendingCommand = 0;
+    bool m_positionsChanged = false;
 };

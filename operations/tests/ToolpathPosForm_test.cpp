@@ -120,3 +120,85 @@ TEST(ToolpathPosForm, GlobalDataFollowsTheJobUnitsAndTheBuildCheckRaisesHomeZ)
     EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 5.0);
     EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_startZGap, 5.0);
 }
+
+TEST(ToolpathPosForm, ADefaultedSafeGapIsTheOneHomeZIsCheckedAgainst)
+{
+    Job job(true);
+    GetJobMaterialBlock().Define(true, 100, 100, 20, 0, gePoint2(0, 0), mcMaterialBlock::ZTable);
+    utScopedStrings strings({{149, L"home"}, {159, L"gap"}});
+    utScopedMessageResponder boxes;
+    GlobalToolpathPosData().m_safeZGap = -1.0;
+    GlobalToolpathPosData().m_homeZ = 21.0f;  // above -1 + 20, below the defaulted 5 + 20
+    ValidateGlobalToolpathPosData();
+    EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 5.0);
+    EXPECT_FLOAT_EQ(GlobalToolpathPosData().m_homeZ, 25.0f);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, L"gap");
+    EXPECT_EQ(boxes.Shown()[1].text, L"home");
+}
+
+TEST(ToolpathPosForm, OkStoresThePositionsAndRaisesHomeAboveTheSafeHeight)
+{
+    Job job(true);
+    GetJobMaterialBlock().Define(true, 100, 100, 18, 0, gePoint2(0, 0), mcMaterialBlock::ZSurface);
+    utScopedStrings strings({{149, L"home"}, {159, L"gap"}, {160, L"thickness"}});
+    utScopedMessageResponder boxes;
+    ToolpathPosForm form;
+    EXPECT_EQ(form.m_zZeroChoice, ToolpathPosForm::ZZeroSurface);
+    EXPECT_DOUBLE_EQ(form.m_thickness, 18.0);
+
+    form.SetZZeroChoice(ToolpathPosForm::ZZeroTable);
+    form.m_thickness = 20.0;
+    form.m_posData.m_safeZGap = -5.0;  // typed with a sign: its size counts
+    form.m_posData.m_homeZ = 10.0f;
+    form.SetPendingCommand(32896);
+    ASSERT_TRUE(form.Ok());
+    EXPECT_TRUE(form.PositionsChangedAtOk());
+    EXPECT_EQ(form.GetPendingCommand(), 32896);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, L"home");
+    EXPECT_NEAR(GlobalToolpathPosData().m_homeZ, 25.001, 1e-5);
+    EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 5.0);
+    EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_startZGap, 5.0);
+    EXPECT_NEAR(GetMaterialThickness(), 20.0, 1e-9);
+    EXPECT_EQ(GetJobMaterialBlock().GetZOriginMode(), mcMaterialBlock::ZTable);
+
+    // A thickness or gap not above 0 keeps the form open and stores nothing.
+    boxes.Clear();
+    ToolpathPosForm again;
+    again.m_thickness = 0.0;
+    EXPECT_FALSE(again.Ok());
+    again.m_thickness = 20.0;
+    again.m_posData.m_safeZGap = 0.0;
+    EXPECT_FALSE(again.Ok());
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, L"thickness");
+    EXPECT_EQ(boxes.Shown()[1].text, L"gap");
+    EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 5.0);
+}
+
+TEST(ToolpathPosForm, TheMaterialFollowsTheFormAndCancelPutsItBack)
+{
+    Job job(true);
+    GetJobMaterialBlock().Define(true, 100, 100, 18, 0, gePoint2(0, 0), mcMaterialBlock::ZMiddle);
+    utScopedMessageResponder boxes;
+    ToolpathPosForm form;
+    EXPECT_EQ(form.m_zZeroChoice, ToolpathPosForm::ZZeroTable);  // centre of material opens as table
+
+    form.SetZZeroChoice(ToolpathPosForm::ZZeroSurface);
+    EXPECT_EQ(GetJobMaterialBlock().GetZOriginMode(), mcMaterialBlock::ZSurface);
+    EXPECT_FALSE(form.OnThicknessChanged(-3.0));
+    EXPECT_NEAR(GetMaterialThickness(), 18.0, 1e-9);
+    EXPECT_TRUE(form.OnThicknessChanged(12.0));
+    EXPECT_NEAR(GetMaterialThickness(), 12.0, 1e-9);
+    EXPECT_FALSE(form.OnThicknessFocusLost(12.0005));  // within 0.001 of the material's
+    EXPECT_TRUE(form.OnThicknessFocusLost(13.0));
+
+    const float homeZ = GlobalToolpathPosData().m_homeZ;
+    form.m_posData.m_homeZ = 99.0f;
+    form.Cancel();
+    EXPECT_NEAR(GetMaterialThickness(), 18.0, 1e-9);
+    EXPECT_EQ(GetJobMaterialBlock().GetZOriginMode(), mcMaterialBlock::ZTable);  // never back to the centre
+    EXPECT_FLOAT_EQ(GlobalToolpathPosData().m_homeZ, homeZ);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
