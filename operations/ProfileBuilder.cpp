@@ -9,6 +9,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
+#include "drawing/vcGeometryFilter.h"
 #include "drawing/veEntityGroup.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -161,6 +162,8 @@ void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* 
     toolpath->SetString(L"ToolpathType", typeString);
     toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
     s.tabs->WriteParameters(toolpath);
+    if (s.filter)
+        s.filter->WriteParameters(toolpath);
     s.depths->WriteParameters(toolpath);
 }
 

@@ -16,6 +16,7 @@ class mcToolpath;
 class mcToolpathDepthData;
 class mcToolpathPosData;
 class vdContourGroup;
+class vcGeometryFilter;
 class vdProgress;
 class veEntityGroup;
 
@@ -27,6 +28,7 @@ struct ProfileBuildSettings {
     const mcSequencingData* sequencing = nullptr;
     const mcToolpathPosData* position = nullptr;
     const mcToolpathDepthData* depths = nullptr;
+    const vcGeometryFilter* filter = nullptr;  // only written onto the toolpath
 };
 
 // Message ids of the profile operation.

@@ -12,6 +12,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
+#include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosForm.h"
 #include "post/mcToolpathOutput.h"
@@ -31,6 +32,7 @@
 #include "toolpath/tests/MoveTestSupport.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
+#include "util/utParameter.h"
 #include "util/utMessagePresenter.h"
 
 using move_test::RecordingSink;
@@ -102,7 +104,7 @@ protected:
     }
     ProfileBuildSettings Settings()
     {
-        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths};
+        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter};
     }
     mcToolpath* Build(bool interactive = true)
     {
@@ -144,6 +146,7 @@ protected:
     mcSequencingData sequencing;
     mcToolpathPosData position;
     mcToolpathDepthData depths;
+    vcGeometryFilter filter;
     utScopedMessageResponder responder;
 };
 
@@ -155,6 +158,9 @@ TEST_F(ProfileBuilder, OutsideProfileCutsThreeLapsAtTheToolRadius)
     EXPECT_EQ(theToolpathManager.GetToolpath(0), toolpath);
     EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Profile Outside");
     EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiProfileMachineForm");
+    for (const wchar_t* key : {L"_ppdVersion", L"_mcrdVersion", L"_mcldVersion", L"_mcsdVersion", L"_vcgfVersion",
+                               L"_mctddVersion"})
+        EXPECT_TRUE(toolpath->HasParameter(key, utParamInt)) << key;
     EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
     const Walk w = WalkOf(*toolpath, 100, 75, 200, 125, 3.0);
     ASSERT_EQ(w.lapLength.size(), 3u);

@@ -1,0 +1,46 @@
+// The vector filter of the machining forms: which vectors by shape (open, closed, circles of a
+// diameter or of the tool's) and by layer. Its settings are kept with a toolpath under the
+// "_vcgf" keys so that the same vectors can be picked again when the toolpath is recalculated.
+#pragma once
+#include <string>
+#include <vector>
+
+class utParameterObject;
+
+class vcGeometryFilter {
+public:
+    static constexpr int32_t Version = 1;
+
+    // The defaults in the job's units.
+    vcGeometryFilter();
+
+    // A diameter above 0 is known from then on; otherwise none is.
+    void SetToolDiameter(double diameter);
+    // Whether the settings can pick anything.
+    bool IsActive() const;
+
+    // False for no object. Every key is written.
+    bool WriteParameters(utParameterObject* object) const;
+    // False, reading nothing, without the "_vcgfVersion" key; every other key is read with the
+    // current value as default and the lengths are brought to the job's units.
+    bool ReadParameters(utParameterObject* object);
+
+    bool m_filterUsed = false;
+    bool m_mixedGroupsOk = true;
+    bool m_allowOpen = true;
+    bool m_allowToolDia = false;
+    bool m_selectOpen = false;
+    bool m_selectClosed = false;
+    bool m_onlyOnLayers = false;
+    std::vector<std::wstring> m_layerNames;
+    bool m_selectCircles = false;
+    bool m_circleMatchAll = true;
+    bool m_matchToolDia = false;
+    bool m_matchCircleDia = false;
+    double m_circleDia = 0.0;
+    double m_toolDia = 0.0;
+    double m_circleTolerance = 0.0;
+};
+
+// Whether the object holds filter settings ("_vcgfVersion"); false for no object.
+bool HasStoredGeometryFilter(utParameterObject* object);
