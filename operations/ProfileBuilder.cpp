@@ -97,7 +97,8 @@ bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData&
     }
     mcToolpathDepthData data(given);
     data.m_depths.SetStartDepth(record.m_startDepth);
-    if (!data.m_calculated)
+    // An empty list (as stored by a form that never calculated) cannot be cut: calculate it.
+    if (!data.m_calculated || data.m_depths.IsEmpty())
         data.CalculatePasses(record.m_cutDepth, stepdown);
     depths = data.m_depths;
     depths.SetStartDepth(record.m_startDepth);
@@ -374,3 +375,96 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
     }
     return held;
 }
+
+bool SelectToolpathVectors(const vcGeometryFilter& filter, mcToolpath* toolpath)
+{
+    (void)filter;  // picking by the filter needs the filter's own selection, not built yet
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc)
+        return false;
+    if (toolpath && toolpath->GetVectorGroup())
+        doc->SelectEntityGroup(toolpath->GetVectorGroup());
+    return true;
+}
+
+bool ReadProfileLegacyParameters(utParameterObject* o, ProfileSettings& s)
+{
+    mcProfileParameterData& r = s.record;
+    if (mcHasProfileParameters(o)) {
+        r.ReadParameters(o);
+    } else {
+        const bool metric = GetBramlexApp().IsJobMetric();
+        r.m_startDepth = o->GetDouble(L"StartDepth", r.m_startDepth);
+        r.m_cutDepth = o->GetDouble(L"CutDepth", r.m_cutDepth);
+        r.m_allowance = o->GetDouble(L"Allowance", r.m_allowance);
+        r.m_tolerance = o->GetDouble(L"Tolerance", r.m_tolerance);
+        r.m_keepStartPoints = o->GetBool(L"KeepStartPoints", r.m_keepStartPoints);
+        r.m_squareCorners = o->GetBool(L"SquareCorners", r.m_squareCorners);
+        r.m_cornerSharpen = o->GetBool(L"CornerSharpen", r.m_cornerSharpen);
+        r.m_useTabs = o->GetBool(L"UseTabs", r.m_useTabs);
+        r.m_tabLength = o->GetDouble(L"TabLength", r.m_tabLength);
+        r.m_tabThickness = o->GetDouble(L"TabThickness", r.m_tabThickness);
+        r.m_3dTabs = o->GetBool(L"3dTabs", r.m_3dTabs);
+        const bool storedMetric = o->GetBool(L"InMM", metric);
+        if (storedMetric != metric) {
+            const double factor = storedMetric ? 0.03937007874 : 25.4;
+            for (double* v : {&r.m_startDepth, &r.m_cutDepth, &r.m_allowance, &r.m_tolerance, &r.m_tabLength,
+                              &r.m_tabThickness})
+                *v *= factor;
+        }
+        r.m_cutDirection = o->GetInt(L"CutDirection", r.m_cutDirection);
+        r.m_type = o->GetInt(L"ProfileType", r.m_type);
+    }
+    s.tabs.ReadParameters(o);
+    if (mcHasRampingParameters(o))
+        s.ramping.ReadParameters(o);
+    if (mcHasLeadParameters(o))
+        s.leads.ReadParameters(o);
+    if (mcHasSequencingParameters(o))
+        s.sequencing.ReadParameters(o);
+    if (HasStoredGeometryFilter(o))
+        s.filter.ReadParameters(o);
+    if (mcToolpathDepthData::HasDepthParameters(o))
+        s.depths.ReadParameters(o);
+    return true;
+}
+
+bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& s, std::unique_ptr<mcTool>& tool)
+{
+    if (!toolpath)
+        return false;
+    tool.reset();
+    std::wstring name = toolpath->GetName();
+    const auto first = name.find_first_not_of(L" \t\r\n");
+    const auto last = name.find_last_not_of(L" \t\r\n");
+    s.record.m_toolpathName = first == std::wstring::npos ? std::wstring() : name.substr(first, last - first + 1);
+    if (!GetActiveCadDoc() || !toolpath->GetTool())
+        return false;
+    s.record.m_toolpathId = toolpath->GetUUID();
+    const bool metric = GetBramlexApp().IsJobMetric();
+    tool = toolpath->GetTool()->Clone(toolpath->GetTool()->IsMetric());
+    ReadProfileLegacyParameters(toolpath, s);
+    if (!mcToolpathDepthData::HasDepthParameters(toolpath))
+        s.depths.CalculatePasses(s.record.m_cutDepth, tool->GetStepdown(metric));
+    SelectToolpathVectors(s.filter, toolpath);
+    return true;
+}
+
+bool RebuildProfileToolpath(mcToolpath* toolpath, vdProgress* progress)
+{
+    ProfileSettings settings;
+    std::unique_ptr<mcTool> tool;
+    if (!ReadProfileParametersFromToolpath(toolpath, settings, tool))
+        return false;
+    mcToolpathPosData position;
+    GetGlobalToolpathPosData(position);
+    return BuildProfileToolpath(false, settings.View(position), tool.get(), progress, true) != nullptr;
+}
+
+namespace {
+// The toolpath manager recalculates profile toolpaths through the builder.
+const bool s_profileRebuilder = [] {
+    mcToolpathManager::RegisterRebuilder(L"uiProfileMachineForm", &RebuildProfileToolpath);
+    return true;
+}();
+}  // namespace

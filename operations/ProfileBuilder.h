@@ -3,7 +3,16 @@
 // toolpath so that it can be reopened or recalculated, and hands it to the toolpath manager.
 // Free functions without state.
 #pragma once
+#include <memory>
 #include <string>
+
+#include "drawing/vcGeometryFilter.h"
+#include "toolpath/mcLeadData.h"
+#include "toolpath/mcProfileParameterData.h"
+#include "toolpath/mcRampingData.h"
+#include "toolpath/mcSequencingData.h"
+#include "toolpath/mcTabsData.h"
+#include "toolpath/mcToolpathDepthData.h"
 
 class BramlexCadDoc;
 class mcLeadData;
@@ -17,6 +26,7 @@ class mcToolpathDepthData;
 class mcToolpathPosData;
 class vdContourGroup;
 class vcGeometryFilter;
+class utParameterObject;
 class vdProgress;
 class veEntityGroup;
 
@@ -29,6 +39,22 @@ struct ProfileBuildSettings {
     const mcToolpathPosData* position = nullptr;
     const mcToolpathDepthData* depths = nullptr;
     const vcGeometryFilter* filter = nullptr;  // only written onto the toolpath
+};
+
+// Every setting of a profile, as the form holds them and as they are read back from a toolpath.
+struct ProfileSettings {
+    mcProfileParameterData record;
+    mcTabsData tabs;
+    mcRampingData ramping;
+    mcLeadData leads;
+    mcSequencingData sequencing;
+    vcGeometryFilter filter;
+    mcToolpathDepthData depths;
+
+    ProfileBuildSettings View(const mcToolpathPosData& position) const
+    {
+        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter};
+    }
 };
 
 // Message ids of the profile operation.
@@ -60,6 +86,18 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
 
 void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                     const ProfileBuildSettings& settings);
+
+// Fills the settings and a copy of the tool from a profile toolpath and selects its vectors;
+// false without a toolpath, an open document or a tool.
+bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& settings,
+                                       std::unique_ptr<mcTool>& tool);
+// The keys of a profile toolpath, those of old files without "_ppdVersion" included; true.
+bool ReadProfileLegacyParameters(utParameterObject* object, ProfileSettings& settings);
+// Selects the vectors a toolpath was made from; false without an open document.
+bool SelectToolpathVectors(const vcGeometryFilter& filter, mcToolpath* toolpath);
+// Recalculates a profile toolpath from its own keys without asking anything; the earlier
+// toolpath stays when that fails. The toolpath manager calls it for "uiProfileMachineForm".
+bool RebuildProfileToolpath(mcToolpath* toolpath, vdProgress* progress);
 
 // Gives the work contours the holding tabs of the selected vectors they came from, placed at the
 // offset distance; false when some contour could not be traced to a vector.

@@ -330,3 +330,50 @@ TEST_F(ProfileBuilder, NothingSelectedIsReported)
     EXPECT_TRUE(responder.Shown().empty());
 }
 }  // namespace
+
+namespace {
+TEST_F(ProfileBuilder, RecalculationRebuildsFromTheToolpathsOwnKeys)
+{
+    record.m_toolpathName = L"  Outside  ";
+    record.m_cutDepth = 4.0;
+    mcToolpath* built = Build();
+    ASSERT_NE(built, nullptr);
+    const UUID id = built->GetUUID();
+    doc->GetSelectionList().Clear();
+
+    ProfileSettings read;
+    std::unique_ptr<mcTool> readTool;
+    ASSERT_TRUE(ReadProfileParametersFromToolpath(built, read, readTool));
+    EXPECT_EQ(read.record.m_toolpathName, L"Outside");
+    EXPECT_EQ(read.record.m_toolpathId, id);
+    EXPECT_DOUBLE_EQ(read.record.m_cutDepth, 4.0);
+    ASSERT_TRUE(readTool);
+    EXPECT_TRUE(readTool->IsSameTool(tool.get()));
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // its vectors are selected again
+    doc->GetSelectionList().Clear();
+
+    ASSERT_TRUE(theToolpathManager.RecalculateToolpath(built, nullptr));
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    mcToolpath* rebuilt = theToolpathManager.GetToolpath(0);
+    EXPECT_EQ(rebuilt->GetUUID(), id);
+    const Walk w = WalkOf(*rebuilt, 100, 75, 200, 125, 3.0);
+    EXPECT_EQ(w.lapLength.size(), 2u);  // 4 deep by 2
+    EXPECT_LT(w.worstOffsetError, 0.001);
+    EXPECT_TRUE(responder.Shown().empty());
+}
+
+TEST(ProfileLegacyKeys, OldMillimetreKeysAreReadIntoAnInchJob)
+{
+    const bool old = GetJobMaterialBlock().IsMetric();
+    GetJobMaterialBlock().SetMetric(false);
+    struct Keys : utParameterObject {} keys;
+    keys.SetDouble(L"CutDepth", 25.4);
+    keys.SetBool(L"InMM", true);
+    keys.SetInt(L"ProfileType", 1);
+    ProfileSettings settings;
+    EXPECT_TRUE(ReadProfileLegacyParameters(&keys, settings));
+    EXPECT_NEAR(settings.record.m_cutDepth, 1.0, 1e-9);
+    EXPECT_EQ(settings.record.m_type, 1);
+    GetJobMaterialBlock().SetMetric(old);
+}
+}  // namespace
