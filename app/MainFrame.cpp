@@ -17,6 +17,7 @@
 #include "drawing/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "forms/uiFormShell.h"
+#include "operations/ToolpathPosFormWindow.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
@@ -368,6 +369,12 @@ void MainFrame::BindCommands()
                  uiGetFormShell().OpenForm(SheetForm::CmdJobSetup);
          },
          SheetForm::CmdJobSetup);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (!IsAppWorking() && GetActiveCadDoc())
+                 OpenToolpathPosForm(*this, 0);
+         },
+         ToolpathPosForm::CommandId);
     for (int id : {CmdNew, CmdClose, CmdSave, CmdSaveAs, kOpenCommand, SheetForm::CmdJobSetup})
         Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(id)); }, id);
 }

@@ -1,0 +1,169 @@
+#include "operations/ToolpathPosFormWindow.h"
+
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppToolbox.h"
+#include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
+#include "util/utEditFields.h"
+
+namespace {
+constexpr int idSurface = 1048, idThickness = 1050, idSafeGap = 1046, idStartGap = 1894;
+constexpr int idHomeX = 1043, idHomeY = 1044, idHomeZ = 1045;
+constexpr int idThicknessUnit = 1069, idSafeUnit = 1070, idStartUnit = 1073, idStartLabel = 1896;
+constexpr int idPictureSurface = 208, idPictureTable = 209;
+}  // namespace
+
+ToolpathPosFormWindow::ToolpathPosFormWindow() : m_form(std::make_unique<ToolpathPosForm>()) {}
+
+ToolpathPosFormWindow::~ToolpathPosFormWindow() = default;
+
+bool ToolpathPosFormWindow::OnInitDialog()
+{
+    if (!uiDrawingPanelDialog::OnInitDialog())
+        return false;
+    const wxString unit = GetBramlexApp().GetUnitLabel();
+    for (int id : {idThicknessUnit, idSafeUnit, idStartUnit})
+        SetControlText(id, unit);
+    for (int id : {idStartGap, idStartLabel, idStartUnit})
+        if (wxWindow* w = FindWindow(id))
+            w->Hide();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, 1);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, 2);
+    for (int id : {idSurface, idSurface + 1})
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnZZeroClicked(); }, id);
+    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnThicknessTyped(); }, idThickness);
+    if (wxTextCtrl* edit = GetEdit(idThickness))
+        edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+            OnThicknessLeft();
+            e.Skip();
+        });
+    ShowValues();
+    m_ready = true;
+    return true;
+}
+
+void ToolpathPosFormWindow::ShowValues()
+{
+    const bool metric = GetBramlexApp().IsJobMetric();
+    m_guard = true;
+    SetRadio(idSurface, 2, m_form->m_zZeroChoice);
+    SetDouble(idThickness, m_form->m_thickness, metric);
+    SetDouble(idSafeGap, m_form->m_posData.m_safeZGap, metric);
+    SetDouble(idStartGap, m_form->m_posData.m_safeZGap, metric);
+    SetDouble(idHomeX, m_form->m_posData.m_homeX, metric);
+    SetDouble(idHomeY, m_form->m_posData.m_homeY, metric);
+    SetDouble(idHomeZ, m_form->m_posData.m_homeZ, metric);
+    m_guard = false;
+    const bool surface = m_form->m_zZeroChoice == ToolpathPosForm::ZZeroSurface;
+    SetImageIndex(idPictureSurface, surface ? 1 : 0);
+    SetImageIndex(idPictureTable, surface ? 0 : 1);
+}
+
+void ToolpathPosFormWindow::ReadControls()
+{
+    const int choice = GetRadio(idSurface, 2);
+    if (choice >= 0)
+        m_form->m_zZeroChoice = choice;
+    m_form->m_thickness = GetDouble(idThickness);
+    mcToolpathPosData& pos = m_form->m_posData;
+    pos.m_safeZGap = std::fabs(GetDouble(idSafeGap));
+    pos.m_startZGap = pos.m_safeZGap;
+    pos.m_homeX = static_cast<float>(GetDouble(idHomeX));
+    pos.m_homeY = static_cast<float>(GetDouble(idHomeY));
+    pos.m_homeZ = static_cast<float>(GetDouble(idHomeZ));
+}
+
+void ToolpathPosFormWindow::OnZZeroClicked()
+{
+    if (!m_ready)
+        return;
+    ReadControls();
+    m_form->SetZZeroChoice(m_form->m_zZeroChoice);
+    ShowValues();
+    if (wxWindow* top = wxGetTopLevelParent(this))
+        top->Refresh();
+    Refresh();
+}
+
+void ToolpathPosFormWindow::OnThicknessTyped()
+{
+    if (!m_ready || m_guard)
+        return;
+    wxTextCtrl* edit = GetEdit(idThickness);
+    if (!edit)
+        return;
+    bool trimmed = false;
+    const double value = utGetEditDouble(edit, &trimmed);
+    if (!(value > 0.0))
+        return;
+    if (trimmed) {
+        m_guard = true;
+        edit->ChangeValue(edit->GetValue().Strip(wxString::both));
+        m_guard = false;
+    }
+    m_form->OnThicknessChanged(value);
+    if (wxWindow* top = wxGetTopLevelParent(this))
+        top->Refresh();
+}
+
+void ToolpathPosFormWindow::OnThicknessLeft()
+{
+    if (m_ready)
+        m_form->OnThicknessFocusLost(GetDouble(idThickness));
+}
+
+void ToolpathPosFormWindow::OnOK()
+{
+    ReadControls();
+    if (!m_form->Ok()) {
+        ShowValues();
+        return;
+    }
+    if (m_closer)
+        m_closer(this, m_form->GetPendingCommand());
+}
+
+void ToolpathPosFormWindow::OnCancel()
+{
+    if (IsAppWorking())
+        return;
+    ReadControls();
+    m_form->Cancel();
+    if (m_closer)
+        m_closer(this, 0);
+}
+
+bool OpenToolpathPosFormIfNoMaterial(MainFrame& frame, int command)
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (doc && doc->IsMaterialDefined() && IsMaterialThicknessSet())
+        return false;
+    OpenToolpathPosForm(frame, command);
+    return true;
+}
+
+bool OpenToolpathPosForm(MainFrame& frame, int pendingCommand)
+{
+    BramlexAppToolbox* toolbox = frame.GetToolpathToolbox();
+    if (!toolbox)
+        return false;
+    auto* window = new ToolpathPosFormWindow();
+    window->GetForm().SetPendingCommand(pendingCommand);
+    MainFrame* owner = &frame;
+    window->SetCloser([owner](ToolpathPosFormWindow* form, int command) {
+        owner->CloseForm(form);
+        if (command != 0)
+            owner->PostCommand(command);
+    });
+    if (!toolbox->ShowForm(window, ToolpathPosFormWindow::TemplateId, ToolpathPosFormWindow::CaptionId,
+                           ToolpathPosFormWindow::IconId)) {
+        delete window;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,54 @@
+// The window of the job position form in the toolpath toolbox, from layout 205: the controls of
+// the position form's presenter, whose changes of Z zero and thickness reach the job material at
+// once.
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "forms/uiDrawingPanelDialog.h"
+#include "operations/ToolpathPosForm.h"
+
+class ToolpathPosFormWindow : public uiDrawingPanelDialog {
+public:
+    static constexpr int TemplateId = 205;
+    static constexpr unsigned CaptionId = 123;
+    static constexpr int IconId = 205;
+
+    ToolpathPosFormWindow();
+    ~ToolpathPosFormWindow() override;
+
+    ToolpathPosForm& GetForm() { return *m_form; }
+    // What closing does (the main frame's CloseForm); after OK the pending command is posted by
+    // the closer's owner (see OpenToolpathPosForm).
+    void SetCloser(std::function<void(ToolpathPosFormWindow*, int pendingCommand)> closer)
+    {
+        m_closer = std::move(closer);
+    }
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    // Controls to form and back.
+    void ReadControls();
+    void ShowValues();
+
+private:
+    void OnZZeroClicked();
+    void OnThicknessTyped();
+    void OnThicknessLeft();
+
+    std::unique_ptr<ToolpathPosForm> m_form;
+    std::function<void(ToolpathPosFormWindow*, int)> m_closer;
+    bool m_guard = false;
+    bool m_ready = false;
+};
+
+class MainFrame;
+
+// Opens the form in the frame's toolpath toolbox; OK posts pendingCommand (0: none) to the frame.
+// False when it could not be shown.
+bool OpenToolpathPosForm(MainFrame& frame, int pendingCommand);
+// What every toolpath command does first: while the job has no material thickness it opens the
+// position form with itself as the pending command and answers true (the command then stops).
+bool OpenToolpathPosFormIfNoMaterial(MainFrame& frame, int command);

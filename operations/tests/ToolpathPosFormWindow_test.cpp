@@ -1,0 +1,140 @@
+// The job position form from its shipped layout under Xvfb: the controls show the job, a radio
+// click moves the job material's Z zero at once and Cancel puts it back.
+#include <gtest/gtest.h>
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppToolbox.h"
+#include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadView.h"
+#include "forms/tests/XScreenshot.h"
+#include "operations/ToolpathPosFormWindow.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/utMessagePresenter.h"
+
+namespace {
+class Host : public wxFrame, public utTaskPanelGroup {
+public:
+    Host() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(0, 0), wxSize(600, 520))
+    {
+        SetSizer(new wxBoxSizer(wxHORIZONTAL));
+        Show();
+        RunEventsUntil([this] { return IsShownOnScreen(); });
+    }
+    ~Host() override
+    {
+        Hide();
+        RunEventsFor(std::chrono::milliseconds(100));
+    }
+    wxColour GetBackColour() const override { return wxColour(214, 223, 247); }
+};
+
+void Click(wxWindow* form, int id)
+{
+    wxWindow* control = form->FindWindow(id);
+    ASSERT_TRUE(control) << id;
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
+        radio->SetValue(true);
+        wxCommandEvent e(wxEVT_RADIOBUTTON, id);
+        e.SetEventObject(radio);
+        radio->GetEventHandler()->ProcessEvent(e);
+        return;
+    }
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(e);
+}
+
+TEST(ToolpathPosFormWindow, RadioClicksMoveTheJobZeroAtOnceAndCancelPutsItBack)
+{
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+    utScopedMessageResponder boxes;
+    Host host;
+    auto* form = new ToolpathPosFormWindow();
+    int closed = -1;
+    form->SetCloser([&closed](ToolpathPosFormWindow*, int command) { closed = command; });
+    ASSERT_TRUE(form->CreateFromTemplate(&host, ToolpathPosFormWindow::TemplateId));
+    form->SetTaskPanelGroup(&host);
+    host.GetSizer()->Add(form, 0, wxALL, 6);
+    host.Layout();
+
+    auto* thickness = dynamic_cast<wxTextCtrl*>(form->FindWindow(1050));
+    ASSERT_TRUE(thickness);
+    EXPECT_EQ(thickness->GetValue(), "18.0");
+    EXPECT_FALSE(form->FindWindow(1894)->IsShown());
+    EXPECT_TRUE(dynamic_cast<wxRadioButton*>(form->FindWindow(1048))->GetValue());
+
+    Click(form, 1049);
+    EXPECT_EQ(GetJobMaterialBlock().GetZOriginMode(), mcMaterialBlock::ZTable);
+    thickness->SetValue("25");
+    EXPECT_NEAR(GetJobMaterialBlock().GetThickness(), 25.0, 1e-9);
+    SaveScreenshot(&host, "operations_job_position_form.png");
+
+    Click(form, 2);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(GetJobMaterialBlock().GetZOriginMode(), mcMaterialBlock::ZSurface);
+    EXPECT_NEAR(GetJobMaterialBlock().GetThickness(), 18.0, 1e-9);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    host.GetSizer()->Clear(false);
+    form->Destroy();
+    RunEventsFor(std::chrono::milliseconds(50));
+    GetJobMaterialBlock() = saved;
+}
+}  // namespace
+
+namespace {
+TEST(ToolpathPosFormWindow, TheJobPositionCommandOpensItInTheToolpathToolbox)
+{
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    utScopedMessageResponder boxes;
+    auto* frame = new MainFrame;
+    frame->SetSize(1100, 800);
+    frame->Show();
+    RunEventsFor(std::chrono::milliseconds(200));
+    vcCadView view;
+    {
+        BramlexCadDoc doc;
+        doc.SetView(&view);
+        doc.OnNewDocument();
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+        frame->SwitchPanes(false);
+        wxCommandEvent event(wxEVT_MENU, ToolpathPosForm::CommandId);
+        frame->GetEventHandler()->ProcessEvent(event);
+        RunEventsFor(std::chrono::milliseconds(100));
+        auto* form = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->GetForm().GetPendingCommand(), 0);
+        frame->GetPane(MainFrame::ToolpathPane).Show();
+        frame->GetManager().Update();
+        RunEventsFor(std::chrono::milliseconds(100));
+        SaveScreenshot(frame, "operations_job_position_toolbox.png");
+        dynamic_cast<wxTextCtrl*>(form->FindWindow(1046))->SetValue("7");
+        Click(form, 1);
+        RunEventsFor(std::chrono::milliseconds(100));
+        EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
+        EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 7.0);
+        EXPECT_TRUE(boxes.Shown().empty());
+
+        // A toolpath command in a job without thickness opens the form in its place.
+        GetJobMaterialBlock() = mcMaterialBlock();
+        EXPECT_TRUE(OpenToolpathPosFormIfNoMaterial(*frame, 32896));
+        RunEventsFor(std::chrono::milliseconds(100));
+        form = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->GetForm().GetPendingCommand(), 32896);
+        Click(form, 2);
+        RunEventsFor(std::chrono::milliseconds(100));
+    }
+    frame->Destroy();
+    RunEventsFor(std::chrono::milliseconds(100));
+    GetJobMaterialBlock() = saved;
+}
+}  // namespace
