@@ -377,3 +377,37 @@ TEST(ProfileLegacyKeys, OldMillimetreKeysAreReadIntoAnInchJob)
     GetJobMaterialBlock().SetMetric(old);
 }
 }  // namespace
+
+namespace {
+TEST_F(ProfileBuilder, HoldingTabsComeFromTheSelectedVectors)
+{
+    utScopedStrings tabStrings({{350, L"tab size"}, {351, L"no tabs"}, {724, L"not all"}});
+    record.m_useTabs = true;
+    record.m_tabLength = 5.0;
+    record.m_tabThickness = 3.0;
+    mcToolpath* plain = Build();
+    ASSERT_NE(plain, nullptr);  // built, without tabs
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"no tabs");
+
+    auto* object = dynamic_cast<vcCadContour*>(*doc->GetSelectionList().begin());
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->AddEvenlySpacedTabs(100.0, 2, 2, false));
+    responder.Clear();
+    mcToolpath* tabbed = Build();
+    ASSERT_NE(tabbed, nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+    RecordingSink sink;
+    ASSERT_TRUE(tabbed->OutputMoves(&sink, true, nullptr));
+    // The last pass climbs over the tabs: 3 above the bottom of the cut.
+    EXPECT_TRUE(std::any_of(sink.moves.begin(), sink.moves.end(), [](const auto& m) {
+        return m.kind == mcMoveFeed && std::fabs(m.z + 3.0) < 1e-4;
+    }));
+
+    record.m_tabThickness = 0.0;
+    responder.Clear();
+    EXPECT_NE(Build(), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"tab size");
+}
+}  // namespace
