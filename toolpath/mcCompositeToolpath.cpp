@@ -298,23 +298,8 @@ bool mcCompositeToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput
         return false;
     std::unique_ptr<mcToolpathOutput> ownedSink;
     mcDicedPanel* panel = nullptr;
-    if (!sink) {
-        SimulationSinkMaker maker = GetSimulationSinkMaker();
-        if (!maker)
-            return false;
-        ownedSink = maker(this, mesh, mode, option, listDialog);
-        if (!ownedSink)
-            return false;
-        sink = ownedSink.get();
-        mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
-        if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0) {
-            panel = panels->GetPanel(panels->GetCurrentPanel());
-            if (!panel)
-                return false;
-            panel->SetOutput(2, sink);
-            sink = panel;
-        }
-    }
+    if (!sink && !(sink = MakeSimulationSink(mesh, mode, option, listDialog, ownedSink, panel)))
+        return false;
     std::unique_ptr<mcSimulationState> ownedState;
     if (!state) {
         ownedState = std::make_unique<mcSimulationState>(this, sink, nullptr);
@@ -346,7 +331,7 @@ bool mcCompositeToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput
         cursor.toolpath = nullptr;
     }
     if (ownedSink) {
-        ownedSink->EndOutput();
+        sink->EndOutput();
         if (panel)
             panel->SetOutput(-1, nullptr);
     }

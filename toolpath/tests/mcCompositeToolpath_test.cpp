@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/CException.h"
+#include "post/mcToolpathInfo.h"
 #include "platform/tests/ArchiveBytes.h"
 #include "toolpath/mcSequencingData.h"
 #include "toolpath/mcToolpathManager.h"
@@ -205,6 +207,54 @@ TEST_F(CompositeToolpath, SteppingSimulationMovesOnOnlyWhenAChildHasFinished)
     EXPECT_EQ(std::count(firstOfB, visited.end(), a), 0);
     EXPECT_EQ(sink.moves[3].y, 0.0);
     EXPECT_EQ(sink.moves[4].y, 10.0);
+}
+
+namespace {
+struct SinkLog {
+    int begins = 0, ends = 0;
+    size_t moves = 0;
+    std::string header;
+} g_log;
+
+class LoggingSink : public RecordingSink {
+public:
+    bool BeginOutput(mcToolpathInfo* header, bool, utParameterList*) override
+    {
+        ++g_log.begins;
+        g_log.header = header->toolpathName;
+        return true;
+    }
+    bool OutputMove(const mcOutputMove& m, bool first) override
+    {
+        ++g_log.moves;
+        return RecordingSink::OutputMove(m, first);
+    }
+    bool EndOutput() override
+    {
+        ++g_log.ends;
+        return true;
+    }
+};
+}  // namespace
+
+TEST_F(CompositeToolpath, ASimulationWithItsOwnSinkBeginsAndEndsItOnce)
+{
+    auto c = Composite();
+    c->SetName(L"Whole");
+    c->AddToolpath(Leaf(0, 0));
+    c->AddToolpath(Leaf(0, 10));
+    g_log = SinkLog();
+    mcToolpath::SetSimulationSinkMaker([](mcToolpath*, cmMeshModel*, int, int, void*) {
+        return std::unique_ptr<mcToolpathOutput>(new LoggingSink);
+    });
+    const bool ok = c->Simulate(nullptr, 0, nullptr, nullptr, 0, nullptr);
+    mcToolpath::SetSimulationSinkMaker(nullptr);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(g_log.begins, 1);
+    EXPECT_EQ(g_log.ends, 1);
+    EXPECT_EQ(g_log.moves, 8u);
+    EXPECT_EQ(g_log.header, "Whole");
+    EXPECT_FALSE(c->Simulate(nullptr, 0, nullptr, nullptr, 0, nullptr));  // no sink can be made
 }
 
 TEST_F(CompositeToolpath, OrderingChainsTheChildrenFromTheStart)
