@@ -209,3 +209,11 @@ void mcStoreMoveType(uint8_t* data, int offset, int32_t type)
 {
     Put(data, offset, type);
 }
+
+mcMovePoint mcMoveRecordGetEndPoint(const uint8_t* data, int size, int offset)
+{
+    mcMoveRecord r;
+    if (!mcReadMoveRecord(data, size, offset, r))
+        return mcMovePoint::MakeUnset();
+    return r.to;
+}

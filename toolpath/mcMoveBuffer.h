@@ -112,6 +112,9 @@ int mcFirstMoveRecord(const uint8_t* data, int size, bool takeArcs);
 // whether the next record in the block is an arc head and its piece count.
 int mcNextMoveRecord(const uint8_t* data, int size, int offset, bool takeArcs, bool* arcHead = nullptr,
                      int* pieces = nullptr);
+// The end point of the record at offset: its "to" X, Y, Z, and its "to" angle for the rotary
+// family (0 otherwise); an unset point when the record does not fit.
+mcMovePoint mcMoveRecordGetEndPoint(const uint8_t* data, int size, int offset);
 // Sizes at least 32 (40 for the rotary family), arc heads of 88 with their pieces inside the
 // block, and a terminator (type 10 or 263) inside it.
 bool mcIsMoveBufferSound(const uint8_t* data, int size);
