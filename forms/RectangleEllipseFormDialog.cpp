@@ -18,6 +18,7 @@ constexpr int reRadiusLabel = 1011, reRadiusUnit = 1061, reUnitAnchor = 1069, re
 RectangleEllipseFormDialog::RectangleEllipseFormDialog(bool rectangle)
     : m_form(std::make_unique<RectangleEllipseForm>(rectangle))
 {
+    SetFullHeight(m_form->IsFullHeight());
 }
 
 RectangleEllipseFormDialog::~RectangleEllipseFormDialog()
@@ -117,7 +118,7 @@ bool RectangleEllipseFormDialog::UpdateControls()
 {
     if (!m_ready)
         return false;
-    const RectangleEllipseForm& f = *m_form;
+    RectangleEllipseForm& f = *m_form;
     if (f.IsRectangleMode()) {
         for (int id : {reRadiusLabel, reRadius, reRadiusUnit})
             EnableControl(id, f.IsCornerRadiusEnabled());
