@@ -274,6 +274,7 @@ private:
     vcPixel m_lastZoomPixel;
     vcPixel m_lastMousePixel{-1, -1};
     std::vector<gePoint2> m_scratch;
+    std::vector<vcPixel> m_pixels;
     vcCanvas* m_canvas = nullptr;
     vcFeedbackOverlay m_overlay;
 };
