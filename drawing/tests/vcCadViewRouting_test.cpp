@@ -9,6 +9,7 @@
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/tests/ViewFixtures.h"
+#include "drawing/vcGuideLineManager.h"
 #include "drawing/vcKeyState.h"
 #include "drawing/vcLeastTools.h"
 #include "drawing/vcRecordingCanvas.h"
@@ -447,4 +448,31 @@ TEST_F(ViewCoreTest, ViewCommandsSwitchToolsAndZoom)
     view.SetScale(1.0);
     view.OnCommand(vcCadView::cmdZoomToMachineBed);  // no machine: nothing
     EXPECT_EQ(view.GetScale(), 1.0);
+}
+
+TEST_F(ViewCoreTest, RedrawingAWorldBoxInvalidatesItsPixelsWithinTheClientArea)
+{
+    view.SetOrigin({-10, -10});  // world (0, 0) at pixel (100, 299)
+    view.RedrawWorldBox(geBox2({0, 0}, {2, 1}), 3);
+    ASSERT_EQ(view.rectInvalidations.size(), 1u);
+    EXPECT_EQ(view.rectInvalidations[0], (vcPixelRect{97, 286, 124, 303}));
+    view.RedrawWorldBox(geBox2({-20, -20}, {0, 0}), 0);  // clipped to the client area
+    EXPECT_EQ(view.rectInvalidations.back(), (vcPixelRect{0, 299, 101, 400}));
+    view.RedrawWorldBox(geBox2({500, 500}, {600, 600}), 2);  // out of sight
+    view.RedrawWorldBox(geBox2(), 2);
+    EXPECT_EQ(view.rectInvalidations.size(), 2u);
+}
+
+TEST_F(ViewCoreTest, TheRulerCornerShowsAndHidesTheGuides)
+{
+    vcGuideLineManager& guides = *doc.GetGuideLineManager();
+    view.ToggleGuides();  // no guides: nothing to switch
+    EXPECT_TRUE(guides.AreGuidesShown());
+    EXPECT_EQ(view.invalidations, 0);
+    guides.AddGuide(new vcGuideLine(1, 1, 90));
+    view.ToggleGuides();
+    EXPECT_FALSE(guides.AreGuidesShown());
+    view.ToggleGuides();
+    EXPECT_TRUE(guides.AreGuidesShown());
+    EXPECT_EQ(view.invalidations, 2);
 }
