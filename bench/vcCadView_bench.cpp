@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/MedianRatioReporter.h"
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -128,27 +129,6 @@ void BM_ViewPaint(benchmark::State& state)
 BENCHMARK(BM_DirectPolylines)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ViewPaint)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Prints the usual table, then the view's median time as a ratio of the direct drawing's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double direct = m_times["BM_DirectPolylines"];
-        if (direct > 0.0)
-            std::printf("BM_ViewPaint / BM_DirectPolylines: %.2f\n", m_times["BM_ViewPaint"] / direct);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 // The toolkit needs an application object to set itself up on the display.
 class BenchApp : public wxApp {
 public:
@@ -166,7 +146,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no display: run the benchmark under xvfb-run\n");
         return 1;
     }
-    RatioReporter reporter;
+    MedianRatioReporter reporter("BM_ViewPaint", "BM_DirectPolylines");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     delete &TheScene();
