@@ -9,10 +9,14 @@
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/tests/ViewFixtures.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcCadSheet.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcKeyState.h"
 #include "drawing/vcLeastTools.h"
 #include "drawing/vcRecordingCanvas.h"
+#include "geometry/geMatrix3.h"
+#include "platform/tests/ArchiveBytes.h"
 #include "tools/mcMachineProperties.h"
 
 using Op = vcRecordingCanvas::Op;
@@ -475,4 +479,41 @@ TEST_F(ViewCoreTest, TheRulerCornerShowsAndHidesTheGuides)
     view.ToggleGuides();
     EXPECT_TRUE(guides.AreGuidesShown());
     EXPECT_EQ(view.invalidations, 2);
+}
+
+TEST_F(ViewCoreTest, ZoomToExtentsTakesAllSheetsWhenObjectsLieOnOthersAndShiftKeepsToTheMaterial)
+{
+    using namespace archive_bytes;
+    const Bytes sheets = Store([](CArchive& ar) {
+        ar << int32_t(1);
+        gePoint2(0, 0).Serialize(ar);
+        ar << 100.0 << 50.0 << 0.0;
+        geMatrix3::Identity().Serialize(ar);
+        ar << int32_t(2);
+        vcCadSheet all[2] = {vcCadSheet(0), vcCadSheet(1)};
+        for (const vcCadSheet& sheet : all)
+            ar.WriteObject(&sheet);
+    });
+    vcCadLayerManager& layers = doc.GetLayers();
+    Load(sheets, [&](CArchive& ar) { layers.GetSheetManager().Serialize(ar); });
+    layers.SetSheetLayout({0, 0}, 100, 50);
+    geBox2 all;
+    layers.GetSheetsBounds(all);
+    ASSERT_GT(all.GetWidth(), 100.0);
+
+    layers.InsertLayer(new vcCadLayer(L"Layer"), -1);
+    auto* object = new vcCadObject;
+    layers.GetLayers().back()->AddObject(object, false);
+    view.OnCommand(vcCadView::cmdZoomToExtents);  // everything on the first sheet: the material
+    EXPECT_NEAR(view.GetScale(), 400.0 / 105.0, 1e-12);
+
+    object->SetSheetIndex(1);
+    view.OnCommand(vcCadView::cmdZoomToExtents);
+    EXPECT_TRUE(view.GetVisibleBox().ContainsBox(all));
+    EXPECT_LT(view.GetScale(), 400.0 / 105.0);
+
+    vcSetKeyStateSource([](int key) { return key == VK_SHIFT; });
+    view.OnCommand(vcCadView::cmdZoomToExtents);
+    vcSetKeyStateSource({});
+    EXPECT_NEAR(view.GetScale(), 400.0 / 105.0, 1e-12);
 }
