@@ -73,7 +73,7 @@ BramlexCadDoc::BramlexCadDoc()
 {
     s_activeDoc = this;
 
-    auto* select = new vcSelectTool(L"vcSelectTool", this, 0, true);
+    auto* select = new vcSelectTool(L"vcSelectTool", this, false, true);
     select->EnableSnapping(true);
     m_tools.AddTool(select);
     m_tools.AddTool(new vcHandleEditTool(L"vcHandleEditTool", this));
@@ -274,12 +274,10 @@ void BramlexCadDoc::ActivateSelectTool(bool handlesShown, bool sticky)
 {
     ActivateTool(L"vcSelectTool");
     if (auto* select = dynamic_cast<vcSelectTool*>(GetCurrentTool())) {
-        select->SetSticky(sticky);
-        const int mode = handlesShown ? 1 : 0;
-        if (select->GetHandleMode() != mode) {
-            select->SetHandleMode(mode);
+        const bool changed = select->AreHandlesShown() != handlesShown;
+        select->SetHandleMode(handlesShown, sticky);
+        if (changed)
             RedrawView(true);
-        }
     }
 }
 

@@ -9,6 +9,8 @@ enum : int {
     VK_CONTROL = 0x11,
     VK_MENU = 0x12,
     VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_DELETE = 0x2E,
     VK_LEFT = 37,
     VK_UP = 38,
     VK_RIGHT = 39,
