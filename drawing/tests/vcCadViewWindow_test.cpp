@@ -246,6 +246,13 @@ TEST(MainFrame2dView, NewJobsShowTheirViewInTheClientAndClosedOnesTakeItAway)
     EXPECT_TRUE(view.GetVisibleBox().ContainsBox(material));
     ScreenShot(frame, "mainframe_2d_view.png");
 
+    // Coming back from another page: the view's page in front.
+    frame->GetClient()->AddPage(new wxWindow(frame->GetClient(), wxID_ANY), "3D", true);
+    ASSERT_NE(frame->GetClient()->GetCurrentPage(), views()[0]);
+    view.BringToFront();
+    EXPECT_EQ(frame->GetClient()->GetCurrentPage(), views()[0]);
+    frame->GetClient()->DeletePage(frame->GetClient()->GetPageCount() - 1);
+
     command(MainFrame::CmdNew);  // the job is replaced, and so is its view
     ASSERT_EQ(views().size(), 1u);
     EXPECT_EQ(views()[0]->GetView().GetDocument(), GetActiveCadDoc());
@@ -255,4 +262,32 @@ TEST(MainFrame2dView, NewJobsShowTheirViewInTheClientAndClosedOnesTakeItAway)
     EXPECT_TRUE(views().empty());
     frame->Destroy();
     RunEventsFor(50ms);
+}
+
+TEST(vcCadViewCanvas, MouseFlagsAndKeyCodesAsTheToolsKnowThem)
+{
+    struct Case {
+        wxEventType type;
+        bool left, right, shift, ctrl;
+        unsigned flags;
+    } cases[] = {
+        {wxEVT_LEFT_DOWN, false, false, false, false, MK_LBUTTON},
+        {wxEVT_LEFT_UP, true, false, true, false, MK_SHIFT},
+        {wxEVT_RIGHT_DOWN, false, false, false, true, MK_RBUTTON | MK_CONTROL},
+        {wxEVT_MOTION, true, true, false, false, MK_LBUTTON | MK_RBUTTON},
+        {wxEVT_RIGHT_UP, true, true, false, false, MK_LBUTTON},
+    };
+    for (const Case& c : cases) {
+        wxMouseEvent event(c.type);
+        event.SetLeftDown(c.left);
+        event.SetRightDown(c.right);
+        event.SetShiftDown(c.shift);
+        event.SetControlDown(c.ctrl);
+        EXPECT_EQ(vcCadViewCanvas::MouseFlags(event), c.flags) << c.type;
+    }
+    const std::pair<int, int> keys[] = {{'a', 'A'}, {'Z', 'Z'}, {'7', '7'}, {WXK_ESCAPE, VK_ESCAPE},
+                                        {WXK_LEFT, VK_LEFT}, {WXK_NUMPAD_DOWN, VK_DOWN}, {WXK_DELETE, 0x2E},
+                                        {WXK_RETURN, 0x0D}, {WXK_F2, 0x71}, {WXK_SHIFT, VK_SHIFT}, {'%', 0}};
+    for (const auto& [wx, vk] : keys)
+        EXPECT_EQ(vcCadViewCanvas::VirtualKey(wx), vk) << wx;
 }
