@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -68,6 +69,13 @@ class MainFrame::DocShell : public BramlexDocShell {
 public:
     explicit DocShell(MainFrame& frame) : m_frame(frame) {}
     void PostCommand(int id) override { m_frame.PostCommand(id); }
+    void SetWaitCursor(bool on) override
+    {
+        if (on)
+            wxBeginBusyCursor();
+        else
+            wxEndBusyCursor();
+    }
     bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,
                          std::wstring& chosen) override
     {
