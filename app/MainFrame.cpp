@@ -8,9 +8,17 @@
 #include <wx/stattext.h>
 
 #include "app/BramlexAppDefaults.h"
+#include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
+#include "app/BramlexTaskPanel.h"
+#include "app/BramlexTaskPanelGroup.h"
+#include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "drawing/vcCadViewWindow.h"
+#include "forms/SheetForm.h"
+#include "forms/uiFormShell.h"
+#include "util/controls/utTaskPanelDlg.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
@@ -174,30 +182,68 @@ void MainFrame::CreatePanes()
 
 wxWindow* MainFrame::MakeStartupPanel()
 {
-    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(200, 120));
-    panel->SetBackgroundColour(wxColour(236, 240, 246));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* caption = new wxStaticText(panel, wxID_ANY, FrameText(153));
-    caption->SetFont(caption->GetFont().Bold());
-    sizer->Add(caption, 0, wxALL, 10);
-    for (int command : {int(CmdNew), kOpenCommand}) {
-        // Command ids stay event ids: the buttons themselves get ordinary window ids.
-        auto* button = new wxButton(panel, wxID_ANY, FrameText(command), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBU_LEFT);
-        button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { PostCommand(command); });
-        // Shown disabled until the command has a handler.
-        button->Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(command)); });
-        button->Enable(IsCommandEnabled(command));
-        sizer->Add(button, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
-    }
-    panel->SetSizer(sizer);
-    return panel;
+    m_startupToolbox = new BramlexAppToolbox(this, false);
+    m_startupToolbox->SetCommandHandler([this](int id) { OnToolboxCommand(m_startupToolbox, id); });
+    m_startupToolbox->GetTaskPanel()->SetCommandEnabler([this](int id) { return IsCommandEnabled(id); });
+    BuildStartupPanel();
+    return m_startupToolbox;
+}
+
+bool MainFrame::BuildStartupPanel()
+{
+    m_startupToolbox->CloseForm();
+    BramlexTaskPanel* panel = m_startupToolbox->GetTaskPanel();
+    panel->SetMargins(10, 20, 10, 20, 10);
+    BramlexTaskPanelGroup* group = panel->AddGroup(153);
+    for (int command : {int(CmdNew), kOpenCommand})
+        group->AddLinkItem(command, FrameText(command), FrameText(command), command);
+    panel->Reposition();
+    return true;
 }
 
 wxWindow* MainFrame::MakeToolboxPanel(int pane)
 {
-    auto* panel = new wxPanel(this, wxID_ANY);
-    panel->SetBackgroundColour(pane == DrawingPane ? wxColour(236, 240, 246) : wxColour(232, 236, 240));
-    return panel;
+    auto* toolbox = new BramlexAppToolbox(this, true);
+    toolbox->SetCommandHandler([this, toolbox](int id) { OnToolboxCommand(toolbox, id); });
+    toolbox->GetTaskPanel()->SetCommandEnabler([this](int id) { return IsCommandEnabled(id); });
+    if (pane == DrawingPane) {
+        m_drawingToolbox = toolbox;
+        m_lastClickedToolbox = toolbox;
+        toolbox->GetTaskPanel()->SetDoubleClickCommand(33189);
+        return toolbox;
+    }
+    // The toolpath pane: the toolpath list above the toolpath toolbox.
+    m_toolpathToolbox = toolbox;
+    m_splitter = new uiBramlexSplitterWnd(this);
+    m_toolpathList = new wxPanel(m_splitter, wxID_ANY);
+    m_toolpathList->SetBackgroundColour(wxColour(232, 236, 240));
+    m_splitter->Attach(m_toolpathList, toolbox, FrameText(ToolpathPaneTitle));
+    return m_splitter;
+}
+
+void MainFrame::OnToolboxCommand(BramlexAppToolbox* toolbox, int id)
+{
+    if (IsAppWorking())
+        return;
+    m_lastClickedToolbox = toolbox;
+    PostCommand(id);
+}
+
+void MainFrame::CloseForm(utTaskPanelDlg* form)
+{
+    if (!form || IsAppWorking())
+        return;
+    for (BramlexAppToolbox* toolbox : {m_drawingToolbox, m_startupToolbox, m_toolpathToolbox}) {
+        if (!toolbox || toolbox->GetForm() != form)
+            continue;
+        toolbox->RemoveForm();
+        toolbox->ShowAllGroups();
+        if (BramlexCadDoc* doc = GetActiveCadDoc()) {
+            doc->ActivateSelectTool(false, false);
+            doc->RedrawView();
+        }
+        return;
+    }
 }
 
 wxWindow* MainFrame::MakeCollapsedStrip()
@@ -294,6 +340,7 @@ bool MainFrame::IsCommandEnabled(int id) const
     // With a job open, New first offers to save it and closes it.
     case CmdNew: return !IsAppWorking();
     case BramlexApp::CmdStartupLayout: return true;
+    case SheetForm::CmdJobSetup: return !IsAppWorking() && !SheetForm::IsOpen();
     default: return false;
     }
 }
@@ -323,7 +370,13 @@ void MainFrame::BindCommands()
          },
          CmdSaveAs);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenJob(); }, kOpenCommand);
-    for (int id : {CmdNew, CmdClose, CmdSave, CmdSaveAs, kOpenCommand})
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (IsCommandEnabled(SheetForm::CmdJobSetup))
+                 uiGetFormShell().OpenForm(SheetForm::CmdJobSetup);
+         },
+         SheetForm::CmdJobSetup);
+    for (int id : {CmdNew, CmdClose, CmdSave, CmdSaveAs, kOpenCommand, SheetForm::CmdJobSetup})
         Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(id)); }, id);
 }
 
@@ -334,6 +387,8 @@ bool MainFrame::NewJob()
         return false;
     auto job = std::make_unique<NewCadJob>();
     job->GetDoc().OnNewDocument();
+    // The job's 2D view in front in the client; the page goes when the job closes.
+    m_client->AddPage(new vcCadViewWindow(m_client, &job->GetDoc()), wxString(job->GetDoc().GetTitle()), true);
     app.AddOpenDocument(job.release());
     SwitchPanes(false);
     return true;

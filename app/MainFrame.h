@@ -11,6 +11,10 @@
 
 #include "app/BramlexApp.h"
 
+class BramlexAppToolbox;
+class uiBramlexSplitterWnd;
+class utTaskPanelDlg;
+
 class MainFrame : public wxFrame, public BramlexJobFrame, public BramlexWorkingObserver {
 public:
     static constexpr int StartupPane = 154;
@@ -44,6 +48,20 @@ public:
     wxAuiManager& GetManager() { return m_manager; }
     wxAuiNotebook* GetClient() const { return m_client; }
 
+    // The toolboxes of the panes (see BramlexAppToolbox.h for showing a form in one).
+    BramlexAppToolbox* GetStartupToolbox() const { return m_startupToolbox; }
+    BramlexAppToolbox* GetDrawingToolbox() const { return m_drawingToolbox; }
+    BramlexAppToolbox* GetToolpathToolbox() const { return m_toolpathToolbox; }
+    // Where the drawing forms open: always the drawing toolbox.
+    BramlexAppToolbox* GetActiveToolbox() const { return m_drawingToolbox; }
+    uiBramlexSplitterWnd* GetToolpathSplitter() const { return m_splitter; }
+    // A form closes itself: unless the program is working, the toolbox showing it removes it and
+    // shows its icon groups again; with a job open the select tool becomes active and the view
+    // gets the focus.
+    void CloseForm(utTaskPanelDlg* form);
+    // The start-up panel: "Start a job" with New and Open.
+    bool BuildStartupPanel();
+
     // The pane layout under "AppPaneLayoutV1.5" when "WindowPreserveTabLayout" is on.
     void SavePaneLayout();
     bool LoadPaneLayout();
@@ -74,6 +92,7 @@ private:
     void CreatePanes();
     wxWindow* MakeStartupPanel();
     wxWindow* MakeToolboxPanel(int pane);
+    void OnToolboxCommand(BramlexAppToolbox* toolbox, int id);
     wxWindow* MakeCollapsedStrip();
     void OnClose(wxCloseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
@@ -82,6 +101,12 @@ private:
     std::unique_ptr<DocShell> m_docShell;
     wxAuiManager m_manager;
     wxAuiNotebook* m_client = nullptr;
+    BramlexAppToolbox* m_startupToolbox = nullptr;
+    BramlexAppToolbox* m_drawingToolbox = nullptr;
+    BramlexAppToolbox* m_toolpathToolbox = nullptr;
+    BramlexAppToolbox* m_lastClickedToolbox = nullptr;
+    uiBramlexSplitterWnd* m_splitter = nullptr;
+    wxWindow* m_toolpathList = nullptr;
     int m_toolboxWidth = 0;
     bool m_startupLayout = true;
 };

@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/umUndoDocument.h"
 #include "document/umUndoRedoManager.h"
@@ -158,9 +159,10 @@ public:
     std::array<int, 4>& GetNoteDialogRect() { return m_noteRect; }
     bool GetOutlinePictureFlag() const { return m_outlinePicture; }
 
-    // The view (not owned): the window layer attaches it.
+    // The view (not owned): the window layer attaches it; the view and the document know each
+    // other until either goes.
     vcCadView* GetView() const { return m_view; }
-    void SetView(vcCadView* view) { m_view = view; }
+    void SetView(vcCadView* view);
     void RedrawView(bool erase = true);
     void Redraw3dViews();
     void Draw(vcCadView* view);
@@ -232,6 +234,54 @@ public:
     vdContourGroup* GetSelectionAsContourGroup(bool* allMarked, bool reportEmpty);
     vdContourGroup* ContoursFromEntityGroup(const veEntityGroup* group, bool* allMarked, bool warn, bool dropOpen,
                                             bool dropDuplicates);
+
+    // Editing the selection (BramlexCadDocEdit.cpp). Undo kinds and message ids.
+    static constexpr int KindGroup = 306;
+    static constexpr int KindUngroup = 307;
+    static constexpr int KindUngroupAll = 308;
+    static constexpr int KindPaste = 322;
+    static constexpr int KindCut = 324;
+    static constexpr int KindDelete = 326;
+    static constexpr int KindDeleteBatch = 345;
+    static constexpr unsigned IdsCopyFailed = 321;
+    static constexpr unsigned IdsClipboardBusy = 323;
+    static constexpr unsigned IdsBitmapsNotGrouped = 426;
+    static constexpr unsigned IdsComponentsNotGrouped = 540;
+    static constexpr unsigned IdsPreviewsNotGrouped = 568;
+    // The bounds of what was deleted (empty when nothing was); one delete state.
+    geBox2 DeleteSelection();
+    // The delete command: one batch, its undo brings every object back.
+    void DeleteSelectionWithUndo();
+    void OnEditDelete();
+    bool Group(vcCadView* view);
+    bool Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers);
+    void SelectAll(bool text, bool groups, bool outlines);
+    void OnSelectAll();
+    // Group and ungroup need the select tool and a selection to work on.
+    bool CanGroup() const;
+    bool CanUngroup() const;
+    void OnGroup();
+    void OnUngroup();
+
+    // The private clipboard format (BramlexCadDocClipboard.cpp). A block is version 2, a flag
+    // byte, the millimetre byte and one object list written through the archive.
+    static constexpr int32_t clipboardVersion = 2;
+    // The objects of the list (none, or only toolpath outlines: false) as a block.
+    static bool WriteClipboardBlock(const vcCadObjectList* list, bool millimetres, std::vector<uint8_t>& block);
+    // The selection without its toolpath outlines as a block of the job's units; false when
+    // nothing is left to copy.
+    bool CopySelectionToBlock(std::vector<uint8_t>& block);
+    // Pastes a block: new identities, one create state, scaled into the job's units, on their own
+    // layers or the active one, and selected alone. False for a block that does not read (nothing
+    // changes then but a hidden active layer shown with showHiddenActiveLayer).
+    bool PasteBlock(const std::vector<uint8_t>& block, bool useOwnLayers, bool showHiddenActiveLayer);
+    bool WriteClipboardData(const vcCadObjectList* list);
+    bool CopySelectionToClipboard();
+    bool DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    bool CanPaste() const;
 
     // Commands routed to the document (the table lives in bcdCommandTable).
     bool OnCommand(int id);

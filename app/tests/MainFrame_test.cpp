@@ -3,14 +3,16 @@
 #include "app/MainFrame.h"
 
 #include <gtest/gtest.h>
-#include <wx/button.h>
 #include <wx/statusbr.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
+#include "app/BramlexTaskPanel.h"
+#include "app/BramlexTaskPanelGroup.h"
 #include "document/BramlexCadDoc.h"
 #include "util/controls/tests/GuiTestSupport.h"
 
@@ -133,11 +135,15 @@ TEST_F(MainFrameTest, SaveAndCloseFollowTheOpenJobAndClosingReturnsToTheStartUpL
 {
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdSave));
-    std::vector<bool> buttons;
-    for (wxWindow* child : m_frame->GetPane(MainFrame::StartupPane).window->GetChildren())
-        if (auto* button = dynamic_cast<wxButton*>(child))
-            buttons.push_back(button->IsEnabled());
-    EXPECT_EQ(buttons, (std::vector<bool>{true, true}));  // New and Open
+    // The start-up panel's links, each with its command's update rule.
+    std::vector<int> links;
+    BramlexTaskPanel* panel = m_frame->GetStartupToolbox()->GetTaskPanel();
+    ASSERT_FALSE(panel->GetGroups().empty());
+    EXPECT_EQ(panel->GetGroups()[0]->GetCaption(), "Start a job");
+    for (const auto& item : panel->GetGroups()[0]->GetItems())
+        links.push_back(item.id);
+    EXPECT_EQ(links, (std::vector<int>{57600, 57601}));
+    EXPECT_TRUE(panel->IsCommandEnabled(57600));
 
     FakeJob job;
     GetBramlexApp().AddOpenDocument(&job);
