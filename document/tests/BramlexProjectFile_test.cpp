@@ -29,6 +29,7 @@
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcCadSheet.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSnapGrid.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -305,6 +306,10 @@ protected:
         doc->AddToolpathPreview(paths, tp->GetUUID(), 1, 6.0, true, true);
 
         doc->SetString(L"Notes", L"Cut the outline last");
+        doc->GetGuideLineManager()->AddGuide(new vcGuideLine(gePoint2(120, 0), 90.0));
+        auto* locked = new vcGuideLine(gePoint2(0, 250), 0.0);
+        locked->SetLocked(true);
+        doc->GetGuideLineManager()->AddGuide(locked);
         vcSnapGrid::SetSpacing(2.5);
         GlobalToolpathPosData().m_safeZGap = 4.0;
         GlobalToolpathPosData().m_homeZ = 30.0f;
@@ -476,6 +481,9 @@ TEST_F(ProjectFile, AJobOfEveryKindReadsBackAndWritesTheSameStreams)
     EXPECT_EQ(theToolpathManager.GetCount(), 2);
     EXPECT_EQ(doc->GetLayers().GetSheetCount(), 3);
     EXPECT_EQ(doc->GetString(L"Notes", L""), L"Cut the outline last");
+    EXPECT_DOUBLE_EQ(vcSnapGrid::GetSpacing(), 2.5);
+    ASSERT_EQ(doc->GetGuideLineManager()->GetCount(), 2);
+    EXPECT_TRUE(doc->GetGuideLineManager()->GetGuides().back()->IsLocked());
     EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 4.0);
     EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetWidth(), 1000.0);
     EXPECT_EQ(shell.posted, (std::vector<int>{32917, 32922, 32918, 33250, 33047}));
@@ -516,11 +524,31 @@ TEST_F(ProjectFile, MissingStoragesAndOlderDocumentData)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(HasCode(boxes[0], 2));
 
-    // Version 5 document data: the parameters, and the snap grid stays as it is.
-    vcSnapGrid::SetSpacing(9.0);
-    ASSERT_TRUE(doc->LoadProjectFile(WPath("job.tsk")));
-    EXPECT_DOUBLE_EQ(vcSnapGrid::GetSpacing(), 9.0);
-    EXPECT_EQ(doc->GetString(L"Notes", L""), L"Cut the outline last");
+    // Older document data: version 5 keeps the guides and the snap grid, 6 replaces the guides only.
+    auto documentData = [&](int32_t version) {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        ar << version << uint8_t(0) << int32_t(0);
+        doc->ParametersSerialize(ar);
+        if (version >= 6) {
+            vcGuideLineManager guides;
+            guides.AddGuide(new vcGuideLine(gePoint2(1, 1), 0.0));
+            ar.WriteObject(&guides);
+        }
+        ar.Close();
+        return file.Data();
+    };
+    for (int32_t version : {5, 6}) {
+        ASSERT_TRUE(doc->LoadProjectFile(WPath("job.tsk")));
+        auto older = streams;
+        older[L"VectorData/DocumentData"] = documentData(version);
+        WriteStreams(Path("older.tsk"), older);
+        vcSnapGrid::SetSpacing(9.0);
+        ASSERT_TRUE(doc->LoadProjectFile(WPath("older.tsk"))) << version;
+        EXPECT_DOUBLE_EQ(vcSnapGrid::GetSpacing(), 9.0);
+        EXPECT_EQ(doc->GetGuideLineManager()->GetCount(), version == 5 ? 2 : 1);
+        EXPECT_EQ(doc->GetString(L"Notes", L""), L"Cut the outline last");
+    }
 
     // Without drawing data (version 1): said so, and the rest of the job is read.
     auto old = streams;
