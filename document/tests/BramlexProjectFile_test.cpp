@@ -45,6 +45,9 @@
 #include "util/utSSFile.h"
 #include "view3d/CSimulationForm.h"
 
+#include <wx/image.h>
+#include <wx/mstream.h>
+
 extern char** environ;
 
 namespace {
@@ -463,8 +466,29 @@ TEST_F(ProjectFile, TheVersionStreamAndItsVersionCheck)
 TEST_F(ProjectFile, AJobOfEveryKindReadsBackAndWritesTheSameStreams)
 {
     FillJob();
+    view.SetClientSize(700, 300);
+    view.SetScale(3.5);
+    view.SetOrigin(gePoint2(-20, 7));
     ASSERT_TRUE(doc->SaveProjectFile(WPath("first.tsk")));
     const auto first = Streams(Path("first.tsk"));
+    // The preview was drawn with the view, which is as it was.
+    EXPECT_EQ(view.GetClientWidth(), 700);
+    EXPECT_EQ(view.GetClientHeight(), 300);
+    EXPECT_DOUBLE_EQ(view.GetScale(), 3.5);
+    EXPECT_DOUBLE_EQ(view.GetOrigin().x, -20.0);
+    EXPECT_TRUE(view.showAxes);
+    EXPECT_TRUE(view.showMaterialBackground);
+    const Bytes& gif = first.at(L"PreviewData/Preview2D_GIF");
+    wxMemoryInputStream in(gif.data(), gif.size());
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(in, wxBITMAP_TYPE_GIF));
+    EXPECT_EQ(picture.GetWidth(), 512);
+    EXPECT_EQ(picture.GetHeight(), 256);
+    int inked = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x)
+            inked += picture.GetRed(x, y) < 128 || picture.GetGreen(x, y) < 128;
+    EXPECT_GT(inked, 200);  // the outlines of the drawing
 
     doc.reset();
     theToolpathManager.DeleteAll();
