@@ -383,7 +383,9 @@ bool HasCode(const std::wstring& text, int code)
 TEST_F(ProjectFile, ANewJobSavesItsFiveStoragesAndNineStreamsAndNothingElse)
 {
     doc->SetModifiedFlag(true);
+    const fs::path workingFolder = fs::current_path();
     std::vector<std::wstring> boxes = Boxes([&] { EXPECT_TRUE(doc->SaveProjectFile(WPath("job.tsk"))); });
+    EXPECT_EQ(fs::current_path(), workingFolder);
     EXPECT_TRUE(boxes.empty()) << std::string(boxes.front().begin(), boxes.front().end());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), WPath("job.tsk"));
