@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -81,6 +82,13 @@ public:
     bool IsJobSetupOpen() override { return SheetForm::IsOpen(); }
     // The forms of the job go with it.
     void ResetJobState() override { m_frame.m_formShell->CloseJobForms(); }
+    void SetWaitCursor(bool on) override
+    {
+        if (on)
+            wxBeginBusyCursor();
+        else
+            wxEndBusyCursor();
+    }
     bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,
                          std::wstring& chosen) override
     {
