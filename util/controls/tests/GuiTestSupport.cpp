@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
 #include "app/BramlexApp.h"
 #include "util/utLanguageBundle.h"
+
+// Last: Xlib defines macros (None, Status, Bool) that other headers use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 void LoadTestLanguageBundle()
 {
@@ -54,16 +57,25 @@ StandInFrame::~StandInFrame()
 }
 
 namespace {
-// The screen's pixels under the window's rectangle.
+// The display's pixels under the window's rectangle, read from the X server itself through a
+// connection of our own (a screen DC of the toolkit can hand back what an earlier window showed).
 wxImage ReadScreen(const wxRect& r)
 {
-    wxScreenDC screen;
-    wxBitmap shot(r.width, r.height, 24);
-    {
-        wxMemoryDC mem(shot);
-        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    wxImage image(std::max(1, r.width), std::max(1, r.height));
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return image;
+    if (XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, r.width, r.height, AllPlanes,
+                                 ZPixmap)) {
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                const unsigned long p = XGetPixel(shot, x, y);
+                image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        XDestroyImage(shot);
     }
-    return shot.ConvertToImage();
+    XCloseDisplay(display);
+    return image;
 }
 
 // A window the display has not painted yet reads back as (nearly) one colour.
