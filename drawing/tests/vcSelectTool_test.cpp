@@ -7,6 +7,7 @@
 #include "document/tests/EditFixture.h"
 #include "document/umUndoRedoManager.h"
 #include "drawing/vcSelectionList.h"
+#include "geometry/vdSpan.h"
 
 namespace {
 class SelectTool : public EditFixture {
@@ -193,19 +194,35 @@ TEST_F(SelectTool, ArrowKeysNudgeAndDigitsTurn)
     ExpectBox(box->GetBounds(), 0.4, 2, 2.4, 4);
     keys.Hold({});
 
+    // The turn's sense shows on a rectangle's first corner: +45 degrees is counter-clockwise.
+    auto* bar = Add(EditSquare(20, 20, 4, 2), false);
+    Sel().Clear();
+    Sel().Add(bar, true, false);
+    Key('9');
+    const double r = std::sqrt(0.5);
+    EXPECT_NEAR(bar->GetContour()->GetFirstSpan()->GetStart().x, 22 - r, 1e-9);
+    EXPECT_NEAR(bar->GetContour()->GetFirstSpan()->GetStart().y, 21 - 3 * r, 1e-9);
+    Key('0');
+    Key('0');
+    EXPECT_NEAR(bar->GetContour()->GetFirstSpan()->GetStart().x, 22 - 3 * r, 1e-9);
+    EXPECT_NEAR(bar->GetContour()->GetFirstSpan()->GetStart().y, 21 + r, 1e-9);
+    Sel().Clear();
+    Sel().Add(box, true, false);
+    const int before = doc->GetUndoManager().GetUndoCount();
+
     Key('9');
     EXPECT_EQ(UndoText(), L"Rotate");
     const double half = std::sqrt(2.0);
     ExpectBox(box->GetBounds(), 1.4 - half, 3 - half, 1.4 + half, 3 + half);
     Key('0');
     ExpectBox(box->GetBounds(), 0.4, 2, 2.4, 4);
-    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 4);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), before + 2);
 
     // Escape clears the selection; then nothing moves.
     Key(VK_ESCAPE);
     EXPECT_TRUE(Sel().IsEmpty());
     Key(VK_LEFT);
-    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 4);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), before + 2);
 }
 
 TEST_F(SelectTool, DeleteGroupAndUngroupKeys)
