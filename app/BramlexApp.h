@@ -189,6 +189,9 @@ public:
     // runs at once.
     using UiQueue = std::function<void(std::function<void()>)>;
     void SetUiQueue(UiQueue queue);
+    // Hands work to the user-interface thread without waiting for it (runs it at once without a
+    // queue). May be called from any thread.
+    void QueueOnUi(std::function<void()> work);
 
     // Command ids the one-job rule posts.
     static constexpr int CmdStartupLayout = 33143;

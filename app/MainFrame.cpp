@@ -1,12 +1,23 @@
 #include "app/MainFrame.h"
 
 #include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "app/BramlexAppDefaults.h"
+#include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
+#include "app/BramlexTaskPanel.h"
+#include "app/BramlexTaskPanelGroup.h"
+#include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
+#include "drawing/vcCadViewWindow.h"
+#include "forms/SheetForm.h"
+#include "forms/uiFormShell.h"
+#include "util/controls/utTaskPanelDlg.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
@@ -34,19 +45,55 @@ public:
     bool IsModified() const override { return m_doc.IsModified(); }
     void SetModifiedFlag(bool modified) override { m_doc.SetModifiedFlag(modified); }
     std::wstring GetTitle() const override { return m_doc.GetTitle(); }
-    bool SaveFile() override
-    {
-        // Jobs have no file writer yet: say so rather than report a save that did not happen.
-        utMessageBox(L"This job cannot be saved: writing job files is not available yet.", MB_ICONERROR);
-        return false;
-    }
+    bool SaveFile() override { return m_doc.SaveFile(); }
+    bool SaveFileAs() { return m_doc.SaveFileAs(); }
+    std::wstring GetNotes() const override { return const_cast<BramlexCadDoc&>(m_doc).GetString(L"Notes", L""); }
     void OnCloseDocument() override { delete this; }
     BramlexCadDoc& GetDoc() { return m_doc; }
 
 private:
     BramlexCadDoc m_doc;
 };
+
+NewCadJob* ActiveJob()
+{
+    return dynamic_cast<NewCadJob*>(GetBramlexApp().GetActiveCadDoc());
+}
+
+// A job file or drawing opened into a new job; none when it could not be read (the document has
+// said why).
+BramlexDocument* OpenJobFile(const std::wstring& path)
+{
+    auto job = std::make_unique<NewCadJob>();
+    if (!job->GetDoc().OnOpenDocument(path))
+        return nullptr;
+    return job.release();
+}
 }  // namespace
+
+// What the document asks of the main window: posted commands and the file dialog.
+class MainFrame::DocShell : public BramlexDocShell {
+public:
+    explicit DocShell(MainFrame& frame) : m_frame(frame) {}
+    void PostCommand(int id) override { m_frame.PostCommand(id); }
+    bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,
+                         std::wstring& chosen) override
+    {
+        const wxFileName name(proposed);
+        wxFileDialog dialog(&m_frame, "Save Job As", name.GetPath(), name.GetFullName(), wxString(filter),
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        wxFileName picked(dialog.GetPath());
+        if (!picked.HasExt())
+            picked.SetExt(wxString(extension));
+        chosen = picked.GetFullPath().ToStdWstring();
+        return true;
+    }
+
+private:
+    MainFrame& m_frame;
+};
 
 MainFrame::MainFrame()
     : wxFrame(nullptr, wxID_ANY, wxString(GetApplicationTitle()), wxDefaultPosition, wxSize(1200, 800))
@@ -72,6 +119,9 @@ MainFrame::MainFrame()
     Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
     GetBramlexApp().SetJobFrame(this);
     GetBramlexApp().SetWorkingObserver(this);
+    m_docShell = std::make_unique<DocShell>(*this);
+    BramlexCadDoc::SetShell(m_docShell.get());
+    GetBramlexApp().SetDocumentOpener(OpenJobFile);
     BindCommands();
     SwitchPanes(true);
 }
@@ -82,6 +132,8 @@ MainFrame::~MainFrame()
         GetBramlexApp().SetJobFrame(nullptr);
     if (GetBramlexApp().GetWorkingObserver() == this)
         GetBramlexApp().SetWorkingObserver(nullptr);
+    if (&BramlexCadDoc::GetShell() == m_docShell.get())
+        BramlexCadDoc::SetShell(nullptr);
     m_manager.UnInit();
 }
 
@@ -122,30 +174,68 @@ void MainFrame::CreatePanes()
 
 wxWindow* MainFrame::MakeStartupPanel()
 {
-    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(200, 120));
-    panel->SetBackgroundColour(wxColour(236, 240, 246));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* caption = new wxStaticText(panel, wxID_ANY, FrameText(153));
-    caption->SetFont(caption->GetFont().Bold());
-    sizer->Add(caption, 0, wxALL, 10);
-    for (int command : {int(CmdNew), kOpenCommand}) {
-        // Command ids stay event ids: the buttons themselves get ordinary window ids.
-        auto* button = new wxButton(panel, wxID_ANY, FrameText(command), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBU_LEFT);
-        button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { PostCommand(command); });
-        // Shown disabled until the command has a handler.
-        button->Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(command)); });
-        button->Enable(IsCommandEnabled(command));
-        sizer->Add(button, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
-    }
-    panel->SetSizer(sizer);
-    return panel;
+    m_startupToolbox = new BramlexAppToolbox(this, false);
+    m_startupToolbox->SetCommandHandler([this](int id) { OnToolboxCommand(m_startupToolbox, id); });
+    m_startupToolbox->GetTaskPanel()->SetCommandEnabler([this](int id) { return IsCommandEnabled(id); });
+    BuildStartupPanel();
+    return m_startupToolbox;
+}
+
+bool MainFrame::BuildStartupPanel()
+{
+    m_startupToolbox->CloseForm();
+    BramlexTaskPanel* panel = m_startupToolbox->GetTaskPanel();
+    panel->SetMargins(10, 20, 10, 20, 10);
+    BramlexTaskPanelGroup* group = panel->AddGroup(153);
+    for (int command : {int(CmdNew), kOpenCommand})
+        group->AddLinkItem(command, FrameText(command), FrameText(command), command);
+    panel->Reposition();
+    return true;
 }
 
 wxWindow* MainFrame::MakeToolboxPanel(int pane)
 {
-    auto* panel = new wxPanel(this, wxID_ANY);
-    panel->SetBackgroundColour(pane == DrawingPane ? wxColour(236, 240, 246) : wxColour(232, 236, 240));
-    return panel;
+    auto* toolbox = new BramlexAppToolbox(this, true);
+    toolbox->SetCommandHandler([this, toolbox](int id) { OnToolboxCommand(toolbox, id); });
+    toolbox->GetTaskPanel()->SetCommandEnabler([this](int id) { return IsCommandEnabled(id); });
+    if (pane == DrawingPane) {
+        m_drawingToolbox = toolbox;
+        m_lastClickedToolbox = toolbox;
+        toolbox->GetTaskPanel()->SetDoubleClickCommand(33189);
+        return toolbox;
+    }
+    // The toolpath pane: the toolpath list above the toolpath toolbox.
+    m_toolpathToolbox = toolbox;
+    m_splitter = new uiBramlexSplitterWnd(this);
+    m_toolpathList = new wxPanel(m_splitter, wxID_ANY);
+    m_toolpathList->SetBackgroundColour(wxColour(232, 236, 240));
+    m_splitter->Attach(m_toolpathList, toolbox, FrameText(ToolpathPaneTitle));
+    return m_splitter;
+}
+
+void MainFrame::OnToolboxCommand(BramlexAppToolbox* toolbox, int id)
+{
+    if (IsAppWorking())
+        return;
+    m_lastClickedToolbox = toolbox;
+    PostCommand(id);
+}
+
+void MainFrame::CloseForm(utTaskPanelDlg* form)
+{
+    if (!form || IsAppWorking())
+        return;
+    for (BramlexAppToolbox* toolbox : {m_drawingToolbox, m_startupToolbox, m_toolpathToolbox}) {
+        if (!toolbox || toolbox->GetForm() != form)
+            continue;
+        toolbox->RemoveForm();
+        toolbox->ShowAllGroups();
+        if (BramlexCadDoc* doc = GetActiveCadDoc()) {
+            doc->ActivateSelectTool(false, false);
+            doc->RedrawView();
+        }
+        return;
+    }
 }
 
 wxWindow* MainFrame::MakeCollapsedStrip()
@@ -236,10 +326,13 @@ bool MainFrame::IsCommandEnabled(int id) const
 {
     switch (id) {
     case CmdClose:
-    case CmdSave: return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc();
+    case CmdSave:
+    case CmdSaveAs: return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc();
+    case kOpenCommand: return !IsAppWorking() && GetBramlexApp().HasDocumentOpener();
     // With a job open, New first offers to save it and closes it.
     case CmdNew: return !IsAppWorking();
     case BramlexApp::CmdStartupLayout: return true;
+    case SheetForm::CmdJobSetup: return !IsAppWorking() && !SheetForm::IsOpen();
     default: return false;
     }
 }
@@ -262,7 +355,20 @@ void MainFrame::BindCommands()
                  GetBramlexApp().GetActiveCadDoc()->SaveFile();
          },
          CmdSave);
-    for (int id : {CmdNew, CmdClose, CmdSave})
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (NewCadJob* job = ActiveJob(); job && IsCommandEnabled(CmdSaveAs))
+                 job->SaveFileAs();
+         },
+         CmdSaveAs);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenJob(); }, kOpenCommand);
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (IsCommandEnabled(SheetForm::CmdJobSetup))
+                 uiGetFormShell().OpenForm(SheetForm::CmdJobSetup);
+         },
+         SheetForm::CmdJobSetup);
+    for (int id : {CmdNew, CmdClose, CmdSave, CmdSaveAs, kOpenCommand, SheetForm::CmdJobSetup})
         Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(id)); }, id);
 }
 
@@ -273,7 +379,32 @@ bool MainFrame::NewJob()
         return false;
     auto job = std::make_unique<NewCadJob>();
     job->GetDoc().OnNewDocument();
+    // The job's 2D view in front in the client; the page goes when the job closes.
+    m_client->AddPage(new vcCadViewWindow(m_client, &job->GetDoc()), wxString(job->GetDoc().GetTitle()), true);
     app.AddOpenDocument(job.release());
+    SwitchPanes(false);
+    return true;
+}
+
+bool MainFrame::OpenJob()
+{
+    if (!IsCommandEnabled(kOpenCommand))
+        return false;
+    wxFileDialog dialog(this, wxString(utGetString(kOpenCommand)), wxEmptyString, wxEmptyString,
+                        "Zentu jobs (*.tsk)|*.tsk;*.TSK|DXF drawings (*.dxf)|*.dxf;*.DXF|All files (*)|*",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    return OpenFile(dialog.GetPath().ToStdWstring());
+}
+
+bool MainFrame::OpenFile(const std::wstring& path)
+{
+    // A job file that cannot be read leaves the open job as it is, rather than closing it first.
+    if (BramlexCadDoc* open = GetActiveCadDoc(); open && !open->ProbeProjectFile(path))
+        return false;
+    if (!GetBramlexApp().OpenDocumentFile(path))
+        return false;
     SwitchPanes(false);
     return true;
 }

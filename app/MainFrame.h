@@ -7,7 +7,13 @@
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 
+#include <memory>
+
 #include "app/BramlexApp.h"
+
+class BramlexAppToolbox;
+class uiBramlexSplitterWnd;
+class utTaskPanelDlg;
 
 class MainFrame : public wxFrame, public BramlexJobFrame, public BramlexWorkingObserver {
 public:
@@ -42,6 +48,20 @@ public:
     wxAuiManager& GetManager() { return m_manager; }
     wxAuiNotebook* GetClient() const { return m_client; }
 
+    // The toolboxes of the panes (see BramlexAppToolbox.h for showing a form in one).
+    BramlexAppToolbox* GetStartupToolbox() const { return m_startupToolbox; }
+    BramlexAppToolbox* GetDrawingToolbox() const { return m_drawingToolbox; }
+    BramlexAppToolbox* GetToolpathToolbox() const { return m_toolpathToolbox; }
+    // Where the drawing forms open: always the drawing toolbox.
+    BramlexAppToolbox* GetActiveToolbox() const { return m_drawingToolbox; }
+    uiBramlexSplitterWnd* GetToolpathSplitter() const { return m_splitter; }
+    // A form closes itself: unless the program is working, the toolbox showing it removes it and
+    // shows its icon groups again; with a job open the select tool becomes active and the view
+    // gets the focus.
+    void CloseForm(utTaskPanelDlg* form);
+    // The start-up panel: "Start a job" with New and Open.
+    bool BuildStartupPanel();
+
     // The pane layout under "AppPaneLayoutV1.5" when "WindowPreserveTabLayout" is on.
     void SavePaneLayout();
     bool LoadPaneLayout();
@@ -56,23 +76,37 @@ public:
     static constexpr int CmdNew = 57600;
     static constexpr int CmdClose = 57602;
     static constexpr int CmdSave = 57603;
+    static constexpr int CmdSaveAs = 57604;
     // Whether a command of the frame is enabled now (its update rule).
     bool IsCommandEnabled(int id) const;
     // Starts a new drawing job in the working layout, after offering to save and closing the open
     // one; false when the user kept the open job or the program is working.
     bool NewJob();
+    // Asks for a job file or drawing and opens it as the job (the open one is offered for saving
+    // and closed first); false when nothing was opened.
+    bool OpenJob();
+    bool OpenFile(const std::wstring& path);
 
 private:
     void BindCommands();
     void CreatePanes();
     wxWindow* MakeStartupPanel();
     wxWindow* MakeToolboxPanel(int pane);
+    void OnToolboxCommand(BramlexAppToolbox* toolbox, int id);
     wxWindow* MakeCollapsedStrip();
     void OnClose(wxCloseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
 
+    class DocShell;
+    std::unique_ptr<DocShell> m_docShell;
     wxAuiManager m_manager;
     wxAuiNotebook* m_client = nullptr;
+    BramlexAppToolbox* m_startupToolbox = nullptr;
+    BramlexAppToolbox* m_drawingToolbox = nullptr;
+    BramlexAppToolbox* m_toolpathToolbox = nullptr;
+    BramlexAppToolbox* m_lastClickedToolbox = nullptr;
+    uiBramlexSplitterWnd* m_splitter = nullptr;
+    wxWindow* m_toolpathList = nullptr;
     int m_toolboxWidth = 0;
     bool m_startupLayout = true;
 };

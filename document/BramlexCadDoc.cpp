@@ -108,6 +108,7 @@ BramlexCadDoc::BramlexCadDoc()
 BramlexCadDoc::~BramlexCadDoc()
 {
     m_closing = true;
+    SetView(nullptr);
     m_toolpathLink.reset();
     for (auto* callback : m_callbacks)
         callback->MarkUnregistered();
@@ -174,6 +175,19 @@ void BramlexCadDoc::UpdateTitleFromPath()
 
 // ---------------------------------------------------------------------------------------------
 // View and painting
+
+void BramlexCadDoc::SetView(vcCadView* view)
+{
+    // The link runs both ways, so whichever of the two goes first leaves the other none.
+    if (m_view == view)
+        return;
+    vcCadView* old = m_view;
+    m_view = view;
+    if (old && old->GetDocument() == this)
+        old->SetDocument(nullptr);
+    if (view && view->GetDocument() != this)
+        view->SetDocument(this);
+}
 
 void BramlexCadDoc::RedrawView(bool erase)
 {

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -20,6 +21,11 @@
 #include "util/utParameterObject.h"
 
 class BramlexDocShell;
+class CArchive;
+class uiFileLoadSaveProgress;
+class utSSFile;
+struct BramlexVersionInfo;
+struct bcdLoadedJob;
 class bcdToolpathLink;
 class bcdCommandUI;
 class bcdDrawDocEventCB;
@@ -71,6 +77,76 @@ public:
     // The title becomes the file name of the path without folder and extension.
     void UpdateTitleFromPath();
 
+    // The project file (".tsk"). Every failure is reported to the user before these answer false.
+    static constexpr unsigned IdsSaveFailed = 150;
+    static constexpr unsigned IdsLoadFailed = 151;
+    static constexpr unsigned IdsSaveFilter = 241;
+    static constexpr unsigned IdsNewerFileFormat = 277;
+    static constexpr unsigned IdsNewerFile = 278;
+    static constexpr unsigned IdsSiblingProductFile = 712;
+    static constexpr unsigned IdsFileNotFound = 765;
+    static constexpr unsigned IdsMoveFailed = 855;
+    static constexpr unsigned IdsDeleteFailed = 856;
+    static constexpr unsigned IdsBusy = 857;
+    static constexpr unsigned IdsJobSetupCaption = 158;
+    static constexpr const wchar_t* OldProductText = L"This program does not support loading data from Tessak Wizard files";
+    static constexpr const wchar_t* PostScriptText =
+        L"PostScript, EPS, AI and PDF files cannot be opened in this version. Export the drawing as DXF and open that.";
+
+    // Opens a project file, or imports any other file into this (new) job.
+    bool OnOpenDocument(const std::wstring& path);
+    // Reads every stream into fresh objects and puts them in place only when all were read: a
+    // failed load leaves the document and the program's job objects as they were.
+    bool LoadProjectFile(const std::wstring& path);
+    // Reads a project file through without keeping anything, reporting what fails: a job about to
+    // be replaced by it is only closed once it is known to open. Other files answer true.
+    bool ProbeProjectFile(const std::wstring& path);
+    // Writes beside the target and renames over it: a failed save leaves the old file untouched.
+    bool SaveProjectFile(const std::wstring& target);
+    // To the document's path when that is a ".tsk" file, else as SaveFileAs.
+    bool SaveFile();
+    // Asks the shell for the file name (false when cancelled), then saves.
+    bool SaveFileAs();
+    bool OnFileSave() { return SaveFile(); }
+    bool OnFileSaveAs() { return SaveFileAs(); }
+    // String 150 (save) or 151 (load), the file, the code, and for a file of a newer program the
+    // explanation naming it.
+    static void ReportFileError(const BramlexVersionInfo* record, const std::wstring& file, unsigned stringId, int code);
+    static std::wstring FormatFileError(const BramlexVersionInfo* record, const std::wstring& file, unsigned stringId,
+                                        int code);
+    // Whether the job came from an import rather than a project file.
+    bool IsImportedJob() const { return m_imported; }
+
+    // The stream steps; each reports its own failure.
+    bool WriteVersionInfo(utSSFile& file, const std::wstring& path);
+    bool WritePreviewImage(utSSFile& file, const std::wstring& path);
+    bool WriteVectorData(utSSFile& file, const std::wstring& path, uiFileLoadSaveProgress* progress);
+    bool WriteModelObjects(utSSFile& file, const std::wstring& path, const UUID& guid, uiFileLoadSaveProgress* progress);
+    bool WriteToolpaths(utSSFile& file, const std::wstring& path, uiFileLoadSaveProgress* progress);
+    bool ReadVersionInfo(utSSFile& file, const std::wstring& path, BramlexVersionInfo& record);
+    bool ReadVectorData(utSSFile& file, int32_t initialVersion, const std::wstring& path,
+                        const BramlexVersionInfo& record, bcdLoadedJob& job);
+    bool ReadToolpaths(utSSFile& file, const std::wstring& path, const BramlexVersionInfo& record, bcdLoadedJob& job);
+    bool ReadModelObjects(utSSFile& file, const std::wstring& path, const BramlexVersionInfo& record, bcdLoadedJob& job,
+                          UUID& guid);
+
+    // The streams' contents.
+    static void SerializeVersionInfo(CArchive& ar, BramlexVersionInfo& record);
+    // Stores the document's data; loads into job (reporting the version read).
+    void DoSerialize(CArchive& ar, int32_t& version);
+    static void DoSerialize(CArchive& ar, bcdLoadedJob& job);
+    void SerializeCadData(CArchive& ar);
+    static void SerializeCadData(CArchive& ar, vcCadLayerManager& layers);
+
+    // Test seam: called with each stream's name before its contents are written; what it throws
+    // fails that stream as a failed write would.
+    using StreamWriteHook = std::function<void(const std::wstring& stream)>;
+    static void SetStreamWriteHook(StreamWriteHook hook);
+
+    // Imports (the job's box grows by what was imported).
+    bool ImportVectorFile(const std::wstring& path, geBox2& bounds);
+    bool ImportPostScriptFile(const std::wstring& path, geBox2& bounds);
+
     // Members.
     vcCadLayerManager* GetLayerManager() override { return &m_layers; }
     vcSelectionList* GetSelection() override { return &m_selection; }
@@ -83,9 +159,10 @@ public:
     std::array<int, 4>& GetNoteDialogRect() { return m_noteRect; }
     bool GetOutlinePictureFlag() const { return m_outlinePicture; }
 
-    // The view (not owned): the window layer attaches it.
+    // The view (not owned): the window layer attaches it; the view and the document know each
+    // other until either goes.
     vcCadView* GetView() const { return m_view; }
-    void SetView(vcCadView* view) { m_view = view; }
+    void SetView(vcCadView* view);
     void RedrawView(bool erase = true);
     void Redraw3dViews();
     void Draw(vcCadView* view);
@@ -214,6 +291,8 @@ public:
 private:
     void RunUndoRedo(bool undo);
     bool WarnRemovedContours(int open, int duplicates, int left);
+    bool ReadProjectFile(const std::wstring& path, BramlexVersionInfo& record, bcdLoadedJob& job, bool probing);
+    void InstallLoadedJob(bcdLoadedJob& job);
 
     vcCadLayerManager m_layers;
     std::unique_ptr<vcGuideLineManager> m_guides;
@@ -228,6 +307,7 @@ private:
     bool m_outlinePicture = true;
     bool m_closing = false;
     bool m_modified = false;
+    bool m_imported = false;
     std::array<int, 4> m_noteRect{-1, -1, -1, -1};
     std::list<bcdDrawDocEventCB*> m_callbacks;
     vcCadView* m_view = nullptr;

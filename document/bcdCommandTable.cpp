@@ -3,6 +3,8 @@
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "forms/SheetForm.h"
+#include "forms/uiFormShell.h"
 
 bool bcdNotWorking()
 {
@@ -11,13 +13,19 @@ bool bcdNotWorking()
 
 bool bcdNoJobSetup()
 {
-    return !BramlexCadDoc::GetShell().IsJobSetupOpen();
+    return !SheetForm::IsOpen() && !BramlexCadDoc::GetShell().IsJobSetupOpen();
 }
 
 namespace {
 void EnableWhenIdleAndNoJobSetup(BramlexCadDoc&, bcdCommandUI& ui)
 {
     ui.Enable(bcdNotWorking() && bcdNoJobSetup());
+}
+
+void OpenFormWhenIdle(int command)
+{
+    if (bcdNotWorking())
+        uiGetFormShell().OpenForm(command);
 }
 }  // namespace
 
@@ -38,6 +46,9 @@ bcdCommandTable::bcdCommandTable()
         {57637, [](BramlexCadDoc& d) { d.OnEditPaste(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanPaste()); }},
         {33160, [](BramlexCadDoc& d) { d.DeleteAllGuides(); }, {}},
         {32826, [](BramlexCadDoc& d) { d.ActivateTool(L"vcDrawSmoothPolylineTool"); }, {}},
+        // The rectangle and the ellipse form.
+        {32827, [](BramlexCadDoc&) { OpenFormWhenIdle(32827); }, EnableWhenIdleAndNoJobSetup},
+        {32829, [](BramlexCadDoc&) { OpenFormWhenIdle(32829); }, EnableWhenIdleAndNoJobSetup},
     };
 }
 

@@ -17,12 +17,13 @@ enum : int {
     VK_DOWN = 40,
 };
 
-// The key-state flags of a mouse message.
+// The key-state flags of mouse events, as the tools receive them.
 enum : unsigned {
     MK_LBUTTON = 0x01,
     MK_RBUTTON = 0x02,
     MK_SHIFT = 0x04,
     MK_CONTROL = 0x08,
+    MK_MBUTTON = 0x10,
 };
 
 using vcKeyStateSource = std::function<bool(int virtualKey)>;

@@ -454,16 +454,49 @@ void vcSelectTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel,
     } else {
         HideTransientHandles();
     }
-    if (doc->HitTestGuideLine(view, point))
+    if (vcGuideLine* guide = doc->HitTestGuideLine(view, point)) {
+        if (!m_handlesShown && !guide->IsLocked()) {
+            m_guideDragger.BeginMove(guide, point, pixel, view);
+            return;
+        }
         SetHandleCursor(view, handleNone);
+    }
     if (m_bandEnabled && !m_singleObject) {
         m_band.Begin(pixel, point);
         m_bandStarted = true;
     }
 }
 
+void vcSelectTool::BeginGuideDrag(vcCadView* view, vcPixel pixel, const gePoint2& point, bool vertical)
+{
+    if (m_guideDragger.IsBusy())
+        return;
+    m_guideDragger.BeginNew(point, pixel, view, vertical);
+    CaptureMouse(view);
+}
+
+void vcSelectTool::OnCaptureLost(vcCadView* view, vcPixel pixel, gePoint2 point)
+{
+    if (m_guideDragger.IsBusy()) {
+        // Cut short: nothing is placed, and a guide being moved goes back where it was.
+        m_guideDragger.Cancel(view);
+        ReleaseMouse();
+        return;
+    }
+    vcCadTool::OnCaptureLost(view, pixel, point);
+}
+
 void vcSelectTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
+    if (m_guideDragger.IsBusy()) {
+        if (flags & MK_LBUTTON) {
+            m_guideDragger.Move(point, pixel, view);
+        } else {
+            m_guideDragger.Cancel(view);
+            ReleaseMouse();
+        }
+        return;
+    }
     vcCadTool::OnMouseMove(view, flags, pixel, point);
     if (!GetDocument() || !view)
         return;
@@ -514,6 +547,11 @@ void vcSelectTool::FinishHandleDrag(vcCadView* view, vcPixel pixel)
 
 void vcSelectTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
+    if (m_guideDragger.IsBusy()) {
+        m_guideDragger.End(point, pixel, view);
+        ReleaseMouse();
+        return;
+    }
     if (!IsMouseCaptured())
         return;
     if (m_bandStarted)

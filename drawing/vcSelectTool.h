@@ -7,6 +7,7 @@
 
 #include "drawing/vcCadTool.h"
 #include "drawing/vcContextMenu.h"
+#include "drawing/vcGuideDragger.h"
 #include "drawing/vcToolBand.h"
 #include "geometry/geBox2.h"
 #include "geometry/geMatrix3.h"
@@ -111,6 +112,14 @@ public:
                    gePoint2 cursorPoint) override;
     void OnLButtonDblClk(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point) override;
     void OnRButtonDown(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point) override;
+    void OnCaptureLost(vcCadView* view, vcPixel pixel, gePoint2 point) override;
+
+    // Guide lines: the view starts a new one when the left button goes down in a ruler (a drag
+    // already running goes on); a press on an unlocked guide moves it (Ctrl: a copy); moves with
+    // the button held drag it, the release places it, a move without the button or a lost capture
+    // cancels it.
+    vcGuideDragger& GetGuideDragger() { return m_guideDragger; }
+    virtual void BeginGuideDrag(vcCadView* view, vcPixel pixel, const gePoint2& point, bool vertical);
 
     // Overridable by the tools built on this one.
     virtual bool CanSelect(vcCadObject* object);
@@ -150,4 +159,5 @@ protected:
     bool m_bandEnabled = true;
     int m_cursor = cursorArrow;
     bool m_nudging = false;
+    vcGuideDragger m_guideDragger;
 };

@@ -228,7 +228,10 @@ TEST_F(StartupTest, ADamagedBundleEndsTheStartUpWithItsReason)
     // A damaged zip that carries a valid block: the bundle cannot be read.
     m_events.clear();
     std::string damaged = bytes;
-    size_t directory = damaged.rfind(std::string("PK\x01\x02", 4));
+    // The string table's central directory record (its name follows the 46-byte header).
+    size_t directory = damaged.find(std::string("PK\x01\x02", 4));
+    while (directory != std::string::npos && damaged.compare(directory + 46, 11, "strings.txt") != 0)
+        directory = damaged.find(std::string("PK\x01\x02", 4), directory + 4);
     ASSERT_NE(directory, std::string::npos);
     damaged.replace(directory, 4, "XXXX");
     std::ofstream(bundle, std::ios::binary | std::ios::trunc) << damaged;

@@ -3,10 +3,16 @@
 #include "app/MainFrame.h"
 
 #include <gtest/gtest.h>
-#include <wx/button.h>
 #include <wx/statusbr.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
+#include "app/BramlexTaskPanel.h"
+#include "app/BramlexTaskPanelGroup.h"
 #include "document/BramlexCadDoc.h"
 #include "util/controls/tests/GuiTestSupport.h"
 
@@ -129,11 +135,15 @@ TEST_F(MainFrameTest, SaveAndCloseFollowTheOpenJobAndClosingReturnsToTheStartUpL
 {
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdSave));
-    std::vector<bool> buttons;
-    for (wxWindow* child : m_frame->GetPane(MainFrame::StartupPane).window->GetChildren())
-        if (auto* button = dynamic_cast<wxButton*>(child))
-            buttons.push_back(button->IsEnabled());
-    EXPECT_EQ(buttons, (std::vector<bool>{true, false}));  // New works; Open is not bound yet
+    // The start-up panel's links, each with its command's update rule.
+    std::vector<int> links;
+    BramlexTaskPanel* panel = m_frame->GetStartupToolbox()->GetTaskPanel();
+    ASSERT_FALSE(panel->GetGroups().empty());
+    EXPECT_EQ(panel->GetGroups()[0]->GetCaption(), "Start a job");
+    for (const auto& item : panel->GetGroups()[0]->GetItems())
+        links.push_back(item.id);
+    EXPECT_EQ(links, (std::vector<int>{57600, 57601}));
+    EXPECT_TRUE(panel->IsCommandEnabled(57600));
 
     FakeJob job;
     GetBramlexApp().AddOpenDocument(&job);
@@ -179,4 +189,48 @@ TEST_F(MainFrameTest, NewStartsADrawingJobInTheWorkingLayoutAndCloseEndsIt)
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
     EXPECT_EQ(GetActiveCadDoc(), nullptr);
     EXPECT_TRUE(m_frame->IsStartupLayout());
+}
+
+TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zentu-frame-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::wstring path = (folder / "frame.tsk").wstring();
+
+    Dispatch(m_frame, MainFrame::CmdNew);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->SetString(L"Notes", L"kept");
+    doc->SetPathName(path);
+    doc->SetModifiedFlag(true);
+    Dispatch(m_frame, MainFrame::CmdSave);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(std::filesystem::exists(folder / "frame.tsk"));
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+
+    EXPECT_TRUE(m_frame->IsCommandEnabled(57601));
+    ASSERT_TRUE(m_frame->OpenFile(path));
+    ASSERT_NE(GetActiveCadDoc(), nullptr);
+    EXPECT_EQ(GetActiveCadDoc()->GetString(L"Notes", L""), L"kept");
+    EXPECT_EQ(GetActiveCadDoc()->GetTitle(), L"frame");
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+    // A job file that cannot be read leaves the open job open, unasked.
+    BramlexCadDoc* before = GetActiveCadDoc();
+    {
+        std::ifstream in(folder / "frame.tsk", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.resize(bytes.size() - 100);
+        std::ofstream(folder / "cut.tsk", std::ios::binary) << bytes;
+    }
+    EXPECT_FALSE(m_frame->OpenFile((folder / "cut.tsk").wstring()));
+    EXPECT_EQ(GetActiveCadDoc(), before);
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    // With no job open, a file that cannot be read leaves none.
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(m_frame->OpenFile((folder / "missing.tsk").wstring()));
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    std::filesystem::remove_all(folder);
 }

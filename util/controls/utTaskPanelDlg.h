@@ -89,6 +89,14 @@ public:
     // form shown outside a toolbox is noticed), or the override.
     wxColour GetPanelColour() const;
     void SetTransparent(bool transparent) { m_transparent = transparent; }
+
+    // Flags the hosting toolbox reads. Full height: the form wants the whole toolbox pane (its
+    // icon groups are cleared first and, in the toolpath pane, the toolpath list is hidden while
+    // it is shown). Framed: the form is centred under a caption bar inside a rounded frame.
+    void SetFullHeight(bool on) { m_fullHeight = on; }
+    bool IsFullHeight() const { return m_fullHeight; }
+    void SetFramed(bool on) { m_framed = on; }
+    bool IsFramed() const { return m_framed; }
     void SetButtonBackColour(const wxColour& colour) { m_buttonBack = colour; }
     bool HasOwnBackground() const { return m_ownBackground; }
 
@@ -129,6 +137,8 @@ private:
     std::vector<std::unique_ptr<utTaskPanelDlgImage>> m_images;
     std::vector<StaticBounds> m_statics;
     std::vector<std::unique_ptr<utXPGroupBoxInfo>> m_groupBoxes;
+    bool m_fullHeight = false;
+    bool m_framed = false;
     int m_pressedImage = NoCommand;
     int m_tipControl = -1;
 };
