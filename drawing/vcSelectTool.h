@@ -8,7 +8,7 @@
 #include "drawing/vcCadTool.h"
 #include "drawing/vcContextMenu.h"
 #include "drawing/vcGuideDragger.h"
-#include "drawing/vcToolBand.h"
+#include "drawing/vcRubberBand.h"
 #include "geometry/geBox2.h"
 #include "geometry/geMatrix3.h"
 
@@ -142,7 +142,7 @@ protected:
     bool m_singleObject;
     bool m_transformsAllowed;
     vcPixel m_pressPixel;
-    vcToolBand m_band{true, bandColour};
+    vcRubberBand m_band{true, bandColour};
     bool m_bandStarted = false;
     bool m_handlesShown = false;
     bool m_sticky = false;
