@@ -160,4 +160,6 @@ protected:
     int m_cursor = cursorArrow;
     bool m_nudging = false;
     vcGuideDragger m_guideDragger;
+    // The drag of the guide dragger began with a press on a guide in the drawing.
+    bool m_guidePressed = false;
 };

@@ -6,6 +6,8 @@
 
 #include "document/tests/EditFixture.h"
 #include "document/umUndoRedoManager.h"
+#include "drawing/vcGuideLine.h"
+#include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSelectionList.h"
 #include "geometry/vdSpan.h"
 
@@ -353,5 +355,30 @@ TEST_F(SelectTool, ContextCommandsPostOrRunAtTheClick)
     SetAppWorking(false);
     EXPECT_EQ(menu.shown.size(), 4u);
     vcSetContextMenuHost(previous);
+}
+}  // namespace
+
+namespace {
+TEST_F(SelectTool, AClickOnAGuideSelectsWhileADragAcrossItMovesTheGuide)
+{
+    doc->GetGuideLineManager()->SetGuidesShown(true);
+    vcGuideLine* guide = doc->AddVerticalGuide(&view, {5, 0});
+    ASSERT_TRUE(guide);
+    auto* square = Add(EditSquare(3, 0, 4), false);
+
+    Click({5, 0});  // on the guide and on the square's bottom edge
+    EXPECT_TRUE(square->IsSelected());
+    EXPECT_EQ(guide->GetPosition().x, 5);
+    EXPECT_FALSE(view.captured);
+
+    Click({20, 20});
+    Press({5, 2});
+    Move({8, 2});
+    Release({8, 2});
+    EXPECT_TRUE(doc->GetSelectionList().IsEmpty());
+    vcGuideLine* moved = doc->HitTestGuideLine(&view, {8, 2});
+    ASSERT_TRUE(moved);
+    EXPECT_NEAR(moved->GetPosition().x, 8, 1e-9);
+    EXPECT_FALSE(view.captured);
 }
 }  // namespace
