@@ -7,11 +7,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdOffsetCreator.h"
@@ -22,45 +22,23 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kScale = 1e7;
 const double kDistances[] = {0.25, 0.5, 1.0, 2.0};
 
-using Ring = std::vector<std::pair<double, double>>;
+using Ring = BenchRing;
 
 // A wavy outline of 80,000 segments with twenty round holes of 1,000 segments each: 100,000 in all.
 const std::vector<Ring>& Shape()
 {
     static const std::vector<Ring> rings = [] {
-        std::vector<Ring> out;
-        Ring outline;
-        const int n = 80000;
-        for (int i = 0; i < n; ++i) {
-            const double a = 2 * kPi * i / n, r = 100.0 + 10.0 * std::sin(a * 400);
-            outline.emplace_back(r * std::cos(a), r * std::sin(a));
-        }
-        out.push_back(outline);
-        for (int h = 0; h < 20; ++h) {
-            const double cx = 40 * std::cos(h * 0.3), cy = 20 * std::sin(h * 0.3);
-            Ring hole;
-            for (int i = 0; i < 1000; ++i) {
-                const double a = -2 * kPi * i / 1000;
-                hole.emplace_back(cx + 2 * std::cos(a), cy + 2 * std::sin(a));
-            }
-            out.push_back(hole);
-        }
-        return out;
+        std::vector<std::pair<double, double>> centres;
+        for (int h = 0; h < 20; ++h)
+            centres.emplace_back(40 * std::cos(h * 0.3), 20 * std::sin(h * 0.3));
+        return BenchWavyShape(80000, 10.0, 400, centres, 1000, 2.0);
     }();
     return rings;
 }
 
 std::unique_ptr<vdContourGroup> ShapeGroup()
 {
-    auto group = std::make_unique<vdContourGroup>(true);
-    for (const Ring& r : Shape()) {
-        auto* c = new vdContour(0, 0.0001);
-        c->MoveTo(r[0].first, r[0].second);
-        for (size_t i = 1; i <= r.size(); ++i)
-            c->LineTo(r[i % r.size()].first, r[i % r.size()].second);
-        group->AddContour(c);
-    }
-    return group;
+    return BenchContourGroup(Shape(), 0.0001);
 }
 
 void BM_ClipperOffset(benchmark::State& state)
@@ -116,33 +94,21 @@ BENCHMARK(BM_VoronoiRingsWithDiagram)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_VoronoiRingsOnBuiltDiagram)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the usual table, then each Voronoi time as a ratio of Clipper's.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public BenchTimeReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
-        const double clipper = m_times["BM_ClipperOffset/iterations:3"];
-        for (const auto& [name, time] : m_times)
+        BenchTimeReporter::Finalize();
+        const double clipper = Time("BM_ClipperOffset/iterations:3");
+        for (const auto& [name, time] : Times())
             if (clipper > 0.0 && name != "BM_ClipperOffset/iterations:3")
                 std::printf("%s / Clipper: %.2f\n", name.c_str(), time / clipper);
     }
-
-private:
-    std::map<std::string, double> m_times;
 };
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain(argc, argv, reporter);
 }

@@ -588,9 +588,9 @@ void mcToolDatabaseDialog::OnDelete()
     mcToolList removed = m_model.Remove(static_cast<size_t>(index));
     if (removed.empty())
         return;
-    removed.clear();
     m_current = -1;
-    BuildTree();
+    BuildTree();  // before the removed entries go: the old items point at them
+    removed.clear();
     if (m_model.Size() > 0)
         SelectEntry(std::min<size_t>(static_cast<size_t>(index), m_model.Size() - 1));
     SetCommandButtons();
@@ -688,6 +688,7 @@ bool mcToolDatabaseDialog::ApplyEdits(bool checkAllowed)
         return true;
     }
     int select = -1;
+    std::unique_ptr<mcTool> replaced;
     if (m_panel.newTool) {
         const mcTool* reference = m_current >= 0 ? m_model.At(static_cast<size_t>(m_current)) : nullptr;
         mcToolList one;
@@ -707,6 +708,8 @@ bool mcToolDatabaseDialog::ApplyEdits(bool checkAllowed)
             entry->SetNotes(m_panel.data.GetNotes());
         } else {
             tool->GetToolData().SetGroupPath(entry->GetToolData().GetGroupPath());
+            // The replaced entry lives until the tree has been rebuilt without it.
+            replaced = std::move(m_model.Entries()[static_cast<size_t>(m_current)]);
             m_model.Entries()[static_cast<size_t>(m_current)] = std::move(tool);
         }
         select = m_current;
@@ -899,12 +902,16 @@ void mcToolDatabaseDialog::BindEvents()
     if (!m_tree)
         return;
     m_tree->Bind(wxEVT_TREE_SEL_CHANGING, [this](wxTreeEvent& e) {
+        if (m_updating)
+            return;
         const mcTool* entry = EntryOf(e.GetItem());
         if (entry && !mcToolListModel::IsSelectable(*entry, m_allowed))
             e.Veto();
     });
     m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
-        if (const mcTool* entry = EntryOf(e.GetItem())) {
+        if (m_updating)
+            return;
+        if (const mcTool* entry = EntryOf(e.GetItem()); entry && m_model.IndexOf(entry) >= 0) {
             m_current = m_model.IndexOf(entry);
             LoadEntry(*entry);
         }

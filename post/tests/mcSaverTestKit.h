@@ -19,6 +19,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcEndMillTool.h"
 #include "util/tests/utTestStrings.h"
+#include "util/utMessageBox.h"
 #include "util/utProfile.h"
 
 namespace saver_test {

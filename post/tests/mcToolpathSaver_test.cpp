@@ -1,5 +1,8 @@
 #include "post/tests/mcSaverTestKit.h"
 
+#include "post/mcPrintSpooler.h"
+#include "post/mcRotaryWrap.h"
+#include "tools/mcMachineList.h"
 #include "post/mcTempFile.h"
 #include "toolpath/mcDicedPanelManager.h"
 
@@ -115,6 +118,71 @@ TEST_F(SaverTest, TiledJobsWriteOneFilePerPanelThatHoldsMoves)
     EXPECT_TRUE(fs::exists(out() / "whole.tap"));
     manager.DeletePanelManager();
     EXPECT_FALSE(saver->Control(mcToolpathSaver::IdTiling).enabled);
+}
+
+TEST_F(SaverTest, AWrappedJobAsksBeforeTiling)
+{
+    UsePosts({{"a.pp", PlainPost("Alpha")}}, L"Alpha");
+    mcDicedPanelManager* panels = manager.GetPanelManager(true);
+    ASSERT_TRUE(panels->Rebuild(200, 400, 0, mcDicedBorders()));
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(mcSetRotaryWrap(1, GetJobMaterialBlock(), 50.0));
+        ASSERT_TRUE(mcIsRotaryWrapActive());
+        messages.SetResponder([answer](const utMessageRecord&) { return answer; });
+        auto saver = std::make_unique<TestSaver>(false, nullptr, nullptr, nullptr, nullptr, true, services);
+        saver->OnInitDialog();
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_NE(messages.Shown()[0].text.find(L"wrapped"), std::wstring::npos);
+        // Yes shows the job flat (wrapping off) and tiles it; No leaves tiling off.
+        EXPECT_EQ(mcIsRotaryWrapActive(), answer == IDNO);
+        EXPECT_EQ(panels->IsEnabled(), answer == IDYES);
+        EXPECT_EQ(saver->Control(mcToolpathSaver::IdTiling).checked, answer == IDYES);
+        EXPECT_EQ(saver->Control(mcToolpathSaver::IdTiling).enabled, answer == IDYES);
+        messages.Clear();
+    }
+    mcResetRotaryWrap();
+}
+
+namespace {
+struct ListingSpooler : mcPrintSpooler {
+    bool OpenPrinter(const std::wstring&) override { return false; }
+    bool StartDoc(const std::wstring&) override { return false; }
+    bool StartPage() override { return false; }
+    bool Write(const char*, size_t) override { return false; }
+    bool EndPage() override { return false; }
+    bool EndDoc() override { return false; }
+    bool ClosePrinter() override { return false; }
+    void Abort() override {}
+    std::vector<std::pair<std::wstring, std::wstring>> ListPrinters() override
+    {
+        return {{L"office", L"Laser 5000"}, {L"router-port", L"Local Raw Printer"}};
+    }
+};
+}  // namespace
+
+// With output to the device, the selected machine names its printer by driver.
+TEST_F(SaverTest, TheMachinesPrinterIsFoundByItsDriver)
+{
+    folder.Write("data/Machines/Router/Router.tool_db");
+    ASSERT_TRUE(GetMachineList().Initialise(nullptr, 1, (folder.Path() / "data").wstring(), L"Router"));
+    ListingSpooler spooler;
+    services.spooler = &spooler;
+    mcToolpathSaver::OutputToDevice() = true;
+    for (const wchar_t* driver : {L"Local Raw Printer", L"Plotter 9"}) {
+        GetMachineList().GetSelectedMachine()->SetString(L"PrinterDriverName", driver);
+        messages.Clear();
+        TestSaver saver(false, nullptr, nullptr, nullptr, nullptr, true, services);
+        EXPECT_EQ(mcToolpathSaver::DeviceDriver(), driver);
+        if (std::wstring(driver) == L"Plotter 9") {
+            EXPECT_TRUE(mcToolpathSaver::DeviceName().empty());
+            EXPECT_TRUE(Shown(L"\"Plotter 9\""));
+        } else {
+            EXPECT_EQ(mcToolpathSaver::DeviceName(), L"router-port");
+            EXPECT_TRUE(messages.Shown().empty());
+        }
+    }
+    GetMachineList().Initialise(nullptr, 0, (folder.Path() / "data").wstring());
 }
 
 TEST_F(SaverTest, ControlsFollowThePostAndTheDevice)

@@ -19,6 +19,7 @@
 #include "tools/tests/mcToolTestKit.h"
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcPocketParameterData.h"
+#include "toolpath/mcToolpathBuildingBlocks.h"
 #include "toolpath/mcSequencingData.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/ToolpathTestJob.h"
@@ -200,6 +201,21 @@ TEST_F(AreaClearance, RasterBoundaryPassComesBeforeAfterOrNotAtAll)
         EXPECT_NEAR(closed[0]->GetExtents().GetHeight(), 44.0, 1e-6);
         EXPECT_EQ(k.boundaryAt == 0 ? cut->GetFirstContour() : cut->GetLastContour(), closed[0]);
     }
+}
+
+TEST_F(AreaClearance, RastersBehindACarvingToolKeepClearOfItsSlope)
+{
+    // A 90 degree V-bit 3 deep leaves a slope 3 wide: the raster boundary moves in by that.
+    mcVBitTool vbit(90.0, tool_kit::Data(true, 20.0));
+    Region region({Rectangle(0, 0, 100, 50)});
+    record.m_doRaster = true;
+    record.m_type = 0;
+    auto [tp, cut] = Run(region, &endMill, &vbit);
+    ASSERT_TRUE(tp && cut);
+    geBox2 box;
+    cut->AddExtentsTo(box);
+    EXPECT_NEAR(box.minX, 3.0 + mcGetSecondToolInset(&vbit, 3.0, true), 1e-4);
+    EXPECT_NEAR(box.minX, 6.0, 1e-3);
 }
 
 TEST_F(AreaClearance, SecondRasterFollowsEveryPathOfTheFirst)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,11 +11,13 @@
 #include "components/cmMeshModel.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdProgress.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/tests/mcToolTestKit.h"
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "toolpath/mcToolpathProjectorPostProcessor.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
 namespace {
@@ -202,4 +205,84 @@ TEST_F(Projection, TheProjectedToolpathStartsAtTheMaterialTopAndKeepsItsToleranc
     }
     mcToolpathProjector projector(&tool, &flat, true, false, 0.0f, true, nullptr);
     EXPECT_FALSE(projector.ProjectToolpath(nullptr, 0.01, false, GetJobMaterialBlock()));
+}
+
+namespace {
+std::vector<int> g_percents;
+struct RecordingBar : utProgressBar {
+    bool SetPercent(int percent) override
+    {
+        g_percents.push_back(percent);
+        return true;
+    }
+    bool Update() override { return true; }
+    bool IsCancelled() override { return false; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+};
+}  // namespace
+
+TEST(mcSimplifyPolyline, LongRunsReportProgressEveryPerCent)
+{
+    vdProgress::SetBarMaker([](const std::wstring&) -> std::unique_ptr<utProgressBar> {
+        return std::make_unique<RecordingBar>();
+    });
+    struct Case {
+        int points;
+        bool reports;
+    };
+    for (const Case& k : {Case{100000, false}, Case{200000, true}}) {
+        SCOPED_TRACE(k.points);
+        // A zig-zag: every point a corner to keep (a straight run would test each point against
+        // every later chord, which takes long for this many).
+        std::vector<gePoint3> line;
+        for (int i = 0; i < k.points; ++i)
+            line.emplace_back(i * 0.01, (i % 2) * 0.01, 0);
+        std::vector<gePoint3> out;
+        {
+            vdProgress progress(L"Thinning");
+            g_percents.clear();
+            EXPECT_EQ(mcSimplifyPolyline(line.data(), k.points, 0.001, out, &progress), k.points);
+        }
+        if (!k.reports) {
+            EXPECT_TRUE(g_percents.empty());
+            continue;
+        }
+        ASSERT_GE(g_percents.size(), 99u);
+        EXPECT_LE(g_percents.size(), 100u);
+        EXPECT_TRUE(std::is_sorted(g_percents.begin(), g_percents.end()));
+        EXPECT_GE(g_percents.back(), 99);
+    }
+    vdProgress::SetBarMaker(nullptr);
+}
+
+TEST_F(Projection, TheSinkCollectsRunsBetweenRetractsAndKeepsARunLeftOpenAtTheEnd)
+{
+    cmMeshModel flat = Grid(30, [](int, int) { return 2.0f; });
+    mcToolpathProjector projector(&tool, &flat, true, false, 0.0f, true, nullptr);
+    mcToolpathProjectorPostProcessor sink(&projector, false, 0.01, GetJobMaterialBlock(), kSafeZ);
+    EXPECT_FALSE(sink.SupportsFeature(mcFeatureArcs));
+    EXPECT_FALSE(sink.BeginToolpath(nullptr));
+    mcOutputMove move;
+    EXPECT_FALSE(sink.OutputMove(move, true)) << "before the output began";
+    ASSERT_TRUE(sink.BeginOutput(nullptr, true, nullptr));
+    auto send = [&](int kind, double x, double y, double z) {
+        move.kind = kind;
+        move.x = x;
+        move.y = y;
+        move.z = z;
+        return sink.OutputMove(move, false);
+    };
+    EXPECT_TRUE(send(mcMoveRapid, 1, 5, kSafeZ));
+    EXPECT_TRUE(send(mcMovePlunge, 1, 5, -1));
+    EXPECT_TRUE(send(mcMoveFeed, 20, 5, -1));
+    EXPECT_TRUE(send(mcMoveRetract, 20, 5, kSafeZ));
+    EXPECT_FALSE(send(mcMoveCwArc, 20, 6, -1)) << "arcs come as their pieces";
+    EXPECT_TRUE(send(mcMovePlunge, 1, 8, -1));
+    EXPECT_TRUE(send(mcMoveFeed, 20, 8, -1));
+    ASSERT_TRUE(sink.EndOutput());
+    std::unique_ptr<vdContourGroup> runs(sink.TakeResult());
+    ASSERT_TRUE(runs);
+    ASSERT_EQ(runs->GetCount(), 2);
+    EXPECT_EQ(runs->GetFirstContour()->GetEndPoint(), gePoint3(20, 5, 1));
+    EXPECT_EQ(runs->GetLastContour()->GetEndPoint(), gePoint3(20, 8, 1));
 }

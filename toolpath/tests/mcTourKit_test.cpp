@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <limits>
 #include <numeric>
 #include <set>
 
 namespace {
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 std::vector<mcTourKitPoint> RandomPoints(int n, double size, unsigned seed, bool integral)
 {
@@ -97,19 +104,19 @@ TEST(mcTourKit, LargerInstancesBeatTheReferenceQuicklyAndClosely)
     for (int n : {300, 500}) {
         SCOPED_TRACE(n);
         const auto pts = RandomPoints(n, 1000, n, false);
-        using Clock = std::chrono::steady_clock;
-        const auto t0 = Clock::now();
+        // Processor time of this thread, so that other work on a shared machine does not count.
+        const double t0 = ThreadSeconds();
         const auto order = Solve(pts, 5);
-        const auto t1 = Clock::now();
+        const double t1 = ThreadSeconds();
         const auto reference = tour_reference::BestOfRandomStarts(pts, 50, 11);
-        const auto t2 = Clock::now();
+        const double t2 = ThreadSeconds();
         ExpectOpenPath(order, n);
         ExpectOpenPath(reference, n);
         const double kit = double(mcTourKitPathLength(pts, order));
         const double ref = double(mcTourKitPathLength(pts, reference));
         EXPECT_LE(kit, 1.03 * ref) << "kit " << kit << " reference " << ref;
-        const double kitTime = std::chrono::duration<double>(t1 - t0).count();
-        const double refTime = std::chrono::duration<double>(t2 - t1).count();
+        const double kitTime = t1 - t0;
+        const double refTime = t2 - t1;
         EXPECT_LE(kitTime, refTime / 5) << "kit " << kitTime << " s, reference " << refTime << " s";
     }
 }

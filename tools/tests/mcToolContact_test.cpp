@@ -227,3 +227,23 @@ TEST(mcToolContact, EachKindCutsItsOwnShape)
         EXPECT_FLOAT_EQ(At(grid, 20, 20), 10.0f);  // beyond the limit
     }
 }
+
+TEST(mcToolContact, AToolReachingAboutOneCellDropsByFourPoints)
+{
+    // A 90 degree V-bit 20 across over a relief 1 high reaches one cell: the point and the four
+    // points at its radius decide, the cone 9.9 up there.
+    mcVBitTool vbit(90.0, tool_kit::Data(true, 20.0));
+    cmMeshModel grid = Flat(60, 0.0f);
+    At(grid, 0, 0) = 1.0f;
+    ASSERT_TRUE(vbit.PrepareMeshProbe(&grid, nullptr, true, 0.0f));
+    ASSERT_EQ(vbit.GetContactData().m_radiusInCells, 1);
+    ASSERT_FALSE(vbit.GetContactData().m_footprint);
+    const float cone = vbit.GetHeightAtRadius(9.9f, true);
+    EXPECT_FLOAT_EQ(vbit.DropOntoMesh(gePoint3(20, 20, 0), false, grid), 0.0f);
+    // Raise the ground 10 east of the point: the east probe lands on it.
+    for (int row = 0; row < 60; ++row)
+        for (int column = 30; column < 60; ++column)
+            At(grid, column, row) = 12.0f;
+    EXPECT_NEAR(vbit.DropOntoMesh(gePoint3(20, 20, 0), false, grid), 12.0f - cone, 1e-5);
+    EXPECT_NEAR(vbit.GetTouchHeightFourPoints(gePoint3(20, 20, 0), false, grid), 12.0f - cone, 1e-5);
+}

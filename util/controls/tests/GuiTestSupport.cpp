@@ -7,6 +7,7 @@
 #include <wx/evtloop.h>
 #include <wx/statusbr.h>
 
+#include <set>
 #include <thread>
 
 #include "app/BramlexApp.h"
@@ -52,18 +53,46 @@ StandInFrame::~StandInFrame()
     wxTheApp->SetTopWindow(nullptr);
 }
 
-wxImage CaptureWindow(wxWindow* window, const std::string& fileName)
+namespace {
+// The screen's pixels under the window's rectangle.
+wxImage ReadScreen(const wxRect& r)
 {
-    window->Update();
-    RunEventsFor(std::chrono::milliseconds(200));
-    wxRect r = window->GetScreenRect();
     wxScreenDC screen;
     wxBitmap shot(r.width, r.height, 24);
     {
         wxMemoryDC mem(shot);
         mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
     }
-    wxImage image = shot.ConvertToImage();
+    return shot.ConvertToImage();
+}
+
+// A window the display has not painted yet reads back as (nearly) one colour.
+bool LooksPainted(const wxImage& image)
+{
+    std::set<unsigned long> colours;
+    for (int y = 0; y < image.GetHeight(); y += 4)
+        for (int x = 0; x < image.GetWidth(); x += 4) {
+            colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
+                           (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
+            if (colours.size() > 3)
+                return true;
+        }
+    return false;
+}
+}  // namespace
+
+wxImage CaptureWindow(wxWindow* window, const std::string& fileName)
+{
+    window->Update();
+    RunEventsFor(std::chrono::milliseconds(200));
+    // On a busy machine the display may paint late: read again for a while until it has.
+    wxImage image = ReadScreen(window->GetScreenRect());
+    for (int attempt = 0; attempt < 20 && !LooksPainted(image); ++attempt) {
+        window->Refresh();
+        window->Update();
+        RunEventsFor(std::chrono::milliseconds(100));
+        image = ReadScreen(window->GetScreenRect());
+    }
     image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + fileName, wxBITMAP_TYPE_PNG);
     return image;
 }
