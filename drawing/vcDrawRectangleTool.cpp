@@ -19,7 +19,7 @@ void vcDrawRectangleTool::Finish(vcCadView*, unsigned, vcPixel, gePoint2)
         return;
     auto* form = vcGetDrawingFormAs<vcRectangleEllipseFormOps>();
     const double radius = form ? form->GetCornerRadius() : 0.0;
-    if (vcCadContour* shape = CreateRectangleObject(box.GetWidth(), box.GetHeight(), box.Min(), radius))
+    if (vcCadObject* shape = CreateRectangleObject(box.GetWidth(), box.GetHeight(), box.Min(), radius))
         AddShape(shape, KindRectangle);
 }
 

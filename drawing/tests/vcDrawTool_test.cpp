@@ -12,7 +12,7 @@
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSelectionList.h"
-#include "drawing/vcShapeBuilders.h"
+#include "forms/CircleShapes.h"
 #include "geometry/vdSpan.h"
 
 namespace {
@@ -228,9 +228,13 @@ TEST_F(DrawTools, TheArcToolStepsThroughStartEndAndBulge)
     EXPECT_EQ(tool->GetStep(), 0);
 }
 
-TEST(vcShapeBuilders, CircleRefusesNonPositiveSizesAndUnsetPoints)
+TEST(CircleShapes, ACircleNeedsADiameterAndACentre)
 {
     EXPECT_EQ(CreateCircleObject(0.0, {0, 0}), nullptr);
     EXPECT_EQ(CreateCircleObject(1.0, gePoint2()), nullptr);
+    std::unique_ptr<vcCadContour> circle(CreateCircleObject(10.0, {1, 2}));
+    ASSERT_TRUE(circle);
+    ASSERT_EQ(circle->GetSpanCount(), 4);
+    EXPECT_EQ(circle->GetStartPoint(), gePoint2(1, 7));
 }
 }  // namespace
