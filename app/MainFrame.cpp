@@ -79,6 +79,7 @@ public:
     explicit DocShell(MainFrame& frame) : m_frame(frame) {}
     void PostCommand(int id) override { m_frame.PostCommand(id); }
     void ShowNewJobSetupForm() override { m_frame.m_formShell->ShowNewJobSetupForm(); }
+    void ShowJobSetupForm(bool imported, unsigned) override { m_frame.m_formShell->ShowOpenedFileSetupForm(imported); }
     bool IsJobSetupOpen() override { return SheetForm::IsOpen(); }
     // The forms of the job go with it.
     void ResetJobState() override { m_frame.m_formShell->CloseJobForms(); }

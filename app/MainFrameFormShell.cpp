@@ -24,6 +24,12 @@ void MainFrameFormShell::ShowNewJobSetupForm()
     Show(m_frame.GetStartupToolbox(), uiCreateNewJobSetupWindow(), false);
 }
 
+void MainFrameFormShell::ShowOpenedFileSetupForm(bool imported)
+{
+    const uiFormWindow form = uiCreateOpenedFileSetupWindow(imported);
+    Show(m_frame.GetDrawingToolbox(), form, true);
+}
+
 bool MainFrameFormShell::Show(BramlexAppToolbox* toolbox, const uiFormWindow& form, bool clearGroups)
 {
     if (!form.window)

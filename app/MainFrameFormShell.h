@@ -15,6 +15,8 @@ public:
     void OpenForm(int commandId) override;
     // A new job: its setup form below "Start a job" in the start-up toolbox.
     void ShowNewJobSetupForm();
+    // A job opened or imported without material: its setup form in the drawing toolbox.
+    void ShowOpenedFileSetupForm(bool imported);
     // The job closed: the forms of the drawing and the start-up toolbox go with it.
     void CloseJobForms();
     void CloseFormAndFocusView(bool fullHeight) override;

@@ -14,6 +14,8 @@
 #include "forms/SheetFormDialog.h"
 #include "forms/tests/XScreenshot.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/tests/utTempFolder.h"
+#include "util/utMessagePresenter.h"
 
 namespace {
 
@@ -144,4 +146,26 @@ TEST_F(FormsInTheMainFrame, DrawingFormsOpenFromTheirCommands)
     Press(setup, 2);
     EXPECT_FALSE(SheetForm::IsOpen());
     EXPECT_FALSE(m_frame->GetDrawingToolbox()->HasForm());
+}
+
+TEST_F(FormsInTheMainFrame, ADrawingOpenedAsAJobShowsItsSetupFormInTheDrawingToolbox)
+{
+    utTempFolder folder;
+    const std::string dxf = folder.Write("sign.dxf",
+                                         "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n"
+                                         "0\nENDSEC\n0\nEOF\n")
+                                .string();
+    GetJobMaterialBlock().ClearBox();  // a job without material
+    utScopedMessageResponder boxes;
+    ASSERT_TRUE(m_frame->OpenFile(std::wstring(dxf.begin(), dxf.end())))
+        << (boxes.Shown().empty() ? std::string("no message") : wxString(boxes.Shown()[0].text).ToStdString());
+    RunEventsFor(std::chrono::milliseconds(200));
+    auto* setup = dynamic_cast<SheetFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
+    ASSERT_TRUE(setup);
+    EXPECT_TRUE(SheetForm::IsOpen());
+    // The material proposed is the drawing's extents.
+    EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetWidth(), 100.0);
+    EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetHeight(), 50.0);
+    Press(setup, 1);
+    EXPECT_FALSE(SheetForm::IsOpen());
 }
