@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -11,6 +12,7 @@
 #include "app/BramlexFrameLayout.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
+#include "app/MainFrameFormShell.h"
 #include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
@@ -77,6 +79,18 @@ class MainFrame::DocShell : public BramlexDocShell {
 public:
     explicit DocShell(MainFrame& frame) : m_frame(frame) {}
     void PostCommand(int id) override { m_frame.PostCommand(id); }
+    void ShowNewJobSetupForm() override { m_frame.m_formShell->ShowNewJobSetupForm(); }
+    void ShowJobSetupForm(bool imported, unsigned) override { m_frame.m_formShell->ShowOpenedFileSetupForm(imported); }
+    bool IsJobSetupOpen() override { return SheetForm::IsOpen(); }
+    // The forms of the job go with it.
+    void ResetJobState() override { m_frame.m_formShell->CloseJobForms(); }
+    void SetWaitCursor(bool on) override
+    {
+        if (on)
+            wxBeginBusyCursor();
+        else
+            wxEndBusyCursor();
+    }
     bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,
                          std::wstring& chosen) override
     {
@@ -122,6 +136,8 @@ MainFrame::MainFrame()
     GetBramlexApp().SetWorkingObserver(this);
     m_docShell = std::make_unique<DocShell>(*this);
     BramlexCadDoc::SetShell(m_docShell.get());
+    m_formShell = std::make_unique<MainFrameFormShell>(*this);
+    uiSetFormShell(m_formShell.get());
     GetBramlexApp().SetDocumentOpener(OpenJobFile);
     BindCommands();
     SwitchPanes(true);
@@ -135,6 +151,8 @@ MainFrame::~MainFrame()
         GetBramlexApp().SetWorkingObserver(nullptr);
     if (&BramlexCadDoc::GetShell() == m_docShell.get())
         BramlexCadDoc::SetShell(nullptr);
+    if (&uiGetFormShell() == m_formShell.get())
+        uiSetFormShell(nullptr);
     m_manager.UnInit();
 }
 
@@ -385,11 +403,14 @@ bool MainFrame::NewJob()
     if (!IsCommandEnabled(CmdNew) || !app.QuerySaveActiveDoc(true))
         return false;
     auto job = std::make_unique<NewCadJob>();
+    // The new job's setup form opens in the start-up toolbox; its OK brings the working layout.
     job->GetDoc().OnNewDocument();
     // The job's 2D view in front in the client; the page goes when the job closes.
     m_client->AddPage(new vcCadViewWindow(m_client, &job->GetDoc()), wxString(job->GetDoc().GetTitle()), true);
     app.AddOpenDocument(job.release());
-    SwitchPanes(false);
+    // Without a setup form (no layout for it) the job starts in the working layout at once.
+    if (!SheetForm::IsOpen())
+        SwitchPanes(false);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "app/BramlexApp.h"
 
 class BramlexAppToolbox;
+class MainFrameFormShell;
 class uiBramlexSplitterWnd;
 class utTaskPanelDlg;
 
@@ -99,6 +100,7 @@ private:
 
     class DocShell;
     std::unique_ptr<DocShell> m_docShell;
+    std::unique_ptr<MainFrameFormShell> m_formShell;
     wxAuiManager m_manager;
     wxAuiNotebook* m_client = nullptr;
     BramlexAppToolbox* m_startupToolbox = nullptr;

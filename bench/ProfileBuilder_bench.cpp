@@ -6,13 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <numbers>
-#include <string>
 
 #include "app/BramlexApp.h"
+#include "bench/MedianRatioReporter.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -108,32 +106,12 @@ void BM_ProfileToolpath(benchmark::State& state)
 BENCHMARK(BM_OffsetMixed)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProfileToolpath)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_times["BM_OffsetMixed"] > 0.0)
-            std::printf("BM_ProfileToolpath / BM_OffsetMixed: %.2f\n",
-                        m_times["BM_ProfileToolpath"] / m_times["BM_OffsetMixed"]);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianRatioReporter reporter("BM_ProfileToolpath", "BM_OffsetMixed");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

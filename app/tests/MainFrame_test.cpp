@@ -14,6 +14,7 @@
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "document/BramlexCadDoc.h"
+#include "util/controls/utTaskPanelDlg.h"
 #include "util/controls/tests/GuiTestSupport.h"
 
 namespace {
@@ -163,6 +164,19 @@ TEST_F(MainFrameTest, SaveAndCloseFollowTheOpenJobAndClosingReturnsToTheStartUpL
     EXPECT_TRUE(m_frame->IsStartupLayout());
 }
 
+namespace {
+// New shows the job's setup form in the start-up toolbox; its OK brings the working layout.
+void ConfirmJobSetup(MainFrame* frame)
+{
+    EXPECT_TRUE(frame->IsStartupLayout());
+    utTaskPanelDlg* form = frame->GetStartupToolbox()->GetForm();
+    ASSERT_TRUE(form);
+    wxCommandEvent ok(wxEVT_BUTTON, 1);
+    form->GetEventHandler()->ProcessEvent(ok);
+    RunEventsFor(std::chrono::milliseconds(100));
+}
+}  // namespace
+
 TEST_F(MainFrameTest, NewStartsADrawingJobInTheWorkingLayoutAndCloseEndsIt)
 {
     EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdNew));
@@ -177,12 +191,14 @@ TEST_F(MainFrameTest, NewStartsADrawingJobInTheWorkingLayoutAndCloseEndsIt)
     ASSERT_NE(job, nullptr);
     ASSERT_NE(GetActiveCadDoc(), nullptr);  // the drawing document behind it
     EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    ConfirmJobSetup(m_frame);
     EXPECT_FALSE(m_frame->IsStartupLayout());
     EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdNew));  // New again replaces the job
     EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
 
     Dispatch(m_frame, MainFrame::CmdNew);  // unmodified: closed without a question
     EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    ConfirmJobSetup(m_frame);
     EXPECT_FALSE(m_frame->IsStartupLayout());
 
     Dispatch(m_frame, MainFrame::CmdClose);
@@ -199,6 +215,7 @@ TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
     const std::wstring path = (folder / "frame.tsk").wstring();
 
     Dispatch(m_frame, MainFrame::CmdNew);
+    ConfirmJobSetup(m_frame);
     BramlexCadDoc* doc = GetActiveCadDoc();
     ASSERT_NE(doc, nullptr);
     doc->SetString(L"Notes", L"kept");
