@@ -15,6 +15,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourGroupSorter.h"
 #include "geometry/vdContourTree.h"
+#include "geometry/vdProgress.h"
 #include "operations/ProfileOffsets.h"
 #include "operations/ToolpathPosForm.h"
 #include "post/mcRotaryWrap.h"
@@ -171,7 +172,8 @@ void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* 
 mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
                                              const mcTool* tool, const ProfileBuildSettings& s,
                                              bool& leadsTrimmed, vdContourGroup** preview,
-                                             std::wstring& typeString, bool interactive)
+                                             std::wstring& typeString, bool interactive, vdProgress* progress,
+                                             bool* cancelled)
 {
     GroupPtr owned(contours);
     BramlexCadDoc* doc = GetActiveCadDoc();
@@ -209,8 +211,20 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
         work = std::move(owned);
     } else {
         typeString = record.m_type == mcProfileInside ? L"Profile Inside" : L"Profile Outside";
-        work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, interactive, &orient));
+        std::unique_ptr<vdProgress> ownProgress;
+        if (!progress && interactive)
+            ownProgress = std::make_unique<vdProgress>(utGetString(IdsProfileOffsetting));
+        vdProgress* bar = progress ? progress : ownProgress.get();
+        work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, interactive, &orient, bar));
+        const bool stopped = bar && bar->IsCancelled();
+        if (ownProgress)
+            ownProgress->Close();
         owned.reset();
+        if (stopped) {
+            if (cancelled)
+                *cancelled = true;
+            return nullptr;
+        }
     }
     if (!work || work->IsEmpty())
         return nullptr;
@@ -264,7 +278,6 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
 mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s, const mcTool* tool,
                                  vdProgress* progress, bool createPreview)
 {
-    (void)progress;
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!tool || !doc)
         return nullptr;
@@ -311,9 +324,10 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
     bool leadsTrimmed = false;
     vdContourGroup* preview = nullptr;
     std::wstring typeString;
+    bool cancelled = false;
     std::unique_ptr<mcToolpath> result(BuildProfileToolpathFromContours(
         contours.release(), vectors.get(), tool, s, leadsTrimmed, createPreview ? &preview : nullptr, typeString,
-        interactive));
+        interactive, progress, &cancelled));
     GroupPtr previews(preview);
 
     if (result && record.m_profileMode == 2) {
@@ -333,7 +347,7 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
         vdContourGroup* preview2 = nullptr;
         std::unique_ptr<mcToolpath> secondPath(BuildProfileToolpathFromContours(
             second.release(), vectors.get(), tool, s2, leadsTrimmed, createPreview ? &preview2 : nullptr, typeString,
-            interactive));
+            interactive, progress, &cancelled));
         if (secondPath) {
             if (previews && preview2)
                 previews->TakeContours(preview2);
@@ -352,9 +366,9 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
     }
 
     if (!result) {
-        if (interactive && !utIsNilUuid(record.m_toolpathId))
+        if (interactive && !cancelled && !utIsNilUuid(record.m_toolpathId))
             theToolpathManager.DeleteToolpath(record.m_toolpathId);
-        if (interactive)
+        if (interactive && !cancelled)
             utMessageBoxId(IdsProfileNoToolpath, kStyle);
         return nullptr;
     }

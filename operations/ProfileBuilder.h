@@ -66,6 +66,7 @@ constexpr unsigned IdsProfileTooDeepForSharpening = 359;
 constexpr unsigned IdsProfileLeadsTrimmed = 440;
 constexpr unsigned IdsProfileFlutingStepdown = 686;
 constexpr unsigned IdsProfileTabsNotTransferred = 724;
+constexpr unsigned IdsProfileOffsetting = 116;
 extern const wchar_t* const ProfilePassDepthError;
 
 // A V-bit, engraving, radiused engraving (or kind 10) tool cutting outside or inside at a depth.
@@ -78,11 +79,14 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
                                  vdProgress* progress, bool createPreview);
 
 // One profile toolpath from the contours (taken over and deleted on every path); null when nothing
-// came out. leadsTrimmed, preview (when given) and typeString are outputs.
+// came out. leadsTrimmed, preview (when given) and typeString are outputs. The offsetting reports
+// to progress; an interactive build without one shows a bar of its own. Either way a cancel
+// there ends the build with nothing (cancelled tells).
 mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
                                              const mcTool* tool, const ProfileBuildSettings& settings,
                                              bool& leadsTrimmed, vdContourGroup** preview,
-                                             std::wstring& typeString, bool interactive);
+                                             std::wstring& typeString, bool interactive,
+                                             vdProgress* progress = nullptr, bool* cancelled = nullptr);
 
 void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                     const ProfileBuildSettings& settings);

@@ -23,6 +23,15 @@ constexpr unsigned IdsOffsetsUnlinked = 723;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
+// The progress of the running offset stage (user-interface thread only).
+vdProgress* g_progress = nullptr;
+
+struct ScopedProgress {
+    explicit ScopedProgress(vdProgress* p) : previous(g_progress) { g_progress = p; }
+    ~ScopedProgress() { g_progress = previous; }
+    vdProgress* previous;
+};
+
 bool IsEmptyGroup(const vdContourGroup* g)
 {
     return !g || g->IsEmpty();
@@ -33,7 +42,7 @@ vdContourGroup* Offset(const vdContourGroup& g, double distance, bool* unlinked,
 {
     bool missing = false;
     vdContourGroup* out = const_cast<vdContourGroup&>(g).CreateOffsetContours(
-        distance, 0.0, 1, true, true, &missing, keepDepth, false, tool, nullptr);
+        distance, 0.0, 1, true, true, &missing, keepDepth, false, tool, g_progress);
     if (out && unlinked && missing)
         *unlinked = true;
     return out;
@@ -41,7 +50,7 @@ vdContourGroup* Offset(const vdContourGroup& g, double distance, bool* unlinked,
 
 vdContourGroup* Mixed(const vdContourGroup& g, double distance)
 {
-    return const_cast<vdContourGroup&>(g).CreateOffsetMixed(distance, 0.0, 1, true, true, nullptr);
+    return const_cast<vdContourGroup&>(g).CreateOffsetMixed(distance, 0.0, 1, true, true, g_progress);
 }
 
 vdContourGroup* Mode0(const vdContourGroup& source, const mcProfileParameterData& record, bool sharpen,
@@ -181,10 +190,11 @@ vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double ra
 
 vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record,
                                       bool sharpen, const mcTool* tool, double* offsetDistance,
-                                      bool interactive, bool* orientContours)
+                                      bool interactive, bool* orientContours, vdProgress* progress)
 {
     if (IsEmptyGroup(source) || !offsetDistance || !orientContours || !tool)
         return nullptr;
+    ScopedProgress scoped(progress);
     const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
     *offsetDistance = radius;
     *orientContours = true;

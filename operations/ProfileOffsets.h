@@ -7,6 +7,7 @@
 class mcProfileParameterData;
 class mcTool;
 class vdContourGroup;
+class vdProgress;
 
 // The tool's radius at the cut depth in job units, or its full radius when that is smaller (the
 // lookup answers 9999999 above the tool's profiled height).
@@ -19,7 +20,7 @@ double ProfileToolRadius(const mcTool& tool, double cutDepth);
 // after offsetting) and 723 (offsets not tied to their vectors) only when interactive.
 vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record,
                                       bool sharpen, const mcTool* tool, double* offsetDistance,
-                                      bool interactive, bool* orientContours);
+                                      bool interactive, bool* orientContours, vdProgress* progress = nullptr);
 
 // The per-region inlay: every outline with its own holes offset inwards by R - |allowance| with
 // gaps narrower than the tool closed; null when any region vanishes.

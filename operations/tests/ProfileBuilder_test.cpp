@@ -14,6 +14,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContour.h"
+#include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
 #include "post/mcToolpathOutput.h"
 #include "tools/mcDiamondDragTool.h"
@@ -409,5 +410,30 @@ TEST_F(ProfileBuilder, HoldingTabsComeFromTheSelectedVectors)
     EXPECT_NE(Build(), nullptr);
     ASSERT_EQ(responder.Shown().size(), 1u);
     EXPECT_EQ(responder.Shown()[0].text, L"tab size");
+}
+}  // namespace
+
+namespace {
+class CancelledBar : public utProgressBar {
+public:
+    bool SetPercent(int) override { return false; }
+    bool Update() override { return false; }
+    bool IsCancelled() override { return true; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+    static std::unique_ptr<utProgressBar> Make(const std::wstring&) { return std::make_unique<CancelledBar>(); }
+};
+
+TEST_F(ProfileBuilder, CancellingTheOffsettingBuildsNothingAndKeepsTheEarlierToolpath)
+{
+    mcToolpath* first = Build();
+    ASSERT_NE(first, nullptr);
+    record.m_toolpathId = first->GetUUID();
+    vdProgress::SetBarMaker(&CancelledBar::Make);
+    EXPECT_EQ(Build(), nullptr);
+    vdProgress::SetBarMaker(nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(theToolpathManager.GetToolpath(0), first);
+    EXPECT_TRUE(responder.Shown().empty());
+    EXPECT_FALSE(IsAppWorking());
 }
 }  // namespace
