@@ -1,0 +1,84 @@
+#include "operations/uiMachiningTemplateDialog.h"
+
+#include <wx/stattext.h>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "operations/ProfileOffsets.h"
+#include "tools/mcTool.h"
+#include "util/controls/utXPGroupBox.h"
+#include "util/utStringTable.h"
+
+namespace {
+bool g_suppressSelectionChange = false;
+}
+
+bool uiMachiningTemplateDialog::IsSelectionChangeSuppressed()
+{
+    return g_suppressSelectionChange;
+}
+
+void uiMachiningTemplateDialog::SetSelectionChangeSuppressed(bool on)
+{
+    g_suppressSelectionChange = on;
+}
+
+uiMachiningTemplateDialog::uiMachiningTemplateDialog(bool groupBoxes) : m_groupBoxes(groupBoxes)
+{
+    if (BramlexCadDoc* doc = GetActiveCadDoc())
+        Attach(&doc->GetSelectionList());
+}
+
+uiMachiningTemplateDialog::~uiMachiningTemplateDialog()
+{
+    Detach();
+}
+
+bool uiMachiningTemplateDialog::OnInitDialog()
+{
+    if (!utTaskPanelDlg::OnInitDialog())
+        return false;
+    if (m_groupBoxes) {
+        for (int id : {IdGroupBox, IdSecondGroupBox}) {
+            if (auto* box = dynamic_cast<utXPGroupBox*>(FindWindow(id))) {
+                box->SetStyle(utXPGroupBox::StyleWindowSquareHeader);
+                box->SetText(wxString());
+                box->SetBold(true);
+            }
+        }
+    }
+    UpdateControls();
+    return true;
+}
+
+void uiMachiningTemplateDialog::ShowReadout()
+{
+    if (!m_filterControls)
+        return;
+    if (auto* readout = dynamic_cast<wxStaticText*>(FindWindow(IdFilterReadout)))
+        readout->SetLabel(utGetString(m_filter.m_filterUsed ? IdsFilterUsed : IdsFilterNotUsed));
+}
+
+bool uiMachiningTemplateDialog::UpdateControls()
+{
+    ShowReadout();
+    return true;
+}
+
+void uiMachiningTemplateDialog::SelectionChanged()
+{
+    if (g_suppressSelectionChange || !m_filter.m_filterUsed)
+        return;
+    m_filter.m_filterUsed = false;
+    ShowReadout();
+}
+
+double uiMachiningTemplateDialog::PrepareFilterForTool()
+{
+    double cutDepth = 0.0;
+    const mcTool* tool = GetTool(cutDepth);
+    const double width = tool ? 2.0 * ProfileToolRadius(*tool, cutDepth) : 0.0;
+    m_filter.SetToolDiameter(width);
+    m_filter.m_allowOpen = true;
+    return width;
+}
