@@ -121,6 +121,7 @@ BramlexDocument* BramlexApp::OpenDocumentFile(const std::wstring& path)
     if (!document)
         return nullptr;
     AddOpenDocument(document);
+    m_recentFiles.Add(path);
     if (m_jobFrame && document->GetNotes().rfind(L".", 0) == 0)
         m_jobFrame->PostCommand(CmdShowNotes);
     document->AttachMonitors();

@@ -181,7 +181,11 @@ public:
 class JobFrame : public BramlexJobFrame {
 public:
     explicit JobFrame(std::string& log) : m_log(log) {}
-    void CreateToolBars() override { m_log += "toolbars "; }
+    bool CreateToolBars() override
+    {
+        m_log += "toolbars ";
+        return true;
+    }
     void PostCommand(int id) override { m_log += "post " + std::to_string(id) + " "; }
     std::string& m_log;
 };
