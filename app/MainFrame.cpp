@@ -18,6 +18,9 @@
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/CMySplashWnd.h"
+#include "app/StartupTaskPanelPaintManager.h"
+#include "app/uiModelSizeTaskPanelPaintManager.h"
+#include "app/uiToolpathInfoTaskPanelPaintManager.h"
 #include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayer.h"
@@ -306,11 +309,22 @@ wxWindow* MainFrame::MakeStartupPanel()
     return m_startupToolbox;
 }
 
-bool MainFrame::BuildStartupPanel()
+void MainFrame::ShowStartupPanel(bool gradient, int top)
 {
     m_startupToolbox->CloseForm();
-    BramlexTaskPanel* panel = m_startupToolbox->GetTaskPanel();
-    panel->SetMargins(10, 20, 10, 20, 10);
+    m_startupToolbox->SetPanelTheme(std::make_unique<StartupTaskPanelPaintManager>(
+        StartupTaskPanelPaintManager::Picture{119, 223, 90}, 20, gradient,
+        StartupTaskPanelPaintManager::Picture{259, 240, 351}));
+    m_startupToolbox->GetTaskPanel()->SetMargins(10, top < 0 ? 132 : top, 10, 20, 10);
+    // The product's pictures come from the option library; a missing one is left out.
+    m_startupToolbox->AddPicture32(223, BramlexPictureSource::ProductOptions, 119);
+    m_startupToolbox->AddPicture32(259, BramlexPictureSource::ProductOptions, 259);
+    m_startupToolbox->AddPicture(211, 208);
+}
+
+bool MainFrame::BuildStartupPanel()
+{
+    ShowStartupPanel(true, -1);
     const wxSize icon(20, 20);
     if (!m_startupToolbox->AddGroup(ToolbarResource, 153, {CmdNew, CmdOpen}, icon, ToolbarBitmap))
         return false;
@@ -366,12 +380,14 @@ wxWindow* MainFrame::MakeToolboxPanel(int pane)
     if (pane == DrawingPane) {
         m_drawingToolbox = toolbox;
         m_lastClickedToolbox = toolbox;
+        toolbox->SetPanelTheme(std::make_unique<uiModelSizeTaskPanelPaintManager>(1, true, 460, true));
         toolbox->GetTaskPanel()->SetDoubleClickCommand(33189);
         CreateToolBars();
         return toolbox;
     }
     // The toolpath pane: the toolpath list above the toolpath toolbox.
     m_toolpathToolbox = toolbox;
+    toolbox->SetPanelTheme(std::make_unique<uiToolpathInfoTaskPanelPaintManager>(1, true, 130, true));
     m_splitter = new uiBramlexSplitterWnd(this);
     m_toolpathList = new wxPanel(m_splitter, wxID_ANY);
     m_toolpathList->SetBackgroundColour(toolbox->GetTaskPanel()->GetTheme().GetClientColour());

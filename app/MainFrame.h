@@ -95,6 +95,10 @@ public:
     void CloseFormAndFocusView(bool rebuildGroups);
     // Removes the toolpath toolbox's form and rebuilds its groups when it has fewer than two.
     void CloseTaskPanelForm();
+    // Prepares the start-up toolbox: no form or groups, the start-up theme (gradient: the
+    // start-up panel itself; clear: the new job's form) and the groups' top (negative: below
+    // the top picture).
+    void ShowStartupPanel(bool gradient, int top);
     // The start-up panel: "Start a job" with New and Open, the recent files and the samples.
     bool BuildStartupPanel();
     // The drawing toolbox's icon groups (made when it has none, else shown again).

@@ -9,6 +9,7 @@
 #include "app/BramlexFrameLayout.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
+#include "app/uiModelSizeTaskPanelPaintManager.h"
 #include "document/BramlexCadDoc.h"
 #include "app/tests/FrameCapture.h"
 #include "util/controls/tests/GuiTestSupport.h"
@@ -330,4 +331,26 @@ TEST_F(MainFrameTest, ToolboxesTheirGroupsAndThePaneCommands)
     CaptureFrame(m_frame, "mainframe_working_with_view.png");
     Dispatch(m_frame, MainFrame::CmdClose);
     m_frame->GetClient()->DeletePage(0);
+}
+
+TEST_F(MainFrameTest, TheDrawingToolboxShowsTheJobMaterialSize)
+{
+    mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(m_frame->NewJob());  // a new job takes the new-job block: set the size after
+    GetJobMaterialBlock().SetMetric(true);
+    GetJobMaterialBlock().SetBox(0, 0, -18, 300, 200, 0);
+    GetBramlexApp().LoadUnitLabels();
+    m_frame->SetSize(1200, 900);
+    BramlexTaskPanel* panel = m_frame->GetDrawingToolbox()->GetTaskPanel();
+    panel->Refresh();
+    panel->Update();
+    RunEventsFor(std::chrono::milliseconds(300));
+    auto& theme = static_cast<uiModelSizeTaskPanelPaintManager&>(panel->GetTheme());
+    ASSERT_GE(panel->GetClientSize().y, 600);
+    EXPECT_EQ(theme.GetPaintedTitle(), L"Material size");
+    EXPECT_NE(theme.GetPaintedLines()[0].find(L"(X): 300.0 mm"), std::wstring::npos) << theme.GetPaintedLines()[0];
+    EXPECT_NE(theme.GetPaintedLines()[2].find(L"(Z): 18.0 mm"), std::wstring::npos);
+    CaptureFrame(m_frame, "mainframe_material_size.png");
+    Dispatch(m_frame, MainFrame::CmdClose);
+    GetJobMaterialBlock() = saved;
 }
