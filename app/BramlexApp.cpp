@@ -141,21 +141,25 @@ void BramlexApp::SetUiQueue(UiQueue queue)
     m_uiQueue = std::move(queue);
 }
 
-bool BramlexApp::FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports)
+void BramlexApp::QueueOnUi(std::function<void()> work)
 {
-    if (!supports(FeatureWrapX) && !supports(FeatureWrapY))
-        return true;
-    HideSplash();
     UiQueue queue;
     {
         std::lock_guard lock(m_mutex);
         queue = m_uiQueue;
     }
-    auto show = [text = L"Unsupported PostProcessor - " + name + L" - Ignored"] { utMessageBox(text, MB_USERICON); };
     if (queue)
-        queue(show);
+        queue(std::move(work));
     else
-        show();
+        work();
+}
+
+bool BramlexApp::FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports)
+{
+    if (!supports(FeatureWrapX) && !supports(FeatureWrapY))
+        return true;
+    HideSplash();
+    QueueOnUi([text = L"Unsupported PostProcessor - " + name + L" - Ignored"] { utMessageBox(text, MB_USERICON); });
     return false;
 }
 

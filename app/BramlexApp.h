@@ -51,9 +51,9 @@ public:
     virtual void OnCloseDocument() = 0;
     // The job's file, empty while it has none.
     virtual std::wstring GetPathName() const { return {}; }
-    // Saves the job under path and makes it the job's file; true when saved. The document
-    // reports its own failure.
-    virtual bool SaveAs(const std::wstring& /*path*/) { return false; }
+    // Asks for a file name and saves the job under it, which becomes the job's file; false when
+    // cancelled or not saved (the document reports its own failure).
+    virtual bool SaveFileAs() { return false; }
     // The job's notes; one starting with "." asks to be shown when the job opens.
     virtual std::wstring GetNotes() const { return {}; }
     // After a job is opened: tell the model-tree monitors and attach the layer monitors.
@@ -196,6 +196,9 @@ public:
     // runs at once.
     using UiQueue = std::function<void(std::function<void()>)>;
     void SetUiQueue(UiQueue queue);
+    // Hands work to the user-interface thread without waiting for it (runs it at once without a
+    // queue). May be called from any thread.
+    void QueueOnUi(std::function<void()> work);
 
     // The recently used job files (commands 57616 and up); a job opened or saved under a name
     // joins them.

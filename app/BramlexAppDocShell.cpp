@@ -1,7 +1,14 @@
 #include "app/BramlexAppDocShell.h"
 
+#include <wx/app.h>
+
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
+#include "app/StartupTaskPanelPaintManager.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadView.h"
+#include "forms/uiFormWindows.h"
+#include "util/controls/utTaskPanelDlg.h"
 #include "toolpath/mcToolpathManager.h"
 
 void BramlexAppDocShell::PostCommand(int id)
@@ -78,4 +85,98 @@ void BramlexAppDocShell::ResetJobState()
 void BramlexAppDocShell::DragAcceptFiles(bool on)
 {
     m_frame.DragAcceptFiles(on);
+}
+
+bool BramlexAppDocShell::ShowFormWindow(const uiFormWindow& form, unsigned captionId)
+{
+    if (!form.window)
+        return false;
+    BramlexAppToolbox* toolbox = form.startupToolbox ? m_frame.GetStartupToolbox() : m_frame.GetActiveToolbox();
+    form.window->SetFullHeight(form.fullHeight);
+    // A form that wants the whole pane clears the icon groups first; the frame makes them again
+    // when it closes.
+    if (form.fullHeight)
+        toolbox->CloseForm();
+    if (!toolbox->ShowForm(form.window, form.templateId, static_cast<int>(captionId), form.iconId)) {
+        form.window->Hide();
+        wxTheApp->ScheduleForDestruction(form.window);
+        return false;
+    }
+    if (!form.startupToolbox)
+        m_frame.RefreshPanes(false, true);
+    return true;
+}
+
+void BramlexAppDocShell::ShowNewJobSetupForm()
+{
+    // In the start-up toolbox, under a plain background, groups from the top.
+    m_frame.ShowStartupPanel(false, 10);
+    BramlexAppToolbox* toolbox = m_frame.GetStartupToolbox();
+    const uiFormWindow form = uiCreateNewJobSetupWindow(toolbox->GetFormParent());
+    ShowFormWindow(form, form.captionId);
+}
+
+void BramlexAppDocShell::ShowJobSetupForm(bool imported, unsigned captionId)
+{
+    const uiFormWindow form = uiCreateOpenedFileSetupWindow(m_frame.GetActiveToolbox()->GetFormParent(), imported);
+    ShowFormWindow(form, captionId != 0 ? captionId : form.captionId);
+}
+
+bool BramlexAppDocShell::AskSaveFileName(const std::wstring& proposed, const std::wstring& filter,
+                                         const std::wstring& extension, std::wstring& chosen)
+{
+    chosen = m_frame.AskFileName(true, filter, proposed, extension);
+    return !chosen.empty();
+}
+
+void BramlexAppDocShell::OpenForm(int commandId)
+{
+    if (IsAppWorking())
+        return;
+    const uiFormWindow form = uiCreateFormWindow(commandId, m_frame.GetActiveToolbox()->GetFormParent());
+    ShowFormWindow(form, form.captionId);
+}
+
+void BramlexAppDocShell::CloseFormAndFocusView(bool fullHeight)
+{
+    m_frame.CloseFormAndFocusView(fullHeight);
+}
+
+void BramlexAppDocShell::RemoveSheetForm(bool startup)
+{
+    (startup ? m_frame.GetStartupToolbox() : m_frame.GetDrawingToolbox())->RemoveForm();
+    if (!startup)
+        m_frame.GetDrawingToolbox()->ShowAllGroups();
+}
+
+void BramlexAppDocShell::SwitchPanes(bool startup)
+{
+    m_frame.SwitchPanes(startup);
+}
+
+void BramlexAppDocShell::CreateToolBars()
+{
+    m_frame.CreateToolBars();
+}
+
+void BramlexAppDocShell::ZoomToMaterial(double margin)
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    if (!doc || !doc->GetView() || block.IsEmpty())
+        return;
+    const geBox3& box = block.GetBox();
+    doc->GetView()->ZoomToBox(geBox2({box.minX, box.minY}, {box.maxX, box.maxY}), margin, true);
+}
+
+void BramlexAppDocShell::FocusView()
+{
+    if (wxWindow* view = m_frame.GetActiveMdiView())
+        view->SetFocus();
+}
+
+void BramlexAppDocShell::SetStartupPlainBackground(bool on)
+{
+    StartupTaskPanelPaintManager::SetPlainBackground(on);
+    m_frame.GetStartupToolbox()->Refresh();
 }

@@ -13,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "app/BramlexWxFocusKeeper.h"
 #include "app/CMySplashWnd.h"
+#include "document/bcdWxClipboard.h"
 #include "util/controls/utProgressWiring.h"
 #include "util/controls/utSplashScreen.h"
 #include "util/controls/utWxMessagePresenter.h"
@@ -100,6 +101,9 @@ bool BramlexGuiApp::OnInit()
 {
     // Every box from here on is a real window.
     utInstallWxMessagePresenter();
+    // Copy and paste of drawing objects meet other running copies on the desktop's clipboard.
+    static bcdWxClipboard clipboard;
+    bcdSetClipboard(&clipboard);
     wxInitAllImageHandlers();
     SetMainFrameFactory([] { return new MainFrame; });
     std::vector<std::wstring> args;

@@ -6,6 +6,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
+#include "post/mcPostProcessorScanner.h"
 #include "post/mcShippedPostProcessors.h"
 #include "util/utAppDataFolder.h"
 #include "util/utFilePaths.h"
@@ -274,9 +275,9 @@ bool BramlexStartup::SetMainWindowTitle()
 bool BramlexStartup::StartPostProcessorScan()
 {
     // The shipped post-processors go into the user's folder first (never over the user's own
-    // copies). The background scan of that folder comes with the post-processor list.
+    // copies); then that folder is read on the scanner's thread.
     mcInstallShippedPostProcessors();
-    return true;
+    return mcStartPostProcessorScan();
 }
 
 bool BramlexStartup::LoadSimulationTextures()

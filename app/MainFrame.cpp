@@ -23,6 +23,7 @@
 #include "app/uiToolpathInfoTaskPanelPaintManager.h"
 #include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
+#include "forms/uiFormShell.h"
 #include "drawing/vcCadLayer.h"
 #include "tools/mcMachineList.h"
 #include "toolpath/mcToolpathManager.h"
@@ -81,6 +82,7 @@ public:
 private:
     const MainFrame& m_frame;
 };
+
 }  // namespace
 
 MainFrame* GetMainFrame()
@@ -135,6 +137,7 @@ MainFrame::MainFrame()
     GetBramlexApp().SetWorkingObserver(this);
     m_docShell = std::make_unique<BramlexAppDocShell>(*this);
     BramlexCadDoc::SetShell(m_docShell.get());
+    uiSetFormShell(m_docShell.get());
     BindCommands();
     SwitchPanes(true);
 }
@@ -147,6 +150,8 @@ MainFrame::~MainFrame()
         GetBramlexApp().SetWorkingObserver(nullptr);
     if (&BramlexCadDoc::GetShell() == m_docShell.get())
         BramlexCadDoc::SetShell(nullptr);
+    if (&uiGetFormShell() == static_cast<uiFormShell*>(m_docShell.get()))
+        uiSetFormShell(nullptr);
     if (s_mainFrame == this)
         s_mainFrame = nullptr;
     m_manager.UnInit();

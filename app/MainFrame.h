@@ -147,14 +147,20 @@ public:
     // Starts a new drawing job in the working layout, after offering to save and closing the open
     // one; false when the user kept the open job or the program is working.
     bool NewJob();
+    // Open (57601): asks for a job file or drawing and opens it as the job (the open one is
+    // offered for saving and closed first); false when nothing was opened. A drawing form shown
+    // closes first and the command comes again.
+    bool OpenJob();
+    bool OpenFile(const std::wstring& path);
+    // Save As (57604): the job asks for the name; false when cancelled or not saved.
+    bool SaveFileAs();
 
-    // How files are chosen (tests replace it): save, the filter, the proposed name; the chosen
-    // path or empty for Cancel.
+    // How files are chosen (tests replace it): save, the filter ("text|pattern|..."), the
+    // proposed name; the chosen path or empty for Cancel.
     using FilePicker = std::function<std::wstring(bool save, const std::wstring& filter, const std::wstring& proposed)>;
     void SetFilePicker(FilePicker picker) { m_filePicker = std::move(picker); }
-    // The file commands: Open (57601), Save As (57604); false when cancelled or refused.
-    bool OpenFile();
-    bool SaveFileAs();
+    std::wstring AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
+                             const std::wstring& extension = L"tsk");
 
 protected:
     bool TryBefore(wxEvent& event) override;
@@ -177,8 +183,6 @@ private:
     void OnDropFiles(wxDropFilesEvent& event);
     void OnClientPaint(wxPaintEvent& event);
     void UpdateEmptyClient();
-    std::wstring PickFile(bool save, unsigned filterId, const std::wstring& proposed);
-
     wxAuiManager m_manager;
     wxWindow* m_clientHost = nullptr;
     wxAuiNotebook* m_client = nullptr;

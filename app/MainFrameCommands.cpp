@@ -12,6 +12,9 @@
 #include "app/BramlexOptions.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcCadViewWindow.h"
+#include "forms/SheetForm.h"
+#include "forms/uiFormShell.h"
 #include "document/bcdCommandTable.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -19,32 +22,45 @@
 
 namespace {
 constexpr unsigned kOpenFilter = 210;
-constexpr unsigned kSaveFilter = 241;
 constexpr int kSampleFirst = 33400;
 constexpr int kSampleLast = 33430;
 
-// A new drawing job as the application's document list sees it; it owns the drawing document
-// and goes with it when the job is closed.
+// A drawing job as the application's document list sees it; it owns the drawing document and
+// goes with it when the job is closed.
 class NewCadJob : public BramlexDocument {
 public:
     bool IsModified() const override { return m_doc.IsModified(); }
     void SetModifiedFlag(bool modified) override { m_doc.SetModifiedFlag(modified); }
     std::wstring GetTitle() const override { return m_doc.GetTitle(); }
     std::wstring GetPathName() const override { return m_doc.GetPathName(); }
-    bool SaveFile() override { return Refuse(); }
-    bool SaveAs(const std::wstring&) override { return Refuse(); }
+    bool SaveFile() override { return m_doc.SaveFile(); }
+    bool SaveFileAs() override { return m_doc.SaveFileAs(); }
+    std::wstring GetNotes() const override { return const_cast<BramlexCadDoc&>(m_doc).GetString(L"Notes", L""); }
     void OnCloseDocument() override { delete this; }
     BramlexCadDoc& GetDoc() { return m_doc; }
 
 private:
-    static bool Refuse()
-    {
-        // Jobs have no file writer yet: say so rather than report a save that did not happen.
-        utMessageBox(L"This job cannot be saved: writing job files is not available yet.", MB_ICONERROR);
-        return false;
-    }
     BramlexCadDoc m_doc;
 };
+
+// The job's 2D view in front in the client; the page goes when the job closes.
+void ShowJobView(NewCadJob& job)
+{
+    if (MainFrame* frame = GetMainFrame())
+        frame->AddViewPage(new vcCadViewWindow(frame->GetClient(), &job.GetDoc()), wxString(job.GetDoc().GetTitle()),
+                           MainFrame::TabColour2d);
+}
+
+// A job file or drawing opened into a new job; none when it could not be read (the document has
+// said why).
+BramlexDocument* OpenJobFile(const std::wstring& path)
+{
+    auto job = std::make_unique<NewCadJob>();
+    if (!job->GetDoc().OnOpenDocument(path))
+        return nullptr;
+    ShowJobView(*job);
+    return job.release();
+}
 
 // An update rule's answer, as the document's table gives it.
 class CommandState : public bcdCommandUI {
@@ -75,12 +91,16 @@ std::wstring FileFilter(unsigned id)
 
 void MainFrame::BindCommands()
 {
+    GetBramlexApp().SetDocumentOpener(OpenJobFile);
     AddFileCommands();
     AddPaneCommands();
     const auto notWorking = [](int) { return !IsAppWorking(); };
 
     m_commands.Add(CmdOptions, [this](int) { RunOptionsDialog(this); }, notWorking);
     m_commands.Add(57665, [this](int) { Close(); });  // exit
+    m_commands.Add(
+        SheetForm::CmdJobSetup, [](int id) { uiGetFormShell().OpenForm(id); },
+        [](int) { return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc(); }, true);
     // Machines: 32100 and up, the selected one checked.
     m_commands.AddRange(
         mcMachineList::kMachineCommandBase, mcMachineList::kMachineCommandBase + 99,
@@ -96,7 +116,7 @@ void MainFrame::AddFileCommands()
     const auto jobOpen = [](int) { return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc(); };
 
     m_commands.Add(CmdNew, [this](int) { NewJob(); }, notWorking, true);
-    m_commands.Add(CmdOpen, [this](int) { OpenFile(); }, notWorking, true);
+    m_commands.Add(CmdOpen, [this](int) { OpenJob(); }, notWorking, true);
     m_commands.Add(
         CmdClose,
         [this](int) {
@@ -127,16 +147,15 @@ void MainFrame::AddFileCommands()
                 FillRecentFilesGroup();
                 return;
             }
-            if (GetBramlexApp().HasDocumentOpener())
-                GetBramlexApp().OpenDocumentFile(path);
+            OpenFile(path);
         },
         [](int id) { return !IsAppWorking() && !GetBramlexApp().GetRecentFiles().GetPath(id).empty(); }, true);
     m_commands.AddRange(
         kSampleFirst, kSampleLast,
-        [](int id) {
+        [this](int id) {
             const std::wstring* path = GetBramlexApp().GetSampleFiles().FindPath(id);
-            if (path && !path->empty() && GetBramlexApp().HasDocumentOpener())
-                GetBramlexApp().OpenDocumentFile(*path);
+            if (path && !path->empty())
+                OpenFile(*path);
         },
         [](int id) {
             return !IsAppWorking() && GetBramlexApp().HasDocumentOpener() && GetBramlexApp().GetSampleFiles().FindPath(id);
@@ -248,17 +267,20 @@ bool MainFrame::NewJob()
         return false;
     auto job = std::make_unique<NewCadJob>();
     job->GetDoc().OnNewDocument();
+    ShowJobView(*job);
     app.AddOpenDocument(job.release());
-    SwitchPanes(false);
+    // The new job's setup form waits in the start-up pane; its OK brings the working layout.
+    if (!m_startupToolbox->HasForm())
+        SwitchPanes(false);
     return true;
 }
 
-std::wstring MainFrame::PickFile(bool save, unsigned filterId, const std::wstring& proposed)
+std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
+                                    const std::wstring& extension)
 {
-    const std::wstring filter = FileFilter(filterId);
     if (m_filePicker)
         return m_filePicker(save, filter, proposed);
-    const wxString wildcard = filter.empty() ? wxString("*.tsk") : wxString(filter);
+    const wxString wildcard = filter.empty() ? wxString("*." + extension) : wxString(filter);
     wxFileDialog dialog(this, wxEmptyString, wxString(wxFileName(proposed).GetPath()),
                         wxString(wxFileName(proposed).GetFullName()), wildcard,
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
@@ -266,12 +288,12 @@ std::wstring MainFrame::PickFile(bool save, unsigned filterId, const std::wstrin
         return {};
     wxFileName chosen(dialog.GetPath());
     // The default extension.
-    if (chosen.GetExt().empty())
-        chosen.SetExt("tsk");
+    if (save && chosen.GetExt().empty())
+        chosen.SetExt(wxString(extension));
     return chosen.GetFullPath().ToStdWstring();
 }
 
-bool MainFrame::OpenFile()
+bool MainFrame::OpenJob()
 {
     if (IsAppWorking())
         return false;
@@ -281,7 +303,7 @@ bool MainFrame::OpenFile()
             PostCommand(CmdOpen);
         return false;
     }
-    const std::wstring path = PickFile(false, kOpenFilter, L"");
+    const std::wstring path = AskFileName(false, FileFilter(kOpenFilter), L"");
     if (path.empty()) {
         if (GetBramlexApp().HasOpenCadDoc()) {
             m_drawingToolbox->RemoveForm();
@@ -289,27 +311,27 @@ bool MainFrame::OpenFile()
         }
         return false;
     }
-    if (!GetBramlexApp().HasDocumentOpener()) {
-        utMessageBox(L"This job cannot be opened: reading job files is not available yet.", MB_ICONERROR);
+    return OpenFile(path);
+}
+
+bool MainFrame::OpenFile(const std::wstring& path)
+{
+    if (!GetBramlexApp().HasDocumentOpener())
         return false;
-    }
-    return GetBramlexApp().OpenDocumentFile(path) != nullptr;
+    // A job file that cannot be read leaves the open job as it is, rather than closing it first.
+    if (BramlexCadDoc* open = GetActiveCadDoc(); open && !open->ProbeProjectFile(path))
+        return false;
+    if (!GetBramlexApp().OpenDocumentFile(path))
+        return false;
+    SwitchPanes(false);
+    return true;
 }
 
 bool MainFrame::SaveFileAs()
 {
     BramlexDocument* job = GetBramlexApp().GetActiveCadDoc();
-    if (!job || IsAppWorking())
+    if (!job || IsAppWorking() || !job->SaveFileAs())
         return false;
-    // The job's path with the project extension, else its title.
-    std::wstring proposed = job->GetPathName();
-    if (proposed.empty())
-        proposed = job->GetTitle();
-    else
-        proposed = std::filesystem::path(proposed).replace_extension(L".tsk").wstring();
-    const std::wstring path = PickFile(true, kSaveFilter, proposed);
-    if (path.empty() || !job->SaveAs(path))
-        return false;
-    GetBramlexApp().GetRecentFiles().Add(path);
+    GetBramlexApp().GetRecentFiles().Add(job->GetPathName());
     return true;
 }

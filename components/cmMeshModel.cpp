@@ -1,21 +1,28 @@
 #include "components/cmMeshModel.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 #include <algorithm>
 
 namespace {
-int FixedFloor(double value)
-{
-    const double shifted = value + 103079215104.0;
-    uint64_t bits = 0;
-    std::memcpy(&bits, &shifted, sizeof bits);
-    const auto low = static_cast<int32_t>(static_cast<uint32_t>(bits));
-    return low >> 16;
-}
+// A 16.16 fixed-point value holds cell indices from -32768 to 32767.
+constexpr double kFixedOne = 65536.0;
+constexpr double kLowestCell = -32768.0;
+constexpr double kBeyondCell = 32768.0;
 }  // namespace
+
+bool cmMeshModel::CellIndex(double cells, int& index)
+{
+    // Rounded to the fixed-point step (to nearest, ties to even) before the floor, so a value a hair
+    // below a cell boundary counts as on it.
+    const double fixed = std::nearbyint(cells * kFixedOne);
+    if (!(fixed >= kLowestCell * kFixedOne && fixed < kBeyondCell * kFixedOne)) {
+        index = -1;
+        return false;
+    }
+    index = static_cast<int>(std::floor(fixed / kFixedOne));
+    return true;
+}
 
 float cmMeshModel::Height(int column, int row) const
 {
@@ -71,8 +78,14 @@ bool cmMeshModel::GetHeightRange(float& lowest, float& highest)
     return true;
 }
 
-void cmMeshModel::WorldToCell(double x, double y, int& column, int& row) const
+bool cmMeshModel::WorldToCell(double x, double y, int& column, int& row) const
 {
-    column = m_cellWidth > 0.0 ? FixedFloor((x - m_originX) / m_cellWidth) : 0;
-    row = m_cellHeight > 0.0 ? FixedFloor((y - m_originY) / m_cellHeight) : 0;
+    column = 0;
+    row = 0;
+    const bool inColumns = !(m_cellWidth > 0.0) || CellIndex((x - m_originX) / m_cellWidth, column);
+    const bool inRows = !(m_cellHeight > 0.0) || CellIndex((y - m_originY) / m_cellHeight, row);
+    if (inColumns && inRows)
+        return true;
+    column = row = -1;
+    return false;
 }

@@ -21,8 +21,14 @@ public:
     void InvalidateHeightRange() { m_rangeValid = false; }
     virtual double GetMaterialThickness() const { return 0.0; }
     virtual double GetMaterialTop() const { return 0.0; }
-    // Cell indices through 16.16 fixed point (floor of the value rounded to 1/65536).
-    void WorldToCell(double x, double y, int& column, int& row) const;
+    // Cell indices: the floor of the cell coordinate rounded to 1/65536, as a 16.16 fixed-point
+    // value gives it. False, with both indices -1, when a coordinate lies beyond what 16 bits of
+    // cell index hold (or is not a number); a point there is off the grid.
+    bool WorldToCell(double x, double y, int& column, int& row) const;
+    // The same rule for one coordinate measured in cells.
+    static bool CellIndex(double cells, int& index);
+    // Called after cells were lowered: the cached height range no longer holds.
+    virtual void OnHeightsChanged() { InvalidateHeightRange(); }
 
     float Height(int column, int row) const;
 

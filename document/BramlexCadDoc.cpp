@@ -73,7 +73,7 @@ BramlexCadDoc::BramlexCadDoc()
 {
     s_activeDoc = this;
 
-    auto* select = new vcSelectTool(L"vcSelectTool", this, 0, true);
+    auto* select = new vcSelectTool(L"vcSelectTool", this, false, true);
     select->EnableSnapping(true);
     m_tools.AddTool(select);
     m_tools.AddTool(new vcHandleEditTool(L"vcHandleEditTool", this));
@@ -108,6 +108,7 @@ BramlexCadDoc::BramlexCadDoc()
 BramlexCadDoc::~BramlexCadDoc()
 {
     m_closing = true;
+    SetView(nullptr);
     m_toolpathLink.reset();
     for (auto* callback : m_callbacks)
         callback->MarkUnregistered();
@@ -174,6 +175,19 @@ void BramlexCadDoc::UpdateTitleFromPath()
 
 // ---------------------------------------------------------------------------------------------
 // View and painting
+
+void BramlexCadDoc::SetView(vcCadView* view)
+{
+    // The link runs both ways, so whichever of the two goes first leaves the other none.
+    if (m_view == view)
+        return;
+    vcCadView* old = m_view;
+    m_view = view;
+    if (old && old->GetDocument() == this)
+        old->SetDocument(nullptr);
+    if (view && view->GetDocument() != this)
+        view->SetDocument(this);
+}
 
 void BramlexCadDoc::RedrawView(bool erase)
 {
@@ -260,12 +274,10 @@ void BramlexCadDoc::ActivateSelectTool(bool handlesShown, bool sticky)
 {
     ActivateTool(L"vcSelectTool");
     if (auto* select = dynamic_cast<vcSelectTool*>(GetCurrentTool())) {
-        select->SetSticky(sticky);
-        const int mode = handlesShown ? 1 : 0;
-        if (select->GetHandleMode() != mode) {
-            select->SetHandleMode(mode);
+        const bool changed = select->AreHandlesShown() != handlesShown;
+        select->SetHandleMode(handlesShown, sticky);
+        if (changed)
             RedrawView(true);
-        }
     }
 }
 

@@ -3,9 +3,12 @@
 // questions that the rest of the program asks of the job.
 #pragma once
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/umUndoDocument.h"
 #include "document/umUndoRedoManager.h"
@@ -18,6 +21,11 @@
 #include "util/utParameterObject.h"
 
 class BramlexDocShell;
+class CArchive;
+class uiFileLoadSaveProgress;
+class utSSFile;
+struct BramlexVersionInfo;
+struct bcdLoadedJob;
 class bcdToolpathLink;
 class bcdCommandUI;
 class bcdDrawDocEventCB;
@@ -69,6 +77,76 @@ public:
     // The title becomes the file name of the path without folder and extension.
     void UpdateTitleFromPath();
 
+    // The project file (".tsk"). Every failure is reported to the user before these answer false.
+    static constexpr unsigned IdsSaveFailed = 150;
+    static constexpr unsigned IdsLoadFailed = 151;
+    static constexpr unsigned IdsSaveFilter = 241;
+    static constexpr unsigned IdsNewerFileFormat = 277;
+    static constexpr unsigned IdsNewerFile = 278;
+    static constexpr unsigned IdsSiblingProductFile = 712;
+    static constexpr unsigned IdsFileNotFound = 765;
+    static constexpr unsigned IdsMoveFailed = 855;
+    static constexpr unsigned IdsDeleteFailed = 856;
+    static constexpr unsigned IdsBusy = 857;
+    static constexpr unsigned IdsJobSetupCaption = 158;
+    static constexpr const wchar_t* OldProductText = L"This program does not support loading data from Tessak Wizard files";
+    static constexpr const wchar_t* PostScriptText =
+        L"PostScript, EPS, AI and PDF files cannot be opened in this version. Export the drawing as DXF and open that.";
+
+    // Opens a project file, or imports any other file into this (new) job.
+    bool OnOpenDocument(const std::wstring& path);
+    // Reads every stream into fresh objects and puts them in place only when all were read: a
+    // failed load leaves the document and the program's job objects as they were.
+    bool LoadProjectFile(const std::wstring& path);
+    // Reads a project file through without keeping anything, reporting what fails: a job about to
+    // be replaced by it is only closed once it is known to open. Other files answer true.
+    bool ProbeProjectFile(const std::wstring& path);
+    // Writes beside the target and renames over it: a failed save leaves the old file untouched.
+    bool SaveProjectFile(const std::wstring& target);
+    // To the document's path when that is a ".tsk" file, else as SaveFileAs.
+    bool SaveFile();
+    // Asks the shell for the file name (false when cancelled), then saves.
+    bool SaveFileAs();
+    bool OnFileSave() { return SaveFile(); }
+    bool OnFileSaveAs() { return SaveFileAs(); }
+    // String 150 (save) or 151 (load), the file, the code, and for a file of a newer program the
+    // explanation naming it.
+    static void ReportFileError(const BramlexVersionInfo* record, const std::wstring& file, unsigned stringId, int code);
+    static std::wstring FormatFileError(const BramlexVersionInfo* record, const std::wstring& file, unsigned stringId,
+                                        int code);
+    // Whether the job came from an import rather than a project file.
+    bool IsImportedJob() const { return m_imported; }
+
+    // The stream steps; each reports its own failure.
+    bool WriteVersionInfo(utSSFile& file, const std::wstring& path);
+    bool WritePreviewImage(utSSFile& file, const std::wstring& path);
+    bool WriteVectorData(utSSFile& file, const std::wstring& path, uiFileLoadSaveProgress* progress);
+    bool WriteModelObjects(utSSFile& file, const std::wstring& path, const UUID& guid, uiFileLoadSaveProgress* progress);
+    bool WriteToolpaths(utSSFile& file, const std::wstring& path, uiFileLoadSaveProgress* progress);
+    bool ReadVersionInfo(utSSFile& file, const std::wstring& path, BramlexVersionInfo& record);
+    bool ReadVectorData(utSSFile& file, int32_t initialVersion, const std::wstring& path,
+                        const BramlexVersionInfo& record, bcdLoadedJob& job);
+    bool ReadToolpaths(utSSFile& file, const std::wstring& path, const BramlexVersionInfo& record, bcdLoadedJob& job);
+    bool ReadModelObjects(utSSFile& file, const std::wstring& path, const BramlexVersionInfo& record, bcdLoadedJob& job,
+                          UUID& guid);
+
+    // The streams' contents.
+    static void SerializeVersionInfo(CArchive& ar, BramlexVersionInfo& record);
+    // Stores the document's data; loads into job (reporting the version read).
+    void DoSerialize(CArchive& ar, int32_t& version);
+    static void DoSerialize(CArchive& ar, bcdLoadedJob& job);
+    void SerializeCadData(CArchive& ar);
+    static void SerializeCadData(CArchive& ar, vcCadLayerManager& layers);
+
+    // Test seam: called with each stream's name before its contents are written; what it throws
+    // fails that stream as a failed write would.
+    using StreamWriteHook = std::function<void(const std::wstring& stream)>;
+    static void SetStreamWriteHook(StreamWriteHook hook);
+
+    // Imports (the job's box grows by what was imported).
+    bool ImportVectorFile(const std::wstring& path, geBox2& bounds);
+    bool ImportPostScriptFile(const std::wstring& path, geBox2& bounds);
+
     // Members.
     vcCadLayerManager* GetLayerManager() override { return &m_layers; }
     vcSelectionList* GetSelection() override { return &m_selection; }
@@ -81,9 +159,10 @@ public:
     std::array<int, 4>& GetNoteDialogRect() { return m_noteRect; }
     bool GetOutlinePictureFlag() const { return m_outlinePicture; }
 
-    // The view (not owned): the window layer attaches it.
+    // The view (not owned): the window layer attaches it; the view and the document know each
+    // other until either goes.
     vcCadView* GetView() const { return m_view; }
-    void SetView(vcCadView* view) { m_view = view; }
+    void SetView(vcCadView* view);
     void RedrawView(bool erase = true);
     void Redraw3dViews();
     void Draw(vcCadView* view);
@@ -156,6 +235,54 @@ public:
     vdContourGroup* ContoursFromEntityGroup(const veEntityGroup* group, bool* allMarked, bool warn, bool dropOpen,
                                             bool dropDuplicates);
 
+    // Editing the selection (BramlexCadDocEdit.cpp). Undo kinds and message ids.
+    static constexpr int KindGroup = 306;
+    static constexpr int KindUngroup = 307;
+    static constexpr int KindUngroupAll = 308;
+    static constexpr int KindPaste = 322;
+    static constexpr int KindCut = 324;
+    static constexpr int KindDelete = 326;
+    static constexpr int KindDeleteBatch = 345;
+    static constexpr unsigned IdsCopyFailed = 321;
+    static constexpr unsigned IdsClipboardBusy = 323;
+    static constexpr unsigned IdsBitmapsNotGrouped = 426;
+    static constexpr unsigned IdsComponentsNotGrouped = 540;
+    static constexpr unsigned IdsPreviewsNotGrouped = 568;
+    // The bounds of what was deleted (empty when nothing was); one delete state.
+    geBox2 DeleteSelection();
+    // The delete command: one batch, its undo brings every object back.
+    void DeleteSelectionWithUndo();
+    void OnEditDelete();
+    bool Group(vcCadView* view);
+    bool Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers);
+    void SelectAll(bool text, bool groups, bool outlines);
+    void OnSelectAll();
+    // Group and ungroup need the select tool and a selection to work on.
+    bool CanGroup() const;
+    bool CanUngroup() const;
+    void OnGroup();
+    void OnUngroup();
+
+    // The private clipboard format (BramlexCadDocClipboard.cpp). A block is version 2, a flag
+    // byte, the millimetre byte and one object list written through the archive.
+    static constexpr int32_t clipboardVersion = 2;
+    // The objects of the list (none, or only toolpath outlines: false) as a block.
+    static bool WriteClipboardBlock(const vcCadObjectList* list, bool millimetres, std::vector<uint8_t>& block);
+    // The selection without its toolpath outlines as a block of the job's units; false when
+    // nothing is left to copy.
+    bool CopySelectionToBlock(std::vector<uint8_t>& block);
+    // Pastes a block: new identities, one create state, scaled into the job's units, on their own
+    // layers or the active one, and selected alone. False for a block that does not read (nothing
+    // changes then but a hidden active layer shown with showHiddenActiveLayer).
+    bool PasteBlock(const std::vector<uint8_t>& block, bool useOwnLayers, bool showHiddenActiveLayer);
+    bool WriteClipboardData(const vcCadObjectList* list);
+    bool CopySelectionToClipboard();
+    bool DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    bool CanPaste() const;
+
     // Commands routed to the document (the table lives in bcdCommandTable).
     bool OnCommand(int id);
     bool OnUpdateCommand(int id, bcdCommandUI& ui);
@@ -164,6 +291,8 @@ public:
 private:
     void RunUndoRedo(bool undo);
     bool WarnRemovedContours(int open, int duplicates, int left);
+    bool ReadProjectFile(const std::wstring& path, BramlexVersionInfo& record, bcdLoadedJob& job, bool probing);
+    void InstallLoadedJob(bcdLoadedJob& job);
 
     vcCadLayerManager m_layers;
     std::unique_ptr<vcGuideLineManager> m_guides;
@@ -178,6 +307,7 @@ private:
     bool m_outlinePicture = true;
     bool m_closing = false;
     bool m_modified = false;
+    bool m_imported = false;
     std::array<int, 4> m_noteRect{-1, -1, -1, -1};
     std::list<bcdDrawDocEventCB*> m_callbacks;
     vcCadView* m_view = nullptr;

@@ -2,6 +2,7 @@
 // toolboxes, status texts and the job's reset. The shell installs its implementation with
 // BramlexCadDoc::SetShell; without one every request does nothing and questions answer yes.
 #pragma once
+#include <string>
 
 class BramlexDocShell {
 public:
@@ -31,4 +32,13 @@ public:
     // The job closed: toolpaths deleted, block reset, forms closed, start-up layout.
     virtual void ResetJobState() {}
     virtual void DragAcceptFiles(bool /*on*/) {}
+    // The job setup form for an opened or imported job without material, with its caption.
+    virtual void ShowJobSetupForm(bool /*imported*/, unsigned /*captionId*/) {}
+    // The save-file dialog: proposed name, filter ("text|pattern|..."), default extension. False
+    // when cancelled; chosen ends in the default extension when the user gave none.
+    virtual bool AskSaveFileName(const std::wstring& /*proposed*/, const std::wstring& /*filter*/,
+                                 const std::wstring& /*extension*/, std::wstring& /*chosen*/)
+    {
+        return false;
+    }
 };

@@ -445,3 +445,32 @@ void vcCadLayerManager::Serialize(CArchive& ar)
     if (version >= 2)
         m_sheets.Serialize(ar);
 }
+
+void vcCadLayerManager::TakeContents(vcCadLayerManager& other)
+{
+    if (&other == this)
+        return;
+    DeleteAllLayers();
+    m_layers.swap(other.m_layers);
+    m_active = other.m_active;
+    other.m_active = nullptr;
+    for (vcCadLayer* layer : m_layers) {
+        layer->SetManager(this);
+        for (vcCadLayerMonitor* monitor : std::vector<vcCadLayerMonitor*>(m_monitors.begin(), m_monitors.end()))
+            monitor->LayerAdded(layer);
+    }
+    // The sheet layout travels through its stored form: it has no other way to be copied.
+    CMemFile buffer;
+    {
+        CArchive out(&buffer, CArchive::store);
+        other.m_sheets.Serialize(out);
+        out.Close();
+    }
+    buffer.Seek(0, CFile::begin);
+    CArchive in(&buffer, CArchive::load);
+    m_sheets.Serialize(in);
+    m_currentSheet = other.m_currentSheet >= 0 && other.m_currentSheet < GetSheetCount() ? other.m_currentSheet : 0;
+    other.m_currentSheet = 0;
+    NotifyLayersReordered();
+    NotifyActiveLayerChanged(m_active);
+}

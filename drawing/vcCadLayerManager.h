@@ -97,6 +97,10 @@ public:
     // sheet's rectangle crossed out. labelFormat takes one integer (%d); either may be empty.
     void DrawSheets(vcCadView* view, const std::wstring& labelFormat, const std::wstring& firstLabel);
 
+    // Deletes our layers and takes every layer, the active layer, the sheet layout and the current
+    // sheet of other (a drawing read on its own), which ends empty. Our monitors hear of it.
+    void TakeContents(vcCadLayerManager& other);
+
     // Version 2: the layers, then the sheet layout. Reading adds to the layers already here.
     void Serialize(CArchive& ar) override;
 

@@ -65,6 +65,16 @@ void vcCadTool::OnMouseMove(vcCadView*, unsigned, vcPixel, gePoint2 point)
 void vcCadTool::OnKeyDown(vcCadView*, int, int, unsigned, vcPixel, gePoint2) {}
 void vcCadTool::OnLButtonDblClk(vcCadView*, unsigned, vcPixel, gePoint2) {}
 
+void vcCadTool::OnCaptureLost(vcCadView* view, vcPixel pixel, gePoint2 point)
+{
+    if (!m_captured)
+        return;
+    m_captureLost = true;
+    OnLButtonUp(view, vcIsKeyDown(VK_SHIFT) ? MK_SHIFT : 0u, pixel, point);
+    ReleaseMouse();
+    m_captureLost = false;
+}
+
 void vcCadTool::ShowCoordinateTip(vcCadView* view, const vcPixel& pixel, const gePoint2& point)
 {
     if (!view || !GetSnapManager().displayCursorText || point.IsUnset())
@@ -76,6 +86,15 @@ void vcCadTool::ShowCoordinateTip(vcCadView* view, const vcPixel& pixel, const g
     HideCoordinateTip(view);
     vcPixelRect box;
     view->DrawTextLabel(text, pixel.x + m_tipOffsetX, pixel.y + m_tipOffsetY, box, &m_tip, true, 6, 0);
+}
+
+void vcCadTool::ShowTipText(vcCadView* view, const std::wstring& text, int x, int y, int placement)
+{
+    if (!view)
+        return;
+    HideCoordinateTip(view);
+    vcPixelRect box;
+    view->DrawTextLabel(text, x, y, box, &m_tip, true, placement, 0);
 }
 
 void vcCadTool::HideCoordinateTip(vcCadView* view)
@@ -167,7 +186,7 @@ void vcCadTool::ReleaseMouse()
 {
     if (!m_captured)
         return;
-    if (m_captureView)
+    if (m_captureView && !m_captureLost)
         m_captureView->ReleaseMouse();
     m_captureView = nullptr;
     m_captured = false;

@@ -50,6 +50,10 @@ public:
     virtual void OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,
                            gePoint2 cursorPoint);
     virtual void OnLButtonDblClk(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point);
+    // Another window took the mouse while this tool held it: whatever the tool was dragging ends as
+    // a left-button release at the last known point would end it, and the lost capture is not
+    // released a second time.
+    virtual void OnCaptureLost(vcCadView* view, vcPixel pixel, gePoint2 point);
     virtual void ShowCoordinateTip(vcCadView* view, const vcPixel& pixel, const gePoint2& point);
     virtual void HideCoordinateTip(vcCadView* view);
     // The snapped point and its cursor id; false (snapped untouched) when nothing snapped.
@@ -66,6 +70,10 @@ public:
     static gePoint2 NudgeVector(int key, const vcCadView* view, bool shift, bool ctrl);
 
 protected:
+    // Shows text as the tool's tip beside the cursor (placement as vcCadView::DrawTextLabel's),
+    // in place of the one shown.
+    void ShowTipText(vcCadView* view, const std::wstring& text, int x, int y, int placement);
+
     int m_tipOffsetX = 5;
     int m_tipOffsetY = 5;
 
@@ -74,6 +82,7 @@ private:
     BramlexCadDoc* m_document;
     bool m_snapping = false;
     bool m_captured = false;
+    bool m_captureLost = false;
     vcCadView* m_captureView = nullptr;
     vcSavedBackground m_tip;
 };

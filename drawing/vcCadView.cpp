@@ -4,7 +4,43 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadTool.h"
+#include "drawing/vcKeyState.h"
+#include "drawing/vcSelectTool.h"
+#include "drawing/vcGuideLineManager.h"
+#include "tools/mcMachineProperties.h"
+
 vcCadView::vcCadView() = default;
+
+vcCadView::~vcCadView()
+{
+    SetDocument(nullptr);
+}
+
+void vcCadView::SetDocument(BramlexCadDoc* document)
+{
+    if (m_document == document)
+        return;
+    BramlexCadDoc* old = m_document;
+    m_document = document;
+    if (old && old->GetView() == this)
+        old->SetView(nullptr);
+    if (document && document->GetView() != this)
+        document->SetView(this);
+    OnDocumentChanged();
+}
+
+const mcMachineProperties* vcCadView::GetMachine() const
+{
+    return GetBramlexApp().GetMachineProperties();
+}
+
+vcCadTool* vcCadView::GetTool() const
+{
+    return m_document ? m_document->GetCurrentTool() : nullptr;
+}
 
 void vcCadView::WorldToClient(const gePoint2& world, vcPixel& pixel) const
 {
@@ -255,4 +291,671 @@ void vcCadView::RestoreBackground(vcSavedBackground& saved, const vcPixelRect&)
 {
     m_overlay.Remove(saved.id);
     saved.id = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zooming, panning and scrolling
+
+void vcCadView::RedrawWorldBox(const geBox2& box, int margin)
+{
+    if (box.IsEmpty())
+        return;
+    const vcPixel a = WorldToClient(box.Min());
+    const vcPixel b = WorldToClient(box.Max());
+    vcPixelRect rect{std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::max(a.x, b.x) + margin + 1,
+                     std::max(a.y, b.y) + margin + 1};
+    rect.left = std::max(rect.left, 0);
+    rect.top = std::max(rect.top, 0);
+    rect.right = std::min(rect.right, m_clientWidth);
+    rect.bottom = std::min(rect.bottom, m_clientHeight);
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    InvalidateRect(rect, true);
+}
+
+void vcCadView::ZoomToBox(const geBox2& box, double margin, bool redraw)
+{
+    const int w = m_clientWidth;
+    const int h = m_clientHeight;
+    if (w <= 0 || h <= 0 || box.IsEmpty())
+        return;
+    double bw = box.GetWidth();
+    double bh = box.GetHeight();
+    if (bw == 0.0)
+        bw = bh;
+    if (bh == 0.0) {
+        if (bw == 0.0)
+            return;
+        bh = bw;
+    }
+    double ww;
+    double hh;
+    if (h / bh > w / bw) {
+        ww = bw * (1.0 + margin);
+        hh = bw * (static_cast<double>(h) / w) * (1.0 + margin);
+    } else {
+        ww = bh * (static_cast<double>(w) / h) * (1.0 + margin);
+        hh = bh * (1.0 + margin);
+    }
+    m_originX = (box.minX + box.maxX) / 2.0 - ww / 2.0;
+    m_originY = (box.minY + box.maxY) / 2.0 - hh / 2.0;
+    m_scale = w / ww;
+    SetClientSize(w, h);
+    if (redraw) {
+        UpdateScrollBars();
+        Invalidate(true);
+    }
+}
+
+void vcCadView::ZoomToDrawing(bool useSheets, double margin)
+{
+    if (!m_document)
+        return;
+    geBox2 box = m_document->GetMaterialBounds();
+    if (box.IsEmpty())
+        return;
+    vcCadLayerManager* layers = m_document->GetLayerManager();
+    if (useSheets && layers && layers->HasObjectsOnOtherSheets()) {
+        geBox2 sheets;
+        layers->GetSheetsBounds(sheets);
+        if (!sheets.IsEmpty())
+            box = sheets;
+    }
+    ZoomToBox(box, margin, true);
+}
+
+void vcCadView::ZoomAtPoint(int x, int y, int direction)
+{
+    if (direction == 0)
+        return;
+    const gePoint2 world = ClientToWorld(vcPixel{x, y});
+    double s = m_scale * (direction > 0 ? direction * 1.25 : 0.8 / -direction);
+    s = std::clamp(s, minScale, maxScale);
+    m_scale = s;
+    m_originX = world.x - x / s;
+    m_originY = world.y - (m_clientHeight - y - 1) / s;
+    SetClientSize(m_clientWidth, m_clientHeight);
+    UpdateScrollBars();
+    Invalidate(true);
+}
+
+bool vcCadView::Pan(const gePoint2& from, const gePoint2& to)
+{
+    if (from.IsUnset() || to.IsUnset())
+        return false;
+    const gePoint2 v = from - to;
+    if (std::sqrt(v.LengthSquared()) < 1.0 / m_scale)
+        return false;
+    m_originX += v.x;
+    m_originY += v.y;
+    SetClientSize(m_clientWidth, m_clientHeight);
+    UpdateScrollBars();
+    const double dx = -v.x * m_scale;
+    const double dy = v.y * m_scale;
+    const int w = m_clientWidth;
+    const int h = m_clientHeight;
+    if (w > 0 && h > 0 && std::abs(dx) / w < 0.25 && std::abs(dy) / h < 0.25) {
+        const int sx = static_cast<int>(std::lround(dx));
+        const int sy = static_cast<int>(std::lround(dy));
+        ScrollWindow(sx, sy);
+        // The uncovered strips, each two pixels wider than the shift.
+        if (sx > 0)
+            InvalidateRect({0, 0, sx + 2, h}, false);
+        else if (sx < 0)
+            InvalidateRect({w + sx - 2, 0, w, h}, false);
+        if (sy > 0)
+            InvalidateRect({0, 0, w, sy + 2}, true);
+        else if (sy < 0)
+            InvalidateRect({0, h + sy - 2, w, h}, true);
+    } else {
+        Invalidate(true);
+    }
+    UpdateWindow();
+    return true;
+}
+
+geBox2 vcCadView::GetScrollRangeBox() const
+{
+    if (!m_document)
+        return {};
+    geBox2 range = m_document->GetMaterialBounds();
+    if (range.IsEmpty())
+        return range;
+    if (const mcMachineProperties* machine = GetMachine(); machine && machine->GetBedWidth() > 0.0 &&
+                                                           machine->GetBedHeight() > 0.0)
+        range.AddBox(machine->GetBedRectangle());
+    return range;
+}
+
+void vcCadView::UpdateScrollBars()
+{
+    if (!m_document)
+        return;
+    const geBox2 range = GetScrollRangeBox();
+    if (range.IsEmpty() || m_visibleBox.IsEmpty())
+        return;
+    const double w = range.GetWidth();
+    const double h = range.GetHeight();
+    UpdateScrollBar(false, range.minX - w, range.maxX + w, m_visibleBox.minX, m_visibleBox.maxX, m_hPage);
+    UpdateScrollBar(true, range.minY - h, range.maxY + h, m_visibleBox.minY, m_visibleBox.maxY, m_vPage);
+}
+
+void vcCadView::UpdateScrollBar(bool vertical, double lo, double hi, double vlo, double vhi, int& page)
+{
+    if (vhi < lo || hi < vlo) {
+        // Nothing of the range is in sight: the thumb fills the bar.
+        lo = vlo;
+        hi = vhi;
+    } else {
+        vlo = std::max(vlo, lo);
+        vhi = std::min(vhi, hi);
+    }
+    const double length = hi - lo;
+    if (!(length > 0.0))
+        return;
+    page = std::max(1, static_cast<int>(std::trunc((vhi - vlo) / length * scrollResolution)));
+    double pos = ((vlo + vhi) / 2.0 - lo) / length;
+    if (vertical)
+        pos = 1.0 - pos;
+    const int thumb = static_cast<int>(std::trunc(pos * scrollResolution - page / 2));
+    SetScrollBar(vertical, page, thumb);
+}
+
+double vcCadView::ScrollDelta(int code, unsigned thumb, double vlo, double vlen, double lo, double hi, int page)
+{
+    double step = 0.0;
+    switch (code) {
+    case lineUp:
+    case pageUp:
+        step = (code == lineUp ? 0.05 : 0.5) * vlen;
+        if (vlo - step < lo)
+            return lo - vlo;
+        return -step;
+    case lineDown:
+    case pageDown:
+        step = (code == lineDown ? 0.05 : 0.5) * vlen;
+        if (vlo + vlen + step > hi)
+            return hi - (vlo + vlen);
+        return step;
+    case thumbPosition:
+    case thumbTrack:
+        return lo + (thumb + page / 2) / static_cast<double>(scrollResolution) * (hi - lo) - (vlo + vlen / 2.0);
+    default:
+        return 0.0;
+    }
+}
+
+void vcCadView::OnHScroll(int code, unsigned thumb)
+{
+    if (!m_document || m_visibleBox.IsEmpty())
+        return;
+    const geBox2 range = GetScrollRangeBox();
+    if (range.IsEmpty())
+        return;
+    const double w = range.GetWidth();
+    const double d = ScrollDelta(code, thumb, m_visibleBox.minX, m_visibleBox.GetWidth(), range.minX - w,
+                                 range.maxX + w, m_hPage);
+    if (d == 0.0)
+        return;
+    m_originX += d;
+    SetClientSize(m_clientWidth, m_clientHeight);
+    UpdateScrollBars();
+    Invalidate(true);
+}
+
+void vcCadView::OnVScroll(int code, unsigned thumb)
+{
+    if (!m_document || m_visibleBox.IsEmpty())
+        return;
+    const geBox2 range = GetScrollRangeBox();
+    if (range.IsEmpty())
+        return;
+    // The bar's top is the high y: work on y' = -y.
+    const double h = range.GetHeight();
+    const double d = ScrollDelta(code, thumb, -m_visibleBox.maxY, m_visibleBox.GetHeight(), -(range.maxY + h),
+                                 -(range.minY - h), m_vPage);
+    if (d == 0.0)
+        return;
+    m_originY -= d;
+    SetClientSize(m_clientWidth, m_clientHeight);
+    UpdateScrollBars();
+    Invalidate(true);
+}
+
+void vcCadView::OnSize(int cx, int cy)
+{
+    const bool zoomDue = zoomOnNextSize || (m_clientWidth == 0 && m_clientHeight == 0);
+    const vcViewWindowState state = GetWindowState();
+    bool apply = state.visible || !state.activeView;
+    // A size as large as the restored main window is a passing state of the frame, not the view's.
+    if (apply && !state.mainMaximized && state.mainWidth > 0 && state.mainHeight > 0 &&
+        (cx >= state.mainWidth || cy >= state.mainHeight))
+        apply = false;
+    if (!apply || cx <= 0 || cy <= 0)
+        return;
+    SetClientSize(cx, cy);
+    UpdateScrollBars();
+    if (zoomDue)
+        ZoomToDrawing(false, 0.05);
+    zoomOnNextSize = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void vcCadView::OnDraw(vcCanvas& canvas)
+{
+    if (!m_document)
+        return;
+    vcCanvas* previous = m_canvas;
+    m_canvas = &canvas;
+    SelectPen(m_penColour, m_penDotted, true);
+    if (showMaterialBackground)
+        DrawMaterialBackground(GetMachine());
+    if (showMaterialOutline)
+        DrawMaterialOutline();
+    if (showAxes)
+        DrawAxes();
+    m_document->Draw(this);
+    m_canvas = previous;
+    if (m_canvas)
+        m_canvas->SetPen(m_penColour, m_penDotted);
+}
+
+void vcCadView::DrawMaterialBackground(const mcMachineProperties* machine)
+{
+    if (!m_document || !m_canvas || m_clientWidth <= 0 || m_clientHeight <= 0)
+        return;
+    const int w = m_clientWidth;
+    const int h = m_clientHeight;
+    const geBox2 material = m_document->GetMaterialBounds();
+    geBox2 frame = machine && machine->GetUseBedArea() ? machine->GetBedRectangle() : material;
+    if (frame.IsEmpty())
+        return;
+    const geBox2& visible = m_visibleBox;
+    if (!frame.Intersects(visible, true)) {
+        m_canvas->FillRect({0, 0, w, h}, surroundColour);
+        return;
+    }
+    const bool clipLeft = frame.minX < visible.minX;
+    const bool clipRight = frame.maxX > visible.maxX;
+    const bool clipBottom = frame.minY < visible.minY;
+    const bool clipTop = frame.maxY > visible.maxY;
+    frame = geBox2({std::max(frame.minX, visible.minX), std::max(frame.minY, visible.minY)},
+                   {std::min(frame.maxX, visible.maxX), std::min(frame.maxY, visible.maxY)});
+    const vcPixel low = WorldToClient(frame.Min());
+    const vcPixel high = WorldToClient(frame.Max());
+    const int l = low.x;
+    const int r = high.x;
+    const int b = low.y;
+    const int t = high.y;
+
+    // The surround, each strip one pixel over the frame's edge, which the edge then covers.
+    if (l > 0)
+        m_canvas->FillRect({0, 0, l + 1, h}, surroundColour);
+    if (r < w)
+        m_canvas->FillRect({r, 0, w, h}, surroundColour);
+    if (t > 0)
+        m_canvas->FillRect({0, 0, w, t + 1}, surroundColour);
+    if (b < h)
+        m_canvas->FillRect({0, b, w, h}, surroundColour);
+
+    const uint32_t bedColour = machine ? machine->GetColour() : mcMachineProperties::DefaultColour;
+    const bool shadow = machine ? machine->GetBedDisplayFlag() : true;
+    const vcPixelRect inner{l, t, r, b};
+    if (!DrawMaterialInBed(inner, bedColour, material, materialColour, shadow))
+        m_canvas->FillRect({l, t, r + 1, b + 1}, bedColour);
+
+    SelectPen(0x000000, false);
+    auto line = [this](int x1, int y1, int x2, int y2) {
+        const vcPixel points[2] = {{x1, y1}, {x2, y2}};
+        m_canvas->DrawLines(points, 2);
+    };
+    if (!clipLeft)
+        line(l, t, l, b + 1);
+    if (!clipRight)
+        line(r, t, r, b + 1);
+    if (!clipTop)
+        line(l, t, r + 1, t);
+    if (!clipBottom)
+        line(l, b, r + 1, b);
+    if (shadow && (!clipRight || !clipBottom)) {
+        SelectPen(shadowColour, false);
+        if (!clipRight)
+            line(r + 1, t + 1, r + 1, b + 2);
+        if (!clipBottom)
+            line(l + 1, b + 1, r + 2, b + 1);
+    }
+}
+
+bool vcCadView::DrawMaterialInBed(const vcPixelRect& inner, uint32_t bedColour, const geBox2& material,
+                                  uint32_t colour, bool shadow)
+{
+    if (!m_canvas || material.IsEmpty())
+        return false;
+    const vcPixel low = WorldToClient(material.Min());
+    const vcPixel high = WorldToClient(material.Max());
+    int l = low.x;
+    int r = high.x;
+    int b = low.y;
+    int t = high.y;
+    if (r < inner.left || l > inner.right || b < inner.top || t > inner.bottom)
+        return false;
+    const bool clipLeft = l < inner.left;
+    const bool clipRight = r > inner.right;
+    const bool clipTop = t < inner.top;
+    const bool clipBottom = b > inner.bottom;
+    l = std::max(l, inner.left);
+    r = std::min(r, inner.right);
+    t = std::max(t, inner.top);
+    b = std::min(b, inner.bottom);
+
+    if (l > inner.left)
+        m_canvas->FillRect({inner.left, inner.top, l, inner.bottom + 1}, bedColour);
+    if (r < inner.right)
+        m_canvas->FillRect({r + 1, inner.top, inner.right + 1, inner.bottom + 1}, bedColour);
+    if (t > inner.top)
+        m_canvas->FillRect({l, inner.top, r + 1, t}, bedColour);
+    if (b < inner.bottom)
+        m_canvas->FillRect({l, b + 1, r + 1, inner.bottom + 1}, bedColour);
+    m_canvas->FillRect({l, t, r + 1, b + 1}, colour);
+
+    SelectPen(0x000000, false);
+    auto line = [this](int x1, int y1, int x2, int y2) {
+        const vcPixel points[2] = {{x1, y1}, {x2, y2}};
+        m_canvas->DrawLines(points, 2);
+    };
+    if (!clipLeft)
+        line(l, t, l, b + 1);
+    if (!clipRight)
+        line(r, t, r, b + 1);
+    if (!clipTop)
+        line(l, t, r + 1, t);
+    if (!clipBottom)
+        line(l, b, r + 1, b);
+    if (shadow && (!clipRight || !clipBottom)) {
+        SelectPen(shadowColour, false);
+        if (!clipRight)
+            line(r + 1, t + 1, r + 1, b + 2);
+        if (!clipBottom)
+            line(l + 1, b + 1, r + 2, b + 1);
+    }
+    return true;
+}
+
+void vcCadView::DrawMaterialOutline()
+{
+    if (!m_document)
+        return;
+    const geBox2 box = m_document->GetMaterialBounds();
+    if (box.IsEmpty())
+        return;
+    SelectPen(0x000000, false);
+    const gePoint2 corners[5] = {
+        {box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY}, {box.minX, box.maxY}, {box.minX, box.minY}};
+    DrawPolyline(corners, 5, false);
+}
+
+void vcCadView::DrawAxes()
+{
+    if (!m_canvas || m_visibleBox.IsEmpty())
+        return;
+    SelectPen(axesColour, false);
+    if (m_visibleBox.minY <= 0.0 && 0.0 <= m_visibleBox.maxY) {
+        const int row = WorldToClient(gePoint2(0.0, 0.0)).y;
+        const vcPixel points[2] = {{0, row}, {m_clientWidth, row}};
+        m_canvas->DrawLines(points, 2);
+    }
+    if (m_visibleBox.minX <= 0.0 && 0.0 <= m_visibleBox.maxX) {
+        const int column = WorldToClient(gePoint2(0.0, 0.0)).x;
+        const vcPixel points[2] = {{column, 0}, {column, m_clientHeight}};
+        m_canvas->DrawLines(points, 2);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse and keys
+
+void vcCadView::OnLButtonDown(unsigned flags, vcPixel pixel)
+{
+    m_lastMousePixel = pixel;
+    if (m_panning || m_zoomDragging)
+        return;
+    if (vcCadTool* tool = GetTool())
+        tool->OnLButtonDown(this, flags, pixel, ClientToWorld(pixel));
+}
+
+void vcCadView::OnLButtonUp(unsigned flags, vcPixel pixel)
+{
+    m_lastMousePixel = pixel;
+    if (m_panning || m_zoomDragging)
+        return;
+    if (vcCadTool* tool = GetTool())
+        tool->OnLButtonUp(this, flags, pixel, ClientToWorld(pixel));
+}
+
+void vcCadView::OnLButtonDblClk(unsigned flags, vcPixel pixel)
+{
+    m_lastMousePixel = pixel;
+    if (m_panning)
+        return;
+    if (vcCadTool* tool = GetTool())
+        tool->OnLButtonDblClk(this, flags, pixel, ClientToWorld(pixel));
+}
+
+void vcCadView::OnRButtonDown(unsigned flags, vcPixel pixel)
+{
+    m_lastMousePixel = pixel;
+    if (m_panning || m_zoomDragging)
+        return;
+    if (flags & MK_SHIFT) {
+        CaptureMouse();
+        m_zoomDragging = true;
+        m_lastZoomPixel = pixel;
+    } else if (flags & MK_CONTROL) {
+        CaptureMouse();
+        m_panning = true;
+        m_panByRight = true;
+        m_panAnchor = ClientToWorld(pixel);
+    } else if (vcCadTool* tool = GetTool()) {
+        tool->OnRButtonDown(this, flags, pixel, ClientToWorld(pixel));
+    }
+}
+
+void vcCadView::OnRButtonUp(unsigned flags, vcPixel pixel)
+{
+    m_lastMousePixel = pixel;
+    if (m_panning) {
+        // A pan started by the middle button goes on.
+        if (m_panByRight)
+            EndPan();
+        return;
+    }
+    if (m_zoomDragging) {
+        EndZoomDrag();
+        return;
+    }
+    if (vcCadTool* tool = GetTool())
+        tool->OnRButtonUp(this, flags, pixel, ClientToWorld(pixel));
+}
+
+void vcCadView::OnMButtonDown(unsigned, vcPixel pixel)
+{
+    m_lastMousePixel = pixel;
+    if (!m_document || m_panning || m_zoomDragging || IsMouseCaptureHeld())
+        return;
+    CaptureMouse();
+    m_panning = true;
+    m_panByRight = false;
+    m_panAnchor = ClientToWorld(pixel);
+}
+
+void vcCadView::OnMButtonUp(unsigned, vcPixel pixel)
+{
+    m_lastMousePixel = pixel;
+    if (m_panning && !m_panByRight)
+        EndPan();
+}
+
+void vcCadView::EndPan()
+{
+    m_panning = false;
+    m_panByRight = false;
+    m_panAnchor = gePoint2();
+    ReleaseMouse();
+}
+
+void vcCadView::EndZoomDrag()
+{
+    m_zoomDragging = false;
+    ReleaseMouse();
+}
+
+void vcCadView::OnMouseMove(unsigned flags, vcPixel pixel)
+{
+    m_lastMousePixel = pixel;
+    vcCadTool* tool = GetTool();
+    if (!tool)
+        return;
+    if (m_panning) {
+        Pan(m_panAnchor, ClientToWorld(pixel));
+        m_panAnchor = ClientToWorld(pixel);
+    } else if (m_zoomDragging) {
+        const int dy = pixel.y - m_lastZoomPixel.y;
+        if (std::abs(dy) < 6)
+            return;
+        ZoomAtPoint(pixel.x, pixel.y, dy < 0 ? 1 : -1);
+        m_lastZoomPixel = pixel;
+    } else {
+        tool->OnMouseMove(this, flags, pixel, ClientToWorld(pixel));
+    }
+}
+
+bool vcCadView::OnMouseWheel(unsigned flags, int delta, vcPixel pixel)
+{
+    if (flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))
+        return true;
+    ZoomAtPoint(pixel.x, pixel.y, delta >= 0 ? 1 : -1);
+    return true;
+}
+
+void vcCadView::OnKeyDown(int key, int repeat, unsigned flags)
+{
+    vcCadTool* tool = GetTool();
+    if (!tool)
+        return;
+    const vcPixel cursor = GetCursorPixel();
+    gePoint2 world;
+    if (cursor.x >= 0 && cursor.x < m_clientWidth && cursor.y >= 0 && cursor.y < m_clientHeight)
+        world = ClientToWorld(cursor);
+    tool->OnKeyDown(this, key, repeat, flags, cursor, world);
+}
+
+void vcCadView::OnCaptureLost()
+{
+    if (m_panning) {
+        EndPan();
+        return;
+    }
+    if (m_zoomDragging) {
+        EndZoomDrag();
+        return;
+    }
+    vcCadTool* tool = GetTool();
+    if (tool && tool->IsMouseCaptured())
+        tool->OnCaptureLost(this, m_lastMousePixel, ClientToWorld(m_lastMousePixel));
+}
+
+void vcCadView::StartGuideDrag(bool fromLeft, vcPixel pixel)
+{
+    if (!m_document)
+        return;
+    int mode = -1;
+    const bool selecting = m_document->IsSelectToolActive(&mode) && mode == 0;
+    if (!selecting && !m_document->IsHandleEditToolActive())
+        return;
+    if (auto* select = dynamic_cast<vcSelectTool*>(GetTool()))
+        select->BeginGuideDrag(this, pixel, ClientToWorld(pixel), fromLeft);
+}
+
+void vcCadView::ToggleGuides()
+{
+    if (!m_document)
+        return;
+    vcGuideLineManager* guides = m_document->GetGuideLineManager();
+    if (!guides || guides->GetCount() == 0)
+        return;
+    guides->SetGuidesShown(!guides->AreGuidesShown());
+    Invalidate(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+bool vcCadView::OnCommand(int id)
+{
+    switch (id) {
+    case cmdSelectTool: OnSelectTool(); return true;
+    case cmdNodeEditTool: OnNodeEditTool(); return true;
+    case cmdToggleNodeEditing: OnToggleNodeEditing(); return true;
+    case cmdZoomToExtents:
+    case cmdZoomToExtentsMaximized: OnZoomToExtents(); return true;
+    case cmdZoomToMachineBed: OnZoomToMachineBed(); return true;
+    default: return false;
+    }
+}
+
+void vcCadView::OnSelectTool()
+{
+    if (!m_document)
+        return;
+    if (m_document->IsSelectToolActive()) {
+        m_document->DeselectAll();
+        m_document->RedrawView(true);
+    } else {
+        m_document->ActivateSelectTool(false, false);
+    }
+}
+
+void vcCadView::OnNodeEditTool()
+{
+    if (m_document)
+        m_document->ActivateHandleEditTool();
+}
+
+void vcCadView::OnToggleNodeEditing()
+{
+    if (!m_document)
+        return;
+    if (!m_document->IsToolActive(L"vcHandleEditTool")) {
+        m_document->ActivateHandleEditTool();
+        return;
+    }
+    // Back to the select tool, with its handles when the one selected object is an envelope.
+    vcSelectionList& selection = m_document->GetSelectionList();
+    const CRuntimeClass* envelope = CRuntimeClass::FromName("vcEnvelopeDistorter");
+    const bool handles = envelope && selection.GetCount() == 1 && selection.GetHead() &&
+                         selection.GetHead()->IsKindOf(envelope);
+    m_document->ActivateSelectTool(handles, false);
+}
+
+void vcCadView::OnZoomToExtents()
+{
+    // Shift: the material alone, even when objects lie on other sheets.
+    ZoomToDrawing(!vcIsKeyDown(VK_SHIFT), 0.05);
+}
+
+void vcCadView::OnZoomToMachineBed()
+{
+    if (const mcMachineProperties* machine = GetMachine())
+        ZoomToBox(machine->GetBedRectangle(), 0.05, true);
+}
+
+bool vcCadView::AddUndoState(umUndoRedoState* state)
+{
+    if (!m_document) {
+        delete state;
+        return false;
+    }
+    return m_document->AddUndoState(state);
 }

@@ -1,18 +1,141 @@
 #include "drawing/vcDrawTool.h"
 
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
+#include "document/umVectorCreateState.h"
+#include "drawing/vCursorHitQuery.h"
+#include "drawing/vcCadLayerManager.h"
 #include "drawing/vcKeyState.h"
+#include "drawing/vcSelectionList.h"
 
 IMPLEMENT_DYNAMIC(vcDrawTool, vcCadTool)
 
 vcDrawTool::vcDrawTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
-    : vcCadTool(name, document), m_cursorId(cursorId)
+    : vcCadTool(name, document), m_cursorId(cursorId), m_shownCursor(cursorId)
 {
     EnableSnapping(true);
 }
 
+void vcDrawTool::Finish(vcCadView*, unsigned, vcPixel, gePoint2) {}
+
+bool vcDrawTool::AcceptsObject(vcCadObject*)
+{
+    return false;
+}
+
+void vcDrawTool::EndTool()
+{
+    BramlexCadDoc* doc = GetDocument();
+    if (IsMouseCaptured()) {
+        m_band.Erase(doc ? doc->GetView() : nullptr, m_bandDrawn);
+        ReleaseMouse();
+    }
+    if (BramlexCadDoc::GetShell().HasDrawingForm())
+        BramlexCadDoc::GetShell().CloseFormAndFocusView();
+    if (doc)
+        doc->ActivateSelectTool(false, false);
+}
+
+gePoint2 vcDrawTool::SnapToolPoint(vcCadView* view, const gePoint2& raw)
+{
+    gePoint2 snapped = raw;
+    int cursor = 0;
+    if (IsSnappingEnabled() && Snap(view, raw, snapped, cursor, gePoint2()))
+        m_shownCursor = cursor;
+    else
+        m_shownCursor = m_cursorId;
+    return snapped;
+}
+
+void vcDrawTool::AddShape(vcCadObject* shape, int undoKind)
+{
+    BramlexCadDoc* doc = GetDocument();
+    vcCadLayer* layer = doc ? doc->GetLayers().GetActiveLayer() : nullptr;
+    if (!shape || !layer) {
+        delete shape;
+        return;
+    }
+    if (!layer->IsVisible()) {
+        layer->SetVisible(true);
+        layer->NotifyChanged();
+    }
+    layer->AddObject(shape, true);
+    doc->AddUndoState(std::make_unique<umVectorCreateState>(undoKind, shape));
+    doc->RedrawView(true);
+    vcSelectionList& selection = doc->GetSelectionList();
+    selection.Clear();
+    selection.Add(shape, true, false);
+    BramlexCadDoc::GetShell().UpdateSelectionStatus();
+}
+
+void vcDrawTool::Draw(vcCadView*, bool)
+{
+    // The box lives in the view's feedback overlay, which a repaint keeps; the tip is the overlay's
+    // too and goes with the next move.
+}
+
+void vcDrawTool::OnLButtonDown(vcCadView* view, unsigned, vcPixel pixel, gePoint2 point)
+{
+    CaptureMouse(view);
+    const gePoint2 snapped = SnapToolPoint(view, point);
+    m_current = snapped;
+    lastSnapped = snapped;
+    m_band.Begin(pixel, snapped);
+}
+
+void vcDrawTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
+{
+    vcCadTool::OnMouseMove(view, flags, pixel, point);
+    if (!GetDocument())
+        return;
+    const gePoint2 snapped = SnapToolPoint(view, point);
+    ShowStatusPosition(snapped);
+    const bool centred = m_alwaysCentred || (flags & MK_SHIFT) != 0;
+    const bool square = m_alwaysSquare || (flags & MK_CONTROL) != 0;
+    if (IsMouseCaptured() && (flags & MK_LBUTTON))
+        m_band.Update(view, pixel, snapped, centred, square, m_bandDrawn);
+    m_current = snapped;
+}
+
+void vcDrawTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
+{
+    if (!IsMouseCaptured())
+        return;
+    const gePoint2 release = lastSnapped.IsUnset() ? SnapToolPoint(view, point) : lastSnapped;
+    m_band.Erase(view, m_bandDrawn);
+    ReleaseMouse();
+    BramlexCadDoc* doc = GetDocument();
+    geBox2 box;
+    const double t = view ? view->pickTolerance / view->GetScale() : 0.0;
+    if (!doc || (m_band.GetBox(box) && box.GetMaxDimension() > t)) {
+        lastSnapped = gePoint2();
+        Finish(view, flags, pixel, release);
+        return;
+    }
+    vCursorHitQuery query(view, release, t, vCursorHitQuery::nodes | vCursorHitQuery::anyPoint);
+    vcCadObject* hit = doc->GetLayers().HitTest(query) && query.GetResult() ? query.GetResult()->object : nullptr;
+    vcSelectionList& selection = doc->GetSelectionList();
+    if (hit && AcceptsObject(hit)) {
+        if (!selection.IsEmpty())
+            selection.Clear();
+        selection.Add(hit, true, false);
+        doc->RedrawView(true);
+    } else if (m_clickFinishes) {
+        Finish(view, flags, pixel, release);
+    } else if (!selection.IsEmpty()) {
+        selection.Clear();
+        doc->RedrawView(true);
+    }
+    lastSnapped = gePoint2();
+}
+
+void vcDrawTool::OnRButtonUp(vcCadView*, unsigned, vcPixel, gePoint2)
+{
+    EndTool();
+}
+
 void vcDrawTool::OnKeyDown(vcCadView*, int key, int, unsigned, vcPixel, gePoint2)
 {
-    if (key == VK_ESCAPE && GetDocument())
-        GetDocument()->ActivateSelectTool(true, false);
+    if (key == VK_ESCAPE)
+        EndTool();
 }

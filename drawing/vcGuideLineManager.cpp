@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "drawing/vcCadView.h"
+#include "platform/CArchive.h"
+#include "platform/CException.h"
+#include "util/utProfile.h"
 
-namespace {
-constexpr uint32_t guideColour = vcRGB(0, 160, 255);
-}  // namespace
+IMPLEMENT_SERIAL(vcGuideLineManager, CObject, 1)
+
+vcGuideLineManager::vcGuideLineManager()
+{
+    // The version key is read like the others, though nothing depends on it.
+    utGetProfileInt(L"vcGuideManager", L"vcGLM_Version", 1);
+    m_shown = utGetProfileBool(L"vcGuideManager", L"vcGLM_GuidesVisible", true);
+}
 
 vcGuideLineManager::~vcGuideLineManager()
 {
@@ -17,9 +24,17 @@ vcGuideLineManager::~vcGuideLineManager()
 
 bool vcGuideLineManager::AddGuide(vcGuideLine* guide)
 {
-    if (!guide || std::find(m_guides.begin(), m_guides.end(), guide) != m_guides.end())
+    return InsertGuide(guide, -1);
+}
+
+bool vcGuideLineManager::InsertGuide(vcGuideLine* guide, int index)
+{
+    if (!guide || IndexOf(guide) >= 0)
         return false;
-    m_guides.push_back(guide);
+    if (index < 0 || index >= GetCount())
+        m_guides.push_back(guide);
+    else
+        m_guides.insert(std::next(m_guides.begin(), index), guide);
     return true;
 }
 
@@ -32,6 +47,14 @@ bool vcGuideLineManager::RemoveGuide(vcGuideLine* guide)
     return true;
 }
 
+bool vcGuideLineManager::DeleteGuide(vcGuideLine* guide)
+{
+    if (!RemoveGuide(guide))
+        return false;
+    delete guide;
+    return true;
+}
+
 void vcGuideLineManager::DeleteAll()
 {
     while (!m_guides.empty()) {
@@ -40,13 +63,35 @@ void vcGuideLineManager::DeleteAll()
     }
 }
 
+int vcGuideLineManager::IndexOf(const vcGuideLine* guide) const
+{
+    int index = 0;
+    for (const vcGuideLine* g : m_guides) {
+        if (g == guide)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+vcGuideLine* vcGuideLineManager::FindGuide(const UUID& id) const
+{
+    for (vcGuideLine* guide : m_guides)
+        if (guide->GetId() == id)
+            return guide;
+    return nullptr;
+}
+
 vcGuideLine* vcGuideLineManager::FindNearestGuide(const gePoint2& p, double tolerance) const
 {
     vcGuideLine* best = nullptr;
-    double bestDistance = tolerance;
-    for (auto* guide : m_guides) {
-        const double d = guide->DistanceTo(p);
-        if (d <= bestDistance && (!best || d < bestDistance)) {
+    double bestDistance = 0.0;
+    for (vcGuideLine* guide : m_guides) {
+        gePoint2 on;
+        if (guide->SnapTest(p, tolerance, &on) == 0)
+            continue;
+        const double d = (on - p).LengthSquared();
+        if (!best || d < bestDistance) {
             best = guide;
             bestDistance = d;
         }
@@ -54,38 +99,38 @@ vcGuideLine* vcGuideLineManager::FindNearestGuide(const gePoint2& p, double tole
     return best;
 }
 
-int vcGuideLineManager::SnapPoint(const gePoint2& p, double tolerance, gePoint2& out) const
+int vcGuideLineManager::SnapToGuides(const gePoint2& p, double tolerance, gePoint2& out) const
 {
     const vcGuideLine* bestVertical = nullptr;
     const vcGuideLine* bestHorizontal = nullptr;
     double vDistance = 0.0;
     double hDistance = 0.0;
-    for (const auto* guide : m_guides) {
-        const auto type = guide->GetType();
-        if (type == vcGuideLine::vertical) {
-            const double d = std::abs(p.x - guide->GetPoint().x);
-            if (d <= tolerance && (!bestVertical || d < vDistance)) {
+    for (const vcGuideLine* guide : m_guides) {
+        const int kind = guide->SnapTest(p, tolerance);
+        if (kind == 1) {
+            const double d = std::abs(p.x - guide->GetPosition().x);
+            if (!bestVertical || d < vDistance) {
                 bestVertical = guide;
                 vDistance = d;
             }
-        } else if (type == vcGuideLine::horizontal) {
-            const double d = std::abs(p.y - guide->GetPoint().y);
-            if (d <= tolerance && (!bestHorizontal || d < hDistance)) {
+        } else if (kind == 2) {
+            const double d = std::abs(p.y - guide->GetPosition().y);
+            if (!bestHorizontal || d < hDistance) {
                 bestHorizontal = guide;
                 hDistance = d;
             }
         }
     }
     if (bestVertical && bestHorizontal) {
-        out = gePoint2(bestVertical->GetPoint().x, bestHorizontal->GetPoint().y);
+        out = gePoint2(bestVertical->GetPosition().x, bestHorizontal->GetPosition().y);
         return 4;
     }
     if (bestHorizontal) {
-        out = gePoint2(p.x, bestHorizontal->GetPoint().y);
+        out = gePoint2(p.x, bestHorizontal->GetPosition().y);
         return 2;
     }
     if (bestVertical) {
-        out = gePoint2(bestVertical->GetPoint().x, p.y);
+        out = gePoint2(bestVertical->GetPosition().x, p.y);
         return 1;
     }
     return 0;
@@ -93,19 +138,41 @@ int vcGuideLineManager::SnapPoint(const gePoint2& p, double tolerance, gePoint2&
 
 void vcGuideLineManager::Draw(vcCadView* view) const
 {
-    if (!view || !m_shown)
+    if (!view || !m_shown || m_guides.empty())
         return;
-    const geBox2& box = view->GetVisibleBox();
-    if (box.IsEmpty())
-        return;
+    const uint32_t colour = view->GetPenColour();
+    const bool dotted = view->IsPenDotted();
     view->SelectPen(guideColour, true);
-    for (const auto* guide : m_guides) {
-        const double r = guide->GetAngle() * std::numbers::pi / 180.0;
-        gePoint2 a;
-        gePoint2 b;
-        if (!box.ClipLine(guide->GetPoint(), gePoint2(std::cos(r), std::sin(r)), a, b))
+    for (const vcGuideLine* guide : m_guides)
+        guide->Draw(view);
+    view->SelectPen(colour, dotted);
+}
+
+void vcGuideLineManager::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << int32_t(1) << m_shown << static_cast<int32_t>(m_guides.size());
+        for (const vcGuideLine* guide : m_guides)
+            ar.WriteObject(guide);
+        return;
+    }
+    int32_t version = 0;
+    ar >> version;
+    if (version < 0 || version > 1)
+        throw PersistError(L"vcGuideLineManager::Serialize - wrong version");
+    int32_t count = 0;
+    ar >> m_shown >> count;
+    if (count < 0)
+        throw CArchiveException(CArchiveException::genericException, "negative guide count");
+    ar.CheckCount(static_cast<uint64_t>(count), 2);
+    DeleteAll();
+    for (int32_t i = 0; i < count; ++i) {
+        bool created = false;
+        auto* guide = static_cast<vcGuideLine*>(ar.ReadObject(RUNTIME_CLASS(vcGuideLine), &created));
+        if (!guide)
             continue;
-        const gePoint2 line[2] = {a, b};
-        view->DrawPolyline(line, 2, false);
+        if (!created)
+            throw CArchiveException(CArchiveException::badIndex, "guide line already has an owner");
+        AddGuide(guide);
     }
 }

@@ -9,12 +9,7 @@ IMPLEMENT_DYNAMIC(vcTxtKernTool, vcSelectTool)
 IMPLEMENT_DYNAMIC(vcToolpathTabTool, vcSelectTool)
 IMPLEMENT_DYNAMIC(vcBitmapSelectTool, vcSelectTool)
 IMPLEMENT_DYNAMIC(vcMeasureTool, vcSelectTool)
-IMPLEMENT_DYNAMIC(vcDrawRectangleTool, vcDrawTool)
-IMPLEMENT_DYNAMIC(vcDrawEllipseTool, vcDrawTool)
-IMPLEMENT_DYNAMIC(vcDrawCircleTool, vcDrawEllipseTool)
-IMPLEMENT_DYNAMIC(vcArcTool, vcDrawTool)
 IMPLEMENT_DYNAMIC(vcZoomTool, vcDrawTool)
-IMPLEMENT_DYNAMIC(vcDrawPolylineTool, vcCadTool)
 IMPLEMENT_DYNAMIC(vcPanTool, vcCadTool)
 
 namespace {
@@ -24,18 +19,6 @@ void EscapeToSelectTool(vcCadTool& tool, int key)
         tool.GetDocument()->ActivateSelectTool(true, false);
 }
 }  // namespace
-
-vcDrawPolylineTool::vcDrawPolylineTool(const std::wstring& name, BramlexCadDoc* document, int cursorId,
-                                       int closeCursorId, bool smooth)
-    : vcCadTool(name, document), m_cursorId(cursorId), m_closeCursorId(closeCursorId), m_smooth(smooth)
-{
-    EnableSnapping(true);
-}
-
-void vcDrawPolylineTool::OnKeyDown(vcCadView*, int key, int, unsigned, vcPixel, gePoint2)
-{
-    EscapeToSelectTool(*this, key);
-}
 
 vcPanTool::vcPanTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
     : vcCadTool(name, document), m_cursorId(cursorId)

@@ -1,8 +1,13 @@
-// Least forms of the tools whose behaviour is built later (node editing, drawing shapes, text,
-// kerning, tabs, zoom, pan, bitmap select, measuring). Each derives from the base its full form
+// Least forms of the tools whose behaviour is built later (node editing, text, kerning, tabs,
+// zoom, pan, bitmap select, measuring), and the headers of the tools built out. Each derives from the base its full form
 // has, so the document can create and switch between all of them, and each gives way to the
 // select tool on Escape. A tool moves to its own files when it is built out.
 #pragma once
+#include "drawing/vcArcTool.h"
+#include "drawing/vcDrawCircleTool.h"
+#include "drawing/vcDrawEllipseTool.h"
+#include "drawing/vcDrawPolylineTool.h"
+#include "drawing/vcDrawRectangleTool.h"
 #include "drawing/vcDrawTool.h"
 #include "drawing/vcSelectTool.h"
 
@@ -18,9 +23,16 @@ VC_LEAST_SELECT_TOOL(vcHandleEditTool)
 VC_LEAST_SELECT_TOOL(vcTxtEntryTool)
 VC_LEAST_SELECT_TOOL(vcTxtKernTool)
 VC_LEAST_SELECT_TOOL(vcToolpathTabTool)
-VC_LEAST_SELECT_TOOL(vcBitmapSelectTool)
 VC_LEAST_SELECT_TOOL(vcMeasureTool)
 #undef VC_LEAST_SELECT_TOOL
+
+// Selects one object at a time by clicking, never transforms.
+class vcBitmapSelectTool : public vcSelectTool {
+    DECLARE_DYNAMIC(vcBitmapSelectTool)
+public:
+    vcBitmapSelectTool(const std::wstring& name, BramlexCadDoc* document) : vcSelectTool(name, document, true, false) {}
+    void OnKeyDown(vcCadView*, int key, int, unsigned, vcPixel, gePoint2) override { EndOnEscape(key); }
+};
 
 #define VC_LEAST_DRAW_TOOL(cls, base)                                                                  \
     class cls : public base {                                                                          \
@@ -29,28 +41,8 @@ VC_LEAST_SELECT_TOOL(vcMeasureTool)
         cls(const std::wstring& name, BramlexCadDoc* document, int cursorId) : base(name, document, cursorId) {} \
     };
 
-VC_LEAST_DRAW_TOOL(vcDrawRectangleTool, vcDrawTool)
-VC_LEAST_DRAW_TOOL(vcDrawEllipseTool, vcDrawTool)
-VC_LEAST_DRAW_TOOL(vcDrawCircleTool, vcDrawEllipseTool)
-VC_LEAST_DRAW_TOOL(vcArcTool, vcDrawTool)
 VC_LEAST_DRAW_TOOL(vcZoomTool, vcDrawTool)
 #undef VC_LEAST_DRAW_TOOL
-
-// Straight polylines, or smooth curves through the clicked points.
-class vcDrawPolylineTool : public vcCadTool {
-    DECLARE_DYNAMIC(vcDrawPolylineTool)
-public:
-    vcDrawPolylineTool(const std::wstring& name, BramlexCadDoc* document, int cursorId, int closeCursorId,
-                       bool smooth);
-    bool IsSmooth() const { return m_smooth; }
-    void OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,
-                   gePoint2 cursorPoint) override;
-
-private:
-    int m_cursorId;
-    int m_closeCursorId;
-    bool m_smooth;
-};
 
 class vcPanTool : public vcCadTool {
     DECLARE_DYNAMIC(vcPanTool)

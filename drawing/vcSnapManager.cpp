@@ -133,7 +133,7 @@ int vcSnapManager::Snap(const gePoint2& p, gePoint2& out, double t, int* cursor,
         return vcSnapNothing;
 
     if (auto* guides = doc->GetGuideLineManager(); guides && guides->AreGuidesShown()) {
-        const int kind = guides->SnapPoint(p, t, out);
+        const int kind = guides->SnapToGuides(p, t, out);
         if (kind == vcSnapVerticalGuide || kind == vcSnapHorizontalGuide || kind == vcSnapGuideCrossing)
             return finish(kind);
     }

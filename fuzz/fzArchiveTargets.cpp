@@ -13,6 +13,9 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
+#include "toolpath/mcCompositeToolpath.h"
+#include "toolpath/mcLeadData.h"
+#include "toolpath/mcProfileToolpath.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/tests/MoveTestSupport.h"
@@ -312,6 +315,22 @@ void ToolpathListSeeds(std::vector<fzBytes>& seeds)
     manager.AddToolpath(MovingToolpath(L"Profile", -6.0f));
     manager.SetCurrentToolpath(1, false);
     seeds.push_back(StoreManager(manager));
+
+    // A composite holding a composite and a profile toolpath.
+    mcToolpathManager kinds;
+    auto* composite = new mcCompositeToolpath(L"Inlay", nullptr, mcToolpathPosData(), nullptr);
+    auto* inner = new mcCompositeToolpath(L"Regions", nullptr, mcToolpathPosData(), nullptr);
+    inner->AddToolpath(MovingToolpath(L"Region", -2.0f));
+    composite->AddToolpath(inner);
+    vdContourGroup square;
+    square.AddContour(Square(0, 10).release());
+    mcProfileToolpathData data;
+    data.m_passDepths = {1.0, 2.0};
+    bool trimmed = false;
+    composite->AddToolpath(new mcProfileToolpath(L"Outline", nullptr, data, mcRampingData(), mcLeadData(),
+                                                 mcToolpathPosData(), &square, nullptr, false, 0.001, trimmed, false));
+    kinds.AddToolpath(composite);
+    seeds.push_back(StoreManager(kinds));
 }
 FZ_TARGET(toolpath_list, ToolpathListInput, ToolpathListSeeds);
 }  // namespace

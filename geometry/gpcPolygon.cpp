@@ -17,6 +17,14 @@ constexpr double kLargestScaled = 1e15;
 // Clipper's full range; a scaled coordinate beyond it makes Clipper throw.
 constexpr double kClipperRange = 4.0e18;
 
+double ScaleFor(double largest)
+{
+    double scale = kMaxScale;
+    while (scale > kMinScale && largest * scale > kLargestScaled)
+        scale /= 10.0;
+    return scale;
+}
+
 double ChooseScale(const gpcPolygon& a, const gpcPolygon& b)
 {
     double largest = 0.0;
@@ -24,10 +32,7 @@ double ChooseScale(const gpcPolygon& a, const gpcPolygon& b)
         for (const gpcContour& c : p->contours)
             for (const gePoint2& v : c.vertices)
                 largest = std::max({largest, std::fabs(v.x), std::fabs(v.y)});
-    double scale = kMaxScale;
-    while (scale > kMinScale && largest * scale > kLargestScaled)
-        scale /= 10.0;
-    return scale;
+    return ScaleFor(largest);
 }
 
 struct IntPointHash {
@@ -123,4 +128,9 @@ bool gpcPolygonClip(gpcOp op, const gpcPolygon& subject, const gpcPolygon& clip,
     }
     gpcFreePolygon(result);
     return false;
+}
+
+double gpcGridUnit(double largest)
+{
+    return 1.0 / ScaleFor(std::fabs(largest));
 }

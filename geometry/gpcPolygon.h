@@ -31,3 +31,8 @@ void gpcFreePolygon(gpcPolygon& polygon);
 // went in, so later steps may compare them with the input's points. False, with an empty result, when
 // Clipper refuses the input (coordinates beyond its range) or runs out of memory.
 bool gpcPolygonClip(gpcOp op, const gpcPolygon& subject, const gpcPolygon& clip, gpcPolygon& result);
+
+// One step of the integer grid that gpcPolygonClip rounds new vertices to, when the largest coordinate
+// (in size) of its two inputs is largest. A vertex the clipper makes may lie this far off the edges it
+// was cut from.
+double gpcGridUnit(double largest);

@@ -16,6 +16,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 double Dist(vdKitXY a, vdKitXY b) { return std::hypot(a.x - b.x, a.y - b.y); }
+// Arcs whose radii at their common point differ in direction by less than this (as a sine) meet
+// tangentially.
+constexpr double kTangentSine = 1e-6;
+// The bridge hands arcs over as chords within this; offset pieces on the exact circles meet the
+// pieces beside them only within it.
+double ChordTolerance(bool metric) { return metric ? 0.01 : 0.0003937007874; }
 
 // The sweep from a to b around c, in (0, 2 pi) counter-clockwise or (-2 pi, 0) clockwise.
 double Sweep(vdKitXY a, vdKitXY b, vdKitXY c, bool ccw)
@@ -102,9 +108,15 @@ bool vdOffsetCreator::Walk(vdVoronoiBridge* bridge, Mode mode)
     return true;
 }
 
+double vdOffsetCreator::JoinTolerance() const
+{
+    // Asking for less than the chords allow would leave the rings in pieces.
+    return std::max(m_tolerance, ChordTolerance(m_metric));
+}
+
 vdContourGroup* vdOffsetCreator::CollectRings(bool withPoints)
 {
-    m_rejoiner->Rejoin(m_tolerance, false, nullptr, true);
+    m_rejoiner->Rejoin(JoinTolerance(), false, nullptr, true);
     vdContourGroup* result = m_rejoiner->TakeResult();
     if (withPoints)
         result->TakeContours(m_rejoiner->TakePoints());
@@ -181,7 +193,7 @@ vdContourGroup* vdOffsetCreator::CreateOffsets(double firstDistance, double step
         m_rejoiner = std::make_unique<vdContourRejoiner>();
         if (!Walk(bridge, modeRings))
             return nullptr;
-        m_rejoiner->Rejoin(m_tolerance, false, nullptr, true);
+        m_rejoiner->Rejoin(JoinTolerance(), false, nullptr, true);
         if ((m_rejoiner->ClosedCount() == 0 && m_rejoiner->PointCount() == 0) || m_rejoiner->OpenCount() > 10)
             break;
         std::unique_ptr<vdContourGroup> ring(m_rejoiner->TakeResult());
@@ -329,7 +341,7 @@ int vdOffsetCreator::ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& i
     const int tagged = m_kit->ArcOf(site);
     // A joint between chords strays from the offset circle by less than the chords from their arc,
     // which the bridge keeps within its flattening tolerance; a real corner strays further.
-    const double flatten = m_metric ? 0.01 : 0.0003937007874;
+    const double flatten = ChordTolerance(m_metric);
     const double tol = std::min(m_tolerance, 2.0 * flatten) * m_kit->Scale();
     auto fits = [&](int k, bool check) {
         const vdKitXY c = m_kit->ArcCentre(k);
@@ -349,9 +361,29 @@ int vdOffsetCreator::ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& i
     const int input = m_kit->Point(site.index).inputIndex;
     if (input < 0 || input >= static_cast<int>(m_arcsAtPoint.size()))
         return -1;
-    for (int k : m_arcsAtPoint[static_cast<size_t>(input)])
+    const std::vector<int>& arcs = m_arcsAtPoint[static_cast<size_t>(input)];
+    for (int k : arcs)
         if (fits(k, true))
             return k;
+    // Two arcs that meet tangentially (the quarters of a circle, a smooth S) make no corner: the
+    // point between them is one more joint between chords, whatever the tolerance asks.
+    if (arcs.size() == 2) {
+        const vdKitPointSite& p = m_kit->Point(site.index);
+        const vdKitXY c0 = m_kit->ArcCentre(arcs[0]), c1 = m_kit->ArcCentre(arcs[1]);
+        const double ux = p.x - c0.x, uy = p.y - c0.y, vx = p.x - c1.x, vy = p.y - c1.y;
+        const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+        if (lu > 0.0 && lv > 0.0 && std::fabs(ux * vy - uy * vx) < kTangentSine * lu * lv) {
+            auto miss = [&](int k) {
+                const vdKitXY c = m_kit->ArcCentre(k);
+                const double r = m_kit->ArcRadius(k);
+                const double da = Dist(a, c);
+                return std::fabs(da - (da < r ? r - m_distance : r + m_distance));
+            };
+            const int k = miss(arcs[0]) <= miss(arcs[1]) ? arcs[0] : arcs[1];
+            fits(k, false);
+            return k;
+        }
+    }
     return -1;
 }
 

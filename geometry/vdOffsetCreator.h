@@ -72,6 +72,8 @@ private:
     };
 
     bool Walk(vdVoronoiBridge* bridge, Mode mode);
+    // The distance within which the pieces of a ring are joined.
+    double JoinTolerance() const;
     vdContourGroup* CollectRings(bool withPoints);
 
     bool RingStep(int edge, bool reversed);

@@ -33,9 +33,10 @@ struct mcContourGroupToolpath::Build {
     mcMovePoint current;
     int offset = 0;
     std::vector<gePoint3> scratch;
+    ArcCache& arcs;
 
-    Build(const mcContourGroupToolpath& owner, mcMoveCursor* cursor, const mcRampingData* data)
-        : tp(owner), buffer(cursor), ramping(data ? *data : mcRampingData()), hasRamping(data != nullptr)
+    Build(const mcContourGroupToolpath& owner, mcMoveCursor* cursor, const mcRampingData* data, ArcCache& cache)
+        : tp(owner), buffer(cursor), ramping(data ? *data : mcRampingData()), hasRamping(data != nullptr), arcs(cache)
     {
     }
 
@@ -83,7 +84,10 @@ struct mcContourGroupToolpath::Build {
             return;
         if (kind == vdKindArc || kind == vdKindLeadInArc || kind == vdKindLeadOutArc || kind == vdKindArc13) {
             if (const auto* arc = dynamic_cast<const vdArcSpan*>(&span)) {
-                const int n = mcWriteArcOrLineMoves(*arc, current, end, buffer, offset, arcTol, scratch);
+                auto [it, fresh] = arcs.try_emplace(&span);
+                if (fresh)
+                    mcPrepareArcMoves(*arc, arcTol, it->second);
+                const int n = mcWriteArcMoves(it->second, current, end, buffer, offset);
                 if (n > 0) {
                     offset += n;
                     current = end;
@@ -260,13 +264,18 @@ mcContourGroupToolpath::mcContourGroupToolpath(const std::wstring& name, mcTool*
     if (!contours || contours->IsEmpty())
         return;
     const std::vector<const vdContour*> list(contours->GetContours().begin(), contours->GetContours().end());
-    const int size = BuildMoves(list, ramping, nullptr);
+    ArcCache arcs;
+    size_t spans = 0;
+    for (const vdContour* c : list)
+        spans += static_cast<size_t>(c->GetSpanCount());
+    arcs.reserve(spans);
+    const int size = BuildMoves(list, ramping, nullptr, arcs);
     if (size <= mcMinMoveBufferSize)
         return;
     mcMoveCursor cursor(size);
     if (cursor.GetSize() != size)
         return;
-    if (BuildMoves(list, ramping, &cursor) != size || cursor.Overflowed())
+    if (BuildMoves(list, ramping, &cursor, arcs) != size || cursor.Overflowed())
         return;
     SetMoveBuffer(std::move(cursor.Data()));
 }
@@ -287,9 +296,9 @@ int mcContourGroupToolpath::FindLinkedRunEnd(const std::vector<const vdContour*>
 }
 
 int mcContourGroupToolpath::BuildMoves(const std::vector<const vdContour*>& contours, const mcRampingData* ramping,
-                                       mcMoveCursor* buffer) const
+                                       mcMoveCursor* buffer, ArcCache& arcs) const
 {
-    Build b(*this, buffer, ramping);
+    Build b(*this, buffer, ramping, arcs);
     const bool metric = m_posData.m_inMM;
     b.pointTol = metric ? 0.001 : 0.001 / 25.4;
     b.arcTol = m_tool ? m_tool->GetRadius(metric) / 100.0 : 0.0;

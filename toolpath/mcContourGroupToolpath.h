@@ -3,6 +3,7 @@
 // taken by contour, level by level, or run by run of linked contours. The moves are made once, when
 // the toolpath is constructed.
 #pragma once
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/gePoint3.h"
@@ -12,6 +13,7 @@
 class mcRampingData;
 class vdContour;
 class vdContourGroup;
+class vdSpan;
 
 class mcContourGroupToolpath : public mcToolpath {
     DECLARE_SERIAL(mcContourGroupToolpath)
@@ -36,8 +38,10 @@ public:
 
 private:
     struct Build;
+    // What each arc span becomes, worked out once for every pass and for both writes.
+    using ArcCache = std::unordered_map<const vdSpan*, mcArcMoves>;
     int BuildMoves(const std::vector<const vdContour*>& contours, const mcRampingData* ramping,
-                   mcMoveCursor* buffer) const;
+                   mcMoveCursor* buffer, ArcCache& arcs) const;
 
     mcToolpathDepths m_depths;
     bool m_grouped = false;

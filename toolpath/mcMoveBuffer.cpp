@@ -69,36 +69,70 @@ int mcWriteArcMove(int32_t type, const mcMovePoint& from, const mcMovePoint& to,
     return mcArcHeadSize;
 }
 
-int mcWriteArcOrLineMoves(const vdArcSpan& span, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
-                          int offset, double tolerance, std::vector<gePoint3>& points)
+void mcPrepareArcMoves(const vdArcSpan& span, double tolerance, mcArcMoves& arc)
 {
-    if (std::fabs(span.GetBulge()) < 1e-6)
-        return mcWriteLineMove(mcMoveTypeFeed, from, to, buffer, offset);
-    double radius = 0.0;
+    arc = mcArcMoves();
+    arc.valid = true;
+    if (std::fabs(span.GetBulge()) < 1e-6) {
+        arc.asLine = true;
+        return;
+    }
     gePoint2 centre;
-    const double sweep = span.GetSweepAngle(&radius, &centre);
+    const double sweep = span.GetSweepAngle(&arc.radius, &centre);
     const gePoint2 mid = span.GetMidArcPoint();
     const gePoint3 chordMid = (span.GetStart() + span.GetEnd()) * 0.5;
     const double sx = chordMid.x - mid.x, sy = chordMid.y - mid.y, sz = chordMid.z - span.GetStart().z;
-    if (tolerance * tolerance > sx * sx + sy * sy + sz * sz)
-        return mcWriteLineMove(mcMoveTypeFeed, from, to, buffer, offset);
-    points.clear();
-    if (span.FlattenToPoints(points, tolerance, true) <= 0)
+    if (tolerance * tolerance > sx * sx + sy * sy + sz * sz) {
+        arc.asLine = true;
+        return;
+    }
+    std::vector<gePoint2> points;
+    if (span.FlattenToPoints(points, tolerance, false) <= 0) {
+        arc.valid = false;
+        return;
+    }
+    if (points.size() < 2) {
+        arc.asLine = true;
+        return;
+    }
+    arc.bulge = span.GetBulge();
+    arc.sweepDegrees = sweep * 57.29577951308232;
+    arc.centreX = static_cast<float>(centre.x);
+    arc.centreY = static_cast<float>(centre.y);
+    arc.midX = static_cast<float>(mid.x);
+    arc.midY = static_cast<float>(mid.y);
+    arc.pieceEnds = std::move(points);
+}
+
+int mcWriteArcMoves(const mcArcMoves& arc, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
+                    int offset)
+{
+    if (!arc.valid)
         return 0;
-    if (points.size() < 3)
+    if (arc.asLine)
         return mcWriteLineMove(mcMoveTypeFeed, from, to, buffer, offset);
-    const int32_t n = static_cast<int32_t>(points.size()) - 1;
-    const mcMovePoint c{static_cast<float>(centre.x), static_cast<float>(centre.y), from.z, 0.0f};
-    const mcMovePoint m{static_cast<float>(mid.x), static_cast<float>(mid.y), from.z, 0.0f};
-    int written = mcWriteArcMove(mcMoveTypeArc, from, to, buffer, offset, radius, span.GetBulge(), c, m,
-                                 sweep * 57.29577951308232, n);
+    const int32_t n = static_cast<int32_t>(arc.pieceEnds.size());
+    if (!buffer)
+        return mcArcHeadSize + n * mcMoveHeadSize;
+    const mcMovePoint c{arc.centreX, arc.centreY, from.z, 0.0f};
+    const mcMovePoint m{arc.midX, arc.midY, from.z, 0.0f};
+    int written = mcWriteArcMove(mcMoveTypeArc, from, to, buffer, offset, arc.radius, arc.bulge, c, m,
+                                 arc.sweepDegrees, n);
     mcMovePoint prev = from;
-    for (int32_t i = 1; i <= n; ++i) {
-        const mcMovePoint next{static_cast<float>(points[i].x), static_cast<float>(points[i].y), from.z, 0.0f};
+    for (const gePoint2& p : arc.pieceEnds) {
+        const mcMovePoint next{static_cast<float>(p.x), static_cast<float>(p.y), from.z, 0.0f};
         written += mcWriteLineMove(mcMoveTypeFeed, prev, next, buffer, offset + written);
         prev = next;
     }
     return written;
+}
+
+int mcWriteArcOrLineMoves(const vdArcSpan& span, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
+                          int offset, double tolerance, std::vector<gePoint3>&)
+{
+    mcArcMoves arc;
+    mcPrepareArcMoves(span, tolerance, arc);
+    return mcWriteArcMoves(arc, from, to, buffer, offset);
 }
 
 bool mcReadArcHead(const uint8_t* data, int size, int offset, mcArcHead& arc)
@@ -174,4 +208,12 @@ void mcStoreMovePoints(uint8_t* data, int offset, const mcMovePoint& from, const
 void mcStoreMoveType(uint8_t* data, int offset, int32_t type)
 {
     Put(data, offset, type);
+}
+
+mcMovePoint mcMoveRecordGetEndPoint(const uint8_t* data, int size, int offset)
+{
+    mcMoveRecord r;
+    if (!mcReadMoveRecord(data, size, offset, r))
+        return mcMovePoint::MakeUnset();
+    return r.to;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/gePoint2.h"
 #include "geometry/gePoint3.h"
 #include "toolpath/mcMovePoint.h"
 
@@ -84,6 +85,19 @@ int mcWritePointMove(int32_t type, const mcMovePoint& point, mcMoveCursor* buffe
 int mcWriteArcMove(int32_t type, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer, int offset,
                    double radius, double bulge, const mcMovePoint& centre, const mcMovePoint& mid, double sweepDegrees,
                    int32_t pieces);
+// What an arc span becomes in the records at a tolerance, worked out once for every pass that cuts
+// it: a single feed (too flat or too short to keep whole), or an arc head with its pieces.
+struct mcArcMoves {
+    bool valid = false;   // false: the span cannot be flattened
+    bool asLine = false;
+    double radius = 0.0, bulge = 0.0, sweepDegrees = 0.0;
+    float centreX = 0.0f, centreY = 0.0f, midX = 0.0f, midY = 0.0f;
+    std::vector<gePoint2> pieceEnds;  // the end of every piece, the arc's end last
+};
+void mcPrepareArcMoves(const vdArcSpan& span, double tolerance, mcArcMoves& arc);
+// The records of a prepared arc from from to to, all at from's Z; 0 when it is not valid.
+int mcWriteArcMoves(const mcArcMoves& arc, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
+                    int offset);
 // An arc record with its pieces, or one feed for a flat arc; 0 when the span cannot be flattened.
 int mcWriteArcOrLineMoves(const vdArcSpan& span, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
                           int offset, double tolerance, std::vector<gePoint3>& points);
@@ -98,6 +112,9 @@ int mcFirstMoveRecord(const uint8_t* data, int size, bool takeArcs);
 // whether the next record in the block is an arc head and its piece count.
 int mcNextMoveRecord(const uint8_t* data, int size, int offset, bool takeArcs, bool* arcHead = nullptr,
                      int* pieces = nullptr);
+// The end point of the record at offset: its "to" X, Y, Z, and its "to" angle for the rotary
+// family (0 otherwise); an unset point when the record does not fit.
+mcMovePoint mcMoveRecordGetEndPoint(const uint8_t* data, int size, int offset);
 // Sizes at least 32 (40 for the rotary family), arc heads of 88 with their pieces inside the
 // block, and a terminator (type 10 or 263) inside it.
 bool mcIsMoveBufferSound(const uint8_t* data, int size);

@@ -139,6 +139,11 @@ void mcToolpath::SetSimulationSinkMaker(SimulationSinkMaker maker)
     s_sinkMaker = maker;
 }
 
+mcToolpath::SimulationSinkMaker mcToolpath::GetSimulationSinkMaker()
+{
+    return s_sinkMaker;
+}
+
 void mcToolpath::InvalidateCaches()
 {
     m_stats.valid = 0;
@@ -253,28 +258,6 @@ void mcToolpath::ComputeBounds()
                  r.from.z + (r.to.z - r.from.z) * t, 0.0f});
         }
     });
-}
-
-bool mcToolpath::Draw(b3dGraphicsView* view)
-{
-    if (!view || !m_drawMoves || IsEmpty())
-        return true;
-    m_scratch.clear();
-    std::vector<gePoint3> feedPoints;
-    bool first = true;
-    ForEachRecord(GetMoveBuffer(), GetMoveBufferSize(), false, [&](const mcMoveRecord& r) {
-        if (first)
-            m_scratch.push_back({r.from.x, r.from.y, r.from.z});
-        first = false;
-        m_scratch.push_back({r.to.x, r.to.y, r.to.z});
-        if (m_drawFeedPoints && (r.type == mcMoveTypeFeed || r.type == mcMoveRotaryFeed))
-            feedPoints.push_back({r.to.x, r.to.y, r.to.z});
-    });
-    if (!view->DrawPolyline(m_scratch))
-        return false;
-    // Markers a fiftieth of the toolpath's extent across.
-    const double half = GetBoundingBox().GetMaxDimension() / 100.0;
-    return view->DrawCrossMarkers(feedPoints.data(), half, static_cast<int>(feedPoints.size()));
 }
 
 geBox2 mcToolpath::GetCutExtents2D() const

@@ -41,6 +41,8 @@ double mcGetMoveTolerance();
 float mcDepthToZ(double depth);
 // Length of a move with the A axis turning about X: chords of half-degree steps on the cylinder.
 double mcRotaryMoveLength(const mcMovePoint& from, const mcMovePoint& to);
+// A point of the wrap cylinder about the Y axis: (-cos(A + 90) r, axial, r sin(A + 90)), A in degrees.
+gePoint3 mcWrappedToCartesian(double axial, double radius, double degrees);
 
 class mcToolpath : public b3dDrawable, public utParameterObject {
     DECLARE_SERIAL(mcToolpath)
@@ -56,8 +58,21 @@ public:
     // Version 5; reads 1 to 5. A stored move buffer is checked before it is taken.
     void Serialize(CArchive& ar) override;
 
-    // Drawable.
+    // Drawable (mcToolpathDraw.cpp): the moves in the colours of their kinds, flat or wrapped
+    // round the rotary cylinder, only the current tile in a tiled job; then the feed points.
     bool Draw(b3dGraphicsView* view) override;
+    // start, when set (no coordinate at the largest double), is where the toolpath starts instead
+    // of its home point; in a tiled job it comes back as the last position drawn.
+    bool DrawMoves(b3dGraphicsView* view, gePoint3& start);
+    // Cross markers on the feed points of every run of feeds closed by a plunge or a retract.
+    bool DrawFeedPoints(b3dGraphicsView* view);
+    // One move of the rotary family on the wrap cylinder, with the scratch polyline holding count
+    // points.
+    bool DrawRotaryMove(int32_t type, const mcMovePoint& end, const mcMovePoint& last, int& count,
+                        b3dGraphicsView* view);
+    // Adds the move's points on the cylinder to the scratch polyline; with a view, in the feed
+    // colour, drawing it whenever it passes 1000 points.
+    bool AddWrappedLine(const mcMovePoint& from, const mcMovePoint& to, int& count, b3dGraphicsView* view);
     void ComputeBoundingBox() override { ComputeBounds(); }
     virtual void ComputeBounds();
 
@@ -128,6 +143,7 @@ public:
     using SimulationSinkMaker = std::unique_ptr<mcToolpathOutput> (*)(mcToolpath*, cmMeshModel* mesh, int mode,
                                                                       int option, void* listDialog);
     static void SetSimulationSinkMaker(SimulationSinkMaker maker);
+    static SimulationSinkMaker GetSimulationSinkMaker();
 
     bool CopyFrom(const mcToolpath* other, bool copyGroup, bool copyParameters, bool mergeParameters, bool copyUuids);
 

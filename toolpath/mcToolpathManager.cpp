@@ -43,6 +43,8 @@ mcToolpathShellHooks& mcGetToolpathShellHooks()
 
 mcToolpathManager::mcToolpathManager() = default;
 
+mcToolpathManager::mcToolpathManager(Detached) : m_detached(true) {}
+
 mcToolpathManager::~mcToolpathManager()
 {
     m_panels.reset();
@@ -276,6 +278,8 @@ bool mcToolpathManager::InsertToolpath(mcToolpath* toolpath, mcToolpath* after)
     }
     m_toolpaths.insert(pos, toolpath);
     m_current = IndexOfToolpath(toolpath);
+    if (m_detached)
+        return true;
     theDrawableList.Add(toolpath, true);
     ForEachMonitor([&](mcToolpathMonitor* m) { m->OnToolpathAdded(toolpath); });
     NotifyMonitors();
@@ -385,8 +389,27 @@ void mcToolpathManager::DeleteAll()
         delete tp;
     }
     NotifyMonitors();
-    if (mcGetToolpathShellHooks().removeToolpathForm)
+    if (!m_detached && mcGetToolpathShellHooks().removeToolpathForm)
         mcGetToolpathShellHooks().removeToolpathForm();
+}
+
+void mcToolpathManager::TakeContents(mcToolpathManager& other)
+{
+    if (&other == this)
+        return;
+    DeleteAll();
+    m_toolpaths.swap(other.m_toolpaths);
+    m_current = other.m_current;
+    other.m_current = 0;
+    std::copy(std::begin(other.m_slots), std::end(other.m_slots), std::begin(m_slots));
+    std::fill(std::begin(other.m_slots), std::end(other.m_slots), uint8_t(0));
+    m_panels = std::move(other.m_panels);
+    for (mcToolpath* tp : m_toolpaths) {
+        if (!m_detached)
+            theDrawableList.Add(tp, true);
+        ForEachMonitor([&](mcToolpathMonitor* m) { m->OnToolpathAdded(tp); });
+    }
+    NotifyMonitors();
 }
 
 bool mcToolpathManager::MoveCurrentUp()

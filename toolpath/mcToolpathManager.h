@@ -25,6 +25,10 @@ public:
     static constexpr int SlotCount = 256;
 
     mcToolpathManager();
+    // A manager outside the program, for a project read into fresh objects: it adds nothing to the
+    // 3D scene, marks no document modified and calls none of the shell's hooks.
+    struct Detached {};
+    explicit mcToolpathManager(Detached);
     // Deletes the panel manager, detaches every monitor and deletes every toolpath.
     virtual ~mcToolpathManager();
     mcToolpathManager(const mcToolpathManager&) = delete;
@@ -63,6 +67,10 @@ public:
     void DeleteToolpath(const UUID& uuid);
     void DeleteToolpathAt(int index);
     void DeleteAll();
+    // Deletes our toolpaths and takes over the toolpaths, the current index, the slot table and the
+    // panel manager of other, which ends empty; the new toolpaths join the 3D scene and the
+    // monitors hear of them.
+    void TakeContents(mcToolpathManager& other);
     bool MoveCurrentUp();
     bool MoveCurrentDown();
 
@@ -121,6 +129,7 @@ private:
     std::list<mcToolpathMonitor*> m_monitors;
     uint8_t m_slots[SlotCount] = {};
     std::unique_ptr<mcDicedPanelManager> m_panels;
+    bool m_detached = false;
 };
 
 extern mcToolpathManager theToolpathManager;

@@ -1,10 +1,13 @@
 #include "tools/mcBallNoseTool.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "geometry/vdContour.h"
 #include "platform/CArchive.h"
+#include "tools/mcToolGridLoops.h"
 
 IMPLEMENT_SERIAL(mcBallNoseTool, mcTool, 1)
-
 
 mcBallNoseTool::mcBallNoseTool() { m_kind = mcToolBallNose; }
 
@@ -60,4 +63,20 @@ void mcBallNoseTool::Serialize(CArchive& ar)
         ar << int32_t(1);
     else
         ReadKindVersion(ar, 1, true, L"mcBallNoseTool");
+}
+
+bool mcBallNoseTool::CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                                   cmMeshModel& grid) const
+{
+    const float r = m_radius, r2 = r * r;
+    return mcCutCells(tip, range, limitSquared, grid, [r, r2](float d2) { return r - std::sqrt(std::max(0.0f, r2 - d2)); });
+}
+
+float mcBallNoseTool::GetTouchHeight(const gePoint3& point, float startHeight, const mcCellRange& range, float,
+                                     const cmMeshModel& grid) const
+{
+    // The ball reaches as far as its own radius, whatever the caller's limit.
+    const float r = m_radius, r2 = r * r;
+    return mcTouchCells(point, startHeight, range, r2, grid,
+                        [r, r2](float d2) { return r - std::sqrt(std::max(0.0f, r2 - d2)); });
 }

@@ -15,6 +15,11 @@ public:
     void SetDefaultName() override;
     bool IsSameTool(const CObject* other) const override;
 
+    // The closed form of the profile over the grid cells.
+    bool CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                       cmMeshModel& grid) const override;
+    float GetTouchHeight(const gePoint3& point, float startHeight, const mcCellRange& range, float limitSquared,
+                         const cmMeshModel& grid) const override;
 protected:
     bool BuildProfile() override;
 

@@ -1,9 +1,12 @@
 #include "tools/mcEndMillTool.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/CArchive.h"
+#include "tools/mcToolGridLoops.h"
 
 IMPLEMENT_SERIAL(mcEndMillTool, mcTool, 1)
-
 
 mcEndMillTool::mcEndMillTool() { m_kind = mcToolEndMill; }
 
@@ -64,4 +67,10 @@ void mcEndMillTool::Serialize(CArchive& ar)
         ar << int32_t(1);
     else
         ReadKindVersion(ar, 1, true, L"mcEndMillTool");
+}
+
+bool mcEndMillTool::CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                                  cmMeshModel& grid) const
+{
+    return mcCutCells(tip, range, limitSquared, grid, [](float) { return 0.0f; });
 }

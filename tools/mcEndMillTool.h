@@ -20,6 +20,9 @@ public:
     bool IsSameTool(const CObject* other) const override;
     virtual int GetKindNumber() const;
 
+    // The closed form of the profile over the grid cells.
+    bool CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                       cmMeshModel& grid) const override;
 protected:
     bool BuildProfile() override;
     bool BuildProfile(double fluteLength);

@@ -1,11 +1,12 @@
 #include "tools/mcEngravingTool.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/CArchive.h"
+#include "tools/mcToolGridLoops.h"
 
 IMPLEMENT_SERIAL(mcEngravingTool, mcTool, 1)
-
 
 mcEngravingTool::mcEngravingTool() { m_kind = mcToolEngraving; }
 
@@ -115,4 +116,14 @@ void mcEngravingTool::Serialize(CArchive& ar)
     m_slope = SlopeOf(m_angle);
     if (!HasTables())
         BuildProfile();
+}
+
+bool mcEngravingTool::CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                                    cmMeshModel& grid) const
+{
+    const float f = m_flatRadius, s = m_slope;
+    return mcCutCells(tip, range, limitSquared, grid, [f, s](float d2) {
+        const float d = std::sqrt(d2);
+        return d <= f ? 0.0f : (d - f) * s;
+    });
 }

@@ -23,6 +23,9 @@ public:
     double GetIncludedAngle() const override;
     bool IsSameTool(const CObject* other) const override;
 
+    // The closed form of the profile over the grid cells.
+    bool CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                       cmMeshModel& grid) const override;
 protected:
     bool BuildProfile() override;
     void GrowFields(double offset) override;

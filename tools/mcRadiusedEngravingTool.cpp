@@ -5,9 +5,9 @@
 
 #include "geometry/vdContour.h"
 #include "platform/CArchive.h"
+#include "tools/mcToolGridLoops.h"
 
 IMPLEMENT_SERIAL(mcRadiusedEngravingTool, mcTool, 1)
-
 
 mcRadiusedEngravingTool::mcRadiusedEngravingTool() { m_kind = mcToolRadiusedEngraving; }
 
@@ -114,4 +114,24 @@ void mcRadiusedEngravingTool::Serialize(CArchive& ar)
     m_tangentRadiusSquared = m_tangentRadius * m_tangentRadius;
     if (!HasTables())
         BuildProfile();
+}
+
+bool mcRadiusedEngravingTool::CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                                            cmMeshModel& grid) const
+{
+    const float rho = m_tipRadius, rho2 = rho * rho, rt = m_tangentRadius, zt = m_tangentHeight, s = m_slope;
+    return mcCutCells(tip, range, limitSquared, grid, [=](float d2) {
+        const float d = std::sqrt(d2);
+        return d <= rt ? rho - std::sqrt(std::max(0.0f, rho2 - d2)) : (d - rt) * s + zt;
+    });
+}
+
+float mcRadiusedEngravingTool::GetTouchHeight(const gePoint3& point, float startHeight, const mcCellRange& range,
+                                              float limitSquared, const cmMeshModel& grid) const
+{
+    const float rho = m_tipRadius, rho2 = rho * rho, rt = m_tangentRadius, rt2 = m_tangentRadiusSquared,
+                zt = m_tangentHeight, s = m_slope;
+    return mcTouchCells(point, startHeight, range, limitSquared, grid, [=](float d2) {
+        return d2 < rt2 ? rho - std::sqrt(std::max(0.0f, rho2 - d2)) : (std::sqrt(d2) - rt) * s + zt;
+    });
 }

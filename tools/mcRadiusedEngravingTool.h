@@ -25,6 +25,11 @@ public:
     float GetTangentRadius(bool metric) const { return ToUnits(m_tangentRadius, metric); }
     float GetTangentHeight(bool metric) const { return ToUnits(m_tangentHeight, metric); }
 
+    // The closed form of the profile over the grid cells.
+    bool CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                       cmMeshModel& grid) const override;
+    float GetTouchHeight(const gePoint3& point, float startHeight, const mcCellRange& range, float limitSquared,
+                         const cmMeshModel& grid) const override;
 protected:
     bool BuildProfile() override;
     void GrowFields(double offset) override;

@@ -27,8 +27,18 @@
 #include "util/controls/utCurveInterpolator.h"
 #include "util/utUuid.h"
 
+class cmMeshModel;
 class mcToolContactData;
+class mcToolpathProgressMonitor;
 class vdContour;
+
+// A block of grid cells: columns first to last, rows first to last, all inclusive.
+struct mcCellRange {
+    int firstColumn = 0;
+    int lastColumn = -1;
+    int firstRow = 0;
+    int lastRow = -1;
+};
 
 class mcTool : public CObject {
     DECLARE_SERIAL(mcTool)
@@ -89,8 +99,43 @@ public:
     virtual int GetNumberOfPasses(double stepdown, double depth) const;
     // The depth of pass index: (index + 1) x stepdown.
     virtual float GetPassDepth(int index, double stepdown) const;
+    // Lowers every cell of the range whose centre lies within limitSquared of the tip to the
+    // tool's surface where that is below the cell; tells the grid when it changed any. The base
+    // follows the height table; the kinds with a closed form use it. The tool's own units.
+    virtual bool CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                               cmMeshModel& grid) const;
+    // The highest tip height (from startHeight; cmMeshModel::NoHeight for none) at which the tool's
+    // profile stays above every cell of the range within limitSquared; NoHeight when no cell has a
+    // height. The tool's own units.
+    virtual float GetTouchHeight(const gePoint3& point, float startHeight, const mcCellRange& range,
+                                 float limitSquared, const cmMeshModel& grid) const;
     // Kept for the stored class layout; false for every kind.
     virtual bool ReservedQuery() const;
+
+    // Contact with a height grid (mcToolContact.cpp). A run of drops or cuts on one grid lies
+    // between PrepareMeshProbe and ReleaseMeshProbe. Lengths are in the units asked for (true =
+    // millimetres), which should be the tool's own: the shapes of the kinds work in those.
+    // False, with nothing prepared, when the grid has no height at all.
+    bool PrepareMeshProbe(cmMeshModel* model, mcToolpathProgressMonitor* monitor, bool metric, float offGridHeight);
+    // Forgets the grid and the footprint; the monitor redraws what is pending and is forgotten.
+    bool ReleaseMeshProbe();
+    // The Z at which the tool tip touches the grid at the point's X and Y; NoHeight off the grid or
+    // over no height unless clamp is set.
+    float DropOntoMesh(const gePoint3& point, bool clamp, const cmMeshModel& model) const;
+    // Cuts the tool along a to b into the grid; the radius of the last cut, 0 when nothing changed.
+    float DropSegmentOntoMesh(const gePoint3& a, const gePoint3& b, bool cutStart, float topZ, bool metric,
+                              cmMeshModel& model);
+    // Cuts at one position; the radius used, 0 when the point lies above the top.
+    float CutAtPoint(const gePoint3& point, float topZ, bool metric, cmMeshModel& model);
+    // Cuts at points about a step apart from a to b (a itself only when asked and below the top).
+    float CutAlongSegment(const gePoint3& a, const gePoint3& b, bool cutStart, float topZ, bool metric,
+                          cmMeshModel& model, double length);
+    // The square of cells within radiusCells of the cell, clipped to the grid; false when none is left.
+    static bool GetCellRange(int column, int row, int radiusCells, const cmMeshModel& model, mcCellRange& range);
+    // The estimate for a tool about one cell across: the grid at the point and at four points on
+    // the tool's radius around it.
+    float GetTouchHeightFourPoints(const gePoint3& point, bool clamp, const cmMeshModel& model) const;
+    const mcToolContactData& GetContactData() const { return *m_contact; }
 
     // A string id used as a format of text arguments ("%ls" each), as the descriptions and the
     // tool database messages are built. The empty text when the string is missing or its

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/CArchive.h"
+#include "tools/mcToolGridLoops.h"
 
 IMPLEMENT_SERIAL(mcVBitTool, mcTool, 1)
-
 
 mcVBitTool::mcVBitTool() { m_kind = mcToolVBit; }
 
@@ -113,4 +113,11 @@ void mcVBitTool::Serialize(CArchive& ar)
     m_slope = SlopeOf(m_angle);
     if (!HasTables())
         mcVBitTool::BuildProfile();
+}
+
+bool mcVBitTool::CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                               cmMeshModel& grid) const
+{
+    const float s = m_slope;
+    return mcCutCells(tip, range, limitSquared, grid, [s](float d2) { return s * std::sqrt(d2); });
 }

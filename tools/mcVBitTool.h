@@ -27,6 +27,9 @@ public:
     int GetNumberOfPasses(double stepdown, double depth) const override;
     virtual int GetKindNumber() const;
 
+    // The closed form of the profile over the grid cells.
+    bool CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared,
+                       cmMeshModel& grid) const override;
 protected:
     static constexpr unsigned kDescriptionId = 146;
     // Passes counted at the most.

@@ -11,6 +11,7 @@ utHeadlessMessagePresenter& DefaultPresenter()
     return presenter;
 }
 std::atomic<utMessagePresenter*> g_presenter{nullptr};
+thread_local utMessagePresenter* t_presenter = nullptr;
 }  // namespace
 
 utMessagePresenter* utSetMessagePresenter(utMessagePresenter* presenter)
@@ -21,6 +22,8 @@ utMessagePresenter* utSetMessagePresenter(utMessagePresenter* presenter)
 
 utMessagePresenter& utGetMessagePresenter()
 {
+    if (t_presenter)
+        return *t_presenter;
     utMessagePresenter* p = g_presenter.load();
     return p ? *p : DefaultPresenter();
 }
@@ -87,4 +90,15 @@ utScopedMessageResponder::utScopedMessageResponder(Responder responder)
 utScopedMessageResponder::~utScopedMessageResponder()
 {
     utSetMessagePresenter(m_previous);
+}
+
+utScopedThreadMessagePresenter::utScopedThreadMessagePresenter(utMessagePresenter* presenter)
+    : m_previous(t_presenter)
+{
+    t_presenter = presenter;
+}
+
+utScopedThreadMessagePresenter::~utScopedThreadMessagePresenter()
+{
+    t_presenter = m_previous;
 }

@@ -25,6 +25,20 @@ public:
 utMessagePresenter* utSetMessagePresenter(utMessagePresenter* presenter);
 utMessagePresenter& utGetMessagePresenter();
 
+// Sends the boxes asked for on the calling thread only to presenter (not owned) for its
+// lifetime, whatever presenter the program has installed. A worker thread that must not wait for
+// the user-interface thread collects its messages this way and hands them over later.
+class utScopedThreadMessagePresenter {
+public:
+    explicit utScopedThreadMessagePresenter(utMessagePresenter* presenter);
+    ~utScopedThreadMessagePresenter();
+    utScopedThreadMessagePresenter(const utScopedThreadMessagePresenter&) = delete;
+    utScopedThreadMessagePresenter& operator=(const utScopedThreadMessagePresenter&) = delete;
+
+private:
+    utMessagePresenter* m_previous;
+};
+
 // The id of the button a box of this style has as its default (what Enter would press).
 int utDefaultMessageAnswer(unsigned style);
 

@@ -50,10 +50,18 @@ struct Level {
 constexpr size_t kReadChunk = 1 << 16;
 constexpr int kMaxDepth = 64;
 
+void DropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 void InitGsf()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    std::call_once(once, [] {
+        gsf_init();
+        // The library complains on the console about damaged files; Open reports them by failing.
+        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING);
+        for (const char* domain : {"libgsf:msole", "libgsf"})
+            g_log_set_handler(domain, levels, DropLibraryMessage, nullptr);
+    });
 }
 
 template <typename T>
@@ -226,8 +234,17 @@ bool WriteFile(const std::string& target, const Node& root)
     ok = ::fsync(fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (ok) ok = std::rename(tmp.c_str(), real.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename is only durable once the folder's entry is on disk as well.
+    const int dirFd = ::open((dir.empty() ? fs::path(".") : dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 bool Writable(unsigned mode)
@@ -383,6 +400,11 @@ bool utSSFile::Close()
     }
     d.Reset();
     return ok;
+}
+
+void utSSFile::Abandon()
+{
+    m_impl->Reset();
 }
 
 bool utSSFile::CreateStorage(const std::wstring& name, bool enter, unsigned mode)

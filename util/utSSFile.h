@@ -44,6 +44,9 @@ public:
     // Releases every storage; a created or changed file is written now. False when that write
     // failed (the file on disk is then as it was before).
     bool Close();
+    // Closes without writing: a created file never appears and an existing one stays exactly as
+    // it was. For a save that failed half way.
+    void Abandon();
 
     bool CreateStorage(const std::wstring& name, bool enter, unsigned mode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE);
     bool OpenStorage(const std::wstring& name, unsigned mode = STGM_READ | STGM_SHARE_EXCLUSIVE);

@@ -10,6 +10,14 @@ void b3dGraphicsView::SetPenColour(uint32_t colour)
     ApplyPenColour(colour);
 }
 
+void b3dGraphicsView::SetDepthTest(bool on)
+{
+    if (on == m_depthTest)
+        return;
+    m_depthTest = on;
+    ApplyDepthTest(on);
+}
+
 bool b3dGraphicsView::DrawPolyline(const gePoint3* points, int count)
 {
     if (!points || count < 2)

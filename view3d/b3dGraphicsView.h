@@ -35,6 +35,10 @@ public:
     int GetRotaryDisplayMode() const { return m_rotaryDisplayMode; }
     void SetRotaryDisplayMode(int mode);
 
+    // Whether what is drawn from now on is hidden behind nearer things (on in a new view).
+    bool IsDepthTestOn() const { return m_depthTest; }
+    void SetDepthTest(bool on);
+
     // Marks the view's picture invalid and asks for a repaint (erase: clear the background first).
     virtual void Redraw(bool erase) = 0;
 
@@ -43,8 +47,10 @@ protected:
     virtual void ApplyPenColour(uint32_t colour) = 0;
     // At least two points.
     virtual bool DrawLineStrip(const gePoint3* points, int count) = 0;
+    virtual void ApplyDepthTest(bool) {}
 
 private:
     uint32_t m_penColour = 0;
     int m_rotaryDisplayMode = 0;
+    bool m_depthTest = true;
 };

@@ -11,6 +11,7 @@ public:
     struct Strip {
         uint32_t colour = 0;
         std::vector<gePoint3> points;
+        bool depthTest = true;
     };
 
     // Every strip drawn, in order, with the pen colour it was drawn in.
@@ -27,7 +28,7 @@ protected:
     void ApplyPenColour(uint32_t colour) override { penChanges.push_back(colour); }
     bool DrawLineStrip(const gePoint3* points, int count) override
     {
-        strips.push_back({GetPenColour(), std::vector<gePoint3>(points, points + count)});
+        strips.push_back({GetPenColour(), std::vector<gePoint3>(points, points + count), IsDepthTestOn()});
         return !failDrawing;
     }
 };

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/statusbr.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
@@ -11,8 +15,11 @@
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/uiModelSizeTaskPanelPaintManager.h"
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 #include "app/tests/FrameCapture.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/utTaskPanelDlg.h"
+#include "util/utStringTable.h"
 
 namespace {
 class MainFrameTest : public ::testing::Test {
@@ -30,6 +37,21 @@ protected:
         RunEventsFor(std::chrono::milliseconds(50));
     }
     bool Shown(int pane) { return m_frame->GetPane(pane).IsShown(); }
+    // A new job: its setup form waits in the start-up pane; OK brings the working layout.
+    bool StartJob()
+    {
+        if (!m_frame->NewJob())
+            return false;
+        utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm();
+        EXPECT_NE(form, nullptr);
+        EXPECT_TRUE(m_frame->IsStartupLayout());
+        if (form) {
+            wxCommandEvent ok(wxEVT_BUTTON, 1);  // the layout's OK button
+            form->GetEventHandler()->ProcessEvent(ok);
+            RunEventsFor(std::chrono::milliseconds(100));
+        }
+        return !m_frame->IsStartupLayout();
+    }
 
     MainFrame* m_frame = nullptr;
 };
@@ -170,7 +192,7 @@ TEST_F(MainFrameTest, NewStartsADrawingJobInTheWorkingLayoutAndCloseEndsIt)
     SetAppWorking(false);
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
 
-    Dispatch(m_frame, MainFrame::CmdNew);
+    ASSERT_TRUE(StartJob());
     BramlexDocument* job = GetBramlexApp().GetActiveCadDoc();
     ASSERT_NE(job, nullptr);
     ASSERT_NE(GetActiveCadDoc(), nullptr);  // the drawing document behind it
@@ -179,9 +201,8 @@ TEST_F(MainFrameTest, NewStartsADrawingJobInTheWorkingLayoutAndCloseEndsIt)
     EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdNew));  // New again replaces the job
     EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
 
-    Dispatch(m_frame, MainFrame::CmdNew);  // unmodified: closed without a question
+    ASSERT_TRUE(StartJob());  // unmodified: closed without a question
     EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
-    EXPECT_FALSE(m_frame->IsStartupLayout());
 
     Dispatch(m_frame, MainFrame::CmdClose);
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
@@ -195,9 +216,13 @@ class OpenedJob : public FakeJob {
 public:
     explicit OpenedJob(std::wstring path) : m_path(std::move(path)) {}
     std::wstring GetPathName() const override { return m_path; }
-    bool SaveAs(const std::wstring& path) override
+    // As the drawing document does: the shell asks for the name.
+    bool SaveFileAs() override
     {
-        m_path = path;
+        std::wstring chosen;
+        if (!BramlexCadDoc::GetShell().AskSaveFileName(m_path, utGetString(241), L"tsk", chosen))
+            return false;
+        m_path = chosen;
         return true;
     }
     void OnCloseDocument() override { delete this; }
@@ -224,13 +249,13 @@ TEST_F(MainFrameTest, OpenAndSaveAsGoThroughTheFileDialogAndTheRecentFiles)
     });
 
     // Cancel opens nothing.
-    EXPECT_FALSE(m_frame->OpenFile());
+    EXPECT_FALSE(m_frame->OpenJob());
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(filters.size(), 1u);
-    EXPECT_EQ(filters[0], L"Zentu jobs (*.tsk)|*.tsk|All files (*.*)|*.*");  // string 210
+    EXPECT_EQ(filters[0], utGetString(210));
 
     answer = L"/jobs/door sign.tsk";
-    EXPECT_TRUE(m_frame->OpenFile());
+    EXPECT_TRUE(m_frame->OpenJob());
     EXPECT_EQ(opened, std::vector<std::wstring>{answer});
     EXPECT_EQ(GetBramlexApp().GetRecentFiles().GetPaths().front(), answer);
     RunEventsFor(std::chrono::milliseconds(50));  // the posted layout command
@@ -241,13 +266,13 @@ TEST_F(MainFrameTest, OpenAndSaveAsGoThroughTheFileDialogAndTheRecentFiles)
     EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdSaveAs));
     EXPECT_TRUE(m_frame->SaveFileAs());
     EXPECT_EQ(proposed, L"/jobs/door sign.tsk");
-    EXPECT_EQ(filters.back(), L"Zentu jobs (*.tsk)|*.tsk");  // string 241
+    EXPECT_EQ(filters.back(), utGetString(241));
     EXPECT_EQ(GetBramlexApp().GetActiveCadDoc()->GetPathName(), answer);
     EXPECT_EQ(GetBramlexApp().GetRecentFiles().GetPaths().front(), answer);
 
     // Cancelling Open with a job open keeps the working layout.
     answer.clear();
-    EXPECT_FALSE(m_frame->OpenFile());
+    EXPECT_FALSE(m_frame->OpenJob());
     EXPECT_FALSE(m_frame->IsStartupLayout());
 
     Dispatch(m_frame, MainFrame::CmdClose);
@@ -273,7 +298,7 @@ TEST_F(MainFrameTest, CommandsReachTheDocumentBeforeTheApplicationAndUnofferedOn
 {
     // A new drawing job: Close goes through the document's own command (it asks the shell to
     // save and close), and the job reset returns to the start-up layout.
-    ASSERT_TRUE(m_frame->NewJob());
+    ASSERT_TRUE(StartJob());
     ASSERT_NE(GetActiveCadDoc(), nullptr);
     EXPECT_TRUE(m_frame->RouteCommand(MainFrame::CmdClose));
     EXPECT_EQ(GetActiveCadDoc(), nullptr);
@@ -311,7 +336,7 @@ TEST_F(MainFrameTest, ToolboxesTheirGroupsAndThePaneCommands)
     ASSERT_EQ(m_frame->GetToolpathToolbox()->GetModel().GetGroups().size(), 1u);
     EXPECT_EQ(m_frame->GetToolpathToolbox()->FindGroup(135)->commands.back(), 32974);
 
-    ASSERT_TRUE(m_frame->NewJob());
+    ASSERT_TRUE(StartJob());
     EXPECT_TRUE(m_frame->IsToolpathCollapsed());
     Dispatch(m_frame, MainFrame::CmdToolpathPane);  // F12
     EXPECT_FALSE(m_frame->IsToolpathCollapsed());
@@ -321,22 +346,25 @@ TEST_F(MainFrameTest, ToolboxesTheirGroupsAndThePaneCommands)
     EXPECT_FALSE(m_frame->IsDrawingCollapsed());
 
     // A view page carries its tab colour; the active view is the current page.
-    EXPECT_TRUE(m_frame->IsClientPictureShown());
-    CaptureFrame(m_frame, "mainframe_empty_client.png");
-    auto* view = new wxPanel(m_frame->GetClient());
-    m_frame->AddViewPage(view, "Drawing", MainFrame::TabColour2d);
+    // The job's 2D view is the active view, on its coloured tab; without a view the client
+    // shows its picture.
+    wxWindow* view = m_frame->GetActiveMdiView();
+    ASSERT_NE(view, nullptr);
     EXPECT_FALSE(m_frame->IsClientPictureShown());
     EXPECT_EQ(m_frame->GetTabColour(view), wxColour(138, 168, 228));
-    EXPECT_EQ(m_frame->GetActiveMdiView(), view);
     CaptureFrame(m_frame, "mainframe_working_with_view.png");
     Dispatch(m_frame, MainFrame::CmdClose);
-    m_frame->GetClient()->DeletePage(0);
+    RunEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_frame->GetClient()->GetPageCount(), 0u);
+    m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(m_frame->IsClientPictureShown());
+    CaptureFrame(m_frame, "mainframe_empty_client.png");
 }
 
 TEST_F(MainFrameTest, TheDrawingToolboxShowsTheJobMaterialSize)
 {
     mcMaterialBlock saved = GetJobMaterialBlock();
-    ASSERT_TRUE(m_frame->NewJob());  // a new job takes the new-job block: set the size after
+    ASSERT_TRUE(StartJob());  // a new job takes the new-job block: set the size after
     GetJobMaterialBlock().SetMetric(true);
     GetJobMaterialBlock().SetBox(0, 0, -18, 300, 200, 0);
     GetBramlexApp().LoadUnitLabels();
@@ -353,4 +381,48 @@ TEST_F(MainFrameTest, TheDrawingToolboxShowsTheJobMaterialSize)
     CaptureFrame(m_frame, "mainframe_material_size.png");
     Dispatch(m_frame, MainFrame::CmdClose);
     GetJobMaterialBlock() = saved;
+}
+
+TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zentu-frame-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::wstring path = (folder / "frame.tsk").wstring();
+
+    Dispatch(m_frame, MainFrame::CmdNew);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->SetString(L"Notes", L"kept");
+    doc->SetPathName(path);
+    doc->SetModifiedFlag(true);
+    Dispatch(m_frame, MainFrame::CmdSave);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(std::filesystem::exists(folder / "frame.tsk"));
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+
+    EXPECT_TRUE(m_frame->IsCommandEnabled(57601));
+    ASSERT_TRUE(m_frame->OpenFile(path));
+    ASSERT_NE(GetActiveCadDoc(), nullptr);
+    EXPECT_EQ(GetActiveCadDoc()->GetString(L"Notes", L""), L"kept");
+    EXPECT_EQ(GetActiveCadDoc()->GetTitle(), L"frame");
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+    // A job file that cannot be read leaves the open job open, unasked.
+    BramlexCadDoc* before = GetActiveCadDoc();
+    {
+        std::ifstream in(folder / "frame.tsk", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes.resize(bytes.size() - 100);
+        std::ofstream(folder / "cut.tsk", std::ios::binary) << bytes;
+    }
+    EXPECT_FALSE(m_frame->OpenFile((folder / "cut.tsk").wstring()));
+    EXPECT_EQ(GetActiveCadDoc(), before);
+    EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    // With no job open, a file that cannot be read leaves none.
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(m_frame->OpenFile((folder / "missing.tsk").wstring()));
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    std::filesystem::remove_all(folder);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 // 3 x 2 corners, cells of 2 x 4 from (10, 20); the last corner has no height.
 cmMeshModel Grid()
@@ -60,4 +62,29 @@ TEST(cmMeshModel, WorldToCellFloorsThroughFixedPoint)
     EXPECT_EQ(r, -1);
     m.WorldToCell(12.0 - 1e-9, 20, c, r);  // rounds to the 1/65536 grid first
     EXPECT_EQ(c, 1);
+}
+
+TEST(cmMeshModel, CellIndexIsTheFloorOfTheFixedPointValueWithinItsRange)
+{
+    struct Case {
+        double cells;
+        bool ok;
+        int index;
+    };
+    for (const Case& k : {Case{0.0, true, 0}, Case{2.5, true, 2}, Case{-0.25, true, -1}, Case{-1.0, true, -1},
+                          Case{3.0 - 1.0 / 262144.0, true, 3},  // nearer 3 than the step below it
+                          Case{3.0 - 1.0 / 32768.0, true, 2}, Case{32767.99, true, 32767},
+                          Case{-32768.0, true, -32768}, Case{32768.0, false, -1}, Case{-32769.0, false, -1},
+                          Case{1e12, false, -1}, Case{std::nan(""), false, -1}}) {
+        SCOPED_TRACE(k.cells);
+        int index = 7;
+        EXPECT_EQ(cmMeshModel::CellIndex(k.cells, index), k.ok);
+        EXPECT_EQ(index, k.index);
+    }
+    // Far off: no wrap-around into the grid.
+    cmMeshModel m = Grid();
+    int c = 0, r = 0;
+    EXPECT_FALSE(m.WorldToCell(1e9, 20.0, c, r));
+    EXPECT_EQ(c, -1);
+    EXPECT_EQ(r, -1);
 }

@@ -161,3 +161,36 @@ TEST(vdOffsetCreator, CancelStopsTheWalkWithoutAResult)
     // The bridge stays usable.
     EXPECT_TRUE(GroupPtr(creator.CreateOffsetsAtDistance(1.0, false, &area.bridge, nullptr)));
 }
+
+TEST(vdOffsetCreator, RingsRoundACircularHoleCloseOnTheExactCircleAtAFineTolerance)
+{
+    vdContourGroup group(true);
+    group.AddContour(Square(100));
+    group.AddContour(vdContour::CreateCircle(50, 50, 10, 0.001, 0));
+    vdVoronoiBridge bridge;
+    ASSERT_TRUE(bridge.Build(&group, true, true, true, true, true, false, nullptr));
+    // Finer than the chords the circle goes into the diagram as.
+    vdOffsetCreator creator(true, 0.001);
+    struct Case {
+        double distance;
+        int rings;
+    };
+    // Up to 20 the hole's ring stands alone inside the square's; at 22 they leave four corner pieces.
+    for (const Case& k : {Case{3.0, 2}, Case{10.0, 2}, Case{22.0, 4}}) {
+        SCOPED_TRACE(k.distance);
+        GroupPtr r(creator.CreateOffsetsAtDistance(k.distance, false, &bridge, nullptr));
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->GetCount(), k.rings);
+        for (const vdContour* c : r->GetContours())
+            EXPECT_TRUE(c->IsClosed());
+    }
+    // Where the quarters of the circle meet the ring keeps to the offset circle.
+    GroupPtr r(creator.CreateOffsetsAtDistance(3.0, false, &bridge, nullptr));
+    ASSERT_TRUE(r);
+    const vdContour* hole = r->GetFirstContour()->GetExtents().GetWidth() < 50 ? r->GetFirstContour() : r->GetLastContour();
+    std::vector<gePoint2> pts;
+    const int n = hole->GetPoints(pts, 0.0001);
+    ASSERT_GT(n, 8);
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR((pts[static_cast<size_t>(i)] - gePoint2(50, 50)).Length(), 13.0, 1e-6) << i;
+}

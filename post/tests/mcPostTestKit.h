@@ -46,7 +46,15 @@ struct PostFile {
     }
 };
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -126,4 +134,44 @@ inline std::string ReadFile(const std::filesystem::path& path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+extern char** environ;
+
+// The shipped definitions, found from the tests' working folder.
+inline std::filesystem::path ShippedFolder()
+{
+    for (const std::filesystem::path& p : {std::filesystem::path("../../resources/PostP"), std::filesystem::path("resources/PostP")})
+        if (std::filesystem::is_directory(p)) return std::filesystem::absolute(p);
+    if (const char* data = std::getenv("ZENTU_TEST_DATA")) return std::filesystem::path(data) / "../../../resources/PostP";
+    return {};
+}
+
+inline std::vector<std::filesystem::path> ShippedPosts()
+{
+    std::vector<std::filesystem::path> posts;
+    for (const auto& e : std::filesystem::directory_iterator(ShippedFolder()))
+        if (e.path().extension() == ".pp") posts.push_back(e.path());
+    std::sort(posts.begin(), posts.end());
+    return posts;
+}
+
+inline const char* const kRs274 = "/usr/bin/rs274";
+
+// rs274's exit status for a file (-1 when it cannot be run); what it printed goes to log.
+inline int Rs274(const std::filesystem::path& file, const std::filesystem::path& log)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::string program = kRs274, go = "-g", path = file.string();
+    char* argv[] = {program.data(), go.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, kRs274, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

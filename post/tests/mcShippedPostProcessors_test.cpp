@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,49 +7,9 @@
 #include "post/tests/mcPostTestKit.h"
 #include "util/tests/utGermanLocale.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
-// The shipped definitions, found from the tests' working folder.
-fs::path ShippedFolder()
-{
-    for (const fs::path& p : {fs::path("../../resources/PostP"), fs::path("resources/PostP")})
-        if (fs::is_directory(p)) return fs::absolute(p);
-    if (const char* data = std::getenv("ZENTU_TEST_DATA")) return fs::path(data) / "../../../resources/PostP";
-    return {};
-}
-
-std::vector<fs::path> ShippedPosts()
-{
-    std::vector<fs::path> posts;
-    for (const auto& e : fs::directory_iterator(ShippedFolder()))
-        if (e.path().extension() == ".pp") posts.push_back(e.path());
-    std::sort(posts.begin(), posts.end());
-    return posts;
-}
-
-const char* const kRs274 = "/usr/bin/rs274";
-
-// rs274's exit status for a file (-1 when it cannot be run); what it printed goes to log.
-int Rs274(const fs::path& file, const fs::path& log)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string program = kRs274, go = "-g", path = file.string();
-    char* argv[] = {program.data(), go.data(), path.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kRs274, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Cuts a 100 x 60 rectangle with corners of radius 10 (job units scaled by k) in passes down to
 // depth: counter-clockwise with clockwise false. Arcs are broken into chords for a sink without
 // arcs, as the toolpath walk does.

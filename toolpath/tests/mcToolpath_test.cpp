@@ -469,27 +469,6 @@ TEST_F(Toolpath, SimulateNeedsAToolMovesAndASink)
     EXPECT_EQ(sink.moves.size(), 4u);
 }
 
-TEST_F(Toolpath, DrawingShowsTheMovesAsOneStripAndMarksFeedPointsOnRequest)
-{
-    auto tp = MakeToolpath(Buffer({{9, {0, 0, 5, 0}, {0, 0, 5, 0}},
-                                   {7, {0, 0, 5, 0}, {0, 0, -1, 0}},
-                                   {3, {0, 0, -1, 0}, {100, 0, -1, 0}},
-                                   {10, {}, {}}}));
-    b3dRecordingView view;
-    EXPECT_TRUE(tp->Draw(&view));
-    ASSERT_EQ(view.strips.size(), 1u);
-    EXPECT_EQ(view.strips[0].points, (std::vector<gePoint3>{{0, 0, 5}, {0, 0, 5}, {0, 0, -1}, {100, 0, -1}}));
-    tp->m_drawFeedPoints = true;
-    view.strips.clear();
-    EXPECT_TRUE(tp->Draw(&view));
-    ASSERT_EQ(view.strips.size(), 3u);
-    EXPECT_EQ(view.strips[1].points, (std::vector<gePoint3>{{99, 0, -1}, {101, 0, -1}}));
-    tp->m_drawMoves = false;
-    view.strips.clear();
-    EXPECT_TRUE(tp->Draw(&view));
-    EXPECT_TRUE(view.strips.empty());
-}
-
 TEST_F(Toolpath, BoundsFollowTheWrappedCylinderAndTolerancesTheJobsUnits)
 {
     auto tp = MakeToolpath(Buffer({{9, {0, 0, 10, 0}, {0, 0, 10, 0}}, {3, {0, 0, 10, 0}, {62.8f, 0, 10, 0}}, {10, {}, {}}}));

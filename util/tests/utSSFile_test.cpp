@@ -237,3 +237,36 @@ TEST(utSSFile, RejectsFilesThatAreNotCompoundFiles)
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(file.Open((tmp.Path() / "missing.tsk").wstring()));
 }
+
+TEST(utSSFile, AnAbandonedFileLeavesTheOldOneAsItWasAndNothingElse)
+{
+    utTempFolder tmp;
+    const std::wstring old = (tmp.Path() / "old.tsk").wstring();
+    {
+        utSSFile f;
+        ASSERT_TRUE(f.Create(old));
+        ASSERT_TRUE(WriteStream(f, L"Kept", Bytes(700, 3)));
+        ASSERT_TRUE(f.Close());
+    }
+    std::ifstream in(std::filesystem::path(old), std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::wstring fresh = (tmp.Path() / "new.tsk").wstring();
+    for (const std::wstring& p : {old, fresh}) {
+        utSSFile f;
+        ASSERT_TRUE(f.Create(p));
+        ASSERT_TRUE(WriteStream(f, L"Dropped", Bytes(5000, 9)));
+        f.Abandon();
+        EXPECT_FALSE(f.IsOpen());
+        EXPECT_TRUE(f.Close());
+    }
+    std::ifstream again(std::filesystem::path(old), std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, before);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp.Path())) ++entries;
+    EXPECT_EQ(entries, 1);
+    // The lock went with it.
+    utSSFile r;
+    ASSERT_TRUE(r.Open(old));
+    EXPECT_EQ(ReadStream(r, L"Kept"), Bytes(700, 3));
+}

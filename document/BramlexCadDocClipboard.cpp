@@ -1,0 +1,204 @@
+// Copy, cut and paste of drawing objects through the private clipboard format. The same block
+// carries the select tool's drag copies in memory, so those never touch the desktop's clipboard.
+#include <chrono>
+#include <thread>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
+#include "document/bcdClipboard.h"
+#include "document/umBatchUndoRedoState.h"
+#include "document/umVectorCreateState.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcComponentObjects.h"
+#include "drawing/vcKeyState.h"
+#include "platform/CArchive.h"
+#include "util/utMessageBox.h"
+
+namespace {
+constexpr unsigned StyleNotice = MB_USERICON;
+constexpr double MillimetresToInches = 0.03937007874015748;
+constexpr double InchesToMillimetres = 25.4;
+
+// The list that goes into a block: the objects in order, without toolpath outlines.
+void CopyableObjects(const vcCadObjectList* from, vcCadObjectList& into)
+{
+    if (!from)
+        return;
+    for (vcCadObject* object : *from)
+        if (!vcIsOfClassNamed(object, "vcCadToolpathOutline"))
+            into.AddTail(object);
+}
+
+// A block read back: the owning list (null when the block does not read) and its units. The
+// bytes may come from any program, so they are read as any untrusted archive: counts bounded by
+// the bytes left, registered drawing classes only, each object owned once.
+std::unique_ptr<vcCadObjectList> ReadBlock(const std::vector<uint8_t>& block, bool& millimetres)
+{
+    CMemFile file(block);
+    try {
+        CArchive ar(&file, CArchive::load);
+        int32_t version = 0;
+        ar >> version;
+        if (version != BramlexCadDoc::clipboardVersion)
+            throw PersistError(L"BramlexCadDoc::DoEditPaste - wrong version");
+        uint8_t flag = 0;
+        uint8_t metric = 0;
+        ar >> flag >> metric;
+        millimetres = metric != 0;
+        bool created = false;
+        CObject* read = ar.ReadObject(RUNTIME_CLASS(vcCadObjectList), &created);
+        if (!read)
+            return std::make_unique<vcCadObjectList>(true);
+        if (!created)
+            return nullptr;
+        std::unique_ptr<vcCadObjectList> list(static_cast<vcCadObjectList*>(read));
+        list->SetOwning(true);
+        return list;
+    } catch (const CArchiveException&) {
+    } catch (const CFileException&) {
+    } catch (const PersistError&) {
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool BramlexCadDoc::WriteClipboardBlock(const vcCadObjectList* list, bool millimetres, std::vector<uint8_t>& block)
+{
+    vcCadObjectList objects(false);
+    CopyableObjects(list, objects);
+    if (objects.IsEmpty())
+        return false;
+    CMemFile file;
+    try {
+        CArchive ar(&file, CArchive::store);
+        ar << clipboardVersion << uint8_t(0) << uint8_t(millimetres ? 1 : 0);
+        ar.WriteObject(&objects);
+        ar.Close();
+    } catch (const CArchiveException&) {
+        return false;
+    } catch (const CFileException&) {
+        return false;
+    } catch (const PersistError&) {
+        return false;
+    }
+    block = file.Detach();
+    return true;
+}
+
+bool BramlexCadDoc::CopySelectionToBlock(std::vector<uint8_t>& block)
+{
+    if (m_selection.IsEmpty() || !m_view)
+        return false;
+    return WriteClipboardBlock(&m_selection, GetBramlexApp().IsJobMetric(), block);
+}
+
+bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLayers, bool showHiddenActiveLayer)
+{
+    if (showHiddenActiveLayer) {
+        vcCadLayer* active = m_layers.GetActiveLayer();
+        if (active && !active->IsVisible()) {
+            active->SetVisible(true);
+            active->NotifyChanged();
+        }
+    }
+    bool millimetres = false;
+    std::unique_ptr<vcCadObjectList> pasted = ReadBlock(block, millimetres);
+    if (!pasted)
+        return false;
+    if (!pasted->IsEmpty()) {
+        m_selection.Clear();
+        pasted->RegenerateIds();
+        AddUndoState(std::make_unique<umVectorCreateState>(KindPaste, pasted.get()));
+        const bool metricJob = GetBramlexApp().IsJobMetric();
+        if (millimetres != metricJob) {
+            const double factor = millimetres ? MillimetresToInches : InchesToMillimetres;
+            const geMatrix3 scaling = geMatrix3::Scaling({factor, factor});
+            for (vcCadObject* object : *pasted)
+                if (!IsComponentObject(object) && object->SupportsOperation(vcOpScale))
+                    object->Transform(scaling);
+        }
+        vcCadObjectList placed(pasted.get());
+        m_layers.AddObjects(pasted.get(), useOwnLayers, false);
+        m_selection.AddList(&placed, false);
+    }
+    RedrawView(true);
+    GetShell().UpdateSelectionStatus();
+    return true;
+}
+
+bool BramlexCadDoc::WriteClipboardData(const vcCadObjectList* list)
+{
+    if (!list || list->IsEmpty() || !m_view)
+        return false;
+    std::vector<uint8_t> block;
+    if (!WriteClipboardBlock(list, GetBramlexApp().IsJobMetric(), block))
+        return false;
+    bcdClipboard& clipboard = bcdGetClipboard();
+    if (!clipboard.Open())
+        return false;
+    const bool set = clipboard.SetData(block);
+    if (!set)
+        utMessageBoxId(IdsCopyFailed, StyleNotice);
+    clipboard.Close();
+    return set;
+}
+
+bool BramlexCadDoc::CopySelectionToClipboard()
+{
+    if (m_selection.IsEmpty() || !m_view)
+        return false;
+    vcCadObjectList objects(false);
+    CopyableObjects(&m_selection, objects);
+    return !objects.IsEmpty() && WriteClipboardData(&objects);
+}
+
+bool BramlexCadDoc::DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer)
+{
+    bcdClipboard& clipboard = bcdGetClipboard();
+    if (!clipboard.IsFormatAvailable() || !m_view)
+        return false;
+    if (!clipboard.Open()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!clipboard.Open()) {
+            utMessageBoxId(IdsClipboardBusy, StyleNotice);
+            return false;
+        }
+    }
+    std::vector<uint8_t> block;
+    const bool got = clipboard.GetData(block);
+    clipboard.Close();
+    return got && PasteBlock(block, useOwnLayers, showHiddenActiveLayer);
+}
+
+void BramlexCadDoc::OnEditCopy()
+{
+    if (!IsAppWorking())
+        CopySelectionToClipboard();
+}
+
+void BramlexCadDoc::OnEditCut()
+{
+    if (IsAppWorking() || m_selection.IsEmpty() || !m_view)
+        return;
+    if (!CopySelectionToClipboard())
+        return;
+    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindCut, true));
+    DeleteSelectionWithUndo();
+    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindCut, false));
+}
+
+void BramlexCadDoc::OnEditPaste()
+{
+    if (IsAppWorking())
+        return;
+    if (DoEditPaste(vcIsKeyDown(VK_SHIFT), true)) {
+        RedrawView(true);
+        GetShell().UpdateSelectionStatus();
+    }
+}
+
+bool BramlexCadDoc::CanPaste() const
+{
+    return !IsAppWorking() && bcdGetClipboard().IsFormatAvailable();
+}

@@ -1,0 +1,250 @@
+// The document's operations on the selection: deleting with undo, grouping and ungrouping, and
+// selecting everything.
+#include <utility>
+#include <vector>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
+#include "document/umBatchUndoRedoState.h"
+#include "document/umVectorDeleteState.h"
+#include "document/umVectorGroupState.h"
+#include "document/umVectorUnGroupState.h"
+#include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcCadToolpathPreview.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcComponentObjects.h"
+#include "drawing/vcKeyState.h"
+#include "drawing/vcSelectTool.h"
+#include "util/utMessageBox.h"
+#include "util/utWorkingFlag.h"
+
+namespace {
+constexpr unsigned StyleNotice = MB_USERICON;
+
+bool IsToolpathOutline(const CObject* object)
+{
+    return vcIsOfClassNamed(object, "vcCadToolpathOutline");
+}
+}  // namespace
+
+geBox2 BramlexCadDoc::DeleteSelection()
+{
+    if (m_selection.IsEmpty() || !m_view)
+        return {};
+    AddUndoState(std::make_unique<umVectorDeleteState>(KindDelete, &m_selection));
+    const geBox2 bounds = m_selection.GetBounds();
+    while (!m_selection.IsEmpty()) {
+        vcCadObject* object = m_selection.RemoveHead();
+        m_layers.RemoveObject(object);
+        delete object;
+    }
+    return bounds;
+}
+
+void BramlexCadDoc::DeleteSelectionWithUndo()
+{
+    if (m_selection.IsEmpty() || !m_view)
+        return;
+    utWorkingFlag working;
+    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindDeleteBatch, true));
+    if (m_selection.IsEmpty()) {
+        AddUndoState(std::make_unique<umBatchUndoRedoState>(KindDeleteBatch, false));
+        return;
+    }
+    AddUndoState(std::make_unique<umVectorDeleteState>(KindDeleteBatch, &m_selection));
+    geBox2 box;
+    while (!m_selection.IsEmpty()) {
+        vcCadObject* object = m_selection.RemoveHead();
+        const geBox2 bounds = object->GetBounds();
+        if (!bounds.IsEmpty())
+            box.AddBox(bounds);
+        m_layers.RemoveObject(object);
+        delete object;
+    }
+    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindDeleteBatch, false));
+    if (!box.IsEmpty()) {
+        RedrawView(true);
+        GetShell().UpdateSelectionStatus();
+    }
+}
+
+void BramlexCadDoc::OnEditDelete()
+{
+    if (IsAppWorking())
+        return;
+    DeleteSelectionWithUndo();
+}
+
+bool BramlexCadDoc::Group(vcCadView* view)
+{
+    if (!view)
+        return false;
+    // Grouping components is the model's business; their previews are never grouped here.
+    bool components = false;
+    for (const vcCadObject* object : m_selection)
+        components = components || IsComponentObject(object);
+    if (components)
+        utMessageBoxId(IdsComponentsNotGrouped, StyleNotice);
+    int bitmaps = 0;
+    for (vcCadObject* object : m_selection.ToVector())
+        if (object->IsBitmapObject() && m_selection.Remove(object, false))
+            ++bitmaps;
+    if (bitmaps > 0)
+        utMessageBoxId(IdsBitmapsNotGrouped, StyleNotice);
+    if (m_selection.RemoveObjectsOfClass(RUNTIME_CLASS(vcCadToolpathPreview)) > 0)
+        utMessageBoxId(IdsPreviewsNotGrouped, StyleNotice);
+    if (m_selection.GetCount() <= 1)
+        return false;
+    vcCadLayer* active = m_layers.GetActiveLayer();
+    if (!active)
+        return false;
+
+    auto group = std::make_unique<vcCadObjectGroup>();
+    AddUndoState(std::make_unique<umVectorGroupState>(KindGroup, group->GetGuid(), &m_selection));
+    const umUndoRedoState* groupState = m_undo.PeekUndo();
+
+    // Each member leaves its layer for the group. Should one not come off its layer (or not go into
+    // the group), those already moved go back where they were, and the group's undo state goes too:
+    // it would name a group that never came to be.
+    struct Moved {
+        vcCadObject* object;
+        vcCadLayer* layer;
+        UUID after;
+        bool hasAfter;
+    };
+    std::vector<Moved> moved;
+    for (vcCadObject* object : m_selection) {
+        vcCadLayer* layer = m_layers.FindLayerByGuid(object->GetLayerId());
+        auto position = layer ? layer->GetObjects().Find(object) : vcCadObjectList::Position{};
+        bool ok = layer && position != layer->GetObjects().end();
+        Moved record{object, layer, {}, false};
+        if (ok) {
+            if (position != layer->GetObjects().begin()) {
+                record.after = (*std::prev(position))->GetGuid();
+                record.hasAfter = true;
+            }
+            ok = layer->RemoveObject(object) != nullptr;
+        }
+        if (ok && !group->AddObject(object)) {
+            layer->InsertObjectAfter(object, record.after, false);
+            ok = false;
+        }
+        if (!ok) {
+            for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+                group->RemoveMember(it->object);
+                if (it->hasAfter)
+                    it->layer->InsertObjectAfter(it->object, it->after, false);
+                else
+                    it->layer->GetObjects().AddHead(it->object);
+            }
+            if (m_undo.PeekUndo() == groupState)
+                m_undo.TakeLastUndo();
+            m_selection.Clear();
+            RedrawView(true);
+            return false;
+        }
+        moved.push_back(record);
+    }
+    m_selection.Clear();
+    if (!active->IsVisible()) {
+        active->SetVisible(true);
+        active->NotifyChanged();
+    }
+    vcCadObjectGroup* made = group.release();
+    active->AddObject(made, false);
+    m_selection.Add(made, true, false);
+    RedrawView(true);
+    return true;
+}
+
+bool BramlexCadDoc::Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers)
+{
+    if (!view || m_selection.IsEmpty())
+        return false;
+    vcCadLayer* active = m_layers.GetActiveLayer();
+    if (!active)
+        return false;
+    bool hasGroup = false;
+    for (const vcCadObject* object : m_selection)
+        hasGroup = hasGroup || dynamic_cast<const vcCadObjectGroup*>(object) != nullptr;
+    if (!hasGroup)
+        return false;
+    const int kind = allLevels ? KindUngroupAll : KindUngroup;
+    AddUndoState(std::make_unique<umBatchUndoRedoState>(kind, true));
+    vcCadObjectList placed(false);
+    for (vcCadObject* object : m_selection.ToVector()) {
+        auto* group = dynamic_cast<vcCadObjectGroup*>(object);
+        if (!group)
+            continue;
+        m_selection.Remove(group, false);
+        AddUndoState(std::make_unique<umVectorUnGroupState>(KindUngroup, group, allLevels));
+        vcCadLayer* target = useOwnLayers ? active : m_layers.FindLayerByGuid(group->GetLayerId());
+        if (!target)
+            target = active;
+        if (group->Ungroup(target, allLevels, useOwnLayers, &placed)) {
+            m_layers.RemoveObject(group);
+            delete group;
+        }
+    }
+    AddUndoState(std::make_unique<umBatchUndoRedoState>(kind, false));
+    m_selection.AddList(&placed, true);
+    RedrawView(true);
+    return true;
+}
+
+void BramlexCadDoc::SelectAll(bool text, bool groups, bool outlines)
+{
+    m_selection.Clear();
+    const int sheet = m_layers.GetCurrentSheet();
+    for (vcCadLayer* layer : m_layers.GetLayers()) {
+        if (!layer->IsVisible() || layer->IsLocked())
+            continue;
+        for (vcCadObject* object : layer->GetObjects()) {
+            if (object->GetSheetIndex() != sheet || object->IsBitmapObject() ||
+                object->IsKindOf(RUNTIME_CLASS(vcCadToolpathPreview)))
+                continue;
+            if ((!text && vcIsOfClassNamed(object, "txtBlock")) ||
+                (!groups && dynamic_cast<vcCadObjectGroup*>(object)) || (!outlines && IsToolpathOutline(object)))
+                continue;
+            m_selection.Add(object, true, true);
+        }
+    }
+    m_selection.NotifyChanged();
+    RedrawView(true);
+}
+
+void BramlexCadDoc::OnSelectAll()
+{
+    if (IsAppWorking())
+        return;
+    SelectAll(true, true, true);
+    GetShell().UpdateSelectionStatus();
+}
+
+bool BramlexCadDoc::CanGroup() const
+{
+    return IsToolActive(L"vcSelectTool") && m_selection.GetCount() >= 2;
+}
+
+bool BramlexCadDoc::CanUngroup() const
+{
+    if (!IsToolActive(L"vcSelectTool"))
+        return false;
+    for (const vcCadObject* object : m_selection)
+        if (dynamic_cast<const vcCadObjectGroup*>(object) || IsComponentObject(object))
+            return true;
+    return false;
+}
+
+void BramlexCadDoc::OnGroup()
+{
+    if (CanGroup())
+        Group(m_view);
+}
+
+void BramlexCadDoc::OnUngroup()
+{
+    if (CanUngroup())
+        Ungroup(m_view, vcIsKeyDown(VK_SHIFT), !vcIsKeyDown(VK_CONTROL));
+}

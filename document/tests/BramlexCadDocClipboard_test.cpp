@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "document/tests/EditFixture.h"
+#include "document/bcdCommandTable.h"
+
+namespace {
+class Clipboard : public EditFixture {
+protected:
+    geBox2 SelectionBox() { return doc->GetSelectionList().GetBounds(); }
+};
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> values)
+{
+    std::vector<uint8_t> out;
+    for (int v : values)
+        out.push_back(static_cast<uint8_t>(v));
+    return out;
+}
+
+TEST_F(Clipboard, AMillimetreCopyBeginsWithTheVersionUnitsAndTheListClass)
+{
+    Add(EditSquare(0, 0), true);
+    ASSERT_TRUE(doc->OnCommand(57634));
+    ASSERT_TRUE(clipboard.hasData);
+    EXPECT_FALSE(clipboard.open);
+    auto head = Bytes({0x02, 0, 0, 0, 0, 0x01, 0xFF, 0xFF, 0x01, 0x00, 0x0F, 0x00});
+    for (char c : std::string("vcCadObjectList"))
+        head.push_back(static_cast<uint8_t>(c));
+    ASSERT_GE(clipboard.data.size(), head.size());
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), clipboard.data.begin()));
+
+    // An inch job writes 0 in the units byte.
+    GetJobMaterialBlock().SetMetric(false);
+    doc->OnCommand(57634);
+    EXPECT_EQ(clipboard.data[5], 0);
+}
+
+TEST_F(Clipboard, PastingScalesBetweenUnitSystems)
+{
+    Add(EditSquare(1, 2, 3, 4), true);
+    ASSERT_TRUE(doc->CopySelectionToClipboard());
+
+    GetJobMaterialBlock().SetMetric(false);
+    ASSERT_TRUE(doc->DoEditPaste(false, true));
+    geBox2 box = SelectionBox();
+    EXPECT_NEAR(box.minX, 1 * 0.03937007874015748, 1e-12);
+    EXPECT_NEAR(box.maxY, 6 * 0.03937007874015748, 1e-12);
+
+    // What an inch job copied grows by 25.4 in a millimetre job.
+    ASSERT_TRUE(doc->CopySelectionToClipboard());
+    GetJobMaterialBlock().SetMetric(true);
+    ASSERT_TRUE(doc->DoEditPaste(false, true));
+    box = SelectionBox();
+    EXPECT_NEAR(box.minX, 1.0, 1e-9);
+    EXPECT_NEAR(box.maxX, 4.0, 1e-9);
+}
+
+TEST_F(Clipboard, TwoPastesGiveNewIdentitiesAndTheSecondIsSelectedAlone)
+{
+    auto* original = Add(EditSquare(0, 0), true);
+    ASSERT_TRUE(doc->CopySelectionToClipboard());
+    ASSERT_TRUE(doc->DoEditPaste(false, true));
+    ASSERT_EQ(doc->GetSelectionList().GetCount(), 1);
+    auto* first = doc->GetSelectionList().GetHead();
+    ASSERT_TRUE(doc->DoEditPaste(false, true));
+    ASSERT_EQ(doc->GetSelectionList().GetCount(), 1);
+    auto* second = doc->GetSelectionList().GetHead();
+    EXPECT_NE(first, second);
+    EXPECT_NE(first->GetGuid(), original->GetGuid());
+    EXPECT_NE(second->GetGuid(), first->GetGuid());
+    EXPECT_FALSE(first->IsSelected());
+    EXPECT_EQ(UserObjectCount(), 3);
+    EXPECT_EQ(UndoText(), L"Paste");
+}
+
+TEST_F(Clipboard, ShiftPasteReturnsObjectsToTheirOwnLayers)
+{
+    auto* home = new vcCadLayer(L"Home");
+    doc->GetLayers().InsertLayer(home, -1);
+    auto* other = new vcCadLayer(L"Other");
+    doc->GetLayers().InsertLayer(other, -1);
+    Add(EditSquare(0, 0), true, home);
+    ASSERT_TRUE(doc->CopySelectionToClipboard());
+    doc->GetLayers().SetActiveLayer(other);
+
+    keys.Hold({VK_SHIFT});
+    ASSERT_TRUE(doc->OnCommand(57637));
+    EXPECT_EQ(home->GetObjectCount(), 2);
+    EXPECT_EQ(other->GetObjectCount(), 0);
+
+    keys.Hold({});
+    ASSERT_TRUE(doc->OnCommand(57637));
+    EXPECT_EQ(other->GetObjectCount(), 1);
+}
+
+TEST_F(Clipboard, CutIsOneStepWhoseUndoBringsTheObjectsBack)
+{
+    auto* a = Add(EditSquare(0, 0), true);
+    Add(EditSquare(2, 0), true);
+    const UUID id = a->GetGuid();
+    ASSERT_TRUE(doc->OnCommand(57635));
+    EXPECT_EQ(UserObjectCount(), 0);
+    EXPECT_TRUE(clipboard.hasData);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+    EXPECT_EQ(UndoText(), L"Cut");
+    doc->EditUndo();
+    EXPECT_EQ(UserObjectCount(), 2);
+    EXPECT_NE(doc->GetLayers().FindObjectByGuid(id), nullptr);
+
+    // A copy that fails deletes nothing.
+    doc->GetSelectionList().Clear();
+    for (auto* o : Active()->GetObjects())
+        doc->GetSelectionList().Add(o, true, false);
+    clipboard.refuseSet = true;
+    doc->OnCommand(57635);
+    EXPECT_EQ(UserObjectCount(), 2);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, L"Copy failed");
+}
+
+TEST_F(Clipboard, ABusyClipboardFailsACopyQuietlyAndAPasteAfterOneRetry)
+{
+    Add(EditSquare(0, 0), true);
+    clipboard.busyCount = 1;
+    EXPECT_FALSE(doc->CopySelectionToClipboard());
+    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_TRUE(doc->CopySelectionToClipboard());
+
+    clipboard.busyCount = 1;  // the retry gets it
+    EXPECT_TRUE(doc->DoEditPaste(false, true));
+    clipboard.busyCount = 2;
+    clipboard.opens = 0;
+    EXPECT_FALSE(doc->DoEditPaste(false, true));
+    EXPECT_EQ(clipboard.opens, 2);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, L"Clipboard busy");
+    EXPECT_FALSE(clipboard.open);
+}
+
+TEST_F(Clipboard, DataThatDoesNotReadPastesNothingAndShowsNothing)
+{
+    Add(EditSquare(0, 0), true);
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(doc->CopySelectionToBlock(good));
+    doc->GetSelectionList().Clear();
+    const int undo = doc->GetUndoManager().GetUndoCount();
+
+    auto wrongVersion = good;
+    wrongVersion[0] = 3;
+    auto truncated = good;
+    truncated.resize(good.size() / 2);
+    // The list says two objects, the second a reference to the first: one object, two owners.
+    auto shared = good;
+    const size_t countAt = 6 + 6 + 15 + 4 + 1;
+    ASSERT_EQ(shared[countAt], 1);
+    shared[countAt] = 2;
+    shared.push_back(0x04);  // index 4: the contour object (1 list class, 2 list, 3 contour class)
+    shared.push_back(0x00);
+    // A class the program does not know.
+    auto unknown = good;
+    const std::string name = "vcCadContour";
+    auto at = std::search(unknown.begin(), unknown.end(), name.begin(), name.end());
+    ASSERT_NE(at, unknown.end());
+    at[name.size() - 1] = 'x';
+    // A list of a billion objects in a few bytes.
+    auto huge = good;
+    huge[countAt] = 0x00;
+    huge[countAt + 3] = 0x40;
+
+    for (const auto* block : {&wrongVersion, &truncated, &shared, &unknown, &huge}) {
+        clipboard.data = *block;
+        clipboard.hasData = true;
+        EXPECT_FALSE(doc->DoEditPaste(false, true));
+        EXPECT_FALSE(clipboard.open);
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(UserObjectCount(), 1);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undo);
+    EXPECT_TRUE(doc->GetSelectionList().IsEmpty());
+}
+
+TEST_F(Clipboard, PasteIsEnabledOnlyWithOurFormatOnTheClipboard)
+{
+    struct UI : bcdCommandUI {
+        void Enable(bool on) override { enabled = on; }
+        void SetCheck(bool) override {}
+        void SetText(const std::wstring&) override {}
+        bool enabled = true;
+    } ui;
+    doc->OnUpdateCommand(57637, ui);
+    EXPECT_FALSE(ui.enabled);
+    Add(EditSquare(0, 0), true);
+    doc->CopySelectionToClipboard();
+    doc->OnUpdateCommand(57637, ui);
+    EXPECT_TRUE(ui.enabled);
+    SetAppWorking(true);
+    doc->OnUpdateCommand(57637, ui);
+    EXPECT_FALSE(ui.enabled);
+    SetAppWorking(false);
+}
+}  // namespace

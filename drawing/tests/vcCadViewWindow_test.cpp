@@ -1,0 +1,258 @@
+// The drawing view's window on the virtual display: the picture it paints, wheel events over it,
+// feedback without repainting the scene, and a lost capture.
+#include "drawing/vcCadViewWindow.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <chrono>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "app/BramlexApp.h"
+#include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcCadViewCanvas.h"
+#include "drawing/vcKeyState.h"
+#include "drawing/vcRubberBand.h"
+#include "drawing/vcWxCanvas.h"
+#include "geometry/vdContour.h"
+#include "tools/mcMachineProperties.h"
+#include "util/controls/tests/GuiTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// What the display shows of the window, read from the X server (the toolkit's screen context
+// keeps an old picture after its first use), saved as a PNG under the screenshots folder.
+wxImage ScreenShot(wxWindow* window, const std::string& fileName)
+{
+    window->Update();
+    RunEventsFor(200ms);
+    const wxRect r = window->GetScreenRect();
+    wxImage image(r.width, r.height);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    XImage* x = XGetImage(display, DefaultRootWindow(display), r.x, r.y, r.width, r.height, AllPlanes, ZPixmap);
+    if (x) {
+        for (int row = 0; row < r.height; ++row)
+            for (int column = 0; column < r.width; ++column) {
+                const unsigned long p = XGetPixel(x, column, row);
+                image.SetRGB(column, row, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        XDestroyImage(x);
+    }
+    XCloseDisplay(display);
+    image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + fileName, wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+vcCadContour* Rectangle(double x0, double y0, double x1, double y1)
+{
+    auto* c = new vdContour;
+    c->AddLine(gePoint2(x0, y0), gePoint2(x1, y0));
+    c->AddLine(gePoint2(x1, y0), gePoint2(x1, y1));
+    c->AddLine(gePoint2(x1, y1), gePoint2(x0, y1));
+    c->AddLine(gePoint2(x0, y1), gePoint2(x0, y0));
+    return new vcCadContour(c);
+}
+
+vcCadContour* Circle(const gePoint2& centre, double r)
+{
+    auto* c = new vdContour;
+    c->AddArc(centre + gePoint2(r, 0), centre - gePoint2(r, 0), 1.0);
+    c->AddArc(centre - gePoint2(r, 0), centre + gePoint2(r, 0), 1.0);
+    return new vcCadContour(c);
+}
+
+// A 600 x 400 job on the default router's bed, shown in a frame.
+class ViewWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, mcMaterialBlock::XYBottomLeft, {0, 0}, 0));
+        GetBramlexApp().CreateDefaultMachine();
+        GetBramlexApp().GetMachineProperties()->SetUseBedArea(true);
+        doc = std::make_unique<BramlexCadDoc>();
+        doc->GetLayers().InsertLayer(new vcCadLayer(L"Layer 1"), -1);
+        doc->GetLayers().EnsureActiveLayer();
+        frame = new StandInFrame();
+        frame->SetClientSize(720, 520);
+        window = new vcCadViewWindow(frame, doc.get());
+        frame->SendSizeEvent();
+        frame->Show();
+        ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > 0; }));
+        RunEventsFor(100ms);
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        RunEventsFor(50ms);
+        doc.reset();
+        GetJobMaterialBlock().ClearBox();
+        GetBramlexApp().GetMachineProperties()->SetUseBedArea(false);
+    }
+    vcCadViewCanvas* Canvas() { return window->GetCanvas(); }
+    vcCadView& View() { return window->GetView(); }
+    // The colour on the screen at a pixel of the canvas.
+    wxColour Pixel(const wxImage& shot, vcPixel p)
+    {
+        const wxPoint at = Canvas()->GetScreenPosition() - window->GetScreenPosition() + wxPoint(p.x, p.y);
+        return wxColour(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y));
+    }
+    void Wheel(vcPixel at, int rotation, bool leftDown = false)
+    {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetEventObject(Canvas());
+        wheel.SetPosition(wxPoint(at.x, at.y));
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        wheel.SetLeftDown(leftDown);
+        Canvas()->GetEventHandler()->ProcessEvent(wheel);
+    }
+
+    std::unique_ptr<BramlexCadDoc> doc;
+    StandInFrame* frame = nullptr;
+    vcCadViewWindow* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ViewWindowTest, AJobOnAMachineBedWithASelectionAndARubberBand)
+{
+    // The view opened zoomed to the material at the size it is shown at.
+    const wxSize size = Canvas()->GetClientSize();
+    ASSERT_GT(size.x, 300);
+    EXPECT_EQ(View().GetClientWidth(), size.x);
+    EXPECT_NEAR(View().GetScale(), std::min(size.x / 630.0, size.y / 420.0), 1e-9);
+
+    vcCadLayer* layer = doc->GetLayers().GetActiveLayer();
+    vcCadContour* selected = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        layer->AddObject(Rectangle(40 + i * 100, 40, 110 + i * 100, 160), false);
+        auto* circle = Circle({75.0 + i * 100, 280}, 30 + i * 3);
+        layer->AddObject(circle, false);
+        if (i == 2)
+            selected = circle;
+    }
+    doc->GetSelectionList().Add(selected, true, false);
+    View().Redraw(true);
+
+    vcRubberBand band(true, vcRubberBand::toolColour);
+    band.Begin(View().WorldToClient({320, 380}), {320, 380});
+    band.Update(&View(), View().WorldToClient({560, 200}), {560, 200}, false, false, true);
+    const wxImage shot = ScreenShot(window, "drawing_view.png");
+    ASSERT_TRUE(shot.IsOk());
+
+    // Grey outside the bed, the bed's colour around the material, white material.
+    const wxColour bed = vcWxCanvas::Colour(GetBramlexApp().GetMachineProperties()->GetColour());
+    EXPECT_EQ(Pixel(shot, View().WorldToClient({-10, 200})), wxColour(220, 220, 220));
+    EXPECT_EQ(Pixel(shot, View().WorldToClient({300, 410})), bed);
+    EXPECT_EQ(Pixel(shot, View().WorldToClient({20, 20})), wxColour(255, 255, 255));
+    // The contours in black, the rubber band's corner in its colour.
+    EXPECT_EQ(Pixel(shot, View().WorldToClient({40, 100})), wxColour(0, 0, 0));
+    EXPECT_EQ(Pixel(shot, View().WorldToClient({320, 380})), wxColour(120, 120, 20));
+}
+
+TEST_F(ViewWindowTest, WheelEventsOverTheWindowZoomAboutTheCursor)
+{
+    const vcPixel cursor{150, 90};
+    const gePoint2 under = View().ClientToWorld(cursor);
+    const double scale = View().GetScale();
+    Wheel(cursor, 120);
+    EXPECT_NEAR(View().GetScale(), scale * 1.25, 1e-12);
+    Wheel(cursor, 240);
+    EXPECT_NEAR(View().GetScale(), scale * 1.25 * 1.25, 1e-12);
+    Wheel(cursor, -120);
+    Wheel(cursor, -120, true);  // with a button held: nothing
+    EXPECT_NEAR(View().GetScale(), scale * 1.25, 1e-12);
+    EXPECT_NEAR(View().ClientToWorld(cursor).x, under.x, 1e-9);
+    EXPECT_NEAR(View().ClientToWorld(cursor).y, under.y, 1e-9);
+    // The window shows the new mapping.
+    const int renders = Canvas()->GetSceneRenderCount();
+    EXPECT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders; }));
+}
+
+TEST_F(ViewWindowTest, FeedbackRepaintsWithoutRedrawingTheScene)
+{
+    const int renders = Canvas()->GetSceneRenderCount();
+    View().DrawXorRectangle({10, 10}, {80, 60}, true, 0x0000FF);
+    RunEventsFor(100ms);
+    const wxImage with = ScreenShot(Canvas(), "drawing_view_feedback.png");
+    EXPECT_EQ(wxColour(with.GetRed(10, 10), with.GetGreen(10, 10), with.GetBlue(10, 10)), wxColour(255, 0, 0));
+    View().DrawXorRectangle({10, 10}, {80, 60}, true, 0x0000FF);
+    RunEventsFor(100ms);
+    const wxImage without = ScreenShot(Canvas(), "drawing_view_feedback_gone.png");
+    EXPECT_NE(wxColour(without.GetRed(10, 10), without.GetGreen(10, 10), without.GetBlue(10, 10)),
+              wxColour(255, 0, 0));
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
+}
+
+TEST_F(ViewWindowTest, ALostCaptureEndsAPan)
+{
+    View().OnMButtonDown(MK_MBUTTON, {100, 100});
+    ASSERT_TRUE(View().IsPanning());
+    EXPECT_TRUE(Canvas()->HasCapture());
+    wxMouseCaptureLostEvent lost(Canvas()->GetId());
+    lost.SetEventObject(Canvas());
+    Canvas()->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(View().IsPanning());
+}
+
+TEST_F(ViewWindowTest, TheWindowLetsGoOfAClosedJob)
+{
+    doc.reset();
+    EXPECT_EQ(View().GetDocument(), nullptr);
+    RunEventsFor(100ms);  // paints the empty view without a document
+    EXPECT_TRUE(Canvas()->GetSceneBitmap().IsOk());
+}
+
+TEST(MainFrame2dView, NewJobsShowTheirViewInTheClientAndClosedOnesTakeItAway)
+{
+    auto* frame = new MainFrame;
+    frame->Show();
+    RunEventsFor(200ms);
+    auto views = [&] {
+        std::vector<vcCadViewWindow*> out;
+        for (size_t i = 0; i < frame->GetClient()->GetPageCount(); ++i)
+            if (auto* view = dynamic_cast<vcCadViewWindow*>(frame->GetClient()->GetPage(i)))
+                out.push_back(view);
+        return out;
+    };
+    auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+        RunEventsFor(300ms);
+    };
+
+    command(MainFrame::CmdNew);
+    ASSERT_EQ(views().size(), 1u);
+    ASSERT_NE(GetActiveCadDoc(), nullptr);
+    vcCadView& view = views()[0]->GetView();
+    EXPECT_EQ(view.GetDocument(), GetActiveCadDoc());
+    EXPECT_EQ(GetActiveCadDoc()->GetView(), &view);
+    EXPECT_GT(view.GetClientWidth(), 300);
+    // Opened zoomed to the new job's material.
+    const geBox2 material = GetActiveCadDoc()->GetMaterialBounds();
+    ASSERT_FALSE(material.IsEmpty());
+    EXPECT_TRUE(view.GetVisibleBox().ContainsBox(material));
+    ScreenShot(frame, "mainframe_2d_view.png");
+
+    command(MainFrame::CmdNew);  // the job is replaced, and so is its view
+    ASSERT_EQ(views().size(), 1u);
+    EXPECT_EQ(views()[0]->GetView().GetDocument(), GetActiveCadDoc());
+
+    command(MainFrame::CmdClose);
+    EXPECT_EQ(GetActiveCadDoc(), nullptr);
+    EXPECT_TRUE(views().empty());
+    frame->Destroy();
+    RunEventsFor(50ms);
+}

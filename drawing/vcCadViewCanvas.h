@@ -1,0 +1,76 @@
+// The window the drawing view paints in. It only translates events into calls on its vcCadView core
+// and paints: the scene (background and drawing) is drawn into a cached bitmap when it was
+// invalidated, the paint handler copies the bitmap and puts the feedback overlay on top. Nothing is
+// drawn outside paint events and nothing with XOR, which the desktop does not offer; an overlay
+// change repaints only the rectangles it touched, and a short pan moves the cached pixels and
+// draws the uncovered strips.
+#pragma once
+#include <wx/bitmap.h>
+#include <wx/region.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <vector>
+
+#include "drawing/vcCadView.h"
+
+class vcCadViewCanvas : public wxWindow {
+public:
+    vcCadViewCanvas(wxWindow* parent, wxWindowID id = wxID_ANY);
+    ~vcCadViewCanvas() override;
+
+    vcCadView& GetView() { return m_core; }
+    // Called when the core's document changed.
+    std::function<void()> onDocumentChanged;
+    // Called after every paint (the rulers follow the mapping).
+    std::function<void()> onPainted;
+
+    // How many times the scene was drawn into the cached bitmap (for tests and the benchmark).
+    int GetSceneRenderCount() const { return m_sceneRenders; }
+    // Draws what is invalid of the scene into the cached bitmap now (what painting does first).
+    void RenderScene();
+    const wxBitmap& GetSceneBitmap() const { return m_scene; }
+
+    // The key-state flags of a mouse event (the pressed button counted for down events, the
+    // released one not for up events).
+    static unsigned MouseFlags(const wxMouseEvent& event);
+    // The virtual key code of a wx key code, 0 when the view has none for it.
+    static int VirtualKey(int wxKeyCode);
+
+private:
+    class Core : public vcCadView {
+    public:
+        explicit Core(vcCadViewCanvas& window) : m_window(window) {}
+        void Invalidate(bool erase) override;
+        void InvalidateRect(const vcPixelRect& rect, bool erase) override;
+        void ScrollWindow(int dx, int dy) override;
+        void UpdateWindow() override;
+        void CaptureMouse() override;
+        void ReleaseMouse() override;
+        bool IsMouseCaptureHeld() const override;
+        void SetScrollBar(bool vertical, int page, int pos) override;
+        vcPixel GetCursorPixel() const override;
+        vcViewWindowState GetWindowState() const override;
+        void OnDocumentChanged() override;
+
+    private:
+        vcCadViewCanvas& m_window;
+    };
+
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void OverlayChanged();
+    void InvalidateScene(const wxRect& rect);
+
+    Core m_core;
+    wxBitmap m_scene;
+    wxRegion m_sceneDirty;
+    int m_sceneRenders = 0;
+    // The rectangles of the overlay items as last shown.
+    std::vector<wxRect> m_overlayRects;
+};

@@ -1,0 +1,71 @@
+#include "drawing/vcCadViewWindow.h"
+
+#include <wx/aui/auibook.h>
+
+#include "drawing/vcCadView.h"
+#include "drawing/vcCadViewCanvas.h"
+#include "drawing/vcGuideRuler.h"
+
+vcCadViewWindow::vcCadViewWindow(wxWindow* parent, BramlexCadDoc* document)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(240, 240), wxBORDER_NONE)
+{
+    m_canvas = new vcCadViewCanvas(this);
+    m_corner = new vcGuideRuler(this, vcGuideRuler::corner, m_canvas);
+    m_left = new vcGuideRuler(this, vcGuideRuler::left, m_canvas);
+    m_top = new vcGuideRuler(this, vcGuideRuler::top, m_canvas);
+    m_canvas->onPainted = [this] {
+        m_left->FollowView();
+        m_top->FollowView();
+    };
+    Bind(wxEVT_SIZE, &vcCadViewWindow::OnSize, this);
+    m_canvas->GetView().SetDocument(document);
+    m_canvas->onDocumentChanged = [this] { DocumentChanged(); };
+    // The view's commands reach the main window (menus, toolbars, the frame's own posts); the
+    // bindings go when this window goes.
+    if (wxWindow* top = wxGetTopLevelParent(this); top && top != this)
+        for (int id : {vcCadView::cmdSelectTool, vcCadView::cmdNodeEditTool, vcCadView::cmdToggleNodeEditing,
+                       vcCadView::cmdZoomToExtents, vcCadView::cmdZoomToExtentsMaximized,
+                       vcCadView::cmdZoomToMachineBed})
+            top->Bind(wxEVT_MENU, &vcCadViewWindow::OnViewCommand, this, id);
+}
+
+void vcCadViewWindow::OnViewCommand(wxCommandEvent& event)
+{
+    if (GetView().GetDocument())
+        GetView().OnCommand(event.GetId());
+    event.Skip();  // others may follow the same command
+}
+
+vcCadView& vcCadViewWindow::GetView()
+{
+    return m_canvas->GetView();
+}
+
+void vcCadViewWindow::OnSize(wxSizeEvent& event)
+{
+    const wxSize size = GetClientSize();
+    const int t = vcGuideRuler::thickness;
+    m_corner->SetSize(0, 0, t, t);
+    m_top->SetSize(t, 0, std::max(size.x - t, 0), t);
+    m_left->SetSize(0, t, t, std::max(size.y - t, 0));
+    m_canvas->SetSize(t, t, std::max(size.x - t, 0), std::max(size.y - t, 0));
+    m_left->Refresh(false);
+    m_top->Refresh(false);
+    event.Skip();
+}
+
+void vcCadViewWindow::DocumentChanged()
+{
+    if (GetView().GetDocument())
+        return;
+    // The job closed: a notebook page goes with it, once the closing call has returned.
+    if (!dynamic_cast<wxAuiNotebook*>(GetParent()))
+        return;
+    CallAfter([this] {
+        if (auto* book = dynamic_cast<wxAuiNotebook*>(GetParent())) {
+            const int page = book->GetPageIndex(this);
+            if (page != wxNOT_FOUND && !GetView().GetDocument())
+                book->DeletePage(page);
+        }
+    });
+}

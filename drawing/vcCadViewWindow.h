@@ -1,0 +1,31 @@
+// The 2D view as the main frame's view notebook shows it: the drawing canvas with its scroll bars,
+// the left and top guide rulers and the corner button between them. It is attached to one
+// document; when the document goes, a page of a notebook removes itself. The view's commands are
+// taken from the top-level window it is in.
+#pragma once
+#include <wx/window.h>
+
+class BramlexCadDoc;
+class vcCadView;
+class vcCadViewCanvas;
+class vcGuideRuler;
+
+class vcCadViewWindow : public wxWindow {
+public:
+    explicit vcCadViewWindow(wxWindow* parent, BramlexCadDoc* document = nullptr);
+
+    vcCadView& GetView();
+    vcCadViewCanvas* GetCanvas() const { return m_canvas; }
+    vcGuideRuler* GetRuler(bool leftRuler) const { return leftRuler ? m_left : m_top; }
+    vcGuideRuler* GetCorner() const { return m_corner; }
+
+private:
+    void OnSize(wxSizeEvent& event);
+    void OnViewCommand(wxCommandEvent& event);
+    void DocumentChanged();
+
+    vcCadViewCanvas* m_canvas = nullptr;
+    vcGuideRuler* m_left = nullptr;
+    vcGuideRuler* m_top = nullptr;
+    vcGuideRuler* m_corner = nullptr;
+};

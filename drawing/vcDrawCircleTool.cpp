@@ -1,0 +1,46 @@
+#include "drawing/vcDrawCircleTool.h"
+
+#include <cmath>
+
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcDrawingForm.h"
+#include "drawing/vcShapeBuilders.h"
+
+IMPLEMENT_DYNAMIC(vcDrawCircleTool, vcDrawEllipseTool)
+
+vcDrawCircleTool::vcDrawCircleTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
+    : vcDrawEllipseTool(name, document, cursorId)
+{
+}
+
+vcCadObject* vcDrawCircleTool::MakeShape(const geBox2& box)
+{
+    if (box.IsEmpty())
+        return nullptr;
+    return CreateCircleObject(std::hypot(box.GetWidth(), box.GetHeight()), box.GetCentre());
+}
+
+void vcDrawCircleTool::ReportBox(vcCadView* view, const geBox2& box)
+{
+    auto* form = vcGetDrawingFormAs<vcCircleFormOps>();
+    const double twice = view ? 2.0 * view->pickTolerance / view->GetScale() : 0.0;
+    if (form && box.GetWidth() > twice && box.GetHeight() > twice)
+        form->SetFromBox(box);
+}
+
+void vcDrawCircleTool::PlaceAtClick(const gePoint2& point)
+{
+    if (GetDocument())
+        GetDocument()->GetSelectionList().Clear();
+    if (auto* form = vcGetDrawingFormAs<vcCircleFormOps>()) {
+        form->SetCentrePoint(point);
+        form->ApplyValues(true);
+    }
+}
+
+bool vcDrawCircleTool::AcceptsObject(vcCadObject* object)
+{
+    auto* form = vcGetDrawingFormAs<vcCircleFormOps>();
+    return form && object && form->IsEditableCircle(object);
+}

@@ -1,0 +1,71 @@
+// What the drawing tools ask of the form shown in the main frame's drawing toolbox. Each drawing
+// form implements the interface of its kind; the toolbox tells the drawing layer which form it
+// shows (vcSetDrawingForm when a form is shown, null when it goes), and the tools test its kind.
+#pragma once
+#include "geometry/geBox2.h"
+#include "geometry/gePoint2.h"
+
+class vcCadObject;
+class vcCadView;
+class vcDrawPolylineTool;
+class vdSpan;
+
+class vcDrawingForm {
+public:
+    virtual ~vcDrawingForm() = default;
+};
+
+// The rectangle and ellipse form.
+class vcRectangleEllipseFormOps : public virtual vcDrawingForm {
+public:
+    // The signed corner radius for the rectangle builder (0 for square corners and ellipses).
+    virtual double GetCornerRadius() = 0;
+    // Shows width, height and anchor of a dragged box, and the corner of the radius.
+    virtual void SetFromBox(const geBox2& box, double cornerRadius) = 0;
+    virtual void SetAnchorPoint(const gePoint2& point) = 0;
+    // Creates the shape from the fields, or replaces the selected shape the form made.
+    virtual void OnApply() = 0;
+    // Whether the form can edit the object, and its signed corner radius.
+    virtual bool IsEditableShape(vcCadObject* object, double* cornerRadius) = 0;
+};
+
+// The circle form.
+class vcCircleFormOps : public virtual vcDrawingForm {
+public:
+    virtual void SetFromBox(const geBox2& box) = 0;
+    virtual void SetCentrePoint(const gePoint2& point) = 0;
+    // Creates or updates the circle; with select the new circle becomes the selection.
+    virtual void ApplyValues(bool select) = 0;
+    virtual bool IsEditableCircle(vcCadObject* object) = 0;
+};
+
+// The arc form, which drives the arc tool.
+class vcArcFormOps : public virtual vcDrawingForm {
+public:
+    // The arc being edited; null while a new one is drawn.
+    virtual const vdSpan* GetSelectedArcSpan() = 0;
+    // Draws the arc preview, or removes it with erase.
+    virtual void DrawPreview(vcCadView* view, bool erase) = 0;
+    virtual void SetStartPoint(const gePoint2& point) = 0;
+    virtual void SetEndPoint(const gePoint2& point) = 0;
+    virtual void SetBulgeFromPoint(const gePoint2& point) = 0;
+    virtual void CreateArc(bool select) = 0;
+};
+
+// The polyline form.
+class vcPolylineFormOps : public virtual vcDrawingForm {
+public:
+    virtual void SetLastPoint(const gePoint2& point, vcDrawPolylineTool* tool) = 0;
+    // Closes the form (as its Close button does).
+    virtual void Close() = 0;
+};
+
+// The form the drawing toolbox shows, or null.
+vcDrawingForm* vcGetDrawingForm();
+void vcSetDrawingForm(vcDrawingForm* form);
+
+template <typename Ops>
+Ops* vcGetDrawingFormAs()
+{
+    return dynamic_cast<Ops*>(vcGetDrawingForm());
+}

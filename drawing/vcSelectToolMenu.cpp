@@ -1,0 +1,148 @@
+// The select tool's context menu: the editing commands for the selection, or the component menu
+// for a single component preview.
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcComponentObjects.h"
+#include "drawing/vcKeyState.h"
+#include "drawing/vcSelectTool.h"
+#include "drawing/vcSelectionList.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdSpan.h"
+
+namespace {
+bool IsOpenContour(vcCadObject* object)
+{
+    auto* contour = dynamic_cast<vcCadContour*>(object);
+    return contour && contour->GetContour() && !contour->IsClosed();
+}
+}  // namespace
+
+bool SelectionIsTwoOpenContours(const vcSelectionList* selection)
+{
+    if (!selection || selection->GetCount() != 2)
+        return false;
+    for (vcCadObject* object : *selection)
+        if (!IsOpenContour(object))
+            return false;
+    return true;
+}
+
+bool SelectionIsSingleOpenContour(const vcSelectionList* selection)
+{
+    if (!selection || selection->GetCount() != 1 || !IsOpenContour(selection->GetHead()))
+        return false;
+    const vdContour* contour = selection->GetHead()->GetContour();
+    // A lone straight span has nothing to join or close.
+    return contour->GetSpanCount() != 1 || !contour->GetFirstSpan()->IsLine();
+}
+
+vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& point)
+{
+    vcContextMenu menu;
+    vcSelectionList* selection = Selection();
+    BramlexCadDoc* doc = GetDocument();
+    const bool component = selection && selection->GetCount() == 1 && IsComponentObject(selection->GetHead());
+    menu.menuId = component ? vcContextMenu::componentMenu : vcContextMenu::selectionMenu;
+    menu.removed = {33141, 33148, 33149};
+    if (component) {
+        // Ungrouping asks whether the preview's component is a group of the model tree.
+        menu.Disable(33235);
+        return menu;
+    }
+    // Splitting text into lines needs a text block of several lines.
+    menu.Disable(33132);
+    bool curves = false;
+    bool group = false;
+    for (vcCadObject* object : *selection) {
+        curves = curves || vcIsOfClassNamed(object, "txtBlock") || vcIsOfClassNamed(object, "vcEnvelopeDistorter");
+        group = group || dynamic_cast<vcCadObjectGroup*>(object) != nullptr;
+    }
+    if (!curves)
+        menu.Disable(33077);
+    if (!doc || !doc->HitTestGuideLine(view, point))
+        menu.Disable(33150);
+    if (selection->GetCount() > 1)
+        menu.Disable(33220);
+    if (selection->GetCount() == 1) {
+        menu.Disable(33078);
+        if (!selection->GetHead()->HasProperties())
+            menu.Disable(33220);
+    }
+    if (!group) {
+        menu.Disable(33370);
+        menu.Disable(33371);
+    }
+    if (!SelectionIsTwoOpenContours(selection) && !SelectionIsSingleOpenContour(selection))
+        for (int id : {33091, 33092, 33093})
+            menu.Disable(id);
+    if (selection->IsEmpty())
+        for (int id : {57635, 57634, 33082, 33078, 33370, 33371, 33091, 33092, 33093, 33220})
+            menu.Disable(id);
+    return menu;
+}
+
+bool vcSelectTool::MoveObjectInOrder(vcCadObject* object, bool toFront)
+{
+    BramlexCadDoc* doc = GetDocument();
+    vcCadLayer* layer = doc && object ? doc->GetLayers().FindLayerByGuid(object->GetLayerId()) : nullptr;
+    if (!layer || !layer->MoveObjectInOrder(object, toFront))
+        return false;
+    doc->RedrawView(true);
+    return true;
+}
+
+void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint2& point)
+{
+    BramlexCadDoc* doc = GetDocument();
+    vcSelectionList* selection = Selection();
+    if (!doc || command == 0)
+        return;
+    auto& shell = BramlexCadDoc::GetShell();
+    switch (command) {
+    case 32981:
+    case 32995:
+    case 33002:
+    case 33082:
+    case 57634:
+    case 57635:
+    case 57637:
+    case 57643:
+    case 57644: shell.PostCommand(command); break;
+    case 33098: shell.PostCommand(33076); break;
+    case 33061: doc->OnEditDelete(); break;
+    case 33078: GroupSelection(view); break;
+    case 33150: doc->DeleteGuideAt(view, point); break;
+    case 33220:
+        if (selection->GetCount() == 1 && selection->GetHead()->HasProperties())
+            selection->GetHead()->ShowProperties();
+        break;
+    case 33225:
+    case 33226:
+        if (selection->GetCount() == 1)
+            MoveObjectInOrder(selection->GetHead(), command == 33225);
+        break;
+    case 33235:
+    case 33370: UngroupSelection(view, vcIsKeyDown(VK_SHIFT), true); break;
+    case 33371: UngroupSelection(view, vcIsKeyDown(VK_SHIFT), false); break;
+    default: break;  // conversion to curves, joins, closes and text splitting come with their commands
+    }
+}
+
+void vcSelectTool::OnRButtonDown(vcCadView* view, unsigned, vcPixel pixel, gePoint2 point)
+{
+    BramlexCadDoc* doc = GetDocument();
+    if (!doc || !view || IsAppWorking())
+        return;
+    // A guide under the cursor has its own properties dialog, which comes with the guide forms.
+    if (!IsMouseCaptured() && doc->HitTestGuideLine(view, point))
+        return;
+    vcContextMenuHost* host = vcGetContextMenuHost();
+    if (!host)
+        return;
+    const vcContextMenu menu = BuildContextMenu(view, point);
+    RunContextCommand(view, host->TrackMenu(menu, {pixel.x + 2, pixel.y + 2}), point);
+}

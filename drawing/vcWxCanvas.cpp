@@ -1,0 +1,85 @@
+#include "drawing/vcWxCanvas.h"
+
+#include <wx/graphics.h>
+
+static_assert(sizeof(vcPixel) == sizeof(wxPoint) && alignof(vcPixel) == alignof(wxPoint),
+              "pixels are handed to wxDC as they are");
+
+const wxFont& vcWxCanvas::LabelFont()
+{
+    static const wxFont font(wxFontInfo(wxSize(0, 12)).FaceName("DejaVu Serif"));
+    return font;
+}
+
+vcWxCanvas::vcWxCanvas(wxDC& dc) : m_dc(dc), m_pen(*wxBLACK, 1, wxPENSTYLE_SOLID)
+{
+    if (wxGraphicsContext* gc = m_dc.GetGraphicsContext())
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+    m_dc.SetFont(LabelFont());
+    m_dc.SetPen(m_pen);
+}
+
+vcWxCanvas::~vcWxCanvas()
+{
+    m_dc.SetPen(wxNullPen);
+    m_dc.SetBrush(wxNullBrush);
+}
+
+void vcWxCanvas::SetPen(uint32_t colour, bool dotted)
+{
+    m_pen = wxPen(Colour(colour), 1, dotted ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID);
+    m_dc.SetPen(m_pen);
+}
+
+namespace {
+// vcPixel and wxPoint are both two ints: no copy is needed.
+wxPoint* Points(const vcPixel* points)
+{
+    return const_cast<wxPoint*>(reinterpret_cast<const wxPoint*>(points));
+}
+}  // namespace
+
+void vcWxCanvas::DrawLines(const vcPixel* points, size_t count)
+{
+    if (count < 2)
+        return;
+    m_dc.DrawLines(static_cast<int>(count), Points(points));
+}
+
+void vcWxCanvas::FillRect(const vcPixelRect& rect, uint32_t colour)
+{
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    m_dc.SetPen(*wxTRANSPARENT_PEN);
+    m_dc.SetBrush(wxBrush(Colour(colour)));
+    m_dc.DrawRectangle(rect.left, rect.top, rect.Width(), rect.Height());
+    m_dc.SetPen(m_pen);
+}
+
+void vcWxCanvas::FillPolygon(const vcPixel* points, size_t count, uint32_t colour)
+{
+    if (count < 3)
+        return;
+    m_dc.SetPen(*wxTRANSPARENT_PEN);
+    m_dc.SetBrush(wxBrush(Colour(colour)));
+    m_dc.DrawPolygon(static_cast<int>(count), Points(points));
+    m_dc.SetPen(m_pen);
+}
+
+vcPixel vcWxCanvas::TextExtent(const std::wstring& text)
+{
+    wxCoord w = 0;
+    wxCoord h = 0;
+    m_dc.GetTextExtent(wxString(text), &w, &h);
+    return {w, h};
+}
+
+void vcWxCanvas::DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
+                          uint32_t background)
+{
+    m_dc.SetTextForeground(Colour(colour));
+    m_dc.SetTextBackground(Colour(background));
+    m_dc.SetBackgroundMode(transparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
+    m_dc.DrawText(wxString(text), x, y);
+    m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+}

@@ -1,0 +1,30 @@
+// The drawing view's canvas over a wxDC: the cached bitmap while the scene is painted, the paint
+// context for the feedback on top. Lines are drawn without antialiasing so that one-pixel pens
+// stay one pixel wide and the picture matches the pixel mapping exactly.
+#pragma once
+#include <wx/dc.h>
+#include <wx/font.h>
+
+#include "drawing/vcCanvas.h"
+
+class vcWxCanvas : public vcCanvas {
+public:
+    // The label font: DejaVu Serif, 12 pixels high.
+    static const wxFont& LabelFont();
+    static wxColour Colour(uint32_t colour) { return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+
+    explicit vcWxCanvas(wxDC& dc);
+    ~vcWxCanvas() override;
+
+    void SetPen(uint32_t colour, bool dotted) override;
+    void DrawLines(const vcPixel* points, size_t count) override;
+    void FillRect(const vcPixelRect& rect, uint32_t colour) override;
+    void FillPolygon(const vcPixel* points, size_t count, uint32_t colour) override;
+    vcPixel TextExtent(const std::wstring& text) override;
+    void DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
+                  uint32_t background) override;
+
+private:
+    wxDC& m_dc;
+    wxPen m_pen;
+};

@@ -1,0 +1,380 @@
+#include "forms/SheetForm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "forms/uiFormShell.h"
+#include "post/mcRotaryWrap.h"
+#include "toolpath/mcToolpathManager.h"
+#include "util/utProfile.h"
+#include "util/utWorkingFlag.h"
+
+int SheetForm::s_open = 0;
+unsigned char SheetForm::s_busy = 0;
+
+namespace {
+SheetFormPendingServices g_quietServices;
+SheetFormPendingServices* g_services = &g_quietServices;
+
+constexpr double identityTolerance = 0.00001;
+constexpr double zoomMargin = 0.1;
+
+}  // namespace
+
+bool SheetFormValues::SizeOrSetupDiffers(const SheetFormValues& o) const
+{
+    if (width != o.width || height != o.height || xyDatum != o.xyDatum || useOffset != o.useOffset)
+        return true;
+    if (useOffset && (offsetX != o.offsetX || offsetY != o.offsetY))
+        return true;
+    return centreDrawing != o.centreDrawing || scaleDrawing != o.scaleDrawing || metric != o.metric;
+}
+
+bool SheetFormValues::ZSetupDiffers(const SheetFormValues& o) const
+{
+    return zOnSurface != o.zOnSurface || thickness != o.thickness;
+}
+
+bool SheetFormValues::XYDatumDiffers(const SheetFormValues& o) const
+{
+    if (useOffset != o.useOffset || xyDatum != o.xyDatum)
+        return true;
+    return useOffset && (offsetX != o.offsetX || offsetY != o.offsetY);
+}
+
+void SheetForm::SetPendingServices(SheetFormPendingServices* services)
+{
+    g_services = services ? services : &g_quietServices;
+}
+
+SheetForm::SheetForm(mcMaterialBlock* block, const Options& options)
+    : uiDrawingPanelPresenter(L"uiSheetForm"), m_options(options)
+{
+    ++s_open;
+    SetFullHeight(false);
+    if (m_options.newJob)
+        uiGetFormShell().SetStartupPlainBackground(false);
+    SetMaterialBlock(block);
+}
+
+SheetForm::~SheetForm()
+{
+    --s_open;
+    if (m_options.newJob)
+        uiGetFormShell().SetStartupPlainBackground(true);
+    else if (GetDoc())
+        uiGetFormShell().FocusView();
+}
+
+void SheetForm::SetMaterialBlock(mcMaterialBlock* block)
+{
+    m_live = block;
+    if (!block)
+        return;
+    m_starting = *block;
+    m_edited = *block;
+    units = block->IsMetric() ? 1 : 0;
+    zZero = block->GetZOriginMode() == mcMaterialBlock::ZSurface ? 0 : 1;
+    xyDatum = block->GetXYOriginMode();
+}
+
+void SheetForm::SaveData()
+{
+    ReadControls();
+    const double w = widthTyped ? width : m_edited.GetWidth();
+    const double h = heightTyped ? height : m_edited.GetHeight();
+    const gePoint2 datum = useOffset ? gePoint2(offsetX, offsetY) : gePoint2(0.0, 0.0);
+    m_edited.Define(units == 1, w, h, thickness, xyDatum, datum,
+                    zZero == 1 ? mcMaterialBlock::ZTable : mcMaterialBlock::ZSurface);
+}
+
+void SheetForm::LoadData()
+{
+    width = m_edited.GetWidth();
+    height = m_edited.GetHeight();
+    thickness = m_edited.GetThickness();
+    widthTyped = heightTyped = false;
+    const gePoint2 datum = m_edited.IsEmpty() ? gePoint2(0.0, 0.0) : m_edited.GetXYOrigin();
+    useOffset = std::fabs(datum.x) > 0.0001 || std::fabs(datum.y) > 0.0001;
+    offsetX = datum.x;
+    offsetY = datum.y;
+    ShowValues();
+}
+
+SheetFormValues SheetForm::GetValues() const
+{
+    SheetFormValues v;
+    v.valid = true;
+    v.width = widthTyped ? width : m_edited.GetWidth();
+    v.height = heightTyped ? height : m_edited.GetHeight();
+    v.zOnSurface = zZero == 0;
+    v.thickness = thickness;
+    v.xyDatum = xyDatum;
+    v.useOffset = useOffset;
+    v.offsetX = offsetX;
+    v.offsetY = offsetY;
+    v.centreDrawing = centreDrawing;
+    v.scaleDrawing = scaleDrawing;
+    v.metric = units == 1;
+    return v;
+}
+
+unsigned SheetForm::GetUnitLabelId() const
+{
+    return m_edited.IsMetric() ? BramlexApp::IdsMillimetres : BramlexApp::IdsInches;
+}
+
+void SheetForm::Start()
+{
+    LoadData();
+    if (m_edited.IsEmpty()) {
+        xyDatum = 0;
+        useOffset = false;
+        ShowValues();
+    }
+    UpdateControls();
+    if (BramlexCadDoc* doc = GetDoc()) {
+        doc->DeselectAll();
+        if (m_view)
+            m_view->StartTimer(1000);
+        m_drawingBox = doc->GetObjectsBounds();
+    }
+    m_initial = GetValues();
+}
+
+void SheetForm::UpdateControls()
+{
+    if (m_updating)
+        return;
+    m_updating = true;
+    if (!useOffset) {
+        offsetX = offsetY = 0.0;
+        ShowValues();
+    }
+    RefreshControls();
+    m_updating = false;
+}
+
+void SheetForm::OnEditChanged(int controlId)
+{
+    ReadControls();
+    if (controlId == 1073)
+        widthTyped = true;
+    else if (controlId == 1074)
+        heightTyped = true;
+    UpdateControls();
+    if (m_view)
+        m_view->StartTimer(500);
+}
+
+void SheetForm::OnTimer()
+{
+    if (m_view) {
+        m_view->StopTimer();
+        if (m_firstTimer)
+            m_view->FocusWidth();
+    }
+    m_firstTimer = false;
+    LiveUpdate();
+}
+
+void SheetForm::LiveUpdate()
+{
+    ReadControls();
+    if (!(width > 0.0) || height < 0.0)
+        return;
+    SaveData();
+    if (m_live)
+        *m_live = m_edited;
+    ApplyDrawingTransform();
+    if (GetDoc())
+        uiGetFormShell().ZoomToMaterial(zoomMargin);
+}
+
+geMatrix3 SheetForm::ComputeTransform() const
+{
+    geMatrix3 t = geMatrix3::Identity();
+    double unitFactor = 1.0;
+    if (m_options.drawingFollowsUnits && m_options.unitsMayChange && m_edited.IsMetric() != m_starting.IsMetric()) {
+        unitFactor = m_edited.IsMetric() ? UnitsToMillimetres : UnitsToInches;
+        t = geMatrix3::Scaling({unitFactor, unitFactor});
+    }
+    const double sw = m_starting.GetWidth(), sh = m_starting.GetHeight();
+    const double nw = m_edited.GetWidth(), nh = m_edited.GetHeight();
+    if (!(sw > 0.0 && sh > 0.0 && nw > 0.0 && nh > 0.0))
+        return t;
+    if (scaleDrawing) {
+        const double s = std::min(nw / sw, nh / sh) / unitFactor;
+        t = geMatrix3::ScalingAbout(m_starting.GetXYOrigin(), {s, s}) * t;
+    }
+    if (centreDrawing && !m_drawingBox.IsEmpty()) {
+        const gePoint2 from = t.TransformXY(m_drawingBox.GetCentre());
+        const gePoint2 to = m_edited.GetBox().GetCentre().XY();
+        t = geMatrix3::Translation(to - from) * t;
+    }
+    return t;
+}
+
+void SheetForm::ApplyDrawingTransform()
+{
+    BramlexCadDoc* doc = GetDoc();
+    // Moving every object would rebuild the composite model once per component; the job has no
+    // component model yet, so there is nothing to hold back here.
+    const bool hadTransform = !m_applied.IsIdentity(identityTolerance);
+    if (doc && hadTransform) {
+        geMatrix3 inverse;
+        if (m_applied.Inverse(inverse))
+            doc->TransformAllObjects(inverse);
+    }
+    const geMatrix3 fresh = ComputeTransform();
+    if (doc && (hadTransform || !fresh.IsIdentity(identityTolerance))) {
+        doc->TransformAllObjects(fresh);
+        doc->RedrawView(true);
+    }
+    m_applied = fresh;
+}
+
+void SheetForm::OnDatumClicked()
+{
+    LiveUpdate();
+    SaveData();
+}
+
+void SheetForm::OnZZeroClicked()
+{
+    SaveData();
+    RefreshControls();
+}
+
+void SheetForm::OnUnitsClicked()
+{
+    ReadControls();
+    const bool oldMetric = m_edited.IsMetric();
+    const bool newMetric = units == 1;
+    if (newMetric == oldMetric)
+        return;
+    SaveData();
+    if (m_options.drawingFollowsUnits) {
+        m_edited.SetUnits(oldMetric, false);
+        m_edited.SetUnits(newMetric, true);
+        if (m_view)
+            m_view->StartTimer(100);
+    } else {
+        m_edited.SetMetric(newMetric);
+    }
+    LoadData();
+    RefreshControls();
+}
+
+void SheetForm::OnFitClicked()
+{
+    if (IsBusy())
+        return;
+    utWorkingFlag working(&s_busy);
+    SaveData();
+    ApplyDrawingTransform();
+}
+
+void SheetForm::OnSurfaceCentreClicked()
+{
+    ReadControls();
+    zZero = 0;
+    xyDatum = mcMaterialBlock::XYCentre;
+    ShowValues();
+    UpdateControls();
+}
+
+void SheetForm::OnOK()
+{
+    if (m_view)
+        m_view->StopTimer();
+    if (IsBusy())
+        return;
+    SheetFormValues now;
+    bool sizeOrSetup = false, zSetup = false, zRelevant = false;
+    {
+        utWorkingFlag working(&s_busy);
+        SaveData();
+        now = GetValues();
+        sizeOrSetup = now.SizeOrSetupDiffers(m_initial);
+        zSetup = now.ZSetupDiffers(m_initial);
+        zRelevant = now.zOnSurface != m_initial.zOnSurface || (!now.zOnSurface && now.thickness != m_initial.thickness);
+        if (m_live)
+            *m_live = m_edited;
+    }
+    auto& shell = uiGetFormShell();
+    BramlexCadDoc* doc = GetDoc();
+    bool rebuildSimulation = false;
+    if (doc) {
+        if (!m_options.leaveNotModified)
+            doc->SetModifiedFlag(true);
+        if (doc->HasSimulation() && (sizeOrSetup || zSetup)) {
+            doc->ResetSimulation();
+            rebuildSimulation = true;
+        }
+        // The job is a plate.
+        g_services->ClearWrapAxis(*doc);
+    }
+    theToolpathManager.CheckToolpathsAgainstMaterial(sizeOrSetup || zRelevant);
+    if (doc && rebuildSimulation)
+        doc->SimulateToolpath();
+    shell.UpdateSelectionStatus();
+    WriteInt(L"PlateOrCylinder", 0);
+    if (doc)
+        doc->SetInt(L"PlateOrCylinder", 0);
+
+    if (m_options.newJob) {
+        if (m_live)
+            m_live->SaveToRegistry(BramlexApp::NewFileMaterialSection);
+        shell.RemoveSheetForm(true);
+        shell.SwitchPanes(false);
+        shell.PostCommand(CmdRestoreLayout);
+        g_services->LoadGlobalToolpathPosData();
+        return;
+    }
+    if (m_live)
+        mcUpdateRotaryWrap(*m_live);
+    theToolpathManager.InvalidateAllBounds();
+    if (now.width != m_initial.width || now.height != m_initial.height || now.XYDatumDiffers(m_initial))
+        theToolpathManager.DeletePanelManager();
+    const int command = m_options.commandToPost;
+    shell.RemoveSheetForm(false);
+    shell.CreateToolBars();
+    shell.PostCommand(command);
+}
+
+void SheetForm::OnCancel()
+{
+    if (m_view)
+        m_view->StopTimer();
+    if (!IsBusy()) {
+        utWorkingFlag working(&s_busy);
+        BramlexCadDoc* doc = GetDoc();
+        geMatrix3 inverse;
+        if (doc && !m_applied.IsIdentity(identityTolerance) && m_applied.Inverse(inverse)) {
+            doc->TransformAllObjects(inverse);
+            doc->RedrawView(true);
+        }
+        m_applied = geMatrix3::Identity();
+        if (m_live)
+            *m_live = m_starting;
+    }
+    auto& shell = uiGetFormShell();
+    BramlexCadDoc* doc = GetDoc();
+    if (m_options.newJob) {
+        if (m_live)
+            m_live->ClearBox();
+        if (doc)
+            doc->SetModifiedFlag(false);
+        shell.RemoveSheetForm(true);
+        shell.SwitchPanes(true);
+        shell.PostCommand(CmdCloseJob);
+        return;
+    }
+    if (doc)
+        shell.ZoomToMaterial(zoomMargin);
+    shell.RemoveSheetForm(false);
+    shell.CreateToolBars();
+}

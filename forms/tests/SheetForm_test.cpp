@@ -1,0 +1,298 @@
+#include "forms/SheetForm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "drawing/vcCadPolyline.h"
+#include "forms/RectangleEllipseShapes.h"
+#include "forms/tests/FormFixtures.h"
+#include "toolpath/mcToolpathManager.h"
+#include "util/utProfile.h"
+
+namespace {
+
+struct TimerView : SheetFormView {
+    std::vector<int> started;
+    int stops = 0, focus = 0;
+    void StartTimer(int ms) override { started.push_back(ms); }
+    void StopTimer() override { ++stops; }
+    void FocusWidth() override { ++focus; }
+};
+
+class JobSetup : public FormDocTest {
+protected:
+    JobSetup()
+    {
+        // A 100 x 50 x 10 mm block, datum bottom left at (0, 0), Z zero on the surface.
+        EXPECT_TRUE(Block().Define(true, 100, 50, 10, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZSurface));
+    }
+    static mcMaterialBlock& Block() { return GetJobMaterialBlock(); }
+    vcCadObject* AddRectangle(double x0, double y0, double x1, double y1)
+    {
+        return Add(CreateRectangleObject(x1 - x0, y1 - y0, {x0, y0}, 0), false);
+    }
+    static void ExpectBox(vcCadObject* object, double x0, double y0, double x1, double y1, double tol = 1e-9)
+    {
+        const geBox2 b = object->GetBounds();
+        EXPECT_NEAR(b.minX, x0, tol);
+        EXPECT_NEAR(b.minY, y0, tol);
+        EXPECT_NEAR(b.maxX, x1, tol);
+        EXPECT_NEAR(b.maxY, y1, tol);
+    }
+    static void Type(SheetForm& form, double w, double h)
+    {
+        form.width = w;
+        form.OnEditChanged(1073);
+        form.height = h;
+        form.OnEditChanged(1074);
+    }
+};
+
+}  // namespace
+
+TEST_F(JobSetup, ScaleAndCentreTheDrawingThenCancelPutsEverythingBack)
+{
+    vcCadObject* rect = AddRectangle(10, 10, 30, 20);
+    vcCadObject* other = Add(CreateEllipseObject(7, 3, {12, 12}), false);
+    const geBox2 otherBox = other->GetBounds();
+    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    TimerView view;
+    form.SetView(&view);
+    form.Start();
+    EXPECT_EQ(view.started, std::vector<int>{1000});
+    EXPECT_TRUE(SheetForm::IsOpen());
+
+    Type(form, 200, 200);
+    EXPECT_EQ(view.started.back(), 500);
+    form.scaleDrawing = true;
+    form.OnTimer();
+    EXPECT_EQ(view.focus, 1);
+    ExpectBox(rect, 20, 20, 60, 40);
+    EXPECT_EQ(Block().GetWidth(), 200);
+    EXPECT_FALSE(shell.zooms.empty());
+
+    form.centreDrawing = true;
+    form.OnFitClicked();
+    ExpectBox(rect, 80, 90, 120, 110);
+    // More previews: only the last one counts.
+    Type(form, 300, 100);
+    form.OnTimer();
+    form.OnDatumClicked();
+    EXPECT_EQ(view.focus, 1);
+
+    form.OnCancel();
+    ExpectBox(rect, 10, 10, 30, 20);
+    ExpectBox(other, otherBox.minX, otherBox.minY, otherBox.maxX, otherBox.maxY);
+    EXPECT_EQ(Block().GetWidth(), 100);
+    EXPECT_EQ(Block().GetHeight(), 50);
+    EXPECT_EQ(shell.removed, std::vector<bool>{false});
+    EXPECT_EQ(shell.toolbars, 1);
+    EXPECT_TRUE(shell.posted.empty());
+    form.SetView(nullptr);
+}
+
+TEST_F(JobSetup, InchesToMillimetresFromTheCommandScalesTheDrawing)
+{
+    ASSERT_TRUE(Block().Define(false, 12, 8, 0.5, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZSurface));
+    vcCadObject* square = AddRectangle(1, 1, 2, 2);
+    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    TimerView view;
+    form.SetView(&view);
+    form.Start();
+    EXPECT_EQ(form.GetUnitLabelId(), 126u);
+    form.units = 1;
+    form.OnUnitsClicked();
+    EXPECT_NEAR(form.width, 304.8, 1e-9);
+    EXPECT_NEAR(form.height, 203.2, 1e-9);
+    EXPECT_EQ(form.GetUnitLabelId(), 125u);
+    EXPECT_EQ(view.started.back(), 100);
+    form.OnTimer();
+    ExpectBox(square, 25.4, 25.4, 50.8, 50.8);
+    EXPECT_TRUE(GetBramlexApp().IsJobMetric());
+    // Clicking the radio of the units the form is in changes nothing.
+    const size_t timers = view.started.size();
+    form.OnUnitsClicked();
+    EXPECT_EQ(view.started.size(), timers);
+    form.OnOK();
+    EXPECT_EQ(shell.posted, std::vector<int>{SheetForm::CmdZoomExtents});
+    EXPECT_TRUE(doc->IsModified());
+    form.SetView(nullptr);
+}
+
+TEST_F(JobSetup, NewJobUnitsOnlyRelabelTheNumbers)
+{
+    ASSERT_TRUE(Block().Define(false, 12, 8, 0.5, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZSurface));
+    SheetForm form(&Block(), SheetForm::ForNewJob());
+    EXPECT_EQ(shell.plain, std::vector<bool>{false});
+    form.Start();
+    form.units = 1;
+    form.OnUnitsClicked();
+    EXPECT_EQ(form.width, 12);
+    EXPECT_TRUE(form.GetEditedBlock().IsMetric());
+    EXPECT_EQ(form.GetEditedBlock().GetWidth(), 12);
+}
+
+TEST_F(JobSetup, NewJobOkKeepsTheBlockForTheNextJobAndSwitchesToTheWorkingLayout)
+{
+    doc->SetModifiedFlag(false);
+    {
+        SheetForm form(&Block(), SheetForm::ForNewJob());
+        form.Start();
+        Type(form, 600, 400);
+        form.OnOK();
+        EXPECT_EQ(Block().GetWidth(), 600);
+    }
+    EXPECT_EQ(shell.plain, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(SheetForm::IsOpen());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(shell.removed, std::vector<bool>{true});
+    EXPECT_EQ(shell.switches, std::vector<bool>{false});
+    EXPECT_EQ(shell.posted, std::vector<int>{SheetForm::CmdRestoreLayout});
+    EXPECT_EQ(utGetProfileDouble(L"NewFileMaterialBlock", L"MaxX", 0), 600);
+    EXPECT_EQ(utGetProfileInt(L"uiSheetForm", L"PlateOrCylinder", -1), 0);
+    EXPECT_EQ(doc->GetInt(L"PlateOrCylinder", -1), 0);
+}
+
+TEST_F(JobSetup, NewJobCancelLeavesNoJob)
+{
+    doc->SetModifiedFlag(true);
+    SheetForm form(&Block(), SheetForm::ForNewJob());
+    form.Start();
+    Type(form, 600, 400);
+    form.OnTimer();
+    form.OnCancel();
+    EXPECT_TRUE(Block().IsEmpty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(shell.switches, std::vector<bool>{true});
+    EXPECT_EQ(shell.posted, std::vector<int>{SheetForm::CmdCloseJob});
+}
+
+TEST_F(JobSetup, OkWithHeightZeroKeepsThePreviousBlock)
+{
+    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    form.Start();
+    Type(form, 100, 0);
+    EXPECT_TRUE(form.IsOkEnabled());
+    form.OnOK();
+    EXPECT_EQ(Block().GetHeight(), 50);
+    Type(form, 0, 50);
+    EXPECT_FALSE(form.IsOkEnabled());
+}
+
+TEST_F(JobSetup, UntypedSizesKeepTheirFullPrecision)
+{
+    ASSERT_TRUE(Block().Define(true, 100.123456789, 50.987654321, 10, 0, {0, 0}, 0));
+    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    form.Start();
+    // The window shows three decimals; what it reads back is not typed.
+    form.width = 100.123;
+    form.SaveData();
+    form.LoadData();
+    EXPECT_EQ(form.GetEditedBlock().GetWidth(), 100.123456789);
+    EXPECT_EQ(form.width, 100.123456789);
+}
+
+TEST_F(JobSetup, DatumOffsetFollowsTheBlock)
+{
+    {
+        SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+        form.Start();
+        EXPECT_FALSE(form.useOffset);
+        EXPECT_EQ(form.offsetX, 0);
+        form.useOffset = true;
+        form.offsetX = 5;
+        form.offsetY = -2;
+        form.xyDatum = mcMaterialBlock::XYCentre;
+        form.OnDatumClicked();
+        EXPECT_EQ(Block().GetXYOrigin(), gePoint2(5, -2));
+        form.OnOK();
+    }
+    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    form.Start();
+    EXPECT_TRUE(form.useOffset);
+    EXPECT_EQ(form.xyDatum, mcMaterialBlock::XYCentre);
+    EXPECT_EQ(form.offsetX, 5);
+    form.useOffset = false;
+    form.OnOffsetClicked();
+    EXPECT_EQ(form.offsetX, 0);
+    EXPECT_EQ(form.offsetY, 0);
+    form.OnSurfaceCentreClicked();
+    EXPECT_EQ(form.zZero, 0);
+    form.zZero = 1;
+    form.OnZZeroClicked();
+    EXPECT_EQ(form.GetZPicture(), SheetForm::PictureTable);
+    EXPECT_EQ(form.GetEditedBlock().GetZOriginMode(), mcMaterialBlock::ZTable);
+}
+
+TEST_F(JobSetup, OkDropsTheTilingPanelsOnlyWhenSizeOrDatumChanged)
+{
+    struct Case { const char* what; void (*change)(SheetForm&); bool dropped; };
+    const Case cases[] = {
+        {"nothing", [](SheetForm&) {}, false},
+        {"thickness", [](SheetForm& f) { f.thickness = 12; }, false},
+        {"datum", [](SheetForm& f) { f.xyDatum = mcMaterialBlock::XYCentre; }, true},
+        {"width", [](SheetForm& f) { Type(f, 120, 50); }, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(theToolpathManager.GetPanelManager(true));
+        SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+        form.Start();
+        c.change(form);
+        form.OnOK();
+        EXPECT_EQ(theToolpathManager.GetPanelManager(false) == nullptr, c.dropped) << c.what;
+    }
+    theToolpathManager.DeletePanelManager();
+}
+
+TEST(SheetFormValuesTest, Comparisons)
+{
+    SheetFormValues a;
+    a.valid = true;
+    a.width = 100;
+    a.height = 50;
+    a.thickness = 10;
+    a.offsetX = 3;
+    struct Case { const char* what; void (*change)(SheetFormValues&); bool size, z, datum; };
+    const Case cases[] = {
+        {"width", [](SheetFormValues& v) { v.width = 101; }, true, false, false},
+        {"datum", [](SheetFormValues& v) { v.xyDatum = 4; }, true, false, true},
+        {"unused offset", [](SheetFormValues& v) { v.offsetX = 9; }, false, false, false},
+        {"offset flag", [](SheetFormValues& v) { v.useOffset = true; }, true, false, true},
+        {"units", [](SheetFormValues& v) { v.metric = true; }, true, false, false},
+        {"centre", [](SheetFormValues& v) { v.centreDrawing = true; }, true, false, false},
+        {"thickness", [](SheetFormValues& v) { v.thickness = 12; }, false, true, false},
+        {"z zero", [](SheetFormValues& v) { v.zOnSurface = false; }, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SheetFormValues b = a;
+        c.change(b);
+        EXPECT_EQ(b.SizeOrSetupDiffers(a), c.size) << c.what;
+        EXPECT_EQ(b.ZSetupDiffers(a), c.z) << c.what;
+        EXPECT_EQ(b.XYDatumDiffers(a), c.datum) << c.what;
+    }
+    SheetFormValues used = a;
+    used.useOffset = true;
+    SheetFormValues moved = used;
+    moved.offsetY = 1;
+    EXPECT_TRUE(moved.XYDatumDiffers(used));
+}
+
+TEST(SheetFormWithoutJob, StepsWorkOnTheBlockAlone)
+{
+    ASSERT_EQ(GetActiveCadDoc(), nullptr);
+    mcMaterialBlock block;
+    ASSERT_TRUE(block.Define(true, 100, 50, 10, 0, {0, 0}, 0));
+    SheetForm form(&block, SheetForm::ForJobSetupCommand());
+    form.Start();
+    form.width = 120;
+    form.OnEditChanged(1073);
+    form.scaleDrawing = true;
+    form.OnTimer();
+    EXPECT_EQ(block.GetWidth(), 120);
+    form.OnFitClicked();
+    form.OnCancel();
+    EXPECT_EQ(block.GetWidth(), 100);
+    EXPECT_FALSE(SheetForm::IsBusy());
+}

@@ -1,0 +1,303 @@
+#include "post/tests/mcSaverTestKit.h"
+
+#include "post/mcTempFile.h"
+#include "toolpath/mcDicedPanelManager.h"
+
+using namespace saver_test;
+
+namespace {
+std::string Recorder(const fs::path& args)
+{
+    return "out='" + args.string() + "'\n: > \"$out\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$out\"; done\ntouch \"$out.done\"\n";
+}
+}  // namespace
+
+TEST(mcToolpathSaverText, ProposedFileNamesAndArgumentTemplates)
+{
+    EXPECT_EQ(mcToolpathSaver::ProposedFileName(L"a:b/c\"d"), L"a_b_c_d");
+    EXPECT_EQ(mcToolpathSaver::ProposedFileName(L"x\\y'z<1>2?3*4|5^6 ok"), L"x_y_z_1_2_3_4_5_6 ok");
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> args;
+    };
+    const std::vector<std::pair<std::string, std::string>> values = {{"%1", "/t/a b;$(x)`y`"}, {"%2", "/t/r"}};
+    for (const Case& c : {Case{"%1", {"/t/a b;$(x)`y`"}},
+                          Case{"-i %1   -o %2", {"-i", "/t/a b;$(x)`y`", "-o", "/t/r"}},
+                          Case{"\"in file=%1\" --to=%2.out", {"in file=/t/a b;$(x)`y`", "--to=/t/r.out"}},
+                          Case{"%s %%1 \"\"", {"%s", "%/t/a b;$(x)`y`", ""}}}) {
+        EXPECT_EQ(mcToolpathSaver::ExpandTemplate(c.pattern, values), c.args) << c.pattern;
+    }
+}
+
+TEST_F(SaverTest, SavesTheVisibleToolpathsThroughTheChosenPost)
+{
+    UsePosts({{"a.pp", PlainPost("Alpha")}, {"b.pp", PlainPost("Beta")}}, L"Beta");
+    utParameterList notes;
+    notes.SetString(L"Notes", L"job notes");
+    services.documentPath = [] { return std::wstring(L"/jobs/sign board.tsk"); };
+    TestSaver saver(false, nullptr, nullptr, nullptr, &notes, true, services);
+    saver.OnInitDialog();
+    EXPECT_EQ(saver.GetListEntries(), (std::vector<std::wstring>{L"Alpha", L"Beta"}));
+    EXPECT_EQ(saver.GetListSelection(), 1);
+    Add(L"a:b/c\"d", 1, 10);
+    Add(L"Second", 1, 100);
+    Add(L"Hidden", 3, 200);
+    Add(L"Third", 2, 300);
+    manager.SetToolpathVisible(2, false, false);
+    dialogs.answer = (out() / "job.tap").wstring();
+    saver.OnSaveToolpath();
+    EXPECT_EQ(dialogs.extension, L"tap");
+    EXPECT_EQ(dialogs.filter, L"Beta|*.tap||");
+    EXPECT_EQ(dialogs.proposed, L"a_b_c_d");
+    EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().empty() ? L"" : Texts()[0]);
+    const std::string text = ReadFile(out() / "job.tap");
+    EXPECT_NE(text.find("X10.000"), std::string::npos) << text;
+    EXPECT_NE(text.find("X140.000"), std::string::npos) << text;
+    EXPECT_NE(text.find("X340.000"), std::string::npos) << text;
+    EXPECT_EQ(text.find("X240.000"), std::string::npos) << text;
+    utParameterList& list = mcGetPostVariableList();
+    EXPECT_EQ(list.GetString(L"ppToolsUsed", L""), L"1 = Mill 1\r\n2 = Mill 2\r\n");
+    EXPECT_EQ(list.GetString(L"ppToolpathsOutput", L""), L"a:b/c\"d\r\nSecond\r\nThird\r\n");
+    EXPECT_EQ(list.GetString(L"ppPostProcessor", L""), L"Beta");
+    EXPECT_EQ(list.GetString(L"Notes", L""), L"job notes");
+    EXPECT_EQ(list.GetString(L"FileName", L""), L"sign board");
+    EXPECT_EQ(list.GetString(L"FilePath", L""), L"/jobs/sign board.tsk");
+    EXPECT_EQ(utGetProfileString(mcToolpathsSection, L"DefaultPP_Name", L""), L"Beta");
+    EXPECT_EQ(utGetProfileInt(mcToolpathsSection, L"DefaultPP_Index", -1), 1);
+    EXPECT_TRUE(utGetProfileBool(mcToolpathsSection, L"OutputVisibleToolpaths", false));
+
+    // Only the current toolpath when not all visible ones are asked for.
+    saver.allVisible = false;
+    manager.SetCurrentToolpath(1, false);
+    dialogs.answer = (out() / "one.tap").wstring();
+    saver.OnSaveToolpath();
+    const std::string one = ReadFile(out() / "one.tap");
+    EXPECT_NE(one.find("X140.000"), std::string::npos) << one;
+    EXPECT_EQ(one.find("X10.000"), std::string::npos) << one;
+    EXPECT_EQ(one.find("X340.000"), std::string::npos) << one;
+    EXPECT_FALSE(utGetProfileBool(mcToolpathsSection, L"OutputVisibleToolpaths", true));
+
+    // A cancelled dialog writes nothing; an unwritable path reports the failure with the path.
+    dialogs.answer.clear();
+    saver.OnSaveToolpath();
+    dialogs.answer = (out() / "none" / "x.tap").wstring();
+    saver.OnSaveToolpath();
+    EXPECT_TRUE(Shown(L"could not be saved to\n\n" + dialogs.answer)) << utWideToUtf8(Texts().back());
+}
+
+TEST_F(SaverTest, TiledJobsWriteOneFilePerPanelThatHoldsMoves)
+{
+    UsePosts({{"a.pp", PlainPost("Alpha")}}, L"Alpha");
+    Add(L"Left", 1, 20);
+    Add(L"Right", 1, 450);
+    mcDicedPanelManager* panels = manager.GetPanelManager(true);
+    ASSERT_TRUE(panels->Rebuild(200, 400, 0, mcDicedBorders()));
+    ASSERT_EQ(panels->GetPanelCount(), 3);
+    auto saver = MakeSaver();
+    EXPECT_TRUE(panels->IsEnabled());
+    EXPECT_TRUE(saver->Control(mcToolpathSaver::IdTiling).checked);
+    EXPECT_TRUE(saver->Control(mcToolpathSaver::IdTiling).enabled);
+    dialogs.answer = (out() / "job.tap").wstring();
+    saver->OnSaveToolpath();
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(out())) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"T1_job.tap", "T3_job.tap"}));
+    // Each panel's moves are shifted to its own corner: the right cut starts 50 into the third.
+    EXPECT_NE(ReadFile(out() / "T3_job.tap").find("X50.000"), std::string::npos) << ReadFile(out() / "T3_job.tap");
+
+    // Switching tiling off asks nothing more of the panels: one file again.
+    saver->OnTilingClicked();
+    EXPECT_FALSE(panels->IsEnabled());
+    EXPECT_FALSE(saver->Control(mcToolpathSaver::IdTiling).checked);
+    dialogs.answer = (out() / "whole.tap").wstring();
+    saver->OnSaveToolpath();
+    EXPECT_TRUE(fs::exists(out() / "whole.tap"));
+    manager.DeletePanelManager();
+    EXPECT_FALSE(saver->Control(mcToolpathSaver::IdTiling).enabled);
+}
+
+TEST_F(SaverTest, ControlsFollowThePostAndTheDevice)
+{
+    UsePosts({{"a.pp", PlainPost("Plain")},
+              {"b.pp", PlainPost("Printer", "PRINT_DIRECT = YES\n")},
+              {"c.pp", PlainPost("Direct", "DIRECT_OUTPUT = \"Router desk|send.txt\"\n")}},
+             L"Plain");
+    auto saver = MakeSaver();
+    auto state = [&](int id) { return saver->Control(id); };
+    // Entries in name order: Direct, Plain, Printer.
+    EXPECT_FALSE(state(mcToolpathSaver::IdOutputToDevice).enabled);
+    EXPECT_FALSE(state(mcToolpathSaver::IdChooseDevice).enabled);
+    EXPECT_EQ(state(mcToolpathSaver::IdSave).text, L"Save Toolpath(s)");
+    saver->OnPostSelected(0);
+    EXPECT_EQ(state(mcToolpathSaver::IdDeviceName).text, L"Router desk");
+    EXPECT_FALSE(state(mcToolpathSaver::IdChooseDevice).shown);
+    EXPECT_TRUE(state(mcToolpathSaver::IdOutputToDevice).enabled);
+    saver->OnOutputToDeviceClicked(true);
+    EXPECT_TRUE(mcToolpathSaver::OutputToDevice());
+    EXPECT_TRUE(state(mcToolpathSaver::IdDeviceName).enabled);
+    saver->OnPostSelected(2);
+    EXPECT_TRUE(state(mcToolpathSaver::IdChooseDevice).shown);
+    EXPECT_TRUE(state(mcToolpathSaver::IdChooseDevice).enabled);
+    dialogs.printer = L"router-queue";
+    dialogs.driver = L"Local Raw Printer";
+    saver->OnChooseDevice();
+    EXPECT_EQ(state(mcToolpathSaver::IdDeviceName).text, L"router-queue");
+    EXPECT_EQ(utGetProfileString(mcToolpathsSection, L"OutputDeviceDriver", L""), L"Local Raw Printer");
+    saver->UpdateControls();
+    EXPECT_EQ(state(mcToolpathSaver::IdSave).text, L"Send to Machine");
+    saver->OnPostSelected(1);
+    EXPECT_FALSE(mcToolpathSaver::OutputToDevice());
+    EXPECT_FALSE(state(mcToolpathSaver::IdDeviceName).enabled);
+}
+
+TEST_F(SaverTest, DirectOutputHandsThePathToTheProgramAsOneArgument)
+{
+    const fs::path args = folder.Path() / "args";
+    Script("send.sh", Recorder(args));
+    folder.Write("PostP/send.txt", (posts() / "send.sh").string() + "\n  --file \"%s\"  \n");
+    UsePosts({{"a.pp", PlainPost("Direct", "DIRECT_OUTPUT = \"desc|send.txt\"\n")}}, L"Direct");
+    Add(L"Cut", 1, 10);
+    auto saver = MakeSaver();
+    EXPECT_EQ(saver->Control(mcToolpathSaver::IdDeviceName).text, L"desc");
+    EXPECT_FALSE(saver->Control(mcToolpathSaver::IdChooseDevice).shown);
+    saver->OnOutputToDeviceClicked(true);
+    const fs::path chosen = out() / "a b;$(touch X)`touch Y`\nz.tap";
+    dialogs.answer = chosen.wstring();
+    saver->OnSaveToolpath();
+    EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().empty() ? L"" : Texts()[0]);
+    EXPECT_EQ(ReadArgs(args), (std::vector<std::string>{"--file", chosen.string()}));
+    EXPECT_NE(ReadFile(chosen).find("G1X50.000"), std::string::npos);
+    for (const fs::path& base : {out(), posts(), folder.Path(), fs::current_path()}) {
+        EXPECT_FALSE(fs::exists(base / "X")) << base;
+        EXPECT_FALSE(fs::exists(base / "Y")) << base;
+    }
+}
+
+TEST_F(SaverTest, DirectOutputRefusesWhatItCannotRunSafely)
+{
+    Script("send.sh", "exit 0\n");
+    folder.Write("PostP/bad.sh", "not a program\n");
+    fs::permissions(posts() / "bad.sh", fs::perms::owner_exec, fs::perm_options::add);
+    folder.Write("PostP/up.txt", "x");
+    folder.Write("PostP/relative.txt", "send.sh\n%s\n");
+    folder.Write("PostP/badexe.txt", (posts() / "bad.sh").string() + "\n%s\n");
+    folder.Write("PostP/shared.txt", (posts() / "send.sh").string() + "\n%s\n");
+    fs::permissions(posts() / "shared.txt", fs::perms::others_write, fs::perm_options::add);
+    folder.Write("PostP/nokey.txt", (posts() / "send.sh").string() + "\n%1\n");
+    struct Case {
+        const char* text;
+        const wchar_t* message;
+        bool written;
+        bool deviceStaysOn;
+    };
+    const Case cases[] = {
+        {"desc", L"Cant output to unknown machine\ndesc", false, false},
+        {"desc|../up.txt", L"must lie in the post-processor's own folder", false, true},
+        {"desc|sub/up.txt", L"must lie in the post-processor's own folder", false, true},
+        {"desc|relative.txt", L"must be given by its full path", false, true},
+        {"desc|shared.txt", L"can be changed by other users", false, true},
+        {"desc|nokey.txt", L"File with command arguments for machine has incorrect format\n\n", false, true},
+        {"desc|missing.txt", L"Failed to open file with command arguments for machine", false, true},
+        {"desc|badexe.txt", L"Failed to execute program\n\n", true, true},
+        // A name that holds the controller's name is still a command file.
+        {"desc|Mach4.txt", L"Failed to open file with command arguments for machine", false, true},
+    };
+    Add(L"Cut", 1, 10);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string post = Named("Direct", n++);
+        const fs::path chosen = out() / (post + ".tap");
+        auto saver = SaveThrough(post, std::string("DIRECT_OUTPUT = \"") + c.text + "\"\n", chosen, true);
+        EXPECT_TRUE(Shown(c.message)) << utWideToUtf8(Texts().empty() ? L"" : Texts()[0]);
+        EXPECT_TRUE(Shown(L"could not be saved to"));
+        EXPECT_EQ(fs::exists(chosen), c.written);
+        EXPECT_EQ(mcToolpathSaver::OutputToDevice(), c.deviceStaysOn);
+        EXPECT_EQ(saver->Control(mcToolpathSaver::IdOutputToDevice).checked, c.deviceStaysOn);
+    }
+}
+
+TEST_F(SaverTest, RunAfterUsesTheProgramsResultOnlyWhenItSucceeds)
+{
+    // The program gets the post's file as %1 and writes its result into %2.
+    Script("copy.sh", "cat \"$1\" > \"$2\"\necho '(checked)' >> \"$2\"\n");
+    Script("fail.sh", "echo partial > \"$2\"\nexit 1\n");
+    Script("slow.sh", "echo partial > \"$2\"\nsleep 3\n");
+    Script("silent.sh", "exit 0\n");
+    Script("plain.sh", "echo '(seen)' >> \"$1\"\n");
+    for (const char* p : {"copy", "fail", "slow", "silent", "plain"})
+        folder.Write(std::string("PostP/") + p + ".txt",
+                     (posts() / (std::string(p) + ".sh")).string() + "\n" + (std::string(p) == "plain" ? "%1" : "%1 %2") + "\n");
+    folder.Write("PostP/nokey.txt", (posts() / "copy.sh").string() + "\n%2\n");
+    Add(L"Cut", 1, 10);
+    services.programWaitMs = 500;
+    struct Case {
+        const char* command;
+        const wchar_t* message;  // null: success
+        const char* expect;      // what the chosen file then starts with or holds
+    };
+    const Case cases[] = {
+        {"copy.txt", nullptr, "(checked)"},
+        {"plain.txt", nullptr, "(seen)"},
+        {"fail.txt", L"exit status 1", "old"},
+        {"slow.txt", L"did not finish within", "old"},
+        {"silent.txt", L"Failed to read ouptut from program in file\n\n", "old"},
+        {"nokey.txt", L"File with command arguments for machine has incorrect format\n\n", "old"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string post = Named("Run", n++);
+        const fs::path chosen = out() / (post + ".tap");
+        std::ofstream(chosen) << "old";
+        const auto start = std::chrono::steady_clock::now();
+        SaveThrough(post, std::string("RUN_EXE_AFTER = \"checker|") + c.command + "\"\n", chosen, false);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        const std::string text = ReadFile(chosen);
+        if (c.message) {
+            EXPECT_TRUE(Shown(c.message)) << utWideToUtf8(Texts().empty() ? L"" : Texts()[0]);
+            EXPECT_TRUE(Shown(L"could not be saved to"));
+            EXPECT_EQ(text, "old");
+        } else {
+            EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts()[0]);
+            EXPECT_NE(text.find("G1X50.000"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.expect), std::string::npos) << text;
+        }
+    }
+    // The temporary files are gone, whatever happened.
+    for (const auto& e : fs::directory_iterator(utFsPath(mcPrivateTempFolder())))
+        ADD_FAILURE() << "left behind: " << e.path();
+}
+
+TEST_F(SaverTest, TheControllerLoadsTheFileWhenItsUserInterfaceAnswers)
+{
+    const fs::path args = folder.Path() / "args";
+    // A stand-in for axis-remote: answers the ping as asked, records a load.
+    const fs::path remote = Script("remote.sh", "if [ \"$1\" = --ping ]; then exit $(cat '" + (folder.Path() / "ping").string() +
+                                                    "'); fi\n" + Recorder(args));
+    utWriteProfileString(mcToolpathsSection, L"ControllerProgram", remote.wstring());
+    Add(L"Cut", 1, 10);
+    for (const char* text : {"LinuxCNC|Mach4.Document", "mach"}) {
+        for (int ping : {0, 1}) {
+            SCOPED_TRACE(text);
+            SCOPED_TRACE(ping);
+            std::ofstream(folder.Path() / "ping") << ping;
+            fs::remove(args);
+            fs::remove(args.string() + ".done");
+            const std::string name = Named(text[0] == 'L' ? "Full" : "Short", ping);
+            const fs::path chosen = out() / (name + " file.ngc");
+            SaveThrough(name, std::string("DIRECT_OUTPUT = \"") + text + "\"\n", chosen, true);
+            EXPECT_TRUE(fs::exists(chosen));
+            if (ping == 0) {
+                EXPECT_TRUE(messages.Shown().empty());
+                EXPECT_EQ(ReadArgs(args), std::vector<std::string>{chosen.string()});
+                EXPECT_TRUE(mcToolpathSaver::OutputToDevice());
+            } else {
+                EXPECT_TRUE(Shown(L"machine controller could not be reached"));
+                EXPECT_FALSE(fs::exists(args));
+                EXPECT_FALSE(mcToolpathSaver::OutputToDevice());
+            }
+        }
+    }
+}

@@ -1,0 +1,390 @@
+#include "toolpath/mcCompositeToolpath.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <memory>
+
+#include "platform/CArchive.h"
+#include "platform/CException.h"
+#include "post/mcToolpathOutput.h"
+#include "toolpath/mcDicedPanel.h"
+#include "toolpath/mcDicedPanelManager.h"
+#include "toolpath/mcTPO_Optimiser.h"
+#include "toolpath/mcTPO_SegmentMcCompositeToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "view3d/mcSimulationState.h"
+
+IMPLEMENT_SERIAL(mcCompositeToolpath, mcToolpath, 1)
+
+namespace {
+mcCompositeToolpath::CutOrderer s_cutOrderer = nullptr;
+// How many composites are being read inside each other right now.
+thread_local int s_readingDepth = 0;
+
+struct ReadingLevel {
+    ReadingLevel() { ++s_readingDepth; }
+    ~ReadingLevel() { --s_readingDepth; }
+};
+
+mcTPO_Point ToTPO(const mcMovePoint& p)
+{
+    return {p.x, p.y, p.z, p.a};
+}
+}  // namespace
+
+mcCompositeToolpath::mcCompositeToolpath() = default;
+
+mcCompositeToolpath::mcCompositeToolpath(const std::wstring& name, mcTool* tool, const mcToolpathPosData& posData,
+                                         veEntityGroup* vectors)
+    : mcToolpath(name, tool, posData, vectors)
+{
+}
+
+mcCompositeToolpath::~mcCompositeToolpath()
+{
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        delete *it;
+}
+
+void mcCompositeToolpath::SetCutOrderer(CutOrderer orderer)
+{
+    s_cutOrderer = orderer;
+}
+
+int mcCompositeToolpath::GetNestingDepth() const
+{
+    int deepest = 0;
+    for (const mcToolpath* child : m_children)
+        if (const auto* c = dynamic_cast<const mcCompositeToolpath*>(child))
+            deepest = std::max(deepest, c->GetNestingDepth());
+    return deepest + 1;
+}
+
+int mcCompositeToolpath::GetLevel() const
+{
+    int level = 0;
+    for (const mcCompositeToolpath* p = m_parent; p; p = p->m_parent)
+        ++level;
+    return level;
+}
+
+mcMovePoint mcCompositeToolpath::GetHome() const
+{
+    return {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ, m_posData.m_homeA};
+}
+
+bool mcCompositeToolpath::AddToolpath(mcToolpath* child)
+{
+    if (!child || child == this)
+        return false;
+    if (auto* composite = dynamic_cast<mcCompositeToolpath*>(child)) {
+        if (composite->m_parent)
+            return false;
+        for (const mcCompositeToolpath* p = m_parent; p; p = p->m_parent)
+            if (p == composite)
+                return false;
+        if (GetLevel() + 1 + composite->GetNestingDepth() > MaxNesting)
+            return false;
+        composite->m_parent = this;
+    }
+    if (!m_children.empty())
+        child->SetStartPosition(m_children.back()->GetEndPosition());
+    m_children.push_back(child);
+    ChildrenChanged();
+    return true;
+}
+
+void mcCompositeToolpath::ChildrenChanged()
+{
+    m_stats.valid = 0;
+    m_boundingBox.Reset();
+}
+
+void mcCompositeToolpath::ChainChildren(const mcMovePoint& from)
+{
+    mcMovePoint current = from;
+    for (mcToolpath* child : m_children) {
+        child->SetStartPosition(current);
+        current = child->GetEndPosition();
+    }
+}
+
+bool mcCompositeToolpath::OptimiseChildOrder(const mcSequencingData& data, const mcMovePoint&, bool recurse,
+                                             bool optimiseChildren)
+{
+    if (m_children.size() < 2)
+        return true;
+    m_stats.valid = 0;
+    std::vector<std::unique_ptr<mcTPO_SegmentMcCompositeToolpath>> segments;
+    std::vector<mcTPO_Segment*> list;
+    for (mcToolpath* child : m_children) {
+        auto seg = std::make_unique<mcTPO_SegmentMcCompositeToolpath>();
+        seg->m_start = ToTPO(child->GetFirstCutPosition());
+        seg->m_end = ToTPO(child->GetEndPosition());
+        seg->m_extents = child->GetCutExtents2D();
+        seg->m_toolpath = child;
+        seg->m_item = child;
+        list.push_back(seg.get());
+        segments.push_back(std::move(seg));
+    }
+    mcTPO_Optimiser optimiser;
+    if (optimiser.Optimise(list, data, ToTPO(GetHome()))) {
+        if (std::unique_ptr<std::vector<mcTPO_Segment*>> ordered = optimiser.GetOrderedSegments()) {
+            if (ordered->size() == m_children.size()) {
+                m_children.clear();
+                for (mcTPO_Segment* s : *ordered)
+                    m_children.push_back(static_cast<mcTPO_SegmentMcCompositeToolpath*>(s)->m_toolpath);
+                ChainChildren(GetHome());
+            }
+        }
+    }
+    segments.clear();
+    if (!recurse)
+        return true;
+    for (mcToolpath* child : m_children) {
+        if (auto* composite = dynamic_cast<mcCompositeToolpath*>(child)) {
+            if (!composite->OptimiseChildOrder(data, composite->GetHome(), true, optimiseChildren))
+                return false;
+        } else if (optimiseChildren && s_cutOrderer) {
+            s_cutOrderer(child, data);
+        }
+    }
+    ChainChildren(GetHome());
+    return true;
+}
+
+void mcCompositeToolpath::InvalidateBoundingBox()
+{
+    m_boundingBox.Reset();
+    for (mcToolpath* child : m_children)
+        child->InvalidateBoundingBox();
+}
+
+void mcCompositeToolpath::ComputeBounds()
+{
+    m_boundingBox.Reset();
+    for (mcToolpath* child : m_children)
+        m_boundingBox.AddBox(child->GetBoundingBox());
+}
+
+bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
+{
+    if (!view)
+        return false;
+    if (m_drawMoves) {
+        // In a tiled job one point runs through the children: each starts where the last ended.
+        gePoint3 start(DBL_MAX, DBL_MAX, DBL_MAX);
+        mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
+        if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0)
+            start = {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ};
+        for (mcToolpath* child : m_children) {
+            const bool ok = dynamic_cast<mcCompositeToolpath*>(child) ? child->Draw(view) : child->DrawMoves(view, start);
+            if (!ok)
+                return false;
+        }
+    }
+    if (m_drawFeedPoints)
+        for (mcToolpath* child : m_children)
+            if (!child->DrawFeedPoints(view))
+                return false;
+    return true;
+}
+
+bool mcCompositeToolpath::TransformMoves(const geMatrix3& matrix)
+{
+    bool ok = true;
+    for (mcToolpath* child : m_children)
+        ok = child->TransformMoves(matrix) && ok;
+    ChildrenChanged();
+    return ok;
+}
+
+bool mcCompositeToolpath::OffsetCuttingDepth(const mcToolpathPosData& posData, double dz)
+{
+    bool ok = true;
+    for (mcToolpath* child : m_children)
+        ok = child->OffsetCuttingDepth(posData, dz) && ok;
+    // The whole takes the new position data too, and the children start where the one before ends.
+    m_posData = posData;
+    ChainChildren(GetHome());
+    ChildrenChanged();
+    return ok;
+}
+
+void mcCompositeToolpath::ScaleMoves(double factor)
+{
+    for (mcToolpath* child : m_children)
+        child->ScaleMoves(factor);
+    ChildrenChanged();
+}
+
+void mcCompositeToolpath::ClampMinimumZ(double level)
+{
+    for (mcToolpath* child : m_children)
+        child->ClampMinimumZ(level);
+    ChildrenChanged();
+}
+
+void mcCompositeToolpath::CollectMoveStatistics(mcMoveStatistics& stats)
+{
+    for (mcToolpath* child : m_children)
+        child->CollectMoveStatistics(stats);
+}
+
+bool mcCompositeToolpath::SetStartPosition(const mcMovePoint& point)
+{
+    mcToolpath::SetStartPosition(point);
+    if (!m_children.empty())
+        m_children.front()->SetStartPosition(point);
+    return true;
+}
+
+mcMovePoint mcCompositeToolpath::GetEndPosition() const
+{
+    return m_children.empty() ? mcMovePoint::MakeUnset() : m_children.back()->GetEndPosition();
+}
+
+mcMovePoint mcCompositeToolpath::GetFirstCutPosition() const
+{
+    return m_children.empty() ? mcMovePoint::MakeUnset() : m_children.front()->GetFirstCutPosition();
+}
+
+geBox2 mcCompositeToolpath::GetCutExtents2D() const
+{
+    geBox2 box;
+    for (const mcToolpath* child : m_children) {
+        const geBox2 b = child->GetCutExtents2D();
+        if (!b.IsEmpty())
+            box.AddBox(b);
+    }
+    return box;
+}
+
+bool mcCompositeToolpath::OutputMoves(mcToolpathOutput* sink, bool firstToolpath, mcSimulationState* state, int level)
+{
+    if (level < 0 || level >= MaxNesting)
+        return false;
+    std::unique_ptr<mcSimulationState> owned;
+    if (!state) {
+        if (!sink)
+            return false;
+        owned = std::make_unique<mcSimulationState>(this, sink, nullptr);
+        state = owned.get();
+    }
+    if (state->IsFailed())
+        return false;
+    mcSimulationState::ChildCursor& cursor = state->children[level];
+    if (cursor.index < 0)
+        cursor.index = 0;
+    const int count = static_cast<int>(m_children.size());
+    while (cursor.index < count) {
+        const int i = cursor.index++;
+        mcToolpath* child = m_children[static_cast<size_t>(i)];
+        cursor.toolpath = child;
+        state->currentRecord = mcFirstMoveRecord(child->GetMoveBuffer(), child->GetMoveBufferSize(), state->supportsArcs);
+        if (!child->OutputMoves(sink, firstToolpath && i == 0, state, level + 1))
+            return false;
+    }
+    // Run out: a sibling composite at this level starts from its own first child.
+    cursor.index = -1;
+    cursor.toolpath = nullptr;
+    return true;
+}
+
+bool mcCompositeToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput* sink, mcSimulationState* state,
+                                   int option, void* listDialog, int level)
+{
+    if (level < 0 || level >= MaxNesting)
+        return false;
+    std::unique_ptr<mcToolpathOutput> ownedSink;
+    mcDicedPanel* panel = nullptr;
+    if (!sink) {
+        SimulationSinkMaker maker = GetSimulationSinkMaker();
+        if (!maker)
+            return false;
+        ownedSink = maker(this, mesh, mode, option, listDialog);
+        if (!ownedSink)
+            return false;
+        sink = ownedSink.get();
+        mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
+        if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0) {
+            panel = panels->GetPanel(panels->GetCurrentPanel());
+            if (!panel)
+                return false;
+            panel->SetOutput(2, sink);
+            sink = panel;
+        }
+    }
+    std::unique_ptr<mcSimulationState> ownedState;
+    if (!state) {
+        ownedState = std::make_unique<mcSimulationState>(this, sink, nullptr);
+        state = ownedState.get();
+    }
+    bool ok = !state->IsFailed();
+    mcSimulationState::ChildCursor& cursor = state->children[level];
+    if (ok && cursor.index < 0)
+        cursor.index = 0;
+    const int count = static_cast<int>(m_children.size());
+    while (ok && cursor.index < count) {
+        mcToolpath* child = m_children[static_cast<size_t>(cursor.index)];
+        cursor.toolpath = child;
+        if (state->currentRecord < 0)
+            state->currentRecord = mcFirstMoveRecord(child->GetMoveBuffer(), child->GetMoveBufferSize(), state->supportsArcs);
+        if (!child->Simulate(mesh, mode, sink, state, option, listDialog, level + 1)) {
+            ok = false;
+            break;
+        }
+        if (state->stepMode != 0) {
+            if (state->result == mcSimulationState::Finished && ++cursor.index < count)
+                state->result = mcSimulationState::MoreToDo;
+            break;
+        }
+        ++cursor.index;
+    }
+    if (ok && cursor.index >= count) {
+        cursor.index = -1;
+        cursor.toolpath = nullptr;
+    }
+    if (ownedSink) {
+        ownedSink->EndOutput();
+        if (panel)
+            panel->SetOutput(-1, nullptr);
+    }
+    return ok;
+}
+
+void mcCompositeToolpath::Serialize(CArchive& ar)
+{
+    mcToolpath::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << Version;
+        ar << static_cast<int32_t>(m_children.size());
+        for (const mcToolpath* child : m_children)
+            ar.WriteObject(child);
+        return;
+    }
+    ReadingLevel reading;
+    int32_t version = 0;
+    ar >> version;
+    if (version != Version)
+        throw PersistError(L"mcCompositeToolpath::Serialize - wrong version");
+    if (s_readingDepth > MaxNesting)
+        throw PersistError(L"mcCompositeToolpath::Serialize - nesting too deep");
+    int32_t count = 0;
+    ar >> count;
+    if (count < 0)
+        throw PersistError(L"mcCompositeToolpath::Serialize - invalid data");
+    ar.CheckCount(static_cast<uint64_t>(count), 1);
+    for (int32_t i = 0; i < count; ++i) {
+        bool created = false;
+        CObject* obj = ar.ReadObject(RUNTIME_CLASS(mcToolpath), &created);
+        // Each child belongs to this composite alone: a reference to an object read before is refused.
+        if (!obj || !created)
+            throw PersistError(L"mcCompositeToolpath::Serialize - invalid object");
+        auto* child = static_cast<mcToolpath*>(obj);
+        if (auto* composite = dynamic_cast<mcCompositeToolpath*>(child))
+            composite->m_parent = this;
+        m_children.push_back(child);
+    }
+    ChildrenChanged();
+}

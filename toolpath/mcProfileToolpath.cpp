@@ -1,0 +1,425 @@
+#include "toolpath/mcProfileToolpath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "geometry/vdArcSpan.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "platform/CArchive.h"
+#include "platform/CException.h"
+#include "tools/mcTool.h"
+#include "toolpath/mcLeadData.h"
+
+IMPLEMENT_SERIAL(mcProfileToolpath, mcToolpath, 1)
+
+namespace {
+bool IsLeadIn(int kind)
+{
+    return kind == vdKindLeadInLine || kind == vdKindLeadInArc;
+}
+
+bool IsArcKindForLap(int kind)
+{
+    return kind == vdKindArc || kind == vdKindLeadInArc || kind == vdKindLeadOutArc || kind == vdKindArc13;
+}
+
+double DistanceXY(const mcMovePoint& a, const gePoint3& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+}  // namespace
+
+// The state of one building pass: the same decisions with and without a buffer.
+struct mcProfileToolpath::Build {
+    const mcProfileToolpath& tp;
+    mcMoveCursor* buffer;
+    mcRampingData& ramping;
+    bool firstPass;
+    bool fluting;
+    int offset = 0;
+    mcMovePoint current;
+    double pointTol = 0.0;
+    double profileTol = 0.0;  // arcs are kept whole above 0
+    double flatTol = 0.0;     // the profile tolerance, or the fallback without one
+    float startZ = 0.0f;
+    float finalZ = 0.0f;
+    // Of the pass being cut.
+    float level = 0.0f;
+    double tabOffset = 0.0;
+    bool rampOnLeadIn = false;
+    std::vector<gePoint3> scratch;
+
+    Build(const mcProfileToolpath& owner, mcMoveCursor* cursor, mcRampingData& data, bool first, bool flute)
+        : tp(owner), buffer(cursor), ramping(data), firstPass(first), fluting(flute)
+    {
+    }
+
+    void Line(int32_t type, const mcMovePoint& to)
+    {
+        offset += mcWriteLineMove(type, current, to, buffer, offset);
+        current = to;
+    }
+    void Mark(int32_t type) { offset += mcWritePointMove(type, current, buffer, offset); }
+    void Link(const mcMovePoint& to) { offset = tp.WriteLinkMove(current, to, buffer, offset); }
+
+    // The offset above the level of a point of a tab line: the tab top on the levels below it.
+    double TabLift(double z) const
+    {
+        const double lift = z - tabOffset;
+        return lift > 0.0 ? lift : 0.0;
+    }
+
+    // A point of the lap or of a ramp (rampMode) at the level plus its offset, never above the start Z.
+    void LinePoint(const gePoint3& p, int kind, bool rampMode, double rampOffset)
+    {
+        double lift;
+        if (kind == vdKindTabLine)
+            lift = rampMode ? std::max(TabLift(p.z), rampOffset) : TabLift(p.z);
+        else
+            lift = rampMode ? rampOffset : p.z;
+        const float z = std::min(static_cast<float>(level + lift), startZ);
+        const mcMovePoint next{static_cast<float>(p.x), static_cast<float>(p.y), z, 0.0f};
+        if (next.IsNear3D(current, 0.00001))
+            return;
+        int32_t type = rampMode ? mcMoveTypePlunge : mcMoveTypeFeed;
+        if (kind == vdKindTabLine && current.IsNear(next, pointTol) && next.z < current.z)
+            type = mcMoveTypePlunge;
+        Line(type, next);
+    }
+
+    // An arc span's end: one arc record with its pieces, or a line point when the arc is too flat.
+    void ArcPoint(const vdArcSpan& arc, int kind)
+    {
+        const gePoint3& e = arc.GetEnd();
+        bool whole = std::fabs(arc.GetBulge()) >= 0.000001 && arc.GetSagittaSquared() >= profileTol * profileTol;
+        if (whole) {
+            scratch.clear();
+            whole = arc.FlattenToPoints(scratch, profileTol, true) >= 3;
+        }
+        if (whole) {
+            const mcMovePoint end{static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(level + e.z), 0.0f};
+            const int n = mcWriteArcOrLineMoves(arc, current, end, buffer, offset, profileTol, scratch);
+            if (n > 0) {
+                offset += n;
+                current = end;
+                return;
+            }
+        }
+        LinePoint(e, kind, false, 0.0);
+    }
+
+    void CutLap(const vdContour& c)
+    {
+        for (const vdSpan* span : c.GetSpans()) {
+            const int kind = span->GetKind();
+            if (kind == vdKindPoint || (rampOnLeadIn && IsLeadIn(kind)))
+                continue;
+            if (profileTol > 0.0 && IsArcKindForLap(kind)) {
+                if (const auto* arc = dynamic_cast<const vdArcSpan*>(span)) {
+                    ArcPoint(*arc, kind);
+                    continue;
+                }
+            }
+            scratch.clear();
+            span->FlattenToPoints(scratch, flatTol, false);
+            for (const gePoint3& p : scratch)
+                LinePoint(p, kind, false, 0.0);
+        }
+    }
+
+    // Walks the contour from its start along length: either writes the descent from the level
+    // plus drop to the level (path null), or collects the points into path at the final Z plus
+    // their own z.
+    void RampWalk(const vdContour& c, double length, double drop, std::vector<gePoint3>* path)
+    {
+        double travelled = 0.0;
+        bool started = false;
+        gePoint3 previous;  // the previous point as the contour holds it
+        for (const vdSpan* span : c.GetSpans()) {
+            const int kind = span->GetKind();
+            if (kind == vdKindPoint)
+                continue;
+            if (!started) {
+                previous = span->GetStart();
+                started = true;
+                if (path)
+                    path->push_back({previous.x, previous.y, finalZ + previous.z});
+            }
+            scratch.clear();
+            span->FlattenToPoints(scratch, flatTol, false);
+            for (gePoint3 p : scratch) {
+                double d = std::hypot(p.x - previous.x, p.y - previous.y);
+                bool last = false;
+                if (travelled + d > length + 0.0000001) {
+                    const double remaining = length - travelled;
+                    if (remaining < pointTol)
+                        return;
+                    if (remaining < d - pointTol)
+                        p = previous + (p - previous) * (remaining / d);
+                    d = std::min(d, remaining);
+                    last = true;
+                }
+                travelled += d;
+                previous = p;
+                if (path) {
+                    path->push_back({p.x, p.y, finalZ + p.z});
+                } else {
+                    const double rampOffset = (1.0 - std::min(1.0, travelled / length)) * drop;
+                    LinePoint(p, kind, true, rampOffset);
+                }
+                if (last)
+                    return;
+            }
+        }
+    }
+
+    double FlattenedLength(const vdContour& c)
+    {
+        double length = 0.0;
+        for (const vdSpan* span : c.GetSpans()) {
+            if (span->GetKind() == vdKindPoint)
+                continue;
+            scratch.clear();
+            span->FlattenToPoints(scratch, flatTol, true);
+            for (size_t i = 1; i < scratch.size(); ++i)
+                length += std::hypot(scratch[i].x - scratch[i - 1].x, scratch[i].y - scratch[i - 1].y);
+        }
+        return length;
+    }
+
+    void ZigZagRamp(const vdContour& c, double lr, int passes, float target)
+    {
+        if (!(current.z > target) || !(lr > 0.0))
+            return;
+        std::vector<gePoint3> path;
+        RampWalk(c, lr, 0.0, &path);
+        if (path.size() < 2) {
+            const gePoint3 s = c.GetStartPoint();
+            Link({static_cast<float>(s.x), static_cast<float>(s.y), target, 0.0f});
+            return;
+        }
+        if (passes < 1)
+            return;
+        const double q = (static_cast<double>(current.z) - target) / (2.0 * passes);
+        double s = current.z;
+        auto half = [&](bool forward) {
+            double t = 0.0;
+            const size_t n = path.size();
+            for (size_t k = 1; k < n; ++k) {
+                const gePoint3& from = forward ? path[k - 1] : path[n - k];
+                const gePoint3& p = forward ? path[k] : path[n - 1 - k];
+                t += std::hypot(p.x - from.x, p.y - from.y);
+                const double z = std::max(p.z, s - q * std::min(1.0, t / lr));
+                const mcMovePoint next{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(z), 0.0f};
+                if (next.IsNear3D(current, pointTol))
+                    continue;
+                Line(mcMoveTypePlunge, next);
+            }
+            s -= q;
+        };
+        for (int i = 0; i < passes; ++i) {
+            half(true);
+            half(false);
+        }
+    }
+
+    void OneWayRamp(vdContour& c, double plannedLength, double drop)
+    {
+        const double length =
+            ramping.UsesWholeContour() && c.IsClosed() ? FlattenedLength(c) : plannedLength;
+        if (!(length > 0.0)) {
+            Link({current.x, current.y, level, 0.0f});
+            return;
+        }
+        RampWalk(c, length, drop, nullptr);
+        if (!c.IsClosed() || IsLeadIn(c.GetFirstSpan()->GetKind()))
+            return;
+        // The lap starts where the ramp ended.
+        int index = -1;
+        double t = 0.0;
+        c.GetClosestPoint({current.x, current.y}, &index, &t, flatTol);
+        if (index < 0)
+            return;
+        if (!firstPass)
+            t = t < 0.5 ? 0.0 : 1.0;
+        if (!c.SetStartAt(index, t))
+            return;
+        const gePoint3 s = c.GetStartPoint();
+        const double d = DistanceXY(current, s);
+        if (d > pointTol && d < 20.0 * pointTol)
+            Line(mcMoveTypePlunge, {static_cast<float>(s.x), static_cast<float>(s.y), current.z, 0.0f});
+    }
+
+    void RampMoves(vdContour& c, float target, double drop)
+    {
+        if (current.z <= target)
+            return;
+        mcRampPlan plan;
+        if (!ramping.PlanRamp(c, static_cast<double>(current.z) - target, flatTol, fluting, plan)) {
+            Link({current.x, current.y, target, 0.0f});
+            return;
+        }
+        rampOnLeadIn = plan.onLeadIn;
+        if (plan.twoWay)
+            ZigZagRamp(c, plan.length, plan.passes, target);
+        else
+            OneWayRamp(c, plan.length, drop);
+    }
+
+    void EnterContour(vdContour& c, double drop)
+    {
+        const gePoint3 s = c.GetStartPoint();
+        const vdSpan* first = c.GetFirstSpan();
+        const double h = first->GetKind() == vdKindTabLine ? TabLift(first->GetStart().z) : s.z;
+        const mcMovePoint target{static_cast<float>(s.x), static_cast<float>(s.y),
+                                 std::min(startZ, static_cast<float>(level + h)), 0.0f};
+        if (!ramping.m_doRamping) {
+            Link(target);
+            return;
+        }
+        const float rampTarget = ramping.m_rampingType == mcRampSpiral ? level : target.z;
+        if (!(current.z <= startZ && current.IsNear(target, pointTol)))
+            Link({target.x, target.y, std::min(startZ, current.z), 0.0f});
+        RampMoves(c, rampTarget, drop);
+    }
+
+    void CutContour(vdContour& c, const std::vector<double>& depths)
+    {
+        const gePoint3 s = c.GetStartPoint();
+        Link({static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(tp.m_posData.GetSafeZ()), 0.0f});
+        Mark(mcMoveContourStart);
+        float previous = startZ;
+        const bool lapsOnLastOnly = ramping.UsesWholeContour() && c.IsClosed();
+        for (size_t i = 0; i < depths.size(); ++i) {
+            level = mcDepthToZ(depths[i]);
+            tabOffset = static_cast<double>(level) - finalZ;
+            rampOnLeadIn = false;
+            EnterContour(c, static_cast<double>(previous) - level);
+            if (!fluting && (!lapsOnLastOnly || i + 1 == depths.size()))
+                CutLap(c);
+            previous = level;
+        }
+        offset = tp.WriteRetractMove(current, buffer, offset);
+        Mark(mcMoveContourEnd);
+    }
+};
+
+mcProfileToolpath::mcProfileToolpath() = default;
+
+mcProfileToolpath::mcProfileToolpath(const std::wstring& name, mcTool* tool, const mcProfileToolpathData& data,
+                                     const mcRampingData& ramping, const mcLeadData& leads,
+                                     const mcToolpathPosData& posData, vdContourGroup* contours,
+                                     veEntityGroup* vectors, bool optimiseStarts, double tolerance,
+                                     bool& leadsTrimmed, bool fluting, vdContourGroup** cutContours)
+    : mcToolpath(name, tool, posData, vectors), m_data(data), m_tolerance(tolerance)
+{
+    leadsTrimmed = false;
+    if (cutContours)
+        *cutContours = nullptr;
+    if (!contours || contours->IsEmpty())
+        return;
+    const bool reversed = m_data.IsReversed();
+    if (reversed && !fluting)
+        Orient(*contours, optimiseStarts);
+
+    std::unique_ptr<vdContourGroup> withLeads;
+    if (leads.m_doLeadIn || leads.m_doLeadOut) {
+        const bool leftSide = m_data.m_profileType == mcProfileInside ? !reversed : reversed;
+        bool trimmed = false;
+        withLeads.reset(leads.ApplyLeads(contours, leftSide, trimmed));
+        if (withLeads)
+            leadsTrimmed = trimmed;
+    }
+    vdContourGroup& work = withLeads ? *withLeads : *contours;
+
+    mcRampingData ramp = ramping;
+    int size = BuildMoves(work, nullptr, optimiseStarts, ramp, true, fluting);
+    if (size <= mcMinMoveBufferSize)
+        return;
+    if (cutContours)
+        *cutContours = work.Clone();
+    if (ramp.m_doRamping) {
+        // A ramp may move a contour's start: the starts found so far are kept.
+        optimiseStarts = false;
+        size = BuildMoves(work, nullptr, false, ramp, false, fluting);
+    }
+    mcMoveCursor cursor(size);
+    if (cursor.GetSize() != size)
+        return;
+    if (BuildMoves(work, &cursor, optimiseStarts, ramp, false, fluting) != size || cursor.Overflowed())
+        return;
+    SetMoveBuffer(std::move(cursor.Data()));
+    if (reversed)
+        Orient(*contours, optimiseStarts);
+}
+
+void mcProfileToolpath::Orient(vdContourGroup& contours, bool optimiseStarts) const
+{
+    if (m_data.m_profileType == mcProfileOnVector && !optimiseStarts) {
+        // Open vectors keep the direction they were drawn in.
+        for (vdContour* c : contours.GetContours())
+            if (c->IsClosed())
+                c->Reverse();
+        return;
+    }
+    contours.Reverse();
+}
+
+int mcProfileToolpath::BuildMoves(vdContourGroup& contours, mcMoveCursor* buffer, bool optimise,
+                                  mcRampingData& ramping, bool firstPass, bool fluting) const
+{
+    Build b(*this, buffer, ramping, firstPass, fluting);
+    const bool metric = m_posData.m_inMM;
+    b.pointTol = metric ? 0.001 : 0.001 / 25.4;
+    b.profileTol = m_tolerance;
+    b.flatTol = m_tolerance;
+    if (!(b.flatTol > 0.0)) {
+        b.flatTol = m_tool ? m_tool->GetRadius(metric) / 100.0 : 0.0;
+        if (!(b.flatTol > 0.0))
+            b.flatTol = 10.0 * b.pointTol;
+    }
+    const std::vector<double>& depths = m_data.m_passDepths;
+    b.startZ = mcDepthToZ(m_data.m_startDepth);
+    b.finalZ = mcDepthToZ(depths.empty() ? 0.0 : depths.back());
+    const mcMovePoint home{m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ, m_posData.m_homeA};
+    b.current = home;
+    b.Mark(mcMoveToolpathStart);
+    gePoint2 from(home.x, home.y);
+    for (vdContour* c : contours.GetContours()) {
+        if (c->IsEmpty())
+            continue;
+        if (optimise && c->IsClosed())
+            c->SetStartNearest(from);
+        const gePoint2 startXY = c->GetStartPoint().XY();
+        b.CutContour(*c, depths);
+        if (ramping.m_doRamping && c->IsClosed())
+            c->SetStartNearest(startXY);
+        from = c->GetEndPoint().XY();
+    }
+    b.offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, b.offset);
+    return b.offset;
+}
+
+void mcProfileToolpath::Serialize(CArchive& ar)
+{
+    mcToolpath::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << Version;
+        m_data.Serialize(ar);
+        ar << m_tolerance;
+        return;
+    }
+    int32_t version = 0;
+    ar >> version;
+    if (version > Version)
+        throw PersistError(L"mcProfileToolpath::Serialize - wrong version");
+    mcProfileToolpathData data;
+    data.Serialize(ar);
+    double tolerance = 0.0;
+    if (version >= 2)
+        ar >> tolerance;
+    m_data = data;
+    m_tolerance = tolerance;
+}

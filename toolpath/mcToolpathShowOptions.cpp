@@ -1,0 +1,7 @@
+#include "toolpath/mcToolpathShowOptions.h"
+
+mcToolpathShowOptions& mcGetToolpathShowOptions()
+{
+    static mcToolpathShowOptions options;
+    return options;
+}

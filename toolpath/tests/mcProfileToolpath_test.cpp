@@ -1,0 +1,403 @@
+#include "toolpath/mcProfileToolpath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdLineSpan.h"
+#include "geometry/vdTabLineSpan.h"
+#include "platform/CException.h"
+#include "platform/tests/ArchiveBytes.h"
+#include "toolpath/mcLeadData.h"
+#include "toolpath/mcToolpathDepths.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/tests/MoveTestSupport.h"
+#include "toolpath/tests/ToolpathTestJob.h"
+
+using namespace archive_bytes;
+using namespace move_test;
+
+namespace {
+class ProfileToolpath : public ToolpathTestJob {};
+
+// Counter-clockwise from (x0, y0).
+vdContour* Square(double x0, double y0, double side)
+{
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(x0, y0);
+    c->LineTo(x0 + side, y0);
+    c->LineTo(x0 + side, y0 + side);
+    c->LineTo(x0, y0 + side);
+    c->LineTo(x0, y0);
+    return c;
+}
+
+// The square of side 40 with a holding tab of height 3 on its first side from x 10 to x 20.
+vdContour* SquareWithTab()
+{
+    auto* c = new vdContour(1, 0.001);
+    auto line = [&](gePoint3 a, gePoint3 b) { EXPECT_TRUE(c->AddSpan(new vdLineSpan(a, b))); };
+    auto tab = [&](gePoint3 a, gePoint3 b) { EXPECT_TRUE(c->AddSpan(new vdTabLineSpan(a, b, 3))); };
+    line({0, 0, 0}, {10, 0, 0});
+    tab({10, 0, 0}, {10, 0, 3});
+    tab({10, 0, 3}, {20, 0, 3});
+    tab({20, 0, 3}, {20, 0, 0});
+    line({20, 0, 0}, {40, 0, 0});
+    line({40, 0, 0}, {40, 40, 0});
+    line({40, 40, 0}, {0, 40, 0});
+    line({0, 40, 0}, {0, 0, 0});
+    return c;
+}
+
+struct Profile {
+    mcProfileToolpathData data;
+    mcRampingData ramping;
+    mcLeadData leads;
+    bool optimise = false;
+    double tolerance = 0.001;
+    bool fluting = false;
+
+    // On the vector, along the contours' own direction.
+    explicit Profile(std::initializer_list<double> depths)
+    {
+        data.m_profileType = mcProfileOnVector;
+        data.m_cutDirection = 1;
+        data.m_passDepths = depths;
+    }
+    void Ramp(int type, double distance = 0.0)
+    {
+        ramping.m_doRamping = true;
+        ramping.m_rampingType = type;
+        ramping.m_rampingConstraint = 0;
+        ramping.m_rampingDistance = distance;
+    }
+};
+
+std::unique_ptr<mcProfileToolpath> Make(vdContourGroup& group, const Profile& s, bool* trimmed = nullptr,
+                                        vdContourGroup** cut = nullptr)
+{
+    bool flag = true;
+    auto tp = std::make_unique<mcProfileToolpath>(L"P", nullptr, s.data, s.ramping, s.leads, mcToolpathPosData(),
+                                                  &group, nullptr, s.optimise, s.tolerance, flag, s.fluting, cut);
+    if (trimmed)
+        *trimmed = flag;
+    return tp;
+}
+
+std::vector<mcMoveRecord> Records(const mcToolpath& tp)
+{
+    std::vector<mcMoveRecord> out;
+    const uint8_t* data = tp.GetMoveBuffer();
+    const int size = tp.GetMoveBufferSize();
+    for (int off = 0; data && off + mcMoveHeadSize <= size;) {
+        mcMoveRecord r;
+        mcReadMoveRecord(data, size, off, r);
+        out.push_back(r);
+        off += r.size > 0 ? r.size : size;
+    }
+    return out;
+}
+
+std::vector<int32_t> TypesOf(const mcToolpath& tp)
+{
+    std::vector<int32_t> t;
+    for (const auto& r : Records(tp))
+        t.push_back(r.type);
+    return t;
+}
+
+std::vector<mcMoveRecord> OfType(const mcToolpath& tp, int32_t type)
+{
+    std::vector<mcMoveRecord> out;
+    for (const auto& r : Records(tp))
+        if (r.type == type)
+            out.push_back(r);
+    return out;
+}
+
+float LowestZ(const mcToolpath& tp)
+{
+    float lowest = 1e9f;
+    for (const auto& r : Records(tp))
+        lowest = std::min(lowest, r.to.z);
+    return lowest;
+}
+}  // namespace
+
+TEST_F(ProfileToolpath, ClosedContourAtThreePassesInTheProfileDirection)
+{
+    vdContourGroup group;
+    group.AddContour(Square(10, 10, 20));
+    Profile s({3, 6, 9});
+    auto tp = Make(group, s);
+    std::vector<int32_t> expected = {9, 2, 0};
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), {7, 3, 3, 3, 3});
+    expected.insert(expected.end(), {8, 1, 10});
+    EXPECT_EQ(TypesOf(*tp), expected);
+    EXPECT_EQ(tp->GetMoveBufferSize(), 672);
+    const auto recs = Records(*tp);
+    EXPECT_EQ(recs[0].to.z, 20.0f);
+    EXPECT_EQ(recs[1].to.z, 6.0f);
+    EXPECT_EQ(recs[3].to.z, -3.0f);
+    EXPECT_EQ(recs[8].to.z, -6.0f);
+    EXPECT_EQ(recs[13].to.z, -9.0f);
+    EXPECT_EQ(recs[4].to.x, 30.0f);  // along the drawn direction
+    EXPECT_EQ(recs[4].to.y, 10.0f);
+
+    // Outside, cut direction 0: the lap runs the other way; the caller's contour keeps its direction.
+    s.data.m_profileType = mcProfileOutside;
+    s.data.m_cutDirection = 0;
+    auto reversed = Make(group, s);
+    const auto rr = Records(*reversed);
+    EXPECT_EQ(rr[4].to.x, 10.0f);
+    EXPECT_EQ(rr[4].to.y, 30.0f);
+    EXPECT_TRUE(group.GetFirstContour()->IsCounterClockwise());
+
+    // The reverse rule over the types and directions, and without orientation.
+    mcProfileToolpathData d;
+    const struct { int type, direction; bool orient, reversed; } cases[] = {
+        {0, 0, true, true}, {0, 1, true, false}, {1, 0, true, false}, {1, 1, true, true},
+        {2, 0, true, true}, {2, 1, true, false}, {1, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        d.m_profileType = c.type;
+        d.m_cutDirection = c.direction;
+        d.m_orientContours = c.orient;
+        EXPECT_EQ(d.IsReversed(), c.reversed) << c.type << " " << c.direction;
+    }
+
+    vdContourGroup empty;
+    EXPECT_TRUE(Make(empty, s)->IsEmpty());
+}
+
+TEST_F(ProfileToolpath, TabsLiftTheToolOnlyOnLevelsBelowTheirTop)
+{
+    vdContourGroup group;
+    group.AddContour(SquareWithTab());
+    auto tp = Make(group, Profile({4, 8, 10}));
+    // Per pass, the Z of the feeds that end on the tab top (x 20, y 0 reached along the tab).
+    std::vector<float> tabTops;
+    std::vector<int32_t> plungesAtTabEnd;
+    const auto recs = Records(*tp);
+    for (const auto& r : recs)
+        if (r.to.x == 20.0f && r.to.y == 0.0f && r.from.x == 10.0f)
+            tabTops.push_back(r.to.z);
+    EXPECT_EQ(tabTops, (std::vector<float>{-4.0f, -7.0f, -7.0f}));
+    // Down off the tab: a plunge to the level at its far end on the lifted passes.
+    for (const auto& r : recs)
+        if (r.type == mcMoveTypePlunge && r.from.x == 20.0f && r.to.x == 20.0f && r.from.z == -7.0f)
+            plungesAtTabEnd.push_back(static_cast<int32_t>(r.to.z));
+    EXPECT_EQ(plungesAtTabEnd, (std::vector<int32_t>{-8, -10}));
+    EXPECT_EQ(LowestZ(*tp), -10.0f);
+}
+
+TEST_F(ProfileToolpath, SpiralRampCutsOnlyTheDescentUntilTheLastPass)
+{
+    vdContourGroup group;
+    group.AddContour(Square(0, 0, 40));
+    Profile s({3, 6, 9});
+    s.Ramp(mcRampSpiral);
+    auto tp = Make(group, s);
+    const auto recs = Records(*tp);
+    // Every move between the link and the last level descends or holds; feeds only at -9.
+    int feeds = 0;
+    float z = 6.0f;
+    for (const auto& r : recs) {
+        if (r.type == mcMoveTypeFeed) {
+            ++feeds;
+            EXPECT_EQ(r.to.z, -9.0f);
+        }
+        if (r.type == mcMoveTypePlunge) {
+            EXPECT_LE(r.to.z, z);
+            z = r.to.z;
+        }
+    }
+    EXPECT_EQ(feeds, 4);  // one flat lap
+    // Down to the start Z, three spiral laps of four corners each, then the flat lap.
+    const auto plunges = OfType(*tp, mcMoveTypePlunge);
+    ASSERT_EQ(plunges.size(), 13u);
+    EXPECT_EQ(plunges[0].to.z, 0.0f);
+    EXPECT_EQ(plunges[2].to.z, -1.5f);  // halfway round the first lap
+    EXPECT_EQ(plunges[4].to.z, -3.0f);
+    EXPECT_EQ(plunges[12].to.z, -9.0f);
+
+    // Fluting: the entry and the ramp, no lap.
+    s.fluting = true;
+    auto flute = Make(group, s);
+    EXPECT_TRUE(OfType(*flute, mcMoveTypeFeed).empty());
+    EXPECT_FALSE(OfType(*flute, mcMoveTypePlunge).empty());
+    EXPECT_EQ(LowestZ(*flute), -9.0f);
+}
+
+TEST_F(ProfileToolpath, OneWayRampMovesTheLapStartToTheRampEnd)
+{
+    vdContourGroup group;
+    group.AddContour(Square(0, 0, 40));
+    Profile s({4});
+    s.Ramp(mcRampStraight, 15.0);
+    auto tp = Make(group, s);
+    const auto recs = Records(*tp);
+    // Down to the start Z, then the ramp along the first side reaches the level 15 along.
+    const auto plunges = OfType(*tp, mcMoveTypePlunge);
+    ASSERT_FALSE(plunges.empty());
+    EXPECT_EQ(plunges.back().to.x, 15.0f);
+    EXPECT_EQ(plunges.back().to.y, 0.0f);
+    EXPECT_EQ(plunges.back().to.z, -4.0f);
+    // The lap starts there and comes round to it.
+    const auto feeds = OfType(*tp, mcMoveTypeFeed);
+    ASSERT_EQ(feeds.size(), 5u);
+    EXPECT_EQ(feeds.front().from.x, 15.0f);
+    EXPECT_EQ(feeds.front().to.x, 40.0f);
+    EXPECT_EQ(feeds.back().to.x, 15.0f);
+    EXPECT_EQ(feeds.back().to.y, 0.0f);
+    // The caller's contour is put back to start at its old start.
+    EXPECT_EQ(group.GetFirstContour()->GetStartPoint().x, 0.0);
+
+    // With start optimisation asked, the ramp still decides the start of the lap.
+    vdContourGroup moved;
+    moved.AddContour(Square(0, 0, 40));
+    s.optimise = true;
+    auto optimised = Make(moved, s);
+    EXPECT_EQ(OfType(*optimised, mcMoveTypeFeed).front().from.x, 15.0f);
+    EXPECT_FALSE(optimised->IsEmpty());
+}
+
+TEST_F(ProfileToolpath, ZigZagRampOnAnOpenContourGoesForwardAndBack)
+{
+    vdContourGroup group;
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(0, 0);
+    c->LineTo(30, 0);
+    group.AddContour(c);
+    Profile s({2});
+    s.Ramp(mcRampZigZag, 10.0);
+    auto tp = Make(group, s);
+    const auto plunges = OfType(*tp, mcMoveTypePlunge);
+    // Link down to the start Z, then out 10 to -1 and back to -2.
+    ASSERT_EQ(plunges.size(), 3u);
+    EXPECT_EQ(plunges[0].to.z, 0.0f);
+    EXPECT_EQ(plunges[1].to.x, 10.0f);
+    EXPECT_EQ(plunges[1].to.z, -1.0f);
+    EXPECT_EQ(plunges[2].to.x, 0.0f);
+    EXPECT_EQ(plunges[2].to.z, -2.0f);
+    const auto feeds = OfType(*tp, mcMoveTypeFeed);
+    ASSERT_EQ(feeds.size(), 1u);
+    EXPECT_EQ(feeds[0].to.x, 30.0f);
+}
+
+TEST_F(ProfileToolpath, ArcsAreKeptWholeWithAToleranceAndFlattenedWithout)
+{
+    vdContourGroup group;
+    group.AddContour(vdContour::CreateCircle(0, 0, 10, 0.001, 0));
+    Profile s({1});
+    auto tp = Make(group, s);
+    const auto arcs = OfType(*tp, mcMoveTypeArc);
+    ASSERT_EQ(arcs.size(), 4u);
+    EXPECT_EQ(arcs[0].to.z, -1.0f);
+
+    s.tolerance = 0.0;
+    auto flat = Make(group, s);
+    EXPECT_TRUE(OfType(*flat, mcMoveTypeArc).empty());
+    EXPECT_GT(OfType(*flat, mcMoveTypeFeed).size(), 8u);
+}
+
+TEST_F(ProfileToolpath, LeadsAreCutAndHandedBack)
+{
+    vdContourGroup group;
+    group.AddContour(Square(0, 0, 40));
+    Profile s({2});
+    s.data.m_profileType = mcProfileOutside;
+    s.data.m_cutDirection = 1;
+    s.leads.m_doLeadIn = true;
+    s.leads.m_leadType = mcLeadLine;
+    s.leads.m_leadLength = 5.0;
+    s.leads.m_linearAngle = 90.0;
+    bool trimmed = true;
+    vdContourGroup* cut = nullptr;
+    auto tp = Make(group, s, &trimmed, &cut);
+    std::unique_ptr<vdContourGroup> owned(cut);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(trimmed);
+    ASSERT_EQ(cut->GetCount(), 1);
+    EXPECT_EQ(cut->GetFirstContour()->GetFirstSpan()->GetKind(), vdKindLeadInLine);
+    // The toolpath starts cutting at the lead's start, 5 away from the square.
+    const auto recs = Records(*tp);
+    const gePoint3 leadStart = cut->GetFirstContour()->GetStartPoint();
+    EXPECT_EQ(recs[1].to.x, static_cast<float>(leadStart.x));
+    EXPECT_EQ(recs[1].to.y, static_cast<float>(leadStart.y));
+    EXPECT_NEAR(std::hypot(leadStart.x, leadStart.y), 5.0, 1e-9);
+    EXPECT_TRUE(leadStart.x < -1.0 || leadStart.y < -1.0);  // outside
+    EXPECT_EQ(group.GetFirstContour()->GetSpanCount(), 4);  // the caller's contours carry no leads
+}
+
+TEST_F(ProfileToolpath, StoredFormRoundTripsThroughTheManager)
+{
+    vdContourGroup group;
+    group.AddContour(Square(0, 0, 10));
+    Profile s({2, 4});
+    s.data.m_startDepth = 1.0;
+    s.data.m_orientContours = false;
+    s.tolerance = 0.25;
+    auto tp = Make(group, s);
+    const Bytes bytes = Store([&](CArchive& ar) { ar << static_cast<const CObject*>(tp.get()); });
+    mcProfileToolpath* back = nullptr;
+    Load(bytes, [&](CArchive& ar) { ar >> back; });
+    std::unique_ptr<mcProfileToolpath> owned(back);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetProfileTolerance(), 0.25);
+    EXPECT_EQ(back->GetProfileData().m_passDepths, (std::vector<double>{2, 4}));
+    EXPECT_EQ(back->GetProfileData().m_profileType, mcProfileOnVector);
+    EXPECT_FALSE(back->GetProfileData().m_orientContours);
+    EXPECT_EQ(back->GetProfileData().m_startDepth, 0.0);  // not stored
+    EXPECT_EQ(Store([&](CArchive& ar) { ar << static_cast<const CObject*>(back); }), bytes);
+
+    // The tail: toolpath version 2, data version 2, type, direction, reserved, count, depths, flag,
+    // tolerance.
+    const Bytes tail = Cat({Le32(2), Le32(2), Le32(2), Le32(1), F64(0), Le32(2), F64(2), F64(4), Bytes{0}, F64(0.25)});
+    ASSERT_GT(bytes.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - static_cast<long>(tail.size())));
+
+    // Version 1 of both: no tolerance, no flag.
+    Bytes v1(bytes.begin(), bytes.end() - static_cast<long>(tail.size()));
+    v1 = Cat({v1, Le32(1), Le32(1), Le32(2), Le32(1), F64(0), Le32(2), F64(2), F64(4)});
+    Load(v1, [&](CArchive& ar) { ar >> back; });
+    owned.reset(back);
+    EXPECT_EQ(back->GetProfileTolerance(), 0.0);
+    EXPECT_TRUE(back->GetProfileData().m_orientContours);
+    EXPECT_EQ(back->GetProfileData().m_passDepths.size(), 2u);
+
+    auto refused = [&](Bytes b, const wchar_t* message) {
+        try {
+            Load(b, [&](CArchive& ar) { ar >> back; });
+            delete back;
+            ADD_FAILURE() << "read";
+        } catch (const PersistError& e) {
+            EXPECT_EQ(e.Text(), message);
+        }
+    };
+    const size_t at = bytes.size() - tail.size();
+    Bytes v3 = bytes;
+    v3[at] = 3;
+    refused(v3, L"mcProfileToolpath::Serialize - wrong version");
+    v3 = bytes;
+    v3[at + 4] = 3;
+    refused(v3, L"mcProfileToolpathData::Serialize - wrong version");
+    Bytes negative = bytes;
+    negative[at + 4 + 4 + 8 + 8 + 3] = 0x80;  // the count's top byte
+    refused(negative, L"mcProfileToolpathData::Serialize - invalid data");
+
+    // Through the toolpath list's stream.
+    mcToolpathManager manager;
+    manager.AddToolpath(tp.release());
+    const Bytes stream = Store([&](CArchive& ar) { manager.Serialize(ar); });
+    mcToolpathManager other;
+    Load(stream, [&](CArchive& ar) { other.Serialize(ar); });
+    ASSERT_EQ(other.GetCount(), 1);
+    EXPECT_NE(dynamic_cast<mcProfileToolpath*>(other.GetToolpath(0)), nullptr);
+    EXPECT_EQ(Store([&](CArchive& ar) { other.Serialize(ar); }), stream);
+}

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "geometry/vdArcSpan.h"
+#include "post/mcRotaryWrap.h"
+#include "post/mcToolpathInfo.h"
+#include "toolpath/mcCompositeToolpath.h"
+#include "toolpath/mcDicedPanelManager.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathDrawer.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathShowOptions.h"
+#include "toolpath/tests/MoveTestSupport.h"
+#include "toolpath/tests/ToolpathTestJob.h"
+#include "tools/mcEndMillTool.h"
+#include "view3d/b3dRecordingView.h"
+
+using namespace move_test;
+
+namespace {
+class ToolpathDrawing : public ToolpathTestJob {
+protected:
+    void SetUp() override
+    {
+        ToolpathTestJob::SetUp();
+        mcResetRotaryWrap();
+        mcGetToolpathShowOptions() = mcToolpathShowOptions();
+    }
+    void TearDown() override
+    {
+        mcResetRotaryWrap();
+        mcGetToolpathShowOptions() = mcToolpathShowOptions();
+        if (mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false)) {
+            panels->SetCurrentPanel(-1);
+            panels->SetEnabled(false);
+        }
+        ToolpathTestJob::TearDown();
+    }
+};
+
+mcToolpathPosData Pos(double safeGap, double startGap)
+{
+    mcToolpathPosData pos;
+    pos.m_safeZGap = safeGap;
+    pos.m_startZGap = startGap;
+    return pos;
+}
+
+std::unique_ptr<mcToolpath> Make(std::vector<uint8_t> moves, const mcToolpathPosData& pos = Pos(5, 5))
+{
+    mcToolData data;
+    data.SetInMM(true);
+    auto tp = std::make_unique<mcToolpath>(L"T", new mcEndMillTool(data), pos, nullptr);
+    tp->SetMoveBuffer(std::move(moves));
+    return tp;
+}
+
+// Home, down at (10, 0), two feeds, up, and a second plunge and feed elsewhere.
+std::vector<uint8_t> Square()
+{
+    const mcMovePoint home{0, 0, 20, 0}, top{10, 0, 5, 0}, a{10, 0, -2, 0}, b{20, 0, -2, 0}, c{20, 10, -2, 0},
+        up{20, 10, 5, 0};
+    return Buffer({{9, home, home}, {2, home, top}, {0, top, top}, {7, top, a}, {3, a, b}, {3, b, c}, {8, c, up},
+                   {1, up, up}, {10, up, up}});
+}
+
+// A 40-byte record of the rotary family.
+std::vector<uint8_t> Rotary(int32_t type, const mcMovePoint& from, const mcMovePoint& to)
+{
+    std::vector<uint8_t> r(40);
+    const float values[] = {from.x, from.y, from.z, to.x, to.y, to.z};
+    std::memcpy(r.data(), &type, 4);
+    std::memcpy(r.data() + 4, values, sizeof values);
+    const int32_t size = 40;
+    std::memcpy(r.data() + 28, &size, 4);
+    std::memcpy(r.data() + 32, &from.a, 4);
+    std::memcpy(r.data() + 36, &to.a, 4);
+    return r;
+}
+
+std::vector<uint32_t> Colours(const b3dRecordingView& view)
+{
+    std::vector<uint32_t> out;
+    for (const auto& s : view.strips)
+        out.push_back(s.colour);
+    return out;
+}
+}  // namespace
+
+TEST_F(ToolpathDrawing, MovesAreDrawnInTheColoursOfTheirKindsAsTheOptionsAllow)
+{
+    auto tp = Make(Square());
+    b3dRecordingView all;
+    ASSERT_TRUE(tp->Draw(&all));
+    EXPECT_EQ(Colours(all), (std::vector<uint32_t>{mcRapidColour, mcPlungeColour, mcFeedColour, mcRetractColour}));
+    ASSERT_EQ(all.strips[2].points.size(), 3u);  // one run of feeds, one strip
+    EXPECT_EQ(all.strips[2].points[2], gePoint3(20, 10, -2));
+    EXPECT_FALSE(all.strips[0].depthTest);
+
+    mcGetToolpathShowOptions().showRapids = false;
+    b3dRecordingView noRapids;
+    tp->Draw(&noRapids);
+    EXPECT_EQ(Colours(noRapids), (std::vector<uint32_t>{mcPlungeColour, mcFeedColour, mcRetractColour}));
+    mcGetToolpathShowOptions() = {false, false, false};
+    b3dRecordingView feedsOnly;
+    tp->Draw(&feedsOnly);
+    EXPECT_EQ(Colours(feedsOnly), (std::vector<uint32_t>{mcFeedColour}));
+
+    tp->m_drawMoves = false;
+    b3dRecordingView none;
+    EXPECT_TRUE(tp->Draw(&none));
+    EXPECT_TRUE(none.strips.empty());
+}
+
+TEST_F(ToolpathDrawing, APlungeFromAboveTheStartZIsDrawnFastDownToIt)
+{
+    // Safe Z 5, start Z 1: the plunge from 5 to -3 is red to 1 and cyan below.
+    const mcMovePoint home{0, 0, 20, 0}, top{0, 0, 5, 0}, bottom{0, 0, -3, 0};
+    auto tp = Make(Buffer({{9, home, home}, {2, home, top}, {7, top, bottom}, {10, bottom, bottom}}), Pos(5, 1));
+    b3dRecordingView view;
+    tp->Draw(&view);
+    ASSERT_EQ(view.strips.size(), 3u);
+    EXPECT_EQ(view.strips[1].colour, mcRapidColour);
+    EXPECT_EQ(view.strips[1].points, (std::vector<gePoint3>{{0, 0, 5}, {0, 0, 1}}));
+    EXPECT_EQ(view.strips[2].colour, mcPlungeColour);
+    EXPECT_EQ(view.strips[2].points, (std::vector<gePoint3>{{0, 0, 1}, {0, 0, -3}}));
+
+    // A start point replaces the home point.
+    gePoint3 start(50, 60, 70);
+    b3dRecordingView moved;
+    tp->DrawMoves(&moved, start);
+    EXPECT_EQ(moved.strips[0].points.front(), gePoint3(50, 60, 70));
+}
+
+TEST_F(ToolpathDrawing, RotaryMovesAreDrawnOnTheCylinderInHalfDegreeSteps)
+{
+    const mcMovePoint home{0, 0, 10, 0};
+    std::vector<uint8_t> moves = Buffer({{9, home, home}});
+    const std::vector<uint8_t> half = Rotary(mcMoveRotaryFeed, {0, 0, 10, 0}, {0, 0, 10, 180});
+    const std::vector<uint8_t> end = Buffer({{10, home, home}});
+    moves.insert(moves.end(), half.begin(), half.end());
+    moves.insert(moves.end(), end.begin(), end.end());
+    auto tp = Make(moves);
+    b3dRecordingView view;
+    tp->Draw(&view);
+    ASSERT_EQ(view.strips.size(), 1u);
+    const auto& points = view.strips[0].points;
+    EXPECT_EQ(points.size(), 362u);  // the start and 361 steps
+    EXPECT_NEAR(points.front().y, -10.0, 1e-9);
+    EXPECT_NEAR(points[181].z, 10.0, 1e-3);  // about a quarter turn
+    EXPECT_NEAR(points.back().y, 10.0, 1e-9);
+
+    // Two turns: blocks of at most 1000 points, each starting where the one before ended.
+    std::vector<uint8_t> longer = Buffer({{9, home, home}});
+    const std::vector<uint8_t> turns = Rotary(mcMoveRotaryFeed, {0, 0, 10, 0}, {0, 0, 10, 720});
+    longer.insert(longer.end(), turns.begin(), turns.end());
+    longer.insert(longer.end(), end.begin(), end.end());
+    b3dRecordingView blocks;
+    Make(longer)->Draw(&blocks);
+    ASSERT_EQ(blocks.strips.size(), 2u);
+    EXPECT_EQ(blocks.strips[0].points.size(), 1001u);
+    EXPECT_EQ(blocks.strips[1].points.front(), blocks.strips[0].points.back());
+    EXPECT_EQ(blocks.strips[1].points.size(), 1442u - 1000u);
+
+    // Wrapped round a cylinder along Y: a plain feed along X becomes a wrapped one.
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, 18.0, 0, 0.0));
+    const float quarter = mcGetRotaryWrapCircumference() / 4;
+    const mcMovePoint a{0, 5, -1, 0}, b{quarter, 5, -1, 0};
+    b3dRecordingView wrapped;
+    Make(Buffer({{9, home, home}, {2, home, a}, {3, a, b}, {10, b, b}}))->Draw(&wrapped);
+    ASSERT_FALSE(wrapped.strips.empty());
+    const auto& arc = wrapped.strips.back();
+    EXPECT_EQ(arc.colour, mcFeedColour);
+    EXPECT_EQ(arc.points.size(), 182u);
+    for (const gePoint3& p : arc.points)
+        EXPECT_NEAR(p.y, 5.0, 1e-5);
+    EXPECT_NEAR(gePoint3(arc.points.front().x, 0, arc.points.front().z).Length(), 17.0, 1e-4);
+}
+
+TEST_F(ToolpathDrawing, FeedPointsAreMarkedForClosedRunsOnly)
+{
+    const mcMovePoint home{0, 0, 20, 0}, a{0, 0, -1, 0}, b{10, 0, -1, 0}, c{20, 0, -1, 0}, d{30, 0, -1, 0};
+    auto tp = Make(Buffer({{9, home, home}, {7, home, a}, {3, a, b}, {3, b, c}, {8, c, home}, {7, home, c},
+                           {3, c, d}, {10, d, d}}));
+    tp->m_drawMoves = false;
+    tp->m_drawFeedPoints = true;
+    b3dRecordingView view;
+    tp->Draw(&view);
+    // Three points, two strokes each; the last run is not closed by a plunge or retract.
+    ASSERT_EQ(view.strips.size(), 6u);
+    EXPECT_EQ(view.strips[0].points, (std::vector<gePoint3>{{-2, 0, -1}, {2, 0, -1}}));
+    EXPECT_EQ(view.strips[5].points, (std::vector<gePoint3>{{20, -2, -1}, {20, 2, -1}}));
+}
+
+TEST_F(ToolpathDrawing, TheDrawerDrawsEachMoveAsALineAndRefusesArcs)
+{
+    b3dRecordingView view;
+    mcToolpathDrawer drawer(&view);
+    EXPECT_FALSE(drawer.SupportsFeature(mcFeatureArcs));
+    EXPECT_FALSE(drawer.SupportsFeature(mcFeatureRotary));
+    mcToolpathInfo header;
+    header.position.homeX = 1;
+    header.position.homeZ = 20;
+    ASSERT_TRUE(drawer.BeginOutput(&header, true, nullptr));
+    EXPECT_EQ(drawer.GetLastKind(), 9);
+    mcOutputMove m;
+    const struct { int kind; double x, z; uint32_t colour; } moves[] = {
+        {mcMoveRapid, 5, 5, mcRapidColour}, {mcMovePlunge, 5, -1, mcPlungeColour},
+        {mcMoveFeed, 9, -1, mcFeedColour}, {mcMoveRetract, 9, 5, mcRetractColour}};
+    for (const auto& mv : moves) {
+        m.kind = mv.kind;
+        m.x = mv.x;
+        m.z = mv.z;
+        EXPECT_TRUE(drawer.OutputMove(m, false));
+    }
+    ASSERT_EQ(view.strips.size(), 4u);
+    EXPECT_EQ(view.strips[0].points, (std::vector<gePoint3>{{1, 0, 20}, {5, 0, 5}}));
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(view.strips[i].colour, moves[i].colour);
+    m.kind = mcMoveCwArc;
+    EXPECT_FALSE(drawer.OutputMove(m, false));
+    EXPECT_TRUE(drawer.EndOutput());
+
+    // A toolpath with an arc record reaches the drawer as the arc's pieces.
+    const mcMovePoint home{0, 0, 20, 0}, s{0, 0, -1, 0}, e{20, 0, -1, 0};
+    std::vector<uint8_t> arc = Buffer({{9, home, home}, {2, home, s}});
+    std::vector<gePoint3> scratch;
+    const vdArcSpan span({0, 0, -1}, {20, 0, -1}, 1.0);
+    const int n = mcWriteArcOrLineMoves(span, s, e, nullptr, 0, 0.01, scratch);
+    mcMoveCursor cursor(n);
+    mcWriteArcOrLineMoves(span, s, e, &cursor, 0, 0.01, scratch);
+    arc.insert(arc.end(), cursor.Data().begin(), cursor.Data().end());
+    const std::vector<uint8_t> end = Buffer({{10, e, e}});
+    arc.insert(arc.end(), end.begin(), end.end());
+    auto tp = Make(arc);
+    b3dRecordingView pieces;
+    mcToolpathDrawer second(&pieces);
+    EXPECT_TRUE(tp->OutputMoves(&second, true, nullptr));
+    EXPECT_GT(pieces.strips.size(), 3u);
+    EXPECT_EQ(pieces.strips.back().colour, mcFeedColour);
+}
+
+TEST_F(ToolpathDrawing, ATiledJobShowsTheCurrentTileOnly)
+{
+    mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(true);
+    ASSERT_TRUE(panels->Rebuild(300, 400, 0, mcDicedBorders()));
+    panels->SetEnabled(true);
+    ASSERT_TRUE(panels->SetCurrentPanel(0));
+    const mcMovePoint home{0, 0, 20, 0}, top{100, 50, 5, 0}, a{100, 50, -1, 0}, b{500, 50, -1, 0}, up{500, 50, 5, 0};
+    auto tp = Make(Buffer({{9, home, home}, {2, home, top}, {7, top, a}, {3, a, b}, {8, b, up}, {10, up, up}}));
+    b3dRecordingView view;
+    ASSERT_TRUE(tp->Draw(&view));
+    ASSERT_FALSE(view.strips.empty());
+    double furthest = 0;
+    for (const auto& s : view.strips) {
+        EXPECT_EQ(s.points.size(), 2u);  // one line a move
+        for (const gePoint3& p : s.points)
+            furthest = std::max(furthest, p.x);
+    }
+    EXPECT_EQ(furthest, 300.0);
+
+    // A composite carries the last point drawn from child to child.
+    mcCompositeToolpath composite(L"C", nullptr, Pos(5, 5), nullptr);
+    composite.AddToolpath(Make(Square()).release());
+    composite.AddToolpath(Make(Square()).release());
+    b3dRecordingView both;
+    ASSERT_TRUE(composite.Draw(&both));
+    EXPECT_EQ(both.strips.size(), 2 * 5u);
+}

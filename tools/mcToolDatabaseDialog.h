@@ -1,0 +1,131 @@
+// The tool database dialog: the tree of tools and groups on the left, the value panel of the
+// selected entry on the right. In browse mode it reads the database into its own list, and OK
+// writes the list back; in single-tool mode it edits a copy of one tool and touches no file.
+// The list rules live in mcToolListModel and the panel's arithmetic in mcToolValuePanel; this
+// class moves values between them and the controls of layout 272.
+#pragma once
+#include "tools/mcToolListModel.h"
+#include "tools/mcToolValuePanel.h"
+#include "util/controls/utTaskPanelDlg.h"
+
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxComboBox;
+class wxDialog;
+class wxTextCtrl;
+
+class mcToolDatabaseDialog : public utTaskPanelDlg {
+public:
+    static constexpr int kTemplateId = 272;
+    static constexpr unsigned kSingleToolCaptionId = 259;
+    static constexpr unsigned kDisallowedKindId = 260;
+    static constexpr unsigned kDeleteGroupId = 799;
+    static constexpr unsigned kNewGroupNameId = 788;
+
+    // The file chooser of Import and Export: save false opens, true saves; empty for Cancel.
+    using FileChooser = std::function<std::wstring(wxWindow* parent, bool save)>;
+    // Whether Shift and Ctrl are both held (Apply then stores the tool locked).
+    using KeyState = std::function<bool()>;
+    static void SetFileChooser(FileChooser chooser);
+    static void SetKeyState(KeyState keys);
+
+    // tool given: single-tool mode on a copy of it. Otherwise browse mode on the database file;
+    // databasePath empty: the selected machine's database.
+    mcToolDatabaseDialog(const mcTool* tool, std::vector<int> allowedKinds, const mcTool* preselect,
+                         const wchar_t* disallowedText, bool geometryEditable, bool stepdownShown,
+                         std::wstring databasePath = {});
+    ~mcToolDatabaseDialog() override;
+
+    // Shows the dialog modally; 1 for OK, 2 for Cancel.
+    int DoModal(wxWindow* parent);
+    // Builds the dialog's window inside a modeless frame of its own (tests and screenshots); the
+    // shell is returned and owned by the window hierarchy.
+    wxDialog* CreateShell(wxWindow* parent);
+    // A new tool for the caller: a copy of the current entry, else of the working tool.
+    std::unique_ptr<mcTool> GetSelectedTool() const;
+
+    // Commands, as the buttons run them.
+    void OnNewTool();
+    void OnDelete();
+    void OnCopy();
+    bool OnApply();
+    void OnNewGroup();
+    void OnImport();
+    void OnExport();
+    // OK: applies with the allowed-kind check and writes the list; false keeps the dialog open.
+    bool OnOKCommand();
+    void OnMoveSpin(int step);
+    // Drag and drop of one tree item onto another, above or below its middle.
+    bool DropItem(const wxTreeItemId& dragged, const wxTreeItemId& target, bool above);
+    // Renaming in the tree: an empty text is refused.
+    bool RenameItem(const wxTreeItemId& item, const wxString& text);
+
+    bool ApplyEdits(bool checkAllowed);
+    int GetEditedKind() const;
+    void LoadEntry(const mcTool& entry);
+    void ShowEditorsForKind(int kind);
+    // save true: controls into the values; false: values into the controls.
+    void DoDataExchange(bool save);
+    void OnKindChanged();
+
+    wxTreeCtrl* GetTree() const { return m_tree; }
+    mcToolListModel& GetModel() { return m_model; }
+    mcToolValuePanel& GetPanel() { return m_panel; }
+    int GetCurrentIndex() const { return m_current; }
+    bool IsReadOnly() const { return m_model.IsReadOnly(); }
+    wxTreeItemId ItemOf(const mcTool* entry) const;
+    mcTool* EntryOf(const wxTreeItemId& item) const;
+    bool IsItemGreyed(const wxTreeItemId& item) const;
+    // Selects the entry's item the way a click does (refused for kinds not allowed).
+    bool SelectEntry(size_t index);
+
+    bool OnInitDialog() override;
+
+private:
+    void BuildTree();
+    wxTreeItemId AddItem(size_t index);
+    void SetCommandButtons();
+    void SetApplyState();
+    void EnableEditors(bool enable);
+    void FillKindBox();
+    void ShowUnitLabels();
+    void ShowPercentages();
+    wxTextCtrl* Edit(int id) const;
+    wxComboBox* Combo(int id) const;
+    void Show(int id, bool show);
+    void Enable(int id, bool enable);
+    void BindEvents();
+    void OnTreeBeginDrag(wxTreeEvent& event);
+    void OnDragMotion(wxMouseEvent& event);
+    void OnDragEnd(wxMouseEvent& event);
+    void OnDragTimer(wxTimerEvent& event);
+    void EndDrag();
+    void PaintShape(wxDC& dc);
+    bool IsAllowed(int kind) const { return mcToolListModel::IsKindAllowed(kind, m_allowed); }
+
+    mcToolListModel m_model;
+    mcToolValuePanel m_panel;
+    std::unique_ptr<mcTool> m_working;
+    std::vector<int> m_allowed;
+    const mcTool* m_preselect;
+    std::wstring m_disallowedText;
+    std::wstring m_path;
+    bool m_geometryEditable;
+    bool m_stepdownShown;
+    int m_current = -1;
+    bool m_updating = false;
+    int m_rateMemory = 0;
+    wxTreeCtrl* m_tree = nullptr;
+    wxDialog* m_shell = nullptr;
+    std::vector<gePoint2> m_shape;  // the form tool's flattened half-profile
+    // Drag and drop.
+    wxTreeItemId m_dragItem, m_dropItem;
+    bool m_dragging = false;
+    wxTimer m_scrollTimer;
+};

@@ -1,0 +1,167 @@
+#include "view3d/CSimulationForm.h"
+
+#include <cwctype>
+
+#include "platform/CArchive.h"
+#include "platform/CException.h"
+#include "util/utProfile.h"
+#include "util/utStringTable.h"
+
+namespace {
+CSimulationSettings g_settings;
+bool g_incremental = true;
+std::vector<std::wstring> g_names;
+bool g_namesSet = false;
+
+std::wstring Trim(const std::wstring& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && std::iswspace(static_cast<wint_t>(s[b])))
+        ++b;
+    while (e > b && std::iswspace(static_cast<wint_t>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool SameText(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+            return false;
+    return true;
+}
+
+uint32_t ReadColour(const wchar_t* key, uint32_t def)
+{
+    return static_cast<uint32_t>(utGetProfileInt(CSimulationForm::Section, key, static_cast<int>(def)));
+}
+}  // namespace
+
+CSimulationSettings& CSimulationForm::Settings()
+{
+    return g_settings;
+}
+
+void CSimulationForm::LoadSettings()
+{
+    LoadSettings(g_settings);
+}
+
+void CSimulationForm::SaveSettings()
+{
+    SaveSettings(g_settings);
+}
+
+void CSimulationForm::LoadSettings(CSimulationSettings& s)
+{
+    s.defaultMaterialIndex = utGetProfileInt(Section, L"DefaultMaterialIndex", s.defaultMaterialIndex);
+    if (utProfileIntExists(Section, L"SimulationFillMode"))
+        s.fillMode = utGetProfileInt(Section, L"SimulationFillMode", s.fillMode);
+    else if (utProfileIntExists(Section, L"UseInlayColour"))
+        s.fillMode = utGetProfileBool(Section, L"UseInlayColour", false) ? 1 : 0;
+    if (s.fillMode < 0 || s.fillMode > 2)
+        s.fillMode = 0;
+    s.inlayColour = ReadColour(L"InlayColour", s.inlayColour);
+    s.materialColour = ReadColour(L"MaterialColour", s.materialColour);
+    s.toolpathColour = ReadColour(L"ToolpathColour", s.toolpathColour);
+    s.animateSimulation = utGetProfileBool(Section, L"AnimateSimulation", s.animateSimulation);
+    s.drawTool = utGetProfileBool(Section, L"DrawTool", s.drawTool);
+}
+
+void CSimulationForm::SaveSettings(const CSimulationSettings& s)
+{
+    utWriteProfileInt(Section, L"DefaultMaterialIndex", s.defaultMaterialIndex);
+    utWriteProfileInt(Section, L"SimulationFillMode", s.fillMode);
+    utWriteProfileInt(Section, L"InlayColour", static_cast<int>(s.inlayColour));
+    utWriteProfileInt(Section, L"MaterialColour", static_cast<int>(s.materialColour));
+    utWriteProfileInt(Section, L"ToolpathColour", static_cast<int>(s.toolpathColour));
+    utWriteProfileBool(Section, L"AnimateSimulation", s.animateSimulation);
+    utWriteProfileBool(Section, L"DrawTool", s.drawTool);
+}
+
+bool CSimulationForm::IsIncrementalDisplay()
+{
+    return g_incremental;
+}
+
+void CSimulationForm::SetIncrementalDisplay(bool on)
+{
+    g_incremental = on;
+}
+
+const std::vector<std::wstring>& CSimulationForm::GetMaterialNames()
+{
+    if (!g_namesSet) {
+        g_names = {utGetString(IdsPlainMaterial)};
+        g_namesSet = true;
+    }
+    return g_names;
+}
+
+void CSimulationForm::SetMaterialNames(std::vector<std::wstring> names)
+{
+    g_names = std::move(names);
+    g_namesSet = true;
+}
+
+int CSimulationForm::FindTextureByName(const std::wstring& name)
+{
+    const std::wstring wanted = Trim(name);
+    if (wanted.empty())
+        return -1;
+    const auto& names = GetMaterialNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (SameText(Trim(names[i]), wanted))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CSimulationForm::Serialize(CArchive& ar)
+{
+    Serialize(ar, g_settings);
+}
+
+void CSimulationForm::Serialize(CArchive& ar, CSimulationSettings& settings)
+{
+    if (ar.IsStoring()) {
+        const auto& names = GetMaterialNames();
+        const int index = settings.defaultMaterialIndex;
+        const std::wstring name =
+            index > 0 && index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)] : std::wstring();
+        ar << StreamVersion << static_cast<int32_t>(settings.inlayColour)
+           << int32_t(settings.animateSimulation ? 1 : 0) << int32_t(g_incremental ? 1 : 0) << int32_t(0)
+           << int32_t(100) << int32_t(settings.fillMode == 1 ? 1 : 0)
+           << int32_t(settings.lightAttachedToModel ? 1 : 0) << int32_t(settings.drawTool ? 1 : 0) << name
+           << static_cast<int32_t>(settings.fillMode) << static_cast<int32_t>(settings.materialColour)
+           << static_cast<int32_t>(settings.toolpathColour);
+        return;
+    }
+    int32_t version = 0;
+    ar >> version;
+    if (version > StreamVersion)
+        throw PersistError(L"CSimulationForm::Serialize - wrong version");
+    CSimulationSettings read = settings;
+    int32_t inlay = 0, ignored = 0, inlayMode = 0;
+    ar >> inlay >> ignored >> ignored >> ignored >> ignored >> inlayMode >> ignored >> ignored;
+    std::wstring name;
+    ar >> name;
+    read.inlayColour = static_cast<uint32_t>(inlay);
+    read.fillMode = inlayMode != 0 ? 1 : 0;
+    read.lightAttachedToModel = false;
+    if (name.empty()) {
+        read.defaultMaterialIndex = 0;
+    } else {
+        const int found = FindTextureByName(name);
+        read.defaultMaterialIndex = found >= 0 ? found : 2;
+    }
+    if (version >= 2) {
+        int32_t fill = 0, material = 0, toolpath = 0;
+        ar >> fill >> material >> toolpath;
+        read.fillMode = fill >= 0 && fill <= 2 ? fill : 0;
+        read.materialColour = static_cast<uint32_t>(material);
+        read.toolpathColour = static_cast<uint32_t>(toolpath);
+    }
+    settings = read;
+}
