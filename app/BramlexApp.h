@@ -251,3 +251,7 @@ wxWindow* GetMainWindow();
 std::wstring GetNewJobTitle();
 // The same as utGetProfileString.
 std::wstring ReadProfileString(const std::wstring& section, const std::wstring& entry, const std::wstring& defaultText);
+// The string of id formatted with the arguments. expected names the conversions the caller passes
+// ("%ls%d"); a string whose conversions differ (the bundle is data) is not used: false and the
+// result left empty.
+bool FormatResourceString(std::wstring& result, unsigned id, const char* expected, ...);

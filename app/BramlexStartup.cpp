@@ -6,6 +6,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
+#include "drawing/vcSnapManager.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcShippedPostProcessors.h"
 #include "util/utAppDataFolder.h"
@@ -288,7 +289,7 @@ bool BramlexStartup::LoadSimulationTextures()
 
 bool BramlexStartup::LoadSnapSettings()
 {
-    // Bound when the snap manager lands: vcSnapManager::LoadSettings.
+    GetSnapManager().LoadSettings();
     return true;
 }
 

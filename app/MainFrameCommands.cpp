@@ -100,7 +100,7 @@ void MainFrame::BindCommands()
     m_commands.Add(57665, [this](int) { Close(); });  // exit
     m_commands.Add(
         SheetForm::CmdJobSetup, [](int id) { uiGetFormShell().OpenForm(id); },
-        [](int) { return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc(); }, true);
+        [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);
     // Machines: 32100 and up, the selected one checked.
     m_commands.AddRange(
         mcMachineList::kMachineCommandBase, mcMachineList::kMachineCommandBase + 99,
