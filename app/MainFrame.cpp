@@ -9,7 +9,6 @@
 #include <wx/xrc/xmlres.h>
 
 #include <set>
-#include <sstream>
 
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexAppDocShell.h"
@@ -211,22 +210,9 @@ void MainFrame::CreateMenuAndToolbar()
     std::vector<int> order;
     if (BramlexAppToolbox::LoadToolbarIcons(ToolbarResource, ToolbarBitmap, ids, icons)) {
         size_t next = 0;
-        std::vector<int> layout;
         // Separators from the toolbar resource, between the icons.
-        auto bundle = utLanguageBundle::Current();
-        std::string text;
-        if (bundle && bundle->ReadEntry(L"toolbars/" + std::to_wstring(ToolbarResource) + L".txt", text)) {
-            std::istringstream lines(text);
-            std::string line;
-            while (std::getline(lines, line)) {
-                if (line.empty() || line[0] == '#')
-                    continue;
-                std::istringstream words(line);
-                int id = 0;
-                while (words >> id)
-                    layout.push_back(id);
-            }
-        }
+        std::vector<int> layout;
+        BramlexAppToolbox::ReadToolbar(ToolbarResource, layout);
         for (int id : layout) {
             if (id == 0) {
                 m_toolbar->AddSeparator();
