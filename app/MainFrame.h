@@ -134,6 +134,7 @@ public:
     static constexpr int CmdSave = 57603;
     static constexpr int CmdSaveAs = 57604;
     static constexpr int CmdOptions = 33251;
+    static constexpr int CmdToolDatabase = 33031;
     static constexpr int CmdToolpathPane = 32915;
     static constexpr int CmdDrawingPane = 32974;
     static constexpr int CmdCustomize = 35001;

@@ -16,6 +16,7 @@
 #include "forms/SheetForm.h"
 #include "forms/uiFormShell.h"
 #include "document/bcdCommandTable.h"
+#include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
@@ -101,6 +102,14 @@ void MainFrame::BindCommands()
     m_commands.Add(
         SheetForm::CmdJobSetup, [](int id) { uiGetFormShell().OpenForm(id); },
         [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);
+    // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
+    m_commands.Add(
+        CmdToolDatabase,
+        [this](int) {
+            mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true);
+            dialog.DoModal(this);
+        },
+        notWorking, true);
     // Machines: 32100 and up, the selected one checked.
     m_commands.AddRange(
         mcMachineList::kMachineCommandBase, mcMachineList::kMachineCommandBase + 99,

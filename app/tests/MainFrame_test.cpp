@@ -111,7 +111,9 @@ TEST_F(MainFrameTest, PanesAreFixedColumnsOfTheToolboxWidth)
 TEST_F(MainFrameTest, WorkingDisablesThePanesButNotTheStatusBarAndCloseIsIgnored)
 {
     m_frame->SwitchPanes(false);
+    EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdToolDatabase));
     SetAppWorking(true);
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdToolDatabase));
     EXPECT_FALSE(m_frame->GetPane(MainFrame::DrawingPane).window->IsEnabled());
     EXPECT_FALSE(m_frame->GetClient()->IsEnabled());
     EXPECT_TRUE(m_frame->GetStatusBar()->IsEnabled());
