@@ -120,9 +120,12 @@ protected:
 };
 }  // namespace
 
+// A post-processor the scan started at start-up accepts (a refused one would show a message).
+const char* const kRouterPost = "POST_NAME = \"Router\"\nFILE_EXTENSION = \"tap\"\nUNITS = MM\n";
+
 TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
 {
-    m_program.Write("SharedData/PostP/router.pp", "POST_NAME = \"Router\"");
+    m_program.Write("SharedData/PostP/router.pp", kRouterPost);
     m_program.Write("Samples/Signs/door sign.tsk", "x");
     ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
 
@@ -140,7 +143,7 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
     EXPECT_EQ(utGetProfilePath(), (m_home.Path() / "config/Bramlex/ZentuV1.ini").wstring());
     EXPECT_FALSE(utProfileStringExists(L"", L"DefaultLanguage"));
     // The data folder made and seeded; the sample files listed from 33400.
-    EXPECT_EQ(ReadAll(fs::path(utGetAppDataFolder()) / "PostP/router.pp"), "POST_NAME = \"Router\"");
+    EXPECT_EQ(ReadAll(fs::path(utGetAppDataFolder()) / "PostP/router.pp"), kRouterPost);
     ASSERT_EQ(m_startup->GetSampleFiles().GetSize(), 1);
     EXPECT_EQ(m_startup->GetSampleFiles().GetAt(0).m_id, 33400);
     // The project files are registered with the desktop.
