@@ -621,6 +621,15 @@ void vcCadView::DrawMaterialBackground(const mcMachineProperties* machine)
     if (!DrawMaterialInBed(inner, bedColour, material, materialColour, shadow))
         m_canvas->FillRect({l, t, r + 1, b + 1}, bedColour);
 
+    DrawBoxEdges({l, t, r, b}, clipLeft, clipRight, clipTop, clipBottom, shadow);
+}
+
+// The black edges of a box drawn inside the pixel rectangle, each left out where the box was
+// clipped there, and with shadow a grey line beside the right and bottom edges.
+void vcCadView::DrawBoxEdges(const vcPixelRect& box, bool clipLeft, bool clipRight, bool clipTop, bool clipBottom,
+                             bool shadow)
+{
+    const int l = box.left, t = box.top, r = box.right, b = box.bottom;
     SelectPen(0x000000, false);
     auto line = [this](int x1, int y1, int x2, int y2) {
         const vcPixel points[2] = {{x1, y1}, {x2, y2}};
@@ -675,26 +684,7 @@ bool vcCadView::DrawMaterialInBed(const vcPixelRect& inner, uint32_t bedColour, 
         m_canvas->FillRect({l, b + 1, r + 1, inner.bottom + 1}, bedColour);
     m_canvas->FillRect({l, t, r + 1, b + 1}, colour);
 
-    SelectPen(0x000000, false);
-    auto line = [this](int x1, int y1, int x2, int y2) {
-        const vcPixel points[2] = {{x1, y1}, {x2, y2}};
-        m_canvas->DrawLines(points, 2);
-    };
-    if (!clipLeft)
-        line(l, t, l, b + 1);
-    if (!clipRight)
-        line(r, t, r, b + 1);
-    if (!clipTop)
-        line(l, t, r + 1, t);
-    if (!clipBottom)
-        line(l, b, r + 1, b);
-    if (shadow && (!clipRight || !clipBottom)) {
-        SelectPen(shadowColour, false);
-        if (!clipRight)
-            line(r + 1, t + 1, r + 1, b + 2);
-        if (!clipBottom)
-            line(l + 1, b + 1, r + 2, b + 1);
-    }
+    DrawBoxEdges({l, t, r, b}, clipLeft, clipRight, clipTop, clipBottom, shadow);
     return true;
 }
 

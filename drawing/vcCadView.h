@@ -145,6 +145,8 @@ public:
     // (nothing drawn) when the material lies wholly outside.
     bool DrawMaterialInBed(const vcPixelRect& inner, uint32_t bedColour, const geBox2& material,
                            uint32_t materialColour, bool shadow);
+    void DrawBoxEdges(const vcPixelRect& box, bool clipLeft, bool clipRight, bool clipTop, bool clipBottom,
+                      bool shadow);
     void DrawMaterialOutline();
     void DrawAxes();
 
