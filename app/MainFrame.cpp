@@ -9,6 +9,7 @@
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
+#include "app/BramlexImportCommand.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/uiBramlexSplitterWnd.h"
@@ -121,6 +122,7 @@ MainFrame::MainFrame()
     GetBramlexApp().SetWorkingObserver(this);
     m_docShell = std::make_unique<DocShell>(*this);
     BramlexCadDoc::SetShell(m_docShell.get());
+    BramlexImportCommand::Install(this);
     GetBramlexApp().SetDocumentOpener(OpenJobFile);
     BindCommands();
     SwitchPanes(true);
@@ -134,6 +136,7 @@ MainFrame::~MainFrame()
         GetBramlexApp().SetWorkingObserver(nullptr);
     if (&BramlexCadDoc::GetShell() == m_docShell.get())
         BramlexCadDoc::SetShell(nullptr);
+    BramlexImportCommand::Uninstall(this);
     m_manager.UnInit();
 }
 
@@ -333,6 +336,8 @@ bool MainFrame::IsCommandEnabled(int id) const
     case CmdNew: return !IsAppWorking();
     case BramlexApp::CmdStartupLayout: return true;
     case SheetForm::CmdJobSetup: return !IsAppWorking() && !SheetForm::IsOpen();
+    case BramlexImportCommand::CmdImport:
+        return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc();
     default: return false;
     }
 }
@@ -368,7 +373,14 @@ void MainFrame::BindCommands()
                  uiGetFormShell().OpenForm(SheetForm::CmdJobSetup);
          },
          SheetForm::CmdJobSetup);
-    for (int id : {CmdNew, CmdClose, CmdSave, CmdSaveAs, kOpenCommand, SheetForm::CmdJobSetup})
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent&) {
+             if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && IsCommandEnabled(BramlexImportCommand::CmdImport))
+                 BramlexImportCommand::Run(this, *doc);
+         },
+         BramlexImportCommand::CmdImport);
+    for (int id : {CmdNew, CmdClose, CmdSave, CmdSaveAs, kOpenCommand, SheetForm::CmdJobSetup,
+                   BramlexImportCommand::CmdImport})
         Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(id)); }, id);
 }
 
