@@ -1,5 +1,9 @@
 #include "app/BramlexApp.h"
 
+#include <cstdarg>
+#include <cwchar>
+#include <vector>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,6 +125,7 @@ BramlexDocument* BramlexApp::OpenDocumentFile(const std::wstring& path)
     if (!document)
         return nullptr;
     AddOpenDocument(document);
+    m_recentFiles.Add(path);
     if (m_jobFrame && document->GetNotes().rfind(L".", 0) == 0)
         m_jobFrame->PostCommand(CmdShowNotes);
     document->AttachMonitors();
@@ -338,4 +343,27 @@ std::wstring GetNewJobTitle()
 std::wstring ReadProfileString(const std::wstring& section, const std::wstring& entry, const std::wstring& defaultText)
 {
     return utGetProfileString(section, entry, defaultText);
+}
+
+bool FormatResourceString(std::wstring& result, unsigned id, const char* expected, ...)
+{
+    result.clear();
+    std::wstring format;
+    if (!utLoadFormatString(id, expected, format))
+        return false;
+    std::vector<wchar_t> buffer(format.size() + 256);
+    for (;;) {
+        va_list args;
+        va_start(args, expected);
+        const int written = std::vswprintf(buffer.data(), buffer.size(), format.c_str(), args);
+        va_end(args);
+        if (written >= 0 && static_cast<size_t>(written) < buffer.size()) {
+            result.assign(buffer.data(), static_cast<size_t>(written));
+            return true;
+        }
+        // vswprintf reports no size when the buffer is short: grow and try again.
+        if (buffer.size() > (1u << 20))
+            return false;
+        buffer.resize(buffer.size() * 4);
+    }
 }

@@ -9,7 +9,9 @@
 #include <mutex>
 #include <string>
 
+#include "app/BramlexRecentFileList.h"
 #include "tools/mcMaterialBlock.h"
+#include "util/utFileList.h"
 
 class mcMachineProperties;
 class wxWindow;
@@ -47,6 +49,11 @@ public:
     virtual bool SaveFile() = 0;
     // Closes the job; the application has already forgotten it.
     virtual void OnCloseDocument() = 0;
+    // The job's file, empty while it has none.
+    virtual std::wstring GetPathName() const { return {}; }
+    // Asks for a file name and saves the job under it, which becomes the job's file; false when
+    // cancelled or not saved (the document reports its own failure).
+    virtual bool SaveFileAs() { return false; }
     // The job's notes; one starting with "." asks to be shown when the job opens.
     virtual std::wstring GetNotes() const { return {}; }
     // After a job is opened: tell the model-tree monitors and attach the layer monitors.
@@ -65,7 +72,7 @@ public:
     // Shows the main window again when it is minimised.
     virtual void RestoreMainWindow() {}
     // Rebuilds the drawing toolbox's icon groups (a close that was refused).
-    virtual void CreateToolBars() {}
+    virtual bool CreateToolBars() { return true; }
     // Posts a command to the main window.
     virtual void PostCommand(int /*id*/) {}
 };
@@ -193,6 +200,12 @@ public:
     // queue). May be called from any thread.
     void QueueOnUi(std::function<void()> work);
 
+    // The recently used job files (commands 57616 and up); a job opened or saved under a name
+    // joins them.
+    BramlexRecentFileList& GetRecentFiles() { return m_recentFiles; }
+    // The sample jobs beside the program (commands 33400 and up).
+    utFileList& GetSampleFiles() { return m_sampleFiles; }
+
     // Command ids the one-job rule posts.
     static constexpr int CmdStartupLayout = 33143;
     static constexpr int CmdShowNotes = 33255;
@@ -217,6 +230,8 @@ private:
     int m_geometryFixingTimeout = DefaultGeometryFixingTimeout;
     wxWindow* m_mainWnd = nullptr;
     BramlexWorkingObserver* m_workingObserver = nullptr;
+    BramlexRecentFileList m_recentFiles;
+    utFileList m_sampleFiles;
 };
 
 // The one application object, created on first use (the crash filter asks for the title during
@@ -236,3 +251,7 @@ wxWindow* GetMainWindow();
 std::wstring GetNewJobTitle();
 // The same as utGetProfileString.
 std::wstring ReadProfileString(const std::wstring& section, const std::wstring& entry, const std::wstring& defaultText);
+// The string of id formatted with the arguments. expected names the conversions the caller passes
+// ("%ls%d"); a string whose conversions differ (the bundle is data) is not used: false and the
+// result left empty.
+bool FormatResourceString(std::wstring& result, unsigned id, const char* expected, ...);

@@ -26,7 +26,7 @@ bool ReadPng(const std::string& bytes, wxImage& image)
 
 // The command ids of a toolbar resource, in order; 0 is a separator. Lines starting with '#' are
 // notes.
-bool ReadToolbar(int toolbarId, std::vector<int>& ids)
+bool ReadToolbarIds(int toolbarId, std::vector<int>& ids)
 {
     auto bundle = utLanguageBundle::Current();
     std::string text;
@@ -213,6 +213,12 @@ BramlexTaskPanelGroup* BramlexAppToolbox::FindPanelGroup(int key) const
     return nullptr;
 }
 
+bool BramlexAppToolbox::ReadToolbar(int toolbarId, std::vector<int>& ids)
+{
+    ids.clear();
+    return ReadToolbarIds(toolbarId, ids);
+}
+
 bool BramlexAppToolbox::LoadToolbarIcons(int toolbarId, int bitmapId, std::vector<int>& withIcons,
                                          std::vector<wxBitmap>& icons)
 {
@@ -221,7 +227,7 @@ bool BramlexAppToolbox::LoadToolbarIcons(int toolbarId, int bitmapId, std::vecto
     if (bitmapId == 0)
         return true;
     std::vector<int> ids;
-    if (!ReadToolbar(toolbarId, ids))
+    if (!ReadToolbarIds(toolbarId, ids))
         return false;
     wxImage strip;
     if (!utLoadPicture(static_cast<unsigned>(bitmapId == -1 ? toolbarId : bitmapId), strip) || strip.GetHeight() <= 0)

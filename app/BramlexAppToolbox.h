@@ -104,6 +104,9 @@ public:
     // Where a clicked icon's command goes (the main frame posts it to itself).
     void SetCommandHandler(std::function<void(int)> handler);
 
+    // The command ids of a toolbar resource in order, 0 for a separator; false when the bundle has
+    // no such toolbar or it is not a list of numbers.
+    static bool ReadToolbar(int toolbarId, std::vector<int>& ids);
     // The toolbox's pictures of a toolbar strip, by command id (tests and the menu use them).
     static bool LoadToolbarIcons(int toolbarId, int bitmapId, std::vector<int>& withIcons,
                                  std::vector<wxBitmap>& icons);

@@ -66,4 +66,8 @@ void GreyIcon(uint8_t* rgb, int pixelCount)
         p[0] = p[1] = p[2] = GreyLevel(p[0], p[1], p[2]);
     }
 }
+Point CentredPicture(int clientWidth, int clientHeight, int pictureWidth, int pictureHeight)
+{
+    return {(clientWidth - pictureWidth) / 2, (clientHeight - pictureHeight) / 2};
+}
 }  // namespace BramlexFrameLayout

@@ -26,6 +26,14 @@ std::wstring SelectionStatusText(bool metric, bool emptyBox, double width, doubl
 
 // The grey level of a toolbar icon pixel: 255 x (L / 255)^0.9 with L the pixel's luminance.
 uint8_t GreyLevel(uint8_t r, uint8_t g, uint8_t b);
+// The top-left corner of a picture centred in a client area (integer halves, so a picture wider
+// than the client starts at its left edge when the difference is one pixel).
+struct Point {
+    int x;
+    int y;
+    bool operator==(const Point&) const = default;
+};
+Point CentredPicture(int clientWidth, int clientHeight, int pictureWidth, int pictureHeight);
 // Greys an RGB buffer in place; pixels equal to the first one (the transparent colour) stay.
 void GreyIcon(uint8_t* rgb, int pixelCount);
 }  // namespace BramlexFrameLayout

@@ -6,6 +6,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
+#include "drawing/vcSnapManager.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcShippedPostProcessors.h"
 #include "util/utAppDataFolder.h"
@@ -50,9 +51,8 @@ BramlexStartup::BramlexStartup(BramlexStartupServices services, std::vector<std:
 const std::vector<BramlexStartup::Step>& BramlexStartup::Steps()
 {
     // The numbers follow the program's start-up order; 1 to 4 (Windows process set-up, OLE and
-    // COM), 14 and 16 (window layouts and 3D display values, at their defaults), 19 and 20 (the
-    // recent-file list and the document templates of the class library) and 22's shell open
-    // have no part here.
+    // COM), 14 and 16 (window layouts and 3D display values, at their defaults), 20 (the document
+    // templates of the class library) and 22's shell open have no part here.
     static const std::vector<Step> steps = {
         {5, "product option library", &BramlexStartup::LoadProductOptionLibrary},
         {6, "settings key and profile", &BramlexStartup::SetRegistryKeyAndProfile},
@@ -67,6 +67,7 @@ const std::vector<BramlexStartup::Step>& BramlexStartup::Steps()
         {15, "image library", &BramlexStartup::InitImageLibrary},
         {17, "tool database", &BramlexStartup::LoadToolDatabase},
         {18, "splash screen", &BramlexStartup::CreateSplashScreen},
+        {19, "recent files", &BramlexStartup::LoadRecentFileList},
         {21, "main frame", &BramlexStartup::CreateMainFrame},
         {23, "main window title and unit labels", &BramlexStartup::SetMainWindowTitle},
         {24, "post-processor scan", &BramlexStartup::StartPostProcessorScan},
@@ -102,7 +103,7 @@ void BramlexStartup::Shutdown()
     if (m_imageLibrary && m_services.shutImageLibrary)
         m_services.shutImageLibrary();
     m_imageLibrary = false;
-    m_sampleFiles.RemoveAll();
+    GetBramlexApp().GetSampleFiles().RemoveAll();
 }
 
 std::wstring BramlexStartup::ProgramFolder() const
@@ -205,10 +206,22 @@ bool BramlexStartup::LoadAppDefaults()
     return true;
 }
 
+const utFileList& BramlexStartup::GetSampleFiles() const
+{
+    return GetBramlexApp().GetSampleFiles();
+}
+
+bool BramlexStartup::LoadRecentFileList()
+{
+    GetBramlexApp().GetRecentFiles().ReadList();
+    return true;
+}
+
 bool BramlexStartup::LoadSampleFileList()
 {
-    m_sampleFiles.RemoveAll();
-    m_sampleFiles.Build(m_programFolder + kSampleFolder, {L"*.tsk"}, true, SampleFirstCommand, SampleMaxCount);
+    utFileList& samples = GetBramlexApp().GetSampleFiles();
+    samples.RemoveAll();
+    samples.Build(m_programFolder + kSampleFolder, {L"*.tsk"}, true, SampleFirstCommand, SampleMaxCount);
     return true;
 }
 
@@ -276,7 +289,7 @@ bool BramlexStartup::LoadSimulationTextures()
 
 bool BramlexStartup::LoadSnapSettings()
 {
-    // Bound when the snap manager lands: vcSnapManager::LoadSettings.
+    GetSnapManager().LoadSettings();
     return true;
 }
 

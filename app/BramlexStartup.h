@@ -68,7 +68,7 @@ public:
     // The numbers of the steps run, in order.
     const std::vector<int>& GetStepsRun() const { return m_stepsRun; }
     const utCommandLineInfo& GetCommandLine() const { return m_commandLine; }
-    const utFileList& GetSampleFiles() const { return m_sampleFiles; }
+    const utFileList& GetSampleFiles() const;
     bool WasSplashShown() const { return m_splashShown; }
 
     struct Step {
@@ -92,6 +92,7 @@ private:
     bool InitImageLibrary();
     bool LoadToolDatabase();
     bool CreateSplashScreen();
+    bool LoadRecentFileList();
     bool CreateMainFrame();
     bool SetMainWindowTitle();
     bool StartPostProcessorScan();
@@ -112,7 +113,6 @@ private:
     std::wstring m_programFolder;
     std::wstring m_defaultLanguage;
     utCommandLineInfo m_commandLine;
-    utFileList m_sampleFiles;
     bool m_splashShown = false;
     bool m_imageLibrary = false;
     int m_failedStep = 0;

@@ -1,37 +1,51 @@
 #include "app/MainFrame.h"
 
+#include <wx/aui/auibar.h>
 #include <wx/button.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
+#include <wx/dcbuffer.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
+#include <wx/filename.h>
+#include <wx/xrc/xh_menu.h>
+#include <wx/xrc/xmlres.h>
+
+#include <set>
 
 #include "app/BramlexAppDefaults.h"
+#include "app/BramlexAppDocShell.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
 #include "app/BramlexImportCommand.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
+#include "app/CMySplashWnd.h"
+#include "app/StartupTaskPanelPaintManager.h"
+#include "app/uiModelSizeTaskPanelPaintManager.h"
+#include "app/uiToolpathInfoTaskPanelPaintManager.h"
 #include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
-#include "drawing/vcCadViewWindow.h"
-#include "forms/SheetForm.h"
 #include "forms/uiFormShell.h"
+#include "drawing/vcCadLayer.h"
+#include "tools/mcMachineList.h"
+#include "toolpath/mcToolpathManager.h"
 #include "util/controls/utTaskPanelDlg.h"
+#include "util/utLanguageBundle.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
 
 namespace {
 const int kStatusWidths[] = {-1, 260, 300};
-constexpr int kOpenCommand = 57601;
 constexpr int kStripWidth = 26;
-const char* const kStripName = "4003strip";
+MainFrame* s_mainFrame = nullptr;
 
 wxString PaneName(int pane)
 {
     return wxString::Format("%d", pane);
+}
+
+wxString StripName(int pane)
+{
+    return wxString::Format("%dstrip", pane);
 }
 
 wxString FrameText(unsigned id)
@@ -39,66 +53,47 @@ wxString FrameText(unsigned id)
     return wxString(utGetString(id));
 }
 
-// A new drawing job as the application's document list sees it; it owns the drawing document
-// and goes with it when the job is closed.
-class NewCadJob : public BramlexDocument {
+// The tab colour of each view: the page's own colour for both the active and the other tabs.
+class BramlexTabArt : public wxAuiGenericTabArt {
 public:
-    bool IsModified() const override { return m_doc.IsModified(); }
-    void SetModifiedFlag(bool modified) override { m_doc.SetModifiedFlag(modified); }
-    std::wstring GetTitle() const override { return m_doc.GetTitle(); }
-    bool SaveFile() override { return m_doc.SaveFile(); }
-    bool SaveFileAs() { return m_doc.SaveFileAs(); }
-    std::wstring GetNotes() const override { return const_cast<BramlexCadDoc&>(m_doc).GetString(L"Notes", L""); }
-    void OnCloseDocument() override { delete this; }
-    BramlexCadDoc& GetDoc() { return m_doc; }
-
-private:
-    BramlexCadDoc m_doc;
-};
-
-NewCadJob* ActiveJob()
-{
-    return dynamic_cast<NewCadJob*>(GetBramlexApp().GetActiveCadDoc());
-}
-
-// A job file or drawing opened into a new job; none when it could not be read (the document has
-// said why).
-BramlexDocument* OpenJobFile(const std::wstring& path)
-{
-    auto job = std::make_unique<NewCadJob>();
-    if (!job->GetDoc().OnOpenDocument(path))
-        return nullptr;
-    return job.release();
-}
-}  // namespace
-
-// What the document asks of the main window: posted commands and the file dialog.
-class MainFrame::DocShell : public BramlexDocShell {
-public:
-    explicit DocShell(MainFrame& frame) : m_frame(frame) {}
-    void PostCommand(int id) override { m_frame.PostCommand(id); }
-    bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,
-                         std::wstring& chosen) override
+    explicit BramlexTabArt(const MainFrame& frame) : m_frame(frame) {}
+    wxAuiTabArt* Clone() override { return new BramlexTabArt(m_frame); }
+    void DrawTab(wxDC& dc, wxWindow* wnd, const wxAuiNotebookPage& page, const wxRect& rect, int closeButtonState,
+                 wxRect* outTabRect, wxRect* outButtonRect, int* xExtent) override
     {
-        const wxFileName name(proposed);
-        wxFileDialog dialog(&m_frame, "Save Job As", name.GetPath(), name.GetFullName(), wxString(filter),
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK)
-            return false;
-        wxFileName picked(dialog.GetPath());
-        if (!picked.HasExt())
-            picked.SetExt(wxString(extension));
-        chosen = picked.GetFullPath().ToStdWstring();
-        return true;
+        wxAuiGenericTabArt::DrawTab(dc, wnd, page, rect, closeButtonState, outTabRect, outButtonRect, xExtent);
+        const wxColour colour = m_frame.GetTabColour(page.window);
+        if (!colour.IsOk() || !outTabRect)
+            return;
+        // The view's own colour, lighter behind the tab that is not in front.
+        wxRect body = *outTabRect;
+        body.Deflate(2, 2);
+        body.height += 2;
+        const wxColour fill = page.active ? colour : colour.ChangeLightness(130);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.GradientFillLinear(body, fill.ChangeLightness(115), fill, wxSOUTH);
+        dc.SetFont(page.active ? m_selectedFont : m_normalFont);
+        dc.SetTextForeground(wxColour(20, 30, 60));
+        wxRect text = body;
+        text.Deflate(6, 0);
+        dc.DrawLabel(page.caption, page.bitmap.GetBitmap(wxDefaultSize), text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     }
 
 private:
-    MainFrame& m_frame;
+    const MainFrame& m_frame;
 };
+
+}  // namespace
+
+MainFrame* GetMainFrame()
+{
+    return s_mainFrame;
+}
 
 MainFrame::MainFrame()
     : wxFrame(nullptr, wxID_ANY, wxString(GetApplicationTitle()), wxDefaultPosition, wxSize(1200, 800))
 {
+    s_mainFrame = this;
     bool found = false;
     m_toolboxWidth = BramlexFrameLayout::ToolboxWidth(utGetString(WidthString), found);
     if (!found)
@@ -111,19 +106,39 @@ MainFrame::MainFrame()
     SetStatusText(" ", 2);
 
     m_manager.SetManagedWindow(this);
-    m_client = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    CreateMenuAndToolbar();
+    // The client: the views' notebook, or picture 224 in the middle while there is no view.
+    m_clientHost = new wxPanel(this, wxID_ANY);
+    m_client = new wxAuiNotebook(m_clientHost, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
-    m_client->SetBackgroundColour(wxColour(96, 104, 116));
-    m_manager.AddPane(m_client, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
+    m_client->SetArtProvider(new BramlexTabArt(*this));
+    m_emptyClient = new wxPanel(m_clientHost, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE);
+    m_emptyClient->SetBackgroundColour(wxColour(96, 104, 116));
+    m_emptyClient->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_emptyClient->Bind(wxEVT_PAINT, &MainFrame::OnClientPaint, this);
+    auto* clientSizer = new wxBoxSizer(wxVERTICAL);
+    clientSizer->Add(m_client, 1, wxEXPAND);
+    clientSizer->Add(m_emptyClient, 1, wxEXPAND);
+    m_clientHost->SetSizer(clientSizer);
+    m_client->Hide();
+    // Views come and go with jobs: the picture shows whenever the notebook is empty.
+    m_clientHost->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        UpdateEmptyClient();
+        event.Skip();
+    });
+    wxImage picture;
+    if (utLoadPicture(EmptyClientPicture, picture))
+        m_clientPicture = wxBitmap(picture);
+    m_manager.AddPane(m_clientHost, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
     CreatePanes();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
     GetBramlexApp().SetJobFrame(this);
     GetBramlexApp().SetWorkingObserver(this);
-    m_docShell = std::make_unique<DocShell>(*this);
+    m_docShell = std::make_unique<BramlexAppDocShell>(*this);
     BramlexCadDoc::SetShell(m_docShell.get());
+    uiSetFormShell(m_docShell.get());
     BramlexImportCommand::Install(this);
-    GetBramlexApp().SetDocumentOpener(OpenJobFile);
     BindCommands();
     SwitchPanes(true);
 }
@@ -137,7 +152,108 @@ MainFrame::~MainFrame()
     if (&BramlexCadDoc::GetShell() == m_docShell.get())
         BramlexCadDoc::SetShell(nullptr);
     BramlexImportCommand::Uninstall(this);
+    if (&uiGetFormShell() == static_cast<uiFormShell*>(m_docShell.get()))
+        uiSetFormShell(nullptr);
+    if (s_mainFrame == this)
+        s_mainFrame = nullptr;
     m_manager.UnInit();
+}
+
+void MainFrame::CreateMenuAndToolbar()
+{
+    // Menu 128 from the bundle; commands keep their numeric ids through the items' names.
+    if (auto bundle = utLanguageBundle::Current()) {
+        std::string bytes;
+        const std::wstring entry = L"menus/" + std::to_wstring(MenuResource) + L".xrc";
+        if (bundle->ReadEntry(entry, bytes)) {
+            static std::set<std::wstring> loaded;
+            static const bool handlers = [] {
+                wxXmlResource::Get()->AddHandler(new wxMenuBarXmlHandler);
+                wxXmlResource::Get()->AddHandler(new wxMenuXmlHandler);
+                return true;
+            }();
+            (void)handlers;
+            const std::wstring location = bundle->EntryLocation(entry);
+            if (loaded.count(location) || wxXmlResource::Get()->Load(location)) {
+                loaded.insert(location);
+                if (wxMenuBar* bar = wxXmlResource::Get()->LoadMenuBar(PaneName(MenuResource))) {
+                    // Menu items cannot carry ids above 32767: each item is named "cmd" and its
+                    // command, and its events are given the command's id as they arrive.
+                    const std::string xml(bytes);
+                    for (size_t at = xml.find("name=\"cmd"); at != std::string::npos; at = xml.find("name=\"cmd", at + 1)) {
+                        const size_t end = xml.find('"', at + 6);
+                        const std::string name = xml.substr(at + 6, end - at - 6);
+                        const int command = std::atoi(name.c_str() + 3);
+                        if (command > 0)
+                            m_menuCommands[wxXmlResource::GetXRCID(wxString(name))] = command;
+                    }
+                    // The placeholder product name becomes the program's title.
+                    std::function<void(wxMenu*)> retitle = [&retitle](wxMenu* menu) {
+                        for (wxMenuItem* item : menu->GetMenuItems()) {
+                            if (item->GetSubMenu())
+                                retitle(item->GetSubMenu());
+                            wxString label = item->GetItemLabel();
+                            if (label.Replace("Tessak Pro", wxString(GetApplicationTitle())) > 0)
+                                item->SetItemLabel(label);
+                        }
+                    };
+                    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+                        retitle(bar->GetMenu(i));
+                    AddMachinesMenu(bar);
+                    SetMenuBar(bar);
+                }
+            }
+        }
+    }
+
+    // Toolbar 128: each icon grey until the mouse is over it.
+    m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+    std::vector<int> ids;
+    std::vector<wxBitmap> icons;
+    std::vector<int> order;
+    if (BramlexAppToolbox::LoadToolbarIcons(ToolbarResource, ToolbarBitmap, ids, icons)) {
+        size_t next = 0;
+        // Separators from the toolbar resource, between the icons.
+        std::vector<int> layout;
+        BramlexAppToolbox::ReadToolbar(ToolbarResource, layout);
+        for (int id : layout) {
+            if (id == 0) {
+                m_toolbar->AddSeparator();
+                continue;
+            }
+            if (next >= ids.size() || ids[next] != id)
+                continue;
+            wxImage grey = icons[next].ConvertToImage();
+            wxImage copy = grey.Copy();
+            BramlexFrameLayout::GreyIcon(copy.GetData(), copy.GetWidth() * copy.GetHeight());
+            wxString tooltip = FrameText(static_cast<unsigned>(id));
+            tooltip = tooltip.AfterLast('\n');
+            wxAuiToolBarItem* tool = m_toolbar->AddTool(id, tooltip, wxBitmap(copy), tooltip);
+            if (tool)
+                tool->SetHoverBitmap(icons[next]);
+            ++next;
+        }
+    }
+    m_toolbar->Realize();
+    m_manager.AddPane(m_toolbar, wxAuiPaneInfo().Name("toolbar128").ToolbarPane().Top().Row(0).Gripper(false)
+                                     .Floatable(false).Movable(false).CloseButton(false));
+}
+
+void MainFrame::AddMachinesMenu(wxMenuBar* bar)
+{
+    // Only a choice of machines needs a menu.
+    const std::vector<std::wstring>& names = GetMachineList().GetMachineNames();
+    if (names.size() <= 1)
+        return;
+    auto* machines = new wxMenu;
+    for (size_t i = 0; i < names.size(); ++i)
+        machines->AppendCheckItem(mcMachineList::kMachineCommandBase + static_cast<int>(i), wxString(names[i]));
+    const int help = bar->FindMenu("&Help");
+    const wxString caption = FrameText(mcMachineList::kMachinesMenuCaptionId);
+    if (help == wxNOT_FOUND)
+        bar->Append(machines, caption);
+    else
+        bar->Insert(static_cast<size_t>(help), machines, caption);
 }
 
 int MainFrame::GetPaneWidth(int pane) const
@@ -170,9 +286,12 @@ void MainFrame::CreatePanes()
     m_manager.AddPane(MakeToolboxPanel(ToolpathPane),
                       column(wxAuiPaneInfo().Name(PaneName(ToolpathPane)).Right().Caption(FrameText(ToolpathPaneTitle)))
                           .BestSize(toolpath, 300).MinSize(toolpath, 300).MaxSize(toolpath, 32000));
-    m_manager.AddPane(MakeCollapsedStrip(), column(wxAuiPaneInfo().Name(kStripName).Right().CaptionVisible(false))
-                                                .BestSize(kStripWidth, 100).MinSize(kStripWidth, 100)
-                                                .Resizable(false).Hide());
+    // wxAUI has no auto-hide: a collapsed pane is a strip with a button that brings it back.
+    for (int pane : {DrawingPane, ToolpathPane}) {
+        wxAuiPaneInfo strip = column(wxAuiPaneInfo().Name(StripName(pane)).CaptionVisible(false))
+                                  .BestSize(kStripWidth, 100).MinSize(kStripWidth, 100).Resizable(false).Hide();
+        m_manager.AddPane(MakeCollapsedStrip(pane), pane == DrawingPane ? strip.Left() : strip.Right());
+    }
 }
 
 wxWindow* MainFrame::MakeStartupPanel()
@@ -184,16 +303,67 @@ wxWindow* MainFrame::MakeStartupPanel()
     return m_startupToolbox;
 }
 
-bool MainFrame::BuildStartupPanel()
+void MainFrame::ShowStartupPanel(bool gradient, int top)
 {
     m_startupToolbox->CloseForm();
-    BramlexTaskPanel* panel = m_startupToolbox->GetTaskPanel();
-    panel->SetMargins(10, 20, 10, 20, 10);
-    BramlexTaskPanelGroup* group = panel->AddGroup(153);
-    for (int command : {int(CmdNew), kOpenCommand})
-        group->AddLinkItem(command, FrameText(command), FrameText(command), command);
-    panel->Reposition();
+    m_startupToolbox->SetPanelTheme(std::make_unique<StartupTaskPanelPaintManager>(
+        StartupTaskPanelPaintManager::Picture{119, 223, 90}, 20, gradient,
+        StartupTaskPanelPaintManager::Picture{259, 240, 351}));
+    m_startupToolbox->GetTaskPanel()->SetMargins(10, top < 0 ? 132 : top, 10, 20, 10);
+    // The product's pictures come from the option library; a missing one is left out.
+    m_startupToolbox->AddPicture32(223, BramlexPictureSource::ProductOptions, 119);
+    m_startupToolbox->AddPicture32(259, BramlexPictureSource::ProductOptions, 259);
+    m_startupToolbox->AddPicture(211, 208);
+}
+
+bool MainFrame::BuildStartupPanel()
+{
+    ShowStartupPanel(true, -1);
+    const wxSize icon(20, 20);
+    if (!m_startupToolbox->AddGroup(ToolbarResource, 153, {CmdNew, CmdOpen}, icon, ToolbarBitmap))
+        return false;
+    // The recent files' and samples' pictures come with their groups' toolbars.
+    if (!m_startupToolbox->AddGroup(221, 155, {}, icon, -1) || !m_startupToolbox->AddGroup(269, 268, {}, icon, -1))
+        return false;
+    FillRecentFilesGroup();
+    FillSampleFilesGroup();
     return true;
+}
+
+void MainFrame::FillRecentFilesGroup()
+{
+    BramlexTaskPanelGroup* group = m_startupToolbox->FindPanelGroup(155);
+    if (!group)
+        return;
+    group->RemoveAllItems();
+    const BramlexRecentFileList& recent = GetBramlexApp().GetRecentFiles();
+    if (recent.GetSize() == 0 || recent.GetPaths().empty()) {
+        group->AddTextItem(FrameText(156));
+    } else {
+        for (size_t i = 0; i < recent.GetPaths().size(); ++i) {
+            const wxFileName name(wxString(recent.GetPaths()[i]));
+            group->AddLinkItem(BramlexRecentFileList::FirstCommand + static_cast<int>(i), name.GetFullName(),
+                               name.GetFullPath(), BramlexRecentFileList::FirstCommand);
+        }
+    }
+    m_startupToolbox->GetTaskPanel()->Reposition();
+}
+
+void MainFrame::FillSampleFilesGroup()
+{
+    BramlexTaskPanelGroup* group = m_startupToolbox->FindPanelGroup(268);
+    if (!group)
+        return;
+    group->RemoveAllItems();
+    const utFileList& samples = GetBramlexApp().GetSampleFiles();
+    for (int i = 0; i < samples.GetSize(); ++i) {
+        const utFFL_FileData& sample = samples.GetAt(i);
+        group->AddLinkItem(sample.m_id, wxString(sample.m_title), wxString(sample.m_path), BramlexRecentFileList::FirstCommand);
+    }
+    // No samples: no group.
+    group->SetExpanded(samples.GetSize() > 0);
+    group->SetExpandable(samples.GetSize() > 0);
+    m_startupToolbox->GetTaskPanel()->Reposition();
 }
 
 wxWindow* MainFrame::MakeToolboxPanel(int pane)
@@ -204,16 +374,116 @@ wxWindow* MainFrame::MakeToolboxPanel(int pane)
     if (pane == DrawingPane) {
         m_drawingToolbox = toolbox;
         m_lastClickedToolbox = toolbox;
+        toolbox->SetPanelTheme(std::make_unique<uiModelSizeTaskPanelPaintManager>(1, true, 460, true));
         toolbox->GetTaskPanel()->SetDoubleClickCommand(33189);
+        CreateToolBars();
         return toolbox;
     }
     // The toolpath pane: the toolpath list above the toolpath toolbox.
     m_toolpathToolbox = toolbox;
+    toolbox->SetPanelTheme(std::make_unique<uiToolpathInfoTaskPanelPaintManager>(1, true, 130, true));
     m_splitter = new uiBramlexSplitterWnd(this);
     m_toolpathList = new wxPanel(m_splitter, wxID_ANY);
-    m_toolpathList->SetBackgroundColour(wxColour(232, 236, 240));
+    m_toolpathList->SetBackgroundColour(toolbox->GetTaskPanel()->GetTheme().GetClientColour());
     m_splitter->Attach(m_toolpathList, toolbox, FrameText(ToolpathPaneTitle));
+    BuildToolboxGroups(true);
     return m_splitter;
+}
+
+bool MainFrame::CreateToolBars()
+{
+    if (!m_drawingToolbox)
+        return false;
+    if (!m_drawingToolbox->HasNoGroups()) {
+        m_drawingToolbox->ShowAllGroups();
+        return true;
+    }
+    struct Row {
+        int toolbar;
+        int caption;
+        std::vector<int> commands;
+        int bitmap;
+    };
+    static const Row rows[] = {
+        {128, 130, {57600, 57601, 57603, 32849}, 161},
+        {128, 130, {0, 32937, 57635, 57634, 57637, 57643, 57644}, 161},
+        {140, 131, {32795, 32798, 32800, 32958}, 159},
+        {202, 131, {32915}, 201},
+        {156, 132, {32787, 32829, 32827, 32848, 0, 32831, 33055}, 160},
+        {226, 132, {33058}, 225},
+        {226, 133, {32923, 32924, 33142}, 225},
+        {156, 133, {33078, 33370, 33127, 0}, 160},
+        {226, 133, {32925, 32926, 32927, 32928, 0}, 225},
+        {156, 133, {32994}, 160},
+        {350, 133, {33091, 33092, 33093}, 349},
+        {177, 133, {32861}, 175},
+        {261, 375, {32948, 33101, 33102, 0, 32949, 32950, 32945, 32946, 32947, 32953, 32954}, 229},
+    };
+    bool ok = true;
+    for (const Row& row : rows)
+        ok = m_drawingToolbox->AddGroup(row.toolbar, row.caption, &row.commands, wxSize(20, 20), false, row.bitmap) && ok;
+    // The form captions' pictures: (bundle bitmap, picture id).
+    static const int pictures[][2] = {{166, 236}, {183, 166}, {211, 208}, {234, 230}, {235, 229}, {236, 232}, {237, 233},
+                                      {247, 234}, {246, 32829}, {250, 249}, {344, 279}, {347, 344}, {377, 347},
+                                      {378, 348}, {426, 424}, {447, 426}, {458, 457}, {461, 458}, {478, 478},
+                                      {479, 479}, {482, 480}, {908, 894}, {567, 561}, {593, 543}, {608, 607},
+                                      {655, 623}};
+    for (const auto& picture : pictures)
+        m_drawingToolbox->AddPicture(picture[0], picture[1]);  // a picture the bundle lacks is left out
+    return ok;
+}
+
+bool MainFrame::BuildToolboxGroups(bool build)
+{
+    if (!m_toolpathToolbox)
+        return false;
+    if (build) {
+        if (!m_toolpathToolbox->HasNoGroups()) {
+            m_toolpathToolbox->ShowAllGroups();
+        } else {
+            const wxSize icon(20, 20);
+            m_toolpathToolbox->AddGroup(202, 135, {32904, 32896, 33029, 33067, 33137, 0, 32900, 33064, 32898, 33031, 32902, 0, 32913}, icon, 201);
+            m_toolpathToolbox->AddGroup(140, 135, {32800}, icon, 159);
+            m_toolpathToolbox->AddGroup(242, 135, {32978, 32977, 32974}, icon, 241);
+            static const int pictures[][2] = {{206, 250}, {212, 601}, {211, 205}, {220, 207}, {232, 231},
+                                              {329, 274}, {330, 276}, {331, 600}, {333, 278}, {332, 599},
+                                              {455, 427}, {533, 531}, {539, 530}, {569, 562}, {577, 577},
+                                              {579, 579}, {578, 578}, {582, 564}, {583, 565}, {655, 623}};
+            for (const auto& picture : pictures)
+                m_toolpathToolbox->AddPicture(picture[0], picture[1]);
+        }
+    }
+    theToolpathManager.NotifyMonitors();
+    return true;
+}
+
+wxWindow* MainFrame::MakeCollapsedStrip(int pane)
+{
+    // A narrow bar with an arrow and the pane's title; a click brings the pane back.
+    auto* strip = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(kStripWidth, 100), wxFULL_REPAINT_ON_RESIZE);
+    strip->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    strip->SetToolTip(FrameText(static_cast<unsigned>(pane)));
+    strip->SetCursor(wxCursor(wxCURSOR_HAND));
+    strip->Bind(wxEVT_PAINT, [strip, pane](wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(strip);
+        const wxSize size = strip->GetClientSize();
+        dc.GradientFillLinear(wxRect(size), wxColour(215, 222, 249), wxColour(170, 186, 236), wxEAST);
+        dc.SetPen(wxPen(wxColour(128, 156, 185)));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(size));
+        dc.SetBrush(wxBrush(wxColour(40, 60, 110)));
+        const int cx = size.x / 2;
+        const wxPoint left[] = {{cx + 4, 8}, {cx + 4, 18}, {cx - 3, 13}};
+        const wxPoint right[] = {{cx - 4, 8}, {cx - 4, 18}, {cx + 3, 13}};
+        dc.DrawPolygon(3, pane == ToolpathPane ? left : right);
+        dc.SetTextForeground(wxColour(40, 60, 110));
+        dc.DrawRotatedText(FrameText(static_cast<unsigned>(pane)), (size.x - dc.GetCharHeight()) / 2, 28, -90);
+    });
+    strip->Bind(wxEVT_LEFT_UP, [this, pane](wxMouseEvent&) {
+        if (!IsAppWorking())
+            ActivatePane(pane);
+    });
+    return strip;
 }
 
 void MainFrame::OnToolboxCommand(BramlexAppToolbox* toolbox, int id)
@@ -237,30 +507,54 @@ void MainFrame::CloseForm(utTaskPanelDlg* form)
             doc->ActivateSelectTool(false, false);
             doc->RedrawView();
         }
+        if (wxWindow* view = GetActiveMdiView())
+            view->SetFocus();
         return;
     }
 }
 
-wxWindow* MainFrame::MakeCollapsedStrip()
+void MainFrame::CloseFormAndFocusView(bool rebuildGroups)
 {
-    auto* strip = new wxPanel(this, wxID_ANY);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* restore = new wxButton(strip, wxID_ANY, "<", wxDefaultPosition, wxSize(kStripWidth - 4, 60));
-    restore->SetToolTip(FrameText(ToolpathPaneTitle));
-    restore->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetToolpathCollapsed(false); });
-    sizer->Add(restore, 0, wxALL, 2);
-    strip->SetSizer(sizer);
-    return strip;
+    m_drawingToolbox->RemoveForm();
+    if (rebuildGroups)
+        CreateToolBars();
+    if (wxWindow* view = GetActiveMdiView())
+        view->SetFocus();
+}
+
+void MainFrame::CloseTaskPanelForm()
+{
+    m_toolpathToolbox->RemoveForm();
+    if (m_toolpathToolbox->GetModel().GetGroups().size() < 2 && m_toolpathToolbox->HasNoGroups())
+        BuildToolboxGroups(true);
+    else
+        m_toolpathToolbox->ShowAllGroups();
+    if (wxWindow* view = GetActiveMdiView())
+        view->SetFocus();
 }
 
 void MainFrame::SwitchPanes(bool startup)
 {
     m_startupLayout = startup;
-    GetPane(StartupPane).Show(startup);
-    GetPane(DrawingPane).Show(!startup);
-    GetPane(ToolpathPane).Show(false);
-    m_manager.GetPane(kStripName).Show(!startup);
-    GetStatusBar()->Show(!startup);
+    if (startup) {
+        BuildStartupPanel();
+        GetPane(StartupPane).Show();
+        GetPane(DrawingPane).Hide();
+        GetPane(ToolpathPane).Hide();
+        m_manager.GetPane(StripName(DrawingPane)).Hide();
+        m_manager.GetPane(StripName(ToolpathPane)).Hide();
+        GetStatusBar()->Hide();
+    } else {
+        if (m_drawingToolbox->HasNoGroups())
+            CreateToolBars();
+        GetPane(StartupPane).Hide();
+        GetPane(DrawingPane).Show();
+        m_manager.GetPane(StripName(DrawingPane)).Hide();
+        // The toolpath pane waits collapsed at the right edge.
+        GetPane(ToolpathPane).Hide();
+        m_manager.GetPane(StripName(ToolpathPane)).Show();
+        GetStatusBar()->Show();
+    }
     m_manager.Update();
     SendSizeEvent();
     if (!startup)
@@ -272,24 +566,85 @@ void MainFrame::SetToolpathCollapsed(bool collapsed)
     if (m_startupLayout)
         return;
     GetPane(ToolpathPane).Show(!collapsed);
-    m_manager.GetPane(kStripName).Show(collapsed);
+    m_manager.GetPane(StripName(ToolpathPane)).Show(collapsed);
     m_manager.Update();
 }
 
 bool MainFrame::IsToolpathCollapsed() const
 {
     auto& manager = const_cast<wxAuiManager&>(m_manager);
-    return !manager.GetPane(PaneName(ToolpathPane)).IsShown() && manager.GetPane(kStripName).IsShown();
+    return !manager.GetPane(PaneName(ToolpathPane)).IsShown() && manager.GetPane(StripName(ToolpathPane)).IsShown();
+}
+
+void MainFrame::SetDrawingCollapsed(bool collapsed)
+{
+    if (m_startupLayout)
+        return;
+    GetPane(DrawingPane).Show(!collapsed);
+    m_manager.GetPane(StripName(DrawingPane)).Show(collapsed);
+    m_manager.Update();
+}
+
+bool MainFrame::IsDrawingCollapsed() const
+{
+    auto& manager = const_cast<wxAuiManager&>(m_manager);
+    return !manager.GetPane(PaneName(DrawingPane)).IsShown() && manager.GetPane(StripName(DrawingPane)).IsShown();
+}
+
+void MainFrame::RefreshPanes(bool hideToolpathPane, bool keepGroups)
+{
+    if (m_startupLayout)
+        return;
+    if (hideToolpathPane)
+        SetToolpathCollapsed(!IsToolpathCollapsed());
+    if (!keepGroups && m_drawingToolbox->HasNoGroups())
+        CreateToolBars();
+    ActivatePane(DrawingPane);
+}
+
+void MainFrame::ShowToolpathPane(bool hideDrawingPane)
+{
+    if (m_startupLayout)
+        return;
+    if (hideDrawingPane)
+        SetDrawingCollapsed(true);
+    ActivatePane(ToolpathPane);
+}
+
+void MainFrame::ActivatePane(int pane)
+{
+    if (pane != StartupPane && m_startupLayout)
+        return;
+    GetPane(pane).Show();
+    if (pane != StartupPane)
+        m_manager.GetPane(StripName(pane)).Hide();
+    m_manager.Update();
+    if (wxWindow* window = GetPane(pane).window)
+        window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
+void MainFrame::RedrawDrawingToolbox()
+{
+    m_drawingToolbox->GetTaskPanel()->Refresh(true);
+}
+
+void MainFrame::RedrawToolpathToolbox()
+{
+    m_toolpathToolbox->GetTaskPanel()->Refresh(true);
 }
 
 void MainFrame::EnablePanes(bool enable)
 {
     for (int pane : {StartupPane, DrawingPane, ToolpathPane})
         GetPane(pane).window->Enable(enable);
-    m_manager.GetPane(kStripName).window->Enable(enable);
+    for (int pane : {DrawingPane, ToolpathPane})
+        m_manager.GetPane(StripName(pane)).window->Enable(enable);
     m_client->Enable(enable);
+    if (m_toolbar)
+        m_toolbar->Enable(enable);
     if (wxMenuBar* menu = GetMenuBar())
-        menu->EnableTop(0, enable && menu->GetMenuCount() > 0);
+        for (size_t i = 0; i < menu->GetMenuCount(); ++i)
+            menu->EnableTop(i, enable);
 }
 
 void MainFrame::SetSelectionStatusText(const std::wstring& text)
@@ -307,6 +662,94 @@ void MainFrame::SetCursorPositionText(bool show, double x, double y, double z, b
         SetStatusText(wxString::Format("X:%8.4f Y:%8.4f ", x, y), 1);
 }
 
+void MainFrame::UpdateSelectionStatus()
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc) {
+        SetStatusText("", 2);
+        SetStatusText("", 1);
+        return;
+    }
+    vcSelectionList* selection = doc->GetSelection();
+    if (!selection || selection->IsEmpty()) {
+        SetStatusText("", 2);
+        return;
+    }
+    const geBox2 box = selection->GetBounds();
+    std::wstring layerName;
+    const std::wstring* layer = nullptr;
+    if (selection->GetCount() == 1)
+        if (vcCadLayer* found = doc->GetLayerManager()->FindLayerByGuid(selection->GetHead()->GetLayerId())) {
+            layerName = found->GetName();
+            layer = &layerName;
+        }
+    SetStatusText(wxString(BramlexFrameLayout::SelectionStatusText(GetBramlexApp().IsJobMetric(), box.IsEmpty(),
+                                                                   box.GetWidth(), box.GetHeight(),
+                                                                   selection->GetCount(), layer)),
+                  2);
+}
+
+void MainFrame::AddViewPage(wxWindow* view, const wxString& title, const wxColour& tabColour)
+{
+    m_tabColours[view] = tabColour;
+    if (view->GetParent() != m_client)
+        view->Reparent(m_client);
+    m_client->AddPage(view, title, true);
+    UpdateEmptyClient();
+}
+
+wxMenuItem* MainFrame::FindMenuItem(int command) const
+{
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar)
+        return nullptr;
+    for (const auto& [item, id] : m_menuCommands)
+        if (id == command)
+            return bar->FindItem(item);
+    return bar->FindItem(command);  // items made in code keep their command ids
+}
+
+wxColour MainFrame::GetTabColour(const wxWindow* view) const
+{
+    auto it = m_tabColours.find(view);
+    return it == m_tabColours.end() ? wxColour() : it->second;
+}
+
+wxWindow* MainFrame::GetActiveMdiView() const
+{
+    return m_client->GetPageCount() > 0 ? m_client->GetCurrentPage() : nullptr;
+}
+
+void MainFrame::UpdateEmptyClient()
+{
+    const bool empty = m_client->GetPageCount() == 0;
+    if (m_emptyClient->IsShown() == empty)
+        return;
+    m_client->Show(!empty);
+    m_emptyClient->Show(empty);
+    m_clientHost->Layout();
+}
+
+bool MainFrame::IsClientPictureShown() const
+{
+    return m_emptyClient->IsShown() && m_clientPicture.IsOk();
+}
+
+void MainFrame::OnClientPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(m_emptyClient);
+    dc.SetBackground(wxBrush(m_emptyClient->GetBackgroundColour()));
+    dc.Clear();
+    // The picture in the middle of the empty client, at its own size (never while the splash
+    // window is up).
+    const wxSize client = m_emptyClient->GetClientSize();
+    if (m_clientPicture.IsOk() && client.x > 0 && client.y > 0 && !IsSplashUp()) {
+        const auto at = BramlexFrameLayout::CentredPicture(client.x, client.y, m_clientPicture.GetWidth(),
+                                                          m_clientPicture.GetHeight());
+        dc.DrawBitmap(m_clientPicture, at.x, at.y, true);
+    }
+}
+
 void MainFrame::SavePaneLayout()
 {
     if (GetWindowPreserveTabLayout())
@@ -322,102 +765,6 @@ bool MainFrame::LoadPaneLayout()
         m_manager.LoadPerspective(layout, true);
     GetPane(DrawingPane).Show();
     m_manager.Update();
-    return true;
-}
-
-bool MainFrame::IsCommandEnabled(int id) const
-{
-    switch (id) {
-    case CmdClose:
-    case CmdSave:
-    case CmdSaveAs: return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc();
-    case kOpenCommand: return !IsAppWorking() && GetBramlexApp().HasDocumentOpener();
-    // With a job open, New first offers to save it and closes it.
-    case CmdNew: return !IsAppWorking();
-    case BramlexApp::CmdStartupLayout: return true;
-    case SheetForm::CmdJobSetup: return !IsAppWorking() && !SheetForm::IsOpen();
-    case BramlexImportCommand::CmdImport:
-        return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc();
-    default: return false;
-    }
-}
-
-void MainFrame::BindCommands()
-{
-    // The layout follows whether a job is open.
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SwitchPanes(!GetBramlexApp().HasOpenCadDoc()); },
-         BramlexApp::CmdStartupLayout);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewJob(); }, CmdNew);
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent&) {
-             if (IsCommandEnabled(CmdClose) && GetBramlexApp().QuerySaveActiveDoc(true))
-                 SwitchPanes(!GetBramlexApp().HasOpenCadDoc());
-         },
-         CmdClose);
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent&) {
-             if (IsCommandEnabled(CmdSave))
-                 GetBramlexApp().GetActiveCadDoc()->SaveFile();
-         },
-         CmdSave);
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent&) {
-             if (NewCadJob* job = ActiveJob(); job && IsCommandEnabled(CmdSaveAs))
-                 job->SaveFileAs();
-         },
-         CmdSaveAs);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenJob(); }, kOpenCommand);
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent&) {
-             if (IsCommandEnabled(SheetForm::CmdJobSetup))
-                 uiGetFormShell().OpenForm(SheetForm::CmdJobSetup);
-         },
-         SheetForm::CmdJobSetup);
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent&) {
-             if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && IsCommandEnabled(BramlexImportCommand::CmdImport))
-                 BramlexImportCommand::Run(this, *doc);
-         },
-         BramlexImportCommand::CmdImport);
-    for (int id : {CmdNew, CmdClose, CmdSave, CmdSaveAs, kOpenCommand, SheetForm::CmdJobSetup,
-                   BramlexImportCommand::CmdImport})
-        Bind(wxEVT_UPDATE_UI, [this, id](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(id)); }, id);
-}
-
-bool MainFrame::NewJob()
-{
-    BramlexApp& app = GetBramlexApp();
-    if (!IsCommandEnabled(CmdNew) || !app.QuerySaveActiveDoc(true))
-        return false;
-    auto job = std::make_unique<NewCadJob>();
-    job->GetDoc().OnNewDocument();
-    // The job's 2D view in front in the client; the page goes when the job closes.
-    m_client->AddPage(new vcCadViewWindow(m_client, &job->GetDoc()), wxString(job->GetDoc().GetTitle()), true);
-    app.AddOpenDocument(job.release());
-    SwitchPanes(false);
-    return true;
-}
-
-bool MainFrame::OpenJob()
-{
-    if (!IsCommandEnabled(kOpenCommand))
-        return false;
-    wxFileDialog dialog(this, wxString(utGetString(kOpenCommand)), wxEmptyString, wxEmptyString,
-                        "Zentu jobs (*.tsk)|*.tsk;*.TSK|DXF drawings (*.dxf)|*.dxf;*.DXF|All files (*)|*",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    return OpenFile(dialog.GetPath().ToStdWstring());
-}
-
-bool MainFrame::OpenFile(const std::wstring& path)
-{
-    // A job file that cannot be read leaves the open job as it is, rather than closing it first.
-    if (BramlexCadDoc* open = GetActiveCadDoc(); open && !open->ProbeProjectFile(path))
-        return false;
-    if (!GetBramlexApp().OpenDocumentFile(path))
-        return false;
-    SwitchPanes(false);
     return true;
 }
 
@@ -446,6 +793,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    SavePaneLayout();
     event.Skip();
 }
 

@@ -1,19 +1,31 @@
 // The program's one top-level window: the tabbed client with the views in the middle, the
-// start-up, drawing and toolpath panes on the left and right edges, and a three-field status bar
-// that also carries the progress bar of long operations. The frame shows either the start-up
-// layout (no job: the start-up pane only, no status bar) or the working layout (drawing pane in
-// front on the left, toolpath pane collapsed to a strip on the right, status bar).
+// start-up, drawing and toolpath panes on the left and right edges, the menu bar and toolbar from
+// the language bundle, and a three-field status bar that also carries the progress bar of long
+// operations. The frame shows either the start-up layout (no job: the start-up pane only, no
+// status bar) or the working layout (drawing pane in front on the left, toolpath pane collapsed
+// to a strip on the right, status bar).
+//
+// Commands (menu, toolbar, toolbox icons, posted ids) are routed as the program expects: the
+// active view first, then the open drawing document's command table, then the frame's own
+// handlers, then the application's command table (GetCommands(); add a command there with
+// GetCommands().Add(id, handler, enableRule, refusedWhileWorking)). A command nobody offers shows
+// disabled.
 #pragma once
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "app/BramlexApp.h"
+#include "app/BramlexCommandTable.h"
 
+class BramlexAppDocShell;
 class BramlexAppToolbox;
 class uiBramlexSplitterWnd;
 class utTaskPanelDlg;
+class wxAuiToolBar;
 
 class MainFrame : public wxFrame, public BramlexJobFrame, public BramlexWorkingObserver {
 public:
@@ -23,8 +35,12 @@ public:
     static constexpr int WidthString = 406;
     static constexpr int ToolpathPaneTitle = 4003;
     static constexpr int EmptyClientPicture = 224;
+    static constexpr int MenuResource = 128;
+    static constexpr int ToolbarResource = 128;
+    static constexpr int ToolbarBitmap = 161;
     // The 2D view's tab colour.
     static inline const wxColour TabColour2d{138, 168, 228};
+    static inline const wxColour TabColour3d{255, 219, 117};
 
     MainFrame();
     ~MainFrame() override;
@@ -32,14 +48,18 @@ public:
     // True: the start-up layout; false: the working layout.
     void SwitchPanes(bool startup);
     bool IsStartupLayout() const { return m_startupLayout; }
-    // Collapses the toolpath pane to its strip at the right edge, or brings it back.
+    // Collapses the toolpath (or drawing) pane to its strip at the edge, or brings it back.
     void SetToolpathCollapsed(bool collapsed);
     bool IsToolpathCollapsed() const;
+    void SetDrawingCollapsed(bool collapsed);
+    bool IsDrawingCollapsed() const;
     // Enables or disables the panes and the client while the program works; the status bar
     // (with the progress bar and its cancel button) stays enabled.
     void EnablePanes(bool enable);
     void SetSelectionStatusText(const std::wstring& text);
     void SetCursorPositionText(bool show, double x, double y, double z, bool withZ);
+    // Status pane 2 from the open job's selection: size and layer, or size and count.
+    void UpdateSelectionStatus();
 
     // The toolbox width at 96 dots per inch and the pane widths on this screen.
     int GetToolboxWidth() const { return m_toolboxWidth; }
@@ -48,6 +68,16 @@ public:
     wxAuiManager& GetManager() { return m_manager; }
     wxAuiNotebook* GetClient() const { return m_client; }
 
+    // Views: a page of the tabbed client with its tab colour (TabColour2d for the 2D view); the
+    // active view receives commands first.
+    void AddViewPage(wxWindow* view, const wxString& title, const wxColour& tabColour);
+    wxColour GetTabColour(const wxWindow* view) const;
+    // The menu item of a command, or null.
+    wxMenuItem* FindMenuItem(int command) const;
+    wxWindow* GetActiveMdiView() const;
+    // Picture 224 shows in the middle of the client while there is no view.
+    bool IsClientPictureShown() const;
+
     // The toolboxes of the panes (see BramlexAppToolbox.h for showing a form in one).
     BramlexAppToolbox* GetStartupToolbox() const { return m_startupToolbox; }
     BramlexAppToolbox* GetDrawingToolbox() const { return m_drawingToolbox; }
@@ -55,12 +85,36 @@ public:
     // Where the drawing forms open: always the drawing toolbox.
     BramlexAppToolbox* GetActiveToolbox() const { return m_drawingToolbox; }
     uiBramlexSplitterWnd* GetToolpathSplitter() const { return m_splitter; }
+    wxWindow* GetToolpathList() const { return m_toolpathList; }
     // A form closes itself: unless the program is working, the toolbox showing it removes it and
     // shows its icon groups again; with a job open the select tool becomes active and the view
     // gets the focus.
     void CloseForm(utTaskPanelDlg* form);
-    // The start-up panel: "Start a job" with New and Open.
+    // Removes the drawing toolbox's form (rebuilding its icon groups when asked) and focuses the
+    // view.
+    void CloseFormAndFocusView(bool rebuildGroups);
+    // Removes the toolpath toolbox's form and rebuilds its groups when it has fewer than two.
+    void CloseTaskPanelForm();
+    // Prepares the start-up toolbox: no form or groups, the start-up theme (gradient: the
+    // start-up panel itself; clear: the new job's form) and the groups' top (negative: below
+    // the top picture).
+    void ShowStartupPanel(bool gradient, int top);
+    // The start-up panel: "Start a job" with New and Open, the recent files and the samples.
     bool BuildStartupPanel();
+    // The drawing toolbox's icon groups (made when it has none, else shown again).
+    bool CreateToolBars() override;
+    // The toolpath toolbox's icon groups likewise; false without the toolbox.
+    bool BuildToolboxGroups(bool build);
+    // Optionally collapses the toolpath pane, rebuilds the drawing groups unless kept, and brings
+    // the drawing pane forward.
+    void RefreshPanes(bool hideToolpathPane, bool keepGroups);
+    void RefreshToolbox() { RefreshPanes(false, false); }
+    // The toolpath pane in front, the drawing pane collapsed when asked.
+    void ShowToolpathPane(bool hideDrawingPane);
+    // Shows a pane (taking it out of its collapsed strip).
+    void ActivatePane(int pane);
+    void RedrawDrawingToolbox();
+    void RedrawToolpathToolbox();
 
     // The pane layout under "AppPaneLayoutV1.5" when "WindowPreserveTabLayout" is on.
     void SavePaneLayout();
@@ -69,44 +123,87 @@ public:
     // BramlexJobFrame
     void PostCommand(int id) override;
     void RestoreMainWindow() override;
+    void CloseMainToolboxForm() override { CloseFormAndFocusView(false); }
     // BramlexWorkingObserver
     void OnWorkingStarted() override { EnablePanes(false); }
     void OnWorkingEnded() override { EnablePanes(true); }
 
     static constexpr int CmdNew = 57600;
+    static constexpr int CmdOpen = 57601;
     static constexpr int CmdClose = 57602;
     static constexpr int CmdSave = 57603;
     static constexpr int CmdSaveAs = 57604;
-    // Whether a command of the frame is enabled now (its update rule).
+    static constexpr int CmdOptions = 33251;
+    static constexpr int CmdToolpathPane = 32915;
+    static constexpr int CmdDrawingPane = 32974;
+    static constexpr int CmdCustomize = 35001;
+    // The application's commands (the last stage of the routing).
+    BramlexCommandTable& GetCommands() { return m_commands; }
+    // Whether a command is enabled now, by the routing's update rules (a command nobody offers
+    // is not).
     bool IsCommandEnabled(int id) const;
+    // Runs a command through the routing at once; false when nobody handled it.
+    bool RouteCommand(int id);
     // Starts a new drawing job in the working layout, after offering to save and closing the open
     // one; false when the user kept the open job or the program is working.
     bool NewJob();
-    // Asks for a job file or drawing and opens it as the job (the open one is offered for saving
-    // and closed first); false when nothing was opened.
+    // Open (57601): asks for a job file or drawing and opens it as the job (the open one is
+    // offered for saving and closed first); false when nothing was opened. A drawing form shown
+    // closes first and the command comes again.
     bool OpenJob();
     bool OpenFile(const std::wstring& path);
+    // Save As (57604): the job asks for the name; false when cancelled or not saved.
+    bool SaveFileAs();
+
+    // How files are chosen (tests replace it): save, the filter ("text|pattern|..."), the
+    // proposed name; the chosen path or empty for Cancel.
+    using FilePicker = std::function<std::wstring(bool save, const std::wstring& filter, const std::wstring& proposed)>;
+    void SetFilePicker(FilePicker picker) { m_filePicker = std::move(picker); }
+    std::wstring AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
+                             const std::wstring& extension = L"tsk");
+
+protected:
+    bool TryBefore(wxEvent& event) override;
+    bool TryAfter(wxEvent& event) override;
 
 private:
     void BindCommands();
+    void AddFileCommands();
+    void AddPaneCommands();
+    void CreateMenuAndToolbar();
+    void AddMachinesMenu(wxMenuBar* bar);
     void CreatePanes();
     wxWindow* MakeStartupPanel();
     wxWindow* MakeToolboxPanel(int pane);
+    wxWindow* MakeCollapsedStrip(int pane);
+    void FillRecentFilesGroup();
+    void FillSampleFilesGroup();
     void OnToolboxCommand(BramlexAppToolbox* toolbox, int id);
-    wxWindow* MakeCollapsedStrip();
     void OnClose(wxCloseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
-
-    class DocShell;
-    std::unique_ptr<DocShell> m_docShell;
+    void OnClientPaint(wxPaintEvent& event);
+    void UpdateEmptyClient();
     wxAuiManager m_manager;
+    wxWindow* m_clientHost = nullptr;
     wxAuiNotebook* m_client = nullptr;
+    wxWindow* m_emptyClient = nullptr;
+    wxAuiToolBar* m_toolbar = nullptr;
+    std::map<const wxWindow*, wxColour> m_tabColours;
+    std::map<int, int> m_menuCommands;  // menu item id -> command id
+    wxBitmap m_clientPicture;
     BramlexAppToolbox* m_startupToolbox = nullptr;
     BramlexAppToolbox* m_drawingToolbox = nullptr;
     BramlexAppToolbox* m_toolpathToolbox = nullptr;
     BramlexAppToolbox* m_lastClickedToolbox = nullptr;
     uiBramlexSplitterWnd* m_splitter = nullptr;
     wxWindow* m_toolpathList = nullptr;
+    std::unique_ptr<BramlexAppDocShell> m_docShell;
+    BramlexCommandTable m_commands;
+    FilePicker m_filePicker;
+    bool m_routing = false;
     int m_toolboxWidth = 0;
     bool m_startupLayout = true;
 };
+
+// The main frame, or null before it exists.
+MainFrame* GetMainFrame();

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "bench/MedianRatioReporter.h"
 #include "post/mcToolpathOutput.h"
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcMoveBuffer.h"
@@ -92,33 +93,12 @@ void BM_OutputWalk(benchmark::State& state)
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OutputWalk)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-// Prints the usual table, then the walk's median time as a ratio of the bare loop's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double bare = m_times["BM_BareLoop"];
-        if (bare > 0.0)
-            std::printf("BM_OutputWalk / BM_BareLoop: %.2f\n", m_times["BM_OutputWalk"] / bare);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianRatioReporter reporter("BM_OutputWalk", "BM_BareLoop");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -2,6 +2,7 @@
 # Their headers are SYSTEM includes so our warning flags do not apply to them.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+find_package(X11 REQUIRED)
 find_package(GTest CONFIG REQUIRED)
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui propgrid html xrc adv core base net)
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)

@@ -75,7 +75,8 @@ function(zentu_test name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   zentu_warnings(${name})
   zentu_link_core(${name})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+  # X11: the window tests read the virtual display's pixels for their screenshots.
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock X11::X11)
   if(NOT "${ARGN}" MATCHES "main\\.cpp")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
@@ -84,4 +85,9 @@ function(zentu_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "XDG_CONFIG_HOME=${tmp}/config;XDG_DATA_HOME=${tmp}/data;XDG_STATE_HOME=${tmp}/state;ZENTU_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;${ZENTU_SANITIZER_ENV}"
     TIMEOUT 1200)
+  # Binaries with a main of their own start wxWidgets on the one virtual display that ./test.sh
+  # gives the whole run; two of them at once disturb each other's windows, focus and screenshots.
+  if("${ARGN}" MATCHES "main\\.cpp")
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()

@@ -148,6 +148,15 @@ private:
     bool m_active = true;
 };
 
+// The wait cursor for as long as the object lives.
+class WaitCursor {
+public:
+    WaitCursor() { BramlexCadDoc::GetShell().SetWaitCursor(true); }
+    ~WaitCursor() { BramlexCadDoc::GetShell().SetWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // The snap grid's values are program-wide and a grid read from a file sets them at once; a failed
 // load puts them back.
 class ScopedGridValues {
@@ -217,6 +226,7 @@ bool BramlexCadDoc::SaveProjectFile(const std::wstring& target)
         utMessageBoxId(IdsBusy, kMessageStyle);
         return false;
     }
+    WaitCursor wait;
     uiFileLoadSaveProgress progress(target, this);
     // The file is written beside the target and renamed over it when it is closed, so until then
     // the old file is untouched; a failed step abandons the new one.

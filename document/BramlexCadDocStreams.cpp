@@ -14,12 +14,20 @@ namespace {
 constexpr int32_t kVersionStreamVersion = 1;
 constexpr int32_t kVersionTwoMarker = -10;
 constexpr int32_t kVersionTwo = 2;
-// The document data this program writes: up to the parameter list. Versions 6 and 7 add the guide
-// lines and the snap grid, which are kept out of the file until the guide lines have their stored
-// form.
-constexpr int32_t kDocumentDataWritten = 5;
+constexpr int32_t kDocumentDataWritten = 13;
 constexpr int32_t kDocumentDataNewest = 13;
 constexpr int32_t kCadDataVersion = 1;
+// An object of the class read from the archive, made by this read: a reference to one that belongs
+// to something else already is refused.
+template <typename T>
+std::unique_ptr<T> ReadOwned(CArchive& ar, const CRuntimeClass* cls)
+{
+    bool created = false;
+    CObject* obj = ar.ReadObject(cls, &created);
+    if (obj && !created)
+        throw PersistError(L"BramlexCadDoc::DoSerialize - invalid object");
+    return std::unique_ptr<T>(static_cast<T*>(obj));
+}
 }  // namespace
 
 bcdLoadedJob::bcdLoadedJob() = default;
@@ -67,6 +75,8 @@ void BramlexCadDoc::DoSerialize(CArchive& ar, int32_t& version)
     version = kDocumentDataWritten;
     ar << version << uint8_t(0) << int32_t(0);
     ParametersSerialize(ar);
+    ar.WriteObject(m_guides.get());
+    ar.WriteObject(m_snapGrid.get());
 }
 
 void BramlexCadDoc::DoSerialize(CArchive& ar, bcdLoadedJob& job)
@@ -85,8 +95,17 @@ void BramlexCadDoc::DoSerialize(CArchive& ar, bcdLoadedJob& job)
     }
     if (version >= 5)
         job.parameters.ParametersSerialize(ar);
-    if (version >= 6)
-        throw PersistError(L"BramlexCadDoc::DoSerialize - guide lines cannot be read yet");
+    // A file that stores none gets empty ones: the document always has both.
+    if (version >= 6) {
+        job.guides = ReadOwned<vcGuideLineManager>(ar, RUNTIME_CLASS(vcGuideLineManager));
+        if (!job.guides)
+            job.guides = std::make_unique<vcGuideLineManager>();
+    }
+    if (version >= 7) {
+        job.snapGrid = ReadOwned<vcSnapGrid>(ar, RUNTIME_CLASS(vcSnapGrid));
+        if (!job.snapGrid)
+            job.snapGrid = std::make_unique<vcSnapGrid>();
+    }
 }
 
 void BramlexCadDoc::SerializeCadData(CArchive& ar)

@@ -32,6 +32,8 @@ public:
     // The job closed: toolpaths deleted, block reset, forms closed, start-up layout.
     virtual void ResetJobState() {}
     virtual void DragAcceptFiles(bool /*on*/) {}
+    // The wait cursor on or off (calls nest).
+    virtual void SetWaitCursor(bool /*on*/) {}
     // The job setup form for an opened or imported job without material, with its caption.
     virtual void ShowJobSetupForm(bool /*imported*/, unsigned /*captionId*/) {}
     // The save-file dialog: proposed name, filter ("text|pattern|..."), default extension. False

@@ -16,83 +16,26 @@
 
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcCanvas.h"
+#include "drawing/vcWxCanvas.h"
 
 namespace {
-wxColour Colour(uint32_t c)
-{
-    return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-// The view's drawing onto a memory bitmap.
-class bcdDCCanvas : public vcCanvas {
-public:
-    explicit bcdDCCanvas(wxDC& dc) : m_dc(dc) {}
-    void SetPen(uint32_t colour, bool dotted) override
-    {
-        m_dc.SetPen(wxPen(Colour(colour), 1, dotted ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID));
-    }
-    void DrawLines(const vcPixel* points, size_t count) override
-    {
-        if (count < 2)
-            return;
-        std::vector<wxPoint> p(count);
-        for (size_t i = 0; i < count; ++i)
-            p[i] = wxPoint(points[i].x, points[i].y);
-        m_dc.DrawLines(static_cast<int>(count), p.data());
-    }
-    void FillRect(const vcPixelRect& rect, uint32_t colour) override
-    {
-        m_dc.SetBrush(wxBrush(Colour(colour)));
-        const wxPen pen = m_dc.GetPen();
-        m_dc.SetPen(*wxTRANSPARENT_PEN);
-        m_dc.DrawRectangle(rect.left, rect.top, rect.Width(), rect.Height());
-        m_dc.SetPen(pen);
-    }
-    void FillPolygon(const vcPixel* points, size_t count, uint32_t colour) override
-    {
-        if (count < 3)
-            return;
-        std::vector<wxPoint> p(count);
-        for (size_t i = 0; i < count; ++i)
-            p[i] = wxPoint(points[i].x, points[i].y);
-        m_dc.SetBrush(wxBrush(Colour(colour)));
-        const wxPen pen = m_dc.GetPen();
-        m_dc.SetPen(*wxTRANSPARENT_PEN);
-        m_dc.DrawPolygon(static_cast<int>(count), p.data());
-        m_dc.SetPen(pen);
-    }
-    vcPixel TextExtent(const std::wstring& text) override
-    {
-        const wxSize s = m_dc.GetTextExtent(wxString(text));
-        return {s.x, s.y};
-    }
-    void DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent, uint32_t background) override
-    {
-        m_dc.SetTextForeground(Colour(colour));
-        m_dc.SetBackgroundMode(transparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
-        m_dc.SetTextBackground(Colour(background));
-        m_dc.DrawText(wxString(text), x, y);
-    }
-
-private:
-    wxDC& m_dc;
-};
-
-// Puts the view's mapping and canvas back however the rendering ends.
+// Puts the view's mapping and display switches back however the rendering ends.
 class SavedMapping {
 public:
     explicit SavedMapping(vcCadView& view)
         : m_view(view), m_origin(view.GetOrigin()), m_scale(view.GetScale()), m_width(view.GetClientWidth()),
-          m_height(view.GetClientHeight()), m_canvas(view.GetDrawingCanvas())
+          m_height(view.GetClientHeight()), m_outline(view.showMaterialOutline), m_axes(view.showAxes),
+          m_background(view.showMaterialBackground)
     {
     }
     ~SavedMapping()
     {
-        m_view.SetCanvas(m_canvas);
         m_view.SetClientSize(m_width, m_height);
         m_view.SetScale(m_scale);
         m_view.SetOrigin(m_origin);
+        m_view.showMaterialOutline = m_outline;
+        m_view.showAxes = m_axes;
+        m_view.showMaterialBackground = m_background;
     }
     SavedMapping(const SavedMapping&) = delete;
     SavedMapping& operator=(const SavedMapping&) = delete;
@@ -103,18 +46,10 @@ private:
     double m_scale;
     int m_width;
     int m_height;
-    vcCanvas* m_canvas;
+    bool m_outline;
+    bool m_axes;
+    bool m_background;
 };
-
-// The box with a margin (a fraction of its size, half on each side) fills the client, centred.
-void ZoomToBox(vcCadView& view, const geBox2& box, double margin)
-{
-    const double w = box.GetWidth() * (1.0 + margin), h = box.GetHeight() * (1.0 + margin);
-    const double scale = std::min(view.GetClientWidth() / w, view.GetClientHeight() / h);
-    view.SetScale(scale);
-    const double cx = (box.minX + box.maxX) / 2.0, cy = (box.minY + box.maxY) / 2.0;
-    view.SetOrigin(gePoint2(cx - view.GetClientWidth() / scale / 2.0, cy - view.GetClientHeight() / scale / 2.0));
-}
 
 // At most 256 colours, each pixel its nearest palette colour: the palette is the picture's own
 // colours when it has few enough, else the one the quantizer chooses; no error diffusion either way.
@@ -195,7 +130,7 @@ bcdPreviewResult bcdCreatePreviewGif(BramlexCadDoc& document, vcCadView& view, i
 {
     const geBox2 box = document.GetMaterialBounds();
     int w = 0, h = 0;
-    if (!wxTheApp || box.IsEmpty() || !bcdPreviewSize(box.GetWidth(), box.GetHeight(), size, w, h))
+    if (!wxTheApp || view.GetDocument() != &document || box.IsEmpty() || !bcdPreviewSize(box.GetWidth(), box.GetHeight(), size, w, h))
         return bcdPreviewResult::noBitmap;
     wxImage image;
     {
@@ -204,21 +139,17 @@ bcdPreviewResult bcdCreatePreviewGif(BramlexCadDoc& document, vcCadView& view, i
             return bcdPreviewResult::noBitmap;
         SavedMapping saved(view);
         view.SetClientSize(w, h);
-        ZoomToBox(view, box, 0.05);
+        view.ZoomToBox(box, 0.05, false);
+        view.showAxes = false;
+        view.showMaterialBackground = false;
         {
             wxMemoryDC dc(bitmap);
             if (!dc.IsOk())
                 return bcdPreviewResult::noBitmap;
             dc.SetBackground(*wxWHITE_BRUSH);
             dc.Clear();
-            bcdDCCanvas canvas(dc);
-            view.SetCanvas(&canvas);
-            view.SelectPen(0, false, true);
-            const gePoint2 outline[5] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.maxX, box.maxY},
-                                         {box.minX, box.maxY}, {box.minX, box.minY}};
-            view.DrawPolyline(outline, 5, false);
-            document.Draw(&view);
-            view.SetCanvas(nullptr);
+            vcWxCanvas canvas(dc);
+            view.OnDraw(canvas);
         }
         image = bitmap.ConvertToImage();
     }

@@ -9,8 +9,8 @@ class vcCadView;
 
 enum class bcdPreviewResult { ok, noBitmap, noImage, noBuffer };
 
-// Renders the material box size pixels on its longer side, with the view's mapping put back
-// after; no axes and no background, white paper.
+// The view paints the material box size pixels on its longer side onto white paper, without its
+// axes and material background (its outline as the view shows it), its mapping put back after.
 bcdPreviewResult bcdCreatePreviewGif(BramlexCadDoc& document, vcCadView& view, int size, std::vector<uint8_t>& gif);
 
 // The picture size for a material of width x height with the longer side size: the other side

@@ -149,7 +149,22 @@ void vcCadView::DrawPolyline(const gePoint2* points, int count, bool xorMode)
 {
     if (!points || count < 2)
         return;
-    Lines(ToPixels(points, count), xorMode);
+    if (xorMode) {
+        Lines(ToPixels(points, count), xorMode);
+        return;
+    }
+    if (!m_canvas)
+        return;
+    // The drawing's own polylines: mapped into one reused buffer, a point that falls on the pixel
+    // before it left out (finely flattened arcs give many).
+    m_pixels.clear();
+    for (int i = 0; i < count; ++i) {
+        const vcPixel p = WorldToClient(points[i]);
+        if (m_pixels.empty() || !(p == m_pixels.back()))
+            m_pixels.push_back(p);
+    }
+    if (m_pixels.size() >= 2)
+        m_canvas->DrawLines(m_pixels.data(), m_pixels.size());
 }
 
 void vcCadView::DrawPixelPolyline(const vcPixel* points, int count, bool xorMode)

@@ -241,6 +241,9 @@ public:
     // Where the cursor is, in client pixels.
     virtual vcPixel GetCursorPixel() const { return {-1, -1}; }
     virtual vcViewWindowState GetWindowState() const { return {}; }
+    // Shows the view in front with the document's title (the main window switching back from the
+    // 3D view).
+    virtual void BringToFront() {}
     // After SetDocument changed the document (none when it went).
     virtual void OnDocumentChanged() {}
     // The machine whose bed is shown: the application's.
@@ -274,6 +277,7 @@ private:
     vcPixel m_lastZoomPixel;
     vcPixel m_lastMousePixel{-1, -1};
     std::vector<gePoint2> m_scratch;
+    std::vector<vcPixel> m_pixels;
     vcCanvas* m_canvas = nullptr;
     vcFeedbackOverlay m_overlay;
 };

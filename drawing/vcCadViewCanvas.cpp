@@ -79,6 +79,11 @@ vcCadViewCanvas::vcCadViewCanvas(wxWindow* parent, wxWindowID id)
 
 vcCadViewCanvas::~vcCadViewCanvas()
 {
+    // The window around may be gone already: nothing is told any more.
+    m_closing = true;
+    onDocumentChanged = nullptr;
+    onPainted = nullptr;
+    onBringToFront = nullptr;
     m_core.GetOverlay().onChanged = nullptr;
     if (HasCapture())
         wxWindow::ReleaseMouse();
@@ -169,9 +174,17 @@ vcViewWindowState vcCadViewCanvas::Core::GetWindowState() const
 
 void vcCadViewCanvas::Core::OnDocumentChanged()
 {
+    if (m_window.m_closing)
+        return;
     Invalidate(true);
     if (m_window.onDocumentChanged)
         m_window.onDocumentChanged();
+}
+
+void vcCadViewCanvas::Core::BringToFront()
+{
+    if (!m_window.m_closing && m_window.onBringToFront)
+        m_window.onBringToFront();
 }
 
 // ---------------------------------------------------------------------------------------------

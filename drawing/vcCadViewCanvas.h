@@ -24,6 +24,8 @@ public:
     std::function<void()> onDocumentChanged;
     // Called after every paint (the rulers follow the mapping).
     std::function<void()> onPainted;
+    // Called when the core is asked to come to the front.
+    std::function<void()> onBringToFront;
 
     // How many times the scene was drawn into the cached bitmap (for tests and the benchmark).
     int GetSceneRenderCount() const { return m_sceneRenders; }
@@ -52,6 +54,7 @@ private:
         vcPixel GetCursorPixel() const override;
         vcViewWindowState GetWindowState() const override;
         void OnDocumentChanged() override;
+        void BringToFront() override;
 
     private:
         vcCadViewCanvas& m_window;
@@ -71,6 +74,7 @@ private:
     wxBitmap m_scene;
     wxRegion m_sceneDirty;
     int m_sceneRenders = 0;
+    bool m_closing = false;
     // The rectangles of the overlay items as last shown.
     std::vector<wxRect> m_overlayRects;
 };

@@ -1,6 +1,9 @@
 #include "drawing/vcCadViewWindow.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/toplevel.h>
+
+#include "document/BramlexCadDoc.h"
 
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewCanvas.h"
@@ -20,6 +23,7 @@ vcCadViewWindow::vcCadViewWindow(wxWindow* parent, BramlexCadDoc* document)
     Bind(wxEVT_SIZE, &vcCadViewWindow::OnSize, this);
     m_canvas->GetView().SetDocument(document);
     m_canvas->onDocumentChanged = [this] { DocumentChanged(); };
+    m_canvas->onBringToFront = [this] { BringToFront(); };
     // The view's commands reach the main window (menus, toolbars, the frame's own posts); the
     // bindings go when this window goes.
     if (wxWindow* top = wxGetTopLevelParent(this); top && top != this)
@@ -68,4 +72,23 @@ void vcCadViewWindow::DocumentChanged()
                 book->DeletePage(page);
         }
     });
+}
+
+void vcCadViewWindow::BringToFront()
+{
+    // The page in front, titled with the job, and the main window raised and restored.
+    if (auto* book = dynamic_cast<wxAuiNotebook*>(GetParent())) {
+        const int page = book->GetPageIndex(this);
+        if (page != wxNOT_FOUND) {
+            if (BramlexCadDoc* doc = GetView().GetDocument())
+                book->SetPageText(page, wxString(doc->GetTitle()));
+            book->SetSelection(page);
+        }
+    }
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this))) {
+        if (top->IsIconized())
+            top->Iconize(false);
+        top->Raise();
+    }
+    m_canvas->SetFocus();
 }

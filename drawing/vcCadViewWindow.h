@@ -18,6 +18,8 @@ public:
     vcCadViewCanvas* GetCanvas() const { return m_canvas; }
     vcGuideRuler* GetRuler(bool leftRuler) const { return leftRuler ? m_left : m_top; }
     vcGuideRuler* GetCorner() const { return m_corner; }
+    // Its notebook page in front, titled with the job; the main window raised.
+    void BringToFront();
 
 private:
     void OnSize(wxSizeEvent& event);

@@ -5,7 +5,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcDrawingForm.h"
-#include "drawing/vcShapeBuilders.h"
+#include "forms/CircleShapes.h"
 
 IMPLEMENT_DYNAMIC(vcDrawCircleTool, vcDrawEllipseTool)
 

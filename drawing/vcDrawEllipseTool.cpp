@@ -5,7 +5,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcDrawingForm.h"
-#include "drawing/vcShapeBuilders.h"
+#include "forms/RectangleEllipseShapes.h"
 
 IMPLEMENT_DYNAMIC(vcDrawEllipseTool, vcDrawTool)
 
@@ -20,7 +20,7 @@ vcCadObject* vcDrawEllipseTool::MakeShape(const geBox2& box)
 {
     if (box.IsEmpty())
         return nullptr;
-    return vcCreateEllipseShape(box.GetWidth(), box.GetHeight(), box.Min());
+    return CreateEllipseObject(box.GetWidth(), box.GetHeight(), box.Min());
 }
 
 void vcDrawEllipseTool::ReportBox(vcCadView*, const geBox2& box)

@@ -1,8 +1,9 @@
 #include "drawing/vcDrawRectangleTool.h"
 
 #include "drawing/vcCadContour.h"
+#include "drawing/vcCadPolyline.h"
 #include "drawing/vcDrawingForm.h"
-#include "drawing/vcShapeBuilders.h"
+#include "forms/RectangleEllipseShapes.h"
 
 IMPLEMENT_DYNAMIC(vcDrawRectangleTool, vcDrawTool)
 
@@ -18,7 +19,7 @@ void vcDrawRectangleTool::Finish(vcCadView*, unsigned, vcPixel, gePoint2)
         return;
     auto* form = vcGetDrawingFormAs<vcRectangleEllipseFormOps>();
     const double radius = form ? form->GetCornerRadius() : 0.0;
-    if (vcCadContour* shape = vcCreateRectangleShape(box.GetWidth(), box.GetHeight(), box.Min(), radius))
+    if (vcCadObject* shape = CreateRectangleObject(box.GetWidth(), box.GetHeight(), box.Min(), radius))
         AddShape(shape, KindRectangle);
 }
 

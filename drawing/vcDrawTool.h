@@ -5,7 +5,7 @@
 // The right button and Escape leave the tool for the select tool, closing the drawing form.
 #pragma once
 #include "drawing/vcCadTool.h"
-#include "drawing/vcToolBand.h"
+#include "drawing/vcRubberBand.h"
 #include "geometry/geBox2.h"
 
 class vcCadObject;
@@ -47,7 +47,7 @@ protected:
 
     bool m_bandDrawn = true;
     gePoint2 m_current;
-    vcToolBand m_band{true, bandColour};
+    vcRubberBand m_band{true, bandColour};
     bool m_alwaysCentred = false;
     bool m_alwaysSquare = false;
     bool m_clickFinishes = false;

@@ -1,6 +1,6 @@
 // What the drawing tools ask of the form shown in the main frame's drawing toolbox. Each drawing
-// form implements the interface of its kind; the toolbox tells the drawing layer which form it
-// shows (vcSetDrawingForm when a form is shown, null when it goes), and the tools test its kind.
+// form is reached through the interface of its kind; the forms tell the drawing layer which form
+// is shown, and the tools test its kind.
 #pragma once
 #include "geometry/geBox2.h"
 #include "geometry/gePoint2.h"
@@ -60,9 +60,13 @@ public:
     virtual void Close() = 0;
 };
 
-// The form the drawing toolbox shows, or null.
+// The form the drawing toolbox shows, or null: the one set, else the first that a registered
+// source answers.
 vcDrawingForm* vcGetDrawingForm();
 void vcSetDrawingForm(vcDrawingForm* form);
+// A source answers its form while that form is shown, null otherwise; the forms register theirs.
+using vcDrawingFormSource = vcDrawingForm* (*)();
+void vcAddDrawingFormSource(vcDrawingFormSource source);
 
 template <typename Ops>
 Ops* vcGetDrawingFormAs()

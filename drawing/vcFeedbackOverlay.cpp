@@ -1,6 +1,7 @@
 #include "drawing/vcFeedbackOverlay.h"
 
 #include <algorithm>
+#include <utility>
 
 void vcOverlayItem::Paint(vcCanvas& canvas) const
 {
@@ -90,8 +91,20 @@ void vcFeedbackOverlay::Paint(vcCanvas& canvas) const
         e.item.Paint(canvas);
 }
 
+void vcFeedbackOverlay::EndBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    if (std::exchange(m_changedInBatch, false) && onChanged)
+        onChanged();
+}
+
 void vcFeedbackOverlay::Changed()
 {
+    if (m_batchDepth > 0) {
+        m_changedInBatch = true;
+        return;
+    }
     if (onChanged)
         onChanged();
 }

@@ -45,8 +45,12 @@ public:
     // Paints every item in the order it was shown.
     void Paint(vcCanvas& canvas) const;
 
-    // Called after every change, so the window can show the new feedback.
+    // Called after every change, so the window can show the new feedback; between BeginBatch and
+    // the matching EndBatch only once, at the end, when anything changed.
     std::function<void()> onChanged;
+    void BeginBatch() { ++m_batchDepth; }
+    void EndBatch();
+    bool IsBatching() const { return m_batchDepth > 0; }
 
 private:
     void Changed();
@@ -57,4 +61,6 @@ private:
     };
     std::vector<Entry> m_items;
     unsigned m_nextId = 1;
+    int m_batchDepth = 0;
+    bool m_changedInBatch = false;
 };

@@ -426,6 +426,7 @@ void vcSelectTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel,
 {
     if (IsAppWorking())
         return;
+    m_guidePressed = false;
     CaptureMouse(view);
     m_pressPixel = pixel;
     m_bandStarted = false;
@@ -457,6 +458,7 @@ void vcSelectTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel,
     if (vcGuideLine* guide = doc->HitTestGuideLine(view, point)) {
         if (!m_handlesShown && !guide->IsLocked()) {
             m_guideDragger.BeginMove(guide, point, pixel, view);
+            m_guidePressed = true;
             return;
         }
         SetHandleCursor(view, handleNone);
@@ -548,9 +550,14 @@ void vcSelectTool::FinishHandleDrag(vcCadView* view, vcPixel pixel)
 void vcSelectTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
     if (m_guideDragger.IsBusy()) {
+        // A press on a guide that did not move it across is a click like any other.
+        const bool click = m_guidePressed && !m_guideDragger.HasMoved(pixel);
+        m_guidePressed = false;
         m_guideDragger.End(point, pixel, view);
-        ReleaseMouse();
-        return;
+        if (!click || !IsMouseCaptured()) {
+            ReleaseMouse();
+            return;
+        }
     }
     if (!IsMouseCaptured())
         return;

@@ -8,7 +8,7 @@
 #include "drawing/vcCadTool.h"
 #include "drawing/vcContextMenu.h"
 #include "drawing/vcGuideDragger.h"
-#include "drawing/vcToolBand.h"
+#include "drawing/vcRubberBand.h"
 #include "geometry/geBox2.h"
 #include "geometry/geMatrix3.h"
 
@@ -142,7 +142,7 @@ protected:
     bool m_singleObject;
     bool m_transformsAllowed;
     vcPixel m_pressPixel;
-    vcToolBand m_band{true, bandColour};
+    vcRubberBand m_band{true, bandColour};
     bool m_bandStarted = false;
     bool m_handlesShown = false;
     bool m_sticky = false;
@@ -160,4 +160,6 @@ protected:
     int m_cursor = cursorArrow;
     bool m_nudging = false;
     vcGuideDragger m_guideDragger;
+    // The drag of the guide dragger began with a press on a guide in the drawing.
+    bool m_guidePressed = false;
 };

@@ -12,8 +12,6 @@
 #include "forms/uiFormShell.h"
 #include "geometry/vdContour.h"
 
-RectangleEllipseForm* RectangleEllipseForm::s_shown = nullptr;
-
 namespace {
 const wchar_t* SectionOf(bool rectangle)
 {
@@ -38,13 +36,13 @@ RectangleEllipseForm::RectangleEllipseForm(bool rectangle)
         doc->ActivateSelectTool(true, false);
         Attach(&doc->GetSelectionList());
     }
-    s_shown = this;
+    vcSetDrawingForm(this);
 }
 
 RectangleEllipseForm::~RectangleEllipseForm()
 {
-    if (s_shown == this)
-        s_shown = nullptr;
+    if (vcGetDrawingForm() == this)
+        vcSetDrawingForm(nullptr);
     if (BramlexCadDoc* doc = GetDoc(); doc && doc->IsToolActive(GetToolName()))
         doc->ActivateSelectTool(false, false);
     Detach();
@@ -74,7 +72,7 @@ void RectangleEllipseForm::Start()
     uiGetFormShell().FocusView();
 }
 
-double RectangleEllipseForm::GetCornerRadius() const
+double RectangleEllipseForm::GetCornerRadius()
 {
     if (!m_rectangle)
         return 0.0;
@@ -118,7 +116,7 @@ void RectangleEllipseForm::SetAnchorPoint(const gePoint2& point)
     ShowValues();
 }
 
-bool RectangleEllipseForm::IsEditableShape(vcCadObject* object, double* radius) const
+bool RectangleEllipseForm::IsEditableShape(vcCadObject* object, double* radius)
 {
     if (radius)
         *radius = 0.0;
@@ -132,7 +130,7 @@ bool RectangleEllipseForm::IsEditableShape(vcCadObject* object, double* radius) 
     return IsRoundedRectangleContour(*contour, radius);
 }
 
-vcCadObject* RectangleEllipseForm::GetEditableSelection(double* radius) const
+vcCadObject* RectangleEllipseForm::GetEditableSelection(double* radius)
 {
     BramlexCadDoc* doc = GetDoc();
     if (!doc || doc->GetSelectionList().GetCount() != 1)
@@ -141,7 +139,7 @@ vcCadObject* RectangleEllipseForm::GetEditableSelection(double* radius) const
     return IsEditableShape(object, radius) ? object : nullptr;
 }
 
-bool RectangleEllipseForm::OnApply()
+bool RectangleEllipseForm::Apply()
 {
     ReadControls();
     if (!IsApplyEnabled()) {
@@ -223,7 +221,7 @@ void RectangleEllipseForm::SaveSettings() const
     WriteDouble(L"CornerRadius", cornerRadius);
 }
 
-unsigned RectangleEllipseForm::GetApplyCaptionId() const
+unsigned RectangleEllipseForm::GetApplyCaptionId()
 {
     return GetEditableSelection(nullptr) ? IdsApplyChange : IdsApplyCreate;
 }

@@ -10,14 +10,15 @@
 #include "util/utStringTable.h"
 
 namespace {
-constexpr int idWidth = 1096, idHeight = 1097, idAnchorX = 1100, idAnchorY = 1101;
-constexpr int idAnchorFirst = 1090, idCornerFirst = 1450, idRadius = 1453;
-constexpr int idRadiusLabel = 1011, idRadiusUnit = 1061, idUnitAnchor = 1069, idUnitSize = 1070;
+constexpr int reWidth = 1096, reHeight = 1097, reAnchorX = 1100, reAnchorY = 1101;
+constexpr int reAnchorFirst = 1090, reCornerFirst = 1450, reRadius = 1453;
+constexpr int reRadiusLabel = 1011, reRadiusUnit = 1061, reUnitAnchor = 1069, reUnitSize = 1070;
 }  // namespace
 
 RectangleEllipseFormDialog::RectangleEllipseFormDialog(bool rectangle)
     : m_form(std::make_unique<RectangleEllipseForm>(rectangle))
 {
+    SetFullHeight(m_form->IsFullHeight());
 }
 
 RectangleEllipseFormDialog::~RectangleEllipseFormDialog()
@@ -50,9 +51,9 @@ bool RectangleEllipseFormDialog::OnInitDialog()
     if (!uiDrawingPanelDialog::OnInitDialog())
         return false;
     const wxString unit = utGetString(RectangleEllipseForm::GetUnitLabelId());
-    SetControlText(idUnitAnchor, unit);
-    SetControlText(idUnitSize, unit);
-    SetControlText(idRadiusUnit, unit);
+    SetControlText(reUnitAnchor, unit);
+    SetControlText(reUnitSize, unit);
+    SetControlText(reRadiusUnit, unit);
     BindControls();
     m_ready = true;
     m_form->SetView(&m_adapter);
@@ -66,17 +67,17 @@ void RectangleEllipseFormDialog::BindControls()
 {
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnApply(); }, 1);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnClose(); }, 2);
-    for (int id : {idWidth, idHeight})
+    for (int id : {reWidth, reHeight})
         Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnSizeTyped(); }, id);
     for (int i = 0; i < 5; ++i)
-        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnAnchorClicked(); }, idAnchorFirst + i);
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnAnchorClicked(); }, reAnchorFirst + i);
     for (int i = 0; i < 3; ++i)
-        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnCornerClicked(); }, idCornerFirst + i);
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnCornerClicked(); }, reCornerFirst + i);
 }
 
 void RectangleEllipseFormDialog::OnSizeTyped()
 {
-    EnableControl(1, GetDouble(idWidth) > 0.0 && GetDouble(idHeight) > 0.0);
+    EnableControl(1, GetDouble(reWidth) > 0.0 && GetDouble(reHeight) > 0.0);
 }
 
 void RectangleEllipseFormDialog::ReadControls()
@@ -84,15 +85,15 @@ void RectangleEllipseFormDialog::ReadControls()
     if (!m_ready)
         return;
     RectangleEllipseForm& f = *m_form;
-    f.width = GetDouble(idWidth);
-    f.height = GetDouble(idHeight);
-    f.anchor = {GetDouble(idAnchorX), GetDouble(idAnchorY)};
-    if (const int anchor = GetRadio(idAnchorFirst, 5); anchor >= 0)
+    f.width = GetDouble(reWidth);
+    f.height = GetDouble(reHeight);
+    f.anchor = {GetDouble(reAnchorX), GetDouble(reAnchorY)};
+    if (const int anchor = GetRadio(reAnchorFirst, 5); anchor >= 0)
         f.anchorIndex = anchor;
     if (f.IsRectangleMode()) {
-        if (const int corner = GetRadio(idCornerFirst, 3); corner >= 0)
+        if (const int corner = GetRadio(reCornerFirst, 3); corner >= 0)
             f.cornerType = corner;
-        f.cornerRadius = std::fabs(GetDouble(idRadius));
+        f.cornerRadius = std::fabs(GetDouble(reRadius));
     }
 }
 
@@ -102,14 +103,14 @@ void RectangleEllipseFormDialog::ShowValues()
         return;
     const RectangleEllipseForm& f = *m_form;
     const bool metric = GetBramlexApp().IsJobMetric();
-    SetDouble(idWidth, f.width, metric);
-    SetDouble(idHeight, f.height, metric);
-    SetDouble(idAnchorX, f.anchor.x, metric);
-    SetDouble(idAnchorY, f.anchor.y, metric);
-    SetRadio(idAnchorFirst, 5, f.anchorIndex);
+    SetDouble(reWidth, f.width, metric);
+    SetDouble(reHeight, f.height, metric);
+    SetDouble(reAnchorX, f.anchor.x, metric);
+    SetDouble(reAnchorY, f.anchor.y, metric);
+    SetRadio(reAnchorFirst, 5, f.anchorIndex);
     if (f.IsRectangleMode()) {
-        SetRadio(idCornerFirst, 3, f.cornerType);
-        SetDouble(idRadius, f.cornerRadius, metric);
+        SetRadio(reCornerFirst, 3, f.cornerType);
+        SetDouble(reRadius, f.cornerRadius, metric);
     }
 }
 
@@ -117,9 +118,9 @@ bool RectangleEllipseFormDialog::UpdateControls()
 {
     if (!m_ready)
         return false;
-    const RectangleEllipseForm& f = *m_form;
+    RectangleEllipseForm& f = *m_form;
     if (f.IsRectangleMode()) {
-        for (int id : {idRadiusLabel, idRadius, idRadiusUnit})
+        for (int id : {reRadiusLabel, reRadius, reRadiusUnit})
             EnableControl(id, f.IsCornerRadiusEnabled());
         for (int picture : {RectangleEllipseForm::PictureSquare, RectangleEllipseForm::PictureRounded,
                             RectangleEllipseForm::PictureInverted})

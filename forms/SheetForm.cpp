@@ -5,6 +5,7 @@
 
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcCadView.h"
 #include "forms/uiFormShell.h"
 #include "post/mcRotaryWrap.h"
 #include "toolpath/mcToolpathManager.h"
@@ -20,6 +21,13 @@ SheetFormPendingServices* g_services = &g_quietServices;
 
 constexpr double identityTolerance = 0.00001;
 constexpr double zoomMargin = 0.1;
+
+// Fits the document's 2D view to the job material.
+void ZoomToMaterial(BramlexCadDoc& doc, double margin)
+{
+    if (vcCadView* view = doc.GetView())
+        view->ZoomToBox(doc.GetMaterialBounds(), margin, true);
+}
 
 }  // namespace
 
@@ -189,8 +197,8 @@ void SheetForm::LiveUpdate()
     if (m_live)
         *m_live = m_edited;
     ApplyDrawingTransform();
-    if (GetDoc())
-        uiGetFormShell().ZoomToMaterial(zoomMargin);
+    if (BramlexCadDoc* doc = GetDoc())
+        ZoomToMaterial(*doc, zoomMargin);
 }
 
 geMatrix3 SheetForm::ComputeTransform() const
@@ -374,7 +382,7 @@ void SheetForm::OnCancel()
         return;
     }
     if (doc)
-        shell.ZoomToMaterial(zoomMargin);
+        ZoomToMaterial(*doc, zoomMargin);
     shell.RemoveSheetForm(false);
     shell.CreateToolBars();
 }

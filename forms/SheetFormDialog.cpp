@@ -8,10 +8,10 @@
 #include "util/utStringTable.h"
 
 namespace {
-constexpr int idWidth = 1073, idHeight = 1074, idThickness = 1050, idOffsetX = 1082, idOffsetY = 1084;
-constexpr int idUseOffset = 1119, idCentre = 1118, idScale = 1120;
-constexpr int idInches = 1075, idMillimetres = 1086, idUnitsLabel = 1085;
-constexpr int idSurface = 1048, idTable = 1049, idDatumFirst = 1090;
+constexpr int shWidth = 1073, shHeight = 1074, shThickness = 1050, shOffsetX = 1082, shOffsetY = 1084;
+constexpr int shUseOffset = 1119, shCentre = 1118, shScale = 1120;
+constexpr int shInches = 1075, shMillimetres = 1086, shUnitsLabel = 1085;
+constexpr int shSurface = 1048, shTable = 1049, shDatumFirst = 1090;
 }  // namespace
 
 SheetFormDialog::SheetFormDialog(mcMaterialBlock* block, const SheetForm::Options& options)
@@ -32,7 +32,7 @@ bool SheetFormDialog::Create(wxWindow* parent)
 
 void SheetFormDialog::Adapter::FocusWidth()
 {
-    if (wxWindow* width = m_dialog.FindWindow(idWidth))
+    if (wxWindow* width = m_dialog.FindWindow(shWidth))
         width->SetFocus();
 }
 
@@ -45,7 +45,7 @@ bool SheetFormDialog::OnInitDialog()
     m_form->SetView(&m_adapter);
     const SheetForm::Options& options = m_form->GetOptions();
     if (!options.unitsMayChange)
-        for (int id : {idUnitsLabel, idInches, idMillimetres})
+        for (int id : {shUnitsLabel, shInches, shMillimetres})
             EnableControl(id, false);
     if (!options.cancelAllowed)
         EnableControl(2, false);
@@ -58,17 +58,17 @@ void SheetFormDialog::BindControls()
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_form->OnTimer(); }, SheetForm::TimerId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnOK(); }, 1);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnCancel(); }, 2);
-    for (int id : {idWidth, idHeight, idOffsetX, idOffsetY})
+    for (int id : {shWidth, shHeight, shOffsetX, shOffsetY})
         Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { m_form->OnEditChanged(id); }, id);
-    for (int id : {idSurface, idTable})
+    for (int id : {shSurface, shTable})
         Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnZZeroClicked(); }, id);
     for (int i = 0; i < 5; ++i)
-        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnDatumClicked(); }, idDatumFirst + i);
-    for (int id : {idInches, idMillimetres})
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnDatumClicked(); }, shDatumFirst + i);
+    for (int id : {shInches, shMillimetres})
         Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnUnitsClicked(); }, id);
-    for (int id : {idCentre, idScale})
+    for (int id : {shCentre, shScale})
         Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_form->OnFitClicked(); }, id);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_form->OnOffsetClicked(); }, idUseOffset);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_form->OnOffsetClicked(); }, shUseOffset);
 }
 
 void SheetFormDialog::ReadControls()
@@ -76,18 +76,18 @@ void SheetFormDialog::ReadControls()
     if (!m_ready)
         return;
     SheetForm& f = *m_form;
-    f.units = GetRadio(idInches, 1) == 0 ? 0 : 1;
-    f.zZero = GetRadio(idTable, 1) == 0 ? 1 : 0;
-    if (const int datum = GetRadio(idDatumFirst, 5); datum >= 0)
+    f.units = GetRadio(shInches, 1) == 0 ? 0 : 1;
+    f.zZero = GetRadio(shTable, 1) == 0 ? 1 : 0;
+    if (const int datum = GetRadio(shDatumFirst, 5); datum >= 0)
         f.xyDatum = datum;
-    f.width = GetDouble(idWidth);
-    f.height = GetDouble(idHeight);
-    f.thickness = GetDouble(idThickness);
-    f.useOffset = GetCheck(idUseOffset);
-    f.offsetX = GetDouble(idOffsetX);
-    f.offsetY = GetDouble(idOffsetY);
-    f.centreDrawing = GetCheck(idCentre);
-    f.scaleDrawing = GetCheck(idScale);
+    f.width = GetDouble(shWidth);
+    f.height = GetDouble(shHeight);
+    f.thickness = GetDouble(shThickness);
+    f.useOffset = GetCheck(shUseOffset);
+    f.offsetX = GetDouble(shOffsetX);
+    f.offsetY = GetDouble(shOffsetY);
+    f.centreDrawing = GetCheck(shCentre);
+    f.scaleDrawing = GetCheck(shScale);
 }
 
 void SheetFormDialog::ShowValues()
@@ -96,17 +96,17 @@ void SheetFormDialog::ShowValues()
         return;
     const SheetForm& f = *m_form;
     const bool metric = f.GetEditedBlock().IsMetric();
-    SetRadio(f.units == 0 ? idInches : idMillimetres, 1, 0);
-    SetRadio(f.zZero == 0 ? idSurface : idTable, 1, 0);
-    SetRadio(idDatumFirst, 5, f.xyDatum);
-    SetDouble(idWidth, f.width, metric);
-    SetDouble(idHeight, f.height, metric);
-    SetDouble(idThickness, f.thickness, metric);
-    SetCheck(idUseOffset, f.useOffset);
-    SetDouble(idOffsetX, f.offsetX, metric);
-    SetDouble(idOffsetY, f.offsetY, metric);
-    SetCheck(idCentre, f.centreDrawing);
-    SetCheck(idScale, f.scaleDrawing);
+    SetRadio(f.units == 0 ? shInches : shMillimetres, 1, 0);
+    SetRadio(f.zZero == 0 ? shSurface : shTable, 1, 0);
+    SetRadio(shDatumFirst, 5, f.xyDatum);
+    SetDouble(shWidth, f.width, metric);
+    SetDouble(shHeight, f.height, metric);
+    SetDouble(shThickness, f.thickness, metric);
+    SetCheck(shUseOffset, f.useOffset);
+    SetDouble(shOffsetX, f.offsetX, metric);
+    SetDouble(shOffsetY, f.offsetY, metric);
+    SetCheck(shCentre, f.centreDrawing);
+    SetCheck(shScale, f.scaleDrawing);
     const wxString unit = utGetString(f.GetUnitLabelId());
     for (int id : {1069, 1071, 1072})
         SetControlText(id, unit);
@@ -120,9 +120,9 @@ bool SheetFormDialog::UpdateControls()
     if (!m_ready)
         return false;
     const SheetForm& f = *m_form;
-    for (int id : {idCentre, idScale})
+    for (int id : {shCentre, shScale})
         EnableControl(id, f.GetOptions().fitOptions);
-    for (int id : {idOffsetX, idOffsetY})
+    for (int id : {shOffsetX, shOffsetY})
         EnableControl(id, f.AreOffsetsEnabled());
     EnableControl(1, f.IsOkEnabled());
     ShowImage(SheetForm::PictureSurface, f.zZero == 0, false);

@@ -1,6 +1,5 @@
-// What the drawing and job setup forms ask of the desktop shell: closing themselves out of their
-// toolbox, switching the main frame's layout, posting commands, the status bar and the 2D view's
-// zoom. The shell installs its implementation with uiSetFormShell; without one every request
+// What the drawing and job setup forms ask of the desktop shell: opening in and closing out of
+// their toolbox, switching the main frame's layout, posting commands and the status bar. The shell installs its implementation with uiSetFormShell; without one every request
 // does nothing, so the forms run headless in tests. A form asks to be removed from inside its own
 // handlers: the shell hides it at once and destroys it once the event is over.
 #pragma once
@@ -9,12 +8,13 @@ class uiFormShell {
 public:
     virtual ~uiFormShell() = default;
     // Creates the form a command opens and shows it in its toolbox: the rectangle (32827) and the
-    // ellipse (32829) form, and the job setup form (32937). uiCreateFormWindow makes the window.
+    // ellipse (32829) form, and the job setup form (32937). uiCreateFormWindow makes the form.
     virtual void OpenForm(int /*commandId*/) {}
     // Removes the drawing toolbox's form and focuses the view; a full-height form's close also
     // rebuilds the drawing toolbox's icon groups.
     virtual void CloseFormAndFocusView(bool /*fullHeight*/) {}
-    // Removes the job setup form from the start-up toolbox (startup) or the drawing toolbox.
+    // Removes the job setup form from the start-up toolbox (startup) or the form of the drawing
+    // toolbox.
     virtual void RemoveSheetForm(bool /*startup*/) {}
     // True: the start-up layout; false: the working layout.
     virtual void SwitchPanes(bool /*startup*/) {}
@@ -23,8 +23,6 @@ public:
     // Posts a command to the main window.
     virtual void PostCommand(int /*id*/) {}
     virtual void UpdateSelectionStatus() {}
-    // Fits the 2D view to the job material with a margin (a share of the material's size).
-    virtual void ZoomToMaterial(double /*margin*/) {}
     // Gives the keyboard focus to the 2D view.
     virtual void FocusView() {}
     // The start-up task panel paints a plain background (on) or its gradient.

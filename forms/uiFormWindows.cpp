@@ -6,17 +6,12 @@
 
 namespace {
 
-uiFormWindow SheetWindow(wxWindow* parent, const SheetForm::Options& options)
+uiFormWindow SheetWindow(const SheetForm::Options& options)
 {
     uiFormWindow result;
     if (IsAppWorking() || SheetForm::IsOpen())
         return result;
-    auto* dialog = new SheetFormDialog(&GetJobMaterialBlock(), options);
-    if (!dialog->Create(parent)) {
-        delete dialog;
-        return result;
-    }
-    result.window = dialog;
+    result.window = new SheetFormDialog(&GetJobMaterialBlock(), options);
     result.templateId = SheetForm::TemplateId;
     result.captionId = SheetForm::IdsCaption;
     result.iconId = SheetForm::Icon;
@@ -26,37 +21,33 @@ uiFormWindow SheetWindow(wxWindow* parent, const SheetForm::Options& options)
 
 }  // namespace
 
-uiFormWindow uiCreateFormWindow(int commandId, wxWindow* parent)
+uiFormWindow uiCreateFormWindow(int commandId)
 {
     uiFormWindow result;
     switch (commandId) {
     case RectangleEllipseForm::CmdRectangle:
     case RectangleEllipseForm::CmdEllipse: {
         auto* dialog = new RectangleEllipseFormDialog(commandId == RectangleEllipseForm::CmdRectangle);
-        if (!dialog->Create(parent)) {
-            delete dialog;
-            return result;
-        }
         result.window = dialog;
         result.templateId = dialog->GetTemplateId();
         result.captionId = dialog->GetCaptionId();
         result.iconId = dialog->GetIconId();
-        result.fullHeight = dialog->GetForm().IsFullHeight();
+        result.fullHeight = dialog->IsFullHeight();
         return result;
     }
     case SheetForm::CmdJobSetup:
-        return SheetWindow(parent, SheetForm::ForJobSetupCommand());
+        return SheetWindow(SheetForm::ForJobSetupCommand());
     default:
         return result;
     }
 }
 
-uiFormWindow uiCreateNewJobSetupWindow(wxWindow* parent)
+uiFormWindow uiCreateNewJobSetupWindow()
 {
-    return SheetWindow(parent, SheetForm::ForNewJob());
+    return SheetWindow(SheetForm::ForNewJob());
 }
 
-uiFormWindow uiCreateOpenedFileSetupWindow(wxWindow* parent, bool imported)
+uiFormWindow uiCreateOpenedFileSetupWindow(bool imported)
 {
-    return SheetWindow(parent, SheetForm::ForOpenedFile(imported));
+    return SheetWindow(SheetForm::ForOpenedFile(imported));
 }

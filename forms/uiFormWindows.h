@@ -1,12 +1,12 @@
-// The windows of the forms, made for the shell that hosts them: which window a command opens and
-// the ids its toolbox shows it with.
+// The forms made for the shell that hosts them: which form a command opens and the ids its toolbox
+// shows it with. The forms come without their window: the toolbox creates it from the form's layout
+// (utTaskPanelDlg::CreateFromTemplate) when it shows the form.
 #pragma once
 
 class utTaskPanelDlg;
-class wxWindow;
 
 struct uiFormWindow {
-    utTaskPanelDlg* window = nullptr;  // null: nothing to show
+    utTaskPanelDlg* window = nullptr;  // null: nothing to show; else the caller's until shown
     int templateId = 0;
     unsigned captionId = 0;
     int iconId = 0;
@@ -16,11 +16,10 @@ struct uiFormWindow {
     bool startupToolbox = false;
 };
 
-// The window of the form the command opens (32827 rectangle, 32829 ellipse, 32937 job setup),
-// created in parent. Nothing for other commands, for the job setup while the program works or a
-// job setup form exists, or when the language bundle has no layout for it.
-uiFormWindow uiCreateFormWindow(int commandId, wxWindow* parent);
+// The form the command opens (32827 rectangle, 32829 ellipse, 32937 job setup). Nothing for other
+// commands, and for the job setup while the program works or a job setup form exists.
+uiFormWindow uiCreateFormWindow(int commandId);
 // The job setup form of a new job, for the start-up toolbox.
-uiFormWindow uiCreateNewJobSetupWindow(wxWindow* parent);
+uiFormWindow uiCreateNewJobSetupWindow();
 // The job setup form after a file was opened (imported: true) into a job without material.
-uiFormWindow uiCreateOpenedFileSetupWindow(wxWindow* parent, bool imported);
+uiFormWindow uiCreateOpenedFileSetupWindow(bool imported);

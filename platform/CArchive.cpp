@@ -416,14 +416,22 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
         delete obj;
         throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");
     }
+    // Objects that hold objects read them from inside their own Serialize, one frame deeper each
+    // time: data from outside could nest them until the stack gives out.
+    if (m_readDepth >= kMaxReadDepth) {
+        delete obj;
+        throw CArchiveException(CArchiveException::genericException, "objects nested too deeply");
+    }
     // Registered before Serialize, so references to it from inside its own data resolve.
     const size_t slot = m_loadTable.size();
     m_loadTable.push_back({cls, obj, false});
     const uint16_t outerSchema = m_schema;
     m_schema = schema;
+    ++m_readDepth;
     try {
         obj->Serialize(*this);
     } catch (...) {
+        --m_readDepth;
         // The half-read object is ours to free, and with it whatever it read into itself: forget
         // them all, so a later reference to any of them is a bad index rather than a dangling
         // pointer. Class records stay valid.
@@ -433,6 +441,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
         delete obj;
         throw;
     }
+    --m_readDepth;
     m_schema = outerSchema;
     if (created)
         *created = true;

@@ -86,6 +86,9 @@ public:
     void WriteClass(const CRuntimeClass* cls);
     const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, uint16_t* schema = nullptr);
 
+    // How deep objects may nest inside objects when they are read.
+    static constexpr int kMaxReadDepth = 1000;
+
     // Schema of the class record being read, while its object's Serialize runs.
     uint16_t GetObjectSchema() const { return m_schema; }
 
@@ -109,4 +112,5 @@ private:
     };
     std::vector<LoadEntry> m_loadTable;
     uint32_t m_nextIndex = 1;
+    int m_readDepth = 0;
 };

@@ -11,13 +11,13 @@
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcTPO_Optimiser.h"
 #include "toolpath/mcTPO_SegmentMcCompositeToolpath.h"
+#include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcToolpathManager.h"
 #include "view3d/mcSimulationState.h"
 
 IMPLEMENT_SERIAL(mcCompositeToolpath, mcToolpath, 1)
 
 namespace {
-mcCompositeToolpath::CutOrderer s_cutOrderer = nullptr;
 // How many composites are being read inside each other right now.
 thread_local int s_readingDepth = 0;
 
@@ -44,11 +44,6 @@ mcCompositeToolpath::~mcCompositeToolpath()
 {
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
         delete *it;
-}
-
-void mcCompositeToolpath::SetCutOrderer(CutOrderer orderer)
-{
-    s_cutOrderer = orderer;
 }
 
 int mcCompositeToolpath::GetNestingDepth() const
@@ -145,8 +140,9 @@ bool mcCompositeToolpath::OptimiseChildOrder(const mcSequencingData& data, const
         if (auto* composite = dynamic_cast<mcCompositeToolpath*>(child)) {
             if (!composite->OptimiseChildOrder(data, composite->GetHome(), true, optimiseChildren))
                 return false;
-        } else if (optimiseChildren && s_cutOrderer) {
-            s_cutOrderer(child, data);
+        } else if (optimiseChildren) {
+            mcTPO_ToolpathOptimiser cuts(child, data);
+            cuts.Apply(child);
         }
     }
     ChainChildren(GetHome());
@@ -298,23 +294,8 @@ bool mcCompositeToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput
         return false;
     std::unique_ptr<mcToolpathOutput> ownedSink;
     mcDicedPanel* panel = nullptr;
-    if (!sink) {
-        SimulationSinkMaker maker = GetSimulationSinkMaker();
-        if (!maker)
-            return false;
-        ownedSink = maker(this, mesh, mode, option, listDialog);
-        if (!ownedSink)
-            return false;
-        sink = ownedSink.get();
-        mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
-        if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0) {
-            panel = panels->GetPanel(panels->GetCurrentPanel());
-            if (!panel)
-                return false;
-            panel->SetOutput(2, sink);
-            sink = panel;
-        }
-    }
+    if (!sink && !(sink = MakeSimulationSink(mesh, mode, option, listDialog, ownedSink, panel)))
+        return false;
     std::unique_ptr<mcSimulationState> ownedState;
     if (!state) {
         ownedState = std::make_unique<mcSimulationState>(this, sink, nullptr);
@@ -346,7 +327,7 @@ bool mcCompositeToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput
         cursor.toolpath = nullptr;
     }
     if (ownedSink) {
-        ownedSink->EndOutput();
+        sink->EndOutput();
         if (panel)
             panel->SetOutput(-1, nullptr);
     }

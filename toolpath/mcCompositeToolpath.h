@@ -37,10 +37,6 @@ public:
     // has every other child's own cuts reordered. False only when a recursive ordering failed.
     bool OptimiseChildOrder(const mcSequencingData& data, const mcMovePoint& start, bool recurse,
                             bool optimiseChildren);
-    // Reorders the cuts of one toolpath; installed by the cut ordering. Without one, children keep
-    // the order of their own cuts.
-    using CutOrderer = bool (*)(mcToolpath* toolpath, const mcSequencingData& data);
-    static void SetCutOrderer(CutOrderer orderer);
 
     void Serialize(CArchive& ar) override;
     void InvalidateBoundingBox() override;

@@ -139,11 +139,6 @@ void mcToolpath::SetSimulationSinkMaker(SimulationSinkMaker maker)
     s_sinkMaker = maker;
 }
 
-mcToolpath::SimulationSinkMaker mcToolpath::GetSimulationSinkMaker()
-{
-    return s_sinkMaker;
-}
-
 void mcToolpath::InvalidateCaches()
 {
     m_stats.valid = 0;
@@ -632,6 +627,27 @@ bool mcToolpath::OutputMoves(mcToolpathOutput* sink, bool, mcSimulationState* st
     return answer;
 }
 
+mcToolpathOutput* mcToolpath::MakeSimulationSink(cmMeshModel* mesh, int mode, int option, void* listDialog,
+                                                 std::unique_ptr<mcToolpathOutput>& owned, mcDicedPanel*& panel)
+{
+    panel = nullptr;
+    if (!s_sinkMaker)
+        return nullptr;
+    owned = s_sinkMaker(this, mesh, mode, option, listDialog);
+    if (!owned)
+        return nullptr;
+    // With tiling on, the simulation sees the current panel's moves.
+    mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
+    if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0) {
+        panel = panels->GetPanel(panels->GetCurrentPanel());
+        if (!panel)
+            return nullptr;
+        panel->SetOutput(2, owned.get());
+        return panel;
+    }
+    return owned.get();
+}
+
 bool mcToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput* sink, mcSimulationState* state, int option,
                           void* listDialog, int)
 {
@@ -640,23 +656,8 @@ bool mcToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput* sink, m
     utWorkingFlag working;
     std::unique_ptr<mcToolpathOutput> ownedSink;
     mcDicedPanel* panel = nullptr;
-    if (!sink) {
-        if (!s_sinkMaker)
-            return false;
-        ownedSink = s_sinkMaker(this, mesh, mode, option, listDialog);
-        if (!ownedSink)
-            return false;
-        sink = ownedSink.get();
-        // With tiling on, the simulation sees the current panel's moves.
-        mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
-        if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0) {
-            panel = panels->GetPanel(panels->GetCurrentPanel());
-            if (!panel)
-                return false;
-            panel->SetOutput(2, sink);
-            sink = panel;
-        }
-    }
+    if (!sink && !(sink = MakeSimulationSink(mesh, mode, option, listDialog, ownedSink, panel)))
+        return false;
     std::unique_ptr<mcSimulationState> ownedState;
     if (!state) {
         ownedState = std::make_unique<mcSimulationState>(this, sink, nullptr);

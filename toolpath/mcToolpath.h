@@ -20,6 +20,7 @@
 
 class cmMeshModel;
 class geMatrix3;
+class mcDicedPanel;
 class mcSimulationState;
 class mcTool;
 class mcToolpathOutput;
@@ -143,7 +144,6 @@ public:
     using SimulationSinkMaker = std::unique_ptr<mcToolpathOutput> (*)(mcToolpath*, cmMeshModel* mesh, int mode,
                                                                       int option, void* listDialog);
     static void SetSimulationSinkMaker(SimulationSinkMaker maker);
-    static SimulationSinkMaker GetSimulationSinkMaker();
 
     bool CopyFrom(const mcToolpath* other, bool copyGroup, bool copyParameters, bool mergeParameters, bool copyUuids);
 
@@ -151,6 +151,10 @@ public:
     bool m_drawFeedPoints = false;
 
 protected:
+    // The simulation's own sink when Simulate is given none (owned), with the current tiling
+    // panel in front of it in a tiled job; null when none can be made.
+    mcToolpathOutput* MakeSimulationSink(cmMeshModel* mesh, int mode, int option, void* listDialog,
+                                         std::unique_ptr<mcToolpathOutput>& owned, mcDicedPanel*& panel);
     // Both caches that depend on coordinates.
     void InvalidateCaches();
 

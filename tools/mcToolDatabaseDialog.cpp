@@ -756,8 +756,10 @@ std::unique_ptr<mcTool> mcToolDatabaseDialog::GetSelectedTool() const
 
 bool mcToolDatabaseDialog::RenameItem(const wxTreeItemId& item, const wxString& text)
 {
+    if (text.IsEmpty())
+        return false;
     mcTool* entry = EntryOf(item);
-    if (!entry || text.IsEmpty())
+    if (!entry)
         return false;
     entry->SetName(text.ToStdWstring());
     if (static_cast<int>(m_model.IndexOf(entry)) == m_current)

@@ -12,6 +12,7 @@
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/uiBramlexSplitterWnd.h"
+#include "app/tests/FrameCapture.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/utMessagePresenter.h"
@@ -95,7 +96,7 @@ TEST_F(ToolboxTest, GroupsCollectTheIconsOfSeveralToolbarsUnderOneCaption)
     EXPECT_FALSE(m_toolbox->FindPanelGroup(131)->IsShown());
     m_toolbox->ShowAllGroups();
     EXPECT_TRUE(m_toolbox->FindPanelGroup(131)->IsShown());
-    CaptureWindow(m_frame, "toolbox_icon_groups.png");
+    CaptureFrame(m_frame, "toolbox_icon_groups.png");
 }
 
 TEST_F(ToolboxTest, ClickedIconsPostTheirCommandUnlessTheProgramWorks)
@@ -139,7 +140,7 @@ TEST_F(ToolboxTest, ASecondFormReplacesTheFirstAndDestroysIt)
     for (BramlexTaskPanelGroup* g : m_toolbox->GetTaskPanel()->GetGroups())
         formGroups += g->IsFormGroup();
     EXPECT_EQ(formGroups, 1);
-    CaptureWindow(m_frame, "toolbox_with_form.png");
+    CaptureFrame(m_frame, "toolbox_with_form.png");
 
     // A template the bundle has no layout for shows nothing: the form stays the caller's.
     auto* missing = new utTaskPanelDlg;

@@ -181,7 +181,11 @@ public:
 class JobFrame : public BramlexJobFrame {
 public:
     explicit JobFrame(std::string& log) : m_log(log) {}
-    void CreateToolBars() override { m_log += "toolbars "; }
+    bool CreateToolBars() override
+    {
+        m_log += "toolbars ";
+        return true;
+    }
     void PostCommand(int id) override { m_log += "post " + std::to_string(id) + " "; }
     std::string& m_log;
 };
@@ -323,4 +327,31 @@ TEST(BramlexApp, PostProcessorsThatWrapAnAxisAreLeftOutWithAMessageQueuedToTheUi
     EXPECT_EQ(responder.Shown()[0].style, 128u);
     EXPECT_EQ(responder.Shown()[1].text, L"Unsupported PostProcessor - Wrap X - Ignored");
     GetBramlexApp().SetUiQueue({});
+}
+
+TEST(BramlexApp, FormatResourceStringChecksTheConversionsItFills)
+{
+    class Strings : public utStringSource {
+    public:
+        bool Find(unsigned id, std::wstring& text) const override
+        {
+            if (id == 152) text = L"Save changes to %ls?";
+            else if (id == 153) text = L"Save changes to %d?";
+            else return false;
+            return true;
+        }
+    };
+    auto previous = utGetStringSource();
+    utSetStringSource(std::make_shared<Strings>());
+    std::wstring text = L"old";
+    EXPECT_TRUE(FormatResourceString(text, 152, "%ls", L"door sign"));
+    EXPECT_EQ(text, L"Save changes to door sign?");
+    const std::wstring longTitle(3000, L'x');
+    EXPECT_TRUE(FormatResourceString(text, 152, "%ls", longTitle.c_str()));
+    EXPECT_EQ(text.size(), longTitle.size() + 17);
+    // A changed placeholder or a missing string is never formatted.
+    EXPECT_FALSE(FormatResourceString(text, 153, "%ls", L"door sign"));
+    EXPECT_EQ(text, L"");
+    EXPECT_FALSE(FormatResourceString(text, 154, "%ls", L"door sign"));
+    utSetStringSource(previous);
 }

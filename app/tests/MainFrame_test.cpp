@@ -13,8 +13,13 @@
 #include "app/BramlexFrameLayout.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
+#include "app/uiModelSizeTaskPanelPaintManager.h"
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
+#include "app/tests/FrameCapture.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/utTaskPanelDlg.h"
+#include "util/utStringTable.h"
 
 namespace {
 class MainFrameTest : public ::testing::Test {
@@ -32,6 +37,21 @@ protected:
         RunEventsFor(std::chrono::milliseconds(50));
     }
     bool Shown(int pane) { return m_frame->GetPane(pane).IsShown(); }
+    // A new job: its setup form waits in the start-up pane; OK brings the working layout.
+    bool StartJob()
+    {
+        if (!m_frame->NewJob())
+            return false;
+        utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm();
+        EXPECT_NE(form, nullptr);
+        EXPECT_TRUE(m_frame->IsStartupLayout());
+        if (form) {
+            wxCommandEvent ok(wxEVT_BUTTON, 1);  // the layout's OK button
+            form->GetEventHandler()->ProcessEvent(ok);
+            RunEventsFor(std::chrono::milliseconds(100));
+        }
+        return !m_frame->IsStartupLayout();
+    }
 
     MainFrame* m_frame = nullptr;
 };
@@ -44,7 +64,7 @@ TEST_F(MainFrameTest, SwitchesBetweenTheStartUpAndTheWorkingLayout)
     EXPECT_FALSE(Shown(MainFrame::DrawingPane));
     EXPECT_FALSE(Shown(MainFrame::ToolpathPane));
     EXPECT_FALSE(m_frame->GetStatusBar()->IsShown());
-    CaptureWindow(m_frame, "mainframe_startup_layout.png");
+    CaptureFrame(m_frame, "mainframe_startup_layout.png");
 
     m_frame->SwitchPanes(false);
     m_frame->Refresh();
@@ -57,7 +77,7 @@ TEST_F(MainFrameTest, SwitchesBetweenTheStartUpAndTheWorkingLayout)
     EXPECT_TRUE(m_frame->IsToolpathCollapsed());
     EXPECT_TRUE(m_frame->GetStatusBar()->IsShown());
     EXPECT_EQ(m_frame->GetStatusBar()->GetFieldsCount(), 3);
-    CaptureWindow(m_frame, "mainframe_working_layout.png");
+    CaptureFrame(m_frame, "mainframe_working_layout.png");
 
     m_frame->SetToolpathCollapsed(false);
     EXPECT_TRUE(Shown(MainFrame::ToolpathPane));
@@ -172,7 +192,7 @@ TEST_F(MainFrameTest, NewStartsADrawingJobInTheWorkingLayoutAndCloseEndsIt)
     SetAppWorking(false);
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
 
-    Dispatch(m_frame, MainFrame::CmdNew);
+    ASSERT_TRUE(StartJob());
     BramlexDocument* job = GetBramlexApp().GetActiveCadDoc();
     ASSERT_NE(job, nullptr);
     ASSERT_NE(GetActiveCadDoc(), nullptr);  // the drawing document behind it
@@ -181,14 +201,186 @@ TEST_F(MainFrameTest, NewStartsADrawingJobInTheWorkingLayoutAndCloseEndsIt)
     EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdNew));  // New again replaces the job
     EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdClose));
 
-    Dispatch(m_frame, MainFrame::CmdNew);  // unmodified: closed without a question
+    ASSERT_TRUE(StartJob());  // unmodified: closed without a question
     EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
-    EXPECT_FALSE(m_frame->IsStartupLayout());
 
     Dispatch(m_frame, MainFrame::CmdClose);
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
     EXPECT_EQ(GetActiveCadDoc(), nullptr);
     EXPECT_TRUE(m_frame->IsStartupLayout());
+}
+
+namespace {
+// A job file as the document opener reads it.
+class OpenedJob : public FakeJob {
+public:
+    explicit OpenedJob(std::wstring path) : m_path(std::move(path)) {}
+    std::wstring GetPathName() const override { return m_path; }
+    // As the drawing document does: the shell asks for the name.
+    bool SaveFileAs() override
+    {
+        std::wstring chosen;
+        if (!BramlexCadDoc::GetShell().AskSaveFileName(m_path, utGetString(241), L"tsk", chosen))
+            return false;
+        m_path = chosen;
+        return true;
+    }
+    void OnCloseDocument() override { delete this; }
+
+private:
+    std::wstring m_path;
+};
+}  // namespace
+
+TEST_F(MainFrameTest, OpenAndSaveAsGoThroughTheFileDialogAndTheRecentFiles)
+{
+    std::vector<std::wstring> filters;
+    std::wstring answer;
+    std::wstring proposed;
+    m_frame->SetFilePicker([&](bool, const std::wstring& filter, const std::wstring& name) {
+        filters.push_back(filter);
+        proposed = name;
+        return answer;
+    });
+    std::vector<std::wstring> opened;
+    GetBramlexApp().SetDocumentOpener([&opened](const std::wstring& path) -> BramlexDocument* {
+        opened.push_back(path);
+        return new OpenedJob(path);
+    });
+
+    // Cancel opens nothing.
+    EXPECT_FALSE(m_frame->OpenJob());
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0], utGetString(210));
+
+    answer = L"/jobs/door sign.tsk";
+    EXPECT_TRUE(m_frame->OpenJob());
+    EXPECT_EQ(opened, std::vector<std::wstring>{answer});
+    EXPECT_EQ(GetBramlexApp().GetRecentFiles().GetPaths().front(), answer);
+    RunEventsFor(std::chrono::milliseconds(50));  // the posted layout command
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+
+    // Save As proposes the job's path with the project extension.
+    answer = L"/jobs/door sign 2.tsk";
+    EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdSaveAs));
+    EXPECT_TRUE(m_frame->SaveFileAs());
+    EXPECT_EQ(proposed, L"/jobs/door sign.tsk");
+    EXPECT_EQ(filters.back(), utGetString(241));
+    EXPECT_EQ(GetBramlexApp().GetActiveCadDoc()->GetPathName(), answer);
+    EXPECT_EQ(GetBramlexApp().GetRecentFiles().GetPaths().front(), answer);
+
+    // Cancelling Open with a job open keeps the working layout.
+    answer.clear();
+    EXPECT_FALSE(m_frame->OpenJob());
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    EXPECT_TRUE(m_frame->IsStartupLayout());
+    // The start-up panel lists the recent jobs by name, newest first.
+    BramlexTaskPanelGroup* recent = m_frame->GetStartupToolbox()->FindPanelGroup(155);
+    ASSERT_NE(recent, nullptr);
+    ASSERT_GE(recent->GetItems().size(), 2u);
+    EXPECT_EQ(recent->GetItems()[0].caption, "door sign 2.tsk");
+    EXPECT_EQ(recent->GetItems()[0].id, 57616);
+    EXPECT_EQ(recent->GetItems()[1].caption, "door sign.tsk");
+
+    // A recent job that is gone leaves the list instead of opening.
+    opened.clear();
+    Dispatch(m_frame, 57616);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(GetBramlexApp().GetRecentFiles().GetPaths().front(), L"/jobs/door sign.tsk");
+    GetBramlexApp().SetDocumentOpener({});
+}
+
+TEST_F(MainFrameTest, CommandsReachTheDocumentBeforeTheApplicationAndUnofferedOnesAreDisabled)
+{
+    // A new drawing job: Close goes through the document's own command (it asks the shell to
+    // save and close), and the job reset returns to the start-up layout.
+    ASSERT_TRUE(StartJob());
+    ASSERT_NE(GetActiveCadDoc(), nullptr);
+    EXPECT_TRUE(m_frame->RouteCommand(MainFrame::CmdClose));
+    EXPECT_EQ(GetActiveCadDoc(), nullptr);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    EXPECT_TRUE(m_frame->IsStartupLayout());
+
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdCustomize));
+    EXPECT_FALSE(m_frame->RouteCommand(MainFrame::CmdCustomize));
+    EXPECT_FALSE(m_frame->IsCommandEnabled(57664));  // the about box is not offered yet
+
+    // The menu bar from the bundle: the product name in captions is the title, and items whose
+    // commands nobody offers show disabled.
+    wxMenuBar* menu = m_frame->GetMenuBar();
+    ASSERT_NE(menu, nullptr);
+    wxMenuItem* about = m_frame->FindMenuItem(57664);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->GetItemLabelText(), "About " + wxString(GetApplicationTitle()) + "...");
+    m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (wxMenu* popup : {menu->GetMenu(0), menu->GetMenu(menu->GetMenuCount() - 1)})
+        popup->UpdateUI(m_frame);
+    EXPECT_FALSE(about->IsEnabled());
+    EXPECT_TRUE(m_frame->FindMenuItem(MainFrame::CmdNew)->IsEnabled());
+    EXPECT_FALSE(m_frame->FindMenuItem(MainFrame::CmdSave)->IsEnabled());  // no job
+}
+
+TEST_F(MainFrameTest, ToolboxesTheirGroupsAndThePaneCommands)
+{
+    // The drawing toolbox's groups, in order, and the toolpath toolbox's one group.
+    std::vector<int> keys;
+    for (const auto& group : m_frame->GetDrawingToolbox()->GetModel().GetGroups())
+        keys.push_back(group.key);
+    EXPECT_EQ(keys, (std::vector<int>{130, 131, 132, 133, 375}));
+    EXPECT_EQ(m_frame->GetDrawingToolbox()->FindGroup(130)->commands,
+              (std::vector<int>{57600, 57601, 57603, 32849, 0, 32937, 57635, 57634, 57637, 57643, 57644}));
+    ASSERT_EQ(m_frame->GetToolpathToolbox()->GetModel().GetGroups().size(), 1u);
+    EXPECT_EQ(m_frame->GetToolpathToolbox()->FindGroup(135)->commands.back(), 32974);
+
+    ASSERT_TRUE(StartJob());
+    EXPECT_TRUE(m_frame->IsToolpathCollapsed());
+    Dispatch(m_frame, MainFrame::CmdToolpathPane);  // F12
+    EXPECT_FALSE(m_frame->IsToolpathCollapsed());
+    EXPECT_TRUE(m_frame->IsDrawingCollapsed());
+    Dispatch(m_frame, MainFrame::CmdDrawingPane);  // F11
+    EXPECT_TRUE(m_frame->IsToolpathCollapsed());
+    EXPECT_FALSE(m_frame->IsDrawingCollapsed());
+
+    // A view page carries its tab colour; the active view is the current page.
+    // The job's 2D view is the active view, on its coloured tab; without a view the client
+    // shows its picture.
+    wxWindow* view = m_frame->GetActiveMdiView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(m_frame->IsClientPictureShown());
+    EXPECT_EQ(m_frame->GetTabColour(view), wxColour(138, 168, 228));
+    CaptureFrame(m_frame, "mainframe_working_with_view.png");
+    Dispatch(m_frame, MainFrame::CmdClose);
+    RunEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_frame->GetClient()->GetPageCount(), 0u);
+    m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(m_frame->IsClientPictureShown());
+    CaptureFrame(m_frame, "mainframe_empty_client.png");
+}
+
+TEST_F(MainFrameTest, TheDrawingToolboxShowsTheJobMaterialSize)
+{
+    mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(StartJob());  // a new job takes the new-job block: set the size after
+    GetJobMaterialBlock().SetMetric(true);
+    GetJobMaterialBlock().SetBox(0, 0, -18, 300, 200, 0);
+    GetBramlexApp().LoadUnitLabels();
+    m_frame->SetSize(1200, 900);
+    BramlexTaskPanel* panel = m_frame->GetDrawingToolbox()->GetTaskPanel();
+    panel->Refresh();
+    panel->Update();
+    RunEventsFor(std::chrono::milliseconds(300));
+    auto& theme = static_cast<uiModelSizeTaskPanelPaintManager&>(panel->GetTheme());
+    ASSERT_GE(panel->GetClientSize().y, 600);
+    EXPECT_EQ(theme.GetPaintedTitle(), L"Material size");
+    EXPECT_NE(theme.GetPaintedLines()[0].find(L"(X): 300.0 mm"), std::wstring::npos) << theme.GetPaintedLines()[0];
+    EXPECT_NE(theme.GetPaintedLines()[2].find(L"(Z): 18.0 mm"), std::wstring::npos);
+    CaptureFrame(m_frame, "mainframe_material_size.png");
+    Dispatch(m_frame, MainFrame::CmdClose);
+    GetJobMaterialBlock() = saved;
 }
 
 TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)

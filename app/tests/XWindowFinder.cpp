@@ -17,6 +17,7 @@ bool Search(Display* display, Window window, const std::string& name, XWindowRec
             XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rect.x, &rect.y, &child);
             rect.width = attributes.width;
             rect.height = attributes.height;
+            rect.id = window;
             rect.found = true;
             return true;
         }
@@ -45,4 +46,32 @@ XWindowRect FindMappedXWindow(const std::string& name)
     Search(display, DefaultRootWindow(display), name, rect, 0);
     XCloseDisplay(display);
     return rect;
+}
+
+XWindowPixels CaptureMappedXWindow(const std::string& name)
+{
+    XWindowPixels pixels;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return pixels;
+    XWindowRect rect;
+    if (Search(display, DefaultRootWindow(display), name, rect, 0)) {
+        XImage* image = XGetImage(display, rect.id, 0, 0, static_cast<unsigned>(rect.width),
+                                  static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+        if (image) {
+            pixels.width = rect.width;
+            pixels.height = rect.height;
+            pixels.rgb.reserve(static_cast<size_t>(rect.width) * rect.height * 3);
+            for (int y = 0; y < rect.height; ++y)
+                for (int x = 0; x < rect.width; ++x) {
+                    const unsigned long p = XGetPixel(image, x, y);
+                    pixels.rgb.push_back(static_cast<unsigned char>((p & image->red_mask) >> 16));
+                    pixels.rgb.push_back(static_cast<unsigned char>((p & image->green_mask) >> 8));
+                    pixels.rgb.push_back(static_cast<unsigned char>(p & image->blue_mask));
+                }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return pixels;
 }

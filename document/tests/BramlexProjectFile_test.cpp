@@ -29,6 +29,7 @@
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcCadSheet.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSnapGrid.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -43,6 +44,9 @@
 #include "util/utMessagePresenter.h"
 #include "util/utSSFile.h"
 #include "view3d/CSimulationForm.h"
+
+#include <wx/image.h>
+#include <wx/mstream.h>
 
 extern char** environ;
 
@@ -305,6 +309,10 @@ protected:
         doc->AddToolpathPreview(paths, tp->GetUUID(), 1, 6.0, true, true);
 
         doc->SetString(L"Notes", L"Cut the outline last");
+        doc->GetGuideLineManager()->AddGuide(new vcGuideLine(gePoint2(120, 0), 90.0));
+        auto* locked = new vcGuideLine(gePoint2(0, 250), 0.0);
+        locked->SetLocked(true);
+        doc->GetGuideLineManager()->AddGuide(locked);
         vcSnapGrid::SetSpacing(2.5);
         GlobalToolpathPosData().m_safeZGap = 4.0;
         GlobalToolpathPosData().m_homeZ = 30.0f;
@@ -375,7 +383,9 @@ bool HasCode(const std::wstring& text, int code)
 TEST_F(ProjectFile, ANewJobSavesItsFiveStoragesAndNineStreamsAndNothingElse)
 {
     doc->SetModifiedFlag(true);
+    const fs::path workingFolder = fs::current_path();
     std::vector<std::wstring> boxes = Boxes([&] { EXPECT_TRUE(doc->SaveProjectFile(WPath("job.tsk"))); });
+    EXPECT_EQ(fs::current_path(), workingFolder);
     EXPECT_TRUE(boxes.empty()) << std::string(boxes.front().begin(), boxes.front().end());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->GetPathName(), WPath("job.tsk"));
@@ -458,8 +468,29 @@ TEST_F(ProjectFile, TheVersionStreamAndItsVersionCheck)
 TEST_F(ProjectFile, AJobOfEveryKindReadsBackAndWritesTheSameStreams)
 {
     FillJob();
+    view.SetClientSize(700, 300);
+    view.SetScale(3.5);
+    view.SetOrigin(gePoint2(-20, 7));
     ASSERT_TRUE(doc->SaveProjectFile(WPath("first.tsk")));
     const auto first = Streams(Path("first.tsk"));
+    // The preview was drawn with the view, which is as it was.
+    EXPECT_EQ(view.GetClientWidth(), 700);
+    EXPECT_EQ(view.GetClientHeight(), 300);
+    EXPECT_DOUBLE_EQ(view.GetScale(), 3.5);
+    EXPECT_DOUBLE_EQ(view.GetOrigin().x, -20.0);
+    EXPECT_TRUE(view.showAxes);
+    EXPECT_TRUE(view.showMaterialBackground);
+    const Bytes& gif = first.at(L"PreviewData/Preview2D_GIF");
+    wxMemoryInputStream in(gif.data(), gif.size());
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(in, wxBITMAP_TYPE_GIF));
+    EXPECT_EQ(picture.GetWidth(), 512);
+    EXPECT_EQ(picture.GetHeight(), 256);
+    int inked = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x)
+            inked += picture.GetRed(x, y) < 128 || picture.GetGreen(x, y) < 128;
+    EXPECT_GT(inked, 200);  // the outlines of the drawing
 
     doc.reset();
     theToolpathManager.DeleteAll();
@@ -476,6 +507,9 @@ TEST_F(ProjectFile, AJobOfEveryKindReadsBackAndWritesTheSameStreams)
     EXPECT_EQ(theToolpathManager.GetCount(), 2);
     EXPECT_EQ(doc->GetLayers().GetSheetCount(), 3);
     EXPECT_EQ(doc->GetString(L"Notes", L""), L"Cut the outline last");
+    EXPECT_DOUBLE_EQ(vcSnapGrid::GetSpacing(), 2.5);
+    ASSERT_EQ(doc->GetGuideLineManager()->GetCount(), 2);
+    EXPECT_TRUE(doc->GetGuideLineManager()->GetGuides().back()->IsLocked());
     EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 4.0);
     EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetWidth(), 1000.0);
     EXPECT_EQ(shell.posted, (std::vector<int>{32917, 32922, 32918, 33250, 33047}));
@@ -516,11 +550,31 @@ TEST_F(ProjectFile, MissingStoragesAndOlderDocumentData)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(HasCode(boxes[0], 2));
 
-    // Version 5 document data: the parameters, and the snap grid stays as it is.
-    vcSnapGrid::SetSpacing(9.0);
-    ASSERT_TRUE(doc->LoadProjectFile(WPath("job.tsk")));
-    EXPECT_DOUBLE_EQ(vcSnapGrid::GetSpacing(), 9.0);
-    EXPECT_EQ(doc->GetString(L"Notes", L""), L"Cut the outline last");
+    // Older document data: version 5 keeps the guides and the snap grid, 6 replaces the guides only.
+    auto documentData = [&](int32_t version) {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        ar << version << uint8_t(0) << int32_t(0);
+        doc->ParametersSerialize(ar);
+        if (version >= 6) {
+            vcGuideLineManager guides;
+            guides.AddGuide(new vcGuideLine(gePoint2(1, 1), 0.0));
+            ar.WriteObject(&guides);
+        }
+        ar.Close();
+        return file.Data();
+    };
+    for (int32_t version : {5, 6}) {
+        ASSERT_TRUE(doc->LoadProjectFile(WPath("job.tsk")));
+        auto older = streams;
+        older[L"VectorData/DocumentData"] = documentData(version);
+        WriteStreams(Path("older.tsk"), older);
+        vcSnapGrid::SetSpacing(9.0);
+        ASSERT_TRUE(doc->LoadProjectFile(WPath("older.tsk"))) << version;
+        EXPECT_DOUBLE_EQ(vcSnapGrid::GetSpacing(), 9.0);
+        EXPECT_EQ(doc->GetGuideLineManager()->GetCount(), version == 5 ? 2 : 1);
+        EXPECT_EQ(doc->GetString(L"Notes", L""), L"Cut the outline last");
+    }
 
     // Without drawing data (version 1): said so, and the rest of the job is read.
     auto old = streams;

@@ -9,9 +9,14 @@
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/tests/ViewFixtures.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcCadSheet.h"
+#include "drawing/vcGuideLineManager.h"
 #include "drawing/vcKeyState.h"
 #include "drawing/vcLeastTools.h"
 #include "drawing/vcRecordingCanvas.h"
+#include "geometry/geMatrix3.h"
+#include "platform/tests/ArchiveBytes.h"
 #include "tools/mcMachineProperties.h"
 
 using Op = vcRecordingCanvas::Op;
@@ -447,4 +452,68 @@ TEST_F(ViewCoreTest, ViewCommandsSwitchToolsAndZoom)
     view.SetScale(1.0);
     view.OnCommand(vcCadView::cmdZoomToMachineBed);  // no machine: nothing
     EXPECT_EQ(view.GetScale(), 1.0);
+}
+
+TEST_F(ViewCoreTest, RedrawingAWorldBoxInvalidatesItsPixelsWithinTheClientArea)
+{
+    view.SetOrigin({-10, -10});  // world (0, 0) at pixel (100, 299)
+    view.RedrawWorldBox(geBox2({0, 0}, {2, 1}), 3);
+    ASSERT_EQ(view.rectInvalidations.size(), 1u);
+    EXPECT_EQ(view.rectInvalidations[0], (vcPixelRect{97, 286, 124, 303}));
+    view.RedrawWorldBox(geBox2({-20, -20}, {0, 0}), 0);  // clipped to the client area
+    EXPECT_EQ(view.rectInvalidations.back(), (vcPixelRect{0, 299, 101, 400}));
+    view.RedrawWorldBox(geBox2({500, 500}, {600, 600}), 2);  // out of sight
+    view.RedrawWorldBox(geBox2(), 2);
+    EXPECT_EQ(view.rectInvalidations.size(), 2u);
+}
+
+TEST_F(ViewCoreTest, TheRulerCornerShowsAndHidesTheGuides)
+{
+    vcGuideLineManager& guides = *doc.GetGuideLineManager();
+    view.ToggleGuides();  // no guides: nothing to switch
+    EXPECT_TRUE(guides.AreGuidesShown());
+    EXPECT_EQ(view.invalidations, 0);
+    guides.AddGuide(new vcGuideLine(1, 1, 90));
+    view.ToggleGuides();
+    EXPECT_FALSE(guides.AreGuidesShown());
+    view.ToggleGuides();
+    EXPECT_TRUE(guides.AreGuidesShown());
+    EXPECT_EQ(view.invalidations, 2);
+}
+
+TEST_F(ViewCoreTest, ZoomToExtentsTakesAllSheetsWhenObjectsLieOnOthersAndShiftKeepsToTheMaterial)
+{
+    using namespace archive_bytes;
+    const Bytes sheets = Store([](CArchive& ar) {
+        ar << int32_t(1);
+        gePoint2(0, 0).Serialize(ar);
+        ar << 100.0 << 50.0 << 0.0;
+        geMatrix3::Identity().Serialize(ar);
+        ar << int32_t(2);
+        vcCadSheet all[2] = {vcCadSheet(0), vcCadSheet(1)};
+        for (const vcCadSheet& sheet : all)
+            ar.WriteObject(&sheet);
+    });
+    vcCadLayerManager& layers = doc.GetLayers();
+    Load(sheets, [&](CArchive& ar) { layers.GetSheetManager().Serialize(ar); });
+    layers.SetSheetLayout({0, 0}, 100, 50);
+    geBox2 all;
+    layers.GetSheetsBounds(all);
+    ASSERT_GT(all.GetWidth(), 100.0);
+
+    layers.InsertLayer(new vcCadLayer(L"Layer"), -1);
+    auto* object = new vcCadObject;
+    layers.GetLayers().back()->AddObject(object, false);
+    view.OnCommand(vcCadView::cmdZoomToExtents);  // everything on the first sheet: the material
+    EXPECT_NEAR(view.GetScale(), 400.0 / 105.0, 1e-12);
+
+    object->SetSheetIndex(1);
+    view.OnCommand(vcCadView::cmdZoomToExtents);
+    EXPECT_TRUE(view.GetVisibleBox().ContainsBox(all));
+    EXPECT_LT(view.GetScale(), 400.0 / 105.0);
+
+    vcSetKeyStateSource([](int key) { return key == VK_SHIFT; });
+    view.OnCommand(vcCadView::cmdZoomToExtents);
+    vcSetKeyStateSource({});
+    EXPECT_NEAR(view.GetScale(), 400.0 / 105.0, 1e-12);
 }

@@ -3,6 +3,8 @@
 #include "drawing/vcCadViewWindow.h"
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
@@ -14,15 +16,20 @@
 #include "app/BramlexApp.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdWxClipboard.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewCanvas.h"
 #include "drawing/vcKeyState.h"
 #include "drawing/vcRubberBand.h"
+#include "drawing/vcCadTool.h"
+#include "drawing/vcSelectionList.h"
+#include "drawing/vcSnapGrid.h"
 #include "drawing/vcWxCanvas.h"
 #include "geometry/vdContour.h"
 #include "tools/mcMachineProperties.h"
+#include "forms/tests/XScreenshot.h"
 #include "util/controls/tests/GuiTestSupport.h"
 
 using namespace std::chrono_literals;
@@ -246,6 +253,13 @@ TEST(MainFrame2dView, NewJobsShowTheirViewInTheClientAndClosedOnesTakeItAway)
     EXPECT_TRUE(view.GetVisibleBox().ContainsBox(material));
     ScreenShot(frame, "mainframe_2d_view.png");
 
+    // Coming back from another page: the view's page in front.
+    frame->GetClient()->AddPage(new wxWindow(frame->GetClient(), wxID_ANY), "3D", true);
+    ASSERT_NE(frame->GetClient()->GetCurrentPage(), views()[0]);
+    view.BringToFront();
+    EXPECT_EQ(frame->GetClient()->GetCurrentPage(), views()[0]);
+    frame->GetClient()->DeletePage(frame->GetClient()->GetPageCount() - 1);
+
     command(MainFrame::CmdNew);  // the job is replaced, and so is its view
     ASSERT_EQ(views().size(), 1u);
     EXPECT_EQ(views()[0]->GetView().GetDocument(), GetActiveCadDoc());
@@ -255,4 +269,138 @@ TEST(MainFrame2dView, NewJobsShowTheirViewInTheClientAndClosedOnesTakeItAway)
     EXPECT_TRUE(views().empty());
     frame->Destroy();
     RunEventsFor(50ms);
+}
+
+TEST(vcCadViewCanvas, MouseFlagsAndKeyCodesAsTheToolsKnowThem)
+{
+    struct Case {
+        wxEventType type;
+        bool left, right, shift, ctrl;
+        unsigned flags;
+    } cases[] = {
+        {wxEVT_LEFT_DOWN, false, false, false, false, MK_LBUTTON},
+        {wxEVT_LEFT_UP, true, false, true, false, MK_SHIFT},
+        {wxEVT_RIGHT_DOWN, false, false, false, true, MK_RBUTTON | MK_CONTROL},
+        {wxEVT_MOTION, true, true, false, false, MK_LBUTTON | MK_RBUTTON},
+        {wxEVT_RIGHT_UP, true, true, false, false, MK_LBUTTON},
+    };
+    for (const Case& c : cases) {
+        wxMouseEvent event(c.type);
+        event.SetLeftDown(c.left);
+        event.SetRightDown(c.right);
+        event.SetShiftDown(c.shift);
+        event.SetControlDown(c.ctrl);
+        EXPECT_EQ(vcCadViewCanvas::MouseFlags(event), c.flags) << c.type;
+    }
+    const std::pair<int, int> keys[] = {{'a', 'A'}, {'Z', 'Z'}, {'7', '7'}, {WXK_ESCAPE, VK_ESCAPE},
+                                        {WXK_LEFT, VK_LEFT}, {WXK_NUMPAD_DOWN, VK_DOWN}, {WXK_DELETE, 0x2E},
+                                        {WXK_RETURN, 0x0D}, {WXK_F2, 0x71}, {WXK_SHIFT, VK_SHIFT}, {'%', 0}};
+    for (const auto& [wx, vk] : keys)
+        EXPECT_EQ(vcCadViewCanvas::VirtualKey(wx), vk) << wx;
+}
+
+// The drawing tools driven through the window: mouse events go through the canvas to the current
+// tool, and what they make lands in the document.
+namespace {
+void SendMouse(vcCadViewCanvas* canvas, vcCadView& view, wxEventType type, const gePoint2& at, bool leftDown)
+{
+    const vcPixel p = view.WorldToClient(at);
+    wxMouseEvent event(type);
+    event.SetEventObject(canvas);
+    event.SetPosition(wxPoint(p.x, p.y));
+    event.SetLeftDown(leftDown);
+    canvas->GetEventHandler()->ProcessEvent(event);
+}
+
+void DragThrough(vcCadViewCanvas* canvas, vcCadView& view, const gePoint2& from, const gePoint2& to)
+{
+    SendMouse(canvas, view, wxEVT_LEFT_DOWN, from, true);
+    SendMouse(canvas, view, wxEVT_MOTION, (from + to) * 0.5, true);
+    SendMouse(canvas, view, wxEVT_MOTION, to, true);
+    SendMouse(canvas, view, wxEVT_LEFT_UP, to, false);
+    RunEventsFor(50ms);
+}
+
+// The desktop's clipboard behind the document's, and the keyboard as scripted, for one test.
+struct DesktopClipboardAndKeys {
+    DesktopClipboardAndKeys() : previous(bcdSetClipboard(&desktop)) {}
+    ~DesktopClipboardAndKeys()
+    {
+        vcSetKeyStateSource({});
+        bcdSetClipboard(previous);
+    }
+    bcdWxClipboard desktop;
+    bcdClipboard* previous;
+};
+}  // namespace
+
+TEST_F(ViewWindowTest, ARectangleDraggedThroughTheWindowIsOneUndoStep)
+{
+    vcSnapGrid::SetSnapEnabled(false);
+    ASSERT_FALSE(doc->ActivateTool(L"vcDrawRectangleTool"));
+    doc->GetCurrentTool()->EnableSnapping(false);
+    DragThrough(Canvas(), View(), {20, 20}, {120, 80});
+    ASSERT_EQ(doc->GetLayers().GetActiveLayer()->GetObjectCount(), 1);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+    EXPECT_FALSE(Canvas()->HasCapture());
+    ASSERT_EQ(doc->GetSelectionList().GetCount(), 1);
+    const geBox2 box = doc->GetSelectionList().GetHead()->GetBounds();
+    // Pixel rounding of the mouse positions: within a pixel.
+    const double pixel = 1.0 / View().GetScale();
+    EXPECT_NEAR(box.minX, 20, pixel);
+    EXPECT_NEAR(box.maxY, 80, pixel);
+    EXPECT_NEAR(box.GetWidth(), 100, 2 * pixel);
+    EXPECT_EQ(View().GetOverlay().GetCount(), 0u);  // no band left behind
+    SaveScreenshot(frame, "rectangle_tool.png");
+}
+
+TEST_F(ViewWindowTest, ACtrlDragCopyLeavesTheDesktopClipboardAloneAndALostCaptureEndsADrag)
+{
+    vcSnapGrid::SetSnapEnabled(false);
+    DesktopClipboardAndKeys desktop;
+    auto* contour = new vdContour(0.001);
+    contour->AddLine(gePoint2(30, 30), gePoint2(60, 30));
+    contour->LineTo(gePoint2(60, 60));
+    contour->LineTo(gePoint2(30, 60));
+    contour->LineTo(gePoint2(30, 30));
+    auto* square = new vcCadContour(contour);
+    doc->GetLayers().GetActiveLayer()->AddObject(square, true);
+    doc->GetSelectionList().Add(square, true, false);
+    doc->ActivateSelectTool(true, false);
+    doc->GetCurrentTool()->EnableSnapping(false);
+
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("the user's text"));
+    wxTheClipboard->Close();
+
+    vcSetKeyStateSource([](int key) { return key == VK_CONTROL; });
+    DragThrough(Canvas(), View(), {30, 38}, {80, 38});  // from the outline, away from the handles
+    vcSetKeyStateSource({});
+    EXPECT_EQ(doc->GetLayers().GetActiveLayer()->GetObjectCount(), 2);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+    EXPECT_NEAR(square->GetBounds().minX, 30, 1e-9);
+    EXPECT_NEAR(doc->GetSelectionList().GetHead()->GetBounds().minX, 80, 1.0 / View().GetScale());
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject text;
+    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_UNICODETEXT));
+    EXPECT_TRUE(wxTheClipboard->GetData(text));
+    wxTheClipboard->Close();
+    EXPECT_EQ(text.GetText(), "the user's text");
+    SaveScreenshot(frame, "select_tool_copy.png");
+
+    // Another window takes the mouse in the middle of a move: the move ends where the cursor was.
+    vcCadObject* copy = doc->GetSelectionList().GetHead();
+    const double before = copy->GetBounds().minX;
+    SendMouse(Canvas(), View(), wxEVT_LEFT_DOWN, {before, 38}, true);
+    ASSERT_TRUE(Canvas()->HasCapture());
+    SendMouse(Canvas(), View(), wxEVT_MOTION, {before + 20, 38}, true);
+    Canvas()->ReleaseMouse();
+    wxMouseCaptureLostEvent lost(Canvas()->GetId());
+    lost.SetEventObject(Canvas());
+    Canvas()->GetEventHandler()->ProcessEvent(lost);
+    RunEventsFor(50ms);
+    EXPECT_FALSE(doc->GetCurrentTool()->IsMouseCaptured());
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 2);
+    EXPECT_NEAR(copy->GetBounds().minX, before + 20, 1.0 / View().GetScale());
+    EXPECT_EQ(View().GetOverlay().GetCount(), 0u);
 }

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "drawing/vcCadViewDrawBuffer.h"
 #include "drawing/vcRecordingCanvas.h"
 
 using Op = vcRecordingCanvas::Op;
@@ -187,4 +188,30 @@ TEST_F(ViewTest, SavedBackgroundKeepsATipUntilItIsRestored)
     EXPECT_EQ(view.GetOverlay().GetCount(), 0u);
     EXPECT_EQ(saved.id, 0u);
     view.RestoreBackground(saved, box);  // twice is harmless
+}
+
+TEST_F(ViewTest, ADrawBufferShowsItsFeedbackOnceWhenItEnds)
+{
+    int changes = 0;
+    view.GetOverlay().onChanged = [&] { ++changes; };
+    const gePoint2 before[] = {{0, 0}, {3, 4}};
+    const gePoint2 after[] = {{1, 0}, {4, 4}};
+    view.DrawPolyline(before, 2, true);
+    EXPECT_EQ(changes, 1);
+    {
+        vcCadViewDrawBuffer buffer(&view);
+        view.DrawPolyline(before, 2, true);  // the old outline away
+        view.DrawPolyline(after, 2, true);   // the new one drawn
+        EXPECT_EQ(changes, 1);
+        buffer.End();
+        EXPECT_EQ(changes, 2);
+        buffer.End();
+    }
+    EXPECT_EQ(changes, 2);
+    ASSERT_EQ(view.GetOverlay().GetCount(), 1u);
+    EXPECT_EQ(view.GetOverlay().GetItem(0).points, (std::vector<vcPixel>{{10, 99}, {40, 59}}));
+    {
+        vcCadViewDrawBuffer idle(&view);  // nothing drawn: nothing to show
+    }
+    EXPECT_EQ(changes, 2);
 }

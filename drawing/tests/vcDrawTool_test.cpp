@@ -12,7 +12,7 @@
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSelectionList.h"
-#include "drawing/vcShapeBuilders.h"
+#include "forms/CircleShapes.h"
 #include "geometry/vdSpan.h"
 
 namespace {
@@ -228,15 +228,13 @@ TEST_F(DrawTools, TheArcToolStepsThroughStartEndAndBulge)
     EXPECT_EQ(tool->GetStep(), 0);
 }
 
-TEST(vcShapeBuilders, CircleAndShapesRefuseNonPositiveSizesAndUnsetPoints)
+TEST(CircleShapes, ACircleNeedsADiameterAndACentre)
 {
     EXPECT_EQ(CreateCircleObject(0.0, {0, 0}), nullptr);
     EXPECT_EQ(CreateCircleObject(1.0, gePoint2()), nullptr);
-    EXPECT_EQ(vcCreateRectangleShape(1.0, 0.0, {0, 0}, 0.0), nullptr);
-    EXPECT_EQ(vcCreateEllipseShape(1.0, 1.0, gePoint2()), nullptr);
-    std::unique_ptr<vcCadContour> inverted(vcCreateRectangleShape(10, 10, {0, 0}, -3));
-    ASSERT_EQ(inverted->GetSpanCount(), 8);
-    std::unique_ptr<vcCadContour> tooRound(vcCreateRectangleShape(20, 10, {0, 0}, 6));
-    EXPECT_EQ(tooRound->GetSpanCount(), 4);
+    std::unique_ptr<vcCadContour> circle(CreateCircleObject(10.0, {1, 2}));
+    ASSERT_TRUE(circle);
+    ASSERT_EQ(circle->GetSpanCount(), 4);
+    EXPECT_EQ(circle->GetStartPoint(), gePoint2(1, 7));
 }
 }  // namespace

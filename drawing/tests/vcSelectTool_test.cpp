@@ -6,7 +6,10 @@
 
 #include "document/tests/EditFixture.h"
 #include "document/umUndoRedoManager.h"
+#include "drawing/vcGuideLine.h"
+#include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSelectionList.h"
+#include "geometry/vdSpan.h"
 
 namespace {
 class SelectTool : public EditFixture {
@@ -193,19 +196,35 @@ TEST_F(SelectTool, ArrowKeysNudgeAndDigitsTurn)
     ExpectBox(box->GetBounds(), 0.4, 2, 2.4, 4);
     keys.Hold({});
 
+    // The turn's sense shows on a rectangle's first corner: +45 degrees is counter-clockwise.
+    auto* bar = Add(EditSquare(20, 20, 4, 2), false);
+    Sel().Clear();
+    Sel().Add(bar, true, false);
+    Key('9');
+    const double r = std::sqrt(0.5);
+    EXPECT_NEAR(bar->GetContour()->GetFirstSpan()->GetStart().x, 22 - r, 1e-9);
+    EXPECT_NEAR(bar->GetContour()->GetFirstSpan()->GetStart().y, 21 - 3 * r, 1e-9);
+    Key('0');
+    Key('0');
+    EXPECT_NEAR(bar->GetContour()->GetFirstSpan()->GetStart().x, 22 - 3 * r, 1e-9);
+    EXPECT_NEAR(bar->GetContour()->GetFirstSpan()->GetStart().y, 21 + r, 1e-9);
+    Sel().Clear();
+    Sel().Add(box, true, false);
+    const int before = doc->GetUndoManager().GetUndoCount();
+
     Key('9');
     EXPECT_EQ(UndoText(), L"Rotate");
     const double half = std::sqrt(2.0);
     ExpectBox(box->GetBounds(), 1.4 - half, 3 - half, 1.4 + half, 3 + half);
     Key('0');
     ExpectBox(box->GetBounds(), 0.4, 2, 2.4, 4);
-    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 4);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), before + 2);
 
     // Escape clears the selection; then nothing moves.
     Key(VK_ESCAPE);
     EXPECT_TRUE(Sel().IsEmpty());
     Key(VK_LEFT);
-    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 4);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), before + 2);
 }
 
 TEST_F(SelectTool, DeleteGroupAndUngroupKeys)
@@ -336,5 +355,30 @@ TEST_F(SelectTool, ContextCommandsPostOrRunAtTheClick)
     SetAppWorking(false);
     EXPECT_EQ(menu.shown.size(), 4u);
     vcSetContextMenuHost(previous);
+}
+}  // namespace
+
+namespace {
+TEST_F(SelectTool, AClickOnAGuideSelectsWhileADragAcrossItMovesTheGuide)
+{
+    doc->GetGuideLineManager()->SetGuidesShown(true);
+    vcGuideLine* guide = doc->AddVerticalGuide(&view, {5, 0});
+    ASSERT_TRUE(guide);
+    auto* square = Add(EditSquare(3, 0, 4), false);
+
+    Click({5, 0});  // on the guide and on the square's bottom edge
+    EXPECT_TRUE(square->IsSelected());
+    EXPECT_EQ(guide->GetPosition().x, 5);
+    EXPECT_FALSE(view.captured);
+
+    Click({20, 20});
+    Press({5, 2});
+    Move({8, 2});
+    Release({8, 2});
+    EXPECT_TRUE(doc->GetSelectionList().IsEmpty());
+    vcGuideLine* moved = doc->HitTestGuideLine(&view, {8, 2});
+    ASSERT_TRUE(moved);
+    EXPECT_NEAR(moved->GetPosition().x, 8, 1e-9);
+    EXPECT_FALSE(view.captured);
 }
 }  // namespace

@@ -26,13 +26,11 @@ public:
     void CreateToolBars() override { ++toolbars; }
     void PostCommand(int id) override { posted.push_back(id); }
     void UpdateSelectionStatus() override { ++statusUpdates; }
-    void ZoomToMaterial(double margin) override { zooms.push_back(margin); }
     void FocusView() override { ++focus; }
     void SetStartupPlainBackground(bool on) override { plain.push_back(on); }
 
     std::vector<bool> closes, removed, switches, plain;
     std::vector<int> posted;
-    std::vector<double> zooms;
     int toolbars = 0, statusUpdates = 0, focus = 0;
 };
 

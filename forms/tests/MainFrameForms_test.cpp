@@ -1,109 +1,43 @@
-// The forms opened by their commands and hosted in the main frame's toolbox panes by a test host
-// (the frame's own form hosting is the shell's): the rectangle form from the document's command
-// table, the job setup form from the frame's command, and a new job's setup form in the start-up
-// pane, whose OK brings the working layout. Screenshots go to the build's screenshots folder.
+// The forms opened by their commands in the main frame's toolboxes: a new job's setup form in the
+// start-up toolbox, whose OK brings the working layout; the rectangle and ellipse forms from the
+// document's command table and the job setup form from the frame's command, in the drawing
+// toolbox. Screenshots go to the build's screenshots folder.
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/checkbox.h>
-#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include <memory>
-#include <vector>
-
+#include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
 #include "document/bcdCommandTable.h"
-#include "drawing/vcCadView.h"
+#include "drawing/vcDrawingForm.h"
 #include "forms/RectangleEllipseFormDialog.h"
-#include "forms/SheetForm.h"
-#include "forms/uiFormShell.h"
-#include "forms/uiFormWindows.h"
+#include "forms/SheetFormDialog.h"
 #include "forms/tests/XScreenshot.h"
 #include "util/controls/tests/GuiTestSupport.h"
-#include "util/controls/utTaskPanelDlg.h"
+#include "util/tests/utTempFolder.h"
+#include "util/utMessagePresenter.h"
 
 namespace {
-
-class PaneGroup : public utTaskPanelGroup {
-public:
-    wxColour GetBackColour() const override { return wxColour(236, 240, 246); }
-};
-
-// Hosts the forms in the frame's start-up and drawing panes, one form per pane.
-class PaneHost : public uiFormShell, public BramlexDocShell {
-public:
-    explicit PaneHost(MainFrame& frame) : m_frame(frame) {}
-
-    void OpenForm(int command) override { Show(uiCreateFormWindow(command, Pane(false)), false); }
-    void ShowNewJobSetupForm() override { Show(uiCreateNewJobSetupWindow(Pane(true)), true); }
-    void CloseFormAndFocusView(bool) override { Remove(false); }
-    void RemoveSheetForm(bool startup) override { Remove(startup); }
-    void SwitchPanes(bool startup) override { m_frame.SwitchPanes(startup); }
-    void PostCommand(int id) override { posted.push_back(id); }
-
-    utTaskPanelDlg* Form(bool startup) const { return m_forms[startup ? 1 : 0]; }
-    std::vector<int> posted;
-
-private:
-    wxWindow* Pane(bool startup) { return m_frame.GetPane(startup ? MainFrame::StartupPane : MainFrame::DrawingPane).window; }
-    void Show(const uiFormWindow& form, bool startup)
-    {
-        if (!form.window)
-            return;
-        Remove(startup);
-        wxWindow* pane = Pane(startup);
-        if (!pane->GetSizer())
-            pane->SetSizer(new wxBoxSizer(wxVERTICAL));
-        form.window->SetTaskPanelGroup(&m_group);
-        pane->GetSizer()->Add(form.window, 0, wxALL, 6);
-        pane->Layout();
-        m_forms[startup ? 1 : 0] = form.window;
-    }
-    void Remove(bool startup)
-    {
-        utTaskPanelDlg*& form = m_forms[startup ? 1 : 0];
-        if (!form)
-            return;
-        form->Hide();
-        form->GetContainingSizer()->Detach(form);
-        wxTheApp->ScheduleForDestruction(form);
-        form = nullptr;
-    }
-
-    MainFrame& m_frame;
-    PaneGroup m_group;
-    utTaskPanelDlg* m_forms[2] = {nullptr, nullptr};
-};
 
 class FormsInTheMainFrame : public ::testing::Test {
 protected:
     FormsInTheMainFrame()
     {
         LoadTestLanguageBundle();
+        GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0);
+        GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
         m_frame = new MainFrame;
         m_frame->SetSize(1100, 800);
         m_frame->Show();
         RunEventsFor(std::chrono::milliseconds(200));
-        m_host = std::make_unique<PaneHost>(*m_frame);
-        uiSetFormShell(m_host.get());
-        BramlexCadDoc::SetShell(m_host.get());
     }
     ~FormsInTheMainFrame() override
     {
-        m_doc.reset();
-        uiSetFormShell(nullptr);
-        BramlexCadDoc::SetShell(nullptr);
+        if (BramlexDocument* job = GetBramlexApp().GetActiveCadDoc()) {
+            job->SetModifiedFlag(false);
+            GetBramlexApp().CloseDocument(job);
+        }
         m_frame->Destroy();
-        RunEventsFor(std::chrono::milliseconds(100));
-    }
-    // A new job; its setup form opens in the start-up pane.
-    void NewJob()
-    {
-        m_doc = std::make_unique<BramlexCadDoc>();
-        m_doc->SetView(&m_view);
-        m_doc->OnNewDocument();
         RunEventsFor(std::chrono::milliseconds(100));
     }
     void Command(int id)
@@ -112,70 +46,126 @@ protected:
         m_frame->GetEventHandler()->ProcessEvent(event);
         RunEventsFor(std::chrono::milliseconds(100));
     }
+    static void Press(wxWindow* form, int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        form->GetEventHandler()->ProcessEvent(event);
+        RunEventsFor(std::chrono::milliseconds(200));
+    }
+    static void Type(wxWindow* form, int id, const char* text)
+    {
+        dynamic_cast<wxTextCtrl*>(form->FindWindow(id))->SetValue(text);
+    }
+    // A new job set up with its form's OK.
+    void StartJob()
+    {
+        ASSERT_TRUE(m_frame->NewJob());
+        RunEventsFor(std::chrono::milliseconds(100));
+        utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm();
+        ASSERT_TRUE(dynamic_cast<SheetFormDialog*>(form));
+        Press(form, 1);
+    }
 
     MainFrame* m_frame = nullptr;
-    std::unique_ptr<PaneHost> m_host;
-    vcCadView m_view;
-    std::unique_ptr<BramlexCadDoc> m_doc;
 };
 
 }  // namespace
 
-TEST_F(FormsInTheMainFrame, NewJobSetupInTheStartupPaneThenTheWorkingLayout)
+TEST_F(FormsInTheMainFrame, NewJobSetupInTheStartupToolboxThenTheWorkingLayout)
 {
-    NewJob();
-    utTaskPanelDlg* form = m_host->Form(true);
-    ASSERT_TRUE(form);
+    ASSERT_TRUE(m_frame->NewJob());
+    RunEventsFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(m_frame->IsStartupLayout());
+    utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm();
+    ASSERT_TRUE(dynamic_cast<SheetFormDialog*>(form));
     EXPECT_TRUE(SheetForm::IsOpen());
-    // While it is shown the job setup command is off, and so are the form commands.
+    // While it is shown the job setup command is off, and so are the drawing form commands.
     EXPECT_FALSE(m_frame->IsCommandEnabled(SheetForm::CmdJobSetup));
-    SaveScreenshot(m_frame, "forms_new_job_setup_startup_pane.png");
+    EXPECT_FALSE(bcdNoJobSetup());
+    SaveScreenshot(m_frame, "forms_new_job_setup_startup_toolbox.png");
 
-    dynamic_cast<wxTextCtrl*>(form->FindWindow(1073))->SetValue("1220");
-    dynamic_cast<wxTextCtrl*>(form->FindWindow(1074))->SetValue("610");
-    wxCommandEvent ok(wxEVT_BUTTON, 1);
-    form->GetEventHandler()->ProcessEvent(ok);
-    RunEventsFor(std::chrono::milliseconds(200));
+    Type(form, 1073, "1220");
+    Type(form, 1074, "610");
+    Press(form, 1);
     EXPECT_FALSE(m_frame->IsStartupLayout());
-    EXPECT_FALSE(m_host->Form(true));
+    EXPECT_FALSE(m_frame->GetStartupToolbox()->HasForm());
     EXPECT_FALSE(SheetForm::IsOpen());
     EXPECT_EQ(GetJobMaterialBlock().GetWidth(), 1220);
-    EXPECT_EQ(m_host->posted.back(), SheetForm::CmdRestoreLayout);
     SaveScreenshot(m_frame, "forms_new_job_working_layout.png");
+}
+
+TEST_F(FormsInTheMainFrame, CancelOfANewJobClosesIt)
+{
+    ASSERT_TRUE(m_frame->NewJob());
+    RunEventsFor(std::chrono::milliseconds(100));
+    Press(m_frame->GetStartupToolbox()->GetForm(), 2);
+    RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
+    EXPECT_TRUE(m_frame->IsStartupLayout());
+    EXPECT_TRUE(GetJobMaterialBlock().IsEmpty());
 }
 
 TEST_F(FormsInTheMainFrame, DrawingFormsOpenFromTheirCommands)
 {
-    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0));
-    NewJob();
-    // Cancel the new job's form here: the job stays open for the test.
-    m_host->RemoveSheetForm(true);
-    RunEventsFor(std::chrono::milliseconds(100));
-    m_frame->SwitchPanes(false);
+    StartJob();
+    ASSERT_FALSE(m_frame->IsStartupLayout());
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_TRUE(doc);
 
-    const bcdCommandEntry* rectangle = bcdCommandTable::Get().Find(RectangleEllipseForm::CmdRectangle);
-    ASSERT_TRUE(rectangle);
-    rectangle->handler(*m_doc);
+    bcdCommandTable::Get().Find(RectangleEllipseForm::CmdRectangle)->handler(*doc);
     RunEventsFor(std::chrono::milliseconds(100));
-    ASSERT_TRUE(m_host->Form(false));
-    EXPECT_EQ(m_host->Form(false)->FindWindow(1453) != nullptr, true);
-    EXPECT_EQ(RectangleEllipseForm::GetShown(), &dynamic_cast<RectangleEllipseFormDialog*>(m_host->Form(false))->GetForm());
-    SaveScreenshot(m_frame, "forms_rectangle_drawing_pane.png");
+    auto* rectangle = dynamic_cast<RectangleEllipseFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
+    ASSERT_TRUE(rectangle);
+    EXPECT_TRUE(rectangle->IsFullHeight());
+    EXPECT_EQ(vcGetDrawingForm(), static_cast<vcDrawingForm*>(&rectangle->GetForm()));
+    SaveScreenshot(m_frame, "forms_rectangle_drawing_toolbox.png");
+
+    // Apply draws the rectangle on the job.
+    Type(rectangle, 1096, "300");
+    Type(rectangle, 1097, "200");
+    Press(rectangle, 1);
+    EXPECT_EQ(doc->GetLayers().GetActiveLayer()->GetObjectCount(), 1);
 
     // The ellipse form takes its place.
-    bcdCommandTable::Get().Find(RectangleEllipseForm::CmdEllipse)->handler(*m_doc);
+    bcdCommandTable::Get().Find(RectangleEllipseForm::CmdEllipse)->handler(*doc);
     RunEventsFor(std::chrono::milliseconds(100));
-    ASSERT_TRUE(m_host->Form(false));
-    EXPECT_FALSE(m_host->Form(false)->FindWindow(1453));
+    auto* ellipse = dynamic_cast<RectangleEllipseFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
+    ASSERT_TRUE(ellipse);
+    EXPECT_EQ(ellipse->GetTemplateId(), RectangleEllipseForm::EllipseTemplate);
+    Press(ellipse, 2);
+    EXPECT_FALSE(m_frame->GetDrawingToolbox()->HasForm());
+    EXPECT_EQ(vcGetDrawingForm(), nullptr);
 
     // The job setup command of the frame.
-    EXPECT_TRUE(m_frame->IsCommandEnabled(SheetForm::CmdJobSetup));
+    ASSERT_TRUE(m_frame->IsCommandEnabled(SheetForm::CmdJobSetup));
     Command(SheetForm::CmdJobSetup);
-    ASSERT_TRUE(SheetForm::IsOpen());
+    auto* setup = dynamic_cast<SheetFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
+    ASSERT_TRUE(setup);
     EXPECT_FALSE(m_frame->IsCommandEnabled(SheetForm::CmdJobSetup));
-    SaveScreenshot(m_frame, "forms_job_setup_drawing_pane.png");
-    wxCommandEvent cancel(wxEVT_BUTTON, 2);
-    m_host->Form(false)->GetEventHandler()->ProcessEvent(cancel);
-    RunEventsFor(std::chrono::milliseconds(100));
+    SaveScreenshot(m_frame, "forms_job_setup_drawing_toolbox.png");
+    Press(setup, 2);
+    EXPECT_FALSE(SheetForm::IsOpen());
+    EXPECT_FALSE(m_frame->GetDrawingToolbox()->HasForm());
+}
+
+TEST_F(FormsInTheMainFrame, ADrawingOpenedAsAJobShowsItsSetupFormInTheDrawingToolbox)
+{
+    utTempFolder folder;
+    const std::string dxf = folder.Write("sign.dxf",
+                                         "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n"
+                                         "0\nENDSEC\n0\nEOF\n")
+                                .string();
+    GetJobMaterialBlock().ClearBox();  // a job without material
+    utScopedMessageResponder boxes;
+    ASSERT_TRUE(m_frame->OpenFile(std::wstring(dxf.begin(), dxf.end())))
+        << (boxes.Shown().empty() ? std::string("no message") : wxString(boxes.Shown()[0].text).ToStdString());
+    RunEventsFor(std::chrono::milliseconds(200));
+    auto* setup = dynamic_cast<SheetFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
+    ASSERT_TRUE(setup);
+    EXPECT_TRUE(SheetForm::IsOpen());
+    // The material proposed is the drawing's extents.
+    EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetWidth(), 100.0);
+    EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetHeight(), 50.0);
+    Press(setup, 1);
     EXPECT_FALSE(SheetForm::IsOpen());
 }

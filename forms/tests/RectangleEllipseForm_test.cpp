@@ -58,7 +58,7 @@ TEST_F(RectangleForm, ApplyAddsTheShapeAtItsAnchorAsOneUndoStep)
             form.height = 5;
             const int before = Layer().GetObjectCount();
             const int undos = Undos();
-            ASSERT_TRUE(form.OnApply());
+            ASSERT_TRUE(form.Apply());
             ASSERT_EQ(Layer().GetObjectCount(), before + 1);
             EXPECT_EQ(Undos(), undos + 1);
             vcCadObject* shape = Layer().GetObjects().GetTail();
@@ -82,7 +82,7 @@ TEST_F(RectangleForm, ValuesAreKeptInTheShapesSectionAndReadBack)
         form.height = 7;
         form.cornerType = RectangleEllipseForm::CornerRounded;
         form.cornerRadius = 2;
-        ASSERT_TRUE(form.OnApply());
+        ASSERT_TRUE(form.Apply());
     }
     EXPECT_EQ(utGetProfileString(L"CreateRectangle", L"Width", L""), L"12.5000000000");
     RectangleEllipseForm again(true);
@@ -108,7 +108,7 @@ TEST_F(RectangleForm, ApplyIsRefusedWithoutASize)
     form.height = 0;
     EXPECT_FALSE(form.IsApplyEnabled());
     const int before = Layer().GetObjectCount();
-    EXPECT_FALSE(form.OnApply());
+    EXPECT_FALSE(form.Apply());
     EXPECT_EQ(Layer().GetObjectCount(), before);
     EXPECT_GE(view.updates, 1);
     form.SetView(nullptr);
@@ -153,7 +153,7 @@ TEST_F(RectangleForm, ChangingOnlyTheCornerTypeReplacesTheShapeInOneUndoStep)
     form.cornerType = RectangleEllipseForm::CornerRounded;
     form.cornerRadius = 2;
     const int undos = Undos();
-    ASSERT_TRUE(form.OnApply());
+    ASSERT_TRUE(form.Apply());
     EXPECT_EQ(Undos(), undos + 1);
     ASSERT_EQ(Layer().GetObjectCount(), 1);
     vcCadObject* fresh = Layer().GetObjects().GetHead();
@@ -187,7 +187,7 @@ TEST_F(RectangleForm, TypedSizeAndAnchorReplaceTheSelectedEllipse)
     view.form = &form;
     view.typedWidth = 30;
     form.SetView(&view);
-    ASSERT_TRUE(form.OnApply());
+    ASSERT_TRUE(form.Apply());
     form.SetView(nullptr);
     vcCadObject* fresh = Layer().GetObjects().GetHead();
     EXPECT_NE(fresh, old);
@@ -204,7 +204,7 @@ TEST_F(RectangleForm, ApplyWithTheShapesOwnValuesOnlyEmptiesTheSelection)
     form.width = 10.0009;
     form.anchor.x += 0.0015;
     const int undos = Undos();
-    EXPECT_FALSE(form.OnApply());
+    EXPECT_FALSE(form.Apply());
     EXPECT_EQ(Undos(), undos);
     EXPECT_EQ(Layer().GetObjectCount(), 1);
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);
@@ -252,7 +252,7 @@ TEST_F(RectangleForm, ToolsAndCloseHandOverToTheSelectTool)
 {
     {
         RectangleEllipseForm form(true);
-        EXPECT_EQ(RectangleEllipseForm::GetShown(), &form);
+        EXPECT_EQ(vcGetDrawingForm(), static_cast<vcDrawingForm*>(&form));
         int mode = -1;
         ASSERT_TRUE(doc->IsSelectToolActive(&mode));
         EXPECT_EQ(mode, 1);
@@ -262,7 +262,7 @@ TEST_F(RectangleForm, ToolsAndCloseHandOverToTheSelectTool)
         ASSERT_TRUE(doc->IsSelectToolActive(&mode));
         EXPECT_EQ(mode, 0);
     }
-    EXPECT_EQ(RectangleEllipseForm::GetShown(), nullptr);
+    EXPECT_EQ(vcGetDrawingForm(), nullptr);
 }
 
 TEST_F(RectangleForm, CornerStateForTheWindow)
@@ -298,7 +298,7 @@ TEST(RectangleFormWithoutJob, EveryActionDoesNothing)
     ASSERT_EQ(GetActiveCadDoc(), nullptr);
     RectangleEllipseForm form(true);
     form.Start();
-    EXPECT_FALSE(form.OnApply());
+    EXPECT_FALSE(form.Apply());
     EXPECT_FALSE(form.ReplaceSelected(Box(0, 0, 1, 1), 0));
     form.OnAnchorClicked();
     form.OnCornerClicked();

@@ -57,6 +57,7 @@ TEST_F(JobSetup, ScaleAndCentreTheDrawingThenCancelPutsEverythingBack)
     vcCadObject* rect = AddRectangle(10, 10, 30, 20);
     vcCadObject* other = Add(CreateEllipseObject(7, 3, {12, 12}), false);
     const geBox2 otherBox = other->GetBounds();
+    FormDocTest::view.SetClientSize(440, 440);
     SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
     TimerView view;
     form.SetView(&view);
@@ -71,7 +72,8 @@ TEST_F(JobSetup, ScaleAndCentreTheDrawingThenCancelPutsEverythingBack)
     EXPECT_EQ(view.focus, 1);
     ExpectBox(rect, 20, 20, 60, 40);
     EXPECT_EQ(Block().GetWidth(), 200);
-    EXPECT_FALSE(shell.zooms.empty());
+    // The view was fitted to the new material: 200 mm and 10 % across 440 pixels.
+    EXPECT_NEAR(FormDocTest::view.GetScale(), 2.0, 1e-9);
 
     form.centreDrawing = true;
     form.OnFitClicked();

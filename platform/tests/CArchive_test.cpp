@@ -438,3 +438,33 @@ TEST(CArchiveStrings, CountsBeyondTheStreamThrowBeforeAllocating)
     for (const Case& c : cases)
         EXPECT_EQ(LoadCause(c.bytes, readString), CArchiveException::endOfFile) << c.what;
 }
+
+TEST(CArchiveObjects, ObjectsNestedBeyondTheLimitAreRefusedBeforeTheStackRunsOut)
+{
+    // A chain of nodes, each the next of the one before: a new class record first, then class
+    // back-references (index 1), the last node's next null.
+    auto chain = [](int length) {
+        Bytes bytes = Cat({{0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00}, Ascii("ArTestNode"), {0, 0, 0, 0}});
+        for (int i = 1; i < length; ++i)
+            bytes.insert(bytes.end(), {0x01, 0x80, 0, 0, 0, 0});
+        bytes.insert(bytes.end(), {0x00, 0x00});
+        return bytes;
+    };
+    auto read = [](const Bytes& bytes) {
+        Load(bytes, [](CArchive& ar) {
+            ArTestNode* first = nullptr;
+            ar >> first;
+            while (first) {
+                std::unique_ptr<ArTestNode> node(first);
+                first = node->next;
+            }
+        });
+    };
+    EXPECT_NO_THROW(read(chain(CArchive::kMaxReadDepth)));
+    try {
+        read(chain(200000));
+        ADD_FAILURE() << "a chain of 200000 was read";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::genericException);
+    }
+}

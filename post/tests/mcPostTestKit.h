@@ -1,6 +1,7 @@
 // Shared pieces of the post-processor tests: a definition file in a temporary folder, the messages
 // it shows, and a header for a job.
 #pragma once
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -168,8 +169,20 @@ inline int Rs274(const std::filesystem::path& file, const std::filesystem::path&
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::string program = kRs274, go = "-g", path = file.string();
     char* argv[] = {program.data(), go.data(), path.data(), nullptr};
+    // rs274 keeps its tool table in a file it maps under $HOME and truncates on start: runs at the
+    // same time under one home would pull it from under each other (SIGBUS). Each run gets the
+    // log's folder as its home.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "HOME=", 5) != 0)
+            env.emplace_back(*e);
+    env.push_back("HOME=" + log.parent_path().string());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kRs274, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, kRs274, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;

@@ -104,6 +104,32 @@ def program_icon(x, y):
     return mix((60, 130, 220), (20, 50, 110), y / 47) + (255,)
 
 
+def empty_client(x, y):
+    """The picture in the middle of the empty view area: a routed board on a transparent ground."""
+    import math
+    w, h = 300, 200
+    # A rounded board with a soft shadow.
+    def inside(px, py, r=18, x0=10, y0=10, x1=280, y1=180):
+        cx = min(max(px, x0 + r), x1 - r)
+        cy = min(max(py, y0 + r), y1 - r)
+        return (px - cx) ** 2 + (py - cy) ** 2 <= r * r
+    if not inside(x, y):
+        if inside(x - 8, y - 8):
+            return (40, 44, 52, 90)
+        return (0, 0, 0, 0)
+    grain = 0.5 + 0.5 * math.sin(y * 0.35 + math.sin(x * 0.03) * 3)
+    base = mix((214, 170, 112), (190, 146, 92), grain)
+    # The routed path: a wave along the board and a border groove.
+    wave = 100 + math.sin((x - 30) / 240 * 2 * math.pi) * 40
+    border = min(x - 28, 262 - x, y - 28, 162 - y)
+    if 28 <= x <= 262 and abs(y - wave) < 7:
+        t = abs(y - wave) / 7
+        return mix((96, 64, 34), base, t * t) + (255,)
+    if abs(border) < 3:
+        return mix((120, 82, 44), base, abs(border) / 3) + (255,)
+    return base + (255,)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "199.png"), 90, 16, busy_skin)
@@ -111,6 +137,7 @@ def main():
     write_png(os.path.join(OUT, "197.png"), 18, 18, cancel_button(True))
     write_png(os.path.join(OUT, "150.png"), 480, 240, splash)
     write_png(os.path.join(OUT, "928.png"), 48, 48, program_icon, alpha=True)
+    write_png(os.path.join(OUT, "224.png"), 300, 200, empty_client, alpha=True)
 
 
 if __name__ == "__main__":

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/CException.h"
+#include "post/mcToolpathInfo.h"
 #include "platform/tests/ArchiveBytes.h"
 #include "toolpath/mcSequencingData.h"
 #include "toolpath/mcToolpathManager.h"
@@ -207,6 +209,54 @@ TEST_F(CompositeToolpath, SteppingSimulationMovesOnOnlyWhenAChildHasFinished)
     EXPECT_EQ(sink.moves[4].y, 10.0);
 }
 
+namespace {
+struct SinkLog {
+    int begins = 0, ends = 0;
+    size_t moves = 0;
+    std::string header;
+} g_log;
+
+class LoggingSink : public RecordingSink {
+public:
+    bool BeginOutput(mcToolpathInfo* header, bool, utParameterList*) override
+    {
+        ++g_log.begins;
+        g_log.header = header->toolpathName;
+        return true;
+    }
+    bool OutputMove(const mcOutputMove& m, bool first) override
+    {
+        ++g_log.moves;
+        return RecordingSink::OutputMove(m, first);
+    }
+    bool EndOutput() override
+    {
+        ++g_log.ends;
+        return true;
+    }
+};
+}  // namespace
+
+TEST_F(CompositeToolpath, ASimulationWithItsOwnSinkBeginsAndEndsItOnce)
+{
+    auto c = Composite();
+    c->SetName(L"Whole");
+    c->AddToolpath(Leaf(0, 0));
+    c->AddToolpath(Leaf(0, 10));
+    g_log = SinkLog();
+    mcToolpath::SetSimulationSinkMaker([](mcToolpath*, cmMeshModel*, int, int, void*) {
+        return std::unique_ptr<mcToolpathOutput>(new LoggingSink);
+    });
+    const bool ok = c->Simulate(nullptr, 0, nullptr, nullptr, 0, nullptr);
+    mcToolpath::SetSimulationSinkMaker(nullptr);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(g_log.begins, 1);
+    EXPECT_EQ(g_log.ends, 1);
+    EXPECT_EQ(g_log.moves, 8u);
+    EXPECT_EQ(g_log.header, "Whole");
+    EXPECT_FALSE(c->Simulate(nullptr, 0, nullptr, nullptr, 0, nullptr));  // no sink can be made
+}
+
 TEST_F(CompositeToolpath, OrderingChainsTheChildrenFromTheStart)
 {
     auto c = Composite();
@@ -221,6 +271,29 @@ TEST_F(CompositeToolpath, OrderingChainsTheChildrenFromTheStart)
     EXPECT_TRUE(Same(Record(*c->GetChild(0), 1).from, {0, 0, 20, 0}));
     for (int i = 1; i < c->GetChildCount(); ++i)
         EXPECT_TRUE(Same(Record(*c->GetChild(i), 1).from, c->GetChild(i - 1)->GetEndPosition())) << i;
+
+    // Ordering the children's own cuts: a child's two contours come nearest first.
+    auto cuts = Composite();
+    auto* twoContours = new mcToolpath(L"Two", Mill(), mcToolpathPosData(), nullptr);
+    const mcMovePoint home{0, 0, 20, 0};
+    auto contour = [](float x) {
+        const mcMovePoint top{x, 0, 6, 0}, down{x, 0, -1, 0}, along{x + 10, 0, -1, 0}, up{x + 10, 0, 6, 0};
+        return std::vector<Rec>{{2, top, top}, {0, top, top}, {7, top, down}, {3, down, along}, {8, along, up},
+                                {1, up, up}};
+    };
+    std::vector<Rec> recs = {{9, home, home}};
+    for (float x : {500.0f, 0.0f}) {
+        const auto c = contour(x);
+        recs.insert(recs.end(), c.begin(), c.end());
+    }
+    recs.push_back({10, home, home});
+    recs[1].from = home;
+    twoContours->SetMoveBuffer(Buffer(recs));
+    cuts->AddToolpath(twoContours);
+    cuts->AddToolpath(Leaf(900, 0));
+    EXPECT_EQ(twoContours->GetFirstCutPosition().x, 500.0f);
+    EXPECT_TRUE(cuts->OptimiseChildOrder(data, mcMovePoint{}, true, true));
+    EXPECT_EQ(twoContours->GetFirstCutPosition().x, 0.0f);
 
     // One child: nothing happens.
     auto one = Composite();
@@ -301,4 +374,24 @@ TEST_F(CompositeToolpath, StoredFormRoundTripsAndRefusesBadForms)
                                     ten.begin() + static_cast<long>(firstLevel + level)),
                               Bytes(ten.begin() + static_cast<long>(firstLevel), ten.end())});
     EXPECT_EQ(message(eleven), L"mcCompositeToolpath::Serialize - nesting too deep");
+}
+
+TEST_F(CompositeToolpath, ANewPositionIsTakenByTheWholeAndTheChildrenStayChained)
+{
+    auto c = Composite();
+    mcToolpath* a = Leaf(0, 0);
+    mcToolpath* b = Leaf(50, 0);
+    c->AddToolpath(a);
+    c->AddToolpath(b);
+    mcToolpathPosData moved;
+    moved.m_safeZGap = 8.0;
+    moved.m_homeX = 5;
+    moved.m_homeY = 5;
+    moved.m_homeZ = 30;
+    ASSERT_TRUE(c->OffsetCuttingDepth(moved, 0.0));
+    EXPECT_EQ(c->GetPosData().m_safeZGap, 8.0);
+    EXPECT_EQ(c->GetPosData().m_homeZ, 30.0f);
+    EXPECT_TRUE(Same(Record(*a, 1).from, {5, 5, 30, 0}));
+    EXPECT_TRUE(Same(a->GetEndPosition(), {10, 0, 8, 0}));
+    EXPECT_TRUE(Same(Record(*b, 1).from, a->GetEndPosition()));
 }

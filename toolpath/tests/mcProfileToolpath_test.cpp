@@ -401,3 +401,28 @@ TEST_F(ProfileToolpath, StoredFormRoundTripsThroughTheManager)
     EXPECT_NE(dynamic_cast<mcProfileToolpath*>(other.GetToolpath(0)), nullptr);
     EXPECT_EQ(Store([&](CArchive& ar) { other.Serialize(ar); }), stream);
 }
+
+TEST_F(ProfileToolpath, ARampOverATabNeverGoesBelowItsSlope)
+{
+    vdContourGroup group;
+    group.AddContour(SquareWithTab());
+    Profile s({8});
+    s.Ramp(mcRampStraight, 30.0);
+    auto tp = Make(group, s);
+    // The ramp: from the start Z down 8 over 30 along the first side, past the tab from x 10 to 20,
+    // whose top lies below the ramp at its near end and above it at its far end.
+    int ramp = 0;
+    bool overTab = false;
+    for (const auto& r : Records(*tp)) {
+        if (r.type == mcMoveTypeFeed)
+            break;  // the lap
+        if (r.type != mcMoveTypePlunge || r.from.z > 0.0f)
+            continue;  // the link down to the start Z
+        ++ramp;
+        EXPECT_GE(r.to.z, -8.0 * r.to.x / 30.0 - 1e-4) << r.to.x;
+        overTab = overTab || (r.to.x == 20.0f && r.to.z == -5.0f);
+    }
+    EXPECT_GE(ramp, 3);
+    EXPECT_TRUE(overTab);  // riding on the tab where it stands above the ramp
+    EXPECT_EQ(LowestZ(*tp), -8.0f);
+}

@@ -129,8 +129,13 @@ TEST(ToolDatabaseDialog, OpensOnTheFirstAllowedToolWithOtherKindsGreyedAndUnsele
     const wxTreeItemId carving = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"Carving"))));
     EXPECT_TRUE(dialog.DropItem(dialog.ItemOf(dialog.GetModel().At(0)), carving, false));
     EXPECT_EQ(TreeText(tree, tree->GetRootItem()), L"Mills(Mills(End 6 Ball 6) End 6 Ball 6) Carving(Ball 3 V 90)");
-    // Renaming to nothing keeps the name.
-    EXPECT_FALSE(dialog.RenameItem(carving, ""));
+    // Renaming to nothing keeps the name (the drop rebuilt the tree: look the item up again).
+    const int carvingIndex = IndexOfName(dialog, L"Carving");
+    const wxTreeItemId carvingNow = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(carvingIndex)));
+    EXPECT_FALSE(dialog.RenameItem(carvingNow, ""));
+    EXPECT_EQ(tree->GetItemText(carvingNow), "Carving");
+    EXPECT_TRUE(dialog.RenameItem(carvingNow, "Carving bits"));
+    EXPECT_EQ(dialog.GetModel().At(static_cast<size_t>(carvingIndex))->GetName(), L"Carving bits");
 
     // Cancel: the file is untouched.
     shell->Hide();  // a destroyed window stays on screen until the next idle time

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
+#include <set>
 #include <thread>
 
 #include "app/BramlexApp.h"
 #include "util/utLanguageBundle.h"
+
+// Last: Xlib defines macros (None, Status, Bool) that other headers use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 void LoadTestLanguageBundle()
 {
@@ -52,18 +56,55 @@ StandInFrame::~StandInFrame()
     wxTheApp->SetTopWindow(nullptr);
 }
 
+namespace {
+// The display's pixels under the window's rectangle, read from the X server itself through a
+// connection of our own (a screen DC of the toolkit can hand back what an earlier window showed).
+wxImage ReadScreen(const wxRect& r)
+{
+    wxImage image(std::max(1, r.width), std::max(1, r.height));
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return image;
+    if (XImage* shot = XGetImage(display, DefaultRootWindow(display), r.x, r.y, r.width, r.height, AllPlanes,
+                                 ZPixmap)) {
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                const unsigned long p = XGetPixel(shot, x, y);
+                image.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            }
+        XDestroyImage(shot);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+// A window the display has not painted yet reads back as (nearly) one colour.
+bool LooksPainted(const wxImage& image)
+{
+    std::set<unsigned long> colours;
+    for (int y = 0; y < image.GetHeight(); y += 4)
+        for (int x = 0; x < image.GetWidth(); x += 4) {
+            colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
+                           (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
+            if (colours.size() > 3)
+                return true;
+        }
+    return false;
+}
+}  // namespace
+
 wxImage CaptureWindow(wxWindow* window, const std::string& fileName)
 {
     window->Update();
     RunEventsFor(std::chrono::milliseconds(200));
-    wxRect r = window->GetScreenRect();
-    wxScreenDC screen;
-    wxBitmap shot(r.width, r.height, 24);
-    {
-        wxMemoryDC mem(shot);
-        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    // On a busy machine the display may paint late: read again for a while until it has.
+    wxImage image = ReadScreen(window->GetScreenRect());
+    for (int attempt = 0; attempt < 20 && !LooksPainted(image); ++attempt) {
+        window->Refresh();
+        window->Update();
+        RunEventsFor(std::chrono::milliseconds(100));
+        image = ReadScreen(window->GetScreenRect());
     }
-    wxImage image = shot.ConvertToImage();
     image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + fileName, wxBITMAP_TYPE_PNG);
     return image;
 }

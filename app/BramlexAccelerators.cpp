@@ -1,0 +1,38 @@
+#include "app/BramlexAccelerators.h"
+
+#include "util/controls/utTaskPanelDlg.h"
+
+const std::vector<BramlexAccelKey>& BramlexStandardAccelerators()
+{
+    static const std::vector<BramlexAccelKey> keys = {
+        {'Z', true, false, 57643},          {'Y', true, false, 57644},
+        {WXK_PAGEDOWN, false, false, 57651}, {WXK_PAGEDOWN, true, false, 57651}, {WXK_PAGEDOWN, true, true, 57651},
+        {WXK_PAGEUP, false, false, 57652},   {WXK_PAGEUP, true, false, 57652},   {WXK_PAGEUP, true, true, 57652},
+        {WXK_F2, false, false, 32918},       {WXK_F3, false, false, 32917},      {WXK_F4, false, false, 33151},
+        {WXK_F6, false, false, 33047},       {WXK_F6, false, true, 33047},       {WXK_F8, false, false, 33189},
+        {WXK_F9, false, false, 32938},       {WXK_F11, false, false, 32974},     {WXK_F12, false, false, 32915},
+        {'L', true, false, 33259},
+    };
+    return keys;
+}
+
+void AddStandardAccelerators(utTaskPanelDlg& form)
+{
+    for (const BramlexAccelKey& key : BramlexStandardAccelerators()) {
+        form.AddAccelerator(key.key, key.ctrl, key.shift, key.command);
+        // Letters in either case.
+        if (key.key >= 'A' && key.key <= 'Z')
+            form.AddAccelerator(key.key - 'A' + 'a', key.ctrl, key.shift, key.command);
+    }
+}
+
+wxAcceleratorTable BramlexFrameAccelerators()
+{
+    std::vector<wxAcceleratorEntry> entries = {
+        {wxACCEL_CTRL, 'N', 57600}, {wxACCEL_CTRL, 'O', 57601}, {wxACCEL_CTRL, 'S', 57603}};
+    // The function keys; the letter and paging keys stay with the focused control.
+    for (const BramlexAccelKey& key : BramlexStandardAccelerators())
+        if (key.key >= WXK_F1 && key.key <= WXK_F24)
+            entries.emplace_back((key.ctrl ? wxACCEL_CTRL : 0) | (key.shift ? wxACCEL_SHIFT : 0), key.key, key.command);
+    return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
+}

@@ -1,0 +1,181 @@
+#include "app/BramlexAppDocShell.h"
+
+#include <wx/app.h>
+
+#include "app/BramlexAppToolbox.h"
+#include "app/MainFrame.h"
+#include "app/StartupTaskPanelPaintManager.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadView.h"
+#include "forms/uiFormWindows.h"
+#include "util/controls/utTaskPanelDlg.h"
+#include "toolpath/mcToolpathManager.h"
+
+void BramlexAppDocShell::PostCommand(int id)
+{
+    m_frame.PostCommand(id);
+}
+
+void BramlexAppDocShell::UpdateSelectionStatus()
+{
+    m_frame.UpdateSelectionStatus();
+}
+
+void BramlexAppDocShell::SetCursorPositionText(bool show, double x, double y, double z, bool withZ)
+{
+    m_frame.SetCursorPositionText(show, x, y, z, withZ);
+}
+
+void BramlexAppDocShell::CloseTaskPanelForm()
+{
+    m_frame.CloseTaskPanelForm();
+}
+
+void BramlexAppDocShell::CloseFormAndSwitchPanes(bool startup)
+{
+    m_frame.GetDrawingToolbox()->RemoveForm();
+    m_frame.SwitchPanes(startup);
+}
+
+void BramlexAppDocShell::CloseFormAndRefresh(bool hideToolpathPane)
+{
+    m_frame.GetDrawingToolbox()->RemoveForm();
+    m_frame.RefreshPanes(hideToolpathPane, false);
+}
+
+bool BramlexAppDocShell::HasDrawingForm()
+{
+    return m_frame.GetDrawingToolbox()->HasForm();
+}
+
+void BramlexAppDocShell::CloseDrawingForm()
+{
+    m_frame.CloseFormAndFocusView(true);
+}
+
+void BramlexAppDocShell::CloseFormAndFocusView()
+{
+    m_frame.CloseFormAndFocusView(false);
+}
+
+void BramlexAppDocShell::RemoveToolpathForm()
+{
+    m_frame.GetToolpathToolbox()->RemoveForm();
+}
+
+bool BramlexAppDocShell::QuerySaveActiveDoc(bool close)
+{
+    const bool answer = GetBramlexApp().QuerySaveActiveDoc(close);
+    if (!GetBramlexApp().HasOpenCadDoc() && !m_frame.IsStartupLayout())
+        m_frame.SwitchPanes(true);
+    return answer;
+}
+
+void BramlexAppDocShell::ResetJobState()
+{
+    // The job is gone: its toolpaths, the drawing form and the working layout go with it. (The
+    // material block keeps no cached 3D box of its own to empty.)
+    theToolpathManager.DeleteAll();
+    BramlexAppToolbox* drawing = m_frame.GetDrawingToolbox();
+    drawing->CloseForm();
+    drawing->RemoveForm();
+    m_frame.SwitchPanes(true);
+}
+
+void BramlexAppDocShell::DragAcceptFiles(bool on)
+{
+    m_frame.DragAcceptFiles(on);
+}
+
+bool BramlexAppDocShell::ShowFormWindow(const uiFormWindow& form, unsigned captionId)
+{
+    if (!form.window)
+        return false;
+    BramlexAppToolbox* toolbox = form.startupToolbox ? m_frame.GetStartupToolbox() : m_frame.GetActiveToolbox();
+    form.window->SetFullHeight(form.fullHeight);
+    // A form that wants the whole pane clears the icon groups first; the frame makes them again
+    // when it closes.
+    if (form.fullHeight)
+        toolbox->CloseForm();
+    if (!toolbox->ShowForm(form.window, form.templateId, static_cast<int>(captionId), form.iconId)) {
+        form.window->Hide();
+        wxTheApp->ScheduleForDestruction(form.window);
+        return false;
+    }
+    if (!form.startupToolbox)
+        m_frame.RefreshPanes(false, true);
+    return true;
+}
+
+void BramlexAppDocShell::ShowNewJobSetupForm()
+{
+    // In the start-up toolbox, under a plain background, groups from the top.
+    m_frame.ShowStartupPanel(false, 10);
+    const uiFormWindow form = uiCreateNewJobSetupWindow();
+    ShowFormWindow(form, form.captionId);
+}
+
+void BramlexAppDocShell::ShowJobSetupForm(bool imported, unsigned captionId)
+{
+    const uiFormWindow form = uiCreateOpenedFileSetupWindow(imported);
+    ShowFormWindow(form, captionId != 0 ? captionId : form.captionId);
+}
+
+bool BramlexAppDocShell::AskSaveFileName(const std::wstring& proposed, const std::wstring& filter,
+                                         const std::wstring& extension, std::wstring& chosen)
+{
+    chosen = m_frame.AskFileName(true, filter, proposed, extension);
+    return !chosen.empty();
+}
+
+void BramlexAppDocShell::OpenForm(int commandId)
+{
+    if (IsAppWorking())
+        return;
+    const uiFormWindow form = uiCreateFormWindow(commandId);
+    ShowFormWindow(form, form.captionId);
+}
+
+void BramlexAppDocShell::CloseFormAndFocusView(bool fullHeight)
+{
+    m_frame.CloseFormAndFocusView(fullHeight);
+}
+
+void BramlexAppDocShell::RemoveSheetForm(bool startup)
+{
+    (startup ? m_frame.GetStartupToolbox() : m_frame.GetDrawingToolbox())->RemoveForm();
+    if (!startup)
+        m_frame.GetDrawingToolbox()->ShowAllGroups();
+}
+
+void BramlexAppDocShell::SwitchPanes(bool startup)
+{
+    m_frame.SwitchPanes(startup);
+}
+
+void BramlexAppDocShell::CreateToolBars()
+{
+    m_frame.CreateToolBars();
+}
+
+void BramlexAppDocShell::ZoomToMaterial(double margin)
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    if (!doc || !doc->GetView() || block.IsEmpty())
+        return;
+    const geBox3& box = block.GetBox();
+    doc->GetView()->ZoomToBox(geBox2({box.minX, box.minY}, {box.maxX, box.maxY}), margin, true);
+}
+
+void BramlexAppDocShell::FocusView()
+{
+    if (wxWindow* view = m_frame.GetActiveMdiView())
+        view->SetFocus();
+}
+
+void BramlexAppDocShell::SetStartupPlainBackground(bool on)
+{
+    StartupTaskPanelPaintManager::SetPlainBackground(on);
+    m_frame.GetStartupToolbox()->Refresh();
+}

@@ -1,0 +1,52 @@
+// The desktop side of what the drawing document asks of the shell: the main frame's toolboxes,
+// layouts, status texts and posted commands, the save question of the one-job rule, and the job
+// reset when the document goes; and what the forms ask of it: opening a form in its toolbox,
+// closing it, the layouts. The main frame installs it while it exists.
+#pragma once
+#include "document/BramlexDocShell.h"
+#include "forms/uiFormShell.h"
+
+struct uiFormWindow;
+
+class MainFrame;
+
+class BramlexAppDocShell : public BramlexDocShell, public uiFormShell {
+public:
+    explicit BramlexAppDocShell(MainFrame& frame) : m_frame(frame) {}
+
+    void PostCommand(int id) override;
+    void UpdateSelectionStatus() override;
+    void SetCursorPositionText(bool show, double x, double y, double z, bool withZ) override;
+    void CloseTaskPanelForm() override;
+    void CloseFormAndSwitchPanes(bool startup) override;
+    void CloseFormAndRefresh(bool hideToolpathPane) override;
+    bool HasDrawingForm() override;
+    void CloseDrawingForm() override;
+    void CloseFormAndFocusView() override;
+    void RemoveToolpathForm() override;
+    bool QuerySaveActiveDoc(bool close) override;
+    void ResetJobState() override;
+    void DragAcceptFiles(bool on) override;
+    void ShowNewJobSetupForm() override;
+    void ShowJobSetupForm(bool imported, unsigned captionId) override;
+    bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,
+                         std::wstring& chosen) override;
+
+    // uiFormShell
+    void OpenForm(int commandId) override;
+    void CloseFormAndFocusView(bool fullHeight) override;
+    void RemoveSheetForm(bool startup) override;
+    void SwitchPanes(bool startup) override;
+    void CreateToolBars() override;
+    // Fits the 2D view to the job material with a margin (a share of the material's size).
+    void ZoomToMaterial(double margin);
+    void FocusView() override;
+    void SetStartupPlainBackground(bool on) override;
+
+    // Shows a form window made for a toolbox; false (and the window destroyed) when it could not
+    // be shown.
+    bool ShowFormWindow(const uiFormWindow& form, unsigned captionId);
+
+private:
+    MainFrame& m_frame;
+};

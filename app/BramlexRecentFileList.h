@@ -1,0 +1,31 @@
+// The recently used job files: newest first, each path once, at most a set number of entries,
+// kept in the settings section "Recent File List" as "File1", "File2", ... The start-up panel and
+// the File menu offer them as commands 57616 and up.
+#pragma once
+#include <string>
+#include <vector>
+
+class BramlexRecentFileList {
+public:
+    static constexpr int FirstCommand = 57616;
+    static constexpr int LastCommand = 57631;
+    static constexpr const wchar_t* Section = L"Recent File List";
+
+    explicit BramlexRecentFileList(int size = 4) : m_size(size) {}
+
+    // Puts path at the front (moving it when listed already) and writes the list.
+    void Add(const std::wstring& path);
+    // Takes a path out (a file that no longer opens) and writes the list.
+    void Remove(const std::wstring& path);
+    void ReadList();
+    void WriteList() const;
+
+    int GetSize() const { return m_size; }
+    const std::vector<std::wstring>& GetPaths() const { return m_paths; }
+    // The path of a command id, empty when none.
+    std::wstring GetPath(int commandId) const;
+
+private:
+    int m_size;
+    std::vector<std::wstring> m_paths;
+};

@@ -1,0 +1,351 @@
+// The main frame's command routing and the application's commands: files, recent files and
+// samples, the panes, the options, the machines and the accelerators.
+#include <wx/accel.h>
+#include <wx/aui/auibar.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+
+#include <filesystem>
+
+#include "app/BramlexAccelerators.h"
+#include "app/BramlexAppToolbox.h"
+#include "app/BramlexImportCommand.h"
+#include "app/BramlexOptions.h"
+#include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadViewWindow.h"
+#include "forms/SheetForm.h"
+#include "forms/uiFormShell.h"
+#include "document/bcdCommandTable.h"
+#include "tools/mcMachineList.h"
+#include "util/utMessageBox.h"
+#include "util/utStringTable.h"
+
+namespace {
+constexpr unsigned kOpenFilter = 210;
+constexpr int kSampleFirst = 33400;
+constexpr int kSampleLast = 33430;
+
+// A drawing job as the application's document list sees it; it owns the drawing document and
+// goes with it when the job is closed.
+class NewCadJob : public BramlexDocument {
+public:
+    bool IsModified() const override { return m_doc.IsModified(); }
+    void SetModifiedFlag(bool modified) override { m_doc.SetModifiedFlag(modified); }
+    std::wstring GetTitle() const override { return m_doc.GetTitle(); }
+    std::wstring GetPathName() const override { return m_doc.GetPathName(); }
+    bool SaveFile() override { return m_doc.SaveFile(); }
+    bool SaveFileAs() override { return m_doc.SaveFileAs(); }
+    std::wstring GetNotes() const override { return const_cast<BramlexCadDoc&>(m_doc).GetString(L"Notes", L""); }
+    void OnCloseDocument() override { delete this; }
+    BramlexCadDoc& GetDoc() { return m_doc; }
+
+private:
+    BramlexCadDoc m_doc;
+};
+
+// The job's 2D view in front in the client; the page goes when the job closes.
+void ShowJobView(NewCadJob& job)
+{
+    if (MainFrame* frame = GetMainFrame())
+        frame->AddViewPage(new vcCadViewWindow(frame->GetClient(), &job.GetDoc()), wxString(job.GetDoc().GetTitle()),
+                           MainFrame::TabColour2d);
+}
+
+// A job file or drawing opened into a new job; none when it could not be read (the document has
+// said why).
+BramlexDocument* OpenJobFile(const std::wstring& path)
+{
+    auto job = std::make_unique<NewCadJob>();
+    if (!job->GetDoc().OnOpenDocument(path))
+        return nullptr;
+    ShowJobView(*job);
+    return job.release();
+}
+
+// An update rule's answer, as the document's table gives it.
+class CommandState : public bcdCommandUI {
+public:
+    void Enable(bool on) override { enabled = on; }
+    void SetCheck(bool on) override { checked = on; }
+    void SetText(const std::wstring& value) override { text = value; }
+    bool enabled = true;
+    bool checked = false;
+    std::wstring text;
+};
+
+bool IsMenuOrToolbar(const wxObject* object)
+{
+    return dynamic_cast<const wxMenu*>(object) || dynamic_cast<const wxAuiToolBar*>(object) ||
+           dynamic_cast<const wxMenuBar*>(object);
+}
+
+// The filter of a file dialog from its string ("Zentu files (*.tsk)|*.tsk|All files (*.*)|*.*||").
+std::wstring FileFilter(unsigned id)
+{
+    std::wstring filter = utGetString(id);
+    while (!filter.empty() && filter.back() == L'|')
+        filter.pop_back();
+    return filter;
+}
+}  // namespace
+
+void MainFrame::BindCommands()
+{
+    GetBramlexApp().SetDocumentOpener(OpenJobFile);
+    AddFileCommands();
+    AddPaneCommands();
+    const auto notWorking = [](int) { return !IsAppWorking(); };
+
+    m_commands.Add(CmdOptions, [this](int) { RunOptionsDialog(this); }, notWorking);
+    m_commands.Add(57665, [this](int) { Close(); });  // exit
+    m_commands.Add(
+        SheetForm::CmdJobSetup, [](int id) { uiGetFormShell().OpenForm(id); },
+        [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);
+    m_commands.Add(
+        BramlexImportCommand::CmdImport,
+        [this](int id) {
+            // The drawing form closes first; the command comes again.
+            if (m_drawingToolbox->HasForm()) {
+                if (m_drawingToolbox->RemoveForm())
+                    PostCommand(id);
+                return;
+            }
+            if (BramlexCadDoc* doc = GetActiveCadDoc())
+                BramlexImportCommand::Run(this, *doc);
+        },
+        [](int) { return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc(); }, true);
+    // Machines: 32100 and up, the selected one checked.
+    m_commands.AddRange(
+        mcMachineList::kMachineCommandBase, mcMachineList::kMachineCommandBase + 99,
+        [](int id) { GetBramlexApp().SelectMachineCommand(id); }, notWorking, false,
+        [](int id) { return GetBramlexApp().IsMachineCommandSelected(id); });
+
+    SetAcceleratorTable(BramlexFrameAccelerators());
+}
+
+void MainFrame::AddFileCommands()
+{
+    const auto notWorking = [](int) { return !IsAppWorking(); };
+    const auto jobOpen = [](int) { return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc(); };
+
+    m_commands.Add(CmdNew, [this](int) { NewJob(); }, notWorking, true);
+    m_commands.Add(CmdOpen, [this](int) { OpenJob(); }, notWorking, true);
+    m_commands.Add(
+        CmdClose,
+        [this](int) {
+            // The drawing form closes first; the command comes again.
+            if (m_drawingToolbox->HasForm()) {
+                if (m_drawingToolbox->RemoveForm())
+                    PostCommand(CmdClose);
+                return;
+            }
+            if (GetBramlexApp().QuerySaveActiveDoc(true))
+                SwitchPanes(!GetBramlexApp().HasOpenCadDoc());
+        },
+        jobOpen, true);
+    m_commands.Add(
+        CmdSave, [](int) { GetBramlexApp().GetActiveCadDoc()->SaveFile(); }, jobOpen, true);
+    m_commands.Add(CmdSaveAs, [this](int) { SaveFileAs(); }, jobOpen, true);
+    m_commands.AddRange(
+        BramlexRecentFileList::FirstCommand, BramlexRecentFileList::LastCommand,
+        [this](int id) {
+            BramlexRecentFileList& recent = GetBramlexApp().GetRecentFiles();
+            const std::wstring path = recent.GetPath(id);
+            if (path.empty())
+                return;
+            std::error_code error;
+            if (!std::filesystem::exists(std::filesystem::path(path), error)) {
+                // A file that is gone leaves the list.
+                recent.Remove(path);
+                FillRecentFilesGroup();
+                return;
+            }
+            OpenFile(path);
+        },
+        [](int id) { return !IsAppWorking() && !GetBramlexApp().GetRecentFiles().GetPath(id).empty(); }, true);
+    m_commands.AddRange(
+        kSampleFirst, kSampleLast,
+        [this](int id) {
+            const std::wstring* path = GetBramlexApp().GetSampleFiles().FindPath(id);
+            if (path && !path->empty())
+                OpenFile(*path);
+        },
+        [](int id) {
+            return !IsAppWorking() && GetBramlexApp().HasDocumentOpener() && GetBramlexApp().GetSampleFiles().FindPath(id);
+        },
+        true);
+}
+
+void MainFrame::AddPaneCommands()
+{
+    // The layout follows whether a job is open.
+    m_commands.Add(BramlexApp::CmdStartupLayout, [this](int) { SwitchPanes(!GetBramlexApp().HasOpenCadDoc()); });
+    m_commands.Add(
+        CmdToolpathPane,
+        [this](int) {
+            if (!GetBramlexApp().HasOpenCadDoc())
+                return;
+            m_lastClickedToolbox = m_toolpathToolbox;
+            ShowToolpathPane(true);
+        },
+        [](int) { return GetBramlexApp().HasOpenCadDoc(); });
+    m_commands.Add(
+        CmdDrawingPane,
+        [this](int) {
+            if (!GetBramlexApp().HasOpenCadDoc())
+                return;
+            SetToolpathCollapsed(true);
+            SetDrawingCollapsed(false);
+            RefreshPanes(false, false);
+        },
+        [](int) { return GetBramlexApp().HasOpenCadDoc(); });
+}
+
+bool MainFrame::TryBefore(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    // Menu items carry stand-in ids: from here on the event names its command.
+    if (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)
+        if (auto it = m_menuCommands.find(event.GetId()); it != m_menuCommands.end())
+            event.SetId(it->second);
+    if ((type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && !m_routing) {
+        m_routing = true;
+        bool handled = false;
+        // The active view first, then the open job's document.
+        wxWindow* view = GetActiveMdiView();
+        if (view && view != event.GetEventObject())
+            handled = view->GetEventHandler()->ProcessEventLocally(event);
+        if (!handled)
+            if (BramlexCadDoc* doc = GetActiveCadDoc()) {
+                if (type == wxEVT_MENU) {
+                    handled = doc->OnCommand(event.GetId());
+                } else {
+                    CommandState state;
+                    if (doc->OnUpdateCommand(event.GetId(), state)) {
+                        auto& update = static_cast<wxUpdateUIEvent&>(event);
+                        update.Enable(state.enabled);
+                        update.Check(state.checked);
+                        if (!state.text.empty())
+                            update.SetText(wxString(state.text));
+                        handled = true;
+                    }
+                }
+            }
+        m_routing = false;
+        if (handled)
+            return true;
+    }
+    return wxFrame::TryBefore(event);
+}
+
+bool MainFrame::TryAfter(wxEvent& event)
+{
+    // The application last.
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MENU) {
+        if (m_commands.Dispatch(event.GetId(), IsAppWorking()))
+            return true;
+    } else if (type == wxEVT_UPDATE_UI && IsMenuOrToolbar(event.GetEventObject())) {
+        auto& update = static_cast<wxUpdateUIEvent&>(event);
+        // A command nobody offers shows disabled.
+        update.Enable(m_commands.IsEnabled(event.GetId()));
+        if (m_commands.IsChecked(event.GetId()))
+            update.Check(true);
+        return true;
+    }
+    return wxFrame::TryAfter(event);
+}
+
+bool MainFrame::IsCommandEnabled(int id) const
+{
+    if (BramlexCadDoc* doc = GetActiveCadDoc()) {
+        CommandState state;
+        if (doc->OnUpdateCommand(id, state))
+            return state.enabled;
+    }
+    return m_commands.IsEnabled(id);
+}
+
+bool MainFrame::RouteCommand(int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(this);
+    return ProcessWindowEvent(event);
+}
+
+bool MainFrame::NewJob()
+{
+    BramlexApp& app = GetBramlexApp();
+    if (IsAppWorking() || !app.QuerySaveActiveDoc(true))
+        return false;
+    auto job = std::make_unique<NewCadJob>();
+    job->GetDoc().OnNewDocument();
+    ShowJobView(*job);
+    app.AddOpenDocument(job.release());
+    // The new job's setup form waits in the start-up pane; its OK brings the working layout.
+    if (!m_startupToolbox->HasForm())
+        SwitchPanes(false);
+    return true;
+}
+
+std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
+                                    const std::wstring& extension)
+{
+    if (m_filePicker)
+        return m_filePicker(save, filter, proposed);
+    const wxString wildcard = filter.empty() ? wxString("*." + extension) : wxString(filter);
+    wxFileDialog dialog(this, wxEmptyString, wxString(wxFileName(proposed).GetPath()),
+                        wxString(wxFileName(proposed).GetFullName()), wildcard,
+                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    wxFileName chosen(dialog.GetPath());
+    // The default extension.
+    if (save && chosen.GetExt().empty())
+        chosen.SetExt(wxString(extension));
+    return chosen.GetFullPath().ToStdWstring();
+}
+
+bool MainFrame::OpenJob()
+{
+    if (IsAppWorking())
+        return false;
+    // A drawing form closes first; the command comes again.
+    if (m_drawingToolbox->HasForm()) {
+        if (m_drawingToolbox->RemoveForm())
+            PostCommand(CmdOpen);
+        return false;
+    }
+    const std::wstring path = AskFileName(false, FileFilter(kOpenFilter), L"");
+    if (path.empty()) {
+        if (GetBramlexApp().HasOpenCadDoc()) {
+            m_drawingToolbox->RemoveForm();
+            SwitchPanes(false);
+        }
+        return false;
+    }
+    return OpenFile(path);
+}
+
+bool MainFrame::OpenFile(const std::wstring& path)
+{
+    if (!GetBramlexApp().HasDocumentOpener())
+        return false;
+    // A job file that cannot be read leaves the open job as it is, rather than closing it first.
+    if (BramlexCadDoc* open = GetActiveCadDoc(); open && !open->ProbeProjectFile(path))
+        return false;
+    if (!GetBramlexApp().OpenDocumentFile(path))
+        return false;
+    SwitchPanes(false);
+    return true;
+}
+
+bool MainFrame::SaveFileAs()
+{
+    BramlexDocument* job = GetBramlexApp().GetActiveCadDoc();
+    if (!job || IsAppWorking() || !job->SaveFileAs())
+        return false;
+    GetBramlexApp().GetRecentFiles().Add(job->GetPathName());
+    return true;
+}

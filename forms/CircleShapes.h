@@ -1,0 +1,9 @@
+// The circle the circle form and the circle tool make.
+#pragma once
+#include "geometry/gePoint2.h"
+
+class vcCadContour;
+
+// Four quarter arcs from the top point, counter-clockwise, with the job's default tolerance; null
+// when the diameter is not above zero or the centre is unset. The caller owns the result.
+vcCadContour* CreateCircleObject(double diameter, const gePoint2& centre);
