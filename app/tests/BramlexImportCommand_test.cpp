@@ -12,6 +12,7 @@
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayer.h"
+#include "forms/SheetForm.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
@@ -106,7 +107,9 @@ TEST_F(ImportCommand, EnabledOnlyWithAJobOpen)
 {
     EXPECT_FALSE(frame->IsCommandEnabled(BramlexImportCommand::CmdImport));
     ASSERT_TRUE(frame->NewJob());
-    EXPECT_TRUE(frame->IsCommandEnabled(BramlexImportCommand::CmdImport));
+    RunEventsFor(std::chrono::milliseconds(100));
+    // With a job open, enabled unless the job setup form is shown.
+    EXPECT_EQ(frame->IsCommandEnabled(BramlexImportCommand::CmdImport), !SheetForm::IsOpen());
     // Without a job the posted command asks nothing.
     GetBramlexApp().QuerySaveActiveDoc(true);
     frame->PostCommand(BramlexImportCommand::CmdImport);
