@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <wx/listctrl.h>
+#include <wx/timer.h>
 
 #include "app/MainFrame.h"
+#include "import/dxfAuditDialog.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayer.h"
 #include "forms/SheetForm.h"
@@ -172,4 +175,40 @@ TEST_F(ImportCommand, OtherFormatsAreNotImplementedAndChangeNothing)
         EXPECT_EQ(ObjectCount(*doc), 0);
         EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
     }
+}
+
+TEST_F(ImportCommand, AYesToTheRetryQuestionReadsLenientlyAndShowsTheAuditDialog)
+{
+    ASSERT_TRUE(frame->NewJob());
+    RunEventsFor(std::chrono::milliseconds(100));
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    std::string cut(kDrawing);
+    cut.resize(cut.find("0\nCIRCLE") + 10);
+    chooser.path = Write("cut.dxf", cut);
+    boxes.SetResponder([](const utMessageRecord& box) {
+        const unsigned type = box.style & MB_TYPEMASK;
+        return type == MB_YESNO ? IDYES : type == MB_YESNOCANCEL ? IDNO : utDefaultMessageAnswer(box.style);
+    });
+    // The dialog is modal: a timer reads and closes it.
+    long findings = -1;
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* audit = dynamic_cast<dxfAuditDialog*>(top); audit && audit->IsModal() && findings < 0) {
+                closer.Stop();
+                findings = audit->GetErrorList()->GetItemCount() + audit->GetInfoList()->GetItemCount();
+                audit->EndModal(wxID_OK);
+            }
+    });
+    closer.Start(50);
+    frame->PostCommand(BramlexImportCommand::CmdImport);
+    RunEventsUntil([&] { return findings >= 0 && ObjectCount(*doc) > 0; });
+    closer.Stop();
+    EXPECT_GT(findings, 0);
+    const auto shown = boxes.Shown();
+    ASSERT_EQ(shown.size(), 1u);  // the retry question only
+    EXPECT_EQ(shown[0].style & MB_TYPEMASK, MB_YESNO);
+    EXPECT_EQ(ObjectCount(*doc), 1);  // the line before the cut
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
 }
