@@ -13,6 +13,8 @@
 
 #include "app/MainFrame.h"
 #include "import/dxfAuditDialog.h"
+#include "util/controls/uiCancelButton.h"
+#include <wx/statusbr.h>
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayer.h"
 #include "forms/SheetForm.h"
@@ -210,5 +212,52 @@ TEST_F(ImportCommand, AYesToTheRetryQuestionReadsLenientlyAndShowsTheAuditDialog
     ASSERT_EQ(shown.size(), 1u);  // the retry question only
     EXPECT_EQ(shown[0].style & MB_TYPEMASK, MB_YESNO);
     EXPECT_EQ(ObjectCount(*doc), 1);  // the line before the cut
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+}
+
+TEST_F(ImportCommand, TheCancelButtonOfTheStatusBarBarStopsALongImport)
+{
+    ASSERT_TRUE(frame->NewJob());
+    RunEventsFor(std::chrono::milliseconds(100));
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    std::string big = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 20000; ++i)
+        big += "0\nLINE\n8\nBig\n10\n" + std::to_string(i) + "\n20\n0\n30\n0\n11\n" + std::to_string(i) +
+               ".5\n21\n0\n31\n0\n";
+    big += "0\nENDSEC\n0\nEOF\n";
+    ASSERT_GE(big.size(), BramlexCadDoc::ImportProgressBytes);
+    chooser.path = Write("big.dxf", big);
+
+    // The bar goes into the program's main window, as at start-up.
+    struct MainWindow {
+        wxWindow* before = GetBramlexApp().GetMainWnd();
+        ~MainWindow() { GetBramlexApp().SetMainWnd(before); }
+    } restore;
+    GetBramlexApp().SetMainWnd(frame);
+    // Pressed as soon as the bar's cancel button shows.
+    bool pressed = false;
+    wxTimer presser;
+    presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* child : frame->GetStatusBar()->GetChildren())
+            if (auto* cancel = dynamic_cast<uiCancelButton*>(child); cancel && !pressed) {
+                cancel->SetPressed();
+                pressed = true;
+            }
+    });
+    presser.Start(1);
+    frame->PostCommand(BramlexImportCommand::CmdImport);
+    RunEventsUntil([&] { return chooser.asked == 1 && !IsAppWorking(); });
+    presser.Stop();
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(ObjectCount(*doc), 0);
+    EXPECT_EQ(doc->GetLayers().FindLayerByName(L"Big"), nullptr);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
+
+    // Left alone the bar runs to the end.
+    frame->PostCommand(BramlexImportCommand::CmdImport);
+    RunEventsUntil([&] { return ObjectCount(*doc) > 0; });
+    EXPECT_EQ(ObjectCount(*doc), 20000);
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
 }
