@@ -14,6 +14,7 @@
 #include "app/BramlexAppDocShell.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
+#include "app/BramlexImportCommand.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/CMySplashWnd.h"
@@ -137,6 +138,7 @@ MainFrame::MainFrame()
     m_docShell = std::make_unique<BramlexAppDocShell>(*this);
     BramlexCadDoc::SetShell(m_docShell.get());
     uiSetFormShell(m_docShell.get());
+    BramlexImportCommand::Install(this);
     BindCommands();
     SwitchPanes(true);
 }
@@ -149,6 +151,7 @@ MainFrame::~MainFrame()
         GetBramlexApp().SetWorkingObserver(nullptr);
     if (&BramlexCadDoc::GetShell() == m_docShell.get())
         BramlexCadDoc::SetShell(nullptr);
+    BramlexImportCommand::Uninstall(this);
     if (&uiGetFormShell() == static_cast<uiFormShell*>(m_docShell.get()))
         uiSetFormShell(nullptr);
     if (s_mainFrame == this)

@@ -9,6 +9,7 @@
 
 #include "app/BramlexAccelerators.h"
 #include "app/BramlexAppToolbox.h"
+#include "app/BramlexImportCommand.h"
 #include "app/BramlexOptions.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
@@ -115,6 +116,19 @@ void MainFrame::BindCommands()
             dialog.DoModal(this);
         },
         notWorking, true);
+    m_commands.Add(
+        BramlexImportCommand::CmdImport,
+        [this](int id) {
+            // The drawing form closes first; the command comes again.
+            if (m_drawingToolbox->HasForm()) {
+                if (m_drawingToolbox->RemoveForm())
+                    PostCommand(id);
+                return;
+            }
+            if (BramlexCadDoc* doc = GetActiveCadDoc())
+                BramlexImportCommand::Run(this, *doc);
+        },
+        [](int) { return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc(); }, true);
     // Machines: 32100 and up, the selected one checked.
     m_commands.AddRange(
         mcMachineList::kMachineCommandBase, mcMachineList::kMachineCommandBase + 99,

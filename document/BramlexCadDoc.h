@@ -21,6 +21,7 @@
 #include "util/utParameterObject.h"
 
 class BramlexDocShell;
+class bcdImportUI;
 class CArchive;
 class uiFileLoadSaveProgress;
 class utSSFile;
@@ -145,6 +146,20 @@ public:
 
     // Imports (the job's box grows by what was imported).
     bool ImportVectorFile(const std::wstring& path, geBox2& bounds);
+    // Brings a DXF drawing into the job (BramlexCadDocImport.cpp). Shift held as it starts reads
+    // leniently at once; after a failed plain read question 714 offers the lenient read, whose
+    // findings are then listed. Each layer of the drawing joins the job's layer of exactly its
+    // name or becomes a new layer. With undo the import is one step (kind 500) and its objects
+    // end selected. bounds (may be null) become the extents of what was imported. A failure or
+    // a cancelled progress bar leaves the job as it was. name is the import's name (the file's
+    // title); the drawing's layers keep their own names.
+    static constexpr int IdsImportRetry = 714;
+    static constexpr std::size_t ImportProgressBytes = 256 * 1024;
+    static constexpr const wchar_t* ImportProgressText = L"Importing the drawing...";
+    bool ImportVectorFile(const std::wstring& path, const std::wstring& name, geBox2* bounds, bool withUndo);
+    // The window layer's side of imports (not owned; null puts back the one that shows nothing).
+    static void SetImportUI(bcdImportUI* ui);
+    static bcdImportUI& GetImportUI();
     bool ImportPostScriptFile(const std::wstring& path, geBox2& bounds);
 
     // Members.

@@ -628,15 +628,6 @@ bool BramlexCadDoc::OnOpenDocument(const std::wstring& path)
     return true;
 }
 
-bool BramlexCadDoc::ImportVectorFile(const std::wstring& path, geBox2& bounds)
-{
-    dxfJobImport import(this, nullptr);
-    if (import.ImportVectorFile(utNativePath(path), false, &bounds, false, GetJobMaterialBlock().IsMetric()))
-        return true;
-    utMessageBox(import.GetFailureMessage(), MB_ICONERROR);
-    return false;
-}
-
 bool BramlexCadDoc::ImportPostScriptFile(const std::wstring&, geBox2&)
 {
     utMessageBox(PostScriptText, kMessageStyle);

@@ -20,6 +20,7 @@ bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOpt
     dxfReadOptions options;
     options.recover = recover;
     options.deviation = metric ? 0.001 : 0.00004;
+    options.progress = m_progress;
     bool ok;
     {
         dxfContourSink sink(m_layers.get(), metric);
@@ -27,7 +28,7 @@ bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOpt
     }
     if (ok) return true;
     m_layers.reset();
-    if (!recover && !dwg && retry && retry(m_reader.GetReason())) return Read(read, dwg, true, metric, retry);
+    if (!recover && !dwg && !m_reader.WasCancelled() && retry && retry(m_reader.GetReason())) return Read(read, dwg, true, metric, retry);
     return false;
 }
 

@@ -35,6 +35,10 @@ public:
     // The findings of the last lenient read.
     const std::vector<dxfAuditReport>& GetAuditReports() const { return m_reader.GetAuditReports(); }
     bool WasRecoverRead() const { return m_recovered; }
+    // The progress callback of every read that follows (see dxfReadOptions); a cancelled read
+    // imports nothing and asks no retry question.
+    void SetProgress(std::function<bool(int percent)> progress) { m_progress = std::move(progress); }
+    bool WasCancelled() const { return m_reader.WasCancelled(); }
 
 private:
     bool Read(const std::function<bool(dxfGeometrySink&, const dxfReadOptions&)>& read, bool dwg, bool recover,
@@ -42,5 +46,6 @@ private:
 
     dxfReader m_reader;
     std::unique_ptr<vcCadLayerManager> m_layers;
+    std::function<bool(int percent)> m_progress;
     bool m_recovered = false;
 };

@@ -33,6 +33,9 @@ public:
     bool ImportVectorBuffer(std::string_view bytes, bool withUndo, geBox2* bounds, bool recover, bool metric,
                             const dxfImport::RetryQuestion& retry = {});
 
+    // The progress callback of the reads (answering false cancels one: nothing is imported).
+    void SetProgress(std::function<bool(int percent)> progress) { m_import.SetProgress(std::move(progress)); }
+
     // The read of the last import: its failure reason and, after a lenient read, its findings.
     const dxfImport& GetImport() const { return m_import; }
     // "Failed to import data" and the reason on the next line.

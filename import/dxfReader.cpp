@@ -124,7 +124,17 @@ struct Xf {
 
 struct ReadFault {
     std::wstring reason;
+    bool cancelled = false;
 };
+
+const wchar_t* const kCancelledText = L"The import was cancelled.";
+
+// Reports the share done to the caller's progress callback; a cancel ends the read.
+void Progress(const dxfReadOptions& options, double share)
+{
+    if (options.progress && !options.progress(static_cast<int>(std::clamp(share, 0.0, 1.0) * 100.0)))
+        throw ReadFault{kCancelledText, true};
+}
 
 // ---- the group stream: checked and, in a recover read, mended before the parser sees it -----
 
@@ -382,6 +392,8 @@ public:
     std::vector<std::pair<std::wstring, uint32_t>> layers;
     std::map<std::string, Block> blocks;
     std::vector<Entity> model;
+    // Called as each entity starts.
+    std::function<void()> onEntity;
 
     void addLayer(const DL_LayerData& data) override
     {
@@ -534,6 +546,7 @@ private:
     }
     Entity& Start(Kind kind)
     {
+        if (onEntity) onEntity();
         Finish();
         m_target->emplace_back();
         Entity& e = m_target->back();
@@ -588,7 +601,11 @@ public:
 
     void Run()
     {
-        for (const Entity& e : m_drawing.model) Emit(e, Xf{}, std::wstring(), 0);
+        const std::size_t n = m_drawing.model.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (m_options.progress) Progress(m_options, 0.5 + 0.5 * static_cast<double>(i) / static_cast<double>(n));
+            Emit(m_drawing.model[i], Xf{}, std::wstring(), 0);
+        }
     }
 
 private:
@@ -996,6 +1013,7 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
     m_reason.clear();
     m_audit.clear();
     m_primitives = 0;
+    m_cancelled = false;
     if (IsDwg(bytes)) {
         m_reason = L"DWG drawings cannot be read; save the drawing as DXF and import that.";
         return false;
@@ -1006,12 +1024,21 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
         Collector drawing;
         DL_Dxf dxf;
         std::istringstream in(text);
+        if (options.progress) {
+            // The parse is the first half of the read, measured by how far into the text it is.
+            const double size = static_cast<double>(std::max<std::size_t>(text.size(), 1));
+            drawing.onEntity = [&] {
+                const std::streamoff at = in.tellg();
+                Progress(options, at < 0 ? 0.5 : 0.5 * static_cast<double>(at) / size);
+            };
+        }
         if (!dxf.in(in, &drawing)) throw ReadFault{L"The file is not a DXF drawing."};
         drawing.Finish();
         for (const auto& [name, colour] : drawing.layers) sink.AddLayer(name, colour);
         Vectoriser(drawing, sink, options, m_audit, m_primitives).Run();
     } catch (const ReadFault& fault) {
         m_reason = fault.reason;
+        m_cancelled = fault.cancelled;
         return false;
     } catch (const std::bad_alloc&) {
         m_reason = L"There is not enough memory to read the drawing.";

@@ -8,6 +8,7 @@
 #include "import/dxfGeometrySink.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ struct dxfReadOptions {
     double deviation = 0.001;
     // More primitives than this and the drawing is refused.
     std::size_t maxPrimitives = 10'000'000;
+    // Called for every entity read and again for every entity turned into geometry, with the share
+    // of the whole read done so far (0 to 100); answering false cancels the read, which then fails
+    // with WasCancelled() set.
+    std::function<bool(int percent)> progress;
 };
 
 class dxfReader {
@@ -33,6 +38,8 @@ public:
     bool ReadFile(const std::string& path, dxfGeometrySink& sink, const dxfReadOptions& options);
 
     const std::wstring& GetReason() const { return m_reason; }
+    // Whether the last read failed because the progress callback cancelled it.
+    bool WasCancelled() const { return m_cancelled; }
     const std::vector<dxfAuditReport>& GetAuditReports() const { return m_audit; }
     std::size_t GetPrimitiveCount() const { return m_primitives; }
 
@@ -43,4 +50,5 @@ private:
     std::wstring m_reason;
     std::vector<dxfAuditReport> m_audit;
     std::size_t m_primitives = 0;
+    bool m_cancelled = false;
 };

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +78,48 @@ TEST_F(Job, FailedImportLeavesTheJobAsItWas)
     EXPECT_EQ(existing->GetObjectCount(), 0);
     EXPECT_EQ(undo.GetUndoCount(), 0);
     EXPECT_EQ(import.GetFailureMessage().rfind(L"Failed to import data\nThe drawing is cut short", 0), 0u);
+}
+
+TEST_F(Job, ProgressRisesThroughBothHalvesOfTheRead)
+{
+    dxfJobImport import(this, &undo);
+    std::vector<int> seen;
+    import.SetProgress([&](int percent) {
+        seen.push_back(percent);
+        return true;
+    });
+    ASSERT_TRUE(import.ImportVectorBuffer(kDrawing, true, nullptr, false, true));
+    // Three entities parsed, then the same three turned into geometry.
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen[2], 0);
+    EXPECT_LE(seen[2], 50);
+    EXPECT_GE(seen[3], 50);
+    EXPECT_LE(seen.back(), 100);
+}
+
+TEST_F(Job, CancelAtAnyEntityLeavesTheJobAsItWasAndAsksNothing)
+{
+    for (int cancelAt = 1; cancelAt <= 6; ++cancelAt) {
+        SCOPED_TRACE(cancelAt);
+        dxfJobImport import(this, &undo);
+        int calls = 0;
+        import.SetProgress([&](int) { return ++calls < cancelAt; });
+        bool asked = false;
+        geBox2 bounds;
+        EXPECT_FALSE(import.ImportVectorBuffer(kDrawing, true, &bounds, false, true, [&](const std::wstring&) {
+            asked = true;
+            return true;
+        }));
+        EXPECT_EQ(calls, cancelAt);
+        EXPECT_TRUE(import.GetImport().WasCancelled());
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(bounds.IsEmpty());
+        EXPECT_EQ(layers.GetLayerCount(), 1);
+        EXPECT_EQ(existing->GetObjectCount(), 0);
+        EXPECT_EQ(selection.GetCount(), 0);
+        EXPECT_EQ(undo.GetUndoCount(), 0);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "app/BramlexImportCommand.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cwctype>
+#include <memory>
+
+#include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
+#include "document/bcdImportUI.h"
+#include "import/dxfAuditDialog.h"
+#include "util/controls/uiProgressBar.h"
+#include "util/utMessageBox.h"
+#include "util/utStringTable.h"
+
+namespace {
+class DialogChooser : public BramlexFileChooser {
+public:
+    bool ChooseFileToOpen(wxWindow* parent, const std::wstring& filter, const std::wstring& extension,
+                          std::wstring& chosen) override
+    {
+        wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, wxString(filter),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        wxFileName picked(dialog.GetPath());
+        if (!picked.HasExt() && !picked.FileExists())
+            picked.SetExt(wxString(extension));
+        chosen = picked.GetFullPath().ToStdWstring();
+        return true;
+    }
+};
+
+class WindowImportUI : public bcdImportUI {
+public:
+    explicit WindowImportUI(wxWindow* frame) : m_frame(frame) {}
+    bool IsShiftDown() override { return wxGetKeyState(WXK_SHIFT); }
+    std::unique_ptr<utProgressBar> MakeProgressBar(const std::wstring& text) override
+    {
+        return std::unique_ptr<utProgressBar>(CreateProgressBar(text, true));
+    }
+    void ShowAuditReports(const std::vector<dxfAuditReport>& reports) override
+    {
+        dxfAuditDialog dialog(m_frame, reports);
+        dialog.ShowModal();
+    }
+    wxWindow* GetFrame() const { return m_frame; }
+
+private:
+    wxWindow* m_frame;
+};
+
+BramlexFileChooser* s_chooser = nullptr;
+std::unique_ptr<WindowImportUI> s_importUI;
+
+std::wstring Upper(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return text;
+}
+}  // namespace
+
+BramlexImportCommand::Format BramlexImportCommand::FormatOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"/\\");
+    const std::size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        return Format::NotImplemented;
+    const std::wstring extension = Upper(path.substr(dot));
+    return extension == L".DXF" || extension == L".DWG" ? Format::Vector : Format::NotImplemented;
+}
+
+void BramlexImportCommand::SetFileChooser(BramlexFileChooser* chooser)
+{
+    s_chooser = chooser;
+}
+
+void BramlexImportCommand::Install(wxWindow* frame)
+{
+    s_importUI = std::make_unique<WindowImportUI>(frame);
+    BramlexCadDoc::SetImportUI(s_importUI.get());
+}
+
+void BramlexImportCommand::Uninstall(wxWindow* frame)
+{
+    if (!s_importUI || s_importUI->GetFrame() != frame)
+        return;
+    if (&BramlexCadDoc::GetImportUI() == s_importUI.get())
+        BramlexCadDoc::SetImportUI(nullptr);
+    s_importUI.reset();
+}
+
+bool BramlexImportCommand::Run(wxWindow* parent, BramlexCadDoc& doc)
+{
+    DialogChooser dialog;
+    BramlexFileChooser& chooser = s_chooser ? *s_chooser : dialog;
+    std::wstring path;
+    if (!chooser.ChooseFileToOpen(parent, utGetString(IdsImportFilter), DefaultExtension, path) || path.empty())
+        return false;
+    return ImportFile(doc, path);
+}
+
+bool BramlexImportCommand::ImportFile(BramlexCadDoc& doc, const std::wstring& path)
+{
+    if (FormatOf(path) != Format::Vector) {
+        utMessageBox(NotImplementedText, MB_USERICON);
+        return false;
+    }
+    doc.DeselectAll();
+    const bool ok = doc.ImportVectorFile(path, wxFileName(path).GetName().ToStdWstring(), nullptr, true);
+    doc.RedrawView();
+    BramlexCadDoc::GetShell().UpdateSelectionStatus();
+    return ok;
+}

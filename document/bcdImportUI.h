@@ -1,0 +1,21 @@
+// What an import of a drawing asks of the window layer: whether Shift is held as it starts (a
+// lenient read at once), a progress bar with a cancel button for a long read, and the list of
+// what a lenient read left out. The window layer installs its implementation with
+// BramlexCadDoc::SetImportUI; without one Shift is never held, there is no bar and nothing is
+// listed.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "import/dxfAuditReport.h"
+#include "util/utProgressBar.h"
+
+class bcdImportUI {
+public:
+    virtual ~bcdImportUI() = default;
+    virtual bool IsShiftDown() { return false; }
+    // A determinate bar (0 to 100) with a cancel button, or none.
+    virtual std::unique_ptr<utProgressBar> MakeProgressBar(const std::wstring& /*text*/) { return nullptr; }
+    virtual void ShowAuditReports(const std::vector<dxfAuditReport>& /*reports*/) {}
+};

@@ -1,0 +1,233 @@
+#include "document/BramlexCadDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BramlexApp.h"
+#include "document/bcdImportUI.h"
+#include "drawing/vcCadLayer.h"
+#include "util/tests/utTestStrings.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Layer "Parts" with two lines and a circle of radius 5 about (50, 50).
+const char* const kDrawing =
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n"
+    "0\nLAYER\n2\nParts\n70\n0\n62\n1\n6\nCONTINUOUS\n"
+    "0\nENDTAB\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\nParts\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n"
+    "0\nLINE\n8\nParts\n10\n0\n20\n5\n30\n0\n11\n10\n21\n5\n31\n0\n"
+    "0\nCIRCLE\n8\nParts\n10\n50\n20\n50\n30\n0\n40\n5\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+// The window layer's side, scripted.
+class ScriptedImportUI : public bcdImportUI {
+public:
+    class Bar : public utProgressBar {
+    public:
+        explicit Bar(ScriptedImportUI& ui) : m_ui(ui) {}
+        bool SetPercent(int percent) override
+        {
+            m_ui.percents.push_back(percent);
+            return !IsCancelled();
+        }
+        bool Update() override { return !IsCancelled(); }
+        bool IsCancelled() override
+        {
+            return m_ui.cancelAfter >= 0 && static_cast<int>(m_ui.percents.size()) > m_ui.cancelAfter;
+        }
+        bool SetText(const std::wstring&, bool) override { return true; }
+
+    private:
+        ScriptedImportUI& m_ui;
+    };
+
+    bool IsShiftDown() override { return shift; }
+    std::unique_ptr<utProgressBar> MakeProgressBar(const std::wstring&) override
+    {
+        ++bars;
+        return std::make_unique<Bar>(*this);
+    }
+    void ShowAuditReports(const std::vector<dxfAuditReport>& reports) override { audits.push_back(reports.size()); }
+
+    bool shift = false;
+    int bars = 0;
+    int cancelAfter = -1;  // the bar's cancel button is pressed once this many steps were shown
+    std::vector<int> percents;
+    std::vector<std::size_t> audits;
+};
+
+class DocImport : public ::testing::Test {
+protected:
+    DocImport() : strings({{318, L"Layer 1"}, {635, L"Untitled"}, {714, L"Read it again, leaving out what is damaged?"}})
+    {
+        BramlexCadDoc::SetImportUI(&ui);
+        GetJobMaterialBlock().SetMetric(true);
+        doc = std::make_unique<BramlexCadDoc>();
+        doc->OnNewDocument();
+        GetJobMaterialBlock().SetMetric(true);
+        folder = fs::temp_directory_path() / ("zentu_docimport_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    ~DocImport() override
+    {
+        doc.reset();
+        BramlexCadDoc::SetImportUI(nullptr);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    std::wstring Write(const std::string& name, const std::string& text)
+    {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.wstring();
+    }
+    int ObjectCount()
+    {
+        int n = 0;
+        for (vcCadLayer* layer : doc->GetLayers().GetLayers())
+            n += layer->GetObjectCount();
+        return n;
+    }
+    // A drawing of count lines, large enough to need the progress bar.
+    static std::string LargeDrawing(int count)
+    {
+        std::string text = "0\nSECTION\n2\nENTITIES\n";
+        for (int i = 0; i < count; ++i)
+            text += "0\nLINE\n8\nBig\n10\n" + std::to_string(i * 20) + "\n20\n0\n30\n0\n11\n" +
+                    std::to_string(i * 20 + 10) + "\n21\n0\n31\n0\n";
+        return text + "0\nENDSEC\n0\nEOF\n";
+    }
+
+    utScopedStrings strings;
+    ScriptedImportUI ui;
+    std::unique_ptr<BramlexCadDoc> doc;
+    fs::path folder;
+};
+
+TEST_F(DocImport, ANamedImportIsOneUndoStepWithItsObjectsSelected)
+{
+    utScopedMessageResponder boxes;
+    const int layersBefore = doc->GetLayers().GetLayerCount();
+    geBox2 bounds;
+    ASSERT_TRUE(doc->ImportVectorFile(Write("parts.dxf", kDrawing), L"parts", &bounds, true));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore + 1);
+    ASSERT_NE(doc->GetLayers().FindLayerByName(L"Parts"), nullptr);
+    EXPECT_EQ(ObjectCount(), 3);
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 3);
+    EXPECT_DOUBLE_EQ(bounds.maxX, 55);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ui.bars, 0);  // a small file shows no bar
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+
+    doc->EditUndo();
+    EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore);
+    EXPECT_EQ(ObjectCount(), 0);
+}
+
+TEST_F(DocImport, TheOpeningImportRecordsNothingAndSelectsNothing)
+{
+    geBox2 bounds;
+    ASSERT_TRUE(doc->ImportVectorFile(Write("parts.dxf", kDrawing), bounds));
+    EXPECT_EQ(ObjectCount(), 3);
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
+    EXPECT_DOUBLE_EQ(bounds.minY, 0);
+}
+
+TEST_F(DocImport, ADamagedDrawingAsksAndAYesReadsLenientlyAndListsTheLoss)
+{
+    std::string cut(kDrawing);
+    cut.resize(cut.find("0\nCIRCLE") + 10);
+    const std::wstring path = Write("cut.dxf", cut);
+    struct Case {
+        int answer;
+        bool ok;
+        int objects;
+    };
+    for (const Case& c : {Case{IDNO, false, 0}, Case{IDYES, true, 2}}) {
+        SCOPED_TRACE(c.answer);
+        ui.audits.clear();
+        utScopedMessageResponder boxes([&](const utMessageRecord& box) {
+            return (box.style & MB_TYPEMASK) == MB_YESNO ? c.answer : IDOK;
+        });
+        const int undoBefore = doc->GetUndoManager().GetUndoCount();
+        EXPECT_EQ(doc->ImportVectorFile(path, L"cut", nullptr, true), c.ok);
+        const auto shown = boxes.Shown();
+        ASSERT_GE(shown.size(), 1u);
+        EXPECT_NE(shown[0].text.find(L"cut short"), std::wstring::npos);  // the reason comes first
+        EXPECT_NE(shown[0].text.find(L"Read it again"), std::wstring::npos);
+        if (c.ok) {
+            ASSERT_EQ(shown.size(), 1u);
+            ASSERT_EQ(ui.audits.size(), 1u);
+            EXPECT_GT(ui.audits[0], 0u);
+            EXPECT_EQ(ObjectCount(), c.objects);
+            EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undoBefore + 1);
+        } else {
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[1].text.rfind(L"Failed to import data\nThe drawing is cut short", 0), 0u);
+            EXPECT_EQ(shown[1].style, MB_USERICON);
+            EXPECT_TRUE(ui.audits.empty());
+            EXPECT_EQ(ObjectCount(), 0);
+            EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undoBefore);
+        }
+    }
+}
+
+TEST_F(DocImport, ShiftHeldReadsLenientlyWithoutAsking)
+{
+    std::string cut(kDrawing);
+    cut.resize(cut.find("0\nCIRCLE") + 10);
+    utScopedMessageResponder boxes;
+    ui.shift = true;
+    ASSERT_TRUE(doc->ImportVectorFile(Write("cut.dxf", cut), L"cut", nullptr, true));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(ObjectCount(), 2);
+    EXPECT_EQ(ui.audits.size(), 1u);
+
+    // A sound drawing read leniently has nothing to list.
+    ui.audits.clear();
+    ASSERT_TRUE(doc->ImportVectorFile(Write("parts.dxf", kDrawing), L"parts", nullptr, true));
+    EXPECT_TRUE(ui.audits.empty());
+}
+
+TEST_F(DocImport, ALongImportShowsABarWhoseCancelLeavesTheJobAsItWas)
+{
+    const std::string big = LargeDrawing(6000);
+    ASSERT_GE(big.size(), BramlexCadDoc::ImportProgressBytes);
+    const std::wstring path = Write("big.dxf", big);
+    utScopedMessageResponder boxes;
+
+    ui.cancelAfter = 30;
+    geBox2 bounds;
+    EXPECT_FALSE(doc->ImportVectorFile(path, L"big", &bounds, true));
+    EXPECT_EQ(ui.bars, 1);
+    EXPECT_EQ(ui.percents.size(), 31u);
+    EXPECT_TRUE(boxes.Shown().empty());  // a cancel is no failure to report
+    EXPECT_TRUE(bounds.IsEmpty());
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(doc->GetLayers().FindLayerByName(L"Big"), nullptr);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);
+
+    ui.cancelAfter = -1;
+    ui.percents.clear();
+    ASSERT_TRUE(doc->ImportVectorFile(path, L"big", &bounds, true));
+    EXPECT_EQ(ui.bars, 2);
+    ASSERT_FALSE(ui.percents.empty());
+    EXPECT_GE(ui.percents.back(), 99);
+    EXPECT_EQ(ObjectCount(), 6000);
+}
+
+}  // namespace
