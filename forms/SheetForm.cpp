@@ -7,6 +7,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
 #include "forms/uiFormShell.h"
+#include "operations/ToolpathPosForm.h"
 #include "post/mcRotaryWrap.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utProfile.h"
@@ -339,7 +340,7 @@ void SheetForm::OnOK()
         shell.RemoveSheetForm(true);
         shell.SwitchPanes(false);
         shell.PostCommand(CmdRestoreLayout);
-        g_services->LoadGlobalToolpathPosData();
+        LoadGlobalToolpathPosData();
         return;
     }
     if (m_live)

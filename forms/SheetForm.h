@@ -44,14 +44,13 @@ public:
     virtual void FocusWidth() {}
 };
 
-// Services of other parts of the program that the job setup calls and that are not in the program
-// yet: the document's rotary wrap axis and the toolpath position data of a new job. The default
-// does nothing; the parts that provide them install theirs.
+// A service of another part of the program that the job setup calls and that is not in the
+// program yet: the document's rotary wrap axis. The default does nothing; the part that provides
+// it installs its own.
 class SheetFormPendingServices {
 public:
     virtual ~SheetFormPendingServices() = default;
     virtual void ClearWrapAxis(BramlexCadDoc& /*doc*/) {}
-    virtual void LoadGlobalToolpathPosData() {}
 };
 
 class SheetForm : public uiDrawingPanelPresenter {

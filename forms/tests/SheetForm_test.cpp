@@ -8,6 +8,7 @@
 #include "drawing/vcCadPolyline.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "forms/tests/FormFixtures.h"
+#include "operations/ToolpathPosForm.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utProfile.h"
 
@@ -139,6 +140,9 @@ TEST_F(JobSetup, NewJobUnitsOnlyRelabelTheNumbers)
 TEST_F(JobSetup, NewJobOkKeepsTheBlockForTheNextJobAndSwitchesToTheWorkingLayout)
 {
     doc->SetModifiedFlag(false);
+    // The new job's position data come from the settings the position form keeps.
+    utWriteProfileDouble(L"Material", L"SafeZGap", 7.5);
+    GlobalToolpathPosData().m_safeZGap = 6.0;
     {
         SheetForm form(&Block(), SheetForm::ForNewJob());
         form.Start();
@@ -146,6 +150,7 @@ TEST_F(JobSetup, NewJobOkKeepsTheBlockForTheNextJobAndSwitchesToTheWorkingLayout
         form.OnOK();
         EXPECT_EQ(Block().GetWidth(), 600);
     }
+    EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 7.5);
     EXPECT_EQ(shell.plain, (std::vector<bool>{false, true}));
     EXPECT_FALSE(SheetForm::IsOpen());
     EXPECT_FALSE(doc->IsModified());
