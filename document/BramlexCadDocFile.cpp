@@ -14,7 +14,6 @@
 #include "document/bcdPreviewImage.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSnapGrid.h"
-#include "import/dxfJobImport.h"
 #include "operations/ToolpathPosForm.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
