@@ -78,21 +78,7 @@ class FormWindows : public FormDocTest {
 protected:
     FormWindows() : FormDocTest(true) {}
     static wxTextCtrl* Edit(wxWindow* form, int id) { return dynamic_cast<wxTextCtrl*>(form->FindWindow(id)); }
-    static void Click(wxWindow* form, int id)
-    {
-        wxWindow* control = form->FindWindow(id);
-        ASSERT_TRUE(control) << id;
-        if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
-            radio->SetValue(true);
-            wxCommandEvent e(wxEVT_RADIOBUTTON, id);
-            e.SetEventObject(radio);
-            radio->GetEventHandler()->ProcessEvent(e);
-            return;
-        }
-        wxCommandEvent e(wxEVT_BUTTON, id);
-        e.SetEventObject(control);
-        control->GetEventHandler()->ProcessEvent(e);
-    }
+    static void Click(wxWindow* form, int id) { ClickControl(form, id); }
 };
 
 }  // namespace

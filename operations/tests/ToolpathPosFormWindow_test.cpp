@@ -35,21 +35,7 @@ public:
     wxColour GetBackColour() const override { return wxColour(214, 223, 247); }
 };
 
-void Click(wxWindow* form, int id)
-{
-    wxWindow* control = form->FindWindow(id);
-    ASSERT_TRUE(control) << id;
-    if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
-        radio->SetValue(true);
-        wxCommandEvent e(wxEVT_RADIOBUTTON, id);
-        e.SetEventObject(radio);
-        radio->GetEventHandler()->ProcessEvent(e);
-        return;
-    }
-    wxCommandEvent e(wxEVT_BUTTON, id);
-    e.SetEventObject(control);
-    control->GetEventHandler()->ProcessEvent(e);
-}
+void Click(wxWindow* form, int id) { ClickControl(form, id); }
 
 TEST(ToolpathPosFormWindow, RadioClicksMoveTheJobZeroAtOnceAndCancelPutsItBack)
 {

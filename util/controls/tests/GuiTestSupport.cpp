@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/radiobut.h>
 #include <wx/statusbr.h>
 
 #include <algorithm>
@@ -107,4 +108,20 @@ wxImage CaptureWindow(wxWindow* window, const std::string& fileName)
     }
     image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + fileName, wxBITMAP_TYPE_PNG);
     return image;
+}
+
+void ClickControl(wxWindow* form, int id)
+{
+    wxWindow* control = form->FindWindow(id);
+    ASSERT_TRUE(control) << id;
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
+        radio->SetValue(true);
+        wxCommandEvent e(wxEVT_RADIOBUTTON, id);
+        e.SetEventObject(radio);
+        radio->GetEventHandler()->ProcessEvent(e);
+        return;
+    }
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(e);
 }

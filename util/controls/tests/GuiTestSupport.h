@@ -23,3 +23,7 @@ public:
 
 // Saves what the screen shows of the window (under Xvfb) as a PNG; answers the image.
 wxImage CaptureWindow(wxWindow* window, const std::string& fileName);
+
+// A click on the form's control id as a person makes it: a radio button is set and tells its
+// handler, any other control sends a button event.
+void ClickControl(wxWindow* form, int id);
