@@ -97,6 +97,15 @@ public:
     // Builders register how a toolpath of their form is rebuilt from its stored values.
     using Rebuilder = bool (*)(mcToolpath* toolpath, vdProgress* progress);
     static void RegisterRebuilder(const std::wstring& editingDialog, Rebuilder rebuilder);
+    // Opens the toolpath at index in the form that made it (its "EditingDialog"): not while the
+    // program is working or without an open document; with Shift and Ctrl held any toolpath opens
+    // in the imported-toolpath form. Older "Machine2dDialog" toolpaths are renamed to the profile
+    // or pocket form first, for good.
+    void EditToolpath(int index);
+    // Forms register how they open themselves on a toolpath of theirs: construct in editing mode,
+    // close the toolbox's current form, load the toolpath and show. False when nothing opened.
+    using Editor = std::function<bool(mcToolpath& toolpath)>;
+    static void RegisterEditor(const std::wstring& editingDialog, Editor editor);
 
     // Notifications.
     void NotifyToolpathRemoved(mcToolpath* toolpath);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/BramlexApp.h"
+#include "drawing/vcKeyState.h"
 #include "geometry/vdProgress.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
@@ -27,10 +28,40 @@ constexpr unsigned IdsBelowMaterialHead = 238;
 constexpr unsigned IdsBelowMaterialLine = 239;
 constexpr unsigned IdsBelowMaterialTail = 240;
 
+constexpr unsigned IdsImportedNotRecalculated = 670;
+
 std::map<std::wstring, mcToolpathManager::Rebuilder>& Rebuilders()
 {
     static std::map<std::wstring, mcToolpathManager::Rebuilder> rebuilders;
     return rebuilders;
+}
+
+std::map<std::wstring, mcToolpathManager::Editor>& Editors()
+{
+    static std::map<std::wstring, mcToolpathManager::Editor> editors;
+    return editors;
+}
+
+// Forms of toolpath families this program keeps but does not edit or rebuild: passed over.
+bool IsPassedOverFamily(const std::wstring& form)
+{
+    for (const wchar_t* name : {L"TessakFlatToolpathDialog", L"uiFlutingForm", L"TextureForm", L"uiBevelCarveForm",
+                                L"uiRoughMachineForm", L"uiFinishMachineForm"})
+        if (form == name)
+            return true;
+    return false;
+}
+
+// Toolpaths of the older machining dialog name the profile or the pocket form from now on.
+std::wstring RenameOlderForm(mcToolpath& toolpath, const std::wstring& form)
+{
+    if (form != L"Machine2dDialog")
+        return form;
+    const utParameter* type = toolpath.GetParameterList().FindParameter(L"OperationType", utParamInt);
+    const int operation = type ? type->GetInt() : -1;
+    const std::wstring renamed = operation != 0 ? L"uiPocketMachineForm" : L"uiProfileMachineForm";
+    toolpath.SetString(L"EditingDialog", renamed);
+    return renamed;
 }
 
 // The format of id when it takes exactly the conversions given, else an empty text.
@@ -58,15 +89,59 @@ void mcToolpathManager::RegisterRebuilder(const std::wstring& editingDialog, Reb
         Rebuilders().erase(editingDialog);
 }
 
+void mcToolpathManager::RegisterEditor(const std::wstring& editingDialog, Editor editor)
+{
+    if (editor)
+        Editors()[editingDialog] = std::move(editor);
+    else
+        Editors().erase(editingDialog);
+}
+
+void mcToolpathManager::EditToolpath(int index)
+{
+    if (IsAppWorking() || !GetBramlexApp().GetActiveCadDoc())
+        return;
+    mcToolpath* toolpath = GetToolpath(index);
+    if (!toolpath)
+        return;
+    const utParameter* p = toolpath->GetParameterList().FindParameter(L"EditingDialog", utParamString);
+    if (!p)
+        return;
+    std::wstring form = p->GetString();
+    if (vcIsKeyDown(VK_SHIFT) && vcIsKeyDown(VK_CONTROL))
+        form = L"uiImportedToolpathForm";
+    form = RenameOlderForm(*toolpath, form);
+    if (IsPassedOverFamily(form))
+        return;
+    auto it = Editors().find(form);
+    if (it != Editors().end()) {
+        it->second(*toolpath);
+        return;
+    }
+    // A form of ours that this build does not open yet says nothing; anything else is unknown.
+    if (form == L"uiProfileMachineForm" || form == L"uiPocketMachineForm" || form == L"uiDrillForm" ||
+        form == L"uiQuickEngraveDialog" || form == L"uiImportedToolpathForm")
+        return;
+    utMessageBox(L"Unknown toolpath type (Error:134)", 0x80);
+}
+
 bool mcToolpathManager::RecalculateToolpath(mcToolpath* toolpath, vdProgress* progress)
 {
     if (!toolpath)
         return false;
-    const utParameter* p = toolpath->GetParameterList().FindParameter(L"EditingDialog", utParamString);
-    if (!p)
+    std::wstring form = toolpath->GetString(L"EditingDialog", L"?", true);
+    form = RenameOlderForm(*toolpath, form);
+    if (IsPassedOverFamily(form))
+        return true;
+    if (form == L"uiImportedToolpathForm") {
+        utMessageBoxId(IdsImportedNotRecalculated, 0x80);
         return false;
-    auto it = Rebuilders().find(p->GetString());
-    return it != Rebuilders().end() && it->second(toolpath, progress);
+    }
+    auto it = Rebuilders().find(form);
+    if (it != Rebuilders().end())
+        return it->second(toolpath, progress);
+    utMessageBox(L"Unknown toolpath type (Error:1035)", 0x80);
+    return false;
 }
 
 void mcToolpathManager::MakeNameUnique(mcToolpath* toolpath)

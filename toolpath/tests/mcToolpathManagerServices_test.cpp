@@ -201,3 +201,51 @@ TEST_F(Services, RecalculatingAllRebuildsOneToolpathPerGroupAndReportsEachByName
     mcToolpathManager::RegisterRebuilder(L"uiTestForm", nullptr);
     mcToolpathManager::RegisterRebuilder(L"uiRefusingForm", nullptr);
 }
+
+TEST_F(Services, RecalculationGoesByTheFormThatMadeTheToolpath)
+{
+    s_manager = &manager;
+    mcToolpathManager::RegisterRebuilder(L"uiPocketMachineForm", &Rebuild);
+    struct Case {
+        const wchar_t* form;  // null: no key
+        int operationType;    // -1: no key
+        bool result;
+        const wchar_t* formAfter;
+        bool rebuilt;
+        const wchar_t* message;  // null: none
+    };
+    const Case cases[] = {
+        {L"Machine2dDialog", 2, true, L"uiPocketMachineForm", true, nullptr},
+        {L"Machine2dDialog", -1, true, L"uiPocketMachineForm", true, nullptr},
+        {L"SomeOtherDialog", -1, false, L"SomeOtherDialog", false, L"Unknown toolpath type (Error:1035)"},
+        {nullptr, -1, false, L"?", false, L"Unknown toolpath type (Error:1035)"},
+        {L"uiFlutingForm", -1, true, L"uiFlutingForm", false, nullptr},
+        {L"uiImportedToolpathForm", -1, false, L"uiImportedToolpathForm", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form ? c.form : L"(none)");
+        utScopedMessageResponder boxes;
+        manager.DeleteAll();
+        s_rebuilt = nullptr;
+        mcToolpath* tp = Add(L"T");
+        if (c.form)
+            tp->SetString(L"EditingDialog", c.form);
+        if (c.operationType >= 0)
+            tp->SetInt(L"OperationType", c.operationType);
+        EXPECT_EQ(manager.RecalculateToolpath(tp, nullptr), c.result);
+        mcToolpath* now = manager.GetToolpath(0);
+        EXPECT_EQ(now->GetString(L"EditingDialog", L""), c.formAfter);
+        EXPECT_EQ(s_rebuilt != nullptr, c.rebuilt);
+        const auto shown = boxes.Shown();
+        if (c.message) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, c.message);
+        } else if (std::wstring(c.formAfter) == L"uiImportedToolpathForm") {
+            // The imported-toolpath form's refusal is the bundle's text.
+            EXPECT_EQ(shown.size(), 1u);
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+    mcToolpathManager::RegisterRebuilder(L"uiPocketMachineForm", nullptr);
+}

@@ -1,0 +1,36 @@
+#include "operations/uiToolChooser.h"
+
+#include "tools/mcTool.h"
+#include "tools/mcToolDatabaseDialog.h"
+
+namespace {
+uiToolDialogRunner& InstalledRunner()
+{
+    static uiToolDialogRunner runner;
+    return runner;
+}
+
+std::unique_ptr<mcTool> RunRealDialog(wxWindow* parent, const uiToolChoice& choice)
+{
+    mcToolDatabaseDialog dialog(choice.editTool, choice.allowedKinds, choice.editTool ? nullptr : choice.preselect,
+                                choice.disallowedText.empty() ? nullptr : choice.disallowedText.c_str(),
+                                choice.geometryEditable, choice.stepdownShown);
+    if (dialog.DoModal(parent) != 1)
+        return nullptr;
+    return dialog.GetSelectedTool();
+}
+}  // namespace
+
+std::unique_ptr<mcTool> uiRunToolDialog(wxWindow* parent, const uiToolChoice& choice)
+{
+    if (InstalledRunner())
+        return InstalledRunner()(parent, choice);
+    return RunRealDialog(parent, choice);
+}
+
+uiToolDialogRunner uiSetToolDialogRunner(uiToolDialogRunner runner)
+{
+    uiToolDialogRunner previous = std::move(InstalledRunner());
+    InstalledRunner() = std::move(runner);
+    return previous;
+}

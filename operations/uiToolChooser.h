@@ -1,0 +1,31 @@
+// How a machining form asks the user for a tool: the tool database dialog, run modally in browse
+// mode (choose a tool from the database) or in single-tool mode (edit the form's own tool). The
+// program runs the real dialog; tests install a runner of their own that answers as a user would.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class mcTool;
+class wxWindow;
+
+struct uiToolChoice {
+    // Set: single-tool mode on a copy of this tool. Null: browse mode on the database.
+    const mcTool* editTool = nullptr;
+    // The tool kinds the form accepts; the dialog refuses others at OK with disallowedText.
+    std::vector<int> allowedKinds;
+    // Browse mode: the entry shown first (the form's current tool), may be null.
+    const mcTool* preselect = nullptr;
+    std::wstring disallowedText;
+    bool geometryEditable = true;
+    bool stepdownShown = true;
+};
+
+// Runs the dialog and answers the chosen or edited tool (the caller owns it), or null when the
+// user cancelled.
+using uiToolDialogRunner = std::function<std::unique_ptr<mcTool>(wxWindow* parent, const uiToolChoice& choice)>;
+
+std::unique_ptr<mcTool> uiRunToolDialog(wxWindow* parent, const uiToolChoice& choice);
+// Installs runner (empty: the real dialog again) and answers the one it replaces.
+uiToolDialogRunner uiSetToolDialogRunner(uiToolDialogRunner runner);
