@@ -5,22 +5,19 @@
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "operations/ProfileOffsets.h"
+#include "operations/uiSelectionChangeSuppressor.h"
 #include "tools/mcTool.h"
 #include "util/controls/utXPGroupBox.h"
 #include "util/utStringTable.h"
 
-namespace {
-bool g_suppressSelectionChange = false;
-}
-
 bool uiMachiningTemplateDialog::IsSelectionChangeSuppressed()
 {
-    return g_suppressSelectionChange;
+    return uiSelectionChangeSuppressor::IsOn();
 }
 
 void uiMachiningTemplateDialog::SetSelectionChangeSuppressed(bool on)
 {
-    g_suppressSelectionChange = on;
+    uiSelectionChangeSuppressor::Set(on);
 }
 
 uiMachiningTemplateDialog::uiMachiningTemplateDialog(bool groupBoxes) : m_groupBoxes(groupBoxes)
@@ -67,7 +64,7 @@ bool uiMachiningTemplateDialog::UpdateControls()
 
 void uiMachiningTemplateDialog::SelectionChanged()
 {
-    if (g_suppressSelectionChange || !m_filter.m_filterUsed)
+    if (uiSelectionChangeSuppressor::IsOn() || !m_filter.m_filterUsed)
         return;
     m_filter.m_filterUsed = false;
     ShowReadout();
