@@ -1,14 +1,34 @@
 #include "operations/uiMachiningTemplateDialog.h"
 
+#include <wx/button.h>
 #include <wx/stattext.h>
+
+#include <memory>
+#include <utility>
 
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcKeyState.h"
+#include "drawing/veEntityGroup.h"
 #include "operations/ProfileOffsets.h"
 #include "operations/uiSelectionChangeSuppressor.h"
 #include "tools/mcTool.h"
 #include "util/controls/utXPGroupBox.h"
 #include "util/utStringTable.h"
+
+namespace {
+uiGeometrySelectorRunner& SelectorRunner()
+{
+    static uiGeometrySelectorRunner runner;
+    return runner;
+}
+}  // namespace
+
+uiGeometrySelectorRunner uiSetGeometrySelectorRunner(uiGeometrySelectorRunner runner)
+{
+    std::swap(SelectorRunner(), runner);
+    return runner;
+}
 
 bool uiMachiningTemplateDialog::IsSelectionChangeSuppressed()
 {
@@ -44,6 +64,8 @@ bool uiMachiningTemplateDialog::OnInitDialog()
             }
         }
     }
+    if (m_filterControls)
+        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectVectorsByFilter(); }, IdSelectByFilter);
     UpdateControls();
     return true;
 }
@@ -78,4 +100,27 @@ double uiMachiningTemplateDialog::PrepareFilterForTool()
     m_filter.SetToolDiameter(width);
     m_filter.m_allowOpen = true;
     return width;
+}
+
+void uiMachiningTemplateDialog::SelectVectorsByFilter()
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc)
+        return;
+    PrepareFilterForTool();
+    bool useFilter = m_filter.m_filterUsed;
+    if (!vcIsKeyDown(VK_CONTROL) && SelectorRunner()) {
+        uiSelectionChangeSuppressor suppress;
+        SelectorRunner()(m_filter, useFilter);
+    }
+    int open = 0, closed = 0;
+    std::unique_ptr<veEntityGroup> matching(m_filter.SelectMatching(&doc->GetLayers(), open, closed));
+    if (matching) {
+        uiSelectionChangeSuppressor suppress;
+        doc->SelectEntityGroup(matching.get());
+        m_filter.m_filterUsed = useFilter;
+    } else {
+        m_filter.m_filterUsed = false;
+    }
+    ShowReadout();
 }
