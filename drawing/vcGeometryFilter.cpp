@@ -1,7 +1,6 @@
 #include "drawing/vcGeometryFilter.h"
 
 #include <cmath>
-#include <cwctype>
 #include <memory>
 
 #include "app/BramlexApp.h"
@@ -16,21 +15,12 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "util/utParameterObject.h"
+#include "util/utStringConv.h"
 
 IMPLEMENT_SERIAL(vcGeometryFilter, CObject, 1)
 
 namespace {
 constexpr const wchar_t* kVersion = L"_vcgfVersion";
-
-bool SameNameNoCase(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
-            return false;
-    return true;
-}
 
 // The class library's element count: 16 bits, or 0xFFFF and 32 bits for larger counts.
 void WriteCount(CArchive& ar, uint32_t count)
@@ -89,7 +79,7 @@ bool vcGeometryFilter::AcceptsLayer(const vcCadLayer* layer) const
     if (!m_onlyOnLayers)
         return true;
     for (const std::wstring& name : m_layerNames)
-        if (SameNameNoCase(name, layer->GetName()))
+        if (utSameTextNoCase(name, layer->GetName()))
             return true;
     return false;
 }

@@ -30,15 +30,23 @@ public:
     double depth = 0.0;
 };
 
-TEST(MachiningTemplateDialog, FilterTakesTheToolWidthAndSelectingByHandClearsItsMark)
-{
+// A new millimetre job with its view.
+class MachiningTemplateDialog : public ::testing::Test {
+protected:
+    MachiningTemplateDialog()
+    {
+        GetJobMaterialBlock().SetMetric(true);
+        doc.SetView(&view);
+        doc.OnNewDocument();
+        GetJobMaterialBlock().SetMetric(true);
+    }
     utScopedMessageResponder boxes;
-    GetJobMaterialBlock().SetMetric(true);
     vcCadView view;
     BramlexCadDoc doc;
-    doc.SetView(&view);
-    doc.OnNewDocument();
-    GetJobMaterialBlock().SetMetric(true);
+};
+
+TEST_F(MachiningTemplateDialog, FilterTakesTheToolWidthAndSelectingByHandClearsItsMark)
+{
     Form form;
 
     EXPECT_EQ(form.PrepareFilterForTool(), 0.0);  // no tool
@@ -69,25 +77,15 @@ TEST(MachiningTemplateDialog, FilterTakesTheToolWidthAndSelectingByHandClearsIts
     EXPECT_FALSE(form.GetFilter().m_filterUsed);  // by hand
 }
 
-TEST(MachiningTemplateDialog, SelectingByTheFilterPicksTheToolsHolesAndKeepsItsMark)
+TEST_F(MachiningTemplateDialog, SelectingByTheFilterPicksTheToolsHolesAndKeepsItsMark)
 {
-    utScopedMessageResponder boxes;
-    GetJobMaterialBlock().SetMetric(true);
-    vcCadView view;
-    BramlexCadDoc doc;
-    doc.SetView(&view);
-    doc.OnNewDocument();
-    GetJobMaterialBlock().SetMetric(true);
     vcCadLayer* layer = doc.GetLayers().GetActiveLayer();
     vcCadObject* hole = CreateCircleObject(4.0, {10, 10});
     vcCadObject* other = CreateCircleObject(8.0, {30, 10});
     layer->AddObject(hole, true);
     layer->AddObject(other, true);
     doc.GetSelectionList().Add(other, true, false);
-    auto selected = [&doc] {
-        std::vector<vcCadObject*> objects = doc.GetSelectionList().ToVector();
-        return objects;
-    };
+    auto selected = [this] { return doc.GetSelectionList().ToVector(); };
 
     Form form;
     mcToolData data;
