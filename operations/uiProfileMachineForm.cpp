@@ -98,7 +98,8 @@ uiProfileMachineForm::uiProfileMachineForm(std::unique_ptr<uiToolpathDialogData>
 uiProfileMachineForm::~uiProfileMachineForm()
 {
     vcCadContour::SetStartPointDisplay(false);
-    vcToolpathTab::SetDisplay(false);
+    if (!m_handedOver)
+        vcToolpathTab::SetDisplay(false);
     if (BramlexCadDoc* doc = GetActiveCadDoc())
         doc->RedrawView();
 }
@@ -474,6 +475,7 @@ std::unique_ptr<uiToolpathDialogData> uiProfileMachineForm::EditTabs()
     }
     std::unique_ptr<uiToolpathDialogData> snapshot = SaveDialogData();
     m_s.tabs.WriteParameters(snapshot.get());
+    m_handedOver = true;
     return snapshot;
 }
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "operations/ProfileBuilder.h"
+#include "operations/uiToolpathDialogData.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcToolpathPosData.h"
 
 class mcTool;
 class mcToolpath;
-class uiToolpathDialogData;
 class wxWindow;
 
 // The values of the form's controls, as typed (the form takes depths as absolute values).
@@ -147,4 +147,5 @@ private:
     mcToolpathPosData m_position;
     std::unique_ptr<mcTool> m_tool;
     std::unique_ptr<uiToolpathDialogData> m_snapshot;
+    bool m_handedOver = false;  // the tab form took over: the tab display stays for it
 };

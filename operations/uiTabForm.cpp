@@ -4,6 +4,7 @@
 
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcToolpathTab.h"
 #include "operations/uiProfileMachineForm.h"
 #include "operations/uiToolpathDialogData.h"
 
@@ -15,8 +16,12 @@ uiTabForm::uiTabForm(std::unique_ptr<uiToolpathDialogData> snapshot) : m_snapsho
 
 uiTabForm::~uiTabForm()
 {
-    if (BramlexCadDoc* doc = GetActiveCadDoc())
+    if (!m_handedBack)
+        vcToolpathTab::SetDisplay(false);
+    if (BramlexCadDoc* doc = GetActiveCadDoc()) {
         doc->ActivateSelectTool(false, false);
+        doc->RedrawView();
+    }
 }
 
 void uiTabForm::Open()
@@ -24,6 +29,7 @@ void uiTabForm::Open()
     m_tabs.LoadFromRegistry(Section);
     if (m_snapshot)
         m_tabs.ReadParameters(m_snapshot.get());
+    vcToolpathTab::SetDisplay(true);
     // Tabs are placed by hand with the document's tab tool when it has one.
     if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && doc->GetToolList().FindTool(kTabTool))
         doc->ActivateTool(kTabTool);
@@ -119,6 +125,7 @@ std::unique_ptr<uiProfileMachineForm> uiTabForm::TakeProfileForm()
     if (!m_snapshot)
         return nullptr;
     const int mode = m_snapshot->m_value;
+    m_handedBack = true;
     auto form = std::make_unique<uiProfileMachineForm>(std::move(m_snapshot), mode);
     return form;
 }

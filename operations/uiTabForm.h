@@ -5,10 +5,10 @@
 #pragma once
 #include <memory>
 
+#include "operations/uiToolpathDialogData.h"
 #include "toolpath/mcTabsData.h"
 
 class uiProfileMachineForm;
-class uiToolpathDialogData;
 
 struct uiTabFormFields {
     int placement = 0;  // 0 a number per vector, 1 by distance
@@ -37,13 +37,13 @@ public:
 
     // Takes the profile form's snapshot over (null when opened by the command).
     explicit uiTabForm(std::unique_ptr<uiToolpathDialogData> snapshot);
-    // The select tool comes back.
+    // The select tool comes back; the tabs are hidden unless the profile form took over.
     ~uiTabForm();
     uiTabForm(const uiTabForm&) = delete;
     uiTabForm& operator=(const uiTabForm&) = delete;
 
-    // The settings from the section, then from the snapshot; the tab tool of the document when it
-    // has one.
+    // The settings from the section, then from the snapshot; the tabs shown; the tab tool of the
+    // document when it has one.
     void Open();
     uiTabFormFields GetFields() const;
     void SetFields(const uiTabFormFields& fields);
@@ -70,4 +70,5 @@ public:
 private:
     mcTabsData m_tabs;
     std::unique_ptr<uiToolpathDialogData> m_snapshot;
+    bool m_handedBack = false;  // the profile form took over the tab display
 };
