@@ -18,6 +18,8 @@
 #include "forms/uiFormShell.h"
 #include "document/bcdCommandTable.h"
 #include "operations/ToolpathPosFormWindow.h"
+#include "operations/uiProfileMachineFormWindow.h"
+#include "operations/uiTabFormWindow.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -107,6 +109,23 @@ void MainFrame::BindCommands()
     // Where Z zero lies, the material thickness, the safe gap and home, in the toolpath toolbox.
     m_commands.Add(
         ToolpathPosForm::CommandId, [this](int) { OpenToolpathPosForm(*this, 0); },
+        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // The profile form, or the position form first while the job has no material thickness.
+    m_commands.Add(
+        uiProfileMachineForm::CommandId,
+        [this](int id) {
+            if (!GetActiveCadDoc()) {
+                wxBell();
+                return;
+            }
+            if (OpenToolpathPosFormIfNoMaterial(*this, id))
+                return;
+            OpenNewProfileMachineForm();
+        },
+        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // Holding tabs on the selected vectors.
+    m_commands.Add(
+        uiTabForm::CommandId, [](int) { OpenTabForm(); },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
     m_commands.Add(

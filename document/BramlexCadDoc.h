@@ -228,6 +228,12 @@ public:
     void CloseDrawingForm();
     static constexpr int GetBitmapFadeReference() { return 120; }
     bool SelectionHasTabs() const;
+    // Replaces the holding tabs of every selected contour, also inside groups, by evenly spaced
+    // ones (see vcCadContour::AddEvenlySpacedTabs; a minimum of 0 without spacing removes them).
+    // An empty selection shows 102; objects that take no tabs are counted in message 346. True
+    // when some contour has tabs now.
+    bool AddTabsToSelection(double spacing, int minCount, int maxCount, bool firstAtStart);
+    static constexpr unsigned IdsObjectsWithoutTabs = 346;
     bool HasSimulation() const { return false; }
     void ResetSimulation() {}
     bool SimulateToolpath() { return false; }
