@@ -18,6 +18,7 @@
 #include "forms/uiFormShell.h"
 #include "document/bcdCommandTable.h"
 #include "operations/ToolpathPosFormWindow.h"
+#include "operations/uiPocketMachineFormWindow.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -107,6 +108,10 @@ void MainFrame::BindCommands()
     // Where Z zero lies, the material thickness, the safe gap and home, in the toolpath toolbox.
     m_commands.Add(
         ToolpathPosForm::CommandId, [this](int) { OpenToolpathPosForm(*this, 0); },
+        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // The pocket form, after the position form while the job has no material.
+    m_commands.Add(
+        uiPocketMachineFormWindow::CommandId, [this](int) { RunPocketCommand(*this); },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
     m_commands.Add(
