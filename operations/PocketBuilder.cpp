@@ -69,20 +69,6 @@ std::wstring FormatNumber(double value)
     return text;
 }
 
-// String 127 with the thickness and the depth, or the bare text when the bundle's text does not
-// take two strings.
-std::wstring DepthQuestion(double thickness, double depth)
-{
-    std::wstring format;
-    if (!utLoadFormatString(IdsPocketMaterialTooThin, "%ls%ls", format))
-        return utGetString(IdsPocketMaterialTooThin);
-    const std::wstring a = FormatNumber(thickness), b = FormatNumber(depth);
-    std::wstring out(format.size() + a.size() + b.size() + 16, L'\0');
-    const int n = std::swprintf(out.data(), out.size(), format.c_str(), a.c_str(), b.c_str());
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
-
 std::wstring Trimmed(const std::wstring& text)
 {
     const auto first = text.find_first_not_of(L" \t\r\n");
@@ -98,6 +84,17 @@ GroupPtr OffsetOnce(vdContourGroup& group, double distance, bool* warning, vdPro
     return NonEmpty(group.CreateOffsetContours(distance, 0.0, 1, true, true, warning, false, false, nullptr, progress));
 }
 }  // namespace
+
+std::wstring FormatPocketText(unsigned id, const std::wstring& first, const std::wstring& second)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, "%ls%ls", format))
+        return utGetString(id);
+    std::wstring out(format.size() + first.size() + second.size() + 16, L'\0');
+    const int n = std::swprintf(out.data(), out.size(), format.c_str(), first.c_str(), second.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
 
 mcRampingData PocketRamping(const mcPocketParameterData& record)
 {
@@ -128,7 +125,8 @@ bool ConfirmPocketDepth(bool interactive, const geBox3& box, const mcPocketParam
     const double thickness = GetMaterialThickness();
     if (!(depth - thickness > kDepthSlack))
         return true;
-    return utMessageBox(DepthQuestion(thickness, depth), MB_OKCANCEL | MB_USERICON | MB_DEFBUTTON2) == IDOK;
+    const std::wstring text = FormatPocketText(IdsPocketMaterialTooThin, FormatNumber(thickness), FormatNumber(depth));
+    return utMessageBox(text, MB_OKCANCEL | MB_USERICON | MB_DEFBUTTON2) == IDOK;
 }
 
 vdContourGroup* OffsetInlayPocketRegion(vdContourGroup* region, double radius, double allowance, bool& warning,

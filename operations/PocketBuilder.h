@@ -4,6 +4,7 @@
 // it to the toolpath manager. Free functions without state.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "drawing/vcGeometryFilter.h"
 #include "toolpath/mcPocketParameterData.h"
@@ -81,6 +82,10 @@ mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, con
 
 void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                    const PocketBuildSettings& settings);
+
+// The text of string id with two strings put in, or its bare text when the table's text does not
+// take exactly two strings.
+std::wstring FormatPocketText(unsigned id, const std::wstring& first, const std::wstring& second);
 
 // The ramp settings of a pocket's clearance.
 mcRampingData PocketRamping(const mcPocketParameterData& record);

@@ -81,20 +81,10 @@ void ReportEmptyClearance(mcToolpath& carving, const mcTessakParameterData& reco
         return;
     const double carved = GetJobMaterialBlock().OriginZToDepth(box.minZ) - record.m_startDepth;
     std::wstring text;
-    if (record.m_flatDepth > carved) {
-        std::wstring format;
-        if (utLoadFormatString(IdsPocketFlatBelowCarving, "%ls%ls", format)) {
-            const std::wstring f = LengthText(record.m_flatDepth), d = LengthText(carved);
-            std::wstring out(format.size() + f.size() + d.size() + 16, L'\0');
-            const int n = std::swprintf(out.data(), out.size(), format.c_str(), f.c_str(), d.c_str());
-            out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-            text = out;
-        } else {
-            text = utGetString(IdsPocketFlatBelowCarving);
-        }
-    } else {
+    if (record.m_flatDepth > carved)
+        text = FormatPocketText(IdsPocketFlatBelowCarving, LengthText(record.m_flatDepth), LengthText(carved));
+    else
         text = utGetString(IdsPocketNothingForClearance);
-    }
     if (!text.empty())
         utMessageBox(text, kStyle);
 }

@@ -200,58 +200,39 @@ std::wstring uiPocketMachineForm::HomeText() const
     return text;
 }
 
-bool uiPocketMachineForm::ChooseTool(wxWindow* parent)
+namespace {
+// Browse mode (choose) or single-tool mode (edit, geometry fixed) on slot; true when it changed.
+bool RunToolDialog(wxWindow* parent, std::unique_ptr<mcTool>& slot, const std::vector<int>& kinds, bool edit)
 {
-    uiToolChoice choice;
-    choice.allowedKinds = CarvingKinds();
-    choice.preselect = m_tool.get();
-    if (auto tool = uiRunToolDialog(parent, choice)) {
-        m_tool = std::move(tool);
-        return true;
-    }
-    return false;
-}
-
-bool uiPocketMachineForm::EditTool(wxWindow* parent)
-{
-    if (!m_tool)
+    if (edit && !slot)
         return false;
     uiToolChoice choice;
-    choice.editTool = m_tool.get();
-    choice.allowedKinds = CarvingKinds();
-    choice.geometryEditable = false;
-    if (auto tool = uiRunToolDialog(parent, choice)) {
-        m_tool = std::move(tool);
-        return true;
+    choice.allowedKinds = kinds;
+    if (edit) {
+        choice.editTool = slot.get();
+        choice.geometryEditable = false;
+    } else {
+        choice.preselect = slot.get();
     }
-    return false;
+    std::unique_ptr<mcTool> tool = uiRunToolDialog(parent, choice);
+    if (!tool)
+        return false;
+    slot = std::move(tool);
+    return true;
 }
+}  // namespace
+
+bool uiPocketMachineForm::ChooseTool(wxWindow* parent) { return RunToolDialog(parent, m_tool, CarvingKinds(), false); }
+bool uiPocketMachineForm::EditTool(wxWindow* parent) { return RunToolDialog(parent, m_tool, CarvingKinds(), true); }
 
 bool uiPocketMachineForm::ChooseSecondTool(wxWindow* parent)
 {
-    uiToolChoice choice;
-    choice.allowedKinds = ClearanceKinds();
-    choice.preselect = m_secondTool.get();
-    if (auto tool = uiRunToolDialog(parent, choice)) {
-        m_secondTool = std::move(tool);
-        return true;
-    }
-    return false;
+    return RunToolDialog(parent, m_secondTool, ClearanceKinds(), false);
 }
 
 bool uiPocketMachineForm::EditSecondTool(wxWindow* parent)
 {
-    if (!m_secondTool)
-        return false;
-    uiToolChoice choice;
-    choice.editTool = m_secondTool.get();
-    choice.allowedKinds = ClearanceKinds();
-    choice.geometryEditable = false;
-    if (auto tool = uiRunToolDialog(parent, choice)) {
-        m_secondTool = std::move(tool);
-        return true;
-    }
-    return false;
+    return RunToolDialog(parent, m_secondTool, ClearanceKinds(), true);
 }
 
 bool uiPocketMachineForm::ValidateTools()

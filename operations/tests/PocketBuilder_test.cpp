@@ -203,6 +203,18 @@ TEST_F(PocketBuilder, AllowanceAndInlayBoundaries)
     bool warning = false;
     EXPECT_FALSE(OffsetInlayPocketBoundaries(&square, 0.0, 0.0, warning, nullptr));
     EXPECT_FALSE(OffsetInlayPocketBoundaries(&square, 6.0, 0.0, warning, nullptr));  // nothing survives the shrink
+
+    // From the form: an inlay pocket the tool cannot shape says so once and builds nothing.
+    Select(Rectangle(0, 0, 4, 4));
+    settings.record.m_pocketMode = 1;
+    EXPECT_EQ(Build(), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"No inlay boundary");
+    // Shaped, it clears the rounded boundary.
+    doc->GetSelectionList().Clear();
+    Select(Rectangle(100, 75, 40, 40));
+    EXPECT_NE(Build(), nullptr);
+    EXPECT_EQ(responder.Shown().size(), 1u);
 }
 
 TEST_F(PocketBuilder, ClearsOnePocketInStepdownsFromTheOuterRing)
