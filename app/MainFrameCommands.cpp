@@ -20,6 +20,7 @@
 #include "operations/ToolpathPosFormWindow.h"
 #include "operations/uiProfileMachineFormWindow.h"
 #include "operations/uiTabFormWindow.h"
+#include "operations/uiPocketMachineFormWindow.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -126,6 +127,10 @@ void MainFrame::BindCommands()
     // Holding tabs on the selected vectors.
     m_commands.Add(
         uiTabForm::CommandId, [](int) { OpenTabForm(); },
+        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // The pocket form, after the position form while the job has no material.
+    m_commands.Add(
+        uiPocketMachineFormWindow::CommandId, [this](int) { RunPocketCommand(*this); },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
     m_commands.Add(
