@@ -21,6 +21,8 @@
 #include "operations/uiProfileMachineFormWindow.h"
 #include "operations/uiTabFormWindow.h"
 #include "operations/uiPocketMachineFormWindow.h"
+#include "operations/uiDrillFormWindow.h"
+#include "post/mcRotaryWrap.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -153,6 +155,21 @@ void MainFrame::BindCommands()
                 BramlexImportCommand::Run(this, *doc);
         },
         [](int) { return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc(); }, true);
+    // Drilling: the drilling form in the toolpath toolbox; the position form first while the
+    // job's material is not set, which then issues the command again.
+    m_commands.Add(
+        CmdDrilling,
+        [this](int id) {
+            if (!GetActiveCadDoc()) {
+                wxBell();
+                return;
+            }
+            if (mcIsRotaryWrapActive() && utMessageBoxId(IdsLeaveRotaryPreview, 0x84) != IDYES)
+                return;
+            if (!OpenToolpathPosFormIfNoMaterial(*this, id))
+                OpenDrillForm(*this, nullptr);
+        },
+        notWorking, true);
     // Machines: 32100 and up, the selected one checked.
     m_commands.AddRange(
         mcMachineList::kMachineCommandBase, mcMachineList::kMachineCommandBase + 99,
