@@ -4,6 +4,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 
@@ -18,6 +19,8 @@
 #include "forms/uiFormShell.h"
 #include "document/bcdCommandTable.h"
 #include "operations/ToolpathPosFormWindow.h"
+#include "operations/uiToolpathListModel.h"
+#include "toolpath/mcToolpathManager.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -108,6 +111,14 @@ void MainFrame::BindCommands()
     m_commands.Add(
         ToolpathPosForm::CommandId, [this](int) { OpenToolpathPosForm(*this, 0); },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // Reopens the current toolpath in the form that made it; a beep without a job.
+    m_commands.Add(
+        CmdEditToolpath,
+        [](int) {
+            if (!EditSelectedToolpath(theToolpathManager))
+                wxBell();
+        },
+        notWorking, true);
     // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
     m_commands.Add(
         CmdToolDatabase,
