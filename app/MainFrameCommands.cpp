@@ -4,6 +4,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 
@@ -23,6 +24,8 @@
 #include "operations/uiPocketMachineFormWindow.h"
 #include "operations/uiDrillFormWindow.h"
 #include "post/mcRotaryWrap.h"
+#include "operations/uiToolpathListModel.h"
+#include "toolpath/mcToolpathManager.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -134,6 +137,14 @@ void MainFrame::BindCommands()
     m_commands.Add(
         uiPocketMachineFormWindow::CommandId, [this](int) { RunPocketCommand(*this); },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // Reopens the current toolpath in the form that made it; a beep without a job.
+    m_commands.Add(
+        CmdEditToolpath,
+        [](int) {
+            if (!EditSelectedToolpath(theToolpathManager))
+                wxBell();
+        },
+        notWorking, true);
     // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
     m_commands.Add(
         CmdToolDatabase,
