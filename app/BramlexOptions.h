@@ -14,7 +14,7 @@ public:
     static constexpr int TemplateId = 602;
     static constexpr int GridId = 442;
     static constexpr int ResetId = 1025;
-    static constexpr unsigned IdsCaption = 715;
+    static constexpr unsigned IdsCaption = 718;
 
     explicit BramlexOptions(wxWindow* parent);
 

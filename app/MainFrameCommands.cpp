@@ -18,6 +18,8 @@
 #include "forms/uiFormShell.h"
 #include "document/bcdCommandTable.h"
 #include "operations/ToolpathPosFormWindow.h"
+#include "operations/ToolpathSaveFormWindow.h"
+#include "operations/ToolpathSummaryFormWindow.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -108,6 +110,9 @@ void MainFrame::BindCommands()
     m_commands.Add(
         ToolpathPosForm::CommandId, [this](int) { OpenToolpathPosForm(*this, 0); },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // Writing the toolpaths as a machine file, and the machining time summary, in the toolpath toolbox.
+    m_commands.Add(ToolpathSaveForm::CommandId, [this](int) { OpenToolpathSaveForm(*this); }, notWorking, true);
+    m_commands.Add(ToolpathSummaryForm::CommandId, [this](int) { OpenToolpathSummaryForm(*this); }, notWorking, true);
     // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
     m_commands.Add(
         CmdToolDatabase,
