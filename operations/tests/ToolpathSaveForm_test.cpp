@@ -1,6 +1,10 @@
 // The save form without a window: which toolpaths it lists and writes, and why it refuses.
 #include "operations/ToolpathSaveForm.h"
 
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "operations/PrepareWrappedOutput.h"
+#include "operations/uiRotaryMcDialog.h"
 #include "post/tests/mcSaverTestKit.h"
 
 using namespace saver_test;
@@ -135,5 +139,41 @@ TEST_F(SaveFormTest, SaysWhyNothingCanBeSaved)
         EXPECT_EQ(dialogs.asked, 0);
         EXPECT_FALSE(fs::exists(out() / "never.tap"));
     }
+}
+TEST_F(SaveFormTest, WrappedOutputAsksForTheCylinderOrSaysWhyItCannot)
+{
+    BramlexCadDoc doc;
+    doc.OnNewDocument();
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 20, 0, {0, 0}, mcMaterialBlock::ZMiddle));
+    UsePosts({{"w.pp", PlainPost("Wrap X", "ROTARY_WRAP_X = \"YES\"\n")}}, L"Wrap X");
+    ASSERT_TRUE(mcGetPostList()[0].wrapX);
+    Add(L"Around", 1, 10);
+    int asked = 0;
+    const uiRotaryDialogRunner previous = uiSetRotaryDialogRunner([&asked](uiRotaryMcDialog& dialog) {
+        ++asked;
+        dialog.OnDiameterTyped(L"40");
+        dialog.SetZOnSurface(false);
+        return uiRotaryMcDialog::IdOK;
+    });
+    auto form = Open();
+    dialogs.answer = (out() / "wrapped.tap").wstring();
+
+    // Z zero in the middle of the material: refused with the reason, nothing asked or written.
+    form->OnSaveToolpath();
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0], utGetString(uiIdsWrapZInMiddle));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(dialogs.asked, 0);
+    EXPECT_FALSE(fs::exists(out() / "wrapped.tap"));
+
+    // On the surface: the dialog's cylinder, Z zero on its axis 20 above the surface.
+    GetJobMaterialBlock().SetZOrigin(mcMaterialBlock::ZSurface);
+    messages.Clear();
+    form->OnSaveToolpath();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().front());
+    const std::string text = ReadFile(out() / "wrapped.tap");
+    EXPECT_NE(text.find("Z19.000"), std::string::npos) << text;
+    uiSetRotaryDialogRunner(previous);
 }
 }  // namespace
