@@ -4,44 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "operations/ToolpathSummaryForm.h"
-#include "toolpath/mcMoveBuffer.h"
-#include "toolpath/mcToolpath.h"
+#include "operations/tests/TimedToolpath.h"
 #include "toolpath/mcToolpathManager.h"
-#include "tools/mcEndMillTool.h"
 #include "util/utProfile.h"
 
 namespace {
 constexpr const wchar_t* kSection = L"ToolpathSummaryForm";
-
-// A toolpath whose moves are a feed of feedLength along X, then a rapid of rapidLength back (and
-// a retract of retractLength), in the given units, cut with a tool of these rates.
-mcToolpath* Timed(const std::wstring& name, bool inMM, double feedLength, double rapidLength, double feedRate,
-                  int rateUnits, double retractLength = 0.0)
-{
-    mcToolData data;
-    data.SetInMM(inMM);
-    data.SetToolDia(inMM ? 6.0 : 0.25);
-    data.SetFeedRate(feedRate);
-    data.SetPlungeRate(feedRate);
-    data.SetRateUnits(rateUnits);
-    mcToolpathPosData pos;
-    pos.SetUnits(inMM);
-    auto* tp = new mcToolpath(name, new mcEndMillTool(data), pos, nullptr);
-    const float f = static_cast<float>(feedLength), r = static_cast<float>(retractLength);
-    std::vector<std::pair<int32_t, std::pair<mcMovePoint, mcMovePoint>>> recs = {
-        {mcMoveToolpathStart, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
-        {mcMoveTypeFeed, {{0, 0, 0, 0}, {f, 0, 0, 0}}},
-        {mcMoveTypeRetract, {{f, 0, 0, 0}, {f, 0, r, 0}}},
-        {mcMoveTypeRapid, {{f, 0, r, 0}, {f - static_cast<float>(rapidLength), 0, r, 0}}},
-        {mcMoveToolpathEnd, {{}, {}}}};
-    int size = 0;
-    for (auto& rec : recs) size += mcWriteLineMove(rec.first, rec.second.first, rec.second.second, nullptr, size);
-    mcMoveCursor cursor(size);
-    int offset = 0;
-    for (auto& rec : recs) offset += mcWriteLineMove(rec.first, rec.second.first, rec.second.second, &cursor, offset);
-    tp->SetMoveBuffer(cursor.Data());
-    return tp;
-}
 
 class MachiningTime : public ::testing::Test {
 protected:
@@ -76,27 +44,27 @@ TEST_F(MachiningTime, ConvertsLengthsAtEveryRateUnit)
 TEST_F(MachiningTime, ScalesCuttingButNotRapidsAndTruncates)
 {
     // 10 inches of feed at 100 in/min, scale 2: 12 s.
-    std::unique_ptr<mcToolpath> inch(Timed(L"Inch", false, 10.0, 0.0, 100.0, 4));
+    std::unique_ptr<mcToolpath> inch(TimedToolpath(L"Inch", false, 10.0, 0.0, 100.0, 4));
     EXPECT_EQ(EstimateMachiningTime(inch.get()), 12);
     EXPECT_EQ(inch->GetTimeEstimate(true), 12);
 
     // 100 mm of feed at 6000 mm/min (1 s, scaled 2 s), 500 mm of rapid at 100 mm/s (5 s, not scaled).
-    std::unique_ptr<mcToolpath> mm(Timed(L"Metric", true, 100.0, 500.0, 6000.0, 1));
+    std::unique_ptr<mcToolpath> mm(TimedToolpath(L"Metric", true, 100.0, 500.0, 6000.0, 1));
     EXPECT_EQ(EstimateMachiningTime(mm.get()), 7);
     // A rapid rate of 0 goes at 50 mm/s: 10 s of rapids.
     GetSummarySettings().rapidRate = 0.0;
     EXPECT_EQ(EstimateMachiningTime(mm.get()), 12);
     // Retracts go at the rapid rate too, but scaled: 100 mm at 50 mm/s is 2 s, 4 s scaled.
-    std::unique_ptr<mcToolpath> up(Timed(L"Up", true, 100.0, 0.0, 6000.0, 1, 100.0));
+    std::unique_ptr<mcToolpath> up(TimedToolpath(L"Up", true, 100.0, 0.0, 6000.0, 1, 100.0));
     EXPECT_EQ(EstimateMachiningTime(up.get()), 2 + 4);
 
     // 59.9 s of scaled cutting is 59 s.
     GetSummarySettings().rapidRate = 100.0;
     GetSummarySettings().scaleFactor = 1.0;
-    std::unique_ptr<mcToolpath> almost(Timed(L"Almost", true, 599.0, 0.0, 600.0, 1));
+    std::unique_ptr<mcToolpath> almost(TimedToolpath(L"Almost", true, 599.0, 0.0, 600.0, 1));
     EXPECT_EQ(EstimateMachiningTime(almost.get()), 59);
     // A tool without a feed rate is timed at 0.0001 of its units.
-    std::unique_ptr<mcToolpath> stalled(Timed(L"Stalled", true, 1.0, 0.0, 0.0, 0));
+    std::unique_ptr<mcToolpath> stalled(TimedToolpath(L"Stalled", true, 1.0, 0.0, 0.0, 0));
     EXPECT_EQ(EstimateMachiningTime(stalled.get()), 10000);
 }
 
@@ -134,8 +102,8 @@ TEST_F(MachiningTime, TheSummaryListsEveryToolpathAndStoresOnlyOnOK)
         EXPECT_EQ(values.rapidUnits, 0);
         EXPECT_TRUE(values.okEnabled);
     }
-    manager.AddToolpath(Timed(L"Profile 1", true, 100.0, 500.0, 6000.0, 1));  // 2 s + 5 s
-    manager.AddToolpath(Timed(L"Profile 2", true, 3000.0, 0.0, 6000.0, 1));   // 60 s
+    manager.AddToolpath(TimedToolpath(L"Profile 1", true, 100.0, 500.0, 6000.0, 1));  // 2 s + 5 s
+    manager.AddToolpath(TimedToolpath(L"Profile 2", true, 3000.0, 0.0, 6000.0, 1));   // 60 s
     bool closed = false;
     ToolpathSummaryForm form(&manager);
     form.SetCloser([&closed] { closed = true; });

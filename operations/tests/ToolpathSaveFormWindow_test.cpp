@@ -6,10 +6,6 @@
 #include <wx/html/htmlwin.h>
 #include <wx/textctrl.h>
 
-#include "app/BramlexAppToolbox.h"
-#include "app/MainFrame.h"
-#include "document/BramlexCadDoc.h"
-#include "drawing/vcCadView.h"
 #include "forms/tests/XScreenshot.h"
 #include "operations/tests/FormHost.h"
 #include "post/tests/mcSaverTestKit.h"
@@ -93,39 +89,19 @@ TEST_F(SaveFormWindow, ShowsTheListOrTheReasonAndSaves)
 TEST(ToolpathSaveFormWindow, TheSaveCommandOpensItInTheToolpathToolboxOnlyWithAJob)
 {
     utScopedMessageResponder boxes;
-    const mcMaterialBlock saved = GetJobMaterialBlock();
-    auto* frame = new MainFrame;
-    frame->SetSize(1100, 800);
-    frame->Show();
-    RunEventsFor(std::chrono::milliseconds(200));
-    wxCommandEvent save(wxEVT_MENU, ToolpathSaveForm::CommandId);
-    frame->GetEventHandler()->ProcessEvent(save);
-    RunEventsFor(std::chrono::milliseconds(50));
-    EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
-    vcCadView view;
-    {
-        BramlexCadDoc doc;
-        doc.SetView(&view);
-        doc.OnNewDocument();
-        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
-        frame->SwitchPanes(false);
-        frame->GetEventHandler()->ProcessEvent(save);
-        RunEventsFor(std::chrono::milliseconds(100));
-        auto* form = dynamic_cast<ToolpathSaveFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+    OpenInToolpathToolbox(ToolpathSaveForm::CommandId, [](MainFrame& frame, utTaskPanelDlg* shown) {
+        auto* form = dynamic_cast<ToolpathSaveFormWindow*>(shown);
         ASSERT_TRUE(form);
         // No toolpaths yet: the form says so.
         EXPECT_TRUE(form->FindWindow(ToolpathSaveForm::IdReason)->IsShown());
         EXPECT_FALSE(form->FindWindow(mcToolpathSaver::IdSave)->IsEnabled());
-        frame->GetPane(MainFrame::ToolpathPane).Show();
-        frame->GetManager().Update();
+        frame.GetPane(MainFrame::ToolpathPane).Show();
+        frame.GetManager().Update();
         RunEventsFor(std::chrono::milliseconds(100));
-        SaveScreenshot(frame, "operations_toolpath_save_toolbox.png");
+        SaveScreenshot(&frame, "operations_toolpath_save_toolbox.png");
         ClickControl(form, 2);
         RunEventsFor(std::chrono::milliseconds(100));
-        EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
-    }
-    frame->Destroy();
-    RunEventsFor(std::chrono::milliseconds(100));
-    GetJobMaterialBlock() = saved;
+        EXPECT_FALSE(frame.GetToolpathToolbox()->HasForm());
+    });
 }
 }  // namespace

@@ -5,53 +5,23 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
-#include "app/BramlexApp.h"
-#include "app/BramlexAppToolbox.h"
-#include "app/MainFrame.h"
-#include "document/BramlexCadDoc.h"
-#include "drawing/vcCadView.h"
 #include "forms/tests/XScreenshot.h"
 #include "operations/MachiningTime.h"
 #include "operations/tests/FormHost.h"
-#include "toolpath/mcMoveBuffer.h"
-#include "toolpath/mcToolpath.h"
+#include "operations/tests/TimedToolpath.h"
 #include "toolpath/mcToolpathManager.h"
-#include "tools/mcEndMillTool.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
 
 namespace {
-// 600 mm of feed at 600 mm/min: a minute of cutting.
-mcToolpath* MinuteOfFeed(const std::wstring& name)
-{
-    mcToolData data;
-    data.SetInMM(true);
-    data.SetToolDia(6.0);
-    data.SetFeedRate(600.0);
-    data.SetRateUnits(1);
-    mcToolpathPosData pos;
-    pos.SetUnits(true);
-    auto* tp = new mcToolpath(name, new mcEndMillTool(data), pos, nullptr);
-    const mcMovePoint a{0, 0, 0, 0}, b{600, 0, 0, 0};
-    int size = mcWriteLineMove(mcMoveToolpathStart, a, a, nullptr, 0);
-    size += mcWriteLineMove(mcMoveTypeFeed, a, b, nullptr, size);
-    size += mcWriteLineMove(mcMoveToolpathEnd, {}, {}, nullptr, size);
-    mcMoveCursor cursor(size);
-    int offset = mcWriteLineMove(mcMoveToolpathStart, a, a, &cursor, 0);
-    offset += mcWriteLineMove(mcMoveTypeFeed, a, b, &cursor, offset);
-    mcWriteLineMove(mcMoveToolpathEnd, {}, {}, &cursor, offset);
-    tp->SetMoveBuffer(cursor.Data());
-    return tp;
-}
-
 TEST(ToolpathSummaryFormWindow, ListsTheTimesAndFollowsTheSettings)
 {
     utScopedMessageResponder boxes;
     for (const wchar_t* v : {L"RapidRate", L"RapidUnits", L"ScaleFactor"})
         utWriteProfileString(L"ToolpathSummaryForm", v, nullptr);
     mcToolpathManager manager;
-    manager.AddToolpath(MinuteOfFeed(L"Profile 1"));
-    manager.AddToolpath(MinuteOfFeed(L"Profile 2"));
+    manager.AddToolpath(TimedToolpath(L"Profile 1", true, 600.0, 0.0, 600.0, 1));
+    manager.AddToolpath(TimedToolpath(L"Profile 2", true, 600.0, 0.0, 600.0, 1));
     FormHost host;
     auto* form = new ToolpathSummaryFormWindow(std::make_unique<ToolpathSummaryForm>(&manager, true));
     bool closed = false;
@@ -93,32 +63,13 @@ TEST(ToolpathSummaryFormWindow, ListsTheTimesAndFollowsTheSettings)
 TEST(ToolpathSummaryFormWindow, TheTimeCommandOpensItInTheToolpathToolboxOnlyWithAJob)
 {
     utScopedMessageResponder boxes;
-    const mcMaterialBlock saved = GetJobMaterialBlock();
-    auto* frame = new MainFrame;
-    frame->SetSize(1100, 800);
-    frame->Show();
-    RunEventsFor(std::chrono::milliseconds(200));
-    wxCommandEvent time(wxEVT_MENU, ToolpathSummaryForm::CommandId);
-    frame->GetEventHandler()->ProcessEvent(time);
-    RunEventsFor(std::chrono::milliseconds(50));
-    EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
-    vcCadView view;
-    {
-        BramlexCadDoc doc;
-        doc.SetView(&view);
-        doc.OnNewDocument();
-        frame->SwitchPanes(false);
-        frame->GetEventHandler()->ProcessEvent(time);
-        RunEventsFor(std::chrono::milliseconds(100));
-        auto* form = dynamic_cast<ToolpathSummaryFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+    OpenInToolpathToolbox(ToolpathSummaryForm::CommandId, [](MainFrame& frame, utTaskPanelDlg* shown) {
+        auto* form = dynamic_cast<ToolpathSummaryFormWindow*>(shown);
         ASSERT_TRUE(form);
         EXPECT_EQ(form->FindWindow(ToolpathSummaryForm::IdTotal)->GetLabel(), " ");
         ClickControl(form, ToolpathSummaryForm::IdOK);
         RunEventsFor(std::chrono::milliseconds(100));
-        EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
-    }
-    frame->Destroy();
-    RunEventsFor(std::chrono::milliseconds(100));
-    GetJobMaterialBlock() = saved;
+        EXPECT_FALSE(frame.GetToolpathToolbox()->HasForm());
+    });
 }
 }  // namespace
