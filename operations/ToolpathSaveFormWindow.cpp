@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "app/BramlexApp.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
@@ -42,8 +43,17 @@ bool ToolpathSaveFormWindow::OnInitDialog()
     if (!uiDrawingPanelDialog::OnInitDialog())
         return false;
     mcBindSaverControls(this, *m_form);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_form->OnOutputChoiceClicked(); }, ToolpathSaveForm::IdOutputChoice);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnClose(); }, 2);
+    // The form's own commands wait while the program is working.
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        if (IsAppWorking())
+            ControlsChanged();
+        else
+            m_form->OnOutputChoiceClicked();
+    }, ToolpathSaveForm::IdOutputChoice);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (!IsAppWorking())
+            m_form->OnClose();
+    }, 2);
     if (auto* html = dynamic_cast<wxHtmlWindow*>(FindWindow(ToolpathSaveForm::IdReason)))
         html->SetBorders(2);
     m_form->SetView(this);

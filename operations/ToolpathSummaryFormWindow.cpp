@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "app/BramlexApp.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
@@ -71,6 +72,8 @@ void ToolpathSummaryFormWindow::OnSettingsChanged(bool fromControls)
 
 void ToolpathSummaryFormWindow::OnOK()
 {
+    if (IsAppWorking())
+        return;
     m_form->OnOK(Text(ToolpathSummaryForm::IdRapidRate), UnitsSelection(), Text(ToolpathSummaryForm::IdScale));
 }
 
