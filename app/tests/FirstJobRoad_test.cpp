@@ -78,6 +78,17 @@ std::vector<geBox2> LayerBounds(BramlexCadDoc& doc, const wchar_t* layer)
     return boxes;
 }
 
+// The layer of each selected object, in selection order.
+std::vector<std::wstring> SelectedLayers(BramlexCadDoc& doc)
+{
+    std::vector<std::wstring> layers;
+    for (vcCadObject* object : doc.GetSelectionList()) {
+        const vcCadLayer* layer = doc.GetLayers().FindLayerByGuid(object->GetLayerId());
+        layers.push_back(layer ? layer->GetName() : L"?");
+    }
+    return layers;
+}
+
 void ExpectBox(const geBox2& box, double minX, double minY, double maxX, double maxY, double tolerance)
 {
     EXPECT_NEAR(box.minX, minX, tolerance);
@@ -166,6 +177,20 @@ TEST(FirstJob, FromADrawingToAJobFileThroughTheProgramsWindows)
     EXPECT_TRUE(road.Boxes().empty());
     ExpectTheSign(*road.Doc());
     road.Screenshot("road_3_imported.png");
+
+    // 4. What each operation cuts is picked in the 2D view: a click on the empty board drops the
+    // imported selection, a click on the outline picks it, a click and Shift-clicks the holes.
+    road.ClickDrawing({25, 25});
+    EXPECT_EQ(road.Doc()->GetSelectionList().GetCount(), 0);
+    road.ClickDrawing({300, 50});
+    EXPECT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>{L"Outline"});
+    road.ClickDrawing({83, 80});
+    for (const gePoint2 at : {gePoint2(523, 80), gePoint2(523, 320), gePoint2(83, 320)})
+        road.ClickDrawing(at, true);
+    EXPECT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>(4, L"Holes"));
+    road.ClickDrawing({120, 200});
+    road.ClickDrawing(gePoint2(LayerBounds(*road.Doc(), L"Letter")[1].minX, 200), true);
+    EXPECT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>(2, L"Letter"));
 
     // 5. File > Save As, File > Close, File > Open: the drawing and the job come back, and saving
     // again writes the same streams.
