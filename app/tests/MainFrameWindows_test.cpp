@@ -2,6 +2,7 @@
 // material size following the job without being asked.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -16,6 +17,14 @@
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewCanvas.h"
 #include "drawing/vcCadViewWindow.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcContextMenu.h"
+#include "drawing/vcSelectTool.h"
+#include "drawing/vcSelectionList.h"
+#include "drawing/vcWxContextMenuHost.h"
+#include "document/BramlexCadDoc.h"
+#include "geometry/vdContour.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -217,6 +226,56 @@ TEST_F(MainFrameWindows, TheToolpathInformationFollowsTheCurrentToolpath)
     EXPECT_TRUE(RunEventsUntil([&] { return shows(L"Pocket 2"); }));
     theToolpathManager.DeleteAll();
     EXPECT_TRUE(RunEventsUntil([&] { return theme.GetPaintedLines().empty(); }));
+    Dispatch(MainFrame::CmdClose);
+    GetJobMaterialBlock() = saved;
+}
+
+TEST_F(MainFrameWindows, TheViewsContextMenuFollowsTheMainWindowsRulesForThePostedCommands)
+{
+    mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(StartJob());
+    vcCadViewWindow* view = View2d();
+    ASSERT_TRUE(view);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_TRUE(doc);
+    auto* outline = new vdContour(0.001);
+    outline->AddLine(gePoint2(0, 0), gePoint2(10, 0));
+    outline->LineTo(gePoint2(10, 5));
+    outline->LineTo(gePoint2(0, 5));
+    outline->LineTo(gePoint2(0, 0));
+    auto* rectangle = new vcCadContour(outline);
+    doc->GetLayers().GetActiveLayer()->AddObject(rectangle, true);
+    doc->GetSelectionList().Add(rectangle, true, false);
+    doc->ActivateSelectTool(false, false);
+    auto* tool = dynamic_cast<vcSelectTool*>(doc->GetCurrentTool());
+    ASSERT_TRUE(tool);
+
+    const vcContextMenu decided = tool->BuildContextMenu(&view->GetView(), {5, 2.5});
+    std::map<int, int> commands;
+    std::unique_ptr<wxMenu> menu = vcWxContextMenuHost::BuildMenu(decided, commands);
+    ASSERT_TRUE(menu);
+    {
+        vcContextMenuStates states(view->GetCanvas(), commands, decided);
+        menu->UpdateUI(view->GetCanvas()->GetEventHandler());
+    }
+    const auto enabled = [&](int command) {
+        for (const auto& [item, id] : commands)
+            if (id == command)
+                return menu->FindItem(item)->IsEnabled();
+        ADD_FAILURE() << command << " is not in the menu";
+        return false;
+    };
+    // The tool's own items are not greyed by the main window, which does not know them.
+    EXPECT_TRUE(enabled(33061));
+    EXPECT_TRUE(enabled(33225));
+    EXPECT_FALSE(enabled(33078));  // one object: nothing to group
+    // The posted ones as the main window's menus show them.
+    for (int posted : {57635, 57634, 57637, 57643, 57644, 32981, 32995})
+        EXPECT_EQ(enabled(posted), m_frame->IsCommandEnabled(posted)) << posted;
+    EXPECT_TRUE(enabled(57634));
+    EXPECT_FALSE(enabled(57643));  // nothing to undo yet
+    doc->GetSelectionList().Clear();
+    doc->SetModifiedFlag(false);
     Dispatch(MainFrame::CmdClose);
     GetJobMaterialBlock() = saved;
 }
