@@ -397,6 +397,9 @@ mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, 
                                                            s, progress, createPreview)
                                     : BuildSingleToolPocket(interactive, contours.get(), vectors.get(), tool, s,
                                                             progress, createPreview);
+    // A cancel is the user's own choice: the earlier toolpath stays and nothing more is said.
+    if (!result && progress && progress->IsCancelled())
+        return nullptr;
     if (!result && !utIsNilUuid(record.m_toolpathId)) {
         if (!interactive)
             return nullptr;
