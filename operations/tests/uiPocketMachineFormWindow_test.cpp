@@ -190,7 +190,7 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
         auto* toolpath = new mcToolpath(L"Pocket 7", new mcEndMillTool(Data(6.0)), mcToolpathPosData(), nullptr);
         toolpath->SetString(L"EditingDialog", L"uiPocketMachineForm");
         ASSERT_TRUE(theToolpathManager.AddToolpath(toolpath));
-        ASSERT_TRUE(OpenPocketForm(*frame, toolpath));
+        ASSERT_TRUE(OpenPocketForm(toolpath));
         RunEventsFor(std::chrono::milliseconds(100));
         form = dynamic_cast<uiPocketMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
