@@ -22,6 +22,9 @@ protected:
     {
         utSetProfileName(L"ZentuV1");
         ResetAppDefaults();
+        // The dialog's layout and texts come from the bundle, which an earlier test may have
+        // replaced by strings of its own.
+        LoadTestLanguageBundle();
     }
     ~OptionsTest() override { utSetProfileName(L""); }
     int Stored(const wchar_t* name) { return utGetProfileInt(L"AppDefaults", name, -1); }
