@@ -138,7 +138,14 @@ void MainFrame::BindCommands()
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // The pocket form, after the position form while the job has no material.
     m_commands.Add(
-        uiPocketMachineFormWindow::CommandId, [this](int) { RunPocketCommand(*this); },
+        uiPocketMachineFormWindow::CommandId,
+        [this](int) {
+            if (!GetActiveCadDoc()) {
+                wxBell();
+                return;
+            }
+            RunPocketCommand(*this);
+        },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // Reopens the current toolpath in the form that made it; a beep without a job.
     m_commands.Add(
