@@ -53,26 +53,19 @@ bool uiDrillFormWindow::OnInitDialog()
     }
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalculate(); }, F::IdCalculate);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); }, F::IdClose);
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            if (IsAppWorking())
-                return;
-            ReadControls();
-            if (m_form->ChooseTool(this))
-                UpdateControls();
-        },
-        F::IdChooseTool);
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            if (IsAppWorking())
-                return;
-            ReadControls();
-            if (m_form->EditTool(this))
-                UpdateControls();
-        },
-        F::IdEditTool);
+    // Choosing or editing the tool keeps what was typed and shows the new tool.
+    for (const int id : {F::IdChooseTool, F::IdEditTool}) {
+        Bind(
+            wxEVT_BUTTON,
+            [this, id](wxCommandEvent&) {
+                if (IsAppWorking())
+                    return;
+                ReadControls();
+                if (id == F::IdChooseTool ? m_form->ChooseTool(this) : m_form->EditTool(this))
+                    UpdateControls();
+            },
+            id);
+    }
     Bind(
         wxEVT_CHECKBOX,
         [this](wxCommandEvent&) {
