@@ -140,6 +140,7 @@ public:
     static constexpr int CmdToolpathPane = 32915;
     static constexpr int CmdDrawingPane = 32974;
     static constexpr int CmdCustomize = 35001;
+    static constexpr int CmdEditToolpath = 32900;
     // The application's commands (the last stage of the routing).
     BramlexCommandTable& GetCommands() { return m_commands; }
     // Whether a command is enabled now, by the routing's update rules (a command nobody offers
