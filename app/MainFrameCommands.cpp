@@ -191,7 +191,7 @@ void MainFrame::BindCommands()
             if (mcIsRotaryWrapActive() && utMessageBoxId(IdsLeaveRotaryPreview, 0x84) != IDYES)
                 return;
             if (!OpenToolpathPosFormIfNoMaterial(*this, id))
-                OpenDrillForm(*this, nullptr);
+                OpenDrillForm(nullptr);
         },
         notWorking, true);
     // Machines: 32100 and up, the selected one checked.
