@@ -20,6 +20,8 @@
 #include "operations/ToolpathPosFormWindow.h"
 #include "operations/ToolpathSaveFormWindow.h"
 #include "operations/ToolpathSummaryFormWindow.h"
+#include "operations/uiProfileMachineFormWindow.h"
+#include "operations/uiTabFormWindow.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -109,6 +111,23 @@ void MainFrame::BindCommands()
     // Where Z zero lies, the material thickness, the safe gap and home, in the toolpath toolbox.
     m_commands.Add(
         ToolpathPosForm::CommandId, [this](int) { OpenToolpathPosForm(*this, 0); },
+        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // The profile form, or the position form first while the job has no material thickness.
+    m_commands.Add(
+        uiProfileMachineForm::CommandId,
+        [this](int id) {
+            if (!GetActiveCadDoc()) {
+                wxBell();
+                return;
+            }
+            if (OpenToolpathPosFormIfNoMaterial(*this, id))
+                return;
+            OpenNewProfileMachineForm();
+        },
+        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // Holding tabs on the selected vectors.
+    m_commands.Add(
+        uiTabForm::CommandId, [](int) { OpenTabForm(); },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // Writing the toolpaths as a machine file, and the machining time summary, in the toolpath toolbox.
     m_commands.Add(ToolpathSaveForm::CommandId, [this](int) { OpenToolpathSaveForm(*this); }, notWorking, true);

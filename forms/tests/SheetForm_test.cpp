@@ -160,11 +160,13 @@ TEST_F(JobSetup, NewJobOkKeepsTheBlockForTheNextJobAndSwitchesToTheWorkingLayout
     EXPECT_EQ(utGetProfileDouble(L"NewFileMaterialBlock", L"MaxX", 0), 600);
     EXPECT_EQ(utGetProfileInt(L"uiSheetForm", L"PlateOrCylinder", -1), 0);
     EXPECT_EQ(doc->GetInt(L"PlateOrCylinder", -1), 0);
+    EXPECT_TRUE(doc->HasSetUpFlag());
 }
 
 TEST_F(JobSetup, NewJobCancelLeavesNoJob)
 {
     doc->SetModifiedFlag(true);
+    EXPECT_TRUE(doc->HasSetUpFlag());
     SheetForm form(&Block(), SheetForm::ForNewJob());
     form.Start();
     Type(form, 600, 400);
@@ -172,6 +174,7 @@ TEST_F(JobSetup, NewJobCancelLeavesNoJob)
     form.OnCancel();
     EXPECT_TRUE(Block().IsEmpty());
     EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->HasSetUpFlag());  // its window layout is neither saved nor restored
     EXPECT_EQ(shell.switches, std::vector<bool>{true});
     EXPECT_EQ(shell.posted, std::vector<int>{SheetForm::CmdCloseJob});
 }
