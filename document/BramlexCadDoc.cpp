@@ -444,6 +444,13 @@ bool BramlexCadDoc::IsMaterialDefined() const
     return !GetJobMaterialBlock().IsEmpty();
 }
 
+void BramlexCadDoc::UpdateSheetLayout()
+{
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    const geBox3& box = block.GetBox();
+    m_layers.SetSheetLayout(gePoint2(box.minX, box.minY), block.GetWidth(), block.GetHeight());
+}
+
 geBox2 BramlexCadDoc::GetMaterialBounds() const
 {
     geBox2 box;

@@ -223,6 +223,9 @@ public:
     double GetDuplicateTolerance() const;
     bool IsMaterialDefined() const;
     geBox2 GetMaterialBounds() const;
+    // The sheet layout follows the job material: its lower-left corner, width and height (an
+    // empty block keeps the layout). After the job setup and after a job file was read.
+    void UpdateSheetLayout();
     geBox2 GetObjectsBounds();
     void TransformAllObjects(const geMatrix3& m);
     void CloseDrawingForm();

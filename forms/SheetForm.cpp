@@ -331,8 +331,11 @@ void SheetForm::OnOK()
         doc->SimulateToolpath();
     shell.UpdateSelectionStatus();
     WriteInt(L"PlateOrCylinder", 0);
-    if (doc)
+    if (doc) {
         doc->SetInt(L"PlateOrCylinder", 0);
+        // The sheets follow the material, as they do when the job is read from its file.
+        doc->UpdateSheetLayout();
+    }
 
     if (m_options.newJob) {
         if (m_live)

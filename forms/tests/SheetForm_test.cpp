@@ -161,6 +161,13 @@ TEST_F(JobSetup, NewJobOkKeepsTheBlockForTheNextJobAndSwitchesToTheWorkingLayout
     EXPECT_EQ(utGetProfileInt(L"uiSheetForm", L"PlateOrCylinder", -1), 0);
     EXPECT_EQ(doc->GetInt(L"PlateOrCylinder", -1), 0);
     EXPECT_TRUE(doc->HasSetUpFlag());
+    // The sheets follow the material, as after reading the job from its file (a saved new job
+    // and the same job read back and saved again store the same layout).
+    const vcCadSheetManager& sheets = doc->GetLayers().GetSheetManager();
+    EXPECT_EQ(sheets.GetOrigin().x, 0);
+    EXPECT_EQ(sheets.GetOrigin().y, 0);
+    EXPECT_EQ(sheets.GetWidth(), 600);
+    EXPECT_EQ(sheets.GetHeight(), 400);
 }
 
 TEST_F(JobSetup, NewJobCancelLeavesNoJob)
