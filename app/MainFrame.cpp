@@ -22,6 +22,7 @@
 #include "app/uiModelSizeTaskPanelPaintManager.h"
 #include "app/uiToolpathInfoTaskPanelPaintManager.h"
 #include "app/uiBramlexSplitterWnd.h"
+#include "operations/CToolpathListDialog.h"
 #include "document/BramlexCadDoc.h"
 #include "forms/uiFormShell.h"
 #include "drawing/vcCadLayer.h"
@@ -383,7 +384,17 @@ wxWindow* MainFrame::MakeToolboxPanel(int pane)
     m_toolpathToolbox = toolbox;
     toolbox->SetPanelTheme(std::make_unique<uiToolpathInfoTaskPanelPaintManager>(1, true, 130, true));
     m_splitter = new uiBramlexSplitterWnd(this);
-    m_toolpathList = new wxPanel(m_splitter, wxID_ANY);
+    auto* list = new CToolpathListDialog(theToolpathManager);
+    if (list->CreateFromTemplate(m_splitter, CToolpathListDialog::TemplateId)) {
+        m_toolpathList = list;
+    } else {
+        // Without its layout the row stays an empty panel.
+        if (list->GetHandle())
+            list->Destroy();
+        else
+            delete list;
+        m_toolpathList = new wxPanel(m_splitter, wxID_ANY);
+    }
     m_toolpathList->SetBackgroundColour(toolbox->GetTaskPanel()->GetTheme().GetClientColour());
     m_splitter->Attach(m_toolpathList, toolbox, FrameText(ToolpathPaneTitle));
     BuildToolboxGroups(true);

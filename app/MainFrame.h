@@ -135,9 +135,12 @@ public:
     static constexpr int CmdSaveAs = 57604;
     static constexpr int CmdOptions = 33251;
     static constexpr int CmdToolDatabase = 33031;
+    static constexpr int CmdDrilling = 33067;
+    static constexpr unsigned IdsLeaveRotaryPreview = 863;
     static constexpr int CmdToolpathPane = 32915;
     static constexpr int CmdDrawingPane = 32974;
     static constexpr int CmdCustomize = 35001;
+    static constexpr int CmdEditToolpath = 32900;
     // The application's commands (the last stage of the routing).
     BramlexCommandTable& GetCommands() { return m_commands; }
     // Whether a command is enabled now, by the routing's update rules (a command nobody offers

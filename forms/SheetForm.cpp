@@ -378,8 +378,10 @@ void SheetForm::OnCancel()
     if (m_options.newJob) {
         if (m_live)
             m_live->ClearBox();
-        if (doc)
+        if (doc) {
             doc->SetModifiedFlag(false);
+            doc->ClearSetUpFlag();
+        }
         shell.RemoveSheetForm(true);
         shell.SwitchPanes(true);
         shell.PostCommand(CmdCloseJob);
