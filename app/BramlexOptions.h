@@ -19,7 +19,7 @@ public:
     static constexpr int OkId = 1;
     static constexpr int ResetId = 1025;
     static constexpr int NoteId = 1890;
-    static constexpr unsigned IdsCaption = 715;
+    static constexpr unsigned IdsCaption = 718;
 
     explicit BramlexOptions(wxWindow* parent);
 

@@ -26,6 +26,8 @@
 #include "post/mcRotaryWrap.h"
 #include "operations/uiToolpathListModel.h"
 #include "toolpath/mcToolpathManager.h"
+#include "operations/ToolpathSaveFormWindow.h"
+#include "operations/ToolpathSummaryFormWindow.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -145,6 +147,9 @@ void MainFrame::BindCommands()
                 wxBell();
         },
         notWorking, true);
+    // Writing the toolpaths as a machine file, and the machining time summary, in the toolpath toolbox.
+    m_commands.Add(ToolpathSaveForm::CommandId, [this](int) { OpenToolpathSaveForm(*this); }, notWorking, true);
+    m_commands.Add(ToolpathSummaryForm::CommandId, [this](int) { OpenToolpathSummaryForm(*this); }, notWorking, true);
     // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
     m_commands.Add(
         CmdToolDatabase,
