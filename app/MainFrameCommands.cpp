@@ -107,6 +107,7 @@ void MainFrame::BindCommands()
     GetBramlexApp().SetDocumentOpener(OpenJobFile);
     AddFileCommands();
     AddPaneCommands();
+    AddWindowCommands();
     const auto notWorking = [](int) { return !IsAppWorking(); };
 
     m_commands.Add(CmdOptions, [this](int) { RunOptionsDialog(this); }, notWorking);
