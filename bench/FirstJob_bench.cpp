@@ -1,7 +1,8 @@
 // The first job's road without windows, on the door sign tiled ten times side by side (a 6000 x
 // 400 board): import the drawing, profile the ten outlines outside with a 6 mm end mill (18 deep
-// in passes of 6), save the job file, write the G-code through the shipped millimetre
-// post-processor with arcs. Each iteration runs every step once on a fresh job; the time of each
+// in passes of 6), pocket the ten letters 3 deep with it, drill the forty holes 18 deep with a
+// 6 mm drill, save the job file, write the G-code of each toolpath through the shipped
+// millimetre post-processor with arcs (one file per tool, as the save form writes them). Each iteration runs every step once on a fresh job; the time of each
 // step is kept apart, and the end prints each step's share of the whole.
 #include <benchmark/benchmark.h>
 
@@ -19,24 +20,32 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
+#include "drawing/vcGeometryFilter.h"
+#include "operations/DrillingBuilder.h"
+#include "operations/PocketBuilder.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
+#include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcProfileToolpathData.h"
+#include "toolpath/mcSequencingData.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcToolpathSaver.h"
+#include "tools/mcDrillTool.h"
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
+#include "util/utStringConv.h"
 
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const char* const kSteps[] = {"import", "profile", "save job", "save G-code"};
+const char* const kSteps[] = {"import", "profile", "pocket", "drilling", "save job", "save G-code"};
 std::map<std::string, double> g_seconds;  // per step, over every iteration
 int g_runs = 0;
 
@@ -65,21 +74,23 @@ public:
     {
     }
     bool CanSave() override { return true; }
-    bool IsOutputAllVisible() override { return true; }
+    // The current toolpath alone.
+    bool IsOutputAllVisible() override { return false; }
 };
 
-std::unique_ptr<mcTool> EndMill6()
+mcToolData Data6(int number, double stepdown)
 {
     mcToolData data;
     data.SetInMM(true);
     data.SetRateUnits(1);
     data.SetToolDia(6.0);
-    data.SetStepdown(6.0);
+    data.SetStepdown(stepdown);
+    data.SetStepover(2.4);
     data.SetFeedRate(1500);
     data.SetPlungeRate(500);
     data.SetSpindleSpeed(18000);
-    data.SetToolNumber(2);
-    return std::make_unique<mcEndMillTool>(data);
+    data.SetToolNumber(number);
+    return data;
 }
 
 void SelectLayer(BramlexCadDoc& doc, const wchar_t* name)
@@ -106,7 +117,12 @@ struct Home {
         ok = LoadPostProcessorList();
     }
     utTempFolder folder;
-    utScopedMessageResponder boxes;  // no box waits for an answer
+    // No box waits for an answer; a question is answered as the user who asked for the job would.
+    utScopedMessageResponder boxes{[](const utMessageRecord& box) {
+        const unsigned type = box.style & MB_TYPEMASK;
+        return type == MB_OKCANCEL ? IDOK : type == MB_YESNO || type == MB_YESNOCANCEL ? IDYES
+                                                                                        : utDefaultMessageAnswer(box.style);
+    }};
     bool ok = false;
 };
 
@@ -131,10 +147,17 @@ void BM_FirstJobRoad(benchmark::State& state)
             const auto start = Clock::now();
             const bool ok = work();
             times[name] = std::chrono::duration<double>(Clock::now() - start).count();
-            if (!ok)
-                state.SkipWithError((std::string(name) + " failed").c_str());
+            if (!ok) {
+                std::string why = std::string(name) + " failed";
+                for (const utMessageRecord& box : home.boxes.Shown())
+                    why += ": " + utWideToUtf8(box.text);
+                state.SkipWithError(why.c_str());
+            }
             return ok;
         };
+        const mcEndMillTool endMill(Data6(2, 6.0)), pocketMill(Data6(2, 3.0));
+        const mcDrillTool drill(Data6(8, 3.0), 118.0);
+        const mcToolpathPosData& position = GlobalToolpathPosData();
         const bool ok =
             step("import",
                  [&] {
@@ -148,20 +171,44 @@ void BM_FirstJobRoad(benchmark::State& state)
                      settings.record.m_type = mcProfileOutside;
                      settings.record.m_cutDepth = 18.0;
                      settings.sequencing.SetDefaultOptions(0);
-                     const auto tool = EndMill6();
-                     return BuildProfileToolpath(false, settings.View(GlobalToolpathPosData()), tool.get(), nullptr,
-                                                 false) != nullptr;
+                     return BuildProfileToolpath(false, settings.View(position), &endMill, nullptr, false) != nullptr;
+                 }) &&
+            step("pocket",
+                 [&] {
+                     SelectLayer(*doc, L"Letter");
+                     PocketSettings settings;
+                     settings.record.m_cutDepth = 3.0;
+                     settings.sequencing.SetDefaultOptions(0);
+                     return BuildPocketToolpath(false, settings.View(position), &pocketMill, nullptr, nullptr, false) !=
+                            nullptr;
+                 }) &&
+            step("drilling",
+                 [&] {
+                     SelectLayer(*doc, L"Holes");
+                     mcDrillParameterData record;
+                     record.m_toolpathName = L"Drilling";
+                     record.m_cutDepth = 18.0;
+                     mcSequencingData sequencing;
+                     return BuildDrillingToolpathFromSelection(true, record, sequencing, position, vcGeometryFilter(),
+                                                               &drill, false) != nullptr;
                  }) &&
             step("save job", [&] { return doc->SaveProjectFile(job.wstring()); }) &&
             step("save G-code", [&] {
+                // One file per toolpath: the current toolpath alone, as the save form writes
+                // toolpaths of different tools.
                 SaveTo dialogs(gcode.wstring());
                 mcSaverServices services;
                 services.dialogs = &dialogs;
-                Saver saver(services);
-                saver.OnInitDialog();
-                fs::remove(gcode);
-                saver.OnSaveToolpath();
-                return fs::file_size(gcode) > 0;
+                uintmax_t written = 0;
+                for (int i = 0; i < theToolpathManager.GetCount(); ++i) {
+                    theToolpathManager.SetCurrentToolpath(i, false);
+                    Saver saver(services);
+                    saver.OnInitDialog();
+                    fs::remove(gcode);
+                    saver.OnSaveToolpath();
+                    written += fs::exists(gcode) ? fs::file_size(gcode) : 0;
+                }
+                return theToolpathManager.GetCount() == 3 && written > 0;
             });
         if (!ok)
             break;

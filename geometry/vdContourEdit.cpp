@@ -354,7 +354,9 @@ bool vdContour::Reverse()
         if (!span->Reverse())
             return false;
     m_spans.reverse();
-    m_signedArea = -m_signedArea;
+    // Only a known area turns over (an unknown one stays a plain 0, as stored files hold it).
+    if (m_areaValid)
+        m_signedArea = -m_signedArea;
     return true;
 }
 

@@ -91,6 +91,27 @@ void ToolpathSaveFormWindow::ControlsChanged()
     Refresh();
 }
 
+namespace {
+// The file to save into is asked through the main frame's file chooser, as for the job file; the
+// printer chooser is the desktop's.
+class FrameSaverDialogs : public mcWxSaverDialogs {
+public:
+    explicit FrameSaverDialogs(MainFrame& frame) : mcWxSaverDialogs(&frame), m_frame(frame) {}
+    bool ChooseSaveFile(const std::wstring& extension, const std::wstring& filter, const std::wstring& proposed,
+                        std::wstring& path) override
+    {
+        // "name|*.ext||" names one file type.
+        const std::wstring name = filter.substr(0, filter.find(L'|'));
+        path = m_frame.AskFileName(true, name + L" (*." + extension + L")|*." + extension, proposed + L"." + extension,
+                                   extension);
+        return !path.empty();
+    }
+
+private:
+    MainFrame& m_frame;
+};
+}  // namespace
+
 bool OpenToolpathSaveForm(MainFrame& frame)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
@@ -99,7 +120,7 @@ bool OpenToolpathSaveForm(MainFrame& frame)
         wxBell();
         return false;
     }
-    auto dialogs = std::make_unique<mcWxSaverDialogs>(&frame);
+    auto dialogs = std::make_unique<FrameSaverDialogs>(frame);
     mcSaverServices services;
     services.dialogs = dialogs.get();
     services.documentPath = [] {

@@ -5,32 +5,60 @@
 // waits are printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "app/tests/RoadDriver.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
 #include "drawing/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "forms/SheetFormDialog.h"
+#include "operations/uiDrillForm.h"
+#include "operations/uiDrillFormWindow.h"
+#include "operations/uiPocketMachineForm.h"
+#include "operations/uiPocketMachineFormWindow.h"
+#include "operations/uiProfileMachineForm.h"
+#include "operations/uiProfileMachineFormWindow.h"
+#include "operations/ToolpathSaveForm.h"
+#include "operations/ToolpathSaveFormWindow.h"
+#include "operations/uiTabFormWindow.h"
 #include "platform/COleStreamFile.h"
+#include "post/mcToolpathSaver.h"
+#include "post/tests/mcPostTestKit.h"
+#include "app/tests/RoadGCode.h"
+#include "geometry/vdContour.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "util/controls/tests/GuiTestSupport.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/tests/utTempFolder.h"
 #include "util/utAppDataFolder.h"
 #include "util/utSSFile.h"
+#include "util/utStringConv.h"
 
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 
+// Buttons every form has.
+constexpr int kClose = 2;
+// The profile form's and the tab form's controls.
+constexpr int kSelectTool = 1177, kEditTool = 1178, kToolName = 1188, kCutDepth = 1183, kProfileOutside = 1001;
+constexpr int kUseTabs = 1886, kEditTabs = 1235, kTabLength = 1186, kTabThickness = 1189;
+constexpr int kTabsByNumber = 1001, kTabCount = 1231, kAddTabs = 1223;
 // The job setup form's controls.
 constexpr int kOk = 1, kWidth = 1073, kHeight = 1074, kThickness = 1050, kMillimetres = 1086;
 constexpr int kZOnSurface = 1048, kDatumBottomLeft = 1090;
@@ -76,6 +104,40 @@ std::vector<geBox2> LayerBounds(BramlexCadDoc& doc, const wchar_t* layer)
         for (vcCadObject* object : found->GetObjects())
             boxes.push_back(object->GetBounds());
     return boxes;
+}
+
+// The objects of a layer, in drawing order.
+std::vector<vcCadObject*> LayerObjects(BramlexCadDoc& doc, const wchar_t* layer)
+{
+    std::vector<vcCadObject*> objects;
+    if (vcCadLayer* found = doc.GetLayers().FindLayerByName(layer))
+        for (vcCadObject* object : found->GetObjects())
+            objects.push_back(object);
+    return objects;
+}
+
+// Presses a machining form's Calculate and prints how long the toolpath took to reach the
+// toolpath manager; a form that stays open after it is closed.
+void CalculateAndTime(RoadDriver& road, wxWindow* form, const char* name, int toolpaths)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ClickControl(form, kOk);
+    ASSERT_TRUE(road.WaitUntil([&] { return theToolpathManager.GetCount() == toolpaths && !IsAppWorking(); }))
+        << "no " << name << " toolpath";
+    std::printf("[road] %s Calculate to toolpath in the manager: %.0f ms\n", name, MillisecondsSince(start));
+    road.Settle();
+    BramlexAppToolbox* toolbox = road.Frame()->GetToolpathToolbox();
+    if (toolbox->HasForm() && toolbox->GetForm() == form)
+        road.Click(form, kClose);
+    EXPECT_FALSE(toolbox->HasForm());
+}
+
+std::vector<std::wstring> ToolpathNames()
+{
+    std::vector<std::wstring> names;
+    for (int i = 0; i < theToolpathManager.GetCount(); ++i)
+        names.push_back(theToolpathManager.GetToolpath(i)->GetName());
+    return names;
 }
 
 // The layer of each selected object, in selection order.
@@ -130,9 +192,140 @@ void ExpectTheJobMaterial()
     EXPECT_EQ(block.GetZOriginMode(), mcMaterialBlock::ZSurface);
     EXPECT_EQ(block.GetXYOriginMode(), mcMaterialBlock::XYBottomLeft);
 }
+
+// Distance of a point from the sign's outline, the rectangle 50..550 x 50..350 with corners of
+// radius 20: positive outside.
+double FromOutline(const gePoint2& p)
+{
+    const double qx = std::abs(p.x - 300) - 230, qy = std::abs(p.y - 200) - 130;
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - 20;
+}
+
+double Distance(vcCadObject* object, const gePoint2& p)
+{
+    const gePoint2 q = object->GetContour()->GetClosestPoint(p, nullptr, nullptr, 1e-7);
+    return std::hypot(q.x - p.x, q.y - p.y);
+}
+
+// How far the straight moves of a toolpath may stray from its curves (the 2D default).
+constexpr double kTolerance2d = 0.01;
+
+bool AtLevel(double z, double level)
+{
+    return std::abs(z - level) < 1e-6;
+}
+
+// The G-code files of the three toolpaths: LinuxCNC's interpreter reads them, and read back
+// every move lies where the job says.
+void ExpectGCodeOfTheSign(BramlexCadDoc& doc, const std::vector<fs::path>& files, const fs::path& work)
+{
+    // The machine's tool table holds the job's tools.
+    const fs::path tools = work / "tool.tbl";
+    std::ofstream(tools) << "T2 P2 D6.000 ;End Mill (6 mm)\nT8 P8 D6.000 ;Drill (6 mm)\n";
+    std::vector<RoadMove> moves;
+    for (const fs::path& gcode : files) {
+        const fs::path log = work / "rs274.log";
+        EXPECT_EQ(Rs274(gcode, log, tools), 0) << gcode << "\n" << ReadFile(log).substr(0, 2000);
+        EXPECT_EQ(ReadFile(log).find("rror"), std::string::npos) << ReadFile(log).substr(0, 2000);
+        std::string error;
+        const std::vector<RoadMove> read = ReadRoadGCode(ReadFile(gcode), error);
+        ASSERT_TRUE(error.empty()) << gcode << " " << error;
+        moves.insert(moves.end(), read.begin(), read.end());
+    }
+    const std::vector<std::wstring> names = ToolpathNames();
+    ASSERT_EQ(names.size(), 3u);
+    const std::string profileName = utWideToUtf8(names[0]), pocketName = utWideToUtf8(names[1]),
+                      drillName = utWideToUtf8(names[2]);
+    // Rapid moves stay above the material; the only ones that start in it lift the tool straight
+    // out of its cut.
+    int rapids = 0;
+    for (const RoadMove& m : moves)
+        if (m.g == 0) {
+            ++rapids;
+            const bool retract = m.x == m.x0 && m.y == m.y0 && m.z > m.z0;
+            EXPECT_GE(retract ? m.z : std::min(m.z0, m.z), -1e-9) << "a rapid move below Z 0 on line " << m.line;
+        }
+    EXPECT_GT(rapids, 0);
+
+    // The profile: three levels, 3 from the outline with corner arcs of radius 23; over the four
+    // tabs of the last pass it rises to their top.
+    std::set<double> levels;
+    std::vector<gePoint2> tabs;  // where each tab's run begins
+    int arcs = 0;
+    bool onTab = false;
+    double worst = 0.0;
+    for (const RoadMove& m : moves) {
+        const bool vertical = m.x == m.x0 && m.y == m.y0;
+        if (m.toolpath != profileName || m.g == 0 || vertical || std::max(m.z0, m.z) >= 0)
+            continue;
+        const bool level = AtLevel(m.z0, m.z) &&
+                           (AtLevel(m.z, -6) || AtLevel(m.z, -12) || AtLevel(m.z, -18));
+        if (level)
+            levels.insert(m.z);
+        else
+            EXPECT_GT(std::min(m.z0, m.z), -18) << "line " << m.line;
+        // A tab may straddle where the lap starts and ends: its two runs are one tab.
+        if (!level && !onTab && std::none_of(tabs.begin(), tabs.end(), [&](const gePoint2& t) {
+                return std::hypot(t.x - m.x, t.y - m.y) < 20;
+            }))
+            tabs.push_back(m.End());
+        onTab = !level;
+        worst = std::max(worst, std::abs(FromOutline(m.End()) - 3));
+        if (m.IsArc()) {
+            worst = std::max(worst, std::abs(FromOutline(m.Middle()) - 3));
+            ++arcs;
+            EXPECT_NEAR(std::hypot(m.x0 - m.cx, m.y0 - m.cy), 23, 0.002) << "line " << m.line;
+        }
+    }
+    EXPECT_EQ(levels, (std::set<double>{-18, -12, -6}));
+    EXPECT_EQ(tabs.size(), 4u);
+    EXPECT_LE(worst, 0.002);
+    EXPECT_GE(arcs, 12);
+
+    // The pocket: never below -3, at least the tool's radius inside the letter and outside its hole.
+    const std::vector<vcCadObject*> letter = LayerObjects(doc, L"Letter");
+    ASSERT_EQ(letter.size(), 2u);
+    double lowest = 0.0, nearest = 1e9, nearestChord = 1e9;
+    int pocketMoves = 0;
+    for (const RoadMove& m : moves) {
+        if (m.toolpath != pocketName)
+            continue;
+        lowest = std::min({lowest, m.z0, m.z});
+        if (m.g == 0 || (m.x == m.x0 && m.y == m.y0) || std::max(m.z0, m.z) >= 0)
+            continue;
+        ++pocketMoves;
+        // The path's points; a straight move between two of them may cut a curve's chord, within
+        // the toolpath's 2D tolerance of the path.
+        for (const gePoint2& p : {m.End(), m.Middle()}) {
+            EXPECT_TRUE(letter[0]->GetContour()->ContainsPoint(p, 0.0)) << "line " << m.line;
+            EXPECT_FALSE(letter[1]->GetContour()->ContainsPoint(p, 0.0)) << "line " << m.line;
+        }
+        const auto fromLetter = [&](const gePoint2& p) {
+            return std::min(Distance(letter[0], p), Distance(letter[1], p));
+        };
+        nearest = std::min(nearest, fromLetter(m.End()));
+        double& middle = m.IsArc() ? nearest : nearestChord;
+        middle = std::min(middle, fromLetter(m.Middle()));
+    }
+    EXPECT_GT(pocketMoves, 10);
+    EXPECT_NEAR(lowest, -3, 1e-6);
+    EXPECT_GE(nearest, 3 - 0.002);
+    EXPECT_GE(nearestChord, 3 - kTolerance2d - 0.002);
+
+    // The drilling: one move down to -18 at the centre of each hole.
+    const gePoint2 centres[] = {{80, 80}, {520, 80}, {520, 320}, {80, 320}};
+    std::vector<int> drilled(4, 0);
+    for (const RoadMove& m : moves) {
+        if (m.toolpath != drillName || m.g != 1 || !AtLevel(m.z, -18))
+            continue;
+        for (size_t i = 0; i < 4; ++i)
+            drilled[i] += std::hypot(m.x - centres[i].x, m.y - centres[i].y) <= 0.001;
+    }
+    EXPECT_EQ(drilled, std::vector<int>(4, 1));
+}
 }  // namespace
 
-TEST(FirstJob, FromADrawingToAJobFileThroughTheProgramsWindows)
+TEST(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
 {
     utTempFolder home;
     const fs::path work = home.Path() / "work";
@@ -178,22 +371,79 @@ TEST(FirstJob, FromADrawingToAJobFileThroughTheProgramsWindows)
     ExpectTheSign(*road.Doc());
     road.Screenshot("road_3_imported.png");
 
-    // 4. What each operation cuts is picked in the 2D view: a click on the empty board drops the
-    // imported selection, a click on the outline picks it, a click and Shift-clicks the holes.
+    // 4. Machining. Each operation's vectors are picked in the 2D view (a click on the empty
+    // board drops the imported selection), its form opened from the Toolpaths menu, its tool
+    // picked from the tool database, and Calculate pressed.
+    BramlexAppToolbox* toolbox = frame->GetToolpathToolbox();
+    // The profile: the outline, outside, 18 deep in passes of 6 (the tool's stepdown, edited),
+    // four holding tabs placed through the tab form.
     road.ClickDrawing({25, 25});
     EXPECT_EQ(road.Doc()->GetSelectionList().GetCount(), 0);
     road.ClickDrawing({300, 50});
-    EXPECT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>{L"Outline"});
+    ASSERT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>{L"Outline"});
+    road.Choose(uiProfileMachineForm::CommandId);
+    auto* profile = dynamic_cast<uiProfileMachineFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(profile) << "no profile form";
+    road.AnswerToolDialog(L"End Mill (6 mm)");
+    road.Click(profile, kSelectTool);
+    road.AnswerToolDialog(L"", 6.0);
+    road.Click(profile, kEditTool);
+    EXPECT_EQ(profile->FindWindow(kToolName)->GetLabel(), "End Mill (6 mm)");
+    road.Type(profile, kCutDepth, "18");
+    road.Click(profile, kProfileOutside);
+    road.Check(profile, kUseTabs, true);
+    road.Type(profile, kTabLength, "10");
+    road.Type(profile, kTabThickness, "3");
+    road.Click(profile, kEditTabs);
+    auto* tabs = dynamic_cast<uiTabFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(tabs) << "no tab form";
+    road.Click(tabs, kTabsByNumber);
+    road.Type(tabs, kTabCount, "4");
+    road.Click(tabs, kAddTabs);
+    auto* outline = dynamic_cast<vcCadContour*>(LayerObjects(*road.Doc(), L"Outline").at(0));
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->GetTabCount(), 4);
+    road.Click(tabs, kClose);
+    profile = dynamic_cast<uiProfileMachineFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(profile) << "the tab form did not give the profile form back";
+    CalculateAndTime(road, profile, "profile", 1);
+
+    // The pocket: the letter and its hole, 3 deep with the 6 mm end mill.
+    road.ClickDrawing({25, 25});
+    road.ClickDrawing({120, 200});
+    road.ClickDrawing(gePoint2(LayerBounds(*road.Doc(), L"Letter")[1].minX, 200), true);
+    ASSERT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>(2, L"Letter"));
+    road.Choose(uiPocketMachineFormWindow::CommandId);
+    auto* pocket = dynamic_cast<uiPocketMachineFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(pocket) << "no pocket form";
+    road.Check(pocket, uiPocketMachineForm::IdUseAreaClearTool, false);
+    road.AnswerToolDialog(L"End Mill (6 mm)");
+    road.Click(pocket, uiPocketMachineForm::IdChooseTool);
+    road.Type(pocket, uiPocketMachineForm::IdCutDepth, "3");
+    road.Click(pocket, uiPocketMachineForm::IdOffsets);
+    CalculateAndTime(road, pocket, "pocket", 2);
+
+    // The drilling: the four holes, 18 deep with the 6 mm drill, no pecking.
+    road.ClickDrawing({25, 25});
     road.ClickDrawing({83, 80});
     for (const gePoint2 at : {gePoint2(523, 80), gePoint2(523, 320), gePoint2(83, 320)})
         road.ClickDrawing(at, true);
-    EXPECT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>(4, L"Holes"));
-    road.ClickDrawing({120, 200});
-    road.ClickDrawing(gePoint2(LayerBounds(*road.Doc(), L"Letter")[1].minX, 200), true);
-    EXPECT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>(2, L"Letter"));
+    ASSERT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>(4, L"Holes"));
+    road.Choose(MainFrame::CmdDrilling);
+    auto* drill = dynamic_cast<uiDrillFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(drill) << "no drilling form";
+    road.AnswerToolDialog(L"Drill (6 mm)");
+    road.Click(drill, uiDrillForm::IdChooseTool);
+    road.Type(drill, uiDrillForm::IdCutDepth, "18");
+    road.Check(drill, uiDrillForm::IdPeck, false);
+    CalculateAndTime(road, drill, "drilling", 3);
+    EXPECT_TRUE(road.Boxes().empty());
+    road.Screenshot("road_4_toolpaths.png");
 
-    // 5. File > Save As, File > Close, File > Open: the drawing and the job come back, and saving
-    // again writes the same streams.
+    // 5. File > Save As, File > Close, File > Open: the toolpaths, the drawing and the job come
+    // back, and saving again writes the same streams.
+    const std::vector<std::wstring> toolpaths = ToolpathNames();
+    ASSERT_EQ(toolpaths.size(), 3u);
     const fs::path saved = work / "door_sign.tsk";
     road.AnswerFileChooser(saved);
     road.Choose(MainFrame::CmdSaveAs);
@@ -209,6 +459,8 @@ TEST(FirstJob, FromADrawingToAJobFileThroughTheProgramsWindows)
     EXPECT_FALSE(frame->IsStartupLayout());
     ExpectTheSign(*road.Doc());
     ExpectTheJobMaterial();
+    EXPECT_EQ(ToolpathNames(), toolpaths);
+    EXPECT_EQ(dynamic_cast<vcCadContour*>(LayerObjects(*road.Doc(), L"Outline").at(0))->GetTabCount(), 4);
 
     const fs::path again = work / "door_sign_again.tsk";
     road.AnswerFileChooser(again);
@@ -221,6 +473,32 @@ TEST(FirstJob, FromADrawingToAJobFileThroughTheProgramsWindows)
             continue;
         ASSERT_TRUE(second.count(name)) << std::string(name.begin(), name.end());
         EXPECT_TRUE(second.at(name) == bytes) << std::string(name.begin(), name.end()) << " differs";
+        if (getenv("ROAD_DUMP")) { std::string n(name.begin(), name.end()); for (auto& c : n) if (c == '/') c = '_';
+            FILE* f = fopen(("/tmp/road_a_" + n).c_str(), "wb"); fwrite(bytes.data(), 1, bytes.size(), f); fclose(f);
+            f = fopen(("/tmp/road_b_" + n).c_str(), "wb"); fwrite(second.at(name).data(), 1, second.at(name).size(), f); fclose(f); }
     }
+
+    // 6. Toolpaths > Save toolpaths... through the millimetre post with arcs. The three use
+    // different tools, which one file does not take: with the output choice off each toolpath is
+    // picked in the toolpath list and saved into a file of its own.
+    road.Choose(ToolpathSaveForm::CommandId);
+    auto* save = dynamic_cast<ToolpathSaveFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+    ASSERT_TRUE(save) << "no save form";
+    road.Check(save, ToolpathSaveForm::IdOutputChoice, true);
+    EXPECT_FALSE(save->FindWindow(mcToolpathSaver::IdSave)->IsEnabled());  // different tools
+    road.Check(save, ToolpathSaveForm::IdOutputChoice, false);
+    ASSERT_TRUE(road.Pick(save, mcToolpathSaver::IdPostList, "G-code RS274-NGC arcs (mm) (*.ngc)"));
+    std::vector<fs::path> gcode;
+    for (int i = 0; i < 3; ++i) {
+        road.ClickToolpathRow(i);
+        EXPECT_EQ(theToolpathManager.GetCurrentIndex(), i);
+        gcode.push_back(work / ("door_sign_" + std::to_string(i + 1) + ".ngc"));
+        road.AnswerFileChooser(gcode.back());
+        road.Click(save, mcToolpathSaver::IdSave);
+        EXPECT_TRUE(fs::is_regular_file(gcode.back())) << "no G-code written for toolpath " << i;
+    }
+    road.Screenshot("road_6_gcode_saved.png");
+    road.Click(save, kClose);
     EXPECT_TRUE(road.Boxes().empty());
+    ExpectGCodeOfTheSign(*road.Doc(), gcode, work);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
@@ -15,9 +18,15 @@
 #include "drawing/vcCadViewCanvas.h"
 #include "drawing/vcCadViewWindow.h"
 #include "drawing/vcKeyState.h"
+#include "operations/CToolListCtrlEx.h"
+#include "operations/CToolpathListDialog.h"
+#include "operations/uiToolChooser.h"
+#include "tools/mcTool.h"
+#include "tools/mcToolDatabaseDialog.h"
 #include "util/controls/tests/GuiTestSupport.h"
 
 namespace {
+constexpr int kToolStepdownField = 1145;  // the tool database dialog's stepdown
 int g_argc = 0;
 char** g_argv = nullptr;
 
@@ -53,6 +62,26 @@ bool RoadDriver::Start(const std::filesystem::path& home)
     // The program puts up real message boxes; on this thread they come here instead.
     m_boxesHere = std::make_unique<utScopedThreadMessagePresenter>(&m_boxes);
     BramlexImportCommand::SetFileChooser(&m_chooser);
+    uiSetToolDialogRunner([this](wxWindow* parent, const uiToolChoice& choice) -> std::unique_ptr<mcTool> {
+        ++m_toolDialogs;
+        mcToolDatabaseDialog dialog(choice.editTool, choice.allowedKinds, choice.preselect, nullptr,
+                                    choice.geometryEditable, choice.stepdownShown);
+        wxDialog* shell = dialog.CreateShell(parent);
+        if (!shell)
+            return nullptr;
+        RunEventsFor(std::chrono::milliseconds(100));
+        if (!choice.editTool)
+            for (size_t i = 0; i < dialog.GetModel().Size(); ++i)
+                if (dialog.GetModel().At(i)->GetName() == m_toolName)
+                    dialog.SelectEntry(i);
+        if (choice.editTool && m_stepdown > 0.0)
+            if (auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(kToolStepdownField)))
+                field->SetValue(wxString::FromCDouble(m_stepdown));
+        std::unique_ptr<mcTool> chosen = dialog.OnOKCommand() ? dialog.GetSelectedTool() : nullptr;
+        shell->Hide();
+        shell->Destroy();
+        return chosen;
+    });
     if (!wxTheApp->CallOnInit())
         return false;
     MainFrame* frame = Frame();
@@ -77,6 +106,7 @@ void RoadDriver::Stop()
         frame->Destroy();
     Settle(std::chrono::milliseconds(200));
     BramlexImportCommand::SetFileChooser(nullptr);
+    uiSetToolDialogRunner({});
     wxTheApp->OnExit();
     m_boxesHere.reset();
     wxEntryCleanup();
@@ -113,7 +143,6 @@ void RoadDriver::Type(wxWindow* form, int id, const std::string& text)
 {
     auto* field = dynamic_cast<wxTextCtrl*>(form->FindWindow(id));
     ASSERT_TRUE(field) << "no text field " << id;
-    field->SetFocus();
     field->SetValue(text);  // sends the text event, as typing does
     Settle(std::chrono::milliseconds(50));
 }
@@ -122,6 +151,41 @@ void RoadDriver::Click(wxWindow* form, int id)
 {
     ClickControl(form, id);
     Settle();
+}
+
+void RoadDriver::Check(wxWindow* form, int id, bool on)
+{
+    auto* box = dynamic_cast<wxCheckBox*>(form->FindWindow(id));
+    ASSERT_TRUE(box) << "no check box " << id;
+    if (box->GetValue() == on)
+        return;
+    box->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    event.SetEventObject(box);
+    event.SetInt(on ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(event);
+    Settle();
+}
+
+bool RoadDriver::Pick(wxWindow* form, int id, const std::string& text)
+{
+    auto* choice = dynamic_cast<wxChoice*>(form->FindWindow(id));
+    const int index = choice ? choice->FindString(wxString::FromUTF8(text)) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND)
+        return false;
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetEventObject(choice);
+    event.SetInt(index);
+    choice->GetEventHandler()->ProcessEvent(event);
+    Settle();
+    return true;
+}
+
+void RoadDriver::AnswerToolDialog(const std::wstring& toolName, double stepdown)
+{
+    m_toolName = toolName;
+    m_stepdown = stepdown;
 }
 
 void RoadDriver::ClickDrawing(const gePoint2& at, bool shift)
@@ -141,6 +205,28 @@ void RoadDriver::ClickDrawing(const gePoint2& at, bool shift)
     }
     vcSetKeyStateSource({});
     Settle(std::chrono::milliseconds(80));
+}
+
+void RoadDriver::ClickToolpathRow(int row)
+{
+    auto* panel = dynamic_cast<CToolpathListDialog*>(Frame()->GetToolpathList());
+    ASSERT_TRUE(panel && panel->GetList()) << "no toolpath list";
+    if (!panel->IsShownOnScreen()) {
+        Frame()->ActivatePane(MainFrame::ToolpathPane);
+        Settle();
+    }
+    CToolListCtrlEx* list = panel->GetList();
+    utLVRect rect;
+    ASSERT_TRUE(list->GetItemRect(row, rect, LVIR_LABEL)) << "no row " << row;
+    wxWindow* rows = list->GetRowsWindow();
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetEventObject(rows);
+        event.SetPosition(wxPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+        rows->GetEventHandler()->ProcessEvent(event);
+    }
+    Settle();
 }
 
 void RoadDriver::Settle(std::chrono::milliseconds time)

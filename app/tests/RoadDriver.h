@@ -45,8 +45,15 @@ public:
     // Text typed into a form's field; a click on a form's button, radio button or check box.
     void Type(wxWindow* form, int id, const std::string& text);
     void Click(wxWindow* form, int id);
+    // The entry of a choice box that reads text is picked; false when it has none.
+    bool Pick(wxWindow* form, int id, const std::string& text);
+    // A click on a check box that leaves it as on says.
+    void Check(wxWindow* form, int id, bool on);
     // A left click in the 2D view at a point of the drawing, with Shift held when asked.
     void ClickDrawing(const gePoint2& at, bool shift = false);
+    // A left click on a row of the toolpath list in the toolpath pane (the pane brought out of
+    // its strip first, as a person clicks it open).
+    void ClickToolpathRow(int row);
     // Runs events for a while, or until done (false when time ran out).
     void Settle(std::chrono::milliseconds time = std::chrono::milliseconds(150));
     bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60));
@@ -54,6 +61,12 @@ public:
     // What the next file chooser answers: the import's and the frame's open and save choosers.
     void AnswerFileChooser(const std::filesystem::path& path) { m_chosen = path; }
     int FileChoosersShown() const { return m_choosersShown; }
+
+    // How the tool database dialog is answered when a form opens it: in browse mode the entry of
+    // this name is picked; in single-tool mode (editing the form's tool) the stepdown is typed
+    // (when above 0). Either way OK is pressed. The dialog is the real one, on the user's database.
+    void AnswerToolDialog(const std::wstring& toolName, double stepdown = 0.0);
+    int ToolDialogsShown() const { return m_toolDialogs; }
 
     // The message boxes shown on the program's thread so far (answered with their default).
     std::vector<utMessageRecord> Boxes() const { return m_boxes.Shown(); }
@@ -78,6 +91,9 @@ private:
     Chooser m_chooser{*this};
     std::filesystem::path m_chosen;
     int m_choosersShown = 0;
+    std::wstring m_toolName;
+    double m_stepdown = 0.0;
+    int m_toolDialogs = 0;
     bool m_started = false;
 };
 

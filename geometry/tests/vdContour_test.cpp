@@ -244,6 +244,21 @@ TEST(vdContourArchive, RoundTripSpanBySpan)
     EXPECT_TRUE(utIsEqualUuid(back->GetUuid(), c->GetUuid()));
 }
 
+TEST(vdContourArchive, AReversedContourStoresTheSameBytesAgainOnceReadBack)
+{
+    // Reversed before its area was worked out, and after.
+    for (bool areaKnown : {false, true}) {
+        const ContourPtr c = Mixed();
+        if (areaKnown)
+            c->GetSignedArea();
+        ASSERT_TRUE(c->Reverse());
+        const auto stored = geStoreObject(c.get());
+        const auto back = geLoadObject<vdContour>(stored);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(geStoreObject(back.get()), stored) << areaKnown;
+    }
+}
+
 TEST(vdContourArchive, FortyThousandSpans)
 {
     vdContour c(0.001);

@@ -86,6 +86,27 @@ TEST_F(SaveFormWindow, ShowsTheListOrTheReasonAndSaves)
     host.Drop(form);
 }
 
+TEST_F(SaveFormWindow, TheSaveCommandAsksForTheFileThroughTheFramesChooser)
+{
+    UsePosts({{"a.pp", PlainPost("G-code (mm)")}}, L"G-code (mm)");
+    theToolpathManager.DeleteAll();
+    theToolpathManager.AddToolpath(MakeCut(L"Outline", 1, 10));
+    const fs::path chosen = out() / "sign.tap";
+    OpenInToolpathToolbox(ToolpathSaveForm::CommandId, [&](MainFrame& frame, utTaskPanelDlg* form) {
+        std::vector<std::wstring> asked;
+        frame.SetFilePicker([&](bool save, const std::wstring& filter, const std::wstring& proposed) {
+            asked = {save ? L"save" : L"open", filter, proposed};
+            return chosen.wstring();
+        });
+        ClickControl(form, mcToolpathSaver::IdSave);
+        EXPECT_EQ(asked, (std::vector<std::wstring>{L"save", L"G-code (mm) (*.tap)|*.tap", L"Outline.tap"}));
+        EXPECT_NE(ReadFile(chosen).find("X10.000"), std::string::npos);
+        ClickControl(form, 2);
+    });
+    theToolpathManager.DeleteAll();
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
 TEST(ToolpathSaveFormWindow, TheSaveCommandOpensItInTheToolpathToolboxOnlyWithAJob)
 {
     utScopedMessageResponder boxes;

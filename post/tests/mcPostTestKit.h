@@ -160,15 +160,22 @@ inline std::vector<std::filesystem::path> ShippedPosts()
 
 inline const char* const kRs274 = "/usr/bin/rs274";
 
-// rs274's exit status for a file (-1 when it cannot be run); what it printed goes to log.
-inline int Rs274(const std::filesystem::path& file, const std::filesystem::path& log)
+// rs274's exit status for a file (-1 when it cannot be run); what it printed goes to log. A tool
+// table names the tools the file asks for beyond the interpreter's own.
+inline int Rs274(const std::filesystem::path& file, const std::filesystem::path& log,
+                 const std::filesystem::path& toolTable = {})
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string program = kRs274, go = "-g", path = file.string();
-    char* argv[] = {program.data(), go.data(), path.data(), nullptr};
+    std::string program = kRs274, go = "-g", path = file.string(), tables = "-t", table = toolTable.string();
+    std::vector<char*> argv = {program.data()};
+    if (!toolTable.empty()) {
+        argv.push_back(tables.data());
+        argv.push_back(table.data());
+    }
+    argv.insert(argv.end(), {go.data(), path.data(), nullptr});
     // rs274 keeps its tool table in a file it maps under $HOME and truncates on start: runs at the
     // same time under one home would pull it from under each other (SIGBUS). Each run gets the
     // log's folder as its home.
@@ -182,7 +189,7 @@ inline int Rs274(const std::filesystem::path& file, const std::filesystem::path&
         envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kRs274, &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&pid, kRs274, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
