@@ -3,8 +3,10 @@
 #include <wx/button.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "util/controls/utTaskPanelDlg.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -31,22 +33,42 @@ wxString ItemName(size_t index)
 }  // namespace
 
 BramlexOptions::BramlexOptions(wxWindow* parent)
-    : wxDialog(parent, TemplateId, OptionText(IdsCaption), wxDefaultPosition, wxSize(520, 560),
+    : wxDialog(parent, TemplateId, OptionText(IdsCaption), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
+    const long gridStyle = wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE | wxPG_BOLD_MODIFIED;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_grid = new wxPropertyGrid(this, GridId, wxDefaultPosition, wxDefaultSize,
-                                wxPG_SPLITTER_AUTO_CENTER | wxPG_DEFAULT_STYLE | wxPG_BOLD_MODIFIED);
+    auto* form = new utTaskPanelDlg(nullptr, TemplateId);
+    if (form->CreateFromTemplate(this, TemplateId)) {
+        m_form = form;
+        m_form->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+        // The grid takes the placeholder's place and size, and grows with the dialog.
+        wxWindow* placeholder = m_form->FindWindow(PlaceholderId);
+        const wxRect where = placeholder ? placeholder->GetRect() : wxRect(wxPoint(6, 6), wxSize(500, 440));
+        m_grid = new wxPropertyGrid(m_form, GridId, where.GetPosition(), where.GetSize(), gridStyle);
+        if (placeholder) {
+            if (wxSizer* holder = placeholder->GetContainingSizer())
+                holder->Replace(placeholder, m_grid);
+            placeholder->Hide();
+        }
+        sizer->Add(m_form, 1, wxEXPAND);
+    } else {
+        delete form;
+        m_grid = new wxPropertyGrid(this, GridId, wxDefaultPosition, wxSize(500, 440), gridStyle);
+        sizer->Add(m_grid, 1, wxEXPAND | wxALL, 6);
+    }
     m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
-    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 6);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, ResetId, OptionText(ResetId)), 0, wxALL, 4);
-    sizer->Add(buttons, 0, wxALIGN_CENTRE_HORIZONTAL | wxBOTTOM, 6);
-    SetSizer(sizer);
+    SetSizerAndFit(sizer);
     FillPropertyGrid();
     Bind(wxEVT_PG_CHANGED, &BramlexOptions::OnChanged, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnReset(); }, ResetId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_grid->CommitChangesFromEditor();
+        if (IsModal())
+            EndModal(wxID_OK);
+        else
+            Hide();
+    }, OkId);
 }
 
 void BramlexOptions::FillPropertyGrid()

@@ -12,6 +12,7 @@
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcCadSheet.h"
 #include "drawing/vcCadSheetManager.h"
+#include "drawing/vcGeometryFilter.h"
 #include "drawing/vcToolpathTab.h"
 #include "drawing/veEntityGroup.h"
 #include "geometry/vdArcSpan.h"
@@ -81,6 +82,7 @@ const CRuntimeClass* const kClasses[] = {
     RUNTIME_CLASS(vcCadPolyline),
     RUNTIME_CLASS(vcCadSheet),
     RUNTIME_CLASS(vcCadSheetManager),
+    RUNTIME_CLASS(vcGeometryFilter),
     RUNTIME_CLASS(vcToolpathTab),
     RUNTIME_CLASS(vdArcSpan),
     RUNTIME_CLASS(vdBezierSpan),

@@ -138,6 +138,8 @@ public:
     static constexpr int CmdSaveAs = 57604;
     static constexpr int CmdOptions = 33251;
     static constexpr int CmdToolDatabase = 33031;
+    static constexpr int CmdDrilling = 33067;
+    static constexpr unsigned IdsLeaveRotaryPreview = 863;
     static constexpr int CmdToolpathPane = 32915;
     static constexpr int CmdDrawingPane = 32974;
     static constexpr int CmdCustomize = 35001;

@@ -19,8 +19,15 @@
 #include "forms/uiFormShell.h"
 #include "document/bcdCommandTable.h"
 #include "operations/ToolpathPosFormWindow.h"
+#include "operations/uiProfileMachineFormWindow.h"
+#include "operations/uiTabFormWindow.h"
+#include "operations/uiPocketMachineFormWindow.h"
+#include "operations/uiDrillFormWindow.h"
+#include "post/mcRotaryWrap.h"
 #include "operations/uiToolpathListModel.h"
 #include "toolpath/mcToolpathManager.h"
+#include "operations/ToolpathSaveFormWindow.h"
+#include "operations/ToolpathSummaryFormWindow.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
@@ -111,6 +118,27 @@ void MainFrame::BindCommands()
     m_commands.Add(
         ToolpathPosForm::CommandId, [this](int) { OpenToolpathPosForm(*this, 0); },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // The profile form, or the position form first while the job has no material thickness.
+    m_commands.Add(
+        uiProfileMachineForm::CommandId,
+        [this](int id) {
+            if (!GetActiveCadDoc()) {
+                wxBell();
+                return;
+            }
+            if (OpenToolpathPosFormIfNoMaterial(*this, id))
+                return;
+            OpenNewProfileMachineForm();
+        },
+        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // Holding tabs on the selected vectors.
+    m_commands.Add(
+        uiTabForm::CommandId, [](int) { OpenTabForm(); },
+        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
+    // The pocket form, after the position form while the job has no material.
+    m_commands.Add(
+        uiPocketMachineFormWindow::CommandId, [this](int) { RunPocketCommand(*this); },
+        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // Reopens the current toolpath in the form that made it; a beep without a job.
     m_commands.Add(
         CmdEditToolpath,
@@ -119,6 +147,9 @@ void MainFrame::BindCommands()
                 wxBell();
         },
         notWorking, true);
+    // Writing the toolpaths as a machine file, and the machining time summary, in the toolpath toolbox.
+    m_commands.Add(ToolpathSaveForm::CommandId, [this](int) { OpenToolpathSaveForm(*this); }, notWorking, true);
+    m_commands.Add(ToolpathSummaryForm::CommandId, [this](int) { OpenToolpathSummaryForm(*this); }, notWorking, true);
     // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
     m_commands.Add(
         CmdToolDatabase,
@@ -140,6 +171,21 @@ void MainFrame::BindCommands()
                 BramlexImportCommand::Run(this, *doc);
         },
         [](int) { return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc(); }, true);
+    // Drilling: the drilling form in the toolpath toolbox; the position form first while the
+    // job's material is not set, which then issues the command again.
+    m_commands.Add(
+        CmdDrilling,
+        [this](int id) {
+            if (!GetActiveCadDoc()) {
+                wxBell();
+                return;
+            }
+            if (mcIsRotaryWrapActive() && utMessageBoxId(IdsLeaveRotaryPreview, 0x84) != IDYES)
+                return;
+            if (!OpenToolpathPosFormIfNoMaterial(*this, id))
+                OpenDrillForm(*this, nullptr);
+        },
+        notWorking, true);
     // Machines: 32100 and up, the selected one checked.
     m_commands.AddRange(
         mcMachineList::kMachineCommandBase, mcMachineList::kMachineCommandBase + 99,

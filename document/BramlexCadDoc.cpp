@@ -444,6 +444,13 @@ bool BramlexCadDoc::IsMaterialDefined() const
     return !GetJobMaterialBlock().IsEmpty();
 }
 
+void BramlexCadDoc::UpdateSheetLayout()
+{
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    const geBox3& box = block.GetBox();
+    m_layers.SetSheetLayout(gePoint2(box.minX, box.minY), block.GetWidth(), block.GetHeight());
+}
+
 geBox2 BramlexCadDoc::GetMaterialBounds() const
 {
     geBox2 box;
@@ -494,6 +501,41 @@ bool BramlexCadDoc::SelectionHasTabs() const
             return true;
     }
     return false;
+}
+
+bool BramlexCadDoc::AddTabsToSelection(double spacing, int minCount, int maxCount, bool firstAtStart)
+{
+    SetModifiedFlag(true);
+    if (m_selection.IsEmpty()) {
+        utMessageBoxId(102, 0x80);
+        return false;
+    }
+    int placed = 0;
+    int without = 0;
+    for (auto* object : m_selection) {
+        if (auto* contour = dynamic_cast<vcCadContour*>(object)) {
+            if (contour->AddEvenlySpacedTabs(spacing, minCount, maxCount, firstAtStart) && contour->GetTabCount() > 0)
+                ++placed;
+        } else if (auto* group = dynamic_cast<vcCadObjectGroup*>(object)) {
+            without += group->AddEvenlySpacedTabs(spacing, minCount, maxCount, firstAtStart);
+            if (group->CountTabs() > 0)
+                ++placed;
+        } else {
+            ++without;
+        }
+    }
+    if (without > 0) {
+        std::wstring format;
+        if (utLoadFormatString(IdsObjectsWithoutTabs, "%d", format)) {
+            wchar_t text[512];
+            if (std::swprintf(text, 512, format.c_str(), without) > 0)
+                utMessageBox(text, 0x80);
+        } else {
+            utMessageBoxId(IdsObjectsWithoutTabs, 0x80);
+        }
+    }
+    RedrawView();
+    return placed > 0;
 }
 
 // ---------------------------------------------------------------------------------------------

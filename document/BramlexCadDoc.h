@@ -70,6 +70,10 @@ public:
     void OnFileClose();
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // Set for every new document; cleared when the setup of a new job is cancelled. The window
+    // layout is saved and restored only while it is set.
+    bool HasSetUpFlag() const { return m_setUp; }
+    void ClearSetUpFlag() { m_setUp = false; }
     bool IsClosing() const { return m_closing; }
     const std::wstring& GetTitle() const { return m_title; }
     void SetTitle(const std::wstring& title) { m_title = title; }
@@ -219,11 +223,20 @@ public:
     double GetDuplicateTolerance() const;
     bool IsMaterialDefined() const;
     geBox2 GetMaterialBounds() const;
+    // The sheet layout follows the job material: its lower-left corner, width and height (an
+    // empty block keeps the layout). After the job setup and after a job file was read.
+    void UpdateSheetLayout();
     geBox2 GetObjectsBounds();
     void TransformAllObjects(const geMatrix3& m);
     void CloseDrawingForm();
     static constexpr int GetBitmapFadeReference() { return 120; }
     bool SelectionHasTabs() const;
+    // Replaces the holding tabs of every selected contour, also inside groups, by evenly spaced
+    // ones (see vcCadContour::AddEvenlySpacedTabs; a minimum of 0 without spacing removes them).
+    // An empty selection shows 102; objects that take no tabs are counted in message 346. True
+    // when some contour has tabs now.
+    bool AddTabsToSelection(double spacing, int minCount, int maxCount, bool firstAtStart);
+    static constexpr unsigned IdsObjectsWithoutTabs = 346;
     bool HasSimulation() const { return false; }
     void ResetSimulation() {}
     bool SimulateToolpath() { return false; }
@@ -325,6 +338,7 @@ private:
     bool m_outlinePicture = true;
     bool m_closing = false;
     bool m_modified = false;
+    bool m_setUp = true;
     bool m_imported = false;
     std::array<int, 4> m_noteRect{-1, -1, -1, -1};
     std::list<bcdDrawDocEventCB*> m_callbacks;

@@ -621,8 +621,7 @@ bool BramlexCadDoc::OnOpenDocument(const std::wstring& path)
         shell.ShowJobSetupForm(m_imported, IdsJobSetupCaption);
     }
     shell.PostCommand(33250);
-    const geBox3& box = block.GetBox();
-    m_layers.SetSheetLayout(gePoint2(box.minX, box.minY), block.GetWidth(), block.GetHeight());
+    UpdateSheetLayout();
     shell.PostCommand(33047);
     return true;
 }

@@ -54,6 +54,9 @@ public:
     // a left-button release at the last known point would end it, and the lost capture is not
     // released a second time.
     virtual void OnCaptureLost(vcCadView* view, vcPixel pixel, gePoint2 point);
+    // The cursor the tool shows over the view now: a cursor id of the language bundle or of the
+    // desktop's stock cursors; 0 for the plain arrow.
+    virtual int GetShownCursor() const { return 0; }
     virtual void ShowCoordinateTip(vcCadView* view, const vcPixel& pixel, const gePoint2& point);
     virtual void HideCoordinateTip(vcCadView* view);
     // The snapped point and its cursor id; false (snapped untouched) when nothing snapped.

@@ -9,8 +9,11 @@
 #include <algorithm>
 
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcCadTool.h"
 #include "drawing/vcKeyState.h"
+#include "drawing/vcToolCursors.h"
 #include "drawing/vcWxCanvas.h"
+#include "drawing/vcWxContextMenuHost.h"
 
 namespace {
 constexpr uint32_t noDocumentColour = 0xDCDCDC;
@@ -69,6 +72,10 @@ vcCadViewCanvas::vcCadViewCanvas(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MOUSEWHEEL, &vcCadViewCanvas::OnWheel, this);
     Bind(wxEVT_KEY_DOWN, &vcCadViewCanvas::OnKeyDown, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &vcCadViewCanvas::OnCaptureLost, this);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        UpdateCursor();
+        event.Skip();
+    });
     for (const auto& type : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
                              wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE,
                              wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM})
@@ -315,8 +322,11 @@ void vcCadViewCanvas::OnMouse(wxMouseEvent& event)
         m_core.OnLButtonUp(flags, pixel);
     else if (type == wxEVT_LEFT_DCLICK)
         m_core.OnLButtonDblClk(flags, pixel);
-    else if (type == wxEVT_RIGHT_DOWN)
+    else if (type == wxEVT_RIGHT_DOWN) {
+        // The tool's context menu pops up on this window.
+        vcWindowContextMenuScope menus(this);
         m_core.OnRButtonDown(flags, pixel);
+    }
     else if (type == wxEVT_RIGHT_UP)
         m_core.OnRButtonUp(flags, pixel);
     else if (type == wxEVT_MIDDLE_DOWN)
@@ -325,6 +335,21 @@ void vcCadViewCanvas::OnMouse(wxMouseEvent& event)
         m_core.OnMButtonUp(flags, pixel);
     else if (type == wxEVT_MOTION)
         m_core.OnMouseMove(flags, pixel);
+    UpdateCursor();
+}
+
+void vcCadViewCanvas::UpdateCursor()
+{
+    if (m_closing)
+        return;
+    int id = 0;
+    if (BramlexCadDoc* doc = m_core.GetDocument())
+        if (vcCadTool* tool = doc->GetCurrentTool())
+            id = tool->GetShownCursor();
+    if (id == m_cursorId)
+        return;
+    m_cursorId = id;
+    SetCursor(vcGetToolCursor(id));
 }
 
 void vcCadViewCanvas::OnWheel(wxMouseEvent& event)

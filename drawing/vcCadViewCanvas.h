@@ -39,6 +39,12 @@ public:
     // The virtual key code of a wx key code, 0 when the view has none for it.
     static int VirtualKey(int wxKeyCode);
 
+    // The cursor id shown over the window: the current tool's (0, the arrow, without a document).
+    int GetShownCursorId() const { return m_cursorId; }
+    // Shows the current tool's cursor when it changed (after each mouse event and when idle, so a
+    // tool chosen from a menu or a form shows its cursor at once).
+    void UpdateCursor();
+
 private:
     class Core : public vcCadView {
     public:
@@ -77,4 +83,5 @@ private:
     bool m_closing = false;
     // The rectangles of the overlay items as last shown.
     std::vector<wxRect> m_overlayRects;
+    int m_cursorId = -1;
 };

@@ -20,7 +20,7 @@ public:
     ~vcDrawPolylineTool() override;
 
     bool IsSmooth() const { return m_smooth; }
-    int GetShownCursor() const { return m_shownCursor; }
+    int GetShownCursor() const override { return m_shownCursor; }
     // The polyline being drawn (still the tool's), or null between polylines.
     vcCadPolyline* GetPolyline() const { return m_polyline.get(); }
     const gePoint2& GetRubberEnd() const { return m_rubberEnd; }

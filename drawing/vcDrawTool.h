@@ -19,7 +19,7 @@ public:
 
     int GetCursorId() const { return m_cursorId; }
     // The cursor shown now: the tool's own or a snap's.
-    int GetShownCursor() const { return m_shownCursor; }
+    int GetShownCursor() const override { return m_shownCursor; }
     const gePoint2& GetCurrentPoint() const { return m_current; }
 
     // The box (or, for the zoom tool, the click) is complete.

@@ -1,11 +1,53 @@
 #include "drawing/vcGeometryFilter.h"
 
+#include <cmath>
+#include <memory>
+
 #include "app/BramlexApp.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadObject.h"
+#include "drawing/veEntityGroup.h"
+#include "forms/CircleShapes.h"
+#include "forms/RectangleEllipseShapes.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "platform/CArchive.h"
+#include "platform/CException.h"
 #include "util/utParameterObject.h"
+#include "util/utStringConv.h"
+
+IMPLEMENT_SERIAL(vcGeometryFilter, CObject, 1)
 
 namespace {
 constexpr const wchar_t* kVersion = L"_vcgfVersion";
+
+// The class library's element count: 16 bits, or 0xFFFF and 32 bits for larger counts.
+void WriteCount(CArchive& ar, uint32_t count)
+{
+    if (count < 0xFFFF) {
+        ar << static_cast<uint16_t>(count);
+        return;
+    }
+    ar << static_cast<uint16_t>(0xFFFF) << count;
 }
+
+uint32_t ReadCount(CArchive& ar)
+{
+    uint16_t small = 0;
+    ar >> small;
+    if (small != 0xFFFF)
+        return small;
+    uint32_t count = 0;
+    ar >> count;
+    return count;
+}
+
+uint8_t Byte(bool on)
+{
+    return on ? 1 : 0;
+}
+}  // namespace
 
 vcGeometryFilter::vcGeometryFilter()
 {
@@ -28,6 +70,136 @@ bool vcGeometryFilter::IsActive() const
         return true;
     return m_selectClosed && (!m_selectCircles || m_circleMatchAll || (m_matchCircleDia && m_circleDia > 0.0) ||
                               (m_matchToolDia && m_toolDia > 0.0));
+}
+
+bool vcGeometryFilter::AcceptsLayer(const vcCadLayer* layer) const
+{
+    if (!layer || layer->IsSystemLayer() || !layer->IsVisible())
+        return false;
+    if (!m_onlyOnLayers)
+        return true;
+    for (const std::wstring& name : m_layerNames)
+        if (utSameTextNoCase(name, layer->GetName()))
+            return true;
+    return false;
+}
+
+bool vcGeometryFilter::ContourPasses(const vdContour* contour, bool& open) const
+{
+    open = false;
+    if (!contour || contour->IsEmpty() || contour->IsPoint())
+        return false;
+    if (!contour->IsClosed()) {
+        open = true;
+        return m_allowOpen && m_selectOpen;
+    }
+    if (!m_selectClosed)
+        return false;
+    if (!m_selectCircles)
+        return true;
+    const bool metric = GetBramlexApp().IsJobMetric();
+    const geBox2& box = contour->GetExtents();
+    const double width = box.GetWidth();
+    const double height = box.GetHeight();
+    const bool circle = IsCircleContour(*contour) ||
+                        (IsEllipseContour(*contour) && std::fabs(width - height) < (metric ? 0.001 : 0.00004));
+    if (!circle)
+        return false;
+    if (m_circleMatchAll)
+        return true;
+    const double slack = metric ? 0.001 : 0.0254;
+    if (m_allowToolDia && m_matchToolDia && m_toolDia > 0.0 && std::fabs(width - m_toolDia) < slack)
+        return true;
+    return m_matchCircleDia && m_circleDia > 0.0 && std::fabs(width - m_circleDia) < m_circleTolerance + slack;
+}
+
+bool vcGeometryFilter::ObjectPasses(vcCadObject& object, int& openCount, int& closedCount) const
+{
+    vdContourGroup contours;
+    bool allMarked = true;
+    const double tolerance = GetBramlexApp().IsJobMetric() ? 0.1 : 0.004;
+    if (!object.AppendContours(contours, tolerance, &allMarked))
+        return false;
+    int open = 0, closed = 0;
+    bool any = false;
+    for (const vdContour* contour : contours.GetContours()) {
+        bool isOpen = false;
+        if (!ContourPasses(contour, isOpen)) {
+            if (!m_mixedGroupsOk)
+                return false;
+            continue;
+        }
+        any = true;
+        ++(isOpen ? open : closed);
+    }
+    if (!any)
+        return false;
+    openCount += open;
+    closedCount += closed;
+    return true;
+}
+
+veEntityGroup* vcGeometryFilter::SelectMatching(vcCadLayerManager* layers, int& openCount, int& closedCount) const
+{
+    if (!layers || !IsActive())
+        return nullptr;
+    openCount = 0;
+    closedCount = 0;
+    auto group = std::make_unique<veEntityGroup>();
+    const int32_t sheet = layers->GetCurrentSheet();
+    for (vcCadLayer* layer : layers->GetLayers()) {
+        if (!AcceptsLayer(layer))
+            continue;
+        for (vcCadObject* object : layer->GetObjects())
+            if (object && object->GetSheetIndex() == sheet && ObjectPasses(*object, openCount, closedCount))
+                group->AddGuid(object->GetGuid());
+    }
+    if (group->GetCount() == 0)
+        return nullptr;
+    return group.release();
+}
+
+void vcGeometryFilter::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << Version << Byte(m_filterUsed) << Byte(m_allowOpen) << Byte(m_allowToolDia) << Byte(m_selectOpen)
+           << Byte(m_selectClosed) << Byte(m_onlyOnLayers);
+        WriteCount(ar, static_cast<uint32_t>(m_layerNames.size()));
+        for (const std::wstring& name : m_layerNames)
+            ar << name;
+        ar << Byte(m_selectCircles) << Byte(m_circleMatchAll) << Byte(m_matchToolDia) << Byte(m_matchCircleDia)
+           << m_circleDia << m_toolDia << m_circleTolerance;
+        return;
+    }
+    int32_t version = 0;
+    ar >> version;
+    if (version > Version)
+        throw PersistError(L"vcGeometryFilter::Serialize - wrong version");
+    auto flag = [&ar] {
+        uint8_t b = 0;
+        ar >> b;
+        return b != 0;
+    };
+    m_filterUsed = flag();
+    m_allowOpen = flag();
+    m_allowToolDia = flag();
+    m_selectOpen = flag();
+    m_selectClosed = flag();
+    m_onlyOnLayers = flag();
+    const uint32_t count = ReadCount(ar);
+    ar.CheckCount(count, 1);
+    std::vector<std::wstring> names;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::wstring name;
+        ar >> name;
+        names.push_back(std::move(name));
+    }
+    m_layerNames = std::move(names);
+    m_selectCircles = flag();
+    m_circleMatchAll = flag();
+    m_matchToolDia = flag();
+    m_matchCircleDia = flag();
+    ar >> m_circleDia >> m_toolDia >> m_circleTolerance;
 }
 
 bool vcGeometryFilter::WriteParameters(utParameterObject* o) const

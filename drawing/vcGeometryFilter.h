@@ -2,12 +2,21 @@
 // diameter or of the tool's) and by layer. Its settings are kept with a toolpath under the
 // "_vcgf" keys so that the same vectors can be picked again when the toolpath is recalculated.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
-class utParameterObject;
+#include "platform/CObject.h"
 
-class vcGeometryFilter {
+class utParameterObject;
+class vcCadLayer;
+class vcCadLayerManager;
+class vcCadObject;
+class vdContour;
+class veEntityGroup;
+
+class vcGeometryFilter : public CObject {
+    DECLARE_SERIAL(vcGeometryFilter)
 public:
     static constexpr int32_t Version = 1;
 
@@ -18,12 +27,25 @@ public:
     void SetToolDiameter(double diameter);
     // Whether the settings can pick anything.
     bool IsActive() const;
+    // False for no layer, the system layer and hidden layers; with only-on-layers, whether the
+    // layer's name is in the list (without regard to case).
+    bool AcceptsLayer(const vcCadLayer* layer) const;
+    // The objects of the current sheet, on accepted layers, that pass the filter: a new group the
+    // caller owns, or null when the filter is not active, no drawing is given or nothing passes.
+    // The counts get the open and closed contours of the passing objects.
+    veEntityGroup* SelectMatching(vcCadLayerManager* layers, int& openCount, int& closedCount) const;
+    // Whether the object passes; its passing contours are added to the counts.
+    bool ObjectPasses(vcCadObject& object, int& openCount, int& closedCount) const;
+    // Whether one contour passes; open tells which count it belongs to.
+    bool ContourPasses(const vdContour* contour, bool& open) const;
 
     // False for no object. Every key is written.
     bool WriteParameters(utParameterObject* object) const;
     // False, reading nothing, without the "_vcgfVersion" key; every other key is read with the
     // current value as default and the lengths are brought to the job's units.
     bool ReadParameters(utParameterObject* object);
+    // Version 1 (mixed groups are not stored); a later version throws.
+    void Serialize(CArchive& ar) override;
 
     bool m_filterUsed = false;
     bool m_mixedGroupsOk = true;

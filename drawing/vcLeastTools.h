@@ -50,6 +50,7 @@ public:
     vcPanTool(const std::wstring& name, BramlexCadDoc* document, int cursorId);
     void OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,
                    gePoint2 cursorPoint) override;
+    int GetShownCursor() const override { return m_cursorId; }
 
 private:
     int m_cursorId;

@@ -77,6 +77,7 @@ public:
     // Hides the handles unless they are sticky, and forgets any drag.
     void HideTransientHandles();
     int GetCursorId() const { return m_cursor; }
+    int GetShownCursor() const override { return m_cursor; }
     int GetDragHandle() const { return m_dragHandle; }
     const geMatrix3& GetDragMatrix() const { return m_dragMatrix; }
     int GetUndoKind() const { return m_undoKind; }

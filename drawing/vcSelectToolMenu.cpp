@@ -82,6 +82,10 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
     if (selection->IsEmpty())
         for (int id : {57635, 57634, 33082, 33078, 33370, 33371, 33091, 33092, 33093, 33220})
             menu.Disable(id);
+    // Conversion to curves, joining, closing and splitting text have no commands in this program
+    // yet: their items show greyed instead of doing nothing.
+    for (int id : {33077, 33091, 33092, 33093, 33095, 33096, 33097, 33132})
+        menu.Disable(id);
     return menu;
 }
 

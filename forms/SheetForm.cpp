@@ -331,8 +331,11 @@ void SheetForm::OnOK()
         doc->SimulateToolpath();
     shell.UpdateSelectionStatus();
     WriteInt(L"PlateOrCylinder", 0);
-    if (doc)
+    if (doc) {
         doc->SetInt(L"PlateOrCylinder", 0);
+        // The sheets follow the material, as they do when the job is read from its file.
+        doc->UpdateSheetLayout();
+    }
 
     if (m_options.newJob) {
         if (m_live)
@@ -375,8 +378,10 @@ void SheetForm::OnCancel()
     if (m_options.newJob) {
         if (m_live)
             m_live->ClearBox();
-        if (doc)
+        if (doc) {
             doc->SetModifiedFlag(false);
+            doc->ClearSetUpFlag();
+        }
         shell.RemoveSheetForm(true);
         shell.SwitchPanes(true);
         shell.PostCommand(CmdCloseJob);

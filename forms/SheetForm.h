@@ -147,6 +147,8 @@ public:
     void OnUnitsClicked();
     void OnFitClicked();
     void OnOffsetClicked() { UpdateControls(); }
+    // 1576: the job type (flat material, the only kind this form sets up).
+    void OnJobTypeClicked() { UpdateControls(); }
     // 1579: Z zero on the surface with the datum in the centre.
     void OnSurfaceCentreClicked();
     void OnOK();

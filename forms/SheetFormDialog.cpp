@@ -12,6 +12,7 @@ constexpr int shWidth = 1073, shHeight = 1074, shThickness = 1050, shOffsetX = 1
 constexpr int shUseOffset = 1119, shCentre = 1118, shScale = 1120;
 constexpr int shInches = 1075, shMillimetres = 1086, shUnitsLabel = 1085;
 constexpr int shSurface = 1048, shTable = 1049, shDatumFirst = 1090;
+constexpr int shFlatJob = 1576, shDiameter = 1087, shSurfaceCentre = 1579;
 }  // namespace
 
 SheetFormDialog::SheetFormDialog(mcMaterialBlock* block, const SheetForm::Options& options)
@@ -58,7 +59,7 @@ void SheetFormDialog::BindControls()
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_form->OnTimer(); }, SheetForm::TimerId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnOK(); }, 1);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnCancel(); }, 2);
-    for (int id : {shWidth, shHeight, shOffsetX, shOffsetY})
+    for (int id : {shWidth, shHeight, shOffsetX, shOffsetY, shDiameter})
         Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { m_form->OnEditChanged(id); }, id);
     for (int id : {shSurface, shTable})
         Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnZZeroClicked(); }, id);
@@ -69,6 +70,8 @@ void SheetFormDialog::BindControls()
     for (int id : {shCentre, shScale})
         Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_form->OnFitClicked(); }, id);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_form->OnOffsetClicked(); }, shUseOffset);
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnJobTypeClicked(); }, shFlatJob);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnSurfaceCentreClicked(); }, shSurfaceCentre);
 }
 
 void SheetFormDialog::ReadControls()
@@ -99,6 +102,7 @@ void SheetFormDialog::ShowValues()
     SetRadio(f.units == 0 ? shInches : shMillimetres, 1, 0);
     SetRadio(f.zZero == 0 ? shSurface : shTable, 1, 0);
     SetRadio(shDatumFirst, 5, f.xyDatum);
+    SetRadio(shFlatJob, 1, 0);
     SetDouble(shWidth, f.width, metric);
     SetDouble(shHeight, f.height, metric);
     SetDouble(shThickness, f.thickness, metric);
@@ -125,6 +129,8 @@ bool SheetFormDialog::UpdateControls()
     for (int id : {shOffsetX, shOffsetY})
         EnableControl(id, f.AreOffsetsEnabled());
     EnableControl(1, f.IsOkEnabled());
+    // Rotary output asks for the cylinder itself when the toolpaths are saved.
+    EnableControl(shDiameter, false);
     ShowImage(SheetForm::PictureSurface, f.zZero == 0, false);
     ShowImage(SheetForm::PictureTable, f.zZero != 0, false);
     Refresh();

@@ -18,6 +18,7 @@
 #include "geometry/vdProgress.h"
 #include "operations/ProfileOffsets.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/uiSelectionChangeSuppressor.h"
 #include "post/mcRotaryWrap.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcDefaultTolerance.h"
@@ -392,10 +393,20 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
 
 bool SelectToolpathVectors(const vcGeometryFilter& filter, mcToolpath* toolpath)
 {
-    (void)filter;  // picking by the filter needs the filter's own selection, not built yet
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc)
         return false;
+    if (filter.m_filterUsed && filter.IsActive()) {
+        // The form's own change: its monitor must not switch the filter's mark off.
+        uiSelectionChangeSuppressor suppress;
+        int open = 0, closed = 0;
+        std::unique_ptr<veEntityGroup> matching(filter.SelectMatching(&doc->GetLayers(), open, closed));
+        if (matching)
+            doc->SelectEntityGroup(matching.get());
+        else
+            doc->DeselectAll();
+        return true;
+    }
     if (toolpath && toolpath->GetVectorGroup())
         doc->SelectEntityGroup(toolpath->GetVectorGroup());
     return true;

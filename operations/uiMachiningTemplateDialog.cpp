@@ -1,26 +1,43 @@
 #include "operations/uiMachiningTemplateDialog.h"
 
+#include <wx/button.h>
 #include <wx/stattext.h>
+
+#include <memory>
+#include <utility>
 
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcKeyState.h"
+#include "drawing/veEntityGroup.h"
 #include "operations/ProfileOffsets.h"
+#include "operations/uiSelectionChangeSuppressor.h"
 #include "tools/mcTool.h"
 #include "util/controls/utXPGroupBox.h"
 #include "util/utStringTable.h"
 
 namespace {
-bool g_suppressSelectionChange = false;
+uiGeometrySelectorRunner& SelectorRunner()
+{
+    static uiGeometrySelectorRunner runner;
+    return runner;
+}
+}  // namespace
+
+uiGeometrySelectorRunner uiSetGeometrySelectorRunner(uiGeometrySelectorRunner runner)
+{
+    std::swap(SelectorRunner(), runner);
+    return runner;
 }
 
 bool uiMachiningTemplateDialog::IsSelectionChangeSuppressed()
 {
-    return g_suppressSelectionChange;
+    return uiSelectionChangeSuppressor::IsOn();
 }
 
 void uiMachiningTemplateDialog::SetSelectionChangeSuppressed(bool on)
 {
-    g_suppressSelectionChange = on;
+    uiSelectionChangeSuppressor::Set(on);
 }
 
 uiMachiningTemplateDialog::uiMachiningTemplateDialog(bool groupBoxes) : m_groupBoxes(groupBoxes)
@@ -47,6 +64,8 @@ bool uiMachiningTemplateDialog::OnInitDialog()
             }
         }
     }
+    if (m_filterControls)
+        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectVectorsByFilter(); }, IdSelectByFilter);
     UpdateControls();
     return true;
 }
@@ -67,7 +86,7 @@ bool uiMachiningTemplateDialog::UpdateControls()
 
 void uiMachiningTemplateDialog::SelectionChanged()
 {
-    if (g_suppressSelectionChange || !m_filter.m_filterUsed)
+    if (uiSelectionChangeSuppressor::IsOn() || !m_filter.m_filterUsed)
         return;
     m_filter.m_filterUsed = false;
     ShowReadout();
@@ -81,4 +100,27 @@ double uiMachiningTemplateDialog::PrepareFilterForTool()
     m_filter.SetToolDiameter(width);
     m_filter.m_allowOpen = true;
     return width;
+}
+
+void uiMachiningTemplateDialog::SelectVectorsByFilter()
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc)
+        return;
+    PrepareFilterForTool();
+    bool useFilter = m_filter.m_filterUsed;
+    if (!vcIsKeyDown(VK_CONTROL) && SelectorRunner()) {
+        uiSelectionChangeSuppressor suppress;
+        SelectorRunner()(m_filter, useFilter);
+    }
+    int open = 0, closed = 0;
+    std::unique_ptr<veEntityGroup> matching(m_filter.SelectMatching(&doc->GetLayers(), open, closed));
+    if (matching) {
+        uiSelectionChangeSuppressor suppress;
+        doc->SelectEntityGroup(matching.get());
+        m_filter.m_filterUsed = useFilter;
+    } else {
+        m_filter.m_filterUsed = false;
+    }
+    ShowReadout();
 }

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "post/mcSaverControls.h"
 #include "util/controls/utTaskPanelButton.h"
 
 mcToolpathSaverPanel::mcToolpathSaverPanel(wxWindow* parent, mcToolpathSaver& saver) : m_saver(saver)
@@ -33,11 +34,7 @@ mcToolpathSaverPanel::mcToolpathSaverPanel(wxWindow* parent, mcToolpathSaver& sa
     column->Add(m_save, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(column);
 
-    m_posts->Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { m_saver.OnPostSelected(e.GetSelection()); });
-    m_device->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_saver.OnOutputToDeviceClicked(e.IsChecked()); });
-    m_tiling->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_saver.OnTilingClicked(); });
-    m_choose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_saver.OnChooseDevice(); });
-    m_save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_saver.OnSaveToolpath(); });
+    mcBindSaverControls(this, m_saver);
 
     utTaskPanelDlg::OnInitDialog();
     m_saver.SetView(this);
@@ -50,33 +47,8 @@ mcToolpathSaverPanel::~mcToolpathSaverPanel()
     m_saver.SetView(nullptr);
 }
 
-void mcToolpathSaverPanel::Apply(wxWindow* window, int id)
-{
-    const mcSaverControl& state = m_saver.Control(id);
-    window->Show(state.shown);
-    window->Enable(state.enabled);
-}
-
 void mcToolpathSaverPanel::ControlsChanged()
 {
-    wxArrayString entries;
-    for (const std::wstring& name : m_saver.GetListEntries())
-        entries.Add(name);
-    if (m_posts->GetStrings() != entries)
-        m_posts->Set(entries);
-    m_posts->SetSelection(m_saver.GetListSelection() < 0 ? wxNOT_FOUND : m_saver.GetListSelection());
-    Apply(m_posts, mcToolpathSaver::IdPostList);
-    Apply(m_device, mcToolpathSaver::IdOutputToDevice);
-    m_device->SetValue(m_saver.Control(mcToolpathSaver::IdOutputToDevice).checked);
-    Apply(m_tiling, mcToolpathSaver::IdTiling);
-    m_tiling->SetValue(m_saver.Control(mcToolpathSaver::IdTiling).checked);
-    Apply(FindWindow(mcToolpathSaver::IdDeviceLabel), mcToolpathSaver::IdDeviceLabel);
-    Apply(m_deviceName, mcToolpathSaver::IdDeviceName);
-    m_deviceName->SetLabel(m_saver.Control(mcToolpathSaver::IdDeviceName).text);
-    Apply(m_choose, mcToolpathSaver::IdChooseDevice);
-    Apply(m_save, mcToolpathSaver::IdSave);
-    const std::wstring& save = m_saver.Control(mcToolpathSaver::IdSave).text;
-    if (!save.empty())
-        m_save->SetLabel(save);
+    mcShowSaverControls(this, m_saver);
     Layout();
 }

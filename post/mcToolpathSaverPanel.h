@@ -20,8 +20,6 @@ public:
     bool UpdateControls() override { return m_saver.UpdateControls(); }
 
 private:
-    void Apply(wxWindow* window, int id);
-
     mcToolpathSaver& m_saver;
     wxChoice* m_posts;
     wxStaticText* m_deviceName;

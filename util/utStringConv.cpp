@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwctype>
 #include <iconv.h>
 #include <memory>
 #include <stdexcept>
@@ -205,4 +206,14 @@ std::string utWideToUtf8(std::wstring_view text)
         AppendUtf8(out, c > 0x10FFFF || (c >= 0xD800 && c < 0xE000) ? 0xFFFD : c);
     }
     return out;
+}
+
+bool utSameTextNoCase(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+            return false;
+    return true;
 }

@@ -26,3 +26,6 @@ std::wstring utNarrowToWide(std::string_view text);  // Windows-1252 -> wide
 std::string utWideToNarrow(std::wstring_view text);  // wide -> Windows-1252, '?' for the rest
 std::wstring utUtf8ToWide(std::string_view text);    // invalid sequences become U+FFFD
 std::string utWideToUtf8(std::wstring_view text);
+
+// Whether the two texts are the same when letters are compared without regard to case.
+bool utSameTextNoCase(std::wstring_view a, std::wstring_view b);

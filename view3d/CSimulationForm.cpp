@@ -5,6 +5,7 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "util/utProfile.h"
+#include "util/utStringConv.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -21,16 +22,6 @@ std::wstring Trim(const std::wstring& s)
     while (e > b && std::iswspace(static_cast<wint_t>(s[e - 1])))
         --e;
     return s.substr(b, e - b);
-}
-
-bool SameText(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
-            return false;
-    return true;
 }
 
 uint32_t ReadColour(const wchar_t* key, uint32_t def)
@@ -113,7 +104,7 @@ int CSimulationForm::FindTextureByName(const std::wstring& name)
         return -1;
     const auto& names = GetMaterialNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (SameText(Trim(names[i]), wanted))
+        if (utSameTextNoCase(Trim(names[i]), wanted))
             return static_cast<int>(i);
     return -1;
 }

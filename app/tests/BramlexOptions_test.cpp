@@ -3,12 +3,17 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/propgrid/propgrid.h>
 
 #include "app/BramlexAppDefaults.h"
+#include "app/tests/FrameCapture.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/utTaskPanelDlg.h"
 #include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
 #include "util/utProfile.h"
+#include "util/utStringTable.h"
 
 namespace {
 class OptionsTest : public ::testing::Test {
@@ -105,4 +110,50 @@ TEST_F(OptionsTest, TheGridShowsEveryOptionFromTheBundleAndEditsOnlyTheCopy)
     EXPECT_TRUE(dialog.GetModel().swapTo3d);
     EXPECT_TRUE(swap->GetValue().GetBool());
     EXPECT_EQ(dialog.GetModel().topColour, 0x00FFB4B4u);
+}
+
+TEST_F(OptionsTest, TheDialogComesFromItsLayoutAndOkClosesItWithTheEditsApplied)
+{
+    SetCreate2dToolpathPreviews(true);
+    {
+        BramlexOptions dialog(nullptr);
+        utTaskPanelDlg* form = dialog.GetForm();
+        ASSERT_NE(form, nullptr);
+        wxPropertyGrid* grid = dialog.GetGrid();
+        EXPECT_EQ(grid->GetParent(), form);
+        wxWindow* placeholder = form->FindWindow(BramlexOptions::PlaceholderId);
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_FALSE(placeholder->IsShown());
+        for (int id : {BramlexOptions::OkId, BramlexOptions::ResetId, BramlexOptions::NoteId})
+            EXPECT_EQ(form->FindWindow(id) ? form->FindWindow(id)->GetParent() : nullptr, form) << id;
+        dialog.SetSize(560, 620);
+        dialog.Show();
+        RunEventsFor(std::chrono::milliseconds(200));
+        // The grid fills the width above the note and the buttons, which sit centred below it.
+        const wxRect gridRect = grid->GetRect();
+        const wxRect ok = form->FindWindow(BramlexOptions::OkId)->GetRect();
+        const wxRect reset = form->FindWindow(BramlexOptions::ResetId)->GetRect();
+        EXPECT_GT(gridRect.width, form->GetClientSize().x - 20);
+        EXPECT_LT(gridRect.GetBottom(), ok.y);
+        EXPECT_NEAR((ok.x + reset.GetRight()) / 2.0, form->GetClientSize().x / 2.0, 8.0);
+        CaptureFrame(&dialog, "app_options_dialog.png");
+        dialog.Hide();
+    }
+
+    // Run as command 33251 does: OK ends it and what was edited is applied.
+    bool clicked = false;
+    wxTheApp->CallAfter([&clicked] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* options = dynamic_cast<BramlexOptions*>(w); options && options->IsModal()) {
+                wxPGProperty* previews = options->GetGrid()->GetPropertyByLabel(wxString(utGetString(754)));
+                if (previews)
+                    options->GetGrid()->ChangePropertyValue(previews, wxVariant(false));
+                ClickControl(options, BramlexOptions::OkId);
+                clicked = true;
+            }
+    });
+    RunOptionsDialog(nullptr);
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(GetCreate2dToolpathPreviews());
+    EXPECT_EQ(Stored(L"Create2dToolpathPreviews"), 0);
 }

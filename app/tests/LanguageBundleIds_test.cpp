@@ -14,7 +14,7 @@ TEST(ShippedBundle, PassesItsIntegrityTestAndHoldsTheShellsIds)
     auto bundle = utLanguageBundle::Open(path);
     ASSERT_TRUE(bundle);
 
-    std::vector<unsigned> ids = {125, 126, 152, 635, 715, 716, 717, 728, 737, 738, 739, 760, 762, 905, 906, 1025};
+    std::vector<unsigned> ids = {125, 126, 152, 635, 716, 717, 718, 728, 737, 738, 739, 760, 762, 905, 906, 1025};
     for (unsigned id = 729; id <= 757; ++id) {
         if (id < 737 || id > 739)
             ids.push_back(id);

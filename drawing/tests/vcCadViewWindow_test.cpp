@@ -7,8 +7,13 @@
 #include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,9 +29,12 @@
 #include "drawing/vcKeyState.h"
 #include "drawing/vcRubberBand.h"
 #include "drawing/vcCadTool.h"
+#include "drawing/vcSelectTool.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcSnapGrid.h"
+#include "drawing/vcToolCursors.h"
 #include "drawing/vcWxCanvas.h"
+#include "drawing/vcWxContextMenuHost.h"
 #include "geometry/vdContour.h"
 #include "tools/mcMachineProperties.h"
 #include "forms/tests/XScreenshot.h"
@@ -403,4 +411,161 @@ TEST_F(ViewWindowTest, ACtrlDragCopyLeavesTheDesktopClipboardAloneAndALostCaptur
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 2);
     EXPECT_NEAR(copy->GetBounds().minX, before + 20, 1.0 / View().GetScale());
     EXPECT_EQ(View().GetOverlay().GetCount(), 0u);
+}
+
+// The select tool's context menus from the language bundle, and the tools' cursors on the window.
+namespace {
+std::vector<std::pair<int, bool>> MenuItems(const wxMenu& menu, const std::map<int, int>& commands)
+{
+    std::vector<std::pair<int, bool>> items;
+    for (wxMenuItem* item : menu.GetMenuItems())
+        items.emplace_back(item->IsSeparator() ? 0 : commands.at(item->GetId()), item->IsEnabled());
+    return items;
+}
+
+bool Contains(const std::vector<std::pair<int, bool>>& items, int command, bool enabled)
+{
+    return std::find(items.begin(), items.end(), std::make_pair(command, enabled)) != items.end();
+}
+
+int CountCommand(const std::vector<std::pair<int, bool>>& items, int command)
+{
+    return static_cast<int>(std::count_if(items.begin(), items.end(), [&](const auto& i) { return i.first == command; }));
+}
+}  // namespace
+
+TEST_F(ViewWindowTest, TheContextMenusComeFromTheBundleWithTheToolsRemovalsAndGreying)
+{
+    doc->ActivateSelectTool(true, false);
+    auto* tool = dynamic_cast<vcSelectTool*>(doc->GetCurrentTool());
+    ASSERT_TRUE(tool);
+    auto* square = Rectangle(30, 30, 60, 60);
+    doc->GetLayers().GetActiveLayer()->AddObject(square, true);
+    doc->GetSelectionList().Add(square, true, false);
+
+    std::map<int, int> commands;
+    std::unique_ptr<wxMenu> menu = vcWxContextMenuHost::BuildMenu(tool->BuildContextMenu(&View(), {45, 45}), commands);
+    ASSERT_TRUE(menu);
+    const auto items = MenuItems(*menu, commands);
+    // Taken out by id and the last three by position; no separator left at an end or doubled.
+    for (int gone : {33141, 33148, 33149, 33362, 33142})
+        EXPECT_EQ(CountCommand(items, gone), 0) << gone;
+    ASSERT_FALSE(items.empty());
+    EXPECT_NE(items.front().first, 0);
+    EXPECT_NE(items.back().first, 0);
+    for (size_t i = 1; i < items.size(); ++i)
+        EXPECT_FALSE(items[i].first == 0 && items[i - 1].first == 0) << i;
+    // One closed square: editing and ordering in, grouping, joining and the guide item greyed.
+    for (int on : {57635, 57634, 57637, 33061, 32981, 33082, 33225, 33226})
+        EXPECT_TRUE(Contains(items, on, true)) << on;
+    for (int off : {33078, 33370, 33371, 33091, 33095, 33077, 33132, 33150})
+        EXPECT_TRUE(Contains(items, off, false)) << off;
+
+    // The component menu is its own resource.
+    vcContextMenu component;
+    component.menuId = vcContextMenu::componentMenu;
+    component.removed = {33141, 33148, 33149};
+    component.Disable(33235);
+    std::unique_ptr<wxMenu> other = vcWxContextMenuHost::BuildMenu(component, commands);
+    ASSERT_TRUE(other);
+    const auto componentItems = MenuItems(*other, commands);
+    EXPECT_TRUE(Contains(componentItems, 33235, false));
+    EXPECT_EQ(CountCommand(componentItems, 33091), 0);
+    EXPECT_EQ(CountCommand(componentItems, 33362), 0);
+
+    // A menu the bundle does not have shows nothing.
+    vcContextMenu missing;
+    missing.menuId = 9999;
+    EXPECT_FALSE(vcWxContextMenuHost::BuildMenu(missing, commands));
+    EXPECT_EQ(vcWxContextMenuHost(Canvas()).TrackMenu(missing, {10, 10}), 0);
+}
+
+TEST_F(ViewWindowTest, ARightClickInTheWindowPopsUpTheMenuAndRunsTheChosenItem)
+{
+    vcSnapGrid::SetSnapEnabled(false);
+    doc->ActivateSelectTool(true, false);
+    auto* square = Rectangle(30, 30, 60, 60);
+    doc->GetLayers().GetActiveLayer()->AddObject(square, true);
+    doc->GetSelectionList().Add(square, true, false);
+    ASSERT_EQ(vcGetContextMenuHost(), nullptr);
+
+    // While the menu is up: a picture of it, then Delete (the fourth item) chosen by keys.
+    bool shot = false;
+    wxTimer timer(frame);
+    frame->Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const wxRect r = frame->GetScreenRect();
+        Display* display = XOpenDisplay(nullptr);
+        if (display) {
+            // The frame and what hangs below and beside it, within the screen.
+            const int w = std::min(r.width + 200, DisplayWidth(display, DefaultScreen(display)) - r.x);
+            const int h = std::min(r.height + 400, DisplayHeight(display, DefaultScreen(display)) - r.y);
+            XImage* x = XGetImage(display, DefaultRootWindow(display), r.x, r.y, w, h, AllPlanes, ZPixmap);
+            if (x) {
+                wxImage image(x->width, x->height);
+                for (int row = 0; row < x->height; ++row)
+                    for (int column = 0; column < x->width; ++column) {
+                        const unsigned long p = XGetPixel(x, column, row);
+                        image.SetRGB(column, row, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                    }
+                XDestroyImage(x);
+                shot = image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + "context_menu.png", wxBITMAP_TYPE_PNG);
+            }
+            XCloseDisplay(display);
+        }
+        wxUIActionSimulator keys;
+        for (int i = 0; i < 4; ++i)
+            keys.Char(WXK_DOWN);
+        keys.Char(WXK_RETURN);
+    });
+    timer.StartOnce(700);
+
+    wxUIActionSimulator mouse;
+    const vcPixel p = View().WorldToClient({70, 45});
+    mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(p.x, p.y)));
+    RunEventsFor(100ms);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(RunEventsUntil([&] { return doc->GetLayers().GetActiveLayer()->GetObjectCount() == 0; }, 8s));
+    EXPECT_TRUE(shot);
+    EXPECT_TRUE(doc->GetSelectionList().IsEmpty());
+    EXPECT_EQ(vcGetContextMenuHost(), nullptr);  // the window's host went with the click
+}
+
+TEST_F(ViewWindowTest, TheWindowShowsTheCurrentToolsCursor)
+{
+    // Every cursor a tool names has its picture and hot spot in the bundle.
+    for (int id : {316, 457, 319, 320, 321, 2078, 256, 257, 327, 328, 325, 326, 465, 470, 476}) {
+        wxImage image;
+        ASSERT_TRUE(vcLoadCursorImage(id, image)) << id;
+        EXPECT_EQ(image.GetWidth(), 32) << id;
+        EXPECT_TRUE(image.HasMask()) << id;
+        EXPECT_TRUE(vcGetToolCursor(id).IsOk()) << id;
+    }
+    wxImage image;
+    ASSERT_TRUE(vcLoadCursorImage(319, image));
+    EXPECT_EQ(image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_X), 15);
+    ASSERT_TRUE(vcLoadCursorImage(325, image));
+    EXPECT_EQ(image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_Y), 11);
+    EXPECT_FALSE(vcLoadCursorImage(99999, image));
+    EXPECT_TRUE(vcGetToolCursor(99999).IsOk());  // the arrow
+    EXPECT_TRUE(vcIsStockCursor(32644));
+
+    // The window follows the current tool, also when nothing moves over it.
+    doc->ActivateSelectTool(false, false);
+    EXPECT_TRUE(RunEventsUntil([&] { return Canvas()->GetShownCursorId() == vcSelectTool::cursorArrow; }));
+    const struct {
+        const wchar_t* tool;
+        int cursor;
+    } tools[] = {{L"vcDrawRectangleTool", 319}, {L"vcDrawCircleTool", 321}, {L"vcDrawSmoothPolylineTool", 256},
+                 {L"vcArcTool", 2078}};
+    for (const auto& t : tools) {
+        doc->ActivateTool(t.tool);
+        EXPECT_TRUE(RunEventsUntil([&] { return Canvas()->GetShownCursorId() == t.cursor; })) << t.tool;
+    }
+    // Handles shown: the transform cursor as soon as the mouse moves.
+    doc->ActivateSelectTool(true, false);
+    SendMouse(Canvas(), View(), wxEVT_MOTION, {300, 300}, false);
+    EXPECT_EQ(Canvas()->GetShownCursorId(), vcSelectTool::cursorTransform);
+    // No job: the arrow.
+    View().SetDocument(nullptr);
+    EXPECT_TRUE(RunEventsUntil([&] { return Canvas()->GetShownCursorId() == 0; }));
 }

@@ -312,14 +312,16 @@ TEST_F(SelectTool, TheContextMenuGreysWhatTheSelectionCannotDo)
     EXPECT_FALSE(empty.IsDisabled(57637));
     EXPECT_FALSE(empty.IsDisabled(32981));
 
-    // One open contour of two spans: group is out, joining is in.
+    // One open contour of two spans: group is out; joining and closing have no commands yet, so
+    // they stay greyed whatever the selection.
     auto* open = new vdContour(0.001);
     open->AddLine(gePoint2(0, 0), gePoint2(5, 0));
     open->LineTo(gePoint2(5, 5));
     Add(open, true);
     vcContextMenu one = tool->BuildContextMenu(&view, {0, 0});
     EXPECT_TRUE(one.IsDisabled(33078));
-    EXPECT_FALSE(one.IsDisabled(33091));
+    for (int id : {33091, 33095, 33077, 33132})
+        EXPECT_TRUE(one.IsDisabled(id)) << id;
     EXPECT_FALSE(one.IsDisabled(57634));
     EXPECT_TRUE(one.IsDisabled(33370));
 

@@ -28,7 +28,7 @@ namespace {
 class StandInToolboxFrame : public wxFrame, public utTaskPanelGroup {
 public:
     explicit StandInToolboxFrame(const wxString& title)
-        : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(0, 0), wxSize(900, 760), wxDEFAULT_FRAME_STYLE, title)
+        : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(0, 0), wxSize(900, 840), wxDEFAULT_FRAME_STYLE, title)
     {
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         m_pane = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(250, -1));
@@ -158,6 +158,23 @@ TEST_F(FormWindows, JobSetupFormPreviewsOnItsTimerAndScalesTheDrawing)
     EXPECT_TRUE(RunEventsUntil([&] { return GetJobMaterialBlock().GetWidth() == 200; }, std::chrono::seconds(3)));
     EXPECT_NEAR(rect->GetBounds().maxX, 60, 1e-9);
     SaveScreenshot(&frame, "forms_job_setup_form.png");
+
+    // The job type is flat material; the cylinder is asked for at output. The centre button puts
+    // Z zero on the surface and the datum in the centre.
+    auto radio = [&](int id) { return dynamic_cast<wxRadioButton*>(dialog->FindWindow(id))->GetValue(); };
+    EXPECT_TRUE(radio(1576));
+    EXPECT_FALSE(dialog->FindWindow(1087)->IsEnabled());
+    Click(dialog, 1049);
+    Click(dialog, 1090);
+    ASSERT_TRUE(radio(1049));
+    Click(dialog, 1579);
+    EXPECT_TRUE(radio(1048));
+    EXPECT_TRUE(radio(1094));
+    EXPECT_TRUE(dialog->FindImage(SheetForm::PictureSurface)->visible);
+    EXPECT_FALSE(dialog->FindImage(SheetForm::PictureTable)->visible);
+    EXPECT_EQ(dialog->GetForm().xyDatum, mcMaterialBlock::XYCentre);
+    Click(dialog, 1576);
+    EXPECT_TRUE(radio(1576));
     Click(dialog, 2);
     EXPECT_NEAR(rect->GetBounds().maxX, 30, 1e-9);
     EXPECT_EQ(GetJobMaterialBlock().GetWidth(), 100);

@@ -160,11 +160,20 @@ TEST_F(JobSetup, NewJobOkKeepsTheBlockForTheNextJobAndSwitchesToTheWorkingLayout
     EXPECT_EQ(utGetProfileDouble(L"NewFileMaterialBlock", L"MaxX", 0), 600);
     EXPECT_EQ(utGetProfileInt(L"uiSheetForm", L"PlateOrCylinder", -1), 0);
     EXPECT_EQ(doc->GetInt(L"PlateOrCylinder", -1), 0);
+    EXPECT_TRUE(doc->HasSetUpFlag());
+    // The sheets follow the material, as after reading the job from its file (a saved new job
+    // and the same job read back and saved again store the same layout).
+    const vcCadSheetManager& sheets = doc->GetLayers().GetSheetManager();
+    EXPECT_EQ(sheets.GetOrigin().x, 0);
+    EXPECT_EQ(sheets.GetOrigin().y, 0);
+    EXPECT_EQ(sheets.GetWidth(), 600);
+    EXPECT_EQ(sheets.GetHeight(), 400);
 }
 
 TEST_F(JobSetup, NewJobCancelLeavesNoJob)
 {
     doc->SetModifiedFlag(true);
+    EXPECT_TRUE(doc->HasSetUpFlag());
     SheetForm form(&Block(), SheetForm::ForNewJob());
     form.Start();
     Type(form, 600, 400);
@@ -172,6 +181,7 @@ TEST_F(JobSetup, NewJobCancelLeavesNoJob)
     form.OnCancel();
     EXPECT_TRUE(Block().IsEmpty());
     EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->HasSetUpFlag());  // its window layout is neither saved nor restored
     EXPECT_EQ(shell.switches, std::vector<bool>{true});
     EXPECT_EQ(shell.posted, std::vector<int>{SheetForm::CmdCloseJob});
 }

@@ -37,6 +37,21 @@ public:
 
 void Click(wxWindow* form, int id) { ClickControl(form, id); }
 
+// Whether the form shows the picture in colour (the chosen Z zero) rather than greyed out; false
+// when the bundle gave it no picture.
+bool InColour(const ToolpathPosFormWindow& form, int pictureId)
+{
+    const utTaskPanelDlgImage* picture = form.FindImage(pictureId);
+    if (!picture || !picture->image.IsOk())
+        return false;
+    const wxImage image = picture->image.ConvertToImage();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) - image.GetGreen(x, y) > 80)  // the red Z zero marker
+                return true;
+    return false;
+}
+
 TEST(ToolpathPosFormWindow, RadioClicksMoveTheJobZeroAtOnceAndCancelPutsItBack)
 {
     const mcMaterialBlock saved = GetJobMaterialBlock();
@@ -56,9 +71,17 @@ TEST(ToolpathPosFormWindow, RadioClicksMoveTheJobZeroAtOnceAndCancelPutsItBack)
     EXPECT_EQ(thickness->GetValue(), "18.0");
     EXPECT_FALSE(form->FindWindow(1894)->IsShown());
     EXPECT_TRUE(dynamic_cast<wxRadioButton*>(form->FindWindow(1048))->GetValue());
+    for (int id : {208, 209}) {
+        ASSERT_TRUE(form->FindImage(id)) << id;
+        EXPECT_TRUE(form->FindImage(id)->image.IsOk()) << id;
+    }
+    EXPECT_TRUE(InColour(*form, 208));
+    EXPECT_FALSE(InColour(*form, 209));
 
     Click(form, 1049);
     EXPECT_EQ(GetJobMaterialBlock().GetZOriginMode(), mcMaterialBlock::ZTable);
+    EXPECT_FALSE(InColour(*form, 208));
+    EXPECT_TRUE(InColour(*form, 209));
     thickness->SetValue("25");
     EXPECT_NEAR(GetJobMaterialBlock().GetThickness(), 25.0, 1e-9);
     SaveScreenshot(&host, "operations_job_position_form.png");

@@ -10,7 +10,10 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcKeyState.h"
+#include "forms/CircleShapes.h"
 #include "geometry/vdContour.h"
+#include "tools/mcEndMillTool.h"
 #include "tools/mcVBitTool.h"
 #include "util/utMessagePresenter.h"
 
@@ -27,15 +30,23 @@ public:
     double depth = 0.0;
 };
 
-TEST(MachiningTemplateDialog, FilterTakesTheToolWidthAndSelectingByHandClearsItsMark)
-{
+// A new millimetre job with its view.
+class MachiningTemplateDialog : public ::testing::Test {
+protected:
+    MachiningTemplateDialog()
+    {
+        GetJobMaterialBlock().SetMetric(true);
+        doc.SetView(&view);
+        doc.OnNewDocument();
+        GetJobMaterialBlock().SetMetric(true);
+    }
     utScopedMessageResponder boxes;
-    GetJobMaterialBlock().SetMetric(true);
     vcCadView view;
     BramlexCadDoc doc;
-    doc.SetView(&view);
-    doc.OnNewDocument();
-    GetJobMaterialBlock().SetMetric(true);
+};
+
+TEST_F(MachiningTemplateDialog, FilterTakesTheToolWidthAndSelectingByHandClearsItsMark)
+{
     Form form;
 
     EXPECT_EQ(form.PrepareFilterForTool(), 0.0);  // no tool
@@ -64,5 +75,59 @@ TEST(MachiningTemplateDialog, FilterTakesTheToolWidthAndSelectingByHandClearsIts
     EXPECT_TRUE(form.GetFilter().m_filterUsed);  // the form's own change
     doc.GetSelectionList().Clear();
     EXPECT_FALSE(form.GetFilter().m_filterUsed);  // by hand
+}
+
+TEST_F(MachiningTemplateDialog, SelectingByTheFilterPicksTheToolsHolesAndKeepsItsMark)
+{
+    vcCadLayer* layer = doc.GetLayers().GetActiveLayer();
+    vcCadObject* hole = CreateCircleObject(4.0, {10, 10});
+    vcCadObject* other = CreateCircleObject(8.0, {30, 10});
+    layer->AddObject(hole, true);
+    layer->AddObject(other, true);
+    doc.GetSelectionList().Add(other, true, false);
+    auto selected = [this] { return doc.GetSelectionList().ToVector(); };
+
+    Form form;
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(4.0);
+    form.tool = std::make_unique<mcEndMillTool>(data);
+    int shown = 0;
+    bool choice = true;
+    double width = 4.0;
+    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcGeometryFilter& filter, bool& useFilter) {
+        ++shown;
+        EXPECT_TRUE(uiMachiningTemplateDialog::IsSelectionChangeSuppressed());
+        EXPECT_NEAR(filter.m_toolDia, width, 1e-9);
+        filter.m_selectClosed = true;
+        filter.m_selectCircles = true;
+        filter.m_circleMatchAll = false;
+        filter.m_matchToolDia = true;
+        useFilter = choice;
+    });
+    form.SelectVectorsByFilter();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(selected(), std::vector<vcCadObject*>{hole});
+    EXPECT_TRUE(form.GetFilter().m_filterUsed);  // its own selection keeps the mark
+
+    // With Ctrl held the dialog is skipped and the mark keeps its value.
+    doc.GetSelectionList().Clear();
+    vcKeyStateSource keys = vcSetKeyStateSource([](int key) { return key == VK_CONTROL; });
+    form.GetFilter().m_filterUsed = false;
+    form.SelectVectorsByFilter();
+    vcSetKeyStateSource(keys);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(selected(), std::vector<vcCadObject*>{hole});
+    EXPECT_FALSE(form.GetFilter().m_filterUsed);
+
+    // Nothing of the tool's size: the selection stays and the mark is cleared.
+    form.GetFilter().m_filterUsed = true;
+    data.SetToolDia(width = 5.0);
+    form.tool = std::make_unique<mcEndMillTool>(data);
+    form.SelectVectorsByFilter();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(selected(), std::vector<vcCadObject*>{hole});
+    EXPECT_FALSE(form.GetFilter().m_filterUsed);
+    uiSetGeometrySelectorRunner(old);
 }
 }  // namespace

@@ -2,7 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcCadPolyline.h"
+#include "drawing/vcSelectionList.h"
+#include "drawing/vcSelectionMonitor.h"
+#include "drawing/veEntityGroup.h"
+#include "forms/CircleShapes.h"
+#include "forms/RectangleEllipseShapes.h"
+#include "geometry/vdContour.h"
+#include "operations/ProfileBuilder.h"
+#include "operations/uiSelectionChangeSuppressor.h"
+#include "platform/CArchive.h"
+#include "platform/CException.h"
+#include "platform/CFile.h"
+#include "toolpath/mcProfileToolpath.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utParameterObject.h"
 
@@ -51,5 +73,254 @@ TEST(GeometryFilter, SettingsTravelWithAToolpathIntoTheJobUnits)
     read.SetToolDiameter(0.0);
     EXPECT_FALSE(read.IsActive());  // circles of the tool's size, and no tool
     EXPECT_FALSE(read.m_allowToolDia);
+}
+// The filter picking vectors out of a real drawing, and the read-back of a toolpath's vectors.
+class FilterSelection : public ::testing::Test {
+protected:
+    FilterSelection() : units(true)
+    {
+        doc = std::make_unique<BramlexCadDoc>();
+        doc->OnNewDocument();
+        layers = &doc->GetLayers();
+        base = layers->GetActiveLayer();
+    }
+    ~FilterSelection() override { doc.reset(); }
+
+    vcCadObject* Add(vcCadObject* object, vcCadLayer* layer = nullptr)
+    {
+        (layer ? layer : base)->AddObject(object, true);
+        return object;
+    }
+    static vcCadObject* Line(double x0, double y0, double x1, double y1)
+    {
+        auto* c = new vdContour(1, 0.001);
+        c->MoveTo(x0, y0);
+        c->LineTo(x1, y1);
+        return new vcCadContour(c);
+    }
+    std::vector<UUID> Matching(const vcGeometryFilter& filter, int* open = nullptr, int* closed = nullptr)
+    {
+        int o = -1, c = -1;
+        std::unique_ptr<veEntityGroup> group(filter.SelectMatching(layers, o, c));
+        if (open)
+            *open = o;
+        if (closed)
+            *closed = c;
+        std::vector<UUID> ids;
+        for (int i = 0; group && i < group->GetCount(); ++i)
+            ids.push_back(group->GetGuid(i));
+        return ids;
+    }
+    std::vector<UUID> Selected()
+    {
+        std::vector<UUID> ids;
+        for (vcCadObject* o : doc->GetSelectionList().ToVector())
+            ids.push_back(o->GetGuid());
+        return ids;
+    }
+
+    ScopedUnits units;
+    std::unique_ptr<BramlexCadDoc> doc;
+    vcCadLayerManager* layers = nullptr;
+    vcCadLayer* base = nullptr;  // the new job's first layer
+};
+
+TEST_F(FilterSelection, CirclesOfTheToolsSizeOnNamedVisibleLayersOfTheCurrentSheet)
+{
+    vcCadLayer* holes = new vcCadLayer(L"Holes");
+    layers->InsertLayer(holes, -1);
+    vcCadLayer* hidden = new vcCadLayer(L"holes");
+    layers->InsertLayer(hidden, -1);
+    hidden->SetVisible(false);
+    vcCadObject* six = Add(CreateCircleObject(6.0, {10, 10}), holes);
+    vcCadObject* sixOnActive = Add(CreateCircleObject(6.0005, {30, 10}));
+    Add(CreateCircleObject(6.0, {50, 10}), hidden);
+    Add(CreateCircleObject(6.01, {70, 10}), holes);                     // beyond the tool's 0.001
+    vcCadObject* round = Add(CreateEllipseObject(6.0, 6.0005, {90, 10}), holes);
+    Add(CreateEllipseObject(6.0, 6.002, {110, 10}), holes);             // an ellipse, not a circle
+    Add(CreateRectangleObject(6, 6, {130, 10}, 0), holes);
+    Add(Line(0, 0, 50, 0), holes);
+    Add(CreateCircleObject(6.0, {150, 10}), holes)->SetSheetIndex(1);  // another sheet
+    Add(CreateCircleObject(6.0, {170, 10}), layers->GetSystemLayer(true));
+
+    vcGeometryFilter filter;
+    EXPECT_TRUE(Matching(filter).empty());  // selects nothing by default
+    filter.m_selectClosed = true;
+    filter.m_selectCircles = true;
+    filter.m_circleMatchAll = false;
+    filter.m_matchToolDia = true;
+    EXPECT_FALSE(filter.IsActive());
+    int open = -1, closed = -1;
+    EXPECT_EQ(filter.SelectMatching(layers, open, closed), nullptr);
+    filter.SetToolDiameter(6.0);
+    EXPECT_EQ(Matching(filter, &open, &closed), (std::vector<UUID>{sixOnActive->GetGuid(), six->GetGuid(),
+                                                                    round->GetGuid()}));
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(closed, 3);
+
+    filter.m_onlyOnLayers = true;
+    filter.m_layerNames = {L"HOLES"};
+    EXPECT_EQ(Matching(filter), (std::vector<UUID>{six->GetGuid(), round->GetGuid()}));
+    EXPECT_EQ(filter.SelectMatching(nullptr, open, closed), nullptr);
+}
+
+TEST_F(FilterSelection, OpenVectorsAndMixedGroups)
+{
+    vcCadObject* line = Add(Line(0, 0, 50, 0));
+    auto* group = new vcCadObjectGroup();
+    group->AddObject(CreateCircleObject(6.0, {10, 10}));
+    group->AddObject(Line(0, 20, 50, 20));
+    Add(group);
+    vcCadObject* square = Add(CreateRectangleObject(6, 6, {130, 10}, 0));
+
+    vcGeometryFilter filter;
+    filter.m_selectOpen = true;
+    filter.m_allowOpen = false;
+    EXPECT_FALSE(filter.IsActive());  // open vectors wanted but not allowed
+    filter.m_allowOpen = true;
+    int open = -1, closed = -1;
+    EXPECT_EQ(Matching(filter, &open, &closed), (std::vector<UUID>{line->GetGuid(), group->GetGuid()}));
+    EXPECT_EQ(open, 2);
+    EXPECT_EQ(closed, 0);
+
+    filter.m_selectOpen = false;
+    filter.m_selectClosed = true;
+    EXPECT_EQ(Matching(filter, &open, &closed), (std::vector<UUID>{group->GetGuid(), square->GetGuid()}));
+    EXPECT_EQ(closed, 2);
+    filter.m_mixedGroupsOk = false;  // the group's open line fails it as a whole
+    EXPECT_EQ(Matching(filter, &open, &closed), (std::vector<UUID>{square->GetGuid()}));
+    EXPECT_EQ(closed, 1);
+}
+
+TEST(GeometryFilter, CircleDiameterToleranceInAnInchJob)
+{
+    ScopedUnits inch(false);
+    vcGeometryFilter filter;
+    filter.m_selectClosed = true;
+    filter.m_selectCircles = true;
+    filter.m_circleMatchAll = false;
+    filter.m_matchCircleDia = true;
+    filter.m_circleDia = 0.25;
+    EXPECT_DOUBLE_EQ(filter.m_circleTolerance, 0.004);
+    struct Case {
+        double diameter;
+        bool passes;
+    };
+    for (const Case& c : {Case{0.25, true}, Case{0.27, true}, Case{0.28, false}, Case{0.23, true}, Case{0.22, false}}) {
+        std::unique_ptr<vcCadObject> circle(CreateCircleObject(c.diameter, {1, 1}));
+        bool open = true;
+        EXPECT_EQ(filter.ContourPasses(circle->GetContour(), open), c.passes) << c.diameter;
+        EXPECT_FALSE(open);
+    }
+    bool open = false;
+    EXPECT_FALSE(filter.ContourPasses(nullptr, open));
+}
+
+TEST(GeometryFilter, StoredFormKeepsEverySettingButMixedGroups)
+{
+    ScopedUnits mm(true);
+    vcGeometryFilter filter;
+    filter.m_filterUsed = true;
+    filter.m_mixedGroupsOk = false;
+    filter.m_allowOpen = false;
+    filter.m_selectClosed = true;
+    filter.m_onlyOnLayers = true;
+    filter.m_layerNames = {L"Holes", L"Cut"};
+    filter.m_selectCircles = true;
+    filter.m_circleMatchAll = false;
+    filter.m_matchCircleDia = true;
+    filter.m_circleDia = 8.5;
+    filter.SetToolDiameter(6.0);
+    filter.m_circleTolerance = 0.05;
+
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        filter.Serialize(ar);
+        ar.Close();
+    }
+    const std::vector<uint8_t> bytes = file.Data();
+    // version, six flags, count 2, two wide strings (marker 0xFF 0xFFFE, length, UTF-16), four
+    // flags, three doubles
+    const size_t strings = (4 + 2 * 5) + (4 + 2 * 3);
+    ASSERT_EQ(bytes.size(), 4u + 6u + 2u + strings + 4u + 24u);
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 4, bytes.begin() + 12)),
+              (std::vector<uint8_t>{1, 0, 1, 0, 1, 1, 2, 0}));
+
+    CMemFile stored(bytes);
+    vcGeometryFilter read;
+    {
+        CArchive ar(&stored, CArchive::load);
+        read.Serialize(ar);
+    }
+    EXPECT_TRUE(read.m_filterUsed);
+    EXPECT_TRUE(read.m_mixedGroupsOk);  // not stored
+    EXPECT_FALSE(read.m_allowOpen);
+    EXPECT_TRUE(read.m_allowToolDia);
+    EXPECT_EQ(read.m_layerNames, filter.m_layerNames);
+    EXPECT_TRUE(read.m_matchCircleDia);
+    EXPECT_FALSE(read.m_circleMatchAll);
+    EXPECT_DOUBLE_EQ(read.m_circleDia, 8.5);
+    EXPECT_DOUBLE_EQ(read.m_toolDia, 6.0);
+    EXPECT_DOUBLE_EQ(read.m_circleTolerance, 0.05);
+
+    std::vector<uint8_t> newer = bytes;
+    newer[0] = 2;
+    CMemFile later(newer);
+    CArchive ar(&later, CArchive::load);
+    try {
+        read.Serialize(ar);
+        ADD_FAILURE() << "a later version was read";
+    } catch (const PersistError& e) {
+        EXPECT_EQ(e.Text(), L"vcGeometryFilter::Serialize - wrong version");
+    }
+}
+
+TEST_F(FilterSelection, AReopenedToolpathSelectsByItsFilterWhenTheFilterWasUsed)
+{
+    vcCadObject* square = Add(CreateRectangleObject(20, 20, {0, 0}, 0));
+    vcCadObject* hole = Add(CreateCircleObject(6.0, {50, 50}));
+    mcProfileToolpath toolpath;
+    auto* own = new veEntityGroup();
+    own->AddGuid(square->GetGuid());
+    toolpath.SetVectorGroup(own);
+
+    vcGeometryFilter filter;
+    filter.m_selectClosed = true;
+    filter.m_selectCircles = true;
+    // Not used: the toolpath's own vectors.
+    ASSERT_TRUE(SelectToolpathVectors(filter, &toolpath));
+    EXPECT_EQ(Selected(), std::vector<UUID>{square->GetGuid()});
+
+    // Used and active: what the filter picks now, and the form's monitor is told it was the form.
+    filter.m_filterUsed = true;
+    struct Watcher : vcSelectionMonitor {
+        std::vector<bool> suppressed;
+        void SelectionChanged() override { suppressed.push_back(uiSelectionChangeSuppressor::IsOn()); }
+    } watcher;
+    watcher.Attach(&doc->GetSelectionList());
+    ASSERT_TRUE(SelectToolpathVectors(filter, &toolpath));
+    EXPECT_EQ(Selected(), std::vector<UUID>{hole->GetGuid()});
+    ASSERT_FALSE(watcher.suppressed.empty());
+    EXPECT_TRUE(std::all_of(watcher.suppressed.begin(), watcher.suppressed.end(), [](bool on) { return on; }));
+    EXPECT_FALSE(uiSelectionChangeSuppressor::IsOn());
+
+    // Used, and nothing matches any more: an empty selection, not the toolpath's vectors.
+    filter.m_circleMatchAll = false;
+    filter.m_matchCircleDia = true;
+    filter.m_circleDia = 12.0;
+    ASSERT_TRUE(SelectToolpathVectors(filter, &toolpath));
+    EXPECT_TRUE(Selected().empty());
+
+    // Used but no longer active: the toolpath's own vectors again.
+    filter.m_circleDia = 0.0;
+    ASSERT_FALSE(filter.IsActive());
+    ASSERT_TRUE(SelectToolpathVectors(filter, &toolpath));
+    EXPECT_EQ(Selected(), std::vector<UUID>{square->GetGuid()});
+    watcher.Detach();
+
+    doc.reset();
+    EXPECT_FALSE(SelectToolpathVectors(filter, &toolpath));
 }
 }  // namespace

@@ -2,12 +2,15 @@
 """Draws the snap cursors of the language bundle: a cross-hair with its hot spot at (15, 15) and a
 small sign of the snap kind below right of it. Pure green is the transparent colour.
 
-Run it from anywhere; it rewrites bitmaps/465.png to bitmaps/476.png under Language/ENU/.
+Run it from anywhere; it rewrites cursors/465.png to cursors/476.png under Language/ENU/ (their hot
+spots are listed in cursors/hotspots.txt, which make_tool_cursors.py writes).
 """
 import math
 import os
 
-from make_pictures import OUT, write_png
+from make_pictures import HERE, write_png
+
+OUT = os.path.join(HERE, "..", "Language", "ENU", "cursors")
 
 GREEN = (0, 255, 0)
 BLACK = (0, 0, 0)

@@ -1,0 +1,179 @@
+#include "app/tests/RoadDriver.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+
+#include "app/BramlexApp.h"
+#include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcCadViewCanvas.h"
+#include "drawing/vcCadViewWindow.h"
+#include "drawing/vcKeyState.h"
+#include "util/controls/tests/GuiTestSupport.h"
+
+namespace {
+int g_argc = 0;
+char** g_argv = nullptr;
+
+// A failed toolkit assertion fails the test instead of opening a dialog nobody answers.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion " << cond << " in " << func << ": " << msg;
+}
+}  // namespace
+
+void RoadDriver::SetCommandLine(int argc, char** argv)
+{
+    g_argc = argc;
+    g_argv = argv;
+}
+
+RoadDriver::RoadDriver() = default;
+
+RoadDriver::~RoadDriver()
+{
+    Stop();
+}
+
+bool RoadDriver::Start(const std::filesystem::path& home)
+{
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        ::setenv(name, (home / name).c_str(), 1);
+    if (!wxEntryStart(g_argc, g_argv))
+        return false;
+    m_started = true;
+    wxSetAssertHandler(FailOnAssert);
+    delete wxLog::SetActiveTarget(new wxLogStderr);  // never a log window nobody closes
+    // The program puts up real message boxes; on this thread they come here instead.
+    m_boxesHere = std::make_unique<utScopedThreadMessagePresenter>(&m_boxes);
+    BramlexImportCommand::SetFileChooser(&m_chooser);
+    if (!wxTheApp->CallOnInit())
+        return false;
+    MainFrame* frame = Frame();
+    if (!frame)
+        return false;
+    frame->SetFilePicker([this](bool save, const std::wstring&, const std::wstring&) { return Choose(save); });
+    frame->SetSize(1200, 900);
+    return WaitUntil([frame] { return frame->IsShownOnScreen(); }, std::chrono::seconds(30));
+}
+
+void RoadDriver::Stop()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    vcSetKeyStateSource({});
+    if (BramlexDocument* job = GetBramlexApp().GetActiveCadDoc()) {
+        job->SetModifiedFlag(false);
+        GetBramlexApp().CloseDocument(job);
+    }
+    if (wxWindow* frame = GetBramlexApp().GetMainWnd())
+        frame->Destroy();
+    Settle(std::chrono::milliseconds(200));
+    BramlexImportCommand::SetFileChooser(nullptr);
+    wxTheApp->OnExit();
+    m_boxesHere.reset();
+    wxEntryCleanup();
+}
+
+MainFrame* RoadDriver::Frame() const
+{
+    return GetMainFrame();
+}
+
+BramlexCadDoc* RoadDriver::Doc() const
+{
+    return GetActiveCadDoc();
+}
+
+vcCadViewWindow* RoadDriver::View() const
+{
+    return Frame() ? dynamic_cast<vcCadViewWindow*>(Frame()->GetActiveMdiView()) : nullptr;
+}
+
+void RoadDriver::Choose(int command)
+{
+    MainFrame* frame = Frame();
+    ASSERT_TRUE(frame);
+    wxMenuItem* item = frame->FindMenuItem(command);
+    wxCommandEvent event(wxEVT_MENU, item ? item->GetId() : command);
+    event.SetEventObject(frame);
+    wxPostEvent(frame, event);
+    Settle();
+    WaitUntil([] { return !IsAppWorking(); });
+}
+
+void RoadDriver::Type(wxWindow* form, int id, const std::string& text)
+{
+    auto* field = dynamic_cast<wxTextCtrl*>(form->FindWindow(id));
+    ASSERT_TRUE(field) << "no text field " << id;
+    field->SetFocus();
+    field->SetValue(text);  // sends the text event, as typing does
+    Settle(std::chrono::milliseconds(50));
+}
+
+void RoadDriver::Click(wxWindow* form, int id)
+{
+    ClickControl(form, id);
+    Settle();
+}
+
+void RoadDriver::ClickDrawing(const gePoint2& at, bool shift)
+{
+    vcCadViewWindow* window = View();
+    ASSERT_TRUE(window);
+    vcCadViewCanvas* canvas = window->GetCanvas();
+    const vcPixel p = window->GetView().WorldToClient(at);
+    vcSetKeyStateSource([shift](int key) { return shift && key == VK_SHIFT; });
+    for (wxEventType type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetEventObject(canvas);
+        event.SetPosition(wxPoint(p.x, p.y));
+        event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+        event.SetShiftDown(shift);
+        canvas->GetEventHandler()->ProcessEvent(event);
+    }
+    vcSetKeyStateSource({});
+    Settle(std::chrono::milliseconds(80));
+}
+
+void RoadDriver::Settle(std::chrono::milliseconds time)
+{
+    RunEventsFor(time);
+}
+
+bool RoadDriver::WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
+{
+    return RunEventsUntil(done, limit);
+}
+
+bool RoadDriver::Chooser::ChooseFileToOpen(wxWindow*, const std::wstring&, const std::wstring&, std::wstring& chosen)
+{
+    chosen = m_driver.Choose(false);
+    return !chosen.empty();
+}
+
+std::wstring RoadDriver::Choose(bool)
+{
+    ++m_choosersShown;
+    return m_chosen.wstring();
+}
+
+void RoadDriver::Screenshot(const std::string& name)
+{
+    if (MainFrame* frame = Frame()) {
+        frame->Raise();
+        CaptureWindow(frame, name);
+    }
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}

@@ -1,0 +1,195 @@
+// The first job's road without windows, on the door sign tiled ten times side by side (a 6000 x
+// 400 board): import the drawing, profile the ten outlines outside with a 6 mm end mill (18 deep
+// in passes of 6), save the job file, write the G-code through the shipped millimetre
+// post-processor with arcs. Each iteration runs every step once on a fresh job; the time of each
+// step is kept apart, and the end prints each step's share of the whole.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexStatics.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcCadLayerManager.h"
+#include "operations/ProfileBuilder.h"
+#include "operations/ToolpathPosForm.h"
+#include "toolpath/mcProfileToolpathData.h"
+#include "post/mcPostProcessorScanner.h"
+#include "post/mcToolpathSaver.h"
+#include "tools/mcEndMillTool.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "util/tests/utTempFolder.h"
+#include "util/utMessagePresenter.h"
+#include "util/utProfile.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* const kSteps[] = {"import", "profile", "save job", "save G-code"};
+std::map<std::string, double> g_seconds;  // per step, over every iteration
+int g_runs = 0;
+
+// Answers the saver's file dialog with one path.
+class SaveTo : public mcSaverDialogs {
+public:
+    explicit SaveTo(std::wstring path) : m_path(std::move(path)) {}
+    bool ChooseSaveFile(const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& path) override
+    {
+        path = m_path;
+        return true;
+    }
+    bool ChoosePrinter(const std::vector<std::pair<std::wstring, std::wstring>>&, std::wstring&, std::wstring&) override
+    {
+        return false;
+    }
+
+private:
+    std::wstring m_path;
+};
+
+class Saver : public mcToolpathSaver {
+public:
+    explicit Saver(const mcSaverServices& services)
+        : mcToolpathSaver(false, nullptr, nullptr, nullptr, nullptr, true, services)
+    {
+    }
+    bool CanSave() override { return true; }
+    bool IsOutputAllVisible() override { return true; }
+};
+
+std::unique_ptr<mcTool> EndMill6()
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetRateUnits(1);
+    data.SetToolDia(6.0);
+    data.SetStepdown(6.0);
+    data.SetFeedRate(1500);
+    data.SetPlungeRate(500);
+    data.SetSpindleSpeed(18000);
+    data.SetToolNumber(2);
+    return std::make_unique<mcEndMillTool>(data);
+}
+
+void SelectLayer(BramlexCadDoc& doc, const wchar_t* name)
+{
+    doc.DeselectAll();
+    if (vcCadLayer* layer = doc.GetLayers().FindLayerByName(name))
+        for (vcCadObject* object : layer->GetObjects())
+            doc.GetSelectionList().Add(object, true, false);
+}
+
+// The program's settings and data in a folder of their own, the shipped posts scanned and the
+// millimetre post with arcs chosen, as a first start leaves them.
+struct Home {
+    Home()
+    {
+        BramlexConstructStatics();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+            ::setenv(name, (folder.Path() / name).c_str(), 1);
+        utSetProfileName(L"ZentuBenchV1");
+        mcGetPostProcessorScanner().SetFolder(fs::path(ZENTU_SHIPPED_POSTS).wstring());
+        mcGetPostProcessorScanner().Scan();
+        mcResetPostList();
+        utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", L"G-code RS274-NGC arcs (mm) (*.ngc)");
+        ok = LoadPostProcessorList();
+    }
+    utTempFolder folder;
+    utScopedMessageResponder boxes;  // no box waits for an answer
+    bool ok = false;
+};
+
+void BM_FirstJobRoad(benchmark::State& state)
+{
+    static Home home;
+    if (!home.ok) {
+        state.SkipWithError("the shipped post-processors could not be read");
+        return;
+    }
+    const fs::path job = home.folder.Path() / "signs.tsk", gcode = home.folder.Path() / "signs.ngc";
+    for (auto _ : state) {
+        state.PauseTiming();
+        theToolpathManager.DeleteAll();
+        GetJobMaterialBlock().Define(true, 6000, 400, 18, 0, {0, 0}, 0);
+        auto doc = std::make_unique<BramlexCadDoc>();
+        doc->OnNewDocument();
+        state.ResumeTiming();
+
+        std::map<std::string, double> times;
+        auto step = [&](const char* name, auto&& work) {
+            const auto start = Clock::now();
+            const bool ok = work();
+            times[name] = std::chrono::duration<double>(Clock::now() - start).count();
+            if (!ok)
+                state.SkipWithError((std::string(name) + " failed").c_str());
+            return ok;
+        };
+        const bool ok =
+            step("import",
+                 [&] {
+                     return doc->ImportVectorFile(fs::path(ZENTU_ROAD_SIGNS).wstring(), L"signs", nullptr, false) &&
+                            doc->GetLayers().FindLayerByName(L"Outline")->GetObjectCount() == 10;
+                 }) &&
+            step("profile",
+                 [&] {
+                     SelectLayer(*doc, L"Outline");
+                     ProfileSettings settings;
+                     settings.record.m_type = mcProfileOutside;
+                     settings.record.m_cutDepth = 18.0;
+                     settings.sequencing.SetDefaultOptions(0);
+                     const auto tool = EndMill6();
+                     return BuildProfileToolpath(false, settings.View(GlobalToolpathPosData()), tool.get(), nullptr,
+                                                 false) != nullptr;
+                 }) &&
+            step("save job", [&] { return doc->SaveProjectFile(job.wstring()); }) &&
+            step("save G-code", [&] {
+                SaveTo dialogs(gcode.wstring());
+                mcSaverServices services;
+                services.dialogs = &dialogs;
+                Saver saver(services);
+                saver.OnInitDialog();
+                fs::remove(gcode);
+                saver.OnSaveToolpath();
+                return fs::file_size(gcode) > 0;
+            });
+        if (!ok)
+            break;
+        for (const auto& [name, seconds] : times)
+            g_seconds[name] += seconds;
+        ++g_runs;
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_FirstJobRoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    double whole = 0.0;
+    for (const char* name : kSteps)
+        whole += g_seconds[name];
+    if (g_runs > 0 && whole > 0.0) {
+        std::printf("Steps of the first job, mean of %d runs (%.0f ms in all):\n", g_runs, 1000.0 * whole / g_runs);
+        for (const char* name : kSteps)
+            std::printf("  %-12s %8.1f ms  %5.1f %%\n", name, 1000.0 * g_seconds[name] / g_runs,
+                        100.0 * g_seconds[name] / whole);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

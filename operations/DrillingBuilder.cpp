@@ -1,0 +1,289 @@
+#include "operations/DrillingBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadToolpathPreview.h"
+#include "drawing/vcGeometryFilter.h"
+#include "drawing/veEntityGroup.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "operations/ProfileBuilder.h"
+#include "operations/ToolpathPosForm.h"
+#include "post/mcRotaryWrap.h"
+#include "toolpath/mcDrillParameterData.h"
+#include "toolpath/mcDrillingToolpath.h"
+#include "toolpath/mcSequencingData.h"
+#include "toolpath/mcTPO_ToolpathOptimiser.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "tools/mcMaterialBlock.h"
+#include "tools/mcTool.h"
+#include "util/utMessageBox.h"
+#include "util/utNumberFormat.h"
+#include "util/utStringTable.h"
+#include "util/utUuid.h"
+
+namespace {
+constexpr unsigned kStyle = 0x80;
+constexpr unsigned kAskStyle = 0x181;
+// How far the holes may go below the material before the user is asked.
+constexpr double kDepthSlack = 0.00099;
+
+// Message 127 with the thickness and the depth, or its plain text when the bundle's text does not
+// take two texts.
+std::wstring TooDeepText(double thickness, double depth)
+{
+    std::wstring format;
+    if (!utLoadFormatString(IdsDrillTooDeep, "%ls%ls", format))
+        return utGetString(IdsDrillTooDeep);
+    const std::wstring a = utFormatDouble(thickness, 1, 3, 1);
+    const std::wstring b = utFormatDouble(depth, 1, 3, 1);
+    std::wstring out(format.size() + a.size() + b.size() + 16, L'\0');
+    const int n = std::swprintf(out.data(), out.size(), format.c_str(), a.c_str(), b.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// True when the holes stay within the material or the user accepts them going deeper.
+bool AcceptDepth(mcToolpath& toolpath)
+{
+    if (mcIsRotaryWrapActive())
+        return true;
+    const geBox3& box = toolpath.GetBoundingBox();
+    if (box.IsEmpty())
+        return true;
+    // The depth below the material surface whatever the Z origin (with Z zero in the middle of
+    // the material the bottom lies half the thickness below the origin, not a whole thickness).
+    const double depth = GetJobMaterialBlock().OriginZToDepth(box.minZ);
+    const double thickness = GetMaterialThickness();
+    if (depth - thickness > kDepthSlack)
+        return utMessageBox(TooDeepText(thickness, depth), kAskStyle) == IDOK;
+    return true;
+}
+
+vdContour* Square(const gePoint3& centre, double half)
+{
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(centre.x - half, centre.y - half);
+    c->LineTo(centre.x + half, centre.y - half);
+    c->LineTo(centre.x + half, centre.y + half);
+    c->LineTo(centre.x - half, centre.y + half);
+    c->LineTo(centre.x - half, centre.y - half);
+    return c;
+}
+}  // namespace
+
+DrillLevels ComputeDrillLevels(const mcDrillParameterData& record, const mcTool& tool,
+                               const mcToolpathPosData& position)
+{
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    DrillLevels levels;
+    levels.bottomZ = block.MaterialZToOriginZ(-std::fabs(record.m_startDepth + record.m_cutDepth));
+    levels.topZ = block.MaterialZToOriginZ(-record.m_startDepth);
+    levels.peckStep = record.m_peckDrill ? tool.GetStepdown(GetBramlexApp().IsJobMetric()) : DrillNoPeckStep;
+    levels.retractZ = position.GetSafeZ();
+    if (record.m_peckDrill)
+        levels.retractZ = std::min(levels.retractZ, block.MaterialZToOriginZ(-std::fabs(record.m_startDepth)) +
+                                                        std::fabs(record.m_retractGap));
+    return levels;
+}
+
+void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
+                                  const mcDrillParameterData& record, const mcSequencingData& sequencing,
+                                  const vcGeometryFilter& filter)
+{
+    if (!toolpath)
+        return;
+    record.WriteParameters(toolpath);
+    sequencing.WriteParameters(toolpath);
+    toolpath->SetString(L"EditingDialog", L"uiDrillForm");
+    toolpath->SetString(L"ToolpathType", typeString);
+    filter.WriteParameters(toolpath);
+}
+
+bool AddDrillingPreview(const std::vector<gePoint3>& points, mcToolpath* toolpath, double topZ, const mcTool* tool)
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!toolpath || points.empty() || !tool || !doc)
+        return false;
+    const bool metric = GetBramlexApp().IsJobMetric();
+    auto group = std::make_unique<vdContourGroup>(true);
+    for (const gePoint3& p : points) {
+        const double depth = std::fabs(p.z - topZ);
+        const double half =
+            std::min<double>(tool->GetRadiusAtHeight(static_cast<float>(depth), metric), tool->GetRadius(metric));
+        if (!(half > 0.0))
+            return false;
+        group->AddContour(Square(p, half));
+    }
+    doc->AddToolpathPreview(group.release(), toolpath->GetUUID(), 2, 0.0, metric, true);
+    return true;
+}
+
+mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
+                                  const mcDrillParameterData& record, const mcSequencingData& sequencing,
+                                  const mcToolpathPosData& position, const vcGeometryFilter& filter,
+                                  const mcTool* tool, bool createPreview)
+{
+    if (!contours || contours->IsEmpty() || !tool)
+        return nullptr;
+    contours->NumberContours();
+    const DrillLevels levels = ComputeDrillLevels(record, *tool, position);
+    std::vector<gePoint3> points;
+    for (const vdContour* c : contours->GetContours()) {
+        const gePoint2 centre = c->GetCentroid();
+        if (centre.IsUnset())
+            continue;
+        points.push_back({centre.x, centre.y, levels.bottomZ});
+    }
+    if (points.empty()) {
+        utMessageBoxId(IdsDrillNoCentre, kStyle);
+        return nullptr;
+    }
+    auto toolpath = std::make_unique<mcDrillingToolpath>(record.m_toolpathName, tool->Clone(tool->IsMetric()).release(),
+                                                         points, position, levels.topZ, levels.peckStep,
+                                                         levels.retractZ, group ? group->Clone() : nullptr);
+    if (toolpath->IsEmpty())
+        return nullptr;
+    {
+        mcTPO_ToolpathOptimiser optimiser(toolpath.get(), sequencing);
+        optimiser.Apply(toolpath.get());
+    }
+    WriteDrillToolpathParameters(L"Drill", toolpath.get(), record, sequencing, filter);
+    if (!utIsNilUuid(record.m_toolpathId))
+        toolpath->SetUUID(record.m_toolpathId);
+    // Asked before anything is shown, so that a refused toolpath leaves no preview behind.
+    if (!AcceptDepth(*toolpath))
+        return nullptr;
+    if (createPreview) {
+        AddDrillingPreview(points, toolpath.get(), levels.topZ, tool);
+    } else if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && !doc->HasSimulation()) {
+        doc->SimulateToolpath();
+    }
+    return toolpath.release();
+}
+
+mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillParameterData& record,
+                                               const mcSequencingData& sequencing,
+                                               const mcToolpathPosData& position, const vcGeometryFilter& filter,
+                                               const mcTool* tool, bool createPreview)
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc)
+        return nullptr;
+    auto group = std::make_unique<veEntityGroup>(&doc->GetSelectionList(), true);
+    if (group->GetCount() == 0) {
+        if (interactive)
+            utMessageBoxId(IdsDrillNothingSelected, kStyle);
+        return nullptr;
+    }
+    // Open vectors are kept: a line is drilled at its midpoint.
+    std::unique_ptr<vdContourGroup> contours(
+        doc->ContoursFromEntityGroup(group.get(), nullptr, interactive, false, true));
+    if (!contours)
+        return nullptr;
+    std::unique_ptr<mcToolpath> toolpath(BuildDrillingToolpath(contours.get(), group.get(), record, sequencing,
+                                                               position, filter, tool, createPreview));
+    contours.reset();
+    group.reset();
+    if (!toolpath) {
+        if (!utIsNilUuid(record.m_toolpathId)) {
+            if (!interactive) {
+                doc->RedrawView();
+                return nullptr;
+            }
+            theToolpathManager.DeleteToolpath(record.m_toolpathId);
+        }
+        if (interactive)
+            utMessageBoxId(IdsDrillNoToolpath, kStyle);
+        doc->RedrawView();
+        return nullptr;
+    }
+    mcToolpath* held = toolpath.get();
+    bool added;
+    if (utIsNilUuid(record.m_toolpathId)) {
+        added = theToolpathManager.AddToolpath(held);
+    } else {
+        vcCadToolpathPreview* preview = doc->FindToolpathPreview(held->GetUUID());
+        held->SetUUID(record.m_toolpathId);
+        added = theToolpathManager.AddOrReplaceToolpath(held, false);
+        if (preview)
+            preview->SetToolpathId(record.m_toolpathId);
+    }
+    if (!added)
+        return nullptr;
+    toolpath.release();  // the manager holds it now
+    doc->RedrawView();
+    return held;
+}
+
+void ReadDrillLegacyParameters(utParameterObject* o, mcDrillParameterData& r, mcSequencingData& sequencing,
+                               vcGeometryFilter& filter)
+{
+    if (mcHasDrillParameters(o)) {
+        r.ReadParameters(o);
+    } else {
+        const bool metric = GetBramlexApp().IsJobMetric();
+        r.m_startDepth = o->GetDouble(L"StartDepth", r.m_startDepth);
+        r.m_cutDepth = o->GetDouble(L"CutDepth", r.m_cutDepth);
+        r.m_peckDrill = o->GetBool(L"PeckDrill", r.m_peckDrill);
+        r.m_retractGap = o->GetDouble(L"RetractGap", r.m_retractGap);
+        const bool storedMetric = o->GetBool(L"InMM", metric);
+        if (storedMetric != metric) {
+            const double factor = storedMetric ? 0.03937007874 : 25.4;
+            for (double* v : {&r.m_startDepth, &r.m_cutDepth, &r.m_retractGap})
+                *v *= factor;
+        }
+    }
+    if (mcHasSequencingParameters(o))
+        sequencing.ReadParameters(o);
+    if (HasStoredGeometryFilter(o))
+        filter.ReadParameters(o);
+}
+
+bool ReadDrillParametersFromToolpath(mcToolpath* toolpath, mcDrillParameterData& record,
+                                     mcSequencingData& sequencing, vcGeometryFilter& filter,
+                                     std::unique_ptr<mcTool>& tool)
+{
+    if (!toolpath)
+        return false;
+    tool.reset();
+    const std::wstring& name = toolpath->GetName();
+    const auto first = name.find_first_not_of(L" \t\r\n");
+    const auto last = name.find_last_not_of(L" \t\r\n");
+    record.m_toolpathName = first == std::wstring::npos ? std::wstring() : name.substr(first, last - first + 1);
+    record.m_toolpathId = toolpath->GetUUID();
+    if (!toolpath->GetTool())
+        return false;
+    tool = toolpath->GetTool()->Clone(toolpath->GetTool()->IsMetric());
+    ReadDrillLegacyParameters(toolpath, record, sequencing, filter);
+    SelectToolpathVectors(filter, toolpath);
+    return true;
+}
+
+bool RebuildDrillingToolpath(mcToolpath* toolpath, vdProgress*)
+{
+    mcDrillParameterData record;
+    mcSequencingData sequencing;
+    vcGeometryFilter filter;
+    std::unique_ptr<mcTool> tool;
+    if (!ReadDrillParametersFromToolpath(toolpath, record, sequencing, filter, tool))
+        return false;
+    mcToolpathPosData position;
+    GetGlobalToolpathPosData(position);
+    return BuildDrillingToolpathFromSelection(false, record, sequencing, position, filter, tool.get(), true) !=
+           nullptr;
+}
+
+namespace {
+// The toolpath manager recalculates drilling toolpaths through the builder.
+const bool s_drillRebuilder = [] {
+    mcToolpathManager::RegisterRebuilder(L"uiDrillForm", &RebuildDrillingToolpath);
+    return true;
+}();
+}  // namespace

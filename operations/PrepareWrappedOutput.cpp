@@ -1,0 +1,131 @@
+#include "operations/PrepareWrappedOutput.h"
+
+#include <numbers>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "geometry/geBox2.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/uiRotaryMcDialog.h"
+#include "post/mcRotaryWrap.h"
+#include "post/mcToolpathInfo.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utMessageBox.h"
+#include "util/utProfile.h"
+
+namespace {
+constexpr const wchar_t* kSection = L"ToolpathSaveForm";
+constexpr const wchar_t* kZOnSurface = L"WrappedZOriginOnSurface";
+constexpr double kMinDiameter = 0.00001;
+
+int DocumentAxis(BramlexCadDoc& doc)
+{
+    return doc.GetInt(L"WrapAxis", 0);
+}
+}  // namespace
+
+bool uiIsDocumentWrapped(BramlexCadDoc& doc)
+{
+    const int axis = DocumentAxis(doc);
+    return mcIsRotaryWrapActive() || axis == 1 || axis == 2;
+}
+
+bool uiGetDocumentWrapParameters(BramlexCadDoc& doc, double& diameter, bool& zOnSurface, bool& wrapX,
+                                 bool& userCanChange)
+{
+    if (!uiIsDocumentWrapped(doc))
+        return false;
+    const int axis = DocumentAxis(doc);
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    if (axis == 1 || axis == 2) {
+        diameter = doc.GetDouble(L"WrapDiameter", 0.0);
+        zOnSurface = doc.GetBool(L"WrapZOnSurface", true);
+        wrapX = axis == 1;
+        userCanChange = doc.GetBool(L"WrapUserCanChangeParameters", true);
+        const bool inMM = doc.GetBool(L"WrapInMM", block.IsMetric());
+        if (inMM != block.IsMetric())
+            diameter *= block.IsMetric() ? 25.4 : 0.03937007874;
+        if (diameter <= 0.0)
+            diameter = block.GetWidth() / std::numbers::pi;
+        return true;
+    }
+    // Wrapped by the program's settings alone: the cylinder they describe.
+    diameter = mcGetRotaryWrapCircumference() / std::numbers::pi;
+    wrapX = mcGetRotaryWrapAxis() == mcWrapX;
+    zOnSurface = false;
+    userCanChange = true;
+    return true;
+}
+
+uiWrapJob uiGetWrapJob()
+{
+    uiWrapJob job;
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    job.hasDocument = doc != nullptr;
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    job.metric = block.IsMetric();
+    job.shownAxis = mcGetRotaryWrapAxis();
+    job.shownDiameter = mcGetRotaryWrapCircumference() / std::numbers::pi;
+    job.thickness = GetMaterialThickness();
+    job.zOrigin = block.GetZOriginMode();
+    if (!doc)
+        return job;
+    const geBox2 bounds = doc->GetMaterialBounds();
+    if (!bounds.IsEmpty()) {
+        job.lengthX = bounds.GetWidth();
+        job.lengthY = bounds.GetHeight();
+    }
+    job.documentWrapped = uiGetDocumentWrapParameters(*doc, job.documentDiameter, job.documentZOnSurface,
+                                                      job.documentWrapX, job.documentUserCanChange);
+    return job;
+}
+
+bool PrepareWrappedOutput(bool wrapX, mcToolpathInfo* header, const uiWrapJob& job)
+{
+    if (!header || !job.hasDocument)
+        return false;
+    bool zOnSurface = utGetProfileBool(kSection, kZOnSurface, false);
+    if (job.shownAxis != 0 && job.shownDiameter > kMinDiameter) {
+        if (job.shownAxis == 1 && !wrapX) {
+            utMessageBoxId(uiIdsWrappedAboutX, MB_USERICON);
+            return false;
+        }
+        if (job.shownAxis == 2 && wrapX) {
+            utMessageBoxId(uiIdsWrappedAboutY, MB_USERICON);
+            return false;
+        }
+    }
+    // The axis of a cylinder cannot be placed from the middle of flat material: say so before the
+    // user fills in the dialog.
+    if (job.zOrigin == mcMaterialBlock::ZMiddle) {
+        utMessageBoxId(uiIdsWrapZInMiddle, MB_USERICON);
+        return false;
+    }
+    const double length = wrapX ? job.lengthX : job.lengthY;
+    double diameter = 2.0 * job.thickness;
+    bool showDialog = true;
+    if (job.documentWrapped) {
+        if (job.documentWrapX == wrapX)
+            diameter = job.documentDiameter > 0.0 ? job.documentDiameter : length / std::numbers::pi;
+        zOnSurface = job.documentZOnSurface;
+        showDialog = job.documentUserCanChange;
+    }
+    if (showDialog) {
+        uiRotaryMcDialog dialog(wrapX, diameter, length, zOnSurface, job.metric);
+        if (uiRunRotaryMcDialog(dialog) != uiRotaryMcDialog::IdOK)
+            return false;
+        diameter = dialog.GetDiameter();
+        zOnSurface = dialog.IsZOnSurface();
+    }
+    header->wrapDiameter = diameter;
+    header->wrapZOffset = zOnSurface ? 0.0 : diameter / 2.0;
+    if (job.zOrigin == mcMaterialBlock::ZTable)
+        header->wrapZOffset -= job.thickness;
+    utWriteProfileBool(kSection, kZOnSurface, zOnSurface);
+    return true;
+}
+
+bool PrepareWrappedOutput(bool wrapX, mcToolpathInfo* header)
+{
+    return PrepareWrappedOutput(wrapX, header, uiGetWrapJob());
+}

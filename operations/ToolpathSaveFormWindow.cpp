@@ -1,0 +1,119 @@
+#include "operations/ToolpathSaveFormWindow.h"
+
+#include <wx/checkbox.h>
+#include <wx/html/htmlwin.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppToolbox.h"
+#include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
+#include "post/mcSaverControls.h"
+#include "post/mcWxSaverDialogs.h"
+
+namespace {
+// The reason as a page of the HTML text: our texts are plain, with line breaks.
+wxString ReasonPage(const std::wstring& text)
+{
+    wxString page;
+    for (wchar_t c : text) {
+        switch (c) {
+        case L'&': page += "&amp;"; break;
+        case L'<': page += "&lt;"; break;
+        case L'>': page += "&gt;"; break;
+        case L'\n': page += "<br>"; break;
+        case L'\r': break;
+        default: page += c;
+        }
+    }
+    return "<html><body>" + page + "</body></html>";
+}
+}  // namespace
+
+ToolpathSaveFormWindow::ToolpathSaveFormWindow(std::unique_ptr<ToolpathSaveForm> form) : m_form(std::move(form)) {}
+
+ToolpathSaveFormWindow::~ToolpathSaveFormWindow()
+{
+    m_form->SetView(nullptr);
+}
+
+bool ToolpathSaveFormWindow::OnInitDialog()
+{
+    if (!uiDrawingPanelDialog::OnInitDialog())
+        return false;
+    mcBindSaverControls(this, *m_form);
+    // The form's own commands wait while the program is working.
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        if (IsAppWorking())
+            ControlsChanged();
+        else
+            m_form->OnOutputChoiceClicked();
+    }, ToolpathSaveForm::IdOutputChoice);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (!IsAppWorking())
+            m_form->OnClose();
+    }, 2);
+    if (auto* html = dynamic_cast<wxHtmlWindow*>(FindWindow(ToolpathSaveForm::IdReason)))
+        html->SetBorders(2);
+    m_form->SetView(this);
+    m_form->OnInitDialog();
+    ControlsChanged();
+    return true;
+}
+
+void ToolpathSaveFormWindow::OnTaskPanelGroupSet()
+{
+    // The reason text takes the panel's colour.
+    if (wxWindow* html = FindWindow(ToolpathSaveForm::IdReason))
+        html->SetBackgroundColour(GetPanelColour());
+}
+
+void ToolpathSaveFormWindow::ControlsChanged()
+{
+    mcShowSaverControls(this, *m_form);
+    if (auto* choice = dynamic_cast<wxCheckBox*>(FindWindow(ToolpathSaveForm::IdOutputChoice)))
+        choice->SetValue(m_form->Control(ToolpathSaveForm::IdOutputChoice).checked);
+    const mcSaverControl& list = m_form->Control(ToolpathSaveForm::IdList);
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(ToolpathSaveForm::IdList))) {
+        edit->Show(list.shown);
+        // The text control keeps plain line feeds.
+        wxString text(list.text);
+        text.Replace("\r\n", "\n");
+        if (edit->GetValue() != text)
+            edit->ChangeValue(text);
+    }
+    const mcSaverControl& reason = m_form->Control(ToolpathSaveForm::IdReason);
+    if (auto* html = dynamic_cast<wxHtmlWindow*>(FindWindow(ToolpathSaveForm::IdReason))) {
+        html->Show(reason.shown);
+        html->SetPage(ReasonPage(reason.text));
+    }
+    Refresh();
+}
+
+bool OpenToolpathSaveForm(MainFrame& frame)
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexAppToolbox* toolbox = frame.GetToolpathToolbox();
+    if (!doc || !toolbox) {
+        wxBell();
+        return false;
+    }
+    auto dialogs = std::make_unique<mcWxSaverDialogs>(&frame);
+    mcSaverServices services;
+    services.dialogs = dialogs.get();
+    services.documentPath = [] {
+        BramlexCadDoc* open = GetActiveCadDoc();
+        return open ? open->GetPathName() : std::wstring();
+    };
+    auto* window = new ToolpathSaveFormWindow(
+        std::make_unique<ToolpathSaveForm>(nullptr, &doc->GetParameterList(), true, std::move(services)));
+    window->KeepDialogs(std::move(dialogs));
+    MainFrame* owner = &frame;
+    window->GetForm().SetCloser([owner, window] { owner->CloseForm(window); });
+    if (!toolbox->ShowForm(window, ToolpathSaveForm::TemplateId, ToolpathSaveForm::CaptionId, ToolpathSaveForm::IconId)) {
+        delete window;
+        return false;
+    }
+    return true;
+}

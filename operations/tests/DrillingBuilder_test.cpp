@@ -1,0 +1,332 @@
+#include "operations/DrillingBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcGeometryFilter.h"
+#include "geometry/vdContour.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
+#include "toolpath/mcDrillParameterData.h"
+#include "toolpath/mcDrillingToolpath.h"
+#include "toolpath/mcSequencingData.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "toolpath/tests/MoveTestSupport.h"
+#include "util/tests/utTestStrings.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+#include "util/utParameter.h"
+
+using move_test::RecordingSink;
+
+namespace {
+vdContour* Rectangle(double x0, double y0, double w, double h)
+{
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(x0, y0);
+    c->LineTo(x0 + w, y0);
+    c->LineTo(x0 + w, y0 + h);
+    c->LineTo(x0, y0 + h);
+    c->LineTo(x0, y0);
+    return c;
+}
+
+// A circle of two half arcs about (cx, cy).
+vdContour* Circle(double cx, double cy, double r)
+{
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(cx + r, cy);
+    c->ArcTo(gePoint2(cx - r, cy), 1.0);
+    c->ArcTo(gePoint2(cx + r, cy), 1.0);
+    return c;
+}
+
+vdContour* Polyline(std::initializer_list<gePoint2> points)
+{
+    auto* c = new vdContour(1, 0.001);
+    bool first = true;
+    for (const gePoint2& p : points) {
+        if (first)
+            c->MoveTo(p);
+        else
+            c->LineTo(p);
+        first = false;
+    }
+    return c;
+}
+
+class DrillingBuilder : public ::testing::Test {
+protected:
+    DrillingBuilder()
+        : strings({{102, L"Nothing selected"},
+                   {127, L"Material %ls thick, holes %ls deep"},
+                   {285, L"No toolpath"},
+                   {435, L"No centre"}})
+    {
+        saved = GetJobMaterialBlock();
+        GetJobMaterialBlock().SetMetric(true);
+        doc = std::make_unique<BramlexCadDoc>();
+        doc->OnNewDocument();
+        Job(mcMaterialBlock::ZSurface, 18);
+        theToolpathManager.DeleteAll();
+        mcToolData data;
+        data.SetInMM(true);
+        data.SetToolDia(6.0);
+        data.SetStepdown(3.0);
+        data.SetStepover(1.0);
+        tool = std::make_unique<mcEndMillTool>(data);
+        record.m_toolpathName = L"Holes";
+        record.m_cutDepth = 10.0;
+        record.m_retractGap = 1.0;
+        position.m_inMM = true;
+        position.m_safeZGap = 5.0;
+        sequencing.SetOption(10, true);
+    }
+    ~DrillingBuilder() override
+    {
+        theToolpathManager.DeleteAll();
+        doc.reset();
+        GetJobMaterialBlock() = saved;
+    }
+    static void Job(int zOrigin, double thickness)
+    {
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, thickness, 0, {0, 0}, zOrigin));
+    }
+    void Select(vdContour* contour)
+    {
+        auto* object = new vcCadContour(contour);
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+    }
+    mcToolpath* Build(bool interactive = true)
+    {
+        return BuildDrillingToolpathFromSelection(interactive, record, sequencing, position, filter, tool.get(),
+                                                  true);
+    }
+    // The points at which the toolpath plunges from safe Z, in order.
+    static std::vector<gePoint2> Holes(mcToolpath& toolpath)
+    {
+        RecordingSink sink;
+        EXPECT_TRUE(toolpath.OutputMoves(&sink, true, nullptr));
+        std::vector<gePoint2> out;
+        double z = 0;
+        for (const auto& m : sink.moves) {
+            if (m.kind == 4 && z > 4.9)
+                out.push_back({m.x, m.y});
+            z = m.z;
+        }
+        return out;
+    }
+    std::vector<unsigned> Shown() const
+    {
+        std::vector<unsigned> out;
+        for (const auto& r : responder.Shown())
+            for (unsigned id : {102u, 127u, 285u, 435u})
+                if (r.text == utGetString(id) || (id == 127 && r.text.rfind(L"Material ", 0) == 0))
+                    out.push_back(id);
+        return out;
+    }
+
+    utScopedStrings strings;
+    mcMaterialBlock saved;
+    std::unique_ptr<BramlexCadDoc> doc;
+    std::unique_ptr<mcTool> tool;
+    mcDrillParameterData record;
+    mcSequencingData sequencing;
+    mcToolpathPosData position;
+    vcGeometryFilter filter;
+    utScopedMessageResponder responder;
+};
+}  // namespace
+
+TEST_F(DrillingBuilder, OneHoleAtTheCentreOfEachVector)
+{
+    Select(Circle(50, 60, 10));
+    Select(Rectangle(100, 20, 40, 10));
+    Select(Polyline({{200, 100}, {220, 140}}));
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    ASSERT_NE(dynamic_cast<mcDrillingToolpath*>(toolpath), nullptr);
+    const std::vector<gePoint2> holes = Holes(*toolpath);
+    ASSERT_EQ(holes.size(), 3u);
+    const gePoint2 expect[] = {{50, 60}, {120, 25}, {210, 120}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(holes[i].x, expect[i].x, 1e-4) << i;
+        EXPECT_NEAR(holes[i].y, expect[i].y, 1e-4) << i;
+    }
+    EXPECT_EQ(toolpath->GetName(), L"Holes");
+    EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiDrillForm");
+    EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Drill");
+    for (const wchar_t* key : {L"_dpdVersion", L"_mcsdVersion", L"_vcgfVersion"})
+        EXPECT_TRUE(toolpath->HasParameter(key, utParamInt)) << key;
+    EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(DrillingBuilder, CollinearOpenSegmentsHaveNoCentre)
+{
+    Select(Polyline({{0, 0}, {10, 0}, {30, 0}}));
+    EXPECT_EQ(Build(), nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    EXPECT_EQ(Shown(), (std::vector<unsigned>{435, 285}));
+    // Shown even without the interactive flag.
+    responder.Clear();
+    EXPECT_EQ(Build(false), nullptr);
+    EXPECT_EQ(Shown(), (std::vector<unsigned>{435}));
+
+    doc->DeselectAll();
+    responder.Clear();
+    EXPECT_EQ(Build(), nullptr);
+    EXPECT_EQ(Shown(), (std::vector<unsigned>{102}));
+}
+
+TEST_F(DrillingBuilder, LevelsFollowTheDepthsThePeckFlagAndTheRetractGap)
+{
+    // Z zero on the surface, safe Z 5, start depth 0.
+    record.m_peckDrill = true;
+    DrillLevels levels = ComputeDrillLevels(record, *tool, position);
+    EXPECT_EQ(levels.topZ, 0.0);
+    EXPECT_EQ(levels.bottomZ, -10.0);
+    EXPECT_EQ(levels.peckStep, 3.0);
+    EXPECT_EQ(levels.retractZ, 1.0);
+    record.m_retractGap = 10.0;
+    EXPECT_EQ(ComputeDrillLevels(record, *tool, position).retractZ, 5.0);
+    record.m_peckDrill = false;
+    levels = ComputeDrillLevels(record, *tool, position);
+    EXPECT_EQ(levels.peckStep, DrillNoPeckStep);
+    EXPECT_EQ(levels.retractZ, 5.0);
+
+    // With the table as Z zero every level moves up by the thickness.
+    Job(mcMaterialBlock::ZTable, 18);
+    record.m_startDepth = 2.0;
+    record.m_peckDrill = true;
+    record.m_retractGap = 1.0;
+    levels = ComputeDrillLevels(record, *tool, position);
+    EXPECT_EQ(levels.topZ, 16.0);
+    EXPECT_EQ(levels.bottomZ, 6.0);
+    EXPECT_EQ(levels.retractZ, 17.0);
+}
+
+TEST_F(DrillingBuilder, PeckDrillingThroughTheSelection)
+{
+    record.m_peckDrill = true;
+    Select(Rectangle(10, 10, 20, 20));
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    RecordingSink sink;
+    ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
+    std::vector<double> plunges, retracts;
+    for (const auto& m : sink.moves) {
+        if (m.kind == 4)
+            plunges.push_back(m.z);
+        if (m.kind == 5 && !plunges.empty())
+            retracts.push_back(m.z);
+    }
+    EXPECT_EQ(plunges, (std::vector<double>{-2.5, -5, -7.5, -10}));
+    EXPECT_EQ(retracts, (std::vector<double>{1, 1, 1, 5}));
+}
+
+TEST_F(DrillingBuilder, HolesDeeperThanTheMaterialAskInEveryZOrigin)
+{
+    Select(Rectangle(10, 10, 20, 20));
+    for (int zOrigin : {mcMaterialBlock::ZSurface, mcMaterialBlock::ZMiddle, mcMaterialBlock::ZTable}) {
+        Job(zOrigin, 18);
+        theToolpathManager.DeleteAll();
+        responder.Clear();
+        record.m_cutDepth = 18.0;
+        EXPECT_NE(Build(false), nullptr) << zOrigin;
+        EXPECT_TRUE(Shown().empty()) << zOrigin;
+
+        record.m_cutDepth = 18.01;
+        responder.SetResponder([](const utMessageRecord&) { return IDCANCEL; });
+        EXPECT_EQ(Build(false), nullptr) << zOrigin;
+        ASSERT_EQ(responder.Shown().size(), 1u) << zOrigin;
+        EXPECT_EQ(responder.Shown()[0].text, L"Material 18.0 thick, holes 18.01 deep") << zOrigin;
+        EXPECT_EQ(responder.Shown()[0].style, 0x181u);
+        EXPECT_EQ(theToolpathManager.GetCount(), 1) << zOrigin;
+
+        responder.SetResponder([](const utMessageRecord&) { return IDOK; });
+        EXPECT_NE(Build(false), nullptr) << zOrigin;
+        EXPECT_EQ(theToolpathManager.GetCount(), 2) << zOrigin;
+        responder.SetResponder({});
+    }
+}
+
+TEST_F(DrillingBuilder, RebuildKeepsItsPlaceAndAFailedOneKeepsOrDropsTheOld)
+{
+    Select(Rectangle(10, 10, 20, 20));
+    mcToolpath* first = Build();
+    ASSERT_NE(first, nullptr);
+    const UUID id = first->GetUUID();
+    record.m_toolpathId = id;
+    record.m_cutDepth = 4.0;
+    mcToolpath* second = Build();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(second->GetUUID(), id);
+    EXPECT_TRUE(doc->FindToolpathPreview(id));
+
+    // Recalculation through the manager finds the drilling builder by the form's name.
+    EXPECT_TRUE(theToolpathManager.RecalculateToolpath(second, nullptr));
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(theToolpathManager.GetToolpath(0)->GetUUID(), id);
+
+    // A failed silent rebuild leaves it; a failed interactive one removes it.
+    doc->DeselectAll();
+    Select(Polyline({{0, 0}, {10, 0}, {30, 0}}));
+    EXPECT_EQ(Build(false), nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(Build(true), nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+}
+
+TEST_F(DrillingBuilder, ParametersReadBackFromTheToolpathAndFromOlderKeys)
+{
+    Select(Rectangle(10, 10, 20, 20));
+    record.m_startDepth = 1.5;
+    record.m_peckDrill = true;
+    record.m_retractGap = 2.5;
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    toolpath->SetName(L"  Holes  ");
+    doc->DeselectAll();
+
+    mcDrillParameterData read;
+    mcSequencingData readSequence;
+    vcGeometryFilter readFilter;
+    std::unique_ptr<mcTool> readTool;
+    ASSERT_TRUE(ReadDrillParametersFromToolpath(toolpath, read, readSequence, readFilter, readTool));
+    EXPECT_EQ(read.m_toolpathName, L"Holes");
+    EXPECT_EQ(read.m_toolpathId, toolpath->GetUUID());
+    EXPECT_EQ(read.m_startDepth, 1.5);
+    EXPECT_EQ(read.m_cutDepth, 10.0);
+    EXPECT_TRUE(read.m_peckDrill);
+    EXPECT_EQ(read.m_retractGap, 2.5);
+    EXPECT_TRUE(readSequence.HasOption(10));
+    ASSERT_NE(readTool, nullptr);
+    EXPECT_NE(readTool.get(), toolpath->GetTool());
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // its vectors are selected again
+    EXPECT_FALSE(ReadDrillParametersFromToolpath(nullptr, read, readSequence, readFilter, readTool));
+
+    // Keys of older files, stored in millimetres and read in an inch job.
+    GetJobMaterialBlock().SetMetric(false);
+    mcDrillingToolpath legacy;
+    legacy.SetDouble(L"StartDepth", 2.54);
+    legacy.SetDouble(L"CutDepth", 25.4);
+    legacy.SetBool(L"PeckDrill", true);
+    legacy.SetDouble(L"RetractGap", 12.7);
+    legacy.SetBool(L"InMM", true);
+    mcDrillParameterData old;
+    ReadDrillLegacyParameters(&legacy, old, readSequence, readFilter);
+    EXPECT_NEAR(old.m_startDepth, 0.1, 1e-9);
+    EXPECT_NEAR(old.m_cutDepth, 1.0, 1e-9);
+    EXPECT_NEAR(old.m_retractGap, 0.5, 1e-9);
+    EXPECT_TRUE(old.m_peckDrill);
+}

@@ -1,0 +1,531 @@
+#include "operations/PocketBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <set>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "geometry/geBox2.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/TwoToolPocketBuilder.h"
+#include "post/mcRotaryWrap.h"
+#include "post/mcToolpathOutput.h"
+#include "geometry/vdVoronoiBridge.h"
+#include "tools/mcBallNoseTool.h"
+#include "tools/mcDiamondDragTool.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
+#include "tools/mcVBitTool.h"
+#include "toolpath/mcCompositeToolpath.h"
+#include "toolpath/mcContourGroupToolpath.h"
+#include "toolpath/mcRampingData.h"
+#include "toolpath/mcTessakParameterData.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "toolpath/tests/MoveTestSupport.h"
+#include "util/tests/utTestStrings.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+#include "util/utUuid.h"
+
+using move_test::RecordingSink;
+
+namespace {
+vdContour* Rectangle(double x0, double y0, double w, double h)
+{
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(x0, y0);
+    c->LineTo(x0 + w, y0);
+    c->LineTo(x0 + w, y0 + h);
+    c->LineTo(x0, y0 + h);
+    c->LineTo(x0, y0);
+    return c;
+}
+
+std::unique_ptr<mcTool> EndMill(double diameter, double stepdown)
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(diameter);
+    data.SetStepdown(stepdown);
+    data.SetStepover(0.4 * diameter);
+    data.SetClearStepover(0.4 * diameter);
+    return std::make_unique<mcEndMillTool>(data);
+}
+
+std::unique_ptr<mcTool> VBit(double stepdown)
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(12.0);
+    data.SetStepdown(stepdown);
+    data.SetStepover(0.5);
+    data.SetClearStepover(1.0);
+    return std::make_unique<mcVBitTool>(90.0, data);
+}
+
+double Area(const vdContourGroup& group)
+{
+    double area = 0.0;
+    // Arcs counted as arcs: sampled densely along their sweep.
+    for (const vdContour* c : group.GetContours()) {
+        double sum = 0.0;
+        gePoint2 prev = c->GetSpans().front()->GetStartXY();
+        auto add = [&](const gePoint2& q) {
+            sum += (prev.x * q.y - q.x * prev.y) / 2.0;
+            prev = q;
+        };
+        for (const vdSpan* span : c->GetSpans()) {
+            if (span->IsArc())
+                for (int i = 1; i < 2000; ++i)
+                    add(span->PointAt(i / 2000.0));
+            add(span->GetEndXY());
+        }
+        area += std::fabs(sum);
+    }
+    return area;
+}
+
+// The Z levels of the feed moves and the extents of the cut at each.
+struct Cut {
+    std::set<double> levels;
+    geBox2 extents;
+};
+
+Cut CutOf(mcToolpath& toolpath)
+{
+    RecordingSink sink;
+    EXPECT_TRUE(toolpath.OutputMoves(&sink, true, nullptr));
+    Cut cut;
+    for (const mcOutputMove& m : sink.full) {
+        if (m.kind == mcMoveFeed || m.kind == mcMoveCwArc || m.kind == mcMoveCcwArc) {
+            cut.levels.insert(std::round(m.z * 1000) / 1000);
+            cut.extents.AddXY(m.x, m.y);
+        }
+    }
+    return cut;
+}
+
+class PocketBuilder : public ::testing::Test {
+protected:
+    PocketBuilder()
+        : strings({{102, L"Nothing selected"},
+                   {125, L"mm"},
+                   {127, L"Material %ls thick, cut %ls deep"},
+                   {270, L"Flat %ls below carving %ls"},
+                   {272, L"Nothing for the clearance"},
+                   {285, L"No toolpath"},
+                   {690, L"No inlay boundary"},
+                   {693, L" (Clearance)"},
+                   {696, L"No allowance boundary"}})
+    {
+        saved = GetJobMaterialBlock();
+        GetJobMaterialBlock().SetMetric(true);
+        doc = std::make_unique<BramlexCadDoc>();
+        doc->OnNewDocument();
+        Job(mcMaterialBlock::ZSurface, 18);
+        theToolpathManager.DeleteAll();
+        tool = EndMill(6.0, 3.0);
+        settings.record.m_cutDepth = 6.0;
+        settings.record.m_tolerance = 0.001;
+        settings.record.m_toolpathName = L"Pocket 1";
+        position.m_inMM = true;
+        position.m_safeZGap = 6.0;
+        settings.sequencing.SetDefaultOptions(4);
+    }
+    ~PocketBuilder() override
+    {
+        mcResetRotaryWrap();
+        theToolpathManager.DeleteAll();
+        doc.reset();
+        GetJobMaterialBlock() = saved;
+    }
+    static void Job(int zOrigin, double thickness)
+    {
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, thickness, 0, {0, 0}, zOrigin));
+    }
+    vcCadContour* Select(vdContour* contour)
+    {
+        auto* object = new vcCadContour(contour);
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+        return object;
+    }
+    mcToolpath* Build(bool interactive = true, const mcTool* second = nullptr)
+    {
+        return BuildPocketToolpath(interactive, settings.View(position), tool.get(), second, nullptr, true);
+    }
+
+    utScopedStrings strings;
+    mcMaterialBlock saved;
+    std::unique_ptr<BramlexCadDoc> doc;
+    std::unique_ptr<mcTool> tool;
+    PocketSettings settings;
+    mcToolpathPosData position;
+    utScopedMessageResponder responder;
+};
+
+TEST_F(PocketBuilder, AllowanceAndInlayBoundaries)
+{
+    vdContourGroup pocket;
+    pocket.AddContour(Rectangle(100, 75, 100, 50));
+    std::unique_ptr<vdContourGroup> shrunk(OffsetPocketAllowance(&pocket, 1.0, tool.get(), nullptr));
+    ASSERT_TRUE(shrunk);
+    EXPECT_NEAR(Area(*shrunk), 4704.0, 0.001);
+    std::unique_ptr<vdContourGroup> grown(OffsetPocketAllowance(&pocket, -1.0, tool.get(), nullptr));
+    ASSERT_TRUE(grown);
+    EXPECT_NEAR(Area(*grown), 5303.142, 0.001);
+
+    vdContourGroup square;
+    square.AddContour(Rectangle(0, 0, 10, 10));
+    struct Case {
+        double allowance, area, side;
+    };
+    for (const Case& c : {Case{0.0, 99.142, 10.0}, Case{0.5, 119.069, 11.0}}) {
+        bool warning = false;
+        std::unique_ptr<vdContourGroup> boundary(OffsetInlayPocketBoundaries(&square, 1.0, c.allowance, warning, nullptr));
+        ASSERT_TRUE(boundary) << c.allowance;
+        ASSERT_EQ(boundary->GetCount(), 1);
+        EXPECT_NEAR(Area(*boundary), c.area, 0.001) << c.allowance;
+        const geBox2 box = boundary->GetContours().front()->GetExtents();
+        EXPECT_NEAR(box.maxX - box.minX, c.side, 0.001);
+        EXPECT_NEAR(box.maxY - box.minY, c.side, 0.001);
+    }
+    bool warning = false;
+    EXPECT_FALSE(OffsetInlayPocketBoundaries(&square, 0.0, 0.0, warning, nullptr));
+    EXPECT_FALSE(OffsetInlayPocketBoundaries(&square, 6.0, 0.0, warning, nullptr));  // nothing survives the shrink
+
+    // From the form: an inlay pocket the tool cannot shape says so once and builds nothing.
+    Select(Rectangle(0, 0, 4, 4));
+    settings.record.m_pocketMode = 1;
+    EXPECT_EQ(Build(), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"No inlay boundary");
+    // Shaped, it clears the rounded boundary.
+    doc->GetSelectionList().Clear();
+    Select(Rectangle(100, 75, 40, 40));
+    EXPECT_NE(Build(), nullptr);
+    EXPECT_EQ(responder.Shown().size(), 1u);
+}
+
+TEST_F(PocketBuilder, ClearsOnePocketInStepdownsFromTheOuterRing)
+{
+    Select(Rectangle(100, 75, 100, 50));
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    auto* composite = dynamic_cast<mcCompositeToolpath*>(toolpath);
+    ASSERT_NE(composite, nullptr);
+    EXPECT_EQ(composite->GetChildCount(), 1);
+    EXPECT_EQ(toolpath->GetName(), L"Pocket 1");
+    EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiPocketMachineForm");
+    EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Pocket");
+    EXPECT_TRUE(mcHasPocketParameters(toolpath));
+    EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
+    const Cut cut = CutOf(*toolpath);
+    EXPECT_EQ(cut.levels, (std::set<double>{-3.0, -6.0}));
+    // The outer ring runs at the tool radius from the boundary: a 94 x 44 loop.
+    EXPECT_NEAR(cut.extents.minX, 103.0, 0.001);
+    EXPECT_NEAR(cut.extents.maxX, 197.0, 0.001);
+    EXPECT_NEAR(cut.extents.minY, 78.0, 0.001);
+    EXPECT_NEAR(cut.extents.maxY, 122.0, 0.001);
+
+    // An allowance moves every ring in by it.
+    settings.record.m_allowance = 1.0;
+    toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    const Cut inner = CutOf(*toolpath);
+    EXPECT_NEAR(inner.extents.minX, 104.0, 0.001);
+    EXPECT_NEAR(inner.extents.maxY, 121.0, 0.001);
+}
+
+TEST_F(PocketBuilder, RegionsAreClearedOneByOneInTheOrderAsked)
+{
+    Select(Rectangle(100, 75, 30, 30));  // selected first, further from the origin
+    Select(Rectangle(10, 10, 30, 30));
+    Select(Rectangle(200, 10, 4, 4));    // narrower than the tool
+    auto firstChildMinX = [](mcToolpath* tp) {
+        auto* composite = dynamic_cast<mcCompositeToolpath*>(tp);
+        return composite && composite->GetChildCount() > 0 ? composite->GetChild(0)->GetCutExtents2D().minX : -1.0;
+    };
+    mcToolpath* optimised = Build();
+    ASSERT_NE(optimised, nullptr);
+    ASSERT_EQ(dynamic_cast<mcCompositeToolpath*>(optimised)->GetChildCount(), 2);
+    EXPECT_NEAR(firstChildMinX(optimised), 13.0, 0.001);
+
+    settings.sequencing.SetOption(10, true);
+    mcToolpath* ordered = Build();
+    ASSERT_NE(ordered, nullptr);
+    ASSERT_EQ(dynamic_cast<mcCompositeToolpath*>(ordered)->GetChildCount(), 2);
+    EXPECT_NEAR(firstChildMinX(ordered), 103.0, 0.001);
+    EXPECT_TRUE(responder.Shown().empty());
+
+    // Nothing the tool fits into: no toolpath, and the user is told.
+    doc->GetSelectionList().Clear();
+    Select(Rectangle(250, 150, 4, 4));
+    EXPECT_EQ(Build(), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"No toolpath");
+    EXPECT_EQ(theToolpathManager.GetCount(), 2);
+}
+
+TEST_F(PocketBuilder, DepthQuestionFollowsTheMaterialWhateverItsZOrigin)
+{
+    Select(Rectangle(100, 75, 100, 50));
+    for (int zOrigin : {mcMaterialBlock::ZSurface, mcMaterialBlock::ZMiddle, mcMaterialBlock::ZTable}) {
+        SCOPED_TRACE(zOrigin);
+        Job(zOrigin, 18.0);
+        theToolpathManager.DeleteAll();
+        responder.Clear();
+        settings.record.m_cutDepth = 18.0;
+        EXPECT_NE(Build(), nullptr);
+        EXPECT_TRUE(responder.Shown().empty());
+        settings.record.m_cutDepth = 18.01;
+        EXPECT_EQ(Build(), nullptr);  // the default answer is Cancel
+        ASSERT_FALSE(responder.Shown().empty());
+        EXPECT_EQ(responder.Shown()[0].text, L"Material 18.000 thick, cut 18.010 deep");
+        EXPECT_EQ(responder.Shown()[0].style, 0x181u);
+        EXPECT_EQ(theToolpathManager.GetCount(), 1);
+    }
+    responder.Clear();
+    responder.SetResponder([](const utMessageRecord&) { return IDOK; });
+    EXPECT_NE(Build(), nullptr);
+    responder.SetResponder({});
+    ASSERT_EQ(responder.Shown().size(), 1u);
+
+    // Neither a silent build, a drag tool nor a wrapped job asks.
+    responder.Clear();
+    EXPECT_NE(Build(false), nullptr);
+    ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, GetJobMaterialBlock(), 40.0));
+    EXPECT_NE(Build(), nullptr);
+    mcResetRotaryWrap();
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(0.5);
+    data.SetStepover(0.2);
+    tool = std::make_unique<mcDiamondDragTool>(0.5, 90.0, data);
+    Build();
+    EXPECT_TRUE(responder.Shown().empty());
+}
+
+TEST_F(PocketBuilder, FailedRebuildKeepsOrRemovesTheEarlierToolpath)
+{
+    vcCadContour* pocket = Select(Rectangle(100, 75, 100, 50));
+    mcToolpath* first = Build();
+    ASSERT_NE(first, nullptr);
+    settings.record.m_toolpathId = first->GetUUID();
+    settings.record.m_cutDepth = 4.0;
+    mcToolpath* second = Build(false);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(second->GetUUID(), settings.record.m_toolpathId);
+
+    doc->GetSelectionList().Clear();
+    Select(Rectangle(0, 0, 4, 4));
+    EXPECT_EQ(Build(false), nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_TRUE(responder.Shown().empty());
+    EXPECT_EQ(Build(true), nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"No toolpath");
+    (void)pocket;
+}
+
+TEST_F(PocketBuilder, RecalculationRebuildsFromTheToolpathsOwnKeys)
+{
+    Select(Rectangle(100, 75, 100, 50));
+    mcToolpath* first = Build();
+    ASSERT_NE(first, nullptr);
+    const UUID id = first->GetUUID();
+    // Change what the keys say; the rebuild must follow them.
+    first->SetDouble(L"_pkpdCutDepth", 3.0);
+    ASSERT_TRUE(RebuildPocketToolpath(first, nullptr));
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    mcToolpath* rebuilt = theToolpathManager.GetToolpath(0);
+    EXPECT_EQ(rebuilt->GetUUID(), id);
+    EXPECT_EQ(CutOf(*rebuilt).levels, (std::set<double>{-3.0}));
+}
+
+// The toolpaths of the group of a two-tool pocket: carving first, then clearance (null when absent).
+std::pair<mcToolpath*, mcToolpath*> Pair(const UUID& group)
+{
+    std::pair<mcToolpath*, mcToolpath*> pair{nullptr, nullptr};
+    for (int i = 0; i < theToolpathManager.CountToolpathsUsing(group); ++i) {
+        mcToolpath* tp = theToolpathManager.GetToolpathUsing(group, i);
+        (tp->GetString(L"ToolpathType", L"") == L"AreaClearToolpath" ? pair.second : pair.first) = tp;
+    }
+    return pair;
+}
+
+TEST_F(PocketBuilder, TwoToolsCarveTheWallsAndClearTheFloorAsOnePocket)
+{
+    Select(Rectangle(100, 75, 40, 40));
+    tool = VBit(1.0);
+    const std::unique_ptr<mcTool> flat = EndMill(6.0, 1.5);
+    settings.record.m_cutDepth = 3.0;
+    mcToolpath* carving = Build(true, flat.get());
+    ASSERT_NE(carving, nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+    ASSERT_EQ(theToolpathManager.GetCount(), 2);
+    ASSERT_TRUE(carving->HasSourceUUID());
+    auto [carved, cleared] = Pair(carving->GetSourceUUID());
+    ASSERT_EQ(carved, carving);
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_EQ(cleared->GetName(), L"Pocket 1 (Clearance)");
+    for (mcToolpath* tp : {carved, cleared}) {
+        EXPECT_EQ(tp->GetString(L"EditingDialog", L""), L"uiPocketMachineForm");
+        EXPECT_TRUE(mcHasPocketParameters(tp));
+        EXPECT_EQ(tp->GetString(L"mcBaseToolpathName", L""), L"Pocket 1");
+    }
+    EXPECT_EQ(carved->GetString(L"ToolpathType", L""), L"Pocket");
+    EXPECT_TRUE(carved->GetTool()->IsSameTool(tool.get()));
+    EXPECT_TRUE(cleared->GetTool()->IsSameTool(flat.get()));
+    // The carving steps down to the flat depth; the clearance keeps off the carved wall.
+    const Cut carveCut = CutOf(*carved);
+    EXPECT_EQ(carveCut.levels, (std::set<double>{-1.0, -2.0, -3.0}));
+    const Cut clearCut = CutOf(*cleared);
+    EXPECT_NEAR(*clearCut.levels.begin(), -3.0, 0.001);
+    EXPECT_GT(clearCut.extents.minX, 103.0);
+
+    // The next Calculate keeps the carving toolpath's UUID and replaces both.
+    const UUID carvingId = carved->GetUUID();
+    const UUID clearanceId = cleared->GetUUID();
+    settings.record.m_toolpathId = carvingId;
+    settings.record.m_groupId = carved->GetSourceUUID();
+    mcToolpath* again = Build(true, flat.get());
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(theToolpathManager.GetCount(), 2);
+    EXPECT_EQ(again->GetUUID(), carvingId);
+    EXPECT_EQ(theToolpathManager.FindToolpath(clearanceId), nullptr);
+    EXPECT_NE(Pair(settings.record.m_groupId).second, nullptr);
+
+    // The depth question: asked only from the form, with the one-tool slack.
+    settings.record.m_toolpathId = UUID{};
+    settings.record.m_groupId = UUID{};
+    Job(mcMaterialBlock::ZSurface, 3.0);
+    EXPECT_NE(Build(true, flat.get()), nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+    Job(mcMaterialBlock::ZSurface, 2.99);
+    EXPECT_NE(Build(false, flat.get()), nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+    EXPECT_EQ(Build(true, flat.get()), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 2u);
+    EXPECT_EQ(responder.Shown()[0].text, L"Material 2.990 thick, cut 3.000 deep");
+}
+
+TEST_F(PocketBuilder, TwoToolPocketsWithoutClearanceOrCarving)
+{
+    Select(Rectangle(100, 75, 8, 8));
+    tool = VBit(1.0);
+    const std::unique_ptr<mcTool> flat = EndMill(6.0, 1.5);
+    // Flat depth 0: a carving to the full depth alone (4 deep, where the V-bit meets the middle).
+    settings.record.m_cutDepth = 0.0;
+    mcToolpath* carving = Build(true, flat.get());
+    ASSERT_NE(carving, nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(Pair(carving->GetSourceUUID()).second, nullptr);
+    const double deepest = *CutOf(*carving).levels.begin();
+    EXPECT_LT(deepest, -2.9);
+    EXPECT_GE(deepest, -4.0);
+    EXPECT_TRUE(responder.Shown().empty());
+
+    // A carving tool without stepdown carves nothing: no toolpath at all.
+    theToolpathManager.DeleteAll();
+    settings.record.m_cutDepth = 3.0;
+    tool = VBit(0.0);
+    EXPECT_EQ(Build(true, flat.get()), nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"No toolpath");
+
+    // Too narrow for the clearance tool: the carving alone, and the depths the carving reached.
+    responder.Clear();
+    doc->GetSelectionList().Clear();
+    Select(Rectangle(10, 10, 8, 60));
+    tool = VBit(1.0);
+    settings.record.m_cutDepth = 6.0;
+    carving = Build(true, flat.get());
+    ASSERT_NE(carving, nullptr);
+    EXPECT_EQ(Pair(carving->GetSourceUUID()).second, nullptr);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    // The last level whose ring fits lies 3 deep; at 4 the V-bit meets the middle.
+    EXPECT_EQ(responder.Shown()[0].text, L"Flat 6.0 mm below carving 3.0 mm");
+}
+
+TEST_F(PocketBuilder, CutDirectionOneReversesEveryCarvingRing)
+{
+    vdContourGroup square;
+    square.AddContour(Rectangle(0, 0, 30, 30));
+    tool = VBit(1.0);
+    const std::unique_ptr<mcTool> flat = EndMill(6.0, 1.5);
+    mcTessakParameterData carving;
+    carving.m_flatDepth = 3.0;
+    carving.m_doFlatBottom = true;
+    carving.m_useAreaClearTool = true;
+    carving.m_tolerance = 0.001;
+    auto signs = [&](bool reverse) {
+        vdVoronoiBridge bridge;
+        EXPECT_TRUE(bridge.Build(&square, true, true, true, true, true, false, nullptr));
+        vdContourGroup* preview = nullptr;
+        std::unique_ptr<mcContourGroupToolpath> tp(BuildFlatCarveToolpath(&bridge, carving, mcRampingData(),
+                                                                          settings.sequencing, position, tool.get(),
+                                                                          flat.get(), nullptr, &preview, reverse));
+        std::unique_ptr<vdContourGroup> owned(preview);
+        EXPECT_TRUE(tp);
+        std::vector<int> result;
+        if (owned)
+            for (const vdContour* c : owned->GetContours())
+                if (c->IsClosed())
+                    result.push_back(c->GetSignedArea() > 0 ? 1 : -1);
+        return result;
+    };
+    const std::vector<int> forward = signs(false), backward = signs(true);
+    ASSERT_FALSE(forward.empty());
+    ASSERT_EQ(forward.size(), backward.size());
+    for (size_t i = 0; i < forward.size(); ++i)
+        EXPECT_EQ(forward[i], -backward[i]) << i;
+}
+
+TEST_F(PocketBuilder, PreviewSpansTakeTheToolWidthSplittingAtMostFiveTimes)
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(10.0);
+    const mcBallNoseTool ball(data);
+    const std::unique_ptr<mcTool> vbit = VBit(1.0);
+    struct Case {
+        const mcTool* tool;
+        double z0, z1;
+        double firstLength;
+    };
+    for (const Case& c : {Case{vbit.get(), -1.0, -4.0, 50.0},  // a cone widens linearly
+                          Case{&ball, -2.0, -2.0, 50.0},       // one depth: nothing to follow
+                          Case{&ball, 0.0, -5.0, 50.0 / 32}}) {  // a ball does not: halved five times
+        SCOPED_TRACE(c.firstLength);
+        vdContourGroup group;
+        auto* line = new vdContour(1, 0.001);
+        line->MoveTo(gePoint3(0, 0, c.z0));
+        line->LineTo(gePoint3(50, 0, c.z1));
+        group.AddContour(line);
+        AssignToolWidthToCarveSpans(&group, c.tool);
+        const vdSpanList& spans = line->GetSpans();
+        const gePoint2 a = spans.front()->GetStartXY(), b = spans.front()->GetEndXY();
+        EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), c.firstLength, 1e-6);
+        EXPECT_EQ(spans.size() == 1, c.firstLength == 50.0);
+        EXPECT_NEAR(spans.front()->GetStart().z, c.tool->GetProfileRadius(static_cast<float>(-c.z0), true), 1e-5);
+        EXPECT_NEAR(spans.back()->GetEnd().z, c.tool->GetProfileRadius(static_cast<float>(-c.z1), true), 1e-5);
+    }
+}
+}  // namespace
+

@@ -1,0 +1,239 @@
+// The whole road without a drawing file: a job and a rectangle made in code, a tool read from a
+// tool database file and chosen as the dialog's list offers it, a profile calculated, the save
+// form writing G-code through the shipped millimetre post with arcs, and the file read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <set>
+#include <sstream>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "geometry/vdContour.h"
+#include "operations/ProfileBuilder.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/ToolpathSaveForm.h"
+#include "operations/uiToolChooser.h"
+#include "post/tests/mcSaverTestKit.h"
+#include "toolpath/mcProfileToolpathData.h"
+#include "toolpath/mcToolpathManager.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcToolDatabaseFile.h"
+#include "tools/mcToolListModel.h"
+#include "tools/mcVBitTool.h"
+
+using namespace saver_test;
+
+namespace {
+// The rectangle cut around: (100, 75) to (200, 125).
+constexpr double kX0 = 100, kY0 = 75, kX1 = 200, kY1 = 125;
+
+double FromRectangle(double x, double y)
+{
+    const double dx = std::max({kX0 - x, 0.0, x - kX1}), dy = std::max({kY0 - y, 0.0, y - kY1});
+    if (dx > 0 || dy > 0)
+        return std::hypot(dx, dy);
+    return std::min({x - kX0, kX1 - x, y - kY0, kY1 - y});
+}
+
+// What the G-code does, read back word by word: modal motion, absolute positions, incremental arc
+// centres.
+struct Readback {
+    std::map<double, double> levelLength;  // cutting length at each Z
+    std::set<double> feeds;
+    std::set<double> arcRadii;
+    double worstOffset = 0.0;
+    double lowestRapidXY = 1e9;  // lowest Z of a rapid that moves in X or Y
+    std::vector<std::string> cuttingOffLevel;
+    int arcs = 0;
+};
+
+Readback Read(const std::string& text)
+{
+    Readback r;
+    std::istringstream lines(text);
+    std::string line;
+    double x = 0, y = 0, z = 0;
+    int motion = -1;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '(')
+            continue;
+        std::istringstream words(line);
+        std::string word;
+        double nx = x, ny = y, nz = z, i = 0, j = 0;
+        bool moved = false;
+        while (words >> word) {
+            const char letter = word[0];
+            const double value = std::atof(word.c_str() + 1);
+            switch (letter) {
+            case 'G':
+                if (value == 0 || value == 1 || value == 2 || value == 3)
+                    motion = static_cast<int>(value);
+                break;
+            case 'X': nx = value, moved = true; break;
+            case 'Y': ny = value, moved = true; break;
+            case 'Z': nz = value, moved = true; break;
+            case 'I': i = value; break;
+            case 'J': j = value; break;
+            case 'F': r.feeds.insert(value); break;
+            default: break;
+            }
+        }
+        if (!moved)
+            continue;
+        const bool planar = nx != x || ny != y;
+        if (motion == 0 && planar)
+            r.lowestRapidXY = std::min({r.lowestRapidXY, z, nz});
+        if (motion >= 1 && planar) {
+            if (nz != z || !(nz == -2.0 || nz == -4.0 || nz == -6.0))
+                r.cuttingOffLevel.push_back(line);
+            double length = std::hypot(nx - x, ny - y);
+            if (motion == 2 || motion == 3) {
+                ++r.arcs;
+                const double cx = x + i, cy = y + j, radius = std::hypot(i, j);
+                r.arcRadii.insert(std::round(radius * 1000) / 1000);
+                double a0 = std::atan2(y - cy, x - cx), a1 = std::atan2(ny - cy, nx - cx);
+                double sweep = a1 - a0;
+                if (motion == 3 && sweep <= 0) sweep += 2 * std::numbers::pi;
+                if (motion == 2 && sweep >= 0) sweep -= 2 * std::numbers::pi;
+                length = std::fabs(sweep) * radius;
+                const double mid = a0 + sweep / 2;
+                r.worstOffset = std::max(r.worstOffset, std::fabs(FromRectangle(cx + radius * std::cos(mid),
+                                                                                 cy + radius * std::sin(mid)) - 3.0));
+            }
+            r.levelLength[nz] += length;
+            r.worstOffset = std::max(r.worstOffset, std::fabs(FromRectangle(nx, ny) - 3.0));
+        }
+        x = nx, y = ny, z = nz;
+    }
+    return r;
+}
+
+// Restores the program's state after the road: the string table the kit installs goes first.
+class WholeRoad : public SaverTest {
+protected:
+    void TearDown() override
+    {
+        uiSetToolDialogRunner(previousRunner);
+        theToolpathManager.DeleteAll();
+        SaverTest::TearDown();
+    }
+    uiToolDialogRunner previousRunner;
+};
+
+TEST_F(WholeRoad, RectangleToGCodeWithoutADrawingFile)
+{
+    BramlexCadDoc doc;
+    doc.OnNewDocument();
+    ASSERT_EQ(GetActiveCadDoc(), &doc);
+    theToolpathManager.DeleteAll();
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, mcMaterialBlock::XYBottomLeft, {0, 0},
+                                             mcMaterialBlock::ZSurface));
+    GlobalToolpathPosData().SetUnits(true);
+    GlobalToolpathPosData().m_safeZGap = 6.0;
+    GlobalToolpathPosData().m_startZGap = 6.0;
+    GlobalToolpathPosData().m_homeX = GlobalToolpathPosData().m_homeY = 0.0f;
+    GlobalToolpathPosData().m_homeZ = 20.0f;
+
+    // The rectangle, made in code on the active layer and selected.
+    auto* outline = new vdContour(1, 0.001);
+    outline->MoveTo(kX0, kY0);
+    outline->LineTo(kX1, kY0);
+    outline->LineTo(kX1, kY1);
+    outline->LineTo(kX0, kY1);
+    outline->LineTo(kX0, kY0);
+    auto* rectangle = new vcCadContour(outline);
+    ASSERT_TRUE(doc.GetLayers().GetActiveLayer()->AddObject(rectangle, true));
+    doc.GetSelectionList().Add(rectangle, true, false);
+
+    // A tool database with a V-bit and the 6 mm end mill; the form asks for its tool and the user
+    // picks the end mill in the dialog's list.
+    mcToolData vData;
+    vData.SetInMM(true);
+    vData.SetToolDia(12.0);
+    vData.SetName("V-Bit (90 deg 12 mm)");
+    mcToolData millData;
+    millData.SetInMM(true);
+    millData.SetToolDia(6.0);
+    millData.SetStepdown(2.0);
+    millData.SetStepover(2.4);
+    millData.SetRateUnits(1);
+    millData.SetFeedRate(1000.0);
+    millData.SetPlungeRate(300.0);
+    millData.SetSpindleSpeed(18000);
+    millData.SetToolNumber(1);
+    millData.SetName("End Mill (6 mm)");
+    const mcVBitTool vBit(90.0, vData);
+    const mcEndMillTool mill(millData);
+    const std::wstring database = (folder.Path() / "tools.tool_db").wstring();
+    ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(std::vector<const mcTool*>{&vBit, &mill}, database));
+    previousRunner = uiSetToolDialogRunner([&database](wxWindow*, const uiToolChoice& choice) -> std::unique_ptr<mcTool> {
+        mcToolListModel list;
+        if (list.Load(database, true) != mcToolFileRead::Complete)
+            return nullptr;
+        for (size_t i = 0; i < list.Size(); ++i) {
+            const mcTool* entry = list.At(i);
+            if (entry->GetKind() == 1 && mcToolListModel::IsSelectable(*entry, choice.allowedKinds) &&
+                entry->GetToolData().GetToolDia() == 6.0)
+                return entry->Clone(true);
+        }
+        return nullptr;
+    });
+    uiToolChoice choice;
+    choice.allowedKinds = {0, 1, 2, 3, 4, 5, 8, 9};
+    std::unique_ptr<mcTool> tool = uiRunToolDialog(nullptr, choice);
+    ASSERT_TRUE(tool);
+
+    // The profile: outside, 6 deep, passes from the tool's stepdown.
+    ProfileSettings settings;
+    settings.record.m_type = mcProfileOutside;
+    settings.record.m_cutDepth = 6.0;
+    settings.record.m_toolpathName = L"Profile 1";
+    mcToolpathPosData position;
+    GetGlobalToolpathPosData(position);
+    mcToolpath* profile = BuildProfileToolpath(true, settings.View(position), tool.get(), nullptr, true);
+    ASSERT_TRUE(profile);
+    EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().front());
+
+    // The save form writes it through the shipped millimetre post with arcs.
+    const std::wstring postName = L"G-code RS274-NGC arcs (mm) (*.ngc)";
+    UsePosts({{"GCode_RS274_Arcs_mm.pp", ReadFile(ShippedFolder() / "GCode_RS274_Arcs_mm.pp")}}, postName);
+    services.manager = nullptr;
+    utWriteProfileBool(mcToolpathsSection, L"OutputVisibleToolpaths", true);
+    ToolpathSaveForm form(nullptr, &doc.GetParameterList(), true, services);
+    form.OnInitDialog();
+    ASSERT_TRUE(form.CanSave());
+    EXPECT_EQ(form.Control(ToolpathSaveForm::IdList).text, profile->GetName() + L"\r\n       [1] End Mill (6 mm)\r\n");
+    const fs::path gcode = out() / "rectangle.ngc";
+    dialogs.answer = gcode.wstring();
+    form.OnSaveToolpath();
+    ASSERT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().front());
+    const std::string text = ReadFile(gcode);
+    ASSERT_FALSE(text.empty());
+
+    // Read back: three levels of one lap each, 3 from the rectangle with arcs of 3 at the corners.
+    const Readback r = Read(text);
+    EXPECT_TRUE(r.cuttingOffLevel.empty()) << r.cuttingOffLevel.front();
+    ASSERT_EQ(r.levelLength.size(), 3u) << text;
+    for (double z : {-2.0, -4.0, -6.0}) {
+        ASSERT_TRUE(r.levelLength.count(z)) << z;
+        EXPECT_NEAR(r.levelLength.at(z), 318.850, 0.01) << z;
+    }
+    EXPECT_LE(r.worstOffset, 0.002);
+    EXPECT_GE(r.arcs, 12);
+    EXPECT_EQ(r.arcRadii, (std::set<double>{3.0}));
+    EXPECT_GE(r.lowestRapidXY, 6.0);
+    EXPECT_EQ(r.feeds, (std::set<double>{300.0, 1000.0}));
+    EXPECT_NE(text.find("G21"), std::string::npos);
+    EXPECT_NE(text.find("(Toolpath Profile 1)"), std::string::npos) << text;
+
+    // LinuxCNC's interpreter reads the file without an error.
+    const int status = Rs274(gcode, out() / "rs274.log");
+    ASSERT_NE(status, -1) << "rs274 cannot be run";
+    EXPECT_EQ(status, 0) << ReadFile(out() / "rs274.log");
+}
+}  // namespace

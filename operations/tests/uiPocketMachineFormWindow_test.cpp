@@ -1,0 +1,192 @@
+// The pocket form from its shipped layout under Xvfb: the tool buttons go through the tool
+// database dialog, the picture follows the clearance and the cut direction, and the pocket command
+// opens it in the toolpath toolbox (or the position form first).
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppToolbox.h"
+#include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadView.h"
+#include "forms/tests/XScreenshot.h"
+#include "operations/ToolpathPosFormWindow.h"
+#include "operations/uiPocketMachineFormWindow.h"
+#include "operations/uiToolChooser.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
+#include "tools/mcVBitTool.h"
+#include "toolpath/mcToolpathManager.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/utMessagePresenter.h"
+
+namespace {
+class Host : public wxFrame, public utTaskPanelGroup {
+public:
+    Host() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(0, 0), wxSize(300, 800))
+    {
+        SetSizer(new wxBoxSizer(wxHORIZONTAL));
+        Show();
+        RunEventsUntil([this] { return IsShownOnScreen(); });
+    }
+    ~Host() override
+    {
+        Hide();
+        RunEventsFor(std::chrono::milliseconds(100));
+    }
+    wxColour GetBackColour() const override { return wxColour(214, 223, 247); }
+};
+
+mcToolData Data(double diameter)
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(diameter);
+    data.SetStepdown(1.0);
+    data.SetStepover(0.4 * diameter);
+    data.SetFeedRate(20);
+    data.SetPlungeRate(5);
+    data.SetSpindleSpeed(12000);
+    return data;
+}
+
+std::vector<int> VisiblePictures(uiPocketMachineFormWindow& form)
+{
+    std::vector<int> shown;
+    for (int id : uiPocketMachineForm::Pictures)
+        if (utTaskPanelDlgImage* image = form.FindImage(id); image && image->visible)
+            shown.push_back(id);
+    return shown;
+}
+
+wxString Label(wxWindow* form, int id) { return form->FindWindow(id)->GetLabel(); }
+
+// A click on a check box: its mark flips and the form hears of it.
+void Toggle(wxWindow* form, int id)
+{
+    auto* box = dynamic_cast<wxCheckBox*>(form->FindWindow(id));
+    ASSERT_TRUE(box) << id;
+    box->SetValue(!box->GetValue());
+    wxCommandEvent e(wxEVT_CHECKBOX, id);
+    e.SetEventObject(box);
+    e.SetInt(box->GetValue() ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(e);
+}
+
+TEST(uiPocketMachineFormWindow, OneToolThenTwoToolsWithThePictureFollowingTheChoice)
+{
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+    utScopedMessageResponder boxes;
+    uiPocketMachineForm::ResetNameCounter();
+    std::vector<int> kinds;
+    uiSetToolDialogRunner([&kinds](wxWindow*, const uiToolChoice& choice) -> std::unique_ptr<mcTool> {
+        kinds = choice.allowedKinds;
+        if (choice.editTool)
+            return nullptr;
+        if (kinds.size() == 2)
+            return std::make_unique<mcEndMillTool>(Data(6.0));
+        return std::make_unique<mcVBitTool>(90.0, Data(12.0));
+    });
+    Host host;
+    auto* form = new uiPocketMachineFormWindow(0, true);
+    ASSERT_TRUE(form->CreateFromTemplate(&host, uiPocketMachineForm::TemplateId));
+    form->SetTaskPanelGroup(&host);
+    host.GetSizer()->Add(form, 0, wxALL, 6);
+    host.Layout();
+    RunEventsFor(std::chrono::milliseconds(50));
+
+    EXPECT_FALSE(form->FindWindow(1)->IsEnabled());
+    EXPECT_FALSE(form->FindWindow(uiPocketMachineForm::IdProject)->IsShown());
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(uiPocketMachineForm::IdName))->GetValue(), "Pocket 1");
+    EXPECT_EQ(Label(form, uiPocketMachineForm::IdCutUnit), "mm");
+
+    // Uncheck a remembered second tool, whatever earlier runs stored.
+    auto* second = dynamic_cast<wxCheckBox*>(form->FindWindow(uiPocketMachineForm::IdUseAreaClearTool));
+    ASSERT_TRUE(second);
+    if (second->GetValue())
+        Toggle(form, uiPocketMachineForm::IdUseAreaClearTool);
+    ClickControl(form, uiPocketMachineForm::IdOffsets);
+    ClickControl(form, uiPocketMachineForm::IdCutDirection0);
+    ClickControl(form, uiPocketMachineForm::IdChooseTool);
+    EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 0, 4, 5}));
+    EXPECT_TRUE(form->FindWindow(1)->IsEnabled());
+    EXPECT_EQ(VisiblePictures(*form), (std::vector<int>{292}));
+    EXPECT_FALSE(form->FindWindow(uiPocketMachineForm::IdChooseSecondTool)->IsEnabled());
+    SaveScreenshot(&host, "operations_pocket_form_one_tool.png");
+
+    Toggle(form, uiPocketMachineForm::IdUseAreaClearTool);
+    EXPECT_TRUE(form->GetForm().GetSettings().record.m_useAreaClearTool);
+    EXPECT_TRUE(form->FindWindow(uiPocketMachineForm::IdChooseSecondTool)->IsEnabled());
+    form->GetForm().SetSecondTool(nullptr);
+    form->UpdateControls();
+    EXPECT_FALSE(form->FindWindow(1)->IsEnabled());
+    ClickControl(form, uiPocketMachineForm::IdChooseSecondTool);
+    EXPECT_EQ(kinds, (std::vector<int>{1, 4}));
+    EXPECT_TRUE(form->FindWindow(1)->IsEnabled());
+    EXPECT_EQ(Label(form, uiPocketMachineForm::IdSecondToolName), form->GetForm().GetSecondTool()->GetName());
+    ClickControl(form, uiPocketMachineForm::IdRaster);
+    ClickControl(form, uiPocketMachineForm::IdCutDirection1);
+    form->UpdateControls();
+    const int rasterPicture = form->GetForm().GetSettings().record.m_type == 0 ? 439 : 442;
+    EXPECT_EQ(VisiblePictures(*form), (std::vector<int>{rasterPicture}));
+    EXPECT_TRUE(form->FindWindow(uiPocketMachineForm::IdRasterAngle)->IsEnabled());
+    SaveScreenshot(&host, "operations_pocket_form_two_tools.png");
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    uiSetToolDialogRunner({});
+    host.GetSizer()->Clear(false);
+    form->Destroy();
+    RunEventsFor(std::chrono::milliseconds(50));
+    GetJobMaterialBlock() = saved;
+}
+
+TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
+{
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    utScopedMessageResponder boxes;
+    auto* frame = new MainFrame;
+    frame->SetSize(1100, 900);
+    frame->Show();
+    RunEventsFor(std::chrono::milliseconds(200));
+    vcCadView view;
+    {
+        BramlexCadDoc doc;
+        doc.SetView(&view);
+        doc.OnNewDocument();
+        frame->SwitchPanes(false);
+        // No material yet: the position form comes first and brings the pocket command back.
+        GetJobMaterialBlock() = mcMaterialBlock();
+        wxCommandEvent event(wxEVT_MENU, uiPocketMachineFormWindow::CommandId);
+        frame->GetEventHandler()->ProcessEvent(event);
+        RunEventsFor(std::chrono::milliseconds(100));
+        auto* position = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+        ASSERT_TRUE(position);
+        EXPECT_EQ(position->GetForm().GetPendingCommand(), uiPocketMachineFormWindow::CommandId);
+        ClickControl(position, 2);
+        RunEventsFor(std::chrono::milliseconds(100));
+
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+        frame->GetEventHandler()->ProcessEvent(event);
+        RunEventsFor(std::chrono::milliseconds(100));
+        auto* form = dynamic_cast<uiPocketMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+        ASSERT_TRUE(form);
+        frame->GetPane(MainFrame::ToolpathPane).Show();
+        frame->GetManager().Update();
+        RunEventsFor(std::chrono::milliseconds(100));
+        SaveScreenshot(frame, "operations_pocket_form_toolbox.png");
+        ClickControl(form, 2);
+        RunEventsFor(std::chrono::milliseconds(100));
+        EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+    frame->Destroy();
+    RunEventsFor(std::chrono::milliseconds(100));
+    GetJobMaterialBlock() = saved;
+}
+}  // namespace

@@ -1,0 +1,291 @@
+#include "operations/uiPocketMachineForm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppDefaults.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcKeyState.h"
+#include "geometry/vdContour.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/uiToolChooser.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
+#include "tools/mcVBitTool.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "util/tests/utTestStrings.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+#include "util/utUuid.h"
+
+namespace {
+vdContour* Rectangle(double x0, double y0, double w, double h)
+{
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(x0, y0);
+    c->LineTo(x0 + w, y0);
+    c->LineTo(x0 + w, y0 + h);
+    c->LineTo(x0, y0 + h);
+    c->LineTo(x0, y0);
+    return c;
+}
+
+mcToolData Data(double diameter, double stepdown, double stepover)
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(diameter);
+    data.SetStepdown(stepdown);
+    data.SetStepover(stepover);
+    data.SetClearStepover(stepover);
+    data.SetFeedRate(20);
+    data.SetPlungeRate(5);
+    data.SetSpindleSpeed(12000);
+    return data;
+}
+
+std::unique_ptr<mcTool> EndMill(double diameter = 6.0) { return std::make_unique<mcEndMillTool>(Data(diameter, 3.0, 2.0)); }
+std::unique_ptr<mcTool> VBit(double angle = 90.0) { return std::make_unique<mcVBitTool>(angle, Data(12.0, 1.0, 0.5)); }
+
+class PocketForm : public ::testing::Test {
+protected:
+    PocketForm()
+        : strings({{116, L"Working"},
+                   {125, L"mm"},
+                   {126, L"inches"},
+                   {257, L"(No clearance tool)"},
+                   {258, L"(No tool)"},
+                   {276, L"Clearance %.1f, carving %.1f"},
+                   {285, L"No toolpath"},
+                   {353, L"Pocket %d"},
+                   {692, L"Inlay %d"},
+                   {693, L" (Clearance)"}})
+    {
+        saved = GetJobMaterialBlock();
+        EXPECT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+        doc = std::make_unique<BramlexCadDoc>();
+        doc->OnNewDocument();
+        theToolpathManager.DeleteAll();
+        uiPocketMachineForm::ResetNameCounter();
+        auto* object = new vcCadContour(Rectangle(100, 75, 60, 40));
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+        previousKeys = vcSetKeyStateSource([this](int key) { return key == VK_CONTROL && ctrl; });
+    }
+    ~PocketForm() override
+    {
+        vcSetKeyStateSource(previousKeys);
+        uiSetToolDialogRunner({});
+        theToolpathManager.DeleteAll();
+        doc.reset();
+        GetJobMaterialBlock() = saved;
+    }
+    std::unique_ptr<uiPocketMachineForm> Form()
+    {
+        auto form = std::make_unique<uiPocketMachineForm>(0);
+        form->InitDialog();
+        // What earlier tests left in the settings does not count here.
+        PocketFormValues v = form->GetValues();
+        v.cutDepth = 6.0;
+        v.useAreaClearTool = false;
+        v.raster = false;
+        v.cutDirection = 0;
+        form->SetValues(v);
+        return form;
+    }
+
+    utScopedStrings strings;
+    utScopedMessageResponder responder;
+    mcMaterialBlock saved;
+    std::unique_ptr<BramlexCadDoc> doc;
+    vcKeyStateSource previousKeys;
+    bool ctrl = false;
+};
+
+TEST_F(PocketForm, ControlsFollowTheToolsAndTheClearance)
+{
+    uiPocketMachineForm form(0);
+    PocketFormControls c = form.UpdateControls();
+    EXPECT_FALSE(c.calculate);
+    EXPECT_EQ(c.toolText, L"(No tool)");
+    EXPECT_FALSE(c.editTool);
+    EXPECT_EQ(c.secondToolText, L"(No clearance tool)");
+    EXPECT_FALSE(c.chooseSecondTool);
+
+    form.SetTool(EndMill());
+    PocketFormValues v = form.GetValues();
+    v.useAreaClearTool = true;
+    form.SetValues(v);
+    c = form.UpdateControls();
+    EXPECT_TRUE(c.editTool);
+    EXPECT_EQ(c.secondToolText, L"(No tool)");
+    EXPECT_TRUE(c.chooseSecondTool);
+    EXPECT_FALSE(c.editSecondTool);
+    EXPECT_FALSE(c.calculate);
+
+    // Button 1179 picks the clearance tool from the database among end mills and engraving tools.
+    std::vector<int> kinds;
+    uiSetToolDialogRunner([&](wxWindow*, const uiToolChoice& choice) -> std::unique_ptr<mcTool> {
+        kinds = choice.allowedKinds;
+        return choice.editTool ? nullptr : EndMill(3.0);
+    });
+    ASSERT_TRUE(form.ChooseSecondTool(nullptr));
+    EXPECT_EQ(kinds, (std::vector<int>{1, 4}));
+    c = form.UpdateControls();
+    EXPECT_TRUE(c.calculate);
+    EXPECT_TRUE(c.editSecondTool);
+
+    struct Case {
+        bool raster;
+        int profileType, direction, picture;
+        bool cutDirection;
+    };
+    for (const Case& k : {Case{true, 0, 0, 439, false}, Case{true, 1, 0, 443, true}, Case{true, 2, 1, 442, true},
+                          Case{false, 0, 0, 292, true}, Case{false, 0, 1, 291, true}}) {
+        v = form.GetValues();
+        v.raster = k.raster;
+        v.profileType = k.profileType;
+        v.cutDirection = k.direction;
+        form.SetValues(v);
+        c = form.UpdateControls();
+        EXPECT_EQ(c.picture, k.picture) << k.raster << k.profileType << k.direction;
+        EXPECT_EQ(c.cutDirection, k.cutDirection) << k.picture;
+        EXPECT_EQ(c.rasterControls, k.raster) << k.picture;
+    }
+}
+
+TEST_F(PocketForm, ValuesKeepDepthsPositiveAndRebuildTheOrder)
+{
+    uiPocketMachineForm form(0);
+    PocketFormValues v = form.GetValues();
+    v.startDepth = -1.5;
+    v.cutDepth = -6.0;
+    v.allowance = -0.5;
+    v.keepSelectionOrder = true;
+    form.SetValues(v);
+    EXPECT_EQ(form.GetSettings().record.m_startDepth, 1.5);
+    EXPECT_EQ(form.GetSettings().record.m_cutDepth, 6.0);
+    EXPECT_EQ(form.GetSettings().record.m_allowance, -0.5);
+    EXPECT_EQ(form.GetSettings().sequencing.GetOptions(), (std::vector<int>{10}));
+    v.keepSelectionOrder = false;
+    form.SetValues(v);
+    EXPECT_FALSE(form.GetSettings().record.m_useSelectionOrder);
+    EXPECT_EQ(form.GetSettings().sequencing.GetOptions(), (std::vector<int>{10, 0, 2, 6}));
+}
+
+TEST_F(PocketForm, ProposedNamesSkipThoseInUseUpTo98)
+{
+    auto add = [](const std::wstring& name) {
+        auto* tp = new mcToolpath(name, nullptr, mcToolpathPosData(), nullptr);
+        ASSERT_TRUE(theToolpathManager.AddToolpath(tp));
+    };
+    add(L"Pocket 1");
+    add(L"Pocket 2");
+    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"Pocket 3");
+    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"Pocket 3");  // not taken yet
+    EXPECT_EQ(uiPocketMachineForm(1).GetValues().name, L"Inlay 3");
+    for (int i = 3; i <= 98; ++i)
+        add(L"Pocket " + std::to_wstring(i));
+    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"Pocket 98");
+    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"");
+}
+
+TEST_F(PocketForm, CalculateWithCtrlTwiceKeepsOneToolpath)
+{
+    auto form = Form();
+    form->SetTool(EndMill());
+    ctrl = true;
+    ASSERT_EQ(form->OnCalculate(), uiPocketMachineForm::Outcome::KeepOpen);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    const UUID id = theToolpathManager.GetToolpath(0)->GetUUID();
+    EXPECT_EQ(form->GetSettings().record.m_toolpathId, id);
+    // A typed raster allowance gives way to a fifth of the clearance tool's stepover.
+    form->GetSettings().record.m_rasterAllowance = 3.0;
+    ASSERT_EQ(form->OnCalculate(), uiPocketMachineForm::Outcome::KeepOpen);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(theToolpathManager.GetToolpath(0)->GetUUID(), id);
+    EXPECT_DOUBLE_EQ(form->GetSettings().record.m_rasterAllowance, 0.4);
+    EXPECT_TRUE(responder.Shown().empty());
+
+    // Without Ctrl the form gives way to the simulation (the option is on by default).
+    ctrl = false;
+    auto other = Form();
+    other->SetTool(EndMill());
+    EXPECT_EQ(other->OnCalculate(), uiPocketMachineForm::Outcome::ShowSimulation);
+    EXPECT_EQ(theToolpathManager.GetCount(), 2);
+}
+
+TEST_F(PocketForm, TwoToolsCalculateWithoutArcsAndReadBackAsOnePocket)
+{
+    auto form = Form();
+    form->SetTool(VBit(90.0));
+    form->SetSecondTool(VBit(120.0));  // blunter than the carving tool: a warning, no stop
+    PocketFormValues v = form->GetValues();
+    v.useAreaClearTool = true;
+    v.cutDepth = 2.0;
+    form->SetValues(v);
+    ctrl = true;
+    ASSERT_EQ(form->OnCalculate(), uiPocketMachineForm::Outcome::KeepOpen);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"Clearance 120.0, carving 90.0");
+    EXPECT_FALSE(form->GetSettings().record.m_preserveArcs);
+    ASSERT_EQ(theToolpathManager.GetCount(), 2);
+
+    const UUID group = form->GetSettings().record.m_groupId;
+    mcToolpath* clearance = nullptr;
+    for (int i = 0; i < 2; ++i)
+        if (theToolpathManager.GetToolpathUsing(group, i)->GetString(L"ToolpathType", L"") == L"AreaClearToolpath")
+            clearance = theToolpathManager.GetToolpathUsing(group, i);
+    ASSERT_NE(clearance, nullptr);
+    EXPECT_EQ(clearance->GetName(), L"Pocket 1 (Clearance)");
+
+    uiPocketMachineForm reopened(0);
+    ASSERT_TRUE(reopened.LoadToolpath(clearance));
+    EXPECT_EQ(reopened.GetValues().name, L"Pocket 1");
+    EXPECT_TRUE(reopened.GetValues().useAreaClearTool);
+    ASSERT_TRUE(reopened.GetTool() && reopened.GetSecondTool());
+    EXPECT_DOUBLE_EQ(reopened.GetTool()->GetIncludedAngle(), 90.0);
+    EXPECT_DOUBLE_EQ(reopened.GetSecondTool()->GetIncludedAngle(), 120.0);
+    EXPECT_EQ(reopened.GetSettings().record.m_groupId, group);
+}
+
+TEST_F(PocketForm, OldToolpathsInInchesReadInMillimetres)
+{
+    auto* old = new mcToolpath(L"  Old pocket  ", EndMill().release(), mcToolpathPosData(), nullptr);
+    old->SetBool(L"InMM", false);
+    old->SetDouble(L"StartDepth", 0.1);
+    old->SetDouble(L"CutDepth", 0.25);
+    old->SetDouble(L"Allowance", 0.01);
+    old->SetInt(L"CutDirection", 1);
+    ASSERT_TRUE(theToolpathManager.AddToolpath(old));
+    uiPocketMachineForm form(0);
+    ASSERT_TRUE(form.LoadToolpath(old));
+    const PocketFormValues v = form.GetValues();
+    EXPECT_EQ(v.name, L"Old pocket");
+    EXPECT_NEAR(v.startDepth, 2.54, 1e-9);
+    EXPECT_NEAR(v.cutDepth, 6.35, 1e-9);
+    EXPECT_NEAR(v.allowance, 0.254, 1e-9);
+    EXPECT_EQ(v.cutDirection, 1);
+    EXPECT_EQ(form.GetSettings().record.m_toolpathId, old->GetUUID());
+}
+
+TEST_F(PocketForm, CalculateWithoutADocumentLeavesTheToolpathsAlone)
+{
+    auto form = Form();
+    form->SetTool(EndMill());
+    ctrl = true;
+    ASSERT_EQ(form->OnCalculate(), uiPocketMachineForm::Outcome::KeepOpen);
+    mcToolpath* kept = theToolpathManager.GetToolpath(0);
+    doc.reset();
+    EXPECT_EQ(form->OnCalculate(), uiPocketMachineForm::Outcome::Nothing);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(theToolpathManager.GetToolpath(0), kept);
+    EXPECT_EQ(kept->GetName(), L"Pocket 1");
+}
+}  // namespace

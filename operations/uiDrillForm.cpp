@@ -1,0 +1,247 @@
+#include "operations/uiDrillForm.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppDefaults.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcKeyState.h"
+#include "operations/DrillingBuilder.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/uiDefaultToolFile.h"
+#include "operations/uiToolChooser.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "tools/mcTool.h"
+#include "tools/mcToolType.h"
+#include "util/utNumberFormat.h"
+#include "util/utProfile.h"
+#include "util/utStringTable.h"
+#include "util/utUuid.h"
+
+namespace {
+// The number in the next proposed name, shared by every drilling form of the run.
+int g_nameCounter = 1;
+constexpr int kLastNameNumber = 99;
+constexpr int kDrillingKind = 4;
+constexpr int kFileVersion = 1;
+
+std::wstring ProposedName(int number)
+{
+    std::wstring format;
+    if (!utLoadFormatString(uiDrillForm::IdsNameFormat, "%d", format))
+        return {};
+    wchar_t text[256];
+    const int n = std::swprintf(text, 256, format.c_str(), number);
+    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+}
+
+int Decimals()
+{
+    return GetBramlexApp().IsJobMetric() ? 3 : 4;
+}
+}  // namespace
+
+uiDrillForm::uiDrillForm()
+{
+    if (g_nameCounter < kLastNameNumber) {
+        m_record.m_toolpathName = ProposedName(g_nameCounter);
+        while (g_nameCounter < kLastNameNumber && theToolpathManager.IsToolpathNameUsed(m_record.m_toolpathName)) {
+            ++g_nameCounter;
+            if (g_nameCounter < kLastNameNumber)
+                m_record.m_toolpathName = ProposedName(g_nameCounter);
+        }
+    }
+    m_sequencing.SetDefaultOptions(kDrillingKind);
+    ValidateGlobalToolpathPosData();
+    GetGlobalToolpathPosData(m_posData);
+}
+
+uiDrillForm::~uiDrillForm() = default;
+
+void uiDrillForm::ResetNameCounter()
+{
+    g_nameCounter = 1;
+}
+
+void uiDrillForm::Init()
+{
+    if (utIsNilUuid(m_record.m_toolpathId))
+        LoadDefaults();
+}
+
+void uiDrillForm::ReadControls(double startDepth, double cutDepth, bool peck, double retractGap,
+                               const std::wstring& name)
+{
+    m_record.m_startDepth = std::fabs(startDepth);
+    m_record.m_cutDepth = std::fabs(cutDepth);
+    m_record.m_peckDrill = peck;
+    m_record.m_retractGap = retractGap;
+    m_record.m_toolpathName = name;
+    m_record.m_projectToolpath = false;
+    m_record.m_useSelectionOrder = false;
+    m_sequencing.Clear();
+    for (int option : {10, 0, 2, 6})
+        m_sequencing.SetOption(option, true);
+}
+
+std::wstring uiDrillForm::UnitLabel() const
+{
+    return GetBramlexApp().GetUnitLabel();
+}
+
+std::wstring uiDrillForm::SafeZText() const
+{
+    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, Decimals(), 1)) + L" " + UnitLabel();
+}
+
+std::wstring uiDrillForm::HomeText() const
+{
+    wchar_t text[128];
+    const int n = std::swprintf(text, 128, L"X:%4.2f Y:%4.2f Z:%4.2f", static_cast<double>(m_posData.m_homeX),
+                                static_cast<double>(m_posData.m_homeY), static_cast<double>(m_posData.m_homeZ));
+    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+}
+
+std::wstring uiDrillForm::PeckStepText() const
+{
+    if (!m_tool)
+        return L" ";
+    const double step = m_tool->GetStepdown(GetBramlexApp().IsJobMetric());
+    return std::wstring(utFormatDouble(step, 0, Decimals(), 1)) + L" " + UnitLabel();
+}
+
+std::wstring uiDrillForm::ToolNameText() const
+{
+    return m_tool ? m_tool->GetName() : utGetString(IdsNoTool);
+}
+
+std::wstring uiDrillForm::ToolTipText() const
+{
+    return m_tool ? m_tool->GetToolData().GetGroupPath() : std::wstring();
+}
+
+uiDrillForm::ControlState uiDrillForm::GetControlState() const
+{
+    ControlState state;
+    state.toolName = m_tool != nullptr;
+    state.chooseTool = true;
+    state.editTool = m_tool != nullptr;
+    state.peckControls = m_record.m_peckDrill;
+    state.calculate = m_tool != nullptr;
+    return state;
+}
+
+std::unique_ptr<mcTool> uiDrillForm::RunToolDialog(wxWindow* parent, bool edit) const
+{
+    uiToolChoice choice;
+    choice.allowedKinds = {mcToolEndMill,         mcToolRadiusedEndMill, mcToolVBit,   mcToolBallNose,
+                           mcToolEngraving,       mcToolRadiusedEngraving, mcToolDrill};
+    choice.disallowedText = utGetString(IdsToolNotAllowed);
+    choice.stepdownShown = true;
+    if (edit) {
+        choice.editTool = m_tool.get();
+        choice.geometryEditable = false;
+    } else {
+        choice.preselect = m_tool.get();
+        choice.geometryEditable = true;
+    }
+    return uiRunToolDialog(parent, choice);
+}
+
+bool uiDrillForm::ChooseTool(wxWindow* parent)
+{
+    std::unique_ptr<mcTool> chosen = RunToolDialog(parent, false);
+    if (!chosen)
+        return false;
+    m_tool = std::move(chosen);
+    return true;
+}
+
+bool uiDrillForm::EditTool(wxWindow* parent)
+{
+    if (!m_tool)
+        return false;
+    std::unique_ptr<mcTool> edited = RunToolDialog(parent, true);
+    if (!edited)
+        return false;
+    m_tool = std::move(edited);
+    return true;
+}
+
+mcToolpath* uiDrillForm::Calculate()
+{
+    if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
+        return nullptr;
+    BramlexApp& app = GetBramlexApp();
+    app.SetWorking(true);
+    const bool ctrl = vcIsKeyDown(VK_CONTROL);
+    const bool previews = GetCreate2dToolpathPreviews();
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc) {
+        app.SetWorking(false);
+        return nullptr;
+    }
+    mcToolpath* toolpath =
+        BuildDrillingToolpathFromSelection(true, m_record, m_sequencing, m_posData, m_filter, m_tool.get(), previews);
+    if (toolpath) {
+        SaveDefaults();
+        if (!ctrl && GetSwapTo3dWhenCalcToolpath() && m_showSimulation) {
+            if (!doc->HasSimulation())
+                doc->SimulateToolpath();
+            app.SetWorking(false);
+            m_showSimulation(toolpath);
+            return toolpath;
+        }
+        if (utIsNilUuid(m_record.m_toolpathId))
+            m_record.m_toolpathId = toolpath->GetUUID();
+    } else if (!utIsNilUuid(m_record.m_toolpathId)) {
+        doc->RemoveToolpathPreview(m_record.m_toolpathId, true);
+    }
+    app.SetWorking(false);
+    return toolpath;
+}
+
+void uiDrillForm::LoadDefaults()
+{
+    m_record.m_cutDepth = utGetProfileDouble(Section, L"CutDepth", 1.0);
+    m_record.m_peckDrill = utGetProfileBool(Section, L"PeckDrill", m_record.m_peckDrill);
+    m_record.m_retractGap = utGetProfileDouble(Section, L"RetractGap", m_record.m_retractGap);
+    GetGlobalToolpathPosData(m_posData);
+    m_posData.CheckValues();
+    std::vector<std::unique_ptr<mcTool>> tools;
+    const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::DrillingFileName);
+    if (!path.empty() && uiDefaultToolFile::Load(path, kFileVersion, tools) && !tools.empty() && tools[0])
+        m_tool = std::move(tools[0]);
+}
+
+void uiDrillForm::SaveDefaults() const
+{
+    utWriteProfileDouble(Section, L"CutDepth", m_record.m_cutDepth);
+    utWriteProfileBool(Section, L"PeckDrill", m_record.m_peckDrill);
+    utWriteProfileDouble(Section, L"RetractGap", m_record.m_retractGap);
+    m_posData.SaveToRegistry(L"Material");
+    const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::DrillingFileName);
+    if (!path.empty())
+        uiDefaultToolFile::Save(path, kFileVersion, {m_tool.get()});
+}
+
+bool uiDrillForm::LoadToolpath(mcToolpath* toolpath)
+{
+    if (!toolpath)
+        return false;
+    return ReadDrillParametersFromToolpath(toolpath, m_record, m_sequencing, m_filter, m_tool);
+}
+
+const mcTool* uiDrillForm::GetTool(double& cutDepth) const
+{
+    cutDepth = m_record.m_cutDepth;
+    return m_tool.get();
+}
+
+void uiDrillForm::SetTool(std::unique_ptr<mcTool> tool)
+{
+    m_tool = std::move(tool);
+}

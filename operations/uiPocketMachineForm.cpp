@@ -1,0 +1,340 @@
+#include "operations/uiPocketMachineForm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppDefaults.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcKeyState.h"
+#include "geometry/vdProgress.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/uiDefaultToolFile.h"
+#include "operations/uiToolChooser.h"
+#include "tools/mcTool.h"
+#include "tools/mcToolData.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "util/utMessageBox.h"
+#include "util/utNumberFormat.h"
+#include "util/utProfile.h"
+#include "util/utStringTable.h"
+#include "util/utUuid.h"
+#include "util/utWorkingFlag.h"
+
+namespace {
+constexpr unsigned kStyle = 0x80;
+constexpr int kKeepSelectionOrder = 10;
+constexpr int kLastNumber = 99;
+// The raster allowance follows the clearance tool's stepover.
+constexpr double kRasterAllowanceShare = 0.2;
+
+int s_nameCounter = 1;
+
+bool IsMetric() { return GetBramlexApp().IsJobMetric(); }
+
+std::wstring NameFor(unsigned patternId, int number)
+{
+    std::wstring format;
+    if (!utLoadFormatString(patternId, "%d", format))
+        return {};
+    wchar_t text[256];
+    const int n = std::swprintf(text, 256, format.c_str(), number);
+    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+}
+
+const std::vector<int>& CarvingKinds()
+{
+    static const std::vector<int> kinds{1, 2, 3, 0, 4, 5};
+    return kinds;
+}
+
+const std::vector<int>& ClearanceKinds()
+{
+    static const std::vector<int> kinds{1, 4};
+    return kinds;
+}
+}  // namespace
+
+uiPocketMachineForm::uiPocketMachineForm(int pocketMode)
+{
+    m_settings.record.m_pocketMode = pocketMode;
+    m_settings.sequencing.SetDefaultOptions(4);
+    ValidateGlobalToolpathPosData();
+    GetGlobalToolpathPosData(m_position);
+    m_settings.record.m_toolpathName = ProposeName(pocketMode);
+}
+
+uiPocketMachineForm::~uiPocketMachineForm() = default;
+
+std::wstring uiPocketMachineForm::ProposeName(int pocketMode)
+{
+    const unsigned pattern = pocketMode == 1 ? IdsInlayNamePattern : IdsNamePattern;
+    std::wstring name;
+    while (s_nameCounter < kLastNumber) {
+        name = NameFor(pattern, s_nameCounter);
+        if (!theToolpathManager.IsToolpathNameUsed(name))
+            break;
+        ++s_nameCounter;
+    }
+    return name;
+}
+
+void uiPocketMachineForm::ResetNameCounter() { s_nameCounter = 1; }
+
+void uiPocketMachineForm::InitDialog()
+{
+    if (utIsNilUuid(m_settings.record.m_toolpathId))
+        LoadDefaults(true);
+    if (utIsNilUuid(m_settings.record.m_groupId))
+        utCreateUuid(m_settings.record.m_groupId);
+}
+
+PocketFormValues uiPocketMachineForm::GetValues() const
+{
+    const mcPocketParameterData& r = m_settings.record;
+    PocketFormValues v;
+    v.startDepth = r.m_startDepth;
+    v.cutDepth = r.m_cutDepth;
+    v.useAreaClearTool = r.m_useAreaClearTool;
+    v.name = r.m_toolpathName;
+    v.cutDirection = r.m_cutDirection;
+    v.raster = r.m_doRaster;
+    v.rasterAngle = r.m_rasterAngle;
+    v.profileType = r.m_type;
+    v.allowance = r.m_allowance;
+    v.ramping = r.m_doRamping;
+    v.rampDistance = r.m_rampDistance;
+    v.project = r.m_projectToolpath;
+    v.keepSelectionOrder = r.m_useSelectionOrder;
+    return v;
+}
+
+void uiPocketMachineForm::SetValues(const PocketFormValues& v)
+{
+    mcPocketParameterData& r = m_settings.record;
+    r.m_startDepth = std::fabs(v.startDepth);
+    r.m_cutDepth = std::fabs(v.cutDepth);
+    r.m_useAreaClearTool = v.useAreaClearTool;
+    r.m_toolpathName = v.name;
+    r.m_cutDirection = std::clamp(v.cutDirection, 0, 1);
+    r.m_doRaster = v.raster;
+    r.m_rasterAngle = v.rasterAngle;
+    if (v.profileType >= 0 && v.profileType <= 2)
+        r.m_type = v.profileType;
+    r.m_allowance = v.allowance;
+    r.m_doRamping = v.ramping;
+    r.m_rampDistance = v.rampDistance;
+    r.m_projectToolpath = v.project;
+    SetKeepSelectionOrder(v.keepSelectionOrder);
+}
+
+void uiPocketMachineForm::SetKeepSelectionOrder(bool on)
+{
+    mcSequencingData& s = m_settings.sequencing;
+    s.Clear();
+    s.SetOption(kKeepSelectionOrder, true);
+    m_settings.record.m_useSelectionOrder = on;
+    if (!on)
+        for (int option : {0, 2, 6})
+            s.SetOption(option, true);
+}
+
+PocketFormControls uiPocketMachineForm::UpdateControls() const
+{
+    const mcPocketParameterData& r = m_settings.record;
+    PocketFormControls c;
+    if (r.m_doRaster)
+        c.picture = r.m_type == 0 ? PictureRasterOnly : (r.m_cutDirection == 0 ? PictureRaster0 : PictureRaster1);
+    else
+        c.picture = r.m_cutDirection == 0 ? PictureOffset0 : PictureOffset1;
+    bool allowed = true;
+    if (m_tool) {
+        c.toolText = m_tool->GetName();
+        c.toolTextEnabled = true;
+        c.editTool = true;
+    } else {
+        c.toolText = utGetString(IdsNoTool);
+        allowed = false;
+    }
+    c.chooseTool = true;
+    if (r.m_useAreaClearTool) {
+        c.chooseSecondTool = true;
+        if (m_secondTool) {
+            c.secondToolText = m_secondTool->GetName();
+            c.secondToolTextEnabled = c.editSecondTool = true;
+        } else {
+            c.secondToolText = utGetString(IdsNoTool);
+            allowed = false;
+        }
+    } else {
+        c.secondToolText = utGetString(IdsNoSecondTool);
+    }
+    c.cutDirection = !(r.m_doRaster && r.m_type == 0);
+    c.rasterControls = r.m_doRaster;
+    c.rampControls = r.m_doRamping;
+    c.calculate = allowed;
+    return c;
+}
+
+std::wstring uiPocketMachineForm::GetValueForControl(int id) const
+{
+    const mcTool* tool = id == IdToolName ? m_tool.get() : id == IdSecondToolName ? m_secondTool.get() : nullptr;
+    return tool ? tool->GetToolData().GetGroupPath() : std::wstring();
+}
+
+std::wstring uiPocketMachineForm::UnitLabel() const { return utGetString(IsMetric() ? IdsMillimetres : IdsInches); }
+
+std::wstring uiPocketMachineForm::SafeZText() const
+{
+    return std::wstring(utFormatDouble(m_position.GetSafeZ(), 1, IsMetric() ? 3 : 4, 1)) + L" " +
+           GetBramlexApp().GetUnitLabel();
+}
+
+std::wstring uiPocketMachineForm::HomeText() const
+{
+    wchar_t text[128];
+    std::swprintf(text, 128, L"X:%4.2f Y:%4.2f Z:%4.2f", m_position.m_homeX, m_position.m_homeY, m_position.m_homeZ);
+    return text;
+}
+
+namespace {
+// Browse mode (choose) or single-tool mode (edit, geometry fixed) on slot; true when it changed.
+bool RunToolDialog(wxWindow* parent, std::unique_ptr<mcTool>& slot, const std::vector<int>& kinds, bool edit)
+{
+    if (edit && !slot)
+        return false;
+    uiToolChoice choice;
+    choice.allowedKinds = kinds;
+    if (edit) {
+        choice.editTool = slot.get();
+        choice.geometryEditable = false;
+    } else {
+        choice.preselect = slot.get();
+    }
+    std::unique_ptr<mcTool> tool = uiRunToolDialog(parent, choice);
+    if (!tool)
+        return false;
+    slot = std::move(tool);
+    return true;
+}
+}  // namespace
+
+bool uiPocketMachineForm::ChooseTool(wxWindow* parent) { return RunToolDialog(parent, m_tool, CarvingKinds(), false); }
+bool uiPocketMachineForm::EditTool(wxWindow* parent) { return RunToolDialog(parent, m_tool, CarvingKinds(), true); }
+
+bool uiPocketMachineForm::ChooseSecondTool(wxWindow* parent)
+{
+    return RunToolDialog(parent, m_secondTool, ClearanceKinds(), false);
+}
+
+bool uiPocketMachineForm::EditSecondTool(wxWindow* parent)
+{
+    return RunToolDialog(parent, m_secondTool, ClearanceKinds(), true);
+}
+
+bool uiPocketMachineForm::ValidateTools()
+{
+    if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
+        return false;
+    const bool second = m_settings.record.m_useAreaClearTool;
+    if (second && (!m_secondTool || !m_secondTool->GetToolData().Validate(true, true, false)))
+        return false;
+    if (second && m_tool->GetIncludedAngle() > 0.0 && m_secondTool->GetIncludedAngle() > m_tool->GetIncludedAngle()) {
+        std::wstring format;
+        if (utLoadFormatString(IdsAngleWarning, "%f%f", format)) {
+            wchar_t text[512];
+            const int n = std::swprintf(text, 512, format.c_str(), m_secondTool->GetIncludedAngle(),
+                                        m_tool->GetIncludedAngle());
+            utMessageBox(n > 0 ? std::wstring(text, static_cast<size_t>(n)) : utGetString(IdsAngleWarning), kStyle);
+        } else {
+            utMessageBox(utGetString(IdsAngleWarning), kStyle);
+        }
+    }
+    return true;
+}
+
+uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
+{
+    if (!ValidateTools())
+        return Outcome::Nothing;
+    mcPocketParameterData& record = m_settings.record;
+    utWorkingFlag working;
+    const bool ctrl = vcIsKeyDown(VK_CONTROL);
+    const bool previews = GetCreate2dToolpathPreviews();
+    vdProgress progress(utGetString(IdsProgress));
+    const bool withSecond = record.m_useAreaClearTool && m_secondTool;
+    const mcTool* clearanceTool = withSecond ? m_secondTool.get() : m_tool.get();
+    record.m_rasterAllowance = kRasterAllowanceShare * clearanceTool->GetStepover(IsMetric());
+    const mcTool* second = record.m_useAreaClearTool ? m_secondTool.get() : nullptr;
+    if (second)
+        record.m_preserveArcs = false;
+    mcToolpath* result = BuildPocketToolpath(true, m_settings.View(m_position), m_tool.get(), second, &progress, previews);
+    progress.Close();
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    // Whatever came back belongs to the toolpath manager: without a document nothing more is done.
+    if (!doc)
+        return Outcome::Nothing;
+    if (!result) {
+        if (!utIsNilUuid(record.m_toolpathId))
+            doc->RemoveToolpathPreview(record.m_toolpathId, true);
+        return Outcome::Nothing;
+    }
+    SaveDefaults();
+    if (!doc->HasSimulation())
+        doc->SimulateToolpath();
+    if (!ctrl && GetSwapTo3dWhenCalcToolpath()) {
+        working.Cancel();
+        return Outcome::ShowSimulation;
+    }
+    if (utIsNilUuid(record.m_toolpathId))
+        record.m_toolpathId = result->GetUUID();
+    return Outcome::KeepOpen;
+}
+
+void uiPocketMachineForm::LoadDefaults(bool loadTools)
+{
+    mcPocketParameterData& r = m_settings.record;
+    r.m_cutDepth = utGetProfileDouble(Section, L"CutDepth", 1.0);
+    r.m_useAreaClearTool = utGetProfileBool(Section, L"UseAreaClearTool", false);
+    r.m_cutDirection = std::clamp(utGetProfileInt(Section, L"CutDirection", r.m_cutDirection), 0, 1);
+    r.m_doRaster = utGetProfileBool(Section, L"DoRaster", r.m_doRaster);
+    r.m_rasterAngle = utGetProfileDouble(Section, L"RasterAngle", r.m_rasterAngle);
+    r.m_rasterAllowance = utGetProfileDouble(Section, L"RasterAllowance", r.m_rasterAllowance);
+    r.m_rampDistance = utGetProfileDouble(Section, L"RampDistance", r.m_rampDistance);
+    GetGlobalToolpathPosData(m_position);
+    m_position.CheckValues();
+    if (!loadTools)
+        return;
+    std::vector<std::unique_ptr<mcTool>> tools;
+    if (uiDefaultToolFile::Load(uiDefaultToolFile::PathOf(uiDefaultToolFile::PocketFileName), 2, tools)) {
+        m_tool = tools.size() > 0 ? std::move(tools[0]) : nullptr;
+        m_secondTool = tools.size() > 1 ? std::move(tools[1]) : nullptr;
+    }
+}
+
+void uiPocketMachineForm::SaveDefaults()
+{
+    const mcPocketParameterData& r = m_settings.record;
+    utWriteProfileDouble(Section, L"CutDepth", r.m_cutDepth);
+    utWriteProfileBool(Section, L"UseAreaClearTool", r.m_useAreaClearTool);
+    utWriteProfileInt(Section, L"CutDirection", r.m_cutDirection);
+    utWriteProfileBool(Section, L"DoRaster", r.m_doRaster);
+    utWriteProfileDouble(Section, L"RasterAngle", r.m_rasterAngle);
+    utWriteProfileDouble(Section, L"RasterAllowance", r.m_rasterAllowance);
+    utWriteProfileDouble(Section, L"RampDistance", r.m_rampDistance);
+    utWriteProfileDouble(Section, L"PocketAllowance", r.m_allowance);
+    m_position.SaveToRegistry(L"Material");
+    uiDefaultToolFile::Save(uiDefaultToolFile::PathOf(uiDefaultToolFile::PocketFileName), 2,
+                            {m_tool.get(), m_secondTool.get()});
+}
+
+bool uiPocketMachineForm::LoadToolpath(mcToolpath* toolpath)
+{
+    if (!toolpath)
+        return false;
+    LoadDefaults(false);
+    return ReadPocketParametersFromToolpath(toolpath, m_settings, m_tool, m_secondTool);
+}

@@ -1,0 +1,547 @@
+#include "operations/uiProfileMachineForm.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppDefaults.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcKeyState.h"
+#include "drawing/vcToolpathTab.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/uiDefaultToolFile.h"
+#include "operations/uiToolChooser.h"
+#include "operations/uiToolpathDialogData.h"
+#include "tools/mcTool.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "util/utMessageBox.h"
+#include "util/utNumberFormat.h"
+#include "util/utProfile.h"
+#include "util/utStringTable.h"
+#include "util/utWorkingFlag.h"
+
+namespace {
+constexpr int kNameCounterEnd = 99;
+int s_nameCounter = 1;
+constexpr double kInchesPerMm = 0.03937007874;
+constexpr double kSameStepdown = 0.001;
+constexpr unsigned kNameIds[] = {354, 694, 697, 695};  // by profile mode
+
+std::wstring FormatName(unsigned id, int number)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, "%d", format))
+        return {};
+    wchar_t text[256];
+    const int n = std::swprintf(text, 256, format.c_str(), number);
+    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+}
+
+bool JobMetric()
+{
+    return GetBramlexApp().IsJobMetric();
+}
+}  // namespace
+
+void uiProfileMachineForm::ResetNameCounter()
+{
+    s_nameCounter = 1;
+}
+
+unsigned uiProfileMachineForm::GetCaptionId(int profileMode)
+{
+    switch (profileMode) {
+    case 1:
+        return 688;
+    case 2:
+        return 698;
+    case 3:
+        return 689;
+    default:
+        return 348;
+    }
+}
+
+int uiProfileMachineForm::GetIconId(int profileMode)
+{
+    switch (profileMode) {
+    case 1:
+    case 2:
+        return 578;
+    case 3:
+        return 579;
+    default:
+        return 276;
+    }
+}
+
+uiProfileMachineForm::uiProfileMachineForm(std::unique_ptr<uiToolpathDialogData> snapshot, int profileMode)
+    : m_snapshot(std::move(snapshot))
+{
+    m_s.record.m_profileMode = profileMode;
+    m_s.filter.m_allowOpen = true;
+    m_s.sequencing.SetDefaultOptions(4);
+    ApplyModeRules();
+    ValidateGlobalToolpathPosData();
+    GetGlobalToolpathPosData(m_position);
+    const unsigned nameId = kNameIds[profileMode >= 0 && profileMode <= 3 ? profileMode : 0];
+    while (s_nameCounter < kNameCounterEnd) {
+        m_s.record.m_toolpathName = FormatName(nameId, s_nameCounter);
+        if (!theToolpathManager.IsToolpathNameUsed(m_s.record.m_toolpathName))
+            break;
+        ++s_nameCounter;
+    }
+}
+
+uiProfileMachineForm::~uiProfileMachineForm()
+{
+    vcCadContour::SetStartPointDisplay(false);
+    if (!m_handedOver)
+        vcToolpathTab::SetDisplay(false);
+    if (BramlexCadDoc* doc = GetActiveCadDoc())
+        doc->RedrawView();
+}
+
+void uiProfileMachineForm::ApplyModeRules()
+{
+    mcProfileParameterData& r = m_s.record;
+    if (r.m_profileMode == 1 || r.m_profileMode == 2) {
+        r.m_type = 0;
+        r.m_squareCorners = r.m_cornerSharpen = false;
+    } else if (r.m_profileMode == 3) {
+        r.m_type = 1;
+        r.m_squareCorners = r.m_cornerSharpen = false;
+    }
+}
+
+bool uiProfileMachineForm::IsNewToolpath() const
+{
+    return utIsNilUuid(m_s.record.m_toolpathId);
+}
+
+double uiProfileMachineForm::ToolStepdown() const
+{
+    return m_tool ? static_cast<double>(m_tool->GetStepdown(JobMetric())) : 0.0;
+}
+
+void uiProfileMachineForm::RecalculatePasses()
+{
+    m_s.depths.m_depths.SetStartDepth(m_s.record.m_startDepth);
+    m_s.depths.CalculatePasses(m_s.record.m_cutDepth, ToolStepdown());
+}
+
+void uiProfileMachineForm::Open()
+{
+    if (IsNewToolpath()) {
+        m_s.tabs.LoadFromRegistry(TabSection);
+        m_s.ramping.LoadFromRegistry(Section);
+        m_s.leads.LoadFromRegistry(Section);
+        m_s.sequencing.LoadFromRegistry(Section);
+        if (m_snapshot) {
+            RestoreDialogData(*m_snapshot);
+            m_s.tabs.ReadParameters(m_snapshot.get());
+            m_s.ramping.ReadParameters(m_snapshot.get());
+            m_s.leads.ReadParameters(m_snapshot.get());
+            m_s.sequencing.ReadParameters(m_snapshot.get());
+            m_snapshot.reset();
+        } else {
+            LoadDefaults();
+            m_s.ramping.m_doRamping = false;
+            m_s.leads.m_doLeadIn = false;
+            m_s.record.m_useTabs = false;
+            if (m_tool && !m_s.depths.m_calculated)
+                RecalculatePasses();
+        }
+    }
+    if (m_s.record.m_profileMode >= 1 && m_s.record.m_profileMode <= 3)
+        m_s.record.m_type = m_s.record.m_profileMode == 3 ? 1 : 0;
+}
+
+void uiProfileMachineForm::LoadDefaults()
+{
+    mcProfileParameterData& r = m_s.record;
+    r.m_cutDepth = utGetProfileDouble(Section, L"CutDepth", 1.0);
+    r.m_cutDirection = utGetProfileInt(Section, L"CutDirection", r.m_cutDirection);
+    r.m_type = utGetProfileInt(Section, L"ProfileType", r.m_type);
+    r.m_tabLength = utGetProfileDouble(Section, L"TabLength", r.m_tabLength);
+    r.m_tabThickness = utGetProfileDouble(Section, L"TabThickness", r.m_tabThickness);
+    r.m_3dTabs = utGetProfileBool(Section, L"3dTabs", r.m_3dTabs);
+    m_s.ramping.LoadFromRegistry(Section);
+    m_s.leads.LoadFromRegistry(Section);
+    m_s.sequencing.LoadFromRegistry(Section);
+    r.m_inlayStepDepth = utGetProfileDouble(Section, L"InlayStepDepth", r.m_inlayStepDepth);
+    r.m_inlayStepWidth = utGetProfileDouble(Section, L"InlayStepWidth", r.m_inlayStepWidth);
+    r.m_allowance = 0.0;
+    ApplyModeRules();
+    m_s.leads.m_doLeadIn = false;
+    r.m_keepStartPoints = true;
+    r.m_squareCorners = r.m_cornerSharpen = r.m_useTabs = false;
+    GetGlobalToolpathPosData(m_position);
+    m_position.CheckValues();
+    std::vector<std::unique_ptr<mcTool>> tools;
+    if (uiDefaultToolFile::Load(uiDefaultToolFile::PathOf(uiDefaultToolFile::ProfileFileName), 1, tools) &&
+        !tools.empty() && tools[0])
+        m_tool = std::move(tools[0]);
+}
+
+void uiProfileMachineForm::SaveDefaults() const
+{
+    const mcProfileParameterData& r = m_s.record;
+    utWriteProfileDouble(Section, L"CutDepth", r.m_cutDepth);
+    utWriteProfileDouble(Section, L"Allowance", r.m_allowance);
+    utWriteProfileInt(Section, L"CutDirection", r.m_cutDirection);
+    utWriteProfileInt(Section, L"ProfileType", r.m_type);
+    utWriteProfileBool(Section, L"KeepStartPoints", r.m_keepStartPoints);
+    utWriteProfileBool(Section, L"SquareCorners", r.m_squareCorners);
+    utWriteProfileBool(Section, L"CornerSharpen", r.m_cornerSharpen);
+    utWriteProfileBool(Section, L"UseTabs", r.m_useTabs);
+    utWriteProfileDouble(Section, L"TabLength", r.m_tabLength);
+    utWriteProfileDouble(Section, L"TabThickness", r.m_tabThickness);
+    utWriteProfileBool(Section, L"3dTabs", r.m_3dTabs);
+    m_position.SaveToRegistry(L"Material");
+    m_s.ramping.SaveToRegistry(Section);
+    m_s.leads.SaveToRegistry(Section);
+    m_s.sequencing.SaveToRegistry(Section);
+    if (r.m_profileMode == 2) {
+        utWriteProfileDouble(Section, L"InlayStepDepth", r.m_inlayStepDepth);
+        utWriteProfileDouble(Section, L"InlayStepWidth", r.m_inlayStepWidth);
+    }
+    const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::ProfileFileName);
+    if (!path.empty())
+        uiDefaultToolFile::Save(path, 1, {m_tool.get()});
+}
+
+std::unique_ptr<uiToolpathDialogData> uiProfileMachineForm::SaveDialogData()
+{
+    const mcProfileParameterData& r = m_s.record;
+    auto snapshot = std::make_unique<uiToolpathDialogData>(r.m_toolpathId, r.m_toolpathName, m_tool.release(),
+                                                           r.m_profileMode);
+    uiToolpathDialogData& d = *snapshot;
+    d.SetString(L"EditingDialog", L"uiProfileMachineForm");
+    d.SetDouble(L"StartDepth", r.m_startDepth);
+    d.SetDouble(L"CutDepth", r.m_cutDepth);
+    d.SetDouble(L"Allowance", r.m_allowance);
+    d.SetDouble(L"Tolerance", r.m_tolerance);
+    d.SetBool(L"KeepStartPoints", r.m_keepStartPoints);
+    d.SetBool(L"SquareCorners", r.m_squareCorners);
+    d.SetBool(L"CornerSharpen", r.m_cornerSharpen);
+    d.SetBool(L"UseTabs", r.m_useTabs);
+    d.SetDouble(L"TabLength", r.m_tabLength);
+    d.SetDouble(L"TabThickness", r.m_tabThickness);
+    d.SetBool(L"3dTabs", r.m_3dTabs);
+    d.SetBool(L"InMM", JobMetric());
+    d.SetInt(L"CutDirection", r.m_cutDirection);
+    d.SetInt(L"ProfileType", r.m_type);
+    d.SetBool(L"ProjectToolpath", r.m_projectToolpath);
+    d.SetBool(L"DioFluting", r.m_doFluting);
+    d.SetDouble(L"InlayStepDepth", r.m_inlayStepDepth);
+    d.SetDouble(L"InlayStepWidth", r.m_inlayStepWidth);
+    m_s.ramping.WriteParameters(&d);
+    m_s.leads.WriteParameters(&d);
+    m_s.depths.WriteParameters(&d);
+    return snapshot;
+}
+
+void uiProfileMachineForm::RestoreDialogData(uiToolpathDialogData& d)
+{
+    if (d.GetTool())
+        m_tool.reset(d.TakeTool());
+    m_s.tabs.ReadParameters(&d);
+    m_s.ramping.ReadParameters(&d);
+    m_s.leads.ReadParameters(&d);
+    m_s.depths.ReadParameters(&d);
+    mcProfileParameterData& r = m_s.record;
+    r.m_toolpathId = d.m_toolpathId;
+    r.m_toolpathName = d.m_toolpathName;
+    r.m_startDepth = d.GetDouble(L"StartDepth", r.m_startDepth);
+    r.m_cutDepth = d.GetDouble(L"CutDepth", r.m_cutDepth);
+    r.m_allowance = d.GetDouble(L"Allowance", r.m_allowance);
+    r.m_tolerance = d.GetDouble(L"Tolerance", r.m_tolerance);
+    r.m_keepStartPoints = d.GetBool(L"KeepStartPoints", r.m_keepStartPoints);
+    r.m_squareCorners = d.GetBool(L"SquareCorners", r.m_squareCorners);
+    r.m_cornerSharpen = d.GetBool(L"CornerSharpen", r.m_cornerSharpen);
+    r.m_useTabs = d.GetBool(L"UseTabs", r.m_useTabs);
+    r.m_tabLength = d.GetDouble(L"TabLength", r.m_tabLength);
+    r.m_tabThickness = d.GetDouble(L"TabThickness", r.m_tabThickness);
+    r.m_3dTabs = d.GetBool(L"3dTabs", r.m_3dTabs);
+    const bool storedMetric = d.GetBool(L"InMM", JobMetric());
+    r.m_cutDirection = d.GetInt(L"CutDirection", r.m_cutDirection);
+    r.m_type = d.GetInt(L"ProfileType", r.m_type);
+    r.m_projectToolpath = d.GetBool(L"ProjectToolpath", r.m_projectToolpath);
+    r.m_doFluting = d.GetBool(L"DioFluting", r.m_doFluting);
+    r.m_inlayStepDepth = d.GetDouble(L"InlayStepDepth", r.m_inlayStepDepth);
+    r.m_inlayStepWidth = d.GetDouble(L"InlayStepWidth", r.m_inlayStepWidth);
+    if (storedMetric != JobMetric()) {
+        const double scale = storedMetric ? kInchesPerMm : 25.4;
+        for (double* v : {&r.m_startDepth, &r.m_cutDepth, &r.m_allowance, &r.m_tolerance, &r.m_tabLength,
+                          &r.m_tabThickness, &r.m_inlayStepDepth, &r.m_inlayStepWidth})
+            *v *= scale;
+    }
+}
+
+bool uiProfileMachineForm::LoadToolpath(mcToolpath* toolpath)
+{
+    if (!toolpath)
+        return false;
+    ValidateGlobalToolpathPosData();
+    GetGlobalToolpathPosData(m_position);
+    std::unique_ptr<mcTool> tool;
+    const bool ok = ReadProfileParametersFromToolpath(toolpath, m_s, tool);
+    if (tool)
+        m_tool = std::move(tool);
+    return ok;
+}
+
+uiProfileFormFields uiProfileMachineForm::GetFields() const
+{
+    const mcProfileParameterData& r = m_s.record;
+    uiProfileFormFields f;
+    f.startDepth = r.m_startDepth;
+    f.cutDepth = r.m_cutDepth;
+    f.allowance = r.m_allowance;
+    f.profileType = r.m_type;
+    f.cutDirection = r.m_cutDirection;
+    f.keepStartPoints = r.m_keepStartPoints;
+    f.useTabs = r.m_useTabs;
+    f.tabLength = r.m_tabLength;
+    f.tabThickness = r.m_tabThickness;
+    f.ramping = m_s.ramping.m_doRamping;
+    f.rampDistance = m_s.ramping.m_rampingDistance;
+    f.inlayStepDepth = r.m_inlayStepDepth;
+    f.inlayStepWidth = r.m_inlayStepWidth;
+    f.projectToolpath = r.m_projectToolpath;
+    f.name = r.m_toolpathName;
+    return f;
+}
+
+void uiProfileMachineForm::SetFields(const uiProfileFormFields& f)
+{
+    mcProfileParameterData& r = m_s.record;
+    r.m_startDepth = std::fabs(f.startDepth);
+    m_s.depths.m_depths.SetStartDepth(r.m_startDepth);
+    r.m_cutDepth = std::fabs(f.cutDepth);
+    r.m_allowance = f.allowance;
+    if (f.cutDirection == 0 || f.cutDirection == 1)
+        r.m_cutDirection = f.cutDirection;
+    if (f.profileType >= 0 && f.profileType <= 2)
+        r.m_type = f.profileType;
+    r.m_doFluting = false;
+    r.m_projectToolpath = f.projectToolpath;
+    r.m_toolpathName = f.name;
+    r.m_keepStartPoints = f.keepStartPoints;
+    if (r.m_profileMode == 2) {
+        r.m_inlayStepDepth = std::fabs(f.inlayStepDepth);
+        r.m_inlayStepWidth = std::fabs(f.inlayStepWidth);
+    }
+    m_s.ramping.m_doRamping = f.ramping;
+    m_s.ramping.m_rampingDistance = f.rampDistance;
+    m_s.ramping.m_rampingType = 1;
+    r.m_useTabs = f.useTabs;
+    r.m_tabLength = f.tabLength;
+    r.m_tabThickness = f.tabThickness;
+    r.m_3dTabs = false;
+    m_s.sequencing.Clear();
+    for (int option : {0, 2, 6})
+        m_s.sequencing.SetOption(option, true);
+}
+
+std::wstring uiProfileMachineForm::SafeZText() const
+{
+    const bool metric = JobMetric();
+    std::wstring text = utFormatDouble(m_position.GetSafeZ(), 1, metric ? 3 : 4, 1);
+    return text + L" " + GetBramlexApp().GetUnitLabel();
+}
+
+std::wstring uiProfileMachineForm::HomeText() const
+{
+    wchar_t text[128];
+    std::swprintf(text, 128, L"X:%4.2f Y:%4.2f Z:%4.2f", static_cast<double>(m_position.m_homeX),
+                  static_cast<double>(m_position.m_homeY), static_cast<double>(m_position.m_homeZ));
+    return text;
+}
+
+uiProfileFormState uiProfileMachineForm::UpdateControls()
+{
+    const mcProfileParameterData& r = m_s.record;
+    uiProfileFormState st;
+    const bool second = r.m_cutDirection != 0;
+    switch (r.m_type) {
+    case 1:
+        st.picture = second ? 297 : 298;
+        break;
+    case 2:
+        st.picture = second ? 293 : 294;
+        break;
+    default:
+        st.picture = second ? 295 : 296;
+        break;
+    }
+    st.allowanceEnabled = r.m_type != 2 && !(CanSharpenProfileCorners(m_tool.get(), r) && r.m_cornerSharpen);
+    if (m_tool) {
+        st.toolName = m_tool->GetName();
+        st.toolNameEnabled = st.editToolEnabled = true;
+    } else {
+        st.toolName = utGetString(IdsNoTool);
+    }
+    st.calculateEnabled = m_tool != nullptr;
+    st.rampFieldsEnabled = m_s.ramping.m_doRamping;
+    st.tabFieldsEnabled = r.m_useTabs;
+    st.sideRadiosShown = r.m_profileMode == 0;
+    st.inlayFieldsShown = r.m_profileMode == 2;
+    vcToolpathTab::SetDisplay(r.m_useTabs);
+    return st;
+}
+
+void uiProfileMachineForm::SetProfileType(int type)
+{
+    if (type >= 0 && type <= 2)
+        m_s.record.m_type = type;
+}
+
+void uiProfileMachineForm::SetCutDirection(int direction)
+{
+    if (direction == 0 || direction == 1)
+        m_s.record.m_cutDirection = direction;
+}
+
+void uiProfileMachineForm::ToggleKeepStartPoints()
+{
+    m_s.record.m_keepStartPoints = !m_s.record.m_keepStartPoints;
+    vcCadContour::SetStartPointDisplay(m_s.record.m_keepStartPoints);
+    if (BramlexCadDoc* doc = GetActiveCadDoc())
+        doc->RedrawView();
+}
+
+void uiProfileMachineForm::ToggleUseTabs()
+{
+    m_s.record.m_useTabs = !m_s.record.m_useTabs;
+    UpdateControls();
+    if (BramlexCadDoc* doc = GetActiveCadDoc())
+        doc->RedrawView();
+}
+
+void uiProfileMachineForm::OnCutDepthChanged(double typed)
+{
+    m_s.record.m_cutDepth = std::fabs(typed);
+    RecalculatePasses();
+}
+
+std::vector<int> uiProfileMachineForm::AllowedToolKinds() const
+{
+    if (m_s.record.m_profileMode == 0)
+        return {1, 2, 3, 0, 4, 5};
+    return {1};
+}
+
+bool uiProfileMachineForm::ChangeTool(std::unique_ptr<mcTool> tool)
+{
+    if (!tool)
+        return false;
+    const double before = ToolStepdown();
+    m_tool = std::move(tool);
+    if (std::fabs(ToolStepdown() - before) > kSameStepdown)
+        RecalculatePasses();
+    return true;
+}
+
+bool uiProfileMachineForm::SelectTool(wxWindow* parent)
+{
+    uiToolChoice choice;
+    choice.allowedKinds = AllowedToolKinds();
+    choice.preselect = m_tool.get();
+    return ChangeTool(uiRunToolDialog(parent, choice));
+}
+
+bool uiProfileMachineForm::EditTool(wxWindow* parent)
+{
+    if (!m_tool)
+        return false;
+    uiToolChoice choice;
+    choice.editTool = m_tool.get();
+    choice.allowedKinds = AllowedToolKinds();
+    return ChangeTool(uiRunToolDialog(parent, choice));
+}
+
+std::unique_ptr<uiToolpathDialogData> uiProfileMachineForm::EditTabs()
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc)
+        return nullptr;
+    if (doc->GetSelectionList().IsEmpty()) {
+        utMessageBoxId(IdsNothingSelected, 0x80);
+        return nullptr;
+    }
+    std::unique_ptr<uiToolpathDialogData> snapshot = SaveDialogData();
+    m_s.tabs.WriteParameters(snapshot.get());
+    m_handedOver = true;
+    return snapshot;
+}
+
+uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
+{
+    mcProfileParameterData& r = m_s.record;
+    if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
+        return CalcRefused;
+    if (r.m_profileMode == 2) {
+        if (!(r.m_cutDepth > r.m_inlayStepDepth)) {
+            utMessageBoxId(IdsInlayStepTooDeep, 0x80);
+            return CalcRefused;
+        }
+        if (r.m_inlayStepDepth <= 0.0) {
+            utMessageBoxId(IdsInlayStepDepth, 0x80);
+            return CalcRefused;
+        }
+        if (r.m_inlayStepWidth <= 0.0) {
+            utMessageBoxId(IdsInlayStepWidth, 0x80);
+            return CalcRefused;
+        }
+    } else {
+        r.m_inlayStepDepth = r.m_inlayStepWidth = 0.0;
+    }
+    utWorkingFlag working;
+    const bool ctrl = vcIsKeyDown(VK_CONTROL);
+    const bool preview = GetCreate2dToolpathPreviews();
+    if (m_s.depths.m_depths.IsEmpty())
+        RecalculatePasses();
+    mcToolpath* built = BuildProfileToolpath(true, m_s.View(m_position), m_tool.get(), nullptr, preview);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc)
+        return CalcNotBuilt;
+    if (built) {
+        SaveDefaults();
+        if (!doc->HasSimulation())
+            doc->SimulateToolpath();
+        if (ctrl || !GetSwapTo3dWhenCalcToolpath()) {
+            if (IsNewToolpath())
+                r.m_toolpathId = built->GetUUID();
+            return CalcKeptOpen;
+        }
+        working.Cancel();
+        vcCadContour::SetStartPointDisplay(false);
+        return CalcReplaced;
+    }
+    if (!IsNewToolpath())
+        doc->RemoveToolpathPreview(r.m_toolpathId, true);
+    vcCadContour::SetStartPointDisplay(false);
+    return CalcNotBuilt;
+}
+
+void uiProfileMachineForm::OnClose()
+{
+    vcCadContour::SetStartPointDisplay(false);
+    if (BramlexCadDoc* doc = GetActiveCadDoc())
+        doc->RedrawView();
+}
+
+std::wstring uiProfileMachineForm::GetToolGroupPath() const
+{
+    return m_tool ? m_tool->GetToolData().GetGroupPath() : std::wstring();
+}
+
+const mcTool* uiProfileMachineForm::GetTool(double& cutDepth) const
+{
+    cutDepth = m_s.record.m_cutDepth;
+    return m_tool.get();
+}
