@@ -13,6 +13,7 @@
 #include "geometry/vdSpan.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/tests/ToolpathTestJob.h"
 
 namespace {
 class SelectTool : public EditFixture {
@@ -390,15 +391,7 @@ TEST_F(SelectTool, AClickOnAGuideSelectsWhileADragAcrossItMovesTheGuide)
 
 TEST_F(SelectTool, ADoubleClickOnAToolpathPreviewOpensItsToolpathInItsForm)
 {
-    class OpenJob : public BramlexDocument {
-    public:
-        bool IsModified() const override { return false; }
-        void SetModifiedFlag(bool) override {}
-        std::wstring GetTitle() const override { return L"job"; }
-        bool SaveFile() override { return true; }
-        void OnCloseDocument() override {}
-    } job;
-    GetBramlexApp().AddOpenDocument(&job);
+    ScopedOpenJob job;
     auto* tp = new mcToolpath(L"Profile 1", nullptr, mcToolpathPosData(), nullptr);
     tp->SetString(L"EditingDialog", L"uiTestForm");
     ASSERT_TRUE(theToolpathManager.AddToolpath(tp));
@@ -421,5 +414,4 @@ TEST_F(SelectTool, ADoubleClickOnAToolpathPreviewOpensItsToolpathInItsForm)
 
     mcToolpathManager::RegisterEditor(L"uiTestForm", nullptr);
     theToolpathManager.DeleteAll();
-    GetBramlexApp().RemoveOpenDocument(&job);
 }
