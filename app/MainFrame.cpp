@@ -642,12 +642,14 @@ void MainFrame::ActivatePane(int pane)
 
 void MainFrame::RedrawDrawingToolbox()
 {
-    m_drawingToolbox->GetTaskPanel()->Refresh(true);
+    if (m_drawingToolbox && m_drawingToolbox->GetTaskPanel() && !IsBeingDeleted())
+        m_drawingToolbox->GetTaskPanel()->Refresh(true);
 }
 
 void MainFrame::RedrawToolpathToolbox()
 {
-    m_toolpathToolbox->GetTaskPanel()->Refresh(true);
+    if (m_toolpathToolbox && m_toolpathToolbox->GetTaskPanel() && !IsBeingDeleted())
+        m_toolpathToolbox->GetTaskPanel()->Refresh(true);
 }
 
 void MainFrame::EnablePanes(bool enable)

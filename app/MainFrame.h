@@ -20,6 +20,7 @@
 
 #include "app/BramlexApp.h"
 #include "app/BramlexCommandTable.h"
+#include "app/BramlexInfoAreaWatcher.h"
 
 class BramlexAppDocShell;
 class BramlexAppToolbox;
@@ -119,6 +120,15 @@ public:
     void RedrawDrawingToolbox();
     void RedrawToolpathToolbox();
 
+    // Window arrangement (57649 arrange, 57650 cascade: the views in one set of tabs; 57651 tile
+    // horizontally, 57652 vertically: each view in its own part of the client): the 2D view comes
+    // to the front and is zoomed to the extents.
+    static constexpr int CmdArrangeIcons = 57649;
+    static constexpr int CmdCascade = 57650;
+    static constexpr int CmdTileHorizontally = 57651;
+    static constexpr int CmdTileVertically = 57652;
+    void ArrangeViews(int command);
+
     // The pane layout under "AppPaneLayoutV1.5" when "WindowPreserveTabLayout" is on.
     void SavePaneLayout();
     bool LoadPaneLayout();
@@ -177,6 +187,7 @@ private:
     void BindCommands();
     void AddFileCommands();
     void AddPaneCommands();
+    void AddWindowCommands();
     void CreateMenuAndToolbar();
     void AddMachinesMenu(wxMenuBar* bar);
     void CreatePanes();
@@ -210,6 +221,7 @@ private:
     bool m_routing = false;
     int m_toolboxWidth = 0;
     bool m_startupLayout = true;
+    std::unique_ptr<BramlexInfoAreaWatcher> m_infoWatcher;
 };
 
 // The main frame, or null before it exists.

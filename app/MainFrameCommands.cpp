@@ -107,6 +107,7 @@ void MainFrame::BindCommands()
     GetBramlexApp().SetDocumentOpener(OpenJobFile);
     AddFileCommands();
     AddPaneCommands();
+    AddWindowCommands();
     const auto notWorking = [](int) { return !IsAppWorking(); };
 
     m_commands.Add(CmdOptions, [this](int) { RunOptionsDialog(this); }, notWorking);
@@ -137,7 +138,14 @@ void MainFrame::BindCommands()
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // The pocket form, after the position form while the job has no material.
     m_commands.Add(
-        uiPocketMachineFormWindow::CommandId, [this](int) { RunPocketCommand(*this); },
+        uiPocketMachineFormWindow::CommandId,
+        [this](int) {
+            if (!GetActiveCadDoc()) {
+                wxBell();
+                return;
+            }
+            RunPocketCommand(*this);
+        },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // Reopens the current toolpath in the form that made it; a beep without a job.
     m_commands.Add(
@@ -183,7 +191,7 @@ void MainFrame::BindCommands()
             if (mcIsRotaryWrapActive() && utMessageBoxId(IdsLeaveRotaryPreview, 0x84) != IDYES)
                 return;
             if (!OpenToolpathPosFormIfNoMaterial(*this, id))
-                OpenDrillForm(*this, nullptr);
+                OpenDrillForm(nullptr);
         },
         notWorking, true);
     // Machines: 32100 and up, the selected one checked.

@@ -607,8 +607,12 @@ bool BramlexCadDoc::OnCommand(int id)
 bool BramlexCadDoc::OnUpdateCommand(int id, bcdCommandUI& ui)
 {
     const bcdCommandEntry* entry = bcdCommandTable::Get().Find(id);
-    if (!entry || !entry->update)
+    if (!entry)
         return false;
-    entry->update(*this, ui);
+    // A command the document runs without a rule of its own is always offered.
+    if (entry->update)
+        entry->update(*this, ui);
+    else
+        ui.Enable(true);
     return true;
 }

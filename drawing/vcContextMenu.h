@@ -18,6 +18,10 @@ struct vcContextMenu {
 
     bool IsDisabled(int id) const;
     void Disable(int id);
+
+    // The command an item posts to the main window for its normal routing (node editing posts
+    // the node-editing switch), or 0 for the items the tool runs itself.
+    static int PostedCommand(int id);
 };
 
 class vcContextMenuHost {

@@ -105,18 +105,11 @@ void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint
     vcSelectionList* selection = Selection();
     if (!doc || command == 0)
         return;
-    auto& shell = BramlexCadDoc::GetShell();
+    if (const int posted = vcContextMenu::PostedCommand(command)) {
+        BramlexCadDoc::GetShell().PostCommand(posted);
+        return;
+    }
     switch (command) {
-    case 32981:
-    case 32995:
-    case 33002:
-    case 33082:
-    case 57634:
-    case 57635:
-    case 57637:
-    case 57643:
-    case 57644: shell.PostCommand(command); break;
-    case 33098: shell.PostCommand(33076); break;
     case 33061: doc->OnEditDelete(); break;
     case 33078: GroupSelection(view); break;
     case 33150: doc->DeleteGuideAt(view, point); break;

@@ -1,6 +1,7 @@
 #include "drawing/vcWxContextMenuHost.h"
 
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 #include <wx/xrc/xh_menu.h>
 #include <wx/xrc/xmlres.h>
@@ -107,9 +108,53 @@ int vcWxContextMenuHost::TrackMenu(const vcContextMenu& menu, const vcPixel& cli
     std::unique_ptr<wxMenu> popup = BuildMenu(menu, commands);
     if (!popup)
         return 0;
+    vcContextMenuStates states(m_window, commands, menu);
+    popup->UpdateUI(m_window->GetEventHandler());
     const int chosen = m_window->GetPopupMenuSelectionFromUser(*popup, wxPoint(clientPixel.x, clientPixel.y));
     const auto it = commands.find(chosen);
     return it == commands.end() ? 0 : it->second;
+}
+
+vcContextMenuStates::vcContextMenuStates(wxWindow* window, const std::map<int, int>& commands,
+                                         const vcContextMenu& menu)
+    : m_window(window), m_commands(commands), m_menu(menu)
+{
+    if (m_window)
+        m_window->Bind(wxEVT_UPDATE_UI, &vcContextMenuStates::OnUpdate, this);
+}
+
+vcContextMenuStates::~vcContextMenuStates()
+{
+    if (m_window)
+        m_window->Unbind(wxEVT_UPDATE_UI, &vcContextMenuStates::OnUpdate, this);
+}
+
+bool vcContextMenuStates::IsEnabled(int command) const
+{
+    if (m_menu.IsDisabled(command))
+        return false;
+    const int posted = vcContextMenu::PostedCommand(command);
+    wxWindow* top = m_window ? wxGetTopLevelParent(m_window) : nullptr;
+    if (posted == 0 || !top)
+        return true;
+    // Asked as the main window's menus ask: an update request for the command, from a menu.
+    wxMenu asker;
+    wxUpdateUIEvent probe(posted);
+    probe.SetEventObject(&asker);
+    if (top->GetEventHandler()->ProcessEvent(probe) && probe.GetSetEnabled())
+        return probe.GetEnabled();
+    return true;
+}
+
+void vcContextMenuStates::OnUpdate(wxUpdateUIEvent& event)
+{
+    const auto it = m_commands.find(event.GetId());
+    if (it == m_commands.end()) {
+        event.Skip();
+        return;
+    }
+    // Answered here: the request goes no further up, where the item's id means nothing.
+    event.Enable(IsEnabled(it->second));
 }
 
 vcWindowContextMenuScope::vcWindowContextMenuScope(wxWindow* window) : m_host(window)

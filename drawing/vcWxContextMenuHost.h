@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include <wx/event.h>
+
 #include "drawing/vcContextMenu.h"
 
 class wxMenu;
@@ -23,6 +25,27 @@ public:
 
 private:
     wxWindow* m_window;
+};
+
+// While it lives, the menu's update requests (sent through the window as a menu opens) are
+// answered here: the items the tool greyed stay grey, and an item whose command is posted to the
+// main window is enabled as the main window's rules for that command say, as for its own menus.
+class vcContextMenuStates {
+public:
+    vcContextMenuStates(wxWindow* window, const std::map<int, int>& commands, const vcContextMenu& menu);
+    ~vcContextMenuStates();
+    vcContextMenuStates(const vcContextMenuStates&) = delete;
+    vcContextMenuStates& operator=(const vcContextMenuStates&) = delete;
+
+    // Whether the item of command shows enabled now.
+    bool IsEnabled(int command) const;
+
+private:
+    void OnUpdate(wxUpdateUIEvent& event);
+
+    wxWindow* m_window;
+    const std::map<int, int>& m_commands;
+    const vcContextMenu& m_menu;
 };
 
 // Installs a host for the window while it lives, unless a host is installed already (a test's or

@@ -397,6 +397,9 @@ mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, 
                                                            s, progress, createPreview)
                                     : BuildSingleToolPocket(interactive, contours.get(), vectors.get(), tool, s,
                                                             progress, createPreview);
+    // A cancel is the user's own choice: the earlier toolpath stays and nothing more is said.
+    if (!result && progress && progress->IsCancelled())
+        return nullptr;
     if (!result && !utIsNilUuid(record.m_toolpathId)) {
         if (!interactive)
             return nullptr;
@@ -460,6 +463,9 @@ bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketSettings& s, s
         tool = cloneOf(*toolpath);
         ReadPocketToolpathKeys(toolpath, s);
     }
+    // A pocket of two toolpaths is replaced through its carving toolpath, whichever of the two was
+    // opened, so that the carving keeps its UUID from one calculation to the next.
+    UUID target = toolpath->GetUUID();
     for (int i = 0; i < n; ++i) {
         mcToolpath* member = theToolpathManager.GetToolpathUsing(group, i);
         if (!member || !member->HasParameter(L"ToolpathType", utParamString) || !member->GetTool())
@@ -470,11 +476,12 @@ bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketSettings& s, s
                 s.record.m_secondName = member->GetString(L"ToolpathNotes", L"");
         } else {
             tool = cloneOf(*member);
+            if (n == 2)
+                target = member->GetUUID();
         }
         ReadPocketToolpathKeys(member, s);
     }
-    // The keys read from the group's members must not change which toolpath the form replaces.
-    s.record.m_toolpathId = toolpath->GetUUID();
+    s.record.m_toolpathId = target;
     SelectToolpathVectors(s.filter, toolpath);
     return true;
 }

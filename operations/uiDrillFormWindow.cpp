@@ -1,32 +1,16 @@
 #include "operations/uiDrillFormWindow.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 #include "app/BramlexApp.h"
-#include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "toolpath/mcToolpathManager.h"
-#include "util/utEditFields.h"
 
 namespace {
 using F = uiDrillForm;
-
-wxTextCtrl* Edit(wxWindow* form, int id)
-{
-    return dynamic_cast<wxTextCtrl*>(form->FindWindow(id));
-}
-
-void EnableControl(wxWindow* form, int id, bool on)
-{
-    if (wxWindow* w = form->FindWindow(id))
-        w->Enable(on);
-}
 }  // namespace
 
-uiDrillFormWindow::uiDrillFormWindow() : uiMachiningTemplateDialog(true), m_form(std::make_unique<uiDrillForm>()) {}
+uiDrillFormWindow::uiDrillFormWindow() : uiMachiningFormWindow(true), m_form(std::make_unique<uiDrillForm>()) {}
 
 uiDrillFormWindow::~uiDrillFormWindow() = default;
 
@@ -41,102 +25,76 @@ bool uiDrillFormWindow::LoadToolpath(mcToolpath* toolpath)
 bool uiDrillFormWindow::OnInitDialog()
 {
     m_form->Init();
-    if (!uiMachiningTemplateDialog::OnInitDialog())
+    if (!uiMachiningFormWindow::OnInitDialog())
         return false;
     const wxString unit = m_form->UnitLabel();
     for (int id : {F::IdStartUnit, F::IdCutUnit, F::IdRetractUnit})
-        SetText(id, unit);
+        Controls().SetText(id, unit);
     if (auto* peck = dynamic_cast<wxCheckBox*>(FindWindow(F::IdPeck))) {
         wxFont font = peck->GetFont();
         font.SetWeight(wxFONTWEIGHT_BOLD);
         peck->SetFont(font);
     }
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalculate(); }, F::IdCalculate);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); }, F::IdClose);
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
+    OnClick(F::IdCalculate, [this] { OnCalculate(); });
+    OnClick(F::IdClose, [this] {
+        if (!IsAppWorking())
+            CloseForm();
+    });
+    // Choosing or editing the tool keeps what was typed and shows the new tool.
+    for (const int id : {F::IdChooseTool, F::IdEditTool}) {
+        OnClick(id, [this, id] {
             if (IsAppWorking())
                 return;
             ReadControls();
-            if (m_form->ChooseTool(this))
+            if (id == F::IdChooseTool ? m_form->ChooseTool(this) : m_form->EditTool(this))
                 UpdateControls();
-        },
-        F::IdChooseTool);
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            if (IsAppWorking())
-                return;
-            ReadControls();
-            if (m_form->EditTool(this))
-                UpdateControls();
-        },
-        F::IdEditTool);
-    Bind(
-        wxEVT_CHECKBOX,
-        [this](wxCommandEvent&) {
-            if (auto* peck = dynamic_cast<wxCheckBox*>(FindWindow(F::IdPeck)))
-                m_form->SetPeck(peck->GetValue());
-            UpdateControls();
-        },
-        F::IdPeck);
+        });
+    }
+    OnClick(F::IdPeck, [this] {
+        m_form->SetPeck(Controls().GetCheck(F::IdPeck));
+        UpdateControls();
+    });
     ShowValues();
     ReadControls();
     UpdateControls();
     return true;
 }
 
-void uiDrillFormWindow::SetText(int id, const wxString& text)
-{
-    if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(id)))
-        label->SetLabel(text);
-    else if (wxTextCtrl* edit = Edit(this, id))
-        edit->ChangeValue(text);
-}
-
 void uiDrillFormWindow::ShowValues()
 {
     const bool metric = GetBramlexApp().IsJobMetric();
     const mcDrillParameterData& r = m_form->Record();
-    if (wxTextCtrl* e = Edit(this, F::IdStartDepth))
-        utSetEditDouble(e, r.m_startDepth, metric, -1);
-    if (wxTextCtrl* e = Edit(this, F::IdCutDepth))
-        utSetEditDouble(e, r.m_cutDepth, metric, -1);
-    if (wxTextCtrl* e = Edit(this, F::IdRetractGap))
-        utSetEditDouble(e, r.m_retractGap, metric, -1);
-    if (auto* peck = dynamic_cast<wxCheckBox*>(FindWindow(F::IdPeck)))
-        peck->SetValue(r.m_peckDrill);
-    SetText(F::IdSafeZ, m_form->SafeZText());
-    SetText(F::IdHome, m_form->HomeText());
-    SetText(F::IdName, r.m_toolpathName);
-    SetText(F::IdPeckStep, m_form->PeckStepText());
+    uiFormControls& c = Controls();
+    c.SetDouble(F::IdStartDepth, r.m_startDepth, metric);
+    c.SetDouble(F::IdCutDepth, r.m_cutDepth, metric);
+    c.SetDouble(F::IdRetractGap, r.m_retractGap, metric);
+    c.SetCheck(F::IdPeck, r.m_peckDrill);
+    c.SetText(F::IdSafeZ, m_form->SafeZText());
+    c.SetText(F::IdHome, m_form->HomeText());
+    c.SetText(F::IdName, r.m_toolpathName);
+    c.SetText(F::IdPeckStep, m_form->PeckStepText());
 }
 
 void uiDrillFormWindow::ReadControls()
 {
-    auto number = [this](int id) {
-        wxTextCtrl* e = Edit(this, id);
-        return e ? utGetEditDouble(e) : 0.0;
-    };
-    auto* peck = dynamic_cast<wxCheckBox*>(FindWindow(F::IdPeck));
-    wxTextCtrl* name = Edit(this, F::IdName);
-    m_form->ReadControls(number(F::IdStartDepth), number(F::IdCutDepth), peck && peck->GetValue(),
-                         number(F::IdRetractGap), name ? name->GetValue().ToStdWstring() : std::wstring());
+    const uiFormControls& c = Controls();
+    m_form->ReadControls(c.GetDouble(F::IdStartDepth), c.GetDouble(F::IdCutDepth), c.GetCheck(F::IdPeck),
+                         c.GetDouble(F::IdRetractGap), c.GetText(F::IdName).ToStdWstring());
 }
 
 bool uiDrillFormWindow::UpdateControls()
 {
-    uiMachiningTemplateDialog::UpdateControls();
+    uiMachiningFormWindow::UpdateControls();
     const uiDrillForm::ControlState s = m_form->GetControlState();
-    SetText(F::IdToolName, m_form->ToolNameText());
-    EnableControl(this, F::IdToolName, s.toolName);
-    EnableControl(this, F::IdChooseTool, s.chooseTool);
-    EnableControl(this, F::IdEditTool, s.editTool);
+    uiFormControls& c = Controls();
+    c.SetText(F::IdToolName, m_form->ToolNameText());
+    c.Enable(F::IdToolName, s.toolName);
+    c.Enable(F::IdChooseTool, s.chooseTool);
+    c.Enable(F::IdEditTool, s.editTool);
     for (int id : {F::IdPeckLabel1, F::IdRetractGap, F::IdPeckLabel2, F::IdRetractUnit, F::IdPeckStep, F::IdPeckLabel3})
-        EnableControl(this, id, s.peckControls);
-    SetText(F::IdPeckStep, m_form->PeckStepText());
-    EnableControl(this, F::IdCalculate, s.calculate);
+        c.Enable(id, s.peckControls);
+    c.SetText(F::IdPeckStep, m_form->PeckStepText());
+    c.Enable(F::IdCalculate, s.calculate);
     return s.calculate;
 }
 
@@ -149,7 +107,7 @@ wxString uiDrillFormWindow::GetToolTipText(int controlId)
 {
     if (controlId == F::IdToolName)
         return m_form->ToolTipText();
-    return uiMachiningTemplateDialog::GetToolTipText(controlId);
+    return uiMachiningFormWindow::GetToolTipText(controlId);
 }
 
 void uiDrillFormWindow::OnCalculate()
@@ -161,43 +119,20 @@ void uiDrillFormWindow::OnCalculate()
     m_form->Calculate();
 }
 
-void uiDrillFormWindow::OnClose()
+bool OpenDrillForm(mcToolpath* toolpath)
 {
-    if (IsAppWorking())
-        return;
-    if (m_closer)
-        m_closer(this);
-}
-
-bool OpenDrillForm(MainFrame& frame, mcToolpath* toolpath)
-{
-    BramlexAppToolbox* toolbox = frame.GetToolpathToolbox();
-    if (!toolbox)
-        return false;
     auto* window = new uiDrillFormWindow();
     if (toolpath && !window->LoadToolpath(toolpath)) {
         delete window;
         return false;
     }
-    MainFrame* owner = &frame;
-    window->SetCloser([owner](uiDrillFormWindow* form) { owner->CloseForm(form); });
-    toolbox->CloseForm();
-    if (!window->IsFullHeight())
-        frame.BuildToolboxGroups(true);
-    if (!toolbox->ShowForm(window, uiDrillForm::TemplateId, uiDrillForm::CaptionId, uiDrillForm::IconId)) {
-        delete window;
-        return false;
-    }
-    return true;
+    return ShowToolpathForm(window, uiDrillForm::TemplateId, uiDrillForm::CaptionId, uiDrillForm::IconId);
 }
 
 namespace {
 // A drilling toolpath reopens in this form.
 const bool s_drillEditor = [] {
-    mcToolpathManager::RegisterEditor(L"uiDrillForm", [](mcToolpath& toolpath) {
-        MainFrame* frame = GetMainFrame();
-        return frame && OpenDrillForm(*frame, &toolpath);
-    });
+    mcToolpathManager::RegisterEditor(L"uiDrillForm", [](mcToolpath& toolpath) { return OpenDrillForm(&toolpath); });
     return true;
 }();
 }  // namespace

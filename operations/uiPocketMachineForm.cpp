@@ -272,13 +272,14 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
     if (second)
         record.m_preserveArcs = false;
     mcToolpath* result = BuildPocketToolpath(true, m_settings.View(m_position), m_tool.get(), second, &progress, previews);
+    const bool cancelled = progress.IsCancelled();
     progress.Close();
     BramlexCadDoc* doc = GetActiveCadDoc();
     // Whatever came back belongs to the toolpath manager: without a document nothing more is done.
     if (!doc)
         return Outcome::Nothing;
     if (!result) {
-        if (!utIsNilUuid(record.m_toolpathId))
+        if (!cancelled && !utIsNilUuid(record.m_toolpathId))
             doc->RemoveToolpathPreview(record.m_toolpathId, true);
         return Outcome::Nothing;
     }

@@ -1,16 +1,15 @@
 // The window of the pocket form in the toolpath toolbox, from layout 600: the controls of the
 // pocket form's presenter, with the picture of the chosen clearance and cut direction.
 #pragma once
-#include <functional>
 #include <memory>
 
-#include "operations/uiMachiningTemplateDialog.h"
+#include "operations/uiMachiningFormWindow.h"
 #include "operations/uiPocketMachineForm.h"
 
 class MainFrame;
 class mcToolpath;
 
-class uiPocketMachineFormWindow : public uiMachiningTemplateDialog {
+class uiPocketMachineFormWindow : public uiMachiningFormWindow {
 public:
     static constexpr int CommandId = 33029;
 
@@ -18,8 +17,6 @@ public:
     ~uiPocketMachineFormWindow() override;
 
     uiPocketMachineForm& GetForm() { return *m_form; }
-    // What closing does (the main frame's CloseForm).
-    void SetCloser(std::function<void(uiPocketMachineFormWindow*)> closer) { m_closer = std::move(closer); }
 
     bool OnInitDialog() override;
     bool UpdateControls() override;
@@ -33,18 +30,15 @@ public:
 
 private:
     void Handle(void (uiPocketMachineFormWindow::*action)());
-    void Close();
-    void SetText(int id, const wxString& text);
-    void Enable(int id, bool on);
+    void Close() { CloseForm(); }
 
     std::unique_ptr<uiPocketMachineForm> m_form;
-    std::function<void(uiPocketMachineFormWindow*)> m_closer;
     bool m_ready = false;
     bool m_guard = false;
 };
 
-// Opens the pocket form in the frame's toolpath toolbox, filled from toolpath when one is given.
-// False when it could not be shown.
-bool OpenPocketForm(MainFrame& frame, mcToolpath* toolpath = nullptr);
+// Opens the pocket form in the toolpath toolbox, filled from toolpath when one is given. False
+// when it could not be shown.
+bool OpenPocketForm(mcToolpath* toolpath = nullptr);
 // The pocket command: the position form first while the job has no material.
 void RunPocketCommand(MainFrame& frame);

@@ -125,6 +125,13 @@ void uiProfileMachineFormWindow::SetTaskPanelGroup(utTaskPanelGroup* group)
     }
 }
 
+void uiProfileMachineFormWindow::SelectionChanged()
+{
+    uiMachiningFormWindow::SelectionChanged();
+    if (m_form && !IsSelectionChangeSuppressed())
+        m_form->Settings().filter.m_filterUsed = false;
+}
+
 uiProfileFormFields uiProfileMachineFormWindow::ReadFields() const
 {
     uiFormControls c(const_cast<uiProfileMachineFormWindow*>(this));

@@ -25,6 +25,8 @@ public:
     const mcTool* GetTool(double& cutDepth) override { return m_form->GetTool(cutDepth); }
     wxString GetToolTipText(int controlId) override;
     void SetTaskPanelGroup(utTaskPanelGroup* group) override;
+    // A selection the form did not make itself: the toolpath no longer follows its filter.
+    void SelectionChanged() override;
 
     uiProfileFormFields ReadFields() const;
     void ShowFields(const uiProfileFormFields& fields);

@@ -22,6 +22,9 @@ protected:
     {
         utSetProfileName(L"ZentuV1");
         ResetAppDefaults();
+        // The dialog's layout and texts come from the shipped bundle, whatever an earlier test
+        // installed.
+        LoadTestLanguageBundle();
     }
     ~OptionsTest() override { utSetProfileName(L""); }
     int Stored(const wchar_t* name) { return utGetProfileInt(L"AppDefaults", name, -1); }

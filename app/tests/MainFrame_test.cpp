@@ -314,7 +314,7 @@ TEST_F(MainFrameTest, CommandsReachTheDocumentBeforeTheApplicationAndUnofferedOn
 
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdCustomize));
     EXPECT_FALSE(m_frame->RouteCommand(MainFrame::CmdCustomize));
-    EXPECT_FALSE(m_frame->IsCommandEnabled(57664));  // the about box is not offered yet
+    EXPECT_FALSE(m_frame->IsCommandEnabled(57670));  // the user manual is not offered yet
 
     // The menu bar from the bundle: the product name in captions is the title, and items whose
     // commands nobody offers show disabled.
@@ -326,7 +326,9 @@ TEST_F(MainFrameTest, CommandsReachTheDocumentBeforeTheApplicationAndUnofferedOn
     m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     for (wxMenu* popup : {menu->GetMenu(0), menu->GetMenu(menu->GetMenuCount() - 1)})
         popup->UpdateUI(m_frame);
-    EXPECT_FALSE(about->IsEnabled());
+    EXPECT_TRUE(about->IsEnabled());
+    ASSERT_NE(m_frame->FindMenuItem(57670), nullptr);
+    EXPECT_FALSE(m_frame->FindMenuItem(57670)->IsEnabled());
     EXPECT_TRUE(m_frame->FindMenuItem(MainFrame::CmdNew)->IsEnabled());
     EXPECT_FALSE(m_frame->FindMenuItem(MainFrame::CmdSave)->IsEnabled());  // no job
 }

@@ -461,6 +461,31 @@ TEST_F(ViewWindowTest, TheContextMenusComeFromTheBundleWithTheToolsRemovalsAndGr
     for (int off : {33078, 33370, 33371, 33091, 33095, 33077, 33132, 33150})
         EXPECT_TRUE(Contains(items, off, false)) << off;
 
+    // As the menu opens: the tool's greyed items stay grey, posted commands follow the main
+    // window's rules, and the items' own ids never reach the main window.
+    {
+        const vcContextMenu decided = tool->BuildContextMenu(&View(), {45, 45});
+        std::vector<int> asked;
+        auto rules = [&](wxUpdateUIEvent& event) {
+            asked.push_back(event.GetId());
+            event.Enable(event.GetId() != 57637);  // nothing to paste
+        };
+        frame->Bind(wxEVT_UPDATE_UI, rules);
+        {
+            vcContextMenuStates states(Canvas(), commands, decided);
+            menu->UpdateUI(Canvas()->GetEventHandler());
+        }
+        frame->Unbind(wxEVT_UPDATE_UI, rules);
+        const auto shown = MenuItems(*menu, commands);
+        EXPECT_TRUE(Contains(shown, 57637, false));
+        for (int on : {57635, 33061, 33225})
+            EXPECT_TRUE(Contains(shown, on, true)) << on;
+        EXPECT_TRUE(Contains(shown, 33078, false));
+        for (int id : asked)
+            EXPECT_TRUE(vcContextMenu::PostedCommand(id) != 0 || id == 33076) << id;
+        EXPECT_NE(std::find(asked.begin(), asked.end(), 57637), asked.end());
+    }
+
     // The component menu is its own resource.
     vcContextMenu component;
     component.menuId = vcContextMenu::componentMenu;

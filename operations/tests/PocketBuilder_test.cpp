@@ -15,6 +15,7 @@
 #include "geometry/geBox2.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/TwoToolPocketBuilder.h"
 #include "post/mcRotaryWrap.h"
@@ -40,6 +41,15 @@
 using move_test::RecordingSink;
 
 namespace {
+// A busy bar whose cancel button was pressed before the build began.
+struct CancelledBar : utProgressBar {
+    bool SetPercent(int) override { return false; }
+    bool Update() override { return false; }
+    bool IsCancelled() override { return true; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+    static std::unique_ptr<utProgressBar> Make(const std::wstring&) { return std::make_unique<CancelledBar>(); }
+};
+
 vdContour* Rectangle(double x0, double y0, double w, double h)
 {
     auto* c = new vdContour(1, 0.001);
@@ -340,6 +350,25 @@ TEST_F(PocketBuilder, FailedRebuildKeepsOrRemovesTheEarlierToolpath)
     ASSERT_EQ(responder.Shown().size(), 1u);
     EXPECT_EQ(responder.Shown()[0].text, L"No toolpath");
     (void)pocket;
+}
+
+TEST_F(PocketBuilder, ACancelledBuildLeavesTheEarlierToolpathAndSaysNothing)
+{
+    Select(Rectangle(100, 75, 30, 30));
+    Select(Rectangle(10, 10, 30, 30));
+    mcToolpath* first = Build();
+    ASSERT_NE(first, nullptr);
+    settings.record.m_toolpathId = first->GetUUID();
+    vdProgress::SetBarMaker(&CancelledBar::Make);
+    {
+        vdProgress progress(L"Working");
+        EXPECT_EQ(BuildPocketToolpath(true, settings.View(position), tool.get(), nullptr, &progress, true), nullptr);
+        progress.Close();
+    }
+    vdProgress::SetBarMaker(nullptr);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(theToolpathManager.GetToolpath(0), first);
+    EXPECT_TRUE(responder.Shown().empty());
 }
 
 TEST_F(PocketBuilder, RecalculationRebuildsFromTheToolpathsOwnKeys)

@@ -1,6 +1,6 @@
 // The whole road without a drawing file: a job and a rectangle made in code, a tool read from a
-// tool database file and chosen as the dialog's list offers it, a profile calculated, the save
-// form writing G-code through the shipped millimetre post with arcs, and the file read back.
+// tool database file and chosen as the dialog's list offers it, the profile form's Calculate, the
+// save form writing G-code through the shipped millimetre post with arcs, and the file read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,9 +14,9 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "geometry/vdContour.h"
-#include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/ToolpathSaveForm.h"
+#include "operations/uiProfileMachineForm.h"
 #include "operations/uiToolChooser.h"
 #include "post/tests/mcSaverTestKit.h"
 #include "toolpath/mcProfileToolpathData.h"
@@ -183,20 +183,29 @@ TEST_F(WholeRoad, RectangleToGCodeWithoutADrawingFile)
         }
         return nullptr;
     });
-    uiToolChoice choice;
-    choice.allowedKinds = {0, 1, 2, 3, 4, 5, 8, 9};
-    std::unique_ptr<mcTool> tool = uiRunToolDialog(nullptr, choice);
-    ASSERT_TRUE(tool);
-
-    // The profile: outside, 6 deep, passes from the tool's stepdown.
-    ProfileSettings settings;
-    settings.record.m_type = mcProfileOutside;
-    settings.record.m_cutDepth = 6.0;
-    settings.record.m_toolpathName = L"Profile 1";
-    mcToolpathPosData position;
-    GetGlobalToolpathPosData(position);
-    mcToolpath* profile = BuildProfileToolpath(true, settings.View(position), tool.get(), nullptr, true);
-    ASSERT_TRUE(profile);
+    // The profile form as the profile command opens it: the tool from the dialog, outside, 6 deep,
+    // passes from the tool's stepdown, then Calculate.
+    uiProfileMachineForm::ResetNameCounter();
+    uiProfileMachineForm profileForm(nullptr, 0);
+    profileForm.Open();
+    ASSERT_TRUE(profileForm.SelectTool(nullptr));
+    ASSERT_TRUE(profileForm.GetTool());
+    EXPECT_EQ(std::string(profileForm.GetTool()->GetToolData().GetName()), "End Mill (6 mm)");
+    uiProfileFormFields fields = profileForm.GetFields();
+    fields.startDepth = 0.0;
+    fields.cutDepth = 6.0;
+    fields.allowance = 0.0;
+    fields.profileType = mcProfileOutside;
+    fields.useTabs = false;
+    fields.ramping = false;
+    fields.keepStartPoints = false;
+    profileForm.SetFields(fields);
+    profileForm.OnCutDepthChanged(6.0);
+    EXPECT_EQ(profileForm.Settings().depths.m_depths.GetPassDepths(), (std::vector<double>{2.0, 4.0, 6.0}));
+    EXPECT_NE(profileForm.OnCalculate(), uiProfileMachineForm::CalcRefused);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    mcToolpath* profile = theToolpathManager.GetToolpath(0);
+    EXPECT_EQ(profile->GetName(), fields.name);
     EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().front());
 
     // The save form writes it through the shipped millimetre post with arcs.
@@ -229,7 +238,7 @@ TEST_F(WholeRoad, RectangleToGCodeWithoutADrawingFile)
     EXPECT_GE(r.lowestRapidXY, 6.0);
     EXPECT_EQ(r.feeds, (std::set<double>{300.0, 1000.0}));
     EXPECT_NE(text.find("G21"), std::string::npos);
-    EXPECT_NE(text.find("(Toolpath Profile 1)"), std::string::npos) << text;
+    EXPECT_NE(text.find("(Toolpath " + utWideToNarrow(fields.name) + ")"), std::string::npos) << text;
 
     // LinuxCNC's interpreter reads the file without an error.
     const int status = Rs274(gcode, out() / "rs274.log");

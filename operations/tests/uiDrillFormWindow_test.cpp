@@ -137,7 +137,8 @@ TEST(DrillFormWindow, ControlsFollowTheToolAndPeckFlagAndCalculateDrillsTheSelec
         Host host;
         auto* form = new uiDrillFormWindow();
         int closed = 0;
-        form->SetCloser([&closed](uiDrillFormWindow*) { ++closed; });
+        const uiMachiningFormWindow::Closer previous =
+            uiMachiningFormWindow::SetCloser([&closed](uiMachiningFormWindow*) { ++closed; });
         ASSERT_TRUE(form->CreateFromTemplate(&host, uiDrillForm::TemplateId));
         form->SetTaskPanelGroup(&host);
         host.GetSizer()->Add(form, 0, wxALL, 6);
@@ -176,6 +177,7 @@ TEST(DrillFormWindow, ControlsFollowTheToolAndPeckFlagAndCalculateDrillsTheSelec
 
         ClickControl(form, uiDrillForm::IdClose);
         EXPECT_EQ(closed, 1);
+        uiMachiningFormWindow::SetCloser(previous);
         EXPECT_TRUE(boxes.Shown().empty());
         host.GetSizer()->Clear(false);
         form->Destroy();

@@ -21,7 +21,9 @@
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcVBitTool.h"
+#include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
 
@@ -183,6 +185,20 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
         ClickControl(form, 2);
         RunEventsFor(std::chrono::milliseconds(100));
         EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
+
+        // Editing a pocket toolpath opens the form on it (the editor the toolpath manager calls).
+        auto* toolpath = new mcToolpath(L"Pocket 7", new mcEndMillTool(Data(6.0)), mcToolpathPosData(), nullptr);
+        toolpath->SetString(L"EditingDialog", L"uiPocketMachineForm");
+        ASSERT_TRUE(theToolpathManager.AddToolpath(toolpath));
+        ASSERT_TRUE(OpenPocketForm(toolpath));
+        RunEventsFor(std::chrono::milliseconds(100));
+        form = dynamic_cast<uiPocketMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->GetForm().GetSettings().record.m_toolpathId, toolpath->GetUUID());
+        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(uiPocketMachineForm::IdName))->GetValue(), "Pocket 7");
+        ClickControl(form, 2);
+        RunEventsFor(std::chrono::milliseconds(100));
+        theToolpathManager.DeleteAll();
         EXPECT_TRUE(boxes.Shown().empty());
     }
     frame->Destroy();

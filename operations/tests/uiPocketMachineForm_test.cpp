@@ -253,6 +253,14 @@ TEST_F(PocketForm, TwoToolsCalculateWithoutArcsAndReadBackAsOnePocket)
     EXPECT_DOUBLE_EQ(reopened.GetTool()->GetIncludedAngle(), 90.0);
     EXPECT_DOUBLE_EQ(reopened.GetSecondTool()->GetIncludedAngle(), 120.0);
     EXPECT_EQ(reopened.GetSettings().record.m_groupId, group);
+
+    // Recalculating the pair from its clearance toolpath keeps the carving toolpath's UUID.
+    const UUID carvingId = form->GetSettings().record.m_toolpathId;
+    EXPECT_EQ(reopened.GetSettings().record.m_toolpathId, carvingId);
+    ASSERT_TRUE(theToolpathManager.RecalculateToolpath(clearance, nullptr));
+    ASSERT_EQ(theToolpathManager.GetCount(), 2);
+    EXPECT_NE(theToolpathManager.FindToolpath(carvingId), nullptr);
+    EXPECT_EQ(theToolpathManager.CountToolpathsUsing(group), 2);
 }
 
 TEST_F(PocketForm, OldToolpathsInInchesReadInMillimetres)

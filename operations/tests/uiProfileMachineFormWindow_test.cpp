@@ -428,6 +428,10 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
         ASSERT_TRUE(form);
         EXPECT_EQ(form->GetForm().Settings().record.m_toolpathId, theToolpathManager.GetToolpath(0)->GetUUID());
         EXPECT_EQ(form->GetForm().Settings().record.m_toolpathId, id);
+        // Selecting by hand: the toolpath no longer follows its vector filter.
+        form->GetForm().Settings().filter.m_filterUsed = true;
+        job.doc->DeselectAll();
+        EXPECT_FALSE(form->GetForm().Settings().filter.m_filterUsed);
         Command(frame, uiTabForm::CommandId);
         EXPECT_TRUE(dynamic_cast<uiTabFormWindow*>(frame->GetToolpathToolbox()->GetForm()));
 

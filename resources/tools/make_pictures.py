@@ -137,6 +137,7 @@ def main():
     write_png(os.path.join(OUT, "197.png"), 18, 18, cancel_button(True))
     write_png(os.path.join(OUT, "150.png"), 480, 240, splash)
     write_png(os.path.join(OUT, "928.png"), 48, 48, program_icon, alpha=True)
+    write_png(os.path.join(OUT, "926.png"), 48, 48, program_icon, alpha=True)  # the about box
     write_png(os.path.join(OUT, "224.png"), 300, 200, empty_client, alpha=True)
 
 

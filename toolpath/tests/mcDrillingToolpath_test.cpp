@@ -49,10 +49,8 @@ std::vector<mcMoveRecord> Records(const mcToolpath& tp)
 
 std::vector<int32_t> TypesOf(const mcToolpath& tp)
 {
-    std::vector<int32_t> t;
-    for (const auto& r : Records(tp))
-        t.push_back(r.type);
-    return t;
+    const uint8_t* data = tp.GetMoveBuffer();
+    return Types(std::vector<uint8_t>(data, data + tp.GetMoveBufferSize()));
 }
 
 // The Z each record of a type goes to, in order.

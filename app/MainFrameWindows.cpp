@@ -1,0 +1,67 @@
+// The main frame's window commands: arranging the views of the tabbed client and the about box,
+// and the information areas of the toolboxes following the job and the current toolpath.
+#include <wx/aui/auibook.h>
+
+#include <vector>
+
+#include "app/BramlexInfoAreaWatcher.h"
+#include "app/CAboutDlg.h"
+#include "app/MainFrame.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcCadViewWindow.h"
+#include "tools/mcMaterialBlock.h"
+#include "toolpath/mcToolpathManager.h"
+
+void MainFrame::AddWindowCommands()
+{
+    m_commands.AddRange(
+        CmdArrangeIcons, CmdTileVertically, [this](int id) { ArrangeViews(id); },
+        [this](int) { return m_client->GetPageCount() > 0; });
+    m_commands.Add(CAboutDlg::Command, [this](int) { CAboutDlg::Run(this); });
+
+    // The material size and the toolpath information repaint when what they show changes.
+    m_infoWatcher = std::make_unique<BramlexInfoAreaWatcher>([this] { RedrawDrawingToolbox(); },
+                                                             [this] { RedrawToolpathToolbox(); });
+    m_infoWatcher->Attach(&theToolpathManager);
+    m_infoWatcher->CheckMaterial(GetJobMaterialBlock());
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        if (m_infoWatcher)
+            m_infoWatcher->CheckMaterial(GetJobMaterialBlock());
+        event.Skip();
+    });
+}
+
+void MainFrame::ArrangeViews(int command)
+{
+    // The 2D view comes to the front. (With Ctrl or Shift held the 3D view is the one to come
+    // forward; there is no 3D view in the client yet, so the 2D view comes either way.)
+    vcCadViewWindow* view2d = nullptr;
+    for (size_t i = 0; i < m_client->GetPageCount() && !view2d; ++i)
+        view2d = dynamic_cast<vcCadViewWindow*>(m_client->GetPage(i));
+    wxWindow* front = view2d ? view2d : m_client->GetCurrentPage();
+
+    const size_t count = m_client->GetPageCount();
+    if (command == CmdTileHorizontally || command == CmdTileVertically) {
+        // Tiles: every view after the first gets its own part of the client, below the others
+        // (horizontal tiles) or beside them (vertical tiles).
+        for (size_t i = 1; i < count; ++i)
+            m_client->Split(i, command == CmdTileHorizontally ? wxBOTTOM : wxRIGHT);
+    } else if (count > 1) {
+        // Arranging and cascading gather the views into one set of tabs again, in their order.
+        std::vector<std::pair<wxWindow*, wxString>> pages;
+        for (size_t i = 0; i < count; ++i)
+            pages.emplace_back(m_client->GetPage(i), m_client->GetPageText(i));
+        for (size_t i = count; i-- > 0;)
+            m_client->RemovePage(i);
+        for (const auto& [page, text] : pages)
+            m_client->AddPage(page, text, false);
+    }
+    if (front) {
+        const int index = m_client->GetPageIndex(front);
+        if (index != wxNOT_FOUND)
+            m_client->SetSelection(index);
+    }
+    m_client->Layout();
+    if (view2d)
+        PostCommand(vcCadView::cmdZoomToExtents);
+}

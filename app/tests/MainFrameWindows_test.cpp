@@ -1,0 +1,281 @@
+// The main frame's window commands on a real display: arranging the views, the about box, and the
+// material size following the job without being asked.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "app/BramlexAppToolbox.h"
+#include "app/BramlexTaskPanel.h"
+#include "app/CAboutDlg.h"
+#include "app/MainFrame.h"
+#include "app/tests/FrameCapture.h"
+#include "app/uiModelSizeTaskPanelPaintManager.h"
+#include "app/uiToolpathInfoTaskPanelPaintManager.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcCadViewCanvas.h"
+#include "drawing/vcCadViewWindow.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcContextMenu.h"
+#include "drawing/vcSelectTool.h"
+#include "drawing/vcSelectionList.h"
+#include "drawing/vcWxContextMenuHost.h"
+#include "document/BramlexCadDoc.h"
+#include "geometry/vdContour.h"
+#include "tools/mcMaterialBlock.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/utTaskPanelDlg.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+class MainFrameWindows : public ::testing::Test {
+protected:
+    MainFrameWindows()
+    {
+        LoadTestLanguageBundle();
+        m_frame = new MainFrame;
+        m_frame->Show();
+        RunEventsFor(200ms);
+    }
+    ~MainFrameWindows() override
+    {
+        m_frame->Destroy();
+        RunEventsFor(50ms);
+    }
+    // A new job in the working layout (its setup form's OK).
+    bool StartJob()
+    {
+        if (!m_frame->NewJob())
+            return false;
+        if (utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm()) {
+            wxCommandEvent ok(wxEVT_BUTTON, 1);
+            form->GetEventHandler()->ProcessEvent(ok);
+            RunEventsFor(100ms);
+        }
+        return !m_frame->IsStartupLayout();
+    }
+    void Dispatch(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->ProcessWindowEvent(event);
+        RunEventsFor(200ms);
+    }
+    vcCadViewWindow* View2d()
+    {
+        wxAuiNotebook* client = m_frame->GetClient();
+        for (size_t i = 0; i < client->GetPageCount(); ++i)
+            if (auto* view = dynamic_cast<vcCadViewWindow*>(client->GetPage(i)))
+                return view;
+        return nullptr;
+    }
+
+    MainFrame* m_frame = nullptr;
+};
+}  // namespace
+
+TEST_F(MainFrameWindows, ArrangingTilesOrGathersTheViewsAndZoomsThe2dViewToItsExtents)
+{
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdTileVertically));  // no view to arrange
+    mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(StartJob());
+    vcCadViewWindow* view = View2d();
+    ASSERT_TRUE(view);
+    for (int id : {MainFrame::CmdArrangeIcons, MainFrame::CmdCascade, MainFrame::CmdTileHorizontally,
+                   MainFrame::CmdTileVertically})
+        EXPECT_TRUE(m_frame->IsCommandEnabled(id)) << id;
+    // A second view in front, and the 2D view zoomed in.
+    auto* other = new wxPanel(m_frame->GetClient());
+    other->SetBackgroundColour(*wxWHITE);
+    m_frame->AddViewPage(other, "Other", MainFrame::TabColour3d);
+    RunEventsFor(100ms);
+    vcCadView& core = view->GetView();
+    const wxSize size = view->GetCanvas()->GetClientSize();
+    core.ZoomAtPoint(size.x / 2, size.y / 2, 1);
+    const double zoomedIn = core.GetScale();
+
+    Dispatch(MainFrame::CmdTileVertically);
+    EXPECT_EQ(m_frame->GetClient()->GetCurrentPage(), view);
+    wxRect a = view->GetScreenRect();
+    wxRect b = other->GetScreenRect();
+    EXPECT_GE(b.x, a.GetRight()) << "side by side";
+    EXPECT_NEAR(b.y, a.y, 2);
+    // Zoomed to the extents: zooming there again changes nothing.
+    const double arranged = core.GetScale();
+    EXPECT_NE(arranged, zoomedIn);
+    core.OnZoomToExtents();
+    EXPECT_DOUBLE_EQ(core.GetScale(), arranged);
+    CaptureFrame(m_frame, "mainframe_tiled_views.png");
+
+    Dispatch(MainFrame::CmdCascade);  // one set of tabs again
+    a = view->GetScreenRect();
+    b = other->GetScreenRect();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(m_frame->GetClient()->GetPageIndex(view), 0);
+    EXPECT_EQ(m_frame->GetClient()->GetPageIndex(other), 1);
+
+    Dispatch(MainFrame::CmdTileHorizontally);
+    a = view->GetScreenRect();
+    b = other->GetScreenRect();
+    EXPECT_GE(b.y, a.GetBottom()) << "one below the other";
+    EXPECT_NEAR(b.x, a.x, 2);
+
+    m_frame->GetClient()->DeletePage(m_frame->GetClient()->GetPageIndex(other));
+    Dispatch(MainFrame::CmdClose);
+    GetJobMaterialBlock() = saved;
+}
+
+TEST_F(MainFrameWindows, TheAboutBoxShowsTheTitleVersionAndBuild)
+{
+    EXPECT_EQ(CAboutDlg::VersionText(), L"1.507   (Build 919.523.62)");
+    EXPECT_EQ(CAboutDlg::VersionText(L" (OS OpenGL)"), L"1.507   (Build 919.523.62) (OS OpenGL)");
+    EXPECT_EQ(CAboutDlg::BuildYear("Mar 28 2012"), 2012);
+    EXPECT_EQ(CAboutDlg::BuildYear("2012"), 0);
+    // Every occurrence, also at the very start.
+    EXPECT_EQ(CAboutDlg::Retitle(L"Tessak Pro: about Tessak Pro", L"Zentu"), L"Zentu: about Zentu");
+
+    const wxString title(GetApplicationTitle());
+    {
+        CAboutDlg about(m_frame);
+        ASSERT_TRUE(about.IsLoaded());
+        EXPECT_EQ(about.GetTitle(), "About " + title);
+        const auto text = [&](int id) {
+            wxWindow* control = wxWindow::FindWindowByName(wxString::Format("%d", id), &about);
+            return control ? control->GetLabel() : wxString("(missing)");
+        };
+        EXPECT_EQ(text(CAboutDlg::IdVersion), "1.507   (Build 919.523.62)");
+        EXPECT_EQ(text(CAboutDlg::IdDate), "Mar 28 2012");
+        EXPECT_TRUE(text(CAboutDlg::IdYearFormat).Contains("2012"));
+        EXPECT_FALSE(text(CAboutDlg::IdYearFormat).Contains("%d"));
+        EXPECT_EQ(text(CAboutDlg::IdTitle), title);
+        EXPECT_EQ(text(CAboutDlg::IdHeading), title);
+        for (int hidden : {CAboutDlg::IdRegistered, CAboutDlg::IdLicence})
+            EXPECT_FALSE(wxWindow::FindWindowByName(wxString::Format("%d", hidden), &about)->IsShown()) << hidden;
+        EXPECT_EQ(wxWindow::FindWindowByName("1129", &about)->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+        auto* icon = dynamic_cast<wxStaticBitmap*>(wxWindow::FindWindowByName("2079", &about));
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(icon->GetBitmap().IsOk());
+    }
+
+    // Help > About shows it modally; a picture, then OK.
+    EXPECT_TRUE(m_frame->IsCommandEnabled(CAboutDlg::Command));
+    bool shown = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* about = dynamic_cast<CAboutDlg*>(window); about && about->IsModal()) {
+                RunEventsFor(300ms);
+                CaptureFrame(about, "about_box.png");
+                shown = true;
+                about->EndModal(wxID_OK);
+            }
+    });
+    Dispatch(CAboutDlg::Command);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(MainFrameWindows, TheMaterialSizeFollowsTheJobWithoutBeingAsked)
+{
+    mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(StartJob());
+    m_frame->SetSize(1200, 900);
+    GetJobMaterialBlock().SetMetric(true);
+    GetJobMaterialBlock().SetBox(0, 0, -18, 300, 200, 0);
+    GetBramlexApp().LoadUnitLabels();
+    BramlexTaskPanel* panel = m_frame->GetDrawingToolbox()->GetTaskPanel();
+    auto& theme = static_cast<uiModelSizeTaskPanelPaintManager&>(panel->GetTheme());
+    EXPECT_TRUE(RunEventsUntil([&] { return theme.GetPaintedLines()[0].find(L"(X): 300.0") != std::wstring::npos; }))
+        << theme.GetPaintedLines()[0];
+    // Only the job changes: the panel repaints by itself.
+    GetJobMaterialBlock().SetBox(0, 0, -18, 450, 200, 0);
+    EXPECT_TRUE(RunEventsUntil([&] { return theme.GetPaintedLines()[0].find(L"(X): 450.0") != std::wstring::npos; }))
+        << theme.GetPaintedLines()[0];
+    Dispatch(MainFrame::CmdClose);
+    GetJobMaterialBlock() = saved;
+}
+
+TEST_F(MainFrameWindows, TheToolpathInformationFollowsTheCurrentToolpath)
+{
+    utScopedMessageResponder messages([](const utMessageRecord&) { return IDNO; });  // no saving at the end
+    mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(StartJob());
+    m_frame->SetSize(1200, 900);
+    m_frame->ShowToolpathPane(true);
+    m_frame->BuildToolboxGroups(true);
+    RunEventsFor(200ms);
+    BramlexTaskPanel* panel = m_frame->GetToolpathToolbox()->GetTaskPanel();
+    auto& theme = static_cast<uiToolpathInfoTaskPanelPaintManager&>(panel->GetTheme());
+    const auto shows = [&](const std::wstring& name) {
+        for (const BramlexInfoArea::Line& line : theme.GetPaintedLines())
+            if (line.label == 0 && line.text == name)
+                return true;
+        return false;
+    };
+    auto* toolpath = new mcToolpath();
+    toolpath->SetName(L"Pocket 1");
+    ASSERT_TRUE(theToolpathManager.AddToolpath(toolpath));
+    theToolpathManager.SetCurrentToolpath(theToolpathManager.IndexOfToolpath(toolpath), false);
+    EXPECT_TRUE(RunEventsUntil([&] { return shows(L"Pocket 1"); }));
+    theToolpathManager.SetToolpathName(toolpath->GetUUID(), L"Pocket 2");
+    EXPECT_TRUE(RunEventsUntil([&] { return shows(L"Pocket 2"); }));
+    theToolpathManager.DeleteAll();
+    EXPECT_TRUE(RunEventsUntil([&] { return theme.GetPaintedLines().empty(); }));
+    Dispatch(MainFrame::CmdClose);
+    GetJobMaterialBlock() = saved;
+}
+
+TEST_F(MainFrameWindows, TheViewsContextMenuFollowsTheMainWindowsRulesForThePostedCommands)
+{
+    mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(StartJob());
+    vcCadViewWindow* view = View2d();
+    ASSERT_TRUE(view);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_TRUE(doc);
+    auto* outline = new vdContour(0.001);
+    outline->AddLine(gePoint2(0, 0), gePoint2(10, 0));
+    outline->LineTo(gePoint2(10, 5));
+    outline->LineTo(gePoint2(0, 5));
+    outline->LineTo(gePoint2(0, 0));
+    auto* rectangle = new vcCadContour(outline);
+    doc->GetLayers().GetActiveLayer()->AddObject(rectangle, true);
+    doc->GetSelectionList().Add(rectangle, true, false);
+    doc->ActivateSelectTool(false, false);
+    auto* tool = dynamic_cast<vcSelectTool*>(doc->GetCurrentTool());
+    ASSERT_TRUE(tool);
+
+    const vcContextMenu decided = tool->BuildContextMenu(&view->GetView(), {5, 2.5});
+    std::map<int, int> commands;
+    std::unique_ptr<wxMenu> menu = vcWxContextMenuHost::BuildMenu(decided, commands);
+    ASSERT_TRUE(menu);
+    {
+        vcContextMenuStates states(view->GetCanvas(), commands, decided);
+        menu->UpdateUI(view->GetCanvas()->GetEventHandler());
+    }
+    const auto enabled = [&](int command) {
+        for (const auto& [item, id] : commands)
+            if (id == command)
+                return menu->FindItem(item)->IsEnabled();
+        ADD_FAILURE() << command << " is not in the menu";
+        return false;
+    };
+    // The tool's own items are not greyed by the main window, which does not know them.
+    EXPECT_TRUE(enabled(33061));
+    EXPECT_TRUE(enabled(33225));
+    EXPECT_FALSE(enabled(33078));  // one object: nothing to group
+    // The posted ones as the main window's menus show them.
+    for (int posted : {57635, 57634, 57637, 57643, 57644, 32981, 32995})
+        EXPECT_EQ(enabled(posted), m_frame->IsCommandEnabled(posted)) << posted;
+    EXPECT_TRUE(enabled(57634));
+    EXPECT_FALSE(enabled(57643));  // nothing to undo yet
+    doc->GetSelectionList().Clear();
+    doc->SetModifiedFlag(false);
+    Dispatch(MainFrame::CmdClose);
+    GetJobMaterialBlock() = saved;
+}
