@@ -63,6 +63,11 @@ void BramlexAppDocShell::RemoveToolpathForm()
     m_frame.GetToolpathToolbox()->RemoveForm();
 }
 
+void BramlexAppDocShell::PrepareToolpathPane()
+{
+    m_frame.PrepareToolpathPane();
+}
+
 bool BramlexAppDocShell::QuerySaveActiveDoc(bool close)
 {
     const bool answer = GetBramlexApp().QuerySaveActiveDoc(close);

@@ -24,6 +24,7 @@ public:
     void CloseDrawingForm() override;
     void CloseFormAndFocusView() override;
     void RemoveToolpathForm() override;
+    void PrepareToolpathPane() override;
     bool QuerySaveActiveDoc(bool close) override;
     void ResetJobState() override;
     void DragAcceptFiles(bool on) override;

@@ -622,6 +622,12 @@ void MainFrame::ShowToolpathPane(bool hideDrawingPane)
     ActivatePane(ToolpathPane);
 }
 
+void MainFrame::PrepareToolpathPane()
+{
+    m_lastClickedToolbox = m_toolpathToolbox;
+    ShowToolpathPane(false);
+}
+
 void MainFrame::ActivatePane(int pane)
 {
     if (pane != StartupPane && m_startupLayout)

@@ -112,6 +112,9 @@ public:
     void RefreshToolbox() { RefreshPanes(false, false); }
     // The toolpath pane in front, the drawing pane collapsed when asked.
     void ShowToolpathPane(bool hideDrawingPane);
+    // Before a toolpath opens in its form from the drawing: the toolpath toolbox becomes the
+    // active one and its pane comes forward.
+    void PrepareToolpathPane();
     // Shows a pane (taking it out of its collapsed strip).
     void ActivatePane(int pane);
     void RedrawDrawingToolbox();

@@ -255,6 +255,9 @@ public:
                             bool millimetres, bool startMarkers);
     bool RemoveToolpathPreview(const UUID& toolpathId, bool redraw);
     vcCadToolpathPreview* FindToolpathPreview(const UUID& toolpathId) const;
+    // A double click on a preview: its toolpath opens in the form that made it, with the toolpath
+    // pane in front; false when the toolpath is gone.
+    bool EditToolpathOfPreview(const UUID& toolpathId);
 
     // Contours and drawing objects.
     vcCadObject* AddContourGroup(vdContourGroup* group, bool asGroup, bool withUndo, int undoKind, bool asOutline,

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "geometry/vdContourGroup.h"
+#include "toolpath/mcToolpathManager.h"
 
 void BramlexCadDoc::AddToolpathPreview(vdContourGroup* paths, const UUID& toolpathId, int kind, double toolDiameter,
                                        bool millimetres, bool startMarkers)
@@ -62,4 +64,14 @@ vcCadToolpathPreview* BramlexCadDoc::FindToolpathPreview(const UUID& toolpathId)
         if (auto* preview = dynamic_cast<vcCadToolpathPreview*>(object); preview && preview->GetToolpathId() == toolpathId)
             return preview;
     return nullptr;
+}
+
+bool BramlexCadDoc::EditToolpathOfPreview(const UUID& toolpathId)
+{
+    const int index = theToolpathManager.GetToolpathIndex(toolpathId);
+    if (index < 0)
+        return false;
+    GetShell().PrepareToolpathPane();
+    theToolpathManager.EditToolpath(index);
+    return true;
 }

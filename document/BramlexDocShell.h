@@ -22,6 +22,8 @@ public:
     virtual void CloseDrawingForm() {}
     virtual void CloseFormAndFocusView() {}
     virtual void RemoveToolpathForm() {}
+    // Before a toolpath opens in its form from the drawing: the toolpath pane comes forward.
+    virtual void PrepareToolpathPane() {}
     virtual bool IsJobSetupOpen() { return false; }
     virtual bool HasSimulationModel() { return true; }
     virtual void SimulateActiveDoc() {}

@@ -707,7 +707,9 @@ void vcSelectTool::OnLButtonDblClk(vcCadView* view, unsigned, vcPixel, gePoint2 
     vcCadLayerManager& layers = doc->GetLayers();
     if (layers.HitTest(query) && query.GetResult() && query.GetResult()->object) {
         vcCadObject* object = query.GetResult()->object;
-        if (!object->IsKindOf(RUNTIME_CLASS(vcCadToolpathPreview)) && vcIsKeyDown(VK_CONTROL))
+        if (auto* preview = dynamic_cast<vcCadToolpathPreview*>(object))
+            doc->EditToolpathOfPreview(preview->GetToolpathId());
+        else if (vcIsKeyDown(VK_CONTROL))
             object->ShowProperties();
         return;
     }

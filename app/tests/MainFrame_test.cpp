@@ -13,10 +13,15 @@
 #include "app/BramlexFrameLayout.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
+#include "app/uiBramlexSplitterWnd.h"
 #include "app/uiModelSizeTaskPanelPaintManager.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "app/tests/FrameCapture.h"
+#include "operations/CToolpathListDialog.h"
+#include "tools/mcEndMillTool.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/utStringTable.h"
@@ -429,4 +434,42 @@ TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
     EXPECT_FALSE(m_frame->OpenFile((folder / "missing.tsk").wstring()));
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(MainFrameTest, TheToolpathPaneListsTheToolpathsAndTheEditCommandOpensTheCurrentOne)
+{
+    auto* list = dynamic_cast<CToolpathListDialog*>(m_frame->GetToolpathList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(m_frame->GetToolpathSplitter()->GetUpperWindow(), list);
+    EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdEditToolpath));  // without a job: a beep
+
+    ASSERT_TRUE(StartJob());
+    mcToolData data;
+    for (const wchar_t* name : {L"Outside profile", L"Pocket", L"Drill holes"}) {
+        auto* tp = new mcToolpath(name, new mcEndMillTool(data), mcToolpathPosData(), nullptr);
+        tp->SetString(L"EditingDialog", L"uiTestForm");
+        ASSERT_TRUE(theToolpathManager.AddToolpath(tp));
+    }
+    theToolpathManager.SetToolpathVisible(1, false, true);
+    theToolpathManager.SetCurrentToolpath(0, false);
+    std::vector<std::wstring> edited;
+    mcToolpathManager::RegisterEditor(L"uiTestForm", [&edited](mcToolpath& toolpath) {
+        edited.push_back(toolpath.GetName());
+        return true;
+    });
+    Dispatch(m_frame, MainFrame::CmdToolpathPane);
+    RunEventsFor(std::chrono::milliseconds(100));
+    ASSERT_EQ(list->GetList()->GetItemCount(), 3);
+    EXPECT_FALSE(list->GetList()->GetCheck(1));
+    EXPECT_TRUE(list->IsShownOnScreen());
+
+    Dispatch(m_frame, MainFrame::CmdEditToolpath);
+    EXPECT_EQ(edited, (std::vector<std::wstring>{L"Outside profile"}));
+    CaptureFrame(m_frame, "mainframe_toolpath_list.png");
+
+    mcToolpathManager::RegisterEditor(L"uiTestForm", nullptr);
+    GetBramlexApp().GetActiveCadDoc()->SetModifiedFlag(false);
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    EXPECT_EQ(list->GetList()->GetItemCount(), 0);
 }

@@ -28,7 +28,9 @@ public:
     bool HasDrawingForm() override { return formShown; }
     void CloseFormAndFocusView() override { ++formCloses; }
     bool IsJobSetupOpen() override { return jobSetupOpen; }
+    void PrepareToolpathPane() override { ++toolpathPanes; }
     int statusUpdates = 0;
+    int toolpathPanes = 0;
     std::vector<int> posted;
     bool formShown = false;
     int formCloses = 0;

@@ -9,7 +9,11 @@
 #include "drawing/vcGuideLine.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSelectionList.h"
+#include "geometry/vdContourGroup.h"
 #include "geometry/vdSpan.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/tests/ToolpathTestJob.h"
 
 namespace {
 class SelectTool : public EditFixture {
@@ -384,3 +388,30 @@ TEST_F(SelectTool, AClickOnAGuideSelectsWhileADragAcrossItMovesTheGuide)
     EXPECT_FALSE(view.captured);
 }
 }  // namespace
+
+TEST_F(SelectTool, ADoubleClickOnAToolpathPreviewOpensItsToolpathInItsForm)
+{
+    ScopedOpenJob job;
+    auto* tp = new mcToolpath(L"Profile 1", nullptr, mcToolpathPosData(), nullptr);
+    tp->SetString(L"EditingDialog", L"uiTestForm");
+    ASSERT_TRUE(theToolpathManager.AddToolpath(tp));
+    const UUID id = tp->GetUUID();
+    auto* paths = new vdContourGroup(true);
+    paths->AddContour(EditSquare(0, 0, 2));
+    doc->AddToolpathPreview(paths, id, 0, 1.0, true, false);
+    std::vector<std::wstring> edited;
+    mcToolpathManager::RegisterEditor(L"uiTestForm", [&edited](mcToolpath& toolpath) {
+        edited.push_back(toolpath.GetName());
+        return true;
+    });
+
+    tool->OnLButtonDblClk(&view, MK_LBUTTON, Px({0.5, 0}), {0.5, 0});
+    EXPECT_EQ(edited, (std::vector<std::wstring>{L"Profile 1"}));
+    EXPECT_EQ(shell.toolpathPanes, 1);
+    // A preview whose toolpath is gone opens nothing.
+    EXPECT_FALSE(doc->EditToolpathOfPreview(UUID{}));
+    EXPECT_EQ(shell.toolpathPanes, 1);
+
+    mcToolpathManager::RegisterEditor(L"uiTestForm", nullptr);
+    theToolpathManager.DeleteAll();
+}

@@ -11,15 +11,6 @@
 using namespace manager_test;
 
 namespace {
-class OpenJob : public BramlexDocument {
-public:
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-    std::wstring GetTitle() const override { return L"job"; }
-    bool SaveFile() override { return true; }
-    void OnCloseDocument() override {}
-};
-
 class ListModel : public ManagerTest {
 protected:
     void SetUp() override
@@ -250,11 +241,11 @@ TEST_F(ListModel, DoubleClickMakesTheRowCurrentWithoutItsVectorsAndEditsIt)
     model.OnDoubleClick(1);  // no job open: nothing opens
     EXPECT_EQ(manager.GetCurrentIndex(), 1);
     EXPECT_TRUE(edited.empty());
-    OpenJob job;
-    GetBramlexApp().AddOpenDocument(&job);
-    model.OnDoubleClick(1);
-    model.OnDoubleClick(9);
-    GetBramlexApp().RemoveOpenDocument(&job);
+    {
+        ScopedOpenJob job;
+        model.OnDoubleClick(1);
+        model.OnDoubleClick(9);
+    }
     mcToolpathManager::RegisterEditor(L"uiTestForm", nullptr);
     EXPECT_EQ(edited, (std::vector<std::wstring>{L"T1"}));
     EXPECT_TRUE(doc.calls.empty());
