@@ -245,10 +245,16 @@ void CFL_Calc::OrderTokens(const CalcTokenList& tokens, CalcOrderedList& ordered
         }
         // The loosest binding token outside brackets; among equals the rightmost, so operators of
         // one priority group from the left.
-        int best = -1, bestPriority = 12;
-        for (int i = start; i < end; ++i) {
+        // Walked from the right with running bracket counts, which gives what IsInsideBrackets
+        // answers for each token without counting the rest of the range again: a long
+        // expression took cubic time that way.
+        int best = -1, bestPriority = 13;
+        int open = 0, close = 0;
+        for (int i = end - 1; i >= start; --i) {
             const CalcToken* t = tokens[static_cast<size_t>(i)].get();
-            if (!t->m_used && t->m_priority <= bestPriority && !IsInsideBrackets(tokens, i, end)) {
+            if (t->m_kind == CalcToken::open) ++open;
+            else if (t->m_kind == CalcToken::close) ++close;
+            if (!t->m_used && t->m_priority <= 12 && t->m_priority < bestPriority && open == close) {
                 best = i;
                 bestPriority = t->m_priority;
             }

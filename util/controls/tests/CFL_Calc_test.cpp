@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <string>
 
 #include "app/BramlexApp.h"
@@ -149,4 +150,20 @@ TEST_F(CalcTest, RefusesExpressionsNestedTooDeeplyToOrder)
     EXPECT_EQ(EvaluateExpression(std::wstring(300, L'(') + L"1" + std::wstring(300, L')') + L"="), L"");
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(EvaluateExpression(std::wstring(50, L'(') + L"1" + std::wstring(50, L')') + L"="), L"1");
+}
+
+// A long expression with many brackets is ordered in time that grows with the square of its
+// length; counting the brackets again for every token made it cubic, and a pasted expression of
+// a few thousand characters froze the field for minutes.
+TEST(Calculator, LongBracketedExpressionsEvaluateQuickly)
+{
+    std::wstring text;
+    for (int i = 0; i < 400; ++i) text += L"(2-1)*";
+    text += L"(7-2)=";
+    timespec a{}, b{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    EXPECT_EQ(EvaluateExpression(text), L"5");
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    const double seconds = double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9;
+    EXPECT_LT(seconds, 1.0);
 }
