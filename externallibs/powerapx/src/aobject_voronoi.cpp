@@ -3,6 +3,7 @@
 // diagram of those band edges on which every curve walks its band.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "externallibs/powerapx/src/apx_assert.h"
 #include "externallibs/powerapx/src/apx_curveset.h"
@@ -114,10 +115,11 @@ bool ComputeBandOffsets(VoronoiState& state, ApxCurveSet& set) {
 // One side of the first diagram.
 
 SideOffsets::SideOffsets(VoronoiState& state, ApxCurveSet& set, double t, std::vector<IsolatedPoint>& isolated)
-    : m_state(state), m_kit(state.kit), m_set(set), m_t(t), m_isolated(isolated), m_sideStart(state.offsets.size()) {
+    : m_state(state), m_kit(state.kit), m_set(set), m_t(t), m_isolated(isolated) {
     m_nodeMark.assign(static_cast<size_t>(m_kit.NodeCount()), 0);
     m_edgeWall.assign(static_cast<size_t>(m_kit.EdgeCount()), 0);
     m_onPath.assign(static_cast<size_t>(m_kit.NodeCount()), 0);
+    m_seen.assign(static_cast<size_t>(m_kit.NodeCount()), 0);
     m_edgeNumber.assign(static_cast<size_t>(m_kit.EdgeCount()), -1);
     // Enough for every walk of a sound diagram many times over; a walk past it gives up the run.
     m_budget = 64L * (m_kit.EdgeCount() + 16);
@@ -268,60 +270,165 @@ bool SideOffsets::AddMedialWalls(int c, int d, bool recursive) {
     return result;
 }
 
-void SideOffsets::AddWallsBetweenCurves() {
-    const int wanted = m_t > 0.0 ? vdSideLeft : vdSideRight;
-    const double t = std::fabs(m_t);
-    for (int k = 0; k < m_kit.EdgeCount(); ++k) {
-        const VEdge e(&m_kit, k);
-        if (m_edgeWall[k] || e.isDeleted() || (m_kit.EdgeSide(k) & wanted) == 0) continue;
-        const VSite l = e.getLeftSite(), r = e.getRightSite();
-        if (!l.exists() || !r.exists() || l.isCorner() || r.isCorner()) continue;
-        const int a = l.getCurveID(), b = r.getCurveID();
-        if (a < 1 || b < 1 || a == b) continue;
-        const VNode n1(&m_kit, e.getStartNode()), n2(&m_kit, e.getEndNode());
-        if (!(n1.clearance() < t && n2.clearance() < t)) continue;
-        AddWall(k, n1.getPoint(), n2.getPoint());
-        MarkStructure(n1.getIdx());
-        MarkStructure(n2.getIdx());
+bool SideOffsets::HasOneSiteOn(int edge, int curveId) const {
+    const VEdge e(&m_kit, edge);
+    if (e.isDeleted()) return false;
+    const VSite l = e.getLeftSite(), r = e.getRightSite();
+    if (!l.exists() || !r.exists()) return false;
+    return (l.getCurveID() == curveId) != (r.getCurveID() == curveId);
+}
+
+int SideOffsets::EdgeAtStartOf(int segment) const {
+    const VSite s(&m_kit, segment, SEG);
+    const int startPoint = s.start().idx();
+    int edge = s.getFirstEdge();
+    if (startPoint < 0 || !InEdgesList(m_kit, edge)) return -1;
+    const bool left = m_t > 0.0;
+    const VEdge firstEdge(&m_kit, edge);
+    const bool sIsLeft = firstEdge.getLeftSite() == s;
+    int node = left == sIsLeft ? firstEdge.getEndNode() : firstEdge.getStartNode();
+    // Round the segment's cell, turning the same way at every node, until the way arrives at its
+    // start point from a node elsewhere: that arrival lies on this side of the curve.
+    for (int guard = 0; guard <= m_kit.EdgeCount() && node >= 0; ++guard) {
+        const VEdge cur(&m_kit, edge);
+        const VNode n(&m_kit, node);
+        const int next = left ? cur.getPrevEdge(n) : cur.getNextEdge(n);
+        if (next < 0) return -1;
+        const int far = VEdge(&m_kit, next).getOtherNode(n);
+        edge = next;
+        node = far;
+        if (node >= 0 && VNode(&m_kit, node).inputPoint() == startPoint &&
+            VNode(&m_kit, VEdge(&m_kit, edge).getOtherNode(VNode(&m_kit, node))).inputPoint() != startPoint)
+            return edge;
     }
+    return -1;
+}
+
+int SideOffsets::SearchOtherCurve(int edge, int node, int curveId, std::vector<int>& seen) {
+    // Depth first with a stack of its own: a diagram of many curves is deeper than the call stack.
+    std::vector<std::pair<int, int>> stack{{edge, node}};
+    while (!stack.empty()) {
+        const auto [e, k] = stack.back();
+        stack.pop_back();
+        if (HasOneSiteOn(e, curveId)) return e;
+        if (k < 0 || m_seen[k] || OnPoint(k)) continue;
+        m_seen[k] = 1;
+        seen.push_back(k);
+        const VNode n(&m_kit, k);
+        // Pushed in reverse, so the edges around the node are taken in their turning order.
+        std::vector<int> around;
+        const int first = n.getEdge();
+        int f = first;
+        for (int guard = 0; f >= 0 && guard <= m_kit.EdgeCount(); ++guard) {
+            if (f != e && !VEdge(&m_kit, f).isDeleted()) around.push_back(f);
+            f = VEdge(&m_kit, f).getNextEdge(n);
+            if (f == first) break;
+        }
+        for (auto it = around.rbegin(); it != around.rend(); ++it) stack.push_back({*it, VEdge(&m_kit, *it).getOtherNode(n)});
+    }
+    return -1;
+}
+
+int SideOffsets::DeepestNode(int node, std::vector<int>& seen) {
+    int best = -1;
+    std::vector<int> stack{node};
+    while (!stack.empty()) {
+        const int k = stack.back();
+        stack.pop_back();
+        if (k < 0 || m_seen[k] || OnPoint(k)) continue;
+        m_seen[k] = 1;
+        seen.push_back(k);
+        const VNode n(&m_kit, k);
+        if (best < 0 || n.clearance() > VNode(&m_kit, best).clearance()) best = k;
+        const int first = n.getEdge();
+        int e = first;
+        for (int guard = 0; e >= 0 && guard <= m_kit.EdgeCount(); ++guard) {
+            const VEdge next(&m_kit, e);
+            if (!next.isDeleted()) stack.push_back(next.getOtherNode(n));
+            e = next.getNextEdge(n);
+            if (e == first) break;
+        }
+    }
+    return best;
 }
 
 void SideOffsets::FindOffsetEnd(ApxCurve& curve, int curveId) {
-    for (size_t i = m_sideStart; i < m_state.offsets.size(); ++i)
-        if (m_state.offsets[i].id1 == curveId || m_state.offsets[i].id2 == curveId) return;  // it has a band edge
-    const int wanted = m_t > 0.0 ? vdSideLeft : vdSideRight;
-    int best = -1;
-    double bestClearance = -1.0;
-    for (int k = 0; k < m_kit.EdgeCount(); ++k) {
-        const VEdge e(&m_kit, k);
-        if (e.isDeleted() || (m_kit.EdgeSide(k) & wanted) == 0) continue;
-        if (e.getLeftSite().getCurveID() != curveId || e.getRightSite().getCurveID() != curveId) continue;
-        for (int n : {e.getStartNode(), e.getEndNode()}) {
-            if (OnPoint(n)) continue;
-            const double cl = VNode(&m_kit, n).clearance();
-            if (cl > bestClearance) {
-                bestClearance = cl;
-                best = n;
+    const bool left = m_t > 0.0;
+    const double t = std::fabs(m_t);
+    if (!InSegsList(m_kit, curve.lastSegSite)) return;
+    const int start = EdgeAtStartOf(curve.lastSegSite);
+    if (start < 0) return;
+    const int startPoint = VSite(&m_kit, curve.lastSegSite, SEG).start().idx();
+    const VEdge e0(&m_kit, start);
+    const int n1 = e0.getStartNode();
+    const int away = n1 >= 0 && VNode(&m_kit, n1).inputPoint() != startPoint ? n1 : e0.getEndNode();
+    // The searches mark the nodes they pass; the marks are cleared again for the next search.
+    std::vector<int> seen;
+    auto unsee = [&] {
+        for (int k : seen) m_seen[k] = 0;
+        seen.clear();
+    };
+    const int found = SearchOtherCurve(start, away, curveId, seen);
+    unsee();
+
+    if (found < 0) {
+        // No other curve on this side: the band collapses to the point farthest from the curve.
+        const int deepest = DeepestNode(away, seen);
+        unsee();
+        if (deepest < 0 || !(VNode(&m_kit, deepest).clearance() - 1e-10 < t) || m_nodeMark[deepest]) return;
+        m_state.candidates.push_back({deepest, -1});
+        MarkStructure(deepest);
+        const Pt p = VNode(&m_kit, deepest).getPoint();
+        m_isolated.push_back({p, curveId});
+        (left ? curve.leftSideEnd : curve.rightSideEnd) = p;
+        return;
+    }
+
+    // Along the border between this curve and the others: when it closes within the width, its
+    // nodes become band-edge structure, from which the walls between the curves grow.
+    const VEdge f(&m_kit, found);
+    if (f.getStartNode() < 0 || m_nodeMark[f.getStartNode()]) return;
+    int node = f.getLeftSite().getCurveID() == curveId ? f.getEndNode() : f.getStartNode();
+    const int firstNode = node;
+    int edge = found;
+    std::vector<int> collected;
+    for (int guard = 0; node >= 0 && guard <= m_kit.EdgeCount(); ++guard) {
+        const VNode n(&m_kit, node);
+        if (--m_budget < 0 || n.clearance() >= t || m_nodeMark[node]) return;
+        int next = edge;
+        for (int turn = 0; turn <= m_kit.EdgeCount(); ++turn) {
+            next = left ? VEdge(&m_kit, next).getNextEdge(n) : VEdge(&m_kit, next).getPrevEdge(n);
+            if (next < 0 || next == edge || HasOneSiteOn(next, curveId)) break;
+        }
+        if (next < 0) return;
+        const VEdge step(&m_kit, next);
+        collected.push_back(step.getStartNode());
+        collected.push_back(step.getEndNode());
+        node = step.getOtherNode(n);
+        edge = next;
+        if (edge == found || node == firstNode) {
+            for (int k : collected) {
+                if (k < 0 || m_nodeMark[k]) continue;
+                m_state.candidates.push_back({k, -1});
+                MarkStructure(k);
             }
+            return;
         }
     }
-    if (best < 0 || !(bestClearance - 1e-10 < std::fabs(m_t)) || m_nodeMark[best]) return;
-    m_state.candidates.push_back({best, -1});
-    MarkStructure(best);
-    const Pt p = VNode(&m_kit, best).getPoint();
-    m_isolated.push_back({p, curveId});
-    (&m_isolated == &m_state.isolated[0] ? curve.leftSideEnd : curve.rightSideEnd) = p;
 }
 
-bool SideOffsets::Run() {
-    ComputeVoronoiOffsets();
+void SideOffsets::RecordLastSegments() {
     const int curves = static_cast<int>(m_set.curves.size());
     for (int i = 0; i < m_kit.SegmentCount(); ++i) {
         const int id = VSite(&m_kit, i, SEG).getCurveID();
         APX_ASSERT(id - 1 > -1, "s.getCurveID() - 1 > -1");
         if (id >= 1 && id <= curves) m_set.curves[id - 1]->lastSegSite = i;
     }
-    AddWallsBetweenCurves();
+}
+
+bool SideOffsets::Run() {
+    ComputeVoronoiOffsets();
+    RecordLastSegments();
     for (auto& c : m_set.curves) FindOffsetEnd(*c, c->curveId);
     // Walls from the candidate nodes, in the order they were recorded.
     for (size_t i = 0; i < m_state.candidates.size(); ++i) {

@@ -66,10 +66,12 @@ public:
     // edge structure or the far side of the width; edges on such a way become walls. A node on
     // the current path is not entered again.
     bool AddMedialWalls(int c, int d, bool recursive);
-    // Walls along the diagram between two different curves where both lie within the width.
-    void AddWallsBetweenCurves();
-    // A curve without any band edge on this side gets its band collapsed to the point farthest
-    // from it, which also becomes its end point for this side.
+    // Every curve learns the last of its input segments in the diagram.
+    void RecordLastSegments();
+    // From the start of the curve's last segment, on this side: the border between the curve
+    // and another one, when it closes within the width, becomes band-edge structure (its nodes
+    // candidates for walls); with no other curve on this side and everything within the width,
+    // the band collapses to the point farthest from the curve, its end point for this side.
     void FindOffsetEnd(ApxCurve& curve, int curveId);
 
     // Numbers, depth first from node through unmarked nodes, the input points reached in the
@@ -89,6 +91,15 @@ public:
 
 private:
     bool OnPoint(int node) const;
+    // Exactly one of the edge's two sites belongs to the curve.
+    bool HasOneSiteOn(int edge, int curveId) const;
+    // The edge of the diagram that reaches the start point of a segment on this side.
+    int EdgeAtStartOf(int segment) const;
+    // Depth first from edge into node, through nodes on no input point: the first edge with
+    // exactly one site on the curve, -1 for none. Nodes passed are marked and added to seen.
+    int SearchOtherCurve(int edge, int node, int curveId, std::vector<int>& seen);
+    // The node of largest clearance reachable from node through nodes on no input point.
+    int DeepestNode(int node, std::vector<int>& seen);
     // False for the elements of an open curve's offset loop that run round its ends or along
     // its other side: the toolkit gives one loop round an open curve.
     bool OnThisSide(const vdKitOffsetElement& el) const;
@@ -100,12 +111,12 @@ private:
     ApxCurveSet& m_set;
     double m_t;
     std::vector<IsolatedPoint>& m_isolated;
-    size_t m_sideStart;  // the first band-edge element of this side
     // The kit's offset elements of this side, flattened, so node records can name them.
     std::vector<vdKitOffsetElement> m_flat;
     std::vector<unsigned char> m_nodeMark;
     std::vector<unsigned char> m_edgeWall;
     std::vector<unsigned char> m_onPath;
+    std::vector<unsigned char> m_seen;  // nodes passed by the current side-end search
     std::vector<int> m_edgeNumber;
     std::vector<int> m_numbered;  // the edges that carry a number in the current numbering
     struct NumberedPoint {

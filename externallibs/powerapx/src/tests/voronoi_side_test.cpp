@@ -7,6 +7,7 @@
 #include <cmath>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,81 @@ TEST(VoronoiSide, TheWallWalkEndsOnACycleOfUnmarkedInnerNodes) {
     EXPECT_FALSE(side.AddMedialWalls(-1, start, false));
     EXPECT_FALSE(side.Exhausted());
     EXPECT_TRUE(state.offsets.empty());
+}
+
+// The end of each side, found from the start of the curve's last segment. Where the space between
+// a curve and its neighbour lies within the width all round, the border between them becomes band
+// edge structure: every node of it, each as far from one curve as from the other, and only once.
+// Where the space reaches beyond the width, nothing is recorded. A curve alone whose side lies
+// wholly within the width gets its band collapsed to the node farthest from it, its side end.
+TEST(VoronoiSide, SideEndsFollowTheBorderBetweenCurvesOrCollapseTheBand) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Pt>> shapes;
+        double t;
+        bool border;     // the whole border between the two curves is recorded
+        bool collapses;  // the first curve's band collapses to a point
+        Pt end;
+    } cases[] = {
+        {"ring, gap within the width", {Rect(0, 0, 10, 10), Rect(2, 2, 8, 8, false)}, 1.5, true, false, {}},
+        {"ring, gap wider than the width", {Rect(0, 0, 10, 10), Rect(2, 2, 8, 8, false)}, 0.5, false, false, {}},
+        {"ring, outside", {Rect(0, 0, 10, 10), Rect(2, 2, 8, 8, false)}, -1.5, false, false, {}},
+        {"small square, inside", {Rect(0, 0, 1, 1)}, 1.0, false, true, {0.5, 0.5}},
+        {"small square, outside", {Rect(0, 0, 1, 1)}, -1.0, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApxCurveSet set;
+        for (const auto& s : c.shapes) set.curves.push_back(Curve(s, true));
+        set.left = std::fabs(c.t);
+        set.right = -std::fabs(c.t);
+        VoronoiState state;
+        ASSERT_TRUE(ComputeInputDiagram(state, set));
+        auto& isolated = state.isolated[c.t > 0 ? 0 : 1];
+        SideOffsets side(state, set, c.t, isolated);
+        side.ComputeVoronoiOffsets();
+        side.RecordLastSegments();
+        state.candidates.clear();
+        state.structure.clear();
+        for (auto& curve : set.curves) side.FindOffsetEnd(*curve, curve->curveId);
+
+        // Every node recorded once, as a candidate and as marked structure.
+        const vdVoronoiKit& kit = state.kit;
+        std::set<int> recorded;
+        for (const NodeRecord& r : state.candidates) {
+            EXPECT_EQ(r.elem, -1);
+            EXPECT_TRUE(side.IsMarked(r.node));
+            EXPECT_TRUE(recorded.insert(r.node).second);
+            EXPECT_TRUE(std::any_of(state.structure.begin(), state.structure.end(), [&](const NodeRecord& s) { return s.node == r.node; }));
+        }
+        // The border: the ends of every edge between the two curves.
+        std::set<int> border;
+        for (int k = 0; c.border && k < kit.EdgeCount(); ++k) {
+            const VEdge e(&kit, k);
+            if (!e.isDeleted() && e.getLeftSite().getCurveID() * e.getRightSite().getCurveID() == 2) {
+                border.insert(e.getStartNode());
+                border.insert(e.getEndNode());
+            }
+        }
+        for (int n : border) {
+            const Pt p = VNode(&kit, n).getPoint();
+            EXPECT_NEAR(std::fabs(SignedDist(p, c.shapes[0])), std::fabs(SignedDist(p, c.shapes[1])), 1e-9);
+        }
+        if (c.collapses) {
+            ASSERT_EQ(isolated.size(), 1u);
+            ASSERT_EQ(recorded.size(), 1u);
+            EXPECT_LT(Len(VNode(&kit, *recorded.begin()).getPoint() - c.end), 1e-9);
+            EXPECT_LT(Len(isolated[0].pos - c.end), 1e-9);
+            EXPECT_EQ(isolated[0].curveId, 1);
+            EXPECT_LT(Len(set.curves[0]->leftSideEnd - c.end), 1e-9);
+        } else {
+            EXPECT_TRUE(isolated.empty());
+            EXPECT_EQ(recorded, border);
+            if (c.border) {
+                EXPECT_GE(border.size(), 12u);  // four sides and two arcs round each corner
+            }
+        }
+    }
 }
 
 // The band pinched to a point where the right band edge touches the left one: the walk meets a
