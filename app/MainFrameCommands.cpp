@@ -102,6 +102,31 @@ std::wstring FileFilter(unsigned id)
 }
 }  // namespace
 
+namespace {
+// True when a command must stop because the job is shown wrapped round the rotary axis and the
+// user keeps it so (string 863); Yes leaves the wrapped display. Without asking, a wrapped job
+// always stops the command.
+bool ConfirmLeaveRotaryPreview(bool ask)
+{
+    if (!mcIsRotaryWrapActive())
+        return false;
+    if (!ask || utMessageBoxId(MainFrame::IdsLeaveRotaryPreview, 0x84) != IDYES)
+        return true;
+    mcResetRotaryWrap();
+    return false;
+}
+
+// The first steps of every machining form command: a beep without a job, then the rotary question.
+bool MachiningCommandMayStart()
+{
+    if (!GetActiveCadDoc()) {
+        wxBell();
+        return false;
+    }
+    return !ConfirmLeaveRotaryPreview(true);
+}
+}  // namespace
+
 void MainFrame::BindCommands()
 {
     GetBramlexApp().SetDocumentOpener(OpenJobFile);
@@ -123,10 +148,8 @@ void MainFrame::BindCommands()
     m_commands.Add(
         uiProfileMachineForm::CommandId,
         [this](int id) {
-            if (!GetActiveCadDoc()) {
-                wxBell();
+            if (!MachiningCommandMayStart())
                 return;
-            }
             if (OpenToolpathPosFormIfNoMaterial(*this, id))
                 return;
             OpenNewProfileMachineForm();
@@ -140,11 +163,8 @@ void MainFrame::BindCommands()
     m_commands.Add(
         uiPocketMachineFormWindow::CommandId,
         [this](int) {
-            if (!GetActiveCadDoc()) {
-                wxBell();
-                return;
-            }
-            RunPocketCommand(*this);
+            if (MachiningCommandMayStart())
+                RunPocketCommand(*this);
         },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // Reopens the current toolpath in the form that made it; a beep without a job.
@@ -184,11 +204,7 @@ void MainFrame::BindCommands()
     m_commands.Add(
         CmdDrilling,
         [this](int id) {
-            if (!GetActiveCadDoc()) {
-                wxBell();
-                return;
-            }
-            if (mcIsRotaryWrapActive() && utMessageBoxId(IdsLeaveRotaryPreview, 0x84) != IDYES)
+            if (!MachiningCommandMayStart())
                 return;
             if (!OpenToolpathPosFormIfNoMaterial(*this, id))
                 OpenDrillForm(nullptr);

@@ -31,7 +31,10 @@
 #include "operations/uiProfileMachineFormWindow.h"
 #include "operations/uiTabFormWindow.h"
 #include "operations/uiToolChooser.h"
+#include "post/mcRotaryWrap.h"
 #include "tools/mcEndMillTool.h"
+#include "util/utMessageBox.h"
+#include "util/utStringTable.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcToolDatabaseDialog.h"
 #include "tools/mcToolDatabaseFile.h"
@@ -434,6 +437,22 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
         EXPECT_FALSE(form->GetForm().Settings().filter.m_filterUsed);
         Command(frame, uiTabForm::CommandId);
         EXPECT_TRUE(dynamic_cast<uiTabFormWindow*>(frame->GetToolpathToolbox()->GetForm()));
+
+        // While the job is shown wrapped the command asks first: No keeps the display and opens
+        // nothing, Yes leaves the wrapped display and opens the form.
+        ASSERT_TRUE(mcSetRotaryWrap(1, GetJobMaterialBlock(), 50.0));
+        boxes.SetResponder([](const utMessageRecord&) { return IDNO; });
+        Command(frame, uiProfileMachineForm::CommandId);
+        EXPECT_TRUE(dynamic_cast<uiTabFormWindow*>(frame->GetToolpathToolbox()->GetForm()));
+        EXPECT_TRUE(mcIsRotaryWrapActive());
+        boxes.SetResponder([](const utMessageRecord&) { return IDYES; });
+        Command(frame, uiProfileMachineForm::CommandId);
+        EXPECT_FALSE(mcIsRotaryWrapActive());
+        EXPECT_TRUE(dynamic_cast<uiProfileMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm()));
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        EXPECT_EQ(boxes.Shown()[1].text, utGetString(MainFrame::IdsLeaveRotaryPreview));
+        boxes.Clear();
+        boxes.SetResponder({});
 
         // Without a material thickness the command opens the position form first.
         GetJobMaterialBlock() = mcMaterialBlock();
