@@ -58,6 +58,7 @@ TEST_F(Job, LayersMergeByExactNameAndOneUndoTakesTheImportBack)
     EXPECT_DOUBLE_EQ(bounds.maxX, 55);
     EXPECT_EQ(undo.GetUndoCount(), 1);
 
+    selection.Clear();  // the document empties its selection before every undo
     ASSERT_TRUE(undo.Undo(this));
     EXPECT_EQ(layers.GetLayerCount(), 1);
     EXPECT_EQ(existing->GetObjectCount(), 0);
