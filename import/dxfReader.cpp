@@ -1026,8 +1026,9 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
         std::istringstream in(text);
         if (options.progress) {
             // The parse is the first half of the read, measured by how far into the text it is.
+            // The size is kept by value: the parse runs after this block has ended.
             const double size = static_cast<double>(std::max<std::size_t>(text.size(), 1));
-            drawing.onEntity = [&] {
+            drawing.onEntity = [&, size] {
                 const std::streamoff at = in.tellg();
                 Progress(options, at < 0 ? 0.5 : 0.5 * static_cast<double>(at) / size);
             };
