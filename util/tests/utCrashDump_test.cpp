@@ -31,7 +31,9 @@ protected:
         fs::remove_all(m_root);
     }
 
-    static void Crash()
+    // A real invalid store; the undefined-behaviour checker of the sanitizer lane would stop
+    // the process at it before the fault reaches the handler under test.
+    __attribute__((no_sanitize("undefined"))) static void Crash()
     {
         volatile int* nowhere = nullptr;
         *nowhere = 1;
