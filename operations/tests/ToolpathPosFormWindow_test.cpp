@@ -15,24 +15,14 @@
 #include "forms/tests/XScreenshot.h"
 #include "operations/ToolpathPosFormWindow.h"
 #include "tools/mcMaterialBlock.h"
+#include "operations/tests/FormHost.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
 
 namespace {
-class Host : public wxFrame, public utTaskPanelGroup {
-public:
-    Host() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(0, 0), wxSize(600, 520))
-    {
-        SetSizer(new wxBoxSizer(wxHORIZONTAL));
-        Show();
-        RunEventsUntil([this] { return IsShownOnScreen(); });
-    }
-    ~Host() override
-    {
-        Hide();
-        RunEventsFor(std::chrono::milliseconds(100));
-    }
-    wxColour GetBackColour() const override { return wxColour(214, 223, 247); }
+// The shared form host at the size this form needs.
+struct Host : FormHost {
+    Host() : FormHost(wxSize(600, 520)) {}
 };
 
 void Click(wxWindow* form, int id) { ClickControl(form, id); }

@@ -24,24 +24,14 @@
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "operations/tests/FormHost.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
 
 namespace {
-class Host : public wxFrame, public utTaskPanelGroup {
-public:
-    Host() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(0, 0), wxSize(300, 800))
-    {
-        SetSizer(new wxBoxSizer(wxHORIZONTAL));
-        Show();
-        RunEventsUntil([this] { return IsShownOnScreen(); });
-    }
-    ~Host() override
-    {
-        Hide();
-        RunEventsFor(std::chrono::milliseconds(100));
-    }
-    wxColour GetBackColour() const override { return wxColour(214, 223, 247); }
+// The shared form host at the size this form needs.
+struct Host : FormHost {
+    Host() : FormHost(wxSize(300, 800)) {}
 };
 
 mcToolData Data(double diameter)

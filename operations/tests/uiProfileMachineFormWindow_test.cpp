@@ -24,6 +24,7 @@
 #include "drawing/vcCadViewWindow.h"
 #include "drawing/vcKeyState.h"
 #include "forms/tests/XScreenshot.h"
+#include "operations/tests/FormHost.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosFormWindow.h"
 #include "operations/uiPassDepthDialog.h"
@@ -47,32 +48,15 @@
 using namespace std::chrono_literals;
 
 namespace {
-class Host : public wxFrame, public utTaskPanelGroup {
-public:
-    Host() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(0, 0), wxSize(520, 900))
-    {
-        SetSizer(new wxBoxSizer(wxHORIZONTAL));
-        Show();
-        RunEventsUntil([this] { return IsShownOnScreen(); });
-    }
-    ~Host() override
-    {
-        Hide();
-        RunEventsFor(100ms);
-    }
-    wxColour GetBackColour() const override { return wxColour(214, 223, 247); }
+// The shared form host; these forms are built before they are handed to it.
+struct Host : FormHost {
+    Host() : FormHost(wxSize(520, 900)) {}
     void Adopt(utTaskPanelDlg* form)
     {
         form->SetTaskPanelGroup(this);
         GetSizer()->Add(form, 0, wxALL, 6);
         Layout();
         RunEventsFor(100ms);
-    }
-    void Drop(wxWindow* form)
-    {
-        GetSizer()->Clear(false);
-        form->Destroy();
-        RunEventsFor(50ms);
     }
 };
 
