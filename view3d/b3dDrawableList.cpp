@@ -90,8 +90,8 @@ geBox3 b3dDrawableList::GetBoundingBox(bool includeSurfaces)
     }
     // A diagnostic for the developer. It goes to the debug log rather than a message box: this
     // runs inside painting and zooming, and a box there would re-enter the paint cycle.
-    const b3dModifierKeys keys = ReadKeys();
-    if (keys.shift && keys.control && keys.alt && m_debugLog) {
+    const b3dModifierKeys keys = m_debugLog ? ReadKeys() : b3dModifierKeys{};
+    if (keys.shift && keys.control && keys.alt) {
         wchar_t text[512];
         std::swprintf(text, sizeof text / sizeof text[0],
                       L"Bounding Box: blc = (%4.3f, %4.3f, %4.3f) trc = (%4.3f, %4.3f, %4.3f)\r\nNum objects visible = %d",

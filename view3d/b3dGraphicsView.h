@@ -16,6 +16,9 @@ class b3dGraphicsView : protected b3dMatrixSink {
 public:
     b3dGraphicsView();
     ~b3dGraphicsView() override = default;
+    // The projection hands its matrices to this view: a copy would feed the original.
+    b3dGraphicsView(const b3dGraphicsView&) = delete;
+    b3dGraphicsView& operator=(const b3dGraphicsView&) = delete;
 
     // Colours are 0x00BBGGRR (red in the low byte).
     uint32_t GetPenColour() const { return m_penColour; }
