@@ -261,3 +261,48 @@ TEST(cmMeshModel, CellIndexIsTheFloorOfTheFixedPointValueWithinItsRange)
     EXPECT_EQ(r, -1);
     EXPECT_EQ(m.GetHeightAt(10 + 2 * 65536.0, 20), kNo);
 }
+
+namespace {
+// A kind of its own, as the drawn relief is: it counts what the base tells it.
+class CountingModel : public cmMeshModel {
+public:
+    std::unique_ptr<cmMeshModel> CreateNew(int columns, int rows, float width, float height) const override
+    {
+        auto model = std::make_unique<CountingModel>();
+        if (!model->Initialise(columns, rows, width, height))
+            return nullptr;
+        return model;
+    }
+    void InvalidateHeightRange() override
+    {
+        cmMeshModel::InvalidateHeightRange();
+        ++invalidated;
+    }
+    void OnGridChanged(bool resized) override { (resized ? resizes : moves)++; }
+    int invalidated = 0, resizes = 0, moves = 0;
+};
+}  // namespace
+
+TEST(cmMeshModel, SubclassesMakeTheirOwnKindAndHearOfChanges)
+{
+    CountingModel m;
+    ASSERT_TRUE(m.Initialise(4, 3, 4, 3));
+    m.Fill(1);
+    EXPECT_NE(dynamic_cast<CountingModel*>(m.Clone(true).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CountingModel*>(m.CopyCells(0, 0, 1, 1).get()), nullptr);
+
+    m.invalidated = 0;
+    m.OnHeightsChanged();  // what a cut into the simulation block calls
+    m.OffsetHeights(1);
+    EXPECT_EQ(m.invalidated, 2);
+
+    m.SetOrigin(1, 2, 3);
+    m.ConvertUnits(true);
+    cmMeshModel other(4, 3, 4, 3);
+    m.Combine(&other, 0);
+    EXPECT_EQ(m.moves, 3);
+    EXPECT_EQ(m.resizes, 0);
+    ASSERT_TRUE(m.Crop(1, 1, 2, 2));
+    EXPECT_EQ(m.resizes, 1);
+    EXPECT_EQ(m.m_columns, 2);
+}
