@@ -165,7 +165,10 @@ bool cmMeshModel::ParseWriteData(const uint8_t* bytes, size_t size)
         return false;
     h.columns = GetI32(bytes + 8);
     h.rows = GetI32(bytes + 12);
-    if (h.columns <= 0 || h.rows <= 0 || int64_t{h.columns} * h.rows > kMaxCells)
+    // A model without a grid writes 0 x 0 cells; that reads back as such, into a model without
+    // values. Any other count of 0 or less is damage.
+    const bool noGrid = h.format == 2 && h.columns == 0 && h.rows == 0;
+    if (!noGrid && (h.columns <= 0 || h.rows <= 0 || int64_t{h.columns} * h.rows > kMaxCells))
         return false;
     if (!m_heights.empty() && (h.columns != m_columns || h.rows != m_rows || !HasGrid()))
         return false;
@@ -201,7 +204,7 @@ bool cmMeshModel::ParseWriteData(const uint8_t* bytes, size_t size)
         return false;
     }
 
-    if (m_heights.empty()) {
+    if (m_heights.empty() && !noGrid) {
         if (!AllocateValues(h.columns, h.rows))
             return false;
         std::fill(m_heights.begin(), m_heights.end(), NoHeight);

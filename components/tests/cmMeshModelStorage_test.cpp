@@ -258,6 +258,16 @@ TEST(cmMeshModelStorage, ThePackedBlockReadsBackIdentical)
     ExpectSameGrid(back, m);
     EXPECT_EQ(back.m_minimum, -3.25f);
     EXPECT_EQ(Store(back), block) << "stored again, byte for byte";
+
+    // A model without a grid is written as 0 x 0 cells and reads back without one.
+    cmMeshModel empty;
+    empty.SetOrigin(1, 2, 3);
+    cmMeshModel emptyBack(2, 2, 2, 2);
+    emptyBack.m_heights.clear();
+    Load(emptyBack, Store(empty));
+    EXPECT_FALSE(emptyBack.HasValues());
+    EXPECT_EQ(emptyBack.m_columns, 0);
+    EXPECT_EQ(emptyBack.m_originZ, 3);
 }
 
 TEST(cmMeshModelStorage, AFailedPackingWarnsForEveryCodeAndWritesTheUnpackedForm)
