@@ -1,6 +1,7 @@
 #include "forms/uiFormWindows.h"
 
 #include "app/BramlexApp.h"
+#include "forms/JoinFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/SheetFormDialog.h"
 
@@ -32,6 +33,15 @@ uiFormWindow uiCreateFormWindow(int commandId)
         result.templateId = dialog->GetTemplateId();
         result.captionId = dialog->GetCaptionId();
         result.iconId = dialog->GetIconId();
+        result.fullHeight = dialog->IsFullHeight();
+        return result;
+    }
+    case JoinForm::CmdJoin: {
+        auto* dialog = new JoinFormDialog;
+        result.window = dialog;
+        result.templateId = JoinForm::TemplateId;
+        result.captionId = JoinForm::IdsCaption;
+        result.iconId = JoinForm::Icon;
         result.fullHeight = dialog->IsFullHeight();
         return result;
     }

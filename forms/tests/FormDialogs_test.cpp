@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "drawing/vcCadPolyline.h"
+#include "forms/JoinFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "forms/SheetFormDialog.h"
@@ -19,6 +20,7 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utXPGroupBox.h"
 #include "util/utLanguageBundle.h"
+#include "util/utProfile.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -193,4 +195,40 @@ TEST_F(FormWindows, NewJobFormInTheStartupToolboxThenTheWorkingLayout)
     Click(dialog, 1);
     EXPECT_EQ(shell.switches, std::vector<bool>{false});
     EXPECT_EQ(shell.removed, std::vector<bool>{true});
+}
+
+TEST_F(FormWindows, JoinFormCountsTheSelectionAndJoinsIt)
+{
+    utWriteProfileDouble(L"JoinVectors", L"ToleranceInMM", 0.01);
+    for (auto [x0, x1] : {std::pair{0.0, 10.0}, {10.005, 20.0}}) {
+        auto* c = new vdContour(-1, 0.001);
+        c->MoveTo(x0, 0.0);
+        c->LineTo(x1, 0.0);
+        Add(new vcCadContour(c), true);
+    }
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new JoinFormDialog;
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, JoinForm::IdsCaption);
+    EXPECT_EQ(Edit(dialog, 1014)->GetValue(), "0.01");
+    EXPECT_EQ(dialog->FindWindow(1124)->GetLabel(), "2");
+    EXPECT_EQ(dialog->FindWindow(1129)->GetLabel(), "0");
+    EXPECT_EQ(dialog->FindWindow(1130)->GetLabel(), "1");
+    EXPECT_EQ(dialog->FindWindow(1125)->GetLabel(), "0");
+    EXPECT_EQ(dialog->FindWindow(1069)->GetLabel(), "mm");
+    EXPECT_TRUE(dialog->FindWindow(1)->IsEnabled());
+    SaveScreenshot(&frame, "forms_join_form.png");
+
+    // A gap too small to close counts what stays open; nothing typed empties the counts.
+    Edit(dialog, 1014)->SetValue("0.001");
+    EXPECT_EQ(dialog->FindWindow(1130)->GetLabel(), "2");
+    EXPECT_FALSE(dialog->FindWindow(1)->IsEnabled());
+    Edit(dialog, 1014)->SetValue("");
+    EXPECT_EQ(dialog->FindWindow(1124)->GetLabel(), "");
+    EXPECT_FALSE(dialog->FindWindow(1)->IsEnabled());
+    // The field keeps what was typed while the counts follow it.
+    Edit(dialog, 1014)->SetValue("0.02");
+    EXPECT_EQ(Edit(dialog, 1014)->GetValue(), "0.02");
+    Click(dialog, 1);
+    EXPECT_EQ(Layer().GetObjectCount(), 1);
 }
