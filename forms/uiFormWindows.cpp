@@ -1,6 +1,7 @@
 #include "forms/uiFormWindows.h"
 
 #include "app/BramlexApp.h"
+#include "forms/CCircleFormDialog.h"
 #include "forms/JoinFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/SheetFormDialog.h"
@@ -20,6 +21,20 @@ uiFormWindow SheetWindow(const SheetForm::Options& options)
     return result;
 }
 
+// A drawing form whose ids are constants of its presenter class.
+template <typename Dialog, typename Form>
+uiFormWindow DrawingWindow()
+{
+    auto* dialog = new Dialog;
+    uiFormWindow result;
+    result.window = dialog;
+    result.templateId = Form::TemplateId;
+    result.captionId = Form::IdsCaption;
+    result.iconId = Form::Icon;
+    result.fullHeight = dialog->IsFullHeight();
+    return result;
+}
+
 }  // namespace
 
 uiFormWindow uiCreateFormWindow(int commandId)
@@ -36,15 +51,10 @@ uiFormWindow uiCreateFormWindow(int commandId)
         result.fullHeight = dialog->IsFullHeight();
         return result;
     }
-    case JoinForm::CmdJoin: {
-        auto* dialog = new JoinFormDialog;
-        result.window = dialog;
-        result.templateId = JoinForm::TemplateId;
-        result.captionId = JoinForm::IdsCaption;
-        result.iconId = JoinForm::Icon;
-        result.fullHeight = dialog->IsFullHeight();
-        return result;
-    }
+    case CCircleForm::CmdCircle:
+        return DrawingWindow<CCircleFormDialog, CCircleForm>();
+    case JoinForm::CmdJoin:
+        return DrawingWindow<JoinFormDialog, JoinForm>();
     case SheetForm::CmdJobSetup:
         return SheetWindow(SheetForm::ForJobSetupCommand());
     default:

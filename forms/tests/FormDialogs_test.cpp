@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "drawing/vcCadPolyline.h"
+#include "forms/CCircleFormDialog.h"
 #include "forms/JoinFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/RectangleEllipseShapes.h"
@@ -231,4 +232,35 @@ TEST_F(FormWindows, JoinFormCountsTheSelectionAndJoinsIt)
     EXPECT_EQ(Edit(dialog, 1014)->GetValue(), "0.02");
     Click(dialog, 1);
     EXPECT_EQ(Layer().GetObjectCount(), 1);
+}
+
+TEST_F(FormWindows, CircleFormTakesARadiusOrADiameter)
+{
+    utWriteProfileInt(L"uiCircleForm", L"UseDiameter", 0);
+    utWriteProfileDouble(L"uiCircleForm", L"Radius", 5.0);
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new CCircleFormDialog;
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, CCircleForm::IdsCaption);
+    EXPECT_EQ(dialog->FindWindow(1011)->GetLabel(), "R:");
+    EXPECT_EQ(dialog->FindWindow(1)->GetLabel(), "Create");
+    EXPECT_TRUE(dialog->FindImage(CCircleForm::PictureDiameter));
+
+    // Switching to diameters shows the same circle's diameter; typing one keeps what was typed.
+    Click(dialog, 1010);
+    EXPECT_EQ(dialog->FindWindow(1011)->GetLabel(), "D:");
+    EXPECT_EQ(Edit(dialog, 1008)->GetValue(), "10.0");
+    Edit(dialog, 1008)->SetValue("30");
+    EXPECT_EQ(Edit(dialog, 1008)->GetValue(), "30");
+    EXPECT_NEAR(dialog->GetForm().radius, 15, 1e-12);
+    Edit(dialog, 1006)->ChangeValue("100");
+    Edit(dialog, 1007)->ChangeValue("50");
+    Click(dialog, 1);
+    ASSERT_EQ(Layer().GetObjectCount(), 1);
+    EXPECT_NEAR(Layer().GetObjects().GetHead()->GetBounds().minX, 85, 1e-9);
+    Edit(dialog, 1008)->SetValue("0");
+    EXPECT_FALSE(dialog->FindWindow(1)->IsEnabled());
+    Edit(dialog, 1008)->SetValue("30");
+    SaveScreenshot(&frame, "forms_circle_form.png");
+    Click(dialog, 1009);
 }
