@@ -10,6 +10,7 @@
 
 #include "fuzz/fzTarget.h"
 #include "geometry/vdContour.h"
+#include "geometry/tests/geTestArchive.h"
 #include "geometry/vdContourGroup.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
@@ -22,15 +23,6 @@
 #include "text/windows/txtBlock.h"
 
 namespace {
-
-fzBytes Store(const CObject* obj)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    ar << obj;
-    ar.Close();
-    return file.Data();
-}
 
 // Reads one object of the class; what a damaged archive throws is a refusal.
 template <typename Use>
@@ -74,16 +66,16 @@ void BlockInput(const uint8_t* data, size_t size)
         block.AppendContours(group, 0.01, nullptr);
         txtTextHit hit;
         block.HitTestCharacter(block.GetBounds().GetCentre(), &hit);
-        Store(&block);
+        geStoreObject(&block);
     });
 }
 void BlockSeeds(std::vector<fzBytes>& seeds)
 {
     auto font = SeedFont();
     txtBlock block(L"AA A\n  AAA  A", font.get(), 1.0, 2.0, gePoint2(1.0, 0.0), false);
-    seeds.push_back(Store(&block));
+    seeds.push_back(geStoreObject(&block));
     block.Transform(geMatrix3::Rotation(gePoint2(0, 0), 30.0));
-    seeds.push_back(Store(&block));
+    seeds.push_back(geStoreObject(&block));
 }
 FZ_TARGET(archive_text_block, BlockInput, BlockSeeds);
 
@@ -96,13 +88,13 @@ void KerningInput(const uint8_t* data, size_t size)
 void KerningSeeds(std::vector<fzBytes>& seeds)
 {
     txtKerningPairs pairs({{'A', 'V', -80}, {'T', 'o', -40}}, 0.001);
-    seeds.push_back(Store(&pairs));
+    seeds.push_back(geStoreObject(&pairs));
 }
 FZ_TARGET(archive_kerning_pairs, KerningInput, KerningSeeds);
 
 void RecordsInput(const uint8_t* data, size_t size)
 {
-    ReadObject(RUNTIME_CLASS(CObject), data, size, [](CObject& obj) { Store(&obj); });
+    ReadObject(RUNTIME_CLASS(CObject), data, size, [](CObject& obj) { geStoreObject(&obj); });
 }
 void RecordsSeeds(std::vector<fzBytes>& seeds)
 {
@@ -110,11 +102,11 @@ void RecordsSeeds(std::vector<fzBytes>& seeds)
     auto variable = std::make_unique<txtVariable>();
     variable->name = L"Name";
     list.Add(variable.get());
-    seeds.push_back(Store(&list));
+    seeds.push_back(geStoreObject(&list));
     plTextData text;
     text.lines.push_back(std::make_unique<plTextLine>());
     text.lines.back()->strings = {L"a", L"b"};
-    seeds.push_back(Store(&text));
+    seeds.push_back(geStoreObject(&text));
 }
 FZ_TARGET(archive_text_records, RecordsInput, RecordsSeeds);
 

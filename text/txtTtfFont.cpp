@@ -15,35 +15,12 @@
 #include "geometry/geMatrix3.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "platform/WideText.h"
 #include "text/txtChar.h"
 
 namespace {
 
 constexpr FT_Int32 loadFlags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-
-std::string ToUtf8(const std::wstring& s)
-{
-    std::string out;
-    for (wchar_t wc : s) {
-        const uint32_t c = static_cast<uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // fontconfig's configuration is process-wide and not safe to load from two threads at once.
 std::mutex& FontconfigMutex()
@@ -61,7 +38,7 @@ bool MatchFace(const std::wstring& family, int weight, bool italic, std::string&
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
-    const std::string name = ToUtf8(family);
+    const std::string name = WideToUtf8(family);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight > 0 ? weight : 400));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);

@@ -3,20 +3,13 @@
 #include <memory>
 
 #include "platform/CException.h"
+#include "geometry/tests/geTestArchive.h"
 #include "text/plTextData.h"
 #include "text/plTextLine.h"
 #include "text/tests/txtTestFont.h"
 #include "text/txtVariableList.h"
 
 namespace {
-
-template <class T>
-std::unique_ptr<T> ReadObject(const std::vector<uint8_t>& bytes, const CRuntimeClass* cls)
-{
-    CObject* object = nullptr;
-    txtReadBytes(bytes, [&](CArchive& ar) { object = ar.ReadObject(cls); });
-    return std::unique_ptr<T>(static_cast<T*>(object));
-}
 
 std::wstring ErrorOf(const std::vector<uint8_t>& bytes, const std::function<void(CArchive&)>& read)
 {
@@ -30,7 +23,7 @@ std::wstring ErrorOf(const std::vector<uint8_t>& bytes, const std::function<void
 
 }  // namespace
 
-TEST(txtStoredRecords, VariableListStoredNonOwningReadsOwningAndByteIdentical)
+TEST(txtStoredRecords, VariableListStoredNonOwningReadsOwning)
 {
     txtVariableList list;  // made for reading: not owning
     auto* v = new txtVariable;
@@ -38,9 +31,9 @@ TEST(txtStoredRecords, VariableListStoredNonOwningReadsOwningAndByteIdentical)
     v->factors[1] = 2.5;
     v->position2.b = 7;
     list.Add(v);
-    const auto bytes = txtArchiveBytes([&](CArchive& ar) { ar.WriteObject(&list); });
+    const auto bytes = geStoreObject(&list);
     delete v;
-    auto read = ReadObject<txtVariableList>(bytes, RUNTIME_CLASS(txtVariableList));
+    auto read = geLoadObject<txtVariableList>(bytes);
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->IsOwning());
     ASSERT_EQ(read->GetVariables().size(), 1u);
@@ -62,8 +55,8 @@ TEST(txtStoredRecords, TextDataAndLinesRoundTrip)
     line->strings = {L"a", L"bc"};
     data.lines.push_back(std::move(line));
     data.lines.push_back(std::make_unique<plTextLine>());
-    const auto bytes = txtArchiveBytes([&](CArchive& ar) { ar.WriteObject(&data); });
-    auto read = ReadObject<plTextData>(bytes, RUNTIME_CLASS(plTextData));
+    const auto bytes = geStoreObject(&data);
+    auto read = geLoadObject<plTextData>(bytes);
     ASSERT_TRUE(read);
     ASSERT_EQ(read->lines.size(), 2u);
     EXPECT_EQ(read->lines[0]->strings, (std::vector<std::wstring>{L"a", L"bc"}));
