@@ -1,6 +1,7 @@
 #include "text/txtCurveWalker.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "text/txtBaseCurve.h"
 
@@ -55,7 +56,7 @@ bool txtCurveWalker::Advance(double x, bool wrap)
     m_normal = gePoint2();
     if (x == 0.0)
         return true;
-    if (!m_curve)
+    if (!m_curve || !std::isfinite(x))
         return false;
     const double total = m_curve->GetTotalLength();
     const auto& lengths = m_curve->GetLengths();
@@ -73,8 +74,8 @@ bool txtCurveWalker::Advance(double x, bool wrap)
                 return false;
             // The part past the end continues from the start, so text on a closed curve runs on
             // without a gap or an overlap where it passes the start.
-            while (target > total)
-                target -= total;
+            // fmod, not repeated subtraction: a huge step from a damaged file must not hang.
+            target = std::fmod(target, total);
             ToStart();
         }
         double segStart = m_distance - m_inSegment;
@@ -93,7 +94,8 @@ bool txtCurveWalker::Advance(double x, bool wrap)
         }
         if (total < 1e-6)
             return false;
-        while (target < 0.0)
+        target = std::fmod(target, total);
+        if (target < 0.0)
             target += total;
         ToEnd();
     }

@@ -66,6 +66,10 @@ TEST(txtCurveWalker, ClosedCurveWrapsSeamlesslyBothWays)
     ExpectPoint(w.GetPoint(), 0, 2);
     EXPECT_TRUE(w.Advance(95.0, true));  // 38 + 95 is 13 into the third lap
     ExpectPoint(w.GetPoint(), 10, 3);
+    // A step far longer than the curve (as a damaged file may hold) still ends, on the curve.
+    EXPECT_TRUE(w.Advance(1e300, true));
+    EXPECT_LE(w.GetDistance(), 40.0);
+    EXPECT_FALSE(w.Advance(std::nan(""), true));
 }
 
 TEST(txtBaseCurve, ZeroLengthSegmentCountsAsTinyAndNeverGivesNaN)

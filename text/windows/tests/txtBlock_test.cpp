@@ -6,6 +6,7 @@
 #include "platform/CException.h"
 #include "text/tests/txtTestFont.h"
 #include "text/txtBaseCurve.h"
+#include "text/txtTtfFont.h"
 #include "text/windows/txtBlock.h"
 
 namespace {
@@ -75,6 +76,19 @@ TEST(txtBlock, TextEndsWhereTheFontHasNoCharacter)
     ASSERT_EQ(block->GetLineCount(), 1);
     EXPECT_EQ(block->GetLine(0)->GetCharCount(), 3);
     EXPECT_EQ(block->GetLine(0)->GetWordCount(), 2);
+}
+
+TEST(txtBlock, DejaVuSansEndsTheTextAtACharacterItLacks)
+{
+    txtTtfFont font(txtLogFont::Make(L"DejaVu Sans", false, false), 10.0);
+    ASSERT_FALSE(font.IsInvalid());
+    txtBlock block(L"AB\x4E00" L"C", &font, 0.0, 0.0, gePoint2(1.0, 0.0), false);
+    ASSERT_EQ(block.GetLineCount(), 1);
+    const txtWord* word = block.GetLine(0)->GetWord(0);
+    ASSERT_EQ(word->GetCharCount(), 2);
+    EXPECT_EQ(word->GetChar(0)->GetCode(), 'A');
+    EXPECT_EQ(word->GetChar(1)->GetCode(), 'B');
+    EXPECT_EQ(block.GetLine(0)->GetDescription(), font.GetDescription());
 }
 
 TEST(txtBlock, StoredFormIsByteIdenticalAfterARoundTrip)
