@@ -51,6 +51,7 @@ bcdCommandTable::bcdCommandTable()
         {32829, [](BramlexCadDoc&) { OpenFormWhenIdle(32829); }, EnableWhenIdleAndNoJobSetup},
         {32994, [](BramlexCadDoc&) { OpenFormWhenIdle(32994); }, EnableWhenIdleAndNoJobSetup},
         {32787, [](BramlexCadDoc&) { OpenFormWhenIdle(32787); }, EnableWhenIdleAndNoJobSetup},
+        {32830, [](BramlexCadDoc&) { OpenFormWhenIdle(32830); }, EnableWhenIdleAndNoJobSetup},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "app/BramlexApp.h"
 #include "forms/CCircleFormDialog.h"
 #include "forms/JoinFormDialog.h"
+#include "forms/uiArcFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/SheetFormDialog.h"
 
@@ -53,6 +54,8 @@ uiFormWindow uiCreateFormWindow(int commandId)
     }
     case CCircleForm::CmdCircle:
         return DrawingWindow<CCircleFormDialog, CCircleForm>();
+    case uiArcForm::CmdArc:
+        return DrawingWindow<uiArcFormDialog, uiArcForm>();
     case JoinForm::CmdJoin:
         return DrawingWindow<JoinFormDialog, JoinForm>();
     case SheetForm::CmdJobSetup:

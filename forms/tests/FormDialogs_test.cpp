@@ -13,6 +13,7 @@
 #include "drawing/vcCadPolyline.h"
 #include "forms/CCircleFormDialog.h"
 #include "forms/JoinFormDialog.h"
+#include "forms/uiArcFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "forms/SheetFormDialog.h"
@@ -263,4 +264,27 @@ TEST_F(FormWindows, CircleFormTakesARadiusOrADiameter)
     Edit(dialog, 1008)->SetValue("30");
     SaveScreenshot(&frame, "forms_circle_form.png");
     Click(dialog, 1009);
+}
+
+TEST_F(FormWindows, ArcFormTakesTheTypedHeightOfTheFocusedField)
+{
+    utWriteProfileInt(L"uiArcForm", L"Mode", 1);
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new uiArcFormDialog;
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, uiArcForm::IdsCaption);
+    uiArcForm& form = dialog->GetForm();
+    EXPECT_TRUE(dialog->FindWindow(1097)->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(1008)->IsEnabled());
+    form.SetStartPoint({0, 0});
+    form.SetEndPoint({10, 0});
+    Edit(dialog, 1097)->SetFocus();
+    RunEventsUntil([&] { return wxWindow::FindFocus() == dialog->FindWindow(1097); });
+    Edit(dialog, 1097)->SetValue("-2.0711");
+    EXPECT_EQ(Edit(dialog, 1097)->GetValue(), "-2.0711") << "the field being typed into keeps its text";
+    EXPECT_NEAR(form.bulge, 0.41421, 2e-5);
+    EXPECT_EQ(Edit(dialog, 1008)->GetValue(), "-7.071");
+    Click(dialog, 1);
+    ASSERT_EQ(Layer().GetObjectCount(), 1);
+    SaveScreenshot(&frame, "forms_arc_form.png");
 }
