@@ -1,5 +1,6 @@
 #include "import/dxfReader.h"
 
+#include "import/dxfLongLines.h"
 #include "util/utStringConv.h"
 
 #include <numbers>
@@ -1016,6 +1017,11 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
     m_cancelled = false;
     if (IsDwg(bytes)) {
         m_reason = L"DWG drawings cannot be read; save the drawing as DXF and import that.";
+        return false;
+    }
+    std::string screened;
+    if (auto refused = dxfScreenLongLines(bytes, options.recover, screened, m_audit)) {
+        m_reason = *refused;
         return false;
     }
     try {
