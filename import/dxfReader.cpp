@@ -220,23 +220,52 @@ public:
         std::string out;
         out.reserve(m_bytes.size() + 64);
         for (std::size_t i = 0; i < m_groups.size(); ++i) {
-            const Group& g = m_groups[i];
-            out += std::to_string(g.code);
-            out += '\n';
-            out.append(g.value.data(), g.value.size());
-            out += '\n';
-            // The parser takes an old-style polyline's elevation from the group the light-weight
-            // form keeps it in.
-            if (m_elevation[i]) {
-                out += "38\n";
-                out.append(g.value.data(), g.value.size());
-                out += '\n';
+            if (m_flatPolyline[i]) {
+                i = AppendAsLightWeight(out, i) - 1;
+                continue;
             }
+            Append(out, m_groups[i].code, m_groups[i].value);
         }
         return out;
     }
 
 private:
+    static void Append(std::string& out, int code, std::string_view value)
+    {
+        out += std::to_string(code);
+        out += '\n';
+        out.append(value.data(), value.size());
+        out += '\n';
+    }
+
+    // A flat old-style polyline from its header at i to its sequence end, written as the
+    // light-weight polyline it amounts to: the parser reads that form far faster, and takes the
+    // header's elevation (its 30) only there. Answers the index after what was written.
+    std::size_t AppendAsLightWeight(std::string& out, std::size_t i) const
+    {
+        std::string head = "0\nLWPOLYLINE\n", vertices;
+        std::size_t k = i + 1, count = 0;
+        for (; k < m_groups.size() && m_groups[k].code != 0; ++k) {
+            const Group& g = m_groups[k];
+            if (g.code == 30) Append(head, 38, g.value);
+            else if (g.code == 70) Append(head, 70, std::to_string(std::atoi(std::string(g.value).c_str()) & (1 | 128)));
+            else if (g.code == 8 || g.code == 5 || g.code == 62 || g.code == 39 || (g.code >= 210 && g.code <= 230))
+                Append(head, g.code, g.value);
+        }
+        while (k < m_groups.size() && m_groups[k].code == 0 && m_groups[k].value == "VERTEX") {
+            ++count;
+            for (++k; k < m_groups.size() && m_groups[k].code != 0; ++k)
+                if (m_groups[k].code == 10 || m_groups[k].code == 20 || m_groups[k].code == 42)
+                    Append(vertices, m_groups[k].code, m_groups[k].value);
+        }
+        if (k < m_groups.size() && m_groups[k].code == 0 && m_groups[k].value == "SEQEND")
+            for (++k; k < m_groups.size() && m_groups[k].code != 0;) ++k;
+        out += head;
+        Append(out, 90, std::to_string(count));
+        out += vertices;
+        return k;
+    }
+
     void Error(const std::wstring& name, const std::wstring& value, const std::wstring& validation,
                const std::wstring& replaced)
     {
@@ -373,14 +402,14 @@ private:
     {
         std::string section, block;
         std::string_view object;
-        m_elevation.assign(m_groups.size(), false);
+        m_flatPolyline.assign(m_groups.size(), false);
         for (std::size_t i = 0; i < m_groups.size(); ++i) {
             Group& g = m_groups[i];
             if (g.code == 2 && object == "SECTION") section = g.value;
             else if (g.code == 2 && object == "BLOCK") block = Upper(std::string(g.value));
             if (g.code == 0) object = g.value;
             if (g.code != 0 || (section != "ENTITIES" && section != "BLOCKS")) continue;
-            if (g.value == "POLYLINE") MarkElevation(i);
+            if (g.value == "POLYLINE") MarkFlatPolyline(i);
             if (g.value == "MINSERT") g.value = "INSERT";
             const std::string_view type = g.value;
             if (IsStructural(type) || type == "VERTEX" || type == "ATTDEF") continue;
@@ -395,15 +424,12 @@ private:
         }
     }
 
-    // The elevation (30) of the polyline header at i, unless it also states one as 38.
-    void MarkElevation(std::size_t i)
+    // A polyline header at i that is neither 3D nor a mesh.
+    void MarkFlatPolyline(std::size_t i)
     {
-        std::size_t at = 0;
-        for (std::size_t k = i + 1; k < m_groups.size() && m_groups[k].code != 0; ++k) {
-            if (m_groups[k].code == 38) return;
-            if (m_groups[k].code == 30) at = k;
-        }
-        if (at) m_elevation[at] = true;
+        for (std::size_t k = i + 1; k < m_groups.size() && m_groups[k].code != 0; ++k)
+            if (m_groups[k].code == 70 && (std::atoi(std::string(m_groups[k].value).c_str()) & (8 | 16 | 64))) return;
+        m_flatPolyline[i] = true;
     }
 
     // The control frame of a spline-fit polyline (vertices flagged 16) is not drawn: the fit
@@ -448,7 +474,7 @@ private:
     std::size_t m_cutAt = 0;
     std::list<std::string> m_fixed;
     Tally m_tally;
-    std::vector<bool> m_elevation;  // groups after which the parser is given the elevation again
+    std::vector<bool> m_flatPolyline;  // headers of polylines handed over in the light-weight form
 
 public:
     const Tally& GetTally() const { return m_tally; }
