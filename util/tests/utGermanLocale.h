@@ -13,11 +13,14 @@
 extern char** environ;
 
 // Switches LC_ALL to a German locale; false when none can be made here. A locale generated into tmp
-// is found through LOCPATH only while that is set; utScopedGermanLocale keeps it set.
-inline bool utUseGermanLocale(const utTempFolder& tmp)
+// is found through LOCPATH only while that is set (*generated tells); utScopedGermanLocale then
+// keeps it set. A locale the system has must be found without it.
+inline bool utUseGermanLocale(const utTempFolder& tmp, bool* generated = nullptr)
 {
+    if (generated) *generated = false;
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
         if (std::setlocale(LC_ALL, name)) return true;
+    if (generated) *generated = true;
     const std::string out = (tmp.Path() / "de_DE.UTF-8").string();
     std::string localedef = "/usr/bin/localedef", i = "-i", de = "de_DE", f = "-f", utf8 = "UTF-8";
     char* argv[] = {localedef.data(), i.data(), de.data(), f.data(), utf8.data(), const_cast<char*>(out.c_str()), nullptr};
@@ -35,10 +38,10 @@ inline bool utUseGermanLocale(const utTempFolder& tmp)
 // both are back to "C". (std::locale("") would take the environment's locale, "C" under the tests.)
 class utScopedGermanLocale {
 public:
-    utScopedGermanLocale() : m_active(utUseGermanLocale(m_tmp))
+    utScopedGermanLocale() : m_active(utUseGermanLocale(m_tmp, &m_generated))
     {
         if (!m_active) return;
-        setenv("LOCPATH", m_tmp.Path().c_str(), 1);
+        if (m_generated) setenv("LOCPATH", m_tmp.Path().c_str(), 1);
         std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
     }
     ~utScopedGermanLocale()
@@ -53,5 +56,6 @@ public:
 
 private:
     utTempFolder m_tmp;
+    bool m_generated = false;
     bool m_active;
 };

@@ -1,0 +1,153 @@
+#include "import/imgBoundaryFitter.h"
+
+#include "geometry/vdContour.h"
+#include "geometry/vdSpan.h"
+#include "import/ImgBoundaryTracer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Pixels whose centres lie within the radius of the centre are index 1.
+imgIndexedImage* Disc(int size, double cx, double cy, double radius)
+{
+    auto* image = new imgIndexedImage(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= radius)
+                image->SetPixel(x, y, 1);
+    return image;
+}
+
+std::vector<std::unique_ptr<vdContour>> TraceAndFit(imgIndexedImage* image)
+{
+    SetTraceCornerThreshold(1.0);
+    ImgBoundaryTracer tracer(image, true);
+    std::vector<std::unique_ptr<vdContour>> out;
+    auto list = tracer.TraceColourBoundaries(1, 2, nullptr);
+    if (!list)
+        return out;
+    for (const auto& b : *list)
+        if (auto c = TraceBoundaryToContour(*b, true, true, true, true))
+            out.push_back(std::move(c));
+    return out;
+}
+
+double SignedArea(const imgBoundary& b)
+{
+    double sum = 0;
+    const auto& p = b.Points();
+    for (size_t i = 0; i < p.size(); ++i) {
+        const auto& a = p[i];
+        const auto& c = p[(i + 1) % p.size()];
+        sum += static_cast<double>(a.x) * c.y - static_cast<double>(c.x) * a.y;
+    }
+    return sum / 2;
+}
+
+TEST(imgBoundaryFitter, TheCornerThresholdIsClamped)
+{
+    SetTraceCornerThreshold(0.05);
+    EXPECT_DOUBLE_EQ(GetTraceCornerThreshold(), 0.1);
+    SetTraceCornerThreshold(7);
+    EXPECT_DOUBLE_EQ(GetTraceCornerThreshold(), 5);
+    SetTraceCornerThreshold(1);
+    EXPECT_DOUBLE_EQ(GetTraceCornerThreshold(), 1);
+}
+
+TEST(imgBoundaryFitter, TwoPointsGiveNoContour)
+{
+    imgBoundary b;
+    b.Add(0, 0);
+    b.Add(1, 0);
+    EXPECT_FALSE(TraceBoundaryToContour(b, true, true, true, true));
+}
+
+TEST(imgBoundaryFitter, ADiscComesBackAsSmoothCurvesOnItsCircle)
+{
+    auto contours = TraceAndFit(Disc(40, 20, 20, 15));
+    ASSERT_EQ(contours.size(), 1u);
+    const vdContour& c = *contours.front();
+    EXPECT_TRUE(c.IsClosed());
+    int beziers = 0;
+    for (const vdSpan* s : c.GetSpans())
+        beziers += s->GetKind() == vdKindBezier;
+    EXPECT_EQ(beziers, c.GetSpanCount()) << "a disc has no corners";
+    std::vector<gePoint2> pts;
+    c.GetPoints(pts, 0.01);
+    ASSERT_GT(pts.size(), 20u);
+    for (const gePoint2& p : pts)
+        EXPECT_NEAR(std::hypot(p.x - 20, p.y - 20), 15, 1.5) << p.x << "," << p.y;
+}
+
+TEST(imgBoundaryFitter, ASquareKeepsItsFourCorners)
+{
+    auto* image = new imgIndexedImage(30, 30);
+    for (int y = 5; y < 25; ++y)
+        for (int x = 5; x < 25; ++x)
+            image->SetPixel(x, y, 1);
+    auto contours = TraceAndFit(image);
+    ASSERT_EQ(contours.size(), 1u);
+    const vdContour& c = *contours.front();
+    for (const vdSpan* s : c.GetSpans())
+        EXPECT_EQ(s->GetKind(), vdKindLine);
+    std::vector<gePoint2> pts;
+    c.GetPoints(pts, 0.01);
+    for (gePoint2 corner : {gePoint2(5, 5), gePoint2(25, 5), gePoint2(25, 25), gePoint2(5, 25)}) {
+        double nearest = 1e9;
+        for (const gePoint2& p : pts)
+            nearest = std::min(nearest, (p - corner).Length());
+        EXPECT_LE(nearest, 0.5) << corner.x << "," << corner.y;
+    }
+    // Straight sides are merged: the only turns are the four corners (the side the contour starts
+    // on stays split in two, its pieces running on in one direction).
+    std::vector<const vdSpan*> spans(c.GetSpans().begin(), c.GetSpans().end());
+    int turns = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const gePoint2 a = spans[i]->GetStartDirection(true);
+        const gePoint2 b = spans[(i + 1) % spans.size()]->GetStartDirection(true);
+        turns += a.Dot(b) < 0.9999;
+    }
+    EXPECT_EQ(turns, 4);
+    EXPECT_LE(c.GetSpanCount(), 5);
+}
+
+TEST(imgBoundaryFitter, AHoleRunsAgainstItsBoundaryAndTheOutlineWithIt)
+{
+    auto* image = new imgIndexedImage(40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const double d = std::hypot(x + 0.5 - 20, y + 0.5 - 20);
+            if (d <= 16 && d > 8)
+                image->SetPixel(x, y, 1);
+        }
+    SetTraceCornerThreshold(1.0);
+    ImgBoundaryTracer tracer(image, true);
+    auto list = tracer.TraceColourBoundaries(1, 2, nullptr);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    for (const auto& b : *list) {
+        auto c = TraceBoundaryToContour(*b, true, true, true, true);
+        ASSERT_TRUE(c);
+        const bool sameSense = (c->GetSignedArea() > 0) == (SignedArea(*b) > 0);
+        EXPECT_EQ(sameSense, !b->IsHole());
+    }
+}
+
+TEST(imgBoundaryFitter, NearlyStraightLinePairsMerge)
+{
+    for (auto [degrees, spans] : {std::pair{10.0, 1}, {25.0, 2}}) {
+        const double a = degrees * M_PI / 180;
+        vdContour c(-1, 0.001);
+        c.MoveTo(0.0, 0.0);
+        c.LineTo(1.0, 0.0);
+        c.LineTo(1 + std::cos(a), std::sin(a));
+        MergeStraightTraceSpans(c);
+        EXPECT_EQ(c.GetSpanCount(), spans) << degrees;
+    }
+}
+
+}  // namespace
