@@ -29,8 +29,9 @@ void AddStandardAccelerators(utTaskPanelDlg& form)
 wxAcceleratorTable BramlexFrameAccelerators()
 {
     std::vector<wxAcceleratorEntry> entries = {
-        {wxACCEL_CTRL, 'N', 57600}, {wxACCEL_CTRL, 'O', 57601}, {wxACCEL_CTRL, 'S', 57603}};
-    // The function keys; the letter and paging keys stay with the focused control.
+        {wxACCEL_CTRL, 'N', 57600}, {wxACCEL_CTRL, 'O', 57601}, {wxACCEL_CTRL, 'S', 57603},
+        {wxACCEL_CTRL, 'W', 57602}, {wxACCEL_CTRL, 'Z', 57643}, {wxACCEL_CTRL, 'Y', 57644}};
+    // The function keys; the other letter and the paging keys stay with the focused control.
     for (const BramlexAccelKey& key : BramlexStandardAccelerators())
         if (key.key >= WXK_F1 && key.key <= WXK_F24)
             entries.emplace_back((key.ctrl ? wxACCEL_CTRL : 0) | (key.shift ? wxACCEL_SHIFT : 0), key.key, key.command);

@@ -84,6 +84,9 @@ void BramlexApp::CloseDocument(BramlexDocument* document)
 {
     RemoveOpenDocument(document);
     document->OnCloseDocument();
+    // The material went with the job: a drawing opened next sets up its own from its extents.
+    if (m_documents.empty())
+        m_materialBlock.ClearBox();
 }
 
 bool BramlexApp::QuerySaveActiveDoc(bool close)

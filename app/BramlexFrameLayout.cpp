@@ -1,6 +1,7 @@
 #include "app/BramlexFrameLayout.h"
 
 #include <cmath>
+#include <iterator>
 #include <cwchar>
 #include <cwctype>
 
@@ -69,5 +70,26 @@ void GreyIcon(uint8_t* rgb, int pixelCount)
 Point CentredPicture(int clientWidth, int clientHeight, int pictureWidth, int pictureHeight)
 {
     return {(clientWidth - pictureWidth) / 2, (clientHeight - pictureHeight) / 2};
+}
+
+std::wstring FormatPlacement(const Placement& p)
+{
+    wchar_t text[160];
+    std::swprintf(text, std::size(text), L"%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCommand, p.minX, p.minY,
+                  p.maxX, p.maxY, p.left, p.top, p.right, p.bottom);
+    return text;
+}
+
+bool ParsePlacement(const std::wstring& text, Placement& placement)
+{
+    Placement read;
+    wchar_t end = 0;
+    if (std::swscanf(text.c_str(), L"%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%lc", &read.flags, &read.showCommand, &read.minX,
+                     &read.minY, &read.maxX, &read.maxY, &read.left, &read.top, &read.right, &read.bottom, &end) != 10)
+        return false;
+    if (read.right <= read.left || read.bottom <= read.top)
+        return false;
+    placement = read;
+    return true;
 }
 }  // namespace BramlexFrameLayout

@@ -36,4 +36,18 @@ struct Point {
 Point CentredPicture(int clientWidth, int clientHeight, int pictureWidth, int pictureHeight);
 // Greys an RGB buffer in place; pixels equal to the first one (the transparent colour) stay.
 void GreyIcon(uint8_t* rgb, int pixelCount);
+
+// The main window's placement as "MainWndPos" stores it: flags (2: comes back maximised), show
+// command, minimised and maximised positions, and the normal rectangle (left, top, right,
+// bottom), as ten numbers "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d".
+struct Placement {
+    unsigned flags = 0;
+    unsigned showCommand = 1;
+    int minX = -1, minY = -1, maxX = -1, maxY = -1;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Placement&) const = default;
+};
+std::wstring FormatPlacement(const Placement& placement);
+// False unless the text gives all ten numbers and a normal rectangle of some size.
+bool ParsePlacement(const std::wstring& text, Placement& placement);
 }  // namespace BramlexFrameLayout

@@ -104,6 +104,14 @@ bool BramlexGuiApp::OnInit()
     // Copy and paste of drawing objects meet other running copies on the desktop's clipboard.
     static bcdWxClipboard clipboard;
     bcdSetClipboard(&clipboard);
+    // Another program can only have copied while we were not in front: what the clipboard holds
+    // is learnt again when we come back, without waiting for the answer.
+    clipboard.Refresh();
+    Bind(wxEVT_ACTIVATE_APP, [](wxActivateEvent& event) {
+        if (event.GetActive())
+            clipboard.Refresh();
+        event.Skip();
+    });
     wxInitAllImageHandlers();
     SetMainFrameFactory([] { return new MainFrame; });
     std::vector<std::wstring> args;

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdImportUI.h"
@@ -22,9 +23,12 @@ public:
     bool ChooseFileToOpen(wxWindow* parent, const std::wstring& filter, const std::wstring& extension,
                           std::wstring& chosen) override
     {
-        wxFileDialog dialog(parent, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, wxString(filter),
+        wxFileDialog dialog(parent, wxString("Import vectors"), wxEmptyString, wxEmptyString, wxString(filter),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
-        if (dialog.ShowModal() != wxID_OK)
+        const int answer = dialog.ShowModal();
+        dialog.Hide();
+        BramlexRepaintNow();
+        if (answer != wxID_OK)
             return false;
         wxFileName picked(dialog.GetPath());
         if (!picked.HasExt() && !picked.FileExists())

@@ -122,6 +122,16 @@ void BramlexTaskPanel::OnBackgroundDoubleClick()
         m_commandHandler(m_doubleClickCommand);
 }
 
+bool BramlexTaskPanel::IsCommandShownEnabled(int id)
+{
+    if (!m_commandEnabler)
+        return true;
+    auto it = m_enabledStates.find(id);
+    if (it == m_enabledStates.end())
+        it = m_enabledStates.emplace(id, m_commandEnabler(id)).first;
+    return it->second;
+}
+
 void BramlexTaskPanel::RefreshCommandStates()
 {
     if (!m_commandEnabler)

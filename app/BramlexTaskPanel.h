@@ -50,6 +50,9 @@ public:
     // Whether a command's link is enabled now (its update rule); all are without one.
     void SetCommandEnabler(std::function<bool(int)> enabler) { m_commandEnabler = std::move(enabler); }
     bool IsCommandEnabled(int id) const { return !m_commandEnabler || m_commandEnabler(id); }
+    // The state a link is drawn in: the one learnt at the last idle pass (RefreshCommandStates), so
+    // that painting never runs an update rule; a link not yet asked about is asked once.
+    bool IsCommandShownEnabled(int id);
     // Posted on a double-click of the background or a group caption (0: none).
     void SetDoubleClickCommand(int id) { m_doubleClickCommand = id; }
     int GetDoubleClickCommand() const { return m_doubleClickCommand; }

@@ -180,7 +180,7 @@ void BramlexTaskPanelGroup::OnPaint(wxPaintEvent&)
         const Item& item = m_items[i];
         if (item.kind == ItemKind::Control)
             continue;
-        const bool enabled = IsEnabled() && (item.kind != ItemKind::Link || m_panel->IsCommandEnabled(item.id));
+        const bool enabled = IsEnabled() && (item.kind != ItemKind::Link || m_panel->IsCommandShownEnabled(item.id));
         const bool hot = static_cast<int>(i) == m_hot && enabled;
         if (hot) {
             dc.SetBrush(wxBrush(theme.GetHotColour()));

@@ -1,13 +1,16 @@
 #include "app/MainFrame.h"
 
+#include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/sizer.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/xrc/xh_menu.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/BramlexAppDefaults.h"
@@ -93,6 +96,13 @@ MainFrame* GetMainFrame()
     return s_mainFrame;
 }
 
+void BramlexRepaintNow()
+{
+    // Only the events that repaint are let through; clicks and keys stay queued for later.
+    if (wxTheApp)
+        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+}
+
 MainFrame::MainFrame()
     : wxFrame(nullptr, wxID_ANY, wxString(GetApplicationTitle()), wxDefaultPosition, wxSize(1200, 800))
 {
@@ -135,6 +145,11 @@ MainFrame::MainFrame()
     m_manager.AddPane(m_clientHost, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
     CreatePanes();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        if (wxMenuBar* bar = GetMenuBar(); bar && bar->GetMenuCount() > 0 && event.GetMenu() == bar->GetMenu(0))
+            FillRecentFilesMenu(event.GetMenu());
+        event.Skip();
+    });
     Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
     GetBramlexApp().SetJobFrame(this);
     GetBramlexApp().SetWorkingObserver(this);
@@ -146,6 +161,42 @@ MainFrame::MainFrame()
     b3dInstallDesktopServices(theDrawableList);
     BindCommands();
     SwitchPanes(true);
+    RestorePlacement();
+}
+
+void MainFrame::RestorePlacement()
+{
+    // The window comes back where and as large as it was left; the first time it fills the screen.
+    BramlexFrameLayout::Placement placement;
+    if (BramlexFrameLayout::ParsePlacement(utGetProfileString(L"Settings", L"MainWndPos", L""), placement)) {
+        m_normalRect = wxRect(wxPoint(placement.left, placement.top), wxPoint(placement.right - 1, placement.bottom - 1));
+        SetSize(m_normalRect);
+        if (placement.flags == 2)
+            Maximize(true);
+    } else {
+        Maximize(true);
+    }
+    // The normal rectangle is kept while the window is neither maximised nor minimised, so that a
+    // window closed maximised comes back maximised over it.
+    const auto remember = [this](wxEvent& event) {
+        if (!IsMaximized() && !IsIconized() && IsShown())
+            m_normalRect = GetRect();
+        event.Skip();
+    };
+    Bind(wxEVT_SIZE, remember);
+    Bind(wxEVT_MOVE, remember);
+}
+
+void MainFrame::SavePlacement()
+{
+    BramlexFrameLayout::Placement placement;
+    placement.flags = IsMaximized() ? 2 : 0;
+    const wxRect normal = m_normalRect.IsEmpty() ? GetRect() : m_normalRect;
+    placement.left = normal.GetLeft();
+    placement.top = normal.GetTop();
+    placement.right = normal.GetRight() + 1;
+    placement.bottom = normal.GetBottom() + 1;
+    utWriteProfileString(L"Settings", L"MainWndPos", BramlexFrameLayout::FormatPlacement(placement));
 }
 
 MainFrame::~MainFrame()
@@ -337,6 +388,38 @@ bool MainFrame::BuildStartupPanel()
     FillRecentFilesGroup();
     FillSampleFilesGroup();
     return true;
+}
+
+void MainFrame::FillRecentFilesMenu(wxMenu* menu)
+{
+    // The recent jobs stand in the File menu above Exit, numbered for the keyboard, as they do in
+    // the start-up panel.
+    for (wxMenuItem* item : m_recentMenuItems) {
+        m_menuCommands.erase(item->GetId());
+        menu->Destroy(item);
+    }
+    m_recentMenuItems.clear();
+    const std::vector<std::wstring>& paths = GetBramlexApp().GetRecentFiles().GetPaths();
+    size_t at = menu->GetMenuItemCount();
+    for (size_t i = 0; i < menu->GetMenuItemCount(); ++i)
+        if (m_menuCommands.count(menu->FindItemByPosition(i)->GetId()) &&
+            m_menuCommands[menu->FindItemByPosition(i)->GetId()] == 57665)
+            at = i;
+    if (at > 0 && at < menu->GetMenuItemCount() && menu->FindItemByPosition(at - 1)->IsSeparator())
+        --at;
+    const size_t count = std::min(paths.size(), static_cast<size_t>(BramlexRecentFileList::LastCommand -
+                                                                    BramlexRecentFileList::FirstCommand + 1));
+    // The items' ids are taken once and used again each time the menu opens.
+    while (m_recentMenuIds.size() < count)
+        m_recentMenuIds.push_back(wxWindow::NewControlId());
+    for (size_t i = 0; i < count; ++i) {
+        const wxString label = wxString::Format("&%zu %s", i + 1, wxFileName(wxString(paths[i])).GetFullName());
+        wxMenuItem* item = menu->Insert(at++, m_recentMenuIds[i], label, wxString(paths[i]));
+        m_menuCommands[item->GetId()] = BramlexRecentFileList::FirstCommand + static_cast<int>(i);
+        m_recentMenuItems.push_back(item);
+    }
+    if (count > 0)
+        m_recentMenuItems.push_back(menu->InsertSeparator(at));
 }
 
 void MainFrame::FillRecentFilesGroup()
@@ -834,6 +917,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     SavePaneLayout();
+    SavePlacement();
     event.Skip();
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/BramlexApp.h"
 #include "app/BramlexCommandTable.h"
@@ -28,6 +29,8 @@ class BramlexAppToolbox;
 class uiBramlexSplitterWnd;
 class utTaskPanelDlg;
 class wxAuiToolBar;
+class wxMenu;
+class wxMenuItem;
 
 class MainFrame : public wxFrame, public BramlexJobFrame, public BramlexWorkingObserver, public b3dPositionReadout {
 public:
@@ -199,12 +202,17 @@ private:
     wxWindow* MakeToolboxPanel(int pane);
     wxWindow* MakeCollapsedStrip(int pane);
     void FillRecentFilesGroup();
+    void FillRecentFilesMenu(wxMenu* fileMenu);
     void FillSampleFilesGroup();
     void OnToolboxCommand(BramlexAppToolbox* toolbox, int id);
     void OnClose(wxCloseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnClientPaint(wxPaintEvent& event);
     void UpdateEmptyClient();
+    void FollowJobTitle();
+    // The window's size and place as the last run left them ("MainWndPos").
+    void RestorePlacement();
+    void SavePlacement();
     wxAuiManager m_manager;
     wxWindow* m_clientHost = nullptr;
     wxAuiNotebook* m_client = nullptr;
@@ -212,6 +220,8 @@ private:
     wxAuiToolBar* m_toolbar = nullptr;
     std::map<const wxWindow*, wxColour> m_tabColours;
     std::map<int, int> m_menuCommands;  // menu item id -> command id
+    std::vector<wxMenuItem*> m_recentMenuItems;  // the File menu's recent jobs and their separator
+    std::vector<int> m_recentMenuIds;
     wxBitmap m_clientPicture;
     BramlexAppToolbox* m_startupToolbox = nullptr;
     BramlexAppToolbox* m_drawingToolbox = nullptr;
@@ -225,8 +235,13 @@ private:
     bool m_routing = false;
     int m_toolboxWidth = 0;
     bool m_startupLayout = true;
+    wxRect m_normalRect;
+    std::wstring m_jobPath;  // the open job's file as last seen, to notice Save As
     std::unique_ptr<BramlexInfoAreaWatcher> m_infoWatcher;
 };
 
 // The main frame, or null before it exists.
 MainFrame* GetMainFrame();
+// Repaints what a closed dialog uncovered before the work that follows it (an import, the next
+// question) holds the event loop; input waits meanwhile.
+void BramlexRepaintNow();

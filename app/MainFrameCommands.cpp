@@ -86,10 +86,17 @@ public:
     std::wstring text;
 };
 
-bool IsMenuOrToolbar(const wxObject* object)
+// Whether an update event asks about a command of a menu or toolbar. The menu bar and the
+// toolbar are windows too and get update events of their own, for their own window ids: those
+// are no commands, and answering them by the command rules disabled both bars as a whole.
+bool IsMenuOrToolbarCommand(const wxEvent& event)
 {
-    return dynamic_cast<const wxMenu*>(object) || dynamic_cast<const wxAuiToolBar*>(object) ||
-           dynamic_cast<const wxMenuBar*>(object);
+    const wxObject* object = event.GetEventObject();
+    if (dynamic_cast<const wxMenu*>(object))
+        return true;
+    const auto* bar = dynamic_cast<const wxWindow*>(object);
+    return bar && (dynamic_cast<const wxAuiToolBar*>(bar) || dynamic_cast<const wxMenuBar*>(bar)) &&
+           event.GetId() != bar->GetId();
 }
 
 // The filter of a file dialog from its string ("Zentu files (*.tsk)|*.tsk|All files (*.*)|*.*||").
@@ -341,7 +348,7 @@ bool MainFrame::TryAfter(wxEvent& event)
     if (type == wxEVT_MENU) {
         if (m_commands.Dispatch(event.GetId(), IsAppWorking()))
             return true;
-    } else if (type == wxEVT_UPDATE_UI && IsMenuOrToolbar(event.GetEventObject())) {
+    } else if (type == wxEVT_UPDATE_UI && IsMenuOrToolbarCommand(event)) {
         auto& update = static_cast<wxUpdateUIEvent&>(event);
         // A command nobody offers shows disabled.
         update.Enable(m_commands.IsEnabled(event.GetId()));
@@ -390,10 +397,13 @@ std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const
     if (m_filePicker)
         return m_filePicker(save, filter, proposed);
     const wxString wildcard = filter.empty() ? wxString("*." + extension) : wxString(filter);
-    wxFileDialog dialog(this, wxEmptyString, wxString(wxFileName(proposed).GetPath()),
+    wxFileDialog dialog(this, wxString(save ? "Save the job as" : "Open a job or drawing"), wxString(wxFileName(proposed).GetPath()),
                         wxString(wxFileName(proposed).GetFullName()), wildcard,
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
+    const int answer = dialog.ShowModal();
+    dialog.Hide();
+    BramlexRepaintNow();
+    if (answer != wxID_OK)
         return {};
     wxFileName chosen(dialog.GetPath());
     // The default extension.
@@ -441,6 +451,6 @@ bool MainFrame::SaveFileAs()
     BramlexDocument* job = GetBramlexApp().GetActiveCadDoc();
     if (!job || IsAppWorking() || !job->SaveFileAs())
         return false;
-    GetBramlexApp().GetRecentFiles().Add(job->GetPathName());
+    FollowJobTitle();
     return true;
 }

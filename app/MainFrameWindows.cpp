@@ -27,8 +27,30 @@ void MainFrame::AddWindowCommands()
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         if (m_infoWatcher)
             m_infoWatcher->CheckMaterial(GetJobMaterialBlock());
+        FollowJobTitle();
         event.Skip();
     });
+}
+
+void MainFrame::FollowJobTitle()
+{
+    // However the job was saved (Save As, Save of a new job, the question before closing), its
+    // new name shows on its tab and in the window's title, and the saved file joins the recent
+    // jobs.
+    BramlexDocument* job = GetBramlexApp().GetActiveCadDoc();
+    const std::wstring title = job ? job->GetTitle() : std::wstring();
+    const std::wstring path = job ? job->GetPathName() : std::wstring();
+    const wxString frameTitle =
+        title.empty() ? wxString(GetApplicationTitle()) : wxString(title) + " - " + wxString(GetApplicationTitle());
+    if (GetTitle() != frameTitle)
+        SetTitle(frameTitle);
+    for (size_t i = 0; i < m_client->GetPageCount(); ++i)
+        if (dynamic_cast<vcCadViewWindow*>(m_client->GetPage(i)) && !title.empty() &&
+            m_client->GetPageText(i) != wxString(title))
+            m_client->SetPageText(i, wxString(title));
+    if (job && path != m_jobPath && !path.empty() && !job->IsModified())
+        GetBramlexApp().GetRecentFiles().Add(path);
+    m_jobPath = job ? path : std::wstring();
 }
 
 void MainFrame::ArrangeViews(int command)

@@ -369,6 +369,8 @@ void BramlexCadDoc::RunUndoRedo(bool undo)
     if (m_selection.IsEmpty() && before.GetCount() > 0)
         before.SetSelected(&m_layers, &m_selection, true);
     RedrawView(true);
+    // The status bar shows the selection as the step left it (an undone import leaves none).
+    GetShell().UpdateSelectionStatus();
     if (vcCadTool* tool = GetCurrentTool())
         tool->OnUndoRedo(undo);
 }

@@ -156,7 +156,9 @@ bool BramlexCadDoc::CopySelectionToClipboard()
 bool BramlexCadDoc::DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer)
 {
     bcdClipboard& clipboard = bcdGetClipboard();
-    if (!clipboard.IsFormatAvailable() || !m_view)
+    // What the clipboard holds is asked of the clipboard itself here, not of the answer the update
+    // rules keep: another program may have changed it since.
+    if (!m_view)
         return false;
     if (!clipboard.Open()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));

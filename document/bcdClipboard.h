@@ -11,7 +11,8 @@ public:
     static constexpr const char* formatName = "application/x-zentu-drawing-objects";
 
     virtual ~bcdClipboard() = default;
-    // Whether data of our format is on the clipboard (asked without opening it).
+    // Whether data of our format is on the clipboard, as last learnt: cheap enough for the update
+    // rules, which ask it on every idle pass. A paste asks the clipboard itself (GetData).
     virtual bool IsFormatAvailable() = 0;
     // The clipboard is held open only for one copy or paste; false when another holds it.
     virtual bool Open() = 0;

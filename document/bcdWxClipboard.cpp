@@ -10,18 +10,21 @@ wxDataFormat DrawingObjectsFormat()
 }
 }  // namespace
 
-bool bcdWxClipboard::IsFormatAvailable()
+bcdWxClipboard::bcdWxClipboard()
 {
-    if (!wxTheClipboard)
-        return false;
-    // The question needs the clipboard open on some desktops; one already open is left open.
-    if (wxTheClipboard->IsOpened())
-        return wxTheClipboard->IsSupported(DrawingObjectsFormat());
-    if (!wxTheClipboard->Open())
-        return false;
-    const bool supported = wxTheClipboard->IsSupported(DrawingObjectsFormat());
-    wxTheClipboard->Close();
-    return supported;
+    Bind(wxEVT_CLIPBOARD_CHANGED, &bcdWxClipboard::OnAnswer, this);
+}
+
+void bcdWxClipboard::Refresh()
+{
+    // A question still unanswered is not asked twice; its answer comes.
+    if (wxTheClipboard)
+        wxTheClipboard->IsSupportedAsync(this);
+}
+
+void bcdWxClipboard::OnAnswer(wxClipboardEvent& event)
+{
+    m_available = event.SupportsFormat(DrawingObjectsFormat());
 }
 
 bool bcdWxClipboard::Open()
@@ -43,12 +46,16 @@ bool bcdWxClipboard::SetData(const std::vector<uint8_t>& bytes)
     auto* object = new wxCustomDataObject(DrawingObjectsFormat());
     object->SetData(bytes.size(), bytes.data());
     // The clipboard takes the object whatever it answers.
-    return wxTheClipboard->SetData(object);
+    m_available = wxTheClipboard->SetData(object);
+    return m_available;
 }
 
 bool bcdWxClipboard::GetData(std::vector<uint8_t>& bytes)
 {
-    if (!wxTheClipboard || !wxTheClipboard->IsOpened() || !wxTheClipboard->IsSupported(DrawingObjectsFormat()))
+    if (!wxTheClipboard || !wxTheClipboard->IsOpened())
+        return false;
+    m_available = wxTheClipboard->IsSupported(DrawingObjectsFormat());
+    if (!m_available)
         return false;
     wxCustomDataObject object(DrawingObjectsFormat());
     if (!wxTheClipboard->GetData(object))

@@ -158,10 +158,10 @@ void SheetForm::UpdateControls()
     if (m_updating)
         return;
     m_updating = true;
-    if (!useOffset) {
+    // Only the offsets are written here (zero while unused): this runs after every key typed into
+    // the other fields, which keep what the user typed until they lose the focus.
+    if (!useOffset)
         offsetX = offsetY = 0.0;
-        ShowValues();
-    }
     RefreshControls();
     m_updating = false;
 }

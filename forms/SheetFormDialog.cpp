@@ -72,6 +72,16 @@ void SheetFormDialog::BindControls()
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_form->OnOffsetClicked(); }, shUseOffset);
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnJobTypeClicked(); }, shFlatJob);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnSurfaceCentreClicked(); }, shSurfaceCentre);
+    // A number is written in the job's format when its field loses the focus, never while typed.
+    for (int id : {shWidth, shHeight, shThickness, shOffsetX, shOffsetY})
+        if (wxTextCtrl* edit = GetEdit(id))
+            edit->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& event) {
+                event.Skip();
+                if (wxTextCtrl* field = GetEdit(id); field && field->IsModified()) {
+                    SetDouble(id, GetDouble(id), m_form->GetEditedBlock().IsMetric());
+                    field->DiscardEdits();
+                }
+            });
 }
 
 void SheetFormDialog::ReadControls()
@@ -126,8 +136,11 @@ bool SheetFormDialog::UpdateControls()
     const SheetForm& f = *m_form;
     for (int id : {shCentre, shScale})
         EnableControl(id, f.GetOptions().fitOptions);
-    for (int id : {shOffsetX, shOffsetY})
+    for (int id : {shOffsetX, shOffsetY}) {
         EnableControl(id, f.AreOffsetsEnabled());
+        if (!f.AreOffsetsEnabled())
+            SetDouble(id, 0.0, f.GetEditedBlock().IsMetric());
+    }
     EnableControl(1, f.IsOkEnabled());
     // Rotary output asks for the cylinder itself when the toolpaths are saved.
     EnableControl(shDiameter, false);

@@ -1,6 +1,9 @@
 #include "import/dxfAuditDialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -25,6 +28,29 @@ dxfAuditDialog::dxfAuditDialog(wxWindow* parent, const std::vector<dxfAuditRepor
     for (long c = 0; c < 4; ++c) m_errors->InsertColumn(c, wxString(columns[c]), wxLIST_FORMAT_LEFT, 100);
     m_errors->DeleteAllItems();
     for (const dxfAuditReport& report : reports) AddReport(report);
+    FitColumns();
+}
+
+void dxfAuditDialog::FitColumns()
+{
+    // Every column as wide as its widest text or its header, and the dialog wide enough to show
+    // them all, within the screen.
+    int widest = 0;
+    for (wxListCtrl* list : {m_info, m_errors}) {
+        int total = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c) {
+            list->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
+            const int header = list->GetColumnWidth(c);
+            list->SetColumnWidth(c, wxLIST_AUTOSIZE);
+            list->SetColumnWidth(c, std::max(header, list->GetColumnWidth(c)) + 8);
+            total += list->GetColumnWidth(c);
+        }
+        widest = std::max(widest, total);
+    }
+    const int index = GetParent() ? wxDisplay::GetFromWindow(GetParent()) : wxNOT_FOUND;
+    const int screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea().GetWidth();
+    const int width = std::min(std::max(GetSize().GetWidth(), widest + 40), screen * 9 / 10);
+    SetSize(width, GetSize().GetHeight());
 }
 
 void dxfAuditDialog::AddReport(const dxfAuditReport& report)

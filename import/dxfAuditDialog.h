@@ -21,6 +21,8 @@ public:
 
     // One report as the last item of its list.
     void AddReport(const dxfAuditReport& report);
+    // Widens the columns, and the dialog within the screen, to what they show.
+    void FitColumns();
 
     wxListCtrl* GetInfoList() const { return m_info; }
     wxListCtrl* GetErrorList() const { return m_errors; }

@@ -74,5 +74,7 @@ bool ShowToolpathForm(utTaskPanelDlg* form, int templateId, int captionId, int i
         delete form;
         return false;
     }
+    // The form is seen where it opened: the toolpath pane comes out of its strip.
+    frame->ShowToolpathPane(false);
     return true;
 }

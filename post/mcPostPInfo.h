@@ -2,6 +2,7 @@
 // posts without reading the definition files again.
 #pragma once
 #include <string>
+#include <vector>
 
 class mcConfigPostProcessor;
 
@@ -10,6 +11,7 @@ struct mcPostPInfo {
     std::wstring extension;  // "FILE_EXTENSION", without the dot
     std::wstring fileTitle;  // the ".pp" file's name without folder and extension
     std::wstring path;       // the ".pp" file's full path
+    bool metric = true;  // "UNITS": MM (true) or INCHES
     bool toolChange = false;
     bool arcs = false;
     bool printDirect = false;
@@ -25,3 +27,9 @@ struct mcPostPInfo {
     // The folder of the definition file, without a final '/'.
     std::wstring GetFolder() const;
 };
+
+// The post-processor to propose for a job in the given units: the stored choice when it writes
+// them; otherwise the post of those units that is the stored one's twin (same name but for the
+// unit), else the first post of those units; the stored choice when no post writes them. -1 for
+// an empty list.
+int mcProposePost(const std::vector<mcPostPInfo>& list, int stored, bool jobMetric);

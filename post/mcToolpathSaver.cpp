@@ -193,6 +193,11 @@ void mcToolpathSaver::FillPostList()
     for (const mcPostPInfo& post : list)
         if (PassesFilter(post))
             m_listEntries.push_back(post.name);
+    // A stored choice of the other units than the job's gives way to its twin in the job's units:
+    // a machine set up for millimetres reads inch G-code as 25.4 times too small.
+    mcToolpathInfo job;
+    job.SetJob();
+    mcGetSelectedPostIndex() = mcProposePost(list, mcGetSelectedPostIndex(), job.jobMetric);
     const int selected = mcGetSelectedPostIndex();
     if (selected >= 0 && selected < static_cast<int>(m_listEntries.size()))
         m_listSelection = selected;

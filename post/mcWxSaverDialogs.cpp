@@ -6,10 +6,13 @@
 bool mcWxSaverDialogs::ChooseSaveFile(const std::wstring& extension, const std::wstring& filter,
                                       const std::wstring& proposed, std::wstring& path)
 {
-    // "name|*.ext||" names one file type; GTK wants "name (*.ext)|*.ext".
+    // "name|*.ext||" names one file type; GTK wants "name (*.ext)|*.ext", and shows the pattern
+    // only once when the post's name already ends with it.
     const std::wstring name = filter.substr(0, filter.find(L'|'));
-    const wxString wildcard = wxString(name) + " (*." + extension + ")|*." + extension;
-    wxFileDialog dialog(m_parent, wxFileSelectorPromptStr, wxEmptyString, proposed + L"." + extension, wildcard,
+    const std::wstring pattern = L"(*." + extension + L")";
+    const wxString shown = name.find(pattern) == std::wstring::npos ? wxString(name + L" " + pattern) : wxString(name);
+    const wxString wildcard = shown + "|*." + extension;
+    wxFileDialog dialog(m_parent, wxString("Save toolpaths"), wxEmptyString, proposed + L"." + extension, wildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;

@@ -207,3 +207,32 @@ TEST(LoadBitmap32, OnlyPicturesWithAlphaAreTaken)
     EXPECT_FALSE(LoadBitmap32(4242).IsOk());
     EXPECT_FALSE(LoadBitmap32(0).IsOk());
 }
+
+TEST_F(ToolboxTest, IconsAreDrawnInTheStatesLearntWhenIdleWithoutAskingTheRulesWhilePainting)
+{
+    ASSERT_TRUE(m_toolbox->AddGroup(128, 130, {57600, 57601}, wxSize(20, 20), 161));
+    // An update rule may be slow (what the clipboard holds is asked of the desktop): painting
+    // must never run it, only the idle pass, held back here so that only painting could ask.
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    int asked = 0;
+    bool newEnabled = true;
+    m_toolbox->GetTaskPanel()->SetCommandEnabler([&](int id) {
+        ++asked;
+        return id != 57600 || newEnabled;
+    });
+    m_toolbox->GetTaskPanel()->RefreshCommandStates();
+    const int afterIdle = asked;
+    EXPECT_GT(afterIdle, 0);
+    for (int i = 0; i < 3; ++i) {
+        m_frame->Refresh();
+        RunEventsFor(std::chrono::milliseconds(40));
+    }
+    EXPECT_EQ(asked, afterIdle);
+    EXPECT_TRUE(m_toolbox->GetTaskPanel()->IsCommandShownEnabled(57600));
+    // What the icons show changes at the next idle pass.
+    newEnabled = false;
+    m_toolbox->GetTaskPanel()->RefreshCommandStates();
+    EXPECT_FALSE(m_toolbox->GetTaskPanel()->IsCommandShownEnabled(57600));
+    EXPECT_TRUE(m_toolbox->GetTaskPanel()->IsCommandShownEnabled(57601));
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_ALL);
+}

@@ -52,3 +52,25 @@ TEST(FrameLayout, IconsAreGreyedButTheTransparentColourStays)
     EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 12),
               (std::vector<uint8_t>{255, 0, 255, 86, 86, 86, 255, 0, 255, 137, 137, 137}));
 }
+
+TEST(FrameLayout, MainWindowPlacementTextRoundTripsAndRefusesDamagedValues)
+{
+    BramlexFrameLayout::Placement maximised;
+    maximised.flags = 2;
+    maximised.left = 40;
+    maximised.top = 30;
+    maximised.right = 1240;
+    maximised.bottom = 930;
+    const std::wstring text = BramlexFrameLayout::FormatPlacement(maximised);
+    EXPECT_EQ(text, L"2,1,-1,-1,-1,-1,40,30,1240,930");
+    BramlexFrameLayout::Placement read;
+    ASSERT_TRUE(BramlexFrameLayout::ParsePlacement(text, read));
+    EXPECT_EQ(read, maximised);
+    // Too few numbers, words, trailing text and an empty rectangle leave the placement alone.
+    for (const wchar_t* damaged : {L"", L"2,1,-1,-1,-1,-1,40,30,1240", L"a,1,-1,-1,-1,-1,40,30,1240,930",
+                                   L"2,1,-1,-1,-1,-1,40,30,1240,930x", L"0,1,-1,-1,-1,-1,40,30,40,930"}) {
+        BramlexFrameLayout::Placement kept = maximised;
+        EXPECT_FALSE(BramlexFrameLayout::ParsePlacement(damaged, kept)) << damaged;
+        EXPECT_EQ(kept, maximised);
+    }
+}

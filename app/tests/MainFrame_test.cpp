@@ -3,6 +3,9 @@
 #include "app/MainFrame.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <unistd.h>
 
@@ -488,4 +491,34 @@ TEST_F(MainFrameTest, TheToolpathPaneListsTheToolpathsAndTheEditCommandOpensTheC
     Dispatch(m_frame, MainFrame::CmdClose);
     EXPECT_EQ(theToolpathManager.GetCount(), 0);
     EXPECT_EQ(list->GetList()->GetItemCount(), 0);
+}
+
+TEST_F(MainFrameTest, TheMenuBarAndTheToolbarStayEnabledThroughTheIdleUpdates)
+{
+    // The bars are windows as well as holders of commands: their own update events are no
+    // commands, and must not disable them, with or without a job.
+    for (bool job : {false, true}) {
+        if (job) {
+            ASSERT_TRUE(StartJob());
+        }
+        for (int i = 0; i < 3; ++i) {
+            wxTheApp->ProcessIdle();
+            RunEventsFor(std::chrono::milliseconds(30));
+        }
+        wxMenuBar* bar = m_frame->GetMenuBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->IsEnabled()) << job;
+        EXPECT_EQ(bar->GetMenuCount(), 6u);
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            EXPECT_TRUE(bar->IsEnabledTop(i)) << bar->GetMenuLabelText(i) << " " << job;
+        wxAuiToolBar* toolbar = nullptr;
+        for (wxWindow* child : m_frame->GetChildren())
+            if (auto* bar = dynamic_cast<wxAuiToolBar*>(child))
+                toolbar = bar;
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_TRUE(toolbar->IsEnabled()) << job;
+    }
+    GetBramlexApp().GetActiveCadDoc()->SetModifiedFlag(false);
+    Dispatch(m_frame, MainFrame::CmdClose);
+    EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
 }

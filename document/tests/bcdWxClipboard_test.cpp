@@ -5,6 +5,7 @@
 #include <wx/dataobj.h>
 
 #include "document/tests/EditFixture.h"
+#include "util/controls/tests/GuiTestSupport.h"
 
 namespace {
 class DesktopClipboard : public EditFixture {
@@ -42,5 +43,23 @@ TEST_F(DesktopClipboard, DrawingObjectsGoThroughTheDesktopsClipboardInOurFormat)
     EXPECT_NE(pasted, square);
     EXPECT_EQ(pasted->GetBounds(), square->GetBounds());
     EXPECT_FALSE(wxTheClipboard->IsOpened());
+}
+
+TEST_F(DesktopClipboard, TheUpdateRulesReadTheKeptAnswerWhichIsLearntAgainWithoutWaiting)
+{
+    Add(EditSquare(1, 1, 2), true);
+    ASSERT_TRUE(doc->CopySelectionToClipboard());
+    EXPECT_TRUE(doc->CanPaste());
+    // Another program copies text: the kept answer stands until the desktop is asked again,
+    // and the answer to that comes through the event loop, not while the asker waits.
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("some text"));
+    wxTheClipboard->Close();
+    EXPECT_TRUE(desktop.IsFormatAvailable());
+    desktop.Refresh();
+    EXPECT_TRUE(RunEventsUntil([&] { return !desktop.IsFormatAvailable(); }, std::chrono::seconds(3)));
+    EXPECT_FALSE(doc->CanPaste());
+    // A paste asks the clipboard itself.
+    EXPECT_FALSE(doc->DoEditPaste(false, true));
 }
 }  // namespace

@@ -200,6 +200,39 @@ TEST_F(FormWindows, NewJobFormInTheStartupToolboxThenTheWorkingLayout)
     EXPECT_EQ(shell.removed, std::vector<bool>{true});
 }
 
+TEST_F(FormWindows, JobSetupSizesKeepWhatIsTypedUntilTheFieldIsLeft)
+{
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 100, 50, 10, 0, {0, 0}, 0));
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new SheetFormDialog(&GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, SheetForm::IdsCaption);
+    // Key by key, as a person types: each key is one change of the field, and the field shows
+    // just what was typed, the caret after it.
+    for (const auto& [id, keys] : {std::pair{1073, "450"}, std::pair{1074, "300"}}) {
+        wxTextCtrl* edit = Edit(dialog, id);
+        edit->SetFocus();
+        edit->SelectAll();
+        std::string typed;
+        for (const char* key = keys; *key; ++key) {
+            edit->WriteText(wxString(*key));
+            typed += *key;
+            RunEventsFor(std::chrono::milliseconds(30));
+            EXPECT_EQ(edit->GetValue(), typed) << id;
+            EXPECT_EQ(edit->GetInsertionPoint(), static_cast<long>(typed.size())) << id;
+        }
+    }
+    // The preview takes both sizes. (That leaving a field writes its number in the job's format
+    // is seen through real keys in the program's own road test.)
+    EXPECT_TRUE(RunEventsUntil([&] { return GetJobMaterialBlock().GetWidth() == 450 && GetJobMaterialBlock().GetHeight() == 300; },
+                               std::chrono::seconds(3)));
+    // Millimetres to inches converts both sizes.
+    Click(dialog, 1075);
+    EXPECT_NEAR(std::stod(Edit(dialog, 1073)->GetValue().ToStdString()), 450 / 25.4, 0.001);
+    EXPECT_NEAR(std::stod(Edit(dialog, 1074)->GetValue().ToStdString()), 300 / 25.4, 0.001);
+    Click(dialog, 2);
+}
+
 TEST_F(FormWindows, JoinFormCountsTheSelectionAndJoinsIt)
 {
     utWriteProfileDouble(L"JoinVectors", L"ToleranceInMM", 0.01);

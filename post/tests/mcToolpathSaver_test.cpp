@@ -1,5 +1,7 @@
 #include "post/tests/mcSaverTestKit.h"
 
+#include <algorithm>
+
 #include "post/mcPrintSpooler.h"
 #include "post/mcRotaryWrap.h"
 #include "tools/mcMachineList.h"
@@ -427,4 +429,42 @@ TEST_F(SaverTest, TheControllerLoadsTheFileWhenItsUserInterfaceAnswers)
             }
         }
     }
+}
+
+TEST_F(SaverTest, ProposesThePostOfTheJobsUnitsWhenTheStoredChoiceIsOfTheOther)
+{
+    const auto post = [](const std::string& name, const char* units) {
+        std::string text = PlainPost(name);
+        text.replace(text.find("UNITS = MM"), 10, std::string("UNITS = ") + units);
+        return text;
+    };
+    // The list is in file order: the inch post first, as a stored choice made in an inch job.
+    UsePosts({{"a_inch.pp", post("Arcs (inch) (*.tap)", "INCHES")},
+              {"b_plain.pp", post("Plain (mm) (*.tap)", "MM")},
+              {"c_mm.pp", post("Arcs (mm) (*.tap)", "MM")}},
+             L"Arcs (inch) (*.tap)");
+    const auto at = [](const wchar_t* name) {
+        const auto& list = mcGetPostList();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].name == name)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int inch = at(L"Arcs (inch) (*.tap)"), twin = at(L"Arcs (mm) (*.tap)"), plain = at(L"Plain (mm) (*.tap)");
+    ASSERT_GE(std::min({inch, twin, plain}), 0);
+    struct Case {
+        bool jobMetric;
+        int stored;
+        int proposed;
+    };
+    // A millimetre job gets the inch post's millimetre twin, not merely the first millimetre
+    // post; a choice already of the job's units stands; an inch job gets the inch post.
+    for (const Case c : {Case{true, inch, twin}, Case{true, plain, plain}, Case{false, inch, inch},
+                         Case{false, plain, inch}}) {
+        GetJobMaterialBlock().SetMetric(c.jobMetric);
+        mcGetSelectedPostIndex() = c.stored;
+        auto saver = MakeSaver();
+        EXPECT_EQ(saver->GetListSelection(), c.proposed) << c.jobMetric << " " << c.stored;
+    }
+    EXPECT_EQ(mcProposePost({}, 0, true), -1);
 }

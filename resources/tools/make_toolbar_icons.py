@@ -98,7 +98,7 @@ def curved_arrow(left):
     s = -1 if left else 1
     cx = 10
     body = ring(cx, 11, 6, 2.0, 20, 160)
-    tip_x = cx - s * 6
+    tip_x = cx + s * 6  # the head where the arrow points: left for undo
     head = poly((tip_x - 3, 10), (tip_x + 3, 10), (tip_x, 15))
     return [(body, BLUE), (head, BLUE)]
 

@@ -1,0 +1,79 @@
+// Undo and Redo of a large import against the import itself: 200,000 circles read from a DXF
+// drawing into a job as one undo step, then taken back and put back. A step of the undo list
+// should cost no more than the work it stands for.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "tools/mcMaterialBlock.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kCircles = 200000;
+
+const fs::path& Drawing()
+{
+    static const fs::path path = [] {
+        const fs::path file = fs::temp_directory_path() / ("zentu_circles_" + std::to_string(::getpid()) + ".dxf");
+        std::ofstream out(file, std::ios::binary);
+        out << "0\nSECTION\n2\nENTITIES\n";
+        for (int i = 0; i < kCircles; ++i)
+            out << "0\nCIRCLE\n8\nHoles\n10\n" << (i % 500) * 10 << "\n20\n" << (i / 500) * 10 << "\n30\n0\n40\n3\n";
+        out << "0\nENDSEC\n0\nEOF\n";
+        return file;
+    }();
+    return path;
+}
+
+std::unique_ptr<BramlexCadDoc> NewJob()
+{
+    GetJobMaterialBlock().Define(true, 5000, 4000, 18, 0, {0, 0}, 0);
+    auto doc = std::make_unique<BramlexCadDoc>();
+    doc->OnNewDocument();
+    return doc;
+}
+
+bool Import(BramlexCadDoc& doc)
+{
+    return doc.ImportVectorFile(Drawing().wstring(), L"circles", nullptr, true);
+}
+
+void BM_ImportCircles(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = NewJob();
+        state.ResumeTiming();
+        if (!Import(*doc))
+            state.SkipWithError("import failed");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportCircles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UndoAndRedoOfTheImport(benchmark::State& state)
+{
+    auto doc = NewJob();
+    if (!Import(*doc)) {
+        state.SkipWithError("import failed");
+        return;
+    }
+    for (auto _ : state) {
+        doc->EditUndo();
+        doc->EditRedo();
+    }
+    if (doc->GetUndoManager().GetUndoCount() != 1)
+        state.SkipWithError("the import is not one undo step");
+}
+BENCHMARK(BM_UndoAndRedoOfTheImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+}  // namespace
