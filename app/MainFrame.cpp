@@ -33,6 +33,8 @@
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
+#include "view3d/b3dDrawableList.h"
+#include "view3d/windows/b3dDesktopServices.h"
 
 namespace {
 const int kStatusWidths[] = {-1, 260, 300};
@@ -140,6 +142,8 @@ MainFrame::MainFrame()
     BramlexCadDoc::SetShell(m_docShell.get());
     uiSetFormShell(m_docShell.get());
     BramlexImportCommand::Install(this);
+    theDrawableList.SetPositionReadout(this);
+    b3dInstallDesktopServices(theDrawableList);
     BindCommands();
     SwitchPanes(true);
 }
@@ -153,6 +157,10 @@ MainFrame::~MainFrame()
     if (&BramlexCadDoc::GetShell() == m_docShell.get())
         BramlexCadDoc::SetShell(nullptr);
     BramlexImportCommand::Uninstall(this);
+    if (theDrawableList.GetPositionReadout() == this) {
+        theDrawableList.SetPositionReadout(nullptr);
+        b3dUninstallDesktopServices(theDrawableList);
+    }
     if (&uiGetFormShell() == static_cast<uiFormShell*>(m_docShell.get()))
         uiSetFormShell(nullptr);
     if (s_mainFrame == this)
@@ -679,6 +687,19 @@ void MainFrame::SetCursorPositionText(bool show, double x, double y, double z, b
         SetStatusText(wxString::Format("X:%8.4f Y:%8.4f Z:%8.4f ", x, y, z), 1);
     else
         SetStatusText(wxString::Format("X:%8.4f Y:%8.4f ", x, y), 1);
+}
+
+void MainFrame::Set3dPositionText(bool show, double x, double y, double z, bool xyOnly)
+{
+    if (!show) {
+        SetStatusText(" ", 2);
+        return;
+    }
+    SetStatusText(" ", 1);
+    if (xyOnly)
+        SetStatusText(wxString::Format("X:%8.4f Y:%8.4f ", x, y), 2);
+    else
+        SetStatusText(wxString::Format("X:%8.4f Y:%8.4f Z:%8.4f", x, y, z), 2);
 }
 
 void MainFrame::UpdateSelectionStatus()

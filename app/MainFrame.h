@@ -21,6 +21,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexCommandTable.h"
 #include "app/BramlexInfoAreaWatcher.h"
+#include "view3d/b3dPositionReadout.h"
 
 class BramlexAppDocShell;
 class BramlexAppToolbox;
@@ -28,7 +29,7 @@ class uiBramlexSplitterWnd;
 class utTaskPanelDlg;
 class wxAuiToolBar;
 
-class MainFrame : public wxFrame, public BramlexJobFrame, public BramlexWorkingObserver {
+class MainFrame : public wxFrame, public BramlexJobFrame, public BramlexWorkingObserver, public b3dPositionReadout {
 public:
     static constexpr int StartupPane = 154;
     static constexpr int DrawingPane = 4000;
@@ -59,6 +60,9 @@ public:
     void EnablePanes(bool enable);
     void SetSelectionStatusText(const std::wstring& text);
     void SetCursorPositionText(bool show, double x, double y, double z, bool withZ);
+    // The 3D view's read-out: pane 1 blank, pane 2 the point (X and Y only when asked); hiding
+    // blanks pane 2 alone.
+    void Set3dPositionText(bool show, double x, double y, double z, bool xyOnly) override;
     // Status pane 2 from the open job's selection: size and layer, or size and count.
     void UpdateSelectionStatus();
 

@@ -20,6 +20,10 @@ target_compile_options(zentu_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(zentu_wx INTERFACE ${wxWidgets_LIBRARIES})
 target_link_libraries(zentu_deps INTERFACE zentu_wx PkgConfig::GSF PkgConfig::UUID)
 
+# zlib for the packed heights of the sibling products' model files.
+find_package(ZLIB REQUIRED)
+target_link_libraries(zentu_deps INTERFACE ZLIB::ZLIB)
+
 # Clipper 6.4 for the boolean operations on areas.
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 target_link_libraries(zentu_deps INTERFACE PkgConfig::POLYCLIPPING)

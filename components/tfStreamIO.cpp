@@ -1,7 +1,9 @@
 #include "components/tfStreamIO.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "platform/WideText.h"
 
@@ -10,8 +12,10 @@ static_assert(std::endian::native == std::endian::little,
 
 bool tfMemoryStream::Read(void* buffer, size_t count)
 {
-    if (count > m_data.size() - m_readPos)
+    if (count > m_data.size() - m_readPos) {
+        m_eof = true;
         return false;
+    }
     if (count)
         std::memcpy(buffer, m_data.data() + m_readPos, count);
     m_readPos += count;
@@ -24,6 +28,56 @@ bool tfMemoryStream::Write(const void* buffer, size_t count)
         return false;
     const auto* p = static_cast<const uint8_t*>(buffer);
     m_data.insert(m_data.end(), p, p + count);
+    return true;
+}
+
+bool tfMemoryStream::Seek(int64_t offset, bool fromCurrent)
+{
+    const int64_t base = fromCurrent ? static_cast<int64_t>(m_readPos) : 0;
+    if (offset < -base || offset > static_cast<int64_t>(m_data.size()) - base)
+        return false;
+    m_readPos = static_cast<size_t>(base + offset);
+    m_eof = false;
+    return true;
+}
+
+bool tfStreamWindow::Read(void* buffer, size_t count)
+{
+    if (!m_stream)
+        return false;
+    if (count > m_left) {
+        m_eof = true;
+        return false;
+    }
+    if (!m_stream->Read(buffer, count))
+        return false;
+    m_left -= count;
+    return true;
+}
+
+uint64_t tfStreamWindow::GetBytesLeft() const
+{
+    return m_stream ? std::min(m_left, m_stream->GetBytesLeft()) : 0;
+}
+
+bool tfReadBytes(tfStreamIO* stream, uint64_t count, std::vector<uint8_t>& bytes)
+{
+    constexpr uint64_t kChunk = 1 << 20;
+    if (!stream || count > stream->GetBytesLeft())
+        return false;
+    std::vector<uint8_t> read;
+    try {
+        while (read.size() < count) {
+            const size_t step = static_cast<size_t>(std::min(kChunk, count - read.size()));
+            const size_t at = read.size();
+            read.resize(at + step);
+            if (!stream->Read(read.data() + at, step))
+                return false;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    bytes.swap(read);
     return true;
 }
 
@@ -77,6 +131,10 @@ bool tfWrite24Bytes(tfStreamIO* stream, const void* bytes) { return WriteBlock(s
 bool tfRead8Bytes(tfStreamIO* stream, void* bytes) { return ReadBlock(stream, bytes, 8); }
 bool tfRead16Bytes(tfStreamIO* stream, void* bytes) { return ReadBlock(stream, bytes, 16); }
 bool tfRead24Bytes(tfStreamIO* stream, void* bytes) { return ReadBlock(stream, bytes, 24); }
+bool tfWrite32Bytes(tfStreamIO* stream, const void* bytes) { return WriteBlock(stream, bytes, 32); }
+bool tfWrite72Bytes(tfStreamIO* stream, const void* bytes) { return WriteBlock(stream, bytes, 72); }
+bool tfRead32Bytes(tfStreamIO* stream, void* bytes) { return ReadBlock(stream, bytes, 32); }
+bool tfRead72Bytes(tfStreamIO* stream, void* bytes) { return ReadBlock(stream, bytes, 72); }
 
 uint32_t tfGetStringSize(const std::wstring& text)
 {

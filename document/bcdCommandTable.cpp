@@ -50,6 +50,9 @@ bcdCommandTable::bcdCommandTable()
         {32827, [](BramlexCadDoc&) { OpenFormWhenIdle(32827); }, EnableWhenIdleAndNoJobSetup},
         {32829, [](BramlexCadDoc&) { OpenFormWhenIdle(32829); }, EnableWhenIdleAndNoJobSetup},
         {32994, [](BramlexCadDoc&) { OpenFormWhenIdle(32994); }, EnableWhenIdleAndNoJobSetup},
+        {32787, [](BramlexCadDoc&) { OpenFormWhenIdle(32787); }, EnableWhenIdleAndNoJobSetup},
+        {32830, [](BramlexCadDoc&) { OpenFormWhenIdle(32830); }, EnableWhenIdleAndNoJobSetup},
+        {32848, [](BramlexCadDoc&) { OpenFormWhenIdle(32848); }, EnableWhenIdleAndNoJobSetup},
     };
 }
 

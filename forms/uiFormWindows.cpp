@@ -1,7 +1,10 @@
 #include "forms/uiFormWindows.h"
 
 #include "app/BramlexApp.h"
+#include "forms/CCircleFormDialog.h"
 #include "forms/JoinFormDialog.h"
+#include "forms/uiArcFormDialog.h"
+#include "forms/uiPolylineFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/SheetFormDialog.h"
 
@@ -17,6 +20,20 @@ uiFormWindow SheetWindow(const SheetForm::Options& options)
     result.captionId = SheetForm::IdsCaption;
     result.iconId = SheetForm::Icon;
     result.startupToolbox = options.newJob;
+    return result;
+}
+
+// A drawing form whose ids are constants of its presenter class.
+template <typename Dialog, typename Form>
+uiFormWindow DrawingWindow()
+{
+    auto* dialog = new Dialog;
+    uiFormWindow result;
+    result.window = dialog;
+    result.templateId = Form::TemplateId;
+    result.captionId = Form::IdsCaption;
+    result.iconId = Form::Icon;
+    result.fullHeight = dialog->IsFullHeight();
     return result;
 }
 
@@ -36,15 +53,14 @@ uiFormWindow uiCreateFormWindow(int commandId)
         result.fullHeight = dialog->IsFullHeight();
         return result;
     }
-    case JoinForm::CmdJoin: {
-        auto* dialog = new JoinFormDialog;
-        result.window = dialog;
-        result.templateId = JoinForm::TemplateId;
-        result.captionId = JoinForm::IdsCaption;
-        result.iconId = JoinForm::Icon;
-        result.fullHeight = dialog->IsFullHeight();
-        return result;
-    }
+    case CCircleForm::CmdCircle:
+        return DrawingWindow<CCircleFormDialog, CCircleForm>();
+    case uiArcForm::CmdArc:
+        return DrawingWindow<uiArcFormDialog, uiArcForm>();
+    case uiPolylineForm::CmdPolyline:
+        return DrawingWindow<uiPolylineFormDialog, uiPolylineForm>();
+    case JoinForm::CmdJoin:
+        return DrawingWindow<JoinFormDialog, JoinForm>();
     case SheetForm::CmdJobSetup:
         return SheetWindow(SheetForm::ForJobSetupCommand());
     default:

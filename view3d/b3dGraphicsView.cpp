@@ -2,6 +2,13 @@
 
 #include <cstddef>
 
+#include "view3d/b3dDrawableList.h"
+
+b3dGraphicsView::b3dGraphicsView()
+{
+    m_projection.SetMatrixSink(this);
+}
+
 void b3dGraphicsView::SetPenColour(uint32_t colour)
 {
     if (colour == m_penColour)
@@ -74,4 +81,81 @@ void b3dGraphicsView::SetRotaryDisplayMode(int mode)
         return;
     m_rotaryDisplayMode = mode;
     Redraw(true);
+}
+
+void b3dGraphicsView::Switch(bool& state, StateSwitch which, bool on)
+{
+    if (state == on)
+        return;
+    state = on;
+    ApplyState(which, on);
+}
+
+void b3dGraphicsView::SetLighting(bool on) { Switch(m_lighting, StateLighting, on); }
+void b3dGraphicsView::SetTwoSidedLighting(bool on) { Switch(m_twoSided, StateTwoSidedLighting, on); }
+void b3dGraphicsView::SetColourMaterial(bool on) { Switch(m_colourMaterial, StateColourMaterial, on); }
+void b3dGraphicsView::SetBlending(bool on) { Switch(m_blending, StateBlending, on); }
+
+void b3dGraphicsView::SetPolygonMode(PolygonMode mode)
+{
+    if (mode == m_polygonMode)
+        return;
+    m_polygonMode = mode;
+    ApplyPolygonMode(mode);
+}
+
+void b3dGraphicsView::SetColour(uint32_t colour, int alpha)
+{
+    ApplyColour(colour & 0xFFFFFFu, alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
+}
+
+int b3dGraphicsView::AlphaFromOpacity(double opacity)
+{
+    if (!(opacity > 0))
+        return 0;
+    return opacity >= 1 ? 255 : static_cast<int>(opacity * 255);
+}
+
+void b3dGraphicsView::ResetPrimitiveState()
+{
+    SetPolygonMode(PolygonFill);
+    SetTwoSidedLighting(false);
+    SetDepthTest(false);
+    SetBlending(false);
+    SetColourMaterial(false);
+    SetColour(0xFFFFFF, 255);
+    SetLighting(false);
+}
+
+bool b3dGraphicsView::DrawQuad(const gePoint3& normal, const gePoint3 corners[4])
+{
+    return corners ? DrawQuadPrimitive(normal, corners) : true;
+}
+
+bool b3dGraphicsView::DrawTriangles(const std::vector<gePoint3>& vertices, const std::vector<int>& indices,
+                                    const std::vector<gePoint3>& normals)
+{
+    // A triangle list must agree with itself before it reaches the window.
+    const size_t count = indices.size() / 3;
+    if (count == 0)
+        return true;
+    if (indices.size() % 3 != 0 || normals.size() < count)
+        return false;
+    for (int i : indices)
+        if (i < 0 || static_cast<size_t>(i) >= vertices.size())
+            return false;
+    return DrawTrianglePrimitives(vertices, indices, normals);
+}
+
+void b3dGraphicsView::Zoom(int direction, double x)
+{
+    m_projection.Zoom(direction, x);
+    Redraw(true);
+}
+
+bool b3dGraphicsView::ZoomToExtents(b3dDrawableList& scene)
+{
+    const bool fitted = m_projection.ZoomToExtents(scene.GetBoundingBox(m_surfacesShown));
+    Redraw(true);
+    return fitted;
 }

@@ -25,6 +25,7 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/utStringTable.h"
+#include "view3d/b3dDrawableList.h"
 
 namespace {
 class MainFrameTest : public ::testing::Test {
@@ -131,6 +132,21 @@ TEST_F(MainFrameTest, WorkingDisablesThePanesButNotTheStatusBarAndCloseIsIgnored
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(2), "W:10.000   H:5.000  S:3 ");
     m_frame->SetCursorPositionText(true, 1.5, 2, 0, false);
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), "X:  1.5000 Y:  2.0000 ");
+}
+
+TEST_F(MainFrameTest, TheSceneWritesItsReadOutIntoTheThirdPane)
+{
+    ASSERT_EQ(theDrawableList.GetPositionReadout(), m_frame);
+    m_frame->SetCursorPositionText(true, 1.5, 2, 0, false);
+    m_frame->Set3dPositionText(true, 1.25, -2, 3, false);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), " ");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(2), "X:  1.2500 Y: -2.0000 Z:  3.0000");
+    m_frame->Set3dPositionText(true, 1.25, -2, 3, true);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(2), "X:  1.2500 Y: -2.0000 ");
+    m_frame->SetCursorPositionText(true, 1.5, 2, 0, false);
+    m_frame->Set3dPositionText(false, 0, 0, 0, false);
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(2), " ");
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(1), "X:  1.5000 Y:  2.0000 ");  // left alone
 }
 
 namespace {

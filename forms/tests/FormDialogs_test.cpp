@@ -11,7 +11,10 @@
 #include <wx/textctrl.h>
 
 #include "drawing/vcCadPolyline.h"
+#include "forms/CCircleFormDialog.h"
 #include "forms/JoinFormDialog.h"
+#include "forms/uiArcFormDialog.h"
+#include "forms/uiPolylineFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "forms/SheetFormDialog.h"
@@ -230,5 +233,96 @@ TEST_F(FormWindows, JoinFormCountsTheSelectionAndJoinsIt)
     Edit(dialog, 1014)->SetValue("0.02");
     EXPECT_EQ(Edit(dialog, 1014)->GetValue(), "0.02");
     Click(dialog, 1);
+    EXPECT_EQ(Layer().GetObjectCount(), 1);
+}
+
+TEST_F(FormWindows, CircleFormTakesARadiusOrADiameter)
+{
+    utWriteProfileInt(L"uiCircleForm", L"UseDiameter", 0);
+    utWriteProfileDouble(L"uiCircleForm", L"Radius", 5.0);
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new CCircleFormDialog;
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, CCircleForm::IdsCaption);
+    EXPECT_EQ(dialog->FindWindow(1011)->GetLabel(), "R:");
+    EXPECT_EQ(dialog->FindWindow(1)->GetLabel(), "Create");
+    EXPECT_TRUE(dialog->FindImage(CCircleForm::PictureDiameter));
+
+    // Switching to diameters shows the same circle's diameter; typing one keeps what was typed.
+    Click(dialog, 1010);
+    EXPECT_EQ(dialog->FindWindow(1011)->GetLabel(), "D:");
+    EXPECT_EQ(Edit(dialog, 1008)->GetValue(), "10.0");
+    Edit(dialog, 1008)->SetValue("30");
+    EXPECT_EQ(Edit(dialog, 1008)->GetValue(), "30");
+    EXPECT_NEAR(dialog->GetForm().radius, 15, 1e-12);
+    Edit(dialog, 1006)->ChangeValue("100");
+    Edit(dialog, 1007)->ChangeValue("50");
+    Click(dialog, 1);
+    ASSERT_EQ(Layer().GetObjectCount(), 1);
+    EXPECT_NEAR(Layer().GetObjects().GetHead()->GetBounds().minX, 85, 1e-9);
+    Edit(dialog, 1008)->SetValue("0");
+    EXPECT_FALSE(dialog->FindWindow(1)->IsEnabled());
+    Edit(dialog, 1008)->SetValue("30");
+    SaveScreenshot(&frame, "forms_circle_form.png");
+    Click(dialog, 1009);
+}
+
+TEST_F(FormWindows, ArcFormTakesTheTypedHeightOfTheFocusedField)
+{
+    utWriteProfileInt(L"uiArcForm", L"Mode", 1);
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new uiArcFormDialog;
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, uiArcForm::IdsCaption);
+    uiArcForm& form = dialog->GetForm();
+    EXPECT_TRUE(dialog->FindWindow(1097)->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(1008)->IsEnabled());
+    form.SetStartPoint({0, 0});
+    form.SetEndPoint({10, 0});
+    Edit(dialog, 1097)->SetFocus();
+    RunEventsUntil([&] { return wxWindow::FindFocus() == dialog->FindWindow(1097); });
+    Edit(dialog, 1097)->SetValue("-2.0711");
+    EXPECT_EQ(Edit(dialog, 1097)->GetValue(), "-2.0711") << "the field being typed into keeps its text";
+    EXPECT_NEAR(form.bulge, 0.41421, 2e-5);
+    EXPECT_EQ(Edit(dialog, 1008)->GetValue(), "-7.071");
+    Click(dialog, 1);
+    ASSERT_EQ(Layer().GetObjectCount(), 1);
+    SaveScreenshot(&frame, "forms_arc_form.png");
+}
+
+TEST_F(FormWindows, PolylineFormAddsTypedPointsToTheToolsPolyline)
+{
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new uiPolylineFormDialog;
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, uiPolylineForm::IdsCaption);
+    uiPolylineForm& form = dialog->GetForm();
+    ASSERT_TRUE(form.IsToolActive());
+    EXPECT_TRUE(dialog->FindWindow(1513)->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(1005)->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(1134)->IsEnabled());
+    auto typeInto = [&](int id, const char* text) {
+        Edit(dialog, id)->SetFocus();
+        RunEventsUntil([&] { return wxWindow::FindFocus() == dialog->FindWindow(id); });
+        Edit(dialog, id)->SetValue(text);
+    };
+    typeInto(1513, "10");
+    typeInto(1514, "10");
+    EXPECT_EQ(form.mode, uiPolylineForm::ModeAbsolute);
+    EXPECT_EQ(Edit(dialog, 1513)->GetValue(), "10");
+    ASSERT_TRUE(dialog->FindWindow(1134)->IsEnabled());
+    Click(dialog, 1134);
+    EXPECT_EQ(form.GetLastPoint(), gePoint2(10, 10));
+    typeInto(1005, "270");
+    EXPECT_EQ(Edit(dialog, 1513)->GetValue(), "") << "only the chosen pair shows values";
+    typeInto(1204, "5");
+    Click(dialog, 1134);
+    EXPECT_NEAR(form.GetLastPoint().y, 5, 1e-9);
+    typeInto(1005, "400");
+    EXPECT_FALSE(dialog->FindWindow(1134)->IsEnabled());
+    form.SetLastPoint({0, 5}, nullptr);
+    EXPECT_EQ(dialog->FindWindow(1524)->GetLabel(), "180.0");
+    SaveScreenshot(&frame, "forms_polyline_form.png");
+    Click(dialog, 1135);
     EXPECT_EQ(Layer().GetObjectCount(), 1);
 }

@@ -10,6 +10,8 @@
 #include "document/BramlexCadDoc.h"
 #include "document/bcdCommandTable.h"
 #include "drawing/vcDrawingForm.h"
+#include "forms/CCircleFormDialog.h"
+#include "forms/JoinFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/SheetFormDialog.h"
 #include "forms/tests/XScreenshot.h"
@@ -135,6 +137,26 @@ TEST_F(FormsInTheMainFrame, DrawingFormsOpenFromTheirCommands)
     Press(ellipse, 2);
     EXPECT_FALSE(m_frame->GetDrawingToolbox()->HasForm());
     EXPECT_EQ(vcGetDrawingForm(), nullptr);
+
+    // The circle form makes the circle tool active; the join form counts what is selected.
+    bcdCommandTable::Get().Find(CCircleForm::CmdCircle)->handler(*doc);
+    RunEventsFor(std::chrono::milliseconds(100));
+    auto* circle = dynamic_cast<CCircleFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
+    ASSERT_TRUE(circle);
+    EXPECT_TRUE(doc->IsToolActive(L"vcDrawCircleTool"));
+    EXPECT_EQ(vcGetDrawingForm(), static_cast<vcDrawingForm*>(&circle->GetForm()));
+    SaveScreenshot(m_frame, "forms_circle_drawing_toolbox.png");
+    Press(circle, 2);
+    EXPECT_FALSE(doc->IsToolActive(L"vcDrawCircleTool"));
+    doc->GetSelectionList().Add(doc->GetLayers().GetActiveLayer()->GetObjects().GetHead(), true, false);
+    bcdCommandTable::Get().Find(JoinForm::CmdJoin)->handler(*doc);
+    RunEventsFor(std::chrono::milliseconds(100));
+    auto* join = dynamic_cast<JoinFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
+    ASSERT_TRUE(join);
+    EXPECT_EQ(join->FindWindow(1129)->GetLabel(), "1");
+    SaveScreenshot(m_frame, "forms_join_drawing_toolbox.png");
+    Press(join, 2);
+    EXPECT_FALSE(m_frame->GetDrawingToolbox()->HasForm());
 
     // The job setup command of the frame.
     ASSERT_TRUE(m_frame->IsCommandEnabled(SheetForm::CmdJobSetup));

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the rectangle, ellipse and job setup forms in the language bundle.
+"""Draws the pictures of the rectangle, ellipse, circle, join and job setup forms in the language bundle.
 
 Run it from anywhere; it rewrites their PNG files under Language/ENU/bitmaps/. Only the standard
 library is used. Shapes are drawn from signed distances, so their outlines come out smooth.
@@ -71,6 +71,40 @@ def ellipse(width, height, margin):
     return sdf
 
 
+def sd_segment(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def circle_with_size(size, margin, diameter):
+    """A circle outline with its diameter, or its radius from the centre, drawn across it."""
+    c = size / 2
+    r = size / 2 - margin
+
+    def sdf(px, py):
+        ring = math.hypot(px - c, py - c) - r
+        if diameter:
+            line = sd_segment(px, py, c - r * 0.7071, c + r * 0.7071, c + r * 0.7071, c - r * 0.7071)
+        else:
+            line = sd_segment(px, py, c, c, c + r * 0.7071, c - r * 0.7071)
+        # The line is drawn as a thin stroke over the filled circle.
+        return ring if abs(ring) < line else (line if ring < 0 else ring)
+
+    return sdf
+
+
+def join_icon(size):
+    """Two open strokes whose ends meet in a small gap, the gap marked by a dot."""
+    def sdf(px, py):
+        a = sd_segment(px, py, 4, size - 6, size / 2 - 2, 8)
+        b = sd_segment(px, py, size / 2 + 2, 8, size - 4, size - 6)
+        dot = math.hypot(px - size / 2, py - 7) - 2.0
+        return min(a, b, max(dot, 0.0))
+
+    return sdf
+
+
 def z_zero_picture(on_table):
     """A block of material on the machine table, side view, with Z zero marked in red."""
     width, height = 100, 60
@@ -105,6 +139,8 @@ def main():
         436: (48, 36, corner_rectangle("square", 48, 36, 4, 9)),
         437: (48, 36, corner_rectangle("rounded", 48, 36, 4, 9)),
         435: (48, 36, corner_rectangle("inverted", 48, 36, 4, 9)),
+        172: (48, 48, circle_with_size(48, 4, True)),
+        173: (48, 48, circle_with_size(48, 4, False)),
     }
     for pid, (w, h, sdf) in pictures.items():
         write_png(os.path.join(OUT, "%d.png" % pid), w, h, shape_picture(sdf, w, h))
@@ -113,6 +149,10 @@ def main():
               shape_picture(corner_rectangle("square", 32, 32, 5, 0), 32, 32, alpha=True), alpha=True)
     write_png(os.path.join(OUT, "32829.png"), 32, 32,
               shape_picture(ellipse(32, 32, 4), 32, 32, alpha=True), alpha=True)
+    # Toolbox icons of the circle and the join form.
+    write_png(os.path.join(OUT, "236.png"), 32, 32,
+              shape_picture(circle_with_size(32, 4, False), 32, 32, alpha=True), alpha=True)
+    write_png(os.path.join(OUT, "249.png"), 32, 32, shape_picture(join_icon(32), 32, 32, alpha=True), alpha=True)
     for pid, on_table in ((208, False), (209, True)):
         w, h, pixel = z_zero_picture(on_table)
         write_png(os.path.join(OUT, "%d.png" % pid), w, h, pixel)

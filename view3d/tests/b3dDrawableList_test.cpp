@@ -6,6 +6,7 @@
 
 #include "view3d/b3dDrawable.h"
 #include "view3d/b3dDrawableList.h"
+#include "view3d/b3dPositionReadout.h"
 #include "view3d/b3dRecordingView.h"
 
 namespace {
@@ -179,6 +180,184 @@ TEST_F(SceneTest, DestroyingAListedDrawableRemovesItAndRepaints)
         shortLived.Add(&b, false);
     }
     EXPECT_EQ(b.GetDrawableList(), nullptr);
+}
+
+// A surface that answers picks as told: a strict hit, a loose hit, or none.
+class PickSurface : public b3dDrawable {
+public:
+    enum Answer { Miss, Strict, Loose };
+    PickSurface(Answer answer, gePoint3 point) : answer(answer), point(point) {}
+    Answer answer;
+    gePoint3 point;
+    int column = 7, row = 9;
+    int picks = 0;
+
+    bool IsSurface() const override { return true; }
+    bool Draw(b3dGraphicsView*) override { return true; }
+    void ComputeBoundingBox() override { m_boundingBox = geBox3(point, point); }
+    bool Pick(b3dGraphicsView*, int, int, gePoint3& p, int& c, int& r, bool* loose) override
+    {
+        ++picks;
+        if (answer == Miss || (answer == Loose && !loose))
+            return false;
+        if (loose)
+            *loose = true;
+        p = point;
+        c = column;
+        r = row;
+        return true;
+    }
+};
+
+// A height-grid surface: its read-out knows normals and the height of its grid's origin.
+class GridSurface : public PickSurface, public b3dSurfaceReadout {
+public:
+    using PickSurface::PickSurface;
+    bool hasNormal = true;
+    bool GetReadoutNormal(int, int, gePoint3& n) const override
+    {
+        n = {0, 0.6, 0.8};
+        return hasNormal;
+    }
+    double GetReadoutOriginZ() const override { return -2.0; }
+};
+
+struct Readout : b3dPositionReadout {
+    struct Text {
+        bool show;
+        double x, y, z;
+        bool xyOnly;
+        bool operator==(const Text&) const = default;
+    };
+    std::vector<Text> texts;
+    void Set3dPositionText(bool show, double x, double y, double z, bool xyOnly) override
+    {
+        texts.push_back({show, x, y, z, xyOnly});
+    }
+};
+
+class PickTest : public SceneTest {
+protected:
+    PickTest()
+    {
+        scene.SetPositionReadout(&readout);
+        scene.SetKeyStateSource([this] { return keys; });
+    }
+    Readout readout;
+    b3dModifierKeys keys;
+    static constexpr Readout::Text Cleared{false, 0, 0, 0, false};
+};
+
+TEST_F(PickTest, TheReadOutFollowsTheModifierKeys)
+{
+    GridSurface grid(PickSurface::Strict, {1, 2, 3});
+    PickSurface plain(PickSurface::Strict, {4, 5, 6});
+    struct Case {
+        const char* name;
+        b3dModifierKeys keys;
+        b3dDrawable* surface;
+        Readout::Text expected;
+    };
+    const Case cases[] = {
+        {"no keys", {}, &grid, {true, 1, 2, 3, false}},
+        {"shift: height above the grid's origin", {true, false, false}, &grid, {true, 1, 2, 5, false}},
+        {"shift on another surface", {true, false, false}, &plain, {true, 4, 5, 6, false}},
+        {"shift+ctrl: the cell", {true, true, false}, &grid, {true, 7, 9, 3, false}},
+        {"shift+alt: the normal", {true, false, true}, &grid, {true, 0, 0.6, 0.8, false}},
+        {"shift+alt elsewhere falls through", {true, false, true}, &plain, {true, 4, 5, 6, false}},
+    };
+    for (const Case& c : cases) {
+        b3dDrawableList one;
+        one.SetPositionReadout(&readout);
+        one.SetKeyStateSource([&c] { return c.keys; });
+        one.Add(c.surface, false);
+        readout.texts.clear();
+        EXPECT_TRUE(one.Pick(&view, 10, 10)) << c.name;
+        EXPECT_EQ(readout.texts, std::vector<Readout::Text>{c.expected}) << c.name;
+        one.Remove(c.surface, false);
+    }
+    grid.hasNormal = false;
+    keys = {true, false, true};
+    scene.Add(&grid, false);
+    scene.Pick(&view, 0, 0);
+    EXPECT_EQ(readout.texts.back(), Cleared);
+}
+
+TEST_F(PickTest, AnOutPointTakesTheFirstStrictHitAndWritesNothing)
+{
+    PickSurface loose(PickSurface::Loose, {9, 9, 9}), first(PickSurface::Strict, {1, 1, 1}),
+        second(PickSurface::Strict, {2, 2, 2});
+    LogDrawable notASurface("plain", &log, Box(0, 1));
+    for (b3dDrawable* d : std::vector<b3dDrawable*>{&notASurface, &first, &loose, &second})
+        scene.Add(d, false);
+    gePoint3 hit;
+    EXPECT_TRUE(scene.Pick(&view, 3, 4, &hit));
+    EXPECT_EQ(hit, gePoint3(1, 1, 1));
+    EXPECT_EQ(loose.picks + second.picks, 0);
+    EXPECT_TRUE(readout.texts.empty());
+
+    // Without an out point every surface answers and the last one's text stands.
+    EXPECT_TRUE(scene.Pick(&view, 3, 4));
+    EXPECT_EQ(readout.texts, (std::vector<Readout::Text>{{true, 1, 1, 1, false}, {true, 9, 9, 0, true},
+                                                         {true, 2, 2, 2, false}}));
+}
+
+TEST_F(PickTest, HiddenSurfacesAndHiddenSurfaceModeClearTheReadOut)
+{
+    PickSurface surface(PickSurface::Strict, {1, 2, 3});
+    gePoint3 hit(5, 5, 5);
+    EXPECT_FALSE(scene.Pick(&view, 0, 0, &hit));  // empty scene
+    EXPECT_TRUE(hit.IsUnset());
+
+    scene.Add(&surface, false);
+    surface.SetVisible(false, false);
+    EXPECT_FALSE(scene.Pick(&view, 0, 0, &hit));
+    EXPECT_EQ(surface.picks, 0);
+
+    surface.SetVisible(true, false);
+    view.SetSurfacesShown(false);
+    EXPECT_FALSE(scene.Pick(&view, 0, 0));
+    EXPECT_EQ(surface.picks, 0);
+    EXPECT_EQ(readout.texts, (std::vector<Readout::Text>(3, Cleared)));
+}
+
+TEST_F(PickTest, ALooseHitShowsXYOnlyAndAMissClearsOnce)
+{
+    PickSurface loose(PickSurface::Loose, {1.5, 2.5, 99});
+    scene.Add(&loose, false);
+    keys = {true, true, false};
+    EXPECT_TRUE(scene.Pick(&view, 0, 0));
+    EXPECT_EQ(readout.texts.back(), (Readout::Text{true, 7, 9, 0, true}));
+    keys = {};
+    scene.Pick(&view, 0, 0);
+    EXPECT_EQ(readout.texts.back(), (Readout::Text{true, 1.5, 2.5, 0, true}));
+
+    // A later miss does not wipe what an earlier surface wrote.
+    PickSurface miss(PickSurface::Miss, {});
+    scene.Add(&miss, false);
+    readout.texts.clear();
+    scene.Pick(&view, 0, 0);
+    EXPECT_EQ(readout.texts.size(), 1u);
+    loose.answer = PickSurface::Miss;
+    readout.texts.clear();
+    scene.Pick(&view, 0, 0);
+    EXPECT_EQ(readout.texts, std::vector<Readout::Text>{Cleared});
+}
+
+TEST_F(PickTest, ShiftCtrlAltSendsTheExtentsToTheDebugLog)
+{
+    std::vector<std::wstring> logged;
+    scene.SetDebugLog([&](const std::wstring& text) { logged.push_back(text); });
+    LogDrawable a("a", &log, Box(-1, 2));
+    scene.Add(&a, false);
+    keys = {true, true, false};
+    scene.GetBoundingBox(true);
+    EXPECT_TRUE(logged.empty());
+    keys = {true, true, true};
+    scene.GetBoundingBox(true);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], L"Bounding Box: blc = (-1.000, -1.000, -1.000) trc = (2.000, 2.000, 2.000)\r\nNum objects "
+                         L"visible = 1");
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "components/tfFileIO.h"
+
+#include <sys/stat.h>
+
+#include "platform/WideText.h"
+
+tfFileIO::tfFileIO(const std::wstring& path, bool write) : m_write(write)
+{
+    if (!path.empty())
+        m_file = std::fopen(WideToUtf8(path).c_str(), write ? "wb" : "rb");
+}
+
+tfFileIO::~tfFileIO()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+bool tfFileIO::Read(void* buffer, size_t count)
+{
+    if (!m_file || m_write || (!buffer && count))
+        return false;
+    if (count == 0)
+        return true;
+    return std::fread(buffer, count, 1, m_file) == 1;
+}
+
+bool tfFileIO::Write(const void* buffer, size_t count)
+{
+    if (!m_file || !m_write || (!buffer && count))
+        return false;
+    return count == 0 || std::fwrite(buffer, count, 1, m_file) == 1;
+}
+
+bool tfFileIO::Seek(int64_t offset, bool fromCurrent)
+{
+    return m_file && fseeko(m_file, static_cast<off_t>(offset), fromCurrent ? SEEK_CUR : SEEK_SET) == 0;
+}
+
+uint64_t tfFileIO::GetBytesLeft() const
+{
+    struct stat info;
+    if (!m_file || m_write || fstat(fileno(m_file), &info) != 0 || !S_ISREG(info.st_mode))
+        return UINT64_MAX;
+    const off_t at = ftello(m_file);
+    return at >= 0 && at <= info.st_size ? static_cast<uint64_t>(info.st_size - at) : 0;
+}
