@@ -12,8 +12,13 @@
 class MedianRatioReporter : public benchmark::ConsoleReporter {
 public:
     MedianRatioReporter(std::string measured, std::string reference)
-        : m_measured(std::move(measured)), m_reference(std::move(reference))
     {
+        AddPair(std::move(measured), std::move(reference));
+    }
+    // One more ratio to print, after the others.
+    void AddPair(std::string measured, std::string reference)
+    {
+        m_pairs.emplace_back(std::move(measured), std::move(reference));
     }
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -25,13 +30,14 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double reference = m_times[m_reference];
-        if (reference > 0.0)
-            std::printf("%s / %s: %.2f\n", m_measured.c_str(), m_reference.c_str(), m_times[m_measured] / reference);
+        for (const auto& [measured, name] : m_pairs) {
+            const double reference = m_times[name];
+            if (reference > 0.0)
+                std::printf("%s / %s: %.2f\n", measured.c_str(), name.c_str(), m_times[measured] / reference);
+        }
     }
 
 private:
-    std::string m_measured;
-    std::string m_reference;
+    std::vector<std::pair<std::string, std::string>> m_pairs;
     std::map<std::string, double> m_times;
 };

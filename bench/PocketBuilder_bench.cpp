@@ -2,7 +2,9 @@
 // built from the document's selection into the toolpath manager, against the bare series of offset
 // rings of the same contours at the same step (CreateOffsetContours), measured in the same run; the
 // ratio of the two is printed at the end. The rings are the heart of the pocket, so the rest of the
-// build (regions, ordering, merging, moves) aims at 2x the rings or less.
+// build (regions, ordering, merging, moves) aims at 2x the rings or less. The same pair again for a
+// sign's outline with an island (a convex and a concave arc, a stadium) tiled 10 x 10: arcs kept
+// as arcs, rings that meet on them, a hundred regions.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/tests/vdOffsetTestShapes.h"
 #include "operations/PocketBuilder.h"
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcToolpath.h"
@@ -44,26 +47,48 @@ std::unique_ptr<vdContourGroup> Shape()
                              0.001);
 }
 
+// The sign's outline and island, 10 x 10 of them 400 apart across and 200 up.
+constexpr int kSignTiles = 10;
+std::unique_ptr<vdContourGroup> Signs()
+{
+    auto group = std::make_unique<vdContourGroup>(true);
+    for (int i = 0; i < kSignTiles; ++i)
+        for (int j = 0; j < kSignTiles; ++j) {
+            group->AddContour(offset_shapes::SignOutline(400.0 * i, 200.0 * j));
+            group->AddContour(offset_shapes::SignIsland(400.0 * i, 200.0 * j));
+        }
+    return group;
+}
+
+// A document whose selection is the contours of shape; the job holds them all.
+BramlexCadDoc* MakeDoc(std::unique_ptr<vdContourGroup> shape)
+{
+    auto* d = new BramlexCadDoc;
+    d->OnNewDocument();
+    while (vdContour* c = shape->RemoveFirstContour()) {
+        auto* object = new vcCadContour(c);
+        d->GetLayers().GetActiveLayer()->AddObject(object, true);
+        d->GetSelectionList().Add(object, true, false);
+    }
+    return d;
+}
+
 BramlexCadDoc& Doc()
 {
-    static BramlexCadDoc* doc = [] {
-        auto* d = new BramlexCadDoc;
-        d->OnNewDocument();
-        GetJobMaterialBlock().Define(true, 400, 400, 18, 0, {0, 0}, 0);
-        std::unique_ptr<vdContourGroup> shape = Shape();
-        while (vdContour* c = shape->RemoveFirstContour()) {
-            auto* object = new vcCadContour(c);
-            d->GetLayers().GetActiveLayer()->AddObject(object, true);
-            d->GetSelectionList().Add(object, true, false);
-        }
-        return d;
-    }();
+    static BramlexCadDoc* doc = MakeDoc(Shape());
+    GetJobMaterialBlock().Define(true, 400, 400, 18, 0, {0, 0}, 0);
     return *doc;
 }
 
-void BM_OffsetRings(benchmark::State& state)
+BramlexCadDoc& SignDoc()
 {
-    std::unique_ptr<vdContourGroup> group = Shape();
+    static BramlexCadDoc* doc = MakeDoc(Signs());
+    GetJobMaterialBlock().Define(true, 4100, 2100, 18, 0, {0, 0}, 0);
+    return *doc;
+}
+
+void OffsetRings(benchmark::State& state, std::unique_ptr<vdContourGroup> group, int spans)
+{
     for (auto _ : state) {
         std::unique_ptr<vdContourGroup> rings(group->CreateOffsetContours(-kDiameter / 2, kStepover, 0, true, false,
                                                                           nullptr, false, false, nullptr, nullptr));
@@ -72,12 +97,12 @@ void BM_OffsetRings(benchmark::State& state)
         state.counters["rings"] = rings ? rings->GetCount() : 0;
         benchmark::DoNotOptimize(rings.get());
     }
-    state.SetItemsProcessed(state.iterations() * kSpans);
+    state.SetItemsProcessed(state.iterations() * spans);
 }
 
-void BM_PocketToolpath(benchmark::State& state)
+// The pocket of the active document's selection.
+void PocketToolpath(benchmark::State& state, int spans)
 {
-    Doc();
     const auto tool = Tool();
     PocketSettings settings;
     settings.record.m_cutDepth = 3.0;
@@ -91,12 +116,33 @@ void BM_PocketToolpath(benchmark::State& state)
         theToolpathManager.DeleteAll();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kSpans);
+    state.SetItemsProcessed(state.iterations() * spans);
+}
+
+void BM_OffsetRings(benchmark::State& state) { OffsetRings(state, Shape(), kSpans); }
+
+void BM_PocketToolpath(benchmark::State& state)
+{
+    Doc();
+    PocketToolpath(state, kSpans);
+}
+
+constexpr int kSignSpans = 8 * kSignTiles * kSignTiles;
+
+void BM_SignOffsetRings(benchmark::State& state) { OffsetRings(state, Signs(), kSignSpans); }
+
+void BM_SignPocketToolpath(benchmark::State& state)
+{
+    // Made after the other document, this one is the active one from here on.
+    SignDoc();
+    PocketToolpath(state, kSignSpans);
 }
 
 // Medians of several runs each: the machine may be shared.
 BENCHMARK(BM_OffsetRings)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PocketToolpath)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SignOffsetRings)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SignPocketToolpath)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -104,6 +150,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     MedianRatioReporter reporter("BM_PocketToolpath", "BM_OffsetRings");
+    reporter.AddPair("BM_SignPocketToolpath", "BM_SignOffsetRings");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

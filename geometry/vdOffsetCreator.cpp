@@ -67,6 +67,135 @@ vdKitXY MeetCircle(vdKitXY a, vdKitXY b, bool fromStart, vdKitXY c, double r)
 
 vdKitXY XY(const gePoint3& p) { return {p.x, p.y}; }
 
+// Tidying straightens arcs flatter than a contour's tolerance. Offsets carry the coarse nesting
+// tolerance of their callers, but an arc the drawing holds must reach the toolpath as an arc: a
+// chord in its place cuts into the part by the arc's sagitta. Only arcs flatter than what any
+// toolpath keeps as an arc are straightened.
+void TidyKeepingArcs(vdContourGroup& group, bool metric)
+{
+    const double flat = metric ? 0.001 : 0.00004;
+    for (vdContour* c : group.GetContours()) {
+        const double tol = c->GetTolerance();
+        c->SetTolerance(std::min(tol, flat));
+        c->Tidy();
+        c->SetTolerance(tol);
+    }
+}
+
+// Where two pieces of a ring meet when both run on curves of their own: the offsets of two sites
+// cross there. The point nearest to near, or false when the curves do not cross (parallel lines,
+// concentric circles).
+bool MeetSupports(const vdOffsetSupport& s, const vdOffsetSupport& t, vdKitXY near, vdKitXY& out)
+{
+    if (!s.circle && !t.circle) {
+        const double dx = s.q.x - s.p.x, dy = s.q.y - s.p.y, ex = t.q.x - t.p.x, ey = t.q.y - t.p.y;
+        const double cross = dx * ey - dy * ex;
+        if (std::fabs(cross) <= 1e-12 * std::hypot(dx, dy) * std::hypot(ex, ey))
+            return false;
+        const double u = ((t.p.x - s.p.x) * ey - (t.p.y - s.p.y) * ex) / cross;
+        out = {s.p.x + u * dx, s.p.y + u * dy};
+        return true;
+    }
+    if (s.circle != t.circle) {
+        const vdOffsetSupport& line = s.circle ? t : s;
+        const vdOffsetSupport& circle = s.circle ? s : t;
+        if (Dist(line.p, line.q) == 0.0)
+            return false;
+        const vdKitXY a = MeetCircle(line.p, line.q, true, circle.p, circle.r);
+        // The other crossing, mirrored about the foot of the perpendicular from the centre.
+        const double len = Dist(line.p, line.q);
+        const vdKitXY u{(line.q.x - line.p.x) / len, (line.q.y - line.p.y) / len};
+        const double foot = (circle.p.x - line.p.x) * u.x + (circle.p.y - line.p.y) * u.y;
+        const double ta = (a.x - line.p.x) * u.x + (a.y - line.p.y) * u.y;
+        const vdKitXY b{line.p.x + (2.0 * foot - ta) * u.x, line.p.y + (2.0 * foot - ta) * u.y};
+        out = Dist(a, near) <= Dist(b, near) ? a : b;
+        return true;
+    }
+    const double d = Dist(s.p, t.p);
+    if (d <= 1e-12 * std::max(s.r, t.r))
+        return false;
+    const vdKitXY u{(t.p.x - s.p.x) / d, (t.p.y - s.p.y) / d};
+    const double along = (s.r * s.r - t.r * t.r + d * d) / (2.0 * d);
+    // Circles that only touch (or miss by rounding) meet on the line of centres.
+    const double h = std::sqrt(std::max(0.0, s.r * s.r - along * along));
+    const vdKitXY a{s.p.x + along * u.x - h * u.y, s.p.y + along * u.y + h * u.x};
+    const vdKitXY b{s.p.x + along * u.x + h * u.y, s.p.y + along * u.y - h * u.x};
+    out = Dist(a, near) <= Dist(b, near) ? a : b;
+    return true;
+}
+
+// The curve a finished piece runs on; false for a piece too short to tell.
+bool SupportOfSpan(const vdSpan* span, vdOffsetSupport& out)
+{
+    if (!span || span->GetLength(1e-9) < 1e-9)
+        return false;
+    if (const auto* arc = dynamic_cast<const vdArcSpan*>(span)) {
+        gePoint3 c;
+        const double r = arc->GetCentre(c);
+        if (!(r > 0.0) || c.IsUnset())
+            return false;
+        out = {true, {c.x, c.y}, {}, r};
+        return true;
+    }
+    out = {false, XY(span->GetStart()), XY(span->GetEnd()), 0.0};
+    return true;
+}
+
+// Moves one end of a piece to p along its own curve; false (nothing changed) when that would
+// turn the piece round or shrink it to nothing.
+bool MoveSpanEnd(vdSpan* span, bool atEnd, vdKitXY p)
+{
+    const gePoint3 fixed = atEnd ? span->GetStart() : span->GetEnd();
+    const gePoint3 moved = atEnd ? span->GetEnd() : span->GetStart();
+    if (Dist(XY(fixed), p) < 1e-9)
+        return false;
+    if (auto* arc = dynamic_cast<vdArcSpan*>(span)) {
+        gePoint3 c;
+        if (!(arc->GetCentre(c) > 0.0))
+            return false;
+        const bool ccw = arc->IsCounterClockwise();
+        const vdKitXY centre{c.x, c.y};
+        const double before = Sweep(XY(arc->GetStart()), XY(arc->GetEnd()), centre, ccw);
+        const vdKitXY from = atEnd ? XY(fixed) : p, to = atEnd ? p : XY(fixed);
+        const double after = Sweep(from, to, centre, ccw);
+        // A piece that would go the long way round came out of the wrong side of its other end.
+        if (std::fabs(after - before) > kPi / 2.0)
+            return false;
+        const gePoint3 q(p.x, p.y, moved.z);
+        atEnd ? arc->SetEnd(q) : arc->SetStart(q);
+        arc->SetBulgeFromCentre(gePoint2(centre.x, centre.y), ccw);
+        return true;
+    }
+    const double dot = (XY(moved).x - XY(fixed).x) * (p.x - XY(fixed).x) + (XY(moved).y - XY(fixed).y) * (p.y - XY(fixed).y);
+    if (dot <= 0.0)
+        return false;
+    const gePoint3 q(p.x, p.y, moved.z);
+    atEnd ? span->SetEnd(q) : span->SetStart(q);
+    return true;
+}
+
+// Moves the end of last and the start of first (its successor) to where their curves cross, when
+// that lies within reach of both; false, with both as they were, otherwise.
+bool MeetEnds(vdSpan* last, vdSpan* first, double reach)
+{
+    vdOffsetSupport a, b;
+    vdKitXY p;
+    const gePoint3 e = last->GetEnd(), s = first->GetStart();
+    if (!SupportOfSpan(last, a) || !SupportOfSpan(first, b)
+        || !MeetSupports(a, b, {(e.x + s.x) / 2.0, (e.y + s.y) / 2.0}, p) || Dist(p, XY(e)) > reach
+        || Dist(p, XY(s)) > reach)
+        return false;
+    const double keepBulge = last->IsArc() ? static_cast<vdArcSpan*>(last)->GetBulge() : 0.0;
+    if (!MoveSpanEnd(last, true, p))
+        return false;
+    if (MoveSpanEnd(first, false, p))
+        return true;
+    last->SetEnd(e);
+    if (auto* arc = dynamic_cast<vdArcSpan*>(last))
+        arc->SetBulge(keepBulge);
+    return false;
+}
+
 vdKitXY OnCircle(vdKitXY p, vdKitXY c, double r)
 {
     const double d = Dist(p, c);
@@ -91,6 +220,7 @@ bool vdOffsetCreator::Walk(vdVoronoiBridge* bridge, Mode mode)
     m_pending = false;
     m_run = ArcRun();
     m_current.reset();
+    m_pieces.clear();
     m_arcsAtPoint.clear();
     if (m_kit) {
         m_arcsAtPoint.resize(static_cast<size_t>(std::max(0, m_kit->InputPointCount())));
@@ -102,6 +232,7 @@ bool vdOffsetCreator::Walk(vdVoronoiBridge* bridge, Mode mode)
     if (!bridge || !bridge->VisitOffsets(this, true)) {
         m_failed = true;
         m_current.reset();
+        m_pieces.clear();
         m_rejoiner.reset();
         return false;
     }
@@ -116,6 +247,7 @@ double vdOffsetCreator::JoinTolerance() const
 
 vdContourGroup* vdOffsetCreator::CollectRings(bool withPoints)
 {
+    HandOverPieces();
     m_rejoiner->Rejoin(JoinTolerance(), false, nullptr, true);
     vdContourGroup* result = m_rejoiner->TakeResult();
     if (withPoints)
@@ -141,7 +273,7 @@ vdContourGroup* vdOffsetCreator::CreateOffsetsAtDistance(double distance, bool k
     m_rejoiner.reset();
     if (distance > 0.0 && keepDepth)
         result->LiftSurfacePortions(m_metric ? 0.5 : 0.02);
-    result->TidyAll();
+    TidyKeepingArcs(*result, m_metric);
     if (result->IsEmpty())
         return nullptr;
     return result.release();
@@ -164,7 +296,7 @@ vdContourGroup* vdOffsetCreator::CreateBandOffsets(double distance, double bandM
         return nullptr;
     std::unique_ptr<vdContourGroup> result(CollectRings(false));
     m_rejoiner.reset();
-    result->TidyAll();
+    TidyKeepingArcs(*result, m_metric);
     return result.release();
 }
 
@@ -173,6 +305,7 @@ vdContourGroup* vdOffsetCreator::CreateOffsets(double firstDistance, double step
                                                vdVoronoiBridge* bridge)
 {
     m_failed = false;
+    m_stoppedShort = false;
     if (step <= 0.0 && count != 1)
         return nullptr;
     m_nextId = 0;
@@ -193,9 +326,15 @@ vdContourGroup* vdOffsetCreator::CreateOffsets(double firstDistance, double step
         m_rejoiner = std::make_unique<vdContourRejoiner>();
         if (!Walk(bridge, modeRings))
             return nullptr;
+        HandOverPieces();
         m_rejoiner->Rejoin(JoinTolerance(), false, nullptr, true);
-        if ((m_rejoiner->ClosedCount() == 0 && m_rejoiner->PointCount() == 0) || m_rejoiner->OpenCount() > 10)
+        if ((m_rejoiner->ClosedCount() == 0 && m_rejoiner->PointCount() == 0) || m_rejoiner->OpenCount() > 10) {
+            // A ring that should be there but did not close is a fault, not the end of the area. Near
+            // the largest clearance the last ring may shrink to nothing the chords can hold.
+            const double reached = m_distance / scale;
+            m_stoppedShort = bridge && reached < bridge->GetMaxClearance() - std::max(JoinTolerance(), 0.5 * step);
             break;
+        }
         std::unique_ptr<vdContourGroup> ring(m_rejoiner->TakeResult());
         ring->TakeContours(m_rejoiner->TakePoints());
         ring->SetZ(-depth);
@@ -209,7 +348,7 @@ vdContourGroup* vdOffsetCreator::CreateOffsets(double firstDistance, double step
     if (series->IsEmpty())
         return nullptr;
     series->CloseAll();
-    series->TidyAll();
+    TidyKeepingArcs(*series, m_metric);
     return series.release();
 }
 
@@ -349,7 +488,11 @@ int vdOffsetCreator::ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& i
         const double da = Dist(a, c);
         const bool in = da < r;
         const double want = in ? r - m_distance : r + m_distance;
-        if (check && (std::fabs(da - want) > tol || std::fabs(Dist(b, c) - want) > tol))
+        // Along the normals of two chords a joint's offset strays from the offset circle by up to
+        // the chords' sagitta scaled by distance / offset radius.
+        const double stray = want > 0.0 ? 1.5 * flatten * m_kit->Scale() * m_distance / want : 0.0;
+        const double allowed = std::max(tol, stray);
+        if (check && (std::fabs(da - want) > allowed || std::fabs(Dist(b, c) - want) > allowed))
             return false;
         inside = in;
         return true;
@@ -390,14 +533,24 @@ int vdOffsetCreator::ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& i
 bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
 {
     const double z = ElementZ();
-    const gePoint3 wa = World(a, z), wb = World(b, z);
+    gePoint3 wa = World(a, z);
+    const gePoint3 wb = World(b, z);
+    bool inside = false;
+    const int arc = ArcFor(site, a, b, inside);
+    vdOffsetSupport support;
+    if (Meeting() && Dist(a, b) >= 1e-6 && ElementSupport(site, arc, inside, wa, wb, support)) {
+        // A piece along an input arc starts on its exact circle.
+        if (arc >= 0) {
+            const vdKitXY p = OnCircle(XY(wa), support.p, support.r);
+            wa = gePoint3(p.x, p.y, wa.z);
+        }
+        MeetCurrent(support, wa);
+    }
     if (m_mode == modeRings && !m_keepDepth && !ContinuesAt(wa)) {
         if (!FinishContour())
             return false;
         StartContour();
     }
-    bool inside = false;
-    const int arc = ArcFor(site, a, b, inside);
     if (arc >= 0) {
         if (Dist(a, b) < 1e-6)
             return true;
@@ -457,15 +610,117 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         if (Dist(a, b) < 1e-6)
             return true;
         const vdKitPointSite& p = m_kit->Point(site.index);
-        const double bulge = vdVoronoiKit::ArcBulge(a, b, {p.x, p.y}, false);
+        double bulge = vdVoronoiKit::ArcBulge(a, b, {p.x, p.y}, false);
         // A corner arc turns less than half a turn; more means the ends came out of order.
         if (std::fabs(bulge) > 1.00000001)
             return false;
+        if (!wa.IsNear(World(a, z), 1e-12)) {
+            // The start moved to where the piece before meets this arc: the same circle, a little
+            // more or less of it.
+            const vdKitXY c = XY(World({p.x, p.y}, z));
+            bulge = vdVoronoiKit::ArcBulge(XY(wa), XY(wb), c, false);
+            if (std::fabs(bulge) > 1.00000001)
+                return false;
+        }
         return AddArc(wa, wb, bulge);
     }
     default:
         return false;
     }
+}
+
+bool vdOffsetCreator::Meeting() const
+{
+    return m_mode == modeRings && !m_keepDepth && m_limit == m_distance;
+}
+
+double vdOffsetCreator::JunctionGap() const
+{
+    // Each end lies off its true curve by at most about the chord tolerance.
+    return std::max(m_tolerance, 2.5 * ChordTolerance(m_metric));
+}
+
+double vdOffsetCreator::JunctionReach() const
+{
+    // The crossing moves the join along both curves by more than the gap where they meet at a
+    // shallow angle, the more the further the offset; a crossing far beyond that belongs to some
+    // other part of the curves.
+    return JunctionGap() + 0.1 * m_distance / (m_kit ? m_kit->Scale() : 1.0);
+}
+
+bool vdOffsetCreator::ElementSupport(const vdKitSite& site, int arc, bool inside, const gePoint3& a,
+                                     const gePoint3& b, vdOffsetSupport& out) const
+{
+    const double scale = m_kit->Scale();
+    if (arc >= 0) {
+        const vdKitXY ck = m_kit->ArcCentre(arc);
+        const double rk = inside ? m_kit->ArcRadius(arc) - m_distance : m_kit->ArcRadius(arc) + m_distance;
+        out = {true, {ck.x / scale + m_kit->ShiftX(), ck.y / scale + m_kit->ShiftY()}, {}, rk / scale};
+        return out.r > 0.0;
+    }
+    if (site.kind == vdSitePoint) {
+        const vdKitPointSite& p = m_kit->Point(site.index);
+        out = {true, XY(World({p.x, p.y}, 0.0)), {}, m_distance / scale};
+        return out.r > 0.0;
+    }
+    if (site.kind == vdSiteSegment) {
+        if (Dist(XY(a), XY(b)) < 1e-9)
+            return false;
+        out = {false, XY(a), XY(b), 0.0};
+        return true;
+    }
+    return false;
+}
+
+void vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start)
+{
+    vdOffsetSupport here;
+    gePoint3 end;
+    vdSpan* last = nullptr;
+    if (m_run.active) {
+        here = {true, m_run.centre, {}, m_run.radius};
+        end = m_run.end;
+    } else if (m_current && !m_current->IsEmpty()) {
+        last = m_current->GetLastSpan();
+        if (!SupportOfSpan(last, here))
+            return;
+        end = last->GetEnd();
+    } else {
+        return;
+    }
+    const double gap = Dist(XY(end), XY(start));
+    if (gap == 0.0 || gap > JunctionGap())
+        return;
+    vdKitXY p;
+    const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
+    const double reach = JunctionReach();
+    if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
+        return;
+    if (m_run.active) {
+        const double turn = Turn(XY(m_run.end), p, m_run.centre);
+        if ((m_run.sweep + turn) * m_run.sweep <= 0.0)
+            return;
+        m_run.sweep += turn;
+        m_run.end = gePoint3(p.x, p.y, m_run.end.z);
+    } else {
+        if (!MoveSpanEnd(last, true, p))
+            return;
+        m_current->ClearCache();
+    }
+    start = gePoint3(p.x, p.y, start.z);
+}
+
+void vdOffsetCreator::MeetClosure()
+{
+    if (!Meeting() || !m_current || m_current->GetSpanCount() < 2)
+        return;
+    vdSpan* first = m_current->GetFirstSpan();
+    vdSpan* last = m_current->GetLastSpan();
+    const double gap = Dist(XY(last->GetEnd()), XY(first->GetStart()));
+    if (gap == 0.0 || gap > JunctionGap())
+        return;
+    MeetEnds(last, first, JunctionReach());
+    m_current->ClearCache();
 }
 
 bool vdOffsetCreator::AddCornerPiece(int edge, double from, double to)
@@ -803,6 +1058,7 @@ bool vdOffsetCreator::FinishContour()
     if (!FlushArcRun())
         return false;
     MeetFirstRun();
+    MeetClosure();
     MergeClosingRuns();
     std::unique_ptr<vdContour> c = std::move(m_current);
     if (!c || c->IsEmpty())
@@ -822,8 +1078,43 @@ bool vdOffsetCreator::FinishContour()
         if (!c)
             return true;
     }
+    if (Meeting() && !c->IsClosed() && !c->IsPoint()) {
+        // Pieces of one ring from different tours meet where their curves cross, before they are
+        // joined.
+        m_pieces.push_back(std::move(c));
+        return true;
+    }
     vdContour* raw = c.release();
     if (!m_rejoiner || !m_rejoiner->AddContour(raw))
         delete raw;
     return true;
+}
+
+void vdOffsetCreator::HandOverPieces()
+{
+    const double gap = JunctionGap();
+    for (auto& a : m_pieces) {
+        vdSpan* last = a->GetLastSpan();
+        const gePoint3 e = last->GetEnd();
+        // The nearest start within the gap, the piece's own included.
+        vdContour* best = nullptr;
+        double bestGap = gap;
+        for (auto& b : m_pieces) {
+            const double d = Dist(XY(e), XY(b->GetFirstSpan()->GetStart()));
+            if (d <= bestGap) {
+                bestGap = d;
+                best = b.get();
+            }
+        }
+        if (!best || bestGap == 0.0 || !MeetEnds(last, best->GetFirstSpan(), JunctionReach()))
+            continue;
+        a->ClearCache();
+        best->ClearCache();
+    }
+    for (auto& c : m_pieces) {
+        vdContour* raw = c.release();
+        if (!m_rejoiner || !m_rejoiner->AddContour(raw))
+            delete raw;
+    }
+    m_pieces.clear();
 }

@@ -25,6 +25,14 @@ class vdSpan;
 class vdVoronoiBridge;
 class vdVoronoiKit;
 
+// The curve an offset piece runs on, world units: the line through p and q, or the circle about p
+// of radius r.
+struct vdOffsetSupport {
+    bool circle = false;
+    vdKitXY p, q;
+    double r = 0.0;
+};
+
 class vdOffsetCreator : public vdVisitor {
 public:
     vdOffsetCreator(bool metric, double tolerance);
@@ -48,6 +56,9 @@ public:
                                   bool adjustFirst, bool adjustOthers, vdVoronoiBridge* bridge);
 
     bool IsFailed() const { return m_failed; }
+    // After CreateOffsets: the series ended (no ring came out whole) more than half a step before
+    // the bridge's largest clearance, so part of the area inside stays without a ring.
+    bool StoppedShort() const { return m_stoppedShort; }
 
     // The walk.
     bool BeginVisit(bool cornersMarked, vdVoronoiBridge& bridge) override;
@@ -93,6 +104,19 @@ private:
     bool MeetRunFromLine(vdSpan* line);
     bool MeetRunAtLineStart(gePoint3& lineStart, const gePoint3& lineEnd);
     void MeetFirstRun();
+    // Neighbouring pieces of a plain ring meet where their curves cross. The bridge hands arcs over
+    // as chords, so the ends the diagram gives lie off the true curves by up to the chord tolerance
+    // (and further apart the further the offset): without this the ring would stay open there or
+    // cut inside the distance at the join.
+    bool Meeting() const;
+    double JunctionGap() const;
+    double JunctionReach() const;
+    bool ElementSupport(const vdKitSite& site, int arc, bool inside, const gePoint3& a, const gePoint3& b,
+                        vdOffsetSupport& out) const;
+    void MeetCurrent(const vdOffsetSupport& next, gePoint3& start);
+    void MeetClosure();
+    // Hands the open pieces held back for meeting to the rejoiner.
+    void HandOverPieces();
     // Joins the arcs on one circle that the junctions left in two pieces.
     void MergeClosingRuns();
     void StartContour();
@@ -107,6 +131,7 @@ private:
     int ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& inside) const;
 
     bool m_failed = false;
+    bool m_stoppedShort = false;
     bool m_metric = true;
     int m_nextId = 0;
     double m_distance = 0.0;  // D, toolkit units
@@ -121,6 +146,7 @@ private:
     Mode m_mode = modeRings;
     std::unique_ptr<vdContour> m_current;
     std::unique_ptr<vdContourRejoiner> m_rejoiner;
+    std::vector<std::unique_ptr<vdContour>> m_pieces;
     double m_depth = 0.0;  // toolkit units
     const mcTool* m_tool = nullptr;
 

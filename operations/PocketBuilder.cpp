@@ -229,12 +229,17 @@ mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, co
         vdVoronoiBridge bridge;
         if (!bridge.Build(region, true, metric, record.m_preserveArcs, true, true, false, nullptr))
             return false;
-        std::unique_ptr<mcContourGroupToolpath> child(mcCreatePocketToolpath(
-            &bridge, tool, nullptr, record, &ramping, *s.sequencing, *s.position, createPreview ? &collected : nullptr));
+        bool incomplete = false;
+        std::unique_ptr<mcContourGroupToolpath> child(mcCreatePocketToolpath(&bridge, tool, nullptr, record, &ramping,
+                                                                             *s.sequencing, *s.position,
+                                                                             createPreview ? &collected : nullptr,
+                                                                             &incomplete));
         bridge.Release();
         if (child)
             return composite->AddToolpath(child.release());
-        return !(progress && progress->IsCancelled());
+        // A region that cannot be cleared whole fails the pocket; one too small for the tool is
+        // only left out.
+        return !incomplete && !(progress && progress->IsCancelled());
     };
     const bool perRegion = tree.GetTopLevelCount() > 1 || keepOrder;
     bool ok = true;

@@ -101,8 +101,10 @@ GroupPtr NonEmpty(vdContourGroup* group)
 mcContourGroupToolpath* mcCreatePocketToolpath(vdVoronoiBridge* bridge, const mcTool* tool, const mcTool* carvingTool,
                                                const mcPocketParameterData& record, const mcRampingData* ramping,
                                                const mcSequencingData& sequencing, const mcToolpathPosData& posData,
-                                               vdContourGroup** collector)
+                                               vdContourGroup** collector, bool* incomplete)
 {
+    if (incomplete)
+        *incomplete = false;
     if (!Usable(bridge, tool))
         return nullptr;
     if (record.m_doRaster)
@@ -110,7 +112,7 @@ mcContourGroupToolpath* mcCreatePocketToolpath(vdVoronoiBridge* bridge, const mc
     if (carvingTool)
         return mcCreateTwoToolOffsetClearance(bridge, tool, carvingTool, record, ramping, sequencing, posData,
                                               collector);
-    return mcCreateOffsetClearance(bridge, tool, record, ramping, sequencing, posData, collector);
+    return mcCreateOffsetClearance(bridge, tool, record, ramping, sequencing, posData, collector, incomplete);
 }
 
 mcContourGroupToolpath* mcCreateTwoToolRasterClearance(vdVoronoiBridge* bridge, const mcTool* tool,
@@ -125,8 +127,10 @@ mcContourGroupToolpath* mcCreateTwoToolRasterClearance(vdVoronoiBridge* bridge, 
 mcContourGroupToolpath* mcCreateOffsetClearance(vdVoronoiBridge* bridge, const mcTool* tool,
                                                 const mcPocketParameterData& record, const mcRampingData* ramping,
                                                 const mcSequencingData& sequencing, const mcToolpathPosData& posData,
-                                                vdContourGroup** collector)
+                                                vdContourGroup** collector, bool* incomplete)
 {
+    if (incomplete)
+        *incomplete = false;
     if (!Usable(bridge, tool))
         return nullptr;
     try {
@@ -136,6 +140,12 @@ mcContourGroupToolpath* mcCreateOffsetClearance(vdVoronoiBridge* bridge, const m
         // A cancelled or failed walk gives no rings, like a region too small for the tool.
         GroupPtr rings = NonEmpty(creator.CreateOffsets(Inset(*tool, record, metric), stepover, 0.0, 0,
                                                         SpacingRadius(*tool, metric), false, true, bridge));
+        if (creator.StoppedShort()) {
+            // Rings that end before the middle would leave the rest of the floor standing.
+            if (incomplete)
+                *incomplete = true;
+            return nullptr;
+        }
         if (!rings)
             return nullptr;
         rings = PrepareRings(std::move(rings), record, sequencing, stepover);

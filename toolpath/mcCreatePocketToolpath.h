@@ -18,11 +18,13 @@ class vdVoronoiBridge;
 
 // Chooses the strategy: rasters when the record asks for them, offsets behind the carving tool when
 // one is given, else plain offsets. None at once without a tool or bridge, or for a failed bridge.
-// collector, when given, receives copies of the contours cut.
+// collector, when given, receives copies of the contours cut. incomplete, when given, is set when
+// the answer is none because the rings could not reach across the whole region (a fault to report,
+// unlike a region too small for the tool).
 mcContourGroupToolpath* mcCreatePocketToolpath(vdVoronoiBridge* bridge, const mcTool* tool, const mcTool* carvingTool,
                                                const mcPocketParameterData& record, const mcRampingData* ramping,
                                                const mcSequencingData& sequencing, const mcToolpathPosData& posData,
-                                               vdContourGroup** collector);
+                                               vdContourGroup** collector, bool* incomplete = nullptr);
 
 // Rasters kept clear of the edge a carving tool left (the second tool's inset) as well.
 mcContourGroupToolpath* mcCreateTwoToolRasterClearance(vdVoronoiBridge* bridge, const mcTool* tool,
@@ -38,10 +40,11 @@ mcContourGroupToolpath* mcCreateRasterClearance(vdVoronoiBridge* bridge, const m
                                                 vdContourGroup** collector);
 
 // Rings from the tool's inset inwards, a stepover apart, as many as fit, cut at each pass depth.
+// None, with incomplete set, when the rings stop before the middle of the region.
 mcContourGroupToolpath* mcCreateOffsetClearance(vdVoronoiBridge* bridge, const mcTool* tool,
                                                 const mcPocketParameterData& record, const mcRampingData* ramping,
                                                 const mcSequencingData& sequencing, const mcToolpathPosData& posData,
-                                                vdContourGroup** collector);
+                                                vdContourGroup** collector, bool* incomplete = nullptr);
 
 // The clearance tool steps down level by level and keeps clear of the slope the carving tool left;
 // every level's rings carry their own depth. None when any level has no ring.

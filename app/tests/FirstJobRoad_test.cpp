@@ -39,8 +39,10 @@
 #include "post/tests/mcPostTestKit.h"
 #include "app/tests/RoadGCode.h"
 #include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/tests/CutCheck.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/tests/utTempFolder.h"
@@ -311,6 +313,35 @@ void ExpectGCodeOfTheSign(BramlexCadDoc& doc, const std::vector<fs::path>& files
     EXPECT_NEAR(lowest, -3, 1e-6);
     EXPECT_GE(nearest, 3 - 0.002);
     EXPECT_GE(nearestChord, 3 - kTolerance2d - 0.002);
+
+    // And it cleared its floor: every point of the letter the 6 mm end mill can reach lies within
+    // its radius of a tool position at -3.
+    std::vector<cut_check::Piece> floor;
+    for (const RoadMove& m : moves) {
+        if (m.toolpath != pocketName || m.g == 0 || !AtLevel(m.z0, -3) || !AtLevel(m.z, -3))
+            continue;
+        cut_check::Piece p;
+        p.a = m.Start();
+        p.b = m.End();
+        if (m.IsArc()) {
+            p.arc = true;
+            p.centre = gePoint2(m.cx, m.cy);
+            p.radius = std::hypot(m.x0 - m.cx, m.y0 - m.cy);
+            double sweep = std::atan2(m.y - m.cy, m.x - m.cx) - std::atan2(m.y0 - m.cy, m.x0 - m.cx);
+            if (m.g == 3 && sweep <= 0)
+                sweep += 2 * cut_check::kPi;
+            if (m.g == 2 && sweep >= 0)
+                sweep -= 2 * cut_check::kPi;
+            p.sweep = sweep;
+        }
+        floor.push_back(p);
+    }
+    vdContourGroup walls(false);
+    for (vcCadObject* part : letter)
+        walls.AddContour(part->GetContour());
+    const cut_check::Coverage coverage = cut_check::UncutFloor(walls, floor, 3.0, 0.2);
+    EXPECT_GT(coverage.floorArea, 0.0);
+    EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " of " << coverage.floorArea << " uncut";
 
     // The drilling: one move down to -18 at the centre of each hole.
     const gePoint2 centres[] = {{80, 80}, {520, 80}, {520, 320}, {80, 320}};

@@ -10,6 +10,8 @@
 #include "geometry/vdProgressHook.h"
 #include "geometry/vdSpan.h"
 #include "geometry/vdVoronoiBridge.h"
+#include "geometry/vdArcSpan.h"
+#include "geometry/tests/vdOffsetTestShapes.h"
 
 namespace {
 using GroupPtr = std::unique_ptr<vdContourGroup>;
@@ -193,4 +195,102 @@ TEST(vdOffsetCreator, RingsRoundACircularHoleCloseOnTheExactCircleAtAFineToleran
     ASSERT_GT(n, 8);
     for (int i = 0; i < n; ++i)
         EXPECT_NEAR((pts[static_cast<size_t>(i)] - gePoint2(50, 50)).Length(), 13.0, 1e-6) << i;
+}
+
+namespace {
+// The least and greatest distance from the input of the points of a ring, sampled along its spans.
+std::pair<double, double> DistanceRange(const vdContour& ring, const vdContourGroup& input)
+{
+    double lo = 1e9, hi = 0.0;
+    for (const vdSpan* s : ring.GetSpans())
+        for (int k = 0; k <= 20; ++k) {
+            const gePoint2 p = s->PointAt(k / 20.0);
+            double d = 1e9;
+            for (const vdContour* c : input.GetContours()) {
+                const gePoint2 q = c->GetClosestPoint(p, nullptr, nullptr, 1e-9);
+                d = std::min(d, (q - p).Length());
+            }
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+    return {lo, hi};
+}
+}  // namespace
+
+// The bridge hands arcs over as chords; where an offset arc meets a line, another arc or a ring of
+// another tour, the pieces still meet on their exact curves, so every ring closes and lies at its
+// distance. Before, the sign's outline gave rings open at the joint of its two arcs (and none at
+// all without the island), and the series stopped with most of the area inside left out.
+TEST(vdOffsetCreator, RingsMeetOnTheirExactCurvesWhereArcsJoin)
+{
+    for (bool island : {true, false}) {
+        SCOPED_TRACE(island ? "with island" : "outline alone");
+        vdContourGroup group(true);
+        group.AddContour(offset_shapes::SignOutline());
+        if (island)
+            group.AddContour(offset_shapes::SignIsland());
+        vdVoronoiBridge bridge;
+        ASSERT_TRUE(bridge.Build(&group, true, true, true, true, true, false, nullptr));
+        vdOffsetCreator creator(true, 0.001);
+        GroupPtr rings(creator.CreateOffsets(3.0, 2.4, 0.0, 0, 3.0, false, true, &bridge));
+        ASSERT_TRUE(rings);
+        EXPECT_FALSE(creator.StoppedShort());
+        // The last ring lies within a step of the middle. Every ring lies at its distance, within
+        // the 0.001 below which an arc's piece may become a line.
+        double farthest = 0.0;
+        for (const vdContour* ring : rings->GetContours()) {
+            EXPECT_TRUE(ring->IsClosed());
+            const auto [lo, hi] = DistanceRange(*ring, group);
+            const double k = std::round((lo - 3.0) / 2.4);
+            EXPECT_NEAR(lo, 3.0 + 2.4 * k, 0.001);
+            EXPECT_NEAR(hi, 3.0 + 2.4 * k, 0.001);
+            farthest = std::max(farthest, lo);
+        }
+        EXPECT_GT(farthest + 2.4, bridge.GetMaxClearance());
+    }
+}
+
+// An offset of an arc stays an arc however flat: a chord in its place would cut into the part by
+// the arc's sagitta. The outward offset of a 10 x 6 rectangle whose long side bulges out by 0.0495
+// (a bulge of 0.0099), made at the coarse nesting tolerance the group offsets use, used to come
+// back as a straight line.
+TEST(vdOffsetCreator, FlatArcsStayArcsAtACoarseTolerance)
+{
+    for (double sagitta : {0.002, 0.0495, -0.0495, 0.0505, -0.088}) {
+        SCOPED_TRACE(sagitta);
+        vdContourGroup group(true);
+        auto* frame = new vdContour(-2, 0.001);
+        frame->MoveTo(-40, -40);
+        frame->LineTo(50, -40);
+        frame->LineTo(50, 46);
+        frame->LineTo(-40, 46);
+        frame->LineTo(-40, -40);
+        group.AddContour(frame);
+        vdContour* shape = offset_shapes::SaggedRectangle(sagitta);
+        gePoint3 centre;
+        const double radius = static_cast<const vdArcSpan*>(shape->GetFirstSpan())->GetCentre(centre);
+        group.AddContour(shape);
+        vdVoronoiBridge bridge;
+        ASSERT_TRUE(bridge.Build(&group, true, true, true, true, true, false, nullptr));
+        vdOffsetCreator creator(true, 0.05);
+        GroupPtr rings(creator.CreateOffsetsAtDistance(3.0, false, &bridge, nullptr));
+        ASSERT_TRUE(rings);
+        ASSERT_TRUE(rings->RemoveLargestContour());
+        ASSERT_EQ(rings->GetCount(), 1);
+        // The arc of the side's offset: about the side's centre, 3 further out or in.
+        const vdArcSpan* side = nullptr;
+        for (const vdSpan* s : rings->GetFirstContour()->GetSpans())
+            if (s->GetStart().y < -2.5 && s->GetEnd().y < -2.5)
+                side = dynamic_cast<const vdArcSpan*>(s);
+        ASSERT_TRUE(side) << "the bulged side's offset is no arc";
+        gePoint3 offsetCentre;
+        const double offsetRadius = side->GetCentre(offsetCentre);
+        EXPECT_NEAR(offsetRadius, radius + (sagitta > 0 ? 3.0 : -3.0), 1e-6);
+        EXPECT_TRUE(offsetCentre.XY().IsNear(centre.XY(), 1e-6));
+        vdContourGroup input(false);
+        input.AddContour(shape);
+        const auto [lo, hi] = DistanceRange(*rings->GetFirstContour(), input);
+        EXPECT_NEAR(lo, 3.0, 1e-6);
+        EXPECT_NEAR(hi, 3.0, 1e-6);
+    }
 }

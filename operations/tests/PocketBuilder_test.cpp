@@ -32,6 +32,8 @@
 #include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "geometry/tests/vdOffsetTestShapes.h"
+#include "toolpath/tests/CutCheck.h"
 #include "toolpath/tests/MoveTestSupport.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
@@ -558,3 +560,40 @@ TEST_F(PocketBuilder, PreviewSpansTakeTheToolWidthSplittingAtMostFiveTimes)
 }
 }  // namespace
 
+
+// The sign's outline (a convex and a concave arc meeting in a corner) with and without its island,
+// and a rounded square drawn either way round: the pocket clears every floor point the 6 mm end
+// mill can reach and keeps its radius off every wall. Before, the rings stopped about 20 from the
+// walls (the outline alone gave no toolpath at all) and the build still reported success.
+TEST_F(PocketBuilder, ClearsTheWholeFloorOfOutlinesWithArcs)
+{
+    using namespace offset_shapes;
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+    settings.record.m_cutDepth = 3.0;
+    struct Case {
+        const char* name;
+        std::vector<vdContour*> (*make)();
+    };
+    const Case cases[] = {
+        {"sign outline and island", [] { return std::vector<vdContour*>{SignOutline(), SignIsland()}; }},
+        {"sign outline alone", [] { return std::vector<vdContour*>{SignOutline()}; }},
+        {"rounded square", [] { return std::vector<vdContour*>{RoundedSquare(100, 100, 60, 5)}; }},
+        {"rounded square clockwise", [] { return std::vector<vdContour*>{RoundedSquare(100, 100, 60, 5, true)}; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        doc->GetSelectionList().Clear();
+        vdContourGroup walls(true);
+        for (vdContour* c : k.make()) {
+            walls.AddContour(c->Clone());
+            Select(c);
+        }
+        mcToolpath* toolpath = Build();
+        ASSERT_NE(toolpath, nullptr);
+        EXPECT_TRUE(responder.Shown().empty());
+        const auto moves = cut_check::Pieces(*toolpath);
+        const auto coverage = cut_check::UncutFloor(walls, cut_check::FloorPieces(moves), 3.0, 0.25);
+        EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " of " << coverage.floorArea << " uncut";
+        EXPECT_GE(cut_check::DistanceFromVectors(moves, walls, 0.1).least, 3.0 - 0.002);
+    }
+}

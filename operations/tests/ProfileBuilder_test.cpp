@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
@@ -14,6 +16,8 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/tests/vdOffsetTestShapes.h"
 #include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
 #include "post/mcToolpathOutput.h"
@@ -30,6 +34,7 @@
 #include "toolpath/mcToolpathDepthData.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "toolpath/tests/CutCheck.h"
 #include "toolpath/tests/MoveTestSupport.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
@@ -437,3 +442,48 @@ TEST_F(ProfileBuilder, CancellingTheOffsettingBuildsNothingAndKeepsTheEarlierToo
     EXPECT_FALSE(IsAppWorking());
 }
 }  // namespace
+
+// Outside and inside profiles of outlines with arcs of every sweep and sagittas from 0.001 to 1 mm
+// (bulged out and in) run at the tool radius from the vectors within 0.002. Before, an arc whose
+// sagitta was under 0.05 became a straight move after offsetting, 0.05 into a convex side.
+TEST_F(ProfileBuilder, EveryMoveRunsAtTheToolRadiusFromOutlinesWithArcs)
+{
+    using namespace offset_shapes;
+    struct Case {
+        std::string name;
+        vdContour* shape;
+    };
+    std::vector<Case> cases;
+    for (double sagitta : {0.001, 0.002, 0.005, 0.01, 0.0495, 0.0505, 0.088, 0.1, 0.5, 1.0})
+        for (double side : {1.0, -1.0})
+            cases.push_back({"sagitta " + std::to_string(side * sagitta), SaggedRectangle(side * sagitta, 100, 75)});
+    for (double sweep : {1.0, 30.0, 90.0, 179.0, 180.0, 181.0, 270.0, 359.0})
+        cases.push_back({"sweep " + std::to_string(sweep), ArcTopped(sweep)});
+    cases.push_back({"star, sides bulged out", BulgedStar(150, 100, 50, 22, 0.1)});
+    cases.push_back({"star, sides bulged in", BulgedStar(150, 100, 50, 22, -0.1)});
+    cases.push_back({"rounded square", RoundedSquare(100, 70, 60, 5)});
+    record.m_cutDepth = 2.0;
+    for (int type : {0, 1})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.name + (type == 0 ? " outside" : " inside"));
+            vdContourGroup vectors(true);
+            vectors.AddContour(k.shape->Clone());
+            doc->GetSelectionList().Clear();
+            auto* object = new vcCadContour(k.shape->Clone());
+            doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+            doc->GetSelectionList().Add(object, true, false);
+            record.m_type = type;
+            theToolpathManager.DeleteAll();
+            mcToolpath* toolpath = Build();
+            // The inside of a thin shape has no room for the tool.
+            const geBox2 box = k.shape->GetExtents();
+            if (type == 1 && std::min(box.GetWidth(), box.GetHeight()) < 7.0)
+                continue;
+            ASSERT_NE(toolpath, nullptr);
+            const cut_check::Reach reach = cut_check::DistanceFromVectors(cut_check::Pieces(*toolpath), vectors, 0.01);
+            EXPECT_NEAR(reach.least, 3.0, 0.002);
+            EXPECT_NEAR(reach.greatest, 3.0, 0.002);
+        }
+    for (Case& k : cases)
+        delete k.shape;
+}

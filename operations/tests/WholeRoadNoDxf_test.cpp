@@ -14,6 +14,7 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "geometry/vdContour.h"
+#include "geometry/tests/vdOffsetTestShapes.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/ToolpathSaveForm.h"
 #include "operations/uiProfileMachineForm.h"
@@ -21,6 +22,7 @@
 #include "post/tests/mcSaverTestKit.h"
 #include "toolpath/mcProfileToolpathData.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/tests/CutCheck.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcToolDatabaseFile.h"
 #include "tools/mcToolListModel.h"
@@ -122,7 +124,43 @@ protected:
         theToolpathManager.DeleteAll();
         SaverTest::TearDown();
     }
+    // The 6 mm end mill of the road.
+    static mcToolData Mill()
+    {
+        mcToolData data;
+        data.SetInMM(true);
+        data.SetToolDia(6.0);
+        data.SetStepdown(2.0);
+        data.SetStepover(2.4);
+        data.SetRateUnits(1);
+        data.SetFeedRate(1000.0);
+        data.SetPlungeRate(300.0);
+        data.SetSpindleSpeed(18000);
+        data.SetToolNumber(1);
+        data.SetName("End Mill (6 mm)");
+        return data;
+    }
+    // The visible toolpaths saved by the save form through the shipped millimetre post with arcs;
+    // the file's text.
+    std::string SaveGCode(BramlexCadDoc& doc, const std::string& file)
+    {
+        const std::wstring postName = L"G-code RS274-NGC arcs (mm) (*.ngc)";
+        UsePosts({{"GCode_RS274_Arcs_mm.pp", ReadFile(ShippedFolder() / "GCode_RS274_Arcs_mm.pp")}}, postName);
+        services.manager = nullptr;
+        utWriteProfileBool(mcToolpathsSection, L"OutputVisibleToolpaths", true);
+        ToolpathSaveForm form(nullptr, &doc.GetParameterList(), true, services);
+        form.OnInitDialog();
+        EXPECT_TRUE(form.CanSave());
+        EXPECT_EQ(form.Control(ToolpathSaveForm::IdList).text,
+                  theToolpathManager.GetToolpath(0)->GetName() + L"\r\n       [1] End Mill (6 mm)\r\n");
+        lastGCode = out() / file;
+        dialogs.answer = lastGCode.wstring();
+        form.OnSaveToolpath();
+        EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().front());
+        return ReadFile(lastGCode);
+    }
     uiToolDialogRunner previousRunner;
+    fs::path lastGCode;
 };
 
 TEST_F(WholeRoad, RectangleToGCodeWithoutADrawingFile)
@@ -156,19 +194,8 @@ TEST_F(WholeRoad, RectangleToGCodeWithoutADrawingFile)
     vData.SetInMM(true);
     vData.SetToolDia(12.0);
     vData.SetName("V-Bit (90 deg 12 mm)");
-    mcToolData millData;
-    millData.SetInMM(true);
-    millData.SetToolDia(6.0);
-    millData.SetStepdown(2.0);
-    millData.SetStepover(2.4);
-    millData.SetRateUnits(1);
-    millData.SetFeedRate(1000.0);
-    millData.SetPlungeRate(300.0);
-    millData.SetSpindleSpeed(18000);
-    millData.SetToolNumber(1);
-    millData.SetName("End Mill (6 mm)");
     const mcVBitTool vBit(90.0, vData);
-    const mcEndMillTool mill(millData);
+    const mcEndMillTool mill(Mill());
     const std::wstring database = (folder.Path() / "tools.tool_db").wstring();
     ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(std::vector<const mcTool*>{&vBit, &mill}, database));
     previousRunner = uiSetToolDialogRunner([&database](wxWindow*, const uiToolChoice& choice) -> std::unique_ptr<mcTool> {
@@ -209,19 +236,7 @@ TEST_F(WholeRoad, RectangleToGCodeWithoutADrawingFile)
     EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().front());
 
     // The save form writes it through the shipped millimetre post with arcs.
-    const std::wstring postName = L"G-code RS274-NGC arcs (mm) (*.ngc)";
-    UsePosts({{"GCode_RS274_Arcs_mm.pp", ReadFile(ShippedFolder() / "GCode_RS274_Arcs_mm.pp")}}, postName);
-    services.manager = nullptr;
-    utWriteProfileBool(mcToolpathsSection, L"OutputVisibleToolpaths", true);
-    ToolpathSaveForm form(nullptr, &doc.GetParameterList(), true, services);
-    form.OnInitDialog();
-    ASSERT_TRUE(form.CanSave());
-    EXPECT_EQ(form.Control(ToolpathSaveForm::IdList).text, profile->GetName() + L"\r\n       [1] End Mill (6 mm)\r\n");
-    const fs::path gcode = out() / "rectangle.ngc";
-    dialogs.answer = gcode.wstring();
-    form.OnSaveToolpath();
-    ASSERT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().front());
-    const std::string text = ReadFile(gcode);
+    const std::string text = SaveGCode(doc, "rectangle.ngc");
     ASSERT_FALSE(text.empty());
 
     // Read back: three levels of one lap each, 3 from the rectangle with arcs of 3 at the corners.
@@ -241,8 +256,55 @@ TEST_F(WholeRoad, RectangleToGCodeWithoutADrawingFile)
     EXPECT_NE(text.find("(Toolpath " + utWideToNarrow(fields.name) + ")"), std::string::npos) << text;
 
     // LinuxCNC's interpreter reads the file without an error.
-    const int status = Rs274(gcode, out() / "rs274.log");
+    const int status = Rs274(lastGCode, out() / "rs274.log");
     ASSERT_NE(status, -1) << "rs274 cannot be run";
     EXPECT_EQ(status, 0) << ReadFile(out() / "rs274.log");
+}
+
+// A 10 x 6 rectangle whose long side bulges out by 0.0495 (a bulge of 0.0099): the outside
+// profile runs 3 from it everywhere, and the side's offset reaches the G-code as one arc about the
+// side's centre. Before, it came out as a straight move that cut 0.05 into the part.
+TEST_F(WholeRoad, ShallowArcReachesTheGCodeAsAnArc)
+{
+    BramlexCadDoc doc;
+    doc.OnNewDocument();
+    theToolpathManager.DeleteAll();
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, mcMaterialBlock::XYBottomLeft, {0, 0},
+                                             mcMaterialBlock::ZSurface));
+    GlobalToolpathPosData().SetUnits(true);
+    GlobalToolpathPosData().m_safeZGap = 6.0;
+    vdContour* shape = offset_shapes::SaggedRectangle(0.0495, 100, 75);
+    vdContourGroup vectors(true);
+    vectors.AddContour(shape->Clone());
+    auto* object = new vcCadContour(shape);
+    ASSERT_TRUE(doc.GetLayers().GetActiveLayer()->AddObject(object, true));
+    doc.GetSelectionList().Add(object, true, false);
+
+    uiProfileMachineForm::ResetNameCounter();
+    uiProfileMachineForm profileForm(nullptr, 0);
+    profileForm.Open();
+    profileForm.SetTool(std::make_unique<mcEndMillTool>(Mill()));
+    uiProfileFormFields fields = profileForm.GetFields();
+    fields.startDepth = 0.0;
+    fields.cutDepth = 2.0;
+    fields.allowance = 0.0;
+    fields.profileType = mcProfileOutside;
+    fields.useTabs = false;
+    fields.ramping = false;
+    profileForm.SetFields(fields);
+    profileForm.OnCutDepthChanged(2.0);
+    EXPECT_NE(profileForm.OnCalculate(), uiProfileMachineForm::CalcRefused);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    mcToolpath* profile = theToolpathManager.GetToolpath(0);
+    const cut_check::Reach reach = cut_check::DistanceFromVectors(cut_check::Pieces(*profile), vectors, 0.005);
+    EXPECT_NEAR(reach.least, 3.0, 0.002);
+    EXPECT_NEAR(reach.greatest, 3.0, 0.002);
+
+    const std::string text = SaveGCode(doc, "shallow.ngc");
+    ASSERT_FALSE(text.empty());
+    // The side's arc: its radius 252.537 (10 / (2 sin(2 atan 0.0099))) grown by 3.
+    const double radius = 10.0 / (2.0 * std::sin(2.0 * std::atan(0.0099))) + 3.0;
+    const Readback r = Read(text);
+    EXPECT_EQ(r.arcRadii.count(std::round(radius * 1000) / 1000), 1u) << text;
 }
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/BramlexApp.h"
@@ -13,12 +15,15 @@
 #include "drawing/vcKeyState.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosForm.h"
+#include "geometry/tests/vdOffsetTestShapes.h"
 #include "operations/uiToolChooser.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
+#include "tools/mcStarterTools.h"
 #include "tools/mcVBitTool.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/tests/CutCheck.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
@@ -297,3 +302,39 @@ TEST_F(PocketForm, CalculateWithoutADocumentLeavesTheToolpathsAlone)
     EXPECT_EQ(kept->GetName(), L"Pocket 1");
 }
 }  // namespace
+
+// A 60 x 60 rounded rectangle (corner radius 5, drawn either way round) pocketed 3 deep with the
+// starter database's 6 mm end mill: the rings reach the middle. Before, three rings came out and a
+// 38 x 38 block in the middle stayed uncut.
+TEST_F(PocketForm, RoundedRectangleIsClearedToTheMiddle)
+{
+    mcToolList starter = mcMakeStarterTools();
+    const auto mill = std::find_if(starter.begin(), starter.end(), [](const std::unique_ptr<mcTool>& t) {
+        return std::string(t->GetToolData().GetName()) == "End Mill (6 mm)";
+    });
+    ASSERT_NE(mill, starter.end());
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "clockwise" : "counter-clockwise");
+        theToolpathManager.DeleteAll();
+        doc->GetSelectionList().Clear();
+        vdContour* outline = offset_shapes::RoundedSquare(100, 70, 60, 5, reversed);
+        vdContourGroup walls(true);
+        walls.AddContour(outline->Clone());
+        auto* object = new vcCadContour(outline);
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+        auto form = Form();
+        form->SetTool((*mill)->Clone(true));
+        PocketFormValues v = form->GetValues();
+        v.cutDepth = 3.0;
+        form->SetValues(v);
+        ctrl = true;
+        ASSERT_EQ(form->OnCalculate(), uiPocketMachineForm::Outcome::KeepOpen);
+        ASSERT_EQ(theToolpathManager.GetCount(), 1);
+        const auto moves = cut_check::Pieces(*theToolpathManager.GetToolpath(0));
+        const auto coverage = cut_check::UncutFloor(walls, cut_check::FloorPieces(moves), 3.0, 0.1);
+        EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " uncut";
+        EXPECT_GE(cut_check::DistanceFromVectors(moves, walls, 0.05).least, 3.0 - 0.002);
+        EXPECT_TRUE(responder.Shown().empty());
+    }
+}

@@ -13,6 +13,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdProgressHook.h"
 #include "geometry/vdVoronoiBridge.h"
+#include "geometry/tests/vdOffsetTestShapes.h"
 #include "tools/mcBallNoseTool.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcVBitTool.h"
@@ -22,6 +23,7 @@
 #include "toolpath/mcToolpathBuildingBlocks.h"
 #include "toolpath/mcSequencingData.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "toolpath/tests/CutCheck.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
 namespace {
@@ -43,7 +45,7 @@ vdContour* Rectangle(double x0, double y0, double x1, double y1)
 struct Region {
     vdContourGroup group{true};
     vdVoronoiBridge bridge;
-    explicit Region(std::initializer_list<vdContour*> contours)
+    explicit Region(const std::vector<vdContour*>& contours)
     {
         for (vdContour* c : contours)
             group.AddContour(c);
@@ -351,4 +353,79 @@ TEST_F(AreaClearance, RingsAgreeWithClipperRoundOffsets)
     EXPECT_LT(there, arcTolerance + 0.01);
     EXPECT_LT(back, arcTolerance + 0.01);
   }
+}
+
+namespace {
+using Shapes = std::vector<vdContour*> (*)();
+
+struct Outline {
+    const char* name;
+    Shapes make;
+};
+
+// The outlines every clearance must cut whole: the sign's outline with and without its island (a
+// convex and a concave arc meeting in a corner), rounded corners drawn either way round, a star
+// with bulged sides, two islands whose rings meet the outline's ring at one distance, a slot just
+// wider than the tool, and arcs of every sweep.
+std::vector<Outline> Outlines()
+{
+    using namespace offset_shapes;
+    std::vector<Outline> out = {
+        {"sign outline and island", [] { return std::vector<vdContour*>{SignOutline(), SignIsland()}; }},
+        {"sign outline alone", [] { return std::vector<vdContour*>{SignOutline()}; }},
+        {"rounded square", [] { return std::vector<vdContour*>{RoundedSquare(0, 0, 60, 5)}; }},
+        {"rounded square clockwise", [] { return std::vector<vdContour*>{RoundedSquare(0, 0, 60, 5, true)}; }},
+        {"star, sides bulged out", [] { return std::vector<vdContour*>{BulgedStar(0, 0, 50, 22, 0.1)}; }},
+        {"star, sides bulged in", [] { return std::vector<vdContour*>{BulgedStar(0, 0, 50, 22, -0.1)}; }},
+        {"two islands touching one ring",
+         [] { return std::vector<vdContour*>{Box(0, 0, 120, 60), Circle(30, 30, 10), Circle(90, 30, 10)}; }},
+        {"slot just wider than the tool", [] { return std::vector<vdContour*>{Box(0, 0, 100, 6.2)}; }},
+        {"arc of 1 degree", [] { return std::vector<vdContour*>{ArcTopped(1)}; }},
+        {"arc of 30 degrees", [] { return std::vector<vdContour*>{ArcTopped(30)}; }},
+        {"arc of 90 degrees", [] { return std::vector<vdContour*>{ArcTopped(90)}; }},
+        {"arc of 179 degrees", [] { return std::vector<vdContour*>{ArcTopped(179)}; }},
+        {"arc of 180 degrees", [] { return std::vector<vdContour*>{ArcTopped(180)}; }},
+        {"arc of 181 degrees", [] { return std::vector<vdContour*>{ArcTopped(181)}; }},
+        {"arc of 270 degrees", [] { return std::vector<vdContour*>{ArcTopped(270)}; }},
+        {"arc of 359 degrees", [] { return std::vector<vdContour*>{ArcTopped(359)}; }},
+    };
+    return out;
+}
+}  // namespace
+
+// Every floor point the tool can reach lies within its radius of a tool position, and no tool
+// position comes nearer a wall than the radius.
+TEST_F(AreaClearance, OffsetRingsClearTheWholeFloorAndKeepOffTheWalls)
+{
+    for (const Outline& k : Outlines()) {
+        SCOPED_TRACE(k.name);
+        Region region(k.make());
+        auto [tp, cut] = Run(region, &endMill);
+        ASSERT_TRUE(tp);
+        const auto moves = cut_check::Pieces(*tp);
+        const auto coverage = cut_check::UncutFloor(region.group, cut_check::FloorPieces(moves), 3.0, 0.2);
+        EXPECT_GT(coverage.floorArea, 0.0);
+        EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " of " << coverage.floorArea << " uncut";
+        EXPECT_GE(cut_check::DistanceFromVectors(moves, region.group, 0.05).least, 3.0 - 0.002);
+    }
+}
+
+TEST_F(AreaClearance, SignOutlineClearsWithEveryToolAndStepover)
+{
+    using namespace offset_shapes;
+    for (double diameter : {6.0, 8.0})
+        for (double share : {0.3, 0.5}) {
+            SCOPED_TRACE(testing::Message() << diameter << " mm, stepover " << share);
+            mcToolData data = tool_kit::Data(true, diameter);
+            data.SetStepover(diameter * share);
+            const mcEndMillTool tool(data);
+            Region region({SignOutline(), SignIsland()});
+            auto [tp, cut] = Run(region, &tool);
+            ASSERT_TRUE(tp);
+            const auto moves = cut_check::Pieces(*tp);
+            const double r = diameter / 2.0;
+            const auto coverage = cut_check::UncutFloor(region.group, cut_check::FloorPieces(moves), r, 0.25);
+            EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " uncut";
+            EXPECT_GE(cut_check::DistanceFromVectors(moves, region.group, 0.1).least, r - 0.002);
+        }
 }
