@@ -421,16 +421,10 @@ bool cmModelTree::ReleaseMasterUse(const GUID& guid, bool purge)
 
 bool cmModelTree::PurgeUnusedMasters()
 {
-    bool any = false;
-    for (auto it = m_masters.begin(); it != m_masters.end();) {
-        if ((*it)->m_useCount <= 0) {
-            delete *it;
-            it = m_masters.erase(it);
-            any = true;
-        } else {
-            ++it;
-        }
-    }
+    std::vector<cmObjectNode*> unused;
+    const bool any = TakeUnusedMasters(unused);
+    for (cmObjectNode* master : unused)
+        delete master;
     return any;
 }
 
