@@ -1,6 +1,7 @@
 #include "app/BramlexImportCommand.h"
 
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -45,6 +46,11 @@ public:
     {
         dxfAuditDialog dialog(m_frame, reports);
         dialog.ShowModal();
+    }
+    void ShowStatusText(const std::wstring& text) override
+    {
+        if (auto* frame = dynamic_cast<wxFrame*>(m_frame); frame && frame->GetStatusBar())
+            frame->SetStatusText(wxString(text), 0);
     }
     wxWindow* GetFrame() const { return m_frame; }
 

@@ -352,10 +352,20 @@ void BramlexCadDoc::RunUndoRedo(bool undo)
     if (IsAppWorking() || (undo ? m_undo.GetUndoCount() : m_undo.GetRedoCount()) == 0)
         return;
     const veEntityGroup before(&m_selection, false);
+    std::wstring step;
     if (undo)
-        m_undo.Undo(this);
+        m_undo.GetUndoDescription(step);
     else
-        m_undo.Redo(this);
+        m_undo.GetRedoDescription(step);
+    // With a step on the list, false means that step failed: it alone has gone, and the user is
+    // told.
+    if (!(undo ? m_undo.Undo(this) : m_undo.Redo(this))) {
+        std::wstring text = undo ? L"This step could not be undone and was taken off the undo list:"
+                                 : L"This step could not be redone and was taken off the redo list:";
+        text += L"\n\n" + (step.empty() ? std::wstring(L"(no description)") : step);
+        text += L"\n\nThe other steps are kept.";
+        utMessageBox(text, 0x80);
+    }
     if (m_selection.IsEmpty() && before.GetCount() > 0)
         before.SetSelected(&m_layers, &m_selection, true);
     RedrawView(true);

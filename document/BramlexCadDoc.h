@@ -114,11 +114,13 @@ public:
     bool SaveFileAs();
     bool OnFileSave() { return SaveFile(); }
     bool OnFileSaveAs() { return SaveFileAs(); }
-    // String 150 (save) or 151 (load), the file, the code, and for a file of a newer program the
-    // explanation naming it.
-    static void ReportFileError(const BramlexVersionInfo* record, const std::wstring& file, unsigned stringId, int code);
+    // String 150 (save) or 151 (load), the file, the system's text of systemError when one is
+    // given (no space left, read-only file system, ...), the code, and for a file of a newer
+    // program the explanation naming it.
+    static void ReportFileError(const BramlexVersionInfo* record, const std::wstring& file, unsigned stringId, int code,
+                                int systemError = 0);
     static std::wstring FormatFileError(const BramlexVersionInfo* record, const std::wstring& file, unsigned stringId,
-                                        int code);
+                                        int code, int systemError = 0);
     // Whether the job came from an import rather than a project file.
     bool IsImportedJob() const { return m_imported; }
 

@@ -23,6 +23,7 @@
 #include "util/utMessageBox.h"
 #include "util/utSSFile.h"
 #include "util/utStringTable.h"
+#include "util/utSystemError.h"
 
 namespace {
 BramlexCadDoc::StreamWriteHook g_writeHook;
@@ -53,9 +54,9 @@ std::wstring FormatOne(unsigned id, const wchar_t* fallback, const std::wstring&
     return format;
 }
 
-void SaveError(const std::wstring& path, int code)
+void SaveError(const std::wstring& path, int code, int systemError = 0)
 {
-    BramlexCadDoc::ReportFileError(nullptr, path, BramlexCadDoc::IdsSaveFailed, code);
+    BramlexCadDoc::ReportFileError(nullptr, path, BramlexCadDoc::IdsSaveFailed, code, systemError);
 }
 
 void LoadError(const BramlexVersionInfo& record, const std::wstring& path, int code)
@@ -193,10 +194,13 @@ void BramlexCadDoc::SetStreamWriteHook(StreamWriteHook hook)
 // Error message
 
 std::wstring BramlexCadDoc::FormatFileError(const BramlexVersionInfo* record, const std::wstring& file, unsigned stringId,
-                                            int code)
+                                            int code, int systemError)
 {
     std::wstring text = Text(stringId, stringId == IdsSaveFailed ? L"The job could not be saved." : L"The job could not be opened.");
-    text += L"\r\n" + file + L"\r\nCode " + std::to_wstring(code);
+    text += L"\r\n" + file;
+    if (systemError != 0)
+        text += L"\r\n" + utGetSystemErrorText(systemError);
+    text += L"\r\nCode " + std::to_wstring(code);
     if (!record || record->programVersion.empty())
         return text;
     text += L"\r\n\r\n";
@@ -211,9 +215,10 @@ std::wstring BramlexCadDoc::FormatFileError(const BramlexVersionInfo* record, co
     return text;
 }
 
-void BramlexCadDoc::ReportFileError(const BramlexVersionInfo* record, const std::wstring& file, unsigned stringId, int code)
+void BramlexCadDoc::ReportFileError(const BramlexVersionInfo* record, const std::wstring& file, unsigned stringId, int code,
+                                    int systemError)
 {
-    utMessageBox(FormatFileError(record, file, stringId, code), kMessageStyle);
+    utMessageBox(FormatFileError(record, file, stringId, code, systemError), kMessageStyle);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -231,7 +236,7 @@ bool BramlexCadDoc::SaveProjectFile(const std::wstring& target)
     // the old file is untouched; a failed step abandons the new one.
     utSSFile file;
     if (!file.Create(target, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE)) {
-        SaveError(target, 1);
+        SaveError(target, 1, file.GetLastError());
         return false;
     }
     UUID nil;
@@ -247,7 +252,7 @@ bool BramlexCadDoc::SaveProjectFile(const std::wstring& target)
         return false;
     }
     if (!file.Close()) {
-        SaveError(target, 1);
+        SaveError(target, 1, file.GetLastError());
         return false;
     }
     SetPathName(target);

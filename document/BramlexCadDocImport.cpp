@@ -68,6 +68,8 @@ bool BramlexCadDoc::ImportVectorFile(const std::wstring& path, const std::wstrin
     };
     const bool ok = import.ImportVectorFile(native, withUndo, bounds, recover, GetJobMaterialBlock().IsMetric(), retry);
     bar.reset();
+    ui.ShowStatusText(ok ? import.GetStatusMessage() : std::wstring());
+    // A drawing that gave nothing records no step and says what it held, in one message.
     if (!ok) {
         if (bounds)
             bounds->Reset();

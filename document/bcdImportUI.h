@@ -1,8 +1,9 @@
 // What an import of a drawing asks of the window layer: whether Shift is held as it starts (a
 // lenient read at once), a progress bar with a cancel button for a long read, and the list of
-// what a lenient read left out. The window layer installs its implementation with
+// what a lenient read left out, and a line for the status bar (how the drawing was scaled into the
+// job's units, what was left out). The window layer installs its implementation with
 // BramlexCadDoc::SetImportUI; without one Shift is never held, there is no bar and nothing is
-// listed.
+// listed or shown.
 #pragma once
 #include <memory>
 #include <string>
@@ -18,4 +19,6 @@ public:
     // A determinate bar (0 to 100) with a cancel button, or none.
     virtual std::unique_ptr<utProgressBar> MakeProgressBar(const std::wstring& /*text*/) { return nullptr; }
     virtual void ShowAuditReports(const std::vector<dxfAuditReport>& /*reports*/) {}
+    // Empty clears what an earlier import showed.
+    virtual void ShowStatusText(const std::wstring& /*text*/) {}
 };

@@ -1,20 +1,31 @@
 #include "document/umCompositeUndoRedoState.h"
 
+#include <iterator>
+
 IMPLEMENT_DYNAMIC(umCompositeUndoRedoState, umUndoRedoState)
 
 bool umCompositeUndoRedoState::Undo(umUndoDocument* document)
 {
-    for (auto it = m_states.rbegin(); it != m_states.rend(); ++it)
-        if (!(*it)->Undo(document))
-            return false;
+    for (auto it = m_states.rbegin(); it != m_states.rend(); ++it) {
+        if ((*it)->Undo(document))
+            continue;
+        // The step goes whole or not at all: the members already undone are made again.
+        for (auto done = it.base(); done != m_states.end(); ++done)
+            (*done)->Redo(document);
+        return false;
+    }
     return true;
 }
 
 bool umCompositeUndoRedoState::Redo(umUndoDocument* document)
 {
-    for (auto& state : m_states)
-        if (!state->Redo(document))
-            return false;
+    for (auto it = m_states.begin(); it != m_states.end(); ++it) {
+        if ((*it)->Redo(document))
+            continue;
+        for (auto done = std::make_reverse_iterator(it); done != m_states.rend(); ++done)
+            (*done)->Undo(document);
+        return false;
+    }
     return true;
 }
 

@@ -13,7 +13,8 @@ public:
 
     umCompositeUndoRedoState(int32_t kind, StateList states) : umUndoRedoState(kind), m_states(std::move(states)) {}
 
-    // Stop at the first member that fails.
+    // Stop at the first member that fails and take back what the members before it did, so a
+    // failed step leaves the drawing as it was.
     bool Undo(umUndoDocument* document) override;
     bool Redo(umUndoDocument* document) override;
     int32_t GetMemorySize() const override;

@@ -77,8 +77,8 @@ bool umUndoRedoManager::Undo(umUndoDocument* document)
     std::unique_ptr<umUndoRedoState> state = std::move(m_undo.front());
     m_undo.pop_front();
     if (!state->Undo(document)) {
-        // The drawing may no longer match what the other states expect.
-        Clear();
+        // The states refer to their objects by UUID and check them, so the others still work:
+        // only this one goes, and the user keeps the rest of the history.
         return false;
     }
     m_redo.push_front(std::move(state));
@@ -94,10 +94,8 @@ bool umUndoRedoManager::Redo(umUndoDocument* document)
         return false;
     std::unique_ptr<umUndoRedoState> state = std::move(m_redo.front());
     m_redo.pop_front();
-    if (!state->Redo(document)) {
-        Clear();
+    if (!state->Redo(document))
         return false;
-    }
     m_undo.push_front(std::move(state));
     return true;
 }

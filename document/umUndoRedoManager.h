@@ -25,6 +25,7 @@ public:
     // the budget is exceeded and more than the minimum are kept. An end marker closes its batch
     // into one composite step and answers whether that step was stored as asked.
     bool Push(std::unique_ptr<umUndoRedoState> state);
+    // A state that fails is dropped alone (false); the rest of both lists stays.
     bool Undo(umUndoDocument* document);
     bool Redo(umUndoDocument* document);
     // Destroys every state; an open batch stays open.

@@ -13,6 +13,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourRejoiner.h"
+#include "text/windows/txtBlock.h"
 #include "util/utWorkingFlag.h"
 
 namespace {
@@ -86,7 +87,9 @@ void JoinForm::Recount()
         return;
     }
     m_busy = 1;
-    const bool removed = doc->GetSelectionList().RemoveObjectsOfClass(RUNTIME_CLASS(vcCadObjectGroup)) > 0;
+    vcSelectionList& selection = doc->GetSelectionList();
+    const bool removed = selection.RemoveObjectsOfClass(RUNTIME_CLASS(vcCadObjectGroup)) +
+                             selection.RemoveObjectsOfClass(RUNTIME_CLASS(txtBlock)) > 0;
     m_busy = 0;
     if (removed)
         doc->RedrawView();

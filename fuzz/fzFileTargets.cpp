@@ -208,6 +208,12 @@ void DxfSeeds(std::vector<fzBytes>& seeds)
                          "0\nLWPOLYLINE\n8\nCut\n90\n3\n70\n1\n10\n0\n20\n30\n42\n0.5\n10\n20\n20\n30\n10\n20\n20\n50\n"
                          "0\nINSERT\n8\nCut\n2\nHOLE\n10\n10\n20\n10\n41\n2\n42\n1\n"
                          "0\nENDSEC\n0\nEOF\n"));
+    // Inches, an old-style polyline with a spline frame vertex, a spline through fit points.
+    seeds.push_back(Text("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                         "0\nPOLYLINE\n8\n0\n66\n1\n30\n2\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n42\n0.5\n"
+                         "0\nVERTEX\n8\n0\n10\n5\n20\n0\n70\n16\n0\nVERTEX\n8\n0\n10\n5\n20\n5\n0\nSEQEND\n"
+                         "0\nSPLINE\n8\n0\n70\n8\n71\n3\n74\n3\n12\n1\n22\n0\n11\n0\n21\n0\n11\n5\n21\n5\n"
+                         "11\n10\n21\n0\n0\nENDSEC\n0\nEOF\n"));
 }
 FZ_TARGET(dxf_drawing, DxfInput, DxfSeeds);
 }  // namespace

@@ -19,6 +19,7 @@ bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOpt
     m_recovered = recover;
     dxfReadOptions options;
     options.recover = recover;
+    options.metric = metric;
     options.deviation = metric ? 0.001 : 0.00004;
     options.progress = m_progress;
     bool ok;
@@ -28,7 +29,9 @@ bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOpt
     }
     if (ok) return true;
     m_layers.reset();
-    if (!recover && !dwg && !m_reader.WasCancelled() && retry && retry(m_reader.GetReason())) return Read(read, dwg, true, metric, retry);
+    if (!recover && !dwg && !m_reader.WasCancelled() && !m_reader.IsBeyondRecovery() && retry &&
+        retry(m_reader.GetReason()))
+        return Read(read, dwg, true, metric, retry);
     return false;
 }
 

@@ -21,7 +21,8 @@ public:
     dxfImport(const dxfImport&) = delete;
     dxfImport& operator=(const dxfImport&) = delete;
 
-    // Asked after a failed plain read (not for a refused DWG): true reads again leniently.
+    // Asked after a failed plain read (not for a refused DWG or an empty file): true reads again
+    // leniently.
     using RetryQuestion = std::function<bool(const std::wstring& reason)>;
 
     bool ReadFile(const std::string& path, bool recover, bool metric, const RetryQuestion& retry = {});
@@ -39,6 +40,8 @@ public:
     // imports nothing and asks no retry question.
     void SetProgress(std::function<bool(int percent)> progress) { m_progress = std::move(progress); }
     bool WasCancelled() const { return m_reader.WasCancelled(); }
+    // The last read: what the drawing held, what was left out, its units.
+    const dxfReader& GetReader() const { return m_reader; }
 
 private:
     bool Read(const std::function<bool(dxfGeometrySink&, const dxfReadOptions&)>& read, bool dwg, bool recover,

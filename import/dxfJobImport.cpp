@@ -12,10 +12,34 @@
 #include "drawing/veEntityGroup.h"
 #include "geometry/geBox2.h"
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+// "2 HATCH, 1 TEXT"
+std::wstring Listed(const std::map<std::string, std::size_t>& counts)
+{
+    std::wstring text;
+    for (const auto& [type, n] : counts) {
+        if (!text.empty()) text += L", ";
+        text += std::to_wstring(n) + L" " + std::wstring(type.begin(), type.end());
+    }
+    return text;
+}
+}  // namespace
 
 std::wstring dxfJobImport::GetFailureMessage() const
 {
+    if (m_nothing) {
+        const dxfReader& reader = m_import.GetReader();
+        if (reader.GetFound().empty()) return L"Nothing was imported: the drawing holds no entities.";
+        std::wstring text = L"Nothing was imported: the drawing holds " + Listed(reader.GetFound()) + L".";
+        if (!reader.GetLeftOut().empty())
+            text += L" The import leaves out " + Listed(reader.GetLeftOut()) + L".";
+        else
+            text += L" None of it gives a vector.";
+        return text;
+    }
     std::wstring text = FailedText;
     if (!m_import.GetReason().empty()) text += L"\n" + m_import.GetReason();
     return text;
@@ -25,6 +49,8 @@ bool dxfJobImport::ImportVectorFile(const std::string& path, bool withUndo, geBo
                                     const dxfImport::RetryQuestion& retry)
 {
     if (bounds) bounds->Reset();
+    m_metric = metric;
+    m_nothing = false;
     if (!m_import.ReadFile(path, recover, metric, retry)) return false;
     return Merge(withUndo, bounds);
 }
@@ -33,6 +59,8 @@ bool dxfJobImport::ImportVectorBuffer(std::string_view bytes, bool withUndo, geB
                                       bool metric, const dxfImport::RetryQuestion& retry)
 {
     if (bounds) bounds->Reset();
+    m_metric = metric;
+    m_nothing = false;
     if (!m_import.ReadBuffer(bytes, recover, metric, retry)) return false;
     return Merge(withUndo, bounds);
 }
@@ -42,6 +70,12 @@ bool dxfJobImport::Merge(bool withUndo, geBox2* bounds)
     vcCadLayerManager* job = m_document ? m_document->GetLayerManager() : nullptr;
     std::unique_ptr<vcCadLayerManager> imported = m_import.TakeLayerManager();
     if (!job || !imported) return false;
+    int objects = 0;
+    for (vcCadLayer* layer : imported->GetLayers()) objects += layer->GetObjectCount();
+    if (objects == 0) {
+        m_nothing = true;
+        return false;
+    }
     const bool recording = withUndo && m_undo;
     if (recording) m_undo->Push(std::make_unique<umBatchUndoRedoState>(IdsVectorImport, true));
     if (bounds) imported->GetExtents(*bounds, false);
@@ -71,4 +105,21 @@ bool dxfJobImport::Merge(bool withUndo, geBox2* bounds)
         m_undo->Push(std::make_unique<umBatchUndoRedoState>(IdsVectorImport, false));
     }
     return true;
+}
+
+std::wstring dxfJobImport::GetStatusMessage() const
+{
+    const dxfReader& reader = m_import.GetReader();
+    std::wstring text;
+    if (reader.GetUnitScale() != 1.0) {
+        wchar_t factor[32];
+        std::swprintf(factor, 32, L"%g", reader.GetUnitScale());
+        text = std::wstring(L"The drawing is in ") + dxfReader::UnitName(reader.GetDrawingUnits()) + L": scaled by " +
+               factor + L" into the job's " + (m_metric ? L"millimetres." : L"inches.");
+    }
+    if (!reader.GetLeftOut().empty()) {
+        if (!text.empty()) text += L" ";
+        text += L"Left out: " + Listed(reader.GetLeftOut()) + L".";
+    }
+    return text;
 }

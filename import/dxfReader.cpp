@@ -1,5 +1,7 @@
 #include "import/dxfReader.h"
 
+#include "import/dxfFitSpline.h"
+#include "import/dxfLongLines.h"
 #include "util/utStringConv.h"
 
 #include <numbers>
@@ -9,13 +11,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -125,6 +130,8 @@ struct Xf {
 struct ReadFault {
     std::wstring reason;
     bool cancelled = false;
+    // A lenient read would fare no better.
+    bool final = false;
 };
 
 const wchar_t* const kCancelledText = L"The import was cancelled.";
@@ -170,6 +177,27 @@ bool IsStructural(std::string_view type)
            type == "ENDTAB" || type == "EOF" || type == "SEQEND";
 }
 
+// The entity types that become geometry; everything else is left out.
+bool IsTaken(std::string_view type)
+{
+    static constexpr std::string_view taken[] = {"LINE",   "CIRCLE", "ARC",    "ELLIPSE", "LWPOLYLINE", "POLYLINE",
+                                                 "SPLINE", "INSERT", "3DFACE", "SOLID",   "TRACE"};
+    return std::find(std::begin(taken), std::end(taken), type) != std::end(taken);
+}
+
+// The entities of the model space by type, and per block what of its content is left out.
+struct Tally {
+    std::map<std::string, std::size_t> model;
+    std::map<std::string, std::map<std::string, std::size_t>> blockLeftOut;
+};
+
+// Block names are matched without regard to case.
+std::string Upper(std::string s)
+{
+    for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
 std::string_view Trim(std::string_view s)
 {
     while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -189,18 +217,56 @@ public:
     {
         Tokenise();
         Check();
+        Count();
         std::string out;
         out.reserve(m_bytes.size() + 64);
-        for (const auto& g : m_groups) {
-            out += std::to_string(g.code);
-            out += '\n';
-            out.append(g.value.data(), g.value.size());
-            out += '\n';
+        for (std::size_t i = 0; i < m_groups.size(); ++i) {
+            if (m_flatPolyline[i]) {
+                i = AppendAsLightWeight(out, i) - 1;
+                continue;
+            }
+            Append(out, m_groups[i].code, m_groups[i].value);
         }
         return out;
     }
 
 private:
+    static void Append(std::string& out, int code, std::string_view value)
+    {
+        out += std::to_string(code);
+        out += '\n';
+        out.append(value.data(), value.size());
+        out += '\n';
+    }
+
+    // A flat old-style polyline from its header at i to its sequence end, written as the
+    // light-weight polyline it amounts to: the parser reads that form far faster, and takes the
+    // header's elevation (its 30) only there. Answers the index after what was written.
+    std::size_t AppendAsLightWeight(std::string& out, std::size_t i) const
+    {
+        std::string head = "0\nLWPOLYLINE\n", vertices;
+        std::size_t k = i + 1, count = 0;
+        for (; k < m_groups.size() && m_groups[k].code != 0; ++k) {
+            const Group& g = m_groups[k];
+            if (g.code == 30) Append(head, 38, g.value);
+            else if (g.code == 70) Append(head, 70, std::to_string(std::atoi(std::string(g.value).c_str()) & (1 | 128)));
+            else if (g.code == 8 || g.code == 5 || g.code == 62 || g.code == 39 || (g.code >= 210 && g.code <= 230))
+                Append(head, g.code, g.value);
+        }
+        while (k < m_groups.size() && m_groups[k].code == 0 && m_groups[k].value == "VERTEX") {
+            ++count;
+            for (++k; k < m_groups.size() && m_groups[k].code != 0; ++k)
+                if (m_groups[k].code == 10 || m_groups[k].code == 20 || m_groups[k].code == 42)
+                    Append(vertices, m_groups[k].code, m_groups[k].value);
+        }
+        if (k < m_groups.size() && m_groups[k].code == 0 && m_groups[k].value == "SEQEND")
+            for (++k; k < m_groups.size() && m_groups[k].code != 0;) ++k;
+        out += head;
+        Append(out, 90, std::to_string(count));
+        out += vertices;
+        return k;
+    }
+
     void Error(const std::wstring& name, const std::wstring& value, const std::wstring& validation,
                const std::wstring& replaced)
     {
@@ -220,6 +286,8 @@ private:
             ++line;
             return true;
         };
+        if (m_bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            throw ReadFault{L"The file is empty.", false, true};
         std::string_view codeText, value;
         bool sawEof = false;
         while (next(codeText)) {
@@ -323,9 +391,60 @@ private:
             }
         }
         DropPaperSpace(drop);
+        DropSplineFrames(drop);
         for (std::size_t i = 0; i < m_groups.size(); ++i)
             if (!drop[i]) kept.push_back(m_groups[i]);
         m_groups.swap(kept);
+    }
+
+    // Tallies the entities by type (the parts of old-style polylines and block attributes' definitions
+    // aside), and reads MINSERT, which the parser does not know, as the INSERT it extends.
+    void Count()
+    {
+        std::string section, block;
+        std::string_view object;
+        m_flatPolyline.assign(m_groups.size(), false);
+        for (std::size_t i = 0; i < m_groups.size(); ++i) {
+            Group& g = m_groups[i];
+            if (g.code == 2 && object == "SECTION") section = g.value;
+            else if (g.code == 2 && object == "BLOCK") block = Upper(std::string(g.value));
+            if (g.code == 0) object = g.value;
+            if (g.code != 0 || (section != "ENTITIES" && section != "BLOCKS")) continue;
+            if (g.value == "POLYLINE") MarkFlatPolyline(i);
+            if (g.value == "MINSERT") g.value = "INSERT";
+            const std::string_view type = g.value;
+            if (IsStructural(type) || type == "VERTEX" || type == "ATTDEF") continue;
+            std::string name(type);
+            if (type == "POLYLINE")
+                for (std::size_t k = i + 1; k < m_groups.size() && m_groups[k].code != 0; ++k)
+                    if (m_groups[k].code == 70 && (std::atoi(std::string(m_groups[k].value).c_str()) & (16 | 64)))
+                        name = "POLYLINE mesh";
+            const bool taken = IsTaken(name);
+            if (section == "ENTITIES") ++m_tally.model[name];
+            else if (!taken) ++m_tally.blockLeftOut[block][name];
+        }
+    }
+
+    // A polyline header at i that is neither 3D nor a mesh.
+    void MarkFlatPolyline(std::size_t i)
+    {
+        for (std::size_t k = i + 1; k < m_groups.size() && m_groups[k].code != 0; ++k)
+            if (m_groups[k].code == 70 && (std::atoi(std::string(m_groups[k].value).c_str()) & (8 | 16 | 64))) return;
+        m_flatPolyline[i] = true;
+    }
+
+    // The control frame of a spline-fit polyline (vertices flagged 16) is not drawn: the fit
+    // vertices are its curve.
+    void DropSplineFrames(std::vector<bool>& drop) const
+    {
+        for (std::size_t i = 0; i < m_groups.size(); ++i) {
+            if (m_groups[i].code != 0 || m_groups[i].value != "VERTEX") continue;
+            std::size_t end = i + 1;
+            bool frame = false;
+            for (; end < m_groups.size() && m_groups[end].code != 0; ++end)
+                if (m_groups[end].code == 70) frame = (std::atoi(std::string(m_groups[end].value).c_str()) & 16) != 0;
+            if (frame) std::fill(drop.begin() + static_cast<std::ptrdiff_t>(i), drop.begin() + static_cast<std::ptrdiff_t>(end), true);
+        }
     }
 
     // Only the model space is imported: the entities of the ENTITIES section that belong to paper
@@ -355,6 +474,11 @@ private:
     std::vector<std::size_t> m_remainingAt;
     std::size_t m_cutAt = 0;
     std::list<std::string> m_fixed;
+    Tally m_tally;
+    std::vector<bool> m_flatPolyline;  // headers of polylines handed over in the light-weight form
+
+public:
+    const Tally& GetTally() const { return m_tally; }
 };
 
 }  // namespace
@@ -367,11 +491,13 @@ enum class Kind { Line, Pline, Pline3d, Circle, Arc, Ellipse, Spline, Insert, Fa
 
 struct Entity {
     Kind kind = Kind::Line;
+    const char* type = "";  // the DXF name, for messages
     std::wstring layer;
     gePoint3 normal{0, 0, 1};
     std::vector<gePoint3> points;   // vertices, control points, face corners
     std::vector<double> values;     // bulges, knots, weights (after the knots)
     std::vector<gePoint3> fit;      // fit points of a spline
+    std::optional<gePoint3> startTangent, endTangent;
     bool closed = false;
     double elevation = 0.0;
     double a = 0, b = 0, c = 0, d = 0;  // radius and angles, ratio, degree...
@@ -394,6 +520,8 @@ public:
     std::vector<Entity> model;
     // Called as each entity starts.
     std::function<void()> onEntity;
+    // The drawing units of the header ($INSUNITS); 0 when it names none.
+    int units = 0;
 
     void addLayer(const DL_LayerData& data) override
     {
@@ -421,26 +549,31 @@ public:
         Finish();
         m_target = &model;
     }
-    // The parser calls this after every object, not only at the end of a section.
-    void endSection() override { Finish(); }
+    // The parser calls this after every object, not only at the end of a section, so also between
+    // an old-style polyline's header and its vertices: such a polyline stays open until its
+    // sequence ends or the next entity starts.
+    void endSection() override
+    {
+        if (!m_open || m_target->empty() || !IsPolyline(m_target->back().kind)) Finish();
+    }
     void endEntity() override {}
     void endSequence() override { Finish(); }
 
     void addLine(const DL_LineData& d) override
     {
-        Entity& e = Start(Kind::Line);
+        Entity& e = Start(Kind::Line, "LINE");
         e.points = {gePoint3(d.x1, d.y1, d.z1), gePoint3(d.x2, d.y2, d.z2)};
         e.normal = gePoint3(0, 0, 1);  // world coordinates
     }
     void addCircle(const DL_CircleData& d) override
     {
-        Entity& e = Start(Kind::Circle);
+        Entity& e = Start(Kind::Circle, "CIRCLE");
         e.points = {gePoint3(d.cx, d.cy, d.cz)};
         e.a = d.radius;
     }
     void addArc(const DL_ArcData& d) override
     {
-        Entity& e = Start(Kind::Arc);
+        Entity& e = Start(Kind::Arc, "ARC");
         e.points = {gePoint3(d.cx, d.cy, d.cz)};
         e.a = d.radius;
         e.b = d.angle1 * std::numbers::pi / 180;
@@ -448,7 +581,7 @@ public:
     }
     void addEllipse(const DL_EllipseData& d) override
     {
-        Entity& e = Start(Kind::Ellipse);
+        Entity& e = Start(Kind::Ellipse, "ELLIPSE");
         e.points = {gePoint3(d.cx, d.cy, d.cz), gePoint3(d.mx, d.my, d.mz)};
         e.normal = gePoint3(0, 0, 1);  // world coordinates; the extrusion gives the minor axis side
         const double* n = getExtrusion()->getDirection();
@@ -464,7 +597,7 @@ public:
             m_skipVertices = true;
             return;
         }
-        Entity& e = Start((d.flags & 8) ? Kind::Pline3d : Kind::Pline);
+        Entity& e = Start((d.flags & 8) ? Kind::Pline3d : Kind::Pline, "POLYLINE");
         if (e.kind == Kind::Pline3d) e.normal = gePoint3(0, 0, 1);
         e.closed = (d.flags & 1) != 0;
         e.elevation = d.elevation;
@@ -474,15 +607,21 @@ public:
     {
         if (m_skipVertices || !m_open || m_target->empty()) return;
         Entity& e = m_target->back();
+        if (!IsPolyline(e.kind)) return;
         e.points.emplace_back(d.x, d.y, d.z);
         e.values.push_back(d.bulge);
     }
     void addSpline(const DL_SplineData& d) override
     {
-        Entity& e = Start(Kind::Spline);
+        Entity& e = Start(Kind::Spline, "SPLINE");
         e.normal = gePoint3(0, 0, 1);
         e.d = d.degree;
         e.closed = (d.flags & 1) != 0;
+        // Absent tangents read as zero.
+        const gePoint3 start(d.tangentStartX, d.tangentStartY, d.tangentStartZ);
+        const gePoint3 end(d.tangentEndX, d.tangentEndY, d.tangentEndZ);
+        if (start.Length() > 0) e.startTangent = start;
+        if (end.Length() > 0) e.endTangent = end;
         m_open = true;
     }
     void addControlPoint(const DL_ControlPointData& d) override
@@ -504,7 +643,7 @@ public:
     }
     void addInsert(const DL_InsertData& d) override
     {
-        Entity& e = Start(Kind::Insert);
+        Entity& e = Start(Kind::Insert, "INSERT");
         e.block = Upper(d.name);
         e.points = {gePoint3(d.ipx, d.ipy, d.ipz)};
         e.sx = d.sx;
@@ -516,9 +655,13 @@ public:
         e.colSp = d.colSp;
         e.rowSp = d.rowSp;
     }
-    void add3dFace(const DL_3dFaceData& d) override { Face(d, true); }
-    void addSolid(const DL_SolidData& d) override { Face(d, false); }
-    void addTrace(const DL_TraceData& d) override { Face(d, false); }
+    void add3dFace(const DL_3dFaceData& d) override { Face(d, true, "3DFACE"); }
+    void addSolid(const DL_SolidData& d) override { Face(d, false, "SOLID"); }
+    void addTrace(const DL_TraceData& d) override { Face(d, false, "TRACE"); }
+    void setVariableInt(const std::string& key, int value, int) override
+    {
+        if (key == "$INSUNITS") units = value;
+    }
 
     void Finish()
     {
@@ -538,19 +681,15 @@ public:
     }
 
 private:
-    static std::string Upper(const std::string& s)
-    {
-        std::string r = s;
-        for (auto& ch : r) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        return r;
-    }
-    Entity& Start(Kind kind)
+    static bool IsPolyline(Kind kind) { return kind == Kind::Pline || kind == Kind::Pline3d; }
+    Entity& Start(Kind kind, const char* type)
     {
         if (onEntity) onEntity();
         Finish();
         m_target->emplace_back();
         Entity& e = m_target->back();
         e.kind = kind;
+        e.type = type;
         const std::string& layer = attributes.getLayer();
         if (layer != m_lastLayer) {
             m_lastLayer = layer;
@@ -561,9 +700,9 @@ private:
         e.normal = gePoint3(n[0], n[1], n[2]);
         return e;
     }
-    void Face(const DL_TraceData& d, bool face)
+    void Face(const DL_TraceData& d, bool face, const char* type)
     {
-        Entity& e = Start(Kind::Face);
+        Entity& e = Start(Kind::Face, type);
         if (face) e.normal = gePoint3(0, 0, 1);
         // A solid's corners run 1, 2, 4, 3 around its outline.
         const int order[4] = {0, 1, 3, 2};
@@ -593,20 +732,27 @@ namespace {
 
 class Vectoriser {
 public:
-    Vectoriser(const Collector& drawing, dxfGeometrySink& sink, const dxfReadOptions& options,
+    Vectoriser(const Collector& drawing, const Tally& tally, dxfGeometrySink& sink, const dxfReadOptions& options,
                std::vector<dxfAuditReport>& audit, std::size_t& count)
-        : m_drawing(drawing), m_sink(sink), m_options(options), m_audit(audit), m_count(count)
+        : m_drawing(drawing), m_tally(tally), m_sink(sink), m_options(options), m_audit(audit), m_count(count)
     {
+        for (const auto& [type, n] : tally.model)
+            if (!IsTaken(type)) m_leftOut[type] += n;
     }
 
-    void Run()
+    // scale takes the drawing units into the job's.
+    void Run(double scale)
     {
+        const Xf root = Xf::Scale(scale, scale, scale);
         const std::size_t n = m_drawing.model.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (m_options.progress) Progress(m_options, 0.5 + 0.5 * static_cast<double>(i) / static_cast<double>(n));
-            Emit(m_drawing.model[i], Xf{}, std::wstring(), 0);
+            Emit(m_drawing.model[i], root, std::wstring(), 0);
         }
     }
+
+    // What was left out by type, block content once per reference.
+    const std::map<std::string, std::size_t>& LeftOut() const { return m_leftOut; }
 
 private:
     void Fault(const std::wstring& name, const std::wstring& value, const std::wstring& validation)
@@ -655,12 +801,39 @@ private:
     void Out(const std::vector<gePoint3>& pts)
     {
         if (pts.size() < 2) return;
+        for (const gePoint3& p : pts)
+            if (!Within(p)) return;
         Count();
         m_sink.PolylineOut(pts);
     }
 
+    // Whether everything within reach of p lies inside the range a job can hold; otherwise the
+    // entity being drawn is refused like a damaged one. NaN fails too.
+    bool Within(const gePoint3& p, double reach = 0.0)
+    {
+        const double limit = dxfReader::MaxCoordinate;
+        if (std::fabs(p.x) + reach < limit && std::fabs(p.y) + reach < limit && std::fabs(p.z) + reach < limit)
+            return true;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}) + reach);
+        const std::wstring at = Wide(text), type = Wide(m_current->type);
+        Fault((std::wcschr(L"AEIOU", type[0]) ? L"An " : L"A ") + type + L" reaches " + at +
+                  L" from the origin, beyond the range a job can hold",
+              at, L"less than " + Wide(std::to_string(static_cast<long>(limit))));
+        return false;
+    }
+
+    // The same for the arc from a to b with a bulge: it keeps within its chord's half length of the
+    // chord's middle when it is at most a half circle, else within its height.
+    bool WithinArc(const gePoint3& a, const gePoint3& b, double bulge)
+    {
+        const double half = std::hypot(b.x - a.x, b.y - a.y) / 2;
+        return Within(gePoint3((a.x + b.x) / 2, (a.y + b.y) / 2, a.z), half * std::max(1.0, std::fabs(bulge)));
+    }
+
     void Emit(const Entity& e, const Xf& parent, const std::wstring& insertLayer, int depth)
     {
+        m_current = &e;
         std::wstring layer = (depth > 0 && e.layer == L"0" && !insertLayer.empty()) ? insertLayer : e.layer;
         Xf t = parent * Xf::Ocs(e.normal);
         double scale = 1.0;
@@ -688,6 +861,7 @@ private:
             gePoint3 c = e.points[0];
             double r = e.a;
             if (similar) {
+                if (!Within(t.Apply(c), r * scale)) break;
                 Count();
                 m_sink.CircleProc(t.Apply(c), r * scale, gePoint3(0, 0, 1));
             } else {
@@ -704,6 +878,14 @@ private:
             if (sweep < 0) sweep += 2 * std::numbers::pi;
             if (similar) {
                 gePoint3 v = t.ApplyVector(gePoint3(std::cos(e.b), std::sin(e.b), 0));
+                const gePoint3 centre = t.Apply(c), radial = v * r;
+                const double turn = mirrored ? -sweep : sweep;
+                const gePoint3 end(centre.x + radial.x * std::cos(turn) - radial.y * std::sin(turn),
+                                   centre.y + radial.x * std::sin(turn) + radial.y * std::cos(turn), centre.z);
+                const bool inRange = sweep > 0 && sweep <= std::numbers::pi
+                                         ? WithinArc(centre + radial, end, std::tan(turn / 4))
+                                         : Within(centre, r * scale);
+                if (!inRange) break;
                 Count();
                 m_sink.ArcProc(t.Apply(c), r * scale, gePoint3(0, 0, 1), v, mirrored ? -sweep : sweep);
             } else {
@@ -744,6 +926,7 @@ private:
                 pts.push_back(t.Apply(e.points[i]));
                 faces.push_back(static_cast<int32_t>(i));
             }
+            if (!std::all_of(pts.begin(), pts.end(), [&](const gePoint3& p) { return Within(p); })) break;
             if (pts.size() >= 2) {
                 Count();
                 m_sink.ShellProc(pts, faces);
@@ -770,6 +953,12 @@ private:
             for (std::size_t i = 0; i < e.points.size(); ++i) {
                 gePoint3 w = t.Apply(ocs(i));
                 v.push_back({w.x, w.y, mirrored ? -e.values[i] : e.values[i]});
+                if (!Within(w)) return;
+            }
+            const std::size_t n = v.size();
+            for (std::size_t i = 0; i + 1 < n || (e.closed && i < n); ++i) {
+                const dxfVertex &a = v[i], &b = v[(i + 1) % n];
+                if (!WithinArc(gePoint3(a.x, a.y, 0), gePoint3(b.x, b.y, 0), a.bulge)) return;
             }
             Count();
             m_sink.PlineProc(v, e.closed, gePoint3(0, 0, 1), t.Apply(ocs(0)).z);
@@ -856,6 +1045,9 @@ private:
 
     void Spline(const Entity& e, const Xf& t)
     {
+        for (const auto* points : {&e.points, &e.fit})
+            for (const gePoint3& p : *points)
+                if (!Within(t.Apply(p))) return;
         double dev = m_options.deviation / std::max(1e-12, t.MaxScale());
         std::vector<gePoint3> pts;
         int p = static_cast<int>(e.d);
@@ -876,30 +1068,11 @@ private:
                 prev = end;
             }
         } else if (e.fit.size() >= 2) {
-            // Through the fit points: Catmull-Rom pieces with chord-length tangents.
-            const auto& f = e.fit;
-            std::size_t m = f.size();
-            bool closed = e.closed;
-            auto P = [&](long i) -> const gePoint3& {
-                long mm = static_cast<long>(m);
-                if (closed) return f[static_cast<std::size_t>(((i % mm) + mm) % mm)];
-                return f[static_cast<std::size_t>(std::clamp(i, 0L, mm - 1))];
-            };
-            pts.push_back(f[0]);
-            std::size_t segs = closed ? m : m - 1;
-            for (std::size_t i = 0; i < segs; ++i) {
-                long j = static_cast<long>(i);
-                const gePoint3 &p0 = P(j - 1), &p1 = P(j), &p2 = P(j + 1), &p3 = P(j + 2);
-                auto at = [&](double u) {
-                    double u2 = u * u, u3 = u2 * u;
-                    auto c = [&](double a0, double a1, double a2, double a3) {
-                        return 0.5 * ((2 * a1) + (-a0 + a2) * u + (2 * a0 - 5 * a1 + 4 * a2 - a3) * u2 +
-                                      (-a0 + 3 * a1 - 3 * a2 + a3) * u3);
-                    };
-                    return gePoint3(c(p0.x, p1.x, p2.x, p3.x), c(p0.y, p1.y, p2.y, p3.y), c(p0.z, p1.z, p2.z, p3.z));
-                };
-                Refine(at, 0.0, p1, 1.0, p2, 0, dev, pts);
-            }
+            const auto pieces = dxfFitSpline::Pieces(e.fit, e.closed, e.startTangent, e.endTangent);
+            if (!pieces.empty()) pts.push_back(pieces.front()[0]);
+            for (const auto& piece : pieces)
+                Refine([&](double u) { return dxfFitSpline::PointAt(piece, u); }, 0.0, piece[0], 1.0, piece[3], 0, dev,
+                       pts);
         } else {
             Fault(L"A spline has knots that do not match its control points", std::to_wstring(e.nKnots),
                   std::to_wstring(n + static_cast<std::size_t>(std::max(p, 0)) + 1));
@@ -938,6 +1111,8 @@ private:
             return;
         }
         if (e.sx == 0 || e.sy == 0) return;
+        if (auto left = m_tally.blockLeftOut.find(e.block); left != m_tally.blockLeftOut.end())
+            for (const auto& [type, n] : left->second) m_leftOut[type] += n * static_cast<std::size_t>(e.rows * e.cols);
         const Block& b = it->second;
         m_stack.push_back(e.block);
         const gePoint3& ip = e.points[0];
@@ -952,6 +1127,9 @@ private:
     }
 
     const Collector& m_drawing;
+    const Tally& m_tally;
+    std::map<std::string, std::size_t> m_leftOut;
+    const Entity* m_current = nullptr;
     dxfGeometrySink& m_sink;
     const dxfReadOptions& m_options;
     std::vector<dxfAuditReport>& m_audit;
@@ -1000,6 +1178,26 @@ uint32_t dxfReader::AciToRgb(int index)
     return Hsv(hue, sat, val);
 }
 
+double dxfReader::MillimetresPerUnit(int units)
+{
+    // The drawing units of the header, in their order there; 0 is unitless.
+    static constexpr double mm[] = {0,        25.4,    304.8,   1609344.0, 1.0,    10.0,    1000.0,
+                                    1e6,      25.4e-6, 0.0254,  914.4,     1e-7,   1e-6,    1e-3,
+                                    100.0,    1e4,     1e5,     1e12,      1.495978707e14, 9.4607304725808e18,
+                                    3.0856775814913673e19, 1200.0 / 3937.0 * 1000.0};
+    return units > 0 && units < static_cast<int>(std::size(mm)) ? mm[units] : 0.0;
+}
+
+const wchar_t* dxfReader::UnitName(int units)
+{
+    static constexpr const wchar_t* names[] = {
+        L"",           L"inches",      L"feet",        L"miles",       L"millimetres",       L"centimetres",
+        L"metres",     L"kilometres",  L"microinches", L"mils",        L"yards",             L"angstroms",
+        L"nanometres", L"micrometres", L"decimetres",  L"decametres",  L"hectometres",       L"gigametres",
+        L"astronomical units",         L"light years", L"parsecs",     L"US survey feet"};
+    return units > 0 && units < static_cast<int>(std::size(names)) ? names[units] : L"";
+}
+
 bool dxfReader::IsDwg(std::string_view bytes)
 {
     if (bytes.size() < 6 || bytes[0] != 'A' || bytes[1] != 'C') return false;
@@ -1014,8 +1212,19 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
     m_audit.clear();
     m_primitives = 0;
     m_cancelled = false;
+    m_final = false;
+    m_units = 0;
+    m_unitScale = 1.0;
+    m_found.clear();
+    m_leftOut.clear();
     if (IsDwg(bytes)) {
         m_reason = L"DWG drawings cannot be read; save the drawing as DXF and import that.";
+        m_final = true;
+        return false;
+    }
+    std::string screened;
+    if (auto refused = dxfScreenLongLines(bytes, options.recover, screened, m_audit)) {
+        m_reason = *refused;
         return false;
     }
     try {
@@ -1035,11 +1244,19 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
         }
         if (!dxf.in(in, &drawing)) throw ReadFault{L"The file is not a DXF drawing."};
         drawing.Finish();
+        m_units = drawing.units;
+        const double unit = MillimetresPerUnit(m_units);
+        m_unitScale = unit > 0 ? unit / (options.metric ? 1.0 : 25.4) : 1.0;
+        if (std::fabs(m_unitScale - 1.0) < 1e-12) m_unitScale = 1.0;
         for (const auto& [name, colour] : drawing.layers) sink.AddLayer(name, colour);
-        Vectoriser(drawing, sink, options, m_audit, m_primitives).Run();
+        Vectoriser vectoriser(drawing, scanner.GetTally(), sink, options, m_audit, m_primitives);
+        vectoriser.Run(m_unitScale);
+        m_found = scanner.GetTally().model;
+        m_leftOut = vectoriser.LeftOut();
     } catch (const ReadFault& fault) {
         m_reason = fault.reason;
         m_cancelled = fault.cancelled;
+        m_final = fault.final;
         return false;
     } catch (const std::bad_alloc&) {
         m_reason = L"There is not enough memory to read the drawing.";

@@ -24,8 +24,8 @@ std::unique_ptr<mcTool> ReadTool(CArchive& ar)
     if (!created)
         throw CArchiveException(CArchiveException::badIndex, "default tool is not a new object");
     std::unique_ptr<mcTool> tool(static_cast<mcTool*>(object));
-    if (tool->GetKind() == mcToolGroupStart || tool->GetKind() == mcToolGroupEnd)
-        throw CArchiveException(CArchiveException::badClass, "default tool is a group marker");
+    if (tool->GetKind() == mcToolGroupStart || tool->GetKind() == mcToolGroupEnd || !tool->KindFitsClass())
+        throw CArchiveException(CArchiveException::badClass, "default tool is a group marker or not of its kind");
     return tool;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "post/mcConfigPostProcessor.h"
 
 #include "util/utParameterList.h"
+#include "util/utReplaceFile.h"
 #include "util/utTokenFile.h"
 
 IMPLEMENT_DYNAMIC(mcConfigPostProcessor, mcToolpathOutput)
@@ -113,7 +114,7 @@ mcConfigPostProcessor::mcConfigPostProcessor(const std::wstring& path)
 
 mcConfigPostProcessor::~mcConfigPostProcessor()
 {
-    if (m_file) std::fclose(m_file);
+    AbandonOutputFiles();
     m_table.Clear();
 }
 
@@ -237,8 +238,10 @@ bool mcConfigPostProcessor::WriteSection(mcPP_Paragraph* section)
             n->SetValue(next > m_lineNumberMaximum ? m_lineNumberStart : next);
         }
     }
-    if (m_file && !m_buffer.empty() &&
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
+    if (m_file && !m_buffer.empty() && !m_file->Write(m_buffer.data(), m_buffer.size())) {
+        if (m_outputError == 0)
+            m_outputError = m_file->GetError();
         return false;
+    }
     return ok;
 }

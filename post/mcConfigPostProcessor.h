@@ -16,6 +16,7 @@
 #include "post/mcToolpathInfo.h"
 #include "post/mcToolpathOutput.h"
 
+class utReplaceFile;
 class utTokenFile;
 
 class mcConfigPostProcessor : public mcToolpathOutput {
@@ -66,6 +67,9 @@ public:
     float ToOutputUnits(double length) const;
     float ToJobUnits(double length) const;
 
+    // Machine files are written whole or not at all: each goes to a temporary file beside its
+    // name, and EndOutput renames every file of the run into place together. A run that fails or
+    // is never ended leaves the files of those names as they were.
     bool OpenOutputFile(mcToolpathInfo* header, const std::wstring& path);
     bool PublishScriptVariables(mcToolpathInfo* header, bool fileStart, const std::wstring* path);
     bool SetRate(double rate, bool& changed, bool& written);
@@ -107,6 +111,9 @@ public:
     void SetLinesWritten(int lines) { m_linesWritten = lines; }
     int GetFileIndex() const { return m_fileIndex; }
     int GetPreviousKind() const { return m_previousKind; }
+    // The system's error code (ENOSPC, EROFS, EACCES, ...) of the first failed file operation of
+    // the output, 0 when none failed.
+    int GetOutputError() const { return m_outputError; }
     const std::string& GetLineEndingText() const { return m_lineEnding; }
     const std::string& GetTranslation() const { return m_translation; }
     bool IsSpindleRangeOn() const { return m_spindleRangeOn; }
@@ -119,6 +126,10 @@ private:
     double Wrapped(double value, int axis) const;
     double WithZOffset(double value) const;
     void NoteLastPosition();
+    // Ends the current file: into the run's finished files, or with the run's last file every
+    // finished file is put in place.
+    bool CloseOutputFile(bool lastOfRun);
+    void AbandonOutputFiles();
 
     mcPP_VariableTable m_table;
     std::vector<std::unique_ptr<mcPP_MasterVariable>> m_variables;
@@ -155,7 +166,9 @@ private:
     bool m_seenUnits = false, m_seenPostName = false, m_seenExtension = false;
 
     // Output state.
-    FILE* m_file = nullptr;
+    std::unique_ptr<utReplaceFile> m_file;
+    std::vector<std::unique_ptr<utReplaceFile>> m_finishedFiles;  // split off earlier in the run
+    int m_outputError = 0;
     utParameterList* m_list = nullptr;
     int m_previousKind = 9;
     int m_currentKind = 9;

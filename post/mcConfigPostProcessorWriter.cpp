@@ -9,6 +9,7 @@
 #include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utParameterList.h"
+#include "util/utReplaceFile.h"
 #include "util/utStringConv.h"
 
 namespace {
@@ -72,6 +73,7 @@ int mcConfigPostProcessor::MapSpindleSpeed(int rpm) const
 bool mcConfigPostProcessor::BeginOutput(mcToolpathInfo* header, bool, utParameterList* list)
 {
     if (!header || header->outputName.empty()) return false;
+    m_outputError = 0;
     m_list = list;
     if (list) {
         const std::pair<const wchar_t*, StringVariable> fromList[] = {
@@ -102,8 +104,13 @@ bool mcConfigPostProcessor::OpenOutputFile(mcToolpathInfo* header, const std::ws
 {
     m_header = header;
     if (m_file || !header) return false;
-    m_file = std::fopen(utNativePath(path).c_str(), "wb");
-    if (!m_file) return false;
+    auto file = std::make_unique<utReplaceFile>();
+    if (!file->Open(path)) {
+        if (m_outputError == 0)
+            m_outputError = file->GetError();
+        return false;
+    }
+    m_file = std::move(file);
     if (m_wrapAxis != 0) {
         m_wrapCircumference = ToOutputUnits(header->wrapDiameter) * std::numbers::pi;
         m_wrapZOffset = ToOutputUnits(header->wrapZOffset);
@@ -459,7 +466,7 @@ bool mcConfigPostProcessor::SplitFile(const mcOutputMove& move, double x0, doubl
             return false;
         }
     }
-    if (!EndOutput()) {
+    if (!CloseOutputFile(false)) {
         ShowError(L"ERROR: Failed to close existing file at file split");
         return false;
     }
@@ -501,11 +508,36 @@ bool mcConfigPostProcessor::SplitFile(const mcOutputMove& move, double x0, doubl
 
 bool mcConfigPostProcessor::EndOutput()
 {
+    return CloseOutputFile(true);
+}
+
+bool mcConfigPostProcessor::CloseOutputFile(bool lastOfRun)
+{
     if (!m_file) return true;
-    const bool result = WriteSection(secFooter);
-    const bool closed = std::fclose(m_file) == 0;
-    m_file = nullptr;
-    return result && closed;
+    if (!WriteSection(secFooter)) {
+        AbandonOutputFiles();
+        return false;
+    }
+    m_finishedFiles.push_back(std::move(m_file));
+    if (!lastOfRun) return true;
+    // A controller runs whatever file carries the name, so no file of the run is put in place
+    // before every one of them is complete.
+    bool ok = true;
+    for (auto& file : m_finishedFiles) {
+        if (ok && !file->Commit()) {
+            ok = false;
+            if (m_outputError == 0)
+                m_outputError = file->GetError();
+        }
+    }
+    AbandonOutputFiles();
+    return ok;
+}
+
+void mcConfigPostProcessor::AbandonOutputFiles()
+{
+    m_file.reset();
+    m_finishedFiles.clear();
 }
 
 std::wstring mcConfigPostProcessor::MakeSplitFileName(const std::wstring& path, const std::string& format,

@@ -23,6 +23,7 @@
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
+#include "util/utSystemError.h"
 
 namespace fs = std::filesystem;
 
@@ -427,8 +428,12 @@ void mcToolpathSaver::OnSaveToolpath()
         ok = OutputToFileViaExe(path, post, allVisible, &header);
     else
         ok = OutputToFile(path, post, allVisible, &header);
-    if (!ok)
-        Message(mcFormatStringId(IdsSaveFailed, {path}));
+    if (!ok) {
+        std::wstring text = mcFormatStringId(IdsSaveFailed, {path});
+        if (m_outputError != 0)
+            text += L"\n\n" + utGetSystemErrorText(m_outputError);
+        Message(text);
+    }
 }
 
 mcToolpath* mcToolpathSaver::GetFirstOutputToolpath(bool allVisible)
@@ -464,6 +469,7 @@ bool mcToolpathSaver::RefillHeader(mcToolpathInfo& header, mcToolpath* toolpath)
 bool mcToolpathSaver::OutputToFile(const std::wstring& path, const mcPostPInfo& post, bool allVisible,
                                    mcToolpathInfo* header)
 {
+    m_outputError = 0;
     if (path.empty() || !header || Manager().GetCount() == 0)
         return false;
     mcConfigPostProcessor pp(post.path);
@@ -511,8 +517,10 @@ bool mcToolpathSaver::OutputToFile(const std::wstring& path, const mcPostPInfo& 
     const bool ok = panels && panels->IsEnabled() && panels->GetPanelCount() > 1
                         ? OutputPanels(pp, *header, allVisible, panels)
                         : OutputToolpaths(pp, *header, allVisible);
-    if (!ok)
+    if (!ok) {
+        m_outputError = pp.GetOutputError();
         return false;
+    }
     if (pp.SupportsFeature(mcFeatureTapeSplitting)) {
         const int files = list.GetInt(L"ppNumFilesOutput", 1);
         if (files > 1)

@@ -181,4 +181,5 @@ protected:
     int m_listSelection = -1;
     std::unique_ptr<mcProcessRunner> m_ownRunner;
     std::unique_ptr<mcPrintSpooler> m_ownSpooler;
+    int m_outputError = 0;  // the system's error code of the last failed file output
 };

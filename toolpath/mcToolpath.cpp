@@ -780,6 +780,8 @@ void mcToolpath::Serialize(CArchive& ar)
         return obj;
     };
     m_tool.reset(static_cast<mcTool*>(readOwned(RUNTIME_CLASS(mcTool))));
+    if (m_tool && !m_tool->KindFitsClass())
+        throw PersistError(L"mcToolpath::Serialize - the tool's kind does not fit its class");
     m_posData.Serialize(ar);
     bool hasGroup = false;
     ar >> hasGroup;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "geometry/vdContour.h"
@@ -18,6 +19,28 @@ IMPLEMENT_SERIAL(mcTool, CObject, 1)
 mcTool::mcTool() : m_contact(std::make_unique<mcToolContactData>())
 {
     utCreateUuid(m_uuid);
+}
+
+bool mcTool::KindFitsClass() const
+{
+    // By the class names the files store: one kind for each class, both for the group markers.
+    static const std::pair<const char*, int> kKinds[] = {
+        {"mcBallNoseTool", mcToolBallNose}, {"mcEndMillTool", mcToolEndMill},
+        {"mcRadiusedEndMillTool", mcToolRadiusedEndMill}, {"mcVBitTool", mcToolVBit},
+        {"mcEngravingTool", mcToolEngraving}, {"mcRadiusedEngravingTool", mcToolRadiusedEngraving},
+        {"mcDrillTool", mcToolDrill}, {"mcFormTool", mcToolForm}, {"mcDiamondDragTool", mcToolDiamondDrag},
+        {"mcToolGroupMarker", mcToolGroupStart}, {"mcToolGroupMarker", mcToolGroupEnd}};
+    const std::string_view name = GetRuntimeClass()->m_lpszClassName;
+    bool known = false;
+    for (const auto& [className, kind] : kKinds) {
+        if (name != className)
+            continue;
+        known = true;
+        if (kind == m_kind)
+            return true;
+    }
+    // The base class stands for no kind of its own: it only may not pose as a group marker.
+    return !known && m_kind != mcToolGroupStart && m_kind != mcToolGroupEnd;
 }
 
 mcTool::mcTool(int kind, const mcToolData& data) : mcTool()

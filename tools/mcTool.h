@@ -143,6 +143,9 @@ public:
     static std::wstring FormatText(unsigned id, std::initializer_list<std::wstring> args);
 
     int GetKind() const { return m_kind; }
+    // Whether the kind is one this object's class stands for. The tool list takes a group kind
+    // to mean a group marker object, so a read tool whose kind and class differ is never used.
+    bool KindFitsClass() const;
     const UUID& GetUuid() const { return m_uuid; }
     bool IsMetric() const { return m_data.IsInMM(); }
     const mcToolData& GetToolData() const { return m_data; }

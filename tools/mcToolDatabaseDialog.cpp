@@ -333,7 +333,8 @@ void mcToolDatabaseDialog::BuildTree()
     for (size_t i = 0; i < m_model.Size(); ++i)
         if (IsStart(m_model.At(i))) {
             const wxTreeItemId item = ItemOf(m_model.At(i));
-            if (static_cast<mcToolGroupMarker*>(m_model.At(i))->IsExpanded())
+            const auto* marker = dynamic_cast<const mcToolGroupMarker*>(m_model.At(i));
+            if (marker && marker->IsExpanded())
                 m_tree->Expand(item);
             else
                 m_tree->Collapse(item);

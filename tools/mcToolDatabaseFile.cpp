@@ -16,8 +16,10 @@
 #include "tools/mcToolGroupMarker.h"
 #include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
+#include "util/utReplaceFile.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
+#include "util/utSystemError.h"
 
 namespace {
 
@@ -71,15 +73,21 @@ bool mcToolDatabaseFile::WriteToolFile(const std::vector<const mcTool*>& tools, 
                                        wxWindow* owner)
 {
     bool ok = false;
+    int error = 0;
     try {
-        ok = WriteFileAtomically(path, StoreBytes(tools));
+        ok = WriteFileAtomically(path, StoreBytes(tools), &error);
     } catch (const CArchiveException&) {
     } catch (const CFileException&) {
     } catch (const PersistError&) {
     } catch (const std::bad_alloc&) {
     }
-    if (!ok)
-        utMessageBoxOwned(owner, PathMessage(kWriteFailedId, path), MB_USERICON);
+    if (!ok) {
+        // The system's own words (no space left, read-only file system, ...) tell the user what to mend.
+        std::wstring text = PathMessage(kWriteFailedId, path);
+        if (error != 0)
+            text += L"\n" + utGetSystemErrorText(error);
+        utMessageBoxOwned(owner, text, MB_USERICON);
+    }
     return ok;
 }
 
@@ -119,6 +127,7 @@ mcToolFileRead mcToolDatabaseFile::LoadBytes(mcToolList& tools, const std::vecto
     CMemFile file(bytes);
     CArchive ar(&file, CArchive::load);
     mcToolFileRead result = mcToolFileRead::Complete;
+    std::vector<std::wstring> leftOut;
     try {
         int32_t version = 0;
         ar >> version;
@@ -135,7 +144,13 @@ mcToolFileRead mcToolDatabaseFile::LoadBytes(mcToolList& tools, const std::vecto
             CObject* obj = ar.ReadObject(RUNTIME_CLASS(mcTool), &created);
             if (!obj || !created)
                 throw CArchiveException(CArchiveException::badIndex, "tool entry is not a new object");
-            tools.emplace_back(static_cast<mcTool*>(obj));
+            std::unique_ptr<mcTool> tool(static_cast<mcTool*>(obj));
+            // Read whole, so the entries after it are still in step.
+            if (!tool->KindFitsClass()) {
+                leftOut.push_back(tool->GetName());
+                continue;
+            }
+            tools.push_back(std::move(tool));
         }
     } catch (const CArchiveException&) {
         result = mcToolFileRead::Failed;
@@ -147,6 +162,14 @@ mcToolFileRead mcToolDatabaseFile::LoadBytes(mcToolList& tools, const std::vecto
         result = mcToolFileRead::Failed;
     }
     UpdateGroupPaths(tools);
+    if (!leftOut.empty()) {
+        std::wstring text = path + L"\n\n" + kLeftOutText + L"\n";
+        for (const std::wstring& name : leftOut)
+            text += L"\n    " + (name.empty() ? std::wstring(L"(no name)") : name);
+        utMessageBoxOwned(owner, text, MB_USERICON);
+        if (result == mcToolFileRead::Complete)
+            result = mcToolFileRead::LeftOut;
+    }
     if (result == mcToolFileRead::Failed)
         utMessageBoxOwned(owner, PathMessage(kReadFailedId, path), MB_USERICON);
     return result;
@@ -183,40 +206,9 @@ size_t mcToolDatabaseFile::FindGroupEnd(const mcToolList& tools, size_t start)
     return GroupEnd(tools, start, [](const std::unique_ptr<mcTool>& t) { return t.get(); });
 }
 
-bool mcToolDatabaseFile::WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes)
+bool mcToolDatabaseFile::WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes, int* error)
 {
-    namespace fs = std::filesystem;
-    if (path.empty())
-        return false;
-    const fs::path target = utFsPath(path);
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string hidden(1, '.');
-    hidden.append(target.filename().string()).append(".XXXXXX");
-    std::string pattern = (folder / hidden).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    // mkstemp makes the file private; a database is as readable as any file the user saves.
-    ok = ok && ::fchmod(fd, 0644) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = std::rename(pattern.c_str(), target.string().c_str()) == 0;
-    if (!ok)
-        ::unlink(pattern.c_str());
-    return ok;
+    return utReplaceFile::WriteWhole(path, bytes.data(), bytes.size(), error);
 }
 
 bool mcToolDatabaseFile::InstallStarterDatabase(const std::wstring& starterPath, const std::wstring& folder)

@@ -21,6 +21,7 @@ enum class mcToolFileRead {
     Missing,       // the file could not be opened: nothing read, nothing shown
     LaterVersion,  // written by a later program: nothing read, a notice shown
     Failed,        // refused part-way: the whole entries read before the failure are kept
+    LeftOut,       // every entry read, but those whose kind does not fit their class were left out
 };
 
 class mcToolDatabaseFile {
@@ -31,6 +32,8 @@ public:
     static constexpr unsigned kReadFailedId = 255;
     static constexpr const wchar_t* kLaterVersionText = L"ERROR: Tooldatabase written by later version of program";
     static constexpr const wchar_t* kGroupSeparator = L" | ";
+    static constexpr const wchar_t* kLeftOutText =
+        L"These entries are damaged (the kind of tool stored with each does not fit its class) and were left out:";
 
     // Writes the entries to path; on failure shows 254 (owned by owner) and answers false, and
     // whatever was at path before is unchanged.
@@ -41,7 +44,8 @@ public:
     static std::vector<uint8_t> StoreBytes(const std::vector<const mcTool*>& tools);
 
     // Appends the file's entries to tools (not cleared first) and recomputes the group paths of
-    // tools. A later version shows its notice, a refused file shows 255 (owned by owner).
+    // tools. A later version shows its notice, a refused file shows 255 (owned by owner). An
+    // entry whose stored kind does not fit its class is left out, and one notice names them all.
     static mcToolFileRead ReadToolFile(mcToolList& tools, const std::wstring& path, wxWindow* owner = nullptr);
     // The same from bytes in memory; path only names the file in the message.
     static mcToolFileRead LoadBytes(mcToolList& tools, const std::vector<uint8_t>& bytes,
@@ -56,8 +60,9 @@ public:
     static size_t FindGroupEnd(const std::vector<const mcTool*>& tools, size_t start);
     static size_t FindGroupEnd(const mcToolList& tools, size_t start);
 
-    // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path.
-    static bool WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes);
+    // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path;
+    // error receives the system's code of a failure.
+    static bool WriteFileAtomically(const std::wstring& path, const std::vector<uint8_t>& bytes, int* error = nullptr);
 
     // Copies the starter database into folder as "tools.tool_db" when the folder holds no
     // database yet (the folder is created as needed). False when nothing was copied.

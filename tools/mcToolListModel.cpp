@@ -7,13 +7,19 @@
 namespace {
 bool IsStart(const mcTool* t) { return t && t->GetKind() == mcToolGroupStart; }
 bool IsEnd(const mcTool* t) { return t && t->GetKind() == mcToolGroupEnd; }
+bool IsExpanded(const mcTool* t)
+{
+    const auto* marker = dynamic_cast<const mcToolGroupMarker*>(t);
+    return marker && marker->IsExpanded();
+}
 }  // namespace
 
 mcToolFileRead mcToolListModel::Load(const std::wstring& path, bool canEdit, wxWindow* owner)
 {
     m_entries.clear();
     const mcToolFileRead result = mcToolDatabaseFile::ReadToolFile(m_entries, path, owner);
-    m_readOnly = !canEdit || result == mcToolFileRead::Failed || result == mcToolFileRead::LaterVersion;
+    m_readOnly = !canEdit || result == mcToolFileRead::Failed || result == mcToolFileRead::LaterVersion
+                 || result == mcToolFileRead::LeftOut;
     return result;
 }
 
@@ -106,7 +112,7 @@ int mcToolListModel::Copy(size_t index)
     const mcTool* selected = At(index);
     bool after = true;
     if (IsStart(selected))
-        after = static_cast<const mcToolGroupMarker*>(selected)->IsExpanded();
+        after = IsExpanded(selected);
     return Insert(std::move(copies), selected, after);
 }
 
@@ -122,7 +128,7 @@ int mcToolListModel::NewGroup(const mcTool* selected, const std::wstring& name)
     if (IsStart(selected)) {
         const int index = IndexOf(selected);
         const bool empty = index >= 0 && IsEnd(At(static_cast<size_t>(index) + 1));
-        after = empty || static_cast<const mcToolGroupMarker*>(selected)->IsExpanded();
+        after = empty || IsExpanded(selected);
     }
     return Insert(std::move(group), selected, after);
 }
@@ -138,7 +144,7 @@ bool mcToolListModel::Drop(size_t dragged, size_t target, bool above)
     const mcTool* reference = q;
     // Dropped below a collapsed group, a group lands after the whole of it; a tool becomes its
     // first member.
-    if (IsStart(p) && IsStart(q) && !above && !static_cast<mcToolGroupMarker*>(q)->IsExpanded()) {
+    if (IsStart(p) && IsStart(q) && !above && !IsExpanded(q)) {
         const size_t end = mcToolDatabaseFile::FindGroupEnd(m_entries, target);
         if (end < m_entries.size())
             reference = At(end);

@@ -12,8 +12,9 @@ public:
     mcToolListModel() = default;
     explicit mcToolListModel(mcToolList entries) : m_entries(std::move(entries)) {}
 
-    // Reads the database; a read that failed part-way or a later-version file makes the list
-    // read-only, so that OK never overwrites the database with a fragment.
+    // Reads the database; a read that failed part-way, left damaged entries out or met a
+    // later-version file makes the list read-only, so that OK never overwrites the database with
+    // a fragment.
     mcToolFileRead Load(const std::wstring& path, bool canEdit, wxWindow* owner = nullptr);
     bool IsReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }

@@ -5,7 +5,7 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -24,6 +25,7 @@
 #include "platform/CException.h"
 #include "platform/COleStreamFile.h"
 #include "util/utFilePaths.h"
+#include "util/utReplaceFile.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -177,74 +179,30 @@ bool WriteChildren(GsfOutfile* out, const Node& parent)
     return true;
 }
 
-mode_t NewFileMode()
+// Builds the compound file in memory and writes it whole over target; error receives the
+// system's code of a failed write.
+bool WriteFile(const std::string& target, const Node& root, int& error)
 {
-    // The process umask, read without changing it (umask() would, for a moment, for every thread).
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-            break;
-        }
-    }
-    return 0666 & ~mask;
-}
-
-// Writes the tree to a temporary file beside target and renames it over target.
-bool WriteFile(const std::string& target, const Node& root)
-{
-    std::error_code ec;
-    std::string real = target;
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) real = resolved.string();
-    }
-    const fs::path dir = fs::path(real).parent_path();
-    std::string tmp = (dir.empty() ? fs::path(".") : dir).string() + "/." + fs::path(real).filename().string() + ".XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    tmp = name.data();
-
-    struct stat st;
-    const mode_t mode = (::stat(real.c_str(), &st) == 0) ? (st.st_mode & 07777) : NewFileMode();
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
+    GObjectPtr<GsfOutput> sink(gsf_output_memory_new());
+    if (!sink.p) {
+        error = ENOMEM;
         return false;
     }
     bool ok = true;
     {
-        GObjectPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(tmp.c_str(), f, TRUE));
-        ok = sink.p != nullptr;
-        if (ok) {
-            GObjectPtr<GsfOutfile> outfile(gsf_outfile_msole_new(sink.p));
-            ok = outfile.p != nullptr && WriteChildren(outfile.p, root);
-            if (outfile.p) ok = gsf_output_close(GSF_OUTPUT(outfile.p)) && ok;
-            // Closing the compound file closes its sink too, flushing it.
-            if (!gsf_output_is_closed(sink.p)) ok = gsf_output_close(sink.p) && ok;
-        }
+        GObjectPtr<GsfOutfile> outfile(gsf_outfile_msole_new(sink.p));
+        ok = outfile.p != nullptr && WriteChildren(outfile.p, root);
+        if (outfile.p) ok = gsf_output_close(GSF_OUTPUT(outfile.p)) && ok;
     }
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fchmod(fileno(f), mode) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(tmp.c_str(), real.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    const gsf_off_t size = gsf_output_size(sink.p);
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
+    if (!ok || size < 0 || (size > 0 && !bytes)) {
+        error = ENOMEM;
         return false;
     }
-    // The rename is only durable once the folder's entry is on disk as well.
-    const int dirFd = ::open((dir.empty() ? fs::path(".") : dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    ok = utReplaceFile::WriteWhole(utWidePath(target), bytes, static_cast<size_t>(size), &error);
+    if (!gsf_output_is_closed(sink.p)) gsf_output_close(sink.p);
+    return ok;
 }
 
 bool Writable(unsigned mode)
@@ -263,6 +221,7 @@ struct utSSFile::Impl {
     bool created = false;
     int lockFd = -1;
     std::shared_ptr<FileState> state;
+    int lastError = 0;  // kept across Reset: read after a failed Create or Close
 
     // Locks an existing file against a second opening; true when there is nothing to lock.
     // Readers that only deny writing share the file with each other; every other opening has it
@@ -312,6 +271,11 @@ bool utSSFile::IsOpen() const
     return m_impl->open;
 }
 
+int utSSFile::GetLastError() const
+{
+    return m_impl->lastError;
+}
+
 const std::wstring& utSSFile::GetPath() const
 {
     return m_impl->path;
@@ -342,7 +306,12 @@ bool utSSFile::Create(const std::wstring& path, unsigned mode)
     const bool exists = fs::exists(d.nativePath, ec);
     const fs::path parent = fs::path(d.nativePath).parent_path();
     const bool folderOk = parent.empty() || fs::is_directory(parent, ec);
-    if ((exists && !(mode & STGM_CREATE)) || !folderOk || fs::is_directory(d.nativePath, ec) || !d.Lock(mode)) {
+    d.lastError = 0;
+    if (exists && !(mode & STGM_CREATE)) d.lastError = EEXIST;
+    else if (!folderOk) d.lastError = ENOENT;
+    else if (fs::is_directory(d.nativePath, ec)) d.lastError = EISDIR;
+    else if (!d.Lock(mode)) d.lastError = errno != 0 ? errno : EWOULDBLOCK;
+    if (d.lastError != 0) {
         d.Reset();
         return false;
     }
@@ -394,9 +363,10 @@ bool utSSFile::Close()
     Impl& d = *m_impl;
     if (!d.open) return true;
     bool ok = true;
+    d.lastError = 0;
     if (d.writable && (d.created || (d.state && d.state->dirty))) {
         InitGsf();
-        ok = WriteFile(d.nativePath, *d.root);
+        ok = WriteFile(d.nativePath, *d.root, d.lastError);
     }
     d.Reset();
     return ok;

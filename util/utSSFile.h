@@ -60,6 +60,9 @@ public:
 
     bool IsOpen() const;
     const std::wstring& GetPath() const;
+    // The system's error code (ENOSPC, EROFS, EACCES, ...) of the last failed Create or Close;
+    // 0 when it succeeded or the cause is not the system's.
+    int GetLastError() const;
     // Depth of the current storage: 0 at the root, -1 while no file is open.
     int GetDepth() const;
 

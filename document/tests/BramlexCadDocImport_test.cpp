@@ -59,12 +59,14 @@ public:
         return std::make_unique<Bar>(*this);
     }
     void ShowAuditReports(const std::vector<dxfAuditReport>& reports) override { audits.push_back(reports.size()); }
+    void ShowStatusText(const std::wstring& text) override { statusTexts.push_back(text); }
 
     bool shift = false;
     int bars = 0;
     int cancelAfter = -1;  // the bar's cancel button is pressed once this many steps were shown
     std::vector<int> percents;
     std::vector<std::size_t> audits;
+    std::vector<std::wstring> statusTexts;
 };
 
 class DocImport : public ::testing::Test {
@@ -200,6 +202,43 @@ TEST_F(DocImport, ShiftHeldReadsLenientlyWithoutAsking)
     ui.audits.clear();
     ASSERT_TRUE(doc->ImportVectorFile(Write("parts.dxf", kDrawing), L"parts", nullptr, true));
     EXPECT_TRUE(ui.audits.empty());
+}
+
+TEST_F(DocImport, AnImportOfNothingIsNoStepAndOneMessageSaysWhy)
+{
+    const std::string hatch = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n0\n"
+                              "75\n0\n76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n";
+    struct Case {
+        const char* file;
+        std::string text;
+        const wchar_t* message;
+    };
+    for (const Case& c : {Case{"hatch.dxf", hatch, L"Nothing was imported: the drawing holds 1 HATCH."},
+                          Case{"empty.dxf", "", L"Failed to import data\nThe file is empty."}}) {
+        SCOPED_TRACE(c.file);
+        utScopedMessageResponder boxes;
+        const int layersBefore = doc->GetLayers().GetLayerCount();
+        EXPECT_FALSE(doc->ImportVectorFile(Write(c.file, c.text), L"nothing", nullptr, true));
+        const auto shown = boxes.Shown();
+        ASSERT_EQ(shown.size(), 1u);  // no question of a lenient read either
+        EXPECT_EQ(shown[0].text.rfind(c.message, 0), 0u) << std::string(shown[0].text.begin(), shown[0].text.end());
+        EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
+        EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore);
+        EXPECT_FALSE(doc->IsModified());
+    }
+}
+
+TEST_F(DocImport, ADrawingInOtherUnitsIsScaledAndTheStatusBarSaysSo)
+{
+    const std::string inches = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n"
+                               "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n1\n20\n1\n30\n0\n40\n0.5\n0\nENDSEC\n0\nEOF\n";
+    utScopedMessageResponder boxes;
+    geBox2 bounds;
+    ASSERT_TRUE(doc->ImportVectorFile(Write("inches.dxf", inches), bounds));
+    EXPECT_NEAR(bounds.maxX, 38.1, 1e-9);
+    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_EQ(ui.statusTexts.size(), 1u);
+    EXPECT_EQ(ui.statusTexts[0], L"The drawing is in inches: scaled by 25.4 into the job's millimetres.");
 }
 
 TEST_F(DocImport, ALongImportShowsABarWhoseCancelLeavesTheJobAsItWas)

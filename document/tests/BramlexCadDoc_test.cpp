@@ -208,6 +208,29 @@ TEST_F(DocTest, UndoReselectsWhatStillExists)
     EXPECT_FALSE(b->IsSelected());
 }
 
+TEST_F(DocTest, AStepThatCannotBeUndoneIsDroppedWithAMessageAndTheEarlierStepsStay)
+{
+    vcCadObjectList first, second;
+    doc->AddContourGroup(Group({Square(0, 0)}), false, true, 0, false, &first, -1);
+    doc->AddContourGroup(Group({Square(5, 0)}), false, true, 0, false, &second, -1);
+    ASSERT_EQ(first.GetCount(), 1);
+    ASSERT_EQ(second.GetCount(), 1);
+    const UUID firstId = (*first.begin())->GetGuid();
+    // The newest step's object goes behind the history's back, so that step cannot be undone.
+    delete doc->GetLayers().RemoveObjectByGuid((*second.begin())->GetGuid());
+    doc->GetSelectionList().Clear();
+
+    utScopedMessageResponder messages;
+    doc->EditUndo();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_NE(messages.Shown()[0].text.find(L"Create Vectors"), std::wstring::npos);
+    EXPECT_NE(doc->GetLayers().FindObjectByGuid(firstId), nullptr);
+
+    doc->EditUndo();
+    EXPECT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(doc->GetLayers().FindObjectByGuid(firstId), nullptr);
+}
+
 TEST_F(DocTest, UndoMenuTextsFollowTheLists)
 {
     RecordingUI undo;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -39,10 +40,12 @@
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/tests/MoveTestSupport.h"
+#include "util/tests/utSmallDisk.h"
 #include "util/tests/utTempFolder.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessagePresenter.h"
 #include "util/utSSFile.h"
+#include "util/utSystemError.h"
 #include "view3d/CSimulationForm.h"
 
 #include <wx/image.h>
@@ -812,6 +815,45 @@ TEST_F(ProjectFile, ASaveKilledMidWriteLeavesThePreviousFile)
         if (round == 0) {
             EXPECT_EQ(now, saved);
         }
+    }
+    // What killed saves left beside the job goes with the next save, and nothing else does.
+    std::ofstream(Path(".job.tsk.k1Ll3d")) << "half a job";
+    std::ofstream(Path(".job.tsk.keep")) << "not a save's";
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("job.tsk")));
+    EXPECT_EQ(FolderEntries(tmp.Path()), (std::vector<std::string>{".job.tsk.keep", "job.tsk"}));
+}
+
+TEST_F(ProjectFile, ASaveTheDiskRefusesNamesTheSystemsReason)
+{
+    utSmallDisk disk(128 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    FillJob();
+    const fs::path job = disk.Path() / "job.tsk";
+    ASSERT_TRUE(doc->SaveProjectFile(job.wstring()));
+    const Bytes saved = FileBytes(job);
+    // Fill the disk but for a few blocks.
+    {
+        std::ofstream filler(disk.Path() / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (size_t room = 128 * 1024 - saved.size(); room > 3 * 4096; room -= 4096) filler << block;
+    }
+    struct Case {
+        const char* what;
+        int error;
+    } cases[] = {{"full", ENOSPC}, {"read-only", EROFS}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.error == EROFS) {
+            ASSERT_TRUE(disk.MakeReadOnly());
+        }
+        doc->SetModifiedFlag(true);
+        auto boxes = Boxes([&] { EXPECT_FALSE(doc->SaveProjectFile(job.wstring())); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(L"\r\n" + utGetSystemErrorText(c.error) + L"\r\nCode 1"), std::wstring::npos)
+            << std::string(boxes[0].begin(), boxes[0].end());
+        EXPECT_EQ(FileBytes(job), saved);
+        EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "job.tsk"}));
+        EXPECT_TRUE(doc->IsModified());
     }
 }
 

@@ -232,25 +232,57 @@ TEST_F(ManagerTest, BatchWithoutItsBeginStaysOneStep)
     EXPECT_TRUE(dynamic_cast<umCompositeUndoRedoState*>(manager.PeekUndo()));
 }
 
-TEST_F(ManagerTest, FailedUndoOrRedoThrowsTheHistoryAway)
+TEST_F(ManagerTest, AStepThatFailsIsDroppedAloneAndTheRestOfTheHistoryStays)
 {
     manager.Push(State("a"));
+    manager.Push(State("b"));
     manager.Push(State("broken", 32, false));
     EXPECT_FALSE(manager.Undo(nullptr));
-    EXPECT_EQ(manager.GetUndoCount(), 0);
+    EXPECT_EQ(manager.GetUndoCount(), 2);
     EXPECT_EQ(manager.GetRedoCount(), 0);
-    EXPECT_FALSE(manager.Undo(nullptr));
+    EXPECT_TRUE(manager.Undo(nullptr));
+    EXPECT_EQ(log, (std::vector<std::string>{"undo broken", "undo b"}));
+    EXPECT_TRUE(manager.Redo(nullptr));  // the history behind the failure still works both ways
 
-    manager.Push(State("b"));
-    manager.Push(State("breaks on redo", 32, true, false));
+    manager.Clear();
+    log.clear();
     manager.Push(State("c"));
+    manager.Push(State("breaks on redo", 32, true, false));
+    manager.Push(State("d"));
     manager.Undo(nullptr);
     manager.Undo(nullptr);
-    EXPECT_EQ(manager.GetRedoCount(), 2);
     EXPECT_FALSE(manager.Redo(nullptr));
-    EXPECT_EQ(manager.GetUndoCount(), 0);
+    EXPECT_EQ(manager.GetUndoCount(), 1);
+    EXPECT_EQ(manager.GetRedoCount(), 1);
+    EXPECT_TRUE(manager.Redo(nullptr));
+    EXPECT_EQ(log.back(), "redo d");
+    EXPECT_EQ(manager.GetMemoryUsed(), 2 * 32);
+}
+
+TEST_F(ManagerTest, ABatchThatFailsHalfWayTakesBackWhatItDid)
+{
+    manager.Push(State("before"));
+    manager.Push(Begin(345));
+    manager.Push(State("first", 32, true, false));
+    manager.Push(State("second", 32, false));
+    manager.Push(State("third"));
+    ASSERT_TRUE(manager.Push(End(345)));
+    EXPECT_FALSE(manager.Undo(nullptr));
+    EXPECT_EQ(log, (std::vector<std::string>{"undo third", "undo second", "redo third"}));
+    EXPECT_EQ(manager.GetUndoCount(), 1);
+
+    log.clear();
+    manager.Push(Begin(345));
+    manager.Push(State("one"));
+    manager.Push(State("two", 32, true, false));
+    manager.Push(State("three"));
+    ASSERT_TRUE(manager.Push(End(345)));
+    ASSERT_TRUE(manager.Undo(nullptr));
+    log.clear();
+    EXPECT_FALSE(manager.Redo(nullptr));
+    EXPECT_EQ(log, (std::vector<std::string>{"redo one", "redo two", "undo one"}));
+    EXPECT_EQ(manager.GetUndoCount(), 1);
     EXPECT_EQ(manager.GetRedoCount(), 0);
-    EXPECT_EQ(manager.GetMemoryUsed(), 0);
 }
 
 TEST_F(ManagerTest, MonitorsMayTakeTheOperationOver)

@@ -200,13 +200,14 @@ TEST_F(Drawing, GroupIsSwappedWithItsMembers)
     EXPECT_EQ(again->GetCount(), 2);
     EXPECT_EQ(first->GetObjectCount(), 1);
 
-    // Without the group object the undo fails and the history goes.
+    // Without the group object the undo fails: that step goes, the rest of the history stays.
     delete first->RemoveObject(again);
     manager.Push(std::make_unique<umVectorCreateState>(329, Add(second, Rectangle(0, 0))));
     manager.Undo(this);
     EXPECT_FALSE(manager.Undo(this));
     EXPECT_EQ(manager.GetUndoCount(), 0);
-    EXPECT_EQ(manager.GetRedoCount(), 0);
+    EXPECT_EQ(manager.GetRedoCount(), 1);
+    EXPECT_TRUE(manager.Redo(this));
 }
 
 TEST_F(Drawing, UngroupIsSwappedWithTheGroup)

@@ -111,12 +111,12 @@ TEST(dxfContourSink, LayersByNameIgnoringCase)
     EXPECT_EQ(layers.GetLayer(1)->GetObjectCount(), 2);
 }
 
-std::string Data(const char* name) { return std::string(std::getenv("ZENTU_TEST_DATA")) + "/" + name; }
+std::string Fixture(const char* name) { return std::string(ZENTU_DXF_FIXTURES) + "/" + name; }
 
 TEST(dxfImport, DrawingIntoLayers)
 {
     dxfImport import;
-    ASSERT_TRUE(import.ReadFile(Data("layers.dxf"), false, true));
+    ASSERT_TRUE(import.ReadFile(Fixture("layers.dxf"), false, true));
     vcCadLayerManager* layers = import.GetLayerManager();
     ASSERT_NE(layers, nullptr);
     vcCadLayer* nearWhite = nullptr;
@@ -125,6 +125,38 @@ TEST(dxfImport, DrawingIntoLayers)
     ASSERT_NE(nearWhite, nullptr);
     EXPECT_EQ(nearWhite->GetColour(), 16711679u);
     EXPECT_EQ(nearWhite->GetObjectCount(), 1);
+}
+
+TEST(dxfImport, OldStyleClosedPolylineIsOneContourWithItsArcs)
+{
+    // The square of side 10 with bulge 0.5 on its first side and -0.25 on its third; below the
+    // plane it is mirrored about the Y axis, which turns each arc the other way.
+    for (auto [name, sign] : {std::pair{"r12_square.dxf", 1.0}, {"r12_square_below.dxf", -1.0}}) {
+        SCOPED_TRACE(name);
+        dxfImport import;
+        ASSERT_TRUE(import.ReadFile(Fixture(name), false, true));
+        auto c = Contours(*import.GetLayerManager());
+        ASSERT_EQ(c.size(), 1u);
+        vdContour* contour = c[0]->GetContour();
+        EXPECT_TRUE(contour->IsClosed());
+        std::vector<vdArcSpan*> arcs;
+        for (vdSpan* span : contour->GetSpans())
+            if (auto* arc = dynamic_cast<vdArcSpan*>(span)) arcs.push_back(arc);
+        ASSERT_EQ(arcs.size(), 2u);
+        struct Expected {
+            double startX, bulge, radius;
+        };
+        // radius = chord (1 + b^2) / (4 |b|), sweep = 4 atan b
+        const Expected expected[] = {{0, 0.5, 6.25}, {10, -0.25, 10.625}};
+        for (int i = 0; i < 2; ++i) {
+            double radius = 0;
+            const double sweep = arcs[i]->GetSweepAngle(&radius);
+            EXPECT_NEAR(arcs[i]->GetStart().x, sign * expected[i].startX, 1e-9);
+            EXPECT_NEAR(arcs[i]->GetBulge(), sign * expected[i].bulge, 1e-12);
+            EXPECT_NEAR(radius, expected[i].radius, 1e-9);
+            EXPECT_NEAR(sweep, 4 * std::atan(std::fabs(expected[i].bulge)), 1e-9);
+        }
+    }
 }
 
 TEST(dxfImport, FailedReadKeepsNothingAndRetryRecovers)
@@ -146,10 +178,12 @@ TEST(dxfImport, FailedReadKeepsNothingAndRetryRecovers)
     EXPECT_EQ(import.GetLayerManager()->GetLayer(0)->GetName(), L"DXF Data");
     EXPECT_EQ(import.GetAuditReports().size(), 1u);
 
-    // A DWG is refused without the question.
-    asked = 0;
-    EXPECT_FALSE(import.ReadBuffer("AC1015xxxx", false, true, [&](const std::wstring&) { return ++asked, true; }));
-    EXPECT_EQ(asked, 0);
+    // A DWG and an empty file are refused without the question.
+    for (const char* text : {"AC1015xxxx", ""}) {
+        asked = 0;
+        EXPECT_FALSE(import.ReadBuffer(text, false, true, [&](const std::wstring&) { return ++asked, true; }));
+        EXPECT_EQ(asked, 0) << text;
+    }
 }
 
 }  // namespace

@@ -81,6 +81,73 @@ TEST_F(Job, FailedImportLeavesTheJobAsItWas)
     EXPECT_EQ(import.GetFailureMessage().rfind(L"Failed to import data\nThe drawing is cut short", 0), 0u);
 }
 
+std::string Fixture(const char* name) { return std::string(ZENTU_DXF_FIXTURES) + "/" + name; }
+
+TEST_F(Job, ADrawingThatGivesNothingRecordsNothingAndSaysWhatItHeld)
+{
+    struct Case {
+        const char* what;
+        std::string path;  // or the bytes, when empty
+        std::string bytes;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"solid hatch", Fixture("hatch_only.dxf"), "",
+         L"Nothing was imported: the drawing holds 1 HATCH. The import leaves out 1 HATCH."},
+        {"no entities", "", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n",
+         L"Nothing was imported: the drawing holds no entities."},
+        {"a point of a line", "", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nX\n10\n1\n20\n1\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n",
+         L"Nothing was imported: the drawing holds 1 LINE. None of it gives a vector."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dxfJobImport import(this, &undo);
+        geBox2 bounds;
+        const bool ok = c.path.empty() ? import.ImportVectorBuffer(c.bytes, true, &bounds, false, true)
+                                       : import.ImportVectorFile(c.path, true, &bounds, false, true);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(import.ImportedNothing());
+        EXPECT_EQ(import.GetFailureMessage(), c.message);
+        EXPECT_EQ(undo.GetUndoCount(), 0);
+        EXPECT_EQ(layers.GetLayerCount(), 1);
+        EXPECT_EQ(selection.GetCount(), 0);
+        EXPECT_TRUE(bounds.IsEmpty());
+    }
+}
+
+TEST_F(Job, AFlat3DPolylineComesInAsItsOutline)
+{
+    dxfJobImport import(this, &undo);
+    geBox2 bounds;
+    ASSERT_TRUE(import.ImportVectorFile(Fixture("flat3d.dxf"), true, &bounds, false, true));
+    EXPECT_EQ(selection.GetCount(), 1);
+    EXPECT_EQ(undo.GetUndoCount(), 1);
+    EXPECT_DOUBLE_EQ(bounds.maxX, 10);
+    EXPECT_DOUBLE_EQ(bounds.maxY, 10);
+}
+
+TEST_F(Job, TheSamePlateInInchesAndMillimetresComesInAtOneSize)
+{
+    for (bool metric : {true, false}) {
+        const double inch = metric ? 25.4 : 1.0;
+        const double deviation = metric ? 0.001 : 0.00004;
+        for (const char* file : {"plate_in.dxf", "plate_mm.dxf"}) {
+            SCOPED_TRACE(std::string(file) + (metric ? " into mm" : " into inches"));
+            dxfJobImport import(this, &undo);
+            geBox2 bounds;
+            ASSERT_TRUE(import.ImportVectorFile(Fixture(file), false, &bounds, false, metric));
+            EXPECT_NEAR(bounds.minX, 0, deviation);
+            EXPECT_NEAR(bounds.maxX, 4 * inch, deviation);
+            EXPECT_NEAR(bounds.maxY, 2 * inch, deviation);
+            const bool scaled = (std::string(file) == "plate_in.dxf") == metric;
+            const std::wstring expected = !scaled ? L""
+                                          : metric ? L"The drawing is in inches: scaled by 25.4 into the job's millimetres."
+                                                   : L"The drawing is in millimetres: scaled by 0.0393701 into the job's inches.";
+            EXPECT_EQ(import.GetStatusMessage(), expected);
+        }
+    }
+}
+
 TEST_F(Job, ProgressRisesThroughBothHalvesOfTheRead)
 {
     dxfJobImport import(this, &undo);

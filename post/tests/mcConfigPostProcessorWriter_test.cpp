@@ -174,6 +174,38 @@ TEST_F(Writer, TapeSplittingByLinesWritten)
     EXPECT_FALSE(list.GetBool(L"ppRenamedFirstFile", false));
 }
 
+TEST_F(Writer, FilesComeIntoPlaceOnlyWhenTheWholeRunHasEnded)
+{
+    // A controller runs whatever carries the name: a run cut short must leave the earlier files.
+    f.folder.Write("part.tap", "earlier part");
+    f.folder.Write("part-2", "earlier second part");
+    auto split = [&] {
+        pp = f.Read(kBase + "TAPE_SPLITTING = 1000 100 \"%s-%d\" 1 NO\n" + kFrame);
+        header = Header(true, utWidePath(Out()));
+        EXPECT_TRUE(pp->BeginOutput(&header, true, nullptr));
+        EXPECT_TRUE(pp->OutputMove(Move(mcMoveFeed, 1, 0, -1), false));
+        pp->SetLinesWritten(1000);
+        EXPECT_TRUE(pp->OutputMove(Move(mcMoveFeed, 2, 0, -1), false));
+        EXPECT_EQ(pp->GetFileIndex(), 1);
+    };
+    split();
+    pp.reset();  // the saver gives up on a failed move without ending the output
+    EXPECT_EQ(ReadFile(Out()), "earlier part");
+    EXPECT_EQ(ReadFile(Out("part-2")), "earlier second part");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(f.folder.Path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"part-2", "part.tap", "test.pp"}));
+
+    split();
+    ASSERT_TRUE(pp->EndOutput());
+    for (const char* name : {"part.tap", "part-2"}) {
+        const std::string text = ReadFile(Out(name));
+        EXPECT_EQ(text.rfind("H\n", 0), 0u) << name;
+        EXPECT_EQ(text.substr(text.size() - 2), "E\n") << name;
+    }
+}
+
 TEST_F(Writer, SplitNamesCarryTheFormatsExtension)
 {
     struct Case {

@@ -5,6 +5,11 @@
 #include "tools/mcMachineList.h"
 #include "post/mcTempFile.h"
 #include "toolpath/mcDicedPanelManager.h"
+#include "util/tests/utSmallDisk.h"
+#include "util/utSystemError.h"
+
+#include <cerrno>
+#include <fstream>
 
 using namespace saver_test;
 
@@ -86,6 +91,60 @@ TEST_F(SaverTest, SavesTheVisibleToolpathsThroughTheChosenPost)
     dialogs.answer = (out() / "none" / "x.tap").wstring();
     saver.OnSaveToolpath();
     EXPECT_TRUE(Shown(L"could not be saved to\n\n" + dialogs.answer)) << utWideToUtf8(Texts().back());
+}
+
+namespace {
+// One toolpath cutting n squares of 5 mm side by side, each from safe Z and back.
+mcToolpath* MakeSquares(int n)
+{
+    std::unique_ptr<mcToolpath> model(MakeCut(L"Squares", 1, 0));
+    std::vector<std::pair<int32_t, std::pair<mcMovePoint, mcMovePoint>>> recs = {
+        {mcMoveToolpathStart, {{0, 0, 20, 0}, {0, 0, 20, 0}}}};
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(10 * (i % 50)), y = static_cast<float>(10 * (i / 50));
+        const mcMovePoint corners[] = {{x, y, -1, 0}, {x + 5, y, -1, 0}, {x + 5, y + 5, -1, 0}, {x, y + 5, -1, 0}};
+        recs.push_back({mcMoveTypeRapid, {{x, y, 5, 0}, {x, y, 5, 0}}});
+        recs.push_back({mcMoveTypePlunge, {{x, y, 5, 0}, corners[0]}});
+        for (int k = 0; k < 4; ++k) recs.push_back({mcMoveTypeFeed, {corners[k], corners[(k + 1) % 4]}});
+        recs.push_back({mcMoveTypeRetract, {corners[0], {x, y, 5, 0}}});
+    }
+    recs.push_back({mcMoveToolpathEnd, {{}, {}}});
+    int size = 0;
+    for (auto& r : recs) size += mcWriteLineMove(r.first, r.second.first, r.second.second, nullptr, size);
+    mcMoveCursor cursor(size);
+    int offset = 0;
+    for (auto& r : recs) offset += mcWriteLineMove(r.first, r.second.first, r.second.second, &cursor, offset);
+    auto* tp = new mcToolpath(L"Squares", model->GetTool()->Clone(true).release(), model->GetPosData(), nullptr);
+    tp->SetMoveBuffer(cursor.Data());
+    return tp;
+}
+}  // namespace
+
+TEST_F(SaverTest, ASaveOnAFullDiskFailsWithTheSystemsReasonAndKeepsTheEarlierFile)
+{
+    // Room for about a tenth of the job's G-code.
+    utSmallDisk disk(56 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    UsePosts({{"a.pp", PlainPost("Alpha")}}, L"Alpha");
+    const std::string earlier = "(start Squares)\nG0X0.000Y0.000Z20.000\nM30\n";
+    std::ofstream(disk.Path() / "squares.tap", std::ios::binary) << earlier;
+    ASSERT_TRUE(manager.AddToolpath(MakeSquares(3000)));
+    auto saver = MakeSaver();
+    dialogs.answer = (disk.Path() / "squares.tap").wstring();
+    saver->OnSaveToolpath();
+    EXPECT_TRUE(Shown(L"could not be saved to\n\n" + dialogs.answer));
+    EXPECT_TRUE(Shown(utGetSystemErrorText(ENOSPC))) << utWideToUtf8(Texts().empty() ? L"" : Texts().back());
+    EXPECT_EQ(ReadFile(disk.Path() / "squares.tap"), earlier);
+    EXPECT_EQ(disk.Names(), std::vector<std::string>{"squares.tap"});
+
+    // With room enough the same save writes the whole job.
+    messages.Clear();
+    dialogs.answer = (out() / "squares.tap").wstring();
+    saver->OnSaveToolpath();
+    EXPECT_TRUE(messages.Shown().empty());
+    const std::string all = ReadFile(out() / "squares.tap");
+    EXPECT_GT(all.size(), 8 * 56 * 1024u);
+    EXPECT_NE(all.find("M30", all.size() - 8), std::string::npos);
 }
 
 TEST_F(SaverTest, TiledJobsWriteOneFilePerPanelThatHoldsMoves)

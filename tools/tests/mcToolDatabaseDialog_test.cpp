@@ -175,6 +175,32 @@ TEST(ToolDatabaseDialog, OkWritesTheListAndHandsBackACopyOfTheCurrentTool)
     shell->Destroy();
 }
 
+TEST(ToolDatabaseDialog, OpensWithoutAToolWhoseKindDoesNotFitItsClass)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    // The end mill stored under the kind of a group start.
+    std::string bytes = Bytes(path);
+    std::vector<uint8_t> raw(bytes.begin(), bytes.end());
+    ASSERT_TRUE(tool_kit::ForgeKind(raw, "mcEndMillTool", mcToolGroupStart));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(raw.data()), raw.size());
+    utScopedMessageResponder boxes;
+    StandInFrame frame;
+    mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true, W(path));
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    wxTreeCtrl* tree = dialog.GetTree();
+    EXPECT_EQ(TreeText(tree, tree->GetRootItem()), L"Ball 3 Mills(Ball 6) Carving(V 90)");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find(L"\n    End 6"), std::wstring::npos);
+    // The file keeps the damaged entry: OK does not write the list over it.
+    EXPECT_TRUE(dialog.OnOKCommand());
+    const std::string after = Bytes(path);
+    EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.end()), raw);
+    shell->Hide();  // a destroyed window stays on screen until the next idle time
+    shell->Destroy();
+}
+
 TEST(ToolDatabaseDialog, SingleToolModeEditsACopyAndHidesTheList)
 {
     StandInFrame frame;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utParameterList.h"
+#include "util/utSystemError.h"
 #include "util/tests/utTempFolder.h"
 
 namespace {
@@ -219,6 +221,38 @@ TEST_F(ToolFileTest, RefusedFilesKeepOnlyWholeEntriesAndSay255)
     }
 }
 
+TEST_F(ToolFileTest, AnEntryWhoseKindDoesNotFitItsClassIsLeftOutAndNamed)
+{
+    struct Case {
+        const char* className;
+        int32_t kind;
+        const wchar_t* leftOut;
+        std::vector<std::wstring> kept;
+    } cases[] = {
+        {"mcEndMillTool", mcToolGroupStart, L"Imposter", {L"Group A", L"Fine", L"ToolGroup - End"}},
+        {"mcEndMillTool", mcToolGroupEnd, L"Imposter", {L"Group A", L"Fine", L"ToolGroup - End"}},
+        {"mcToolGroupMarker", mcToolEndMill, L"Group A", {L"Imposter", L"Fine", L"ToolGroup - End"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        boxes.Clear();
+        auto list = List(Start(L"Group A"), EndMill("Imposter"), EndMill("Fine", 3), End());
+        Bytes bytes = mcToolDatabaseFile::StoreBytes(mcToolDatabaseFile::View(list));
+        ASSERT_TRUE(tool_kit::ForgeKind(bytes, c.className, c.kind));
+        mcToolList read;
+        EXPECT_EQ(mcToolDatabaseFile::LoadBytes(read, bytes, L"forged.tool_db"), mcToolFileRead::LeftOut);
+        std::vector<std::wstring> names;
+        for (const auto& tool : read) {
+            names.push_back(tool->GetName());
+            EXPECT_TRUE(tool->KindFitsClass());
+        }
+        EXPECT_EQ(names, c.kept);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_NE(boxes.Shown()[0].text.find(L"forged.tool_db"), std::wstring::npos);
+        EXPECT_NE(boxes.Shown()[0].text.find(std::wstring(L"\n    ") + c.leftOut), std::wstring::npos);
+    }
+}
+
 TEST_F(ToolFileTest, SaveFailingHalfWayLeavesTheOldFileByteIdentical)
 {
     auto old = List(Start(L"Keep"), EndMill("kept"), End());
@@ -236,10 +270,12 @@ TEST_F(ToolFileTest, SaveFailingHalfWayLeavesTheOldFileByteIdentical)
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 
-    // A folder that does not exist cannot take the file: the same message, nothing created.
+    // A folder that does not exist cannot take the file: the same message with the system's
+    // reason, nothing created.
     boxes.Clear();
     EXPECT_FALSE(mcToolDatabaseFile::WriteToolFile(old, Path("missing/db.tool_db")));
-    EXPECT_EQ(boxes.Shown().size(), 1u);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, L"cannot write " + Path("missing/db.tool_db") + L"\n" + utGetSystemErrorText(ENOENT));
 }
 
 TEST_F(ToolFileTest, UnbalancedMarkersDoNotUpsetGroupPaths)

@@ -162,6 +162,19 @@ TEST(ToolListModel, OkWritesOnlyAWholeEditableDatabase)
     EXPECT_TRUE(partial.Save(path.wstring()));
     EXPECT_EQ(FileBytes(path), bytes);
 
+    // A database with a damaged entry left out: OK must not write the rest over it either.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(model.Save(path.wstring()));
+    auto forged = FileBytes(path);
+    ASSERT_TRUE(tool_kit::ForgeKind(forged, "mcEndMillTool", mcToolGroupStart));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(forged.data()), forged.size());
+    mcToolListModel leftOut;
+    EXPECT_EQ(leftOut.Load(path.wstring(), true), mcToolFileRead::LeftOut);
+    EXPECT_EQ(leftOut.Size(), model.Size() - 1);
+    EXPECT_TRUE(leftOut.IsReadOnly());
+    EXPECT_TRUE(leftOut.Save(path.wstring()));
+    EXPECT_EQ(FileBytes(path), forged);
+
     mcToolListModel locked;
     std::filesystem::remove(path);
     ASSERT_TRUE(model.Save(path.wstring()));

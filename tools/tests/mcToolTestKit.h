@@ -1,8 +1,11 @@
 // What the tool tests share: cutting data, a string table for a test's lifetime, and tools written
 // to and read from archive bytes.
 #pragma once
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/tests/ArchiveBytes.h"
 #include "tools/mcTool.h"
@@ -55,6 +58,17 @@ inline std::wstring LoadError(const archive_bytes::Bytes& bytes)
         return e.Text();
     }
     return {};
+}
+
+// Stored bytes in which the first record of the class carries another kind: the version and the
+// kind are the two 32-bit numbers right after the class name. False when the class is not there.
+inline bool ForgeKind(std::vector<uint8_t>& bytes, const std::string& className, int32_t kind)
+{
+    const auto at = std::search(bytes.begin(), bytes.end(), className.begin(), className.end());
+    if (at == bytes.end() || bytes.end() - at < static_cast<long>(className.size() + 8))
+        return false;
+    std::memcpy(&*(at + static_cast<long>(className.size()) + 4), &kind, 4);
+    return true;
 }
 
 }  // namespace tool_kit

@@ -1,18 +1,72 @@
 #!/usr/bin/python3
-# Writes the DXF fixtures of the import tests (run from this folder).
-import ezdxf
+# Writes the DXF drawings of the import tests into the folder given as the only argument.
+import os
+import sys
 
-doc = ezdxf.new("R2010")
+import ezdxf
+from ezdxf import units
+
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+
+
+def new(version="R2010", unit=units.MM):
+    doc = ezdxf.new(version)
+    if version != "R12":
+        doc.units = unit
+    return doc, doc.modelspace()
+
+
+doc, msp = new()
 doc.layers.add("WHITE", color=7)
 doc.layers.add("RED", color=1)
 near = doc.layers.add("NEARWHITE")
 near.rgb = (255, 255, 254)
-msp = doc.modelspace()
 msp.add_line((0, 0), (10, 0), dxfattribs={"layer": "nearwhite"})
-doc.saveas("layers.dxf")
+doc.saveas(os.path.join(out, "layers.dxf"))
 
-doc = ezdxf.new("R2010")
-msp = doc.modelspace()
+doc, msp = new()
 msp.add_ellipse((0, 0), major_axis=(10, 0), ratio=0.5)
 msp.add_spline(fit_points=[(0, 0), (10, 10), (20, 0), (30, 10)])
-doc.saveas("curves.dxf")
+doc.saveas(os.path.join(out, "curves.dxf"))
+
+# Old-style polylines: a closed square of side 10 with one bulge out and one in, once in the
+# drawing plane and once with its normal along -z; an open one with elevation; a flat 3D one.
+square = [(0, 0, 0, 0, 0.5), (10, 0, 0, 0, 0), (10, 10, 0, 0, -0.25), (0, 10, 0, 0, 0)]
+for name, attribs in (("r12_square.dxf", {}), ("r12_square_below.dxf", {"extrusion": (0, 0, -1)})):
+    doc, msp = new("R12")
+    msp.add_polyline2d(square, format="xyseb", close=True, dxfattribs=attribs)
+    doc.saveas(os.path.join(out, name))
+
+doc, msp = new("R12")
+msp.add_polyline2d([(0, 0), (5, 0), (5, 5)], dxfattribs={"elevation": (0, 0, 3)})
+msp.add_polyline3d([(20, 0, 0), (30, 0, 0), (30, 10, 0)], close=True)
+doc.saveas(os.path.join(out, "r12_mixed.dxf"))
+
+doc, msp = new()
+msp.add_polyline3d([(0, 0, 0), (10, 0, 0), (10, 10, 0)], close=True)
+doc.saveas(os.path.join(out, "flat3d.dxf"))
+
+# Splines through fit points only, with and without end tangents.
+fit = [(0, 0), (10, 10), (20, 0), (30, 10)]
+doc, msp = new()
+spline = msp.add_spline(fit_points=fit)
+spline.dxf.start_tangent = (1, 1, 0)
+spline.dxf.end_tangent = (1, 1, 0)
+doc.saveas(os.path.join(out, "fit_tangents.dxf"))
+doc, msp = new()
+msp.add_spline(fit_points=fit)
+doc.saveas(os.path.join(out, "fit_natural.dxf"))
+
+# One solid hatch and nothing else.
+doc, msp = new()
+hatch = msp.add_hatch(color=2)
+hatch.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+doc.saveas(os.path.join(out, "hatch_only.dxf"))
+
+# The same plate, 4 by 2 inches with a hole of 0.5 inch radius, in inches and in millimetres.
+for name, unit, scale in (("plate_in.dxf", units.IN, 1.0), ("plate_mm.dxf", units.MM, 25.4)):
+    doc, msp = new(unit=unit)
+    msp.add_lwpolyline([(0, 0), (4 * scale, 0), (4 * scale, 2 * scale), (0, 2 * scale)], close=True)
+    msp.add_circle((1 * scale, 1 * scale), 0.5 * scale)
+    doc.saveas(os.path.join(out, name))

@@ -1,0 +1,53 @@
+// A file written whole or not at all. The bytes go to a hidden temporary file beside the target
+// (".<name>.XXXXXX"); Commit flushes it to disk and renames it over the target, so until then the
+// old file is untouched, and a failed or abandoned write removes the temporary file again.
+//
+// The temporary file stays locked (flock) while it is written, so that a later write of the same
+// target can tell what a killed write left from a write still going on: Open removes the first
+// kind and leaves the second alone.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class utReplaceFile {
+public:
+    utReplaceFile() = default;
+    // An uncommitted file is abandoned.
+    ~utReplaceFile();
+    utReplaceFile(const utReplaceFile&) = delete;
+    utReplaceFile& operator=(const utReplaceFile&) = delete;
+
+    // Removes the leftovers of earlier killed writes of target, then creates the temporary file.
+    // A symbolic link is written through: the file it names is replaced.
+    bool Open(const std::wstring& target);
+    bool IsOpen() const { return m_stream != nullptr; }
+    // Appends bytes; after the first failure every write fails.
+    bool Write(const void* data, size_t size);
+    // Flushes and syncs the file, gives it the target's permissions (or those of a new file),
+    // renames it over the target and syncs the folder. On failure the temporary file is removed.
+    bool Commit();
+    // Removes the temporary file; the target stays as it was.
+    void Abandon();
+
+    // The system's error code of the first failure (0 when none): ENOSPC, EROFS, EACCES, ...
+    int GetError() const { return m_error; }
+    // The system's text of that error, empty when there was none.
+    std::wstring GetErrorText() const;
+    const std::string& GetTempPath() const { return m_temp; }
+
+    // Writes the bytes to target whole or not at all; error receives the system's code.
+    static bool WriteWhole(const std::wstring& target, const void* data, size_t size, int* error = nullptr);
+    // Removes the temporary files of earlier writes of target that no write holds any longer:
+    // the exact name pattern only, regular files of this user only. Answers how many went.
+    static int RemoveLeftovers(const std::wstring& target);
+
+private:
+    bool Fail(int error);
+
+    std::string m_target;  // the file to replace (a link resolved)
+    std::string m_temp;
+    FILE* m_stream = nullptr;
+    int m_lockFd = -1;  // holds the lock while the temporary file exists
+    int m_error = 0;
+};
