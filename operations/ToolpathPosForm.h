@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "components/cmModelTree.h"
 #include "toolpath/mcToolpathPosData.h"
 
 class CArchive;
@@ -39,8 +40,9 @@ struct ToolpathPosFormValues {
 // The job position form without its window: where Z zero lies, the material thickness, the safe
 // Z gap and the home point. While it is open the job material follows the choice of Z zero and the
 // thickness; OK stores the position data in the global and in the settings, Cancel puts the
-// material back. The window exchanges the fields below with its controls.
-class ToolpathPosForm {
+// material back. The window exchanges the fields below with its controls. It watches the component
+// tree with every default reaction.
+class ToolpathPosForm : public cmModelTreeMonitor {
 public:
     static constexpr int32_t StreamVersion = 1;
     static constexpr unsigned IdsHomeBelowSafe = 149;

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <memory>
+#include <vector>
+
+#include "components/cmObjectNode.h"
+#include "components/tfStreamIO.h"
+#include "platform/CArchive.h"
+#include "platform/CFile.h"
+#include "util/utParameter.h"
+#include "util/utParameterList.h"
+
+namespace {
+
+constexpr float N = cmNoHeight;
+
+TEST(cmCombineHeights, ModesAndColours)
+{
+    struct Case {
+        float incoming, node;
+        int mode;
+        float expected;
+        bool colourPassed;
+    } cases[] = {
+        {3, 3, cmCombineMergeHigh, 3, false},  // ties keep the incoming height and colour
+        {3, 4, cmCombineMergeHigh, 4, true},   {5, 4, cmCombineMergeLow, 4, true},
+        {3, 4, cmCombineMergeLow, 3, false},   {N, 2, cmCombineSubtract, -2, true},
+        {5, 2, cmCombineSubtract, 3, true},    {N, 2, cmCombineMultiply, N, false},
+        {3, 2, cmCombineMultiply, 6, false},   {1, 2, cmCombineAdd, 3, true},
+        {N, 2, cmCombineAdd, 2, true},         {4, 2, 9, 4, false},
+    };
+    for (const Case& c : cases) {
+        uint32_t colour = 0x111111;
+        EXPECT_FLOAT_EQ(cmCombineHeights(c.incoming, c.node, c.mode, 1.0f, 0.0f, 0x222222, &colour), c.expected)
+            << c.incoming << " " << c.node << " mode " << c.mode;
+        EXPECT_EQ(colour, c.colourPassed ? 0x222222u : 0x111111u) << "mode " << c.mode;
+    }
+    // A node without height changes nothing in any mode.
+    for (int mode = 0; mode <= 5; ++mode) {
+        uint32_t colour = 0x111111;
+        EXPECT_EQ(cmCombineHeights(3.0f, N, mode, 2.0f, 1.0f, 0x222222, &colour), 3.0f);
+        EXPECT_EQ(colour, 0x111111u);
+    }
+    // Scale then offset; no colour is not passed.
+    uint32_t colour = 0x111111;
+    EXPECT_FLOAT_EQ(cmCombineHeights(N, 4.0f, cmCombineAdd, 2.0f, 1.5f, cmNoColour, &colour), 9.5f);
+    EXPECT_EQ(colour, 0x111111u);
+}
+
+TEST(cmObjectNode, FadeFactorFallsAlongItsDirectionAndStopsAtZero)
+{
+    cmObjectNode node;
+    ASSERT_TRUE(node.SetFade({0, 0}, {10, 0}, 0.5));
+    node.SetFadeOn(true);
+    for (auto [x, factor] : std::vector<std::pair<double, float>>{{0, 1}, {10, 0.5f}, {20, 0}, {30, 0}}) {
+        float h = 4.0f, offset = 2.0f;
+        node.ApplyFadeAndTilt(h, offset, {x, 7.0});  // level across the direction
+        EXPECT_NEAR(h, 4.0f * factor, 1e-5) << x;
+        EXPECT_NEAR(offset, 2.0f * factor, 1e-5) << x;
+    }
+    float none = N, offset = 2.0f;
+    node.ApplyFadeAndTilt(none, offset, {10, 0});
+    EXPECT_EQ(none, N);
+    EXPECT_FALSE(node.SetFade({1, 1}, {1, 1.000001}, 0.5));
+    EXPECT_FALSE(node.SetFade({1, 1}, gePoint2(), 0.5));
+}
+
+TEST(cmObjectNode, ScalingTheNodeScalesTiltAngleAndRebuildsThePlane)
+{
+    for (auto [angle, expected] : std::vector<std::pair<double, double>>{{30, 60}, {50, 80}}) {
+        cmObjectNode node;
+        node.SetTransform(geMatrix3::Identity(), false);
+        ASSERT_TRUE(node.SetTilt({0, 0}, {10, 0}, angle));
+        node.SetTiltOn(true);
+        node.Transform(geMatrix3::Scaling({2, 2}), false);
+        EXPECT_NEAR(node.GetXYScale(), 2.0, 1e-4);
+        EXPECT_NEAR(node.GetTiltAngle(), expected, 1e-3);
+        // The plane rises by tan(angle) per world unit: a node unit is two world units.
+        float h = 0.0f, offset = 0.0f;
+        node.ApplyFadeAndTilt(h, offset, {1, 0});
+        EXPECT_NEAR(h, 2.0 * std::tan(expected * std::numbers::pi / 180.0), 1e-3);
+    }
+}
+
+TEST(cmObjectNode, BoundsHiddenAndWorkingRenderLeaveTheIncomingHeight)
+{
+    cmObjectNode node;
+    EXPECT_EQ(node.GetCombinedHeightAt({0, 0}, 3.0f, nullptr, false, false, 0, 0), 3.0f);
+    EXPECT_FALSE(node.SetColourMode(cmColourTexture));
+    EXPECT_EQ(node.GetColourMode(), cmColourIncoming);
+    EXPECT_FALSE(node.SetColourMode(cmColourChildren));
+    EXPECT_TRUE(node.SetColourMode(cmColourOwn));
+}
+
+std::vector<uint8_t> TaggedBytes(const cmObjectNodeProperties& p)
+{
+    tfMemoryStream s;
+    EXPECT_EQ(p.WriteTagged(&s), tfResultOk);
+    return s.Data();
+}
+
+TEST(cmObjectNodeProperties, TaggedBlockSizeAndRoundTrip)
+{
+    cmObjectNode node(cmCombineAdd, L"A");
+    EXPECT_EQ(node.GetTaggedSize(), 375u);
+    EXPECT_EQ(TaggedBytes(node).size(), 375u);
+
+    node.SetTransform(geMatrix3::Translation({5, 0}), false);
+    ASSERT_TRUE(node.SetFade({5, 0}, {15, 0}, 0.25));
+    node.SetFadeOn(true);
+    node.GetParameters(true)->SetInt(L"k", 7);
+    const std::vector<uint8_t> bytes = TaggedBytes(node);
+    EXPECT_EQ(bytes.size(), node.GetTaggedSize());
+
+    cmObjectNode back;
+    tfMemoryStream in(bytes);
+    ASSERT_EQ(back.ReadTagged(&in), tfResultOk);
+    EXPECT_EQ(back.GetName(), L"A");
+    EXPECT_EQ(back.GetGuid(), node.GetGuid());
+    EXPECT_DOUBLE_EQ(back.GetFadeAmount(), 0.25);
+    ASSERT_TRUE(back.IsFadeActive());
+    float h = 4.0f, offset = 0.0f;
+    back.ApplyFadeAndTilt(h, offset, {10, 0});  // node point: 5 node units past the start of 10
+    EXPECT_NEAR(h, 4.0f * 0.75f, 1e-5);
+    ASSERT_TRUE(back.GetParameters());
+    EXPECT_EQ(back.GetParameters()->GetInt(L"k", 0), 7);
+    EXPECT_EQ(TaggedBytes(back), bytes);
+}
+
+TEST(cmObjectNodeProperties, TaggedReadErrors)
+{
+    cmObjectNode node(cmCombineAdd, L"A");
+    std::vector<uint8_t> bytes = TaggedBytes(node);
+    cmObjectNode back;
+    EXPECT_EQ(back.ReadTagged(nullptr), tfResultNoStream);
+    EXPECT_EQ(node.WriteTagged(nullptr), tfResultNoStream);
+
+    std::vector<uint8_t> newer = bytes;
+    newer[0] = 2;
+    tfMemoryStream a(newer);
+    EXPECT_EQ(back.ReadTagged(&a), tfResultNewerVersion);
+
+    // The combine mode's byte count sits after version, GUID and the name (2 + 16 + 5).
+    std::vector<uint8_t> badCount = bytes;
+    badCount[23] = 8;
+    tfMemoryStream b(badCount);
+    EXPECT_EQ(back.ReadTagged(&b), tfResultReadFailed);
+
+    tfMemoryStream c(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 200));
+    EXPECT_EQ(back.ReadTagged(&c), tfResultReadFailed);
+
+    tfMemoryStream full;
+    full.SetWriteLimit(100);
+    EXPECT_EQ(node.WriteTagged(&full), tfResultWriteFailed);
+}
+
+// ---- archive forms ----
+
+void WriteClassHeader(CArchive& ar, const char* name)
+{
+    ar << uint16_t(0xFFFF) << uint16_t(1) << static_cast<uint16_t>(std::strlen(name));
+    ar.Write(name, std::strlen(name));
+}
+
+// An old node written field by field as that version had them.
+std::vector<uint8_t> OldNode(int version, uint32_t colour, const utParameterList* parameters)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    WriteClassHeader(ar, "cmObjectNode");
+    ar << int32_t(version);
+    const uint8_t guid[16] = {1, 2, 3};
+    ar.Write(guid, 16);
+    ar << uint8_t(0) << int32_t(cmCombineAdd);
+    geMatrix3 m = geMatrix3::Identity();
+    m.Serialize(ar);
+    m.Serialize(ar);
+    ar << uint16_t(0);  // no parent
+    geBox2 box({0, 0}, {1, 1});
+    box.Serialize(ar);
+    box.Serialize(ar);
+    ar << 1.0f << 0.0f;
+    ar << static_cast<const CObject*>(parameters);
+    ar << static_cast<int32_t>(colour) << static_cast<int32_t>(colour) << 1.0f;
+    gePoint2 unset;
+    ar << uint8_t(0) << 0.0;
+    unset.Serialize(ar);
+    unset.Serialize(ar);
+    ar << uint8_t(0) << 0.5;
+    unset.Serialize(ar);
+    unset.Serialize(ar);
+    ar << std::wstring(L"old") << uint8_t(1);
+    if (version >= 8)
+        ar << int32_t(cmColourOwn);
+    ar.Close();
+    return file.Data();
+}
+
+std::unique_ptr<cmObjectNode> Read(std::vector<uint8_t> bytes)
+{
+    CMemFile file(std::move(bytes));
+    CArchive ar(&file, CArchive::load);
+    return std::unique_ptr<cmObjectNode>(static_cast<cmObjectNode*>(ar.ReadObject(RUNTIME_CLASS(cmObjectNode))));
+}
+
+TEST(cmObjectNode, OldArchivesTakeTheirVersionsRules)
+{
+    auto v7 = Read(OldNode(7, cmNoColour, nullptr));
+    EXPECT_EQ(v7->GetColourMode(), cmColourIncoming);
+    EXPECT_EQ(v7->GetColour(), 0x7F7F7Fu);
+    EXPECT_EQ(v7->GetName(), L"old");
+    auto v7own = Read(OldNode(7, 0x123456, nullptr));
+    EXPECT_EQ(v7own->GetColourMode(), cmColourOwn);
+
+    GUID preview;
+    utCreateUuid(preview);
+    utParameterList only;
+    only.SetGuid(L"ASSOCIATED_PREVIEW", preview);
+    auto v9 = Read(OldNode(9, 0x123456, &only));
+    EXPECT_EQ(v9->GetPreviewObjectId(), preview);
+    EXPECT_EQ(v9->GetParameters(), nullptr);  // the emptied list is dropped
+
+    try {
+        Read(OldNode(12, 0, nullptr));
+        FAIL() << "a newer version was read";
+    } catch (const PersistError& e) {
+        EXPECT_EQ(e.Text(), L"cmObjectNode::Serialize - wrong version");
+    }
+}
+
+TEST(cmObjectNode, ArchiveRoundTripKeepsEveryField)
+{
+    cmObjectNode node(cmCombineMergeLow, L"tilted");
+    node.SetTransform(geMatrix3::Translation({3, 4}), false);
+    node.SetTilt({3, 4}, {13, 4}, 20);
+    node.SetTiltOn(true);
+    node.SetColourMode(cmColourOwn);
+    node.SetColour(0x00FF00);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<const CObject*>(&node);
+        ar.Close();
+    }
+    const std::vector<uint8_t> bytes = file.Data();
+    auto back = Read(bytes);
+    EXPECT_EQ(back->GetName(), L"tilted");
+    EXPECT_EQ(back->GetCombineMode(), cmCombineMergeLow);
+    EXPECT_EQ(back->GetColour(), 0x00FF00u);
+    EXPECT_NEAR(back->GetTiltAngle(), 20.0, 1e-9);
+    EXPECT_TRUE(back->IsTiltActive());
+    CMemFile again;
+    {
+        CArchive ar(&again, CArchive::store);
+        ar << static_cast<const CObject*>(back.get());
+        ar.Close();
+    }
+    EXPECT_EQ(again.Data(), bytes);
+}
+
+}  // namespace
