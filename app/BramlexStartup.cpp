@@ -9,6 +9,7 @@
 #include "drawing/vcSnapManager.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcShippedPostProcessors.h"
+#include "text/txtBramlexFontInfoList.h"
 #include "util/utAppDataFolder.h"
 #include "util/utFilePaths.h"
 #include "util/utLanguageBundle.h"
@@ -307,7 +308,8 @@ bool BramlexStartup::CreateDefaultMachine()
 
 bool BramlexStartup::ScanSingleLineFonts()
 {
-    // The single-line font list comes with the text layer; until then it is empty.
+    // A missing or empty folder just leaves the list empty; the scan never fails start-up.
+    txtBramlexFontInfoList::Installed().ScanFolder(m_programFolder + L"Fonts", false);
     return true;
 }
 

@@ -52,6 +52,7 @@ bcdCommandTable::bcdCommandTable()
         {32994, [](BramlexCadDoc&) { OpenFormWhenIdle(32994); }, EnableWhenIdleAndNoJobSetup},
         {32787, [](BramlexCadDoc&) { OpenFormWhenIdle(32787); }, EnableWhenIdleAndNoJobSetup},
         {32830, [](BramlexCadDoc&) { OpenFormWhenIdle(32830); }, EnableWhenIdleAndNoJobSetup},
+        {32848, [](BramlexCadDoc&) { OpenFormWhenIdle(32848); }, EnableWhenIdleAndNoJobSetup},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "forms/CCircleFormDialog.h"
 #include "forms/JoinFormDialog.h"
 #include "forms/uiArcFormDialog.h"
+#include "forms/uiPolylineFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/SheetFormDialog.h"
 
@@ -56,6 +57,8 @@ uiFormWindow uiCreateFormWindow(int commandId)
         return DrawingWindow<CCircleFormDialog, CCircleForm>();
     case uiArcForm::CmdArc:
         return DrawingWindow<uiArcFormDialog, uiArcForm>();
+    case uiPolylineForm::CmdPolyline:
+        return DrawingWindow<uiPolylineFormDialog, uiPolylineForm>();
     case JoinForm::CmdJoin:
         return DrawingWindow<JoinFormDialog, JoinForm>();
     case SheetForm::CmdJobSetup:

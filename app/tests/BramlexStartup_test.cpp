@@ -17,6 +17,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
+#include "text/txtBramlexFontInfoList.h"
 #include "tools/mcMachineProperties.h"
 #include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
@@ -151,6 +152,21 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
     EXPECT_NE(ReadAll(m_home.Path() / "data/applications/Zentu.Document.desktop").find("Icon=" + (Program() / "Icons/tsk_icon.ico").string()),
               std::string::npos);
     EXPECT_EQ(m_startup->GetCommandLine().m_nShellCommand, utCommandLineInfo::FileNothing);
+}
+
+TEST_F(StartupTest, EveryShippedSingleLineFontIsListed)
+{
+    fs::copy(ZENTU_FONTS_DIR, Program() / "Fonts");
+    txtBramlexFontInfoList::Installed().Clear();
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
+    size_t shipped = 0;
+    for (const auto& entry : fs::directory_iterator(ZENTU_FONTS_DIR))
+        shipped += entry.path().extension() == ".vfont";
+    EXPECT_GE(shipped, 4u);
+    const auto& fonts = txtBramlexFontInfoList::Installed();
+    EXPECT_EQ(static_cast<size_t>(fonts.GetCount()), shipped);
+    ASSERT_TRUE(fonts.FindPath(L"Hershey Sans"));
+    EXPECT_EQ(*fonts.FindPath(L"Hershey Sans"), (Program() / "Fonts/HersheySans.vfont").wstring());
 }
 
 TEST_F(StartupTest, TheNewJobMaterialAndTheDefaultMachineAreSetUp)

@@ -14,6 +14,7 @@
 #include "forms/CCircleFormDialog.h"
 #include "forms/JoinFormDialog.h"
 #include "forms/uiArcFormDialog.h"
+#include "forms/uiPolylineFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "forms/SheetFormDialog.h"
@@ -287,4 +288,41 @@ TEST_F(FormWindows, ArcFormTakesTheTypedHeightOfTheFocusedField)
     Click(dialog, 1);
     ASSERT_EQ(Layer().GetObjectCount(), 1);
     SaveScreenshot(&frame, "forms_arc_form.png");
+}
+
+TEST_F(FormWindows, PolylineFormAddsTypedPointsToTheToolsPolyline)
+{
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new uiPolylineFormDialog;
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, uiPolylineForm::IdsCaption);
+    uiPolylineForm& form = dialog->GetForm();
+    ASSERT_TRUE(form.IsToolActive());
+    EXPECT_TRUE(dialog->FindWindow(1513)->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(1005)->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(1134)->IsEnabled());
+    auto typeInto = [&](int id, const char* text) {
+        Edit(dialog, id)->SetFocus();
+        RunEventsUntil([&] { return wxWindow::FindFocus() == dialog->FindWindow(id); });
+        Edit(dialog, id)->SetValue(text);
+    };
+    typeInto(1513, "10");
+    typeInto(1514, "10");
+    EXPECT_EQ(form.mode, uiPolylineForm::ModeAbsolute);
+    EXPECT_EQ(Edit(dialog, 1513)->GetValue(), "10");
+    ASSERT_TRUE(dialog->FindWindow(1134)->IsEnabled());
+    Click(dialog, 1134);
+    EXPECT_EQ(form.GetLastPoint(), gePoint2(10, 10));
+    typeInto(1005, "270");
+    EXPECT_EQ(Edit(dialog, 1513)->GetValue(), "") << "only the chosen pair shows values";
+    typeInto(1204, "5");
+    Click(dialog, 1134);
+    EXPECT_NEAR(form.GetLastPoint().y, 5, 1e-9);
+    typeInto(1005, "400");
+    EXPECT_FALSE(dialog->FindWindow(1134)->IsEnabled());
+    form.SetLastPoint({0, 5}, nullptr);
+    EXPECT_EQ(dialog->FindWindow(1524)->GetLabel(), "180.0");
+    SaveScreenshot(&frame, "forms_polyline_form.png");
+    Click(dialog, 1135);
+    EXPECT_EQ(Layer().GetObjectCount(), 1);
 }
