@@ -2,11 +2,29 @@
 
 #include <cstddef>
 
+#include "app/BramlexAppDefaults.h"
 #include "view3d/b3dDrawableList.h"
 
-b3dGraphicsView::b3dGraphicsView()
+b3dGraphicsView::b3dGraphicsView(b3dDrawableList* scene) : m_scene(scene ? scene : &theDrawableList)
 {
     m_projection.SetMatrixSink(this);
+    m_rememberedOrthographic = m_projection.IsOrthographic();
+    b3dDisplaySettings& display = b3dGetDisplaySettings();
+    display.topColour = Get3dViewTopShadedBackgroundColour();
+    display.bottomColour = Get3dViewUseShadedBackground() ? Get3dViewBottomShadedBackgroundColour() : display.topColour;
+    display.drawOrigin = Get3dViewDrawOrigin();
+}
+
+b3dGraphicsView::~b3dGraphicsView()
+{
+    if (m_scene->GetView() == this)
+        m_scene->SetView(nullptr);
+}
+
+b3dDisplaySettings& b3dGetDisplaySettings()
+{
+    static b3dDisplaySettings settings;
+    return settings;
 }
 
 void b3dGraphicsView::SetPenColour(uint32_t colour)

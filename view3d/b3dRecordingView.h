@@ -10,6 +10,8 @@
 
 class b3dRecordingView : public b3dGraphicsView {
 public:
+    explicit b3dRecordingView(b3dDrawableList* scene = nullptr) : b3dGraphicsView(scene) {}
+
     struct Strip {
         uint32_t colour = 0;
         std::vector<gePoint3> points;
@@ -43,7 +45,25 @@ public:
 
     void Redraw(bool) override { ++redraws; }
 
+    // The window side: commands posted to the main frame, the mouse capture, the main window's
+    // size (none while 0) and the application's working state.
+    std::vector<int> posted;
+    bool capture = false;
+    int mainWidth = 0, mainHeight = 0;
+    bool appWorking = false;
+
 protected:
+    void PostCommand(int id) override { posted.push_back(id); }
+    void SetMouseCapture(bool on) override { capture = on; }
+    bool HasMouseCapture() const override { return capture; }
+    bool GetMainWindowSize(int& w, int& h) const override
+    {
+        w = mainWidth;
+        h = mainHeight;
+        return mainWidth > 0;
+    }
+    bool IsApplicationWorking() const override { return appWorking; }
+
     void ApplyPenColour(uint32_t colour) override { penChanges.push_back(colour); }
     bool DrawLineStrip(const gePoint3* points, int count) override
     {

@@ -86,6 +86,8 @@ public:
     const geMatrix4& GetModelRotation() const { return m_modelRotation; }
     bool IsRotationStored() const { return m_rotationStored; }
     const gePoint3& GetCentre() const { return m_centre; }
+    // The centre of rotation, taken by the next model-view rebuild.
+    void SetCentre(const gePoint3& centre) { m_centre = centre; }
     double GetViewWidth() const { return m_viewWidth; }
     double GetViewHeight() const { return m_viewHeight; }
     double GetNear() const { return m_near; }

@@ -10,6 +10,7 @@
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/CAboutDlg.h"
+#include "app/Bramlex3dView.h"
 #include "app/MainFrame.h"
 #include "app/tests/FrameCapture.h"
 #include "app/uiModelSizeTaskPanelPaintManager.h"
@@ -31,6 +32,8 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/utMessageBox.h"
+#include "view3d/windows/b3dGLView.h"
+#include "util/utStringTable.h"
 #include "util/utMessagePresenter.h"
 
 using namespace std::chrono_literals;
@@ -130,6 +133,30 @@ TEST_F(MainFrameWindows, ArrangingTilesOrGathersTheViewsAndZoomsThe2dViewToItsEx
     m_frame->GetClient()->DeletePage(m_frame->GetClient()->GetPageIndex(other));
     Dispatch(MainFrame::CmdClose);
     GetJobMaterialBlock() = saved;
+}
+
+TEST_F(MainFrameWindows, The3dViewIsOnePageMadeOnDemandThatTakesItsCommands)
+{
+    EXPECT_EQ(BramlexGet3dView(), nullptr);
+    wxAuiNotebook* client = m_frame->GetClient();
+    const size_t pages = client->GetPageCount();
+    b3dGLView* view = BramlexShow3dView();
+    ASSERT_NE(view, nullptr);
+    RunEventsFor(300ms);
+    EXPECT_EQ(client->GetPageCount(), pages + 1);
+    EXPECT_EQ(client->GetCurrentPage(), view);
+    EXPECT_EQ(client->GetPageText(client->GetPageIndex(view)), wxString(utGetString(111)));
+    EXPECT_EQ(m_frame->GetTabColour(view), MainFrame::TabColour3d);
+    EXPECT_EQ(BramlexShow3dView(), view);  // the one view, not a second page
+    EXPECT_EQ(client->GetPageCount(), pages + 1);
+    EXPECT_TRUE(view->IsGLReady());
+
+    // The main frame hands the view its commands.
+    Dispatch(32869);
+    EXPECT_FALSE(view->AreSurfacesShown());
+    Dispatch(32869);
+    EXPECT_TRUE(view->AreSurfacesShown());
+    CaptureWindow(m_frame, "MainFrame_3dView.png");
 }
 
 TEST_F(MainFrameWindows, TheAboutBoxShowsTheTitleVersionAndBuild)

@@ -1,0 +1,78 @@
+#include "app/Bramlex3dView.h"
+
+#include <wx/aui/auibook.h>
+
+#include "app/BramlexAppDefaults.h"
+#include "app/MainFrame.h"
+#include "util/utStringTable.h"
+#include "view3d/b3dDrawableList.h"
+#include "view3d/windows/b3dGLView.h"
+
+namespace {
+
+// The view's own commands, posted to the main frame by the menus and the button strip.
+constexpr int kViewCommands[] = {32800, 33047, 32977, 32978, 33045, 33046, 32869, 32870, 32889,
+                                 32906, 32907, 32908, 32916, 33256, 33257, 33258};
+
+void ForwardCommand(wxCommandEvent& event)
+{
+    if (b3dGLView* view = BramlexGet3dView(); view && view->OnCommand(event.GetId()))
+        return;
+    event.Skip();
+}
+
+void ForwardCommandState(wxUpdateUIEvent& event)
+{
+    bool checked = false;
+    b3dGLView* view = BramlexGet3dView();
+    if (!view || !view->GetCommandCheck(event.GetId(), checked)) {
+        event.Skip();
+        return;
+    }
+    event.Enable(true);
+    event.Check(checked);
+}
+
+// The options dialog changed the background colours.
+void FollowBackgroundOptions(unsigned, unsigned)
+{
+    if (b3dGLView* view = BramlexGet3dView())
+        view->ApplyBackgroundColours();
+}
+
+}  // namespace
+
+b3dGLView* BramlexGet3dView()
+{
+    return dynamic_cast<b3dGLView*>(theDrawableList.GetView());
+}
+
+b3dGLView* BramlexShow3dView()
+{
+    MainFrame* frame = GetMainFrame();
+    if (!frame)
+        return nullptr;
+    wxAuiNotebook* client = frame->GetClient();
+    if (b3dGLView* view = BramlexGet3dView()) {
+        const int page = client->GetPageIndex(view);
+        if (page != wxNOT_FOUND)
+            client->SetSelection(static_cast<size_t>(page));
+        return view;
+    }
+    b3dGLView* view = b3dGLView::Create(client, &theDrawableList);
+    if (!view)
+        return nullptr;
+    theDrawableList.SetView(view);
+    SetBackgroundColourHook(FollowBackgroundOptions);
+    // Once per main frame: the frame hands the view's commands on while the view exists.
+    static wxWindow* boundFrame = nullptr;
+    if (boundFrame != frame) {
+        for (int id : kViewCommands) {
+            frame->Bind(wxEVT_MENU, &ForwardCommand, id);
+            frame->Bind(wxEVT_UPDATE_UI, &ForwardCommandState, id);
+        }
+        boundFrame = frame;
+    }
+    frame->AddViewPage(view, wxString(utGetString(111)), MainFrame::TabColour3d);
+    return view;
+}

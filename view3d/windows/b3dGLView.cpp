@@ -1,0 +1,328 @@
+#include "view3d/windows/b3dGLView.h"
+
+#include <GL/gl.h>
+#include <cstring>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/toplevel.h>
+
+#include "app/BramlexApp.h"
+#include "util/utMessageBox.h"
+#include "view3d/b3dDrawableList.h"
+#include "view3d/windows/b3dGLRenderer.h"
+
+namespace {
+
+void LoadColumns(const geMatrix4& m)
+{
+    double values[16];
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            values[column * 4 + row] = m[row][column];
+    glLoadMatrixd(values);
+}
+
+void Vertex(const gePoint3& p) { glVertex3d(p.x, p.y, p.z); }
+
+}  // namespace
+
+b3dGLView* b3dGLView::Create(wxWindow* parent, b3dDrawableList* scene)
+{
+    wxGLAttributes attributes;
+    attributes.PlatformDefaults().RGBA().MinRGBA(8, 8, 8, 8).Depth(16).DoubleBuffer().EndList();
+    if (!wxGLCanvas::IsDisplaySupported(attributes)) {
+        utMessageBox(L"Failed to load OpenGL library!", 128);
+        return nullptr;
+    }
+    auto* view = new b3dGLView(parent, attributes, scene);
+    if (!view->CreateContext()) {
+        view->Destroy();
+        return nullptr;
+    }
+    return view;
+}
+
+b3dGLView::b3dGLView(wxWindow* parent, const wxGLAttributes& attributes, b3dDrawableList* scene)
+    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+      b3dGraphicsView(scene)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &b3dGLView::OnPaint, this);
+    Bind(wxEVT_SIZE, &b3dGLView::OnSizeEvent, this);
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MIDDLE_DOWN,
+                      wxEVT_MIDDLE_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
+        Bind(type, &b3dGLView::OnMouse, this);
+    Bind(wxEVT_MOUSEWHEEL, &b3dGLView::OnWheel, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &b3dGLView::OnCaptureLost, this);
+}
+
+bool b3dGLView::CreateContext()
+{
+    wxGLContextAttrs attributes;
+    attributes.CompatibilityProfile().EndList();
+    auto context = std::make_unique<wxGLContext>(this, nullptr, &attributes);
+    if (!context->IsOK()) {
+        utMessageBox(L"wglCreateContext failed.", 128);
+        return false;
+    }
+    m_context = std::move(context);
+    // The context needs a realised window; until then the state is set at the first paint.
+    if (IsShownOnScreen())
+        MakeCurrent();
+    return true;
+}
+
+void b3dGLView::MakeCurrent()
+{
+    if (!m_context || !SetCurrent(*m_context))
+        return;
+    if (m_gl)
+        return;
+    m_gl = std::make_unique<b3dGLRenderer>(*this);
+    SetRenderer(m_gl.get());
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_mesa = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                          std::strstr(renderer, "Software Rasterizer"));
+    m_gl->SetClearColour(GetBackgroundTopColour());
+    glClearDepth(1.0);
+    glDisable(GL_DEPTH_TEST);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    // The view starts with the depth test on; the library starts with it off.
+    SetDepthTest(false);
+    SetDepthTest(true);
+    m_needsViewport = true;
+}
+
+b3dGLView::~b3dGLView()
+{
+    SetRenderer(nullptr);
+    if (GetScene()->GetView() == this)
+        GetScene()->SetView(nullptr);
+}
+
+bool b3dGLView::HasSwapHint() const { return m_gl && m_gl->HasSwapHint(); }
+
+bool b3dGLView::LoadOverlayBitmap(const wxString& pngPath)
+{
+    wxImage image;
+    if (!wxFileExists(pngPath) || !image.LoadFile(pngPath, wxBITMAP_TYPE_PNG) || !image.HasAlpha())
+        return SetOverlayBitmap({}, 0, 0, true, 0, 0);  // no strip
+    const int w = image.GetWidth(), h = image.GetHeight();
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.GetAlpha();
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+        std::memcpy(&rgba[i * 4], &rgb[i * 3], 3);
+        rgba[i * 4 + 3] = alpha[i];
+    }
+    return SetOverlayBitmap(rgba, w, h, true, 7, 5);
+}
+
+void b3dGLView::Redraw(bool)
+{
+    InvalidateSavedImage();
+    Refresh(false);
+}
+
+void b3dGLView::PostCommand(int id)
+{
+    wxWindow* target = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (!target)
+        target = this;
+    wxQueueEvent(target, new wxCommandEvent(wxEVT_MENU, id));
+}
+
+void b3dGLView::SetMouseCapture(bool on)
+{
+    if (on && !HasCapture())
+        CaptureMouse();
+    else if (!on && HasCapture())
+        ReleaseMouse();
+}
+
+bool b3dGLView::GetMainWindowSize(int& width, int& height) const
+{
+    const wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (!main || main == this)
+        return false;
+    main->GetSize(&width, &height);
+    return width > 0 && height > 0;
+}
+
+bool b3dGLView::IsApplicationWorking() const { return IsAppWorking(); }
+
+void b3dGLView::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    MakeCurrent();
+    if (!m_gl)
+        return;
+    if (m_needsViewport && IsGLReady()) {
+        m_gl->SetViewport(GetWidth(), GetHeight());
+        m_needsViewport = false;
+    }
+    Paint();
+}
+
+void b3dGLView::OnSizeEvent(wxSizeEvent& event)
+{
+    event.Skip();
+    const wxSize size = GetClientSize();
+    if (IsShownOnScreen())
+        MakeCurrent();
+    if (OnSize(size.x, size.y) && !m_gl)
+        m_needsViewport = true;
+}
+
+void b3dGLView::OnMouse(wxMouseEvent& event)
+{
+    const int x = event.GetX(), y = event.GetY();
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN)
+        SetFocus();
+    if (type == wxEVT_LEFT_DOWN)
+        OnLButtonDown(x, y);
+    else if (type == wxEVT_LEFT_UP)
+        OnLButtonUp(x, y);
+    else if (type == wxEVT_RIGHT_DOWN)
+        OnRButtonDown(x, y);
+    else if (type == wxEVT_RIGHT_UP)
+        OnRButtonUp(x, y);
+    else if (type == wxEVT_MIDDLE_DOWN)
+        OnMButtonDown(x, y);
+    else if (type == wxEVT_MIDDLE_UP)
+        OnMButtonUp(x, y);
+    else if (type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK) {
+        const unsigned keys = (event.ShiftDown() ? 4u : 0u) | (event.ControlDown() ? 8u : 0u);
+        if (type == wxEVT_LEFT_DCLICK)
+            OnLButtonDblClk(keys, x, y);
+        else
+            OnRButtonDblClk(keys, x, y);
+    } else if (type == wxEVT_MOTION) {
+        b3dMouseFlags flags;
+        flags.left = event.LeftIsDown();
+        flags.right = event.RightIsDown();
+        flags.middle = event.MiddleIsDown();
+        flags.control = event.ControlDown();
+        flags.shift = event.ShiftDown();
+        OnMouseMove(flags, x, y);
+    }
+}
+
+void b3dGLView::OnWheel(wxMouseEvent& event)
+{
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL)
+        return;
+    // The keyboard as it is now, as the zoom step asks for.
+    OnMouseWheel(event.GetWheelRotation(), wxGetKeyState(WXK_CONTROL));
+}
+
+void b3dGLView::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    // Another window took the mouse: end the drags as their releases would.
+    OnLButtonUp(0, 0);
+    OnRButtonUp(0, 0);
+    OnMButtonUp(0, 0);
+}
+
+void b3dGLView::LoadMatrices(const geMatrix4& projection, const geMatrix4& modelView)
+{
+    if (!m_gl)
+        return;
+    glMatrixMode(GL_PROJECTION);
+    LoadColumns(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const GLfloat light[4] = {1, 1, -100, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    glEnable(GL_LIGHT0);
+    LoadColumns(modelView);
+}
+
+void b3dGLView::ApplyPenColour(uint32_t) {}
+
+bool b3dGLView::DrawLineStrip(const gePoint3* points, int count)
+{
+    const uint32_t c = GetPenColour();
+    glColor4ub(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255);
+    std::vector<double> vertices;
+    vertices.reserve(static_cast<size_t>(count) * 3);
+    for (int i = 0; i < count; ++i) {
+        vertices.push_back(points[i].x);
+        vertices.push_back(points[i].y);
+        vertices.push_back(points[i].z);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_DOUBLE, 0, vertices.data());
+    glDrawArrays(GL_LINE_STRIP, 0, count);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    return true;
+}
+
+void b3dGLView::ApplyDepthTest(bool on)
+{
+    if (on)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void b3dGLView::ApplyState(StateSwitch which, bool on)
+{
+    switch (which) {
+    case StateTwoSidedLighting:
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, on ? GL_TRUE : GL_FALSE);
+        return;
+    case StateBlending:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    default:
+        break;
+    }
+    const GLenum cap = which == StateLighting ? GL_LIGHTING : which == StateColourMaterial ? GL_COLOR_MATERIAL : GL_BLEND;
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
+void b3dGLView::ApplyPolygonMode(PolygonMode mode)
+{
+    glPolygonMode(GL_FRONT_AND_BACK, mode == PolygonLines ? GL_LINE : GL_FILL);
+}
+
+void b3dGLView::ApplyColour(uint32_t colour, int alpha)
+{
+    glColor4ub(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, static_cast<GLubyte>(alpha));
+}
+
+bool b3dGLView::DrawQuadPrimitive(const gePoint3& normal, const gePoint3 corners[4])
+{
+    glBegin(GL_QUADS);
+    glNormal3d(normal.x, normal.y, normal.z);
+    for (int i = 0; i < 4; ++i)
+        Vertex(corners[i]);
+    glEnd();
+    return true;
+}
+
+bool b3dGLView::DrawTrianglePrimitives(const std::vector<gePoint3>& vertices, const std::vector<int>& indices,
+                                       const std::vector<gePoint3>& normals)
+{
+    glBegin(GL_TRIANGLES);
+    for (size_t t = 0; t < indices.size() / 3; ++t) {
+        glNormal3d(normals[t].x, normals[t].y, normals[t].z);
+        for (int k = 0; k < 3; ++k)
+            Vertex(vertices[static_cast<size_t>(indices[3 * t + k])]);
+    }
+    glEnd();
+    return true;
+}

@@ -1,0 +1,63 @@
+// The 3D view's window: an OpenGL canvas (RGBA 8 bits a channel, 16-bit depth, double buffered,
+// a compatibility context) that owns the context, turns the toolkit's events into the view's
+// handlers and paints through the graphics library.
+#pragma once
+#include <memory>
+
+#include <wx/glcanvas.h>
+
+#include "view3d/b3dGraphicsView.h"
+
+class b3dGLRenderer;
+
+class b3dGLView : public wxGLCanvas, public b3dGraphicsView {
+public:
+    // The view in the parent, or none after the message when the display offers no usable
+    // OpenGL (the program goes on without a 3D view).
+    static b3dGLView* Create(wxWindow* parent, b3dDrawableList* scene = nullptr);
+    ~b3dGLView() override;
+
+    // The renderer is a software rasteriser (llvmpipe, softpipe or the plain software one).
+    bool IsMesaBuild() const { return m_mesa; }
+    // Partial swaps go through GLX_MESA_copy_sub_buffer.
+    bool HasSwapHint() const;
+    // The strip's picture (the 125 x 20 view buttons) from a PNG; false leaves no strip.
+    bool LoadOverlayBitmap(const wxString& pngPath);
+
+    void Redraw(bool erase) override;
+    // Makes the context current; the view's drawing must run with it.
+    void MakeCurrent();
+
+protected:
+    void PostCommand(int id) override;
+    void SetMouseCapture(bool on) override;
+    bool HasMouseCapture() const override { return HasCapture(); }
+    bool GetMainWindowSize(int& width, int& height) const override;
+    bool IsApplicationWorking() const override;
+
+    void LoadMatrices(const geMatrix4& projection, const geMatrix4& modelView) override;
+    void ApplyPenColour(uint32_t colour) override;
+    bool DrawLineStrip(const gePoint3* points, int count) override;
+    void ApplyDepthTest(bool on) override;
+    void ApplyState(StateSwitch which, bool on) override;
+    void ApplyPolygonMode(PolygonMode mode) override;
+    void ApplyColour(uint32_t colour, int alpha) override;
+    bool DrawQuadPrimitive(const gePoint3& normal, const gePoint3 corners[4]) override;
+    bool DrawTrianglePrimitives(const std::vector<gePoint3>& vertices, const std::vector<int>& indices,
+                                const std::vector<gePoint3>& normals) override;
+
+private:
+    b3dGLView(wxWindow* parent, const wxGLAttributes& attributes, b3dDrawableList* scene);
+    bool CreateContext();
+
+    void OnPaint(wxPaintEvent& event);
+    void OnSizeEvent(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+
+    std::unique_ptr<wxGLContext> m_context;
+    std::unique_ptr<b3dGLRenderer> m_gl;
+    bool m_mesa = false;
+    bool m_needsViewport = false;
+};
