@@ -208,6 +208,15 @@ void uiArcForm::RecomputeBulge()
     bulge = std::isfinite(b) ? std::clamp(b, -1.0, 1.0) : 0.0;
 }
 
+void uiArcForm::ShowArc()
+{
+    typedRadius = GetRadius();
+    typedHeight = GetHeight();
+    typedPoint = GetThirdPoint();
+    ShowValues();
+    m_previewStale = true;
+}
+
 void uiArcForm::SetStartPoint(const gePoint2& point)
 {
     if (point.IsUnset())
@@ -215,11 +224,7 @@ void uiArcForm::SetStartPoint(const gePoint2& point)
     start.x = point.x;
     start.y = point.y;
     RecomputeBulge();
-    typedRadius = GetRadius();
-    typedHeight = GetHeight();
-    typedPoint = GetThirdPoint();
-    ShowValues();
-    m_previewStale = true;
+    ShowArc();
 }
 
 void uiArcForm::SetEndPoint(const gePoint2& point)
@@ -229,11 +234,7 @@ void uiArcForm::SetEndPoint(const gePoint2& point)
     end.x = point.x;
     end.y = point.y;
     RecomputeBulge();
-    typedRadius = GetRadius();
-    typedHeight = GetHeight();
-    typedPoint = GetThirdPoint();
-    ShowValues();
-    m_previewStale = true;
+    ShowArc();
 }
 
 void uiArcForm::SetBulgeFromPoint(const gePoint2& point)
@@ -241,11 +242,7 @@ void uiArcForm::SetBulgeFromPoint(const gePoint2& point)
     if (point.IsUnset())
         return;
     bulge = uiArcMath::BulgeThroughPoint(start, end, point);
-    typedRadius = GetRadius();
-    typedHeight = GetHeight();
-    typedPoint = GetThirdPoint();
-    ShowValues();
-    m_previewStale = true;
+    ShowArc();
 }
 
 vcCadObject* uiArcForm::GetSelectedArcObject()
@@ -387,10 +384,7 @@ bool uiArcForm::Apply()
         CreateArc(true);
         changed = doc->GetUndoManager().GetUndoCount() != before;
     }
-    typedRadius = GetRadius();
-    typedHeight = GetHeight();
-    typedPoint = GetThirdPoint();
-    ShowValues();
+    ShowArc();
     SaveSettings();
     return changed;
 }
@@ -425,10 +419,7 @@ void uiArcForm::SelectionChanged()
         end = span->GetEnd();
         if (auto* arc = dynamic_cast<const vdArcSpan*>(span))
             bulge = arc->GetBulge();
-        typedRadius = GetRadius();
-        typedHeight = GetHeight();
-        typedPoint = GetThirdPoint();
-        ShowValues();
+        ShowArc();
     }
     RefreshControls();
 }

@@ -97,6 +97,8 @@ public:
 private:
     // The bulge from the current mode's field after a new start or end point.
     void RecomputeBulge();
+    // All three read-outs from start, end and bulge, shown; the preview is built again.
+    void ShowArc();
     vcCadObject* GetSelectedArcObject();
 
     std::vector<gePoint2> m_preview;
