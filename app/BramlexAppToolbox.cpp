@@ -11,7 +11,7 @@
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "util/controls/utTaskPanelDlg.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 

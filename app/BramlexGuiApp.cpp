@@ -19,7 +19,7 @@
 #include "util/controls/utWxMessagePresenter.h"
 #include "util/utCrashDump.h"
 #include "util/utFilePaths.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 
 namespace {
 constexpr unsigned kMainIcon = 928;

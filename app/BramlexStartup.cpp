@@ -12,7 +12,7 @@
 #include "text/txtBramlexFontInfoList.h"
 #include "util/utAppDataFolder.h"
 #include "util/utFilePaths.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 #include "util/utLanguageFiles.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"

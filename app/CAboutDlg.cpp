@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app/BramlexApp.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 
 namespace {
 const std::wstring kPlaceholder = L"Tessak Pro";

@@ -32,7 +32,7 @@
 #include "tools/mcMachineList.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/controls/utTaskPanelDlg.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"

@@ -8,36 +8,39 @@ find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui propgrid html xrc adv core
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 
+# zentu_deps_core: what the computing core links; zentu_deps adds wxWidgets for the window side.
+add_library(zentu_deps_core INTERFACE)
+target_link_libraries(zentu_deps_core INTERFACE Threads::Threads)
 add_library(zentu_deps INTERFACE)
-target_link_libraries(zentu_deps INTERFACE Threads::Threads)
+target_link_libraries(zentu_deps INTERFACE zentu_deps_core)
 
-# wxWidgets is linked by everything (the GUI layers live in the same library), but its
-# compile flags only matter to files that include it.
+# wxWidgets only for the window side: a core file that includes it does not compile.
 add_library(zentu_wx INTERFACE)
 target_include_directories(zentu_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(zentu_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(zentu_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(zentu_wx INTERFACE ${wxWidgets_LIBRARIES})
-target_link_libraries(zentu_deps INTERFACE zentu_wx PkgConfig::GSF PkgConfig::UUID)
+target_link_libraries(zentu_deps INTERFACE zentu_wx)
+target_link_libraries(zentu_deps_core INTERFACE PkgConfig::GSF PkgConfig::UUID)
 
 # zlib for the packed heights of the sibling products' model files.
 find_package(ZLIB REQUIRED)
-target_link_libraries(zentu_deps INTERFACE ZLIB::ZLIB)
+target_link_libraries(zentu_deps_core INTERFACE ZLIB::ZLIB)
 
 # Clipper 6.4 for the boolean operations on areas.
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
-target_link_libraries(zentu_deps INTERFACE PkgConfig::POLYCLIPPING)
+target_link_libraries(zentu_deps_core INTERFACE PkgConfig::POLYCLIPPING)
 
 # CUPS for the printer list (Debian ships no pkg-config file for it).
 find_library(CUPS_LIBRARY cups REQUIRED)
 find_path(CUPS_INCLUDE_DIR cups/cups.h REQUIRED)
-target_include_directories(zentu_deps SYSTEM INTERFACE ${CUPS_INCLUDE_DIR})
-target_link_libraries(zentu_deps INTERFACE ${CUPS_LIBRARY})
+target_include_directories(zentu_deps_core SYSTEM INTERFACE ${CUPS_INCLUDE_DIR})
+target_link_libraries(zentu_deps_core INTERFACE ${CUPS_LIBRARY})
 
 # GraphicsMagick, set up at start-up and shut down at exit.
 pkg_check_modules(GRAPHICSMAGICK REQUIRED IMPORTED_TARGET GraphicsMagick)
-target_link_libraries(zentu_deps INTERFACE PkgConfig::GRAPHICSMAGICK)
+target_link_libraries(zentu_deps_core INTERFACE PkgConfig::GRAPHICSMAGICK)
 
 # dxflib parses DXF drawings for the importer (Debian ships it with a pkg-config file).
 pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
-target_link_libraries(zentu_deps INTERFACE PkgConfig::DXFLIB)
+target_link_libraries(zentu_deps_core INTERFACE PkgConfig::DXFLIB)

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 
 namespace {
 wxStockCursor StockCursor(int id)

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 
 namespace {
 // Loads menus/<id>.xrc of the current bundle into the resource system once per bundle file.

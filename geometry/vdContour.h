@@ -24,7 +24,7 @@
 #include "platform/CObject.h"
 #include "util/utUuid.h"
 
-class mcTool;
+class vdToolProfile;
 class geMatrix3;
 class tfStreamIO;
 class vdArcSpan;
@@ -215,11 +215,11 @@ public:
     static bool IsSpanAtSurface(const vdSpan* span, double limit);
     // Adds the line p1-p2 (z already the depths of the distances a and b), halving it while the depth
     // at its middle lies farther than the tolerance from the chord and depth stays below maxDepth.
-    bool AddToolDepthLine(const gePoint3& p1, const gePoint3& p2, double a, double b, int kind, const mcTool* tool,
+    bool AddToolDepthLine(const gePoint3& p1, const gePoint3& p2, double a, double b, int kind, const vdToolProfile* tool,
                           bool metric, double tolSquared, int maxDepth, int& depth);
     // A new contour whose z values are the tool depths for this contour's distances; null without a
     // tool, for an empty contour or when a span cannot be added.
-    vdContour* CreateToolDepthContour(const mcTool* tool, bool metric) const;
+    vdContour* CreateToolDepthContour(const vdToolProfile* tool, bool metric) const;
     // Deletes the closed loops of a closed contour that run along the surface; false when the contour
     // cannot be started at its lowest point.
     bool RemoveSurfaceLoops();
@@ -314,7 +314,7 @@ int vdReadSpanTagged(tfStreamIO* stream, vdSpan*& span);
 
 // The signed tool depth for a signed distance: the tool's profile height at |distance|, negated for a
 // negative distance.
-double vdToolDepthAt(double distance, const mcTool* tool, bool metric);
+double vdToolDepthAt(double distance, const vdToolProfile* tool, bool metric);
 
 // The triangular tab profile at a fraction t of the run: rising from 0 to 1 at the middle and back.
 double vdTabRampRatio(double t);

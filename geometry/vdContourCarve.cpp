@@ -7,7 +7,7 @@
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdLineSpan.h"
-#include "tools/mcTool.h"
+#include "geometry/vdToolProfile.h"
 
 namespace {
 // Spans whose both ends lie closer to z 0 than this run along the material surface.
@@ -20,7 +20,7 @@ constexpr int kMaxHalvingDepth = 5;
 gePoint3 AtZ(const gePoint3& p, double z) { return {p.x, p.y, z}; }
 }  // namespace
 
-double vdToolDepthAt(double distance, const mcTool* tool, bool metric)
+double vdToolDepthAt(double distance, const vdToolProfile* tool, bool metric)
 {
     const double h = tool->GetProfileHeight(static_cast<float>(std::fabs(distance)), metric);
     return distance < 0.0 ? -h : h;
@@ -32,7 +32,7 @@ bool vdContour::IsSpanAtSurface(const vdSpan* span, double limit)
 }
 
 bool vdContour::AddToolDepthLine(const gePoint3& p1, const gePoint3& p2, double a, double b, int kind,
-                                 const mcTool* tool, bool metric, double tolSquared, int maxDepth, int& depth)
+                                 const vdToolProfile* tool, bool metric, double tolSquared, int maxDepth, int& depth)
 {
     ++depth;
     const double middle = (a + b) * 0.5;
@@ -50,7 +50,7 @@ bool vdContour::AddToolDepthLine(const gePoint3& p1, const gePoint3& p2, double 
     return ok;
 }
 
-vdContour* vdContour::CreateToolDepthContour(const mcTool* tool, bool metric) const
+vdContour* vdContour::CreateToolDepthContour(const vdToolProfile* tool, bool metric) const
 {
     if (!tool || m_spans.empty())
         return nullptr;

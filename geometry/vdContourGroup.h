@@ -14,7 +14,7 @@
 
 class geMatrix3;
 class mcSequencingData;
-class mcTool;
+class vdToolProfile;
 struct mcTPO_Point;
 class vdContour;
 class vdProgress;
@@ -134,7 +134,7 @@ public:
     // step > 0 makes a series of rings (count of them, or until none is left for count <= 0);
     // link ties a single offset to its source contours, and unmatched reports offsets left without.
     vdContourGroup* CreateOffsetContours(double distance, double step, int count, bool keepArcs, bool link,
-                                         bool* unmatched, bool keepDepth, bool bothSides, const mcTool* tool,
+                                         bool* unmatched, bool keepDepth, bool bothSides, const vdToolProfile* tool,
                                          vdProgress* progress);
     // The same for a group that may hold open contours: each open one gets one parallel on its side
     // at the distance (step and count apply to the closed contours).

@@ -61,7 +61,7 @@ bool vdContourGroup::RemoveLargestContour()
 
 vdContourGroup* vdContourGroup::CreateOffsetContours(double distance, double step, int count, bool keepArcs,
                                                      bool link, bool* unmatched, bool keepDepth, bool bothSides,
-                                                     const mcTool* tool, vdProgress* progress)
+                                                     const vdToolProfile* tool, vdProgress* progress)
 {
     if (IsEmpty())
         return nullptr;

@@ -257,7 +257,7 @@ vdContourGroup* vdOffsetCreator::CollectRings(bool withPoints)
 }
 
 vdContourGroup* vdOffsetCreator::CreateOffsetsAtDistance(double distance, bool keepDepth, vdVoronoiBridge* bridge,
-                                                         const mcTool* tool)
+                                                         const vdToolProfile* tool)
 {
     m_failed = false;
     m_nextId = 0;

@@ -17,7 +17,7 @@
 #include "geometry/vdVisitor.h"
 #include "externallibs/voronoi/vdVoronoiTypes.h"
 
-class mcTool;
+class vdToolProfile;
 class vdContour;
 class vdContourGroup;
 class vdContourRejoiner;
@@ -44,7 +44,7 @@ public:
     // pieces, and with a tool every ring is turned into the tool's depths. A new owning group, or
     // null when the walk failed or nothing came out.
     vdContourGroup* CreateOffsetsAtDistance(double distance, bool keepDepth, vdVoronoiBridge* bridge,
-                                            const mcTool* tool);
+                                            const vdToolProfile* tool);
     // The pieces of the band between the clearances bandMin and bandMax, offset by distance from
     // the sites, at z = -depth. Answers the group also when it is empty; null when the walk failed.
     vdContourGroup* CreateBandOffsets(double distance, double bandMin, double bandMax, double depth,
@@ -148,7 +148,7 @@ private:
     std::unique_ptr<vdContourRejoiner> m_rejoiner;
     std::vector<std::unique_ptr<vdContour>> m_pieces;
     double m_depth = 0.0;  // toolkit units
-    const mcTool* m_tool = nullptr;
+    const vdToolProfile* m_tool = nullptr;
 
     bool m_pending = false;
     vdKitSite m_pendingSite;

@@ -7,7 +7,7 @@
 #include "operations/uiToolpathManagementDialog.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 #include "util/utStringTable.h"
 
 namespace {

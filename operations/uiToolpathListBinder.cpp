@@ -4,7 +4,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 #include "util/utStringTable.h"
 
 namespace {

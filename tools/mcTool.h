@@ -21,6 +21,7 @@
 #include "geometry/gePoint2.h"
 #include "geometry/gePoint3.h"
 #include "geometry/geSpanProfile.h"
+#include "geometry/vdToolProfile.h"
 #include "platform/CObject.h"
 #include "tools/mcToolData.h"
 #include "tools/mcToolType.h"
@@ -40,7 +41,8 @@ struct mcCellRange {
     int lastRow = -1;
 };
 
-class mcTool : public CObject {
+// The cutting tool is the profile the carving depths of a contour follow.
+class mcTool : public CObject, public vdToolProfile {
     DECLARE_SERIAL(mcTool)
 public:
     // The answer of the table lookups outside the profile.
@@ -69,10 +71,10 @@ public:
     virtual std::unique_ptr<mcTool> CreateOffsetTool(double offset, bool metric) const;
     // The table lookups, except that beyond the profile the tool counts as a cylinder of its full
     // radius and height: never kOutside.
-    virtual float GetProfileHeight(float radius, bool metric) const;
+    float GetProfileHeight(float radius, bool metric) const override;
     virtual float GetProfileRadius(float height, bool metric) const;
     // The radius of the flat part of the tip (0 for tools without one).
-    virtual float GetFlatRadius(bool metric) const;
+    float GetFlatRadius(bool metric) const override;
     // The tool kinds name themselves after their description.
     virtual void SetDefaultName();
     // Stored as 8-bit Windows-1252 text; characters that code page lacks become "?" and the answer

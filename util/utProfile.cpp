@@ -1,8 +1,5 @@
 #include "util/utProfile.h"
 
-#include <wx/fileconf.h>
-#include <wx/filename.h>
-
 #include <charconv>
 #include <cstdlib>
 #include <memory>
@@ -12,11 +9,13 @@
 #include "util/utAppServices.h"
 #include "util/utFilePaths.h"
 #include "util/utNumberFormat.h"
+#include "util/utSettingsStore.h"
 
 namespace {
 std::mutex g_profileMutex;  // the accessors belong to the UI thread; the lock only keeps a stray caller safe
 std::wstring g_profile;
-std::unique_ptr<wxFileConfig> g_config;
+std::unique_ptr<utSettingsStore> g_config;
+utSettingsStoreFactory g_factory = nullptr;
 std::wstring g_configPath;
 
 std::wstring ConfigFolder()
@@ -37,30 +36,27 @@ std::wstring SafeFileName(std::wstring name)
     return name;
 }
 
-// The open settings file, opened on first use; null when there is no place for it.
-wxFileConfig* Config()
+// The open settings, opened on first use; null when there is no place for them.
+utSettingsStore* Config()
 {
     if (g_config) return g_config.get();
     const std::wstring folder = ConfigFolder();
     if (folder.empty()) return nullptr;
     const std::wstring profile = g_profile.empty() ? GetApplicationTitle() + L"V1" : g_profile;
     g_configPath = folder + L"/Bramlex/" + SafeFileName(profile) + L".ini";
-    g_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxString(g_configPath), wxEmptyString,
-                                              wxCONFIG_USE_LOCAL_FILE);
-    // Stored texts are the user's own: "$HOME" in a path must come back as written.
-    g_config->SetExpandEnvVars(false);
+    g_config = g_factory ? g_factory(g_configPath) : std::make_unique<utMemorySettingsStore>();
     return g_config.get();
 }
 
 // The key of an entry: registry key paths use '\', which nests sections. Names that would climb
 // out of their section or split differently are refused.
-std::optional<wxString> Key(const std::wstring& section, const std::wstring& entry)
+std::optional<std::wstring> Key(const std::wstring& section, const std::wstring& entry)
 {
     if (entry.empty()) return std::nullopt;
     for (wchar_t c : entry)
         if (c == L'/' || c == L'\\' || c == L'=' || c == L'[' || c == L']' || static_cast<unsigned>(c) < 0x20)
             return std::nullopt;
-    wxString key = "/";
+    std::wstring key = L"/";
     size_t start = 0;
     while (!section.empty() && start <= section.size()) {
         size_t end = section.find(L'\\', start);
@@ -69,34 +65,39 @@ std::optional<wxString> Key(const std::wstring& section, const std::wstring& ent
         if (part.empty() || part == L"." || part == L"..") return std::nullopt;
         for (wchar_t c : part)
             if (c == L'/' || c == L'[' || c == L']' || static_cast<unsigned>(c) < 0x20) return std::nullopt;
-        key += wxString(part) + "/";
+        key += part + L"/";
         start = end + 1;
     }
-    return key + wxString(entry);
+    return key + entry;
 }
 
-std::optional<wxString> ReadText(const std::wstring& section, const std::wstring& entry)
+std::optional<std::wstring> ReadText(const std::wstring& section, const std::wstring& entry)
 {
-    wxFileConfig* config = Config();
+    utSettingsStore* config = Config();
     auto key = Key(section, entry);
-    wxString value;
-    if (!config || !key || !config->Read(*key, &value)) return std::nullopt;
-    return value;
+    if (!config || !key) return std::nullopt;
+    return config->Read(*key);
 }
 
-bool WriteText(const std::wstring& section, const std::wstring& entry, const wxString& text)
+bool WriteText(const std::wstring& section, const std::wstring& entry, const std::wstring& text)
 {
-    wxFileConfig* config = Config();
+    utSettingsStore* config = Config();
     auto key = Key(section, entry);
-    if (!config || !key) return false;
-    wxFileName::Mkdir(wxFileName(wxString(g_configPath)).GetPath(), 0700, wxPATH_MKDIR_FULL);
-    return config->Write(*key, text) && config->Flush();
+    return config && key && config->Write(*key, text);
 }
 
 // A stored whole number: a signed 32-bit value, or an unsigned one read back as its bits.
-std::optional<int> ParseInt(const wxString& text)
+std::optional<int> ParseInt(const std::wstring& text)
 {
-    const std::string s = text.Strip(wxString::both).ToStdString();
+    // Whole numbers are plain ASCII; anything else in the text makes it no number.
+    const size_t from = text.find_first_not_of(L" \t\r\n\v\f");
+    const size_t to = text.find_last_not_of(L" \t\r\n\v\f");
+    std::string s;
+    if (from != std::wstring::npos)
+        for (wchar_t c : text.substr(from, to - from + 1)) {
+            if (static_cast<unsigned>(c) > 0x7F) return std::nullopt;
+            s += static_cast<char>(c);
+        }
     long long v = 0;
     const char* first = s.data();
     if (!s.empty() && s[0] == '+') ++first;
@@ -106,6 +107,13 @@ std::optional<int> ParseInt(const wxString& text)
     return static_cast<int>(static_cast<uint32_t>(v));
 }
 }  // namespace
+
+void utSetSettingsStoreFactory(utSettingsStoreFactory factory)
+{
+    std::lock_guard lock(g_profileMutex);
+    g_factory = factory;
+    g_config.reset();
+}
 
 void utSetProfileName(const std::wstring& profile)
 {
@@ -125,7 +133,7 @@ std::wstring utGetProfilePath()
 bool utWriteProfileInt(const std::wstring& section, const std::wstring& entry, int value)
 {
     std::lock_guard lock(g_profileMutex);
-    return WriteText(section, entry, wxString::Format("%d", value));
+    return WriteText(section, entry, std::to_wstring(value));
 }
 
 int utGetProfileInt(const std::wstring& section, const std::wstring& entry, int defaultValue)
@@ -157,24 +165,22 @@ bool utWriteProfileString(const std::wstring& section, const std::wstring& entry
 {
     if (text) return utWriteProfileString(section, entry, std::wstring(text));
     std::lock_guard lock(g_profileMutex);
-    wxFileConfig* config = Config();
+    utSettingsStore* config = Config();
     auto key = Key(section, entry);
-    if (!config || !key) return false;
-    if (!config->HasEntry(*key)) return true;
-    return config->DeleteEntry(*key, false) && config->Flush();
+    return config && key && config->Remove(*key);
 }
 
 bool utWriteProfileString(const std::wstring& section, const std::wstring& entry, const std::wstring& text)
 {
     std::lock_guard lock(g_profileMutex);
-    return WriteText(section, entry, wxString(text));
+    return WriteText(section, entry, text);
 }
 
 std::wstring utGetProfileString(const std::wstring& section, const std::wstring& entry, const std::wstring& defaultText)
 {
     std::lock_guard lock(g_profileMutex);
     auto text = ReadText(section, entry);
-    return text ? text->ToStdWstring() : defaultText;
+    return text ? *text : defaultText;
 }
 
 bool utProfileStringExists(const std::wstring& section, const std::wstring& entry)

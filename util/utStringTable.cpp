@@ -1,7 +1,11 @@
 #include "util/utStringTable.h"
 
+#include <charconv>
 #include <cwchar>
 #include <mutex>
+#include <string_view>
+
+#include "util/utStringConv.h"
 
 namespace {
 std::mutex& SourceMutex()
@@ -13,6 +17,21 @@ std::shared_ptr<const utStringSource>& Source()
 {
     static std::shared_ptr<const utStringSource> source;
     return source;
+}
+
+std::string Unescape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            char c = text[++i];
+            out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 }  // namespace
 
@@ -97,4 +116,35 @@ bool utLoadFormatString(unsigned id, const char* expected, std::wstring& format)
         return true;
     format.clear();
     return false;
+}
+
+std::map<unsigned, std::wstring> utParseStringTable(const std::string& utf8, int* badLines)
+{
+    std::map<unsigned, std::wstring> strings;
+    int bad = 0;
+    size_t at = 0;
+    if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        at = 3;
+    while (at < utf8.size()) {
+        size_t end = utf8.find('\n', at);
+        if (end == std::string::npos)
+            end = utf8.size();
+        std::string_view line(utf8.data() + at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line[0] == '#')
+            continue;
+        size_t eq = line.find('=');
+        unsigned id = 0;
+        auto [ptr, ec] = std::from_chars(line.data(), line.data() + (eq == std::string_view::npos ? 0 : eq), id);
+        if (eq == std::string_view::npos || eq == 0 || ec != std::errc() || ptr != line.data() + eq) {
+            ++bad;
+            continue;
+        }
+        strings[id] = utUtf8ToWide(Unescape(line.substr(eq + 1)));
+    }
+    if (badLines)
+        *badLines = bad;
+    return strings;
 }

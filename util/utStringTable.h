@@ -1,6 +1,7 @@
 // Texts the program names by number (message texts, progress captions, unit labels) come from
 // the string table of the loaded language bundle. Until a bundle is loaded there are no strings.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 
@@ -31,3 +32,7 @@ bool utLoadFormatString(unsigned id, const char* expected, std::wstring& format)
 
 // What is shown in place of a string that no table holds.
 extern const wchar_t* const utUnknownStringText;  // "UNKNOWN STRING REQUESTED"
+
+// Parses a string table's text, UTF-8 "id=text" lines ("\n", "\t" and "\\" escaped; '#' starts a
+// comment line); a malformed line is skipped and counted in badLines.
+std::map<unsigned, std::wstring> utParseStringTable(const std::string& utf8, int* badLines = nullptr);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 #include "util/utResourceLibrary.h"
 #include "util/utStringTable.h"
 

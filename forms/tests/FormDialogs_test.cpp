@@ -22,7 +22,7 @@
 #include "forms/tests/XScreenshot.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utXPGroupBox.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
 

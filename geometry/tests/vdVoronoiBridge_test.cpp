@@ -7,7 +7,6 @@
 #include "geometry/vdFakeVoronoiKit.h"
 #include "geometry/vdProgress.h"
 #include "geometry/vdVisitor.h"
-#include "util/utLanguageBundle.h"
 #include "util/utMessagePresenter.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utStringTable.h"

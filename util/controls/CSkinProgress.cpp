@@ -13,7 +13,7 @@
 
 #include "util/utAppServices.h"
 #include "util/controls/uiCancelButton.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 #include "util/utStringTable.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 
 namespace {
 wxBitmap Picture(unsigned id, const wxSize& fallback, bool down)

@@ -6,7 +6,7 @@
 #include <wx/thread.h>
 
 #include "util/utAppServices.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 
 utCSplashWnd::utCSplashWnd() = default;
 

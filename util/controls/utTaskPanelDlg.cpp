@@ -12,7 +12,7 @@
 #include "util/controls/utTaskPanelButton.h"
 #include "util/controls/utXPGroupBox.h"
 #include "util/controls/utXPGroupBoxXmlHandler.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 
 utTaskPanelDlg::utTaskPanelDlg(wxWindow* parent, int templateId) : m_ownBackground(templateId == 0)
 {

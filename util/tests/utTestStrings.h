@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "util/utLanguageBundle.h"
 #include "util/utStringTable.h"
 
 class utMapStrings : public utStringSource {
@@ -52,5 +51,5 @@ inline std::map<unsigned, std::wstring> utShippedEnglishStrings()
         return {};
     std::stringstream text;
     text << in.rdbuf();
-    return utLanguageBundle::ParseStringTable(text.str());
+    return utParseStringTable(text.str());
 }

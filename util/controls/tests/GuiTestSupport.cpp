@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "util/utAppServices.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers use as names.
 #include <X11/Xlib.h>

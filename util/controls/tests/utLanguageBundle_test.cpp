@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 #include "util/utStringTable.h"
 
 TEST(utLanguageBundle, BuiltBundleHoldsStringsAndPictures)

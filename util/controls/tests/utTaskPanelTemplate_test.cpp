@@ -5,7 +5,7 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/controls/utXPGroupBox.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 
 namespace {
 // Swaps in the test bundle with its form layout for the test's length.

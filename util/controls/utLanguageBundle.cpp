@@ -1,4 +1,4 @@
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
@@ -7,7 +7,6 @@
 #include <wx/mstream.h>
 #include <wx/stream.h>
 
-#include <charconv>
 #include <mutex>
 
 #include "util/utAppServices.h"
@@ -30,54 +29,13 @@ wxString EntryUrl(const std::wstring& path, const std::wstring& entry)
     return wxFileSystem::FileNameToURL(wxFileName(wxString(path))) + "#zip:" + wxString(entry);
 }
 
-std::string Unescape(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            char c = text[++i];
-            out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::mutex g_currentMutex;
 std::shared_ptr<utLanguageBundle> g_current;
 }  // namespace
 
 std::map<unsigned, std::wstring> utLanguageBundle::ParseStringTable(const std::string& utf8, int* badLines)
 {
-    std::map<unsigned, std::wstring> strings;
-    int bad = 0;
-    size_t at = 0;
-    if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        at = 3;
-    while (at < utf8.size()) {
-        size_t end = utf8.find('\n', at);
-        if (end == std::string::npos)
-            end = utf8.size();
-        std::string_view line(utf8.data() + at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty() || line[0] == '#')
-            continue;
-        size_t eq = line.find('=');
-        unsigned id = 0;
-        auto [ptr, ec] = std::from_chars(line.data(), line.data() + (eq == std::string_view::npos ? 0 : eq), id);
-        if (eq == std::string_view::npos || eq == 0 || ec != std::errc() || ptr != line.data() + eq) {
-            ++bad;
-            continue;
-        }
-        strings[id] = utUtf8ToWide(Unescape(line.substr(eq + 1)));
-    }
-    if (badLines)
-        *badLines = bad;
-    return strings;
+    return utParseStringTable(utf8, badLines);
 }
 
 bool utLanguageBundle::IsValidLanguageCode(const std::wstring& code)
