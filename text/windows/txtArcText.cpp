@@ -220,7 +220,8 @@ void txtArcText::Rebuild()
     if (r > 0.0) {
         f = std::min(w / (2.0 * pi * r), 0.999);
         const double step = std::min(2.0 * std::acos(std::clamp((r - t) / r, -1.0, 1.0)), pi / 20.0);
-        n = step > 0.0 ? static_cast<int>(std::ceil(2.0 * pi * f / step)) : 0;
+        // A damaged record's tiny text height must not ask for endless steps.
+        n = step > 0.0 ? static_cast<int>(std::min(std::ceil(2.0 * pi * f / step), 20000.0)) : 0;
     }
     std::unique_ptr<txtBaseCurve> curve;
     if (r > 0.0 && n > 1) {
