@@ -46,6 +46,8 @@ bcdCommandTable::bcdCommandTable()
         {57637, [](BramlexCadDoc& d) { d.OnEditPaste(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanPaste()); }},
         {33160, [](BramlexCadDoc& d) { d.DeleteAllGuides(); }, {}},
         {32826, [](BramlexCadDoc& d) { d.ActivateTool(L"vcDrawSmoothPolylineTool"); }, {}},
+        // The kerning tool on the text toolbar.
+        {33058, [](BramlexCadDoc& d) { d.ActivateTool(L"vcTextEditTool"); }, {}},
         // The rectangle and the ellipse form.
         {32827, [](BramlexCadDoc&) { OpenFormWhenIdle(32827); }, EnableWhenIdleAndNoJobSetup},
         {32829, [](BramlexCadDoc&) { OpenFormWhenIdle(32829); }, EnableWhenIdleAndNoJobSetup},

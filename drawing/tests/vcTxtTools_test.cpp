@@ -169,7 +169,10 @@ TEST_F(TextTools, KerningToolClearsASelectionOfSeveralObjectsAndEscapeGoesBackTo
     AddText(L"AB", true);
     vcCadContour* square = Add(EditSquare(10, 10, 2), true);
     ASSERT_EQ(doc->GetSelectionList().GetCount(), 2);
-    auto* tool = Use<vcTxtKernTool>(L"vcTextEditTool");
+    // The text toolbar's command makes it current.
+    ASSERT_TRUE(doc->OnCommand(33058));
+    auto* tool = dynamic_cast<vcTxtKernTool*>(doc->GetCurrentTool());
+    ASSERT_TRUE(tool);
     EXPECT_TRUE(doc->GetSelectionList().IsEmpty());
     EXPECT_FALSE(tool->CanSelect(square));
     EXPECT_EQ(view.GetHighlightColour(), vcRGB(255, 0, 255));
