@@ -282,6 +282,25 @@ void txtArcText::KeepStartOn(const gePoint2& a, const gePoint2& b, bool baseline
     Shift(foot - s);
 }
 
+gePoint2 txtArcText::Candidate(const gePoint2& p)
+{
+    // The point projected onto the handle's ray (from the centre, or from the arc point of straight
+    // text, far along the up direction), one text height lower: where the arc point would go.
+    const gePoint2 u = Up();
+    const gePoint2 origin = m_radius != 0.0 ? m_centre : m_arcPoint;
+    const gePoint2 ray = u * 9999.9;
+    const double s = std::clamp(((p - origin).x * ray.x + (p - origin).y * ray.y) / ray.LengthSquared(), 0.0, 1.0);
+    return origin + ray * s - u * Height();
+}
+
+gePoint2 txtArcText::WithinBulge(const gePoint2& candidate)
+{
+    // At most a semicircle: the arc point no farther from the chord's middle than w / pi.
+    const gePoint2 mid = ChordMidpoint();
+    const double bulge = Width() / pi;
+    return (candidate - mid).Length() > bulge ? mid + Up() * bulge : candidate;
+}
+
 gePoint2 txtArcText::MoveTop(const gePoint2& p)
 {
     if (m_inside)
@@ -292,23 +311,14 @@ gePoint2 txtArcText::MoveTop(const gePoint2& p)
         Rebuild();
         return LocalHandle(top);
     }
-    const double h = Height();
-    const gePoint2 u = Up();
-    const gePoint2 origin = m_radius != 0.0 ? m_centre : m_arcPoint;
-    const gePoint2 ray = u * 9999.9;
-    const double s = std::clamp(((p - origin).x * ray.x + (p - origin).y * ray.y) / ray.LengthSquared(), 0.0, 1.0);
-    gePoint2 candidate = origin + ray * s - u * h;
+    gePoint2 candidate = Candidate(p);
     const gePoint2 a = line->GetStartPoint(), b = line->GetEndPoint();
     if (!(Cross(b - a, candidate - a) > 0.0)) {
         Straighten();
         Rebuild();
         return LocalHandle(top);
     }
-    const gePoint2 mid = ChordMidpoint();
-    const double bulge = Width() / pi;
-    if ((candidate - mid).Length() > bulge)
-        candidate = mid + u * bulge;
-    m_arcPoint = candidate;
+    m_arcPoint = WithinBulge(candidate);
     gePoint2 centre;
     const double radius = geCircleThroughPoints(a, m_arcPoint, b, centre);
     if (radius == 0.0) {
@@ -350,13 +360,7 @@ gePoint2 txtArcText::MoveBottom(const gePoint2& p)
         const gePoint2 d = Up() * -h0;
         Shift(d);
     }
-    const double h = Height();
-    const gePoint2 u = Up();
-    const gePoint2 origin = m_radius != 0.0 ? m_centre : m_arcPoint;
-    const gePoint2 ray = u * 9999.9;
-    const gePoint2 target = LocalHandle(bottom) + delta;
-    const double s = std::clamp(((target - origin).x * ray.x + (target - origin).y * ray.y) / ray.LengthSquared(), 0.0, 1.0);
-    gePoint2 candidate = origin + ray * s - u * h;
+    const gePoint2 candidate = Candidate(LocalHandle(bottom) + delta);
     const txtBaseCurve* curve = m_owner->GetBaseline();
     if (!curve || !curve->IsUsable()) {
         straightenOutside();
@@ -367,11 +371,7 @@ gePoint2 txtArcText::MoveBottom(const gePoint2& p)
         straightenOutside();
         return LocalHandle(top);
     }
-    const gePoint2 mid = ChordMidpoint();
-    const double bulge = Width() / pi;
-    if ((candidate - mid).Length() > bulge)
-        candidate = mid + u * bulge;
-    m_arcPoint = candidate;
+    m_arcPoint = WithinBulge(candidate);
     gePoint2 centre;
     const double radius = geCircleThroughPoints(a, m_arcPoint, b, centre);
     if (radius == 0.0) {

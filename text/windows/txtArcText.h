@@ -59,6 +59,8 @@ private:
     void Shift(const gePoint2& d);
     // Puts the line's start back on the chord line through a and b.
     void KeepStartOn(const gePoint2& a, const gePoint2& b, bool baselineStart);
+    gePoint2 Candidate(const gePoint2& p);
+    gePoint2 WithinBulge(const gePoint2& candidate);
     gePoint2 MoveTop(const gePoint2& p);
     gePoint2 MoveBottom(const gePoint2& p);
     gePoint2 Rotate(int kind, const gePoint2& p, bool constrain);

@@ -81,14 +81,37 @@ int ColouredNear(const wxImage& shot, vcCadViewWindow* window, const gePoint2& p
     return n;
 }
 
+// A 600 x 400 mm job's document with one layer.
+std::unique_ptr<BramlexCadDoc> NewJob()
+{
+    if (!GetJobMaterialBlock().Define(true, 600, 400, 18, mcMaterialBlock::XYBottomLeft, {0, 0}, 0))
+        return nullptr;
+    auto doc = std::make_unique<BramlexCadDoc>();
+    doc->GetLayers().InsertLayer(new vcCadLayer(L"Layer 1"), -1);
+    doc->GetLayers().EnsureActiveLayer();
+    return doc;
+}
+
+// The view's window in a frame, shown and painted once.
+vcCadViewWindow* ShowView(BramlexCadDoc* doc, wxFrame*& frame)
+{
+    frame = new StandInFrame();
+    frame->SetClientSize(720, 520);
+    auto* window = new vcCadViewWindow(frame, doc);
+    frame->SendSizeEvent();
+    frame->Show();
+    if (!RunEventsUntil([&] { return window->GetCanvas()->GetSceneRenderCount() > 0; }))
+        return nullptr;
+    RunEventsFor(100ms);
+    return window;
+}
+
 }  // namespace
 
 TEST(txtBlockView, TrueTypeAndSingleLineTextInTheDrawingView)
 {
-    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, mcMaterialBlock::XYBottomLeft, {0, 0}, 0));
-    auto doc = std::make_unique<BramlexCadDoc>();
-    doc->GetLayers().InsertLayer(new vcCadLayer(L"Layer 1"), -1);
-    doc->GetLayers().EnsureActiveLayer();
+    auto doc = NewJob();
+    ASSERT_TRUE(doc);
     vcCadLayer* layer = doc->GetLayers().GetActiveLayer();
 
     txtTtfFont dejaVu(txtLogFont::Make(L"DejaVu Sans", false, false), 10.0);
@@ -110,13 +133,9 @@ TEST(txtBlockView, TrueTypeAndSingleLineTextInTheDrawingView)
     EXPECT_LT(sansBox.minY, 330.0 - 60.0);  // the second line sits 1.5 sizes lower
     EXPECT_GT(strokeBox.GetWidth(), 300.0);
 
-    auto* frame = new StandInFrame();
-    frame->SetClientSize(720, 520);
-    auto* window = new vcCadViewWindow(frame, doc.get());
-    frame->SendSizeEvent();
-    frame->Show();
-    ASSERT_TRUE(RunEventsUntil([&] { return window->GetCanvas()->GetSceneRenderCount() > 0; }));
-    RunEventsFor(100ms);
+    wxFrame* frame = nullptr;
+    vcCadViewWindow* window = ShowView(doc.get(), frame);
+    ASSERT_TRUE(window);
     window->GetView().Redraw(true);
     const wxImage shot = CaptureWindow(window, "text_blocks.png");
     ASSERT_TRUE(shot.IsOk());
@@ -133,10 +152,8 @@ TEST(txtBlockView, TrueTypeAndSingleLineTextInTheDrawingView)
 
 TEST(txtBlockView, OneLineOfDejaVuSansBentOverAnArcByItsTopHandle)
 {
-    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, mcMaterialBlock::XYBottomLeft, {0, 0}, 0));
-    auto doc = std::make_unique<BramlexCadDoc>();
-    doc->GetLayers().InsertLayer(new vcCadLayer(L"Layer 1"), -1);
-    doc->GetLayers().EnsureActiveLayer();
+    auto doc = NewJob();
+    ASSERT_TRUE(doc);
     txtTtfFont dejaVu(txtLogFont::Make(L"DejaVu Sans", false, false), 10.0);
     ASSERT_FALSE(dejaVu.IsInvalid());
     auto* text = new txtBlock(L"Zentu on an arc", &dejaVu, 0.0, 0.0, gePoint2(1.0, 0.0), false);
@@ -144,13 +161,9 @@ TEST(txtBlockView, OneLineOfDejaVuSansBentOverAnArcByItsTopHandle)
     doc->GetLayers().GetActiveLayer()->AddObject(text, false);
     doc->GetSelectionList().Add(text, true, false);
 
-    auto* frame = new StandInFrame();
-    frame->SetClientSize(720, 520);
-    auto* window = new vcCadViewWindow(frame, doc.get());
-    frame->SendSizeEvent();
-    frame->Show();
-    ASSERT_TRUE(RunEventsUntil([&] { return window->GetCanvas()->GetSceneRenderCount() > 0; }));
-    RunEventsFor(100ms);
+    wxFrame* frame = nullptr;
+    vcCadViewWindow* window = ShowView(doc.get(), frame);
+    ASSERT_TRUE(window);
     doc->ActivateTool(L"vcTextEditTool");
     ASSERT_TRUE(text->HasArcText());
     txtArcText& arc = *text->GetArcText();
