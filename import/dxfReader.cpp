@@ -97,7 +97,12 @@ struct Xf {
             ax = gePoint3(-n.y, n.x, 0.0);  // world z cross n
         double l = std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z);
         ax = gePoint3(ax.x / l, ax.y / l, ax.z / l);
-        gePoint3 ay(n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x);
+        return Frame(ax, n);
+    }
+    // The frame whose x axis is ax and z axis n (both unit, at right angles), y completing it.
+    static Xf Frame(const gePoint3& ax, const gePoint3& n)
+    {
+        const gePoint3 ay(n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x);
         Xf r;
         const gePoint3 cols[3] = {ax, ay, n};
         for (int c = 0; c < 3; ++c) {
@@ -1305,15 +1310,7 @@ private:
             }
             const gePoint3 n = ocs.ApplyVector(gePoint3(0, 0, 1));
             x = x * (1.0 / x.Length());
-            const gePoint3 y(n.y * x.z - n.z * x.y, n.z * x.x - n.x * x.z, n.x * x.y - n.y * x.x);
-            Xf frame;
-            const gePoint3 cols[3] = {x, y, n};
-            for (int c = 0; c < 3; ++c) {
-                frame.m[0][c] = cols[c].x;
-                frame.m[1][c] = cols[c].y;
-                frame.m[2][c] = cols[c].z;
-            }
-            place = parent * Xf::Translate(at.x, at.y, at.z) * frame;
+            place = parent * Xf::Translate(at.x, at.y, at.z) * Xf::Frame(x, n);
             z = 0.0;
         } else {
             p.anchor = gePoint2(at.x, at.y);
