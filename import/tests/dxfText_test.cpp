@@ -1,5 +1,10 @@
 // Text, MTEXT and dimensions of DXF drawings come in as the closed outlines of their glyphs.
+#include "import/dxfContourSink.h"
 #include "import/dxfReader.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcCadLayerManager.h"
+#include "geometry/vdContour.h"
 #include "import/dxfTextOutlines.h"
 #include "text/txtTtfFont.h"
 
@@ -122,6 +127,19 @@ TEST(dxfText, TextComesInAsClosedGlyphOutlinesInTheFontsBoxTurningWithIt)
         EXPECT_TRUE(reader.GetLeftOut().empty());
         ExpectBoxNear(sink.BoxOf(degrees * std::numbers::pi / 180.0, 20.0, 30.0), want, 0.1);
     }
+    // Through the program's sink: six closed contours in the job.
+    vcCadLayerManager layers;
+    {
+        dxfContourSink contours(&layers, true);
+        dxfReader reader;
+        ASSERT_TRUE(reader.ReadFile(Fixture("text_zentu.dxf"), contours, {}));
+    }
+    int closed = 0;
+    for (vcCadLayer* layer : layers.GetLayers())
+        for (vcCadObject* object : layer->GetObjects())
+            if (auto* c = dynamic_cast<vcCadContour*>(object); c && c->GetContour()->IsClosed())
+                ++closed;
+    EXPECT_EQ(closed, 6);
     // Turned, the box in the drawing's axes is another one.
     dxfReader reader;
     TextRecorder sink;
