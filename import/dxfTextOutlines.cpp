@@ -3,12 +3,14 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "text/txtChar.h"
+#include "text/txtKerningPairs.h"
 #include "text/txtTtfFont.h"
 #include "util/utStringConv.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -40,39 +42,20 @@ bool EndsWithNoCase(const std::string& s, const char* suffix)
     return true;
 }
 
-// One line's characters with their pen positions, in cap heights.
+// One line's glyphs with their pen positions, in cap heights.
 struct LaidLine {
-    std::vector<std::unique_ptr<txtChar>> chars;
+    std::vector<const dxfTextOutlines::Glyph*> glyphs;
     std::vector<double> pens;
     double width = 0.0;
 };
 
-LaidLine Lay(txtTtfFont& font, const std::wstring& text)
-{
-    LaidLine line;
-    txtChar* previous = nullptr;
-    for (wchar_t c : text) {
-        std::unique_ptr<txtChar> ch(font.GetChar(static_cast<int32_t>(c), previous));
-        if (!ch) continue;  // the face has no glyph for it
-        previous = ch.get();
-        line.chars.push_back(std::move(ch));
-    }
-    double pen = 0.0;
-    for (const auto& ch : line.chars) {
-        line.pens.push_back(pen);
-        pen += ch->GetTotalAdvance();
-    }
-    if (!line.chars.empty()) pen -= line.chars.back()->GetKerning();
-    line.width = pen;
-    return line;
-}
-
 // Greedy wrapping at spaces: a word that does not fit on its own stays whole on its own line.
 // Widths are summed word by word (kerning across a space left out), so long paragraphs stay linear.
-std::vector<std::wstring> Wrap(txtTtfFont& font, const std::wstring& text, double limit)
+std::vector<std::wstring> Wrap(const std::function<double(const std::wstring&)>& measure, const std::wstring& text,
+                               double limit)
 {
     std::vector<std::wstring> out;
-    const double space = Lay(font, L" ").width;
+    const double space = measure(L" ");
     std::wstring current;
     double currentWidth = 0.0;
     std::size_t at = 0;
@@ -80,7 +63,7 @@ std::vector<std::wstring> Wrap(txtTtfFont& font, const std::wstring& text, doubl
         std::size_t end = text.find(L' ', at);
         if (end == std::wstring::npos) end = text.size();
         const std::wstring word = text.substr(at, end - at);
-        const double wordWidth = Lay(font, word).width;
+        const double wordWidth = measure(word);
         if (at > 0 && currentWidth + space + wordWidth > limit && !current.empty()) {
             out.push_back(current);
             current = word;
@@ -102,6 +85,59 @@ std::vector<std::wstring> Wrap(txtTtfFont& font, const std::wstring& text, doubl
 }  // namespace
 
 dxfTextOutlines::dxfTextOutlines() = default;
+
+const dxfTextOutlines::Glyph& dxfTextOutlines::GlyphOf(txtTtfFont& font, wchar_t code, double tolerance)
+{
+    auto key = std::make_tuple(&font, static_cast<int32_t>(code), tolerance);
+    auto it = m_glyphs.find(key);
+    if (it != m_glyphs.end())
+        return it->second;
+    Glyph glyph;
+    std::unique_ptr<txtChar> ch(font.GetChar(static_cast<int32_t>(code), nullptr));
+    if (ch) {
+        glyph.exists = true;
+        glyph.advance = ch->GetAdvance();
+        std::vector<gePoint2> points;
+        if (const vdContourGroup* outline = ch->GetGlyph())
+            for (const vdContour* contour : outline->GetContours()) {
+                const int count = contour->GetPoints(points, tolerance);
+                std::vector<gePoint2> loop;
+                for (int j = 0; j < count; ++j)
+                    loop.push_back(points[static_cast<std::size_t>(j)] + gePoint2(ch->GetCentreOffset(), 0.0));
+                if (loop.size() > 1 && loop.front() == loop.back())
+                    loop.pop_back();
+                if (loop.size() >= 3)
+                    glyph.outlines.push_back(std::move(loop));
+            }
+    }
+    return m_glyphs.emplace(key, std::move(glyph)).first->second;
+}
+
+namespace {
+
+// The glyphs of a line at their pen positions, kerned pair by pair.
+LaidLine LayLine(dxfTextOutlines& outlines, txtTtfFont& font, const std::wstring& text, double tolerance)
+{
+    LaidLine line;
+    const txtKerningPairs* kerning = font.GetKerningPairs();
+    double pen = 0.0;
+    wchar_t previous = 0;
+    for (wchar_t c : text) {
+        const dxfTextOutlines::Glyph& glyph = outlines.GlyphOf(font, c, tolerance);
+        if (!glyph.exists)
+            continue;  // the face has no glyph for it
+        if (previous && kerning)
+            pen += kerning->GetKerning(static_cast<int32_t>(previous), static_cast<int32_t>(c));
+        line.glyphs.push_back(&glyph);
+        line.pens.push_back(pen);
+        pen += glyph.advance;
+        previous = c;
+    }
+    line.width = pen;
+    return line;
+}
+
+}  // namespace
 dxfTextOutlines::~dxfTextOutlines() = default;
 
 txtTtfFont* dxfTextOutlines::FontFor(const dxfTextStyle& style)
@@ -148,11 +184,14 @@ std::vector<std::vector<gePoint2>> dxfTextOutlines::Build(const dxfTextStyle& st
     txtTtfFont* font = FontFor(style);
     if (!font || !(p.height > 0.0) || !std::isfinite(p.height)) return outlines;
 
+    const double glyphTolerance =
+        tolerance / std::max(p.height * std::max(p.widthFactor > 0.0 ? p.widthFactor : 1.0, 1.0), 1e-12);
+    const auto measure = [&](const std::wstring& text) { return LayLine(*this, *font, text, glyphTolerance).width; };
     std::vector<std::wstring> lines;
     for (const std::wstring& line : p.lines) {
         if (p.wrapWidth > 0.0) {
             const double limit = p.wrapWidth / (p.height * (p.widthFactor > 0 ? p.widthFactor : 1.0));
-            for (auto& piece : Wrap(*font, line, limit)) lines.push_back(std::move(piece));
+            for (auto& piece : Wrap(measure, line, limit)) lines.push_back(std::move(piece));
         } else {
             lines.push_back(line);
         }
@@ -168,7 +207,7 @@ std::vector<std::vector<gePoint2>> dxfTextOutlines::Build(const dxfTextStyle& st
     laid.reserve(n);
     double widest = 0.0;
     for (const auto& line : lines) {
-        laid.push_back(Lay(*font, line));
+        laid.push_back(LayLine(*this, *font, line, glyphTolerance));
         widest = std::max(widest, laid.back().width);
     }
     // Aligned text fills the span between its two points, scaling its height too; fitted text
@@ -198,8 +237,6 @@ std::vector<std::vector<gePoint2>> dxfTextOutlines::Build(const dxfTextStyle& st
 
     const double shear = std::tan(p.oblique * std::numbers::pi / 180.0);
     const double c = std::cos(rotation), s = std::sin(rotation);
-    const double glyphTolerance = tolerance / std::max(h * std::max(xFactor, 1.0), 1e-12);
-    std::vector<gePoint2> points;
     for (std::size_t i = 0; i < n; ++i) {
         const LaidLine& line = laid[i];
         const double width = line.width * h * xFactor;
@@ -207,26 +244,20 @@ std::vector<std::vector<gePoint2>> dxfTextOutlines::Build(const dxfTextStyle& st
         if (p.horizontal == 1 || p.horizontal == 4) dx = -width / 2.0;
         else if (p.horizontal == 2) dx = -width;
         const double baseline = firstBaseline - static_cast<double>(i) * spacing;
-        for (std::size_t k = 0; k < line.chars.size(); ++k) {
-            const txtChar& ch = *line.chars[k];
-            const vdContourGroup* glyph = ch.GetGlyph();
-            if (!glyph) continue;
-            const double offset = line.pens[k] + ch.GetCentreOffset();
-            for (const vdContour* contour : glyph->GetContours()) {
-                const int count = contour->GetPoints(points, glyphTolerance);
+        for (std::size_t k = 0; k < line.glyphs.size(); ++k) {
+            const double pen = line.pens[k];
+            for (const auto& loop : line.glyphs[k]->outlines) {
                 std::vector<gePoint2> outline;
-                outline.reserve(static_cast<std::size_t>(std::max(count, 0)));
-                for (int j = 0; j < count; ++j) {
-                    const gePoint2& g = points[static_cast<std::size_t>(j)];
+                outline.reserve(loop.size());
+                for (const gePoint2& g : loop) {
                     double y = g.y * h;
-                    double x = (g.x + offset) * h * xFactor + y * shear + dx;
+                    double x = (g.x + pen) * h * xFactor + y * shear + dx;
                     y += baseline;
                     if (p.backwards) x = -x;
                     if (p.upsideDown) y = -y;
                     outline.emplace_back(p.anchor.x + x * c - y * s, p.anchor.y + x * s + y * c);
                 }
-                if (outline.size() > 1 && outline.front() == outline.back()) outline.pop_back();
-                if (outline.size() >= 3) outlines.push_back(std::move(outline));
+                outlines.push_back(std::move(outline));
             }
         }
     }

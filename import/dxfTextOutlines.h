@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <cstdint>
 #include <tuple>
 #include <vector>
 
@@ -68,8 +69,18 @@ public:
     // A drawing's 8-bit text: UTF-8 when it reads as such, else Windows-1252.
     static std::wstring Decode(const std::string& bytes);
 
+    // A character of a face flattened within a tolerance (in cap heights), its outlines relative
+    // to its pen position; drawings repeat their characters, so each is made once.
+    struct Glyph {
+        bool exists = false;
+        double advance = 0.0;
+        std::vector<std::vector<gePoint2>> outlines;
+    };
+    const Glyph& GlyphOf(txtTtfFont& font, wchar_t code, double tolerance);
+
 private:
     std::vector<std::unique_ptr<txtTtfFont>> m_fonts;
     // The face each asked family, file, weight and slant came to (null when none could be read).
     std::map<std::tuple<std::wstring, std::string, bool, bool>, txtTtfFont*> m_resolved;
+    std::map<std::tuple<const txtTtfFont*, int32_t, double>, Glyph> m_glyphs;
 };
