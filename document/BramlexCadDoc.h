@@ -377,6 +377,9 @@ public:
 private:
     void RunUndoRedo(bool undo);
     bool WarnRemovedContours(int open, int duplicates, int left);
+    // The selection deleted and the new object (taken) put on the layer in its place, selected: one
+    // undo step of the kind.
+    void ReplaceSelection(vcCadObject* made, vcCadLayer* layer, int kind);
     bool ReadProjectFile(const std::wstring& path, BramlexVersionInfo& record, bcdLoadedJob& job, bool probing);
     void InstallLoadedJob(bcdLoadedJob& job);
 

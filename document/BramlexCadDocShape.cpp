@@ -159,17 +159,22 @@ bool BramlexCadDoc::CloseOpenVector(int joinMode)
     vcCadLayer* layer = ReplacementLayer(m_layers, original);
     if (!layer)
         return false;
-    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindClose, true));
+    ReplaceSelection(copy.release(), layer, KindClose);
+    return true;
+}
+
+void BramlexCadDoc::ReplaceSelection(vcCadObject* made, vcCadLayer* layer, int kind)
+{
+    AddUndoState(std::make_unique<umBatchUndoRedoState>(kind, true));
     geBox2 box = DeleteSelection();
-    AddUndoState(std::make_unique<umVectorCreateState>(KindClose, copy.get()));
-    vcCadContour* made = copy.release();
+    AddUndoState(std::make_unique<umVectorCreateState>(kind, made));
     layer->AddObject(made, true);
-    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindClose, false));
+    AddUndoState(std::make_unique<umBatchUndoRedoState>(kind, false));
     m_selection.Add(made, true, false);
     box.AddBox(made->GetBounds());
-    m_view->RedrawWorldBox(box, 10);
+    if (m_view)
+        m_view->RedrawWorldBox(box, 10);
     GetShell().UpdateSelectionStatus();
-    return true;
 }
 
 void BramlexCadDoc::ChooseJoinDirections(const gePoint2& firstStart, const gePoint2& firstEnd,
@@ -214,16 +219,7 @@ bool BramlexCadDoc::JoinOpenVectors(int joinMode)
     vcCadLayer* layer = ReplacementLayer(m_layers, first);
     if (!layer)
         return false;
-    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindJoin, true));
-    geBox2 box = DeleteSelection();
-    AddUndoState(std::make_unique<umVectorCreateState>(KindJoin, joined.get()));
-    vcCadContour* made = joined.release();
-    layer->AddObject(made, true);
-    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindJoin, false));
-    m_selection.Add(made, true, false);
-    box.AddBox(made->GetBounds());
-    m_view->RedrawWorldBox(box, 10);
-    GetShell().UpdateSelectionStatus();
+    ReplaceSelection(joined.release(), layer, KindJoin);
     return true;
 }
 
