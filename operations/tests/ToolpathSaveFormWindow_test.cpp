@@ -8,6 +8,7 @@
 
 #include "forms/tests/XScreenshot.h"
 #include "operations/tests/FormHost.h"
+#include "post/mcWxSaverDialogs.h"
 #include "post/tests/mcSaverTestKit.h"
 
 using namespace saver_test;
@@ -126,3 +127,17 @@ TEST(ToolpathSaveFormWindow, TheSaveCommandOpensItInTheToolpathToolboxOnlyWithAJ
     });
 }
 }  // namespace
+
+TEST(ToolpathSaveFormWindow, TheFileChoosersTypeNamesThePatternOnce)
+{
+    // The shipped posts' names end with their pattern; GTK must not see it twice.
+    const std::vector<std::pair<std::wstring, std::wstring>> cases{
+        {L"G-code RS274-NGC arcs (mm) (*.ngc)|*.ngc||", L"G-code RS274-NGC arcs (mm) (*.ngc)|*.ngc"},
+        {L"G-code (mm)|*.tap||", L"G-code (mm) (*.tap)|*.tap"},
+        {L"Odd (*.tap)|*.nc||", L"Odd (*.tap) (*.nc)|*.nc"},
+    };
+    for (const auto& [filter, shown] : cases) {
+        const std::wstring extension = filter.substr(filter.rfind(L'.') + 1, filter.find(L"||") - filter.rfind(L'.') - 1);
+        EXPECT_EQ(mcWxSaverDialogs::FileType(filter, extension), shown);
+    }
+}
