@@ -133,5 +133,7 @@ bool OpenToolpathSaveForm(MainFrame& frame)
         delete window;
         return false;
     }
+    // As the machining forms: the form is seen where it opened, out of the pane's strip.
+    frame.ShowToolpathPane(false);
     return true;
 }

@@ -124,6 +124,7 @@ TEST(ToolpathSaveFormWindow, TheSaveCommandOpensItInTheToolpathToolboxOnlyWithAJ
     OpenInToolpathToolbox(ToolpathSaveForm::CommandId, [](MainFrame& frame, utTaskPanelDlg* shown) {
         auto* form = dynamic_cast<ToolpathSaveFormWindow*>(shown);
         ASSERT_TRUE(form);
+        EXPECT_FALSE(frame.IsToolpathCollapsed());  // the form is seen where it opened
         // No toolpaths yet: the form says so.
         EXPECT_TRUE(form->FindWindow(ToolpathSaveForm::IdReason)->IsShown());
         EXPECT_FALSE(form->FindWindow(mcToolpathSaver::IdSave)->IsEnabled());
