@@ -392,12 +392,13 @@ bool MainFrame::NewJob()
 }
 
 std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
-                                    const std::wstring& extension)
+                                    const std::wstring& extension, const std::wstring& title)
 {
     if (m_filePicker)
         return m_filePicker(save, filter, proposed);
     const wxString wildcard = filter.empty() ? wxString("*." + extension) : wxString(filter);
-    wxFileDialog dialog(this, wxString(save ? "Save the job as" : "Open a job or drawing"), wxString(wxFileName(proposed).GetPath()),
+    const wxString caption = !title.empty() ? wxString(title) : wxString(save ? "Save the job as" : "Open a job or drawing");
+    wxFileDialog dialog(this, caption, wxString(wxFileName(proposed).GetPath()),
                         wxString(wxFileName(proposed).GetFullName()), wildcard,
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     const int answer = dialog.ShowModal();

@@ -100,10 +100,7 @@ public:
     bool ChooseSaveFile(const std::wstring& extension, const std::wstring& filter, const std::wstring& proposed,
                         std::wstring& path) override
     {
-        // "name|*.ext||" names one file type.
-        const std::wstring name = filter.substr(0, filter.find(L'|'));
-        path = m_frame.AskFileName(true, name + L" (*." + extension + L")|*." + extension, proposed + L"." + extension,
-                                   extension);
+        path = m_frame.AskFileName(true, FileType(filter, extension), proposed + L"." + extension, extension, Title);
         return !path.empty();
     }
 
@@ -136,5 +133,7 @@ bool OpenToolpathSaveForm(MainFrame& frame)
         delete window;
         return false;
     }
+    // As the machining forms: the form is seen where it opened, out of the pane's strip.
+    frame.ShowToolpathPane(false);
     return true;
 }
