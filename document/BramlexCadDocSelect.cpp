@@ -10,8 +10,8 @@
 #include "drawing/vcCadObjectIndex.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcGeometryFilter.h"
-#include "drawing/vcKeyState.h"
-#include "drawing/veEntityGroup.h"
+#include "platform/vcKeyState.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "util/utMessageBox.h"
@@ -120,7 +120,7 @@ void BramlexCadDoc::OnSelectByFilter()
     const std::unique_ptr<veEntityGroup> matching(filter.SelectMatching(&m_layers, open, closed));
     if (!matching)
         return;
-    matching->SetSelected(&m_layers, &m_selection, true);
+    veSelectGroup(*matching, &m_layers, &m_selection, true);
     RedrawView(true);
     GetShell().UpdateSelectionStatus();
 }

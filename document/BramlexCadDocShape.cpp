@@ -14,7 +14,7 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSelectTool.h"
 #include "geometry/gpcPolygon.h"
 #include "geometry/vdContour.h"
