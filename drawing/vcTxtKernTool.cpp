@@ -7,7 +7,7 @@
 #include "document/umVectorCreateState.h"
 #include "document/umVectorDeleteState.h"
 #include "document/umVectorTransformState.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSelectionList.h"
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
