@@ -12,6 +12,7 @@ namespace {
 CSimulationSettings g_settings;
 bool g_incremental = true;
 std::vector<std::wstring> g_names;
+std::vector<std::wstring> g_paths;
 bool g_namesSet = false;
 
 std::wstring Trim(const std::wstring& s)
@@ -95,6 +96,20 @@ void CSimulationForm::SetMaterialNames(std::vector<std::wstring> names)
 {
     g_names = std::move(names);
     g_namesSet = true;
+}
+
+void CSimulationForm::SetMaterialPaths(std::vector<std::wstring> paths)
+{
+    g_paths = std::move(paths);
+}
+
+bool CSimulationForm::GetSelectedMaterialTexture(std::wstring& path)
+{
+    const int index = g_settings.defaultMaterialIndex;
+    if (index <= 0 || index >= static_cast<int>(g_paths.size()) || g_paths[static_cast<size_t>(index)].empty())
+        return false;
+    path = g_paths[static_cast<size_t>(index)];
+    return true;
 }
 
 int CSimulationForm::FindTextureByName(const std::wstring& name)

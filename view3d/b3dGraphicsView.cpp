@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "app/BramlexAppDefaults.h"
+#include "components/rlfViewDescription.h"
 #include "view3d/b3dDrawableList.h"
 
 b3dGraphicsView::b3dGraphicsView(b3dDrawableList* scene) : m_scene(scene ? scene : &theDrawableList)
@@ -13,6 +14,8 @@ b3dGraphicsView::b3dGraphicsView(b3dDrawableList* scene) : m_scene(scene ? scene
     display.topColour = Get3dViewTopShadedBackgroundColour();
     display.bottomColour = Get3dViewUseShadedBackground() ? Get3dViewBottomShadedBackgroundColour() : display.topColour;
     display.drawOrigin = Get3dViewDrawOrigin();
+    // The reliefs in the scene draw through the description every view gives.
+    rlfSetViewDescriber([](b3dGraphicsView* view, rlfViewDescription& d) { return view->DescribeForRelief(d); });
 }
 
 b3dGraphicsView::~b3dGraphicsView()
