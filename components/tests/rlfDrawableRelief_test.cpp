@@ -179,23 +179,34 @@ TEST(rlfDrawableRelief, AFlatMaterialTopSeenFromAboveIsLitFromTheViewer)
     struct Case {
         bool shaded;
         uint32_t inlay;  // red low, as the view keeps it
+        float height;
+        bool usesInlay, fixedLight;
         Rgb centre;
     };
     const Case cases[] = {
-        {true, 0x7F7F7F, {204, 204, 204}},  // (0.4 + 0.55) x 127 + 140 x 0.6
-        {false, 0x7F7F7F, {127, 127, 127}},
-        {true, 0x54FEFE, {254, 254, 163}},  // the default inlay colour (254, 254, 84), capped at 254
+        {true, 0x7F7F7F, 0, false, false, {204, 204, 204}},  // (0.4 + 0.55) x 127 + 140 x 0.6
+        {false, 0x7F7F7F, 0, false, false, {127, 127, 127}},
+        {true, 0x54FEFE, 0, false, false, {254, 254, 163}},  // the default inlay colour (254, 254, 84), capped
+        // Below the inlay level (top - 0.001) the inlay light: (0.3 + 0.7) x 127 + 140 x 0.8.
+        {true, 0x7F7F7F, -1, true, false, {239, 239, 239}},
+        {true, 0x7F7F7F, -1, false, false, {204, 204, 204}},
+        {true, 0x7F7F7F, 0, true, false, {204, 204, 204}},
+        // The fixed light from the box's centre (5, 5, -1) towards (0, 10, 10): N.L 0.8412,
+        // N.H 0.9595: (0.4 + 0.55 x 0.8412) x 127 + 84 x 0.9595^7 = 172.4.
+        {true, 0x7F7F7F, 0, false, true, {172, 172, 172}},
     };
     for (const Case& c : cases) {
         rlfDrawableRelief relief(10, 10, 10, 10);
         relief.SetMaterialLimits(0, 2);
-        relief.Fill(0);
+        relief.Fill(c.height);
         relief.SetShaded(c.shaded);
         Screen s(20, 20);
         LookDown(s, {0.25, 0.25, 0}, 0.5);
         s.view.inlayColour = c.inlay;
+        s.view.usesInlayColour = c.usesInlay;
+        s.view.fixedLight = c.fixedLight;
         ASSERT_TRUE(relief.DrawAll(s.view));
-        EXPECT_EQ(s.At(10, 10), c.centre) << c.shaded << " " << std::hex << c.inlay;
+        EXPECT_EQ(s.At(10, 10), c.centre) << c.shaded << " " << std::hex << c.inlay << " " << c.height;
     }
 }
 
