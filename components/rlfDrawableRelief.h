@@ -104,6 +104,7 @@ public:
     bool SetTextureFile(const std::wstring* path);
     // The texture file the view's simulation settings choose, or the inlay colour without one.
     void UpdateAppearance(const rlfViewDescription& view);
+    void UpdateAppearance(b3dGraphicsView* view);
     b3dTextureImage* GetTexture() const { return m_texture; }
     bool OwnsTexture() const { return m_ownsTexture; }
     const std::wstring& GetTextureFilePath() const { return m_texturePath; }

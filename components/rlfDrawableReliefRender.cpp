@@ -405,6 +405,13 @@ bool rlfDrawableRelief::Describe(b3dGraphicsView* view, rlfViewDescription& desc
     return view && describer && describer(view, description);
 }
 
+void rlfDrawableRelief::UpdateAppearance(b3dGraphicsView* view)
+{
+    rlfViewDescription description;
+    if (Describe(view, description))
+        UpdateAppearance(description);
+}
+
 bool rlfDrawableRelief::RenderRect(int left, int top, int right, int bottom, b3dGraphicsView* view)
 {
     rlfViewDescription description;

@@ -422,6 +422,25 @@ TEST(rlfDrawableRelief, TheArchiveRoundTripsByteForByte)
     EXPECT_EQ(read.m_heights, relief->m_heights);
     EXPECT_EQ(read.m_originZ, 7.0f);
     EXPECT_EQ(Store(read), bytes);
+
+    // With its class record, as the project file keeps it: made again by dynamic creation.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<const CObject*>(&read);
+    }
+    const std::vector<uint8_t> record = file.Detach();
+    const std::string name = "rlfDrawableRelief";
+    ASSERT_GT(record.size(), 6 + name.size());
+    EXPECT_EQ((std::vector<uint8_t>(record.begin(), record.begin() + 6)), (std::vector<uint8_t>{0xFF, 0xFF, 1, 0, 17, 0}));
+    EXPECT_EQ(std::string(record.begin() + 6, record.begin() + 6 + 17), name);
+    CMemFile in(record);
+    CArchive ar(&in, CArchive::load);
+    std::unique_ptr<CObject> made(ar.ReadObject(RUNTIME_CLASS(rlfDrawableRelief)));
+    auto* again = dynamic_cast<rlfDrawableRelief*>(made.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_heights, relief->m_heights);
+    EXPECT_EQ(Store(*again), bytes);
 }
 
 TEST(rlfDrawableRelief, VersionOneReadsUnshadedWithAPaleBasePlaneAndANewerVersionIsRefused)
