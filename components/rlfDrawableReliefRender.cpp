@@ -69,6 +69,7 @@ struct rlfDrawableRelief::Frame {
     geBox3 rayBox;
     gePoint3 centre;
     double reach = 0;
+    double eyeReach = 0;  // from the eye past the far side of the box
     double floor = 0;
     double inlayLevel = 0;
     b3dLightingHelper surface;
@@ -223,7 +224,7 @@ bool rlfDrawableRelief::CastRay(const Frame& frame, int x, int y, gePoint3& near
         if (direction.Dot(view.viewDirection) < 0)
             direction = -direction;
         start = view.eye;
-        end = view.eye + direction * ((view.eye - frame.centre).Length() + frame.reach);
+        end = view.eye + direction * frame.eyeReach;
     }
     return frame.rayBox.ClipLine(start, end - start, nearPoint, farPoint);
 }
@@ -234,8 +235,9 @@ uint32_t rlfDrawableRelief::PixelColour(const Frame& frame, int x, int y, uint32
     if (!CastRay(frame, x, y, nearPoint, farPoint))
         return background;
     int column = -1, row = -1;
+    const bool nearInCells = WorldToCell(nearPoint.x, nearPoint.y, column, row);
     // Entering through the bottom face: the cell there is seen from below the cut, flat.
-    if (std::fabs(nearPoint.z - frame.rayBox.minZ) < 0.001 && WorldToCell(nearPoint.x, nearPoint.y, column, row)) {
+    if (std::fabs(nearPoint.z - frame.rayBox.minZ) < 0.001 && nearInCells) {
         const float h = Height(column, row);
         if (h != NoHeight && h + m_originZ > frame.floor) {
             const uint32_t colour = GetCellColour(column, row);
@@ -243,7 +245,6 @@ uint32_t rlfDrawableRelief::PixelColour(const Frame& frame, int x, int y, uint32
         }
     }
     int farColumn = -1, farRow = -1;
-    WorldToCell(nearPoint.x, nearPoint.y, column, row);
     WorldToCell(farPoint.x, farPoint.y, farColumn, farRow);
     int hitColumn = 0, hitRow = 0;
     double hitZ = 0;
@@ -300,6 +301,7 @@ void rlfDrawableRelief::PrepareFrame(Frame& frame, const rlfViewDescription& vie
     if (!box.IsEmpty()) {
         frame.centre = box.GetCentre();
         frame.reach = gePoint3(box.GetWidth(), box.GetHeight(), box.GetDepth()).Length() + 1.0;
+        frame.eyeReach = (view.eye - frame.centre).Length() + frame.reach;
     }
     gePoint3 light;
     const geBox3& bounds = GetBoundingBox();
