@@ -85,8 +85,8 @@ public:
                    int& column, int& row, double& z) const;
 
     // The walk the renderer takes: the same answer, with runs of cells skipped where the ray stays
-    // above the tallest cell of their block (block maxima from the last render; PrepareBlocks
-    // makes them now).
+    // above the tallest cell of their block. The block maxima come from PrepareBlocks (every render
+    // calls it); without current ones this is TraceRay.
     float TraceRayFast(int startColumn, int startRow, double startZ, int endColumn, int endRow, double endZ,
                        int& column, int& row, double& z) const;
     void PrepareBlocks();
@@ -128,11 +128,21 @@ private:
     void PrepareFrame(Frame& frame, const rlfViewDescription& view);
     void DropTexture();
     bool CastRay(const Frame& frame, int x, int y, gePoint3& nearPoint, gePoint3& farPoint) const;
+    // Where a pixel's ray goes: not into the box at all, in through the bottom face over a cell,
+    // onto the surface, or through the box without a hit.
+    struct RayHit {
+        enum Kind { NotCast, Missed, BottomFace, Surface } kind = NotCast;
+        gePoint3 nearPoint, farPoint;
+        int column = -1, row = -1;
+        float height = NoHeight;
+    };
+    // fast: the block-skipping walk of the renders.
+    RayHit FollowRay(const Frame& frame, int x, int y, bool fast) const;
     uint32_t PixelColour(const Frame& frame, int x, int y, uint32_t background) const;
     void RenderRows(const Frame& frame, int left, int right, int firstRow, int lastRow, int rowStep) const;
     bool PickOnce(const Frame& frame, int x, int y, gePoint3& point, int& column, int& row, bool toPlane) const;
-    bool PlaneHit(const Frame& frame, const gePoint3& nearPoint, const gePoint3& farPoint, gePoint3& point,
-                  int& column, int& row) const;
+    // The ray's line through the base plane, over a cell of the grid.
+    bool PlaneHit(const gePoint3& nearPoint, const gePoint3& farPoint, gePoint3& point, int& column, int& row) const;
 
     uint32_t m_colour = DefaultColour;
     std::wstring m_texturePath;

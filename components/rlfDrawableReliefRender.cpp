@@ -144,7 +144,7 @@ float rlfDrawableRelief::TraceRayFast(int startColumn, int startRow, double star
                                       double endZ, int& column, int& row, double& z) const
 {
     const Walk walk(startColumn, startRow, endColumn, endRow);
-    if (walk.count == 1 || m_blockMax.empty())
+    if (walk.count == 1 || !m_blocksValid || m_blocksFor != GetValues())
         return TraceRay(startColumn, startRow, startZ, endColumn, endRow, endZ, column, row, z);
     const double dz = (endZ - startZ) / (walk.count - 1);
     const int last = walk.count - 1;
@@ -229,34 +229,60 @@ bool rlfDrawableRelief::CastRay(const Frame& frame, int x, int y, gePoint3& near
     return frame.rayBox.ClipLine(start, end - start, nearPoint, farPoint);
 }
 
-uint32_t rlfDrawableRelief::PixelColour(const Frame& frame, int x, int y, uint32_t background) const
+rlfDrawableRelief::RayHit rlfDrawableRelief::FollowRay(const Frame& frame, int x, int y, bool fast) const
 {
-    gePoint3 nearPoint, farPoint;
-    if (!CastRay(frame, x, y, nearPoint, farPoint))
-        return background;
+    RayHit hit;
+    if (!CastRay(frame, x, y, hit.nearPoint, hit.farPoint))
+        return hit;
+    hit.kind = RayHit::Missed;
     int column = -1, row = -1;
-    const bool nearInCells = WorldToCell(nearPoint.x, nearPoint.y, column, row);
-    // Entering through the bottom face: the cell there is seen from below the cut, flat.
-    if (std::fabs(nearPoint.z - frame.rayBox.minZ) < 0.001 && nearInCells) {
+    const bool nearInCells = WorldToCell(hit.nearPoint.x, hit.nearPoint.y, column, row);
+    // Entering through the bottom face: the cell there is seen from below the cut.
+    if (std::fabs(hit.nearPoint.z - frame.rayBox.minZ) < 0.001 && nearInCells) {
         const float h = Height(column, row);
         if (h != NoHeight && h + m_originZ > frame.floor) {
-            const uint32_t colour = GetCellColour(column, row);
-            return m_shaded ? frame.surface.ShadeVertexColour({0, 0, 1}, colour) : colour;
+            hit.kind = RayHit::BottomFace;
+            hit.column = column;
+            hit.row = row;
+            return hit;
         }
     }
     int farColumn = -1, farRow = -1;
-    WorldToCell(farPoint.x, farPoint.y, farColumn, farRow);
-    int hitColumn = 0, hitRow = 0;
-    double hitZ = 0;
-    const float h = TraceRayFast(column, row, nearPoint.z - m_originZ, farColumn, farRow, farPoint.z - m_originZ,
-                                 hitColumn, hitRow, hitZ);
-    if (h == NoHeight || h + m_originZ <= frame.floor) {
+    WorldToCell(hit.farPoint.x, hit.farPoint.y, farColumn, farRow);
+    const double startZ = hit.nearPoint.z - m_originZ, endZ = hit.farPoint.z - m_originZ;
+    double z = 0;
+    const float h = fast ? TraceRayFast(column, row, startZ, farColumn, farRow, endZ, hit.column, hit.row, z)
+                         : TraceRay(column, row, startZ, farColumn, farRow, endZ, hit.column, hit.row, z);
+    if (h != NoHeight && h + m_originZ > frame.floor) {
+        hit.kind = RayHit::Surface;
+        hit.height = h;
+    }
+    return hit;
+}
+
+uint32_t rlfDrawableRelief::PixelColour(const Frame& frame, int x, int y, uint32_t background) const
+{
+    const RayHit hit = FollowRay(frame, x, y, true);
+    switch (hit.kind) {
+    case RayHit::NotCast:
+        return background;
+    case RayHit::BottomFace: {
+        const uint32_t colour = GetCellColour(hit.column, hit.row);
+        return m_shaded ? frame.surface.ShadeVertexColour({0, 0, 1}, colour) : colour;
+    }
+    case RayHit::Missed: {
         gePoint3 onPlane;
-        if (m_planeWeight > 0 && PlaneHit(frame, nearPoint, farPoint, onPlane, column, row) &&
-            (onPlane - nearPoint).Dot(farPoint - nearPoint) >= 0)
+        int column = 0, row = 0;
+        if (m_planeWeight > 0 && PlaneHit(hit.nearPoint, hit.farPoint, onPlane, column, row) &&
+            (onPlane - hit.nearPoint).Dot(hit.farPoint - hit.nearPoint) >= 0)
             return BlendColours(m_planeColour, BlendColours(GetCellColour(column, row), background, 0.5), m_planeWeight);
         return background;
     }
+    case RayHit::Surface:
+        break;
+    }
+    const int hitColumn = hit.column, hitRow = hit.row;
+    const float h = hit.height;
     const uint32_t colour = GetCellColour(hitColumn, hitRow);
     if (!m_shaded)
         return colour;
@@ -278,7 +304,7 @@ uint32_t rlfDrawableRelief::PixelColour(const Frame& frame, int x, int y, uint32
     return frame.surface.ShadeVertexColour(normal, colour);
 }
 
-bool rlfDrawableRelief::PlaneHit(const Frame&, const gePoint3& nearPoint, const gePoint3& farPoint, gePoint3& point,
+bool rlfDrawableRelief::PlaneHit(const gePoint3& nearPoint, const gePoint3& farPoint, gePoint3& point,
                                  int& column, int& row) const
 {
     const gePoint3 d = farPoint - nearPoint;
@@ -447,34 +473,23 @@ bool rlfDrawableRelief::Draw(b3dGraphicsView* view)
 bool rlfDrawableRelief::PickOnce(const Frame& frame, int x, int y, gePoint3& point, int& column, int& row,
                                  bool toPlane) const
 {
-    gePoint3 nearPoint, farPoint;
-    if (frame.rayBox.IsEmpty() || !CastRay(frame, x, y, nearPoint, farPoint))
+    const RayHit hit = FollowRay(frame, x, y, false);
+    switch (hit.kind) {
+    case RayHit::NotCast:
         return false;
-    int c = -1, r = -1;
-    if (std::fabs(nearPoint.z - frame.rayBox.minZ) < 0.001 && WorldToCell(nearPoint.x, nearPoint.y, c, r)) {
-        const float h = Height(c, r);
-        if (h != NoHeight && h + m_originZ > frame.floor) {
-            point = nearPoint;
-            column = c;
-            row = r;
-            return true;
-        }
+    case RayHit::BottomFace:
+        point = hit.nearPoint;
+        break;
+    case RayHit::Surface:
+        point = {hit.column * static_cast<double>(m_cellWidth) + m_originX,
+                 hit.row * static_cast<double>(m_cellHeight) + m_originY, hit.height + static_cast<double>(m_originZ)};
+        break;
+    case RayHit::Missed:
+        return toPlane && PlaneHit(hit.nearPoint, hit.farPoint, point, column, row);
     }
-    int farColumn = -1, farRow = -1;
-    WorldToCell(nearPoint.x, nearPoint.y, c, r);
-    WorldToCell(farPoint.x, farPoint.y, farColumn, farRow);
-    int hitColumn = 0, hitRow = 0;
-    double hitZ = 0;
-    const float h = TraceRay(c, r, nearPoint.z - m_originZ, farColumn, farRow, farPoint.z - m_originZ, hitColumn,
-                             hitRow, hitZ);
-    if (h != NoHeight && h + m_originZ > frame.floor) {
-        point = {hitColumn * static_cast<double>(m_cellWidth) + m_originX,
-                 hitRow * static_cast<double>(m_cellHeight) + m_originY, h + static_cast<double>(m_originZ)};
-        column = hitColumn;
-        row = hitRow;
-        return true;
-    }
-    return toPlane && PlaneHit(frame, nearPoint, farPoint, point, column, row);
+    column = hit.column;
+    row = hit.row;
+    return true;
 }
 
 bool rlfDrawableRelief::Pick(const rlfViewDescription& view, int x, int y, gePoint3& point, int& column, int& row,
