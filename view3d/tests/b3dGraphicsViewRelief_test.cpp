@@ -141,6 +141,20 @@ TEST_F(ViewReliefTest, TheDescriptionCarriesTheViewsStatesAndTheSimulationsChoic
     EXPECT_TRUE(d.textureFile.empty());
 }
 
+TEST_F(ViewReliefTest, ATurningDragDrawsFastAndItsReleaseInFull)
+{
+    rlfViewDescription d;
+    view.OnLButtonDown(100, 100);
+    ASSERT_TRUE(view.DescribeForRelief(d));
+    EXPECT_FALSE(d.fastDrawing);  // pressed, not yet moved
+    view.OnMouseMove({.left = true}, 120, 90);
+    ASSERT_TRUE(view.DescribeForRelief(d));
+    EXPECT_TRUE(d.fastDrawing);
+    view.OnLButtonUp(120, 90);
+    ASSERT_TRUE(view.DescribeForRelief(d));
+    EXPECT_FALSE(d.fastDrawing);
+}
+
 TEST_F(ViewReliefTest, ALocalRedrawRestoresOnlyItsRectangleToTheScreen)
 {
     view.ShowStandardView(32977);
