@@ -12,12 +12,6 @@ IMPLEMENT_SERIAL(rlfDrawableRelief, b3dDrawable, 1)
 
 namespace {
 rlfViewDescriber g_describer = nullptr;
-
-// Red low to red high and back: the two byte orders differ only in where red and blue sit.
-uint32_t SwapRedBlue(uint32_t c)
-{
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
 }  // namespace
 
 rlfViewDescriber rlfSetViewDescriber(rlfViewDescriber describer)

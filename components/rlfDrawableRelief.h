@@ -122,6 +122,8 @@ public:
 
 private:
     struct Frame;
+    // Red low to red high and back: the two byte orders differ only in where red and blue sit.
+    static uint32_t SwapRedBlue(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
     bool Describe(b3dGraphicsView* view, rlfViewDescription& description);
     void WidenByMaterial(float& minimum, float& maximum, bool storeMinimum);
     geBox3 GetRayBox();

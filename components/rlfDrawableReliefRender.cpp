@@ -16,11 +16,6 @@ namespace {
 
 constexpr float kNoBlock = -std::numeric_limits<float>::infinity();
 
-uint32_t SwapRedBlue(uint32_t c)
-{
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 // The cells of a Bresenham walk: step k visits major k and minor floor((2 B k + A) / (2 A)), which
 // is where the error term (2 B - A, plus 2 B a step, less 2 A at each minor step) puts it.
 struct Walk {
