@@ -7,12 +7,10 @@
 #include <cmath>
 #include <memory>
 
-#include <wx/init.h>
-
 #include "bench/MedianRatioReporter.h"
 #include "components/rlfDrawableRelief.h"
-#include "view3d/b3dDrawableList.h"
-#include "view3d/b3dRecordingView.h"
+#include "geometry/b3dDrawableList.h"
+#include "geometry/b3dRecordingView.h"
 
 namespace {
 
@@ -106,7 +104,6 @@ BENCHMARK(BM_RenderFastDrawing)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    wxInitializer wx;  // the view reads its colours from the settings
     MedianRatioReporter reporter("BM_RenderAllCores", "BM_Reference");
     reporter.AddPair("BM_RenderOneCore", "BM_Reference");
     reporter.AddPair("BM_RenderFastDrawing", "BM_Reference");

@@ -4,25 +4,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "geometry/b3dTextureImage.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
-#include "view3d/b3dTextureImage.h"
 
 IMPLEMENT_SERIAL(rlfDrawableRelief, b3dDrawable, 1)
-
-namespace {
-rlfViewDescriber g_describer = nullptr;
-}  // namespace
-
-rlfViewDescriber rlfSetViewDescriber(rlfViewDescriber describer)
-{
-    return std::exchange(g_describer, describer);
-}
-
-rlfViewDescriber rlfGetViewDescriber()
-{
-    return g_describer;
-}
 
 rlfDrawableRelief::rlfDrawableRelief(int columns, int rows, float width, float height)
 {

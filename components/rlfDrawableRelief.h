@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "components/cmMeshModel.h"
-#include "components/rlfViewDescription.h"
-#include "view3d/b3dDrawable.h"
-#include "view3d/b3dPositionReadout.h"
+#include "geometry/b3dDrawable.h"
+#include "geometry/b3dPositionReadout.h"
+#include "geometry/rlfViewDescription.h"
 
 class b3dLightingHelper;
 class b3dTextureImage;

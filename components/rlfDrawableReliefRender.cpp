@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "components/rlfDrawableRelief.h"
+#include "geometry/b3dGraphicsView.h"
 #include "util/utBlendColours.h"
-#include "view3d/b3dLightingHelper.h"
+#include "geometry/b3dLightingHelper.h"
 
 namespace {
 
@@ -424,8 +425,7 @@ bool rlfDrawableRelief::DrawBoxArea(const geBox3& box, rlfViewDescription& view,
 
 bool rlfDrawableRelief::Describe(b3dGraphicsView* view, rlfViewDescription& description)
 {
-    const rlfViewDescriber describer = rlfGetViewDescriber();
-    return view && describer && describer(view, description);
+    return view && view->DescribeForRelief(description);
 }
 
 void rlfDrawableRelief::UpdateAppearance(b3dGraphicsView* view)

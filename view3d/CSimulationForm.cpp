@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "geometry/b3dSimulationLook.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "util/utProfile.h"
@@ -29,6 +30,21 @@ uint32_t ReadColour(const wchar_t* key, uint32_t def)
 {
     return static_cast<uint32_t>(utGetProfileInt(CSimulationForm::Section, key, static_cast<int>(def)));
 }
+}  // namespace
+
+namespace {
+// The 3D view reads the material's look from these settings: the chosen texture in fill mode 0,
+// the inlay colour in fill mode 1.
+b3dSimulationLook LookFromSettings()
+{
+    b3dSimulationLook look;
+    look.usesInlayColour = g_settings.fillMode == 1;
+    look.inlayColour = g_settings.inlayColour;
+    if (g_settings.fillMode == 0)
+        CSimulationForm::GetSelectedMaterialTexture(look.textureFile);
+    return look;
+}
+[[maybe_unused]] const bool g_lookInstalled = (b3dSetSimulationLookSource(LookFromSettings), true);
 }  // namespace
 
 CSimulationSettings& CSimulationForm::Settings()

@@ -11,8 +11,8 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
-#include "view3d/b3dImageLoader.h"
-#include "view3d/b3dTextureImage.h"
+#include "geometry/b3dImageLoader.h"
+#include "geometry/b3dTextureImage.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "app/BramlexAppDefaults.h"
 #include "components/rlfDrawableRelief.h"
 #include "view3d/CSimulationForm.h"
-#include "view3d/b3dDrawableList.h"
-#include "view3d/b3dPositionReadout.h"
-#include "view3d/b3dRecordingRenderer.h"
-#include "view3d/b3dRecordingView.h"
+#include "geometry/b3dDrawableList.h"
+#include "geometry/b3dPositionReadout.h"
+#include "geometry/b3dRecordingRenderer.h"
+#include "geometry/b3dRecordingView.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "platform/CArchive.h"
 #include "platform/tests/ArchiveBytes.h"
 #include "view3d/b3dCylinder.h"
-#include "view3d/b3dLightingHelper.h"
+#include "geometry/b3dLightingHelper.h"
 #include "view3d/b3dPlane.h"
-#include "view3d/b3dRecordingView.h"
+#include "geometry/b3dRecordingView.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <wx/timer.h>
 
 #include "components/rlfDrawableRelief.h"
-#include "view3d/b3dDrawableList.h"
-#include "view3d/b3dPositionReadout.h"
+#include "geometry/b3dDrawableList.h"
+#include "geometry/b3dPositionReadout.h"
 #include "view3d/windows/b3dGLView.h"
 
 namespace {
