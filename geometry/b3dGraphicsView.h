@@ -17,6 +17,7 @@
 class b3dDrawableList;
 class b3dGraphicsView;
 class BramlexCadDoc;
+struct rlfViewDescription;
 
 // RGBA pixels, rows bottom-up as the graphics library reads and writes them.
 struct b3dImageBuffer {
@@ -176,6 +177,21 @@ public:
     // After the options change: the colours from the options, then a repaint.
     void ApplyBackgroundColours();
     bool IsLightAttachedToModel() const;
+    // The simulation's inlay fill: whether the material shows the inlay colour, and the colour
+    // (0x00BBGGRR), from the simulation settings.
+    virtual bool UsesInlayColour() const;
+    virtual uint32_t GetInlayColour() const;
+    // The relief's light from a fixed point above the model instead of from the viewer.
+    bool IsFixedLight() const { return m_fixedLight; }
+    void SetFixedLight(bool on) { m_fixedLight = on; }
+    // While navigating the relief renders every second pixel of every second row.
+    bool IsFastDrawing() const { return m_fastDrawing; }
+    void SetFastDrawing(bool on) { m_fastDrawing = on; }
+    // Left and top not below 0, right not above the width, bottom not above the height - 1.
+    void ClipBoundsToView(int& left, int& top, int& right, int& bottom) const;
+    // What the relief renders from: the saved image, the pixel plane, the viewer, the colours and
+    // the drawing states; its rendered rectangles are restored from the saved image to the screen.
+    bool DescribeForRelief(rlfViewDescription& description);
 
     // The outline arrows of the three axes at the origin, each in two planes.
     void DrawOriginAxes(double a, double b, double c, double d);
@@ -287,4 +303,6 @@ private:
     uint32_t m_penColour = 0;
     int m_rotaryDisplayMode = 0;
     bool m_depthTest = true;
+    bool m_fixedLight = false;
+    bool m_fastDrawing = false;
 };
