@@ -23,6 +23,7 @@
 #include "operations/uiTabFormWindow.h"
 #include "operations/uiPocketMachineFormWindow.h"
 #include "operations/uiDrillFormWindow.h"
+#include "operations/uiQuickEngraveDialogWindow.h"
 #include "post/mcRotaryWrap.h"
 #include "operations/uiToolpathListModel.h"
 #include "toolpath/mcToolpathManager.h"
@@ -215,6 +216,17 @@ void MainFrame::BindCommands()
                 return;
             if (!OpenToolpathPosFormIfNoMaterial(*this, id))
                 OpenDrillForm(nullptr);
+        },
+        notWorking, true);
+    // Quick engraving: its form in the toolpath toolbox, after the position form while the job's
+    // material is not set.
+    m_commands.Add(
+        uiQuickEngraveDialog::CommandId,
+        [this](int id) {
+            if (!MachiningCommandMayStart())
+                return;
+            if (!OpenToolpathPosFormIfNoMaterial(*this, id))
+                OpenQuickEngraveForm(nullptr);
         },
         notWorking, true);
     // Machines: 32100 and up, the selected one checked.

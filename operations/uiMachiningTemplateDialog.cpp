@@ -30,6 +30,14 @@ uiGeometrySelectorRunner uiSetGeometrySelectorRunner(uiGeometrySelectorRunner ru
     return runner;
 }
 
+bool uiRunGeometrySelector(vcGeometryFilter& filter, bool& useFilter)
+{
+    if (!SelectorRunner())
+        return false;
+    SelectorRunner()(filter, useFilter);
+    return true;
+}
+
 bool uiMachiningTemplateDialog::IsSelectionChangeSuppressed()
 {
     return uiSelectionChangeSuppressor::IsOn();
@@ -109,9 +117,9 @@ void uiMachiningTemplateDialog::SelectVectorsByFilter()
         return;
     PrepareFilterForTool();
     bool useFilter = m_filter.m_filterUsed;
-    if (!vcIsKeyDown(VK_CONTROL) && SelectorRunner()) {
+    if (!vcIsKeyDown(VK_CONTROL)) {
         uiSelectionChangeSuppressor suppress;
-        SelectorRunner()(m_filter, useFilter);
+        uiRunGeometrySelector(m_filter, useFilter);
     }
     int open = 0, closed = 0;
     std::unique_ptr<veEntityGroup> matching(m_filter.SelectMatching(&doc->GetLayers(), open, closed));

@@ -18,6 +18,8 @@ class mcTool;
 using uiGeometrySelectorRunner = std::function<void(vcGeometryFilter& filter, bool& useFilter)>;
 // Installs the runner (empty: none) and answers the one it replaces.
 uiGeometrySelectorRunner uiSetGeometrySelectorRunner(uiGeometrySelectorRunner runner);
+// Shows the installed selector on the filter; false (nothing changed) when none is installed.
+bool uiRunGeometrySelector(vcGeometryFilter& filter, bool& useFilter);
 
 class uiMachiningTemplateDialog : public utTaskPanelDlg, public vcSelectionMonitor {
 public:
