@@ -3,6 +3,7 @@
 // engraves the selection, a typed name starts a second toolpath, and a quick engrave toolpath
 // reopens in the form with its values.
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -113,10 +114,13 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
         ClickControl(form, F::IdChooseTool);
         EXPECT_EQ(form->FindWindow(F::IdToolName)->GetLabel(), "V-bit 90");
         EXPECT_TRUE(Enabled(form, F::IdCalculate));
+        // (The form starts with the values of the last run; the choices are made here.)
+        ClickControl(form, F::IdOutline);
         EXPECT_TRUE(form->IsImageLit(F::IdPictureOutline));
         EXPECT_FALSE(Enabled(form, F::IdStepover));
         EXPECT_FALSE(Enabled(form, F::IdNoseDepth));
         ClickControl(form, F::IdFill);
+        ClickControl(form, F::IdOffsetFill);
         EXPECT_TRUE(Enabled(form, F::IdStepover));
         EXPECT_FALSE(Enabled(form, F::IdRasterAngle));
         EXPECT_TRUE(form->IsImageLit(F::IdPictureOffset));
@@ -128,6 +132,8 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
 
         Type(form, F::IdCutDepth, "1");
         Type(form, F::IdNosePasses, "0");
+        dynamic_cast<wxCheckBox*>(form->FindWindow(F::IdUseNoseCone))->SetValue(false);
+        ClickControl(form, F::IdUseNoseCone);
         SaveScreenshot(frame, "operations_quick_engrave_form.png");
         ClickControl(form, F::IdCalculate);
         RunEventsFor(std::chrono::milliseconds(100));
