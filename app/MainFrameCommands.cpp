@@ -11,7 +11,6 @@
 
 #include "app/BramlexAccelerators.h"
 #include "app/BramlexAppToolbox.h"
-#include "app/BramlexWrappedDisplay.h"
 #include "app/BramlexImportCommand.h"
 #include "app/BramlexOptions.h"
 #include "app/MainFrame.h"
@@ -27,13 +26,14 @@
 #include "operations/uiDrillFormWindow.h"
 #include "operations/uiImportedToolpathForm.h"
 #include "operations/uiQuickEngraveDialogWindow.h"
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "operations/uiToolpathListModel.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathManagerEditing.h"
+#include "toolpath/mcWrappedDisplayQuestion.h"
 #include "operations/ToolpathSaveFormWindow.h"
 #include "operations/ToolpathSummaryFormWindow.h"
-#include "tools/mcToolDatabaseDialog.h"
+#include "tools/windows/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
@@ -126,7 +126,7 @@ bool MachiningCommandMayStart()
         wxBell();
         return false;
     }
-    return !BramlexIsBlockedByWrappedDisplay(true);
+    return !mcIsBlockedByWrappedDisplay(true);
 }
 
 // A message of the string table with one text put in (the text alone when the table's text does
@@ -220,7 +220,7 @@ void MainFrame::BindCommands()
     m_commands.Add(
         kCmdRecalculateAll,
         [this](int id) {
-            if (!GetActiveCadDoc() || BramlexIsBlockedByWrappedDisplay(true) || SheetForm::IsOpen())
+            if (!GetActiveCadDoc() || mcIsBlockedByWrappedDisplay(true) || SheetForm::IsOpen())
                 return;
             if (theToolpathManager.GetCount() == 0) {
                 utMessageBoxId(kIdsNoToolpathsToRecalculate, 0x80);

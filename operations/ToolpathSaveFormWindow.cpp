@@ -5,12 +5,12 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
-#include "post/mcSaverControls.h"
-#include "post/mcWxSaverDialogs.h"
+#include "post/windows/mcSaverControls.h"
+#include "post/windows/mcWxSaverDialogs.h"
 
 namespace {
 // The reason as a page of the HTML text: our texts are plain, with line breaks.
@@ -112,6 +112,11 @@ private:
 };
 }  // namespace
 
+std::unique_ptr<mcSaverDialogs> MakeFrameSaverDialogs(MainFrame& frame)
+{
+    return std::make_unique<FrameSaverDialogs>(frame);
+}
+
 bool OpenToolpathSaveForm(MainFrame& frame)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
@@ -120,7 +125,7 @@ bool OpenToolpathSaveForm(MainFrame& frame)
         wxBell();
         return false;
     }
-    auto dialogs = std::make_unique<FrameSaverDialogs>(frame);
+    std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(frame);
     mcSaverServices services;
     services.dialogs = dialogs.get();
     services.documentPath = [] {

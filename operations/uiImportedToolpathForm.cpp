@@ -5,7 +5,7 @@
 
 #include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiToolChooser.h"
 #include "toolpath/mcToolpath.h"

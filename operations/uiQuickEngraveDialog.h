@@ -15,7 +15,7 @@
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcToolpathMonitor.h"
 #include "toolpath/mcToolpathPosData.h"
-#include "toolpath/mcToolpathShowOptions.h"
+#include "geometry/mcToolpathShowOptions.h"
 
 class mcTool;
 class mcToolpath;

@@ -6,8 +6,8 @@
 #include "app/BramlexApp.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
-#include "post/mcSaverControls.h"
-#include "post/mcWxSaverDialogs.h"
+#include "post/windows/mcSaverControls.h"
+#include "operations/ToolpathSaveFormWindow.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utUuid.h"
 
@@ -173,24 +173,6 @@ wxString uiQuickEngraveDialogWindow::GetToolTipText(int controlId)
     return uiMachiningFormWindow::GetToolTipText(controlId);
 }
 
-namespace {
-// The machine file is asked for through the main frame's file chooser, as the save form does.
-class FrameSaverDialogs : public mcWxSaverDialogs {
-public:
-    explicit FrameSaverDialogs(MainFrame& frame) : mcWxSaverDialogs(&frame), m_frame(frame) {}
-    bool ChooseSaveFile(const std::wstring& extension, const std::wstring& filter, const std::wstring& proposed,
-                        std::wstring& path) override
-    {
-        const std::wstring name = filter.substr(0, filter.find(L'|'));
-        path = m_frame.AskFileName(true, name + L" (*." + extension + L")|*." + extension, proposed + L"." + extension,
-                                   extension);
-        return !path.empty();
-    }
-
-private:
-    MainFrame& m_frame;
-};
-}  // namespace
 
 bool OpenQuickEngraveForm(mcToolpath* toolpath)
 {
@@ -198,7 +180,7 @@ bool OpenQuickEngraveForm(mcToolpath* toolpath)
     MainFrame* frame = GetMainFrame();
     if (!doc || !frame)
         return false;
-    auto dialogs = std::make_unique<FrameSaverDialogs>(*frame);
+    std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(*frame);
     mcSaverServices services;
     services.dialogs = dialogs.get();
     services.documentPath = [] {

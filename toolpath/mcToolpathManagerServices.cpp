@@ -6,13 +6,14 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/BramlexApp.h"
-#include "app/BramlexWrappedDisplay.h"
-#include "drawing/vcKeyState.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
+#include "platform/vcKeyState.h"
+#include "toolpath/mcWrappedDisplayQuestion.h"
 #include "geometry/vdProgress.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathManagerEditing.h"
@@ -21,7 +22,7 @@
 #include "util/utNumberFormat.h"
 #include "util/utParameter.h"
 #include "util/utStringTable.h"
-#include "view3d/b3dDrawableList.h"
+#include "geometry/b3dDrawableList.h"
 
 namespace {
 constexpr unsigned IdsRecalculating = 116;
@@ -101,7 +102,7 @@ void mcToolpathManager::RegisterEditor(const std::wstring& editingDialog, Editor
 
 void mcToolpathManager::EditToolpath(int index)
 {
-    if (IsAppWorking() || !GetBramlexApp().GetActiveCadDoc() || BramlexIsBlockedByWrappedDisplay(true))
+    if (IsAppWorking() || !GetAppServices().HasOpenCadDoc() || mcIsBlockedByWrappedDisplay(true))
         return;
     mcToolpath* toolpath = GetToolpath(index);
     if (!toolpath)
@@ -129,7 +130,7 @@ void mcToolpathManager::EditToolpath(int index)
 
 bool mcEditImportedToolpath(mcToolpathManager& manager, int index)
 {
-    if (IsAppWorking() || !GetBramlexApp().GetActiveCadDoc() || BramlexIsBlockedByWrappedDisplay(true))
+    if (IsAppWorking() || !GetAppServices().HasOpenCadDoc() || mcIsBlockedByWrappedDisplay(true))
         return false;
     mcToolpath* toolpath = manager.GetToolpath(index);
     auto it = Editors().find(L"uiImportedToolpathForm");
@@ -288,7 +289,7 @@ void mcToolpathManager::CheckToolpathsAgainstMaterial(bool materialChanged)
     if (block.IsEmpty())
         return;
     const geBox3& box = block.GetBox();
-    const std::wstring unit = GetBramlexApp().GetUnitLabel();
+    const std::wstring unit = GetAppServices().GetUnitLabel();
     std::wstring lines;
     for (mcToolpath* tp : m_toolpaths) {
         const geBox3& bounds = tp->GetBoundingBox();

@@ -8,7 +8,7 @@
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "forms/tests/XScreenshot.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiImportedToolpathFormWindow.h"

@@ -8,7 +8,7 @@
 #include "drawing/vcCadLayer.h"
 #include "geometry/vdContour.h"
 #include "post/tests/mcSaverTestKit.h"
-#include "toolpath/mcToolpathShowOptions.h"
+#include "geometry/mcToolpathShowOptions.h"
 #include "tools/mcVBitTool.h"
 #include "util/utUuid.h"
 

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "drawing/vcKeyState.h"
-#include "post/mcRotaryWrap.h"
+#include "platform/vcKeyState.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "tools/mcEndMillTool.h"
+#include "tools/tests/mcTestAppServices.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathManagerEditing.h"
@@ -284,7 +285,7 @@ TEST_F(Services, EditingOpensTheFormThatMadeTheToolpath)
         {nullptr, -1, false, nullptr, nullptr},
         {L"SomeOtherDialog", -1, false, nullptr, L"Unknown toolpath type (Error:134)"},
     };
-    ScopedOpenJob job;
+    McTestAppServices().OpenJob(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form ? c.form : L"(none)");
         utScopedMessageResponder boxes;
@@ -326,5 +327,6 @@ TEST_F(Services, EditingOpensTheFormThatMadeTheToolpath)
     }
     for (const wchar_t* form : {L"uiProfileMachineForm", L"uiPocketMachineForm", L"uiImportedToolpathForm"})
         mcToolpathManager::RegisterEditor(form, nullptr);
+    McTestAppServices().OpenJob(false);
 }
 }  // namespace

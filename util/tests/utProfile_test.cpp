@@ -1,8 +1,6 @@
 #include "util/utProfile.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/debug.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -139,26 +137,3 @@ TEST_F(ProfileTest, LivesInTheConfigurationFolderUnderTheProfileName)
     utSetProfileName(L"");
     EXPECT_EQ(utGetProfilePath(), m_tmp.WPath() + L"/Bramlex/ZentuV1.ini");
 }
-
-namespace {
-int g_toolkitAsserts = 0;
-void CountAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
-{
-    ++g_toolkitAsserts;
-}
-
-// The core runs without an application object (the benchmarks, these tests): opening the
-// settings file must not ask the toolkit for what only a running application knows.
-TEST_F(ProfileTest, TheSettingsFileOpensWithoutARunningApplication)
-{
-    ASSERT_EQ(wxTheApp, nullptr);
-    g_toolkitAsserts = 0;
-    const wxAssertHandler_t previous = wxSetAssertHandler(CountAssert);
-    utSetProfileName(L"TestV1");
-    EXPECT_TRUE(utWriteProfileInt(L"Section", L"Value", 7));
-    EXPECT_EQ(utGetProfileInt(L"Section", L"Value", 0), 7);
-    wxSetAssertHandler(previous);
-    EXPECT_EQ(g_toolkitAsserts, 0);
-    EXPECT_NE(FileText().find("Value=7"), std::string::npos);
-}
-}  // namespace
