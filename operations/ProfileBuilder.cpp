@@ -16,6 +16,7 @@
 #include "geometry/vdContourGroupSorter.h"
 #include "geometry/vdContourTree.h"
 #include "geometry/vdProgress.h"
+#include "geometry/vdReplaceBezierSpans.h"
 #include "operations/ProfileOffsets.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiSelectionChangeSuppressor.h"
@@ -190,6 +191,9 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
     GroupPtr work;
     if (record.m_type == mcProfileOnVector) {
         typeString = L"Profile On";
+        // Curves reach the moves as arcs and lines, not as the chords of their flattening.
+        if (owned->HasBezier() && !vdReplaceBezierSpans(*owned, record.m_tolerance, true))
+            return nullptr;
         if (owned->CountOpen() == 0) {
             vdContourTree tree(owned.get(), false, true, true, doc->GetDefaultTolerance(), nullptr);
         } else {

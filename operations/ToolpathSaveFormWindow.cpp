@@ -109,6 +109,11 @@ private:
 };
 }  // namespace
 
+std::unique_ptr<mcSaverDialogs> MakeFrameSaverDialogs(MainFrame& frame)
+{
+    return std::make_unique<FrameSaverDialogs>(frame);
+}
+
 bool OpenToolpathSaveForm(MainFrame& frame)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
@@ -117,7 +122,7 @@ bool OpenToolpathSaveForm(MainFrame& frame)
         wxBell();
         return false;
     }
-    auto dialogs = std::make_unique<FrameSaverDialogs>(frame);
+    std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(frame);
     mcSaverServices services;
     services.dialogs = dialogs.get();
     services.documentPath = [] {

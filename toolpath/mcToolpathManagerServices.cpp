@@ -9,12 +9,14 @@
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "platform/vcKeyState.h"
+#include "toolpath/mcWrappedDisplayQuestion.h"
 #include "geometry/vdProgress.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathManagerEditing.h"
 #include "toolpath/mcToolpathMonitor.h"
 #include "util/utMessageBox.h"
 #include "util/utNumberFormat.h"
@@ -100,7 +102,7 @@ void mcToolpathManager::RegisterEditor(const std::wstring& editingDialog, Editor
 
 void mcToolpathManager::EditToolpath(int index)
 {
-    if (IsAppWorking() || !GetAppServices().HasOpenCadDoc())
+    if (IsAppWorking() || !GetAppServices().HasOpenCadDoc() || mcIsBlockedByWrappedDisplay(true))
         return;
     mcToolpath* toolpath = GetToolpath(index);
     if (!toolpath)
@@ -124,6 +126,15 @@ void mcToolpathManager::EditToolpath(int index)
         form == L"uiQuickEngraveDialog" || form == L"uiImportedToolpathForm")
         return;
     utMessageBox(L"Unknown toolpath type (Error:134)", 0x80);
+}
+
+bool mcEditImportedToolpath(mcToolpathManager& manager, int index)
+{
+    if (IsAppWorking() || !GetAppServices().HasOpenCadDoc() || mcIsBlockedByWrappedDisplay(true))
+        return false;
+    mcToolpath* toolpath = manager.GetToolpath(index);
+    auto it = Editors().find(L"uiImportedToolpathForm");
+    return toolpath && it != Editors().end() && it->second(*toolpath);
 }
 
 bool mcToolpathManager::RecalculateToolpath(mcToolpath* toolpath, vdProgress* progress)
@@ -297,6 +308,18 @@ void mcToolpathManager::CheckToolpathsAgainstMaterial(bool materialChanged)
     utMessageBox(message, 0x80);
 }
 
+std::wstring mcPassedOverToolpathNames(const mcToolpathManager& manager)
+{
+    std::wstring names;
+    for (int i = 0; i < manager.GetCount(); ++i) {
+        const mcToolpath* tp = manager.GetToolpath(i);
+        const utParameter* form = tp->GetParameterList().FindParameter(L"EditingDialog", utParamString);
+        if (form && IsPassedOverFamily(form->GetString()))
+            names += tp->GetName() + L"\n";
+    }
+    return names;
+}
+
 bool mcToolpathManager::RecalculateAll(std::wstring& succeeded, std::wstring& failed, bool& cancelled)
 {
     cancelled = false;
@@ -304,6 +327,7 @@ bool mcToolpathManager::RecalculateAll(std::wstring& succeeded, std::wstring& fa
     struct Job {
         UUID uuid;
         std::wstring name;
+        bool passedOver;
     };
     std::vector<Job> jobs;
     std::vector<UUID> sources;
@@ -313,14 +337,19 @@ bool mcToolpathManager::RecalculateAll(std::wstring& succeeded, std::wstring& fa
                 continue;
             sources.push_back(tp->GetSourceUUID());
         }
-        jobs.push_back({tp->GetUUID(), tp->GetName()});
+        // Toolpaths of the families this program keeps but does not rebuild keep their old safe Z
+        // and home: they are not among the recalculated ones.
+        const utParameter* form = tp->GetParameterList().FindParameter(L"EditingDialog", utParamString);
+        jobs.push_back({tp->GetUUID(), tp->GetName(), form && IsPassedOverFamily(form->GetString())});
     }
     bool result = true;
     {
         vdProgress progress(utGetString(IdsRecalculating));
         for (const Job& job : jobs) {
             mcToolpath* tp = FindToolpath(job.uuid);
-            if (progress.IsCancelled() || !tp || !RecalculateToolpath(tp, &progress)) {
+            if (job.passedOver && tp && !progress.IsCancelled()) {
+                // Listed apart by the caller (mcPassedOverToolpathNames).
+            } else if (progress.IsCancelled() || !tp || !RecalculateToolpath(tp, &progress)) {
                 failed += job.name + L"\n";
                 result = false;
             } else {

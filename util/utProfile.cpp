@@ -45,8 +45,11 @@ wxFileConfig* Config()
     if (folder.empty()) return nullptr;
     const std::wstring profile = g_profile.empty() ? GetApplicationTitle() + L"V1" : g_profile;
     g_configPath = folder + L"/Bramlex/" + SafeFileName(profile) + L".ini";
+    // The path is absolute already: without the relative-path style the toolkit asks its standard
+    // paths for a folder to put before it, which needs a running application (the benchmarks and
+    // the core's tests have none).
     g_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxString(g_configPath), wxEmptyString,
-                                              wxCONFIG_USE_LOCAL_FILE);
+                                              wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_RELATIVE_PATH);
     // Stored texts are the user's own: "$HOME" in a path must come back as written.
     g_config->SetExpandEnvVars(false);
     return g_config.get();
