@@ -291,3 +291,26 @@ TEST(cmModelTree, ANodeHeldByTwoGroupsIsRefused)
 }
 
 }  // namespace
+
+// A master whose model has not come yet (a placeholder) is saved with an empty height field and
+// comes back as a placeholder, so a job holding one can be saved and opened again.
+TEST(cmModelTree, APlaceholderMasterSavesAndReadsBack)
+{
+    cmModelTree tree;
+    auto* placeholder = new cmModelNode();
+    const GUID master = placeholder->GetGuid();
+    tree.AddMasterModel(placeholder);
+    ASSERT_TRUE(tree.AddNode(new cmInstanceNode(master, nullptr, &tree), true));
+    const std::vector<uint8_t> bytes = Store(tree);
+
+    cmModelTree back;
+    Load(back, bytes);
+    ASSERT_EQ(back.GetMasters().size(), 1u);
+    auto* read = dynamic_cast<cmModelNode*>(back.GetMasters().front()->m_master);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetGuid(), master);
+    EXPECT_EQ(read->GetMesh(), nullptr);
+    EXPECT_TRUE(read->IsPlaceholder());
+    EXPECT_TRUE(back.CheckMasterUseCounts());
+    EXPECT_EQ(Store(back), bytes);
+}
