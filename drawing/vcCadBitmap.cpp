@@ -91,7 +91,8 @@ bool vcPictureHit(const utImage& picture, const geBox2& frame, const gePoint2& p
     return !picture.IsTransparent(static_cast<int>(column), static_cast<int>(row));
 }
 
-bool vcFramePixelRect(vcCadView* view, const vcCadContour* frame, const geMatrix3* matrix, vcPixelRect& rect)
+bool vcFramePixelRect(vcCadView* view, const vcCadContour* frame, const geMatrix3* matrix, int& left, int& top,
+                      int& width, int& height)
 {
     if (!view || !frame)
         return false;
@@ -104,8 +105,20 @@ bool vcFramePixelRect(vcCadView* view, const vcCadContour* frame, const geMatrix
         bottomRight = matrix->TransformXY(bottomRight);
     }
     const vcPixel a = view->WorldToClient(topLeft), b = view->WorldToClient(bottomRight);
-    rect = {a.x, a.y, b.x, b.y};
+    left = a.x;
+    top = a.y;
+    width = b.x - a.x;
+    height = b.y - a.y;
     return true;
+}
+
+int vcSelectedPictureState(vcCadView* view)
+{
+    BramlexCadDoc* document = view ? view->GetDocument() : nullptr;
+    if (!document)
+        return 0;
+    int mode = 0;
+    return document->IsSelectToolActive(&mode) && mode != 0 ? 2 : 1;
 }
 
 vcCadBitmap::vcCadBitmap() = default;
@@ -175,11 +188,9 @@ bool vcCadBitmap::UpdateDisplayPalette(vcCadView* view)
     if (!m_picture || (!IsSelected() && m_paletteState == 0))
         return true;
     if (IsSelected()) {
-        BramlexCadDoc* document = view ? view->GetDocument() : nullptr;
-        if (!document)
+        const int wanted = vcSelectedPictureState(view);
+        if (wanted == 0)
             return false;
-        int mode = 0;
-        const int wanted = document->IsSelectToolActive(&mode) && mode != 0 ? 2 : 1;
         if (wanted != m_paletteState) {
             ApplyPalette(m_truePalette.data());
             m_paletteState = wanted;
@@ -194,14 +205,7 @@ bool vcCadBitmap::UpdateDisplayPalette(vcCadView* view)
 bool vcCadBitmap::GetPixelRect(vcCadView* view, int& left, int& top, int& width, int& height,
                                const geMatrix3* matrix) const
 {
-    vcPixelRect rect;
-    if (!vcFramePixelRect(view, m_frame.get(), matrix, rect))
-        return false;
-    left = rect.left;
-    top = rect.top;
-    width = rect.Width();
-    height = rect.Height();
-    return true;
+    return vcFramePixelRect(view, m_frame.get(), matrix, left, top, width, height);
 }
 
 bool vcCadBitmap::SupportsOperation(uint32_t mask) const { return (mask & (vcOpStretch | vcOpRotate)) == 0; }

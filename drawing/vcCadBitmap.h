@@ -100,5 +100,10 @@ vcCadContour* vcMakePictureFrame(const gePoint2& corner, double width, double he
 // The pixel of a picture under a world point inside the frame's bounds (rows from the bottom);
 // false outside the picture or on a transparent pixel.
 bool vcPictureHit(const utImage& picture, const geBox2& frame, const gePoint2& point);
-// The client rectangle of a frame's bounds, mapped by the matrix when given.
-bool vcFramePixelRect(vcCadView* view, const vcCadContour* frame, const geMatrix3* matrix, vcPixelRect& rect);
+// The client rectangle of a frame's bounds (left, top, width and height), mapped by the matrix
+// when given.
+bool vcFramePixelRect(vcCadView* view, const vcCadContour* frame, const geMatrix3* matrix, int& left, int& top,
+                      int& width, int& height);
+// What a selected picture shows: 2 while the select tool is active in a mode other than 0, else 1;
+// 0 without a document.
+int vcSelectedPictureState(vcCadView* view);

@@ -83,11 +83,9 @@ bool vcCadToolpathOutline::UpdateDisplayColours(vcCadView* view)
     if (!m_picture || (!IsSelected() && m_colourState == 0))
         return true;
     if (IsSelected()) {
-        BramlexCadDoc* document = view ? view->GetDocument() : nullptr;
-        if (!document)
+        const int wanted = vcSelectedPictureState(view);
+        if (wanted == 0)
             return false;
-        int mode = 0;
-        const int wanted = document->IsSelectToolActive(&mode) && mode != 0 ? 2 : 1;
         if (wanted != m_colourState) {
             Recolour(wanted);
             m_colourState = wanted;
@@ -102,14 +100,7 @@ bool vcCadToolpathOutline::UpdateDisplayColours(vcCadView* view)
 bool vcCadToolpathOutline::GetPixelRect(vcCadView* view, int& left, int& top, int& width, int& height,
                                         const geMatrix3* matrix) const
 {
-    vcPixelRect rect;
-    if (!vcFramePixelRect(view, m_frame.get(), matrix, rect))
-        return false;
-    left = rect.left;
-    top = rect.top;
-    width = rect.Width();
-    height = rect.Height();
-    return true;
+    return vcFramePixelRect(view, m_frame.get(), matrix, left, top, width, height);
 }
 
 bool vcCadToolpathOutline::SupportsOperation(uint32_t mask) const

@@ -130,7 +130,7 @@ void utImage::MirrorRows()
         std::swap_ranges(GetRow(a), GetRow(a) + RowSize(), GetRow(b));
 }
 
-bool utImage::RotateLeft()
+bool utImage::QuarterTurn(bool left)
 {
     if (!IsValid())
         return false;
@@ -138,26 +138,12 @@ bool utImage::RotateLeft()
     turned.m_width = m_height;
     turned.m_height = m_width;
     const size_t bytes = static_cast<size_t>(m_bpp / 8);
-    // Anticlockwise with rows counted upwards: (x, y) goes to (h - 1 - y, x).
+    // Rows count upwards: anticlockwise (x, y) goes to (h - 1 - y, x), clockwise to (y, w - 1 - x).
     for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-            std::memcpy(turned.GetRow(x) + (m_height - 1 - y) * bytes, GetRow(y) + x * bytes, bytes);
-    *this = std::move(turned);
-    return true;
-}
-
-bool utImage::RotateRight()
-{
-    if (!IsValid())
-        return false;
-    utImage turned = *this;
-    turned.m_width = m_height;
-    turned.m_height = m_width;
-    const size_t bytes = static_cast<size_t>(m_bpp / 8);
-    // Clockwise: (x, y) goes to (y, w - 1 - x).
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-            std::memcpy(turned.GetRow(m_width - 1 - x) + y * bytes, GetRow(y) + x * bytes, bytes);
+        for (int x = 0; x < m_width; ++x) {
+            uint8_t* to = left ? turned.GetRow(x) + (m_height - 1 - y) * bytes : turned.GetRow(m_width - 1 - x) + y * bytes;
+            std::memcpy(to, GetRow(y) + x * bytes, bytes);
+        }
     *this = std::move(turned);
     return true;
 }

@@ -54,8 +54,8 @@ public:
     void MirrorColumns();
     void MirrorRows();
     // A quarter turn to the left (anticlockwise) or right.
-    bool RotateLeft();
-    bool RotateRight();
+    bool RotateLeft() { return QuarterTurn(true); }
+    bool RotateRight() { return QuarterTurn(false); }
     // The picture turned anticlockwise by the angle in degrees into a picture holding all of it;
     // uncovered pixels are transparent (index 0 or black without a transparent index of its own).
     bool Rotate(double degrees, utImage& out) const;
@@ -74,6 +74,7 @@ public:
     bool operator==(const utImage&) const = default;
 
 private:
+    bool QuarterTurn(bool left);
     size_t RowSize() const { return static_cast<size_t>(m_width) * (m_bpp / 8); }
 
     int m_width = 0;

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
 #include "components/cmLzmaCodec.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vCursorHitQuery.h"

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"

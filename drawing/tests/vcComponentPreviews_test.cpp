@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
 #include "components/cmInstanceNode.h"
 #include "components/cmMeshModel.h"
 #include "components/cmModelNode.h"
