@@ -20,6 +20,7 @@
 #include "geometry/geMatrix3.h"
 #include "util/utParameterObject.h"
 
+class vcModelManagerLink;
 class BramlexDocShell;
 class bcdImportUI;
 class CArchive;
@@ -75,6 +76,10 @@ public:
     bool HasSetUpFlag() const { return m_setUp; }
     void ClearSetUpFlag() { m_setUp = false; }
     bool IsClosing() const { return m_closing; }
+    // The model manager of the job's components, reached through the drawing's link; none until
+    // one is set (the document does not own it).
+    vcModelManagerLink* GetModelManager() const { return m_modelManager; }
+    void SetModelManager(vcModelManagerLink* manager) { m_modelManager = manager; }
     const std::wstring& GetTitle() const { return m_title; }
     void SetTitle(const std::wstring& title) { m_title = title; }
     const std::wstring& GetPathName() const { return m_path; }
@@ -395,6 +400,7 @@ private:
     std::wstring m_redoFormat;
     bool m_outlinePicture = true;
     bool m_closing = false;
+    vcModelManagerLink* m_modelManager = nullptr;
     bool m_modified = false;
     bool m_setUp = true;
     bool m_imported = false;

@@ -14,7 +14,9 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "toolpath/mcRotaryWrap.h"
+#include "geometry/veEntityGroup.h"
 #include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathDocument.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathManagerEditing.h"
 #include "toolpath/mcToolpathMonitor.h"
@@ -206,6 +208,19 @@ mcToolpath* mcToolpathManager::CloneToolpath(const mcToolpath* toolpath)
     return nullptr;
 }
 
+namespace {
+// Toolpaths read from other programs' files carry the key "ImportedToolpath" as text, and their
+// type says so too.
+bool IsImportedToolpath(const mcToolpath& toolpath)
+{
+    const utParameterList& keys = toolpath.GetParameterList();
+    if (keys.HasParameter(L"ImportedToolpath", utParamString))
+        return true;
+    const utParameter* type = keys.FindParameter(L"ToolpathType", utParamString);
+    return type && type->GetString() == L"ImportedToolpath";
+}
+}  // namespace
+
 mcToolpath* mcToolpathManager::DuplicateToolpath(const UUID& uuid, bool atEnd, bool rename)
 {
     mcToolpath* original = FindToolpath(uuid);
@@ -224,6 +239,12 @@ mcToolpath* mcToolpathManager::DuplicateToolpath(const UUID& uuid, bool atEnd, b
         set.push_back(original);
     }
     mcToolpath* after = atEnd ? m_toolpaths.back() : set.back();
+    // An imported toolpath is shown by its outline on the drawing: the copies share a copy of it.
+    UUID outline{};
+    const veEntityGroup* group = original->GetVectorGroup();
+    mcToolpathDocument* document = mcGetActiveToolpathDocument();
+    if (document && group && group->GetCount() == 1 && IsImportedToolpath(*original))
+        outline = document->CloneToolpathOutline(group);
     mcToolpath* first = nullptr;
     bool failed = false;
     for (mcToolpath* member : set) {
@@ -238,6 +259,12 @@ mcToolpath* mcToolpathManager::DuplicateToolpath(const UUID& uuid, bool atEnd, b
         copy->SetSourceUUID(member->HasSourceUUID() ? newSource : UUID{});
         if (rename)
             MakeNameUnique(copy);
+        if (!utIsNilUuid(outline)) {
+            document->AddToolpathToOutline(outline, id);
+            auto* shown = new veEntityGroup;
+            shown->AddGuid(outline);
+            copy->SetVectorGroup(shown);
+        }
         theDrawableList.Add(copy, true);
         auto pos = Find(after);
         m_toolpaths.insert(pos == m_toolpaths.end() ? pos : std::next(pos), copy);
