@@ -3,17 +3,18 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectIndex.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcGeometryFilter.h"
-#include "drawing/vcKeyState.h"
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/veEntityGroup.h"
+#include "platform/vcKeyState.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 
 namespace {
@@ -120,7 +121,7 @@ void BramlexCadDoc::OnSelectByFilter()
     const std::unique_ptr<veEntityGroup> matching(filter.SelectMatching(&m_layers, open, closed));
     if (!matching)
         return;
-    matching->SetSelected(&m_layers, &m_selection, true);
+    veSelectGroup(*matching, &m_layers, &m_selection, true);
     RedrawView(true);
     GetShell().UpdateSelectionStatus();
 }

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "app/BramlexAppDefaults.h"
-#include "view3d/b3dDrawableList.h"
-#include "view3d/b3dRecordingRenderer.h"
-#include "view3d/b3dRecordingView.h"
+#include "geometry/b3dDrawableList.h"
+#include "geometry/b3dRecordingRenderer.h"
+#include "geometry/b3dRecordingView.h"
 
 namespace {
 

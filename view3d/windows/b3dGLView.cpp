@@ -8,9 +8,9 @@
 #include <wx/image.h>
 #include <wx/toplevel.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
-#include "view3d/b3dDrawableList.h"
+#include "geometry/b3dDrawableList.h"
 #include "view3d/windows/b3dGLRenderer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <wx/glcanvas.h>
 
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 class b3dGLRenderer;
 

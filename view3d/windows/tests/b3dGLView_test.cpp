@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "util/controls/tests/GuiTestSupport.h"
-#include "view3d/b3dDrawableList.h"
+#include "geometry/b3dDrawableList.h"
 #include "view3d/b3dPlane.h"
 #include "view3d/windows/b3dGLView.h"
 // X11 last: its macros (None, Status) must not reach the toolkit's headers.
