@@ -3,17 +3,18 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectIndex.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcGeometryFilter.h"
-#include "platform/vcKeyState.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/veEntityGroup.h"
+#include "platform/vcKeyState.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/umBatchUndoRedoState.h"
@@ -14,14 +13,15 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadView.h"
-#include "platform/vcKeyState.h"
 #include "drawing/vcSelectTool.h"
 #include "geometry/gpcPolygon.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdPolygonClip.h"
 #include "geometry/vdSpanEndTable.h"
+#include "platform/vcKeyState.h"
 #include "text/windows/txtBlock.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 
 namespace {
@@ -41,7 +41,7 @@ bool HoldsText(const vcSelectionList& selection)
 // The flattening of text outlines into curves: a thousandth of a millimetre.
 double CurveTolerance()
 {
-    return GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004;
+    return GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
 }
 
 // Every contour object of the object, at any depth of groups, flattened into the polygon; false for
