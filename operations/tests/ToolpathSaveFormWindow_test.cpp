@@ -8,7 +8,7 @@
 
 #include "forms/tests/XScreenshot.h"
 #include "operations/tests/FormHost.h"
-#include "post/mcWxSaverDialogs.h"
+#include "post/windows/mcWxSaverDialogs.h"
 #include "post/tests/mcSaverTestKit.h"
 
 using namespace saver_test;
