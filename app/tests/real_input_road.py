@@ -519,8 +519,7 @@ def main():
             log.seek(0)
             output = log.read()
         if "CRITICAL" in output:
-            # Still printed at start-up (a size allocation of the toolkit); shown, not yet failed.
-            step("the program printed: " + output[max(0, output.index("CRITICAL") - 20):][:200])
+            fail("the program printed: " + output[max(0, output.index("CRITICAL") - 20):][:200])
         for p in reversed(procs[:-1] if procs and procs[-1] is program else procs):
             p.terminate()
         if not os.environ.get("ROAD_KEEP"):
