@@ -184,19 +184,16 @@ TEST_F(PrintoutTest, APictureIsPlacedThroughTheSameMappingOnAnyPage)
 {
     const b3dCapturedImage wide = MakePicture(200, 100, false);  // drawn 1000 x 500 at (0, 450)
     auto isPicture = [](const wxImage& page, int x, int y) { return page.GetRed(x, y) == 180; };
-    const wxImage full = PrintOn(wide, 1000, 1400);
-    ASSERT_TRUE(drawn);
-    EXPECT_FALSE(isPicture(full, 500, 445));
-    EXPECT_TRUE(isPicture(full, 5, 455));
-    EXPECT_TRUE(isPicture(full, 995, 944));
-    EXPECT_FALSE(isPicture(full, 500, 955));
-    // A page drawn at half the size (a preview) shows it at half the position too.
-    const wxImage half = PrintOn(wide, 500, 700);
-    ASSERT_TRUE(drawn);
-    EXPECT_FALSE(isPicture(half, 250, 222));
-    EXPECT_TRUE(isPicture(half, 3, 228));
-    EXPECT_TRUE(isPicture(half, 497, 472));
-    EXPECT_FALSE(isPicture(half, 250, 478));
+    // The full page, and one drawn at half the size (a preview), which shows it at half the
+    // position too.
+    for (int shrink : {1, 2}) {
+        const wxImage page = PrintOn(wide, 1000 / shrink, 1400 / shrink);
+        ASSERT_TRUE(drawn);
+        EXPECT_FALSE(isPicture(page, 500 / shrink, 445 / shrink)) << shrink;
+        EXPECT_TRUE(isPicture(page, 5 / shrink, 455 / shrink)) << shrink;
+        EXPECT_TRUE(isPicture(page, 995 / shrink, 944 / shrink)) << shrink;
+        EXPECT_FALSE(isPicture(page, 500 / shrink, 955 / shrink)) << shrink;
+    }
     // A picture with no pixels draws nothing.
     const wxImage none = PrintOn(b3dCapturedImage{}, 100, 140);
     EXPECT_FALSE(drawn);
