@@ -148,6 +148,22 @@ TEST_F(GLViewTest, AnOutlinePlaneIsDrawnWhereItsCornersProject)
     scene.Remove(&plane, false);
 }
 
+TEST_F(GLViewTest, CrossMarkersArePixelSizedPlusSigns)
+{
+    Repaint();
+    view->MakeCurrent();
+    view->SetPenColour(0x0000FF);  // red
+    const gePoint3 point(3, 2, 0);
+    ASSERT_TRUE(view->DrawCrossMarkers(&point, 2, 1));
+    glFinish();
+    int x = 0, y = 0;
+    ASSERT_TRUE(view->ProjectToPixel(point, x, y));
+    for (auto [dx, dy] : {std::pair{0, 0}, std::pair{-2, 0}, std::pair{2, 0}, std::pair{0, -2}, std::pair{0, 2}})
+        EXPECT_EQ(Pixel(x + dx, y + dy), 0xFF0000u) << dx << "," << dy;
+    for (auto [dx, dy] : {std::pair{-3, 0}, std::pair{3, 0}, std::pair{1, 1}, std::pair{0, 3}})
+        EXPECT_EQ(Pixel(x + dx, y + dy), 0xB4B4FFu) << dx << "," << dy;
+}
+
 TEST_F(GLViewTest, ASwappedRectangleChangesOnlyThatArea)
 {
     ASSERT_TRUE(view->HasSwapHint());  // Xvfb's GLX offers it
