@@ -9,6 +9,7 @@
 #include <wx/toplevel.h>
 
 #include <wx/filedlg.h>
+#include <wx/weakref.h>
 
 #include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
@@ -267,7 +268,11 @@ void b3dGLView::OnPictureCommand(wxCommandEvent& event)
         std::shared_ptr<const b3dCapturedImage> image(TakeCapturedImage().release());
         if (!image)
             break;
-        auto ended = [this] { EndPrinting(); };
+        // The preview may outlive the view.
+        auto ended = [view = wxWeakRef<b3dGLView>(this)] {
+            if (view)
+                view->EndPrinting();
+        };
         if (event.GetId() == 33611)
             b3dPrintPicture(this, image, ended);
         else
