@@ -5,7 +5,7 @@
 #include "app/BramlexAppDefaults.h"
 #include "app/MainFrame.h"
 #include "util/utStringTable.h"
-#include "view3d/b3dDrawableList.h"
+#include "geometry/b3dDrawableList.h"
 #include "view3d/windows/b3dGLView.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "app/BramlexApp.h"
+#include "app/BramlexAppDefaults.h"
 
 #include <cstdarg>
 #include <cwchar>
 #include <vector>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <string>
 
 #include "tools/mcMachineList.h"
@@ -19,8 +19,24 @@
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
 
-BramlexApp::BramlexApp() = default;
-BramlexApp::~BramlexApp() = default;
+namespace {
+// A second application object (a test's) stands in for the one before it until it goes.
+std::map<const BramlexApp*, utAppServices*> g_replaced;
+}  // namespace
+
+BramlexApp::BramlexApp()
+{
+    g_replaced[this] = FindAppServices();
+    SetAppServices(this);
+}
+
+BramlexApp::~BramlexApp()
+{
+    utAppServices* previous = g_replaced[this];
+    g_replaced.erase(this);
+    if (FindAppServices() == this)
+        SetAppServices(previous);
+}
 
 void BramlexApp::SetWorking(bool on)
 {
@@ -147,6 +163,12 @@ void BramlexApp::SetUiQueue(UiQueue queue)
     std::lock_guard lock(m_mutex);
     m_uiQueue = std::move(queue);
 }
+
+unsigned BramlexApp::Get3dViewTopColour() const { return ::Get3dViewTopShadedBackgroundColour(); }
+unsigned BramlexApp::Get3dViewBottomColour() const { return ::Get3dViewBottomShadedBackgroundColour(); }
+bool BramlexApp::Get3dViewShaded() const { return ::Get3dViewUseShadedBackground(); }
+void BramlexApp::Set3dViewShaded(bool on) { ::Set3dViewUseShadedBackground(on); }
+bool BramlexApp::Get3dViewOriginDrawn() const { return ::Get3dViewDrawOrigin(); }
 
 void BramlexApp::QueueOnUi(std::function<void()> work)
 {
@@ -290,53 +312,11 @@ BramlexApp& GetBramlexApp()
     return app;
 }
 
-void SetAppWorking(bool on)
-{
-    GetBramlexApp().SetWorking(on);
-}
-
-bool IsAppWorking()
-{
-    return GetBramlexApp().IsWorking();
-}
-
-void HideSplashScreen()
-{
-    GetBramlexApp().HideSplash();
-}
-
-std::wstring GetApplicationTitle()
-{
-    return GetBramlexApp().GetTitle();
-}
-
-std::wstring GetProgramFolder()
-{
-    std::string path(PATH_MAX, '\0');
-    ssize_t n;
-    while ((n = readlink("/proc/self/exe", path.data(), path.size())) == static_cast<ssize_t>(path.size()))
-        path.resize(path.size() * 2);  // possibly cut short: try again with more room
-    if (n <= 0)
-        return L"./";
-    path.resize(static_cast<size_t>(n));
-    path.erase(path.rfind('/') + 1);
-    return utUtf8ToWide(path);
-}
-
-int GetProgramVersionNumber()
-{
-    return BramlexApp::VersionNumber;
-}
-
-mcMaterialBlock& GetJobMaterialBlock()
-{
-    return GetBramlexApp().GetMaterialBlock();
-}
-
-wxWindow* GetMainWindow()
-{
-    return GetBramlexApp().GetMainWnd();
-}
+namespace {
+// The application object exists before the program's entry routine runs, so its services are
+// installed from then on.
+[[maybe_unused]] BramlexApp& g_app = GetBramlexApp();
+}  // namespace
 
 std::wstring GetNewJobTitle()
 {

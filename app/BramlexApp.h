@@ -11,6 +11,7 @@
 
 #include "app/BramlexRecentFileList.h"
 #include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "util/utFileList.h"
 
 class mcMachineProperties;
@@ -77,34 +78,34 @@ public:
     virtual void PostCommand(int /*id*/) {}
 };
 
-class BramlexApp {
+// The application's answers to the computing core's questions (utAppServices): the object
+// installs itself when it is constructed, before the program's entry routine runs.
+class BramlexApp : public utAppServices {
 public:
-    static constexpr const wchar_t* DefaultTitle = L"Zentu";
-    static constexpr int VersionNumber = 507;
     // String ids of the unit labels.
     static constexpr unsigned IdsMillimetres = 125;
     static constexpr unsigned IdsInches = 126;
 
     BramlexApp();
-    ~BramlexApp();
+    ~BramlexApp() override;
     BramlexApp(const BramlexApp&) = delete;
     BramlexApp& operator=(const BramlexApp&) = delete;
 
     // Working count (user-interface thread).
-    void SetWorking(bool on);
-    bool IsWorking() const { return m_workingCount > 0; }
-    int GetWorkingCount() const { return m_workingCount; }
+    void SetWorking(bool on) override;
+    int GetWorkingCount() const override { return m_workingCount; }
 
-    std::wstring GetTitle() const;
+    std::wstring GetTitle() const override;
     void SetTitle(const std::wstring& title);
 
     // The job's units and block.
-    bool IsJobMetric() const { return m_materialBlock.IsMetric(); }
+    bool IsJobMetric() const override { return m_materialBlock.IsMetric(); }
     // String 125 (millimetres) or 126 (inches), as loaded by LoadUnitLabels.
-    std::wstring GetUnitLabel() const;
+    std::wstring GetUnitLabel() const override;
     // Takes the unit labels from the loaded language bundle (start-up, after the bundle).
     void LoadUnitLabels();
     mcMaterialBlock& GetMaterialBlock() { return m_materialBlock; }
+    mcMaterialBlock& GetJobMaterialBlock() override { return m_materialBlock; }
     // The settings section that keeps the block of a new job.
     static constexpr const wchar_t* NewFileMaterialSection = L"NewFileMaterialBlock";
     // Start-up and every new job: the job's block becomes the one of the new-job settings.
@@ -114,7 +115,7 @@ public:
     // 2500 x 1200 mm "Router 4x8" whose area is painted from the job's block.
     void CreateDefaultMachine();
     // Null until a machine is created.
-    mcMachineProperties* GetMachineProperties() const { return m_machine.get(); }
+    mcMachineProperties* GetMachineProperties() const override { return m_machine.get(); }
 
     // Start-up: copies the starter database shipped in starterFolder ("ToolDatabase/tools.tool_db"
     // beside the program) into the user's tool database folder when that holds none, then starts
@@ -137,22 +138,26 @@ public:
 
     // The program option "ToolpathGeometryFixingTimeout" (section "AppDefaults"): the seconds
     // after which a Voronoi computation that keeps restarting may be given up.
-    static constexpr int DefaultGeometryFixingTimeout = 60;
-    int GetToolpathGeometryFixingTimeout() const { return m_geometryFixingTimeout; }
+    int GetToolpathGeometryFixingTimeout() const override { return m_geometryFixingTimeout; }
+    unsigned Get3dViewTopColour() const override;
+    unsigned Get3dViewBottomColour() const override;
+    bool Get3dViewShaded() const override;
+    void Set3dViewShaded(bool on) override;
+    bool Get3dViewOriginDrawn() const override;
     // Below 15 becomes 15; above 600 becomes the default 60. Stored and written at once.
     void SetToolpathGeometryFixingTimeout(int seconds);
     // Start-up: takes the stored value as it stands, the value in memory when none is stored.
     void LoadToolpathGeometryFixingTimeout();
 
     // The main window: owner of every message box; null until the main frame exists.
-    wxWindow* GetMainWnd() const { return m_mainWnd; }
-    void SetMainWnd(wxWindow* wnd) { m_mainWnd = wnd; }
+    wxWindow* GetMainWnd() const override { return m_mainWnd; }
+    void SetMainWnd(wxWindow* wnd) override { m_mainWnd = wnd; }
     void SetWorkingObserver(BramlexWorkingObserver* observer) { m_workingObserver = observer; }
 
     // The splash window installs how it is closed while it is up, and clears it (empty function)
     // when it goes. May be called from any thread.
-    void SetSplashCloser(std::function<void()> closer);
-    void HideSplash();
+    void SetSplashCloser(std::function<void()> closer) override;
+    void HideSplash() override;
 
     // The focus given back when the working count returns to 0 (null: none kept).
     void SetFocusKeeper(BramlexFocusKeeper* keeper) { m_focusKeeper = keeper; }
@@ -166,7 +171,7 @@ public:
     int GetOpenDocumentCount() const { return static_cast<int>(m_documents.size()); }
     // The open drawing document, or null (callers then do nothing).
     BramlexDocument* GetActiveCadDoc() const;
-    bool HasOpenCadDoc() const { return GetActiveCadDoc() != nullptr; }
+    bool HasOpenCadDoc() const override { return GetActiveCadDoc() != nullptr; }
     void SetActiveDocModified();
     // Forgets the document and closes it.
     void CloseDocument(BramlexDocument* document);
@@ -189,7 +194,7 @@ public:
     // it reads: one that wraps the X or the Y axis round a rotary axis (features 5 and 6) is
     // rejected, and "Unsupported PostProcessor - NAME - Ignored" is queued to the
     // user-interface thread (never waited for).
-    bool FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports);
+    bool FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports) override;
     static constexpr int FeatureWrapX = 5;
     static constexpr int FeatureWrapY = 6;
     // How work is handed to the user-interface thread (the desktop's CallAfter); without one it
@@ -198,7 +203,7 @@ public:
     void SetUiQueue(UiQueue queue);
     // Hands work to the user-interface thread without waiting for it (runs it at once without a
     // queue). May be called from any thread.
-    void QueueOnUi(std::function<void()> work);
+    void QueueOnUi(std::function<void()> work) override;
 
     // The recently used job files (commands 57616 and up); a job opened or saved under a name
     // joins them.
@@ -238,15 +243,6 @@ private:
 // static initialisation).
 BramlexApp& GetBramlexApp();
 
-void SetAppWorking(bool on);
-bool IsAppWorking();
-void HideSplashScreen();
-std::wstring GetApplicationTitle();
-// The folder of the program file, with a trailing '/'.
-std::wstring GetProgramFolder();
-int GetProgramVersionNumber();
-mcMaterialBlock& GetJobMaterialBlock();
-wxWindow* GetMainWindow();
 // The title a new job receives (string 635).
 std::wstring GetNewJobTitle();
 // The same as utGetProfileString.

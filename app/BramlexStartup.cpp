@@ -19,7 +19,7 @@
 #include "util/utRegisterFileType.h"
 #include "util/utResourceLibrary.h"
 #include "util/utStringTable.h"
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 namespace {
 constexpr const wchar_t* kShippedDataFolder = L"SharedData";

@@ -36,7 +36,7 @@
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
-#include "view3d/b3dDrawableList.h"
+#include "geometry/b3dDrawableList.h"
 #include "view3d/windows/b3dDesktopServices.h"
 
 namespace {

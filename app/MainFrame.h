@@ -22,7 +22,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexCommandTable.h"
 #include "app/BramlexInfoAreaWatcher.h"
-#include "view3d/b3dPositionReadout.h"
+#include "geometry/b3dPositionReadout.h"
 
 class BramlexAppDocShell;
 class BramlexAppToolbox;

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "app/BramlexStatics.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayer.h"
@@ -27,7 +28,7 @@
 #include "operations/ToolpathPosForm.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcProfileToolpathData.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcToolpathSaver.h"
 #include "tools/mcDrillTool.h"

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "tools/mcMaterialBlock.h"
 

@@ -9,7 +9,8 @@
 
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "bench/BenchSupport.h"
 #include "bench/MedianRatioReporter.h"
 #include "document/BramlexCadDoc.h"

@@ -9,7 +9,8 @@
 #include <memory>
 #include <numbers>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "bench/MedianRatioReporter.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "bench/BenchSupport.h"
 #include "geometry/geBox2.h"
 #include "geometry/vdContour.h"
@@ -25,7 +26,7 @@
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcCreatePocketToolpath.h"
 #include "toolpath/mcPocketParameterData.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "toolpath/vrRasterCreator.h"
 

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "post/mcConfigPostProcessor.h"
 
 namespace {

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "tools/mcEndMillTool.h"

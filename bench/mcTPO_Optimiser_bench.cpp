@@ -5,9 +5,9 @@
 // reference's.
 #include <benchmark/benchmark.h>
 
-#include "toolpath/mcSequencingData.h"
-#include "toolpath/mcTPO_Optimiser.h"
-#include "toolpath/tests/mcTourReference.h"
+#include "geometry/mcSequencingData.h"
+#include "geometry/mcTPO_Optimiser.h"
+#include "geometry/tests/mcTourReference.h"
 
 #include <cstdio>
 #include <deque>

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/MedianRatioReporter.h"
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcToolpathOutput.h"
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcMoveBuffer.h"
 #include "toolpath/mcToolpath.h"

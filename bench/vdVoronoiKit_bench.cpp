@@ -1,7 +1,7 @@
 // The Voronoi toolkit layer (clean-up, diagram, conversion, inner-edge selection) against
 // Boost's bare construct_voronoi on the same cleaned segments, measured in the same run:
 // the layer's cost is read as the ratio of the two.
-#include "geometry/vdVoronoiKit.h"
+#include "externallibs/voronoi/vdVoronoiKit.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/polygon/polygon.hpp>

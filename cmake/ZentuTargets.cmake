@@ -7,17 +7,68 @@ function(zentu_warnings target)
   endif()
 endfunction()
 
-# zentu_sources(file...): adds plain (non-GUI) sources of the calling folder to the core library.
-function(zentu_sources)
-  foreach(f IN LISTS ARGN)
-    target_sources(zentu_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+# The floors. Every folder builds into a static library of its own, zentu_<name>, declared in
+# the top CMakeLists lowest first with the libraries it links: a core folder links only floors
+# below it and never the window side. zentu_floor(folder NAME name [WINDOW] [DEPENDS lib...]):
+# a folder that does not exist (yet) is skipped, and so are dependencies that were skipped.
+set(ZENTU_ALL_LIBRARIES "" CACHE INTERNAL "")
+set(ZENTU_WINDOW_LIBRARIES "" CACHE INTERNAL "")
+function(zentu_floor folder)
+  cmake_parse_arguments(F "WINDOW" "NAME" "DEPENDS" ${ARGN})
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${folder}/CMakeLists.txt)
+    return()
+  endif()
+  set(lib zentu_${F_NAME})
+  add_library(${lib} STATIC)
+  set_target_properties(${lib} PROPERTIES UNITY_BUILD_MODE GROUP)
+  zentu_warnings(${lib})
+  target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${lib} PUBLIC zentu_deps)
+  foreach(dep IN LISTS F_DEPENDS)
+    if(TARGET zentu_${dep})
+      target_link_libraries(${lib} PUBLIC zentu_${dep})
+    endif()
   endforeach()
-  zentu_unity_groups(${ARGN})
+  # The window side's folders need each other (the document and its views): their libraries
+  # name only the core, and whatever links them links all of them (zentu_link_core).
+  if(F_WINDOW)
+    set(ZENTU_WINDOW_LIBRARIES "${ZENTU_WINDOW_LIBRARIES};${lib}" CACHE INTERNAL "")
+  endif()
+  set_property(GLOBAL PROPERTY ZENTU_LIBRARY_OF_${folder} ${lib})
+  set_property(GLOBAL PROPERTY ZENTU_WINDOW_${lib} ${F_WINDOW})
+  set(ZENTU_ALL_LIBRARIES "${ZENTU_ALL_LIBRARIES};${lib}" CACHE INTERNAL "")
 endfunction()
 
-# In a unity build the core library's files are batched per folder, so a batch never mixes the
-# files of two subsystems.
-function(zentu_unity_groups)
+# The library of the calling folder (the nearest folder upwards that zentu_floor declared).
+function(zentu_folder_library out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  while(folder)
+    get_property(lib GLOBAL PROPERTY ZENTU_LIBRARY_OF_${folder})
+    if(lib)
+      set(${out} ${lib} PARENT_SCOPE)
+      return()
+    endif()
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+  message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} is no floor: declare it with zentu_floor() in the top CMakeLists")
+endfunction()
+
+# zentu_sources(file...): adds plain (non-GUI) sources of the calling folder to its library.
+function(zentu_sources)
+  zentu_folder_library(lib)
+  foreach(f IN LISTS ARGN)
+    target_sources(${lib} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    # The window libraries compile their GUI files with the wx precompiled header; plain files
+    # do without it.
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} TARGET_DIRECTORY ${lib}
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endforeach()
+  zentu_unity_groups(${lib} ${ARGN})
+endfunction()
+
+# In a unity build a library's files are batched per folder, so a batch never mixes the files of
+# two subsystems.
+function(zentu_unity_groups lib)
   if(NOT ZENTU_UNITY)
     return()
   endif()
@@ -29,52 +80,104 @@ function(zentu_unity_groups)
   endif()
   foreach(f IN LISTS ARGN)
     math(EXPR batch "${count} / ${ZENTU_UNITY_BATCH}")
-    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} TARGET_DIRECTORY zentu_core
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} TARGET_DIRECTORY ${lib}
       PROPERTIES UNITY_GROUP ${group}_${batch})
     math(EXPR count "${count} + 1")
   endforeach()
   set_property(GLOBAL PROPERTY ZENTU_UNITY_COUNT_${group} ${count})
 endfunction()
 
-# zentu_gui_sources(file...): adds sources that include wx headers. They are compiled in an object
-# library with the wx precompiled header and then folded into the core library.
+# zentu_gui_sources(file...): adds sources that include wx headers to the calling folder's
+# library, compiled with the wx precompiled header. Only the window side has them: the computing
+# core compiles without wx.
 function(zentu_gui_sources)
+  zentu_folder_library(lib)
+  get_property(window GLOBAL PROPERTY ZENTU_WINDOW_${lib})
+  if(NOT window)
+    get_property(exempt GLOBAL PROPERTY ZENTU_WX_IN_CORE)
+    foreach(f IN LISTS ARGN)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+      if(NOT rel IN_LIST exempt)
+        message(FATAL_ERROR "${rel}: a core folder takes no wx sources; put the window part in a windows/ sub-folder")
+      endif()
+    endforeach()
+  endif()
   foreach(f IN LISTS ARGN)
-    set_property(GLOBAL APPEND PROPERTY ZENTU_GUI_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    target_sources(${lib} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${f})
   endforeach()
-  zentu_unity_groups(${ARGN})
-endfunction()
-
-function(zentu_finish_gui_sources)
-  get_property(gui GLOBAL PROPERTY ZENTU_GUI_SOURCES)
-  if(gui)
-    add_library(zentu_gui OBJECT ${gui})
-    set_target_properties(zentu_gui PROPERTIES UNITY_BUILD_MODE GROUP)
-    zentu_warnings(zentu_gui)
-    target_include_directories(zentu_gui PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(zentu_gui PUBLIC zentu_deps)
+  if(NOT TARGET zentu_wxpch)
+    add_library(zentu_wxpch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    zentu_warnings(zentu_wxpch)
+    target_include_directories(zentu_wxpch PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(zentu_wxpch PUBLIC zentu_deps)
     # Named through the include path rather than by its absolute path, so the generated
     # header reads the same in every checkout and the compiler cache hits across clones.
-    target_precompile_headers(zentu_gui PRIVATE <platform/wxprec.h>)
-    target_sources(zentu_core PRIVATE $<TARGET_OBJECTS:zentu_gui>)
+    target_precompile_headers(zentu_wxpch PRIVATE <util/controls/wxprec.h>)
   endif()
+  get_target_property(reuse ${lib} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(NOT reuse)
+    target_precompile_headers(${lib} REUSE_FROM zentu_wxpch)
+  endif()
+  zentu_unity_groups(${lib} ${ARGN})
 endfunction()
 
-# zentu_link_core(target): links the core library whole, so classes that register themselves for
-# dynamic creation by a static object are present even when nothing names them.
+# A folder whose files are still to come builds an empty library, so the floors above can name it.
+function(zentu_finish_floors)
+  foreach(lib IN LISTS ZENTU_ALL_LIBRARIES)
+    if(lib)
+      get_target_property(sources ${lib} SOURCES)
+      if(NOT sources)
+        target_sources(${lib} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# zentu_link_core(target): links the whole program, every library whole, so classes that register
+# themselves for dynamic creation by a static object are present even when nothing names them.
 function(zentu_link_core target)
-  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,zentu_core>" zentu_deps)
+  set(libs ${ZENTU_ALL_LIBRARIES})
+  list(FILTER libs EXCLUDE REGEX "^$")
+  target_link_libraries(${target} PRIVATE ${libs} zentu_deps)
+  foreach(lib IN LISTS libs)
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
+  endforeach()
+endfunction()
+
+# zentu_link_floor(target lib): links one library whole and the floors it builds on as usual.
+function(zentu_link_floor target lib)
+  target_link_libraries(${target} PRIVATE ${lib} zentu_deps)
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
 endfunction()
 
 # zentu_test(name file...): one GoogleTest binary per folder, registered with CTest.
 # Tests run with private XDG folders so they never touch the user's settings or data.
 function(zentu_test name)
+  # A folder whose code has no tests yet registers none.
+  if(NOT ARGN)
+    return()
+  endif()
   add_executable(${name} ${ARGN})
   # Test files each keep their small fixtures (Square, Rect, kTol...) in an anonymous namespace
   # under the same names, so they are compiled one by one even in a unity build.
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   zentu_warnings(${name})
-  zentu_link_core(${name})
+  # A core folder's tests link its library and those below it; the window side's link the whole
+  # program, since its folders need each other.
+  zentu_folder_library(lib)
+  get_property(window GLOBAL PROPERTY ZENTU_WINDOW_${lib})
+  if(window)
+    zentu_link_core(${name})
+  else()
+    zentu_link_floor(${name} ${lib})
+    # Without the application shell, the test program installs services of its own: with the
+    # job's material block from the tools upwards.
+    if(lib MATCHES "^zentu_(tools|toolpath|post|text)$")
+      target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/tests/mcTestAppServicesHost.cpp)
+    elseif(NOT lib STREQUAL "zentu_platform")
+      target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/util/tests/utTestAppServicesHost.cpp)
+    endif()
+  endif()
   # X11: the window tests read the virtual display's pixels for their screenshots.
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock X11::X11)
   if(NOT "${ARGN}" MATCHES "main\\.cpp")

@@ -10,7 +10,7 @@
 #include "components/cmModelTree.h"
 #include "platform/CArchive.h"
 #include "util/utProgressBar.h"
-#include "view3d/b3dTextureImage.h"
+#include "geometry/b3dTextureImage.h"
 
 IMPLEMENT_SERIAL(cmGroupNode, cmObjectNode, 1)
 

@@ -6,7 +6,7 @@
 
 #include "components/cmMeshModel.h"
 #include "platform/CArchive.h"
-#include "view3d/b3dTextureImage.h"
+#include "geometry/b3dTextureImage.h"
 
 IMPLEMENT_SERIAL(cmModelNode, cmObjectNode, 1)
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 #include "util/utParameterList.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 
 class tfFileIO : public tfStreamIO {
 public:

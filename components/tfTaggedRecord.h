@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 
 class tfTaggedRecord {
 public:

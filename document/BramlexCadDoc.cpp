@@ -20,7 +20,7 @@
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcLeastTools.h"
 #include "drawing/vcSnapGrid.h"
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "util/utMessageBox.h"
@@ -314,7 +314,7 @@ bool BramlexCadDoc::SelectEntityGroup(const veEntityGroup* group)
     if (!group)
         return false;
     m_selection.Clear();
-    group->SetSelected(&m_layers, &m_selection, true);
+    veSelectGroup(*group, &m_layers, &m_selection, true);
     RedrawView(true);
     return true;
 }
@@ -351,7 +351,7 @@ void BramlexCadDoc::RunUndoRedo(bool undo)
 {
     if (IsAppWorking() || (undo ? m_undo.GetUndoCount() : m_undo.GetRedoCount()) == 0)
         return;
-    const veEntityGroup before(&m_selection, false);
+    const std::unique_ptr<veEntityGroup> before = veGroupFromSelection(&m_selection, false);
     std::wstring step;
     if (undo)
         m_undo.GetUndoDescription(step);
@@ -366,8 +366,8 @@ void BramlexCadDoc::RunUndoRedo(bool undo)
         text += L"\n\nThe other steps are kept.";
         utMessageBox(text, 0x80);
     }
-    if (m_selection.IsEmpty() && before.GetCount() > 0)
-        before.SetSelected(&m_layers, &m_selection, true);
+    if (m_selection.IsEmpty() && before->GetCount() > 0)
+        veSelectGroup(*before, &m_layers, &m_selection, true);
     RedrawView(true);
     // The status bar shows the selection as the step left it (an undone import leaves none).
     GetShell().UpdateSelectionStatus();

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdClipboard.h"
@@ -11,7 +11,7 @@
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcComponentObjects.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "platform/CArchive.h"
 #include "util/utMessageBox.h"
 
@@ -90,7 +90,7 @@ bool BramlexCadDoc::CopySelectionToBlock(std::vector<uint8_t>& block)
 {
     if (m_selection.IsEmpty() || !m_view)
         return false;
-    return WriteClipboardBlock(&m_selection, GetBramlexApp().IsJobMetric(), block);
+    return WriteClipboardBlock(&m_selection, GetAppServices().IsJobMetric(), block);
 }
 
 bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLayers, bool showHiddenActiveLayer)
@@ -110,7 +110,7 @@ bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLay
         m_selection.Clear();
         pasted->RegenerateIds();
         AddUndoState(std::make_unique<umVectorCreateState>(KindPaste, pasted.get()));
-        const bool metricJob = GetBramlexApp().IsJobMetric();
+        const bool metricJob = GetAppServices().IsJobMetric();
         if (millimetres != metricJob) {
             const double factor = millimetres ? MillimetresToInches : InchesToMillimetres;
             const geMatrix3 scaling = geMatrix3::Scaling({factor, factor});
@@ -132,7 +132,7 @@ bool BramlexCadDoc::WriteClipboardData(const vcCadObjectList* list)
     if (!list || list->IsEmpty() || !m_view)
         return false;
     std::vector<uint8_t> block;
-    if (!WriteClipboardBlock(list, GetBramlexApp().IsJobMetric(), block))
+    if (!WriteClipboardBlock(list, GetAppServices().IsJobMetric(), block))
         return false;
     bcdClipboard& clipboard = bcdGetClipboard();
     if (!clipboard.Open())

@@ -9,7 +9,7 @@
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "util/utMessageBox.h"
@@ -126,7 +126,7 @@ vdContourGroup* BramlexCadDoc::ContoursFromEntityGroup(const veEntityGroup* enti
         return nullptr;
     bool marked = true;
     auto group = std::make_unique<vdContourGroup>(true);
-    entities->AddContoursToGroup(&m_layers, group.get(), GetSelectionTolerance(), &marked);
+    veAddGroupContours(*entities, &m_layers, group.get(), GetSelectionTolerance(), &marked);
     if (allMarked)
         *allMarked = marked;
     if (group->IsEmpty()) {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/umBatchUndoRedoState.h"
@@ -14,7 +14,7 @@
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcComponentObjects.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSelectTool.h"
 #include "util/utMessageBox.h"
 #include "util/utWorkingFlag.h"

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/BramlexVersionInfo.h"

@@ -3,7 +3,8 @@
 #include <memory>
 #include <system_error>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdImportUI.h"
 #include "import/dxfJobImport.h"

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 
 namespace {
 std::wstring VersionText(int major)

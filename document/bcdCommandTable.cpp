@@ -1,6 +1,6 @@
 #include "document/bcdCommandTable.h"
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "forms/SheetForm.h"

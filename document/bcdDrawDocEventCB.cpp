@@ -1,6 +1,6 @@
 #include "document/bcdDrawDocEventCB.h"
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 
 bcdDrawDocEventCB::bcdDrawDocEventCB()

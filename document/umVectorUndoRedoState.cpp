@@ -5,7 +5,7 @@
 #include "drawing/vcCadObject.h"
 #include "drawing/vcCadObjectList.h"
 #include "drawing/vcSelectionList.h"
-#include "drawing/veEntityGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "platform/CArchive.h"
 
 IMPLEMENT_DYNAMIC(umVectorUndoRedoState, umUndoRedoState)

@@ -2,7 +2,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcDrawingForm.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 
 IMPLEMENT_DYNAMIC(vcArcTool, vcDrawTool)
 

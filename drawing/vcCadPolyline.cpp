@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
 #include "platform/CArchive.h"
@@ -11,7 +11,7 @@ IMPLEMENT_SERIAL(vcCadPolyline, vcCadContour, 1)
 
 double vcCadPolyline::JobTolerance()
 {
-    return GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004;
+    return GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
 }
 
 bool vcCadPolyline::AppendPoint(const gePoint2& point)

@@ -5,7 +5,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSnapManager.h"
 #include "util/utNumberFormat.h"
 

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadView.h"
 #include "geometry/vdContour.h"
@@ -117,7 +117,7 @@ void vcCadToolpathPreview::ComputeHasTabs()
 double vcCadToolpathPreview::GetToolRadiusInJobUnits() const
 {
     double r = m_toolDiameter / 2.0;
-    const bool jobMetric = GetBramlexApp().IsJobMetric();
+    const bool jobMetric = GetAppServices().IsJobMetric();
     if (m_millimetres && !jobMetric)
         r *= 0.03937007874;
     else if (!m_millimetres && jobMetric)
@@ -401,7 +401,7 @@ vdContour* MakeDrillMarkContour(const gePoint2& centre, double diameter)
         return nullptr;
     const double r = diameter / 2.0;
     const double bulge = -0.41421356237309515;
-    auto* c = new vdContour(GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004);
+    auto* c = new vdContour(GetAppServices().IsJobMetric() ? 0.001 : 0.00004);
     const gePoint2 top = centre + gePoint2(0, r);
     const gePoint2 right = centre + gePoint2(r, 0);
     const gePoint2 bottom = centre + gePoint2(0, -r);

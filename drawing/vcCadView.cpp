@@ -4,10 +4,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadTool.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcGuideLineManager.h"
 #include "tools/mcMachineProperties.h"
@@ -34,7 +34,7 @@ void vcCadView::SetDocument(BramlexCadDoc* document)
 
 const mcMachineProperties* vcCadView::GetMachine() const
 {
-    return GetBramlexApp().GetMachineProperties();
+    return GetAppServices().GetMachineProperties();
 }
 
 vcCadTool* vcCadView::GetTool() const

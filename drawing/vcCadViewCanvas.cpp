@@ -10,7 +10,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadTool.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcToolCursors.h"
 #include "drawing/vcWxCanvas.h"
 #include "drawing/vcWxContextMenuHost.h"

@@ -8,7 +8,7 @@
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcDrawingForm.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSnapManager.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"

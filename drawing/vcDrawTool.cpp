@@ -5,7 +5,7 @@
 #include "document/umVectorCreateState.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadLayerManager.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSelectionList.h"
 
 IMPLEMENT_DYNAMIC(vcDrawTool, vcCadTool)

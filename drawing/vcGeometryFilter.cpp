@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
-#include "drawing/veEntityGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "forms/CircleShapes.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "geometry/vdContour.h"
@@ -51,7 +51,7 @@ uint8_t Byte(bool on)
 
 vcGeometryFilter::vcGeometryFilter()
 {
-    m_circleTolerance = GetBramlexApp().IsJobMetric() ? 0.01 : 0.004;
+    m_circleTolerance = GetAppServices().IsJobMetric() ? 0.01 : 0.004;
 }
 
 void vcGeometryFilter::SetToolDiameter(double diameter)
@@ -97,7 +97,7 @@ bool vcGeometryFilter::ContourPasses(const vdContour* contour, bool& open) const
         return false;
     if (!m_selectCircles)
         return true;
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     const geBox2& box = contour->GetExtents();
     const double width = box.GetWidth();
     const double height = box.GetHeight();
@@ -117,7 +117,7 @@ bool vcGeometryFilter::ObjectPasses(vcCadObject& object, int& openCount, int& cl
 {
     vdContourGroup contours;
     bool allMarked = true;
-    const double tolerance = GetBramlexApp().IsJobMetric() ? 0.1 : 0.004;
+    const double tolerance = GetAppServices().IsJobMetric() ? 0.1 : 0.004;
     if (!object.AppendContours(contours, tolerance, &allMarked))
         return false;
     int open = 0, closed = 0;
@@ -207,7 +207,7 @@ bool vcGeometryFilter::WriteParameters(utParameterObject* o) const
     if (!o)
         return false;
     o->SetInt(kVersion, Version);
-    o->SetBool(L"_vcgfInMM", GetBramlexApp().IsJobMetric());
+    o->SetBool(L"_vcgfInMM", GetAppServices().IsJobMetric());
     o->SetBool(L"_vcgfFilterUsed", m_filterUsed);
     o->SetBool(L"_vcgfMixedGroupsOk", m_mixedGroupsOk);
     o->SetBool(L"_vcgfAllowOpen", m_allowOpen);
@@ -232,7 +232,7 @@ bool vcGeometryFilter::ReadParameters(utParameterObject* o)
 {
     if (!HasStoredGeometryFilter(o))
         return false;
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     const bool storedMetric = o->GetBool(L"_vcgfInMM", metric);
     m_filterUsed = o->GetBool(L"_vcgfFilterUsed", m_filterUsed);
     m_mixedGroupsOk = o->GetBool(L"_vcgfMixedGroupsOk", m_mixedGroupsOk);

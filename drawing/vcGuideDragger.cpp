@@ -3,7 +3,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcGuideLine.h"
 #include "drawing/vcGuideLineManager.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSnapManager.h"
 #include "util/utNumberFormat.h"
 

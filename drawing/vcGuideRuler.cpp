@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "drawing/vcCadViewCanvas.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "util/utNumberFormat.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "drawing/vcLeastTools.h"
 
 #include "document/BramlexCadDoc.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 
 IMPLEMENT_DYNAMIC(vcHandleEditTool, vcSelectTool)
 IMPLEMENT_DYNAMIC(vcTxtEntryTool, vcSelectTool)

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/umBatchUndoRedoState.h"
@@ -14,7 +14,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcGuideLine.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSelectionList.h"
 #include "util/utMessageBox.h"
 

@@ -1,13 +1,13 @@
 // The select tool's context menu: the editing commands for the selection, or the component menu
 // for a single component preview.
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcComponentObjects.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSelectionList.h"
 #include "geometry/vdContour.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcSnapManager.h"
 #include "platform/CArchive.h"
@@ -29,7 +29,7 @@ GridValues& SharedGridValues()
 vcSnapGrid::vcSnapGrid()
 {
     auto& v = SharedGridValues();
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     if (v.spacing == 0.0)
         v.spacing = metric ? 5.0 : 0.25;
     const std::wstring section = L"vcSnapGrid";

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSnapGrid.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObject.h"
@@ -111,7 +111,7 @@ bool CCircleForm::IsEditableCircle(vcCadObject* object)
     if (!IsEllipseContour(*contour))
         return false;
     const geBox2 box = contour->GetExtents();
-    const double tol = GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004;
+    const double tol = GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
     return std::fabs(box.GetWidth() - box.GetHeight()) < tol;
 }
 

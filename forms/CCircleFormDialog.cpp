@@ -4,7 +4,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -81,7 +81,7 @@ void CCircleFormDialog::ShowValues()
     if (!m_ready)
         return;
     const CCircleForm& f = *m_form;
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     SetDouble(cfCentreX, f.centre.x, metric);
     SetDouble(cfCentreY, f.centre.y, metric);
     if (f.radius < 0.0) {

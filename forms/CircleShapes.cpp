@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "drawing/vcCadContour.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "geometry/vdArcSpan.h"
@@ -13,7 +13,7 @@ vcCadContour* CreateCircleObject(double diameter, const gePoint2& centre)
 {
     if (!(diameter > 0.0) || centre.IsUnset())
         return nullptr;
-    const double tolerance = GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004;
+    const double tolerance = GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
     vdContour* circle = vdContour::CreateCircle(centre.x, centre.y, diameter / 2.0, tolerance, 0.0);
     return circle ? new vcCadContour(circle) : nullptr;
 }

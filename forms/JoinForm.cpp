@@ -3,12 +3,13 @@
 #include <iterator>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/umBatchUndoRedoState.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcSelectionList.h"
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
+#include "geometry/veEntityGroup.h"
 #include "forms/uiFormShell.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -41,7 +42,7 @@ std::unique_ptr<vdContourGroup> JoinOpen(vdContourGroup& contours, double tolera
 
 JoinForm::JoinForm() : uiDrawingPanelPresenter(L"JoinVectors")
 {
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     const double stored = ReadDouble(L"ToleranceInMM", 0.01);
     tolerance = metric ? stored : stored * InchesPerMillimetre;
     if (BramlexCadDoc* doc = GetDoc()) {
@@ -93,7 +94,7 @@ void JoinForm::Recount()
     m_busy = 0;
     if (removed)
         doc->RedrawView();
-    if (veEntityGroup(&doc->GetSelectionList(), false).GetCount() == 0) {
+    if (veGroupFromSelection(&doc->GetSelectionList(), false)->GetCount() == 0) {
         ClearCounts(false);
         return;
     }
@@ -176,7 +177,7 @@ bool JoinForm::Apply()
 
 void JoinForm::SaveSettings() const
 {
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     WriteDouble(L"ToleranceInMM", metric ? tolerance : tolerance * MillimetresPerInch);
 }
 

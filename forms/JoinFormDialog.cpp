@@ -3,7 +3,7 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -58,7 +58,7 @@ void JoinFormDialog::ReadControls()
 void JoinFormDialog::ShowValues()
 {
     if (m_ready)
-        SetDouble(jfTolerance, m_form->tolerance, GetBramlexApp().IsJobMetric());
+        SetDouble(jfTolerance, m_form->tolerance, GetAppServices().IsJobMetric());
 }
 
 bool JoinFormDialog::UpdateControls()

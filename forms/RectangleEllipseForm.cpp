@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadObject.h"
 #include "drawing/vcCadPolyline.h"
@@ -22,7 +22,7 @@ const wchar_t* SectionOf(bool rectangle)
 RectangleEllipseForm::RectangleEllipseForm(bool rectangle)
     : uiDrawingPanelPresenter(SectionOf(rectangle)), m_rectangle(rectangle)
 {
-    cornerRadius = GetBramlexApp().IsJobMetric() ? 10.0 : 0.25;
+    cornerRadius = GetAppServices().IsJobMetric() ? 10.0 : 0.25;
     anchorIndex = ReadInt(L"AnchorIndex", anchorIndex);
     if (anchorIndex < 0 || anchorIndex > 4)
         anchorIndex = 4;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -102,7 +102,7 @@ void RectangleEllipseFormDialog::ShowValues()
     if (!m_ready)
         return;
     const RectangleEllipseForm& f = *m_form;
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     SetDouble(reWidth, f.width, metric);
     SetDouble(reHeight, f.height, metric);
     SetDouble(reAnchorX, f.anchor.x, metric);

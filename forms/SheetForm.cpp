@@ -8,7 +8,7 @@
 #include "drawing/vcCadView.h"
 #include "forms/uiFormShell.h"
 #include "operations/ToolpathPosForm.h"
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utProfile.h"
 #include "util/utWorkingFlag.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/umBatchUndoRedoState.h"
 #include "document/umVectorCreateState.h"

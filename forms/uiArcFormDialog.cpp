@@ -4,7 +4,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -98,7 +98,7 @@ void uiArcFormDialog::SetField(int id, double value)
 {
     // The field being typed into keeps what was typed.
     if (!HasFocus(id))
-        SetDouble(id, value, GetBramlexApp().IsJobMetric());
+        SetDouble(id, value, GetAppServices().IsJobMetric());
 }
 
 void uiArcFormDialog::ShowValues()

@@ -7,7 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "util/controls/utXPGroupBox.h"
-#include "util/utEditFields.h"
+#include "util/controls/utEditFields.h"
 
 uiDrawingPanelDialog::uiDrawingPanelDialog()
 {

@@ -1,10 +1,11 @@
 #include "forms/uiFormWindows.h"
 
-#include "app/BramlexApp.h"
 #include "forms/CCircleFormDialog.h"
 #include "forms/JoinFormDialog.h"
 #include "forms/uiArcFormDialog.h"
 #include "forms/uiPolylineFormDialog.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "forms/RectangleEllipseFormDialog.h"
 #include "forms/SheetFormDialog.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcDrawPolylineTool.h"

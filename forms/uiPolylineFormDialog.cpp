@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -90,7 +90,7 @@ void uiPolylineFormDialog::ReadControls()
 void uiPolylineFormDialog::ShowIfChanged(int id, double value)
 {
     if (std::fabs(GetDouble(id) - value) > 1e-12 || !GetEdit(id) || GetEdit(id)->GetValue().empty())
-        SetDouble(id, value, GetBramlexApp().IsJobMetric());
+        SetDouble(id, value, GetAppServices().IsJobMetric());
 }
 
 void uiPolylineFormDialog::Empty(int id)

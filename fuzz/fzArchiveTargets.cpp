@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 #include "fuzz/fzTarget.h"
 #include "geometry/geSpanProfile.h"
 #include "geometry/vdContour.h"
@@ -19,7 +19,7 @@
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/tests/MoveTestSupport.h"
-#include "util/controls/utCurveInterpolator.h"
+#include "geometry/utCurveInterpolator.h"
 #include "util/utParameterList.h"
 
 namespace {

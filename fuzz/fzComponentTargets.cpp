@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include "components/cmMeshModel.h"
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 #include "components/tfTaggedFile.h"
 #include "components/tfUnknownRecord.h"
 #include "fuzz/fzTarget.h"

@@ -11,11 +11,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "fuzz/fzTarget.h"
 #include "post/mcConfigPostProcessor.h"
 #include "post/mcPostProcessorScanner.h"
-#include "post/mcToolpathInfo.h"
+#include "toolpath/mcToolpathInfo.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcStarterTools.h"
 #include "tools/mcToolDatabaseFile.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "geometry/gePoint2.h"
-#include "util/controls/utCurveInterpolator.h"
+#include "geometry/utCurveInterpolator.h"
 #include "util/utUuid.h"
 
 class vdContour;

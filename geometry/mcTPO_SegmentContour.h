@@ -2,7 +2,7 @@
 // extents. The contour is borrowed.
 #pragma once
 #include "geometry/gePoint3.h"
-#include "toolpath/mcTPO_Segment.h"
+#include "geometry/mcTPO_Segment.h"
 
 class vdContour;
 

@@ -2,7 +2,7 @@
 // first contour starts, ends where the last one ends and covers all of them. The group is borrowed
 // and must not be empty.
 #pragma once
-#include "toolpath/mcTPO_Segment.h"
+#include "geometry/mcTPO_Segment.h"
 
 class vdContourGroup;
 

@@ -2,7 +2,7 @@
 // extents, and the contour's position in a reference group for pre-sorting (-1 without one).
 #pragma once
 #include "geometry/mcTPO_SegmentContour.h"
-#include "toolpath/mcTPO_Segment.h"
+#include "geometry/mcTPO_Segment.h"
 
 class vdContourTreeNode;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "geometry/geArcMath.h"
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdBezierSpan.h"
@@ -48,7 +48,7 @@ void vdContour::ResetIdentity()
 void vdContour::Init(double tolerance)
 {
     if (tolerance <= 0.0)
-        tolerance = GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004;
+        tolerance = GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
     m_tolerance = tolerance;
     ResetIdentity();
 }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "drawing/veEntityGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "geometry/vdContour.h"
 
 void vdContourEnd::Init(vdContour* contour, const gePoint3& ref, vdContourEnd* partner)

@@ -10,7 +10,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourTree.h"
-#include "geometry/vdVoronoiAbort.h"
+#include "externallibs/voronoi/vdVoronoiAbort.h"
 #include "util/utMessageBox.h"
 
 vdContourGroup* vdContourGroup::CreateFitted(int elementType, double left, double right, bool transitions,

@@ -3,7 +3,7 @@
 #include "geometry/mcTPO_SegmentContourGroup.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "toolpath/mcTPO_Optimiser.h"
+#include "geometry/mcTPO_Optimiser.h"
 
 #include <algorithm>
 #include <memory>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -65,7 +65,7 @@ vdContourGroup* vdContourGroup::CreateOffsetContours(double distance, double ste
 {
     if (IsEmpty())
         return nullptr;
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     const double tol = NestingTolerance(*this, metric);
     std::unique_ptr<vdContourGroup> copy(Clone());
     if (!copy || copy->IsEmpty())

@@ -5,7 +5,7 @@
 #include "geometry/vdContourGroupList.h"
 #include "geometry/vdContourTree.h"
 #include "geometry/vdContourTreeNode.h"
-#include "toolpath/mcTPO_Segment.h"
+#include "geometry/mcTPO_Segment.h"
 
 namespace {
 

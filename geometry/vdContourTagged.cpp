@@ -2,7 +2,7 @@
 #include <cmath>
 #include <memory>
 
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdBezierSpan.h"
 #include "geometry/vdContour.h"

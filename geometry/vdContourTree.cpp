@@ -6,8 +6,8 @@
 #include "geometry/vdContourGroupList.h"
 #include "geometry/vdPointInContourTester.h"
 #include "geometry/vdProgress.h"
-#include "toolpath/mcSequencingData.h"
-#include "toolpath/mcTPO_Optimiser.h"
+#include "geometry/mcSequencingData.h"
+#include "geometry/mcTPO_Optimiser.h"
 #include "util/utMessageBox.h"
 
 #include <algorithm>

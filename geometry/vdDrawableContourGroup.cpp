@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 IMPLEMENT_SERIAL(vdDrawableContourGroup, b3dDrawable, 1)
 
@@ -66,7 +66,7 @@ void vdDrawableContourGroup::Serialize(CArchive& ar)
 
 double vdDrawableContourGroup::GetJobChordTolerance() const
 {
-    return GetBramlexApp().IsJobMetric() ? m_chordTolerance : m_chordTolerance * InchesPerMillimetre;
+    return GetAppServices().IsJobMetric() ? m_chordTolerance : m_chordTolerance * InchesPerMillimetre;
 }
 
 bool vdDrawableContourGroup::Draw(b3dGraphicsView* view)

@@ -2,7 +2,7 @@
 // restarts a given number of times (stepping the progress hook and calling the time-limit hook
 // like the real one), then either aborts through the exit hook or computes the real diagram.
 #pragma once
-#include "geometry/vdVoronoiKit.h"
+#include "externallibs/voronoi/vdVoronoiKit.h"
 
 class vdFakeVoronoiKit : public vdVoronoiKit {
 public:

@@ -7,10 +7,10 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourRejoiner.h"
-#include "geometry/vdProgressHook.h"
+#include "externallibs/voronoi/vdProgressHook.h"
 #include "geometry/vdSpan.h"
 #include "geometry/vdVoronoiBridge.h"
-#include "geometry/vdVoronoiKit.h"
+#include "externallibs/voronoi/vdVoronoiKit.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;

@@ -15,7 +15,7 @@
 
 #include "geometry/gePoint3.h"
 #include "geometry/vdVisitor.h"
-#include "geometry/vdVoronoiTypes.h"
+#include "externallibs/voronoi/vdVoronoiTypes.h"
 
 class mcTool;
 class vdContour;

@@ -1,5 +1,5 @@
 #include "geometry/vdProgress.h"
-#include "geometry/vdProgressHook.h"
+#include "externallibs/voronoi/vdProgressHook.h"
 
 namespace {
 

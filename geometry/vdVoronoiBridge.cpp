@@ -1,6 +1,6 @@
 #include "geometry/vdVoronoiBridge.h"
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "geometry/gePoint2.h"
 #include "geometry/gePoint3.h"
 #include "geometry/vdArcSpan.h"
@@ -10,7 +10,7 @@
 #include "geometry/vdProgress.h"
 #include "geometry/vdSpan.h"
 #include "geometry/vdVisitor.h"
-#include "geometry/vdVoronoiAbort.h"
+#include "externallibs/voronoi/vdVoronoiAbort.h"
 #include "util/utMessageBox.h"
 #include "util/utPerfTimer.h"
 #include "util/utStringTable.h"
@@ -252,7 +252,7 @@ void vdVoronoiBridge::TimeLimitHook(vdVoronoiKit& kit)
     if (!m_timer)
         return;
     const double seconds = m_elapsed ? m_elapsed() : m_timer->GetSeconds();
-    const int limit = GetBramlexApp().GetToolpathGeometryFixingTimeout();
+    const int limit = GetAppServices().GetToolpathGeometryFixingTimeout();
     if (seconds > limit && kit.RestartCount() > kRestartsBeforeTimeLimit) {
         std::wstring text;
         if (!utLoadString(IdsTimeLimit, text))

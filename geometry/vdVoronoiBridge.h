@@ -10,7 +10,7 @@
 // world = kit / scale for heights and clearances.
 #pragma once
 #include "geometry/vdEdgeFlags.h"
-#include "geometry/vdVoronoiKit.h"
+#include "externallibs/voronoi/vdVoronoiKit.h"
 
 #include <functional>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
 #include "drawing/vcSelectionList.h"
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/geBox2.h"
 
 #include <cstdio>
@@ -100,7 +100,7 @@ bool dxfJobImport::Merge(bool withUndo, geBox2* bounds)
         if (recording) m_undo->Push(std::make_unique<umLayerCreateState>(IdsLayerCreated, moved));
     }
     if (recording) {
-        if (selection) group.SetSelected(job, selection, true);
+        if (selection) veSelectGroup(group, job, selection, true);
         m_undo->Push(std::make_unique<umVectorCreateState>(IdsVectorImport, &group));
         m_undo->Push(std::make_unique<umBatchUndoRedoState>(IdsVectorImport, false));
     }

@@ -5,19 +5,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcGeometryFilter.h"
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcDrillingToolpath.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
@@ -85,7 +85,7 @@ DrillLevels ComputeDrillLevels(const mcDrillParameterData& record, const mcTool&
     DrillLevels levels;
     levels.bottomZ = block.MaterialZToOriginZ(-std::fabs(record.m_startDepth + record.m_cutDepth));
     levels.topZ = block.MaterialZToOriginZ(-record.m_startDepth);
-    levels.peckStep = record.m_peckDrill ? tool.GetStepdown(GetBramlexApp().IsJobMetric()) : DrillNoPeckStep;
+    levels.peckStep = record.m_peckDrill ? tool.GetStepdown(GetAppServices().IsJobMetric()) : DrillNoPeckStep;
     levels.retractZ = position.GetSafeZ();
     if (record.m_peckDrill)
         levels.retractZ = std::min(levels.retractZ, block.MaterialZToOriginZ(-std::fabs(record.m_startDepth)) +
@@ -111,7 +111,7 @@ bool AddDrillingPreview(const std::vector<gePoint3>& points, mcToolpath* toolpat
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!toolpath || points.empty() || !tool || !doc)
         return false;
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     auto group = std::make_unique<vdContourGroup>(true);
     for (const gePoint3& p : points) {
         const double depth = std::fabs(p.z - topZ);
@@ -176,7 +176,7 @@ mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillPa
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc)
         return nullptr;
-    auto group = std::make_unique<veEntityGroup>(&doc->GetSelectionList(), true);
+    auto group = veGroupFromSelection(&doc->GetSelectionList(), true);
     if (group->GetCount() == 0) {
         if (interactive)
             utMessageBoxId(IdsDrillNothingSelected, kStyle);
@@ -228,7 +228,7 @@ void ReadDrillLegacyParameters(utParameterObject* o, mcDrillParameterData& r, mc
     if (mcHasDrillParameters(o)) {
         r.ReadParameters(o);
     } else {
-        const bool metric = GetBramlexApp().IsJobMetric();
+        const bool metric = GetAppServices().IsJobMetric();
         r.m_startDepth = o->GetDouble(L"StartDepth", r.m_startDepth);
         r.m_cutDepth = o->GetDouble(L"CutDepth", r.m_cutDepth);
         r.m_peckDrill = o->GetBool(L"PeckDrill", r.m_peckDrill);

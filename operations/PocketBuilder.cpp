@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcGeometryFilter.h"
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/geBox3.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourGroupList.h"
@@ -18,7 +18,7 @@
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/TwoToolPocketBuilder.h"
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
@@ -27,7 +27,7 @@
 #include "toolpath/mcCreatePocketToolpath.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcRampingData.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
@@ -43,7 +43,7 @@ constexpr double kDepthSlack = 0.00099;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
-bool IsMetric() { return GetBramlexApp().IsJobMetric(); }
+bool IsMetric() { return GetAppServices().IsJobMetric(); }
 
 double TreeTolerance() { return 10.0 * (IsMetric() ? 0.001 : 0.00004); }
 
@@ -365,7 +365,7 @@ mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, 
     if (!tool || !doc)
         return nullptr;
     const mcPocketParameterData& record = *s.record;
-    auto vectors = std::make_unique<veEntityGroup>(&doc->GetSelectionList(), false);
+    auto vectors = veGroupFromSelection(&doc->GetSelectionList(), false);
     if (vectors->GetCount() == 0) {
         if (interactive)
             utMessageBoxId(IdsPocketNothingSelected, kStyle);

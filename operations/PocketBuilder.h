@@ -8,7 +8,7 @@
 
 #include "drawing/vcGeometryFilter.h"
 #include "toolpath/mcPocketParameterData.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 
 class geBox3;
 class mcRampingData;

@@ -2,13 +2,13 @@
 
 #include <numbers>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "geometry/geBox2.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiRotaryMcDialog.h"
-#include "post/mcRotaryWrap.h"
-#include "post/mcToolpathInfo.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcToolpathInfo.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcGeometryFilter.h"
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourGroupSorter.h"
@@ -19,15 +19,15 @@
 #include "operations/ProfileOffsets.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiSelectionChangeSuppressor.h"
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcLeadData.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcProfileToolpath.h"
 #include "toolpath/mcRampingData.h"
-#include "toolpath/mcSequencingData.h"
-#include "toolpath/mcTPO_Segment.h"
+#include "geometry/mcSequencingData.h"
+#include "geometry/mcTPO_Segment.h"
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcTabsData.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
@@ -52,7 +52,7 @@ using GroupPtr = std::unique_ptr<vdContourGroup>;
 
 double DocumentTolerance()
 {
-    return GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004;
+    return GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
 }
 
 std::wstring FormatNumber(double value)
@@ -79,7 +79,7 @@ std::wstring FormatTwo(unsigned id, const std::wstring& a, const std::wstring& b
 bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData& given, const mcTool* tool,
                 bool fluting, mcToolpathDepths& depths)
 {
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     const double stepdown = tool ? tool->GetStepdown(metric) : 0.0;
     if (fluting) {
         if (stepdown > record.m_startDepth + record.m_cutDepth)
@@ -181,7 +181,7 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
     if (!owned || owned->IsEmpty() || !doc || !tool)
         return nullptr;
     const mcProfileParameterData& record = *s.record;
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
     owned->NumberContours();
 
@@ -283,8 +283,8 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
     if (!tool || !doc)
         return nullptr;
     const mcProfileParameterData& record = *s.record;
-    const bool metric = GetBramlexApp().IsJobMetric();
-    auto vectors = std::make_unique<veEntityGroup>(&doc->GetSelectionList(), false);
+    const bool metric = GetAppServices().IsJobMetric();
+    auto vectors = veGroupFromSelection(&doc->GetSelectionList(), false);
     if (vectors->GetCount() == 0) {
         if (interactive)
             utMessageBoxId(102, kStyle);
@@ -306,7 +306,7 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
         if (interactive) {
             const double deepest = tool->GetHeightAtRadius(static_cast<float>(0.99 * radius), metric);
             utMessageBox(FormatTwo(IdsProfileTooDeepForSharpening, FormatNumber(deepest),
-                                   GetBramlexApp().GetUnitLabel()),
+                                   GetAppServices().GetUnitLabel()),
                          kStyle);
         }
         return nullptr;
@@ -418,7 +418,7 @@ bool ReadProfileLegacyParameters(utParameterObject* o, ProfileSettings& s)
     if (mcHasProfileParameters(o)) {
         r.ReadParameters(o);
     } else {
-        const bool metric = GetBramlexApp().IsJobMetric();
+        const bool metric = GetAppServices().IsJobMetric();
         r.m_startDepth = o->GetDouble(L"StartDepth", r.m_startDepth);
         r.m_cutDepth = o->GetDouble(L"CutDepth", r.m_cutDepth);
         r.m_allowance = o->GetDouble(L"Allowance", r.m_allowance);
@@ -466,7 +466,7 @@ bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& s,
     if (!GetActiveCadDoc() || !toolpath->GetTool())
         return false;
     s.record.m_toolpathId = toolpath->GetUUID();
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     tool = toolpath->GetTool()->Clone(toolpath->GetTool()->IsMetric());
     ReadProfileLegacyParameters(toolpath, s);
     if (!mcToolpathDepthData::HasDepthParameters(toolpath))

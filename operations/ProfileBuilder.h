@@ -10,7 +10,7 @@
 #include "toolpath/mcLeadData.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcRampingData.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "toolpath/mcTabsData.h"
 #include "toolpath/mcToolpathDepthData.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourGroupList.h"
@@ -11,7 +11,7 @@
 #include "geometry/vdContourTree.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcProfileParameterData.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "util/utMessageBox.h"
 
 namespace {
@@ -117,7 +117,7 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
     if (!result || !(record.m_inlayStepWidth > 0.0) || !tool)
         return result.release();
     const double width = record.m_inlayStepWidth + allowance;
-    const double stepover = tool->GetStepover(GetBramlexApp().IsJobMetric());
+    const double stepover = tool->GetStepover(GetAppServices().IsJobMetric());
     int rings = 1;
     if (stepover > 0.0) {
         rings = static_cast<int>(width / stepover);
@@ -145,7 +145,7 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
 
 double ProfileToolRadius(const mcTool& tool, double cutDepth)
 {
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     const double atDepth = tool.GetRadiusAtHeight(static_cast<float>(std::fabs(cutDepth)), metric);
     const double full = tool.GetRadius(metric);
     return full < atDepth ? full : atDepth;
@@ -167,7 +167,7 @@ vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double ra
 {
     if (IsEmptyGroup(group))
         return nullptr;
-    const double tol = (GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004) * kTreeToleranceFactor;
+    const double tol = (GetAppServices().IsJobMetric() ? 0.001 : 0.00004) * kTreeToleranceFactor;
     vdContourTree tree(const_cast<vdContourGroup*>(group), false, false, false, tol, nullptr);
     if (tree.IsError())
         return nullptr;

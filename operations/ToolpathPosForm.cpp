@@ -3,9 +3,9 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathManager.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
@@ -45,8 +45,8 @@ mcToolpathPosData& GlobalToolpathPosData()
 void GetGlobalToolpathPosData(mcToolpathPosData& data)
 {
     EnsureGlobalToolpathPosData();
-    if (g_posData->m_inMM != GetBramlexApp().IsJobMetric())
-        g_posData->SetUnits(GetBramlexApp().IsJobMetric());
+    if (g_posData->m_inMM != GetAppServices().IsJobMetric())
+        g_posData->SetUnits(GetAppServices().IsJobMetric());
     data = *g_posData;
 }
 
@@ -56,7 +56,7 @@ void ValidateGlobalToolpathPosData()
     mcToolpathPosData& pos = *g_posData;
     if (!(pos.m_safeZGap > 0.0)) {
         utMessageBoxId(ToolpathPosForm::IdsSafeGapNotPositive, kMessageStyle);
-        pos.m_safeZGap = GetBramlexApp().IsJobMetric() ? 5.0 : 0.2;
+        pos.m_safeZGap = GetAppServices().IsJobMetric() ? 5.0 : 0.2;
         if (pos.m_startZGap > pos.m_safeZGap)
             pos.m_startZGap = pos.m_safeZGap;
     }
@@ -185,7 +185,7 @@ bool ToolpathPosForm::Ok()
     if (IsAppWorking())
         return false;
     EnsureGlobalToolpathPosData();
-    m_posData.m_inMM = GetBramlexApp().IsJobMetric();
+    m_posData.m_inMM = GetAppServices().IsJobMetric();
     m_posData.m_safeZGap = std::fabs(m_posData.m_safeZGap);
     m_posData.m_startZGap = m_posData.m_safeZGap;
     const ToolpathPosFormValues now = GetValues();

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
-#include "util/utEditFields.h"
+#include "util/controls/utEditFields.h"
 
 namespace {
 constexpr int idSurface = 1048, idThickness = 1050, idSafeGap = 1046, idStartGap = 1894;
@@ -26,7 +26,7 @@ bool ToolpathPosFormWindow::OnInitDialog()
 {
     if (!uiDrawingPanelDialog::OnInitDialog())
         return false;
-    const wxString unit = GetBramlexApp().GetUnitLabel();
+    const wxString unit = GetAppServices().GetUnitLabel();
     for (int id : {idThicknessUnit, idSafeUnit, idStartUnit})
         SetControlText(id, unit);
     for (int id : {idStartGap, idStartLabel, idStartUnit})
@@ -49,7 +49,7 @@ bool ToolpathPosFormWindow::OnInitDialog()
 
 void ToolpathPosFormWindow::ShowValues()
 {
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     m_guard = true;
     SetRadio(idSurface, 2, m_form->m_zZeroChoice);
     SetDouble(idThickness, m_form->m_thickness, metric);

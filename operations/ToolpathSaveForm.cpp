@@ -2,7 +2,7 @@
 
 #include "operations/PrepareWrappedOutput.h"
 #include "post/mcPostProcessorScanner.h"
-#include "post/mcToolpathInfo.h"
+#include "toolpath/mcToolpathInfo.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcTool.h"

@@ -5,12 +5,12 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
-#include "post/mcSaverControls.h"
-#include "post/mcWxSaverDialogs.h"
+#include "post/windows/mcSaverControls.h"
+#include "post/windows/mcWxSaverDialogs.h"
 
 namespace {
 // The reason as a page of the HTML text: our texts are plain, with line breaks.

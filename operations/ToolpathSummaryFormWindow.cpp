@@ -4,7 +4,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"

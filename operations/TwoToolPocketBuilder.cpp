@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
-#include "drawing/veEntityGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "geometry/geBox3.h"
-#include "geometry/vdCarvePassPlanner.h"
+#include "tools/vdCarvePassPlanner.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourGroupList.h"
@@ -28,7 +28,7 @@
 #include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
 #include "toolpath/mcToolpathManager.h"
-#include "toolpath/mcTPO_Segment.h"
+#include "geometry/mcTPO_Segment.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/utMessageBox.h"
 #include "util/utNumberFormat.h"
@@ -43,7 +43,7 @@ constexpr int kMaxSplits = 5;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
-bool IsMetric() { return GetBramlexApp().IsJobMetric(); }
+bool IsMetric() { return GetAppServices().IsJobMetric(); }
 
 GroupPtr NonEmpty(vdContourGroup* group)
 {
@@ -70,7 +70,7 @@ double WidthAt(const mcTool& tool, double z)
 std::wstring LengthText(double value)
 {
     const std::wstring number = utFormatDouble(value, 1, IsMetric() ? 3 : 4, 1);
-    return number + L" " + GetBramlexApp().GetUnitLabel();
+    return number + L" " + GetAppServices().GetUnitLabel();
 }
 
 // String 270 (the flat depth lies below what the carving reached) or 272.

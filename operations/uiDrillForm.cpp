@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "operations/DrillingBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
@@ -40,7 +40,7 @@ std::wstring ProposedName(int number)
 
 int Decimals()
 {
-    return GetBramlexApp().IsJobMetric() ? 3 : 4;
+    return GetAppServices().IsJobMetric() ? 3 : 4;
 }
 }  // namespace
 
@@ -89,7 +89,7 @@ void uiDrillForm::ReadControls(double startDepth, double cutDepth, bool peck, do
 
 std::wstring uiDrillForm::UnitLabel() const
 {
-    return GetBramlexApp().GetUnitLabel();
+    return GetAppServices().GetUnitLabel();
 }
 
 std::wstring uiDrillForm::SafeZText() const
@@ -109,7 +109,7 @@ std::wstring uiDrillForm::PeckStepText() const
 {
     if (!m_tool)
         return L" ";
-    const double step = m_tool->GetStepdown(GetBramlexApp().IsJobMetric());
+    const double step = m_tool->GetStepdown(GetAppServices().IsJobMetric());
     return std::wstring(utFormatDouble(step, 0, Decimals(), 1)) + L" " + UnitLabel();
 }
 
@@ -175,7 +175,7 @@ mcToolpath* uiDrillForm::Calculate()
 {
     if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
         return nullptr;
-    BramlexApp& app = GetBramlexApp();
+    utAppServices& app = GetAppServices();
     app.SetWorking(true);
     const bool ctrl = vcIsKeyDown(VK_CONTROL);
     const bool previews = GetCreate2dToolpathPreviews();

@@ -10,7 +10,7 @@
 
 #include "drawing/vcGeometryFilter.h"
 #include "toolpath/mcDrillParameterData.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "toolpath/mcToolpathPosData.h"
 
 class mcTool;

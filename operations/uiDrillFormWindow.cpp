@@ -2,7 +2,7 @@
 
 #include <wx/checkbox.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/MainFrame.h"
 #include "toolpath/mcToolpathManager.h"
 
@@ -62,7 +62,7 @@ bool uiDrillFormWindow::OnInitDialog()
 
 void uiDrillFormWindow::ShowValues()
 {
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     const mcDrillParameterData& r = m_form->Record();
     uiFormControls& c = Controls();
     c.SetDouble(F::IdStartDepth, r.m_startDepth, metric);

@@ -5,7 +5,7 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-#include "util/utEditFields.h"
+#include "util/controls/utEditFields.h"
 #include "util/utNumberFormat.h"
 
 wxWindow* uiFormControls::Find(int id) const

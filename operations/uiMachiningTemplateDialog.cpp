@@ -6,10 +6,10 @@
 #include <memory>
 #include <utility>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
-#include "drawing/vcKeyState.h"
-#include "drawing/veEntityGroup.h"
+#include "platform/vcKeyState.h"
+#include "geometry/veEntityGroup.h"
 #include "operations/ProfileOffsets.h"
 #include "operations/uiSelectionChangeSuppressor.h"
 #include "tools/mcTool.h"

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "operations/uiFormControls.h"
 #include "util/controls/utMemDC.h"
 #include "util/controls/utTaskPanelDlg.h"
@@ -187,7 +187,7 @@ uiPassDepthDialog::uiPassDepthDialog(wxWindow* parent, double totalDepth, const 
     : wxDialog(parent, wxID_ANY, "Pass Depths", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_settings(settings),
       m_editor(totalDepth, settings, uiPassDepthEditor::ToolStepdown(tool)),
-      m_unit(GetBramlexApp().GetUnitLabel())
+      m_unit(GetAppServices().GetUnitLabel())
 {
     auto panel = std::make_unique<utTaskPanelDlg>();
     panel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
@@ -277,7 +277,7 @@ void uiPassDepthDialog::LoadControls()
     }
     const mcToolpathDepthData& w = m_editor.GetWorking();
     c.SetCheck(idUseLast, w.m_useLastPassThickness);
-    c.SetDouble(idLastThickness, w.m_lastPassThickness, GetBramlexApp().IsJobMetric());
+    c.SetDouble(idLastThickness, w.m_lastPassThickness, GetAppServices().IsJobMetric());
     c.Enable(idLastThickness, w.m_useLastPassThickness);
     c.SetCheck(idKeepStepdown, w.m_keepToolStepdown);
     m_loading = false;
@@ -301,7 +301,7 @@ void uiPassDepthDialog::ShowPass(int index)
     c.SetText(idPassTitle, Format(idsPass, "%d", i + 1));
     if (i < static_cast<int>(passes.size())) {
         const double depth = passes[static_cast<size_t>(i)];
-        c.SetDouble(idPassDepth, depth, GetBramlexApp().IsJobMetric());
+        c.SetDouble(idPassDepth, depth, GetAppServices().IsJobMetric());
         const double thickness = depth - (i > 0 ? passes[static_cast<size_t>(i - 1)] : 0.0);
         c.SetText(idPassThickness, Length(thickness) + L" " + m_unit.ToStdWstring());
     }

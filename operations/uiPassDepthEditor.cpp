@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "tools/mcTool.h"
 
 namespace {
@@ -31,7 +31,7 @@ double uiPassDepthEditor::ToolStepdown(const mcTool* tool)
 {
     if (!tool)
         return 0.0;
-    return static_cast<double>(tool->GetStepdown(GetBramlexApp().IsJobMetric()));
+    return static_cast<double>(tool->GetStepdown(GetAppServices().IsJobMetric()));
 }
 
 void uiPassDepthEditor::Select(int index)

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
@@ -33,7 +33,7 @@ constexpr double kRasterAllowanceShare = 0.2;
 
 int s_nameCounter = 1;
 
-bool IsMetric() { return GetBramlexApp().IsJobMetric(); }
+bool IsMetric() { return GetAppServices().IsJobMetric(); }
 
 std::wstring NameFor(unsigned patternId, int number)
 {
@@ -190,7 +190,7 @@ std::wstring uiPocketMachineForm::UnitLabel() const { return utGetString(IsMetri
 std::wstring uiPocketMachineForm::SafeZText() const
 {
     return std::wstring(utFormatDouble(m_position.GetSafeZ(), 1, IsMetric() ? 3 : 4, 1)) + L" " +
-           GetBramlexApp().GetUnitLabel();
+           GetAppServices().GetUnitLabel();
 }
 
 std::wstring uiPocketMachineForm::HomeText() const

@@ -3,7 +3,7 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/MainFrame.h"
 #include "operations/ToolpathPosFormWindow.h"
 #include "tools/mcTool.h"
@@ -81,7 +81,7 @@ void uiPocketMachineFormWindow::Handle(void (uiPocketMachineFormWindow::*action)
 
 void uiPocketMachineFormWindow::ShowValues()
 {
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     const PocketFormValues v = m_form->GetValues();
     uiFormControls& c = Controls();
     m_guard = true;

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcToolpathTab.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
@@ -41,7 +41,7 @@ std::wstring FormatName(unsigned id, int number)
 
 bool JobMetric()
 {
-    return GetBramlexApp().IsJobMetric();
+    return GetAppServices().IsJobMetric();
 }
 }  // namespace
 
@@ -351,7 +351,7 @@ std::wstring uiProfileMachineForm::SafeZText() const
 {
     const bool metric = JobMetric();
     std::wstring text = utFormatDouble(m_position.GetSafeZ(), 1, metric ? 3 : 4, 1);
-    return text + L" " + GetBramlexApp().GetUnitLabel();
+    return text + L" " + GetAppServices().GetUnitLabel();
 }
 
 std::wstring uiProfileMachineForm::HomeText() const

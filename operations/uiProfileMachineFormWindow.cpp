@@ -2,7 +2,7 @@
 
 #include <wx/textctrl.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "operations/uiPassDepthDialog.h"
@@ -51,7 +51,7 @@ bool uiProfileMachineFormWindow::OnInitDialog()
         tabs->Show(tabs->GetOptionPageCount() > 0);
     ShowFields(m_form->GetFields());
     ReadControls();
-    const wxString unit = GetBramlexApp().GetUnitLabel();
+    const wxString unit = GetAppServices().GetUnitLabel();
     for (int id : kUnitLabels)
         Controls().SetText(id, unit);
 
@@ -160,7 +160,7 @@ uiProfileFormFields uiProfileMachineFormWindow::ReadFields() const
 
 void uiProfileMachineFormWindow::ShowFields(const uiProfileFormFields& f)
 {
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     m_guard = true;
     uiFormControls& c = Controls();
     c.SetDouble(idStart, f.startDepth, metric);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcToolpathTab.h"
 #include "operations/uiProfileMachineForm.h"

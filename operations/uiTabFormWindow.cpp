@@ -2,7 +2,7 @@
 
 #include <wx/spinbutt.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "operations/uiProfileMachineFormWindow.h"
 #include "operations/uiToolpathDialogData.h"
@@ -34,7 +34,7 @@ bool uiTabFormWindow::OnInitDialog()
     }
     ShowFields(m_form->GetFields());
     m_form->SetFields(ReadFields());
-    Controls().SetText(idUnit, GetBramlexApp().GetUnitLabel());
+    Controls().SetText(idUnit, GetAppServices().GetUnitLabel());
     OnClick(idByNumber, [this] {
         m_form->SetFields(ReadFields());
         UpdateControls();
@@ -75,7 +75,7 @@ void uiTabFormWindow::ShowFields(const uiTabFormFields& f)
     uiFormControls& c = Controls();
     c.SetRadio({idByNumber, idByDistance}, f.placement);
     c.SetInt(idNumber, f.number);
-    c.SetDouble(idDistance, f.distance, GetBramlexApp().IsJobMetric());
+    c.SetDouble(idDistance, f.distance, GetAppServices().IsJobMetric());
     c.SetInt(idMinimum, f.minimum);
     c.SetInt(idMaximum, f.maximum);
     c.SetCheck(idAtStart, f.tabAtStart);

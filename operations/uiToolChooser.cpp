@@ -1,7 +1,7 @@
 #include "operations/uiToolChooser.h"
 
 #include "tools/mcTool.h"
-#include "tools/mcToolDatabaseDialog.h"
+#include "tools/windows/mcToolDatabaseDialog.h"
 
 namespace {
 uiToolDialogRunner& InstalledRunner()

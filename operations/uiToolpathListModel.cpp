@@ -1,6 +1,6 @@
 #include "operations/uiToolpathListModel.h"
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -187,7 +187,7 @@ bool EditSelectedToolpath(mcToolpathManager& manager)
 {
     if (IsAppWorking())
         return true;
-    if (!GetBramlexApp().GetActiveCadDoc())
+    if (!GetAppServices().HasOpenCadDoc())
         return false;
     manager.EditToolpath(manager.GetCurrentIndex());
     return true;

@@ -13,8 +13,8 @@
 #include "post/mcPP_Line.h"
 #include "post/mcPP_MasterVariable.h"
 #include "post/mcPP_VariableTable.h"
-#include "post/mcToolpathInfo.h"
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcToolpathInfo.h"
+#include "toolpath/mcToolpathOutput.h"
 
 class utReplaceFile;
 class utTokenFile;

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "post/mcConfigPostProcessor.h"
 #include "tools/mcMachineList.h"
 #include "util/utAppDataFolder.h"
@@ -233,9 +233,9 @@ int& mcGetSelectedPostIndex()
 bool mcStartPostProcessorScan()
 {
     mcPostProcessorScanner& scanner = mcGetPostProcessorScanner();
-    scanner.SetUiQueue([](std::function<void()> work) { GetBramlexApp().QueueOnUi(std::move(work)); });
+    scanner.SetUiQueue([](std::function<void()> work) { GetAppServices().QueueOnUi(std::move(work)); });
     return scanner.StartScan([](const mcConfigPostProcessor& post) {
-        return GetBramlexApp().FilterPostProcessor(utNarrowToWide(post.GetPostName()),
+        return GetAppServices().FilterPostProcessor(utNarrowToWide(post.GetPostName()),
                                                    [&post](int feature) { return post.SupportsFeature(feature); });
     });
 }

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utAppDataFolder.h"
 #include "util/utFilePaths.h"
 

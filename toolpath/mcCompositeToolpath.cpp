@@ -6,14 +6,14 @@
 
 #include "platform/CArchive.h"
 #include "platform/CException.h"
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcToolpathOutput.h"
 #include "toolpath/mcDicedPanel.h"
 #include "toolpath/mcDicedPanelManager.h"
-#include "toolpath/mcTPO_Optimiser.h"
+#include "geometry/mcTPO_Optimiser.h"
 #include "toolpath/mcTPO_SegmentMcCompositeToolpath.h"
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcToolpathManager.h"
-#include "view3d/mcSimulationState.h"
+#include "toolpath/mcSimulationState.h"
 
 IMPLEMENT_SERIAL(mcCompositeToolpath, mcToolpath, 1)
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "app/BramlexApp.h"
-#include "geometry/vdCarvePassPlanner.h"
+#include "util/utAppServices.h"
+#include "tools/vdCarvePassPlanner.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourGroupSorter.h"
@@ -28,7 +28,7 @@ enum { kNoBoundary = 0, kBoundaryFirst = 1, kBoundaryLast = 2 };
 // The raster creator flattens ten times coarser than the toolpath's tolerance.
 constexpr double kRasterToleranceFactor = 10.0;
 
-bool IsJobMetric() { return GetBramlexApp().IsJobMetric(); }
+bool IsJobMetric() { return GetAppServices().IsJobMetric(); }
 
 bool Usable(const vdVoronoiBridge* bridge, const mcTool* tool) { return bridge && tool && !bridge->IsFailed(); }
 

@@ -6,8 +6,8 @@
 
 #include "geometry/geBox2.h"
 #include "geometry/gePoint2.h"
-#include "post/mcToolpathInfo.h"
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcToolpathInfo.h"
+#include "toolpath/mcToolpathOutput.h"
 #include "toolpath/mcDicedBorders.h"
 
 class mcDicedPanel : public mcToolpathOutput {

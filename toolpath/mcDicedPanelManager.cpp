@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "toolpath/mcDicedPanelMonitor.h"

@@ -10,7 +10,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdLineSpan.h"
-#include "toolpath/mcParameterUnits.h"
+#include "geometry/mcParameterUnits.h"
 #include "util/utParameterObject.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "toolpath/mcProfileParameterData.h"
 
 #include "toolpath/mcDefaultTolerance.h"
-#include "toolpath/mcParameterUnits.h"
+#include "geometry/mcParameterUnits.h"
 
 mcProfileParameterData::mcProfileParameterData()
 {

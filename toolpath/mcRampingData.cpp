@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "geometry/vdContour.h"
-#include "toolpath/mcParameterUnits.h"
+#include "geometry/mcParameterUnits.h"
 #include "util/utParameterObject.h"
 
 namespace {

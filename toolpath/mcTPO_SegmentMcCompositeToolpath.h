@@ -1,7 +1,7 @@
 // The ordering segment by which a composite toolpath hands one of its children to the cut-ordering
 // driver: the child's first cutting position, its end position and its cut extents.
 #pragma once
-#include "toolpath/mcTPO_Segment.h"
+#include "geometry/mcTPO_Segment.h"
 
 class mcToolpath;
 

@@ -2,7 +2,7 @@
 // sees it: the offsets of its contour-start and contour-end records, where the tool enters and
 // leaves it, and its extents in the plane.
 #pragma once
-#include "toolpath/mcTPO_Segment.h"
+#include "geometry/mcTPO_Segment.h"
 
 class mcTPO_SegmentMcToolpath : public mcTPO_Segment {
 public:

@@ -6,8 +6,8 @@
 // Every builder uses it the same way: construct with the finished toolpath and its sequencing
 // options, Apply, destroy. Any failure leaves the toolpath's moves as they were.
 #pragma once
-#include "toolpath/mcSequencingData.h"
-#include "toolpath/mcTPO_Optimiser.h"
+#include "geometry/mcSequencingData.h"
+#include "geometry/mcTPO_Optimiser.h"
 #include "toolpath/mcTPO_SegmentMcToolpath.h"
 
 #include <cstdint>

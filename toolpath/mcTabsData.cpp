@@ -1,6 +1,6 @@
 #include "toolpath/mcTabsData.h"
 
-#include "toolpath/mcParameterUnits.h"
+#include "geometry/mcParameterUnits.h"
 #include "util/utParameterObject.h"
 #include "util/utProfile.h"
 

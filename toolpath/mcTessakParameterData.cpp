@@ -1,7 +1,7 @@
 #include "toolpath/mcTessakParameterData.h"
 
 #include "toolpath/mcDefaultTolerance.h"
-#include "toolpath/mcParameterUnits.h"
+#include "geometry/mcParameterUnits.h"
 
 mcTessakParameterData::mcTessakParameterData()
 {

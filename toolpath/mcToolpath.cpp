@@ -3,20 +3,21 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/BramlexApp.h"
-#include "drawing/veEntityGroup.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
+#include "geometry/veEntityGroup.h"
 #include "geometry/geMatrix3.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
-#include "post/mcRotaryWrap.h"
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcToolpathOutput.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utParameter.h"
 #include "util/utWorkingFlag.h"
-#include "view3d/b3dGraphicsView.h"
-#include "view3d/mcSimulationState.h"
+#include "geometry/b3dGraphicsView.h"
+#include "toolpath/mcSimulationState.h"
 
 IMPLEMENT_SERIAL(mcToolpath, b3dDrawable, 1)
 
@@ -56,7 +57,7 @@ void SetMoveTo(mcOutputMove& m, int kind, double x, double y, double z)
 
 double mcGetMoveTolerance()
 {
-    return GetBramlexApp().IsJobMetric() ? 0.001 : 0.00003937007874;
+    return GetAppServices().IsJobMetric() ? 0.001 : 0.00003937007874;
 }
 
 float mcDepthToZ(double depth)
@@ -394,7 +395,7 @@ bool mcToolpath::OffsetCuttingDepth(const mcToolpathPosData& posData, double dz)
         }
         InvalidateCaches();
     }
-    const double eq = GetBramlexApp().IsJobMetric() ? 0.001 : 0.000004;
+    const double eq = GetAppServices().IsJobMetric() ? 0.001 : 0.000004;
     if (posData.IsEqual(m_posData, eq))
         return true;
     const float S2 = static_cast<float>(posData.GetSafeZ());

@@ -14,9 +14,9 @@
 #include "toolpath/mcMovePoint.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/utParameterObject.h"
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcToolpathOutput.h"
 #include "util/utUuid.h"
-#include "view3d/b3dDrawable.h"
+#include "geometry/b3dDrawable.h"
 
 class cmMeshModel;
 class geMatrix3;

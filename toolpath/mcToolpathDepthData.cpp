@@ -1,6 +1,6 @@
 #include "toolpath/mcToolpathDepthData.h"
 
-#include "toolpath/mcParameterUnits.h"
+#include "geometry/mcParameterUnits.h"
 #include "util/utParameterObject.h"
 
 namespace {

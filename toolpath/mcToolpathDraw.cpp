@@ -3,15 +3,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "post/mcRotaryWrap.h"
-#include "post/mcToolpathInfo.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcToolpathInfo.h"
 #include "toolpath/mcDicedPanel.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathDrawer.h"
 #include "toolpath/mcToolpathManager.h"
-#include "toolpath/mcToolpathShowOptions.h"
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/mcToolpathShowOptions.h"
+#include "geometry/b3dGraphicsView.h"
 
 namespace {
 constexpr double kDegrees = std::numbers::pi / 180.0;

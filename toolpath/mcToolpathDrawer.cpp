@@ -2,9 +2,9 @@
 
 #include <cfloat>
 
-#include "post/mcToolpathInfo.h"
-#include "toolpath/mcToolpathShowOptions.h"
-#include "view3d/b3dGraphicsView.h"
+#include "toolpath/mcToolpathInfo.h"
+#include "geometry/mcToolpathShowOptions.h"
+#include "geometry/b3dGraphicsView.h"
 
 IMPLEMENT_DYNAMIC(mcToolpathDrawer, mcToolpathOutput)
 

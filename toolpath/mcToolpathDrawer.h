@@ -4,7 +4,7 @@
 // panel sits between the toolpath's walk and the drawer.
 #pragma once
 #include "geometry/gePoint3.h"
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcToolpathOutput.h"
 
 class b3dGraphicsView;
 class mcToolpath;

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathDocument.h"
 #include "toolpath/mcToolpathMonitor.h"
-#include "view3d/b3dDrawableList.h"
+#include "geometry/b3dDrawableList.h"
 
 mcToolpathManager theToolpathManager;
 

@@ -6,12 +6,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/BramlexApp.h"
-#include "drawing/vcKeyState.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
+#include "platform/vcKeyState.h"
 #include "geometry/vdProgress.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathMonitor.h"
@@ -19,7 +20,7 @@
 #include "util/utNumberFormat.h"
 #include "util/utParameter.h"
 #include "util/utStringTable.h"
-#include "view3d/b3dDrawableList.h"
+#include "geometry/b3dDrawableList.h"
 
 namespace {
 constexpr unsigned IdsRecalculating = 116;
@@ -99,7 +100,7 @@ void mcToolpathManager::RegisterEditor(const std::wstring& editingDialog, Editor
 
 void mcToolpathManager::EditToolpath(int index)
 {
-    if (IsAppWorking() || !GetBramlexApp().GetActiveCadDoc())
+    if (IsAppWorking() || !GetAppServices().HasOpenCadDoc())
         return;
     mcToolpath* toolpath = GetToolpath(index);
     if (!toolpath)
@@ -277,7 +278,7 @@ void mcToolpathManager::CheckToolpathsAgainstMaterial(bool materialChanged)
     if (block.IsEmpty())
         return;
     const geBox3& box = block.GetBox();
-    const std::wstring unit = GetBramlexApp().GetUnitLabel();
+    const std::wstring unit = GetAppServices().GetUnitLabel();
     std::wstring lines;
     for (mcToolpath* tp : m_toolpaths) {
         const geBox3& bounds = tp->GetBoundingBox();

@@ -1,6 +1,6 @@
 #include "toolpath/mcToolpathParameterData.h"
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "toolpath/mcDefaultTolerance.h"
 
 mcToolpathParameterData::mcToolpathParameterData()
@@ -50,7 +50,7 @@ void mcToolpathParameterData::SetDefaults()
     m_cutDirection = 0;
     m_type = 0;
     m_allowance = 0.0;
-    m_tolerance = mcGetDefaultTolerance(GetBramlexApp().IsJobMetric(), mcTolerance3d);
+    m_tolerance = mcGetDefaultTolerance(GetAppServices().IsJobMetric(), mcTolerance3d);
     m_preserveArcs = true;
     m_doEngraving = false;
     m_engravingStepover = 0.0;

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
-#include "toolpath/mcParameterUnits.h"
+#include "geometry/mcParameterUnits.h"
 #include "util/utProfile.h"
 
 IMPLEMENT_SERIAL(mcToolpathPosData, CObject, 1)

@@ -14,7 +14,7 @@
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
 #include "toolpath/mcToolpathProjectorPostProcessor.h"
-#include "view3d/mcSimulationState.h"
+#include "toolpath/mcSimulationState.h"
 
 namespace {
 constexpr double kNoHeight = cmMeshModel::NoHeight;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/gePoint3.h"
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcToolpathOutput.h"
 
 class mcMaterialBlock;
 class mcToolpathProjector;

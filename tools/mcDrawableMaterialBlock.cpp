@@ -1,7 +1,7 @@
 #include "tools/mcDrawableMaterialBlock.h"
 
 #include "tools/mcMaterialBlock.h"
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 IMPLEMENT_DYNAMIC(mcDrawableMaterialBlock, b3dDrawable)
 

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "tools/mcMaterialBlock.h"
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 IMPLEMENT_DYNAMIC(mcDrawableWrappedMaterialBlock, b3dDrawable)
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "view3d/b3dDrawable.h"
+#include "geometry/b3dDrawable.h"
 
 class mcMaterialBlock;
 

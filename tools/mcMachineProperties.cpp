@@ -1,6 +1,6 @@
 #include "tools/mcMachineProperties.h"
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 
@@ -22,7 +22,7 @@ mcMachineProperties::~mcMachineProperties() = default;
 
 geBox2 mcMachineProperties::GetBedRectangle() const
 {
-    return GetBedRectangle(GetBramlexApp().IsJobMetric());
+    return GetBedRectangle(GetAppServices().IsJobMetric());
 }
 
 geBox2 mcMachineProperties::GetBedRectangle(bool jobInMM) const

@@ -24,7 +24,7 @@
 #include "platform/CObject.h"
 #include "tools/mcToolData.h"
 #include "tools/mcToolType.h"
-#include "util/controls/utCurveInterpolator.h"
+#include "geometry/utCurveInterpolator.h"
 #include "util/utUuid.h"
 
 class cmMeshModel;

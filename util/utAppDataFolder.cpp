@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utFilePaths.h"
 
 namespace {

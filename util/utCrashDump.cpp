@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utStringConv.h"

@@ -10,7 +10,7 @@
 #include <charconv>
 #include <mutex>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utLanguageFiles.h"
 #include "util/utStringConv.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utFilePaths.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "util/utMessageBox.h"
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utMessagePresenter.h"
 #include "util/utStringTable.h"
 

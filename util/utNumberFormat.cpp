@@ -1,6 +1,6 @@
 #include "util/utNumberFormat.h"
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 
 #include <charconv>
 #include <cmath>
@@ -75,7 +75,7 @@ const wchar_t* utFormatLength(double length, bool metric)
 
 const wchar_t* utFormatLength(double length)
 {
-    return utFormatLength(length, GetBramlexApp().IsJobMetric());
+    return utFormatLength(length, GetAppServices().IsJobMetric());
 }
 
 std::wstring utFormatSeconds(int seconds)

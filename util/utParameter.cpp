@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 #include "platform/CArchive.h"
 
 IMPLEMENT_SERIAL(utParameter, CObject, 1)

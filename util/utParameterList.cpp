@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cwctype>
 
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 #include "platform/CArchive.h"
 #include "platform/WideText.h"
 #include "util/utMessageBox.h"

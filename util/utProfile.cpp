@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utFilePaths.h"
 #include "util/utNumberFormat.h"
 

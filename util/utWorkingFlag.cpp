@@ -1,17 +1,15 @@
 #include "util/utWorkingFlag.h"
 
-#include <wx/window.h>
-
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 
-utWorkingFlag::utWorkingFlag(unsigned char* flag, wxWindow* window)
-    : m_flag(flag), m_window(window), m_active(true)
+utWorkingFlag::utWorkingFlag(unsigned char* flag, std::function<void(bool)> enable)
+    : m_flag(flag), m_enable(std::move(enable)), m_active(true)
 {
     if (m_flag)
         *m_flag = 1;
-    if (m_window)
-        m_window->Enable(false);
+    if (m_enable)
+        m_enable(false);
     SetAppWorking(true);
 }
 
@@ -31,8 +29,8 @@ void utWorkingFlag::Cancel()
             utMessageBox(L"Internal Error: (utWorkingFlag::Cancel) Please Save your Work and restart the program!",
                          MB_OK);
     }
-    if (m_window)
-        m_window->Enable(true);
+    if (m_enable)
+        m_enable(true);
     SetAppWorking(false);
     m_active = false;
     m_flag = nullptr;

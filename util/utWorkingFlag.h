@@ -1,13 +1,13 @@
 // Puts the application into its working state for the length of a long operation: raises the
 // working count, optionally sets a flag byte of the caller to 1 and optionally disables one
-// window; Cancel (or the destructor) undoes all three once. Guards nest.
+// window (through enable, which the window layer gives: enable(false) now, enable(true) at the
+// end); Cancel (or the destructor) undoes all three once. Guards nest.
 #pragma once
-
-class wxWindow;
+#include <functional>
 
 class utWorkingFlag {
 public:
-    explicit utWorkingFlag(unsigned char* flag = nullptr, wxWindow* window = nullptr);
+    explicit utWorkingFlag(unsigned char* flag = nullptr, std::function<void(bool enabled)> enable = {});
     ~utWorkingFlag();
     utWorkingFlag(const utWorkingFlag&) = delete;
     utWorkingFlag& operator=(const utWorkingFlag&) = delete;
@@ -17,6 +17,6 @@ public:
 
 private:
     unsigned char* m_flag;
-    wxWindow* m_window;
+    std::function<void(bool)> m_enable;
     bool m_active;
 };

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "platform/CArchive.h"
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 IMPLEMENT_SERIAL(b3dCylinder, b3dDrawable, 1)
 

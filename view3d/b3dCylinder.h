@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "view3d/b3dDrawable.h"
+#include "geometry/b3dDrawable.h"
 
 class b3dCylinder : public b3dDrawable {
     DECLARE_SERIAL(b3dCylinder)

@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "view3d/b3dInstalledService.h"
-#include "view3d/b3dRect.h"
+#include "geometry/b3dInstalledService.h"
+#include "geometry/b3dRect.h"
 
 class b3dDisplaySource {
 public:

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/CArchive.h"
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 IMPLEMENT_SERIAL(b3dPlane, b3dDrawable, 1)
 

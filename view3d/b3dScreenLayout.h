@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/CObject.h"
-#include "view3d/b3dRect.h"
+#include "geometry/b3dRect.h"
 
 class b3dScreenLayout : public CObject {
     DECLARE_SERIAL(b3dScreenLayout)

@@ -10,6 +10,7 @@
 
 #include "app/BramlexApp.h"
 #include "app/BramlexWxFocusKeeper.h"
+#include "tools/mcMachineProperties.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
@@ -354,4 +355,37 @@ TEST(BramlexApp, FormatResourceStringChecksTheConversionsItFills)
     EXPECT_EQ(text, L"");
     EXPECT_FALSE(FormatResourceString(text, 154, "%ls", L"door sign"));
     utSetStringSource(previous);
+}
+
+namespace {
+void ExpectBed(const geBox2& r, double width, double height)
+{
+    EXPECT_NEAR(r.minX, 0, 1e-9);
+    EXPECT_NEAR(r.minY, 0, 1e-9);
+    EXPECT_NEAR(r.maxX, width, 1e-9);
+    EXPECT_NEAR(r.maxY, height, 1e-9);
+}
+}  // namespace
+
+TEST(BramlexApp, TheDefaultMachineIsTheRouter4x8)
+{
+    BramlexApp& app = GetBramlexApp();
+    const bool metric = app.IsJobMetric();
+    app.CreateDefaultMachine();
+    const mcMachineProperties* first = app.GetMachineProperties();
+    ASSERT_NE(first, nullptr);
+    app.CreateDefaultMachine();  // replaces it
+    const mcMachineProperties* router = app.GetMachineProperties();
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(router->GetName(), L"Router 4x8");
+    EXPECT_TRUE(router->IsMetric());
+    EXPECT_EQ(router->GetColour(), 0xC8C8C8u);
+    EXPECT_FALSE(router->GetUseBedArea());
+    EXPECT_TRUE(router->GetBedDisplayFlag());
+
+    GetJobMaterialBlock().SetMetric(false);
+    ExpectBed(router->GetBedRectangle(), 98.42519685, 47.244094488);
+    GetJobMaterialBlock().SetMetric(true);
+    ExpectBed(router->GetBedRectangle(), 2500, 1200);
+    GetJobMaterialBlock().SetMetric(metric);
 }

@@ -29,7 +29,7 @@
 #include "util/utProfile.h"
 #include "util/utResourceLibrary.h"
 #include "util/utStringTable.h"
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 namespace fs = std::filesystem;
 

@@ -28,7 +28,7 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/utStringTable.h"
-#include "view3d/b3dDrawableList.h"
+#include "geometry/b3dDrawableList.h"
 
 namespace {
 class MainFrameTest : public ::testing::Test {

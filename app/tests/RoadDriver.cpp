@@ -17,12 +17,12 @@
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewCanvas.h"
 #include "drawing/vcCadViewWindow.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "operations/CToolListCtrlEx.h"
 #include "operations/CToolpathListDialog.h"
 #include "operations/uiToolChooser.h"
 #include "tools/mcTool.h"
-#include "tools/mcToolDatabaseDialog.h"
+#include "tools/windows/mcToolDatabaseDialog.h"
 #include "util/controls/tests/GuiTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "components/cmObjectNode.h"
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
 #include "util/utParameter.h"

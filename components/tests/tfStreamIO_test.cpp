@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "components/tfFileIO.h"
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 
 using Bytes = std::vector<uint8_t>;
 

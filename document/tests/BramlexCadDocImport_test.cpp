@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "document/bcdImportUI.h"
 #include "drawing/vcCadLayer.h"
 #include "util/tests/utTestStrings.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdCommandTable.h"
 #include "document/bcdDrawDocEventCB.h"
@@ -16,12 +17,12 @@
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcSelectTool.h"
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathDocument.h"
 #include "toolpath/mcToolpathManager.h"
-#include "view3d/b3dDrawableList.h"
+#include "geometry/b3dDrawableList.h"
 #include "geometry/vdContourGroup.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
@@ -344,7 +345,8 @@ TEST_F(DocTest, ContoursFromAnEntityGroupWarnAboutDroppedVectors)
     Add(Square(0, 0), true);
     Add(Square(0, 0), true);
     Add(Line(5, 5, 8, 5), true);
-    const veEntityGroup entities(&doc->GetSelectionList(), false);
+    const std::unique_ptr<veEntityGroup> owned = veGroupFromSelection(&doc->GetSelectionList(), false);
+    const veEntityGroup& entities = *owned;
 
     int answer = IDCANCEL;
     utScopedMessageResponder responder([&](const utMessageRecord&) { return answer; });

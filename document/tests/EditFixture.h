@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdClipboard.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSnapGrid.h"
 #include "drawing/vcSnapManager.h"
 #include "geometry/vdContour.h"

@@ -17,7 +17,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcSelectionList.h"
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "platform/CArchive.h"
 
@@ -280,7 +280,8 @@ TEST_F(Drawing, StatesNameObjectsByEntityGroupsToo)
 {
     vcCadObject* a = Add(first, Rectangle(0, 0));
     selection.AddTail(a);
-    veEntityGroup named(&selection, false);
+    const std::unique_ptr<veEntityGroup> owned = veGroupFromSelection(&selection, false);
+    veEntityGroup& named = *owned;
     selection.Clear();
     umVectorCreateState state(322, &named);
     ASSERT_EQ(state.GetObjectGuids().size(), 1u);

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadMarker.h"
 #include "drawing/vcCadView.h"
@@ -59,7 +60,7 @@ TEST(vcCadPolyline, ArcPointWithBulgeOneMakesAHalfCircle)
 
 TEST(vcCadPolyline, ToleranceFollowsTheJobUnits)
 {
-    mcMaterialBlock& block = GetBramlexApp().GetMaterialBlock();
+    mcMaterialBlock& block = GetAppServices().GetJobMaterialBlock();
     const bool wasMetric = block.IsMetric();
     for (bool metric : {true, false}) {
         block.SetMetric(metric);

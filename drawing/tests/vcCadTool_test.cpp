@@ -10,7 +10,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcGuideLineManager.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcLeastTools.h"
 #include "drawing/vcSnapGrid.h"
 #include "drawing/vcSnapManager.h"

@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcRecordingCanvas.h"

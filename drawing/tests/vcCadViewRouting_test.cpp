@@ -6,13 +6,14 @@
 #include <cmath>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/tests/ViewFixtures.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadSheet.h"
 #include "drawing/vcGuideLineManager.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcLeastTools.h"
 #include "drawing/vcRecordingCanvas.h"
 #include "geometry/geMatrix3.h"

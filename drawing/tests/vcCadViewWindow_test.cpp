@@ -26,7 +26,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewCanvas.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcRubberBand.h"
 #include "drawing/vcCadTool.h"
 #include "drawing/vcSelectTool.h"

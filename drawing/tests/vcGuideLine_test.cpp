@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/tests/ViewFixtures.h"
 #include "drawing/vcGuideDragger.h"
 #include "drawing/vcGuideLineManager.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcRecordingCanvas.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSnapManager.h"

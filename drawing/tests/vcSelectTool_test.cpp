@@ -13,6 +13,7 @@
 #include "geometry/vdSpan.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
+#include "app/tests/ScopedOpenJob.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
 namespace {

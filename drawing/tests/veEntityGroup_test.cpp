@@ -1,4 +1,4 @@
-#include "drawing/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -125,12 +125,13 @@ TEST(veEntityGroup, GroupFromTheSelectionCanLeaveBitmapsOut)
     drawing.selection.AddTail(drawing.objects[2]);
     drawing.selection.AddTail(drawing.objects[1]);
     drawing.selection.AddTail(drawing.objects[0]);
-    veEntityGroup group(&drawing.selection, true);
+    const std::unique_ptr<veEntityGroup> owned = veGroupFromSelection(&drawing.selection, true);
+    const veEntityGroup& group = *owned;
     EXPECT_FALSE(group.IsNumericMode());
     ASSERT_EQ(group.GetCount(), 2);
     EXPECT_TRUE(utIsEqualUuid(group.GetGuid(0), drawing.objects[2]->GetGuid()));
     EXPECT_TRUE(utIsEqualUuid(group.GetGuid(1), drawing.objects[0]->GetGuid()));
-    EXPECT_EQ(veEntityGroup(&drawing.selection, false).GetCount(), 3);
+    EXPECT_EQ(veGroupFromSelection(&drawing.selection, false)->GetCount(), 3);
 }
 
 TEST(veEntityGroup, ManyUuidsAreSelectedThroughTheIndex)
@@ -145,13 +146,13 @@ TEST(veEntityGroup, ManyUuidsAreSelectedThroughTheIndex)
     ASSERT_EQ(group.GetCount(), 101);
     EXPECT_TRUE(group.UsesObjectIndex(drawing.layers.GetObjectCount()));
 
-    EXPECT_EQ(group.SetSelected(&drawing.layers, &drawing.selection, true), 100);
+    EXPECT_EQ(veSelectGroup(group, &drawing.layers, &drawing.selection, true), 100);
     EXPECT_EQ(drawing.selection.GetCount(), 100);
     EXPECT_TRUE(drawing.objects[693]->IsSelected());
     EXPECT_FALSE(drawing.objects[694]->IsSelected());
     EXPECT_EQ(drawing.selection.GetHead(), drawing.objects[0]);
-    EXPECT_EQ(group.SetSelected(&drawing.layers, &drawing.selection, true), 0);
-    EXPECT_EQ(group.SetSelected(&drawing.layers, &drawing.selection, false), 100);
+    EXPECT_EQ(veSelectGroup(group, &drawing.layers, &drawing.selection, true), 0);
+    EXPECT_EQ(veSelectGroup(group, &drawing.layers, &drawing.selection, false), 100);
     EXPECT_TRUE(drawing.selection.IsEmpty());
 }
 
@@ -163,12 +164,12 @@ TEST(veEntityGroup, SmallGroupsAndLegacyIdsWalkTheLayers)
     byUuid.AddGuid(drawing.objects[3]->GetGuid());
     EXPECT_FALSE(byUuid.UsesObjectIndex(5));
     EXPECT_TRUE(byUuid.UsesObjectIndex(101));
-    EXPECT_EQ(byUuid.SetSelected(&drawing.layers, &drawing.selection, true), 1);
-    EXPECT_EQ(byUuid.SetSelected(nullptr, &drawing.selection, true), 0);
+    EXPECT_EQ(veSelectGroup(byUuid, &drawing.layers, &drawing.selection, true), 1);
+    EXPECT_EQ(veSelectGroup(byUuid, nullptr, &drawing.selection, true), 0);
 
     auto numeric = ReadGroup(Cat({Le32(1), Le32(2), Le32(1001), Le32(1004)}));
     EXPECT_FALSE(numeric->UsesObjectIndex(5000));
-    EXPECT_EQ(numeric->SetSelected(&drawing.layers, &drawing.selection, true), 2);
+    EXPECT_EQ(veSelectGroup(*numeric, &drawing.layers, &drawing.selection, true), 2);
     EXPECT_TRUE(drawing.objects[1]->IsSelected());
     EXPECT_TRUE(drawing.objects[4]->IsSelected());
     EXPECT_EQ(drawing.selection.GetCount(), 3);
@@ -183,10 +184,10 @@ TEST(veEntityGroup, GroupMembersAreNotTopLevelObjects)
     drawing.layers.GetLayer(0)->AddObject(group, true);
     veEntityGroup entities;
     entities.AddGuid(member->GetGuid());
-    EXPECT_EQ(entities.SetSelected(&drawing.layers, &drawing.selection, true), 0);  // through the index
+    EXPECT_EQ(veSelectGroup(entities, &drawing.layers, &drawing.selection, true), 0);  // through the index
     Drawing small(2);
     small.layers.GetLayer(0)->AddObject(static_cast<vcCadObjectGroup*>(group->Clone()), true);
-    EXPECT_EQ(entities.SetSelected(&small.layers, &small.selection, true), 0);  // walking
+    EXPECT_EQ(veSelectGroup(entities, &small.layers, &small.selection, true), 0);  // walking
 }
 
 TEST(vcCadObjectIndex, FindsByBinarySearchAndAnswersNoneOtherwise)
@@ -216,9 +217,9 @@ TEST(veEntityGroup, ContoursOfTheNamedObjectsAreGathered)
     group.AddGuid(drawing.objects[2]->GetGuid());
     vdContourGroup contours;
     bool allMarked = true;
-    EXPECT_FALSE(group.AddContoursToGroup(&drawing.layers, &contours, 0.01, nullptr));
-    EXPECT_FALSE(group.AddContoursToGroup(nullptr, &contours, 0.01, &allMarked));
-    ASSERT_TRUE(group.AddContoursToGroup(&drawing.layers, &contours, 0.01, &allMarked));
+    EXPECT_FALSE(veAddGroupContours(group, &drawing.layers, &contours, 0.01, nullptr));
+    EXPECT_FALSE(veAddGroupContours(group, nullptr, &contours, 0.01, &allMarked));
+    ASSERT_TRUE(veAddGroupContours(group, &drawing.layers, &contours, 0.01, &allMarked));
     ASSERT_EQ(contours.GetCount(), 2);
     EXPECT_TRUE(utIsEqualUuid(contours.GetLastContour()->GetUuid(), drawing.objects[2]->GetGuid()));
 }

@@ -2,7 +2,7 @@
 
 #include "drawing/vcDrawRectangleTool.h"
 #include "drawing/vcDrawingForm.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcSnapGrid.h"
 #include "forms/RectangleEllipseForm.h"

@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadPolyline.h"
 #include "geometry/geMatrix3.h"

@@ -113,7 +113,7 @@ TEST_F(JobSetup, InchesToMillimetresFromTheCommandScalesTheDrawing)
     EXPECT_EQ(view.started.back(), 100);
     form.OnTimer();
     ExpectBox(square, 25.4, 25.4, 50.8, 50.8);
-    EXPECT_TRUE(GetBramlexApp().IsJobMetric());
+    EXPECT_TRUE(GetAppServices().IsJobMetric());
     // Clicking the radio of the units the form is in changes nothing.
     const size_t timers = view.started.size();
     form.OnUnitsClicked();

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "drawing/veEntityGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "geTestArchive.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourCarriage.h"

@@ -11,14 +11,14 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdSpan.h"
-#include "app/BramlexApp.h"
+#include "util/tests/utTestAppServices.h"
 #include "geometry/vdVoronoiBridge.h"
 #include "util/utUuid.h"
 
 namespace {
 // The cases are drawn in millimetres, and the job's units set the offsetting tolerances.
 class MillimetreJob : public ::testing::Environment {
-    void SetUp() override { GetJobMaterialBlock().SetMetric(true); }
+    void SetUp() override { TestAppServices().SetJobMetric(true); }
 };
 [[maybe_unused]] ::testing::Environment* const g_millimetreJob =
     ::testing::AddGlobalTestEnvironment(new MillimetreJob);

@@ -1,7 +1,7 @@
 #include "geometry/vdContourGroupSorter.h"
 #include "geometry/vdProgress.h"
-#include "toolpath/mcSequencingData.h"
-#include "toolpath/mcTPO_Segment.h"
+#include "geometry/mcSequencingData.h"
+#include "geometry/mcTPO_Segment.h"
 #include "vdNestingTestShapes.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "drawing/veEntityGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourRejoiner.h"

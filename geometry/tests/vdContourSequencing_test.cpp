@@ -1,6 +1,6 @@
 #include "geometry/mcTPO_SegmentContourGroup.h"
 #include "geometry/vdContourGroupList.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "vdNestingTestShapes.h"
 
 #include <gtest/gtest.h>

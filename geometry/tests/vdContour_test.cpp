@@ -6,8 +6,8 @@
 #include <memory>
 #include <numbers>
 
-#include "app/BramlexApp.h"
-#include "components/tfStreamIO.h"
+#include "util/tests/utTestAppServices.h"
+#include "util/tfStreamIO.h"
 #include "geTestArchive.h"
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdBezierSpan.h"
@@ -189,13 +189,13 @@ TEST(vdContour, CreateCircle)
 
 TEST(vdContour, DefaultToleranceFollowsTheJobUnits)
 {
-    mcMaterialBlock& block = GetJobMaterialBlock();
-    const bool metric = block.IsMetric();
-    block.SetMetric(true);
+    utTestAppServices& job = TestAppServices();
+    const bool metric = job.IsJobMetric();
+    job.SetJobMetric(true);
     EXPECT_EQ(vdContour(0.0).GetTolerance(), 0.001);
-    block.SetMetric(false);
+    job.SetJobMetric(false);
     EXPECT_EQ(vdContour(-1.0).GetTolerance(), 0.00004);
-    block.SetMetric(metric);
+    job.SetJobMetric(metric);
     EXPECT_EQ(vdContour().GetTolerance(), 1.0);
     EXPECT_EQ(vdContour(5, 0.5).GetId(), 5);
 }

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/tests/utTestAppServices.h"
 #include "geometry/tests/geTestArchive.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdDrawableContourGroup.h"
 #include "platform/CArchive.h"
-#include "view3d/b3dRecordingView.h"
+#include "geometry/b3dRecordingView.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ vdContourGroup* TwoContours()
 
 class JobUnits {
 public:
-    explicit JobUnits(bool metric) : m_was(GetJobMaterialBlock().IsMetric()) { GetJobMaterialBlock().SetMetric(metric); }
-    ~JobUnits() { GetJobMaterialBlock().SetMetric(m_was); }
+    explicit JobUnits(bool metric) : m_was(TestAppServices().IsJobMetric()) { TestAppServices().SetJobMetric(metric); }
+    ~JobUnits() { TestAppServices().SetJobMetric(m_was); }
 
 private:
     bool m_was;

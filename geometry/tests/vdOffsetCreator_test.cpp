@@ -7,7 +7,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdOffsetCreator.h"
-#include "geometry/vdProgressHook.h"
+#include "externallibs/voronoi/vdProgressHook.h"
 #include "geometry/vdSpan.h"
 #include "geometry/vdVoronoiBridge.h"
 #include "geometry/vdArcSpan.h"

@@ -1,9 +1,9 @@
 #include "geometry/vdProgress.h"
-#include "geometry/vdProgressHook.h"
-#include "geometry/vdVoronoiAbort.h"
-#include "geometry/vdVoronoiKit.h"
+#include "externallibs/voronoi/vdProgressHook.h"
+#include "externallibs/voronoi/vdVoronoiAbort.h"
+#include "externallibs/voronoi/vdVoronoiKit.h"
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 
 #include <gtest/gtest.h>
 

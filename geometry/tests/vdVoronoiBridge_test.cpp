@@ -1,6 +1,6 @@
 #include "geometry/vdVoronoiBridge.h"
 
-#include "app/BramlexApp.h"
+#include "util/tests/utTestAppServices.h"
 #include "geometry/gePoint3.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -482,7 +482,7 @@ TEST_F(VoronoiBridgeTest, InsideAnotherOperationItsProgressAndCancelAreUsed)
 
 TEST_F(VoronoiBridgeTest, TimeLimitFollowsTheProgramOption)
 {
-    BramlexApp& app = GetBramlexApp();
+    utTestAppServices& app = TestAppServices();
     app.SetToolpathGeometryFixingTimeout(100);
     for (double elapsed : {99.0, 101.0}) {
         m_messages.Clear();
@@ -494,7 +494,7 @@ TEST_F(VoronoiBridgeTest, TimeLimitFollowsTheProgramOption)
         EXPECT_EQ(bridge.Build(group.get(), true, true, true, true, true, false, nullptr), elapsed < 100) << elapsed;
         EXPECT_EQ(Shown().size(), elapsed < 100 ? 0u : 2u) << elapsed;
     }
-    app.SetToolpathGeometryFixingTimeout(BramlexApp::DefaultGeometryFixingTimeout);
+    app.SetToolpathGeometryFixingTimeout(utAppServices::DefaultGeometryFixingTimeout);
 }
 
 TEST_F(VoronoiBridgeTest, RestartCountGoesIntoTheTextOnlyThroughOneNumberPlaceholder)

@@ -1,6 +1,6 @@
 #include "geometry/vdFakeVoronoiKit.h"
-#include "geometry/vdVoronoiAbort.h"
-#include "geometry/vdVoronoiKit.h"
+#include "externallibs/voronoi/vdVoronoiAbort.h"
+#include "externallibs/voronoi/vdVoronoiKit.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "drawing/veEntityGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "forms/tests/XScreenshot.h"
 #include "tools/mcDrillTool.h"
 #include "tools/mcEndMillTool.h"

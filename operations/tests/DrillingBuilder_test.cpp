@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -14,7 +14,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcDrillingToolpath.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/MoveTestSupport.h"

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <set>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -18,8 +18,8 @@
 #include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/TwoToolPocketBuilder.h"
-#include "post/mcRotaryWrap.h"
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcToolpathOutput.h"
 #include "geometry/vdVoronoiBridge.h"
 #include "tools/mcBallNoseTool.h"
 #include "tools/mcDiamondDragTool.h"

@@ -8,11 +8,11 @@
 #include <numbers>
 #include <optional>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "operations/uiRotaryMcDialog.h"
-#include "post/mcRotaryWrap.h"
-#include "post/mcToolpathInfo.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcToolpathInfo.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"

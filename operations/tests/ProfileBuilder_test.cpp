@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -20,7 +20,7 @@
 #include "geometry/tests/vdOffsetTestShapes.h"
 #include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcToolpathOutput.h"
 #include "tools/mcDiamondDragTool.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
@@ -29,7 +29,7 @@
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcProfileToolpathData.h"
 #include "toolpath/mcRampingData.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "toolpath/mcTabsData.h"
 #include "toolpath/mcToolpathDepthData.h"
 #include "toolpath/mcToolpathManager.h"

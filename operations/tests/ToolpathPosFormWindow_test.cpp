@@ -7,7 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
 #include "tools/mcMaterialBlock.h"

@@ -1,7 +1,8 @@
 // The save form without a window: which toolpaths it lists and writes, and why it refuses.
 #include "operations/ToolpathSaveForm.h"
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "operations/PrepareWrappedOutput.h"
 #include "operations/uiRotaryMcDialog.h"

@@ -16,7 +16,7 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "forms/tests/XScreenshot.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosFormWindow.h"

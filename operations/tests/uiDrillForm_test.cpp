@@ -12,7 +12,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"

@@ -5,12 +5,13 @@
 
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "forms/CircleShapes.h"
 #include "geometry/vdContour.h"
 #include "tools/mcEndMillTool.h"

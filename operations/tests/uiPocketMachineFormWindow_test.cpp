@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosForm.h"
 #include "geometry/tests/vdOffsetTestShapes.h"

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
-#include "drawing/vcKeyState.h"
+#include "platform/vcKeyState.h"
 #include "drawing/vcToolpathTab.h"
 #include "geometry/vdContour.h"
 #include "operations/uiToolChooser.h"

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/BramlexApp.h"
-#include "drawing/veEntityGroup.h"
+#include "util/utAppServices.h"
+#include "geometry/veEntityGroup.h"
 #include "tools/mcDiamondDragTool.h"
 #include "tools/mcEndMillTool.h"
+#include "app/tests/ScopedOpenJob.h"
 #include "toolpath/tests/ManagerTestSupport.h"
 
 using namespace manager_test;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -15,7 +15,7 @@
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcSelectionMonitor.h"
-#include "drawing/veEntityGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "forms/CircleShapes.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "geometry/vdContour.h"

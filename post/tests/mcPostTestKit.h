@@ -61,7 +61,8 @@ struct PostFile {
 #include <numbers>
 #include <sstream>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "util/utParameterList.h"
 
 // A move as a scripted toolpath hands it over.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "post/mcPrintSpooler.h"
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "tools/mcMachineList.h"
 #include "post/mcTempFile.h"
 #include "toolpath/mcDicedPanelManager.h"

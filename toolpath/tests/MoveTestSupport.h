@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "post/mcToolpathOutput.h"
+#include "toolpath/mcToolpathOutput.h"
 #include "toolpath/mcMoveBuffer.h"
 
 namespace move_test {

@@ -3,7 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 
 class ToolpathTestJob : public ::testing::Test {
 protected:
@@ -14,16 +15,4 @@ protected:
     }
     void TearDown() override { GetJobMaterialBlock() = m_saved; }
     mcMaterialBlock m_saved;
-};
-
-// An open job as the application lists it, for the code that acts only while a job is open.
-class ScopedOpenJob : public BramlexDocument {
-public:
-    ScopedOpenJob() { GetBramlexApp().AddOpenDocument(this); }
-    ~ScopedOpenJob() override { GetBramlexApp().RemoveOpenDocument(this); }
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-    std::wstring GetTitle() const override { return L"job"; }
-    bool SaveFile() override { return true; }
-    void OnCloseDocument() override {}
 };

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "platform/CException.h"
-#include "post/mcToolpathInfo.h"
+#include "toolpath/mcToolpathInfo.h"
 #include "platform/tests/ArchiveBytes.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/tests/MoveTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 #include "tools/mcEndMillTool.h"
-#include "view3d/mcSimulationState.h"
+#include "toolpath/mcSimulationState.h"
 
 using namespace archive_bytes;
 using namespace move_test;

@@ -11,7 +11,7 @@
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "geometry/vdProgressHook.h"
+#include "externallibs/voronoi/vdProgressHook.h"
 #include "geometry/vdVoronoiBridge.h"
 #include "geometry/tests/vdOffsetTestShapes.h"
 #include "tools/mcBallNoseTool.h"
@@ -21,7 +21,7 @@
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/CutCheck.h"
 #include "toolpath/tests/ToolpathTestJob.h"

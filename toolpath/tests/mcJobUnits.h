@@ -1,6 +1,7 @@
 // Sets the job's units for the lifetime of the object and puts the old ones back after.
 #pragma once
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 
 class mcScopedJobUnits {
 public:

@@ -1,4 +1,4 @@
-#include "toolpath/mcSequencingData.h"
+#include "geometry/mcSequencingData.h"
 #include "toolpath/mcTabsData.h"
 
 #include <gtest/gtest.h>

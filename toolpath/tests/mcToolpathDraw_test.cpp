@@ -4,18 +4,18 @@
 #include <memory>
 
 #include "geometry/vdArcSpan.h"
-#include "post/mcRotaryWrap.h"
-#include "post/mcToolpathInfo.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcToolpathInfo.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathDrawer.h"
 #include "toolpath/mcToolpathManager.h"
-#include "toolpath/mcToolpathShowOptions.h"
+#include "geometry/mcToolpathShowOptions.h"
 #include "toolpath/tests/MoveTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 #include "tools/mcEndMillTool.h"
-#include "view3d/b3dRecordingView.h"
+#include "geometry/b3dRecordingView.h"
 
 using namespace move_test;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcToolpathManager.h"

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "drawing/veEntityGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "platform/CException.h"
 #include "platform/tests/ArchiveBytes.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/tests/ManagerTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
-#include "view3d/b3dDrawableList.h"
+#include "geometry/b3dDrawableList.h"
 
 using namespace archive_bytes;
 using namespace manager_test;

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "toolpath/mcDefaultTolerance.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "components/cmMeshModel.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"

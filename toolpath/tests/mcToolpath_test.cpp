@@ -5,18 +5,18 @@
 #include <cmath>
 #include <numbers>
 
-#include "drawing/veEntityGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "geometry/geMatrix3.h"
 #include "geometry/vdArcSpan.h"
 #include "platform/CException.h"
 #include "platform/tests/ArchiveBytes.h"
-#include "post/mcRotaryWrap.h"
+#include "toolpath/mcRotaryWrap.h"
 #include "tools/mcEndMillTool.h"
 #include "toolpath/tests/MoveTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
-#include "view3d/b3dDrawableList.h"
-#include "view3d/b3dRecordingView.h"
-#include "view3d/mcSimulationState.h"
+#include "geometry/b3dDrawableList.h"
+#include "geometry/b3dRecordingView.h"
+#include "toolpath/mcSimulationState.h"
 
 using namespace archive_bytes;
 using namespace move_test;

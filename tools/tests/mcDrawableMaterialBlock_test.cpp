@@ -6,7 +6,7 @@
 
 #include "tools/mcDrawableWrappedMaterialBlock.h"
 #include "tools/mcMaterialBlock.h"
-#include "view3d/b3dRecordingView.h"
+#include "geometry/b3dRecordingView.h"
 
 namespace {
 mcMaterialBlock Block(double thickness)

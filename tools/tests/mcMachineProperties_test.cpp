@@ -4,7 +4,6 @@
 
 #include <cwchar>
 
-#include "app/BramlexApp.h"
 #include "platform/CException.h"
 #include "platform/tests/ArchiveBytes.h"
 
@@ -29,29 +28,6 @@ Bytes Wide(const wchar_t* s)
     return out;
 }
 }  // namespace
-
-TEST(mcMachineProperties, TheApplicationsDefaultRouter)
-{
-    BramlexApp& app = GetBramlexApp();
-    const bool metric = app.IsJobMetric();
-    app.CreateDefaultMachine();
-    const mcMachineProperties* first = app.GetMachineProperties();
-    ASSERT_NE(first, nullptr);
-    app.CreateDefaultMachine();  // replaces it
-    const mcMachineProperties* router = app.GetMachineProperties();
-    ASSERT_NE(router, nullptr);
-    EXPECT_EQ(router->GetName(), L"Router 4x8");
-    EXPECT_TRUE(router->IsMetric());
-    EXPECT_EQ(router->GetColour(), 0xC8C8C8u);
-    EXPECT_FALSE(router->GetUseBedArea());
-    EXPECT_TRUE(router->GetBedDisplayFlag());
-
-    GetJobMaterialBlock().SetMetric(false);
-    ExpectRect(router->GetBedRectangle(), 0, 0, 98.42519685, 47.244094488);
-    GetJobMaterialBlock().SetMetric(true);
-    ExpectRect(router->GetBedRectangle(), 0, 0, 2500, 1200);
-    GetJobMaterialBlock().SetMetric(metric);
-}
 
 TEST(mcMachineProperties, OriginOffsetsAndUnitsPlaceTheBed)
 {

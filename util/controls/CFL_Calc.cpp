@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utNumberFormat.h"

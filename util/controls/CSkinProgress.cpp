@@ -11,7 +11,7 @@
 
 #include <chrono>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/controls/uiCancelButton.h"
 #include "util/utLanguageBundle.h"
 #include "util/utStringTable.h"

@@ -5,7 +5,7 @@
 #include <wx/image.h>
 #include <wx/thread.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utLanguageBundle.h"
 
 utCSplashWnd::utCSplashWnd() = default;
@@ -55,7 +55,7 @@ utSplashScreen::~utSplashScreen()
 {
     if (m_shown && wxThread::IsMain())
         HideOnMainThread(nullptr);
-    GetBramlexApp().SetSplashCloser({});
+    GetAppServices().SetSplashCloser({});
     *m_self = nullptr;
 }
 
@@ -69,7 +69,7 @@ bool utSplashScreen::Show(const Factory& factory)
     wnd->Create();
     m_window = wnd;
     m_shown = true;
-    GetBramlexApp().SetSplashCloser([this] { Hide(nullptr); });
+    GetAppServices().SetSplashCloser([this] { Hide(nullptr); });
     return true;
 }
 
@@ -94,7 +94,7 @@ bool utSplashScreen::HideOnMainThread(wxWindow* focus)
 {
     if (!m_shown.exchange(false))
         return false;  // a second call finds nothing to close
-    GetBramlexApp().SetSplashCloser({});
+    GetAppServices().SetSplashCloser({});
     if (m_window) {
         m_window->SetClosing();
         m_window->Close(true);

@@ -8,7 +8,7 @@
 
 #include <set>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/controls/utTaskPanelButton.h"
 #include "util/controls/utXPGroupBox.h"
 #include "util/controls/utXPGroupBoxXmlHandler.h"

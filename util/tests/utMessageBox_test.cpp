@@ -3,7 +3,7 @@
 #include <map>
 #include <thread>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utStringTable.h"
@@ -47,14 +47,14 @@ TEST(utMessageBox, WithoutAnyTableEveryIdIsUnknown)
 TEST(utMessageBox, ClosesTheSplashWindowBeforeTheBoxIsShown)
 {
     bool splashUp = true;
-    GetBramlexApp().SetSplashCloser([&] { splashUp = false; });
+    GetAppServices().SetSplashCloser([&] { splashUp = false; });
     bool splashUpWhenShown = true;
     utScopedMessageResponder responder([&](const utMessageRecord&) {
         splashUpWhenShown = splashUp;
         return IDOK;
     });
     utMessageBox(L"Question", MB_YESNO);
-    GetBramlexApp().SetSplashCloser({});
+    GetAppServices().SetSplashCloser({});
     EXPECT_FALSE(splashUp);
     EXPECT_FALSE(splashUpWhenShown);
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/BramlexApp.h"
+#include "util/tests/utTestAppServices.h"
 
 #include <cwchar>
 #include <limits>
@@ -47,13 +47,13 @@ TEST(utFormatLength, UsesThreeDecimalsInMillimetresAndFourInInches)
 
 TEST(utFormatLength, FollowsTheJobUnitsWhenNoneAreGiven)
 {
-    mcMaterialBlock& block = GetJobMaterialBlock();
-    const bool metric = block.IsMetric();
-    block.SetMetric(true);
+    utTestAppServices& job = TestAppServices();
+    const bool metric = job.IsJobMetric();
+    job.SetJobMetric(true);
     EXPECT_EQ(std::wstring(utFormatLength(0.12345)), L"0.123");
-    block.SetMetric(false);
+    job.SetJobMetric(false);
     EXPECT_EQ(std::wstring(utFormatLength(0.12345)), L"0.1235");
-    block.SetMetric(metric);
+    job.SetJobMetric(metric);
 }
 
 TEST(utFormatSeconds, WritesHoursMinutesSeconds)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "components/tfStreamIO.h"
+#include "util/tfStreamIO.h"
 #include "platform/CArchive.h"
 #include "platform/tests/ArchiveBytes.h"
 #include "util/utClassData.h"

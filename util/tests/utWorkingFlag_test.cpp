@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utMessagePresenter.h"
 #include "util/utWorkingFlag.h"
 
 TEST(utWorkingFlag, NestedGuardsOnOneFlagByte)
 {
     utScopedMessageResponder responder;
-    const int before = GetBramlexApp().GetWorkingCount();
+    const int before = GetAppServices().GetWorkingCount();
     unsigned char busy = 0;
     {
         utWorkingFlag outer(&busy);
@@ -15,16 +15,16 @@ TEST(utWorkingFlag, NestedGuardsOnOneFlagByte)
         EXPECT_TRUE(IsAppWorking());
         {
             utWorkingFlag inner(&busy);
-            EXPECT_EQ(GetBramlexApp().GetWorkingCount(), before + 2);
+            EXPECT_EQ(GetAppServices().GetWorkingCount(), before + 2);
             inner.Cancel();
             EXPECT_EQ(busy, 0);
             inner.Cancel();  // a second cancel changes nothing
-            EXPECT_EQ(GetBramlexApp().GetWorkingCount(), before + 1);
+            EXPECT_EQ(GetAppServices().GetWorkingCount(), before + 1);
         }
-        EXPECT_EQ(GetBramlexApp().GetWorkingCount(), before + 1);
+        EXPECT_EQ(GetAppServices().GetWorkingCount(), before + 1);
     }  // the outer guard finds 0 and leaves it
     EXPECT_EQ(busy, 0);
-    EXPECT_EQ(GetBramlexApp().GetWorkingCount(), before);
+    EXPECT_EQ(GetAppServices().GetWorkingCount(), before);
     EXPECT_TRUE(responder.Shown().empty());
 }
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/BramlexAppDefaults.h"
-#include "view3d/b3dDrawableList.h"
-#include "view3d/b3dRecordingRenderer.h"
-#include "view3d/b3dRecordingView.h"
+#include "geometry/b3dDrawableList.h"
+#include "geometry/b3dRecordingRenderer.h"
+#include "geometry/b3dRecordingView.h"
 
 namespace {
 
@@ -168,11 +168,11 @@ protected:
     void SetUp() override
     {
         PaintTest::SetUp();
-        SetPrintShadedBackground(false);
+        b3dGetDisplaySettings().printShadedBackground = false;
         view->OnSize(3, 2);
         view->SetOverlayBitmap({255, 0, 0, 255}, 1, 1, true, 0, 0);
     }
-    void TearDown() override { SetPrintShadedBackground(false); }
+    void TearDown() override { b3dGetDisplaySettings().printShadedBackground = false; }
 };
 
 TEST_F(CaptureTest, APrintPictureIsWhiteUnderTheSceneWhileTheScreenKeepsItsColours)
@@ -197,7 +197,7 @@ TEST_F(CaptureTest, APrintPictureIsWhiteUnderTheSceneWhileTheScreenKeepsItsColou
     EXPECT_EQ(view->GetBackgroundTopColour(), 0xFFB4B4u);
 
     // With the shaded print background the picture keeps the screen's colours; a preview.
-    SetPrintShadedBackground(true);
+    b3dGetDisplaySettings().printShadedBackground = true;
     view->RequestPrint(b3dGraphicsView::PrintPreview);
     EXPECT_EQ(view->GetCapturedImage(), nullptr);  // the last picture goes with a new request
     view->Paint();

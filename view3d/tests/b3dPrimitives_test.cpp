@@ -12,7 +12,7 @@
 #include "view3d/b3dCylinder.h"
 #include "view3d/b3dLightingHelper.h"
 #include "view3d/b3dPlane.h"
-#include "view3d/b3dRecordingView.h"
+#include "geometry/b3dRecordingView.h"
 
 namespace {
 

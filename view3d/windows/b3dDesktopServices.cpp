@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "view3d/b3dDisplaySource.h"
-#include "view3d/b3dDrawableList.h"
-#include "view3d/b3dImageLoader.h"
+#include "geometry/b3dDrawableList.h"
+#include "geometry/b3dImageLoader.h"
 
 namespace {
 

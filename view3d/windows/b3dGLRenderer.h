@@ -1,6 +1,6 @@
 // The view's paint-cycle calls through OpenGL 1.1 and GLX, on the canvas's current context.
 #pragma once
-#include "view3d/b3dRenderer.h"
+#include "geometry/b3dRenderer.h"
 
 class wxGLCanvas;
 

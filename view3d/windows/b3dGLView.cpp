@@ -11,12 +11,13 @@
 #include <wx/filedlg.h>
 #include <wx/weakref.h>
 
-#include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
+#include "geometry/b3dDrawableList.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "util/utAppServices.h"
 #include "util/utLanguageBundle.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
-#include "view3d/b3dDrawableList.h"
 #include "view3d/b3dPictureRules.h"
 #include "view3d/windows/b3dGLRenderer.h"
 #include "view3d/windows/b3dPictureWriter.h"
@@ -194,9 +195,15 @@ void b3dGLView::PostCommandToView(int id)
     wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, id));
 }
 
-const mcMaterialBlock* b3dGLView::GetJobMaterialBlock() const
+int b3dGLView::ApplyRotaryWrap(int mode)
 {
-    return GetBramlexApp().HasOpenCadDoc() ? &GetBramlexApp().GetMaterialBlock() : nullptr;
+    // Jobs keep no rotary parameters of their own yet: the wrap is sized from the material.
+    utAppServices* app = FindAppServices();
+    if (app && app->HasOpenCadDoc())
+        mcSetRotaryWrap(mode, app->GetJobMaterialBlock(), 0);
+    else
+        mcSetRotaryWrap(mode, 0.0, 0, 0);
+    return mcIsRotaryWrapActive() ? mcGetRotaryWrapAxis() : 0;
 }
 
 std::wstring b3dGLView::SaveFailureText(const std::wstring& path, const std::wstring& reason)
@@ -255,10 +262,9 @@ void b3dGLView::OnPictureCommand(wxCommandEvent& event)
 {
     switch (event.GetId()) {
     case 57607:
-        RequestPrint(PrintPage);
-        break;
     case 57609:
-        RequestPrint(PrintPreview);
+        b3dGetDisplaySettings().printShadedBackground = GetPrintShadedBackground();
+        RequestPrint(event.GetId() == 57607 ? PrintPage : PrintPreview);
         break;
     case 33122:
         OnSaveImage();

@@ -6,7 +6,7 @@
 
 #include <wx/glcanvas.h>
 
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 class b3dGLRenderer;
 
@@ -44,7 +44,7 @@ protected:
     void PostCommand(int id) override;
     void PostCommandToView(int id) override;
     void SaveCapturedImage(const b3dCapturedImage& image, const std::wstring& path, int type) override;
-    const mcMaterialBlock* GetJobMaterialBlock() const override;
+    int ApplyRotaryWrap(int mode) override;
     bool DrawPixelLines(const std::vector<int>& ends) override;
     void SetMouseCapture(bool on) override;
     bool HasMouseCapture() const override { return HasCapture(); }

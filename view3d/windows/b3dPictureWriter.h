@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 struct b3dPictureOptions {
     // A plain background (one colour): PNG files make it transparent.

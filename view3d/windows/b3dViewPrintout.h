@@ -6,7 +6,7 @@
 
 #include <wx/print.h>
 
-#include "view3d/b3dGraphicsView.h"
+#include "geometry/b3dGraphicsView.h"
 
 class b3dViewPrintout : public wxPrintout {
 public:

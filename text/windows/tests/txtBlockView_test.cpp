@@ -7,7 +7,8 @@
 #include <chrono>
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"

@@ -6,7 +6,8 @@
 #include <ctime>
 #include <string>
 
-#include "app/BramlexApp.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/controls/CSkinProgress.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/uiFileLoadSaveProgress.h"

@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/utLanguageBundle.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers use as names.
@@ -44,7 +44,7 @@ StandInFrame::StandInFrame() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(20, 2
 {
     CreateStatusBar(1);
     SetStatusText("Ready");
-    GetBramlexApp().SetMainWnd(this);
+    GetAppServices().SetMainWnd(this);
     Show();
     wxTheApp->SetTopWindow(this);
     RunEventsUntil([this] { return IsShownOnScreen(); });
@@ -53,7 +53,7 @@ StandInFrame::StandInFrame() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(20, 2
 
 StandInFrame::~StandInFrame()
 {
-    GetBramlexApp().SetMainWnd(nullptr);
+    GetAppServices().SetMainWnd(nullptr);
     wxTheApp->SetTopWindow(nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "util/utEditFields.h"
+#include "util/controls/utEditFields.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 
 namespace {
 class EditFieldTest : public ::testing::Test {
@@ -49,7 +49,7 @@ TEST_F(EditFieldTest, WritesNumbersWithTheUnitsDecimals)
     EXPECT_EQ(m_edit->GetValue(), "-4");
 
     utSetEditDoubleWithUnits(m_edit, 2.5, true, -1, true);
-    EXPECT_EQ(m_edit->GetValue().ToStdWstring(), L"2.5 " + GetBramlexApp().GetUnitLabel());
+    EXPECT_EQ(m_edit->GetValue().ToStdWstring(), L"2.5 " + GetAppServices().GetUnitLabel());
     utSetEditDoubleWithUnits(m_edit, 2.5, true, -1, false);
     EXPECT_EQ(m_edit->GetValue(), "2.5");
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utMessageDialog.h"
 #include "util/controls/utWxMessagePresenter.h"

@@ -2,9 +2,9 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "geometry/vdProgress.h"
-#include "geometry/vdProgressHook.h"
+#include "externallibs/voronoi/vdProgressHook.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/uiCancelButton.h"
 #include "util/controls/utProgressWiring.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utMessageDialog.h"
 #include "util/controls/utSplashScreen.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelButton.h"
 #include "util/controls/utTaskPanelDlg.h"

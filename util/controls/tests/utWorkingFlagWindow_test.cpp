@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 
-#include "app/BramlexApp.h"
+#include "util/utAppServices.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utWorkingFlag.h"
 
@@ -10,7 +10,7 @@ TEST(utWorkingFlag, DisablesItsWindowUntilItGoes)
     StandInFrame frame;
     auto* button = new wxButton(&frame, wxID_ANY, "Calculate");
     {
-        utWorkingFlag working(nullptr, button);
+        utWorkingFlag working(nullptr, [button](bool on) { button->Enable(on); });
         EXPECT_FALSE(button->IsEnabled());
         EXPECT_TRUE(IsAppWorking());
     }  // destroyed without an explicit cancel

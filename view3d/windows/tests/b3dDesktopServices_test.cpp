@@ -7,10 +7,10 @@
 #include <string>
 
 #include "view3d/b3dDisplaySource.h"
-#include "view3d/b3dDrawableList.h"
-#include "view3d/b3dImageLoader.h"
+#include "geometry/b3dDrawableList.h"
+#include "geometry/b3dImageLoader.h"
 #include "view3d/b3dScreenLayout.h"
-#include "view3d/b3dTextureImage.h"
+#include "geometry/b3dTextureImage.h"
 #include "view3d/windows/b3dDesktopServices.h"
 
 namespace {

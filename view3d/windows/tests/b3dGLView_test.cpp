@@ -18,6 +18,10 @@
 
 #include "app/BramlexAppDefaults.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "geometry/b3dDrawableList.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/tests/utTestAppServices.h"
 #include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
 #include "util/utMessagePresenter.h"
@@ -25,7 +29,6 @@
 #include "util/utStringTable.h"
 #include "view3d/b3dPictureRules.h"
 #include "view3d/windows/b3dViewPrintout.h"
-#include "view3d/b3dDrawableList.h"
 #include "view3d/b3dPlane.h"
 #include "view3d/windows/b3dGLView.h"
 // X11 last: its macros (None, Status) must not reach the toolkit's headers.
@@ -164,6 +167,33 @@ TEST_F(GLViewTest, CrossMarkersArePixelSizedPlusSigns)
         EXPECT_EQ(Pixel(x + dx, y + dy), 0xB4B4FFu) << dx << "," << dy;
 }
 
+// An application whose open job has a material block 10 thick.
+class JobHost : public utTestAppServices {
+public:
+    JobHost() { block.Define(true, 100, 50, 10, 0, gePoint2(0, 0), 0); }
+    mcMaterialBlock& GetJobMaterialBlock() override { return block; }
+    bool HasOpenCadDoc() const override { return open; }
+    mcMaterialBlock block;
+    bool open = true;
+};
+
+TEST_F(GLViewTest, TheRotaryDisplayWrapsTheOpenJobsMaterial)
+{
+    JobHost host;
+    utScopedAppServices installed(host);
+    view->SetRotaryDisplayMode(2);
+    EXPECT_EQ(view->GetRotaryDisplayMode(), 2);
+    EXPECT_EQ(mcGetRotaryWrapAxis(), 2);
+    EXPECT_NEAR(mcGetRotaryWrapCircumference(), 2 * 3.14159265 * 10, 1e-3);
+    view->OnCommand(33256);
+    EXPECT_FALSE(mcIsRotaryWrapActive());
+    EXPECT_EQ(view->GetRotaryDisplayMode(), 0);
+    host.open = false;  // no job: nothing to wrap
+    view->SetRotaryDisplayMode(1);
+    EXPECT_EQ(view->GetRotaryDisplayMode(), 0);
+    mcResetRotaryWrap();
+}
+
 TEST_F(GLViewTest, ASwappedRectangleChangesOnlyThatArea)
 {
     ASSERT_TRUE(view->HasSwapHint());  // Xvfb's GLX offers it
@@ -238,6 +268,7 @@ protected:
         utSetProfileName(L"GLPictureTest");
         Set3dViewUseShadedBackground(false);
         SetPrintShadedBackground(false);
+        b3dGetDisplaySettings().printShadedBackground = false;
         view->ApplyBackgroundColours();
         b3dGetDisplaySettings().buttonStripMode = 2;
         ASSERT_TRUE(view->InstallButtonStrip());  // picture 303 of the bundle

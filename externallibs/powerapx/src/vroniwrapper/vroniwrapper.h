@@ -5,7 +5,7 @@
 // mapping (scale and shift), which is the identity while the kit's rescaling is off.
 
 #include "externallibs/powerapx/src/apx_primitives.h"
-#include "geometry/vdVoronoiKit.h"
+#include "externallibs/voronoi/vdVoronoiKit.h"
 
 namespace apx {
 

@@ -1,0 +1,55 @@
+#include "drawing/veEntityGroupDrawing.h"
+
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadObjectIndex.h"
+#include "drawing/vcSelectionList.h"
+
+namespace {
+vcCadObject* FindNamed(const veEntityGroup& group, int i, vcCadLayerManager* layers)
+{
+    return group.IsNumericMode() ? layers->FindObjectByLegacyId(static_cast<int32_t>(group.GetId(i)))
+                                 : layers->FindObjectByGuid(group.GetGuid(i));
+}
+}  // namespace
+
+std::unique_ptr<veEntityGroup> veGroupFromSelection(const vcSelectionList* selection, bool skipBitmaps)
+{
+    std::vector<UUID> guids;
+    if (selection)
+        for (const vcCadObject* object : *selection)
+            if (!(skipBitmaps && object->IsBitmapObject()))
+                guids.push_back(object->GetGuid());
+    return std::make_unique<veEntityGroup>(std::move(guids));
+}
+
+int veSelectGroup(const veEntityGroup& group, vcCadLayerManager* layers, vcSelectionList* selection, bool select)
+{
+    if (!layers || !selection || group.GetCount() == 0)
+        return 0;
+    vcCadObjectIndex index;
+    const bool useIndex = group.UsesObjectIndex(layers->GetObjectCount());
+    if (useIndex)
+        index.Build(layers);
+
+    int changed = 0;
+    for (int i = 0; i < group.GetCount(); ++i) {
+        vcCadObject* object = useIndex ? index.Find(group.GetGuid(i)) : FindNamed(group, i, layers);
+        if (!object || object->IsSelected() == select)
+            continue;
+        const bool done = select ? selection->Add(object, true, false) : selection->Remove(object, false);
+        if (done)
+            ++changed;
+    }
+    return changed;
+}
+
+bool veAddGroupContours(const veEntityGroup& group, vcCadLayerManager* layers, vdContourGroup* contours,
+                        double tolerance, bool* allMarked)
+{
+    if (!layers || !contours || !allMarked)
+        return false;
+    for (int i = 0; i < group.GetCount(); ++i)
+        if (vcCadObject* object = FindNamed(group, i, layers))
+            object->AppendContours(*contours, tolerance, allMarked);
+    return true;
+}

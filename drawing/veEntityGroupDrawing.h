@@ -1,0 +1,20 @@
+// What the drawing does with an entity group: make one of the selection, select the objects it
+// names, collect their contours.
+#pragma once
+#include <memory>
+
+#include "geometry/veEntityGroup.h"
+
+class vcCadLayerManager;
+class vcSelectionList;
+class vdContourGroup;
+
+// UUID mode: the UUIDs of the selected objects in selection order, bitmaps left out when asked.
+std::unique_ptr<veEntityGroup> veGroupFromSelection(const vcSelectionList* selection, bool skipBitmaps);
+// Selects (or deselects) the named top-level objects of the drawing; the number whose selection
+// changed. Every change is announced to the selection's monitors.
+int veSelectGroup(const veEntityGroup& group, vcCadLayerManager* layers, vcSelectionList* selection, bool select);
+// Appends the contours of every named top-level object that exists. False without a drawing, a
+// contour group or the out flag.
+bool veAddGroupContours(const veEntityGroup& group, vcCadLayerManager* layers, vdContourGroup* contours,
+                        double tolerance, bool* allMarked);

@@ -1,0 +1,714 @@
+#include "externallibs/voronoi/vdVoronoiDiagram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include <boost/polygon/voronoi.hpp>
+
+namespace {
+
+using BoostDiagram = boost::polygon::voronoi_diagram<double>;
+using BoostEdge = BoostDiagram::edge_type;
+using BoostCell = BoostDiagram::cell_type;
+
+// How far the toolkit places the end of an edge that runs off to infinity.
+constexpr double kFarReach = 4294967296.0; // 2^32
+
+double Dot(vdKitXY a, vdKitXY b) { return a.x * b.x + a.y * b.y; }
+vdKitXY Sub(vdKitXY a, vdKitXY b) { return {a.x - b.x, a.y - b.y}; }
+
+} // namespace
+
+double vdVoronoiDiagram::SquaredDistanceToSite(double x, double y, const vdKitSite& site) const
+{
+    if (site.kind == vdSitePoint) {
+        const vdKitPointSite& p = m_sites.points[site.index];
+        return (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y);
+    }
+    if (site.kind == vdSiteSegment) {
+        const vdKitSegmentSite& s = m_sites.segments[site.index];
+        const vdKitPointSite& a = m_sites.points[s.start];
+        const vdKitPointSite& b = m_sites.points[s.end];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        double t = ((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy);
+        t = std::clamp(t, 0.0, 1.0);
+        const double px = a.x + t * dx - x, py = a.y + t * dy - y;
+        return px * px + py * py;
+    }
+    return 0.0;
+}
+
+bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
+{
+    m_sites = std::move(sites);
+    m_nodes.clear();
+    m_edges.clear();
+    m_next.clear();
+    m_prev.clear();
+    m_side.clear();
+    m_winding.clear();
+    m_inner.clear();
+    m_far.clear();
+    m_squared = true;
+    m_minimumPassDone = false;
+    if (m_sites.points.empty())
+        return !work.Aborted();
+
+    // Builder index -> site: single points first, then segments (their ends are point sites).
+    boost::polygon::voronoi_builder<int> builder;
+    std::vector<int> single;
+    single.reserve(m_sites.isolated.size());
+    for (int id : m_sites.isolated) {
+        const vdKitPointSite& p = m_sites.points[id];
+        builder.insert_point(static_cast<int>(p.x), static_cast<int>(p.y));
+        single.push_back(id);
+    }
+    const size_t firstSegment = single.size();
+    long pending = 0;
+    for (const vdKitSegmentSite& s : m_sites.segments) {
+        const vdKitPointSite& a = m_sites.points[s.start];
+        const vdKitPointSite& b = m_sites.points[s.end];
+        builder.insert_segment(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
+                               static_cast<int>(b.y));
+        if (++pending == 64) {
+            work.Step(pending);
+            pending = 0;
+            if (work.Aborted())
+                return false;
+        }
+    }
+    work.Step(pending + static_cast<long>(single.size()));
+    if (work.Aborted())
+        return false;
+
+    BoostDiagram vd;
+    builder.construct(&vd);
+    if (work.Aborted())
+        return false;
+
+    auto siteOf = [&](const BoostCell& cell) {
+        const size_t idx = cell.source_index();
+        vdKitSite site;
+        if (idx < firstSegment) {
+            site.kind = vdSitePoint;
+            site.index = single[idx];
+            return site;
+        }
+        const int seg = static_cast<int>(idx - firstSegment);
+        switch (cell.source_category()) {
+        case boost::polygon::SOURCE_CATEGORY_SEGMENT_START_POINT:
+            site.kind = vdSitePoint;
+            site.index = m_sites.segments[seg].start;
+            break;
+        case boost::polygon::SOURCE_CATEGORY_SEGMENT_END_POINT:
+            site.kind = vdSitePoint;
+            site.index = m_sites.segments[seg].end;
+            break;
+        default:
+            site.kind = vdSiteSegment;
+            site.index = seg;
+        }
+        return site;
+    };
+
+    // Nodes: the diagram's vertices, then one far node per edge end at infinity.
+    const BoostEdge* base = vd.edges().empty() ? nullptr : &vd.edges()[0];
+    const auto* vbase = vd.vertices().empty() ? nullptr : &vd.vertices()[0];
+    const size_t nVert = vd.num_vertices();
+    m_nodes.resize(nVert);
+    m_far.assign(nVert, 0);
+    for (size_t i = 0; i < nVert; ++i) {
+        m_nodes[i].x = vd.vertices()[i].x();
+        m_nodes[i].y = vd.vertices()[i].y();
+    }
+
+    // Edges: one per twin pair; half 2k runs vertex0 -> vertex1 of the first of the pair.
+    const size_t nHalf = vd.num_edges();
+    std::vector<int> halfOf(nHalf, -1);
+    m_edges.reserve(nHalf / 2 + nHalf / 8);
+    m_nodes.reserve(nVert + nVert / 4);
+    for (size_t i = 0; i < nHalf; ++i) {
+        const BoostEdge& e = vd.edges()[i];
+        const size_t t = static_cast<size_t>(e.twin() - base);
+        if (t < i)
+            continue;
+        const int k = static_cast<int>(m_edges.size());
+        halfOf[i] = 2 * k;
+        halfOf[t] = 2 * k + 1;
+        vdKitEdge edge;
+        edge.left = siteOf(*e.cell());
+        edge.right = siteOf(*e.twin()->cell());
+        m_edges.push_back(edge);
+    }
+    m_next.assign(2 * m_edges.size(), -1);
+    m_prev.assign(2 * m_edges.size(), -1);
+    for (size_t i = 0; i < nHalf; ++i) {
+        const BoostEdge& e = vd.edges()[i];
+        const int h = halfOf[i];
+        m_next[h] = halfOf[e.next() - base];
+        m_prev[h] = halfOf[e.prev() - base];
+    }
+    auto farNode = [&](const vdKitXY& at) {
+        vdKitNode n;
+        n.x = at.x;
+        n.y = at.y;
+        m_nodes.push_back(n);
+        m_far.push_back(1);
+        return static_cast<int>(m_nodes.size()) - 1;
+    };
+    for (size_t i = 0; i < nHalf; ++i) {
+        const BoostEdge& e = vd.edges()[i];
+        const int h = halfOf[i];
+        if ((h & 1) != 0)
+            continue;
+        vdKitEdge& edge = m_edges[h >> 1];
+        edge.n1 = e.vertex0() ? static_cast<int>(e.vertex0() - vbase) : -1;
+        edge.n2 = e.vertex1() ? static_cast<int>(e.vertex1() - vbase) : -1;
+        if (edge.n1 >= 0 && edge.n2 >= 0)
+            continue;
+        // Only edges between two point sites reach infinity here (the four far points see to
+        // that); the bisector runs with the left site's point on its left.
+        const vdKitXY p = SitePoint(edge.left.kind == vdSitePoint ? edge.left.index : m_sites.segments[edge.left.index].start);
+        const vdKitXY q = SitePoint(edge.right.kind == vdSitePoint ? edge.right.index : m_sites.segments[edge.right.index].start);
+        const double len = std::hypot(q.x - p.x, q.y - p.y);
+        const vdKitXY dir{-(q.y - p.y) / len, (q.x - p.x) / len};
+        const vdKitXY mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+        const bool inf0 = !e.vertex0(), inf1 = !e.vertex1();
+        if (inf0 && inf1) {
+            edge.n1 = farNode({mid.x - dir.x * kFarReach, mid.y - dir.y * kFarReach});
+            edge.n2 = farNode({mid.x + dir.x * kFarReach, mid.y + dir.y * kFarReach});
+        } else if (inf0) {
+            const vdKitNode& from = m_nodes[edge.n2];
+            edge.n1 = farNode({from.x - dir.x * kFarReach, from.y - dir.y * kFarReach});
+        } else {
+            const vdKitNode& from = m_nodes[edge.n1];
+            edge.n2 = farNode({from.x + dir.x * kFarReach, from.y + dir.y * kFarReach});
+        }
+    }
+    for (size_t k = 0; k < m_edges.size(); ++k) {
+        m_nodes[m_edges[k].n1].edge = static_cast<int>(k);
+        m_nodes[m_edges[k].n2].edge = static_cast<int>(k);
+    }
+
+    // Clearances, and the check that every vertex is equally far from the sites around it.
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        vdKitNode& n = m_nodes[i];
+        if (n.edge < 0)
+            continue;
+        if (i < nVert) {
+            const BoostEdge* first = vd.vertices()[i].incident_edge();
+            double lo = 1e300, hi = 0.0;
+            const BoostEdge* e = first;
+            int guard = 0;
+            do {
+                const vdKitSite s = siteOf(*e->cell());
+                const double d2 = SquaredDistanceToSite(n.x, n.y, s);
+                lo = std::min(lo, d2);
+                hi = std::max(hi, d2);
+                // A node at a point of the input: a point site around it, or the end of a
+                // segment around it (where segments meet at a crossing, the point's own cell
+                // may not reach the node).
+                auto at = [&](int point) {
+                    const vdKitXY p = SitePoint(point);
+                    if (n.inputPoint < 0 && std::abs(p.x - n.x) < 1e-3 && std::abs(p.y - n.y) < 1e-3)
+                        n.inputPoint = point;
+                };
+                if (s.kind == vdSitePoint)
+                    at(s.index);
+                else if (s.kind == vdSiteSegment) {
+                    at(m_sites.segments[s.index].start);
+                    at(m_sites.segments[s.index].end);
+                }
+                e = e->rot_next();
+            } while (e != first && ++guard < 100000);
+            const double tol = 1e-4 + 1e-9 * std::sqrt(hi);
+            if (!std::isfinite(n.x) || !std::isfinite(n.y) || std::sqrt(hi) - std::sqrt(lo) > tol)
+                return false;
+            n.clearance = lo;
+            if (n.inputPoint >= 0) {
+                // A node on an input point is exactly there: walks test for clearance 0.
+                n.x = m_sites.points[n.inputPoint].x;
+                n.y = m_sites.points[n.inputPoint].y;
+                n.clearance = 0.0;
+            }
+        } else {
+            const vdKitEdge& e = m_edges[n.edge];
+            n.clearance = std::min(SquaredDistanceToSite(n.x, n.y, e.left), SquaredDistanceToSite(n.x, n.y, e.right));
+        }
+    }
+    work.Step(static_cast<long>(m_edges.size()));
+    LinkNeighbours();
+    ClassifySides();
+    return !work.Aborted();
+}
+
+void vdVoronoiDiagram::LinkNeighbours()
+{
+    // Around a node: the counter-clockwise next edge of half h is twin(prev(h)), the clockwise
+    // next is next(twin(h)). An end at infinity has no neighbours but the edge itself.
+    auto around = [&](int h, int cand) { return HalfStart(cand) == HalfStart(h) ? EdgeOf(cand) : EdgeOf(h); };
+    m_firstOfPoint.assign(m_sites.points.size(), -1);
+    m_firstOfSegment.assign(m_sites.segments.size(), -1);
+    for (size_t k = 0; k < m_edges.size(); ++k) {
+        vdKitEdge& e = m_edges[k];
+        for (const vdKitSite* s : {&e.left, &e.right}) {
+            int* first = s->kind == vdSitePoint ? &m_firstOfPoint[s->index]
+                         : s->kind == vdSiteSegment ? &m_firstOfSegment[s->index] : nullptr;
+            if (first && *first < 0)
+                *first = static_cast<int>(k);
+        }
+        const int h1 = 2 * static_cast<int>(k), h2 = h1 + 1;
+        e.ccw1 = around(h1, Twin(m_prev[h1]));
+        e.cw1 = around(h1, m_next[h2]);
+        e.ccw2 = around(h2, Twin(m_prev[h2]));
+        e.cw2 = around(h2, m_next[h1]);
+    }
+}
+
+void vdVoronoiDiagram::ClassifySides()
+{
+    const size_t nEdges = m_edges.size();
+    m_side.assign(nEdges, vdSideNone);
+    m_winding.assign(nEdges, kWindingUnknown);
+    auto offInput = [&](int n) { return m_nodes[n].inputPoint < 0 && m_nodes[n].clearance > 0.0; };
+    // Which side of a segment an edge lies on, by its middle: +1 left, -1 right, 0 on the line.
+    auto sideOf = [&](const vdKitEdge& e, const vdKitSegmentSite& seg) {
+        const double mx = (m_nodes[e.n1].x + m_nodes[e.n2].x) / 2, my = (m_nodes[e.n1].y + m_nodes[e.n2].y) / 2;
+        const double v = seg.a * mx + seg.b * my + seg.c;
+        const double eps = 1e-12 * (1.0 + std::abs(seg.c) + std::abs(mx) + std::abs(my));
+        return v > eps ? 1 : (v < -eps ? -1 : 0);
+    };
+    auto countingSegment = [&](const vdKitSite& s) {
+        return s.kind == vdSiteSegment && m_sites.segments[s.index].turns != 0;
+    };
+
+    // The side of each edge as the segments it borders see it. A segment the input runs along
+    // both ways (turns 0) faces the same area on both sides and says nothing here.
+    for (size_t k = 0; k < nEdges; ++k) {
+        const vdKitEdge& e = m_edges[k];
+        for (const vdKitSite* s : {&e.left, &e.right}) {
+            if (!countingSegment(*s))
+                continue;
+            const int side = sideOf(e, m_sites.segments[s->index]);
+            if (side > 0)
+                m_side[k] |= vdSideLeft;
+            else if (side < 0)
+                m_side[k] |= vdSideRight;
+        }
+    }
+    // Edges without such a segment take the side of the edges they meet off the input.
+    std::vector<int> start(m_nodes.size() + 1, 0);
+    for (const vdKitEdge& e : m_edges) {
+        ++start[e.n1 + 1];
+        ++start[e.n2 + 1];
+    }
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<int> around(start.back());
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < nEdges; ++k) {
+        around[fill[m_edges[k].n1]++] = static_cast<int>(k);
+        around[fill[m_edges[k].n2]++] = static_cast<int>(k);
+    }
+    std::deque<int> queue;
+    for (size_t k = 0; k < nEdges; ++k)
+        if (m_side[k] != vdSideNone)
+            queue.push_back(static_cast<int>(k));
+    while (!queue.empty()) {
+        const int k = queue.front();
+        queue.pop_front();
+        for (int n : {m_edges[k].n1, m_edges[k].n2}) {
+            if (!offInput(n))
+                continue;
+            for (int i = start[n]; i < start[n + 1]; ++i) {
+                const int o = around[i];
+                const vdKitEdge& oe = m_edges[o];
+                if (countingSegment(oe.left) || countingSegment(oe.right))
+                    continue;
+                if ((m_side[o] | m_side[k]) != m_side[o]) {
+                    m_side[o] |= m_side[k];
+                    queue.push_back(o);
+                }
+            }
+        }
+    }
+
+    // The winding number of the face of the input's arrangement each edge lies in, counted from
+    // the outside (the far ends): edges that meet off the input share a face, and crossing a
+    // segment from its right to its left raises the winding number by its turns. A weighted
+    // union-find holds each edge's winding relative to its root; input that does not enclose
+    // its faces (an open contour has the same face on both sides) leaves them unknown.
+    std::vector<int> parent(nEdges);
+    std::vector<int> rise(nEdges, 0); // winding(edge) - winding(parent)
+    std::vector<char> torn(nEdges, 0); // the root's set met a contradiction
+    for (size_t k = 0; k < nEdges; ++k)
+        parent[k] = static_cast<int>(k);
+    auto find = [&](int k, int& w) {
+        w = 0;
+        int r = k;
+        while (parent[r] != r) {
+            w += rise[r];
+            r = parent[r];
+        }
+        // Point everything on the way straight at the root.
+        int acc = w;
+        while (parent[k] != k) {
+            const int next = parent[k], step = rise[k];
+            parent[k] = r;
+            rise[k] = acc;
+            acc -= step;
+            k = next;
+        }
+        return r;
+    };
+    // winding(a) - winding(b) = d
+    auto unite = [&](int a, int b, int d) {
+        int wa, wb;
+        const int ra = find(a, wa), rb = find(b, wb);
+        if (ra == rb) {
+            if (wa - wb != d)
+                torn[ra] = 1;
+            return;
+        }
+        parent[ra] = rb;
+        rise[ra] = d - wa + wb;
+        torn[rb] |= torn[ra];
+    };
+    std::vector<int> atNode(m_nodes.size(), -1);
+    int outside = -1;
+    for (size_t k = 0; k < nEdges; ++k) {
+        for (int n : {m_edges[k].n1, m_edges[k].n2}) {
+            if (m_far[n] && outside < 0)
+                outside = static_cast<int>(k);
+            if (!offInput(n))
+                continue;
+            if (atNode[n] < 0)
+                atNode[n] = static_cast<int>(k);
+            else
+                unite(static_cast<int>(k), atNode[n], 0);
+        }
+    }
+    // One edge on each side of every segment ties the faces there together.
+    std::vector<int> leftOf(m_sites.segments.size(), -1), rightOf(m_sites.segments.size(), -1);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t k = 0; k < nEdges; ++k) {
+            const vdKitEdge& e = m_edges[k];
+            for (const vdKitSite* s : {&e.left, &e.right}) {
+                if (s->kind != vdSiteSegment)
+                    continue;
+                const vdKitSegmentSite& seg = m_sites.segments[s->index];
+                const int side = sideOf(e, seg);
+                const int edge = static_cast<int>(k);
+                if (pass == 0) {
+                    int& anchor = side > 0 ? leftOf[s->index] : rightOf[s->index];
+                    if (side != 0 && anchor < 0)
+                        anchor = edge;
+                    continue;
+                }
+                if (side > 0)
+                    rightOf[s->index] >= 0 ? unite(edge, rightOf[s->index], seg.turns) : unite(edge, leftOf[s->index], 0);
+                else if (side < 0)
+                    leftOf[s->index] >= 0 ? unite(leftOf[s->index], edge, seg.turns) : unite(edge, rightOf[s->index], 0);
+            }
+        }
+    }
+    if (outside < 0)
+        return;
+    int wOut;
+    const int rOut = find(outside, wOut);
+    if (torn[rOut])
+        return;
+    for (size_t k = 0; k < nEdges; ++k) {
+        int w;
+        if (find(static_cast<int>(k), w) == rOut)
+            m_winding[k] = w - wOut;
+    }
+}
+
+void vdVoronoiDiagram::TakeSquareRoots()
+{
+    if (!m_squared)
+        return;
+    for (vdKitNode& n : m_nodes)
+        n.clearance = std::sqrt(n.clearance);
+    m_squared = false;
+}
+
+double vdVoronoiDiagram::TrueClearance(int node) const
+{
+    return m_squared ? std::sqrt(m_nodes[node].clearance) : m_nodes[node].clearance;
+}
+
+vdVoronoiDiagram::EdgeShape vdVoronoiDiagram::Shape(int edge) const
+{
+    const vdKitEdge& e = m_edges[edge];
+    if (!e.left.Exists() || !e.right.Exists())
+        return shapeNone;
+    if (e.left.kind == vdSitePoint && e.right.kind == vdSitePoint)
+        return shapePointPoint;
+    if (e.left.kind == vdSiteSegment && e.right.kind == vdSiteSegment)
+        return shapeLinear;
+    const vdKitSite& pt = e.left.kind == vdSitePoint ? e.left : e.right;
+    const vdKitSegmentSite& seg = m_sites.segments[(e.left.kind == vdSiteSegment ? e.left : e.right).index];
+    // A segment and its own end: the straight normal at that end.
+    return (seg.start == pt.index || seg.end == pt.index) ? shapeLinear : shapeParabola;
+}
+
+bool vdVoronoiDiagram::EdgePointAt(int edge, double r, vdKitXY& out) const
+{
+    if (edge < 0 || edge >= static_cast<int>(m_edges.size()))
+        return false;
+    const vdKitEdge& e = m_edges[edge];
+    const double r1 = TrueClearance(e.n1), r2 = TrueClearance(e.n2);
+    const double lo = std::min(r1, r2), hi = std::max(r1, r2);
+    const double slack = 1e-9 * (1.0 + hi);
+    if (!(r >= lo - slack && r <= hi + slack))
+        return false;
+    r = std::clamp(r, lo, hi);
+    const vdKitXY a{m_nodes[e.n1].x, m_nodes[e.n1].y}, b{m_nodes[e.n2].x, m_nodes[e.n2].y};
+    const vdKitXY farEnd = r2 >= r1 ? b : a;
+    const vdKitXY nearEnd = r2 >= r1 ? a : b;
+    switch (Shape(edge)) {
+    case shapeLinear: {
+        if (hi - lo < 1e-21) {
+            out = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+            return true;
+        }
+        const double t = (r - r1) / (r2 - r1);
+        out = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+        return true;
+    }
+    case shapePointPoint: {
+        const vdKitXY p = SitePoint(e.left.index), q = SitePoint(e.right.index);
+        const vdKitXY m{(p.x + q.x) / 2, (p.y + q.y) / 2};
+        const double len = std::hypot(q.x - p.x, q.y - p.y);
+        const vdKitXY u{-(q.y - p.y) / len, (q.x - p.x) / len};
+        const double h = len / 2;
+        double side = Dot(Sub(farEnd, m), u);
+        if (side == 0.0)
+            side = Dot(Sub(nearEnd, m), u);
+        const double s = std::sqrt(std::max(0.0, r * r - h * h)) * (side < 0 ? -1.0 : 1.0);
+        out = {m.x + s * u.x, m.y + s * u.y};
+        return true;
+    }
+    case shapeParabola: {
+        const vdKitSite& pt = e.left.kind == vdSitePoint ? e.left : e.right;
+        const vdKitSegmentSite& seg = m_sites.segments[(e.left.kind == vdSiteSegment ? e.left : e.right).index];
+        const vdKitXY p = SitePoint(pt.index);
+        vdKitXY n{seg.a, seg.b};
+        double dp = seg.a * p.x + seg.b * p.y + seg.c;
+        if (dp < 0) {
+            n = {-n.x, -n.y};
+            dp = -dp;
+        }
+        const vdKitXY tau{-n.y, n.x};
+        double side = Dot(Sub(farEnd, p), tau);
+        if (side == 0.0)
+            side = Dot(Sub(nearEnd, p), tau);
+        const double alpha = r - dp;
+        const double beta = std::sqrt(std::max(0.0, r * r - alpha * alpha)) * (side < 0 ? -1.0 : 1.0);
+        out = {p.x + alpha * n.x + beta * tau.x, p.y + alpha * n.y + beta * tau.y};
+        return true;
+    }
+    case shapeNone:
+        break;
+    }
+    return false;
+}
+
+void vdVoronoiDiagram::SplitEdge(int k, vdKitXY at, double clearance, int inputPoint)
+{
+    const int m = static_cast<int>(m_nodes.size());
+    vdKitNode node;
+    node.x = at.x;
+    node.y = at.y;
+    node.clearance = m_squared ? clearance * clearance : clearance;
+    node.edge = k;
+    node.inputPoint = inputPoint;
+    m_nodes.push_back(node);
+    m_far.push_back(0);
+
+    // k keeps n1 -> m; the new edge runs m -> old n2 with the same sites.
+    const int k2 = static_cast<int>(m_edges.size());
+    vdKitEdge e2 = m_edges[k];
+    e2.n1 = m;
+    m_edges[k].n2 = m;
+    m_edges.push_back(e2);
+    m_side.push_back(m_side[k]);
+    m_winding.push_back(m_winding[k]);
+    if (m_nodes[e2.n2].edge == k)
+        m_nodes[e2.n2].edge = k2;
+    m_next.resize(2 * m_edges.size());
+    m_prev.resize(2 * m_edges.size());
+    const int h = 2 * k, t = h + 1, h2 = 2 * k2, t2 = h2 + 1;
+    // Left cell: ... h, h2, old next(h) ...
+    const int after = m_next[h] == t ? t2 : m_next[h];
+    m_next[h2] = after;
+    m_prev[after] = h2;
+    m_next[h] = h2;
+    m_prev[h2] = h;
+    // Right cell: ... old prev(t), t2, t ...
+    const int before = m_prev[t] == h ? h2 : m_prev[t];
+    m_prev[t2] = before;
+    m_next[before] = t2;
+    m_next[t2] = t;
+    m_prev[t] = t2;
+}
+
+void vdVoronoiDiagram::InsertMinimumNodes()
+{
+    if (m_minimumPassDone)
+        return;
+    const int count = static_cast<int>(m_edges.size());
+    for (int k = 0; k < count; ++k) {
+        const vdKitEdge& e = m_edges[k];
+        if (m_far[e.n1] || m_far[e.n2])
+            continue;
+        const vdKitXY a{m_nodes[e.n1].x, m_nodes[e.n1].y}, b{m_nodes[e.n2].x, m_nodes[e.n2].y};
+        const EdgeShape shape = Shape(k);
+        vdKitXY at, dir;
+        double clearance = 0.0;
+        int onInput = -1;
+        if (shape == shapeLinear && (e.left.kind == vdSitePoint || e.right.kind == vdSitePoint)) {
+            // The normal at the end of a lone segment end runs through that end.
+            onInput = e.left.kind == vdSitePoint ? e.left.index : e.right.index;
+            at = SitePoint(onInput);
+            dir = Sub(b, a);
+        } else if (shape == shapePointPoint) {
+            const vdKitXY p = SitePoint(e.left.index), q = SitePoint(e.right.index);
+            at = {(p.x + q.x) / 2, (p.y + q.y) / 2};
+            dir = {-(q.y - p.y), q.x - p.x};
+            clearance = std::hypot(q.x - p.x, q.y - p.y) / 2;
+        } else if (shape == shapeParabola) {
+            const vdKitSite& pt = e.left.kind == vdSitePoint ? e.left : e.right;
+            const vdKitSegmentSite& seg = m_sites.segments[(e.left.kind == vdSiteSegment ? e.left : e.right).index];
+            const vdKitXY p = SitePoint(pt.index);
+            const double dp = seg.a * p.x + seg.b * p.y + seg.c;
+            at = {p.x - seg.a * dp / 2, p.y - seg.b * dp / 2};
+            dir = {-seg.b, seg.a};
+            clearance = std::abs(dp) / 2;
+        } else {
+            continue;
+        }
+        const double s1 = Dot(Sub(a, at), dir), s2 = Dot(Sub(b, at), dir);
+        const double margin = 1e-9 * std::hypot(dir.x, dir.y) * (1.0 + clearance);
+        if ((s1 < -margin && s2 > margin) || (s1 > margin && s2 < -margin))
+            SplitEdge(k, at, clearance, onInput);
+    }
+    LinkNeighbours();
+    ClassifySides(); // a normal through a segment's end only gets its sides once it is split there
+    m_minimumPassDone = true;
+}
+
+void vdVoronoiDiagram::SelectInnerEdges(int side)
+{
+    m_inner.clear();
+    for (size_t k = 0; k < m_edges.size(); ++k) {
+        const vdKitEdge& e = m_edges[k];
+        if (e.deleted || !e.left.Exists() || !e.right.Exists())
+            continue;
+        // Where the input encloses its faces, the inner side is where it winds round
+        // counter-clockwise (left) or clockwise (right); elsewhere the segments' own sides.
+        const int w = m_winding[k];
+        const bool inner = side == vdSideBoth || w == kWindingUnknown ? (m_side[k] & side) != 0
+                           : side == vdSideLeft                     ? w > 0
+                                                                    : w < 0;
+        if (inner)
+            m_inner.push_back(static_cast<int>(k));
+    }
+}
+
+int vdVoronoiDiagram::Crossing(int half, double d) const
+{
+    const vdKitEdge& e = m_edges[half >> 1];
+    if (e.deleted)
+        return 0;
+    double f0 = TrueClearance(e.n1), f1 = TrueClearance(e.n2);
+    if (half & 1)
+        std::swap(f0, f1);
+    if (f0 < d && d <= f1)
+        return 1;
+    if (f0 >= d && d > f1)
+        return -1;
+    return 0;
+}
+
+std::vector<vdKitOffsetLoop> vdVoronoiDiagram::ComputeOffset(double distance, bool leftSide)
+{
+    TakeSquareRoots();
+    InsertMinimumNodes();
+    std::vector<vdKitOffsetLoop> loops;
+    if (!(distance > 0.0))
+        return loops;
+    const int wanted = leftSide ? vdSideLeft : vdSideRight;
+    // The offset keeps its site on the right on the left side (it runs from a falling
+    // crossing back around the cell to the rising one) and on the left on the right side.
+    const int startKind = leftSide ? -1 : 1;
+    const size_t nHalf = m_next.size();
+    std::vector<char> used(nHalf, 0);
+    for (size_t h0 = 0; h0 < nHalf; ++h0) {
+        const int k0 = static_cast<int>(h0 >> 1);
+        if (used[h0] || (m_side[k0] & wanted) == 0 || Crossing(static_cast<int>(h0), distance) != startKind)
+            continue;
+        vdKitOffsetLoop loop;
+        int h = static_cast<int>(h0);
+        bool closed = false;
+        for (size_t guard = 0; guard < nHalf; ++guard) {
+            used[h] = 1;
+            vdKitOffsetElement el;
+            el.site = HalfSite(h);
+            el.edge = h >> 1;
+            EdgePointAt(el.edge, distance, el.point);
+            loop.push_back(el);
+            int g = leftSide ? m_prev[h] : m_next[h];
+            size_t steps = 0;
+            while (g != h && Crossing(g, distance) != -startKind && ++steps < nHalf)
+                g = leftSide ? m_prev[g] : m_next[g];
+            if (g == h || steps >= nHalf)
+                break;
+            h = Twin(g);
+            if (h == static_cast<int>(h0)) {
+                closed = true;
+                break;
+            }
+            if (used[h])
+                break;
+        }
+        if (closed && !loop.empty())
+            loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+int vdVoronoiDiagram::FirstEdgeOf(const vdKitSite& site) const
+{
+    if (site.kind == vdSitePoint && site.index >= 0 && site.index < static_cast<int>(m_firstOfPoint.size()))
+        return m_firstOfPoint[site.index];
+    if (site.kind == vdSiteSegment && site.index >= 0 && site.index < static_cast<int>(m_firstOfSegment.size()))
+        return m_firstOfSegment[site.index];
+    return -1;
+}
+
+void vdVoronoiDiagram::UseCallerFrame()
+{
+    const double s = m_sites.scale, sx = m_sites.shiftX, sy = m_sites.shiftY;
+    if (s == 1.0 && sx == 0.0 && sy == 0.0)
+        return;
+    for (vdKitNode& n : m_nodes) {
+        n.x = n.x / s + sx;
+        n.y = n.y / s + sy;
+        n.clearance = m_squared ? n.clearance / (s * s) : n.clearance / s;
+    }
+    for (vdKitPointSite& p : m_sites.points) {
+        p.x = p.x / s + sx;
+        p.y = p.y / s + sy;
+    }
+    for (vdKitSegmentSite& seg : m_sites.segments) {
+        const vdKitPointSite& a = m_sites.points[seg.start];
+        seg.c = -(seg.a * a.x + seg.b * a.y);
+    }
+    m_sites.scale = 1.0;
+    m_sites.shiftX = 0.0;
+    m_sites.shiftY = 0.0;
+}

@@ -1,0 +1,88 @@
+// One computed Voronoi diagram of cleaned point and segment sites (Boost.Polygon underneath),
+// held as nodes and edges with their neighbours, plus what the offsetting code asks of it:
+// clearances, the inner side of the oriented input, points on an edge at a clearance and the
+// offset curves at a distance. Each object owns all of its state.
+#pragma once
+#include "externallibs/voronoi/vdVoronoiInput.h"
+#include "externallibs/voronoi/vdVoronoiTypes.h"
+
+#include <vector>
+
+class vdVoronoiDiagram {
+public:
+    // Computes the diagram of the sites (taken over). False when the work was aborted or the
+    // diagram failed its checks (a node not equally far from the sites around it).
+    bool Build(vdVoronoiSites&& sites, vdKitWork& work);
+
+    const vdVoronoiSites& Sites() const { return m_sites; }
+    const std::vector<vdKitNode>& Nodes() const { return m_nodes; }
+    const std::vector<vdKitEdge>& Edges() const { return m_edges; }
+    // Which sides of the oriented input an edge lies on (vdKitSide bits), as the segments it
+    // borders see it.
+    int EdgeSide(int edge) const { return m_side[edge]; }
+    // The winding number of the input around the face the edge lies in (0 outside everything),
+    // or kWindingUnknown where the input does not enclose its faces (open contours).
+    static constexpr int kWindingUnknown = -0x7fffffff;
+    int EdgeWinding(int edge) const { return m_winding[edge]; }
+    // The far end the toolkit gives an edge that runs off to infinity.
+    bool IsFarNode(int node) const { return m_far[node] != 0; }
+
+    bool HasSquaredClearances() const { return m_squared; }
+    void TakeSquareRoots();
+    double TrueClearance(int node) const;
+
+    // Splits every edge whose clearance has a minimum inside it (edges between two point sites
+    // at the middle of the points, point-segment edges at the parabola's apex, the normal at a
+    // lone segment end at that end), so the clearance runs monotonically along every edge.
+    bool MinimumPassDone() const { return m_minimumPassDone; }
+    void InsertMinimumNodes();
+
+    // vdSideLeft: the edges in the faces the input winds round counter-clockwise (the area of
+    // input oriented outer contours counter-clockwise, holes clockwise); vdSideRight: those it
+    // winds round clockwise; vdSideBoth: every edge on a side of a segment. Where the winding
+    // is unknown, the edges on that side of the segments they border.
+    void SelectInnerEdges(int side);
+    const std::vector<int>& InnerEdges() const { return m_inner; }
+
+    // The point of the edge at the given clearance (toolkit units); false when the clearance
+    // is outside the edge's range.
+    bool EdgePointAt(int edge, double clearance, vdKitXY& out) const;
+
+    // Offset loops at the distance on the left (true) or right side of the oriented input.
+    std::vector<vdKitOffsetLoop> ComputeOffset(double distance, bool leftSide);
+
+    // One edge bordering the site, -1 when none does.
+    int FirstEdgeOf(const vdKitSite& site) const;
+
+    // Puts the whole diagram into the caller's frame (scale 1, shift 0).
+    void UseCallerFrame();
+
+    vdKitXY SitePoint(int point) const { return {m_sites.points[point].x, m_sites.points[point].y}; }
+    double SquaredDistanceToSite(double x, double y, const vdKitSite& site) const;
+
+private:
+    enum EdgeShape { shapeLinear, shapePointPoint, shapeParabola, shapeNone };
+    EdgeShape Shape(int edge) const;
+    int Twin(int half) const { return half ^ 1; }
+    int EdgeOf(int half) const { return half >> 1; }
+    int HalfStart(int half) const { return (half & 1) ? m_edges[half >> 1].n2 : m_edges[half >> 1].n1; }
+    const vdKitSite& HalfSite(int half) const { return (half & 1) ? m_edges[half >> 1].right : m_edges[half >> 1].left; }
+    void SplitEdge(int edge, vdKitXY at, double clearance, int inputPoint);
+    void LinkNeighbours();
+    void ClassifySides();
+    int Crossing(int half, double distance) const; // +1 rising, -1 falling, 0 none
+
+    vdVoronoiSites m_sites;
+    std::vector<vdKitNode> m_nodes;
+    std::vector<vdKitEdge> m_edges;
+    std::vector<int> m_next; // per half-edge (2 k runs n1 -> n2 with the left site's cell)
+    std::vector<int> m_prev;
+    std::vector<unsigned char> m_side;
+    std::vector<int> m_winding;
+    std::vector<int> m_inner;
+    std::vector<char> m_far; // per node
+    std::vector<int> m_firstOfPoint;
+    std::vector<int> m_firstOfSegment;
+    bool m_squared = true;
+    bool m_minimumPassDone = false;
+};

@@ -1,0 +1,277 @@
+#include "externallibs/voronoi/vdVoronoiKit.h"
+#include "externallibs/voronoi/vdVoronoiAbort.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// While the worker is inside one long step (the sweep itself reports nothing), the calling
+// thread still calls the progress hook this often so the window stays alive.
+constexpr auto kHeartbeat = std::chrono::milliseconds(100);
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+
+} // namespace
+
+vdVoronoiKit::vdVoronoiKit() : m_progress(&vdProgressHook::Global()) {}
+
+vdVoronoiKit::~vdVoronoiKit() = default;
+
+const vdVoronoiDiagram& vdVoronoiKit::D() const
+{
+    static const vdVoronoiDiagram empty;
+    return m_diagram ? *m_diagram : empty;
+}
+
+void vdVoronoiKit::Reset()
+{
+    m_diagram.reset();
+    m_offsets.clear();
+    m_input.Clear();
+}
+
+int vdVoronoiKit::AddPoint(double x, double y, const vdSiteWords& words)
+{
+    return m_input.AddPoint(x, y, words);
+}
+
+int vdVoronoiKit::AddPointSegment(double x, double y, int from, const vdSiteWords& words)
+{
+    if (from < 0 || from >= m_input.PointCount())
+        return -1;
+    const int p = m_input.AddPoint(x, y, words);
+    if (p >= 0)
+        m_input.AddSegment(from, p, words);
+    return p;
+}
+
+int vdVoronoiKit::AddSegment(int from, int to, const vdSiteWords& words)
+{
+    return m_input.AddSegment(from, to, words);
+}
+
+int vdVoronoiKit::AddPointArc(double x, double y, int from, double cx, double cy, bool ccw, const vdSiteWords& words)
+{
+    if (from < 0 || from >= m_input.PointCount() || !std::isfinite(cx) || !std::isfinite(cy))
+        return -1;
+    const int p = m_input.AddPoint(x, y, words);
+    if (p >= 0)
+        m_input.AddArc(from, p, cx, cy, ccw, words);
+    return p;
+}
+
+int vdVoronoiKit::AddArc(int from, int to, double cx, double cy, bool ccw, const vdSiteWords& words)
+{
+    return m_input.AddArc(from, to, cx, cy, ccw, words);
+}
+
+bool vdVoronoiKit::ProgressStep()
+{
+    return m_progress->Step();
+}
+
+void vdVoronoiKit::Fatal(const std::string& why)
+{
+    if (!m_quiet)
+        std::fprintf(stderr, "Voronoi toolkit: %s\n", why.c_str());
+    if (m_exitHook)
+        m_exitHook(vdVoronoiAbort::kCode);
+    throw vdVoronoiAbort(why);
+}
+
+void vdVoronoiKit::Restart()
+{
+    ++m_restarts;
+    if (m_restarts > kMaxRestarts)
+        Fatal(m_restarts >= kCancelRestarts ? "computation cancelled" : "no valid diagram after 500 restarts");
+    if (m_timeLimitHook)
+        m_timeLimitHook(*this);
+}
+
+vdVoronoiKit::Outcome vdVoronoiKit::RunAttempt(int attempt)
+{
+    vdKitWork work;
+    auto diagram = std::make_unique<vdVoronoiDiagram>();
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool finished = false;
+    bool built = false;
+    std::exception_ptr error;
+
+    std::thread worker([&] {
+        // An exception cannot leave a thread; it is carried over and rethrown on the caller.
+        try {
+            vdVoronoiSites sites;
+            built = m_input.BuildSites(attempt, work, sites) && diagram->Build(std::move(sites), work);
+            if (built && !m_rescale)
+                diagram->UseCallerFrame();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+        wake.notify_all();
+    });
+
+    bool cancelled = false;
+    long seen = 0;
+    auto lastCall = std::chrono::steady_clock::now();
+    // The countdown of the hook sees every step the worker made since the last look, also the
+    // steps of a diagram that finished before the first look.
+    auto account = [&](bool heartbeat) {
+        if (cancelled || !m_progress->m_callback)
+            return;
+        const long steps = work.steps.load(std::memory_order_relaxed);
+        bool called = false;
+        while (seen < steps && !cancelled) {
+            ++seen;
+            if (--m_progress->m_countdown < 0) {
+                m_progress->m_countdown = m_progress->m_period;
+                called = true;
+                cancelled = m_progress->m_callback(m_progress->m_context, -1) == 0;
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (called)
+            lastCall = now;
+        else if (heartbeat && !cancelled && now - lastCall >= kHeartbeat) {
+            lastCall = now;
+            cancelled = m_progress->m_callback(m_progress->m_context, -1) == 0;
+        }
+        if (cancelled)
+            work.abort.store(true);
+    };
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished) {
+        wake.wait_for(lock, kPollInterval);
+        lock.unlock();
+        account(true);
+        lock.lock();
+    }
+    lock.unlock();
+    worker.join();
+    account(false);
+
+    if (error)
+        std::rethrow_exception(error);
+    if (cancelled)
+        return Outcome::cancelled;
+    if (!built || !AcceptAttempt(attempt))
+        return Outcome::failed;
+    m_diagram = std::move(diagram);
+    return Outcome::done;
+}
+
+void vdVoronoiKit::ComputeVD()
+{
+    m_diagram.reset();
+    m_offsets.clear();
+    for (int attempt = 0;; ++attempt) {
+        switch (RunAttempt(attempt)) {
+        case Outcome::done:
+            return;
+        case Outcome::cancelled:
+            // A cancel makes the next restart exceed the limit, which ends the computation.
+            m_restarts = kCancelRestarts - 1;
+            Restart();
+            break;
+        case Outcome::failed:
+            Restart();
+            break;
+        }
+    }
+}
+
+bool vdVoronoiKit::HasSquaredClearances() const { return m_diagram && m_diagram->HasSquaredClearances(); }
+
+void vdVoronoiKit::TakeSquareRoots()
+{
+    if (m_diagram)
+        m_diagram->TakeSquareRoots();
+}
+
+bool vdVoronoiKit::PointPointPassDone() const { return !m_diagram || m_diagram->MinimumPassDone(); }
+
+void vdVoronoiKit::RunPointPointPass()
+{
+    if (m_diagram)
+        m_diagram->InsertMinimumNodes();
+}
+
+void vdVoronoiKit::SelectInnerEdges(int side)
+{
+    if (m_diagram)
+        m_diagram->SelectInnerEdges(side);
+}
+
+const std::vector<int>& vdVoronoiKit::InnerEdges() const { return D().InnerEdges(); }
+double vdVoronoiKit::Scale() const { return m_diagram ? m_diagram->Sites().scale : 1.0; }
+double vdVoronoiKit::ShiftX() const { return m_diagram ? m_diagram->Sites().shiftX : 0.0; }
+double vdVoronoiKit::ShiftY() const { return m_diagram ? m_diagram->Sites().shiftY : 0.0; }
+int vdVoronoiKit::NodeCount() const { return static_cast<int>(D().Nodes().size()); }
+int vdVoronoiKit::EdgeCount() const { return static_cast<int>(D().Edges().size()); }
+const vdKitNode& vdVoronoiKit::Node(int i) const { return D().Nodes().at(i); }
+const vdKitEdge& vdVoronoiKit::Edge(int i) const { return D().Edges().at(i); }
+int vdVoronoiKit::PointCount() const { return static_cast<int>(D().Sites().points.size()); }
+int vdVoronoiKit::SegmentCount() const { return static_cast<int>(D().Sites().segments.size()); }
+const vdKitPointSite& vdVoronoiKit::Point(int i) const { return D().Sites().points.at(i); }
+const vdKitSegmentSite& vdVoronoiKit::Segment(int i) const { return D().Sites().segments.at(i); }
+int vdVoronoiKit::EdgeSide(int edge) const { return D().EdgeSide(edge); }
+
+int vdVoronoiKit::ArcOf(const vdKitSite& site) const
+{
+    if (site.kind == vdSiteArc)
+        return site.index;
+    if (site.kind == vdSitePoint && site.index >= 0 && site.index < PointCount())
+        return Point(site.index).arc;
+    if (site.kind == vdSiteSegment && site.index >= 0 && site.index < SegmentCount())
+        return Segment(site.index).arc;
+    return -1;
+}
+
+vdKitXY vdVoronoiKit::ArcCentre(int i) const
+{
+    const vdKitArcSite& arc = Arc(i);
+    return {(arc.cx - ShiftX()) * Scale(), (arc.cy - ShiftY()) * Scale()};
+}
+
+bool vdVoronoiKit::EdgePointAt(int edge, double clearance, vdKitXY& out) const
+{
+    return m_diagram && m_diagram->EdgePointAt(edge, clearance, out);
+}
+
+double vdVoronoiKit::ArcBulge(vdKitXY a, vdKitXY b, vdKitXY centre, bool ccw)
+{
+    if (a.x == b.x && a.y == b.y)
+        return 0.0;
+    const double a0 = std::atan2(a.y - centre.y, a.x - centre.x);
+    double sweep = std::atan2(b.y - centre.y, b.x - centre.x) - a0;
+    while (sweep < 0.0)
+        sweep += 2.0 * M_PI;
+    while (sweep >= 2.0 * M_PI)
+        sweep -= 2.0 * M_PI;
+    if (!ccw)
+        sweep -= 2.0 * M_PI;
+    return std::tan(sweep / 4.0);
+}
+
+int vdVoronoiKit::ComputeOffset(double distance, bool leftSide)
+{
+    m_offsets.clear();
+    if (m_diagram)
+        m_offsets = m_diagram->ComputeOffset(distance, leftSide);
+    return static_cast<int>(m_offsets.size());
+}
+
+void vdVoronoiKit::FreeAll()
+{
+    if (!m_quiet && m_diagram)
+        std::fprintf(stderr, "Voronoi toolkit: %d points, %d segments, %d arcs, %d nodes, %d edges, %d restarts\n",
+                     PointCount(), SegmentCount(), ArcCount(), NodeCount(), EdgeCount(), m_restarts);
+    Reset();
+}

@@ -1,0 +1,3 @@
+#include "geometry/mcTPO_Segment.h"
+
+mcTPO_Segment::~mcTPO_Segment() = default;

@@ -1,0 +1,7 @@
+#include "geometry/mcToolpathShowOptions.h"
+
+mcToolpathShowOptions& mcGetToolpathShowOptions()
+{
+    static mcToolpathShowOptions options;
+    return options;
+}

@@ -1,0 +1,55 @@
+// The state of one walk of a toolpath's moves into a sink: machine output, simulation, drawing
+// of tiles, projection. A simulation that runs in steps keeps one across calls, so everything a
+// walk needs to carry on lives here.
+#pragma once
+#include <memory>
+
+#include "toolpath/mcToolpathInfo.h"
+#include "toolpath/mcToolpathOutput.h"
+
+class mcToolpath;
+
+class mcSimulationState {
+public:
+    enum Result { NotStarted = 0, Finished = 1, MoreToDo = 2, SinkFailed = 3 };
+    static constexpr int ChildLevels = 10;
+
+    // A cursor into a child toolpath of a composite toolpath.
+    struct ChildCursor {
+        mcToolpath* toolpath = nullptr;
+        int index = -1;
+        std::unique_ptr<mcSimulationState> state;
+    };
+
+    // Builds the header from the toolpath (or copies header when given), asks the sink for
+    // features 1, 4, 9 and 10 and reads the toolpath's "IsRotaryToolpath". Failed for a rotary
+    // toolpath with a sink without rotary moves, or a header that cannot be filled.
+    mcSimulationState(mcToolpath* toolpath, mcToolpathOutput* sink, const mcToolpathInfo* header);
+    ~mcSimulationState();
+    mcSimulationState(const mcSimulationState&) = delete;
+    mcSimulationState& operator=(const mcSimulationState&) = delete;
+
+    // Forgets the walk's place in the buffer.
+    void ReleaseCursor();
+    bool IsFailed() const { return failed; }
+
+    int result = NotStarted;
+    int stepMode = 0;          // 0 run through, 1 to the next rapid after cutting, 2 one move
+    int currentRecord = -1;    // offset in the toolpath's move buffer, -1 none
+    bool firstRapid = true;
+    mcOutputMove move;
+    bool supportsArcs = false;
+    bool supportsRotary = false;
+    bool supportsRapidPlunge = false;
+    bool supportsTapeSplitting = false;
+    bool rotary = false;
+    float lastPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int previousRecord = -1;
+    int recordCount = 0;
+    mcToolpathInfo header;
+    bool failed = false;
+    mcToolpath* toolpath = nullptr;
+    mcToolpathOutput* sink = nullptr;
+    int stepCounter = 0;
+    ChildCursor children[ChildLevels];
+};

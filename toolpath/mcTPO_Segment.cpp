@@ -1,3 +1,0 @@
-#include "toolpath/mcTPO_Segment.h"
-
-mcTPO_Segment::~mcTPO_Segment() = default;

@@ -1,7 +1,0 @@
-#include "toolpath/mcToolpathShowOptions.h"
-
-mcToolpathShowOptions& mcGetToolpathShowOptions()
-{
-    static mcToolpathShowOptions options;
-    return options;
-}

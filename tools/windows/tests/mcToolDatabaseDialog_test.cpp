@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tools/mcBallNoseTool.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/windows/mcToolDatabaseDialog.h"
+#include "tools/mcToolGroupMarker.h"
+#include "tools/mcVBitTool.h"
+#include "tools/tests/mcToolTestKit.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/tests/utTempFolder.h"
+#include "util/utMessagePresenter.h"
+#include "util/utStringTable.h"
+
+namespace {
+
+std::unique_ptr<mcTool> Start(const wchar_t* name, bool expanded)
+{
+    auto marker = std::make_unique<mcToolGroupMarker>(mcToolGroupStart, mcToolData());
+    marker->SetName(name);
+    marker->SetExpanded(expanded);
+    return marker;
+}
+std::unique_ptr<mcTool> End() { return std::make_unique<mcToolGroupMarker>(mcToolGroupEnd, mcToolData()); }
+
+// Ball 3 | Mills( End 6, Ball 6 ) | Carving( V 90 ) ; Mills expanded, Carving collapsed.
+std::string WriteSample(const utTempFolder& folder, bool millsExpanded = true)
+{
+    mcToolList list;
+    list.push_back(std::make_unique<mcBallNoseTool>(tool_kit::Data(true, 3, "Ball 3")));
+    list.push_back(Start(L"Mills", millsExpanded));
+    list.push_back(std::make_unique<mcEndMillTool>(tool_kit::Data(true, 6, "End 6")));
+    list.push_back(std::make_unique<mcBallNoseTool>(tool_kit::Data(true, 6, "Ball 6")));
+    list.push_back(End());
+    list.push_back(Start(L"Carving", false));
+    list.push_back(std::make_unique<mcVBitTool>(90.0, tool_kit::Data(true, 12, "V 90")));
+    list.push_back(End());
+    const std::string path = (folder.Path() / "tools.tool_db").string();
+    EXPECT_TRUE(mcToolDatabaseFile::WriteToolFile(list, std::wstring(path.begin(), path.end())));
+    return path;
+}
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::wstring W(const std::string& s) { return {s.begin(), s.end()}; }
+
+// The tree's labels, children in brackets after their group.
+std::wstring TreeText(wxTreeCtrl* tree, const wxTreeItemId& at)
+{
+    std::wstring out;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree->GetFirstChild(at, cookie); c.IsOk(); c = tree->GetNextChild(at, cookie)) {
+        if (!out.empty())
+            out += L' ';
+        out += tree->GetItemText(c).ToStdWstring();
+        if (tree->GetChildrenCount(c, false) > 0)
+            out += L"(" + TreeText(tree, c) + L")";
+    }
+    return out;
+}
+
+int IndexOfName(mcToolDatabaseDialog& dialog, const std::wstring& name)
+{
+    for (size_t i = 0; i < dialog.GetModel().Size(); ++i)
+        if (dialog.GetModel().At(i)->GetName() == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Shown at the screen's top left corner, where the capture expects it.
+void ShowForScreenshot(wxDialog* shell)
+{
+    shell->Show();
+    RunEventsFor(std::chrono::milliseconds(200));
+    shell->Move(0, 0);
+    shell->Raise();
+    RunEventsFor(std::chrono::milliseconds(200));
+}
+
+}  // namespace
+
+TEST(ToolDatabaseDialog, OpensOnTheFirstAllowedToolWithOtherKindsGreyedAndUnselectable)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    const std::string before = Bytes(path);
+    StandInFrame frame;
+    mcToolDatabaseDialog dialog(nullptr, {mcToolEndMill}, nullptr, nullptr, true, true, W(path));
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    wxTreeCtrl* tree = dialog.GetTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(TreeText(tree, tree->GetRootItem()), L"Ball 3 Mills(End 6 Ball 6) Carving(V 90)");
+
+    // The first end mill is current and loaded, its group open.
+    EXPECT_EQ(dialog.GetCurrentIndex(), IndexOfName(dialog, L"End 6"));
+    EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "End 6");
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1152))->GetValue(), "End 6");
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1159))->GetValue(), "6.0");
+
+    // Ball noses are greyed and cannot be selected; groups can, and are bold.
+    const wxTreeItemId ball = dialog.ItemOf(dialog.GetModel().At(0));
+    EXPECT_TRUE(dialog.IsItemGreyed(ball));
+    EXPECT_FALSE(dialog.SelectEntry(0));
+    EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "End 6");
+    const int mills = IndexOfName(dialog, L"Mills");
+    EXPECT_TRUE(tree->IsBold(dialog.ItemOf(dialog.GetModel().At(mills))));
+    EXPECT_TRUE(dialog.SelectEntry(static_cast<size_t>(mills)));
+
+    // Copying the open group puts the copy inside it, first; the tree shows it there.
+    dialog.OnCopy();
+    EXPECT_EQ(TreeText(tree, tree->GetRootItem()), L"Ball 3 Mills(Mills(End 6 Ball 6) End 6 Ball 6) Carving(V 90)");
+    // A group dropped onto its own member does nothing.
+    const wxTreeItemId outer = dialog.ItemOf(dialog.GetModel().At(mills));
+    const wxTreeItemId member = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"Ball 6"))));
+    EXPECT_FALSE(dialog.DropItem(outer, member, false));
+    // A tool dropped below the collapsed group goes in first.
+    const wxTreeItemId carving = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"Carving"))));
+    EXPECT_TRUE(dialog.DropItem(dialog.ItemOf(dialog.GetModel().At(0)), carving, false));
+    EXPECT_EQ(TreeText(tree, tree->GetRootItem()), L"Mills(Mills(End 6 Ball 6) End 6 Ball 6) Carving(Ball 3 V 90)");
+    // Renaming to nothing keeps the name (the drop rebuilt the tree: look the item up again).
+    const int carvingIndex = IndexOfName(dialog, L"Carving");
+    const wxTreeItemId carvingNow = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(carvingIndex)));
+    EXPECT_FALSE(dialog.RenameItem(carvingNow, ""));
+    EXPECT_EQ(tree->GetItemText(carvingNow), "Carving");
+    EXPECT_TRUE(dialog.RenameItem(carvingNow, "Carving bits"));
+    EXPECT_EQ(dialog.GetModel().At(static_cast<size_t>(carvingIndex))->GetName(), L"Carving bits");
+
+    // Cancel: the file is untouched.
+    shell->Hide();  // a destroyed window stays on screen until the next idle time
+    shell->Destroy();
+    EXPECT_EQ(Bytes(path), before);
+}
+
+TEST(ToolDatabaseDialog, OkWritesTheListAndHandsBackACopyOfTheCurrentTool)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    utScopedMessageResponder boxes;
+    StandInFrame frame;
+    mcToolDatabaseDialog::SetKeyState([] { return false; });
+    mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true, W(path));
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"End 6"))));
+
+    // Edit the diameter: the automatic name does not apply (the name is the user's own).
+    auto* diameter = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1159));
+    diameter->SetValue("8");
+    EXPECT_TRUE(dialog.FindWindow(1139)->IsEnabled());
+    ASSERT_TRUE(dialog.OnOKCommand());
+    EXPECT_TRUE(boxes.Shown().empty());
+    std::unique_ptr<mcTool> chosen = dialog.GetSelectedTool();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_DOUBLE_EQ(chosen->GetToolData().GetToolDia(), 8.0);
+    EXPECT_EQ(chosen->GetName(), L"End 6");
+
+    mcToolList reread;
+    ASSERT_EQ(mcToolDatabaseFile::ReadToolFile(reread, W(path)), mcToolFileRead::Complete);
+    ASSERT_EQ(reread.size(), 8u);
+    EXPECT_DOUBLE_EQ(reread[2]->GetToolData().GetToolDia(), 8.0);
+    EXPECT_EQ(reread[2]->GetToolData().GetGroupPath(), L"Mills");
+    shell->Hide();  // a destroyed window stays on screen until the next idle time
+    shell->Destroy();
+}
+
+TEST(ToolDatabaseDialog, OpensWithoutAToolWhoseKindDoesNotFitItsClass)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    // The end mill stored under the kind of a group start.
+    std::string bytes = Bytes(path);
+    std::vector<uint8_t> raw(bytes.begin(), bytes.end());
+    ASSERT_TRUE(tool_kit::ForgeKind(raw, "mcEndMillTool", mcToolGroupStart));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(raw.data()), raw.size());
+    utScopedMessageResponder boxes;
+    StandInFrame frame;
+    mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true, W(path));
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    wxTreeCtrl* tree = dialog.GetTree();
+    EXPECT_EQ(TreeText(tree, tree->GetRootItem()), L"Ball 3 Mills(Ball 6) Carving(V 90)");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find(L"\n    End 6"), std::wstring::npos);
+    // The file keeps the damaged entry: OK does not write the list over it.
+    EXPECT_TRUE(dialog.OnOKCommand());
+    const std::string after = Bytes(path);
+    EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.end()), raw);
+    shell->Hide();  // a destroyed window stays on screen until the next idle time
+    shell->Destroy();
+}
+
+TEST(ToolDatabaseDialog, SingleToolModeEditsACopyAndHidesTheList)
+{
+    StandInFrame frame;
+    mcVBitTool vbit(90.0, tool_kit::Data(true, 12, "V 90"));
+    mcToolDatabaseDialog::SetKeyState([] { return false; });
+    mcToolDatabaseDialog dialog(&vbit, {mcToolVBit}, nullptr, nullptr, true, true);
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->GetTitle(), wxString(utGetString(259)));
+    EXPECT_FALSE(dialog.FindWindow(1915)->IsShown());
+    EXPECT_FALSE(dialog.FindWindow(1139)->IsShown());
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1005))->GetValue(), "90.0");
+    EXPECT_TRUE(dialog.FindWindow(1132)->IsShown());  // V-bits have the clearance row
+    EXPECT_FALSE(dialog.FindWindow(1143)->IsShown()); // and no second value
+
+    dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1005))->SetValue("60");
+    dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1145))->SetValue("2");
+    ASSERT_TRUE(dialog.OnOKCommand());
+    std::unique_ptr<mcTool> edited = dialog.GetSelectedTool();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_NEAR(edited->GetIncludedAngle(), 60.0, 1e-9);
+    EXPECT_DOUBLE_EQ(vbit.GetIncludedAngle(), 90.0);
+    shell->Hide();  // a destroyed window stays on screen until the next idle time
+    shell->Destroy();
+}
+
+TEST(ToolDatabaseDialog, ScreenshotWithAVBitLoaded)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    StandInFrame frame;
+    mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true, W(path));
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    wxTreeCtrl* tree = dialog.GetTree();
+    const wxTreeItemId carving = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"Carving"))));
+    tree->Expand(carving);
+    ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"V 90"))));
+    EXPECT_EQ(dynamic_cast<wxComboBox*>(dialog.FindWindow(1141))->GetValue(), wxString(utGetString(397)));
+    ShowForScreenshot(shell);
+    CaptureWindow(shell, "tool_database_vbit.png");
+    shell->Hide();  // a destroyed window stays on screen until the next idle time
+    shell->Destroy();
+}

@@ -1,0 +1,95 @@
+#include "util/utAppServices.h"
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include "util/utStringConv.h"
+
+namespace {
+// Read by the post-processor scanner's thread and the crash filter: kept atomic.
+std::atomic<utAppServices*> g_services{nullptr};
+}  // namespace
+
+std::wstring utAppServices::ExecutableFolder()
+{
+    std::string path(PATH_MAX, '\0');
+    ssize_t n;
+    while ((n = readlink("/proc/self/exe", path.data(), path.size())) == static_cast<ssize_t>(path.size()))
+        path.resize(path.size() * 2);  // possibly cut short: try again with more room
+    if (n <= 0)
+        return L"./";
+    path.resize(static_cast<size_t>(n));
+    path.erase(path.rfind('/') + 1);
+    return utUtf8ToWide(path);
+}
+
+void SetAppServices(utAppServices* services)
+{
+    g_services.store(services);
+}
+
+utAppServices* FindAppServices()
+{
+    return g_services.load();
+}
+
+utAppServices& GetAppServices()
+{
+    utAppServices* services = g_services.load();
+    if (!services) {
+        std::fputs("Internal error: the application's services were asked for before start-up installed them\n",
+                   stderr);
+        std::abort();
+    }
+    return *services;
+}
+
+void SetAppWorking(bool on)
+{
+    GetAppServices().SetWorking(on);
+}
+
+bool IsAppWorking()
+{
+    utAppServices* services = FindAppServices();
+    return services && services->IsWorking();
+}
+
+void HideSplashScreen()
+{
+    if (utAppServices* services = FindAppServices())
+        services->HideSplash();
+}
+
+std::wstring GetApplicationTitle()
+{
+    utAppServices* services = FindAppServices();
+    return services ? services->GetTitle() : utAppServices::DefaultTitle;
+}
+
+std::wstring GetProgramFolder()
+{
+    utAppServices* services = FindAppServices();
+    return services ? services->GetProgramFolder() : utAppServices::ExecutableFolder();
+}
+
+int GetProgramVersionNumber()
+{
+    utAppServices* services = FindAppServices();
+    return services ? services->GetProgramVersionNumber() : utAppServices::VersionNumber;
+}
+
+wxWindow* GetMainWindow()
+{
+    utAppServices* services = FindAppServices();
+    return services ? services->GetMainWnd() : nullptr;
+}
+
+mcMaterialBlock& GetJobMaterialBlock()
+{
+    return GetAppServices().GetJobMaterialBlock();
+}
