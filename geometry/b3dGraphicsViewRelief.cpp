@@ -56,7 +56,7 @@ bool b3dGraphicsView::DescribeForRelief(rlfViewDescription& d)
     d.inlayColour = GetInlayColour();
     d.usesInlayColour = UsesInlayColour();
     d.textureFile = b3dGetSimulationLook().textureFile;
-    d.fixedLight = m_fixedLight;
+    d.fixedLight = IsFixedLight();
     d.lightAttachedToModel = IsLightAttachedToModel();
     d.modelMatrix = m_projection.GetModelRotation();
     // A drag that turns, pans or zooms the view draws fast; its release brings the full picture.
