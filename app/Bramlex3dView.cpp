@@ -47,6 +47,18 @@ b3dGLView* BramlexGet3dView()
     return dynamic_cast<b3dGLView*>(theDrawableList.GetView());
 }
 
+bool BramlexIsActiveView3d()
+{
+    MainFrame* frame = GetMainFrame();
+    b3dGLView* view = BramlexGet3dView();
+    return frame && view && frame->GetActiveMdiView() == view;
+}
+
+void BramlexRedraw3dView()
+{
+    theDrawableList.Redraw();
+}
+
 b3dGLView* BramlexShow3dView()
 {
     MainFrame* frame = GetMainFrame();
@@ -62,6 +74,7 @@ b3dGLView* BramlexShow3dView()
     b3dGLView* view = b3dGLView::Create(client, &theDrawableList);
     if (!view)
         return nullptr;
+    view->InstallButtonStrip();
     theDrawableList.SetView(view);
     SetBackgroundColourHook(FollowBackgroundOptions);
     // Once per main frame: the frame hands the view's commands on while the view exists.

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 
+#include "app/Bramlex3dView.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "app/StartupTaskPanelPaintManager.h"
@@ -183,4 +184,9 @@ void BramlexAppDocShell::SetStartupPlainBackground(bool on)
 {
     StartupTaskPanelPaintManager::SetPlainBackground(on);
     m_frame.GetStartupToolbox()->Refresh();
+}
+
+void BramlexAppDocShell::Redraw3dViews()
+{
+    BramlexRedraw3dView();
 }

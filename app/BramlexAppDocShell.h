@@ -27,6 +27,7 @@ public:
     void PrepareToolpathPane() override;
     bool QuerySaveActiveDoc(bool close) override;
     void ResetJobState() override;
+    void Redraw3dViews() override;
     void DragAcceptFiles(bool on) override;
     void ShowNewJobSetupForm() override;
     void ShowJobSetupForm(bool imported, unsigned captionId) override;

@@ -7,7 +7,8 @@
 
 namespace BramlexFrameLayout {
 constexpr int DefaultToolboxWidth = 245;
-constexpr int ToolpathPaneExtra = 35;
+// The toolpath pane is wider: the save form shows the post-processors' whole names.
+constexpr int ToolpathPaneExtra = 85;
 // The message shown when the bundle's width string lacks its tag.
 extern const wchar_t* const MissingWidthTagText;
 

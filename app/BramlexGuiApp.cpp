@@ -1,5 +1,8 @@
 #include "app/BramlexGuiApp.h"
 
+#ifdef __WXGTK3__
+#include <gtk/gtk.h>
+#endif
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/utils.h>
@@ -78,6 +81,13 @@ BramlexStartupServices BramlexGuiApp::DesktopServices()
     };
     services.showMainWindow = [] {
         if (wxWindow* frame = GetMainWindow()) {
+#ifdef __WXGTK3__
+            // Realised first, the window is shown at once at its own size. Otherwise wxWidgets
+            // waits for the window manager's frame extents and then shows it on a 2 x 1 pixel
+            // allocation, which squeezes the menu bar below its minimum: a Gtk-CRITICAL on every
+            // start under a window manager that reports the extents.
+            gtk_widget_realize(frame->GetHandle());
+#endif
             frame->Show(true);
             frame->Update();
         }

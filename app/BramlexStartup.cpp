@@ -19,6 +19,7 @@
 #include "util/utRegisterFileType.h"
 #include "util/utResourceLibrary.h"
 #include "util/utStringTable.h"
+#include "geometry/b3dGraphicsView.h"
 
 namespace {
 constexpr const wchar_t* kShippedDataFolder = L"SharedData";
@@ -52,7 +53,7 @@ BramlexStartup::BramlexStartup(BramlexStartupServices services, std::vector<std:
 const std::vector<BramlexStartup::Step>& BramlexStartup::Steps()
 {
     // The numbers follow the program's start-up order; 1 to 4 (Windows process set-up, OLE and
-    // COM), 14 and 16 (window layouts and 3D display values, at their defaults), 20 (the document
+    // COM), 14 (window layouts, at their defaults), 20 (the document
     // templates of the class library) and 22's shell open have no part here.
     static const std::vector<Step> steps = {
         {5, "product option library", &BramlexStartup::LoadProductOptionLibrary},
@@ -66,6 +67,7 @@ const std::vector<BramlexStartup::Step>& BramlexStartup::Steps()
         {12, "program options", &BramlexStartup::LoadAppDefaults},
         {13, "sample files", &BramlexStartup::LoadSampleFileList},
         {15, "image library", &BramlexStartup::InitImageLibrary},
+        {16, "3D display values", &BramlexStartup::Set3dDisplayValues},
         {17, "tool database", &BramlexStartup::LoadToolDatabase},
         {18, "splash screen", &BramlexStartup::CreateSplashScreen},
         {19, "recent files", &BramlexStartup::LoadRecentFileList},
@@ -317,6 +319,15 @@ bool BramlexStartup::RegisterDocumentFileType()
 {
     // A failed registration is not the user's concern at start-up.
     RegisterFileType(L".tsk", L"Zentu.Document", L"Zentu file", m_programFolder + L"Icons/tsk_icon.ico", true);
+    return true;
+}
+
+bool BramlexStartup::Set3dDisplayValues()
+{
+    b3dDisplaySettings& display = b3dGetDisplaySettings();
+    display.buttonStripMode = 2;  // the five view buttons
+    display.plainBackgroundState = 0;
+    display.reliefCentring = true;
     return true;
 }
 

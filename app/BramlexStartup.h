@@ -90,6 +90,7 @@ private:
     bool LoadAppDefaults();
     bool LoadSampleFileList();
     bool InitImageLibrary();
+    bool Set3dDisplayValues();
     bool LoadToolDatabase();
     bool CreateSplashScreen();
     bool LoadRecentFileList();

@@ -183,8 +183,9 @@ public:
     // proposed name; the chosen path or empty for Cancel.
     using FilePicker = std::function<std::wstring(bool save, const std::wstring& filter, const std::wstring& proposed)>;
     void SetFilePicker(FilePicker picker) { m_filePicker = std::move(picker); }
+    // title: the dialog's, when it is not the job file's.
     std::wstring AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
-                             const std::wstring& extension = L"tsk");
+                             const std::wstring& extension = L"tsk", const std::wstring& title = {});
 
 protected:
     bool TryBefore(wxEvent& event) override;

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <cwchar>
 #include <filesystem>
 
 #include "app/BramlexAccelerators.h"
@@ -23,9 +24,13 @@
 #include "operations/uiTabFormWindow.h"
 #include "operations/uiPocketMachineFormWindow.h"
 #include "operations/uiDrillFormWindow.h"
+#include "operations/uiImportedToolpathForm.h"
+#include "operations/uiQuickEngraveDialogWindow.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "operations/uiToolpathListModel.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathManagerEditing.h"
+#include "toolpath/mcWrappedDisplayQuestion.h"
 #include "operations/ToolpathSaveFormWindow.h"
 #include "operations/ToolpathSummaryFormWindow.h"
 #include "tools/windows/mcToolDatabaseDialog.h"
@@ -37,6 +42,10 @@ namespace {
 constexpr unsigned kOpenFilter = 210;
 constexpr int kSampleFirst = 33400;
 constexpr int kSampleLast = 33430;
+// Recalculating every toolpath, and what it says.
+constexpr int kCmdRecalculateAll = 33129;
+constexpr unsigned kIdsRecalculated = 489, kIdsNotRecalculated = 488, kIdsNoToolpathsToRecalculate = 632,
+                   kIdsKeptAsTheyWere = 839;
 
 // A drawing job as the application's document list sees it; it owns the drawing document and
 // goes with it when the job is closed.
@@ -110,19 +119,6 @@ std::wstring FileFilter(unsigned id)
 }  // namespace
 
 namespace {
-// True when a command must stop because the job is shown wrapped round the rotary axis and the
-// user keeps it so (string 863); Yes leaves the wrapped display. Without asking, a wrapped job
-// always stops the command.
-bool ConfirmLeaveRotaryPreview(bool ask)
-{
-    if (!mcIsRotaryWrapActive())
-        return false;
-    if (!ask || utMessageBoxId(MainFrame::IdsLeaveRotaryPreview, 0x84) != IDYES)
-        return true;
-    mcResetRotaryWrap();
-    return false;
-}
-
 // The first steps of every machining form command: a beep without a job, then the rotary question.
 bool MachiningCommandMayStart()
 {
@@ -130,7 +126,37 @@ bool MachiningCommandMayStart()
         wxBell();
         return false;
     }
-    return !ConfirmLeaveRotaryPreview(true);
+    return !mcIsBlockedByWrappedDisplay(true);
+}
+
+// A message of the string table with one text put in (the text alone when the table's text does
+// not take exactly one).
+std::wstring FormatNames(unsigned id, const std::wstring& names)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, "%ls", format))
+        return names;
+    std::wstring out(format.size() + names.size() + 16, L'\0');
+    const int n = std::swprintf(out.data(), out.size(), format.c_str(), names.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// Recalculates every toolpath from its stored settings and says which were rebuilt, which failed
+// and which were kept as they were.
+void RecalculateAllToolpaths()
+{
+    const std::wstring passedOver = mcPassedOverToolpathNames(theToolpathManager);
+    std::wstring succeeded, failed;
+    bool cancelled = false;
+    const bool ok = theToolpathManager.RecalculateAll(succeeded, failed, cancelled);
+    std::wstring text = ok ? FormatNames(kIdsRecalculated, succeeded)
+                           : FormatNames(kIdsNotRecalculated, failed);
+    if (!ok && !succeeded.empty())
+        text += L"\n" + FormatNames(kIdsRecalculated, succeeded);
+    if (!passedOver.empty())
+        text += L"\n" + FormatNames(kIdsKeptAsTheyWere, passedOver);
+    utMessageBox(text, 0x80);
 }
 }  // namespace
 
@@ -182,6 +208,28 @@ void MainFrame::BindCommands()
                 wxBell();
         },
         notWorking, true);
+    // Reopens the current toolpath in the imported-toolpath form (start depth, tool, name).
+    m_commands.Add(
+        uiImportedToolpathForm::CommandId,
+        [](int) {
+            if (!GetActiveCadDoc() || !mcEditImportedToolpath(theToolpathManager, theToolpathManager.GetCurrentIndex()))
+                wxBell();
+        },
+        notWorking, true);
+    // Recalculates every toolpath; the position form first while the job's material is not set.
+    m_commands.Add(
+        kCmdRecalculateAll,
+        [this](int id) {
+            if (!GetActiveCadDoc() || mcIsBlockedByWrappedDisplay(true) || SheetForm::IsOpen())
+                return;
+            if (theToolpathManager.GetCount() == 0) {
+                utMessageBoxId(kIdsNoToolpathsToRecalculate, 0x80);
+                return;
+            }
+            if (!OpenToolpathPosFormIfNoMaterial(*this, id))
+                RecalculateAllToolpaths();
+        },
+        [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);
     // Writing the toolpaths as a machine file, and the machining time summary, in the toolpath toolbox.
     m_commands.Add(ToolpathSaveForm::CommandId, [this](int) { OpenToolpathSaveForm(*this); }, notWorking, true);
     m_commands.Add(ToolpathSummaryForm::CommandId, [this](int) { OpenToolpathSummaryForm(*this); }, notWorking, true);
@@ -215,6 +263,17 @@ void MainFrame::BindCommands()
                 return;
             if (!OpenToolpathPosFormIfNoMaterial(*this, id))
                 OpenDrillForm(nullptr);
+        },
+        notWorking, true);
+    // Quick engraving: its form in the toolpath toolbox, after the position form while the job's
+    // material is not set.
+    m_commands.Add(
+        uiQuickEngraveDialog::CommandId,
+        [this](int id) {
+            if (!MachiningCommandMayStart())
+                return;
+            if (!OpenToolpathPosFormIfNoMaterial(*this, id))
+                OpenQuickEngraveForm(nullptr);
         },
         notWorking, true);
     // Machines: 32100 and up, the selected one checked.
@@ -392,12 +451,13 @@ bool MainFrame::NewJob()
 }
 
 std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
-                                    const std::wstring& extension)
+                                    const std::wstring& extension, const std::wstring& title)
 {
     if (m_filePicker)
         return m_filePicker(save, filter, proposed);
     const wxString wildcard = filter.empty() ? wxString("*." + extension) : wxString(filter);
-    wxFileDialog dialog(this, wxString(save ? "Save the job as" : "Open a job or drawing"), wxString(wxFileName(proposed).GetPath()),
+    const wxString caption = !title.empty() ? wxString(title) : wxString(save ? "Save the job as" : "Open a job or drawing");
+    wxFileDialog dialog(this, caption, wxString(wxFileName(proposed).GetPath()),
                         wxString(wxFileName(proposed).GetFullName()), wildcard,
                         save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     const int answer = dialog.ShowModal();

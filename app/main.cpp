@@ -1,5 +1,7 @@
 #include <wx/app.h>
 
+#include <cstdlib>
+
 #include "app/BramlexApp.h"
 #include "app/BramlexGuiApp.h"
 #include "app/BramlexStatics.h"
@@ -13,5 +15,8 @@ int main(int argc, char** argv)
     // Only the program itself reports its crashes: tests and tools linking the library keep the
     // default signal handling (and the sanitizers' reports).
     utInstallCrashDumpFilter(GetApplicationTitle());
+    // GTK's overlay scroll bars show only while the pointer moves over them: a form taller than
+    // its pane would look cut off. Plain scroll bars, unless the user chose otherwise.
+    setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     return wxEntry(argc, argv);
 }

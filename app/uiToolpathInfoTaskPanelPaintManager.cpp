@@ -3,6 +3,8 @@
 #include <wx/dc.h>
 #include <wx/dcscreen.h>
 
+#include <algorithm>
+
 #include "app/BramlexApp.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexTaskPanel.h"
@@ -62,6 +64,7 @@ BramlexInfoArea::Toolpath uiToolpathInfoTaskPanelPaintManager::Describe(mcToolpa
 void uiToolpathInfoTaskPanelPaintManager::PaintInformation(wxDC& dc, BramlexTaskPanel& panel)
 {
     m_painted.clear();
+    m_paintedRects.clear();
     BramlexAppToolbox* toolbox = panel.GetToolbox();
     if (panel.GetGroups().empty() || (toolbox && toolbox->HasForm()))
         return;
@@ -78,6 +81,23 @@ void uiToolpathInfoTaskPanelPaintManager::PaintInformation(wxDC& dc, BramlexTask
     const int h = m_lineHeight;
     const int titleLeft = 10;
     const int labelLeft = 20;
+    // The values line up after the widest label, moved left as far as the labels allow when the
+    // pane is too narrow for the widest value; a value that still does not fit goes below its
+    // label, so that none is cut off at the pane's edge.
+    const int right = panel.GetClientSize().x - 6;
+    int widestLabel = 0;
+    int widestValue = 0;
+    for (size_t i = 1; i < m_painted.size(); ++i)
+        if (m_painted[i].label != 0) {
+            widestLabel = std::max(widestLabel, dc.GetTextExtent(wxString(utGetString(m_painted[i].label))).x);
+            widestValue = std::max(widestValue, dc.GetTextExtent(wxString(m_painted[i].text)).x);
+        }
+    const int valueLeft = std::max(labelLeft + widestLabel + 8, std::min(labelLeft + m_valueColumn, right - widestValue));
+    m_paintedRects.clear();
+    const auto draw = [&](const wxString& text, int x, int at) {
+        dc.DrawText(text, x, at);
+        m_paintedRects.emplace_back(wxPoint(x, at), dc.GetTextExtent(text));
+    };
     for (size_t i = 0; i < m_painted.size(); ++i) {
         const BramlexInfoArea::Line& line = m_painted[i];
         y += i == 0 ? 0 : h + (i <= 2 ? 5 : 0);
@@ -88,12 +108,18 @@ void uiToolpathInfoTaskPanelPaintManager::PaintInformation(wxDC& dc, BramlexTask
         default: dc.SetTextForeground(m_bottom.ChangeLightness(60));
         }
         if (i == 0) {
-            dc.DrawText(wxString(utGetString(line.label)), titleLeft, y);
+            draw(wxString(utGetString(line.label)), titleLeft, y);
         } else if (line.label == 0) {
-            dc.DrawText(wxString(line.text), labelLeft, y);
+            draw(wxString(line.text), labelLeft, y);
         } else {
-            dc.DrawText(wxString(utGetString(line.label)), labelLeft, y);
-            dc.DrawText(wxString(line.text), labelLeft + m_valueColumn, y);
+            draw(wxString(utGetString(line.label)), labelLeft, y);
+            const wxString value(line.text);
+            if (valueLeft + dc.GetTextExtent(value).x > right) {
+                y += h;
+                draw(value, labelLeft + 10, y);
+            } else {
+                draw(value, valueLeft, y);
+            }
         }
     }
 }

@@ -1,6 +1,8 @@
 // The toolpath toolbox's theme: the current toolpath's tool, feeds, positions, depth and unusual
 // tolerances under the toolbox's icons, while no form is shown.
 #pragma once
+#include <wx/gdicmn.h>
+
 #include <string>
 #include <vector>
 
@@ -17,8 +19,11 @@ public:
     static BramlexInfoArea::Toolpath Describe(mcToolpath& toolpath);
     // The lines painted last (none when nothing was painted), for the tests.
     const std::vector<BramlexInfoArea::Line>& GetPaintedLines() const { return m_painted; }
+    // Where each text of those lines went, in the panel's scrolled coordinates.
+    const std::vector<wxRect>& GetPaintedRects() const { return m_paintedRects; }
 
 private:
     std::vector<BramlexInfoArea::Line> m_painted;
+    std::vector<wxRect> m_paintedRects;
     int m_valueColumn = 0;
 };

@@ -138,9 +138,11 @@ void BM_FirstJobRoad(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         theToolpathManager.DeleteAll();
-        GetJobMaterialBlock().Define(true, 6000, 400, 18, 0, {0, 0}, 0);
+        // A new document takes the block of the new-job settings: the job's own comes after it,
+        // as the job setup form sets it.
         auto doc = std::make_unique<BramlexCadDoc>();
         doc->OnNewDocument();
+        GetJobMaterialBlock().Define(true, 6000, 400, 18, 0, {0, 0}, 0);
         state.ResumeTiming();
 
         std::map<std::string, double> times;
@@ -213,6 +215,11 @@ void BM_FirstJobRoad(benchmark::State& state)
             });
         if (!ok)
             break;
+        // The job fits its material: nothing here may need the user.
+        if (!home.boxes.Shown().empty()) {
+            state.SkipWithError(("a question was asked: " + utWideToUtf8(home.boxes.Shown()[0].text)).c_str());
+            break;
+        }
         for (const auto& [name, seconds] : times)
             g_seconds[name] += seconds;
         ++g_runs;

@@ -13,6 +13,7 @@
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "tools/mcMaterialBlock.h"
+#include "bench/MedianRatioReporter.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -59,9 +60,9 @@ void BM_ImportCircles(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ImportCircles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_UndoAndRedoOfTheImport(benchmark::State& state)
+// Undo and Redo timed apart: each must come back quickly on its own, not only their sum.
+void UndoOrRedo(benchmark::State& state, bool redo)
 {
     auto doc = NewJob();
     if (!Import(*doc)) {
@@ -69,11 +70,37 @@ void BM_UndoAndRedoOfTheImport(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        doc->EditUndo();
-        doc->EditRedo();
+        if (redo) {
+            state.PauseTiming();
+            doc->EditUndo();
+            state.ResumeTiming();
+            doc->EditRedo();
+        } else {
+            doc->EditUndo();
+            state.PauseTiming();
+            doc->EditRedo();
+            state.ResumeTiming();
+        }
     }
     if (doc->GetUndoManager().GetUndoCount() != 1)
         state.SkipWithError("the import is not one undo step");
 }
-BENCHMARK(BM_UndoAndRedoOfTheImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_UndoTheImport(benchmark::State& state) { UndoOrRedo(state, false); }
+void BM_RedoTheImport(benchmark::State& state) { UndoOrRedo(state, true); }
+
+// Medians of a few runs each: the machine may be shared.
+BENCHMARK(BM_ImportCircles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UndoTheImport)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedoTheImport)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    MedianRatioReporter reporter("BM_UndoTheImport", "BM_ImportCircles");
+    reporter.AddPair("BM_RedoTheImport", "BM_ImportCircles");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::filesystem::remove(Drawing());
+    return 0;
+}

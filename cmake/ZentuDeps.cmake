@@ -7,6 +7,8 @@ find_package(GTest CONFIG REQUIRED)
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui propgrid html xrc adv core base net)
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+# The main window is realised through GTK itself before it is shown (app/BramlexGuiApp.cpp).
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 # zentu_deps_core: what the computing core links; zentu_deps adds wxWidgets for the window side.
 add_library(zentu_deps_core INTERFACE)

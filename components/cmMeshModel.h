@@ -26,6 +26,7 @@ struct cmCellRect {
     int bottom = 0;
 };
 
+class utImage;
 class cmMeshModel {
 public:
     static constexpr float NoHeight = 9999999.0f;
@@ -142,6 +143,9 @@ public:
     // Its palette, colours with red in the low byte: entry 0 the background colour, entries 1 to
     // 255 the colour scaled by index / 255 and kept to multiples of 16, alpha 255.
     static std::array<uint32_t, 256> MakeHeightImagePalette(uint32_t colour, uint32_t backgroundColour);
+    // Both into an 8-bit picture of columns x rows, whose index 0 and background colour become the
+    // transparent ones. False, the picture untouched, without values or for another picture.
+    bool MakeHeightImage(utImage& image, int firstIndex, int lastIndex, uint32_t colour, uint32_t backgroundColour);
 
     // Storage formats.
     // The format-2 write data into buffer (when given); answers its size, 64 + 4 x columns x rows.

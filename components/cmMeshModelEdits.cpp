@@ -9,6 +9,7 @@
 #include "geometry/gePlane.h"
 #include "geometry/gePoint3.h"
 #include "util/utByteGrid.h"
+#include "util/utImage.h"
 
 namespace {
 constexpr float kNoHeight = cmMeshModel::NoHeight;
@@ -337,4 +338,28 @@ std::array<uint32_t, 256> cmMeshModel::MakeHeightImagePalette(uint32_t colour, u
         palette[index] = entry;
     }
     return palette;
+}
+
+bool cmMeshModel::MakeHeightImage(utImage& image, int firstIndex, int lastIndex, uint32_t colour,
+                                  uint32_t backgroundColour)
+{
+    if (image.GetBpp() != 8 || image.GetWidth() != m_columns || image.GetHeight() != m_rows)
+        return false;
+    std::vector<uint8_t> pixels;
+    if (!MakeHeightImageIndices(firstIndex, lastIndex, pixels))
+        return false;
+    const std::array<uint32_t, 256> palette = MakeHeightImagePalette(colour, backgroundColour);
+    uint8_t bgra[256 * 4];
+    for (size_t k = 0; k < 256; ++k) {
+        bgra[4 * k] = static_cast<uint8_t>(palette[k] >> 16);
+        bgra[4 * k + 1] = static_cast<uint8_t>(palette[k] >> 8);
+        bgra[4 * k + 2] = static_cast<uint8_t>(palette[k]);
+        bgra[4 * k + 3] = static_cast<uint8_t>(palette[k] >> 24);
+    }
+    image.SetPalette(bgra, 256);
+    for (int row = 0; row < m_rows; ++row)
+        std::copy_n(pixels.data() + static_cast<size_t>(row) * m_columns, m_columns, image.GetRow(row));
+    image.SetTransparentIndex(0);
+    image.SetTransparentColour(backgroundColour);
+    return true;
 }

@@ -109,9 +109,12 @@ void cmModelNode::Serialize(CArchive& ar)
     cmObjectNode::Serialize(ar);
     if (ar.IsStoring()) {
         ar << int32_t(2) << uint8_t(1) << int32_t(1);
-        if (!m_mesh)
-            throw PersistError(L"cmModelNode::Serialize - no model");
-        m_mesh->SerializeGrid(ar);
+        // A placeholder (its model not come yet) stores an empty height field and reads back as
+        // a placeholder, so a job holding one still saves.
+        if (m_mesh)
+            m_mesh->SerializeGrid(ar);
+        else
+            cmMeshModel().SerializeGrid(ar);
         ar << static_cast<const CObject*>(m_texture.get()) << m_textureOn;
         return;
     }
@@ -125,7 +128,11 @@ void cmModelNode::Serialize(CArchive& ar)
         throw PersistError(L"cmModelNode::Serialize - wrong model type");
     auto mesh = std::make_unique<cmMeshModel>();
     mesh->ReadFromArchive(ar);
-    m_mesh = std::move(mesh);
+    if (mesh->HasGrid())
+        m_mesh = std::move(mesh);
+    else
+        m_mesh.reset();
+    m_placeholder = !m_mesh;
     if (version > 1) {
         bool created = false;
         auto* texture = static_cast<b3dTextureImage*>(ar.ReadObject(RUNTIME_CLASS(b3dTextureImage), &created));

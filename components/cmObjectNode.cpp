@@ -443,7 +443,7 @@ void cmObjectNode::GetRelativeHeightRange(float& minimum, float& maximum) const
         maximum = 0;
 }
 
-std::unique_ptr<cmPreviewImage> cmObjectNode::MakePreviewImage(int pixelCount, geBox2& box, int margin)
+std::unique_ptr<utImage> cmObjectNode::MakePreviewImage(int pixelCount, geBox2& box, int margin)
 {
     box.Reset();
     geBox2 world;
@@ -488,14 +488,17 @@ std::unique_ptr<cmPreviewImage> cmObjectNode::MakePreviewImage(int pixelCount, g
     columns += 2 * margin;
     rows += 2 * margin;
 
-    auto image = std::make_unique<cmPreviewImage>();
-    image->columns = columns;
-    image->rows = rows;
-    image->palette[0] = 0xFF00FF00u;  // green, the transparent entry
-    for (uint32_t k = 1; k < 256; ++k) {
-        const uint32_t v = k & 0xF8;
-        image->palette[k] = 0xFF000000u | (v << 16) | (v << 8) | v;
+    auto image = std::make_unique<utImage>();
+    if (!image->Create(columns, rows, 8)) {
+        finish();
+        return nullptr;
     }
+    for (int k = 0; k < 256; ++k) {
+        const uint32_t v = static_cast<uint32_t>(k) & 0xF8;
+        image->SetPaletteColour(k, k == 0 ? 0x00FF00u : (v << 16) | (v << 8) | v);
+    }
+    image->SetTransparentIndex(0);
+    image->SetTransparentColour(0x00FF00u);
     double levelStep = (maximum - minimum) / 245.0;
     int firstLevel = 5;
     if (!(levelStep > 0.0)) {
@@ -504,7 +507,6 @@ std::unique_ptr<cmPreviewImage> cmObjectNode::MakePreviewImage(int pixelCount, g
     }
     geMatrix3 fromWorld;
     toWorld.Inverse(fromWorld);
-    image->indices.assign(static_cast<size_t>(columns) * rows, 0);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j) {
             const gePoint2 centre(box.minX + (j + 0.5) * cellW, box.minY + (i + 0.5) * cellH);
@@ -512,7 +514,7 @@ std::unique_ptr<cmPreviewImage> cmObjectNode::MakePreviewImage(int pixelCount, g
             if (v == cmNoHeight)
                 continue;
             const int index = static_cast<int>((v - minimum) / levelStep) + firstLevel;
-            image->indices[static_cast<size_t>(i) * columns + j] = static_cast<uint8_t>(std::clamp(index, 0, 255));
+            image->SetPixelIndex(j, i, static_cast<uint8_t>(std::clamp(index, 0, 255)));
         }
     finish();
     return image;

@@ -10,6 +10,7 @@
 
 #include "components/cmObjectNodeProperties.h"
 #include "platform/CObject.h"
+#include "util/utImage.h"
 
 class cmGroupNode;
 class cmModelTree;
@@ -21,16 +22,6 @@ float cmCombineHeights(float incoming, float nodeHeight, int mode, float scale, 
 
 // The box of a box's four corners mapped by the matrix; empty for an empty box.
 geBox2 cmMapBox(const geMatrix3& matrix, const geBox2& box);
-
-// The picture of a component for its 2D preview: 8-bit palette indices, row 0 at the lowest y,
-// entry 0 transparent.
-struct cmPreviewImage {
-    int columns = 0;
-    int rows = 0;
-    std::vector<uint8_t> indices;
-    std::array<uint32_t, 256> palette{};  // 0xAABBGGRR
-    int transparentIndex = 0;
-};
 
 // Holds the node's parameters pointer for the scripting side; no operations of its own.
 class luaParameterList {
@@ -106,7 +97,10 @@ public:
     void ApplyFadeAndTilt(float& height, float& offset, const gePoint2& point) const;
     void ComputeHeightRange();
     void GetRelativeHeightRange(float& minimum, float& maximum) const;
-    std::unique_ptr<cmPreviewImage> MakePreviewImage(int pixelCount, geBox2& box, int margin);
+    // The shaded picture of the component for its 2D preview, about pixelCount pixels over the
+    // node's extent (with margin cells round it) into box: 8-bit, row 0 at the lowest y, entry 0
+    // the transparent pure green. None for an extent below 0.001 or without heights.
+    std::unique_ptr<utImage> MakePreviewImage(int pixelCount, geBox2& box, int margin);
 
     // Reading: a group takes only nodes nobody else holds, and a group read through a child's
     // parent reference holds nothing (the tree discards it after reading).

@@ -1,5 +1,6 @@
 #include "document/BramlexCadDoc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "drawing/vcCadTool.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcComponentObjects.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcLeastTools.h"
 #include "drawing/vcSnapGrid.h"
@@ -522,6 +524,11 @@ bool BramlexCadDoc::AddTabsToSelection(double spacing, int minCount, int maxCoun
         utMessageBoxId(102, 0x80);
         return false;
     }
+    // Text takes tabs once it is curves: the user may convert it first.
+    const bool hasText =
+        std::any_of(m_selection.begin(), m_selection.end(), [](vcCadObject* o) { return vcIsOfClassNamed(o, "txtBlock"); });
+    if (hasText && utMessageBoxId(IdsTabsOnText, MB_USERICON | MB_YESNO) == IDYES && !ConvertTextToCurves(m_view))
+        return false;
     int placed = 0;
     int without = 0;
     for (auto* object : m_selection) {

@@ -20,6 +20,7 @@
 #include "geometry/geMatrix3.h"
 #include "util/utParameterObject.h"
 
+class vcModelManagerLink;
 class BramlexDocShell;
 class bcdImportUI;
 class CArchive;
@@ -75,6 +76,10 @@ public:
     bool HasSetUpFlag() const { return m_setUp; }
     void ClearSetUpFlag() { m_setUp = false; }
     bool IsClosing() const { return m_closing; }
+    // The model manager of the job's components, reached through the drawing's link; none until
+    // one is set (the document does not own it).
+    vcModelManagerLink* GetModelManager() const { return m_modelManager; }
+    void SetModelManager(vcModelManagerLink* manager) { m_modelManager = manager; }
     const std::wstring& GetTitle() const { return m_title; }
     void SetTitle(const std::wstring& title) { m_title = title; }
     const std::wstring& GetPathName() const { return m_path; }
@@ -296,6 +301,59 @@ public:
     void OnGroup();
     void OnUngroup();
 
+    // Selecting by rule (BramlexCadDocSelect.cpp).
+    static constexpr unsigned IdsNoOpenVectors = 223;
+    static constexpr unsigned IdsNoDuplicates = 4004;
+    // Open contours, and closed ones of two spans that enclose nothing (a line drawn there and back).
+    void OnSelectOpenVectors();
+    // Of every set of duplicate contours, all but one end selected.
+    void OnSelectDuplicateVectors();
+    // The active layer's objects; with Shift held they join the selection.
+    void OnSelectCurrentLayer();
+    // The geometry selector on a new filter; on OK its matches are selected.
+    void OnSelectByFilter();
+
+    // Shape operations on the selection (BramlexCadDocShape.cpp). Undo kinds and message ids.
+    static constexpr int KindWeld = 310;
+    static constexpr int KindAlign = 319;
+    static constexpr int KindConvertText = 361;
+    static constexpr int KindJoin = 371;
+    static constexpr int KindClose = 372;
+    static constexpr int KindSplitText = 484;
+    static constexpr unsigned IdsWeldNeedsTwo = 109;
+    static constexpr unsigned IdsWeldEmpty = 110;
+    static constexpr unsigned IdsNoTextSelected = 374;
+    static constexpr unsigned IdsWeldText = 383;
+    static constexpr unsigned IdsTabsOnText = 362;
+    enum Alignment { AlignCentre, AlignLeft, AlignRight, AlignTop, AlignBottom, AlignCentreX, AlignCentreY };
+    // The offset that brings box onto the reference box by the alignment.
+    static gePoint2 AlignmentOffset(Alignment alignment, const geBox2& reference, const geBox2& box);
+    void CentreSelectionOnMaterial(bool inX, bool inY);
+    // The last selected object stays; the others move onto it, each by itself or, with Shift held,
+    // all by one offset. One undo step.
+    void AlignSelection(Alignment alignment);
+    bool CloseOpenVector(int joinMode);
+    // Which ends of two open contours meet: whether the first is reversed and whether the second
+    // keeps its direction, by the nearest pair of ends.
+    static void ChooseJoinDirections(const gePoint2& firstStart, const gePoint2& firstEnd, const gePoint2& secondStart,
+                                     const gePoint2& secondEnd, bool& reverseFirst, bool& keepSecondDirection);
+    bool JoinOpenVectors(int joinMode);
+    bool CanJoin() const;
+    bool CanClose() const;
+    void OnJoin(int joinMode);
+    void OnClose(int joinMode);
+    bool Weld(vcCadView* view, double tolerance);
+    void OnWeld();
+    bool ConvertTextToCurves(vcCadView* view);
+    void OnConvertTextToCurves();
+    bool SplitTextIntoLines(vcCadView* view);
+    // Whether the selection holds text blocks (with all: nothing else); multiLine (may be null)
+    // tells whether one of them has more than one line.
+    bool SelectionHasText(bool all, bool* multiLine) const;
+    // Gives the offset contours the holding tabs of the vectors they came from (found by the
+    // contours' UUIDs); false for a contour without one.
+    bool RepositionTabs(vdContourGroup* group, double offset, double width, double height, bool flag);
+
     // The private clipboard format (BramlexCadDocClipboard.cpp). A block is version 2, a flag
     // byte, the millimetre byte and one object list written through the archive.
     static constexpr int32_t clipboardVersion = 2;
@@ -324,6 +382,9 @@ public:
 private:
     void RunUndoRedo(bool undo);
     bool WarnRemovedContours(int open, int duplicates, int left);
+    // The selection deleted and the new object (taken) put on the layer in its place, selected: one
+    // undo step of the kind.
+    void ReplaceSelection(vcCadObject* made, vcCadLayer* layer, int kind);
     bool ReadProjectFile(const std::wstring& path, BramlexVersionInfo& record, bcdLoadedJob& job, bool probing);
     void InstallLoadedJob(bcdLoadedJob& job);
 
@@ -339,6 +400,7 @@ private:
     std::wstring m_redoFormat;
     bool m_outlinePicture = true;
     bool m_closing = false;
+    vcModelManagerLink* m_modelManager = nullptr;
     bool m_modified = false;
     bool m_setUp = true;
     bool m_imported = false;

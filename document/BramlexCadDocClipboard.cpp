@@ -10,6 +10,7 @@
 #include "document/umBatchUndoRedoState.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcCadModelPreview.h"
 #include "drawing/vcComponentObjects.h"
 #include "platform/vcKeyState.h"
 #include "platform/CArchive.h"
@@ -108,6 +109,10 @@ bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLay
         return false;
     if (!pasted->IsEmpty()) {
         m_selection.Clear();
+        // A copied component preview first gets its own component, then its own id: renewing
+        // the id alone would turn the original's component over to the copy.
+        for (vcCadObject* object : *pasted)
+            vcDuplicateCopiedComponents(object);
         pasted->RegenerateIds();
         AddUndoState(std::make_unique<umVectorCreateState>(KindPaste, pasted.get()));
         const bool metricJob = GetAppServices().IsJobMetric();

@@ -27,6 +27,36 @@ void OpenFormWhenIdle(int command)
     if (bcdNotWorking())
         uiGetFormShell().OpenForm(command);
 }
+
+// Centring moves objects that a running calculation may be reading: never while working.
+bcdCommandEntry Centre(int id, bool inX, bool inY, bool withRule)
+{
+    bcdCommandEntry entry{id, [inX, inY](BramlexCadDoc& d) {
+                              if (bcdNotWorking())
+                                  d.CentreSelectionOnMaterial(inX, inY);
+                          },
+                          {}};
+    if (withRule)
+        entry.update = EnableWhenIdleAndNoJobSetup;
+    return entry;
+}
+
+bcdCommandEntry Align(int id, BramlexCadDoc::Alignment alignment)
+{
+    return {id, [alignment](BramlexCadDoc& d) { d.AlignSelection(alignment); }, EnableWhenIdleAndNoJobSetup};
+}
+
+bcdCommandEntry Join(int id, int mode)
+{
+    return {id, [mode](BramlexCadDoc& d) { d.OnJoin(mode); },
+            [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanJoin()); }};
+}
+
+bcdCommandEntry Close(int id, int mode)
+{
+    return {id, [mode](BramlexCadDoc& d) { d.OnClose(mode); },
+            [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanClose()); }};
+}
 }  // namespace
 
 bcdCommandTable::bcdCommandTable()
@@ -38,6 +68,29 @@ bcdCommandTable::bcdCommandTable()
         {33082, [](BramlexCadDoc& d) { d.OnDeselectAll(); }, EnableWhenIdleAndNoJobSetup},
         {33061, [](BramlexCadDoc& d) { d.OnEditDelete(); }, EnableWhenIdleAndNoJobSetup},
         {32981, [](BramlexCadDoc& d) { d.OnSelectAll(); }, EnableWhenIdleAndNoJobSetup},
+        {32995, [](BramlexCadDoc& d) { d.OnSelectOpenVectors(); }, EnableWhenIdleAndNoJobSetup},
+        {33002, [](BramlexCadDoc& d) { d.OnSelectDuplicateVectors(); }, EnableWhenIdleAndNoJobSetup},
+        {33141, [](BramlexCadDoc& d) { d.OnSelectCurrentLayer(); }, EnableWhenIdleAndNoJobSetup},
+        {33362, [](BramlexCadDoc& d) { d.OnSelectByFilter(); }, {}},
+        Centre(32938, true, true, false),
+        Centre(32948, true, true, true),
+        Centre(33101, true, false, true),
+        Centre(33102, false, true, true),
+        Align(32949, BramlexCadDoc::AlignCentre),
+        Align(32950, BramlexCadDoc::AlignLeft),
+        Align(32945, BramlexCadDoc::AlignRight),
+        Align(32946, BramlexCadDoc::AlignTop),
+        Align(32947, BramlexCadDoc::AlignBottom),
+        Align(32953, BramlexCadDoc::AlignCentreX),
+        Align(32954, BramlexCadDoc::AlignCentreY),
+        Join(33091, 0),
+        Join(33092, 1),
+        Join(33093, 2),
+        Close(33096, 0),
+        Close(33095, 1),
+        Close(33097, 2),
+        {32861, [](BramlexCadDoc& d) { d.OnWeld(); }, {}},
+        {33077, [](BramlexCadDoc& d) { d.OnConvertTextToCurves(); }, [](BramlexCadDoc&, bcdCommandUI& ui) { ui.Enable(true); }},
         {33078, [](BramlexCadDoc& d) { d.OnGroup(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanGroup()); }},
         {33370, [](BramlexCadDoc& d) { d.OnUngroup(); },
          [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanUngroup()); }},
@@ -46,6 +99,8 @@ bcdCommandTable::bcdCommandTable()
         {57637, [](BramlexCadDoc& d) { d.OnEditPaste(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanPaste()); }},
         {33160, [](BramlexCadDoc& d) { d.DeleteAllGuides(); }, {}},
         {32826, [](BramlexCadDoc& d) { d.ActivateTool(L"vcDrawSmoothPolylineTool"); }, {}},
+        // The kerning tool on the text toolbar.
+        {33058, [](BramlexCadDoc& d) { d.ActivateTool(L"vcTextEditTool"); }, {}},
         // The rectangle and the ellipse form.
         {32827, [](BramlexCadDoc&) { OpenFormWhenIdle(32827); }, EnableWhenIdleAndNoJobSetup},
         {32829, [](BramlexCadDoc&) { OpenFormWhenIdle(32829); }, EnableWhenIdleAndNoJobSetup},

@@ -1,6 +1,10 @@
 #include "document/bcdToolpathLink.h"
 
 #include "document/BramlexCadDoc.h"
+#include "document/umVectorCreateState.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcCadToolpathOutline.h"
+#include "drawing/vcSelectionList.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 
@@ -55,4 +59,35 @@ void bcdToolpathLink::DeselectAll()
 void bcdToolpathLink::SetModified()
 {
     m_document.SetModifiedFlag(true);
+}
+
+UUID bcdToolpathLink::CloneToolpathOutline(const veEntityGroup* group)
+{
+    // The string of the copy's undo step.
+    constexpr int32_t kCopyOutline = 378;
+    if (!group || !m_document.SelectEntityGroup(group))
+        return UUID{};
+    vcSelectionList& selection = m_document.GetSelectionList();
+    auto* outline = selection.GetCount() == 1 ? dynamic_cast<vcCadToolpathOutline*>(selection.GetHead()) : nullptr;
+    std::unique_ptr<vcCadToolpathOutline> copy(outline ? outline->CloneOutline() : nullptr);
+    vcCadLayer* layer = m_document.GetLayers().GetActiveLayer();
+    if (!copy || !layer)
+        return UUID{};
+    if (!layer->IsVisible()) {
+        layer->SetVisible(true);
+        layer->NotifyChanged();
+    }
+    vcCadToolpathOutline* placed = copy.release();
+    layer->AddObject(placed, true);
+    m_document.AddUndoState(std::make_unique<umVectorCreateState>(kCopyOutline, placed));
+    selection.Clear();
+    selection.AddTail(placed);
+    m_document.RedrawView(true);
+    return placed->GetGuid();
+}
+
+void bcdToolpathLink::AddToolpathToOutline(const UUID& outline, const UUID& toolpath)
+{
+    if (auto* object = dynamic_cast<vcCadToolpathOutline*>(m_document.GetLayers().FindObjectByGuid(outline)))
+        object->AddToolpathId(toolpath);
 }

@@ -21,6 +21,8 @@ public:
     void RedrawView(bool erase) override;
     void DeselectAll() override;
     void SetModified() override;
+    UUID CloneToolpathOutline(const veEntityGroup* group) override;
+    void AddToolpathToOutline(const UUID& outline, const UUID& toolpath) override;
 
 private:
     BramlexCadDoc& m_document;

@@ -30,9 +30,11 @@ public:
     void SetToolpathId(const UUID& id) { m_toolpathId = id; }
     vdContourGroup* GetPaths() const { return m_paths.get(); }
     int GetKind() const { return m_kind; }
+    void SetKind(int kind) { m_kind = kind; }
     double GetToolDiameter() const { return m_toolDiameter; }
     bool IsMillimetres() const { return m_millimetres; }
     bool ShowsStartMarkers() const { return m_startMarkers; }
+    void SetStartMarkers(bool on) { m_startMarkers = on; }
     bool HasTabs() const { return m_hasTabs; }
     // Half the tool diameter in the job's units.
     double GetToolRadiusInJobUnits() const;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class utImage;
+
 struct vcPixel {
     int x = 0;
     int y = 0;
@@ -40,4 +42,7 @@ public:
     // cell with the background colour first.
     virtual void DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
                           uint32_t background) = 0;
+    // The picture stretched into the rectangle (right and bottom exclusive) pixel for pixel, without
+    // smoothing; its transparent pixels leave what is beneath.
+    virtual void DrawPicture(const utImage& picture, const vcPixelRect& rect) = 0;
 };

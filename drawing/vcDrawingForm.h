@@ -60,6 +60,20 @@ public:
     virtual void Close() = 0;
 };
 
+// The text form with automatic layout.
+class vcTextAutoLayoutFormOps : public virtual vcDrawingForm {
+public:
+    // The anchor of the text to be created.
+    virtual void SetAnchorPoint(double x, double y) = 0;
+    // Whether the form's settings lay the text out into a box, and that box (empty when none).
+    virtual bool IsAutoLayout() = 0;
+    virtual geBox2 GetTextBox() = 0;
+    // Whether a text block is selected, and whether it is laid out automatically.
+    virtual bool IsAutoLayoutTextSelected(bool& automatic) = 0;
+    // Closes the form (as its Close button does).
+    virtual void Close() = 0;
+};
+
 // The form the drawing toolbox shows, or null: the one set, else the first that a registered
 // source answers.
 vcDrawingForm* vcGetDrawingForm();

@@ -1,7 +1,10 @@
 #include "drawing/vcGeometryFilter.h"
 
 #include <cmath>
+#include <cwctype>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "util/utAppServices.h"
 #include "drawing/vcCadLayer.h"
@@ -14,6 +17,7 @@
 #include "geometry/vdContourGroup.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
+#include "util/utParameter.h"
 #include "util/utParameterObject.h"
 #include "util/utStringConv.h"
 
@@ -46,6 +50,33 @@ uint32_t ReadCount(CArchive& ar)
 uint8_t Byte(bool on)
 {
     return on ? 1 : 0;
+}
+
+// The slack of every diameter comparison: a thousandth of a millimetre, in the job's units.
+double DiameterSlack(bool metric)
+{
+    return metric ? 0.001 : 0.00004;
+}
+
+// The number of a "_vcgfLayerName%d" key, or -1 for any other name.
+int64_t LayerNameIndex(const std::wstring& name)
+{
+    static const std::wstring prefix = L"_vcgfLayerName";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    int64_t index = 0;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        if (!std::iswdigit(name[i]) || index > INT32_MAX)
+            return -1;
+        index = index * 10 + (name[i] - L'0');
+    }
+    return index;
+}
+
+uiGeometrySelectorRunner& SelectorRunner()
+{
+    static uiGeometrySelectorRunner runner;
+    return runner;
 }
 }  // namespace
 
@@ -101,13 +132,14 @@ bool vcGeometryFilter::ContourPasses(const vdContour* contour, bool& open) const
     const geBox2& box = contour->GetExtents();
     const double width = box.GetWidth();
     const double height = box.GetHeight();
-    const bool circle = IsCircleContour(*contour) ||
-                        (IsEllipseContour(*contour) && std::fabs(width - height) < (metric ? 0.001 : 0.00004));
+    const double slack = DiameterSlack(metric);
+    const bool circle = IsCircleContour(*contour) || (IsEllipseContour(*contour) && std::fabs(width - height) < slack);
     if (!circle)
         return false;
     if (m_circleMatchAll)
         return true;
-    const double slack = metric ? 0.001 : 0.0254;
+    // The same thousandth of a millimetre in an inch job: an inch's 0.0254 here would let a
+    // quarter-inch filter take 0.27-inch holes.
     if (m_allowToolDia && m_matchToolDia && m_toolDia > 0.0 && std::fabs(width - m_toolDia) < slack)
         return true;
     return m_matchCircleDia && m_circleDia > 0.0 && std::fabs(width - m_circleDia) < m_circleTolerance + slack;
@@ -248,13 +280,23 @@ bool vcGeometryFilter::ReadParameters(utParameterObject* o)
     m_circleDia = o->GetDouble(L"_vcgfCircDia", m_circleDia);
     m_toolDia = o->GetDouble(L"_vcgfToolDia", m_toolDia);
     m_circleTolerance = o->GetDouble(L"_vcgfCircTol", m_circleTolerance);
+    // The count comes from the file: only names that are there are read, in their order, so a
+    // huge count costs nothing.
     m_layerNames.clear();
     const int32_t layers = o->GetInt(L"_vcgfNumLayers", 0);
-    for (int32_t i = 0; i < layers; ++i) {
-        std::wstring name = o->GetString(L"_vcgfLayerName" + std::to_wstring(i), L"");
+    std::map<int64_t, std::wstring> names;
+    const utParameterList& list = o->GetParameterList();
+    for (size_t i = 0; i < list.GetCount(); ++i) {
+        const utParameter* parameter = list.GetAt(i);
+        if (!parameter || parameter->GetType() != utParamString)
+            continue;
+        const int64_t index = LayerNameIndex(parameter->GetName());
+        if (index >= 0 && index < layers)
+            names.emplace(index, parameter->GetString());
+    }
+    for (auto& [index, name] : names)
         if (!name.empty())
             m_layerNames.push_back(std::move(name));
-    }
     if (storedMetric != metric) {
         const double factor = storedMetric ? 0.03937007874 : 25.4;
         m_circleDia *= factor;
@@ -270,4 +312,22 @@ bool HasStoredGeometryFilter(utParameterObject* object)
         return false;
     object->GetInt(kVersion, 999);
     return true;
+}
+
+uiGeometrySelectorRunner uiSetGeometrySelectorRunner(uiGeometrySelectorRunner runner)
+{
+    std::swap(SelectorRunner(), runner);
+    return runner;
+}
+
+bool uiHasGeometrySelector()
+{
+    return static_cast<bool>(SelectorRunner());
+}
+
+bool uiRunGeometrySelector(vcGeometryFilter& filter, bool* useFilter)
+{
+    // A copy: the dialog may install another runner while it runs.
+    const uiGeometrySelectorRunner runner = SelectorRunner();
+    return runner && runner(filter, useFilter);
 }

@@ -3,6 +3,7 @@
 // "_vcgf" keys so that the same vectors can be picked again when the toolpath is recalculated.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,3 +67,14 @@ public:
 
 // Whether the object holds filter settings ("_vcgfVersion"); false for no object.
 bool HasStoredGeometryFilter(utParameterObject* object);
+
+// The geometry selector dialog, shown modally on the filter. useFilter, when given, is its
+// use-filter check box (the machining forms offer it; the document's selection command does not),
+// in with the filter's mark and out as the user left it. The answer is whether the user pressed OK.
+// The forms install the dialog, tests a script; with none installed nothing is shown.
+using uiGeometrySelectorRunner = std::function<bool(vcGeometryFilter& filter, bool* useFilter)>;
+// Installs the runner (empty: none) and answers the one it replaces.
+uiGeometrySelectorRunner uiSetGeometrySelectorRunner(uiGeometrySelectorRunner runner);
+bool uiHasGeometrySelector();
+// False without a runner or when the user cancelled.
+bool uiRunGeometrySelector(vcGeometryFilter& filter, bool* useFilter);

@@ -4,8 +4,6 @@
 #include "platform/vcKeyState.h"
 
 IMPLEMENT_DYNAMIC(vcHandleEditTool, vcSelectTool)
-IMPLEMENT_DYNAMIC(vcTxtEntryTool, vcSelectTool)
-IMPLEMENT_DYNAMIC(vcTxtKernTool, vcSelectTool)
 IMPLEMENT_DYNAMIC(vcToolpathTabTool, vcSelectTool)
 IMPLEMENT_DYNAMIC(vcBitmapSelectTool, vcSelectTool)
 IMPLEMENT_DYNAMIC(vcMeasureTool, vcSelectTool)

@@ -1,4 +1,4 @@
-// Least forms of the tools whose behaviour is built later (node editing, text, kerning, tabs,
+// Least forms of the tools whose behaviour is built later (node editing, tabs,
 // zoom, pan, bitmap select, measuring), and the headers of the tools built out. Each derives from the base its full form
 // has, so the document can create and switch between all of them, and each gives way to the
 // select tool on Escape. A tool moves to its own files when it is built out.
@@ -10,6 +10,8 @@
 #include "drawing/vcDrawRectangleTool.h"
 #include "drawing/vcDrawTool.h"
 #include "drawing/vcSelectTool.h"
+#include "drawing/vcTxtEntryTool.h"
+#include "drawing/vcTxtKernTool.h"
 
 #define VC_LEAST_SELECT_TOOL(cls)                                                                      \
     class cls : public vcSelectTool {                                                                  \
@@ -20,8 +22,6 @@
     };
 
 VC_LEAST_SELECT_TOOL(vcHandleEditTool)
-VC_LEAST_SELECT_TOOL(vcTxtEntryTool)
-VC_LEAST_SELECT_TOOL(vcTxtKernTool)
 VC_LEAST_SELECT_TOOL(vcToolpathTabTool)
 VC_LEAST_SELECT_TOOL(vcMeasureTool)
 #undef VC_LEAST_SELECT_TOOL

@@ -65,3 +65,12 @@ size_t vcRecordingCanvas::Count(Op::Kind kind) const
             ++n;
     return n;
 }
+
+void vcRecordingCanvas::DrawPicture(const utImage& picture, const vcPixelRect& rect)
+{
+    Op op;
+    op.kind = Op::picture;
+    op.rect = rect;
+    op.image = picture;
+    ops.push_back(std::move(op));
+}

@@ -5,16 +5,18 @@
 #include <vector>
 
 #include "drawing/vcCanvas.h"
+#include "util/utImage.h"
 
 class vcRecordingCanvas : public vcCanvas {
 public:
     struct Op {
-        enum Kind { pen, lines, fill, text, polygon };
+        enum Kind { pen, lines, fill, text, polygon, picture };
         Kind kind = pen;
         uint32_t colour = 0;
         bool dotted = false;  // pen
         std::vector<vcPixel> points;  // lines, polygon
-        vcPixelRect rect;     // fill
+        vcPixelRect rect;     // fill, picture
+        utImage image;        // picture: a copy as it was drawn
         int x = 0, y = 0;     // text
         std::wstring str;
         bool transparent = false;
@@ -27,6 +29,7 @@ public:
     vcPixel TextExtent(const std::wstring& text) override;
     void DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
                   uint32_t background) override;
+    void DrawPicture(const utImage& picture, const vcPixelRect& rect) override;
 
     // Line drawings carry the pen current when they were drawn.
     std::vector<Op> ops;

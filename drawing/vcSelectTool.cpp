@@ -656,6 +656,34 @@ bool vcSelectTool::UngroupSelection(vcCadView* view, bool allLevels, bool useOwn
     return GetDocument() && GetDocument()->Ungroup(view, allLevels, useOwnLayers);
 }
 
+bool vcSelectTool::JoinSelection(vcCadView* view, int joinMode)
+{
+    BramlexCadDoc* doc = GetDocument();
+    if (!doc || !view)
+        return false;
+    const vcSelectionList* selection = &doc->GetSelectionList();
+    if (!SelectionIsTwoOpenContours(selection) && !SelectionIsSingleOpenContour(selection))
+        return false;
+    return doc->JoinOpenVectors(joinMode);
+}
+
+bool vcSelectTool::CloseSelection(vcCadView* view, int joinMode)
+{
+    BramlexCadDoc* doc = GetDocument();
+    if (!doc || !view || !SelectionIsSingleOpenContour(&doc->GetSelectionList()))
+        return false;
+    return doc->CloseOpenVector(joinMode);
+}
+
+bool vcSelectTool::SelectionHasText(vcCadView*, bool all, bool* multiLine) const
+{
+    if (multiLine)
+        *multiLine = false;
+    // Text blocks belong to the text side, which the document knows.
+    BramlexCadDoc* doc = GetDocument();
+    return doc && doc->SelectionHasText(all, multiLine);
+}
+
 void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, gePoint2)
 {
     BramlexCadDoc* doc = GetDocument();

@@ -96,6 +96,12 @@ public:
     void RotateSelection(vcCadView* view, double degrees);
     bool GroupSelection(vcCadView* view);
     bool UngroupSelection(vcCadView* view, bool allLevels, bool useOwnLayers);
+    // Joining runs for two open contours or one (which it closes), closing for one open contour.
+    bool JoinSelection(vcCadView* view, int joinMode);
+    bool CloseSelection(vcCadView* view, int joinMode);
+    // Whether the selection holds text (with all: only text); multiLine tells whether some selected
+    // block has more than one line.
+    bool SelectionHasText(vcCadView* view, bool all, bool* multiLine) const;
 
     // The context menu at a point, and what its commands do.
     vcContextMenu BuildContextMenu(vcCadView* view, const gePoint2& point);

@@ -54,7 +54,9 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
         return menu;
     }
     // Splitting text into lines needs a text block of several lines.
-    menu.Disable(33132);
+    bool multiLine = false;
+    if (!SelectionHasText(view, false, &multiLine) || !multiLine)
+        menu.Disable(33132);
     bool curves = false;
     bool group = false;
     for (vcCadObject* object : *selection) {
@@ -79,13 +81,16 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
     if (!SelectionIsTwoOpenContours(selection) && !SelectionIsSingleOpenContour(selection))
         for (int id : {33091, 33092, 33093})
             menu.Disable(id);
+    // Closing would do nothing to anything but one open contour: greyed rather than silent.
+    if (!SelectionIsSingleOpenContour(selection))
+        for (int id : {33095, 33096, 33097})
+            menu.Disable(id);
     if (selection->IsEmpty())
         for (int id : {57635, 57634, 33082, 33078, 33370, 33371, 33091, 33092, 33093, 33220})
             menu.Disable(id);
-    // Conversion to curves, joining, closing and splitting text have no commands in this program
-    // yet: their items show greyed instead of doing nothing.
-    for (int id : {33077, 33091, 33092, 33093, 33095, 33096, 33097, 33132})
-        menu.Disable(id);
+    // Converting envelope distortions with text has no command in this program yet: the item
+    // shows greyed instead of doing nothing.
+    menu.Disable(33077);
     return menu;
 }
 
@@ -112,6 +117,13 @@ void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint
     switch (command) {
     case 33061: doc->OnEditDelete(); break;
     case 33078: GroupSelection(view); break;
+    case 33091:
+    case 33092:
+    case 33093: JoinSelection(view, command - 33091); break;
+    case 33095: CloseSelection(view, 1); break;
+    case 33096: CloseSelection(view, 0); break;
+    case 33097: CloseSelection(view, 2); break;
+    case 33132: doc->SplitTextIntoLines(view); break;
     case 33150: doc->DeleteGuideAt(view, point); break;
     case 33220:
         if (selection->GetCount() == 1 && selection->GetHead()->HasProperties())
@@ -125,7 +137,7 @@ void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint
     case 33235:
     case 33370: UngroupSelection(view, vcIsKeyDown(VK_SHIFT), true); break;
     case 33371: UngroupSelection(view, vcIsKeyDown(VK_SHIFT), false); break;
-    default: break;  // conversion to curves, joins, closes and text splitting come with their commands
+    default: break;  // conversion to curves comes with its command
     }
 }
 

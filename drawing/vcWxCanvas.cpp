@@ -1,5 +1,12 @@
 #include "drawing/vcWxCanvas.h"
 
+#include <algorithm>
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
+#include "util/utImage.h"
+
 #include <wx/graphics.h>
 
 static_assert(sizeof(vcPixel) == sizeof(wxPoint) && alignof(vcPixel) == alignof(wxPoint),
@@ -82,4 +89,42 @@ void vcWxCanvas::DrawText(int x, int y, const std::wstring& text, uint32_t colou
     m_dc.SetBackgroundMode(transparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
     m_dc.DrawText(wxString(text), x, y);
     m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+}
+
+void vcWxCanvas::DrawPicture(const utImage& picture, const vcPixelRect& rect)
+{
+    if (!picture.IsValid() || rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    // Only the part inside the surface is sampled, so a deep zoom costs no more than the window.
+    wxCoord surfaceWidth = 0, surfaceHeight = 0;
+    m_dc.GetSize(&surfaceWidth, &surfaceHeight);
+    const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+    const int right = std::min(rect.right, static_cast<int>(surfaceWidth));
+    const int bottom = std::min(rect.bottom, static_cast<int>(surfaceHeight));
+    if (right <= left || bottom <= top)
+        return;
+    const int w = right - left, h = bottom - top;
+    wxImage image(w, h, false);
+    const bool transparent = picture.GetTransparentIndex() >= 0;
+    if (transparent)
+        image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = transparent ? image.GetAlpha() : nullptr;
+    const int pw = picture.GetWidth(), ph = picture.GetHeight();
+    for (int y = 0; y < h; ++y) {
+        // Screen rows run down, picture rows up.
+        const int64_t fromTop = int64_t(y + top - rect.top) * ph / rect.Height();
+        const int row = ph - 1 - static_cast<int>(fromTop);
+        for (int x = 0; x < w; ++x) {
+            const int column = static_cast<int>(int64_t(x + left - rect.left) * pw / rect.Width());
+            const uint32_t c = picture.GetPixelColour(column, row);
+            const size_t at = static_cast<size_t>(y) * w + x;
+            rgb[3 * at] = static_cast<unsigned char>(c);
+            rgb[3 * at + 1] = static_cast<unsigned char>(c >> 8);
+            rgb[3 * at + 2] = static_cast<unsigned char>(c >> 16);
+            if (alpha)
+                alpha[at] = picture.IsTransparent(column, row) ? 0 : 255;
+        }
+    }
+    m_dc.DrawBitmap(wxBitmap(image), left, top, transparent);
 }

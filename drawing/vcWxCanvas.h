@@ -23,6 +23,7 @@ public:
     vcPixel TextExtent(const std::wstring& text) override;
     void DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
                   uint32_t background) override;
+    void DrawPicture(const utImage& picture, const vcPixelRect& rect) override;
 
 private:
     wxDC& m_dc;

@@ -18,8 +18,10 @@
 #include "text/plTextData.h"
 #include "text/txtBramlexFont.h"
 #include "text/txtChar.h"
+#include "text/txtConstraints.h"
 #include "text/txtKerningPairs.h"
 #include "text/txtVariableList.h"
+#include "text/windows/txtArcText.h"
 #include "text/windows/txtBlock.h"
 
 namespace {
@@ -67,6 +69,10 @@ void BlockInput(const uint8_t* data, size_t size)
         txtTextHit hit;
         block.HitTestCharacter(block.GetBounds().GetCentre(), &hit);
         geStoreObject(&block);
+        // The kerning tool's handles on whatever arc the record holds.
+        if (block.CreateArcText())
+            for (int kind = txtArcText::top; kind <= txtArcText::middle; ++kind)
+                block.GetArcText()->MoveHandle(kind, block.GetBounds().GetCentre() + gePoint2(1.0, 7.0), kind == 3, gePoint2());
     });
 }
 void BlockSeeds(std::vector<fzBytes>& seeds)
@@ -76,6 +82,11 @@ void BlockSeeds(std::vector<fzBytes>& seeds)
     seeds.push_back(geStoreObject(&block));
     block.Transform(geMatrix3::Rotation(gePoint2(0, 0), 30.0));
     seeds.push_back(geStoreObject(&block));
+    txtBlock bent(L"AAA", font.get(), 0.0, 0.0, gePoint2(1.0, 0.0), false);
+    bent.SetBaselineLength(30.0);
+    if (bent.CreateArcText())
+        bent.GetArcText()->MoveHandle(txtArcText::top, gePoint2(15.0, 40.0), false, gePoint2());
+    seeds.push_back(geStoreObject(&bent));
 }
 FZ_TARGET(archive_text_block, BlockInput, BlockSeeds);
 
@@ -107,6 +118,8 @@ void RecordsSeeds(std::vector<fzBytes>& seeds)
     text.lines.push_back(std::make_unique<plTextLine>());
     text.lines.back()->strings = {L"a", L"b"};
     seeds.push_back(geStoreObject(&text));
+    txtConstraints constraints(1, 2, 3, 1);
+    seeds.push_back(geStoreObject(&constraints));
 }
 FZ_TARGET(archive_text_records, RecordsInput, RecordsSeeds);
 

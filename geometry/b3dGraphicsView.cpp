@@ -1,5 +1,8 @@
 #include "geometry/b3dGraphicsView.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstddef>
 
 #include "geometry/b3dDrawableList.h"
@@ -72,16 +75,129 @@ bool b3dGraphicsView::DrawPolylineAtHeight(const gePoint2* points, double z, int
 
 bool b3dGraphicsView::DrawCrossMarkers(const gePoint3* points, double halfSize, int count)
 {
-    if (!points)
+    if (!points || count <= 0)
         return true;
+    const int h = static_cast<int>(std::lround(halfSize));
+    std::vector<int> ends;
+    ends.reserve(static_cast<size_t>(count) * 8);
     for (int i = 0; i < count; ++i) {
-        const gePoint3& p = points[i];
-        const gePoint3 alongX[2] = {{p.x - halfSize, p.y, p.z}, {p.x + halfSize, p.y, p.z}};
-        const gePoint3 alongY[2] = {{p.x, p.y - halfSize, p.z}, {p.x, p.y + halfSize, p.z}};
-        if (!DrawLineStrip(alongX, 2) || !DrawLineStrip(alongY, 2))
-            return false;
+        int x = 0, y = 0;
+        if (!ProjectToPixel(points[i], x, y))
+            continue;  // behind the eye: no window position
+        ends.insert(ends.end(), {x - h, y, x + h + 1, y, x, y - h, x, y + h + 1});
     }
-    return true;
+    return ends.empty() || DrawPixelLines(ends);
+}
+
+bool b3dGraphicsView::DrawCrossMarkers(const std::vector<gePoint3>& points, double halfSize, int count)
+{
+    const int n = static_cast<int>(points.size());
+    return DrawCrossMarkers(points.data(), halfSize, count > 0 && count < n ? count : n);
+}
+
+bool b3dGraphicsView::DrawDragPolyline(const gePoint3* points, int count, const gePoint3& offset, b3dRect* rect,
+                                       bool toFront)
+{
+    if (rect)
+        *rect = b3dRect{};
+    if (!points || count < 1)
+        return true;
+    std::vector<gePoint3> moved;
+    moved.reserve(static_cast<size_t>(count));
+    b3dRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int i = 0; i < count; ++i) {
+        moved.emplace_back(points[i].x + offset.x, points[i].y + offset.y, points[i].z + offset.z);
+        int x = 0, y = 0;
+        if (ProjectToPixel(moved.back(), x, y)) {
+            bounds.left = std::min(bounds.left, x);
+            bounds.top = std::min(bounds.top, y);
+            bounds.right = std::max(bounds.right, x);
+            bounds.bottom = std::max(bounds.bottom, y);
+        }
+    }
+    // A line may light the pixel beside its end: one pixel of margin each way.
+    const b3dRect covered = bounds.left > bounds.right
+                                ? b3dRect{}
+                                : b3dRect{bounds.left - 1, bounds.top - 1, bounds.right + 2, bounds.bottom + 2};
+    if (rect)
+        *rect = covered;
+    const uint32_t pen = m_penColour;
+    const bool depth = m_depthTest;
+    SetDepthTest(false);
+    SetPenColour(0x666666);  // (0.4, 0.4, 0.4)
+    const bool drawn = count < 2 || DrawLineStrip(moved.data(), count);
+    SetPenColour(pen);
+    SetDepthTest(depth);
+    // The desktop shows nothing drawn into a front buffer: present the rectangle instead.
+    if (toFront && !covered.IsEmpty())
+        SwapRect(covered);
+    return drawn;
+}
+
+bool b3dGraphicsView::DrawArrowX(const gePoint3& start, const ArrowShape& shape, uint32_t colour, bool filled)
+{
+    return DrawArrow(0, start, shape, colour, filled);
+}
+
+bool b3dGraphicsView::DrawArrowY(const gePoint3& start, const ArrowShape& shape, uint32_t colour, bool filled)
+{
+    return DrawArrow(1, start, shape, colour, filled);
+}
+
+bool b3dGraphicsView::DrawArrow(int axis, const gePoint3& start, const ArrowShape& shape, uint32_t colour, bool filled)
+{
+    const double L = shape.length;
+    // A point of the arrow's plane: along the axis and across it.
+    auto at = [&](double along, double across) {
+        return axis == 0 ? gePoint3(start.x + along, start.y + across, start.z)
+                         : gePoint3(start.x - across, start.y + along, start.z);
+    };
+    const double shaft = shape.shaftWidth * L / 2, head = shape.headWidth * L / 2, neck = L - shape.headLength * L;
+    bool ok = true;
+    if (filled) {
+        const bool material = m_colourMaterial;
+        SetColourMaterial(true);
+        SetColour(colour, 255);
+        const gePoint3 up(0, 0, 1);
+        const gePoint3 quad[4] = {at(0, -shaft), at(neck, -shaft), at(neck, shaft), at(0, shaft)};
+        ok = DrawQuad(up, quad);
+        const std::vector<gePoint3> tip = {at(neck, -head), at(L, 0), at(neck, head)};
+        ok = DrawTriangles(tip, {0, 1, 2}, {up}) && ok;
+        SetColourMaterial(material);
+    } else {
+        SetPenColour(colour);
+        const gePoint3 outline[8] = {at(0, -shaft), at(neck, -shaft), at(neck, -head), at(L, 0),
+                                     at(neck, head),  at(neck, shaft), at(0, shaft),   at(0, -shaft)};
+        ok = DrawPolyline(outline, 8);
+    }
+    // The letter: each stroke an outline of stroke width, in a box labelWidth by labelHeight
+    // that starts labelGap beyond the tip (X reads along the X axis, Y stands along the Y axis).
+    SetPenColour(colour);
+    const double w = shape.labelWidth * L, h = shape.labelHeight * L, s = w * shape.labelStroke / 2;
+    const double gap = L + shape.labelGap * L;
+    // Box corners in letter space (u right, v up) to the plane.
+    auto letter = [&](double u, double v) {
+        return axis == 0 ? gePoint3(start.x + gap + u, start.y - h / 2 + v, start.z)
+                         : gePoint3(start.x - w / 2 + u, start.y + gap + v, start.z);
+    };
+    auto stroke = [&](double u0, double v0, double u1, double v1) {
+        const double du = u1 - u0, dv = v1 - v0, len = std::hypot(du, dv);
+        if (len <= 0)
+            return true;
+        const double nu = -dv / len * s, nv = du / len * s;
+        const gePoint3 outline[5] = {letter(u0 + nu, v0 + nv), letter(u1 + nu, v1 + nv), letter(u1 - nu, v1 - nv),
+                                     letter(u0 - nu, v0 - nv), letter(u0 + nu, v0 + nv)};
+        return DrawPolyline(outline, 5);
+    };
+    if (axis == 0) {
+        ok = stroke(0, 0, w, h) && ok;
+        ok = stroke(0, h, w, 0) && ok;
+    } else {
+        ok = stroke(0, h, w / 2, h / 2) && ok;
+        ok = stroke(w, h, w / 2, h / 2) && ok;
+        ok = stroke(w / 2, h / 2, w / 2, 0) && ok;
+    }
+    return ok;
 }
 
 bool b3dGraphicsView::DrawBoxEdges(const geBox3& box)
@@ -104,11 +220,12 @@ bool b3dGraphicsView::DrawBoxEdges(const geBox3& box)
 
 void b3dGraphicsView::SetRotaryDisplayMode(int mode)
 {
-    if (mode == m_rotaryDisplayMode)
-        return;
-    m_rotaryDisplayMode = mode;
-    Redraw(true);
+    m_rotaryDisplayMode = ApplyRotaryWrap(mode);
+    m_savedImageValid = false;
+    ZoomToExtents(*m_scene);
 }
+
+bool b3dGraphicsView::IsFixedLight() const { return m_fixedLight || b3dGetDisplaySettings().fixedLight; }
 
 void b3dGraphicsView::Switch(bool& state, StateSwitch which, bool on)
 {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/geBox3.h"
@@ -17,6 +18,7 @@
 class b3dDrawableList;
 class b3dGraphicsView;
 class BramlexCadDoc;
+struct rlfViewDescription;
 
 // RGBA pixels, rows bottom-up as the graphics library reads and writes them.
 struct b3dImageBuffer {
@@ -25,12 +27,29 @@ struct b3dImageBuffer {
     int GetBytesPerRow() const { return 4 * width; }
 };
 
+// A picture of the view: 24-bit RGB, rows top-down, as it is printed and saved.
+struct b3dCapturedImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
 // The 3D display switches: program-wide, read directly by the drawables. Colours 0x00BBGGRR.
 struct b3dDisplaySettings {
     uint32_t topColour = 0xFFB4B4;
     uint32_t bottomColour = 0xFFE2E2;
     bool drawOrigin = false;
     bool lightAttachedToModel = false;
+    // Set at start-up: the button strip's form (2 the five view buttons, 0 no strip), the
+    // view's plain-background state and whether the relief centres itself in its box.
+    int buttonStripMode = 0;
+    int plainBackgroundState = 0;
+    bool reliefCentring = false;
+    // The relief is lit from a fixed direction; 32889 then ties that light to the model, so the
+    // light turns with it.
+    bool fixedLight = true;
+    // Printed pictures keep the screen's background (else they are taken on white); the window
+    // side copies the program option in before each print.
+    bool printShadedBackground = false;
 };
 b3dDisplaySettings& b3dGetDisplaySettings();
 // Puts the application's background options into the settings (nothing without an application).
@@ -72,13 +91,28 @@ public:
     // The same strip with every point at height z.
     bool DrawPolylineAtHeight(const gePoint2* points, double z, int count);
 
-    // Two short lines crossing at each of the first count points, halfSize from the point along X
-    // and along Y.
+    // A plus sign of halfSize pixels each way at the window position of each of the first count
+    // points (every point of the vector when count is not above 0), in the pen colour.
     bool DrawCrossMarkers(const gePoint3* points, double halfSize, int count);
+    bool DrawCrossMarkers(const std::vector<gePoint3>& points, double halfSize, int count = 0);
+    // The points moved by offset as a grey strip over the picture (a dragged outline). rect, when
+    // given, receives the pixels it covers (right and bottom exclusive) so that the caller can
+    // restore them; toFront presents that rectangle at once.
+    bool DrawDragPolyline(const gePoint3* points, int count, const gePoint3& offset, b3dRect* rect, bool toFront);
+    // A flat arrow from start along +X (or +Y) of length: a shaft of shaftWidth x length up to
+    // length - headLength x length, a head of headWidth x length; filled, or its outline in the
+    // colour. Then the letter X (or Y), labelWidth wide and labelHeight high with strokes of
+    // labelWidth x labelStroke, labelGap beyond the tip.
+    struct ArrowShape {
+        double length = 1, shaftWidth = 0.1, headWidth = 0.3, headLength = 0.3;
+        double labelGap = 0.1, labelWidth = 0.3, labelHeight = 0.4, labelStroke = 0.2;
+    };
+    bool DrawArrowX(const gePoint3& start, const ArrowShape& shape, uint32_t colour, bool filled);
+    bool DrawArrowY(const gePoint3& start, const ArrowShape& shape, uint32_t colour, bool filled);
     // The twelve edges of the box; nothing for an empty box.
     bool DrawBoxEdges(const geBox3& box);
-    // 0 shows the job flat; another mode shows wrapped jobs round their rotary axis. A change
-    // repaints the view.
+    // 0 shows the job flat; 1 and 2 wrap it round a rotary axis along X or Y (the program-wide
+    // rotary wrap, sized from the job's material). The view then fits the scene.
     int GetRotaryDisplayMode() const { return m_rotaryDisplayMode; }
     void SetRotaryDisplayMode(int mode);
 
@@ -113,6 +147,8 @@ public:
 
     // Relief surfaces are drawn, picked and counted in the extents while shown.
     bool AreSurfacesShown() const { return m_surfacesShown; }
+    // The view draws into a back buffer and presents it (rectangles through SwapRect).
+    virtual bool DrawsIntoBackBuffer() const { return true; }
     void SetSurfacesShown(bool shown) { m_surfacesShown = shown; }
 
     // The projection and the mapping between model points and pixels (see b3dViewProjection).
@@ -170,15 +206,50 @@ public:
     void SwapRect(const b3dRect& rect);
     b3dRect ClipRectToView(const b3dRect& rect) const;
 
-    // The background the surfaces paint, 0x00BBGGRR.
+    // The background the surfaces paint, 0x00BBGGRR; white while a print or preview picture is
+    // being taken without the shaded print background.
     uint32_t GetBackgroundTopColour() const;
     uint32_t GetBackgroundBottomColour() const;
     // After the options change: the colours from the options, then a repaint.
     void ApplyBackgroundColours();
     bool IsLightAttachedToModel() const;
+    // The simulation's inlay fill: whether the material shows the inlay colour, and the colour
+    // (0x00BBGGRR), from the simulation settings.
+    virtual bool UsesInlayColour() const;
+    virtual uint32_t GetInlayColour() const;
+    // The relief's light from a fixed point above the model instead of from the viewer.
+    // The option (command 32889) or the view's own switch.
+    bool IsFixedLight() const;
+    void SetFixedLight(bool on) { m_fixedLight = on; }
+    // While a navigation drag runs the drawables may draw coarsely (the relief renders every second
+    // pixel of every second row); the release repaints in full.
+    bool IsFastDrawing() const { return m_fastDrawing || m_leftDragging || m_rightDragging || m_middleDragging; }
+    void SetFastDrawing(bool on) { m_fastDrawing = on; }
+    // Left and top not below 0, right not above the width, bottom not above the height - 1.
+    void ClipBoundsToView(int& left, int& top, int& right, int& bottom) const;
+    // What the relief renders from: the saved image, the pixel plane, the viewer, the colours and
+    // the drawing states; its rendered rectangles are restored from the saved image to the screen.
+    bool DescribeForRelief(rlfViewDescription& description);
 
     // The outline arrows of the three axes at the origin, each in two planes.
     void DrawOriginAxes(double a, double b, double c, double d);
+
+    // Printing and saving pictures: a request is served by the next paint, which captures the
+    // finished scene before the button strip is drawn over it.
+    enum PrintRequest { NoPrint = 0, PrintPreview = 1, PrintPage = 2 };
+    // 57609 (preview) and 57607 (print): drop the last picture and repaint to take a new one.
+    void RequestPrint(PrintRequest request);
+    PrintRequest GetPrintRequest() const { return m_printRequest; }
+    // The picture the last print or preview paint took (none before or after printing).
+    const b3dCapturedImage* GetCapturedImage() const { return m_capturedImage.get(); }
+    std::unique_ptr<b3dCapturedImage> TakeCapturedImage() { return std::move(m_capturedImage); }
+    void DeleteCapturedImage() { m_capturedImage.reset(); }
+    // The back buffer as a picture; none when it cannot be read.
+    std::unique_ptr<b3dCapturedImage> CaptureImage();
+    // Asks the next paint to save its picture to the path in the image type (1 BMP, 2 GIF,
+    // 3 JPEG, 4 PNG).
+    void RequestImageSave(const std::wstring& path, int imageType);
+    bool IsImageSaveRequested() const { return m_saveRequested; }
 
     // The view's commands. False when the command is not the view's.
     bool OnCommand(int id);
@@ -224,6 +295,13 @@ public:
 protected:
     // What the window around the view provides.
     virtual void PostCommand(int id) = 0;
+    // Posts a command to the view's own window (the print and preview paint's hand-over).
+    virtual void PostCommandToView(int id) { PostCommand(id); }
+    // Writes a picture the paint took; the window reports a failure.
+    virtual void SaveCapturedImage(const b3dCapturedImage&, const std::wstring&, int) {}
+    // Sets the program-wide rotary wrap for the display mode, sized from the open job's
+    // material; answers the mode the display then shows (0 when nothing can be wrapped).
+    virtual int ApplyRotaryWrap(int mode) { return mode; }
     virtual void SetMouseCapture(bool on) = 0;
     virtual bool HasMouseCapture() const = 0;
     // The main window's size; false when there is none.
@@ -236,6 +314,10 @@ protected:
     virtual void ApplyPenColour(uint32_t colour) = 0;
     // At least two points.
     virtual bool DrawLineStrip(const gePoint3* points, int count) = 0;
+    // Straight lines between pixel positions (top-left origin), x0 y0 x1 y1 for each, in the pen
+    // colour over the picture.
+    // A view without a pixel overlay draws none.
+    virtual bool DrawPixelLines(const std::vector<int>&) { return true; }
     virtual void ApplyDepthTest(bool) {}
     enum StateSwitch { StateLighting, StateTwoSidedLighting, StateColourMaterial, StateBlending };
     virtual void ApplyState(StateSwitch which, bool on) = 0;
@@ -258,6 +340,10 @@ private:
     void ChangedByNavigation();
     void RecentreAfterPan();
     void DrawOverlayBitmap();
+    bool DrawArrow(int axis, const gePoint3& start, const ArrowShape& shape, uint32_t colour, bool filled);
+    // Serves a pending save and print request; true when the picture was painted for printing
+    // only and the screen needs its own.
+    bool ServeCaptureRequests();
 
     b3dDrawableList* m_scene;
     b3dRenderer* m_renderer = nullptr;
@@ -285,6 +371,13 @@ private:
     bool m_blending = false;
     PolygonMode m_polygonMode = PolygonFill;
     uint32_t m_penColour = 0;
-    int m_rotaryDisplayMode = 0;
     bool m_depthTest = true;
+    bool m_fixedLight = false;
+    bool m_fastDrawing = false;
+    int m_rotaryDisplayMode = 0;
+    PrintRequest m_printRequest = NoPrint;
+    std::unique_ptr<b3dCapturedImage> m_capturedImage;
+    bool m_saveRequested = false;
+    std::wstring m_savePath;
+    int m_saveType = 0;
 };

@@ -72,6 +72,13 @@ void b3dGraphicsView::Paint()
         const double s = 0.04 * std::max(m_projection.GetViewWidth(), m_projection.GetViewHeight());
         DrawOriginAxes(0.05 * s, 1.5 * s, 0.3 * s, 0.6 * s);
     }
+    // Pictures are taken before the strip goes over the scene, so none of them shows it.
+    if (ServeCaptureRequests()) {
+        // That picture had the print background: paint the screen's own over it unseen.
+        m_painting = false;
+        Paint();
+        return;
+    }
     if (m_stripShown && !m_strip.empty())
         DrawOverlayBitmap();
     m_renderer->SwapBuffers();
@@ -155,8 +162,87 @@ b3dRect b3dGraphicsView::ClipRectToView(const b3dRect& rect) const
     return r;
 }
 
-uint32_t b3dGraphicsView::GetBackgroundTopColour() const { return b3dGetDisplaySettings().topColour; }
-uint32_t b3dGraphicsView::GetBackgroundBottomColour() const { return b3dGetDisplaySettings().bottomColour; }
+bool b3dGraphicsView::ServeCaptureRequests()
+{
+    if (m_saveRequested) {
+        m_saveRequested = false;
+        if (!m_savePath.empty()) {
+            if (std::unique_ptr<b3dCapturedImage> image = CaptureImage())
+                SaveCapturedImage(*image, m_savePath, m_saveType);
+        }
+    }
+    if (m_printRequest != NoPrint) {
+        m_capturedImage = CaptureImage();
+        if (m_capturedImage)
+            PostCommandToView(m_printRequest == PrintPage ? 33611 : 33612);
+        const bool white = GetBackgroundTopColour() != b3dGetDisplaySettings().topColour;
+        m_printRequest = NoPrint;
+        if (white) {
+            // The surfaces' saved pixels hold the print background.
+            m_savedImageValid = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void b3dGraphicsView::RequestPrint(PrintRequest request)
+{
+    m_capturedImage.reset();
+    m_printRequest = request;
+    m_savedImageValid = false;
+    Redraw(false);
+    Redraw(true);
+}
+
+void b3dGraphicsView::RequestImageSave(const std::wstring& path, int imageType)
+{
+    m_saveRequested = true;
+    m_savePath = path;
+    m_saveType = imageType;
+    Redraw(true);
+}
+
+std::unique_ptr<b3dCapturedImage> b3dGraphicsView::CaptureImage()
+{
+    if (!m_renderer || m_width < 1 || m_height < 1)
+        return nullptr;
+    try {
+        auto image = std::make_unique<b3dCapturedImage>();
+        image->width = m_width;
+        image->height = m_height;
+        image->rgb.resize(static_cast<size_t>(m_width) * m_height * 3);
+        if (!m_renderer->ReadPixelsRGB(0, 0, m_width, m_height, image->rgb.data()))
+            return nullptr;
+        // The library reads bottom-up; pictures are kept top-down.
+        const size_t row = static_cast<size_t>(m_width) * 3;
+        std::vector<uint8_t> swap(row);
+        for (int r = 0; r < m_height / 2; ++r) {
+            uint8_t* a = &image->rgb[row * r];
+            uint8_t* b = &image->rgb[row * (m_height - 1 - r)];
+            std::copy_n(a, row, swap.data());
+            std::copy_n(b, row, a);
+            std::copy_n(swap.data(), row, b);
+        }
+        return image;
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // nothing is printed or saved
+    }
+}
+
+uint32_t b3dGraphicsView::GetBackgroundTopColour() const
+{
+    if (m_printRequest != NoPrint && !b3dGetDisplaySettings().printShadedBackground)
+        return kWhite;
+    return b3dGetDisplaySettings().topColour;
+}
+
+uint32_t b3dGraphicsView::GetBackgroundBottomColour() const
+{
+    if (m_printRequest != NoPrint && !b3dGetDisplaySettings().printShadedBackground)
+        return kWhite;
+    return b3dGetDisplaySettings().bottomColour;
+}
 bool b3dGraphicsView::IsLightAttachedToModel() const { return b3dGetDisplaySettings().lightAttachedToModel; }
 
 void b3dGraphicsView::ApplyBackgroundColours()

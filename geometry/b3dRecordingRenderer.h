@@ -67,6 +67,15 @@ public:
                         rgba + static_cast<size_t>(r) * w * 4);
         return true;
     }
+    bool ReadPixelsRGB(int x, int y, int w, int h, uint8_t* rgb) override
+    {
+        std::vector<uint8_t> rgba(static_cast<size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0) * 4);
+        if (!ReadPixels(x, y, w, h, rgba.data()))
+            return false;
+        for (size_t i = 0; i < rgba.size() / 4; ++i)
+            std::copy_n(&rgba[i * 4], 3, rgb + i * 3);
+        return true;
+    }
     void SwapBuffers() override
     {
         screen = back;

@@ -47,13 +47,46 @@ public:
 
     // The window side: commands posted to the main frame, the mouse capture, the main window's
     // size (none while 0) and the application's working state.
-    std::vector<int> posted;
+    std::vector<int> posted, postedToView;
+    // Pictures handed over for saving: path and type.
+    struct Saved {
+        b3dCapturedImage image;
+        std::wstring path;
+        int type = 0;
+    };
+    std::vector<Saved> saved;
+    // Pixel lines drawn (x0, y0, x1, y1 each) with their pen colour.
+    struct PixelLine {
+        int x0, y0, x1, y1;
+        uint32_t colour;
+    };
+    std::vector<PixelLine> pixelLines;
+    // The rotary modes asked for, and what the wrap answers (-1: the mode asked for).
+    std::vector<int> wrapRequests;
+    int wrapAnswer = -1;
     bool capture = false;
     int mainWidth = 0, mainHeight = 0;
     bool appWorking = false;
 
 protected:
     void PostCommand(int id) override { posted.push_back(id); }
+    void PostCommandToView(int id) override { postedToView.push_back(id); }
+    void SaveCapturedImage(const b3dCapturedImage& image, const std::wstring& path, int type) override
+    {
+        saved.push_back({image, path, type});
+    }
+    int ApplyRotaryWrap(int mode) override
+    {
+        wrapRequests.push_back(mode);
+        return wrapAnswer < 0 ? mode : wrapAnswer;
+    }
+    bool DrawPixelLines(const std::vector<int>& ends) override
+    {
+        for (size_t i = 0; i + 3 < ends.size(); i += 4)
+            pixelLines.push_back({ends[i], ends[i + 1], ends[i + 2], ends[i + 3], GetPenColour()});
+        calls.push_back("pixel lines " + std::to_string(ends.size() / 4));
+        return !failDrawing;
+    }
     void SetMouseCapture(bool on) override { capture = on; }
     bool HasMouseCapture() const override { return capture; }
     bool GetMainWindowSize(int& w, int& h) const override

@@ -18,6 +18,8 @@ public:
     virtual void DrawPixels(int x, int y, int width, int height, const uint8_t* rgba, bool blend) = 0;
     // RGBA rows bottom-up of the back buffer; false when they cannot be read.
     virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* rgba) = 0;
+    // The same as RGB rows, three bytes a pixel with no row padding.
+    virtual bool ReadPixelsRGB(int x, int y, int width, int height, uint8_t* rgb) = 0;
     virtual void SwapBuffers() = 0;
     // Presents only this area of the back buffer when the library can (the rest of the screen
     // keeps what it shows); otherwise all of it.

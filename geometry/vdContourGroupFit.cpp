@@ -10,6 +10,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourTree.h"
+#include "geometry/vdReplaceBezierSpans.h"
 #include "externallibs/voronoi/vdVoronoiAbort.h"
 #include "util/utMessageBox.h"
 
@@ -44,6 +45,61 @@ vdContourGroup* vdContourGroup::CreateFitted(int elementType, double left, doubl
         fitted->AddContour(result);
     }
     return fitted.release();
+}
+
+namespace {
+// The spans from first to last (exclusive) as one new open contour.
+std::unique_ptr<vdContour> CopyOfRun(const vdContour& contour, vdSpanList::const_iterator first,
+                                     vdSpanList::const_iterator last)
+{
+    auto run = std::make_unique<vdContour>(contour.GetTolerance());
+    for (; first != last; ++first)
+        run->AddSpan((*first)->Clone());
+    return run;
+}
+}  // namespace
+
+bool vdReplaceBezierSpans(vdContourGroup& group, double tolerance, bool bezierOnly)
+{
+    const auto replaced = [bezierOnly](const vdSpan* span) {
+        return span->IsBezier() || (!bezierOnly && !span->IsLine() && !span->IsArc());
+    };
+    bool ok = true;
+    for (vdContour* contour : group.GetContours()) {
+        const vdSpanList& spans = contour->GetSpans();
+        if (std::none_of(spans.begin(), spans.end(), replaced))
+            continue;
+        const double tol = tolerance > 0.0 ? tolerance : contour->GetTolerance();
+        // The fit keeps within half the band of the flattened curve, which lies within a quarter of
+        // it: the arcs stay within the tolerance of the curve itself.
+        apx::CurveApproximation approximation;
+        approximation.SetParameters(apx::CurveApproximation::kBiarcs, tol / 2.0, -tol / 2.0, false, true, false);
+        auto rebuilt = std::make_unique<vdContour>(contour->GetTolerance());
+        bool fitted = true;
+        for (auto it = spans.begin(); it != spans.end() && fitted;) {
+            auto end = it;
+            const bool curve = replaced(*it);
+            while (end != spans.end() && replaced(*end) == curve)
+                ++end;
+            std::unique_ptr<vdContour> run = CopyOfRun(*contour, it, end);
+            if (curve) {
+                std::unique_ptr<vdContour> arcs(group.FitContour(approximation, run.get(), tol / 4.0));
+                const vdSpanList& out = arcs ? arcs->GetSpans() : spans;
+                fitted = arcs && !arcs->IsEmpty() && std::none_of(out.begin(), out.end(), replaced);
+                run = std::move(arcs);
+            }
+            if (fitted)
+                rebuilt->Append(run.release());
+            it = end;
+        }
+        if (!fitted || rebuilt->IsEmpty()) {
+            ok = false;
+            continue;
+        }
+        contour->RemoveAllSpans();
+        contour->Append(rebuilt.release());
+    }
+    return ok;
 }
 
 vdContour* vdContourGroup::FitContour(apx::CurveApproximation& approximation, const vdContour* contour,

@@ -70,6 +70,40 @@ bool CutOnCircle(const vdArcSpan& arc, const vdSpan& next, double tol, gePoint3&
     centre = c3.XY();
     return true;
 }
+
+// Where the arc's circle meets the circle of the arc next (already restored), nearest to cut and
+// within sqrt(10) tol of it: cut moves there, the next arc starts there on its own circle, and the
+// first circle's centre is written. Two overlapping circles welded meet at such a point: the clipper's
+// vertex lies between two chords, off both circles. False when the circles do not meet near cut.
+bool CutOnCircles(const vdArcSpan& arc, vdSpan& next, double tol, gePoint3& cut, gePoint2& centre)
+{
+    auto* nextArc = dynamic_cast<vdArcSpan*>(&next);
+    if (!nextArc || !next.IsArc())
+        return false;
+    gePoint3 c1, c2;
+    const double r1 = arc.GetCentre(c1);
+    const double r2 = nextArc->GetCentre(c2);
+    gePoint2 o[2];
+    if (r1 <= 0.0 || r2 <= 0.0 || !geIntersectCircles(c1.x, c1.y, r1, c2.x, c2.y, r2, o[0].x, o[0].y, o[1].x, o[1].y))
+        return false;
+    const gePoint2* best = nullptr;
+    double bestD = 10.0 * tol * tol;
+    for (const gePoint2& p : o) {
+        const double d = (p - cut.XY()).LengthSquared();
+        if (d <= bestD) {
+            best = &p;
+            bestD = d;
+        }
+    }
+    if (!best)
+        return false;
+    cut = gePoint3(*best, cut.z);
+    centre = c1.XY();
+    const bool ccw = nextArc->IsCounterClockwise();
+    next.SetStart(cut);
+    nextArc->SetBulgeFromCentre(c2.XY(), ccw);
+    return true;
+}
 }  // namespace
 
 vdSpanEndTable::vdSpanEndTable(vdContourGroup* reference, bool owning) : m_group(reference), m_owning(owning)
@@ -198,6 +232,11 @@ void vdSpanEndTable::RestorePass(vdContour& c, double tol) const
                 // the edge on its line.
                 if (arcClone && after != c.EndPosition() && after != pos && (*after)->IsLine())
                     onCircle = CutOnCircle(*arcClone, **after, tol, cut, centre);
+                else if (arcClone && after != c.EndPosition() && after != pos)
+                    CutOnCircles(*arcClone, **after, tol, cut, centre);
+            } else if (arcClone && it != c.EndPosition() && it != pos && (*it)->IsArc()) {
+                // The run ends where a restored arc goes on: both arcs meet where their circles do.
+                CutOnCircles(*arcClone, **it, tol, cut, centre);
             }
             double t = 0.0;
             clone->GetClosestPoint(cut.XY(), &t, nullptr, tol);

@@ -1,7 +1,7 @@
 #include "import/dxfJobImport.h"
 
 #include "document/umBatchUndoRedoState.h"
-#include "document/umLayerCreateState.h"
+#include "document/umLayerUndoRedoState.h"
 #include "document/umUndoDocument.h"
 #include "document/umUndoRedoManager.h"
 #include "document/umVectorCreateState.h"

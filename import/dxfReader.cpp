@@ -2,6 +2,7 @@
 
 #include "import/dxfFitSpline.h"
 #include "import/dxfLongLines.h"
+#include "import/dxfTextOutlines.h"
 #include "util/utStringConv.h"
 
 #include <numbers>
@@ -96,7 +97,12 @@ struct Xf {
             ax = gePoint3(-n.y, n.x, 0.0);  // world z cross n
         double l = std::sqrt(ax.x * ax.x + ax.y * ax.y + ax.z * ax.z);
         ax = gePoint3(ax.x / l, ax.y / l, ax.z / l);
-        gePoint3 ay(n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x);
+        return Frame(ax, n);
+    }
+    // The frame whose x axis is ax and z axis n (both unit, at right angles), y completing it.
+    static Xf Frame(const gePoint3& ax, const gePoint3& n)
+    {
+        const gePoint3 ay(n.y * ax.z - n.z * ax.y, n.z * ax.x - n.x * ax.z, n.x * ax.y - n.y * ax.x);
         Xf r;
         const gePoint3 cols[3] = {ax, ay, n};
         for (int c = 0; c < 3; ++c) {
@@ -181,7 +187,8 @@ bool IsStructural(std::string_view type)
 bool IsTaken(std::string_view type)
 {
     static constexpr std::string_view taken[] = {"LINE",   "CIRCLE", "ARC",    "ELLIPSE", "LWPOLYLINE", "POLYLINE",
-                                                 "SPLINE", "INSERT", "3DFACE", "SOLID",   "TRACE"};
+                                                 "SPLINE", "INSERT", "3DFACE", "SOLID",   "TRACE",      "TEXT",
+                                                 "MTEXT",  "ATTRIB", "DIMENSION"};
     return std::find(std::begin(taken), std::end(taken), type) != std::end(taken);
 }
 
@@ -218,6 +225,7 @@ public:
         Tokenise();
         Check();
         Count();
+        ReadStyles();
         std::string out;
         out.reserve(m_bytes.size() + 64);
         for (std::size_t i = 0; i < m_groups.size(); ++i) {
@@ -419,9 +427,44 @@ private:
                 for (std::size_t k = i + 1; k < m_groups.size() && m_groups[k].code != 0; ++k)
                     if (m_groups[k].code == 70 && (std::atoi(std::string(m_groups[k].value).c_str()) & (16 | 64)))
                         name = "POLYLINE mesh";
+            // A dimension's definition points are never drawn: nothing of what the drawing shows is lost.
+            if (name == "POINT" && IsOnDefpoints(i)) continue;
             const bool taken = IsTaken(name);
             if (section == "ENTITIES") ++m_tally.model[name];
             else if (!taken) ++m_tally.blockLeftOut[block][name];
+        }
+    }
+
+    bool IsOnDefpoints(std::size_t i) const
+    {
+        for (std::size_t k = i + 1; k < m_groups.size() && m_groups[k].code != 0; ++k)
+            if (m_groups[k].code == 8) return Upper(std::string(Trim(m_groups[k].value))) == "DEFPOINTS";
+        return false;
+    }
+
+    // The text styles of the STYLE table by upper-case name: the TrueType family and its weight and
+    // slant come from the style's extended data, when the drawing program wrote them.
+    void ReadStyles()
+    {
+        for (std::size_t i = 0; i < m_groups.size(); ++i) {
+            if (m_groups[i].code != 0 || m_groups[i].value != "STYLE") continue;
+            std::string name;
+            dxfTextStyle style;
+            for (std::size_t k = i + 1; k < m_groups.size() && m_groups[k].code != 0; ++k) {
+                const Group& g = m_groups[k];
+                const std::string v(Trim(g.value));
+                if (g.code == 2) name = Upper(v);
+                else if (g.code == 3) style.fontFile = v;
+                else if (g.code == 41) style.widthFactor = std::strtod(v.c_str(), nullptr);
+                else if (g.code == 50) style.oblique = std::strtod(v.c_str(), nullptr);
+                else if (g.code == 1000 && style.family.empty()) style.family = dxfTextOutlines::Decode(v);
+                else if (g.code == 1071) {
+                    const long flags = std::strtol(v.c_str(), nullptr, 10);
+                    style.italic = (flags & 0x01000000) != 0;
+                    style.bold = (flags & 0x02000000) != 0;
+                }
+            }
+            if (!name.empty()) m_styles[name] = style;
         }
     }
 
@@ -476,9 +519,11 @@ private:
     std::list<std::string> m_fixed;
     Tally m_tally;
     std::vector<bool> m_flatPolyline;  // headers of polylines handed over in the light-weight form
+    std::map<std::string, dxfTextStyle> m_styles;
 
 public:
     const Tally& GetTally() const { return m_tally; }
+    const std::map<std::string, dxfTextStyle>& GetStyles() const { return m_styles; }
 };
 
 }  // namespace
@@ -487,7 +532,26 @@ public:
 
 namespace {
 
-enum class Kind { Line, Pline, Pline3d, Circle, Arc, Ellipse, Spline, Insert, Face };
+enum class Kind { Line, Pline, Pline3d, Circle, Arc, Ellipse, Spline, Insert, Face, Text, MText, Dimension };
+
+// What a text entity says and how it is placed (TEXT and block attributes in the entity's plane,
+// MTEXT in world coordinates with its own direction).
+struct TextData {
+    std::vector<std::wstring> lines;
+    std::string style;
+    double height = 1.0;
+    double widthFactor = 0.0;   // 0: the style's
+    std::optional<double> oblique;  // degrees; absent: the style's
+    double rotation = 0.0;      // degrees
+    int horizontal = 0;
+    int vertical = 0;
+    gePoint3 second;
+    bool backwards = false;
+    bool upsideDown = false;
+    gePoint3 direction;         // MTEXT: the x direction in world coordinates, or zero
+    double lineSpacing = 0.0;
+    double wrapWidth = 0.0;
+};
 
 struct Entity {
     Kind kind = Kind::Line;
@@ -506,6 +570,7 @@ struct Entity {
     double sx = 1, sy = 1, sz = 1, angle = 0, colSp = 0, rowSp = 0;
     int cols = 1, rows = 1;
     std::size_t nKnots = 0;
+    std::shared_ptr<const TextData> text;
 };
 
 struct Block {
@@ -658,6 +723,44 @@ public:
     void add3dFace(const DL_3dFaceData& d) override { Face(d, true, "3DFACE"); }
     void addSolid(const DL_SolidData& d) override { Face(d, false, "SOLID"); }
     void addTrace(const DL_TraceData& d) override { Face(d, false, "TRACE"); }
+    void addText(const DL_TextData& d) override { Text(d, "TEXT"); }
+    void addAttribute(const DL_AttributeData& d) override
+    {
+        // Invisible attributes are not shown.
+        if (dxf && (dxf->getIntValue(70, 0) & 1)) {
+            Finish();
+            return;
+        }
+        Text(d, "ATTRIB");
+    }
+    void addMTextChunk(const std::string& chunk) override { m_chunks += chunk; }
+    void addMText(const DL_MTextData& d) override
+    {
+        std::string all = m_chunks + d.text;
+        m_chunks.clear();
+        Entity& e = Start(Kind::MText, "MTEXT");
+        auto data = std::make_shared<TextData>();
+        data->lines = dxfTextOutlines::MTextLines(dxfTextOutlines::Decode(all));
+        data->style = Upper(d.style);
+        data->height = d.height;
+        data->rotation = dxf ? dxf->getRealValue(50, 0.0) : 0.0;
+        data->direction = dxf && (dxf->hasValue(11) || dxf->hasValue(21)) ? gePoint3(d.dirx, d.diry, d.dirz) : gePoint3(0, 0, 0);
+        const int attach = std::clamp(d.attachmentPoint, 1, 9);
+        data->horizontal = (attach - 1) % 3;
+        data->vertical = 3 - (attach - 1) / 3;
+        data->lineSpacing = d.height * 5.0 / 3.0 * (d.lineSpacingFactor > 0 ? d.lineSpacingFactor : 1.0);
+        data->wrapWidth = d.width > 0 ? d.width : 0.0;
+        data->widthFactor = 1.0;
+        e.points = {gePoint3(d.ipx, d.ipy, d.ipz)};
+        e.text = std::move(data);
+    }
+    void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData&) override { Dimension(d); }
+    void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData&) override { Dimension(d); }
+    void addDimRadial(const DL_DimensionData& d, const DL_DimRadialData&) override { Dimension(d); }
+    void addDimDiametric(const DL_DimensionData& d, const DL_DimDiametricData&) override { Dimension(d); }
+    void addDimAngular(const DL_DimensionData& d, const DL_DimAngular2LData&) override { Dimension(d); }
+    void addDimAngular3P(const DL_DimensionData& d, const DL_DimAngular3PData&) override { Dimension(d); }
+    void addDimOrdinate(const DL_DimensionData& d, const DL_DimOrdinateData&) override { Dimension(d); }
     void setVariableInt(const std::string& key, int value, int) override
     {
         if (key == "$INSUNITS") units = value;
@@ -680,8 +783,45 @@ public:
         m_skipVertices = false;
     }
 
+    // The parser, for the groups its entity records leave out (oblique angle, a dimension's block).
+    DL_Dxf* dxf = nullptr;
+
 private:
     static bool IsPolyline(Kind kind) { return kind == Kind::Pline || kind == Kind::Pline3d; }
+
+    void Text(const DL_TextData& d, const char* type)
+    {
+        Entity& e = Start(Kind::Text, type);
+        auto data = std::make_shared<TextData>();
+        data->lines = {dxfTextOutlines::PlainText(dxfTextOutlines::Decode(d.text))};
+        data->style = Upper(d.style);
+        data->height = d.height;
+        data->widthFactor = d.xScaleFactor;
+        if (dxf && dxf->hasValue(51)) data->oblique = dxf->getRealValue(51, 0.0);
+        data->rotation = dxf ? dxf->getRealValue(50, 0.0) : 0.0;
+        data->horizontal = d.hJustification;
+        data->vertical = d.vJustification;
+        data->backwards = (d.textGenerationFlags & 2) != 0;
+        data->upsideDown = (d.textGenerationFlags & 4) != 0;
+        // Justified text is placed by its second point; the first is only where the drawing
+        // program last put it.
+        const bool justified = d.hJustification != 0 || d.vJustification != 0;
+        const bool between = d.hJustification == 3 || d.hJustification == 5;
+        gePoint3 first(d.ipx, d.ipy, d.ipz), second(d.apx, d.apy, d.apz);
+        e.points = {justified && !between ? second : first};
+        data->second = second;
+        e.text = std::move(data);
+    }
+
+    void Dimension(const DL_DimensionData&)
+    {
+        Entity& e = Start(Kind::Dimension, "DIMENSION");
+        // Its picture is the anonymous block it names, in world coordinates.
+        e.block = dxf ? Upper(dxf->getStringValue(2, "")) : std::string();
+        e.normal = gePoint3(0, 0, 1);
+        e.points = {gePoint3(0, 0, 0)};
+    }
+
     Entity& Start(Kind kind, const char* type)
     {
         if (onEntity) onEntity();
@@ -718,6 +858,7 @@ private:
 
     std::vector<Entity>* m_target = &model;
     std::vector<double> m_weights;
+    std::string m_chunks;  // the MTEXT value's leading pieces
     std::string m_lastLayer;
     std::wstring m_lastLayerWide;
     bool m_open = false;
@@ -732,9 +873,11 @@ namespace {
 
 class Vectoriser {
 public:
-    Vectoriser(const Collector& drawing, const Tally& tally, dxfGeometrySink& sink, const dxfReadOptions& options,
-               std::vector<dxfAuditReport>& audit, std::size_t& count)
-        : m_drawing(drawing), m_tally(tally), m_sink(sink), m_options(options), m_audit(audit), m_count(count)
+    Vectoriser(const Collector& drawing, const Tally& tally, const std::map<std::string, dxfTextStyle>& styles,
+               dxfGeometrySink& sink, const dxfReadOptions& options, std::vector<dxfAuditReport>& audit,
+               std::size_t& count)
+        : m_drawing(drawing), m_tally(tally), m_styles(styles), m_sink(sink), m_options(options), m_audit(audit),
+          m_count(count)
     {
         for (const auto& [type, n] : tally.model)
             if (!IsTaken(type)) m_leftOut[type] += n;
@@ -936,6 +1079,16 @@ private:
         case Kind::Insert:
             Insert(e, t, layer, depth);
             break;
+        case Kind::Dimension:
+            // A dimension without its picture block has nothing to draw.
+            if (e.block.empty() || !m_drawing.blocks.count(e.block)) ++m_leftOut["DIMENSION"];
+            else Insert(e, t, layer, depth);
+            break;
+        case Kind::Text:
+        case Kind::MText:
+            Layer(layer);
+            Text(e, parent, t);
+            break;
         }
     }
 
@@ -1126,8 +1279,64 @@ private:
         m_stack.pop_back();
     }
 
+    // Text as the closed outlines of its glyphs, each a closed polyline.
+    void Text(const Entity& e, const Xf& parent, const Xf& t)
+    {
+        const TextData& d = *e.text;
+        const auto style = m_styles.find(d.style);
+        const dxfTextStyle fontStyle = style != m_styles.end() ? style->second : dxfTextStyle{};
+        dxfTextPlacement p;
+        p.lines = d.lines;
+        p.height = d.height;
+        p.widthFactor = d.widthFactor > 0 ? d.widthFactor : (fontStyle.widthFactor > 0 ? fontStyle.widthFactor : 1.0);
+        p.oblique = d.oblique ? *d.oblique : fontStyle.oblique;
+        p.horizontal = d.horizontal;
+        p.vertical = d.vertical;
+        p.backwards = d.backwards;
+        p.upsideDown = d.upsideDown;
+        p.lineSpacing = d.lineSpacing;
+        p.wrapWidth = d.wrapWidth;
+        const gePoint3& at = e.points[0];
+        // TEXT lies in its entity's plane, where the anchor is; MTEXT is placed in world
+        // coordinates along its own direction.
+        Xf place = t;
+        double z = at.z;
+        if (e.kind == Kind::MText) {
+            const Xf ocs = Xf::Ocs(e.normal);
+            gePoint3 x = d.direction;
+            if (!(x.Length() > 1e-12)) {
+                const double a = d.rotation * std::numbers::pi / 180.0;
+                x = ocs.ApplyVector(gePoint3(std::cos(a), std::sin(a), 0));
+            }
+            const gePoint3 n = ocs.ApplyVector(gePoint3(0, 0, 1));
+            x = x * (1.0 / x.Length());
+            place = parent * Xf::Translate(at.x, at.y, at.z) * Xf::Frame(x, n);
+            z = 0.0;
+        } else {
+            p.anchor = gePoint2(at.x, at.y);
+            p.second = gePoint2(d.second.x, d.second.y);
+            p.rotation = d.rotation * std::numbers::pi / 180.0;
+        }
+        const double tolerance = m_options.deviation / std::max(1e-12, place.MaxScale());
+        for (const auto& outline : m_text.Build(fontStyle, p, tolerance)) {
+            std::vector<dxfVertex> v;
+            v.reserve(outline.size());
+            double elevation = 0.0;
+            for (const gePoint2& q : outline) {
+                const gePoint3 w = place.Apply(gePoint3(q.x, q.y, z));
+                if (!Within(w)) return;
+                if (v.empty()) elevation = w.z;
+                v.push_back({w.x, w.y, 0.0});
+            }
+            Count();
+            m_sink.PlineProc(v, true, gePoint3(0, 0, 1), elevation);
+        }
+    }
+
     const Collector& m_drawing;
     const Tally& m_tally;
+    const std::map<std::string, dxfTextStyle>& m_styles;
+    dxfTextOutlines m_text;
     std::map<std::string, std::size_t> m_leftOut;
     const Entity* m_current = nullptr;
     dxfGeometrySink& m_sink;
@@ -1232,6 +1441,7 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
         std::string text = scanner.Run();
         Collector drawing;
         DL_Dxf dxf;
+        drawing.dxf = &dxf;
         std::istringstream in(text);
         if (options.progress) {
             // The parse is the first half of the read, measured by how far into the text it is.
@@ -1249,7 +1459,7 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
         m_unitScale = unit > 0 ? unit / (options.metric ? 1.0 : 25.4) : 1.0;
         if (std::fabs(m_unitScale - 1.0) < 1e-12) m_unitScale = 1.0;
         for (const auto& [name, colour] : drawing.layers) sink.AddLayer(name, colour);
-        Vectoriser vectoriser(drawing, scanner.GetTally(), sink, options, m_audit, m_primitives);
+        Vectoriser vectoriser(drawing, scanner.GetTally(), scanner.GetStyles(), sink, options, m_audit, m_primitives);
         vectoriser.Run(m_unitScale);
         m_found = scanner.GetTally().model;
         m_leftOut = vectoriser.LeftOut();

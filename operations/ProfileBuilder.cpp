@@ -16,6 +16,7 @@
 #include "geometry/vdContourGroupSorter.h"
 #include "geometry/vdContourTree.h"
 #include "geometry/vdProgress.h"
+#include "geometry/vdReplaceBezierSpans.h"
 #include "operations/ProfileOffsets.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiSelectionChangeSuppressor.h"
@@ -126,7 +127,7 @@ void AddTabs(BramlexCadDoc& doc, vdContourGroup& work, const mcProfileParameterD
         return;
     }
     const double distance = offset + (record.m_squareCorners ? record.m_allowance : 0.0);
-    if (!RepositionTabs(doc, work, distance, 2.0 * radius + record.m_tabLength, record.m_tabThickness,
+    if (!doc.RepositionTabs(&work, distance, 2.0 * radius + record.m_tabLength, record.m_tabThickness,
                         record.m_3dTabs))
         utMessageBoxId(IdsProfileTabsNotTransferred, kStyle);
 }
@@ -138,18 +139,6 @@ bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& 
         return false;
     const int kind = tool->GetKind();
     return kind == mcToolVBit || kind == mcToolEngraving || kind == mcToolRadiusedEngraving || kind == 10;
-}
-
-bool RepositionTabs(BramlexCadDoc& doc, vdContourGroup& contours, double offset, double width, double height,
-                    bool tabs3d)
-{
-    bool all = true;
-    for (vdContour* c : contours.GetContours()) {
-        auto* source = dynamic_cast<vcCadContour*>(doc.GetLayers().FindObjectDeep(c->GetUuid()));
-        if (!source || !source->RepositionTabs(c, offset, width, height, tabs3d))
-            all = false;
-    }
-    return all;
 }
 
 void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
@@ -202,6 +191,9 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
     GroupPtr work;
     if (record.m_type == mcProfileOnVector) {
         typeString = L"Profile On";
+        // Curves reach the moves as arcs and lines, not as the chords of their flattening.
+        if (owned->HasBezier() && !vdReplaceBezierSpans(*owned, record.m_tolerance, true))
+            return nullptr;
         if (owned->CountOpen() == 0) {
             vdContourTree tree(owned.get(), false, true, true, doc->GetDefaultTolerance(), nullptr);
         } else {

@@ -103,7 +103,3 @@ bool SelectToolpathVectors(const vcGeometryFilter& filter, mcToolpath* toolpath)
 // toolpath stays when that fails. The toolpath manager calls it for "uiProfileMachineForm".
 bool RebuildProfileToolpath(mcToolpath* toolpath, vdProgress* progress);
 
-// Gives the work contours the holding tabs of the selected vectors they came from, placed at the
-// offset distance; false when some contour could not be traced to a vector.
-bool RepositionTabs(BramlexCadDoc& doc, vdContourGroup& contours, double offset, double width, double height,
-                    bool tabs3d);

@@ -100,10 +100,7 @@ public:
     bool ChooseSaveFile(const std::wstring& extension, const std::wstring& filter, const std::wstring& proposed,
                         std::wstring& path) override
     {
-        // "name|*.ext||" names one file type.
-        const std::wstring name = filter.substr(0, filter.find(L'|'));
-        path = m_frame.AskFileName(true, name + L" (*." + extension + L")|*." + extension, proposed + L"." + extension,
-                                   extension);
+        path = m_frame.AskFileName(true, FileType(filter, extension), proposed + L"." + extension, extension, Title);
         return !path.empty();
     }
 
@@ -111,6 +108,11 @@ private:
     MainFrame& m_frame;
 };
 }  // namespace
+
+std::unique_ptr<mcSaverDialogs> MakeFrameSaverDialogs(MainFrame& frame)
+{
+    return std::make_unique<FrameSaverDialogs>(frame);
+}
 
 bool OpenToolpathSaveForm(MainFrame& frame)
 {
@@ -120,7 +122,7 @@ bool OpenToolpathSaveForm(MainFrame& frame)
         wxBell();
         return false;
     }
-    auto dialogs = std::make_unique<FrameSaverDialogs>(frame);
+    std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(frame);
     mcSaverServices services;
     services.dialogs = dialogs.get();
     services.documentPath = [] {
@@ -136,5 +138,7 @@ bool OpenToolpathSaveForm(MainFrame& frame)
         delete window;
         return false;
     }
+    // As the machining forms: the form is seen where it opened, out of the pane's strip.
+    frame.ShowToolpathPane(false);
     return true;
 }

@@ -32,6 +32,10 @@ private:
     std::unique_ptr<mcSaverDialogs> m_dialogs;
 };
 
+// The dialogs of a saver form in the main frame: the machine file is asked for through the frame's
+// file chooser, the printer through the desktop's.
+std::unique_ptr<mcSaverDialogs> MakeFrameSaverDialogs(MainFrame& frame);
+
 // Command 32902: the save form for the open job in the frame's toolpath toolbox. False (after a
 // beep) without an open job, or when it could not be shown.
 bool OpenToolpathSaveForm(MainFrame& frame);

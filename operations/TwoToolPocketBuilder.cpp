@@ -166,6 +166,12 @@ mcContourGroupToolpath* BuildFlatCarveToolpath(vdVoronoiBridge* bridge, const mc
         bool last = false;
         if (!plan.GetCarvePass(i, d, r, s, n, q, inset, last))
             return nullptr;
+        // Where the V-bit meets the middle of a region the offset at the largest clearance
+        // collapses onto the centre line and gives no ring: the level is carved just inside it.
+        const double slack = std::max(tolerance, 0.0001);
+        const double centre = plan.GetLargestClearance() - 0.5 * slack;
+        if (r > centre && r <= plan.GetLargestClearance() + slack && centre > 0.0)
+            r = centre;
         GroupPtr single;
         if (n == 0) {
             single = NonEmpty(creator.CreateOffsetsAtDistance(r, false, bridge, nullptr));

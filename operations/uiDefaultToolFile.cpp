@@ -1,6 +1,9 @@
 #include "operations/uiDefaultToolFile.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "platform/CArchive.h"
 #include "platform/CException.h"
@@ -98,4 +101,45 @@ bool uiDefaultToolFile::Load(const std::wstring& path, int32_t maxVersion, std::
     }
     tools = std::move(read);
     return true;
+}
+
+bool uiDefaultToolFile::LoadLatest(const std::wstring& own, int32_t maxVersion, const std::vector<std::wstring>& others,
+                                   const std::vector<int>& kinds, std::vector<std::unique_ptr<mcTool>>& tools)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::unique_ptr<mcTool>> read;
+    if (Load(own, maxVersion, read))
+        tools = std::move(read);
+    std::error_code error;
+    const auto ownTime = fs::last_write_time(fs::path(own), error);
+    const bool ownMissing = static_cast<bool>(error);
+    std::vector<std::pair<fs::file_time_type, std::wstring>> newer;
+    for (const std::wstring& path : others) {
+        const auto time = fs::last_write_time(fs::path(path), error);
+        if (!error && (ownMissing || time > ownTime))
+            newer.emplace_back(time, path);
+    }
+    std::sort(newer.begin(), newer.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [time, path] : newer) {
+        // Every form's file holds its (first) tool first, whatever its version.
+        if (!Load(path, 2, read) || read.empty() || !read[0])
+            continue;
+        if (std::find(kinds.begin(), kinds.end(), read[0]->GetKind()) == kinds.end())
+            continue;
+        if (tools.empty())
+            tools.resize(1);
+        tools[0] = std::move(read[0]);
+        break;
+    }
+    return !tools.empty() && tools[0];
+}
+
+std::vector<std::wstring> uiDefaultToolFile::OthersOf(const wchar_t* fileName)
+{
+    std::vector<std::wstring> paths;
+    for (const wchar_t* name : {ProfileFileName, PocketFileName, DrillingFileName, QuickEngraveFileName})
+        if (std::wstring(name) != fileName)
+            if (std::wstring path = PathOf(name); !path.empty())
+                paths.push_back(std::move(path));
+    return paths;
 }

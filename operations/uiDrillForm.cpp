@@ -22,6 +22,12 @@
 #include "util/utUuid.h"
 
 namespace {
+// The kinds of tool a hole can be drilled with.
+std::vector<int> AllowedKinds()
+{
+    return {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit, mcToolBallNose,
+            mcToolEngraving, mcToolRadiusedEngraving, mcToolDrill};
+}
 // The number in the next proposed name, shared by every drilling form of the run.
 int g_nameCounter = 1;
 constexpr int kLastNameNumber = 99;
@@ -137,8 +143,7 @@ uiDrillForm::ControlState uiDrillForm::GetControlState() const
 std::unique_ptr<mcTool> uiDrillForm::RunToolDialog(wxWindow* parent, bool edit) const
 {
     uiToolChoice choice;
-    choice.allowedKinds = {mcToolEndMill,         mcToolRadiusedEndMill, mcToolVBit,   mcToolBallNose,
-                           mcToolEngraving,       mcToolRadiusedEngraving, mcToolDrill};
+    choice.allowedKinds = AllowedKinds();
     choice.disallowedText = utGetString(IdsToolNotAllowed);
     choice.stepdownShown = true;
     if (edit) {
@@ -213,7 +218,9 @@ void uiDrillForm::LoadDefaults()
     m_posData.CheckValues();
     std::vector<std::unique_ptr<mcTool>> tools;
     const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::DrillingFileName);
-    if (!path.empty() && uiDefaultToolFile::Load(path, kFileVersion, tools) && !tools.empty() && tools[0])
+    if (!path.empty() && uiDefaultToolFile::LoadLatest(path, kFileVersion,
+                                                       uiDefaultToolFile::OthersOf(uiDefaultToolFile::DrillingFileName),
+                                                       AllowedKinds(), tools))
         m_tool = std::move(tools[0]);
 }
 

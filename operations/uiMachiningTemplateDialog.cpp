@@ -16,20 +16,6 @@
 #include "util/controls/utXPGroupBox.h"
 #include "util/utStringTable.h"
 
-namespace {
-uiGeometrySelectorRunner& SelectorRunner()
-{
-    static uiGeometrySelectorRunner runner;
-    return runner;
-}
-}  // namespace
-
-uiGeometrySelectorRunner uiSetGeometrySelectorRunner(uiGeometrySelectorRunner runner)
-{
-    std::swap(SelectorRunner(), runner);
-    return runner;
-}
-
 bool uiMachiningTemplateDialog::IsSelectionChangeSuppressed()
 {
     return uiSelectionChangeSuppressor::IsOn();
@@ -109,9 +95,11 @@ void uiMachiningTemplateDialog::SelectVectorsByFilter()
         return;
     PrepareFilterForTool();
     bool useFilter = m_filter.m_filterUsed;
-    if (!vcIsKeyDown(VK_CONTROL) && SelectorRunner()) {
+    // Until the program has the dialog, picking goes on with the filter's settings as they are, as
+    // with Ctrl held; whether the user pressed OK does not matter here.
+    if (!vcIsKeyDown(VK_CONTROL) && uiHasGeometrySelector()) {
         uiSelectionChangeSuppressor suppress;
-        SelectorRunner()(m_filter, useFilter);
+        uiRunGeometrySelector(m_filter, &useFilter);
     }
     int open = 0, closed = 0;
     std::unique_ptr<veEntityGroup> matching(m_filter.SelectMatching(&doc->GetLayers(), open, closed));

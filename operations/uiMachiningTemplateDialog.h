@@ -3,21 +3,11 @@
 // and asks every form for its tool. Picking the vectors with the filter switches the filter's
 // "used" mark on; selecting by hand switches it off again.
 #pragma once
-#include <functional>
-
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/vcSelectionMonitor.h"
 #include "util/controls/utTaskPanelDlg.h"
 
 class mcTool;
-
-// The geometry selector dialog, shown modally on the filter; useFilter is its use-filter check box,
-// in with the filter's mark and out as the user left it. Until the program has the dialog (and in
-// tests) it is whatever is installed; with none installed, picking by the filter goes on with the
-// filter's settings as they are, as with Ctrl held.
-using uiGeometrySelectorRunner = std::function<void(vcGeometryFilter& filter, bool& useFilter)>;
-// Installs the runner (empty: none) and answers the one it replaces.
-uiGeometrySelectorRunner uiSetGeometrySelectorRunner(uiGeometrySelectorRunner runner);
 
 class uiMachiningTemplateDialog : public utTaskPanelDlg, public vcSelectionMonitor {
 public:

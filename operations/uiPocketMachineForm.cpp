@@ -310,7 +310,9 @@ void uiPocketMachineForm::LoadDefaults(bool loadTools)
     if (!loadTools)
         return;
     std::vector<std::unique_ptr<mcTool>> tools;
-    if (uiDefaultToolFile::Load(uiDefaultToolFile::PathOf(uiDefaultToolFile::PocketFileName), 2, tools)) {
+    if (uiDefaultToolFile::LoadLatest(uiDefaultToolFile::PathOf(uiDefaultToolFile::PocketFileName), 2,
+                                      uiDefaultToolFile::OthersOf(uiDefaultToolFile::PocketFileName), CarvingKinds(),
+                                      tools) || !tools.empty()) {
         m_tool = tools.size() > 0 ? std::move(tools[0]) : nullptr;
         m_secondTool = tools.size() > 1 ? std::move(tools[1]) : nullptr;
     }

@@ -181,8 +181,9 @@ void uiProfileMachineForm::LoadDefaults()
     GetGlobalToolpathPosData(m_position);
     m_position.CheckValues();
     std::vector<std::unique_ptr<mcTool>> tools;
-    if (uiDefaultToolFile::Load(uiDefaultToolFile::PathOf(uiDefaultToolFile::ProfileFileName), 1, tools) &&
-        !tools.empty() && tools[0])
+    if (uiDefaultToolFile::LoadLatest(uiDefaultToolFile::PathOf(uiDefaultToolFile::ProfileFileName), 1,
+                                      uiDefaultToolFile::OthersOf(uiDefaultToolFile::ProfileFileName),
+                                      AllowedToolKinds(), tools))
         m_tool = std::move(tools[0]);
 }
 

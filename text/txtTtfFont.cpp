@@ -16,6 +16,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "platform/WideText.h"
+#include "util/utStringConv.h"
 #include "text/txtChar.h"
 
 namespace {
@@ -356,6 +357,13 @@ std::wstring txtTtfFont::GetDescription()
     }
     m_description = d;
     return d;
+}
+
+std::wstring txtTtfFont::GetFaceFamily() const
+{
+    if (!m_face || !m_face->face || !m_face->face->family_name)
+        return {};
+    return utUtf8ToWide(m_face->face->family_name);
 }
 
 vdContourGroup* txtTtfFont::LoadOutline(int32_t code, double* advance)

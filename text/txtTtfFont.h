@@ -44,6 +44,8 @@ public:
     const txtLogFont& GetLogFont() const { return m_logFont; }
     // The file fontconfig chose, empty when none.
     const std::string& GetFilePath() const { return m_path; }
+    // The family name the chosen face gives itself ("DejaVu Sans"), empty when none was read.
+    std::wstring GetFaceFamily() const;
     // The outline of a glyph in font units, or null when the code has no glyph (or only cubic
     // outlines, which this font does not read).
     vdContourGroup* LoadOutline(int32_t code, double* advance);

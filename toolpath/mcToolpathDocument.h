@@ -23,6 +23,13 @@ public:
     virtual void DeselectAll() = 0;
     // The document has changes to save.
     virtual void SetModified() = 0;
+    // A copied imported toolpath takes a copy of its outline: when selecting the group selects
+    // exactly one toolpath outline, that outline is cloned onto the active layer (shown when
+    // hidden), recorded as one undo step and made the only selection. Answers the clone's id; nil
+    // (nothing done) otherwise.
+    virtual UUID CloneToolpathOutline(const veEntityGroup* /*group*/) { return UUID{}; }
+    // Adds the toolpath to the list of the outline with that id.
+    virtual void AddToolpathToOutline(const UUID& /*outline*/, const UUID& /*toolpath*/) {}
 };
 
 // The open document, or null.

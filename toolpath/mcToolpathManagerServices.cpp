@@ -9,12 +9,16 @@
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "platform/vcKeyState.h"
+#include "toolpath/mcWrappedDisplayQuestion.h"
 #include "geometry/vdProgress.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "toolpath/mcRotaryWrap.h"
+#include "geometry/veEntityGroup.h"
 #include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathDocument.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathManagerEditing.h"
 #include "toolpath/mcToolpathMonitor.h"
 #include "util/utMessageBox.h"
 #include "util/utNumberFormat.h"
@@ -100,7 +104,7 @@ void mcToolpathManager::RegisterEditor(const std::wstring& editingDialog, Editor
 
 void mcToolpathManager::EditToolpath(int index)
 {
-    if (IsAppWorking() || !GetAppServices().HasOpenCadDoc())
+    if (IsAppWorking() || !GetAppServices().HasOpenCadDoc() || mcIsBlockedByWrappedDisplay(true))
         return;
     mcToolpath* toolpath = GetToolpath(index);
     if (!toolpath)
@@ -124,6 +128,15 @@ void mcToolpathManager::EditToolpath(int index)
         form == L"uiQuickEngraveDialog" || form == L"uiImportedToolpathForm")
         return;
     utMessageBox(L"Unknown toolpath type (Error:134)", 0x80);
+}
+
+bool mcEditImportedToolpath(mcToolpathManager& manager, int index)
+{
+    if (IsAppWorking() || !GetAppServices().HasOpenCadDoc() || mcIsBlockedByWrappedDisplay(true))
+        return false;
+    mcToolpath* toolpath = manager.GetToolpath(index);
+    auto it = Editors().find(L"uiImportedToolpathForm");
+    return toolpath && it != Editors().end() && it->second(*toolpath);
 }
 
 bool mcToolpathManager::RecalculateToolpath(mcToolpath* toolpath, vdProgress* progress)
@@ -195,6 +208,19 @@ mcToolpath* mcToolpathManager::CloneToolpath(const mcToolpath* toolpath)
     return nullptr;
 }
 
+namespace {
+// Toolpaths read from other programs' files carry the key "ImportedToolpath" as text, and their
+// type says so too.
+bool IsImportedToolpath(const mcToolpath& toolpath)
+{
+    const utParameterList& keys = toolpath.GetParameterList();
+    if (keys.HasParameter(L"ImportedToolpath", utParamString))
+        return true;
+    const utParameter* type = keys.FindParameter(L"ToolpathType", utParamString);
+    return type && type->GetString() == L"ImportedToolpath";
+}
+}  // namespace
+
 mcToolpath* mcToolpathManager::DuplicateToolpath(const UUID& uuid, bool atEnd, bool rename)
 {
     mcToolpath* original = FindToolpath(uuid);
@@ -213,6 +239,12 @@ mcToolpath* mcToolpathManager::DuplicateToolpath(const UUID& uuid, bool atEnd, b
         set.push_back(original);
     }
     mcToolpath* after = atEnd ? m_toolpaths.back() : set.back();
+    // An imported toolpath is shown by its outline on the drawing: the copies share a copy of it.
+    UUID outline{};
+    const veEntityGroup* group = original->GetVectorGroup();
+    mcToolpathDocument* document = mcGetActiveToolpathDocument();
+    if (document && group && group->GetCount() == 1 && IsImportedToolpath(*original))
+        outline = document->CloneToolpathOutline(group);
     mcToolpath* first = nullptr;
     bool failed = false;
     for (mcToolpath* member : set) {
@@ -227,6 +259,12 @@ mcToolpath* mcToolpathManager::DuplicateToolpath(const UUID& uuid, bool atEnd, b
         copy->SetSourceUUID(member->HasSourceUUID() ? newSource : UUID{});
         if (rename)
             MakeNameUnique(copy);
+        if (!utIsNilUuid(outline)) {
+            document->AddToolpathToOutline(outline, id);
+            auto* shown = new veEntityGroup;
+            shown->AddGuid(outline);
+            copy->SetVectorGroup(shown);
+        }
         theDrawableList.Add(copy, true);
         auto pos = Find(after);
         m_toolpaths.insert(pos == m_toolpaths.end() ? pos : std::next(pos), copy);
@@ -297,6 +335,18 @@ void mcToolpathManager::CheckToolpathsAgainstMaterial(bool materialChanged)
     utMessageBox(message, 0x80);
 }
 
+std::wstring mcPassedOverToolpathNames(const mcToolpathManager& manager)
+{
+    std::wstring names;
+    for (int i = 0; i < manager.GetCount(); ++i) {
+        const mcToolpath* tp = manager.GetToolpath(i);
+        const utParameter* form = tp->GetParameterList().FindParameter(L"EditingDialog", utParamString);
+        if (form && IsPassedOverFamily(form->GetString()))
+            names += tp->GetName() + L"\n";
+    }
+    return names;
+}
+
 bool mcToolpathManager::RecalculateAll(std::wstring& succeeded, std::wstring& failed, bool& cancelled)
 {
     cancelled = false;
@@ -304,6 +354,7 @@ bool mcToolpathManager::RecalculateAll(std::wstring& succeeded, std::wstring& fa
     struct Job {
         UUID uuid;
         std::wstring name;
+        bool passedOver;
     };
     std::vector<Job> jobs;
     std::vector<UUID> sources;
@@ -313,14 +364,19 @@ bool mcToolpathManager::RecalculateAll(std::wstring& succeeded, std::wstring& fa
                 continue;
             sources.push_back(tp->GetSourceUUID());
         }
-        jobs.push_back({tp->GetUUID(), tp->GetName()});
+        // Toolpaths of the families this program keeps but does not rebuild keep their old safe Z
+        // and home: they are not among the recalculated ones.
+        const utParameter* form = tp->GetParameterList().FindParameter(L"EditingDialog", utParamString);
+        jobs.push_back({tp->GetUUID(), tp->GetName(), form && IsPassedOverFamily(form->GetString())});
     }
     bool result = true;
     {
         vdProgress progress(utGetString(IdsRecalculating));
         for (const Job& job : jobs) {
             mcToolpath* tp = FindToolpath(job.uuid);
-            if (progress.IsCancelled() || !tp || !RecalculateToolpath(tp, &progress)) {
+            if (job.passedOver && tp && !progress.IsCancelled()) {
+                // Listed apart by the caller (mcPassedOverToolpathNames).
+            } else if (progress.IsCancelled() || !tp || !RecalculateToolpath(tp, &progress)) {
                 failed += job.name + L"\n";
                 result = false;
             } else {

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "geometry/b3dSimulationLook.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "util/utProfile.h"
@@ -12,6 +13,7 @@ namespace {
 CSimulationSettings g_settings;
 bool g_incremental = true;
 std::vector<std::wstring> g_names;
+std::vector<std::wstring> g_paths;
 bool g_namesSet = false;
 
 std::wstring Trim(const std::wstring& s)
@@ -28,6 +30,21 @@ uint32_t ReadColour(const wchar_t* key, uint32_t def)
 {
     return static_cast<uint32_t>(utGetProfileInt(CSimulationForm::Section, key, static_cast<int>(def)));
 }
+}  // namespace
+
+namespace {
+// The 3D view reads the material's look from these settings: the chosen texture in fill mode 0,
+// the inlay colour in fill mode 1.
+b3dSimulationLook LookFromSettings()
+{
+    b3dSimulationLook look;
+    look.usesInlayColour = g_settings.fillMode == 1;
+    look.inlayColour = g_settings.inlayColour;
+    if (g_settings.fillMode == 0)
+        CSimulationForm::GetSelectedMaterialTexture(look.textureFile);
+    return look;
+}
+[[maybe_unused]] const bool g_lookInstalled = (b3dSetSimulationLookSource(LookFromSettings), true);
 }  // namespace
 
 CSimulationSettings& CSimulationForm::Settings()
@@ -95,6 +112,20 @@ void CSimulationForm::SetMaterialNames(std::vector<std::wstring> names)
 {
     g_names = std::move(names);
     g_namesSet = true;
+}
+
+void CSimulationForm::SetMaterialPaths(std::vector<std::wstring> paths)
+{
+    g_paths = std::move(paths);
+}
+
+bool CSimulationForm::GetSelectedMaterialTexture(std::wstring& path)
+{
+    const int index = g_settings.defaultMaterialIndex;
+    if (index <= 0 || index >= static_cast<int>(g_paths.size()) || g_paths[static_cast<size_t>(index)].empty())
+        return false;
+    path = g_paths[static_cast<size_t>(index)];
+    return true;
 }
 
 int CSimulationForm::FindTextureByName(const std::wstring& name)

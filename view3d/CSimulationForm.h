@@ -45,6 +45,10 @@ public:
     // The display names of the material list: entry 0 is the plain material colour.
     static const std::vector<std::wstring>& GetMaterialNames();
     static void SetMaterialNames(std::vector<std::wstring> names);
+    // The image files beside the names (empty for the plain colour and group headers).
+    static void SetMaterialPaths(std::vector<std::wstring> paths);
+    // The file of the selected entry ("DefaultMaterialIndex"); false for none or an empty path.
+    static bool GetSelectedMaterialTexture(std::wstring& path);
     // The entry whose trimmed name equals the trimmed text without regard to case; -1 for none.
     static int FindTextureByName(const std::wstring& name);
 

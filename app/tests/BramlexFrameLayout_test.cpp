@@ -22,7 +22,7 @@ TEST(FrameLayout, TheToolboxWidthTagRaisesTheWidthOnlyWithinItsRange)
     }
     EXPECT_EQ(ScaleWidth(300, 96), 300);
     EXPECT_EQ(ScaleWidth(DefaultToolboxWidth, 144), 367);
-    EXPECT_EQ(ScaleWidth(DefaultToolboxWidth + ToolpathPaneExtra, 144), 420);
+    EXPECT_EQ(ScaleWidth(DefaultToolboxWidth + ToolpathPaneExtra, 144), 495);
 }
 
 TEST(FrameLayout, SelectionReadOut)

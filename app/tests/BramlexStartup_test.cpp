@@ -29,6 +29,7 @@
 #include "util/utProfile.h"
 #include "util/utResourceLibrary.h"
 #include "util/utStringTable.h"
+#include "geometry/b3dGraphicsView.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +136,10 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
     EXPECT_EQ(steps.front(), 5);
     EXPECT_EQ(steps.back(), 33);
+    // The 3D view's strip has its five buttons from here on.
+    EXPECT_NE(std::find(steps.begin(), steps.end(), 16), steps.end());
+    EXPECT_EQ(b3dGetDisplaySettings().buttonStripMode, 2);
+    EXPECT_TRUE(b3dGetDisplaySettings().reliefCentring);
     EXPECT_EQ(m_events, (std::vector<std::string>{"splash 271", "frame", "shown", "wait 500", "splash closed"}));
 
     EXPECT_TRUE(m_options.IsLoaded());

@@ -26,7 +26,9 @@
 #include "drawing/vcWxContextMenuHost.h"
 #include "document/BramlexCadDoc.h"
 #include "geometry/vdContour.h"
+#include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
+#include "tools/tests/mcToolTestKit.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/controls/tests/GuiTestSupport.h"
@@ -251,6 +253,22 @@ TEST_F(MainFrameWindows, TheToolpathInformationFollowsTheCurrentToolpath)
     EXPECT_TRUE(RunEventsUntil([&] { return shows(L"Pocket 1"); }));
     theToolpathManager.SetToolpathName(toolpath->GetUUID(), L"Pocket 2");
     EXPECT_TRUE(RunEventsUntil([&] { return shows(L"Pocket 2"); }));
+    // With its tool's feeds and speed every text stays inside the narrow pane, none cut off
+    // ("18000 r.p." was all that showed of the speed).
+    mcToolData data = tool_kit::Data(true, 6, "End Mill (6 mm)");
+    data.SetSpindleSpeed(18000);
+    mcEndMillTool tool(data);
+    ASSERT_TRUE(toolpath->SetTool(&tool));
+    theToolpathManager.SetToolpathName(toolpath->GetUUID(), L"Pocket 3");
+    EXPECT_TRUE(RunEventsUntil([&] { return shows(L"Pocket 3"); }));
+    const int width = panel->GetClientSize().x;
+    ASSERT_FALSE(theme.GetPaintedRects().empty());
+    bool speedShown = false;
+    for (const BramlexInfoArea::Line& line : theme.GetPaintedLines())
+        speedShown = speedShown || line.text.find(L"18000 r.p.m.") != std::wstring::npos;
+    EXPECT_TRUE(speedShown);
+    for (const wxRect& text : theme.GetPaintedRects())
+        EXPECT_LE(text.GetRight(), width) << text.x << " + " << text.width << " in a pane " << width << " wide";
     theToolpathManager.DeleteAll();
     EXPECT_TRUE(RunEventsUntil([&] { return theme.GetPaintedLines().empty(); }));
     Dispatch(MainFrame::CmdClose);

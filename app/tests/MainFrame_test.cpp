@@ -114,7 +114,7 @@ TEST_F(MainFrameTest, PanesAreFixedColumnsOfTheToolboxWidth)
     EXPECT_EQ(m_frame->GetPane(MainFrame::DrawingPane).dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_EQ(m_frame->GetPane(MainFrame::ToolpathPane).dock_direction, wxAUI_DOCK_RIGHT);
     EXPECT_EQ(m_frame->GetPaneWidth(MainFrame::ToolpathPane) - m_frame->GetPaneWidth(MainFrame::DrawingPane),
-              BramlexFrameLayout::ScaleWidth(35, m_frame->GetDPI().x));
+              BramlexFrameLayout::ScaleWidth(BramlexFrameLayout::ToolpathPaneExtra, m_frame->GetDPI().x));
 }
 
 TEST_F(MainFrameTest, WorkingDisablesThePanesButNotTheStatusBarAndCloseIsIgnored)

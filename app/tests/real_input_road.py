@@ -5,6 +5,7 @@
 # screenshots.
 #   real_input_road.py PROGRAM DRAWING SCREENSHOT_DIR
 # Every wait is for a window or a file, with a time limit, so the test holds on a loaded machine.
+import math
 import os
 import re
 import shutil
@@ -312,18 +313,16 @@ def check_new_job_material():
         fail("the job's material is %s (millimetres %s), not the 600 x 400 x 18 mm typed" % (size, metric))
 
 
-def check_gcode(path):
+def check_gcode(path, toolpath):
     text = open(path, encoding="latin-1").read()
     step("G-code %s: %d lines" % (os.path.basename(path), text.count("\n")))
     # The job was typed as 600 x 400 x 18 mm and the proposed post is the millimetre one.
     if "Material X600.000 Y400.000 Z18.000" not in text:
         fail("the G-code does not carry the material typed into the job setup form: " +
              (re.search(r"\(Material[^)]*\)", text) or [""])[0])
-    if "(mm)" not in text or "G21" not in text:
-        fail("the proposed post-processor did not write millimetres: " +
-             (re.search(r"\(G-code[^)]*\)", text) or [""])[0])
-    if not re.search(r"^G[23] ", text, re.M) and not re.search(r"^G1 ", text, re.M):
-        fail("the G-code holds no cutting move")
+    post = (re.search(r"^\(G-code[^)]*\)", text, re.M) or [""])[0]
+    if "[mm]" not in post or not re.search(r"^G21\b", text, re.M) or re.search(r"\bG20\b", text):
+        fail("the proposed post-processor did not write millimetres: " + post)
     # rs274 keeps its tool table in a file under $HOME: each run gets the G-code's folder.
     folder = os.path.dirname(path)
     table = os.path.join(folder, "tools.tbl")
@@ -334,6 +333,136 @@ def check_gcode(path):
     said = result.stdout + result.stderr
     if result.returncode != 0 or "rror" in said:
         fail("rs274 refused %s: %s" % (path, said[-600:]))
+        return
+    check_cut(toolpath, cutting_points(result.stdout))
+
+
+def cutting_points(canonical):
+    """The tool centre along rs274's feed moves, every half millimetre (x, y, z)."""
+    points = []
+    at = (0.0, 0.0, 0.0)
+    for line in canonical.splitlines():
+        move = re.search(r"(STRAIGHT_TRAVERSE|STRAIGHT_FEED|ARC_FEED)\(([^)]*)\)", line)
+        if not move:
+            continue
+        v = [float(n) for n in move.group(2).split(",")[:6]]
+        if move.group(1) == "STRAIGHT_TRAVERSE":
+            at = tuple(v[:3])
+            continue
+        if move.group(1) == "STRAIGHT_FEED":
+            end = tuple(v[:3])
+            steps = max(1, int(math.dist(at, end) / 0.5))
+            points += [tuple(a + (b - a) * i / steps for a, b in zip(at, end)) for i in range(1, steps + 1)]
+        else:
+            (ex, ey, cx, cy), turn, ez = v[:4], int(v[4]), v[5]
+            a0, a1 = math.atan2(at[1] - cy, at[0] - cx), math.atan2(ey - cy, ex - cx)
+            sweep = a1 - a0
+            if turn > 0 and sweep <= 0:
+                sweep += 2 * math.pi
+            if turn < 0 and sweep >= 0:
+                sweep -= 2 * math.pi
+            radius = math.hypot(at[0] - cx, at[1] - cy)
+            steps = max(1, int(abs(sweep) * radius / 0.5))
+            for i in range(1, steps + 1):
+                t = a0 + sweep * i / steps
+                points.append((cx + radius * math.cos(t), cy + radius * math.sin(t), at[2] + (ez - at[2]) * i / steps))
+            end = (ex, ey, ez)
+        at = end
+    return points
+
+
+def outline_distance(x, y):
+    """Signed distance from the sign's outline, 500 x 300 about (300, 200) with corners of 20."""
+    qx, qy = abs(x - 300) - 230, abs(y - 200) - 130
+    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - 20
+
+
+def letter_boundaries():
+    """The letter's outline (stem and half circle of 100 about (200, 200)) and its hole (the
+    periodic cubic B-spline of the drawing), as closed polylines."""
+    outline = [(120, 100), (200, 100)]
+    outline += [(200 + 100 * math.sin(math.radians(a / 2)), 200 - 100 * math.cos(math.radians(a / 2)))
+                for a in range(1, 360)]
+    outline += [(200, 300), (120, 300)]
+    control = [(160, 150), (200, 145), (240, 165), (255, 200), (240, 235), (200, 255), (160, 250), (155, 200)]
+    hole = []
+    for i in range(len(control)):
+        p0, p1, p2, p3 = (control[(i + k) % len(control)] for k in range(4))
+        for j in range(40):
+            t = j / 40
+            b = ((1 - t) ** 3 / 6, (3 * t ** 3 - 6 * t ** 2 + 4) / 6, (-3 * t ** 3 + 3 * t ** 2 + 3 * t + 1) / 6, t ** 3 / 6)
+            hole.append(tuple(b[0] * p0[k] + b[1] * p1[k] + b[2] * p2[k] + b[3] * p3[k] for k in range(2)))
+    return outline, hole
+
+
+def inside(polygon, x, y):
+    crossings = False
+    for (x0, y0), (x1, y1) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            crossings = not crossings
+    return crossings
+
+
+class Near:
+    """Points bucketed by a grid, for 'is any of them within r of here' questions."""
+
+    def __init__(self, points, cell):
+        self.cell, self.buckets = cell, {}
+        for p in points:
+            self.buckets.setdefault((int(p[0] // cell), int(p[1] // cell)), []).append(p)
+
+    def within(self, x, y, r):
+        cx, cy, reach = int(x // self.cell), int(y // self.cell), int(r // self.cell) + 1
+        return any(math.hypot(p[0] - x, p[1] - y) <= r
+                   for i in range(cx - reach, cx + reach + 1) for j in range(cy - reach, cy + reach + 1)
+                   for p in self.buckets.get((i, j), ()))
+
+
+def check_cut(toolpath, points):
+    """What the tool cuts, from the tool centre's feed moves: a 6 mm tool (radius 3)."""
+    if not points:
+        fail(toolpath + ": no cutting move")
+        return
+    deepest = min(p[2] for p in points)
+    floor = [p for p in points if p[2] <= deepest + 0.001]
+    if toolpath.startswith("Profile"):
+        # Outside the outline, as deep as the board, the tool's edge on the line all round.
+        if abs(deepest + 18) > 0.001:
+            fail("the profile goes to Z%.3f, not through the 18 mm board" % deepest)
+        off = [p for p in floor if abs(outline_distance(p[0], p[1]) - 3) > 0.02]
+        if off:
+            fail("the profile's tool is not 3 mm outside the outline at %d points, e.g. %s" % (len(off), off[0][:2]))
+        box = (min(p[0] for p in floor), min(p[1] for p in floor), max(p[0] for p in floor), max(p[1] for p in floor))
+        if max(abs(a - b) for a, b in zip(box, (47, 47, 553, 353))) > 0.05:
+            fail("the profile at full depth does not go all round the outline: %s" % (box,))
+    elif toolpath.startswith("Pocket"):
+        # The letter's floor, 3 mm deep, cleared between its outline and its hole, neither cut.
+        if abs(deepest + 3) > 0.001:
+            fail("the pocket's floor is at Z%.3f, not 3 mm deep" % deepest)
+        outline, hole = letter_boundaries()
+        edges = Near([(x + (x1 - x) * k / 10, y + (y1 - y) * k / 10)
+                      for poly in (outline, hole) for (x, y), (x1, y1) in zip(poly, poly[1:] + poly[:1])
+                      for k in range(10)], 5)
+        gouges = [p for p in floor if not inside(outline, p[0], p[1]) or inside(hole, p[0], p[1])
+                  or edges.within(p[0], p[1], 2.97)]
+        if gouges:
+            fail("the pocket's tool cuts into the letter's outline or hole at %d points, e.g. %s"
+                 % (len(gouges), gouges[0][:2]))
+        cut = Near(floor, 4)
+        uncut = [(x, y) for x in range(124, 300, 2) for y in range(104, 298, 2)
+                 if inside(outline, x, y) and not inside(hole, x, y) and not edges.within(x, y, 3.2)
+                 and not cut.within(x, y, 3.0)]
+        if uncut:
+            fail("the pocket leaves %d places of the floor uncut, e.g. %s" % (len(uncut), uncut[0]))
+    else:
+        # Each hole drilled through at its centre, and nothing else cut.
+        if abs(deepest + 18) > 0.001:
+            fail("the drilling goes to Z%.3f, not through the 18 mm board" % deepest)
+        centres = sorted({(round(p[0], 3), round(p[1], 3)) for p in floor})
+        if centres != [(80, 80), (80, 320), (520, 80), (520, 320)]:
+            fail("the holes are drilled at %s" % centres)
+        if any(math.hypot(p[0] - 80 - 440 * (p[0] > 300), p[1] - 80 - 240 * (p[1] > 200)) > 0.001 for p in points):
+            fail("the drilling moves sideways while cutting")
 
 
 def find_colour_box(rows, colour, region, tolerance=6):
@@ -390,8 +519,7 @@ def main():
             log.seek(0)
             output = log.read()
         if "CRITICAL" in output:
-            # Still printed at start-up (a size allocation of the toolkit); shown, not yet failed.
-            step("the program printed: " + output[max(0, output.index("CRITICAL") - 20):][:200])
+            fail("the program printed: " + output[max(0, output.index("CRITICAL") - 20):][:200])
         for p in reversed(procs[:-1] if procs and procs[-1] is program else procs):
             p.terminate()
         if not os.environ.get("ROAD_KEEP"):
@@ -459,9 +587,111 @@ def road(work, drawing):
     settle(3.0)
     screenshot("6_imported")
 
+    machining()
     save_as_close_and_reopen(work, file_menu)
     reopen_from_recent(file_menu)
     save_toolpaths(work)
+
+
+# --- machining --------------------------------------------------------------------------------
+# Places in the maximised 1280 x 1024 window with the toolpath pane open: the machining forms lie
+# centred in the pane, the tool database opens at its own size.
+EMPTY_SPOT = (600, 960)          # grey below the board in the 2D view
+PANE_SCROLL_X = 1272             # the toolpath pane's scroll bar
+TOOLPATH_ROWS = {"Profile 1": (1020, 156), "Pocket 1": (1020, 177), "Drilling 1": (1023, 198)}
+FORMS = {  # menu letter, the cut depth field, Select..., Calculate (after scrolling to the bottom)
+    "profile": ("r", (1130, 536), (1055, 646), (1053, 956)),
+    "pocket": ("o", (1142, 536), (1058, 612), (1053, 954)),
+    "drilling": ("d", (1139, 540), (1065, 625), (1062, 884)),
+}
+# Rows of the tool database's tree from its top left corner, and OK from its bottom right one.
+TOOL_ROWS = {"End Mill (6 mm)": [(121, 102)], "Drill (6 mm)": [(37, 187), (109, 208)]}
+TOOL_DB_OK = (-144, -30)
+
+
+def window_box(window):
+    info = run("xwininfo", "-id", window).stdout
+    grab_number = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
+    return (grab_number("Absolute upper-left X"), grab_number("Absolute upper-left Y"),
+            grab_number("Width"), grab_number("Height"))
+
+
+def click_in(window, x, y):
+    """Clicks a point of a window given from its left or top edge, or (negative) its right or bottom."""
+    left, top, width, height = window_box(window)
+    click(left + x if x >= 0 else left + width + x, top + y if y >= 0 else top + height + y)
+
+
+def drawing_to_screen():
+    """Where the drawing's millimetres are on the screen, learnt from the four holes' circles
+    (blue, radius 3 about (80, 80) and (520, 320)) with nothing selected."""
+    click(*EMPTY_SPOT)
+    settle(0.5)
+    _, _, rows = grab()
+    box = find_colour_box(rows, (0, 0, 255), (70, 130, 990, 980), 40)
+    if not box:
+        raise RuntimeError("the holes of the drawing are not in the view")
+    sx, sy = (box[2] - box[0]) / 446.0, (box[3] - box[1]) / 246.0
+    return lambda x, y: (round(box[0] + (x - 77) * sx), round(box[3] - (y - 77) * sy))
+
+
+def pick(at, points):
+    """Clicks the first point and Shift-clicks the others, as a person selects several vectors."""
+    for i, (x, y) in enumerate(points):
+        if i:
+            xdo("keydown", "shift")
+        click(*at(x, y))
+        if i:
+            xdo("keyup", "shift")
+
+
+def choose_tool(name):
+    database = wait_window("^Tool Database")
+    settle(0.8)
+    for x, y in TOOL_ROWS[name]:
+        click_in(database, x, y)
+        settle(0.4)
+    screenshot("tool_" + name.split(" (")[0].replace(" ", "_").lower())
+    click_in(database, *TOOL_DB_OK)
+    try:
+        wait_for(lambda: database not in windows("^Tool Database"), "the tool database to close", 20)
+    except TimeoutError:
+        fail("the tool database did not close on OK")
+
+
+def scroll_pane(to_bottom):
+    drag(PANE_SCROLL_X, 500, PANE_SCROLL_X, 1010 if to_bottom else 300)
+    xdo("mousemove", 1100, 700)  # away from the status bar's tooltip
+    settle(0.5)
+
+
+def machine(form, points, depth, tool):
+    """Selects vectors, opens a machining form from the Toolpaths menu, types the cut depth key by
+    key, picks the tool in the tool database and presses Calculate."""
+    letter, depth_field, select, calculate = FORMS[form]
+    pick(drawing_to_screen(), points)
+    menu_item("t", "Toolpaths", letter)
+    settle(1.2)
+    click(*depth_field)
+    key("ctrl+a")
+    type_slowly(depth)
+    click(*select)
+    choose_tool(tool)
+    settle(0.5)
+    screenshot("7_%s_form" % form)
+    scroll_pane(True)
+    screenshot("7_%s_form_scrolled" % form)
+    click(*calculate)
+    settle(4.0)
+    scroll_pane(False)
+
+
+def machining():
+    # The outline from outside, the letter and its hole pocketed, the four holes drilled.
+    machine("profile", [(300, 50)], "18", "End Mill (6 mm)")
+    machine("pocket", [(120, 200), (156.67, 200)], "3", "End Mill (6 mm)")
+    machine("drilling", [(83, 80), (523, 80), (523, 320), (83, 320)], "18", "Drill (6 mm)")
+    screenshot("7_toolpaths")
 
 
 def save_as_close_and_reopen(work, file_menu):
@@ -496,13 +726,35 @@ def reopen_from_recent(file_menu):
     screenshot("10_reopened")
 
 
+SAVE_FORM_ALL_VISIBLE = (980, 510)   # the save form's "Output all visible toolpaths"
+SAVE_FORM_SAVE = (1114, 786)         # its Save Toolpath(s)
+
+
 def save_toolpaths(work):
-    # Toolpaths > Save toolpaths: the post-processor is left as proposed, Save pressed, the name
-    # typed with its extension.
+    # Toolpaths > Save toolpaths: the post-processor left as proposed. A file holds one tool's
+    # toolpaths: with only the current toolpath written, each is clicked in the list and saved
+    # into a file whose name is typed with its extension.
     menu_item("t", "Toolpaths", "s")
     settle(1.5)
     screenshot("11_save_form")
-    return os.path.join(work, "door_sign_profile.ngc")
+    click(*SAVE_FORM_ALL_VISIBLE)
+    settle(0.5)
+    for name, file in (("Profile 1", "door_sign_profile.ngc"), ("Pocket 1", "door_sign_pocket.ngc"),
+                       ("Drilling 1", "door_sign_drilling.ngc")):
+        click(*TOOLPATH_ROWS[name])
+        settle(0.6)
+        click(*SAVE_FORM_SAVE)
+        path = os.path.join(work, file)
+        try:
+            choose_file("^Save toolpaths$", path)
+        except TimeoutError:
+            fail("no file chooser titled \"Save toolpaths\" for " + name)
+            continue
+        if wait_file(path, "Save toolpaths of " + name):
+            if os.path.exists(path + ".ngc"):
+                fail("the toolpath file got a second extension: " + file + ".ngc")
+            check_gcode(path, name)
+    screenshot("12_gcode_saved")
 
 
 if __name__ == "__main__":

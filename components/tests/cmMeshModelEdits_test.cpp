@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "components/cmMeshModel.h"
+#include "util/utImage.h"
 #include "geometry/gePoint3.h"
 
 namespace {
@@ -230,4 +231,15 @@ TEST(cmMeshModelEdits, HeightImageIndicesAndPalette)
     EXPECT_EQ(palette[255], 0xFF00F0F0u);
     EXPECT_EQ(palette[128], 0xFF008080u);  // 255 * 128 / 255 = 128
     EXPECT_EQ(palette[10], 0xFF000000u);   // 10 is below 16
+
+    // Into a picture: only an 8-bit one of the grid's size; index 0 and the background transparent.
+    utImage image;
+    image.Create(4, 2, 8);
+    EXPECT_FALSE(m.MakeHeightImage(image, 5, 250, 0x00FFFF, 0x00FF00));
+    image.Create(4, 1, 8);
+    ASSERT_TRUE(m.MakeHeightImage(image, 5, 250, 0x00FFFF, 0x00FF00));
+    EXPECT_EQ(image.GetPixelIndex(3, 0), 250);
+    EXPECT_EQ(image.GetPaletteColour(255), 0x00F0F0u);
+    EXPECT_TRUE(image.IsTransparent(0, 0));
+    EXPECT_EQ(image.GetTransparentColour(), 0x00FF00u);
 }

@@ -291,3 +291,66 @@ TEST(cmModelTree, ANodeHeldByTwoGroupsIsRefused)
 }
 
 }  // namespace
+
+// A master whose model has not come yet (a placeholder) is saved with an empty height field and
+// comes back as a placeholder, so a job holding one can be saved and opened again.
+TEST(cmModelTree, APlaceholderMasterSavesAndReadsBack)
+{
+    cmModelTree tree;
+    auto* placeholder = new cmModelNode();
+    const GUID master = placeholder->GetGuid();
+    tree.AddMasterModel(placeholder);
+    ASSERT_TRUE(tree.AddNode(new cmInstanceNode(master, nullptr, &tree), true));
+    const std::vector<uint8_t> bytes = Store(tree);
+
+    cmModelTree back;
+    Load(back, bytes);
+    ASSERT_EQ(back.GetMasters().size(), 1u);
+    auto* read = dynamic_cast<cmModelNode*>(back.GetMasters().front()->m_master);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetGuid(), master);
+    EXPECT_EQ(read->GetMesh(), nullptr);
+    EXPECT_TRUE(read->IsPlaceholder());
+    EXPECT_TRUE(back.CheckMasterUseCounts());
+    EXPECT_EQ(Store(back), bytes);
+}
+
+// The 2D preview's picture: the component's extent in the box, the heights as grey levels rising
+// with the height, cells without height transparent.
+TEST(cmObjectNode, PreviewPictureShadesTheHeightsOverTheExtent)
+{
+    auto mesh = std::make_unique<cmMeshModel>(10, 10, 10.0f, 10.0f);
+    mesh->Fill(0.0f);
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+            mesh->m_heights[i * 10 + j] = static_cast<float>(j);
+    mesh->m_heights[9 * 10 + 0] = N;
+    cmModelTree tree;
+    auto* master = new cmModelNode(std::move(mesh), cmCombineAdd, L"ramp");
+    master->UpdateBounds();
+    tree.AddMasterModel(master);
+    auto* instance = new cmInstanceNode(master->GetGuid(), nullptr, &tree);
+    instance->SetTransform(geMatrix3::Translation({100, 50}), false);
+    ASSERT_TRUE(tree.AddNode(instance, true));
+    instance->UpdateBounds();
+
+    geBox2 box;
+    std::unique_ptr<utImage> picture = instance->MakePreviewImage(400, box, 0);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetBpp(), 8);
+    EXPECT_NEAR(picture->GetWidth() * picture->GetHeight(), 400, 60);
+    EXPECT_NEAR(box.minX, 100, 1.01);
+    EXPECT_NEAR(box.maxX, 110, 1.01);
+    EXPECT_NEAR(box.minY, 50, 1.01);
+    EXPECT_EQ(picture->GetTransparentIndex(), 0);
+    EXPECT_EQ(picture->GetPaletteColour(0), 0x00FF00u);
+    const int mid = picture->GetHeight() / 2;
+    EXPECT_LT(picture->GetPixelIndex(1, mid), picture->GetPixelIndex(picture->GetWidth() - 2, mid));
+    EXPECT_FALSE(picture->IsTransparent(picture->GetWidth() / 2, mid));
+    EXPECT_TRUE(picture->IsTransparent(0, picture->GetHeight() - 1));  // the cell without height
+
+    // A component without extent gives no picture.
+    instance->SetTransform(geMatrix3::Scaling({0.00001, 1.0}), false);
+    instance->UpdateBounds();
+    EXPECT_FALSE(instance->MakePreviewImage(400, box, 0));
+}

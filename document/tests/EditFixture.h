@@ -90,7 +90,11 @@ protected:
               {322, L"Paste"}, {323, L"Clipboard busy"}, {324, L"Cut"}, {326, L"Delete"}, {329, L"Draw Rectangle"},
               {343, L"Draw Ellipse"}, {344, L"Draw Circle"}, {345, L"Delete"}, {360, L"Draw Polyline"},
               {425, L"Cannot rotate"}, {426, L"Bitmaps"}, {540, L"Components"}, {568, L"Previews"},
-              {635, L"Untitled"}})
+              {635, L"Untitled"}, {102, L"No vectors"}, {109, L"Weld needs two"}, {110, L"Weld empty"},
+              {223, L"No open vectors"}, {310, L"Weld"}, {319, L"Move"}, {346, L"%d without tabs"},
+              {361, L"Convert to Curves"}, {362, L"Convert text for tabs?"}, {371, L"Join Vectors"},
+              {372, L"Close Vector"}, {374, L"No text"}, {383, L"Convert text to weld?"},
+              {484, L"Split Text into Lines"}, {4004, L"No duplicates"}})
     {
         BramlexCadDoc::SetShell(&shell);
         previousClipboard = bcdSetClipboard(&clipboard);

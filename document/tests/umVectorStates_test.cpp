@@ -5,6 +5,7 @@
 
 #include "document/umUndoDocument.h"
 #include "document/umUndoRedoManager.h"
+#include "document/umLayerUndoRedoState.h"
 #include "document/umVectorCreateState.h"
 #include "document/umVectorDeleteState.h"
 #include "document/umVectorGroupState.h"
@@ -331,3 +332,69 @@ TEST_F(Drawing, MemoryFilesHoldAVersionAndAnObjectListAndRefuseOthers)
     EXPECT_EQ(state.GetMemorySize(), static_cast<int32_t>(32 + 16 + bytes.size()));
     EXPECT_FALSE(umVectorDeleteState(326, static_cast<vcCadObject*>(nullptr)).Undo(this));
 }
+
+namespace {
+std::vector<std::wstring> LayerNames(const vcCadLayerManager& layers)
+{
+    std::vector<std::wstring> names;
+    for (const vcCadLayer* layer : layers.GetLayers())
+        names.push_back(layer->GetName());
+    return names;
+}
+
+TEST_F(Drawing, ADeletedEmptyLayerComesBackAtItsPlaceAndGoesAgainOnRedo)
+{
+    layers.InsertLayer(new vcCadLayer(L"Third"), -1);
+    const auto before = LayerNames(layers);
+    const UUID guid = first->GetGuid();
+    manager.Push(std::make_unique<umLayerDeleteState>(1, first, &layers));
+    delete layers.RemoveLayer(first);
+    ASSERT_EQ(layers.FindLayerByGuid(guid), nullptr);
+    EXPECT_GT(manager.PeekUndo()->GetMemorySize(), umUndoRedoState::baseMemorySize);
+
+    ASSERT_TRUE(manager.Undo(this));
+    EXPECT_EQ(LayerNames(layers), before);
+    EXPECT_EQ(layers.GetLayerIndex(guid), 0);
+    ASSERT_TRUE(manager.Redo(this));
+    EXPECT_EQ(layers.FindLayerByGuid(guid), nullptr);
+    ASSERT_TRUE(manager.Undo(this));
+    EXPECT_EQ(LayerNames(layers), before);
+}
+
+TEST_F(Drawing, ALayerMovedUpMovesDownOnUndoAndUpAgainOnRedo)
+{
+    ASSERT_TRUE(layers.MoveLayerUp(second));
+    manager.Push(std::make_unique<umLayerOrderChange>(umLayerOrderChange::KindMoveUp, second->GetGuid(), true));
+    EXPECT_EQ(manager.PeekUndo()->GetMemorySize(), 52);
+    const auto up = LayerNames(layers);
+    ASSERT_TRUE(manager.Undo(this));
+    EXPECT_EQ(LayerNames(layers), (std::vector<std::wstring>{L"First", L"Second"}));
+    ASSERT_TRUE(manager.Redo(this));
+    EXPECT_EQ(LayerNames(layers), up);
+
+    // The layer gone: the step fails.
+    delete layers.RemoveLayer(second);
+    EXPECT_FALSE(manager.Undo(this));
+}
+
+TEST_F(Drawing, UndoingTheCreationOfALayerThatNowHoldsObjectsFails)
+{
+    auto* made = new vcCadLayer(L"Made");
+    layers.InsertLayer(made, -1);
+    manager.Push(std::make_unique<umLayerCreateState>(1, made));
+    Add(made, Rectangle(0, 0));
+    EXPECT_FALSE(manager.Undo(this));
+    EXPECT_EQ(layers.FindLayerByGuid(made->GetGuid()), made);  // left with its objects
+    EXPECT_EQ(made->GetObjectCount(), 1);
+    EXPECT_EQ(manager.GetUndoCount(), 0);
+
+    // Empty again: undo takes it out, redo puts it back where it was.
+    manager.Push(std::make_unique<umLayerCreateState>(1, made));
+    delete made->RemoveObject(made->GetObjects().GetHead());
+    const UUID guid = made->GetGuid();
+    ASSERT_TRUE(manager.Undo(this));
+    EXPECT_EQ(layers.FindLayerByGuid(guid), nullptr);
+    ASSERT_TRUE(manager.Redo(this));
+    EXPECT_EQ(layers.GetLayerIndex(guid), 2);
+}
+}  // namespace

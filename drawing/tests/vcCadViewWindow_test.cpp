@@ -22,7 +22,9 @@
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdWxClipboard.h"
+#include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadContour.h"
+#include "drawing/vcCadToolpathOutline.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewCanvas.h"
@@ -593,4 +595,82 @@ TEST_F(ViewWindowTest, TheWindowShowsTheCurrentToolsCursor)
     // No job: the arrow.
     View().SetDocument(nullptr);
     EXPECT_TRUE(RunEventsUntil([&] { return Canvas()->GetShownCursorId() == 0; }));
+}
+
+// Pictures on the drawing: a scan faded beneath the contours drawn over it, a second one clicked
+// with the mouse and shown in its own colours, and a toolpath outline showing its picture.
+TEST_F(ViewWindowTest, BitmapsShowFadedUnderTheVectorsAndInTheirOwnColoursWhenSelected)
+{
+    // A colour wheel of a picture, 96 x 64 pixels, which the bitmap reduces to 256 colours.
+    auto scan = [] {
+        auto* image = new utImage;
+        image->Create(96, 64, 24);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 96; ++x)
+                image->SetPixelColour(x, y, static_cast<uint32_t>(x * 2) | static_cast<uint32_t>(y * 3) << 8 |
+                                                static_cast<uint32_t>(200 - x) << 16);
+        return image;
+    };
+    vcCadLayer* layer = doc->GetLayers().GetActiveLayer();
+    auto* faded = new vcCadBitmap(scan(), {30, 60}, 240, 160, L"scan.png");
+    auto* chosen = new vcCadBitmap(scan(), {320, 60}, 240, 160, L"scan.png");
+    layer->AddObject(faded, false);
+    layer->AddObject(chosen, false);
+    layer->AddObject(Rectangle(60, 90, 240, 190), false);
+    layer->AddObject(Circle({150, 140}, 40), false);
+
+    auto* cut = new utImage;
+    cut->Create(60, 30, 24);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool inside = (x - 30) * (x - 30) / 4 + (y - 15) * (y - 15) < 180;
+            const uint32_t g = static_cast<uint32_t>(90 + 2 * x);
+            cut->SetPixelColour(x, y, inside ? (g | g << 8 | g << 16) : 0x00FF00u);
+        }
+    cut->SetTransparentIndex(0);
+    cut->SetTransparentColour(0x00FF00);
+    auto* outline = new vcCadToolpathOutline;
+    ASSERT_TRUE(outline->BuildFromImage(cut, {320, 240}, 240, 120, true));
+    layer->AddObject(outline, false);
+
+    // The user clicks the second picture.
+    doc->ActivateSelectTool(true, false);
+    doc->GetCurrentTool()->EnableSnapping(false);
+    View().Redraw(true);
+    RunEventsFor(100ms);
+    wxUIActionSimulator mouse;
+    const vcPixel at = View().WorldToClient({440, 140});
+    mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(at.x, at.y)));
+    RunEventsFor(100ms);
+    mouse.MouseClick();
+    ASSERT_TRUE(RunEventsUntil([&] { return chosen->IsSelected(); }, 3s));
+    RunEventsFor(200ms);
+    const wxImage shot = ScreenShot(window, "bitmaps_and_outline.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_NE(chosen->GetPaletteState(), 0);  // its true palette
+    EXPECT_EQ(faded->GetPaletteState(), 0);
+
+    // Where no contour runs, the screen shows the picture's pixel: lifted towards 230 on the
+    // faded one, as it is on the selected one.
+    auto shown = [&](vcCadBitmap* bitmap, const gePoint2& p) {
+        const geBox2 b = bitmap->GetBounds();
+        const int column = static_cast<int>(96 * (p.x - b.minX) / b.GetWidth());
+        const int row = static_cast<int>(64 * (p.y - b.minY) / b.GetHeight());
+        const uint32_t c = bitmap->GetImage()->GetPixelColour(column, row);
+        return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    };
+    const uint32_t trueColour = chosen->GetImage()->GetPixelColour(48, 32);
+    const wxColour selectedShown = Pixel(shot, View().WorldToClient({441, 141}));
+    EXPECT_EQ(selectedShown, shown(chosen, {441, 141}));
+    const wxColour fadedShown = Pixel(shot, View().WorldToClient({151, 141}));
+    EXPECT_EQ(fadedShown, shown(faded, {151, 141}));
+    auto lift = [](int v) { return v < 230 ? std::min(v + 120, 230) : v; };
+    EXPECT_EQ(fadedShown, wxColour(lift(trueColour & 0xFF), lift((trueColour >> 8) & 0xFF), lift(trueColour >> 16)));
+    // The contours are drawn over the faded picture.
+    EXPECT_EQ(Pixel(shot, View().WorldToClient({60, 140})), wxColour(0, 0, 0));
+    // The outline's picture in neutral grey, its background transparent (white material).
+    const wxColour cutShown = Pixel(shot, View().WorldToClient({440, 300}));
+    EXPECT_EQ(cutShown.Red(), cutShown.Green());
+    EXPECT_EQ(cutShown.Blue(), cutShown.Green());
+    EXPECT_EQ(Pixel(shot, View().WorldToClient({325, 245})), wxColour(255, 255, 255));
 }

@@ -314,15 +314,17 @@ TEST_F(SelectTool, TheContextMenuGreysWhatTheSelectionCannotDo)
     EXPECT_FALSE(empty.IsDisabled(57637));
     EXPECT_FALSE(empty.IsDisabled(32981));
 
-    // One open contour of two spans: group is out; joining and closing have no commands yet, so
-    // they stay greyed whatever the selection.
+    // One open contour of two spans: group is out, joining and closing are offered; conversion to
+    // curves has no command yet and splitting text needs text.
     auto* open = new vdContour(0.001);
     open->AddLine(gePoint2(0, 0), gePoint2(5, 0));
     open->LineTo(gePoint2(5, 5));
     Add(open, true);
     vcContextMenu one = tool->BuildContextMenu(&view, {0, 0});
     EXPECT_TRUE(one.IsDisabled(33078));
-    for (int id : {33091, 33095, 33077, 33132})
+    for (int id : {33091, 33092, 33093, 33095, 33096, 33097})
+        EXPECT_FALSE(one.IsDisabled(id)) << id;
+    for (int id : {33077, 33132})
         EXPECT_TRUE(one.IsDisabled(id)) << id;
     EXPECT_FALSE(one.IsDisabled(57634));
     EXPECT_TRUE(one.IsDisabled(33370));
@@ -331,7 +333,38 @@ TEST_F(SelectTool, TheContextMenuGreysWhatTheSelectionCannotDo)
     ASSERT_TRUE(doc->Group(&view));
     vcContextMenu group = tool->BuildContextMenu(&view, {0, 0});
     EXPECT_FALSE(group.IsDisabled(33370));
-    EXPECT_TRUE(group.IsDisabled(33091));
+    for (int id : {33091, 33095})
+        EXPECT_TRUE(group.IsDisabled(id)) << id;
+}
+
+TEST_F(SelectTool, TheMenuJoinsTwoOpenVectorsAndClosesOne)
+{
+    ScriptedMenu menu;
+    auto* previous = vcSetContextMenuHost(&menu);
+    auto line = [](double x0, double x1) {
+        auto* c = new vdContour(0.001);
+        c->AddLine(gePoint2(x0, 0), gePoint2(x1, 0));
+        c->LineTo(gePoint2(x1, 3));
+        return c;
+    };
+    Add(line(10, 20), true);
+    Add(line(0, 9), true);
+    menu.answer = 33091;
+    tool->OnRButtonDown(&view, MK_RBUTTON, {50, 60}, {5, 6});
+    ASSERT_EQ(menu.shown.size(), 1u);
+    EXPECT_FALSE(menu.shown[0].IsDisabled(33091));
+    ASSERT_EQ(UserObjectCount(), 1);
+    ASSERT_EQ(doc->GetSelectionList().GetCount(), 1);
+    const vdContour* joined = doc->GetSelectionList().GetHead()->GetContour();
+    ASSERT_TRUE(joined);
+    EXPECT_FALSE(joined->IsClosed());
+    EXPECT_EQ(joined->GetSpanCount(), 5);  // two spans each and the bridging line
+
+    menu.answer = 33096;  // close with a straight line
+    tool->OnRButtonDown(&view, MK_RBUTTON, {50, 60}, {5, 6});
+    ASSERT_EQ(UserObjectCount(), 1);
+    EXPECT_TRUE(doc->GetSelectionList().GetHead()->GetContour()->IsClosed());
+    vcSetContextMenuHost(previous);
 }
 
 TEST_F(SelectTool, ContextCommandsPostOrRunAtTheClick)

@@ -59,8 +59,10 @@ TEST_F(NavigationTest, TheStripPostsItsButtonsCommandAndStartsNoDrag)
 TEST_F(NavigationTest, RightDragZoomsOnceSmallMovesAddUp)
 {
     const double w = ViewWidth();
+    EXPECT_FALSE(view.IsFastDrawing());
     view.OnRButtonDown(200, 200);
     EXPECT_TRUE(view.capture);
+    EXPECT_TRUE(view.IsFastDrawing());  // drawables may draw coarsely until the release
     view.OnMouseMove({.right = true}, 200, 197);
     EXPECT_DOUBLE_EQ(ViewWidth(), w);
     view.OnMouseMove({.right = true}, 200, 194);
@@ -71,7 +73,8 @@ TEST_F(NavigationTest, RightDragZoomsOnceSmallMovesAddUp)
     const int redraws = view.redraws;
     view.OnRButtonUp(200, 250);
     EXPECT_FALSE(view.capture);
-    EXPECT_GT(view.redraws, redraws);
+    EXPECT_FALSE(view.IsFastDrawing());
+    EXPECT_GT(view.redraws, redraws);  // the full picture follows
 }
 
 TEST_F(NavigationTest, TheWheelZoomsByItsSignNotItsSize)

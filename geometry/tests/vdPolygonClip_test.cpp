@@ -137,6 +137,35 @@ TEST(vdPolygonClip, BooleanOperationsOnShapesWithRoundHolesGiveExactAreas)
     EXPECT_GT(NetArea(*flat), 150 - hole - seg + 1e-4);
 }
 
+// Where two curves cross, the clipper's vertex lies between two chords, off both curves: the restored
+// arcs meet where their circles do, each on its own circle.
+TEST(vdPolygonClip, ArcsThatMeetArcsMeetWhereTheirCirclesCross)
+{
+    GroupPtr a = Group({vdContour::CreateCircle(0, 0, 10, kTol, 0)});
+    GroupPtr b = Group({vdContour::CreateCircle(10, 0, 10, kTol, 0)});
+    const double lens = 200.0 * std::acos(0.5) - 5.0 * std::sqrt(300.0);
+    const struct {
+        gpcOp op;
+        double area;
+    } cases[] = {{gpcUnion, 200.0 * kPi - lens}, {gpcIntersection, lens}, {gpcDifference, 100.0 * kPi - lens}};
+    for (const auto& c : cases) {
+        GroupPtr result(vdClipContourGroups(c.op, a.get(), b.get(), kTol, true));
+        ASSERT_TRUE(result) << c.op;
+        EXPECT_NEAR(std::fabs(NetArea(*result)), c.area, 1e-9) << c.op;
+        for (const vdContour* k : result->GetContours()) {
+            ExpectConnected(*k);
+            for (const vdSpan* s : k->GetSpans()) {
+                const auto* arc = dynamic_cast<const vdArcSpan*>(s);
+                ASSERT_TRUE(arc && s->IsArc()) << c.op;
+                gePoint3 centre;
+                EXPECT_NEAR(std::fabs(arc->GetCentre(centre)), 10.0, 1e-9) << c.op;
+                EXPECT_NEAR(centre.y, 0.0, 1e-9);
+                EXPECT_TRUE(std::fabs(centre.x) < 1e-9 || std::fabs(centre.x - 10.0) < 1e-9) << centre.x;
+            }
+        }
+    }
+}
+
 TEST(vdPolygonClip, ConversionsBetweenGroupsAndPolygons)
 {
     // Open contours take no part.

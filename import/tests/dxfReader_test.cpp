@@ -500,14 +500,14 @@ TEST(dxfReader, EmptyFileIsCalledEmptyAndIsBeyondRecovery)
 
 TEST(dxfReader, FoundAndLeftOutAreTalliedWithBlockContentPerReference)
 {
-    const std::string text = "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nhi\n";
+    const std::string text = "0\nPOINT\n8\n0\n10\n0\n20\n0\n";
     const std::string minsert = "0\nMINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n30\n0\n70\n2\n71\n3\n44\n20\n45\n20\n";
     dxfReader reader;
     Recorder sink;
     ASSERT_TRUE(reader.ReadBuffer(Drawing(Block("B", kLine + text), Insert("B", 0, 0) + minsert + text), sink, {}));
     EXPECT_EQ(sink.polylines.size(), 7u);  // one line from the insert, six from the 2 x 3 array
-    EXPECT_EQ(reader.GetFound(), (std::map<std::string, std::size_t>{{"INSERT", 2}, {"TEXT", 1}}));
-    EXPECT_EQ(reader.GetLeftOut(), (std::map<std::string, std::size_t>{{"TEXT", 8}}));
+    EXPECT_EQ(reader.GetFound(), (std::map<std::string, std::size_t>{{"INSERT", 2}, {"POINT", 1}}));
+    EXPECT_EQ(reader.GetLeftOut(), (std::map<std::string, std::size_t>{{"POINT", 8}}));
 
     ASSERT_TRUE(reader.ReadFile(Fixture("hatch_only.dxf"), sink, {}));
     EXPECT_EQ(reader.GetFound(), (std::map<std::string, std::size_t>{{"HATCH", 1}}));

@@ -466,9 +466,8 @@ TEST_F(PocketBuilder, TwoToolPocketsWithoutClearanceOrCarving)
     ASSERT_NE(carving, nullptr);
     EXPECT_EQ(theToolpathManager.GetCount(), 1);
     EXPECT_EQ(Pair(carving->GetSourceUUID()).second, nullptr);
-    const double deepest = *CutOf(*carving).levels.begin();
-    EXPECT_LT(deepest, -2.9);
-    EXPECT_GE(deepest, -4.0);
+    // The level where the V-bit meets the middle is carved too.
+    EXPECT_NEAR(*CutOf(*carving).levels.begin(), -4.0, 1e-6);
     EXPECT_TRUE(responder.Shown().empty());
 
     // A carving tool without stepdown carves nothing: no toolpath at all.
@@ -490,8 +489,9 @@ TEST_F(PocketBuilder, TwoToolPocketsWithoutClearanceOrCarving)
     ASSERT_NE(carving, nullptr);
     EXPECT_EQ(Pair(carving->GetSourceUUID()).second, nullptr);
     ASSERT_EQ(responder.Shown().size(), 1u);
-    // The last level whose ring fits lies 3 deep; at 4 the V-bit meets the middle.
-    EXPECT_EQ(responder.Shown()[0].text, L"Flat 6.0 mm below carving 3.0 mm");
+    // The carving reaches 4 deep, where the V-bit meets the middle of the 8 mm width.
+    EXPECT_EQ(responder.Shown()[0].text, L"Flat 6.0 mm below carving 4.0 mm");
+    EXPECT_NEAR(*CutOf(*carving).levels.begin(), -4.0, 1e-6);
 }
 
 TEST_F(PocketBuilder, CutDirectionOneReversesEveryCarvingRing)

@@ -487,3 +487,48 @@ TEST_F(ProfileBuilder, EveryMoveRunsAtTheToolRadiusFromOutlinesWithArcs)
     for (Case& k : cases)
         delete k.shape;
 }
+
+TEST_F(ProfileBuilder, OnAContourOfBeziersCutsArcsAndLinesWithinTheTolerance)
+{
+    // A closed shape of two Bezier spans and a line.
+    auto* shape = new vdContour(1, 0.001);
+    shape->MoveTo(100, 75);
+    shape->BezierTo(gePoint2(160, 75), gePoint2(115, 115), gePoint2(145, 35));
+    shape->BezierTo(gePoint2(160, 125), gePoint2(190, 90), gePoint2(130, 110));
+    shape->LineTo(100, 75);
+    std::unique_ptr<vdContour> curve(shape->Clone());
+    doc->GetSelectionList().Clear();
+    auto* object = new vcCadContour(shape);
+    doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+    doc->GetSelectionList().Add(object, true, false);
+    record.m_type = mcProfileOnVector;
+    record.m_cutDepth = 1.0;
+    record.m_tolerance = 0.01;
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    RecordingSink sink;
+    sink.features = {mcFeatureArcs};
+    ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
+    int arcs = 0, lines = 0;
+    double worst = 0.0;
+    const auto from = [&](double x, double y) {
+        const gePoint2 p(x, y);
+        const gePoint2 q = curve->GetClosestPoint(p, nullptr, nullptr, 1e-7);
+        return std::hypot(q.x - p.x, q.y - p.y);
+    };
+    for (const mcOutputMove& m : sink.full) {
+        if (m.z >= 0.0)
+            continue;
+        if (m.kind == mcMoveCwArc || m.kind == mcMoveCcwArc) {
+            ++arcs;
+            worst = std::max({worst, from(m.x, m.y), from(m.arcMidX, m.arcMidY)});
+        } else if (m.kind == mcMoveFeed && m.fromZ == m.z) {
+            ++lines;
+            worst = std::max({worst, from(m.x, m.y), from((m.x + m.fromX) / 2, (m.y + m.fromY) / 2)});
+        }
+    }
+    // The flattening would give chords only; the fit gives arcs, with a line here and there.
+    EXPECT_GE(arcs, 2);
+    EXPECT_GT(arcs, 4 * lines);
+    EXPECT_LE(worst, 0.01);
+}

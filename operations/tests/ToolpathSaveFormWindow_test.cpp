@@ -8,6 +8,7 @@
 
 #include "forms/tests/XScreenshot.h"
 #include "operations/tests/FormHost.h"
+#include "post/windows/mcWxSaverDialogs.h"
 #include "post/tests/mcSaverTestKit.h"
 
 using namespace saver_test;
@@ -101,6 +102,16 @@ TEST_F(SaveFormWindow, TheSaveCommandAsksForTheFileThroughTheFramesChooser)
         ClickControl(form, mcToolpathSaver::IdSave);
         EXPECT_EQ(asked, (std::vector<std::wstring>{L"save", L"G-code (mm) (*.tap)|*.tap", L"Outline.tap"}));
         EXPECT_NE(ReadFile(chosen).find("X10.000"), std::string::npos);
+        // The shipped posts' whole names show in the box, inside the form: "(mm)" is told from
+        // "(inch)" without opening the list.
+        auto* posts = dynamic_cast<wxChoice*>(form->FindWindow(mcToolpathSaver::IdPostList));
+        ASSERT_TRUE(posts);
+        wxArrayString names;
+        names.Add("G-code RS274-NGC arcs (inch) (*.ngc)");
+        names.Add("G-code RS274-NGC split (mm) (*.ngc)");
+        posts->Set(names);
+        EXPECT_LE(posts->GetBestSize().x, posts->GetSize().x);
+        EXPECT_LE(posts->GetRect().GetRight(), form->GetClientSize().x);
         ClickControl(form, 2);
     });
     theToolpathManager.DeleteAll();
@@ -113,6 +124,7 @@ TEST(ToolpathSaveFormWindow, TheSaveCommandOpensItInTheToolpathToolboxOnlyWithAJ
     OpenInToolpathToolbox(ToolpathSaveForm::CommandId, [](MainFrame& frame, utTaskPanelDlg* shown) {
         auto* form = dynamic_cast<ToolpathSaveFormWindow*>(shown);
         ASSERT_TRUE(form);
+        EXPECT_FALSE(frame.IsToolpathCollapsed());  // the form is seen where it opened
         // No toolpaths yet: the form says so.
         EXPECT_TRUE(form->FindWindow(ToolpathSaveForm::IdReason)->IsShown());
         EXPECT_FALSE(form->FindWindow(mcToolpathSaver::IdSave)->IsEnabled());
@@ -126,3 +138,17 @@ TEST(ToolpathSaveFormWindow, TheSaveCommandOpensItInTheToolpathToolboxOnlyWithAJ
     });
 }
 }  // namespace
+
+TEST(ToolpathSaveFormWindow, TheFileChoosersTypeNamesThePatternOnce)
+{
+    // The shipped posts' names end with their pattern; GTK must not see it twice.
+    const std::vector<std::pair<std::wstring, std::wstring>> cases{
+        {L"G-code RS274-NGC arcs (mm) (*.ngc)|*.ngc||", L"G-code RS274-NGC arcs (mm) (*.ngc)|*.ngc"},
+        {L"G-code (mm)|*.tap||", L"G-code (mm) (*.tap)|*.tap"},
+        {L"Odd (*.tap)|*.nc||", L"Odd (*.tap) (*.nc)|*.nc"},
+    };
+    for (const auto& [filter, shown] : cases) {
+        const std::wstring extension = filter.substr(filter.rfind(L'.') + 1, filter.find(L"||") - filter.rfind(L'.') - 1);
+        EXPECT_EQ(mcWxSaverDialogs::FileType(filter, extension), shown);
+    }
+}

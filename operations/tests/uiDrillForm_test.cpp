@@ -279,6 +279,9 @@ TEST_F(DrillForm, CalculateStopsOnABadToolAndAFailedRebuildRemovesThePreview)
 TEST_F(DrillForm, ValuesAndToolAreRememberedForTheNextForm)
 {
     SelectSquare(10, 10);
+    // No form has remembered a tool yet: the last one of another form would be proposed.
+    for (const std::wstring& path : uiDefaultToolFile::OthersOf(uiDefaultToolFile::DrillingFileName))
+        std::filesystem::remove(utFsPath(path));
     {
         uiDrillForm form;
         form.Init();

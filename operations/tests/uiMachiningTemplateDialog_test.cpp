@@ -96,7 +96,7 @@ TEST_F(MachiningTemplateDialog, SelectingByTheFilterPicksTheToolsHolesAndKeepsIt
     int shown = 0;
     bool choice = true;
     double width = 4.0;
-    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcGeometryFilter& filter, bool& useFilter) {
+    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcGeometryFilter& filter, bool* useFilter) {
         ++shown;
         EXPECT_TRUE(uiMachiningTemplateDialog::IsSelectionChangeSuppressed());
         EXPECT_NEAR(filter.m_toolDia, width, 1e-9);
@@ -104,7 +104,10 @@ TEST_F(MachiningTemplateDialog, SelectingByTheFilterPicksTheToolsHolesAndKeepsIt
         filter.m_selectCircles = true;
         filter.m_circleMatchAll = false;
         filter.m_matchToolDia = true;
-        useFilter = choice;
+        EXPECT_TRUE(useFilter);  // the forms offer the use-filter box
+        if (useFilter)
+            *useFilter = choice;
+        return true;
     });
     form.SelectVectorsByFilter();
     EXPECT_EQ(shown, 1);

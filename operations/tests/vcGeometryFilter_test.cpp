@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -192,7 +193,9 @@ TEST_F(FilterSelection, OpenVectorsAndMixedGroups)
     EXPECT_EQ(closed, 1);
 }
 
-TEST(GeometryFilter, CircleDiameterToleranceInAnInchJob)
+// An inch job allows the same thousandth of a millimetre (0.00004 inch) beyond the tolerance as a
+// millimetre job, for the circle's and for the tool's diameter.
+TEST(GeometryFilter, DiameterSlackInAnInchJobIsAThousandthOfAMillimetre)
 {
     ScopedUnits inch(false);
     vcGeometryFilter filter;
@@ -204,16 +207,57 @@ TEST(GeometryFilter, CircleDiameterToleranceInAnInchJob)
     EXPECT_DOUBLE_EQ(filter.m_circleTolerance, 0.004);
     struct Case {
         double diameter;
-        bool passes;
+        bool byCircle;  // with the circle diameter 0.25, tolerance 0.004
+        bool byTool;    // with the tool diameter 0.25 alone
     };
-    for (const Case& c : {Case{0.25, true}, Case{0.27, true}, Case{0.28, false}, Case{0.23, true}, Case{0.22, false}}) {
+    const Case cases[] = {{0.25, true, true},     {0.25003, true, true},  {0.2501, true, false},
+                          {0.254, true, false},   {0.2541, false, false}, {0.246, true, false},
+                          {0.2459, false, false}, {0.27, false, false},   {0.28, false, false}};
+    for (const Case& c : cases) {
         std::unique_ptr<vcCadObject> circle(CreateCircleObject(c.diameter, {1, 1}));
         bool open = true;
-        EXPECT_EQ(filter.ContourPasses(circle->GetContour(), open), c.passes) << c.diameter;
+        filter.m_matchCircleDia = true;
+        filter.m_matchToolDia = false;
+        EXPECT_EQ(filter.ContourPasses(circle->GetContour(), open), c.byCircle) << c.diameter;
         EXPECT_FALSE(open);
+        filter.m_matchCircleDia = false;
+        filter.m_matchToolDia = true;
+        filter.SetToolDiameter(0.25);
+        EXPECT_EQ(filter.ContourPasses(circle->GetContour(), open), c.byTool) << c.diameter;
     }
     bool open = false;
     EXPECT_FALSE(filter.ContourPasses(nullptr, open));
+}
+
+TEST(GeometryFilter, AMillimetreFilterReadIntoAnInchJobAndAHugeLayerCount)
+{
+    Keys keys;
+    {
+        ScopedUnits mm(true);
+        vcGeometryFilter filter;
+        filter.SetToolDiameter(6.0);
+        filter.m_layerNames = {L"Holes", L"Cut"};
+        ASSERT_TRUE(filter.WriteParameters(&keys));
+    }
+    ScopedUnits inch(false);
+    vcGeometryFilter read;
+    ASSERT_TRUE(read.ReadParameters(&keys));
+    EXPECT_NEAR(read.m_toolDia, 0.23622047244, 1e-11);
+
+    // The count comes from a project file: only the names that are there are read, at once, in
+    // the order of their numbers; names beyond the count and keys that only look alike are not.
+    keys.SetInt(L"_vcgfNumLayers", 2000000000);
+    keys.SetString(L"_vcgfLayerName7", L"Seventh");
+    keys.SetString(L"_vcgfLayerName-1", L"Minus");
+    keys.SetString(L"_vcgfLayerName99999999999", L"Huge");
+    keys.SetInt(L"_vcgfLayerName3", 3);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(read.ReadParameters(&keys));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(read.m_layerNames, (std::vector<std::wstring>{L"Holes", L"Cut", L"Seventh"}));
+    keys.SetInt(L"_vcgfNumLayers", 1);
+    ASSERT_TRUE(read.ReadParameters(&keys));
+    EXPECT_EQ(read.m_layerNames, std::vector<std::wstring>{L"Holes"});
 }
 
 TEST(GeometryFilter, StoredFormKeepsEverySettingButMixedGroups)

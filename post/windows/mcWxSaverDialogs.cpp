@@ -3,17 +3,19 @@
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 
+std::wstring mcWxSaverDialogs::FileType(const std::wstring& filter, const std::wstring& extension)
+{
+    const std::wstring name = filter.substr(0, filter.find(L'|'));
+    const std::wstring pattern = L"(*." + extension + L")";
+    const std::wstring shown = name.find(pattern) == std::wstring::npos ? name + L" " + pattern : name;
+    return shown + L"|*." + extension;
+}
+
 bool mcWxSaverDialogs::ChooseSaveFile(const std::wstring& extension, const std::wstring& filter,
                                       const std::wstring& proposed, std::wstring& path)
 {
-    // "name|*.ext||" names one file type; GTK wants "name (*.ext)|*.ext", and shows the pattern
-    // only once when the post's name already ends with it.
-    const std::wstring name = filter.substr(0, filter.find(L'|'));
-    const std::wstring pattern = L"(*." + extension + L")";
-    const wxString shown = name.find(pattern) == std::wstring::npos ? wxString(name + L" " + pattern) : wxString(name);
-    const wxString wildcard = shown + "|*." + extension;
-    wxFileDialog dialog(m_parent, wxString("Save toolpaths"), wxEmptyString, proposed + L"." + extension, wildcard,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(m_parent, wxString(Title), wxEmptyString, proposed + L"." + extension,
+                        wxString(FileType(filter, extension)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = dialog.GetPath().ToStdWstring();

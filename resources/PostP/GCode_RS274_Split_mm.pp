@@ -1,8 +1,8 @@
-+ G-code RS274-NGC split files (mm) (*.ngc)
++ G-code RS274-NGC split (mm) (*.ngc)
 + RS274/NGC G-code as LinuxCNC reads it. Written for Zentu; edit a copy to suit a machine.
 + Comments must not hold parentheses, so the texts printed into them turn ( and ) into [ and ].
 
-POST_NAME = "G-code RS274-NGC split files (mm) (*.ngc)"
+POST_NAME = "G-code RS274-NGC split (mm) (*.ngc)"
 FILE_EXTENSION = "ngc"
 UNITS = MM
 LINE_ENDING = "[10]"

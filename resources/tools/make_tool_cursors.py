@@ -72,6 +72,49 @@ def four_arrows(p, cx, cy, r):
     arrow_head(p, cx, cy - r, 0, -1)
 
 
+def kern(p, inward, vertical=False, blank=False):
+    # The text tools' arrow with a pair of arrows meeting at (inward) or leaving (outward) a bar:
+    # kerning across, line spacing up and down; a blank word shows as an open bracket.
+    fill_arrow(p, (1, 1))
+    cx, cy = 23, 23
+    if vertical:
+        line(p, cx - 6, cy, cx + 6, cy)
+        line(p, cx, cy - 8, cx, cy - 3)
+        line(p, cx, cy + 3, cx, cy + 8)
+        d = 1 if inward else -1
+        arrow_head(p, cx, cy - 3 if inward else cy - 8, 0, d)
+        arrow_head(p, cx, cy + 3 if inward else cy + 8, 0, -d)
+    else:
+        if blank:
+            polyline(p, [(cx - 2, cy - 6), (cx, cy - 6), (cx, cy + 6), (cx - 2, cy + 6)])
+        else:
+            line(p, cx, cy - 6, cx, cy + 6)
+        line(p, cx - 8, cy, cx - 3, cy)
+        line(p, cx + 3, cy, cx + 8, cy)
+        d = 1 if inward else -1
+        arrow_head(p, cx - 3 if inward else cx - 8, cy, d, 0)
+        arrow_head(p, cx + 3 if inward else cx + 8, cy, -d, 0)
+
+
+def text_arrow(p):
+    # The text tools' pointer: the arrow with a small T.
+    fill_arrow(p, (1, 1))
+    line(p, 18, 18, 28, 18)
+    line(p, 23, 18, 23, 29)
+    line(p, 21, 29, 25, 29)
+
+
+def bend(p, up):
+    # A row of letters' baseline bent over the top (up) or into the inside of a circle.
+    fill_arrow(p, (1, 1))
+    if up:
+        ellipse(p, 23, 28, 8, 8, 20, 160)
+        arrow_head(p, 23, 17, 0, -1)
+    else:
+        ellipse(p, 23, 16, 8, 8, 200, 340)
+        arrow_head(p, 23, 27, 0, 1)
+
+
 def crossed(sign):
     def draw(p):
         cross_hair(p)
@@ -97,6 +140,20 @@ TOOLS = {
     325: (lambda p: (circle(p, 11, 11, 8), line(p, 17, 17, 27, 27), line(p, 18, 17, 28, 27), line(p, 17, 18, 27, 28),
                      line(p, 8, 11, 14, 11), line(p, 11, 8, 11, 14)), (11, 11)),
     326: (lambda p: four_arrows(p, 15, 15, 12), (15, 15)),
+    # Text entry and kerning tools: their pointer, the kerning, word and line spacing cursors
+    # (tighten, then widen with Shift), and the arc handles' cursors (bend over the top, bend
+    # inside, change the radius).
+    346: (text_arrow, (1, 1)),
+    307: (lambda p: kern(p, True), (1, 1)),
+    308: (lambda p: kern(p, False), (1, 1)),
+    309: (lambda p: kern(p, True, vertical=True), (1, 1)),
+    310: (lambda p: kern(p, False, vertical=True), (1, 1)),
+    311: (lambda p: kern(p, True, blank=True), (1, 1)),
+    312: (lambda p: kern(p, False, blank=True), (1, 1)),
+    305: (lambda p: bend(p, True), (1, 1)),
+    304: (lambda p: bend(p, False), (1, 1)),
+    315: (lambda p: (fill_arrow(p, (1, 1)), circle(p, 23, 23, 2), line(p, 23, 23, 30, 16), arrow_head(p, 30, 16, 1, 0)),
+          (1, 1)),
 }
 
 

@@ -15,6 +15,7 @@
 #include "text/txtCurveWalker.h"
 #include "text/txtFont.h"
 #include "text/txtRead.h"
+#include "text/windows/txtAutoLayoutSettings.h"
 #include "text/windows/txtCursorHitInfo.h"
 
 IMPLEMENT_SERIAL(txtBlock, vcCadObject, 1)
@@ -85,6 +86,8 @@ txtBlock::txtBlock(const txtBlock& source, const txtLine& line) : txtBlock()
     m_justification = source.m_justification;
     m_rotate = source.m_rotate;
     m_vertical = source.m_vertical;
+    if (source.m_arcText)
+        m_arcText = std::make_unique<txtArcText>(*source.m_arcText, this);
     try {
         CMemFile file;
         {
@@ -102,7 +105,42 @@ txtBlock::txtBlock(const txtBlock& source, const txtLine& line) : txtBlock()
         // A line that cannot be copied leaves the new block empty.
         m_lines.clear();
     }
+    if (!m_lines.empty() && txtAutoLayoutSettings::HasStoredSettings(&source))
+        KeepLayoutSettingsOf(source, line);
     m_bounds.Reset();
+}
+
+void txtBlock::KeepLayoutSettingsOf(const txtBlock& source, const txtLine& line)
+{
+    // The line becomes text of its own at the place it was drawn, so the form can edit it again
+    // as text at an anchor.
+    auto& from = const_cast<txtBlock&>(source);
+    const bool metric = from.GetParameterBool(L"_txtAL_InMM", true);
+    txtAutoLayoutSettings settings;
+    std::wstring text;
+    settings.Load(&from, text, metric);
+    const int mode = m_justification == right ? txtCurveWalker::atEnd
+                     : m_justification == centred ? txtCurveWalker::atMiddle
+                                                  : txtCurveWalker::atStart;
+    txtCurveWalker walker(source.m_baseline.get(), -source.GetLineOffset(&line), mode);
+    settings.anchor = source.m_baseline ? walker.GetPoint() : gePoint2();
+    if (!settings.anchor.IsUnset() && source.m_hasTransform)
+        settings.anchor = source.m_transform.TransformXY(settings.anchor);
+    double size = 0.0, ascent = 0.0, descent = 0.0;
+    if (!txtGetFontDescriptionSize(line.GetDescription(), size, ascent, descent) || size == 0.0)
+        size = 1.0;
+    settings.height = size * line.GetYScale();
+    text.clear();
+    for (const auto& word : line.GetWords())
+        for (const auto& ch : word->GetChars())
+            text += static_cast<wchar_t>(ch->GetCode());
+    settings.autoLayout = false;
+    settings.Save(this, text, metric);
+    txtLine& copy = *m_lines.front();
+    if (copy.GetOffset() > 0.0 && m_baseline && m_baseline->IsUsable()) {
+        m_baseline->Transform(geMatrix3::Translation(line.GetStartPoint() - m_baseline->GetStartPoint()));
+        copy.SetOffset(0.0);
+    }
 }
 
 txtBlock::~txtBlock() = default;
@@ -162,8 +200,7 @@ double txtBlock::GetLineOffset(const txtLine* line) const
 {
     if (m_lines.empty())
         return 0.0;
-    // The arc layout's inner offset joins the base value with the text-on-an-arc classes.
-    const double base = m_fitToCurve ? m_lines.front()->GetOffset() : 0.0;
+    const double base = m_fitToCurve ? m_lines.front()->GetOffset() : (m_arcText ? m_arcText->GetInnerOffset() : 0.0);
     if (!line)
         return base;
     double offset = base;
@@ -212,6 +249,8 @@ void txtBlock::ExtendBaseline(double length)
     const double k = length / m_baseline->GetTotalLength();
     m_baseline->Transform(geMatrix3::Scaling(gePoint2(k, k)));
     m_baseline->Transform(geMatrix3::Translation(before - reference()));
+    if (m_arcText && !m_fitToCurve)
+        m_arcText->Rebuild();
     RecomputeBounds();
 }
 
@@ -657,6 +696,23 @@ void txtBlock::RecomputeBounds()
         if (!box.IsEmpty())
             m_bounds.AddBox(box);
     }
+    // A selected block on an arc is redrawn with its handles, which may stand outside the text.
+    if (IsSelected() && m_arcText) {
+        const geBox2 handles = m_arcText->GetHandleBounds();
+        if (!handles.IsEmpty())
+            m_bounds.AddBox(handles);
+    }
+}
+
+bool txtBlock::CreateArcText()
+{
+    if (m_arcText)
+        return true;
+    auto arc = std::make_unique<txtArcText>(this);
+    if (arc->IsInvalid())
+        return false;
+    m_arcText = std::move(arc);
+    return true;
 }
 
 void txtBlock::Serialize(CArchive& ar)
@@ -695,7 +751,9 @@ void txtBlock::Serialize(CArchive& ar)
     ar >> m_justification >> m_rotate >> m_hasTransform;
     m_transform.Serialize(ar);
     m_inverse.Serialize(ar);
-    m_arcText.reset(txtReadOwned<CObject>(ar, RUNTIME_CLASS(CObject), "arc layout"));
+    m_arcText.reset(txtReadOwned<txtArcText>(ar, RUNTIME_CLASS(txtArcText), "arc layout"));
+    if (m_arcText)
+        m_arcText->SetOwner(this);
     if (version >= 2)
         ar >> m_vertical;
     if (version >= 3)

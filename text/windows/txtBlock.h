@@ -11,7 +11,9 @@
 #include "text/txtBaseCurve.h"
 #include "text/txtLine.h"
 #include "text/txtLineOwner.h"
+#include "text/windows/txtArcText.h"
 
+class txtConstraints;
 class txtFont;
 class vcCadObjectList;
 
@@ -62,6 +64,10 @@ public:
     bool IsVertical() const { return m_vertical; }
     void SetFitToCurveFlag(bool on) { m_fitToCurve = on; }
     bool HasArcText() const { return m_arcText != nullptr; }
+    txtArcText* GetArcText() const { return m_arcText.get(); }
+    bool IsFitToCurveFlag() const { return m_fitToCurve; }
+    // Keeps an existing arc layout; otherwise makes one, false (and none) for a block without lines.
+    bool CreateArcText();
 
     // txtLineOwner.
     const txtBaseCurve* GetBaseCurve() const override { return m_baseline.get(); }
@@ -73,6 +79,10 @@ public:
     void ExtendBaseline(double length) override;
 
     void SetBaselineLength(double length);
+    // The automatic layouts: fill a box within margins and constraints, or set the height at an
+    // anchor; false when there is nothing to lay out.
+    bool LayoutInBox(const geBox2& box, const txtConstraints& constraints);
+    bool LayoutAtAnchor(double height, const gePoint2& anchor, int justification);
     void SpaceLines(double x, bool spread, double height);
 
     // Measures for the layouts.
@@ -103,6 +113,9 @@ private:
     const geMatrix3* OutputMatrix() const { return m_hasTransform ? &m_transform : nullptr; }
     void DrawLines(vcCadView* view, const geMatrix3* matrix, bool xorMode);
     geBox2 LineBounds(const txtLine& line) const;
+    // After a line was copied from a block laid out by settings: the settings, changed to text at
+    // the line's anchor, and the line kept where it was drawn.
+    void KeepLayoutSettingsOf(const txtBlock& source, const txtLine& line);
 
     std::vector<std::unique_ptr<txtLine>> m_lines;
     UUID m_storedGuid{};
@@ -113,8 +126,7 @@ private:
     geMatrix3 m_inverse = geMatrix3::Identity();
     int32_t m_justification = left;
     int32_t m_rotate = 1;
-    // The arc layout; the text-on-an-arc classes give it its type.
-    std::unique_ptr<CObject> m_arcText;
+    std::unique_ptr<txtArcText> m_arcText;
     bool m_vertical = false;
     bool m_fitToCurve = false;
     int32_t m_lastInteger = 0;

@@ -187,11 +187,18 @@ TEST_F(ToolpathDrawing, FeedPointsAreMarkedForClosedRunsOnly)
     tp->m_drawMoves = false;
     tp->m_drawFeedPoints = true;
     b3dRecordingView view;
+    view.OnSize(400, 300);
     tp->Draw(&view);
-    // Three points, two strokes each; the last run is not closed by a plunge or retract.
-    ASSERT_EQ(view.strips.size(), 6u);
-    EXPECT_EQ(view.strips[0].points, (std::vector<gePoint3>{{-2, 0, -1}, {2, 0, -1}}));
-    EXPECT_EQ(view.strips[5].points, (std::vector<gePoint3>{{20, -2, -1}, {20, 2, -1}}));
+    // Three points, a plus sign of half size 2 pixels each; the last run is not closed by a
+    // plunge or retract.
+    ASSERT_EQ(view.pixelLines.size(), 6u);
+    int x = 0, y = 0;
+    ASSERT_TRUE(view.ProjectToPixel({0, 0, -1}, x, y));
+    EXPECT_EQ(view.pixelLines[0].x0, x - 2);
+    EXPECT_EQ(view.pixelLines[0].y0, y);
+    ASSERT_TRUE(view.ProjectToPixel({20, 0, -1}, x, y));
+    EXPECT_EQ(view.pixelLines[5].y1, y + 3);
+    EXPECT_EQ(view.pixelLines[5].x0, x);
 }
 
 TEST_F(ToolpathDrawing, TheDrawerDrawsEachMoveAsALineAndRefusesArcs)

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "platform/vcKeyState.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "tools/mcEndMillTool.h"
+#include "tools/tests/mcTestAppServices.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathManagerEditing.h"
 #include "toolpath/tests/ManagerTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 #include "util/tests/utTestStrings.h"
+#include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utParameter.h"
 
@@ -185,19 +189,23 @@ TEST_F(Services, RecalculatingAllRebuildsOneToolpathPerGroupAndReportsEachByName
     mcToolpathManager::RegisterRebuilder(L"uiRefusingForm", &Refuse);
     UUID source;
     utCreateUuid(source);
-    for (const wchar_t* n : {L"P", L"S1", L"S2", L"Q", L"R"})
+    for (const wchar_t* n : {L"P", L"S1", L"S2", L"Q", L"R", L"F"})
         Add(n)->SetString(L"EditingDialog", L"uiTestForm");
     manager.GetToolpath(1)->SetSourceUUID(source);
     manager.GetToolpath(2)->SetSourceUUID(source);
     manager.GetToolpath(3)->SetString(L"EditingDialog", L"uiRefusingForm");
     manager.GetToolpath(4)->SetString(L"EditingDialog", L"uiUnknownForm");
+    // A family this program keeps but does not rebuild is listed apart, not as recalculated.
+    manager.GetToolpath(5)->SetString(L"EditingDialog", L"uiFlutingForm");
+    const std::wstring passedOver = mcPassedOverToolpathNames(manager);
     std::wstring ok, failed;
     bool cancelled = true;
     EXPECT_FALSE(manager.RecalculateAll(ok, failed, cancelled));
     EXPECT_EQ(ok, L"P\nS1\n");
     EXPECT_EQ(failed, L"Q\nR\n");
+    EXPECT_EQ(passedOver, L"F\n");
     EXPECT_FALSE(cancelled);
-    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"P'", L"S1'", L"S2", L"Q", L"R"}));
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"P'", L"S1'", L"S2", L"Q", L"R", L"F"}));
     mcToolpathManager::RegisterRebuilder(L"uiTestForm", nullptr);
     mcToolpathManager::RegisterRebuilder(L"uiRefusingForm", nullptr);
 }
@@ -249,3 +257,76 @@ TEST_F(Services, RecalculationGoesByTheFormThatMadeTheToolpath)
     }
     mcToolpathManager::RegisterRebuilder(L"uiPocketMachineForm", nullptr);
 }
+
+namespace {
+TEST_F(Services, EditingOpensTheFormThatMadeTheToolpath)
+{
+    s_manager = &manager;
+    std::vector<std::wstring> opened;
+    for (const wchar_t* form : {L"uiProfileMachineForm", L"uiPocketMachineForm", L"uiImportedToolpathForm"})
+        mcToolpathManager::RegisterEditor(form, [&opened, form](mcToolpath&) {
+            opened.push_back(form);
+            return true;
+        });
+    struct Case {
+        const wchar_t* form;  // null: no key
+        int operationType;    // -1: no key
+        bool shiftCtrl;
+        const wchar_t* opens;    // null: nothing
+        const wchar_t* message;  // null: none
+    };
+    const Case cases[] = {
+        {L"uiProfileMachineForm", -1, false, L"uiProfileMachineForm", nullptr},
+        {L"uiProfileMachineForm", -1, true, L"uiImportedToolpathForm", nullptr},
+        {L"Machine2dDialog", 0, false, L"uiProfileMachineForm", nullptr},
+        {L"Machine2dDialog", 2, false, L"uiPocketMachineForm", nullptr},
+        {L"uiImportedToolpathForm", -1, false, L"uiImportedToolpathForm", nullptr},
+        {L"uiFlutingForm", -1, false, nullptr, nullptr},
+        {nullptr, -1, false, nullptr, nullptr},
+        {L"SomeOtherDialog", -1, false, nullptr, L"Unknown toolpath type (Error:134)"},
+    };
+    McTestAppServices().OpenJob(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form ? c.form : L"(none)");
+        utScopedMessageResponder boxes;
+        manager.DeleteAll();
+        opened.clear();
+        mcToolpath* tp = Add(L"T");
+        if (c.form)
+            tp->SetString(L"EditingDialog", c.form);
+        if (c.operationType >= 0)
+            tp->SetInt(L"OperationType", c.operationType);
+        const vcKeyStateSource keys =
+            vcSetKeyStateSource([&c](int key) { return c.shiftCtrl && (key == VK_SHIFT || key == VK_CONTROL); });
+        manager.EditToolpath(0);
+        vcSetKeyStateSource(keys);
+        EXPECT_EQ(opened, c.opens ? std::vector<std::wstring>{c.opens} : std::vector<std::wstring>{});
+        ASSERT_EQ(boxes.Shown().size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(boxes.Shown()[0].text, c.message);
+        }
+    }
+
+    // The imported-toolpath command opens any toolpath in that form.
+    opened.clear();
+    EXPECT_TRUE(mcEditImportedToolpath(manager, 0));
+    EXPECT_EQ(opened, std::vector<std::wstring>{L"uiImportedToolpathForm"});
+
+    // While the job is shown wrapped, 863 asks first: No opens nothing, Yes leaves the wrap.
+    manager.GetToolpath(0)->SetString(L"EditingDialog", L"uiProfileMachineForm");
+    for (const int answer : {IDNO, IDYES}) {
+        utScopedMessageResponder boxes([answer](const utMessageRecord&) { return answer; });
+        ASSERT_TRUE(mcSetRotaryWrap(mcWrapX, 18, 0, 0));
+        opened.clear();
+        manager.EditToolpath(0);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].style, 0x84u);
+        EXPECT_EQ(opened.size(), answer == IDYES ? 1u : 0u);
+        EXPECT_EQ(mcIsRotaryWrapActive(), answer == IDNO);
+        mcResetRotaryWrap();
+    }
+    for (const wchar_t* form : {L"uiProfileMachineForm", L"uiPocketMachineForm", L"uiImportedToolpathForm"})
+        mcToolpathManager::RegisterEditor(form, nullptr);
+    McTestAppServices().OpenJob(false);
+}
+}  // namespace

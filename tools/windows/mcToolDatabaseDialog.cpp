@@ -196,6 +196,18 @@ bool mcToolDatabaseDialog::OnInitDialog()
         return false;
     m_tree = dynamic_cast<wxTreeCtrl*>(FindWindow(IdTree));
     FillKindBox();
+    // The editors' column keeps the largest size any kind of entry gives it, so that the dialog,
+    // and its OK button, stay where they are whichever entry (a group, a drill, a V-bit) is
+    // selected.
+    if (wxSizer* top = GetSizer(); top && top->GetItemCount() > 1)
+        if (wxSizer* editors = top->GetItem(static_cast<size_t>(1))->GetSizer()) {
+            wxSize largest = editors->CalcMin();
+            for (int kind : m_allowed) {
+                ShowEditorsForKind(kind);
+                largest.IncTo(editors->CalcMin());
+            }
+            editors->SetMinSize(largest);
+        }
     if (m_working) {
         for (int id : {IdTreeHeading, IdTree, IdNewGroup, IdImport, IdExport, IdNewTool, IdCopy, IdDelete, IdMoveSpin,
                        IdApply})

@@ -66,11 +66,11 @@ void utCQuantizer::AddColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     }
 }
 
-void utCQuantizer::Reduce()
+bool utCQuantizer::Reduce()
 {
     int level = m_depth - 1;
     while (level > 0 && !m_reducible[level]) --level;
-    if (level < 0 || !m_reducible[level]) return;
+    if (level < 0 || !m_reducible[level]) return false;
     Node* node = m_reducible[level];
     m_reducible[level] = node->next;
     node->next = nullptr;
@@ -87,6 +87,7 @@ void utCQuantizer::Reduce()
     }
     node->leaf = true;
     m_leafCount -= children - 1;
+    return true;
 }
 
 bool utCQuantizer::ProcessImage(const void* dib, size_t size)
@@ -138,10 +139,9 @@ bool utCQuantizer::ProcessImage(const void* dib, size_t size)
                     }
                 }
                 AddColor(r, g, b, a);
-                while (m_leafCount > m_leafLimit) {
-                    const int before = m_leafCount;
-                    Reduce();
-                    if (m_leafCount == before) break;
+                // A node with one child folds without lowering the count: go on to the next one
+                // rather than stop, or the tree keeps only the colours it met first.
+                while (m_leafCount > m_leafLimit && Reduce()) {
                 }
             }
         }

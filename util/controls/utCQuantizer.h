@@ -25,7 +25,8 @@ public:
 private:
     struct Node;
     void AddColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-    void Reduce();
+    // Folds the deepest reducible node into a leaf; false when there is none.
+    bool Reduce();
 
     std::unique_ptr<Node> m_root;
     int m_leafCount = 0;

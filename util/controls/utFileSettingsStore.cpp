@@ -5,8 +5,10 @@
 
 utFileSettingsStore::utFileSettingsStore(const std::wstring& path)
     : m_path(path),
+      // The path is absolute already: without the relative-path style the toolkit asks its standard
+      // paths for a folder to put before it, which needs a running application (benchmarks have none).
       m_config(std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxString(path), wxEmptyString,
-                                              wxCONFIG_USE_LOCAL_FILE))
+                                              wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_RELATIVE_PATH))
 {
     // Stored texts are the user's own: "$HOME" in a path must come back as written.
     m_config->SetExpandEnvVars(false);

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "components/cmLoadSaveProgress.h"
 #include "geometry/vdProgress.h"
 #include "util/controls/CSkinProgress.h"
+#include "util/controls/uiFileLoadSaveProgress.h"
 
 namespace {
 // A busy bar with a cancel button, bouncing at 20 ms a step. Without a status bar it has no
@@ -20,4 +22,6 @@ std::unique_ptr<utProgressBar> MakeGeometryBar(const std::wstring& text)
 void utInstallProgressBars()
 {
     vdProgress::SetBarMaker(&MakeGeometryBar);
+    // Every component object read or written moves the file bar on.
+    cmSetLoadSaveStepHook(&uiFileLoadSaveProgress::StepGlobalProgress);
 }

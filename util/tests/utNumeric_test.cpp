@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "util/utBlendColours.h"
 #include "util/utColourSize.h"
 #include "util/utFastSqrt.h"
 #include "util/utLineMath.h"
@@ -114,4 +115,23 @@ TEST(utColourSize, FitSizeInBox)
         EXPECT_EQ(s.width, c.w);
         EXPECT_EQ(s.height, c.h);
     }
+}
+
+TEST(utBlendColours, MixesEachChannelFlooredAndKeptInAByte)
+{
+    struct Case {
+        uint32_t a, b;
+        double t;
+        uint32_t mixed;
+    };
+    const Case cases[] = {
+        {0xFFE2E2, 0xFFB4B4, 0.0, 0xFFB4B4},     // t 0: all b
+        {0xFFE2E2, 0xFFB4B4, 1.0, 0xFFE2E2},     // t 1: all a
+        {0xFFE2E2, 0xFFB4B4, 0.5, 0xFFCBCB},     // 203 in red and green
+        {0xFFE2E2, 0xFFB4B4, 0.9975, 0xFFE1E1},  // 225.885 floored
+        {0x0A0B0C, 0x000000, 0.5, 0x050506},     // 5.5 floored, channels apart
+        {0xFF00FF, 0x00FF00, 1.5, 0xFF00FF},     // beyond 1: red and blue capped, green floored at 0
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BlendColours(c.a, c.b, c.t), c.mixed) << std::hex << c.a << " " << c.b << " " << c.t;
 }

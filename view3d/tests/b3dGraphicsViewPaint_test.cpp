@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/BramlexAppDefaults.h"
@@ -159,6 +160,87 @@ TEST_F(PaintTest, DisplayTogglesFlipAndReport)
     view->OnCommand(32916);
     view->Paint();
     EXPECT_EQ(view->strips.size(), strips + 6);
+}
+
+// A 3 x 2 view with an opaque red strip cell over its top-right pixel.
+class CaptureTest : public PaintTest {
+protected:
+    void SetUp() override
+    {
+        PaintTest::SetUp();
+        b3dGetDisplaySettings().printShadedBackground = false;
+        view->OnSize(3, 2);
+        view->SetOverlayBitmap({255, 0, 0, 255}, 1, 1, true, 0, 0);
+    }
+    void TearDown() override { b3dGetDisplaySettings().printShadedBackground = false; }
+};
+
+TEST_F(CaptureTest, APrintPictureIsWhiteUnderTheSceneWhileTheScreenKeepsItsColours)
+{
+    view->RequestPrint(b3dGraphicsView::PrintPage);
+    EXPECT_EQ(view->GetBackgroundTopColour(), 0xFFFFFFu);
+    EXPECT_EQ(view->GetBackgroundBottomColour(), 0xFFFFFFu);
+    view->Paint();
+    EXPECT_EQ(view->postedToView, std::vector<int>{33611});
+    EXPECT_EQ(view->GetPrintRequest(), b3dGraphicsView::NoPrint);
+    const b3dCapturedImage* image = view->GetCapturedImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width, 3);
+    ASSERT_EQ(image->height, 2);
+    // White everywhere: the strip is not in the picture.
+    for (uint8_t byte : image->rgb)
+        EXPECT_EQ(byte, 255);
+    // The screen shows its own background with the strip, swapped once.
+    EXPECT_EQ(renderer.ScreenPixel(0, 0), 0xFFB4B4u);
+    EXPECT_EQ(renderer.ScreenPixel(2, 1), 0x0000FFu);
+    EXPECT_EQ(std::count(renderer.calls.begin(), renderer.calls.end(), "swap"), 1);
+    EXPECT_EQ(view->GetBackgroundTopColour(), 0xFFB4B4u);
+
+    // With the shaded print background the picture keeps the screen's colours; a preview.
+    b3dGetDisplaySettings().printShadedBackground = true;
+    view->RequestPrint(b3dGraphicsView::PrintPreview);
+    EXPECT_EQ(view->GetCapturedImage(), nullptr);  // the last picture goes with a new request
+    view->Paint();
+    EXPECT_EQ(view->postedToView.back(), 33612);
+    ASSERT_NE(view->GetCapturedImage(), nullptr);
+    EXPECT_EQ(view->GetCapturedImage()->rgb[0], 180);
+    EXPECT_EQ(view->GetCapturedImage()->rgb[2], 255);
+}
+
+TEST_F(CaptureTest, ASavedPictureIsTheScreensTopDownWithoutTheStrip)
+{
+    // The back buffer's rows differ: bottom row red, top row the background.
+    b3dImageBuffer* saved = view->GetImageBuffer();
+    ASSERT_NE(saved, nullptr);
+    for (int c = 0; c < 3; ++c) {
+        uint8_t* bottom = &saved->pixels[c * 4];
+        uint8_t* top = &saved->pixels[(3 + c) * 4];
+        bottom[0] = 200, bottom[1] = 10, bottom[2] = 20, bottom[3] = 255;
+        top[0] = 180, top[1] = 180, top[2] = 255, top[3] = 255;
+    }
+    view->DrawSavedImage();  // valid from now on: the paint shows it
+    view->RequestImageSave(L"/tmp/x.png", 4);
+    EXPECT_TRUE(view->IsImageSaveRequested());
+    view->Paint();
+    EXPECT_FALSE(view->IsImageSaveRequested());
+    ASSERT_EQ(view->saved.size(), 1u);
+    EXPECT_EQ(view->saved[0].path, L"/tmp/x.png");
+    EXPECT_EQ(view->saved[0].type, 4);
+    const std::vector<uint8_t>& rgb = view->saved[0].image.rgb;
+    ASSERT_EQ(rgb.size(), 18u);
+    EXPECT_EQ((std::vector<uint8_t>(rgb.begin(), rgb.begin() + 9)),
+              (std::vector<uint8_t>{180, 180, 255, 180, 180, 255, 180, 180, 255}));  // no red strip
+    EXPECT_EQ((std::vector<uint8_t>(rgb.begin() + 9, rgb.end())),
+              (std::vector<uint8_t>{200, 10, 20, 200, 10, 20, 200, 10, 20}));
+    EXPECT_EQ(renderer.ScreenPixel(2, 1), 0x0000FFu);  // the screen has it
+    // A capture that cannot read the buffer saves and prints nothing.
+    renderer.failRead = true;
+    view->RequestImageSave(L"/tmp/y.png", 4);
+    view->RequestPrint(b3dGraphicsView::PrintPage);
+    view->Paint();
+    EXPECT_EQ(view->saved.size(), 1u);
+    EXPECT_EQ(view->GetCapturedImage(), nullptr);
+    EXPECT_TRUE(view->postedToView.empty());
 }
 
 }  // namespace

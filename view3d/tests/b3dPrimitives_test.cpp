@@ -10,7 +10,7 @@
 #include "platform/CArchive.h"
 #include "platform/tests/ArchiveBytes.h"
 #include "view3d/b3dCylinder.h"
-#include "view3d/b3dLightingHelper.h"
+#include "geometry/b3dLightingHelper.h"
 #include "view3d/b3dPlane.h"
 #include "geometry/b3dRecordingView.h"
 

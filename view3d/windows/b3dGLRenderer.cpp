@@ -76,6 +76,18 @@ bool b3dGLRenderer::ReadPixels(int x, int y, int width, int height, uint8_t* rgb
     return glGetError() == GL_NO_ERROR;
 }
 
+bool b3dGLRenderer::ReadPixelsRGB(int x, int y, int width, int height, uint8_t* rgb)
+{
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > m_width || y + height > m_height)
+        return false;
+    glFlush();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    return glGetError() == GL_NO_ERROR;
+}
+
 void b3dGLRenderer::SwapBuffers()
 {
     m_canvas.SwapBuffers();

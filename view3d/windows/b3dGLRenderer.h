@@ -16,6 +16,7 @@ public:
     void Clear() override;
     void DrawPixels(int x, int y, int width, int height, const uint8_t* rgba, bool blend) override;
     bool ReadPixels(int x, int y, int width, int height, uint8_t* rgba) override;
+    bool ReadPixelsRGB(int x, int y, int width, int height, uint8_t* rgb) override;
     void SwapBuffers() override;
     void SwapRect(int x, int y, int width, int height) override;
 

@@ -8,10 +8,20 @@
 #include <wx/image.h>
 #include <wx/toplevel.h>
 
-#include "util/utAppServices.h"
-#include "util/utMessageBox.h"
+#include <wx/filedlg.h>
+#include <wx/weakref.h>
+
+#include "app/BramlexAppDefaults.h"
 #include "geometry/b3dDrawableList.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "util/utAppServices.h"
+#include "util/utLanguageBundle.h"
+#include "util/utMessageBox.h"
+#include "util/utStringTable.h"
+#include "view3d/b3dPictureRules.h"
 #include "view3d/windows/b3dGLRenderer.h"
+#include "view3d/windows/b3dPictureWriter.h"
+#include "view3d/windows/b3dViewPrintout.h"
 
 namespace {
 
@@ -56,6 +66,11 @@ b3dGLView::b3dGLView(wxWindow* parent, const wxGLAttributes& attributes, b3dDraw
         Bind(type, &b3dGLView::OnMouse, this);
     Bind(wxEVT_MOUSEWHEEL, &b3dGLView::OnWheel, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &b3dGLView::OnCaptureLost, this);
+    // The picture commands: the main window asks the active view first.
+    for (int id : {57607, 57609, 33122, 33611, 33612}) {
+        Bind(wxEVT_MENU, &b3dGLView::OnPictureCommand, this, id);
+        Bind(wxEVT_UPDATE_UI, &b3dGLView::OnPictureCommandState, this, id);
+    }
 }
 
 bool b3dGLView::CreateContext()
@@ -113,7 +128,23 @@ bool b3dGLView::HasSwapHint() const { return m_gl && m_gl->HasSwapHint(); }
 bool b3dGLView::LoadOverlayBitmap(const wxString& pngPath)
 {
     wxImage image;
-    if (!wxFileExists(pngPath) || !image.LoadFile(pngPath, wxBITMAP_TYPE_PNG) || !image.HasAlpha())
+    if (!wxFileExists(pngPath) || !image.LoadFile(pngPath, wxBITMAP_TYPE_PNG))
+        image = wxImage();
+    return SetOverlayImage(image);
+}
+
+bool b3dGLView::InstallButtonStrip()
+{
+    wxImage image;
+    if (b3dGetDisplaySettings().buttonStripMode != 2 || !utLoadPicture(303, image))
+        image = wxImage();
+    return SetOverlayImage(image);
+}
+
+bool b3dGLView::SetOverlayImage(const wxImage& image)
+{
+    // Only a picture with its own alpha (32 bits a pixel) is blended over the scene.
+    if (!image.IsOk() || !image.HasAlpha())
         return SetOverlayBitmap({}, 0, 0, true, 0, 0);  // no strip
     const int w = image.GetWidth(), h = image.GetHeight();
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
@@ -158,6 +189,111 @@ bool b3dGLView::GetMainWindowSize(int& width, int& height) const
 }
 
 bool b3dGLView::IsApplicationWorking() const { return IsAppWorking(); }
+
+void b3dGLView::PostCommandToView(int id)
+{
+    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, id));
+}
+
+int b3dGLView::ApplyRotaryWrap(int mode)
+{
+    // Jobs keep no rotary parameters of their own yet: the wrap is sized from the material.
+    utAppServices* app = FindAppServices();
+    if (app && app->HasOpenCadDoc())
+        mcSetRotaryWrap(mode, app->GetJobMaterialBlock(), 0);
+    else
+        mcSetRotaryWrap(mode, 0.0, 0, 0);
+    return mcIsRotaryWrapActive() ? mcGetRotaryWrapAxis() : 0;
+}
+
+std::wstring b3dGLView::SaveFailureText(const std::wstring& path, const std::wstring& reason)
+{
+    return L"The picture could not be saved as\n\n" + path + L"\n\n" + reason;
+}
+
+void b3dGLView::SaveCapturedImage(const b3dCapturedImage& image, const std::wstring& path, int type)
+{
+    b3dPictureOptions options;
+    options.plainBackground = !Get3dViewUseShadedBackground();
+    options.backgroundColour = GetBackgroundTopColour();
+    std::wstring reason;
+    if (b3dWritePicture(image, path, type, options, reason))
+        return;
+    // Not from inside the paint: the message comes after it.
+    const std::wstring text = SaveFailureText(path, reason);
+    CallAfter([text] { utMessageBox(text, 128); });
+}
+
+void b3dGLView::OnSaveImage()
+{
+    const int entry = b3dGetSavedFilterEntry();
+    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, wxString(b3dImageSaveFilter()),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (entry >= 1 && entry <= 4)
+        dialog.SetFilterIndex(entry - 1);
+    const wxString extension(b3dDefaultImageExtension(entry));
+    if (!extension.empty())
+        dialog.SetFilename(wxString("untitled.") + extension);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    SaveImageAs(dialog.GetPath(), dialog.GetFilterIndex() + 1);
+}
+
+bool b3dGLView::SaveImageAs(const wxString& path, int filterEntry)
+{
+    const std::wstring chosen = path.ToStdWstring();
+    const int type = b3dImageTypeFromPath(chosen);
+    if (type == b3dImageNone) {
+        utMessageBoxId(224, 128);
+        return false;
+    }
+    b3dSetSavedFilterEntry(filterEntry);
+    RequestImageSave(chosen, type);
+    return true;
+}
+
+void b3dGLView::EndPrinting()
+{
+    InvalidateSavedImage();
+    Refresh(false);
+}
+
+void b3dGLView::OnPictureCommand(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case 57607:
+    case 57609:
+        b3dGetDisplaySettings().printShadedBackground = GetPrintShadedBackground();
+        RequestPrint(event.GetId() == 57607 ? PrintPage : PrintPreview);
+        break;
+    case 33122:
+        OnSaveImage();
+        break;
+    case 33611:
+    case 33612: {
+        std::shared_ptr<const b3dCapturedImage> image(TakeCapturedImage().release());
+        if (!image)
+            break;
+        // The preview may outlive the view.
+        auto ended = [view = wxWeakRef<b3dGLView>(this)] {
+            if (view)
+                view->EndPrinting();
+        };
+        if (event.GetId() == 33611)
+            b3dPrintPicture(this, image, ended);
+        else
+            b3dShowPrintPreview(this, image, ended);
+        break;
+    }
+    default:
+        event.Skip();
+    }
+}
+
+void b3dGLView::OnPictureCommandState(wxUpdateUIEvent& event)
+{
+    event.Enable(IsGLReady());
+}
 
 void b3dGLView::OnPaint(wxPaintEvent&)
 {
@@ -248,6 +384,36 @@ void b3dGLView::LoadMatrices(const geMatrix4& projection, const geMatrix4& model
 }
 
 void b3dGLView::ApplyPenColour(uint32_t) {}
+
+bool b3dGLView::DrawPixelLines(const std::vector<int>& ends)
+{
+    // Over the picture in window pixels (top-left origin); the scene's state comes back after.
+    const uint32_t c = GetPenColour();
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, GetWidth(), GetHeight(), 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslated(0.5, 0.5, 0);  // pixel centres
+    glColor4ub(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255);
+    glBegin(GL_LINES);
+    for (size_t i = 0; i + 3 < ends.size(); i += 4) {
+        glVertex2i(ends[i], ends[i + 1]);
+        glVertex2i(ends[i + 2], ends[i + 3]);
+    }
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+    return true;
+}
 
 bool b3dGLView::DrawLineStrip(const gePoint3* points, int count)
 {

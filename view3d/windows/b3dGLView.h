@@ -23,6 +23,18 @@ public:
     bool HasSwapHint() const;
     // The strip's picture (the 125 x 20 view buttons) from a PNG; false leaves no strip.
     bool LoadOverlayBitmap(const wxString& pngPath);
+    bool SetOverlayImage(const class wxImage& image);
+    // The five view buttons from picture 303 of the language bundle, when the start-up set the
+    // strip's five-button form; false leaves no strip.
+    bool InstallButtonStrip();
+
+    // 33122: asks for a file and saves the next paint's picture there.
+    void OnSaveImage();
+    // The chosen file and filter entry: false (string 224, nothing saved) for a type pictures
+    // are not saved as; otherwise the entry is remembered and the next paint saves.
+    bool SaveImageAs(const wxString& path, int filterEntry);
+    // The message after a save that failed (the path and the system's reason); tests answer it.
+    static std::wstring SaveFailureText(const std::wstring& path, const std::wstring& reason);
 
     void Redraw(bool erase) override;
     // Makes the context current; the view's drawing must run with it.
@@ -30,6 +42,10 @@ public:
 
 protected:
     void PostCommand(int id) override;
+    void PostCommandToView(int id) override;
+    void SaveCapturedImage(const b3dCapturedImage& image, const std::wstring& path, int type) override;
+    int ApplyRotaryWrap(int mode) override;
+    bool DrawPixelLines(const std::vector<int>& ends) override;
     void SetMouseCapture(bool on) override;
     bool HasMouseCapture() const override { return HasCapture(); }
     bool GetMainWindowSize(int& width, int& height) const override;
@@ -55,6 +71,9 @@ private:
     void OnMouse(wxMouseEvent& event);
     void OnWheel(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnPictureCommand(wxCommandEvent& event);
+    void OnPictureCommandState(wxUpdateUIEvent& event);
+    void EndPrinting();
 
     std::unique_ptr<wxGLContext> m_context;
     std::unique_ptr<b3dGLRenderer> m_gl;

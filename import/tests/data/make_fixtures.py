@@ -70,3 +70,24 @@ for name, unit, scale in (("plate_in.dxf", units.IN, 1.0), ("plate_mm.dxf", unit
     msp.add_lwpolyline([(0, 0), (4 * scale, 0), (4 * scale, 2 * scale), (0, 2 * scale)], close=True)
     msp.add_circle((1 * scale, 1 * scale), 0.5 * scale)
     doc.saveas(os.path.join(out, name))
+
+# Text: "Zentu" in DejaVu Sans, height 10 at (20, 30), upright and turned by 30 degrees; a
+# two-line MTEXT with inline formatting; a linear dimension with its picture block.
+for name, rotation in (("text_zentu.dxf", 0), ("text_zentu_30.dxf", 30)):
+    doc, msp = new()
+    doc.styles.add("DEJAVU", font="DejaVuSans.ttf")
+    msp.add_text("Zentu", height=10, dxfattribs={"style": "DEJAVU", "insert": (20, 30), "rotation": rotation})
+    doc.saveas(os.path.join(out, name))
+
+doc, msp = new()
+doc.styles.add("DEJAVU", font="DejaVuSans.ttf")
+msp.add_mtext("{\\fDejaVu Sans|b0|i0;Zen}\\Ptu", dxfattribs={"style": "DEJAVU", "char_height": 10,
+                                                                "insert": (0, 0), "attachment_point": 1})
+doc.saveas(os.path.join(out, "mtext_two_lines.dxf"))
+
+doc, msp = new()
+doc.styles.add("DEJAVU", font="DejaVuSans.ttf")
+dim = msp.add_linear_dim(base=(0, 20), p1=(0, 0), p2=(50, 0), dxfattribs={"layer": "DIMS"},
+                         override={"dimtxsty": "DEJAVU", "dimtxt": 5})
+dim.render()
+doc.saveas(os.path.join(out, "dimension.dxf"))

@@ -245,3 +245,31 @@ TEST(ToolDatabaseDialog, ScreenshotWithAVBitLoaded)
     shell->Hide();  // a destroyed window stays on screen until the next idle time
     shell->Destroy();
 }
+
+TEST(ToolDatabaseDialog, OkAndTheDialogStayPutWhicheverEntryIsSelected)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    StandInFrame frame;
+    mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true, W(path));
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    shell->Show();
+    RunEventsFor(std::chrono::milliseconds(100));
+    wxWindow* ok = dialog.FindWindow(1);
+    ASSERT_NE(ok, nullptr);
+    const wxPoint okAt = ok->GetScreenPosition();
+    const wxSize size = shell->GetSize();
+    const wxRect tree = dialog.GetTree()->GetScreenRect();
+    // A group shows only its name, a V-bit its angle and clearance rows: neither moves OK.
+    for (const wchar_t* name : {L"Mills", L"V 90", L"Ball 3"}) {
+        SCOPED_TRACE(testing::Message() << wxString(name));
+        ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, name))));
+        RunEventsFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(ok->GetScreenPosition(), okAt);
+        EXPECT_EQ(shell->GetSize(), size);
+        EXPECT_EQ(dialog.GetTree()->GetScreenRect(), tree);
+    }
+    shell->Hide();  // a destroyed window stays on screen until the next idle time
+    shell->Destroy();
+}

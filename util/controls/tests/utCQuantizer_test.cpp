@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -160,4 +161,31 @@ TEST(utGradient, StoresItsColoursSettingsAndPegs)
     EXPECT_FLOAT_EQ(back.m_pegs[0]->m_position, 0.25f);
     EXPECT_EQ(back.m_third.m_colour, 0x123456u);
     EXPECT_NE(back.m_pegs[0]->m_id, g.m_pegs[0]->m_id);  // a peg read gets a new id
+}
+
+// More colours than the palette holds, many of them alone in their branch of the tree: the
+// palette still spans them all, not only the ones read first.
+TEST(utCQuantizer, AGradientOfThousandsOfColoursKeepsItsWholeRange)
+{
+    std::vector<uint32_t> rgb;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            rgb.push_back(static_cast<uint32_t>(2 * x) << 16 | static_cast<uint32_t>(3 * y) << 8 |
+                          static_cast<uint32_t>(200 - x));
+    const Bytes dib = Dib24(rgb, 96);
+    utCQuantizer quantizer(256, 8);
+    ASSERT_TRUE(quantizer.ProcessImage(dib.data(), dib.size()));
+    const Bytes table = quantizer.GetColorTable();
+    ASSERT_LE(table.size(), 4u * 256);
+    int lowRed = 255, highRed = 0, lowGreen = 255, highGreen = 0;
+    for (size_t k = 0; k < table.size(); k += 4) {
+        lowRed = std::min<int>(lowRed, table[k + 2]);
+        highRed = std::max<int>(highRed, table[k + 2]);
+        lowGreen = std::min<int>(lowGreen, table[k + 1]);
+        highGreen = std::max<int>(highGreen, table[k + 1]);
+    }
+    EXPECT_LT(lowRed, 20);
+    EXPECT_GT(highRed, 170);
+    EXPECT_LT(lowGreen, 20);
+    EXPECT_GT(highGreen, 170);
 }

@@ -2,11 +2,14 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include "components/cmLoadSaveProgress.h"
 #include "util/utAppServices.h"
 #include "geometry/vdProgress.h"
 #include "externallibs/voronoi/vdProgressHook.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/uiCancelButton.h"
+#include "util/controls/CSkinProgress.h"
+#include "util/controls/uiFileLoadSaveProgress.h"
 #include "util/controls/utProgressWiring.h"
 
 namespace {
@@ -56,5 +59,27 @@ TEST(utProgressWiring, GeometryProgressShowsABarAndSeesTheCancel)
     EXPECT_FALSE(vdProgress::CancelRequested());
     EXPECT_FALSE(FindCancel(frame.GetStatusBar()));
     EXPECT_FALSE(IsAppWorking());
+    vdProgress::SetBarMaker(nullptr);
+}
+
+TEST(utProgressWiring, ComponentObjectsStepTheFileBar)
+{
+    utInstallProgressBars();
+    StandInFrame frame;
+    {
+        uiFileLoadSaveProgress save(L"/tmp/job.tsk", nullptr);
+        CSkinProgress* bar = uiFileLoadSaveProgress::GetGlobalProgress();
+        ASSERT_TRUE(bar);
+        const int before = bar->GetModel().GetPos();
+        bool moved = false;
+        for (int i = 0; i < 20 && !moved; ++i) {
+            cmStepLoadSaveProgress();
+            moved = bar->GetModel().GetPos() != before;
+            if (!moved)
+                RunEventsFor(std::chrono::milliseconds(bar->GetModel().GetStepPeriod() + 5));
+        }
+        EXPECT_TRUE(moved);
+    }
+    cmSetLoadSaveStepHook(nullptr);
     vdProgress::SetBarMaker(nullptr);
 }

@@ -5,15 +5,63 @@
 #include <cstdio>
 #include <vector>
 
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <wx/frame.h>
+#include <wx/printdlg.h>
+
+#include "app/BramlexAppDefaults.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "geometry/b3dDrawableList.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/tests/utTestAppServices.h"
+#include "util/tests/utScopedEnv.h"
+#include "util/tests/utTempFolder.h"
+#include "util/utMessagePresenter.h"
+#include "util/utProfile.h"
+#include "util/utStringTable.h"
+#include "view3d/b3dPictureRules.h"
+#include "view3d/windows/b3dViewPrintout.h"
 #include "view3d/b3dPlane.h"
 #include "view3d/windows/b3dGLView.h"
 // X11 last: its macros (None, Status) must not reach the toolkit's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+extern char** environ;
+
 namespace {
+
+// Real pointer input through the X server: xdotool with the arguments, while the view's events
+// run. False when it could not be run.
+bool Xdo(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    std::atomic<int> status{-1};
+    std::thread waiter([&] {
+        int s = 0;
+        waitpid(pid, &s, 0);
+        status = s;
+    });
+    RunEventsUntil([&] { return status.load() != -1; }, std::chrono::seconds(20));
+    waiter.join();
+    RunEventsFor(std::chrono::milliseconds(150));
+    return status == 0;
+}
 
 // The view, 400 x 300, in a stand-in main frame on the virtual display, painted once.
 class GLViewTest : public ::testing::Test {
@@ -103,6 +151,49 @@ TEST_F(GLViewTest, AnOutlinePlaneIsDrawnWhereItsCornersProject)
     scene.Remove(&plane, false);
 }
 
+TEST_F(GLViewTest, CrossMarkersArePixelSizedPlusSigns)
+{
+    Repaint();
+    view->MakeCurrent();
+    view->SetPenColour(0x0000FF);  // red
+    const gePoint3 point(3, 2, 0);
+    ASSERT_TRUE(view->DrawCrossMarkers(&point, 2, 1));
+    glFinish();
+    int x = 0, y = 0;
+    ASSERT_TRUE(view->ProjectToPixel(point, x, y));
+    for (auto [dx, dy] : {std::pair{0, 0}, std::pair{-2, 0}, std::pair{2, 0}, std::pair{0, -2}, std::pair{0, 2}})
+        EXPECT_EQ(Pixel(x + dx, y + dy), 0xFF0000u) << dx << "," << dy;
+    for (auto [dx, dy] : {std::pair{-3, 0}, std::pair{3, 0}, std::pair{1, 1}, std::pair{0, 3}})
+        EXPECT_EQ(Pixel(x + dx, y + dy), 0xB4B4FFu) << dx << "," << dy;
+}
+
+// An application whose open job has a material block 10 thick.
+class JobHost : public utTestAppServices {
+public:
+    JobHost() { block.Define(true, 100, 50, 10, 0, gePoint2(0, 0), 0); }
+    mcMaterialBlock& GetJobMaterialBlock() override { return block; }
+    bool HasOpenCadDoc() const override { return open; }
+    mcMaterialBlock block;
+    bool open = true;
+};
+
+TEST_F(GLViewTest, TheRotaryDisplayWrapsTheOpenJobsMaterial)
+{
+    JobHost host;
+    utScopedAppServices installed(host);
+    view->SetRotaryDisplayMode(2);
+    EXPECT_EQ(view->GetRotaryDisplayMode(), 2);
+    EXPECT_EQ(mcGetRotaryWrapAxis(), 2);
+    EXPECT_NEAR(mcGetRotaryWrapCircumference(), 2 * 3.14159265 * 10, 1e-3);
+    view->OnCommand(33256);
+    EXPECT_FALSE(mcIsRotaryWrapActive());
+    EXPECT_EQ(view->GetRotaryDisplayMode(), 0);
+    host.open = false;  // no job: nothing to wrap
+    view->SetRotaryDisplayMode(1);
+    EXPECT_EQ(view->GetRotaryDisplayMode(), 0);
+    mcResetRotaryWrap();
+}
+
 TEST_F(GLViewTest, ASwappedRectangleChangesOnlyThatArea)
 {
     ASSERT_TRUE(view->HasSwapHint());  // Xvfb's GLX offers it
@@ -166,6 +257,204 @@ TEST_F(GLViewTest, RepaintsOfALargeViewPerSecond)
     for (b3dPlane& p : outlines)
         scene.Remove(&p, false);
     EXPECT_GT(seconds, 0);
+}
+
+// The saved picture's settings and files in a folder of their own.
+class GLPictureTest : public GLViewTest {
+protected:
+    void SetUp() override
+    {
+        GLViewTest::SetUp();
+        utSetProfileName(L"GLPictureTest");
+        Set3dViewUseShadedBackground(false);
+        SetPrintShadedBackground(false);
+        b3dGetDisplaySettings().printShadedBackground = false;
+        view->ApplyBackgroundColours();
+        b3dGetDisplaySettings().buttonStripMode = 2;
+        ASSERT_TRUE(view->InstallButtonStrip());  // picture 303 of the bundle
+        Repaint();
+    }
+    void TearDown() override
+    {
+        b3dGetDisplaySettings().buttonStripMode = 0;
+        GLViewTest::TearDown();
+    }
+    std::vector<uint8_t> ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    utTempFolder folder;
+    utScopedEnv config{"XDG_CONFIG_HOME", folder.Path().string()};
+    utScopedMessageResponder messages;
+};
+
+TEST_F(GLPictureTest, SavedPicturesFollowTheChosenTypeAndLeaveTheStripOut)
+{
+    // The strip is on the screen, in the top right corner.
+    EXPECT_NE(Pixel(400 - 5 - 125 + 12, 7 + 10), 0xB4B4FFu);
+    // An extension pictures are not saved as: string 224, nothing asked of the paint.
+    EXPECT_FALSE(view->SaveImageAs((folder.Path() / "x.tga").string(), 1));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, utGetString(224));
+    EXPECT_FALSE(view->IsImageSaveRequested());
+
+    const auto png = folder.Path() / "x.PNG";
+    ASSERT_TRUE(view->SaveImageAs(png.string(), 3));
+    EXPECT_EQ(b3dGetSavedFilterEntry(), 3);
+    EXPECT_EQ(b3dDefaultImageExtension(b3dGetSavedFilterEntry()), L"png");
+    Repaint();
+    const std::vector<uint8_t> bytes = ReadFile(png);
+    ASSERT_GT(bytes.size(), 40u);
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+    EXPECT_EQ(bytes[25], 3);  // palette form: the background is plain
+    wxImage fromPng(png.string(), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(fromPng.IsOk());
+    ASSERT_TRUE(fromPng.HasAlpha() || fromPng.HasMask());
+    // Transparent everywhere, also where the strip is on the screen.
+    if (fromPng.HasAlpha()) {
+        EXPECT_EQ(fromPng.GetAlpha(200, 150), 0);
+        EXPECT_EQ(fromPng.GetAlpha(400 - 5 - 125 + 12, 17), 0);
+    }
+
+    // A BMP equals the back buffer pixel for pixel, without the strip.
+    const auto bmp = folder.Path() / "x.bmp";
+    ASSERT_TRUE(view->SaveImageAs(bmp.string(), 1));
+    Repaint();
+    const wxImage fromBmp(bmp.string(), wxBITMAP_TYPE_BMP);
+    ASSERT_TRUE(fromBmp.IsOk());
+    ASSERT_EQ(fromBmp.GetWidth(), 400);
+    ASSERT_EQ(fromBmp.GetHeight(), 300);
+    std::vector<uint8_t> back(400 * 300 * 3);
+    view->MakeCurrent();
+    view->ShowOverlayBitmap(false);
+    Repaint();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 400, 300, GL_RGB, GL_UNSIGNED_BYTE, back.data());
+    view->ShowOverlayBitmap(true);
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+        differing += std::memcmp(fromBmp.GetData() + y * 1200, back.data() + (299 - y) * 1200, 1200) != 0;
+    EXPECT_EQ(differing, 0);
+
+    // The shaded background makes an opaque PNG.
+    Set3dViewUseShadedBackground(true);
+    const auto opaque = folder.Path() / "shaded.png";
+    ASSERT_TRUE(view->SaveImageAs(opaque.string(), 3));
+    Repaint();
+    const std::vector<uint8_t> shaded = ReadFile(opaque);
+    ASSERT_GT(shaded.size(), 40u);
+    EXPECT_EQ(shaded[25], 2);
+    EXPECT_FALSE(wxImage(opaque.string(), wxBITMAP_TYPE_PNG).HasAlpha());
+    Set3dViewUseShadedBackground(false);
+}
+
+TEST_F(GLPictureTest, ASaveThatCannotWriteNamesTheFileAndWritesNothing)
+{
+    const auto blocked = folder.Path() / "file";
+    std::ofstream(blocked) << "x";
+    const std::string path = (blocked / "x.png").string();
+    ASSERT_TRUE(view->SaveImageAs(path, 3));
+    Repaint();
+    ASSERT_TRUE(RunEventsUntil([&] { return !messages.Shown().empty(); }));
+    const std::wstring text = messages.Shown()[0].text;
+    EXPECT_NE(text.find(std::wstring(path.begin(), path.end())), std::wstring::npos);
+    EXPECT_NE(text.find(L"Not a directory"), std::wstring::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);  // config and the file
+}
+
+TEST_F(GLPictureTest, APrintPictureIsWhiteBehindTheSceneAndThePreviewHasNoZoom)
+{
+    b3dPlane plane;
+    plane.SetOutlineOnly(true);
+    plane.SetFrame({0, 0, 0}, {1, 0, 0}, 100, {0, 1, 0}, 60);
+    scene.Add(&plane, false);
+    view->OnCommand(32800);
+    view->RequestPrint(b3dGraphicsView::PrintPreview);
+    Repaint();
+    // Taken before the posted command runs, so that no dialog opens here.
+    std::shared_ptr<const b3dCapturedImage> picture(view->TakeCapturedImage().release());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 400);
+    EXPECT_EQ((std::vector<uint8_t>(picture->rgb.begin(), picture->rgb.begin() + 3)),
+              (std::vector<uint8_t>{255, 255, 255}));
+    const size_t stripCell = (17 * 400 + 400 - 5 - 125 + 12) * 3;
+    EXPECT_EQ(picture->rgb[stripCell], 255);  // no strip
+    bool outline = false;
+    for (size_t i = 0; i + 2 < picture->rgb.size(); i += 3)
+        outline = outline || (picture->rgb[i] == 200 && picture->rgb[i + 1] == 200);
+    EXPECT_TRUE(outline);
+    EXPECT_EQ(Pixel(5, 5), 0xB4B4FFu);  // the screen keeps its background
+    RunEventsFor(std::chrono::milliseconds(100));
+
+    ASSERT_TRUE(b3dShowPrintPreview(view, picture));
+    wxPreviewFrame* preview = nullptr;
+    ASSERT_TRUE(RunEventsUntil([&] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* p = dynamic_cast<wxPreviewFrame*>(w); p && p->IsShown())
+                preview = p;
+        return preview != nullptr;
+    }));
+    RunEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(preview->FindWindow(wxID_PREVIEW_ZOOM_IN), nullptr);
+    EXPECT_EQ(preview->FindWindow(wxID_PREVIEW_ZOOM_OUT), nullptr);
+    EXPECT_NE(preview->FindWindow(wxID_PREVIEW_PRINT), nullptr);
+    EXPECT_EQ(preview->FindWindow(wxID_PREVIEW_NEXT) == nullptr ||
+                  !preview->FindWindow(wxID_PREVIEW_NEXT)->IsEnabled(),
+              true);  // one page
+    CaptureWindow(preview, "b3dGLView_preview.png");
+    preview->Close(true);
+    RunEventsFor(std::chrono::milliseconds(100));
+    scene.Remove(&plane, false);
+}
+
+// Real pointer input: the strip's buttons, a trackball drag, the right-button zoom and the wheel.
+TEST_F(GLPictureTest, RealPointerInputTurnsZoomsAndPressesTheStrip)
+{
+    b3dPlane plane;
+    plane.SetOutlineOnly(true);
+    plane.SetFrame({0, 0, 0}, {1, 0, 0}, 100, {0, 1, 0}, 60);
+    scene.Add(&plane, false);
+    std::vector<int> posted;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { posted.push_back(e.GetId()); });
+    view->OnCommand(32977);  // the iso view
+    Repaint();
+    CaptureWindow(view, "b3dGLView_input_before.png");
+    const wxPoint at = view->GetScreenPosition();
+    auto X = [&](int x) { return std::to_string(at.x + x); };
+    auto Y = [&](int y) { return std::to_string(at.y + y); };
+
+    // The third cell of the strip: the top view, and no drag.
+    ASSERT_TRUE(Xdo({"mousemove", "--sync", X(400 - 70), Y(15), "click", "1"}));
+    ASSERT_TRUE(RunEventsUntil([&] { return !posted.empty(); }));
+    EXPECT_EQ(posted, std::vector<int>{32978});
+    EXPECT_FALSE(view->HasCapture());
+
+    // A left drag turns the model.
+    float before[16], after[16];
+    view->GetTrackball().GetRotationMatrix(before);
+    // A person's pace: the toolkit merges motions that come faster than it draws.
+    ASSERT_TRUE(Xdo({"mousemove", "--sync", X(200), Y(150), "mousedown", "1", "sleep", "0.2", "mousemove", "--sync",
+                     X(220), Y(150), "sleep", "0.2", "mousemove", "--sync", X(240), Y(160), "sleep", "0.2", "mouseup",
+                     "1"}));
+    view->GetTrackball().GetRotationMatrix(after);
+    EXPECT_GT(std::abs(after[0] - before[0]) + std::abs(after[5] - before[5]), 0.01f);
+    EXPECT_FALSE(view->HasCapture());
+    Repaint();
+    CaptureWindow(view, "b3dGLView_input_turned.png");
+
+    // A wheel notch zooms 20 %; right-dragging up 3 pixels and 3 more zooms in once by 10 %.
+    const double width = view->GetProjection().GetViewWidth();
+    ASSERT_TRUE(Xdo({"mousemove", "--sync", X(200), Y(200), "click", "4"}));  // wheel forward
+    const double wheeled = view->GetProjection().GetViewWidth();
+    EXPECT_NEAR(wheeled, width * 0.8, width * 1e-6);
+    ASSERT_TRUE(Xdo({"mousedown", "3", "sleep", "0.2", "mousemove", "--sync", X(200), Y(197), "sleep", "0.2",
+                     "mousemove", "--sync", X(200), Y(194), "sleep", "0.2", "mouseup", "3"}));
+    EXPECT_NEAR(view->GetProjection().GetViewWidth(), wheeled * 0.9, wheeled * 1e-6);
+    Repaint();
+    CaptureWindow(view, "b3dGLView_input_zoomed.png");
+    scene.Remove(&plane, false);
 }
 
 }  // namespace

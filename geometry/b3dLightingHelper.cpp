@@ -1,4 +1,4 @@
-#include "view3d/b3dLightingHelper.h"
+#include "geometry/b3dLightingHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,12 +40,13 @@ uint32_t b3dLightingHelper::ShadeVertexColour(const gePoint3& normal, uint32_t c
     const double c[3] = {static_cast<double>(colour & 0xFF), static_cast<double>((colour >> 8) & 0xFF),
                          static_cast<double>((colour >> 16) & 0xFF)};
     const double d = m_light.Dot(normal);
+    // The specular term is the same for the three channels.
+    const double specular = d > 0 ? m_ks * std::trunc(m_intensity) * std::pow(std::fabs(m_half.Dot(normal)), m_n) : 0.0;
     uint32_t out = 0;
     for (int i = 0; i < 3; ++i) {
         int v = 0;
         if (d > 0) {
-            const double p = std::pow(std::fabs(m_half.Dot(normal)), m_n);
-            v = Channel(c[i] * (m_ambient + m_kd * d) + m_ks * std::trunc(m_intensity) * p);
+            v = Channel(c[i] * (m_ambient + m_kd * d) + specular);
         } else {
             v = Channel(c[i] * m_ambient);
         }

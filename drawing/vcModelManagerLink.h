@@ -1,0 +1,17 @@
+// What the drawing's component objects need of the document's model manager: its component tree,
+// the rebuild of the composite model and the bitmap of the active component. The model manager
+// implements it; until a document has one, the previews act as their document had no components.
+#pragma once
+
+class cmModelTree;
+class vcCadBitmap;
+
+class vcModelManagerLink {
+public:
+    virtual ~vcModelManagerLink() = default;
+    virtual cmModelTree* GetModelTree() = 0;
+    // Rebuilds the composite model from the tree (held back while updates are held).
+    virtual bool UpdateCompositeModel(bool redraw, bool notify) = 0;
+    // The bitmap that shows the active component, made on first use; none without one.
+    virtual vcCadBitmap* GetActiveComponentBitmap() = 0;
+};

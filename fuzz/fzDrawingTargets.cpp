@@ -1,0 +1,107 @@
+// Fuzz targets for the drawing objects that hold pictures: bitmaps (a packed BMP), component
+// previews and toolpath outlines (a plain BMP), read the way a job's layers read them.
+#include <memory>
+#include <vector>
+
+#include "drawing/vcCadBitmap.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadModelPreview.h"
+#include "drawing/vcCadToolpathOutline.h"
+#include "fuzz/fzTarget.h"
+#include "geometry/vdContour.h"
+#include "platform/CArchive.h"
+#include "platform/CException.h"
+#include "platform/CFile.h"
+
+namespace {
+
+fzBytes Store(const CObject* obj)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    ar << obj;
+    ar.Close();
+    return file.Data();
+}
+
+utImage* Picture(int bpp)
+{
+    auto* image = new utImage;
+    image->Create(7, 5, bpp);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            if (bpp == 8)
+                image->SetPixelIndex(x, y, static_cast<uint8_t>(x + 7 * y));
+            else
+                image->SetPixelColour(x, y, x == 0 ? 0x00FF00u : 0x010101u * static_cast<uint32_t>(20 * y + x));
+        }
+    if (bpp == 8) {
+        std::vector<uint8_t> palette(4 * 40);
+        for (size_t k = 0; k < palette.size(); ++k)
+            palette[k] = static_cast<uint8_t>(k * 5);
+        image->SetPalette(palette.data(), 40);
+    }
+    image->SetTransparentIndex(0);
+    image->SetTransparentColour(0x00FF00);
+    return image;
+}
+
+// A record read, then what drawing and saving it again go through.
+void PictureInput(const uint8_t* data, size_t size)
+{
+    CMemFile file(fzBytes(data, data + size));
+    CArchive ar(&file, CArchive::load);
+    std::unique_ptr<CObject> obj;
+    try {
+        obj.reset(ar.ReadObject(RUNTIME_CLASS(vcCadObject)));
+    } catch (const CArchiveException&) {
+        return;
+    } catch (const CFileException&) {
+        return;
+    } catch (const PersistError&) {
+        return;
+    }
+    auto* object = dynamic_cast<vcCadObject*>(obj.get());
+    if (!object)
+        return;
+    if (auto* preview = dynamic_cast<vcComponentPreview*>(object))
+        preview->ClearComponentId();  // no tree here
+    object->GetBounds();
+    object->Transform(geMatrix3::ScalingAbout({1, 1}, {-1, 1}));
+    object->Transform(geMatrix3::Rotation({1, 1}, 90));
+    const fzBytes again = Store(object);
+    CMemFile back(again);
+    CArchive reread(&back, CArchive::load);
+    std::unique_ptr<CObject> copy(reread.ReadObject(RUNTIME_CLASS(vcCadObject)));
+    if (auto* preview = dynamic_cast<vcComponentPreview*>(copy.get()))
+        preview->ClearComponentId();
+    if (!copy)
+        __builtin_trap();
+}
+
+void PictureSeeds(std::vector<fzBytes>& seeds)
+{
+    vcCadBitmap bitmap(Picture(8), {1, 2}, 14, 10, L"scan.bmp");
+    seeds.push_back(Store(&bitmap));
+    vcCadBitmap reduced(Picture(24), {0, 0}, 7, 5, L"");
+    seeds.push_back(Store(&reduced));
+
+    vcCadModelPreview preview;
+    preview.SetImage(Picture(8), {0, 0}, 3, 2);
+    seeds.push_back(Store(&preview));
+
+    vcCadToolpathOutline outline;
+    auto* square = new vdContour(0.001);
+    square->AddLine(gePoint2(0, 0), gePoint2(4, 0));
+    square->AddLine(gePoint2(4, 0), gePoint2(4, 4));
+    outline.AddObject(new vcCadContour(square));
+    outline.BuildFromImage(Picture(24), {0, 0}, 7, 5, true);
+    UUID id;
+    utCreateUuid(id);
+    outline.AddToolpathId(id);
+    seeds.push_back(Store(&outline));
+}
+
+}  // namespace
+
+FZ_TARGET(archive_pictures, PictureInput, PictureSeeds);

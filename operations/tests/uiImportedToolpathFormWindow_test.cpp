@@ -1,0 +1,133 @@
+// The imported toolpath form from its shipped layout under Xvfb: any toolpath opened with Shift and
+// Ctrl held, or through the imported-toolpath command, shows it; a new start depth shifts the cuts.
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppToolbox.h"
+#include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadView.h"
+#include "platform/vcKeyState.h"
+#include "forms/tests/XScreenshot.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/uiImportedToolpathFormWindow.h"
+#include "toolpath/mcMoveBuffer.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/tests/MoveTestSupport.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/utMessagePresenter.h"
+
+namespace {
+using F = uiImportedToolpathForm;
+
+class Job : public BramlexDocument {
+public:
+    Job() { GetBramlexApp().AddOpenDocument(this); }
+    ~Job() override { GetBramlexApp().RemoveOpenDocument(this); }
+    bool IsModified() const override { return false; }
+    void SetModifiedFlag(bool) override {}
+    std::wstring GetTitle() const override { return L"imported"; }
+    bool SaveFile() override { return true; }
+    void OnCloseDocument() override {}
+};
+
+mcToolpath* Cut(float z)
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(6);
+    data.SetStepdown(2);
+    data.SetStepover(2.4);
+    data.SetFeedRate(1000);
+    data.SetPlungeRate(300);
+    data.SetSpindleSpeed(18000);
+    data.SetName("Mill 6");
+    mcToolpathPosData pos;
+    GetGlobalToolpathPosData(pos);
+    const float safe = static_cast<float>(pos.GetSafeZ());
+    auto* tp = new mcToolpath(L"Brought in", new mcEndMillTool(data), pos, nullptr);
+    tp->SetMoveBuffer(move_test::Buffer({{mcMoveToolpathStart, {0, 0, safe, 0}, {0, 0, safe, 0}},
+                                         {mcMoveTypeRapid, {0, 0, safe, 0}, {10, 10, safe, 0}},
+                                         {mcMoveTypePlunge, {10, 10, safe, 0}, {10, 10, z, 0}},
+                                         {mcMoveTypeFeed, {10, 10, z, 0}, {50, 10, z, 0}},
+                                         {mcMoveTypeRetract, {50, 10, z, 0}, {50, 10, safe, 0}},
+                                         {mcMoveToolpathEnd, {}, {}}}));
+    tp->SetString(L"EditingDialog", L"uiProfileMachineForm");
+    return tp;
+}
+
+float LowestZ(mcToolpath& tp)
+{
+    tp.InvalidateBoundingBox();
+    return static_cast<float>(tp.GetBoundingBox().minZ);
+}
+
+TEST(ImportedToolpathWindow, ShiftAndCtrlOrTheCommandOpenItAndANewStartDepthShiftsTheCuts)
+{
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    utScopedMessageResponder boxes;
+    auto* frame = new MainFrame;
+    frame->SetSize(1100, 800);
+    frame->Show();
+    RunEventsFor(std::chrono::milliseconds(200));
+    vcCadView view;
+    {
+        BramlexCadDoc doc;
+        doc.SetView(&view);
+        doc.OnNewDocument();
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+        Job job;
+        theToolpathManager.DeleteAll();
+        frame->SwitchPanes(false);
+        ASSERT_TRUE(theToolpathManager.AddToolpath(Cut(-2.0f)));
+        mcToolpath* tp = theToolpathManager.GetToolpath(0);
+
+        // Shift and Ctrl held: the profile toolpath opens in the imported toolpath form.
+        const vcKeyStateSource keys = vcSetKeyStateSource([](int key) { return key == VK_SHIFT || key == VK_CONTROL; });
+        theToolpathManager.EditToolpath(0);
+        vcSetKeyStateSource(keys);
+        RunEventsFor(std::chrono::milliseconds(100));
+        auto* form = dynamic_cast<uiImportedToolpathFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+        ASSERT_TRUE(form) << "no imported toolpath form";
+        frame->GetPane(MainFrame::ToolpathPane).Show();
+        frame->GetManager().Update();
+        RunEventsFor(std::chrono::milliseconds(100));
+        auto* start = dynamic_cast<wxTextCtrl*>(form->FindWindow(F::IdStartDepth));
+        auto* cut = dynamic_cast<wxTextCtrl*>(form->FindWindow(F::IdCutDepth));
+        ASSERT_TRUE(start && cut);
+        EXPECT_EQ(start->GetValue(), "0.0");
+        EXPECT_EQ(cut->GetValue(), "2.0");
+        EXPECT_EQ(form->FindWindow(F::IdToolName)->GetLabel(), "Mill 6");
+        EXPECT_FALSE(form->FindWindow(F::IdCalculate)->IsEnabled());
+        start->SetValue("1.5");  // typed
+        RunEventsFor(std::chrono::milliseconds(50));
+        EXPECT_TRUE(form->FindWindow(F::IdCalculate)->IsEnabled());
+        SaveScreenshot(frame, "operations_imported_toolpath_form.png");
+        ClickControl(form, F::IdCalculate);
+        RunEventsFor(std::chrono::milliseconds(100));
+        EXPECT_NEAR(LowestZ(*tp), -3.5f, 1e-5f);
+        EXPECT_EQ(tp->GetDouble(L"StartDepth", 0.0), 1.5);
+        // It handed over: the form is gone.
+        EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
+
+        // The imported-toolpath command opens the current toolpath in it, now by its own key too.
+        wxCommandEvent command(wxEVT_MENU, F::CommandId);
+        frame->GetEventHandler()->ProcessEvent(command);
+        RunEventsFor(std::chrono::milliseconds(100));
+        form = dynamic_cast<uiImportedToolpathFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(F::IdStartDepth))->GetValue(), "1.5");
+        ClickControl(form, F::IdClose);
+        RunEventsFor(std::chrono::milliseconds(100));
+        EXPECT_TRUE(boxes.Shown().empty());
+        theToolpathManager.DeleteAll();
+    }
+    frame->Destroy();
+    RunEventsFor(std::chrono::milliseconds(100));
+    GetJobMaterialBlock() = saved;
+}
+}  // namespace

@@ -1,0 +1,166 @@
+// The quick engrave form without a window: its proposed names, its values, Calculate replacing its
+// own toolpath until a name is typed, and Save writing that toolpath straight to a machine file.
+#include "operations/uiQuickEngraveDialog.h"
+
+#include "app/BramlexApp.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "geometry/vdContour.h"
+#include "post/tests/mcSaverTestKit.h"
+#include "geometry/mcToolpathShowOptions.h"
+#include "tools/mcVBitTool.h"
+#include "util/utUuid.h"
+
+using namespace saver_test;
+
+namespace {
+std::unique_ptr<mcTool> VBit()
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(12.0);
+    data.SetStepdown(2.0);
+    data.SetStepover(0.5);
+    data.SetClearStepover(1.0);
+    data.SetFeedRate(1000);
+    data.SetPlungeRate(300);
+    data.SetSpindleSpeed(18000);
+    data.SetName("V-bit 90");
+    return std::make_unique<mcVBitTool>(90.0, data);
+}
+
+class QuickEngraveForm : public SaverTest {
+protected:
+    void SetUp() override
+    {
+        SaverTest::SetUp();
+        services.manager = &theToolpathManager;
+        theToolpathManager.DeleteAll();
+        doc = std::make_unique<BramlexCadDoc>();
+        doc->OnNewDocument();
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, 0));
+        uiQuickEngraveDialog::ResetNameCounter();
+        auto* c = new vdContour(1, 0.001);
+        c->MoveTo(100, 75);
+        c->LineTo(200, 75);
+        c->LineTo(200, 125);
+        c->LineTo(100, 125);
+        c->LineTo(100, 75);
+        auto* object = new vcCadContour(c);
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+    }
+    void TearDown() override
+    {
+        theToolpathManager.DeleteAll();
+        doc.reset();
+        SaverTest::TearDown();
+    }
+    std::unique_ptr<uiQuickEngraveDialog> Open()
+    {
+        auto form = std::make_unique<uiQuickEngraveDialog>(nullptr, true, services);
+        form->OnInitDialog();
+        form->SetTool(VBit());
+        uiQuickEngraveDialog::Values v = form->GetValues();
+        v.cutDepth = 1.0;
+        v.outline = true;
+        form->ReadControls(v);
+        messages.Clear();
+        return form;
+    }
+    std::unique_ptr<BramlexCadDoc> doc;
+};
+
+TEST_F(QuickEngraveForm, ProposesTheFirstFreeNameOfTheRunAndKeepsItsValuesInBounds)
+{
+    theToolpathManager.AddToolpath(MakeCut(L"Quick Engrave 1", 1, 10));
+    theToolpathManager.AddToolpath(MakeCut(L"Quick Engrave 2", 1, 10));
+    {
+        auto form = Open();
+        EXPECT_EQ(form->Record().m_toolpathName, L"Quick Engrave 3");
+        // Passes typed as 0 are kept as 1; the spin stays within 1 and 100.
+        uiQuickEngraveDialog::Values v = form->GetValues();
+        v.noseConePasses = 0;
+        v.cutDepth = -2.5;
+        form->ReadControls(v);
+        EXPECT_EQ(form->Record().m_numNoseConePasses, 1);
+        EXPECT_EQ(form->Record().m_cutDepth, 2.5);
+        EXPECT_EQ(form->SpinPasses(-1), 1);
+        for (int i = 0; i < 120; ++i)
+            form->SpinPasses(1);
+        EXPECT_EQ(form->Record().m_numNoseConePasses, 100);
+        // The link moves are hidden while the form is open.
+        EXPECT_FALSE(mcGetToolpathShowOptions().showRapids);
+    }
+    EXPECT_TRUE(mcGetToolpathShowOptions().showRapids);
+    EXPECT_TRUE(mcGetToolpathShowOptions().showPlunges);
+    EXPECT_TRUE(mcGetToolpathShowOptions().showRetracts);
+    // The counter lives for the run: the next form starts where the last one stopped.
+    theToolpathManager.AddToolpath(MakeCut(L"Quick Engrave 3", 1, 10));
+    EXPECT_EQ(Open()->Record().m_toolpathName, L"Quick Engrave 4");
+}
+
+TEST_F(QuickEngraveForm, CalculateReplacesItsToolpathUntilANameIsTyped)
+{
+    auto form = Open();
+    uiQuickEngraveDialog::ControlState state = form->GetControlState();
+    EXPECT_TRUE(state.calculate);
+    EXPECT_EQ(state.outlinePicture, 1);
+    EXPECT_FALSE(state.fillControls);
+    mcToolpath* first = form->Calculate();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(form->Record().m_toolpathId, first->GetUUID());
+    form->Calculate();
+    EXPECT_EQ(theToolpathManager.GetCount(), 1);
+    // A typed name makes the next Calculate add a second toolpath.
+    form->OnNameChanged();
+    uiQuickEngraveDialog::Values v = form->GetValues();
+    v.name = L"Second";
+    form->ReadControls(v);
+    ASSERT_TRUE(form->Calculate());
+    ASSERT_EQ(theToolpathManager.GetCount(), 2);
+    EXPECT_EQ(theToolpathManager.GetToolpath(1)->GetName(), L"Second");
+    EXPECT_TRUE(messages.Shown().empty());
+
+    // The remembered values come back in the next form.
+    v.cutDepth = 1.25;
+    v.outline = false;
+    v.rasterFill = true;
+    form->ReadControls(v);
+    form->SaveDefaults();
+    form.reset();
+    auto next = Open();
+    next->LoadDefaults();
+    EXPECT_EQ(next->Record().m_cutDepth, 1.25);
+    EXPECT_FALSE(next->IsOutline());
+    EXPECT_TRUE(next->Record().m_doRaster);
+    ASSERT_TRUE(next->GetTool());
+    EXPECT_EQ(next->GetTool()->GetName(), L"V-bit 90");
+    state = next->GetControlState();
+    EXPECT_EQ(state.rasterPicture, 1);
+    EXPECT_TRUE(state.rasterControls);
+}
+
+TEST_F(QuickEngraveForm, SaveCalculatesFirstAndWritesOnlyTheFormsOwnToolpath)
+{
+    UsePosts({{"a.pp", PlainPost("G-code (mm)")}}, L"G-code (mm)");
+    auto form = Open();
+    dialogs.answer = (out() / "engrave.tap").wstring();
+    form->Save();
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(form->Record().m_toolpathId, theToolpathManager.GetToolpath(0)->GetUUID());
+    const std::string text = ReadFile(out() / "engrave.tap");
+    EXPECT_NE(text.find("G1X200.000Y75.000Z-1.000"), std::string::npos) << text;
+    EXPECT_TRUE(messages.Shown().empty());
+
+    // Another toolpath made current: message 498 and nothing written.
+    theToolpathManager.AddToolpath(MakeCut(L"Other", 1, 10));
+    theToolpathManager.SetCurrentToolpath(1, false);
+    dialogs.answer = (out() / "other.tap").wstring();
+    form->Save();
+    EXPECT_FALSE(fs::exists(out() / "other.tap"));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, utGetString(uiQuickEngraveDialog::IdsOtherToolpathCurrent));
+}
+}  // namespace

@@ -1,0 +1,368 @@
+#include "operations/uiQuickEngraveDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/BramlexApp.h"
+#include "app/BramlexAppDefaults.h"
+#include "document/BramlexCadDoc.h"
+#include "platform/vcKeyState.h"
+#include "geometry/veEntityGroup.h"
+#include "operations/PrepareWrappedOutput.h"
+#include "operations/QuickEngraveBuilder.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/uiDefaultToolFile.h"
+#include "operations/uiMachiningTemplateDialog.h"
+#include "operations/uiSelectionChangeSuppressor.h"
+#include "operations/uiToolChooser.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "tools/mcTool.h"
+#include "tools/mcToolType.h"
+#include "util/utMessageBox.h"
+#include "util/utNumberFormat.h"
+#include "util/utProfile.h"
+#include "util/utStringTable.h"
+#include "util/utUuid.h"
+#include "util/utWorkingFlag.h"
+
+namespace {
+// The number in the next proposed name, shared by every quick engrave form of the run.
+int g_nameCounter = 1;
+constexpr int kFileVersion = 1;
+constexpr int kMaxPasses = 100;
+
+std::wstring ProposedName(int number)
+{
+    std::wstring format;
+    if (!utLoadFormatString(uiQuickEngraveDialog::IdsNameFormat, "%d", format))
+        return {};
+    wchar_t text[256];
+    const int n = std::swprintf(text, 256, format.c_str(), number);
+    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+}
+
+int Decimals()
+{
+    return GetBramlexApp().IsJobMetric() ? 3 : 4;
+}
+}  // namespace
+
+uiQuickEngraveDialog::uiQuickEngraveDialog(utParameterList* documentParameters, bool styleGroupBox,
+                                           mcSaverServices services)
+    : mcToolpathSaver(false, nullptr, nullptr, nullptr, documentParameters, false, std::move(services)),
+      mcToolpathMonitor(&Manager()), m_styleGroupBox(styleGroupBox)
+{
+    const bool metric = GetBramlexApp().IsJobMetric();
+    m_record.m_useNoseCone = 0;
+    m_record.m_noseConeDepth = metric ? 0.5 : 0.02;
+    m_record.m_numNoseConePasses = 1;
+    m_record.m_doEngraving = true;
+    m_record.m_engravingStepover = 0.0;
+    m_record.m_preserveArcs = false;
+    if (g_nameCounter < LastNameNumber) {
+        m_record.m_toolpathName = ProposedName(g_nameCounter);
+        while (g_nameCounter < LastNameNumber && Manager().IsToolpathNameUsed(m_record.m_toolpathName)) {
+            ++g_nameCounter;
+            if (g_nameCounter < LastNameNumber)
+                m_record.m_toolpathName = ProposedName(g_nameCounter);
+        }
+    }
+    ValidateGlobalToolpathPosData();
+    GetGlobalToolpathPosData(m_posData);
+    // The engraving is judged by its feeds: the link moves are hidden while the form is open.
+    mcToolpathShowOptions& show = mcGetToolpathShowOptions();
+    m_savedShowOptions = show;
+    show = {false, false, false};
+}
+
+uiQuickEngraveDialog::~uiQuickEngraveDialog()
+{
+    mcGetToolpathShowOptions() = m_savedShowOptions;
+    if (BramlexCadDoc* doc = GetActiveCadDoc())
+        doc->Redraw3dViews();
+}
+
+void uiQuickEngraveDialog::ResetNameCounter()
+{
+    g_nameCounter = 1;
+}
+
+bool uiQuickEngraveDialog::OnInitDialog()
+{
+    if (utIsNilUuid(m_record.m_toolpathId))
+        LoadDefaults();
+    mcToolpathSaver::OnInitDialog();
+    return UpdateControls();
+}
+
+void uiQuickEngraveDialog::ReadControls(const Values& v)
+{
+    m_record.m_cutDepth = std::fabs(v.cutDepth);
+    m_outline = v.outline;
+    m_record.m_engravingStepover = std::fabs(v.stepover);
+    m_record.m_doRaster = v.rasterFill;
+    m_record.m_rasterAngle = v.rasterAngle;
+    m_record.m_do2ndRaster = v.secondRaster;
+    m_record.m_useNoseCone = v.useNoseCone ? 1 : 0;
+    m_record.m_noseConeDepth = std::fabs(v.noseConeDepth);
+    m_record.m_numNoseConePasses = std::max(1, v.noseConePasses);
+    m_record.m_toolpathName = v.name;
+}
+
+uiQuickEngraveDialog::Values uiQuickEngraveDialog::GetValues() const
+{
+    Values v;
+    v.cutDepth = m_record.m_cutDepth;
+    v.outline = m_outline;
+    v.stepover = m_record.m_engravingStepover;
+    v.rasterFill = m_record.m_doRaster;
+    v.rasterAngle = m_record.m_rasterAngle;
+    v.secondRaster = m_record.m_do2ndRaster;
+    v.useNoseCone = m_record.m_useNoseCone != 0;
+    v.noseConeDepth = m_record.m_noseConeDepth;
+    v.noseConePasses = m_record.m_numNoseConePasses;
+    v.name = m_record.m_toolpathName;
+    return v;
+}
+
+std::wstring uiQuickEngraveDialog::UnitLabel() const
+{
+    return GetBramlexApp().GetUnitLabel();
+}
+
+std::wstring uiQuickEngraveDialog::SafeZText() const
+{
+    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, Decimals(), 1)) + L" " + UnitLabel();
+}
+
+std::wstring uiQuickEngraveDialog::HomeText() const
+{
+    wchar_t text[128];
+    const int n = std::swprintf(text, 128, L"X:%4.2f Y:%4.2f Z:%4.2f", static_cast<double>(m_posData.m_homeX),
+                                static_cast<double>(m_posData.m_homeY), static_cast<double>(m_posData.m_homeZ));
+    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+}
+
+std::wstring uiQuickEngraveDialog::ToolNameText() const
+{
+    return m_tool ? m_tool->GetName() : utGetString(IdsNoTool);
+}
+
+std::wstring uiQuickEngraveDialog::ToolTipText() const
+{
+    return m_tool ? m_tool->GetToolData().GetGroupPath() : std::wstring();
+}
+
+std::wstring uiQuickEngraveDialog::FilterText() const
+{
+    return utGetString(m_filter.m_filterUsed ? IdsByFilter : IdsByHand);
+}
+
+uiQuickEngraveDialog::ControlState uiQuickEngraveDialog::GetControlState() const
+{
+    ControlState s;
+    const bool raster = !m_outline && m_record.m_doRaster;
+    s.outlinePicture = m_outline ? 1 : 0;
+    s.offsetPicture = !m_outline && !m_record.m_doRaster ? 1 : 0;
+    s.rasterPicture = raster && !m_record.m_do2ndRaster ? 1 : 0;
+    s.crossPicture = raster && m_record.m_do2ndRaster ? 1 : 0;
+    s.fillControls = !m_outline;
+    s.rasterControls = raster;
+    s.noseControls = m_record.m_useNoseCone != 0;
+    s.toolName = m_tool != nullptr;
+    s.chooseTool = true;
+    s.editTool = m_tool != nullptr;
+    s.calculate = m_tool != nullptr;
+    return s;
+}
+
+std::unique_ptr<mcTool> uiQuickEngraveDialog::RunToolDialog(wxWindow* parent, bool edit) const
+{
+    uiToolChoice choice;
+    choice.allowedKinds = {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit,       mcToolBallNose,
+                           mcToolEngraving, mcToolRadiusedEngraving, mcToolDiamondDrag};
+    choice.disallowedText = utGetString(IdsToolNotAllowed);
+    choice.stepdownShown = true;
+    if (edit) {
+        choice.editTool = m_tool.get();
+        choice.geometryEditable = false;
+    } else {
+        choice.preselect = m_tool.get();
+        choice.geometryEditable = true;
+    }
+    return uiRunToolDialog(parent, choice);
+}
+
+bool uiQuickEngraveDialog::ChooseTool(wxWindow* parent)
+{
+    std::unique_ptr<mcTool> chosen = RunToolDialog(parent, false);
+    if (!chosen)
+        return false;
+    m_tool = std::move(chosen);
+    return true;
+}
+
+bool uiQuickEngraveDialog::EditTool(wxWindow* parent)
+{
+    if (!m_tool)
+        return false;
+    std::unique_ptr<mcTool> edited = RunToolDialog(parent, true);
+    if (!edited)
+        return false;
+    m_tool = std::move(edited);
+    return true;
+}
+
+void uiQuickEngraveDialog::SetTool(std::unique_ptr<mcTool> tool)
+{
+    m_tool = std::move(tool);
+}
+
+void uiQuickEngraveDialog::OnNameChanged()
+{
+    utCreateNilUuid(m_record.m_toolpathId);
+}
+
+int uiQuickEngraveDialog::SpinPasses(int delta)
+{
+    m_record.m_numNoseConePasses = std::clamp(m_record.m_numNoseConePasses + (delta > 0 ? 1 : -1), 1, kMaxPasses);
+    return m_record.m_numNoseConePasses;
+}
+
+mcToolpath* uiQuickEngraveDialog::Calculate()
+{
+    if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
+        return nullptr;
+    std::unique_ptr<utWorkingFlag> working = std::make_unique<utWorkingFlag>();
+    SaveDefaults();
+    Manager().RefreshDisplay();
+    const bool previews = GetCreate2dToolpathPreviews();
+    mcToolpath* toolpath =
+        BuildQuickEngraveToolpath(true, m_outline, m_record, m_posData, m_filter, m_tool.get(), nullptr, previews);
+    if (!toolpath) {
+        utCreateNilUuid(m_record.m_toolpathId);
+        UpdateControls();
+        return nullptr;
+    }
+    m_record.m_toolpathId = toolpath->GetUUID();
+    if (BramlexCadDoc* doc = GetActiveCadDoc()) {
+        SaveDefaults();
+        if (!previews) {
+            if (!doc->HasSimulation())
+                doc->SimulateToolpath();
+            working.reset();
+            if (m_show3dView)
+                m_show3dView();
+        }
+    }
+    UpdateControls();
+    return toolpath;
+}
+
+void uiQuickEngraveDialog::Save()
+{
+    if (utIsNilUuid(m_record.m_toolpathId))
+        Calculate();
+    if (utIsNilUuid(m_record.m_toolpathId))
+        return;
+    mcToolpath* toolpath = GetFirstOutputToolpath(false);
+    if (!toolpath)
+        return;
+    if (toolpath->GetUUID() != m_record.m_toolpathId) {
+        utMessageBoxId(IdsOtherToolpathCurrent, 0x80);
+        return;
+    }
+    if (CanSave())
+        OnSaveToolpath();
+}
+
+bool uiQuickEngraveDialog::CanSave()
+{
+    // With a tool, Save can calculate first: a small job goes from vectors to machine file here.
+    return Manager().GetCurrentToolpath() != nullptr || m_tool != nullptr;
+}
+
+bool uiQuickEngraveDialog::PrepareWrappedOutput(bool wrapX, mcToolpathInfo& header)
+{
+    return ::PrepareWrappedOutput(wrapX, &header);
+}
+
+void uiQuickEngraveDialog::SelectByFilter()
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc)
+        return;
+    m_filter.SetToolDiameter(0.0);
+    bool useFilter = m_filter.m_filterUsed;
+    if (!vcIsKeyDown(VK_CONTROL)) {
+        m_selectorOpen = true;
+        uiRunGeometrySelector(m_filter, &useFilter);
+        m_selectorOpen = false;
+    }
+    int open = 0, closed = 0;
+    std::unique_ptr<veEntityGroup> matching(m_filter.SelectMatching(&doc->GetLayers(), open, closed));
+    uiSelectionChangeSuppressor suppress;
+    if (matching) {
+        doc->SelectEntityGroup(matching.get());
+        m_filter.m_filterUsed = useFilter;
+    } else {
+        m_filter.m_filterUsed = false;
+    }
+    UpdateControls();
+}
+
+void uiQuickEngraveDialog::SelectionChanged()
+{
+    if (m_selectorOpen || uiSelectionChangeSuppressor::IsOn() || !m_filter.m_filterUsed)
+        return;
+    m_filter.m_filterUsed = false;
+    UpdateControls();
+}
+
+void uiQuickEngraveDialog::LoadDefaults()
+{
+    m_record.m_cutDepth = utGetProfileDouble(Section, L"Depth", m_record.m_cutDepth);
+    m_record.m_engravingStepover = utGetProfileDouble(Section, L"FillStepover", m_record.m_engravingStepover);
+    m_record.m_doRaster = utGetProfileBool(Section, L"UseRasterFill", m_record.m_doRaster);
+    m_record.m_rasterAngle = utGetProfileDouble(Section, L"RasterAngle", m_record.m_rasterAngle);
+    m_record.m_do2ndRaster = utGetProfileBool(Section, L"RasterCrossHatch", m_record.m_do2ndRaster);
+    m_outline = utGetProfileBool(Section, L"DoOutline", m_outline);
+    m_record.m_useNoseCone = utGetProfileBool(Section, L"UseNoseCone", m_record.m_useNoseCone != 0) ? 1 : 0;
+    m_record.m_noseConeDepth = utGetProfileDouble(Section, L"NoseConeDepth", m_record.m_noseConeDepth);
+    m_record.m_numNoseConePasses = utGetProfileInt(Section, L"NoseConeNumPasses", m_record.m_numNoseConePasses);
+    GetGlobalToolpathPosData(m_posData);
+    m_posData.CheckValues();
+    std::vector<std::unique_ptr<mcTool>> tools;
+    const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::QuickEngraveFileName);
+    if (!path.empty() && uiDefaultToolFile::Load(path, kFileVersion, tools) && !tools.empty() && tools[0])
+        m_tool = std::move(tools[0]);
+}
+
+void uiQuickEngraveDialog::SaveDefaults() const
+{
+    utWriteProfileDouble(Section, L"Depth", m_record.m_cutDepth);
+    utWriteProfileDouble(Section, L"FillStepover", m_record.m_engravingStepover);
+    utWriteProfileBool(Section, L"UseRasterFill", m_record.m_doRaster);
+    utWriteProfileDouble(Section, L"RasterAngle", m_record.m_rasterAngle);
+    utWriteProfileBool(Section, L"RasterCrossHatch", m_record.m_do2ndRaster);
+    utWriteProfileBool(Section, L"DoOutline", m_outline);
+    utWriteProfileBool(Section, L"UseNoseCone", m_record.m_useNoseCone != 0);
+    utWriteProfileDouble(Section, L"NoseConeDepth", m_record.m_noseConeDepth);
+    utWriteProfileInt(Section, L"NoseConeNumPasses", m_record.m_numNoseConePasses);
+    m_posData.SaveToRegistry(L"Material");
+    const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::QuickEngraveFileName);
+    if (!path.empty())
+        uiDefaultToolFile::Save(path, kFileVersion, {m_tool.get()});
+}
+
+bool uiQuickEngraveDialog::LoadToolpath(mcToolpath* toolpath)
+{
+    std::unique_ptr<mcTool> tool;
+    if (!ReadQuickEngraveParametersFromToolpath(toolpath, m_outline, m_record, m_filter, tool) || !tool)
+        return false;
+    m_tool = std::move(tool);
+    return true;
+}
