@@ -15,7 +15,7 @@
 #include "geometry/b3dDrawableList.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "util/utAppServices.h"
-#include "util/utLanguageBundle.h"
+#include "util/controls/utLanguageBundle.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 #include "view3d/b3dPictureRules.h"
