@@ -142,18 +142,7 @@ uiDrillForm::ControlState uiDrillForm::GetControlState() const
 
 std::unique_ptr<mcTool> uiDrillForm::RunToolDialog(wxWindow* parent, bool edit) const
 {
-    uiToolChoice choice;
-    choice.allowedKinds = AllowedKinds();
-    choice.disallowedText = utGetString(IdsToolNotAllowed);
-    choice.stepdownShown = true;
-    if (edit) {
-        choice.editTool = m_tool.get();
-        choice.geometryEditable = false;
-    } else {
-        choice.preselect = m_tool.get();
-        choice.geometryEditable = true;
-    }
-    return uiRunToolDialog(parent, choice);
+    return uiRunFormToolDialog(parent, m_tool.get(), AllowedKinds(), edit);
 }
 
 bool uiDrillForm::ChooseTool(wxWindow* parent)

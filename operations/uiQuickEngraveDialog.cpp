@@ -181,19 +181,10 @@ uiQuickEngraveDialog::ControlState uiQuickEngraveDialog::GetControlState() const
 
 std::unique_ptr<mcTool> uiQuickEngraveDialog::RunToolDialog(wxWindow* parent, bool edit) const
 {
-    uiToolChoice choice;
-    choice.allowedKinds = {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit,       mcToolBallNose,
-                           mcToolEngraving, mcToolRadiusedEngraving, mcToolDiamondDrag};
-    choice.disallowedText = utGetString(IdsToolNotAllowed);
-    choice.stepdownShown = true;
-    if (edit) {
-        choice.editTool = m_tool.get();
-        choice.geometryEditable = false;
-    } else {
-        choice.preselect = m_tool.get();
-        choice.geometryEditable = true;
-    }
-    return uiRunToolDialog(parent, choice);
+    return uiRunFormToolDialog(parent, m_tool.get(),
+                               {mcToolEndMill, mcToolRadiusedEndMill, mcToolVBit, mcToolBallNose, mcToolEngraving,
+                                mcToolRadiusedEngraving, mcToolDiamondDrag},
+                               edit);
 }
 
 bool uiQuickEngraveDialog::ChooseTool(wxWindow* parent)

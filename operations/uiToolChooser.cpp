@@ -2,6 +2,7 @@
 
 #include "tools/mcTool.h"
 #include "tools/windows/mcToolDatabaseDialog.h"
+#include "util/utStringTable.h"
 
 namespace {
 uiToolDialogRunner& InstalledRunner()
@@ -26,6 +27,22 @@ std::unique_ptr<mcTool> uiRunToolDialog(wxWindow* parent, const uiToolChoice& ch
     if (InstalledRunner())
         return InstalledRunner()(parent, choice);
     return RunRealDialog(parent, choice);
+}
+
+std::unique_ptr<mcTool> uiRunFormToolDialog(wxWindow* parent, const mcTool* current, std::vector<int> allowedKinds,
+                                            bool edit)
+{
+    constexpr unsigned IdsToolNotAllowed = 260;
+    uiToolChoice choice;
+    choice.allowedKinds = std::move(allowedKinds);
+    choice.disallowedText = utGetString(IdsToolNotAllowed);
+    choice.stepdownShown = true;
+    choice.geometryEditable = !edit;
+    if (edit)
+        choice.editTool = current;
+    else
+        choice.preselect = current;
+    return uiRunToolDialog(parent, choice);
 }
 
 uiToolDialogRunner uiSetToolDialogRunner(uiToolDialogRunner runner)

@@ -27,5 +27,10 @@ struct uiToolChoice {
 using uiToolDialogRunner = std::function<std::unique_ptr<mcTool>(wxWindow* parent, const uiToolChoice& choice)>;
 
 std::unique_ptr<mcTool> uiRunToolDialog(wxWindow* parent, const uiToolChoice& choice);
+// A machining form's tool buttons: browse the database from the form's tool (any geometry), or,
+// with edit, change a copy of it whose geometry stays. Kinds outside allowedKinds are refused with
+// string 260. Null when the user cancelled.
+std::unique_ptr<mcTool> uiRunFormToolDialog(wxWindow* parent, const mcTool* current, std::vector<int> allowedKinds,
+                                            bool edit);
 // Installs runner (empty: the real dialog again) and answers the one it replaces.
 uiToolDialogRunner uiSetToolDialogRunner(uiToolDialogRunner runner);
