@@ -1,6 +1,6 @@
 // Fuzz targets for the sibling products' 3D design files: any bytes read as a design file the way
-// the document imports one, and any bytes read as each of the triangle-model classes, which are
-// then stored again. Seeded by design files and objects the program writes itself.
+// the document imports one, and, one target per class, any bytes read as a triangle-model class
+// and stored again. Seeded by design files and objects the program writes itself.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +13,7 @@
 #include "components/ioB3dDataReader.h"
 #include "components/rlfDrawableRelief.h"
 #include "components/tests/ioB3dTestFile.h"
+#include "components/triMC_HintList.h"
 #include "components/triMC_SideData.h"
 #include "components/triMC_SideDataArray.h"
 #include "components/triMachiningDepths.h"
@@ -80,7 +81,11 @@ void DesignSeeds(std::vector<fzBytes>& seeds)
     std::error_code ec;
     std::filesystem::remove(path, ec);
 }
+}  // namespace
+
 FZ_TARGET(design_file, DesignInput, DesignSeeds);
+
+namespace {
 
 fzBytes Store(const CObject* obj)
 {
@@ -91,41 +96,32 @@ fzBytes Store(const CObject* obj)
     return file.Data();
 }
 
-const CRuntimeClass* const kTriangleClasses[] = {
-    RUNTIME_CLASS(triVertexArray),   RUNTIME_CLASS(triIndexedTriMesh),  RUNTIME_CLASS(triModel),
-    RUNTIME_CLASS(triModelTab),      RUNTIME_CLASS(triModelTabList),    RUNTIME_CLASS(triModelMargins),
-    RUNTIME_CLASS(triMachiningDepths), RUNTIME_CLASS(triMC_HintList), RUNTIME_CLASS(triMC_SideData),
-    RUNTIME_CLASS(triMC_SideDataArray),
-};
-
-// The bytes as an archive of each class in turn; what reads is drawn (the drawables) and stored
-// again, which must read back.
-void TriangleInput(const uint8_t* data, size_t size)
+// The bytes as an archive of one triangle-model class; what reads is drawn (the drawables) and
+// stored again, which must read back.
+void ReadTriangleClass(const CRuntimeClass* cls, const uint8_t* data, size_t size)
 {
-    for (const CRuntimeClass* cls : kTriangleClasses) {
-        CMemFile file(fzBytes(data, data + size));
-        CArchive ar(&file, CArchive::load);
-        std::unique_ptr<CObject> obj;
-        try {
-            obj.reset(ar.ReadObject(cls));
-        } catch (const CArchiveException&) {
-        } catch (const CFileException&) {
-        } catch (const PersistError&) {
-        }
-        if (!obj)
-            continue;
-        if (auto* drawable = dynamic_cast<b3dDrawable*>(obj.get())) {
-            b3dRecordingView view;
-            drawable->GetBoundingBox();
-            drawable->Draw(&view);
-        }
-        const fzBytes again = Store(obj.get());
-        CMemFile back(again);
-        CArchive in(&back, CArchive::load);
-        std::unique_ptr<CObject> reread(in.ReadObject(cls));
-        if (!reread)
-            __builtin_trap();
+    CMemFile file(fzBytes(data, data + size));
+    CArchive ar(&file, CArchive::load);
+    std::unique_ptr<CObject> obj;
+    try {
+        obj.reset(ar.ReadObject(cls));
+    } catch (const CArchiveException&) {
+    } catch (const CFileException&) {
+    } catch (const PersistError&) {
     }
+    if (!obj)
+        return;
+    if (auto* drawable = dynamic_cast<b3dDrawable*>(obj.get())) {
+        b3dRecordingView view;
+        drawable->GetBoundingBox();
+        drawable->Draw(&view);
+    }
+    const fzBytes again = Store(obj.get());
+    CMemFile back(again);
+    CArchive in(&back, CArchive::load);
+    std::unique_ptr<CObject> reread(in.ReadObject(cls));
+    if (!reread)
+        __builtin_trap();
 }
 
 std::unique_ptr<triIndexedTriMesh> Mesh(float z)
@@ -148,27 +144,70 @@ std::unique_ptr<triModel> Model()
     return model;
 }
 
-void TriangleSeeds(std::vector<fzBytes>& seeds)
+// One object of each class as the program writes it, the containers holding the others.
+std::vector<std::unique_ptr<CObject>> TriangleSamples()
 {
-    seeds.push_back(Store(Mesh(1).get()));
-    seeds.push_back(Store(Model().get()));
+    std::vector<std::unique_ptr<CObject>> samples;
+    samples.push_back(std::make_unique<triVertexArray>(std::vector<triVertexArray::Vertex>{{1, 2, 3}, {4, 5, 6}}));
+    samples.push_back(Mesh(1));
+    samples.push_back(Model());
     auto tab = std::make_unique<triModelTab>();
     tab->SetModel(Model());
     tab->SetDrawAsBox(true);
-    seeds.push_back(Store(tab.get()));
-    triModelTabList tabs;
-    tabs.AddTab(std::move(tab));
-    seeds.push_back(Store(&tabs));
-    seeds.push_back(Store(std::make_unique<triModelMargins>().get()));
-    seeds.push_back(Store(std::make_unique<triMachiningDepths>().get()));
+    auto tabs = std::make_unique<triModelTabList>();
+    auto second = std::make_unique<triModelTab>();
+    second->SetModel(Model());
+    tabs->AddTab(std::move(second));
+    samples.push_back(std::move(tab));
+    samples.push_back(std::move(tabs));
+    samples.push_back(std::make_unique<triModelMargins>());
+    samples.push_back(std::make_unique<triMachiningDepths>());
+    auto hints = std::make_unique<triMC_HintList>();
+    hints->AddHint(0, 1.5);
+    hints->AddHint(3, -2);
+    samples.push_back(std::move(hints));
     auto side = std::make_unique<triMC_SideData>();
     side->AddHint(1, 0.5);
     side->AddHint(4, 2);
     side->SetDouble(L"Stepover", 0.3);
-    seeds.push_back(Store(side.get()));
-    triMC_SideDataArray sides;
-    sides.Add(std::move(side));
-    seeds.push_back(Store(&sides));
+    auto sides = std::make_unique<triMC_SideDataArray>();
+    auto other = std::make_unique<triMC_SideData>();
+    other->m_side = 3;
+    sides->Add(std::move(other));
+    samples.push_back(std::move(side));
+    samples.push_back(std::move(sides));
+    return samples;
 }
-FZ_TARGET(archive_triangle_models, TriangleInput, TriangleSeeds);
+
+const CRuntimeClass* const kTriangleClasses[] = {
+    RUNTIME_CLASS(triVertexArray),     RUNTIME_CLASS(triIndexedTriMesh), RUNTIME_CLASS(triModel),
+    RUNTIME_CLASS(triModelTab),        RUNTIME_CLASS(triModelTabList),   RUNTIME_CLASS(triModelMargins),
+    RUNTIME_CLASS(triMachiningDepths), RUNTIME_CLASS(triMC_HintList),    RUNTIME_CLASS(triMC_SideData),
+    RUNTIME_CLASS(triMC_SideDataArray),
+};
+
+// One target per class: the input read as that class, seeded by the samples of that class.
+template <size_t I>
+void TriangleInput(const uint8_t* data, size_t size)
+{
+    ReadTriangleClass(kTriangleClasses[I], data, size);
+}
+template <size_t I>
+void TriangleSeeds(std::vector<fzBytes>& seeds)
+{
+    for (const auto& sample : TriangleSamples())
+        if (sample->GetRuntimeClass() == kTriangleClasses[I])
+            seeds.push_back(Store(sample.get()));
+}
 }  // namespace
+
+FZ_TARGET(archive_tri_vertex_array, TriangleInput<0>, TriangleSeeds<0>);
+FZ_TARGET(archive_tri_mesh, TriangleInput<1>, TriangleSeeds<1>);
+FZ_TARGET(archive_tri_model, TriangleInput<2>, TriangleSeeds<2>);
+FZ_TARGET(archive_tri_model_tab, TriangleInput<3>, TriangleSeeds<3>);
+FZ_TARGET(archive_tri_model_tab_list, TriangleInput<4>, TriangleSeeds<4>);
+FZ_TARGET(archive_tri_model_margins, TriangleInput<5>, TriangleSeeds<5>);
+FZ_TARGET(archive_tri_machining_depths, TriangleInput<6>, TriangleSeeds<6>);
+FZ_TARGET(archive_tri_hint_list, TriangleInput<7>, TriangleSeeds<7>);
+FZ_TARGET(archive_tri_side_data, TriangleInput<8>, TriangleSeeds<8>);
+FZ_TARGET(archive_tri_side_data_array, TriangleInput<9>, TriangleSeeds<9>);
