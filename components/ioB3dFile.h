@@ -62,7 +62,7 @@ public:
     void Close();
 
     const std::wstring& GetPath() const { return m_path; }
-    // The version list read from the file (kept until Close).
+    // The version list read from the file, for the hooks while the walk runs (Close deletes it).
     const utParameterList* GetVersionData() const { return m_versionData.get(); }
 
     // Error kinds.
@@ -74,7 +74,7 @@ protected:
     virtual bool OnTriangleModelInfo(utSSFile& file, int32_t a, int32_t b);
     virtual bool OnMachiningDataInfo(utSSFile& file, int32_t version, int32_t count);
     virtual bool OnRotaryMachiningDataInfo(utSSFile& file, int32_t a, int32_t b);
-    // Takes the object (which may be none); the base deletes it.
+    // Takes the object; the base deletes it.
     virtual bool OnClassData(utClassData* data);
     virtual bool OnMaterialData(utSSFile& file);
     virtual bool OnApplicationData(utSSFile& file);
