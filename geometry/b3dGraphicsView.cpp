@@ -218,6 +218,20 @@ bool b3dGraphicsView::DrawBoxEdges(const geBox3& box)
     return true;
 }
 
+void b3dGraphicsView::PushMatrix(const geMatrix4& transform)
+{
+    ++m_matrixDepth;
+    ApplyPushMatrix(transform);
+}
+
+void b3dGraphicsView::PopMatrix()
+{
+    if (m_matrixDepth == 0)
+        return;
+    --m_matrixDepth;
+    ApplyPopMatrix();
+}
+
 void b3dGraphicsView::SetRotaryDisplayMode(int mode)
 {
     m_rotaryDisplayMode = ApplyRotaryWrap(mode);

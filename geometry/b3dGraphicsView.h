@@ -15,6 +15,7 @@
 #include "geometry/b3dRenderer.h"
 #include "geometry/b3dViewProjection.h"
 #include "geometry/b3dViewDocument.h"
+#include "geometry/geMatrix4.h"
 
 class b3dDrawableList;
 class b3dGraphicsView;
@@ -111,6 +112,13 @@ public:
     bool DrawArrowY(const gePoint3& start, const ArrowShape& shape, uint32_t colour, bool filled);
     // The twelve edges of the box; nothing for an empty box.
     bool DrawBoxEdges(const geBox3& box);
+    // What is drawn until the matching PopMatrix is placed by the transform (applied to the model
+    // points before the view's own matrices), as a drawable places a model of its own. The pixel
+    // mapping (ProjectToPixel and the rest) stays that of the view. A pop without a push does
+    // nothing.
+    void PushMatrix(const geMatrix4& transform);
+    void PopMatrix();
+    int GetMatrixDepth() const { return m_matrixDepth; }
     // 0 shows the job flat; 1 and 2 wrap it round a rotary axis along X or Y (the program-wide
     // rotary wrap, sized from the job's material). The view then fits the scene.
     int GetRotaryDisplayMode() const { return m_rotaryDisplayMode; }
@@ -327,6 +335,9 @@ protected:
     // Index triples already checked against the vertices; one normal per triple.
     virtual bool DrawTrianglePrimitives(const std::vector<gePoint3>& vertices, const std::vector<int>& indices,
                                         const std::vector<gePoint3>& normals) = 0;
+    // Saves the model view and multiplies it by the transform; restores the saved one.
+    virtual void ApplyPushMatrix(const geMatrix4& transform) = 0;
+    virtual void ApplyPopMatrix() = 0;
 
 private:
     void Switch(bool& state, StateSwitch which, bool on);
@@ -375,6 +386,7 @@ private:
     bool m_fixedLight = false;
     bool m_fastDrawing = false;
     int m_rotaryDisplayMode = 0;
+    int m_matrixDepth = 0;
     PrintRequest m_printRequest = NoPrint;
     std::unique_ptr<b3dCapturedImage> m_capturedImage;
     bool m_saveRequested = false;

@@ -40,6 +40,8 @@ public:
     std::vector<std::string> calls;
     int redraws = 0;
     int matrixLoads = 0;
+    // Every transform pushed, in order ("push matrix" and "pop matrix" go to calls too).
+    std::vector<geMatrix4> pushedMatrices;
     // Makes every strip fail from now on (the strips are still recorded).
     bool failDrawing = false;
 
@@ -138,6 +140,12 @@ protected:
         return !failDrawing;
     }
     void LoadMatrices(const geMatrix4&, const geMatrix4&) override { ++matrixLoads; }
+    void ApplyPushMatrix(const geMatrix4& transform) override
+    {
+        pushedMatrices.push_back(transform);
+        calls.push_back("push matrix");
+    }
+    void ApplyPopMatrix() override { calls.push_back("pop matrix"); }
 
 private:
     uint32_t m_colour = 0;

@@ -480,6 +480,23 @@ bool b3dGLView::DrawQuadPrimitive(const gePoint3& normal, const gePoint3 corners
     return true;
 }
 
+void b3dGLView::ApplyPushMatrix(const geMatrix4& transform)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    double values[16];
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            values[column * 4 + row] = transform[row][column];
+    glMultMatrixd(values);
+}
+
+void b3dGLView::ApplyPopMatrix()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
 bool b3dGLView::DrawTrianglePrimitives(const std::vector<gePoint3>& vertices, const std::vector<int>& indices,
                                        const std::vector<gePoint3>& normals)
 {

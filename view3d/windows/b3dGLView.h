@@ -61,6 +61,8 @@ protected:
     bool DrawQuadPrimitive(const gePoint3& normal, const gePoint3 corners[4]) override;
     bool DrawTrianglePrimitives(const std::vector<gePoint3>& vertices, const std::vector<int>& indices,
                                 const std::vector<gePoint3>& normals) override;
+    void ApplyPushMatrix(const geMatrix4& transform) override;
+    void ApplyPopMatrix() override;
 
 private:
     b3dGLView(wxWindow* parent, const wxGLAttributes& attributes, b3dDrawableList* scene);

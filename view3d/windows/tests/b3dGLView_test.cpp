@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <wx/printdlg.h>
 
 #include "app/BramlexAppDefaults.h"
+#include "components/triModel.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "geometry/b3dDrawableList.h"
 #include "toolpath/mcRotaryWrap.h"
@@ -149,6 +151,72 @@ TEST_F(GLViewTest, AnOutlinePlaneIsDrawnWhereItsCornersProject)
     EXPECT_EQ(Pixel((x0 + x1) / 2, (y0 + y1) / 2), 0xB4B4FFu);
     CaptureWindow(view, "b3dGLView_plane.png");
     scene.Remove(&plane, false);
+}
+
+// Whether the colour is at the pixel or one beside it (lines may fall either side of a centre).
+bool NearPixel(const std::function<uint32_t(int, int)>& pixel, int x, int y, uint32_t colour)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (pixel(x + dx, y + dy) == colour)
+                return true;
+    return false;
+}
+
+TEST_F(GLViewTest, ATriangleModelInOutlineModeShowsItsEdgesWhereTheyProject)
+{
+    // A plate of two triangles, 60 x 40, moved by its transform; its outline in magenta.
+    auto mesh = std::make_unique<triIndexedTriMesh>();
+    const std::vector<triVertexArray::Vertex> corners = {{0, 0, 0}, {60, 0, 0}, {60, 40, 0}, {0, 40, 0}};
+    mesh->SetGeometry(std::make_unique<triVertexArray>(corners), {{{0, 1, 2}, {0, 0, 1}}, {{0, 2, 3}, {0, 0, 1}}});
+    triModel model;
+    model.AddMesh(std::move(mesh));
+    const geMatrix4 moved = geMatrix4::Translation({3, 2, 0});
+    model.SetTransform(moved);
+    model.SetOutlineMode(true);
+    model.SetOutlineColour(0xFF00FF);
+    model.SetShowAxes(true);
+    scene.Add(&model, false);
+    // Room for the moved plate and the arrows and letters beside it.
+    geBox3 room;
+    room.AddXYZ(-20, -20, 0);
+    room.AddXYZ(75, 55, 1);
+    ASSERT_TRUE(view->FitToBox(room));
+    Repaint();
+    auto pixel = [&](int x, int y) { return Pixel(x, y); };
+    auto at = [&](double x, double y) {
+        int px = 0, py = 0;
+        EXPECT_TRUE(view->ProjectToPixel(moved.TransformPoint(gePoint3(x, y, 0)), px, py));
+        return std::pair{px, py};
+    };
+    // Every edge of both triangles, the diagonal too, at a quarter and three quarters along.
+    const std::pair<int, int> edges[] = {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 0}};
+    for (auto [a, b] : edges)
+        for (double t : {0.25, 0.75}) {
+            const auto [x, y] = at(corners[a].x + t * (corners[b].x - corners[a].x),
+                                   corners[a].y + t * (corners[b].y - corners[a].y));
+            EXPECT_TRUE(NearPixel(pixel, x, y, 0xFF00FFu)) << a << "-" << b << " at " << t << ": " << x << "," << y;
+        }
+    // Outline only: inside a triangle the background shows.
+    const auto [cx, cy] = at(40, 13);
+    EXPECT_EQ(Pixel(cx, cy), 0xB4B4FFu);
+    // The arrows at the untransformed box's corner: L = 20, red along X at y = -6, green along Y at
+    // x = -6 (their shafts' middles).
+    int rx = 0, ry = 0, gx = 0, gy = 0;
+    ASSERT_TRUE(view->ProjectToPixel({10, -6, 0}, rx, ry));
+    ASSERT_TRUE(view->ProjectToPixel({-6, 10, 0}, gx, gy));
+    EXPECT_EQ(Pixel(rx, ry), 0xC80000u);
+    EXPECT_EQ(Pixel(gx, gy), 0x009600u);
+    CaptureWindow(view, "triModel_outline.png");
+
+    // Filled: the inside is the lit model now.
+    model.SetOutlineMode(false);
+    model.SetShowAxes(false);
+    Repaint();
+    EXPECT_NE(Pixel(cx, cy), 0xB4B4FFu);
+    EXPECT_NE(Pixel(rx, ry), 0xC80000u);
+    CaptureWindow(view, "triModel_filled.png");
+    scene.Remove(&model, false);
 }
 
 TEST_F(GLViewTest, CrossMarkersArePixelSizedPlusSigns)
