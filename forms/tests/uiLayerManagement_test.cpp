@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadLayerMonitor.h"
 #include "forms/tests/FormFixtures.h"
 #include "forms/uiLayerDeletePresenter.h"
 #include "forms/uiLayerManagementPresenter.h"
@@ -121,6 +122,18 @@ TEST_F(LayerPanelTest, ListsEveryLayerButTheSystemLayerAndFollowsTheManager)
     panel->RefreshList();
     EXPECT_TRUE(panel->GetRows().empty());
     EXPECT_EQ(panel->GetSelectedIndex(), -1);
+}
+
+TEST_F(LayerPanelTest, APanelWithoutLayersJoinsTheJobThatOpens)
+{
+    MakeLayers({L"Layer 1", L"Layer 2"});
+    uiLayerManagementPresenter waiting(nullptr);
+    waiting.RefreshList();
+    EXPECT_TRUE(waiting.GetRows().empty());
+    AttachLayerMonitors(&Layers());
+    EXPECT_EQ(waiting.GetManager(), &Layers());
+    ASSERT_EQ(waiting.GetRows().size(), 2u);
+    EXPECT_EQ(waiting.GetRows()[1].text, L"Layer 2");
 }
 
 TEST_F(LayerPanelTest, RowPicturesFollowVisibilityAndLock)
