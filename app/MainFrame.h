@@ -161,6 +161,8 @@ public:
     static constexpr int CmdDrawingPane = 32974;
     static constexpr int CmdCustomize = 35001;
     static constexpr int CmdEditToolpath = 32900;
+    // View > Layers: shows or hides the layer management panel (an id of ours).
+    static constexpr int CmdLayersPanel = 34100;
     // The application's commands (the last stage of the routing).
     BramlexCommandTable& GetCommands() { return m_commands; }
     // Whether a command is enabled now, by the routing's update rules (a command nobody offers

@@ -15,9 +15,11 @@
 #include "app/BramlexOptions.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcCadLayerMonitor.h"
 #include "drawing/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "forms/uiFormShell.h"
+#include "forms/uiLayerPanelHost.h"
 #include "document/bcdCommandTable.h"
 #include "operations/ToolpathPosFormWindow.h"
 #include "operations/uiProfileMachineFormWindow.h"
@@ -59,6 +61,7 @@ public:
     bool SaveFileAs() override { return m_doc.SaveFileAs(); }
     std::wstring GetNotes() const override { return const_cast<BramlexCadDoc&>(m_doc).GetString(L"Notes", L""); }
     void OnCloseDocument() override { delete this; }
+    void AttachMonitors() override { AttachLayerMonitors(&m_doc.GetLayers()); }
     BramlexCadDoc& GetDoc() { return m_doc; }
 
 private:
@@ -169,6 +172,14 @@ void MainFrame::BindCommands()
     const auto notWorking = [](int) { return !IsAppWorking(); };
 
     m_commands.Add(CmdOptions, [this](int) { RunOptionsDialog(this); }, notWorking);
+    // The layer management panel of the open job, shown or hidden.
+    m_commands.Add(
+        CmdLayersPanel,
+        [](int) {
+            if (BramlexCadDoc* doc = GetActiveCadDoc())
+                ShowLayerManagementPanel(&doc->GetLayers(), !IsLayerManagementPanelShown());
+        },
+        [](int) { return GetActiveCadDoc() != nullptr; }, false, [](int) { return IsLayerManagementPanelShown(); });
     m_commands.Add(57665, [this](int) { Close(); });  // exit
     m_commands.Add(
         SheetForm::CmdJobSetup, [](int id) { uiGetFormShell().OpenForm(id); },
@@ -411,8 +422,10 @@ bool MainFrame::TryAfter(wxEvent& event)
         auto& update = static_cast<wxUpdateUIEvent&>(event);
         // A command nobody offers shows disabled.
         update.Enable(m_commands.IsEnabled(event.GetId()));
-        if (m_commands.IsChecked(event.GetId()))
-            update.Check(true);
+        // A command with a check rule is checked or unchecked by it (a toggle's mark follows its
+        // window however that was closed).
+        if (const BramlexCommandTable::Entry* entry = m_commands.Find(event.GetId()); entry && entry->checked)
+            update.Check(entry->checked(event.GetId()));
         return true;
     }
     return wxFrame::TryAfter(event);

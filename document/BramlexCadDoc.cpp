@@ -13,6 +13,7 @@
 #include "document/bcdToolpathLink.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayerMonitor.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadTool.h"
 #include "drawing/vcCadToolpathPreview.h"
@@ -120,6 +121,8 @@ BramlexCadDoc::~BramlexCadDoc()
     m_selection.Clear();
     m_guides.reset();
     m_snapGrid.reset();
+    // The layer panel goes with the job it shows.
+    DeleteLayerManagementPanel(&m_layers);
     m_layers.DeleteAllLayers();
     GetShell().ResetJobState();
     GetShell().DragAcceptFiles(true);
@@ -145,7 +148,23 @@ bool BramlexCadDoc::OnNewDocument()
     shell.PostCommand(32922);
     shell.PostCommand(32918);
     shell.PostCommand(33047);
+    AttachLayerMonitors(&m_layers);
     return true;
+}
+
+bool BramlexCadDoc::SaveLayerPanelState(bool& shown, uiPanelRect& rect) const
+{
+    return GetLayerManagementPanelPlacement(rect, shown);
+}
+
+void BramlexCadDoc::RestoreLayerPanelState(bool shown, const uiPanelRect& rect)
+{
+    uiPanelRect now;
+    bool shownNow = false;
+    if (GetLayerManagementPanelPlacement(now, shownNow))
+        ShowLayerManagementPanel(&m_layers, shownNow, &rect);
+    else
+        ShowLayerManagementPanel(&m_layers, shown, &rect);
 }
 
 bool BramlexCadDoc::SaveModified()

@@ -16,6 +16,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcSelectionList.h"
+#include "forms/uiLayerPanelHost.h"
 #include "geometry/b3dViewDocument.h"
 #include "geometry/geBox2.h"
 #include "geometry/geMatrix3.h"
@@ -185,6 +186,13 @@ public:
     vcSnapGrid* GetSnapGrid() const { return m_snapGrid.get(); }
     std::array<int, 4>& GetNoteDialogRect() { return m_noteRect; }
     bool GetOutlinePictureFlag() const { return m_outlinePicture; }
+
+    // The layer panel's entry of the window layout: whether it is shown and where; false when
+    // there is no panel. Restoring makes and shows (or hides) the panel there when there is none,
+    // else only moves it.
+    static constexpr const wchar_t* LayerPanelStateName = L"LayerManagementDialog";
+    bool SaveLayerPanelState(bool& shown, uiPanelRect& rect) const;
+    void RestoreLayerPanelState(bool shown, const uiPanelRect& rect);
 
     // The view (not owned): the window layer attaches it; the view and the document know each
     // other until either goes.
