@@ -6,7 +6,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "forms/uiModalLayout.h"
-#include "util/utAppServices.h"
+#include "util/controls/utWxWindowHandle.h"
 
 namespace {
 uiNotesRunner* g_runner = nullptr;

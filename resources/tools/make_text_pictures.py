@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the text form: the two 32 x 32 toolbox icons (279 text in a box, 344 text
-at a point) and the 15 x 15 font kind marks of its font list (341 TrueType, 610 other scalable).
+"""Draws the pictures of the text form: the two 32 x 32 caption icons (bitmap 344 for text in a
+box, 347 for text at a point; the main frame files them under the forms' pictures 279 and 344)
+and the 15 x 15 font kind marks of its font list (341 TrueType, 610 other scalable).
 
 Run it from anywhere; it rewrites their PNG files under Language/ENU/bitmaps/. Only the standard
 library is used.
@@ -53,8 +54,8 @@ def mark(colour, double):
 
 
 def main():
-    write_png(os.path.join(OUT, "279.png"), 32, 32, text_icon(True), alpha=True)
-    write_png(os.path.join(OUT, "344.png"), 32, 32, text_icon(False), alpha=True)
+    write_png(os.path.join(OUT, "344.png"), 32, 32, text_icon(True), alpha=True)
+    write_png(os.path.join(OUT, "347.png"), 32, 32, text_icon(False), alpha=True)
     write_png(os.path.join(OUT, "341.png"), 15, 15, mark(MARK_TT, True))
     write_png(os.path.join(OUT, "610.png"), 15, 15, mark(MARK_OTHER, False))
 

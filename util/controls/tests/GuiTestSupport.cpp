@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/controls/utLanguageBundle.h"
 
@@ -50,7 +51,7 @@ StandInFrame::StandInFrame() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(20, 2
 {
     CreateStatusBar(1);
     SetStatusText("Ready");
-    GetAppServices().SetMainWnd(this);
+    GetAppServices().SetMainWnd(utHandleOf(this));
     Show();
     wxTheApp->SetTopWindow(this);
     RunEventsUntil([this] { return IsShownOnScreen(); });
