@@ -5,6 +5,7 @@
 #include "document/BramlexDocShell.h"
 #include "forms/SheetForm.h"
 #include "forms/uiFormShell.h"
+#include "forms/uiNotesEditor.h"
 
 bool bcdNotWorking()
 {
@@ -108,6 +109,10 @@ bcdCommandTable::bcdCommandTable()
         {32787, [](BramlexCadDoc&) { OpenFormWhenIdle(32787); }, EnableWhenIdleAndNoJobSetup},
         {32830, [](BramlexCadDoc&) { OpenFormWhenIdle(32830); }, EnableWhenIdleAndNoJobSetup},
         {32848, [](BramlexCadDoc&) { OpenFormWhenIdle(32848); }, EnableWhenIdleAndNoJobSetup},
+        // The text forms; each opens the variant of a selected text block.
+        {33055, [](BramlexCadDoc&) { OpenFormWhenIdle(33055); }, EnableWhenIdleAndNoJobSetup},
+        {32831, [](BramlexCadDoc&) { OpenFormWhenIdle(32831); }, EnableWhenIdleAndNoJobSetup},
+        {33255, [](BramlexCadDoc& d) { uiEditJobNotes(d); }, {}},
     };
 }
 

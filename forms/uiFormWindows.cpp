@@ -4,6 +4,7 @@
 #include "forms/JoinFormDialog.h"
 #include "forms/uiArcFormDialog.h"
 #include "forms/uiPolylineFormDialog.h"
+#include "forms/uiTextAutoLayoutFormDialog.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "forms/RectangleEllipseFormDialog.h"
@@ -62,6 +63,16 @@ uiFormWindow uiCreateFormWindow(int commandId)
         return DrawingWindow<uiPolylineFormDialog, uiPolylineForm>();
     case JoinForm::CmdJoin:
         return DrawingWindow<JoinFormDialog, JoinForm>();
+    case uiTextAutoLayoutForm::CmdAutoLayoutText:
+    case uiTextAutoLayoutForm::CmdText: {
+        auto* dialog = new uiTextAutoLayoutFormDialog(uiTextAutoLayoutForm::OpensAutoLayout(commandId));
+        result.window = dialog;
+        result.templateId = dialog->GetTemplateId();
+        result.captionId = dialog->GetCaptionId();
+        result.iconId = dialog->GetTemplateId();
+        result.fullHeight = dialog->IsFullHeight();
+        return result;
+    }
     case SheetForm::CmdJobSetup:
         return SheetWindow(SheetForm::ForJobSetupCommand());
     default:

@@ -7,12 +7,18 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/controls/utLanguageBundle.h"
+
+extern char** environ;
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers use as names.
 #include <X11/Xlib.h>
@@ -125,4 +131,26 @@ void ClickControl(wxWindow* form, int id)
     wxCommandEvent e(wxEVT_BUTTON, id);
     e.SetEventObject(control);
     control->GetEventHandler()->ProcessEvent(e);
+}
+
+bool RunXdotool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    std::atomic<int> status{-1};
+    std::thread waiter([&] {
+        int s = 0;
+        waitpid(pid, &s, 0);
+        status = s;
+    });
+    RunEventsUntil([&] { return status.load() != -1; }, std::chrono::seconds(20));
+    waiter.join();
+    RunEventsFor(std::chrono::milliseconds(200));
+    return status == 0;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Installs the ENU bundle built beside the program.
 void LoadTestLanguageBundle();
@@ -27,3 +28,7 @@ wxImage CaptureWindow(wxWindow* window, const std::string& fileName);
 // A click on the form's control id as a person makes it: a radio button is set and tells its
 // handler, any other control sends a button event.
 void ClickControl(wxWindow* form, int id);
+
+// Real input through the X server: runs xdotool with the arguments while the windows' events run.
+// False when it could not be run or failed.
+bool RunXdotool(std::vector<std::string> args);
