@@ -17,6 +17,7 @@
 #include "app/BramlexWxFocusKeeper.h"
 #include "app/CMySplashWnd.h"
 #include "document/bcdWxClipboard.h"
+#include "post/windows/mcSimulationStatusBar.h"
 #include "util/controls/utProgressWiring.h"
 #include "util/controls/utSplashScreen.h"
 #include "util/controls/utWxMessagePresenter.h"
@@ -79,6 +80,7 @@ BramlexStartupServices BramlexGuiApp::DesktopServices()
         frame->DragAcceptFiles(true);
         frame->SetTitle(wxString(GetApplicationTitle()));
         utInstallProgressBars();
+        mcSimulationStatusBar::Install();
     };
     services.showMainWindow = [] {
         if (wxWindow* frame = GetMainWindow()) {

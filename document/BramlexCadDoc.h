@@ -23,6 +23,10 @@
 #include "util/utParameterObject.h"
 
 class vcModelManagerLink;
+class cmMeshModel;
+class geBox3;
+class mcToolpath;
+class utImage;
 class BramlexDocShell;
 class bcdImportUI;
 class CArchive;
@@ -253,9 +257,30 @@ public:
     // when some contour has tabs now.
     bool AddTabsToSelection(double spacing, int minCount, int maxCount, bool firstAtStart);
     static constexpr unsigned IdsObjectsWithoutTabs = 346;
-    bool HasSimulation() const { return false; }
-    void ResetSimulation() {}
-    bool SimulateToolpath() { return false; }
+    // The simulation relief, kept by the model manager (BramlexCadDocSimulation.cpp): none without
+    // a manager, and then a new one cannot be made either (quietly).
+    bool HasSimulation() const;
+    void ResetSimulation();
+    // A new simulation relief over the job's grid with its margin; a failure is reported.
+    bool SimulateToolpath();
+    static constexpr const wchar_t* SimulateErrorText = L"BramlexCadDoc::SimulateToolpath error";
+    static constexpr const wchar_t* MaskSizeText = L"Image and mask relief are different sizes!";
+    // The simulation's grid: the job's material box (grown by two cells on each side with margin)
+    // and square cells, about pointCount of them when that is at least 50,000, otherwise as many
+    // as the simulation quality asks ("SimulationQuality" 0, 1, 2: 1, 2 or 4 million). A job
+    // without material gives an empty box and 0 x 0.
+    void GetSimulationGrid(geBox3& box, int& columns, int& rows, bool margin, int pointCount) const;
+    // The outline of what a V-bit toolpath cuts as one toolpath outline object on the active layer
+    // (one undo step), tied to the toolpath both ways; with a picture, the picture is placed over
+    // it at origin, width x height.
+    void CreateToolpathOutline(mcToolpath* toolpath, utImage* picture, const gePoint2& origin, double width,
+                               double height);
+    // A grey picture of a height model, one pixel per cell, pure green (transparent) where a cell
+    // has no height; none without a model.
+    static std::unique_ptr<utImage> MakeReliefPicture(cmMeshModel* model);
+    // Turns the picture grey by its brightness and green where the model has no height; a picture
+    // of another size is reported and left as it was.
+    static bool MaskPictureByRelief(utImage* picture, cmMeshModel* model);
 
     // Guide lines.
     vcGuideLine* HitTestGuideLine(vcCadView* view, const gePoint2& point) const;

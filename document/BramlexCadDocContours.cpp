@@ -9,6 +9,7 @@
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcCadToolpathOutline.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -56,12 +57,7 @@ vcCadObject* BramlexCadDoc::AddContourGroup(vdContourGroup* group, bool asGroup,
         layer->SetVisible(true);
         m_layers.NotifyLayerChanged(layer);
     }
-    // The toolpath outline object is not part of the drawing layer yet, so no outline can be made;
-    // the answer is none, as for any group that cannot become objects.
-    if (asOutline)
-        return nullptr;
-
-    const bool individual = !asGroup;
+    const bool individual = !asGroup && !asOutline;
     vcCadObjectList made(false);
     while (vdContour* contour = group->RemoveFirstContour()) {
         auto* object = new vcCadContour(contour);
@@ -84,7 +80,7 @@ vcCadObject* BramlexCadDoc::AddContourGroup(vdContourGroup* group, bool asGroup,
             m_undo.Push(std::make_unique<umVectorCreateState>(undoKind, &made));
         return *made.begin();
     }
-    auto* container = new vcCadObjectGroup;
+    vcCadObjectGroup* container = asOutline ? new vcCadToolpathOutline : new vcCadObjectGroup;
     for (auto* object : made)
         container->AddObject(object);
     container->SetSheetIndex(sheet);

@@ -14,4 +14,14 @@ public:
     virtual bool UpdateCompositeModel(bool redraw, bool notify) = 0;
     // The bitmap that shows the active component, made on first use; none without one.
     virtual vcCadBitmap* GetActiveComponentBitmap() = 0;
+    // The simulation relief: a new one of columns x rows cells over width x height from the
+    // origin (false when it cannot be made), whether one exists, and dropping it with its backup.
+    // A manager without a simulation answers as one that cannot make it.
+    virtual bool CreateSimulation(int /*columns*/, int /*rows*/, double /*width*/, double /*height*/, double /*x*/,
+                                  double /*y*/, double /*z*/)
+    {
+        return false;
+    }
+    virtual bool HasSimulation() const { return false; }
+    virtual void ResetSimulation() {}
 };

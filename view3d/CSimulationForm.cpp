@@ -8,10 +8,10 @@
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
+#include "post/mcSimulationPostProcessor.h"
 
 namespace {
 CSimulationSettings g_settings;
-bool g_incremental = true;
 std::vector<std::wstring> g_names;
 std::vector<std::wstring> g_paths;
 bool g_namesSet = false;
@@ -91,12 +91,13 @@ void CSimulationForm::SaveSettings(const CSimulationSettings& s)
 
 bool CSimulationForm::IsIncrementalDisplay()
 {
-    return g_incremental;
+    return mcSimulationPostProcessor::IsIncrementalDisplay();
 }
 
 void CSimulationForm::SetIncrementalDisplay(bool on)
 {
-    g_incremental = on;
+    // The simulation sink reads the switch as it cuts.
+    mcSimulationPostProcessor::SetIncrementalDisplay(on);
 }
 
 const std::vector<std::wstring>& CSimulationForm::GetMaterialNames()
@@ -153,7 +154,7 @@ void CSimulationForm::Serialize(CArchive& ar, CSimulationSettings& settings)
         const std::wstring name =
             index > 0 && index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)] : std::wstring();
         ar << StreamVersion << static_cast<int32_t>(settings.inlayColour)
-           << int32_t(settings.animateSimulation ? 1 : 0) << int32_t(g_incremental ? 1 : 0) << int32_t(0)
+           << int32_t(settings.animateSimulation ? 1 : 0) << int32_t(IsIncrementalDisplay() ? 1 : 0) << int32_t(0)
            << int32_t(100) << int32_t(settings.fillMode == 1 ? 1 : 0)
            << int32_t(settings.lightAttachedToModel ? 1 : 0) << int32_t(settings.drawTool ? 1 : 0) << name
            << static_cast<int32_t>(settings.fillMode) << static_cast<int32_t>(settings.materialColour)
