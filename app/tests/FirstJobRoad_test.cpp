@@ -318,6 +318,12 @@ void ExpectGCodeOfTheSign(BramlexCadDoc& doc, const std::vector<fs::path>& files
             tabs.push_back(m.End());
         onTab = !level;
         worst = std::max(worst, std::abs(FromOutline(m.End()) - 3));
+        // Round the corners the tool moves in arcs, on the tabs too: a straight move there is a
+        // chord of the corner.
+        const gePoint2 middle = m.Middle();
+        const bool corner = (middle.x < 70 || middle.x > 530) && (middle.y < 70 || middle.y > 330);
+        EXPECT_FALSE(corner && !m.IsArc()) << "a straight move round a corner on line " << m.line << " from " << m.x0
+                                             << ", " << m.y0 << ", " << m.z0 << " to " << m.x << ", " << m.y << ", " << m.z;
         if (m.IsArc()) {
             worst = std::max(worst, std::abs(FromOutline(m.Middle()) - 3));
             ++arcs;
