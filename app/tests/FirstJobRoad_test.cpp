@@ -630,8 +630,9 @@ TEST(FirstJob, QuickEngraveThenEveryToolpathRecalculatedWithANewSafeGap)
     road.Click(position, kOk);
     EXPECT_FALSE(toolbox->HasForm());
 
-    // Quick engrave: the rectangle's outline with the 90 degree V-bit of stepdown 2, 1 deep,
-    // saved straight from the form through the millimetre post with arcs.
+    // Quick engrave: the rectangle's outline with the 90 degree V-bit, 1 deep (one pass whatever
+    // the bit's stepdown, which this form's tool dialog keeps as the database has it), saved
+    // straight from the form through the millimetre post with arcs, without a Calculate.
     road.ClickDrawing({25, 25});
     road.ClickDrawing({150, 75});
     ASSERT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>{L"Rectangle"});
@@ -640,8 +641,6 @@ TEST(FirstJob, QuickEngraveThenEveryToolpathRecalculatedWithANewSafeGap)
     ASSERT_TRUE(engrave) << "no quick engrave form";
     road.AnswerToolDialog(L"V-Bit (90\u00b0 12 mm)");
     road.Click(engrave, uiQuickEngraveDialog::IdChooseTool);
-    road.AnswerToolDialog(L"", 2.0);
-    road.Click(engrave, uiQuickEngraveDialog::IdEditTool);
     EXPECT_EQ(engrave->FindWindow(uiQuickEngraveDialog::IdToolName)->GetLabel(), wxString(L"V-Bit (90\u00b0 12 mm)"));
     road.Type(engrave, uiQuickEngraveDialog::IdCutDepth, "1");
     road.Click(engrave, uiQuickEngraveDialog::IdOutline);
