@@ -36,6 +36,16 @@ bool SeedDataFolder(const std::filesystem::path& from, const std::filesystem::pa
     return !ec;
 }
 
+// The folders the program writes into later and never makes itself (the machining forms' default
+// tools go to "ToolpathDefaults"): made where missing, on every start, as an installer would have.
+void MakeDataSubfolders()
+{
+    std::error_code ec;
+    for (const std::wstring& folder : {utGetToolDatabaseFolder(), utGetPostProcessorFolder(),
+                                       utGetToolpathDefaultsFolder(), utGetBitmapTexturesFolder()})
+        std::filesystem::create_directories(utFsPath(folder), ec);
+}
+
 std::wstring ReplaceFirst(std::wstring text, const std::wstring& what, const std::wstring& with)
 {
     size_t at = text.find(what);
@@ -187,13 +197,17 @@ bool BramlexStartup::CheckCrashDumps()
 
 bool BramlexStartup::CreateDataLocation()
 {
-    if (utAppDataFolderExists())
+    if (utAppDataFolderExists()) {
+        MakeDataSubfolders();
         return true;
+    }
     // There is no installer: the first start makes the folder and puts the shipped data in it.
     const std::wstring folder = utGetAppDataFolder();
     if (!folder.empty() && utCreateAppDataFolder() &&
-        SeedDataFolder(utFsPath(m_programFolder + kShippedDataFolder), utFsPath(folder)))
+        SeedDataFolder(utFsPath(m_programFolder + kShippedDataFolder), utFsPath(folder))) {
+        MakeDataSubfolders();
         return true;
+    }
     std::wstring format;
     if (utLoadFormatString(IdsNoDataLocation, "%ls", format))
         utMessageBox(ReplaceFirst(format, L"%ls", folder), MB_USERICON);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourCarriage.h"
 #include "geometry/vdTabLineSpan.h"
@@ -134,11 +135,19 @@ bool vdContour::ConvertSpanToTabSpans(vdSpan* span, double height)
     std::vector<gePoint3> points;
     if (pos == m_spans.end() || span->FlattenToPoints(points, m_tolerance, true) < 2)
         return false;
-    // Every chord at the span's start z, as the arc lies in that plane.
+    // Every chord at the span's start z, as the arc lies in that plane. The chords of an arc
+    // remember it, so that a flat tab is still cut as the arc.
     const double z = span->GetStart().z;
+    const auto* arc = dynamic_cast<const vdArcSpan*>(span);
+    gePoint2 centre;
+    if (arc)
+        arc->GetSweepAngle(nullptr, &centre);
     for (size_t i = 1; i < points.size(); ++i) {
         const gePoint3 a(points[i - 1].x, points[i - 1].y, z), b(points[i].x, points[i].y, z);
-        m_spans.insert(pos, new vdTabLineSpan(a, b, height));
+        auto* chord = new vdTabLineSpan(a, b, height);
+        if (arc)
+            chord->SetSourceArc(centre, arc->IsCounterClockwise());
+        m_spans.insert(pos, chord);
     }
     m_spans.erase(pos);
     delete span;

@@ -32,6 +32,7 @@ vdSpan* vdTabLineSpan::Clone() const
     copy->m_kind = m_kind;
     copy->m_startRatio = m_startRatio;
     copy->m_endRatio = m_endRatio;
+    copy->CopySourceArc(*this);
     return copy;
 }
 
@@ -48,6 +49,8 @@ bool vdTabLineSpan::SplitAt(double t, vdSpan*& first, vdSpan*& second) const
     a->m_endRatio = g;
     b->m_startRatio = g;
     b->m_endRatio = m_endRatio;
+    a->CopySourceArc(*this);
+    b->CopySourceArc(*this);
     first = a;
     second = b;
     return true;
@@ -66,4 +69,18 @@ void vdTabLineSpan::ApplyHeight(bool absolute)
     e.z = m_endRatio * m_height + (absolute ? 0.0 : e.z);
     SetStart(s);
     SetEnd(e);
+}
+
+void vdTabLineSpan::SetSourceArc(const gePoint2& centre, bool counterClockwise)
+{
+    m_hasSourceArc = true;
+    m_arcCentre = centre;
+    m_arcCounterClockwise = counterClockwise;
+}
+
+void vdTabLineSpan::CopySourceArc(const vdTabLineSpan& from)
+{
+    m_hasSourceArc = from.m_hasSourceArc;
+    m_arcCentre = from.m_arcCentre;
+    m_arcCounterClockwise = from.m_arcCounterClockwise;
 }

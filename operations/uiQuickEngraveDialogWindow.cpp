@@ -70,14 +70,14 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
         if (!IsAppWorking())
             m_form->SelectByFilter();
     }, F::IdSelectByFilter);
-    // Save goes through the form: it calculates first when nothing was calculated.
-    mcBindSaverControls(this, *m_form);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    // Save goes through the form: it calculates first when nothing was calculated. (Bound on
+    // the button, a handler of the window's would never see the click.)
+    mcBindSaverControls(this, *m_form, [this] {
         if (IsAppWorking())
             return;
         ReadControls();
         m_form->Save();
-    }, mcToolpathSaver::IdSave);
+    });
     m_form->SetShow3dView([] { BramlexShow3dView(); });
     m_form->SetView(this);
     m_form->OnInitDialog();

@@ -7,6 +7,7 @@
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdTabLineSpan.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "tools/mcTool.h"
@@ -110,12 +111,62 @@ struct mcProfileToolpath::Build {
         LinePoint(e, kind, false, 0.0);
     }
 
+    // The Z a tab point of the lap is cut at on this level.
+    float TabZ(double z) const { return std::min(static_cast<float>(level + TabLift(z)), startZ); }
+
+    // A run of tab chords cut from one arc and flat on this level, from it on: cut as that arc
+    // (the tab holds the arc's chords; cutting them would leave facets on a round part). The
+    // position after the run, or it when there is no such run or the tool is not at its start.
+    vdSpanList::const_iterator TabArc(vdSpanList::const_iterator it, vdSpanList::const_iterator end)
+    {
+        const auto* first = dynamic_cast<const vdTabLineSpan*>(*it);
+        if (!first || !first->HasSourceArc())
+            return it;
+        const float z = TabZ(first->GetStart().z);
+        const gePoint3& s = first->GetStart();
+        if (std::fabs(current.z - z) > 1e-5f || std::hypot(current.x - s.x, current.y - s.y) > pointTol)
+            return it;
+        const gePoint2& centre = first->GetSourceArcCentre();
+        const bool ccw = first->IsSourceArcCounterClockwise();
+        auto next = it;
+        const vdTabLineSpan* last = nullptr;
+        for (; next != end; ++next) {
+            const auto* chord = dynamic_cast<const vdTabLineSpan*>(*next);
+            if (!chord || !chord->HasSourceArc() || chord->GetSourceArcCentre().x != centre.x ||
+                chord->GetSourceArcCentre().y != centre.y || chord->IsSourceArcCounterClockwise() != ccw ||
+                TabZ(chord->GetStart().z) != z || TabZ(chord->GetEnd().z) != z)
+                break;
+            last = chord;
+        }
+        if (!last)
+            return it;
+        const gePoint3 a(s.x, s.y, 0.0), b(last->GetEnd().x, last->GetEnd().y, 0.0);
+        if (a.IsNear(b, pointTol))
+            return it;
+        const vdArcSpan arc(a, b, centre, ccw);
+        const mcMovePoint to{static_cast<float>(b.x), static_cast<float>(b.y), z, 0.0f};
+        const int n = mcWriteArcOrLineMoves(arc, current, to, buffer, offset, profileTol, scratch);
+        if (n <= 0)
+            return it;
+        offset += n;
+        current = to;
+        return next;
+    }
+
     void CutLap(const vdContour& c)
     {
-        for (const vdSpan* span : c.GetSpans()) {
+        const vdSpanList& spans = c.GetSpans();
+        for (auto it = spans.begin(); it != spans.end(); ++it) {
+            const vdSpan* span = *it;
             const int kind = span->GetKind();
             if (kind == vdKindPoint || (rampOnLeadIn && IsLeadIn(kind)))
                 continue;
+            if (profileTol > 0.0 && kind == vdKindTabLine) {
+                if (const auto after = TabArc(it, spans.end()); after != it) {
+                    it = std::prev(after);
+                    continue;
+                }
+            }
             if (profileTol > 0.0 && IsArcKindForLap(kind)) {
                 if (const auto* arc = dynamic_cast<const vdArcSpan*>(span)) {
                     ArcPoint(*arc, kind);

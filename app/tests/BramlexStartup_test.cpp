@@ -150,6 +150,9 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
     EXPECT_FALSE(utProfileStringExists(L"", L"DefaultLanguage"));
     // The data folder made and seeded; the sample files listed from 33400.
     EXPECT_EQ(ReadAll(fs::path(utGetAppDataFolder()) / "PostP/router.pp"), kRouterPost);
+    // The folders written into later are there: the machining forms keep their tools in one.
+    for (const char* folder : {"ToolDatabase", "PostP", "ToolpathDefaults", "BitmapTextures"})
+        EXPECT_TRUE(fs::is_directory(fs::path(utGetAppDataFolder()) / folder)) << folder;
     ASSERT_EQ(m_startup->GetSampleFiles().GetSize(), 1);
     EXPECT_EQ(m_startup->GetSampleFiles().GetAt(0).m_id, 33400);
     // The project files are registered with the desktop.

@@ -4,12 +4,14 @@
 // build/screenshots/road_*.png (the README's "Your first job" shows them); the times a person
 // waits are printed.
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -34,6 +36,10 @@
 #include "operations/ToolpathSaveForm.h"
 #include "operations/ToolpathSaveFormWindow.h"
 #include "operations/uiTabFormWindow.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/ToolpathPosFormWindow.h"
+#include "operations/uiQuickEngraveDialog.h"
+#include "operations/uiQuickEngraveDialogWindow.h"
 #include "platform/COleStreamFile.h"
 #include "post/mcToolpathSaver.h"
 #include "post/tests/mcPostTestKit.h"
@@ -42,6 +48,9 @@
 #include "geometry/vdContourGroup.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcMoveBuffer.h"
+#include "toolpath/mcCompositeToolpath.h"
+#include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/CutCheck.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "tools/mcMaterialBlock.h"
@@ -64,6 +73,8 @@ constexpr int kTabsByNumber = 1001, kTabCount = 1231, kAddTabs = 1223;
 // The job setup form's controls.
 constexpr int kOk = 1, kWidth = 1073, kHeight = 1074, kThickness = 1050, kMillimetres = 1086;
 constexpr int kZOnSurface = 1048, kDatumBottomLeft = 1090;
+// The job position form's safe gap; the command that recalculates every toolpath.
+constexpr int kSafeGap = 1046, kCmdRecalculateAll = 33129;
 
 // Every stream a job file holds, storage by storage.
 const std::pair<const wchar_t*, const wchar_t*> kJobStreams[] = {
@@ -90,6 +101,40 @@ std::map<std::wstring, Bytes> ReadStreams(const fs::path& path)
         file.CloseStorage();
     }
     return out;
+}
+
+// A job saved, opened and saved again writes every stream as it was.
+void ExpectSameStreams(const fs::path& saved, const fs::path& again)
+{
+    const auto first = ReadStreams(saved), second = ReadStreams(again);
+    EXPECT_EQ(first.size(), std::size(kJobStreams));
+    for (const auto& [name, bytes] : first) {
+        // The preview is a picture of the view as it is when saving, written raw, not an archive.
+        if (name == L"PreviewData/Preview2D_GIF")
+            continue;
+        ASSERT_TRUE(second.count(name)) << std::string(name.begin(), name.end());
+        EXPECT_TRUE(second.at(name) == bytes) << std::string(name.begin(), name.end()) << " differs";
+        if (getenv("ROAD_DUMP")) { std::string n(name.begin(), name.end()); for (auto& c : n) if (c == '/') c = '_';
+            FILE* f = fopen(("/tmp/road_a_" + n).c_str(), "wb"); fwrite(bytes.data(), 1, bytes.size(), f); fclose(f);
+            f = fopen(("/tmp/road_b_" + n).c_str(), "wb"); fwrite(second.at(name).data(), 1, second.at(name).size(), f); fclose(f); }
+    }
+}
+
+// File > New: the job setup form in the start-up pane, millimetres, width and height typed, 18
+// thick, Z zero on the surface, datum bottom left; OK.
+void SetUpNewJob(RoadDriver& road, const char* width, const char* height, const char* screenshot)
+{
+    road.Choose(MainFrame::CmdNew);
+    auto* setup = dynamic_cast<SheetFormDialog*>(road.Frame()->GetStartupToolbox()->GetForm());
+    ASSERT_TRUE(setup) << "no job setup form";
+    road.Click(setup, kMillimetres);
+    road.Type(setup, kWidth, width);
+    road.Type(setup, kHeight, height);
+    road.Type(setup, kThickness, "18");
+    road.Click(setup, kZOnSurface);
+    road.Click(setup, kDatumBottomLeft);
+    road.Screenshot(screenshot);
+    road.Click(setup, kOk);
 }
 
 int LayerCount(BramlexCadDoc& doc, const wchar_t* layer)
@@ -273,6 +318,12 @@ void ExpectGCodeOfTheSign(BramlexCadDoc& doc, const std::vector<fs::path>& files
             tabs.push_back(m.End());
         onTab = !level;
         worst = std::max(worst, std::abs(FromOutline(m.End()) - 3));
+        // Round the corners the tool moves in arcs, on the tabs too: a straight move there is a
+        // chord of the corner.
+        const gePoint2 middle = m.Middle();
+        const bool corner = (middle.x < 70 || middle.x > 530) && (middle.y < 70 || middle.y > 330);
+        EXPECT_FALSE(corner && !m.IsArc()) << "a straight move round a corner on line " << m.line << " from " << m.x0
+                                             << ", " << m.y0 << ", " << m.z0 << " to " << m.x << ", " << m.y << ", " << m.z;
         if (m.IsArc()) {
             worst = std::max(worst, std::abs(FromOutline(m.Middle()) - 3));
             ++arcs;
@@ -376,17 +427,7 @@ TEST(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
 
     // 2. File > New: the job setup form in the start-up pane; 600 x 400 x 18 mm, Z zero on the
     // surface, datum bottom left; OK.
-    road.Choose(MainFrame::CmdNew);
-    auto* setup = dynamic_cast<SheetFormDialog*>(frame->GetStartupToolbox()->GetForm());
-    ASSERT_TRUE(setup) << "no job setup form";
-    road.Click(setup, kMillimetres);
-    road.Type(setup, kWidth, "600");
-    road.Type(setup, kHeight, "400");
-    road.Type(setup, kThickness, "18");
-    road.Click(setup, kZOnSurface);
-    road.Click(setup, kDatumBottomLeft);
-    road.Screenshot("road_2_job_setup.png");
-    road.Click(setup, kOk);
+    SetUpNewJob(road, "600", "400", "road_2_job_setup.png");
     ASSERT_FALSE(frame->IsStartupLayout());
     ASSERT_TRUE(road.Doc());
     ExpectTheJobMaterial();
@@ -496,18 +537,7 @@ TEST(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
     const fs::path again = work / "door_sign_again.tsk";
     road.AnswerFileChooser(again);
     road.Choose(MainFrame::CmdSaveAs);
-    const auto first = ReadStreams(saved), second = ReadStreams(again);
-    EXPECT_EQ(first.size(), std::size(kJobStreams));
-    for (const auto& [name, bytes] : first) {
-        // The preview is a picture of the view as it is when saving, written raw, not an archive.
-        if (name == L"PreviewData/Preview2D_GIF")
-            continue;
-        ASSERT_TRUE(second.count(name)) << std::string(name.begin(), name.end());
-        EXPECT_TRUE(second.at(name) == bytes) << std::string(name.begin(), name.end()) << " differs";
-        if (getenv("ROAD_DUMP")) { std::string n(name.begin(), name.end()); for (auto& c : n) if (c == '/') c = '_';
-            FILE* f = fopen(("/tmp/road_a_" + n).c_str(), "wb"); fwrite(bytes.data(), 1, bytes.size(), f); fclose(f);
-            f = fopen(("/tmp/road_b_" + n).c_str(), "wb"); fwrite(second.at(name).data(), 1, second.at(name).size(), f); fclose(f); }
-    }
+    ExpectSameStreams(saved, again);
 
     // 6. Toolpaths > Save toolpaths... through the millimetre post with arcs. The three use
     // different tools, which one file does not take: with the output choice off each toolpath is
@@ -532,4 +562,228 @@ TEST(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
     road.Click(save, kClose);
     EXPECT_TRUE(road.Boxes().empty());
     ExpectGCodeOfTheSign(*road.Doc(), gcode, work);
+}
+
+namespace {
+// The plate's rectangle, (100, 75) to (200, 125): distance of a point from its outline.
+double FromRectangle(const gePoint2& p)
+{
+    const double dx = std::max({100 - p.x, 0.0, p.x - 200}), dy = std::max({75 - p.y, 0.0, p.y - 125});
+    if (dx > 0 || dy > 0)
+        return std::hypot(dx, dy);
+    return std::min({p.x - 100, 200 - p.x, p.y - 75, 125 - p.y});
+}
+
+// The highest Z the toolpath's moves reach away from its home point.
+double HighestZ(const mcToolpath& toolpath)
+{
+    if (const auto* composite = dynamic_cast<const mcCompositeToolpath*>(&toolpath)) {
+        double highest = -1e9;
+        for (int i = 0; i < composite->GetChildCount(); ++i)
+            highest = std::max(highest, HighestZ(*composite->GetChild(i)));
+        return highest;
+    }
+    const uint8_t* data = toolpath.GetMoveBuffer();
+    const int size = toolpath.GetMoveBufferSize();
+    const mcToolpathPosData& position = toolpath.GetPosData();
+    const auto home = [&](const mcMovePoint& p) {
+        return p.x == position.m_homeX && p.y == position.m_homeY && p.z == position.m_homeZ;
+    };
+    double highest = -1e9;
+    for (int at = mcFirstMoveRecord(data, size, true); at >= 0; at = mcNextMoveRecord(data, size, at, true)) {
+        mcMoveRecord record;
+        if (!mcReadMoveRecord(data, size, at, record) || mcIsTerminatorType(record.type))
+            break;
+        for (const mcMovePoint& p : {record.from, record.to})
+            if (!home(p))
+                highest = std::max(highest, static_cast<double>(p.z));
+    }
+    return highest;
+}
+}  // namespace
+
+TEST(FirstJob, QuickEngraveThenEveryToolpathRecalculatedWithANewSafeGap)
+{
+    utTempFolder home;
+    const fs::path work = home.Path() / "work";
+    fs::create_directories(work);
+    RoadDriver road;
+    ASSERT_TRUE(road.Start(home.Path())) << "the start-up ended";
+    MainFrame* frame = road.Frame();
+    ASSERT_TRUE(frame);
+    BramlexAppToolbox* toolbox = frame->GetToolpathToolbox();
+
+    // A 300 x 200 x 18 mm job, Z zero on the surface; the plate imported.
+    SetUpNewJob(road, "300", "200", "engrave_1_job_setup.png");
+    ASSERT_TRUE(road.Doc());
+    road.AnswerFileChooser(ZENTU_ROAD_PLATE);
+    road.Choose(BramlexImportCommand::CmdImport);
+    ASSERT_TRUE(road.WaitUntil([&] { return road.Doc()->GetLayers().GetObjectCount() > 0 && !IsAppWorking(); }));
+    ASSERT_EQ(LayerCount(*road.Doc(), L"Rectangle"), 1);
+    ASSERT_EQ(LayerCount(*road.Doc(), L"Holes"), 2);
+
+    // The job position form: a safe gap of 5.
+    road.Choose(ToolpathPosForm::CommandId);
+    auto* position = dynamic_cast<ToolpathPosFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(position) << "no job position form";
+    road.Type(position, kSafeGap, "5");
+    road.Click(position, kOk);
+    EXPECT_FALSE(toolbox->HasForm());
+
+    // Quick engrave: the rectangle's outline with the 90 degree V-bit, 1 deep (one pass whatever
+    // the bit's stepdown, which this form's tool dialog keeps as the database has it), saved
+    // straight from the form through the millimetre post with arcs, without a Calculate.
+    road.ClickDrawing({25, 25});
+    road.ClickDrawing({150, 75});
+    ASSERT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>{L"Rectangle"});
+    road.Choose(uiQuickEngraveDialog::CommandId);
+    auto* engrave = dynamic_cast<uiQuickEngraveDialogWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(engrave) << "no quick engrave form";
+    road.AnswerToolDialog(L"V-Bit (90\u00b0 12 mm)");
+    road.Click(engrave, uiQuickEngraveDialog::IdChooseTool);
+    EXPECT_EQ(engrave->FindWindow(uiQuickEngraveDialog::IdToolName)->GetLabel(), wxString(L"V-Bit (90\u00b0 12 mm)"));
+    road.Type(engrave, uiQuickEngraveDialog::IdCutDepth, "1");
+    road.Click(engrave, uiQuickEngraveDialog::IdOutline);
+    ASSERT_TRUE(road.Pick(engrave, mcToolpathSaver::IdPostList, "G-code RS274-NGC arcs (mm) (*.ngc)"));
+    const fs::path engraved = work / "engrave.ngc";
+    road.AnswerFileChooser(engraved);
+    road.Click(engrave, mcToolpathSaver::IdSave);
+    ASSERT_TRUE(road.WaitUntil([] { return !IsAppWorking(); }));
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    ASSERT_TRUE(fs::is_regular_file(engraved)) << "Save wrote no G-code";
+    road.Screenshot("engrave_2_quick_engrave_saved.png");
+    road.Click(engrave, kClose);
+    EXPECT_FALSE(toolbox->HasForm());
+    {
+        const fs::path tools = work / "tool.tbl", log = work / "rs274.log";
+        std::ofstream(tools) << "T7 P7 D12.000 ;V-Bit\n";
+        EXPECT_EQ(Rs274(engraved, log, tools), 0) << ReadFile(log).substr(0, 2000);
+        EXPECT_EQ(ReadFile(log).find("rror"), std::string::npos) << ReadFile(log).substr(0, 2000);
+        std::string error;
+        const std::vector<RoadMove> moves = ReadRoadGCode(ReadFile(engraved), error);
+        ASSERT_TRUE(error.empty()) << error;
+        double length = 0.0;
+        int cutting = 0;
+        for (const RoadMove& m : moves) {
+            if (m.g == 0 || std::max(m.z0, m.z) >= 0 || (m.x == m.x0 && m.y == m.y0))
+                continue;
+            ++cutting;
+            EXPECT_NEAR(m.z0, -1, 0.002) << "line " << m.line;
+            EXPECT_NEAR(m.z, -1, 0.002) << "line " << m.line;
+            for (const gePoint2& p : {m.End(), m.Middle()})
+                EXPECT_LE(std::abs(FromRectangle(p)), 0.002) << "line " << m.line;
+            length += m.IsArc() ? 0.0 : std::hypot(m.x - m.x0, m.y - m.y0);
+            EXPECT_FALSE(m.IsArc()) << "line " << m.line;
+        }
+        EXPECT_GT(cutting, 0);
+        EXPECT_NEAR(length, 300, 0.01);
+    }
+
+    // A profile outside the rectangle, a pocket inside it and the two holes drilled, each with
+    // the 6 mm tools of the database.
+    road.ClickDrawing({25, 25});
+    road.ClickDrawing({150, 75});
+    road.Choose(uiProfileMachineForm::CommandId);
+    auto* profile = dynamic_cast<uiProfileMachineFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(profile) << "no profile form";
+    road.AnswerToolDialog(L"End Mill (6 mm)");
+    road.Click(profile, kSelectTool);
+    road.Type(profile, kCutDepth, "6");
+    road.Click(profile, kProfileOutside);
+    road.Check(profile, kUseTabs, false);
+    CalculateAndTime(road, profile, "profile", 2);
+
+    road.ClickDrawing({25, 25});
+    road.ClickDrawing({150, 75});
+    road.Choose(uiPocketMachineFormWindow::CommandId);
+    auto* pocket = dynamic_cast<uiPocketMachineFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(pocket) << "no pocket form";
+    road.Check(pocket, uiPocketMachineForm::IdUseAreaClearTool, false);
+    road.AnswerToolDialog(L"End Mill (6 mm)");
+    road.Click(pocket, uiPocketMachineForm::IdChooseTool);
+    road.Type(pocket, uiPocketMachineForm::IdCutDepth, "3");
+    road.Click(pocket, uiPocketMachineForm::IdOffsets);
+    CalculateAndTime(road, pocket, "pocket", 3);
+
+    road.ClickDrawing({25, 25});
+    road.ClickDrawing({43, 40});
+    road.ClickDrawing({263, 160}, true);
+    ASSERT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>(2, L"Holes"));
+    road.Choose(MainFrame::CmdDrilling);
+    auto* drill = dynamic_cast<uiDrillFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(drill) << "no drilling form";
+    road.AnswerToolDialog(L"Drill (6 mm)");
+    road.Click(drill, uiDrillForm::IdChooseTool);
+    road.Type(drill, uiDrillForm::IdCutDepth, "10");
+    road.Check(drill, uiDrillForm::IdPeck, false);
+    CalculateAndTime(road, drill, "drilling", 4);
+    EXPECT_TRUE(road.Boxes().empty());
+    const std::vector<std::wstring> toolpaths = ToolpathNames();
+    ASSERT_EQ(toolpaths.size(), 4u);
+    EXPECT_EQ(theToolpathManager.GetToolpath(0)->GetString(L"EditingDialog", L""), L"uiQuickEngraveDialog");
+
+    // The safe gap from 5 to 10 in the job position form, then Toolpaths > Recalculate all: every
+    // toolpath now rises to 10, and the message names all four.
+    road.Choose(ToolpathPosForm::CommandId);
+    position = dynamic_cast<ToolpathPosFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(position) << "no job position form";
+    road.Type(position, kSafeGap, "10");
+    road.Click(position, kOk);
+    EXPECT_FALSE(toolbox->HasForm());
+    ASSERT_EQ(road.Boxes().size(), 1u) << "no word that the toolpaths no longer follow the job";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(HighestZ(*theToolpathManager.GetToolpath(i)), 5, 1e-9) << utWideToUtf8(toolpaths[i]);
+    road.Choose(kCmdRecalculateAll);
+    ASSERT_TRUE(road.WaitUntil([] { return !IsAppWorking(); }));
+    EXPECT_EQ(ToolpathNames(), toolpaths);
+    for (int i = 0; i < theToolpathManager.GetCount(); ++i)
+        EXPECT_NEAR(HighestZ(*theToolpathManager.GetToolpath(i)), 10, 1e-9) << utWideToUtf8(toolpaths[i]);
+    ASSERT_EQ(road.Boxes().size(), 2u);
+    const std::wstring said = road.Boxes().back().text;
+    for (const std::wstring& name : toolpaths)
+        EXPECT_NE(said.find(name), std::wstring::npos) << utWideToUtf8(said);
+    road.Screenshot("engrave_3_recalculated.png");
+
+    // Saved, closed and opened: the same four toolpaths, the streams written again as they were,
+    // and each toolpath reopens in its own form.
+    const fs::path saved = work / "plate.tsk";
+    road.AnswerFileChooser(saved);
+    road.Choose(MainFrame::CmdSaveAs);
+    ASSERT_TRUE(fs::is_regular_file(saved));
+    road.Choose(MainFrame::CmdClose);
+    EXPECT_EQ(road.Doc(), nullptr);
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    road.AnswerFileChooser(saved);
+    road.Choose(MainFrame::CmdOpen);
+    ASSERT_TRUE(road.Doc()) << "the job did not open";
+    EXPECT_EQ(ToolpathNames(), toolpaths);
+    const fs::path again = work / "plate_again.tsk";
+    road.AnswerFileChooser(again);
+    road.Choose(MainFrame::CmdSaveAs);
+    ExpectSameStreams(saved, again);
+
+    const std::vector<std::function<bool(wxWindow*)>> forms = {
+        [](wxWindow* w) { return dynamic_cast<uiQuickEngraveDialogWindow*>(w) != nullptr; },
+        [](wxWindow* w) { return dynamic_cast<uiProfileMachineFormWindow*>(w) != nullptr; },
+        [](wxWindow* w) { return dynamic_cast<uiPocketMachineFormWindow*>(w) != nullptr; },
+        [](wxWindow* w) { return dynamic_cast<uiDrillFormWindow*>(w) != nullptr; },
+    };
+    const int depthFields[] = {uiQuickEngraveDialog::IdCutDepth, kCutDepth, uiPocketMachineForm::IdCutDepth,
+                               uiDrillForm::IdCutDepth};
+    const char* depths[] = {"1.0", "6.0", "3.0", "10.0"};
+    for (int i = 0; i < 4; ++i) {
+        road.ClickToolpathRow(i);
+        road.Choose(MainFrame::CmdEditToolpath);
+        ASSERT_TRUE(toolbox->HasForm()) << utWideToUtf8(toolpaths[i]) << " opened no form";
+        wxWindow* form = toolbox->GetForm();
+        EXPECT_TRUE(forms[i](form)) << utWideToUtf8(toolpaths[i]) << " opened in another form";
+        auto* field = dynamic_cast<wxTextCtrl*>(form->FindWindow(depthFields[i]));
+        ASSERT_TRUE(field) << "no depth field in the form of " << utWideToUtf8(toolpaths[i]);
+        EXPECT_EQ(field->GetValue(), depths[i]) << utWideToUtf8(toolpaths[i]);
+        if (i == 0)
+            road.Screenshot("engrave_4_quick_engrave_reopened.png");
+        road.Click(form, kClose);
+        EXPECT_FALSE(toolbox->HasForm());
+    }
+    EXPECT_EQ(road.Boxes().size(), 2u);
 }

@@ -75,9 +75,13 @@ bool RoadDriver::Start(const std::filesystem::path& home)
             for (size_t i = 0; i < dialog.GetModel().Size(); ++i)
                 if (dialog.GetModel().At(i)->GetName() == m_toolName)
                     dialog.SelectEntry(i);
-        if (choice.editTool && m_stepdown > 0.0)
-            if (auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(kToolStepdownField)))
+        if (choice.editTool && m_stepdown > 0.0) {
+            // Typed as a person types: only into the field when the dialog lets it be edited.
+            auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(kToolStepdownField));
+            EXPECT_TRUE(field && field->IsEnabled()) << "the tool dialog does not let the stepdown be typed";
+            if (field && field->IsEnabled())
                 field->SetValue(wxString::FromCDouble(m_stepdown));
+        }
         std::unique_ptr<mcTool> chosen = dialog.OnOKCommand() ? dialog.GetSelectedTool() : nullptr;
         shell->Hide();
         shell->Destroy();

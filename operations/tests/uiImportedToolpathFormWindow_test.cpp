@@ -22,6 +22,8 @@
 #include "util/utMessagePresenter.h"
 
 namespace {
+// The home point's read-out and the box of the job position around it.
+constexpr int kHomeReadout = 1054, kPositionBox = 1983;
 using F = uiImportedToolpathForm;
 
 class Job : public BramlexDocument {
@@ -103,6 +105,12 @@ TEST(ImportedToolpathWindow, ShiftAndCtrlOrTheCommandOpenItAndANewStartDepthShif
         EXPECT_EQ(cut->GetValue(), "2.0");
         EXPECT_EQ(form->FindWindow(F::IdToolName)->GetLabel(), "Mill 6");
         EXPECT_FALSE(form->FindWindow(F::IdCalculate)->IsEnabled());
+        // A far home point reads whole inside the job position's box.
+        wxWindow* home = form->FindWindow(kHomeReadout);
+        ASSERT_TRUE(home);
+        home->SetLabel("X:300.00 Y:200.00 Z:20.00");
+        EXPECT_LE(home->GetBestSize().x, home->GetSize().x);
+        EXPECT_LE(home->GetRect().GetRight(), form->FindWindow(kPositionBox)->GetRect().GetRight());
         start->SetValue("1.5");  // typed
         RunEventsFor(std::chrono::milliseconds(50));
         EXPECT_TRUE(form->FindWindow(F::IdCalculate)->IsEnabled());

@@ -4,6 +4,7 @@
 // reopens in the form with its values.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -105,6 +106,18 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
         frame->GetPane(MainFrame::ToolpathPane).Show();
         frame->GetManager().Update();
         RunEventsFor(std::chrono::milliseconds(100));
+
+        // The shipped posts' whole names show in the post box, inside the form: "(mm)" is told
+        // from "(inch)" without opening the list.
+        auto* posts = dynamic_cast<wxChoice*>(form->FindWindow(mcToolpathSaver::IdPostList));
+        ASSERT_TRUE(posts);
+        wxArrayString names;
+        names.Add("G-code RS274-NGC arcs (inch) (*.ngc)");
+        names.Add("G-code RS274-NGC split (mm) (*.ngc)");
+        posts->Set(names);
+        EXPECT_LE(posts->GetBestSize().x, posts->GetSize().x);
+        EXPECT_LE(posts->GetRect().GetRight(), form->GetClientSize().x);
+        EXPECT_GE(form->GetSize().x + 8, form->GetParent()->GetClientSize().x) << "the form does not fill its pane";
 
         // No tool: only choosing one is possible; the outline leaves the fill controls off.
         EXPECT_FALSE(Enabled(form, F::IdCalculate));

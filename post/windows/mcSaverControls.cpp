@@ -23,7 +23,7 @@ void Apply(wxWindow* window, const mcSaverControl& state)
 }
 }  // namespace
 
-void mcBindSaverControls(wxWindow* form, mcToolpathSaver& saver)
+void mcBindSaverControls(wxWindow* form, mcToolpathSaver& saver, std::function<void()> save)
 {
     mcToolpathSaver* s = &saver;
     if (auto* posts = Find<wxChoice>(form, mcToolpathSaver::IdPostList))
@@ -34,8 +34,13 @@ void mcBindSaverControls(wxWindow* form, mcToolpathSaver& saver)
         tiling->Bind(wxEVT_CHECKBOX, [s](wxCommandEvent&) { s->OnTilingClicked(); });
     if (auto* choose = Find<wxButton>(form, mcToolpathSaver::IdChooseDevice))
         choose->Bind(wxEVT_BUTTON, [s](wxCommandEvent&) { s->OnChooseDevice(); });
-    if (auto* save = Find<wxButton>(form, mcToolpathSaver::IdSave))
-        save->Bind(wxEVT_BUTTON, [s](wxCommandEvent&) { s->OnSaveToolpath(); });
+    if (auto* button = Find<wxButton>(form, mcToolpathSaver::IdSave))
+        button->Bind(wxEVT_BUTTON, [s, save](wxCommandEvent&) {
+            if (save)
+                save();
+            else
+                s->OnSaveToolpath();
+        });
 }
 
 void mcShowSaverControls(wxWindow* form, const mcToolpathSaver& saver)

@@ -119,6 +119,20 @@ std::vector<mcMoveRecord> OfType(const mcToolpath& tp, int32_t type)
     return out;
 }
 
+// The records as a walk that takes arcs whole sees them: an arc's pieces stepped over.
+std::vector<mcMoveRecord> Walk(const mcToolpath& tp)
+{
+    std::vector<mcMoveRecord> out;
+    const uint8_t* data = tp.GetMoveBuffer();
+    const int size = tp.GetMoveBufferSize();
+    for (int off = mcFirstMoveRecord(data, size, true); off >= 0; off = mcNextMoveRecord(data, size, off, true)) {
+        mcMoveRecord r;
+        if (mcReadMoveRecord(data, size, off, r))
+            out.push_back(r);
+    }
+    return out;
+}
+
 float LowestZ(const mcToolpath& tp)
 {
     float lowest = 1e9f;
@@ -425,4 +439,30 @@ TEST_F(ProfileToolpath, ARampOverATabNeverGoesBelowItsSlope)
     EXPECT_GE(ramp, 3);
     EXPECT_TRUE(overTab);  // riding on the tab where it stands above the ramp
     EXPECT_EQ(LowestZ(*tp), -8.0f);
+}
+
+TEST_F(ProfileToolpath, ArcsUnderATabStayArcsOnEveryPass)
+{
+    // A circle with a flat tab of height 3 over part of its first quarter: under the tab, on the
+    // passes above its top and over it on the passes below, the tool still moves in arcs.
+    for (const bool acrossTheStart : {false, true}) {
+        SCOPED_TRACE(acrossTheStart ? "the tab straddles the start" : "the tab inside an arc");
+        vdContour* circle = vdContour::CreateCircle(0, 0, 10, 0.001, 0);
+        const double angle = acrossTheStart ? 0.0 : 0.6;
+        ASSERT_TRUE(circle->AddTabAt({10 * std::cos(angle), 10 * std::sin(angle)}, 5, 3, false, 0.1));
+        ASSERT_TRUE(circle->ShapeTabs(false));
+        vdContourGroup group;
+        group.AddContour(circle);
+        auto tp = Make(group, Profile({4, 8, 10}));
+        int arcsOnTheTab = 0;
+        for (const auto& r : Walk(*tp)) {
+            const bool across = std::hypot(r.to.x - r.from.x, r.to.y - r.from.y) > 1e-4;
+            EXPECT_FALSE(r.type == mcMoveTypeFeed && across)
+                << "a chord from " << r.from.x << ", " << r.from.y << " to " << r.to.x << ", " << r.to.y << " at "
+                << r.to.z;
+            arcsOnTheTab += r.type == mcMoveTypeArc && r.to.z == -7.0f && r.from.z == -7.0f;
+        }
+        EXPECT_GE(arcsOnTheTab, 2);  // the last two passes cross the tab's top
+        EXPECT_EQ(LowestZ(*tp), -10.0f);
+    }
 }
