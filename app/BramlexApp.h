@@ -82,10 +82,6 @@ public:
 // installs itself when it is constructed, before the program's entry routine runs.
 class BramlexApp : public utAppServices {
 public:
-    // String ids of the unit labels.
-    static constexpr unsigned IdsMillimetres = 125;
-    static constexpr unsigned IdsInches = 126;
-
     BramlexApp();
     ~BramlexApp() override;
     BramlexApp(const BramlexApp&) = delete;
@@ -106,8 +102,6 @@ public:
     void LoadUnitLabels();
     mcMaterialBlock& GetMaterialBlock() { return m_materialBlock; }
     mcMaterialBlock& GetJobMaterialBlock() override { return m_materialBlock; }
-    // The settings section that keeps the block of a new job.
-    static constexpr const wchar_t* NewFileMaterialSection = L"NewFileMaterialBlock";
     // Start-up and every new job: the job's block becomes the one of the new-job settings.
     void LoadNewJobMaterialBlock();
 
@@ -150,8 +144,8 @@ public:
     void LoadToolpathGeometryFixingTimeout();
 
     // The main window: owner of every message box; null until the main frame exists.
-    wxWindow* GetMainWnd() const override { return m_mainWnd; }
-    void SetMainWnd(wxWindow* wnd) override { m_mainWnd = wnd; }
+    utWindowHandle* GetMainWnd() const override { return m_mainWnd; }
+    void SetMainWnd(utWindowHandle* wnd) override { m_mainWnd = wnd; }
     void SetWorkingObserver(BramlexWorkingObserver* observer) { m_workingObserver = observer; }
 
     // The splash window installs how it is closed while it is up, and clears it (empty function)
@@ -233,7 +227,7 @@ private:
     mcMaterialBlock m_materialBlock;
     std::unique_ptr<mcMachineProperties> m_machine;
     int m_geometryFixingTimeout = DefaultGeometryFixingTimeout;
-    wxWindow* m_mainWnd = nullptr;
+    utWindowHandle* m_mainWnd = nullptr;
     BramlexWorkingObserver* m_workingObserver = nullptr;
     BramlexRecentFileList m_recentFiles;
     utFileList m_sampleFiles;

@@ -20,6 +20,7 @@
 #include "util/controls/utProgressWiring.h"
 #include "util/controls/utSplashScreen.h"
 #include "util/controls/utWxMessagePresenter.h"
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utCrashDump.h"
 #include "util/utFilePaths.h"
 #include "util/controls/utLanguageBundle.h"
@@ -56,12 +57,12 @@ BramlexStartupServices BramlexGuiApp::DesktopServices()
         if (!frame)
             return false;
         SetTopWindow(frame);
-        GetBramlexApp().SetMainWnd(frame);
+        GetBramlexApp().SetMainWnd(utHandleOf(frame));
         GetBramlexApp().SetUiQueue([this](std::function<void()> work) { CallAfter(std::move(work)); });
         m_focusKeeper = std::make_unique<BramlexWxFocusKeeper>();
         GetBramlexApp().SetFocusKeeper(m_focusKeeper.get());
         frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
-            if (event.GetEventObject() == frame && GetBramlexApp().GetMainWnd() == frame)
+            if (event.GetEventObject() == frame && GetBramlexApp().GetMainWnd() == utHandleOf(frame))
                 GetBramlexApp().SetMainWnd(nullptr);
             event.Skip();
         });

@@ -7,6 +7,7 @@
 
 #include "app/BramlexApp.h"
 #include "app/BramlexProductOptions.h"
+#include "util/controls/utWxWindowHandle.h"
 
 namespace {
 std::atomic<bool> g_splashUp{false};

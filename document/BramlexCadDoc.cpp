@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/BramlexApp.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdCommandTable.h"
 #include "document/bcdDrawDocEventCB.h"
@@ -24,7 +23,10 @@
 #include "drawing/vcSnapGrid.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
+#include "geometry/geBox3.h"
 #include "geometry/vdContourGroup.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 
@@ -132,7 +134,7 @@ bool BramlexCadDoc::OnNewDocument()
 {
     auto& shell = GetShell();
     m_title = LoadDocText(IdsNewJobTitle);
-    GetBramlexApp().LoadNewJobMaterialBlock();
+    GetJobMaterialBlock().LoadFromRegistry(utAppServices::NewFileMaterialSection);
     shell.ShowNewJobSetupForm();
     m_layers.InsertLayer(new vcCadLayer(LoadDocText(vcCadLayerManager::IdsDefaultLayerName)), -1);
     m_layers.EnsureActiveLayer();
@@ -440,17 +442,17 @@ void BramlexCadDoc::OnToolpathRemoved(const UUID& toolpathId)
 
 double BramlexCadDoc::GetDefaultTolerance() const
 {
-    return GetBramlexApp().IsJobMetric() ? 0.001 : 0.00004;
+    return GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
 }
 
 double BramlexCadDoc::GetSelectionTolerance() const
 {
-    return GetBramlexApp().IsJobMetric() ? 0.01 : 0.01 * 0.03937007874;
+    return GetAppServices().IsJobMetric() ? 0.01 : 0.01 * 0.03937007874;
 }
 
 double BramlexCadDoc::GetDuplicateTolerance() const
 {
-    return GetBramlexApp().IsJobMetric() ? 0.05 : 0.001968503937;
+    return GetAppServices().IsJobMetric() ? 0.05 : 0.001968503937;
 }
 
 bool BramlexCadDoc::IsMaterialDefined() const

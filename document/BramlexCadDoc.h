@@ -16,6 +16,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcSelectionList.h"
+#include "geometry/b3dViewDocument.h"
 #include "geometry/geBox2.h"
 #include "geometry/geMatrix3.h"
 #include "util/utParameterObject.h"
@@ -42,7 +43,7 @@ class vcSnapGrid;
 class vdContourGroup;
 class veEntityGroup;
 
-class BramlexCadDoc : public utParameterObject, public umUndoRedoMonitor, public umUndoDocument {
+class BramlexCadDoc : public utParameterObject, public umUndoRedoMonitor, public umUndoDocument, public b3dViewDocument {
 public:
     // String ids.
     static constexpr unsigned IdsUndoNothing = 314;

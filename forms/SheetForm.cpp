@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
 #include "forms/uiFormShell.h"
 #include "operations/ToolpathPosForm.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathManager.h"
+#include "util/utAppServices.h"
 #include "util/utProfile.h"
 #include "util/utWorkingFlag.h"
 
@@ -132,7 +132,7 @@ SheetFormValues SheetForm::GetValues() const
 
 unsigned SheetForm::GetUnitLabelId() const
 {
-    return m_edited.IsMetric() ? BramlexApp::IdsMillimetres : BramlexApp::IdsInches;
+    return m_edited.IsMetric() ? utAppServices::IdsMillimetres : utAppServices::IdsInches;
 }
 
 void SheetForm::Start()
@@ -339,7 +339,7 @@ void SheetForm::OnOK()
 
     if (m_options.newJob) {
         if (m_live)
-            m_live->SaveToRegistry(BramlexApp::NewFileMaterialSection);
+            m_live->SaveToRegistry(utAppServices::NewFileMaterialSection);
         shell.RemoveSheetForm(true);
         shell.SwitchPanes(false);
         shell.PostCommand(CmdRestoreLayout);

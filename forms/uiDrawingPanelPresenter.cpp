@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "document/umBatchUndoRedoState.h"
 #include "document/umVectorCreateState.h"
@@ -12,6 +11,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
 #include "forms/uiFormShell.h"
+#include "util/utAppServices.h"
 #include "util/utProfile.h"
 
 BramlexCadDoc* uiDrawingPanelPresenter::GetDoc()
@@ -21,17 +21,17 @@ BramlexCadDoc* uiDrawingPanelPresenter::GetDoc()
 
 double uiDrawingPanelPresenter::GetChangeTolerance()
 {
-    return GetBramlexApp().IsJobMetric() ? 0.001 : 0.0001;
+    return GetAppServices().IsJobMetric() ? 0.001 : 0.0001;
 }
 
 int uiDrawingPanelPresenter::GetDecimals()
 {
-    return GetBramlexApp().IsJobMetric() ? 3 : 4;
+    return GetAppServices().IsJobMetric() ? 3 : 4;
 }
 
 unsigned uiDrawingPanelPresenter::GetUnitLabelId()
 {
-    return GetBramlexApp().IsJobMetric() ? BramlexApp::IdsMillimetres : BramlexApp::IdsInches;
+    return GetAppServices().IsJobMetric() ? utAppServices::IdsMillimetres : utAppServices::IdsInches;
 }
 
 bool uiDrawingPanelPresenter::IsSizeChanged(double objectValue, double typedValue, double tolerance)

@@ -25,7 +25,7 @@ namespace {
 // Answers every box at once and keeps nothing, so a long run does not collect them.
 class SilentPresenter : public utMessagePresenter {
 public:
-    int Show(wxWindow*, const std::wstring&, const std::wstring&, unsigned style) override
+    int Show(utWindowHandle*, const std::wstring&, const std::wstring&, unsigned style) override
     {
         return utDefaultMessageAnswer(style);
     }

@@ -14,10 +14,10 @@
 #include "geometry/b3dRect.h"
 #include "geometry/b3dRenderer.h"
 #include "geometry/b3dViewProjection.h"
+#include "geometry/b3dViewDocument.h"
 
 class b3dDrawableList;
 class b3dGraphicsView;
-class BramlexCadDoc;
 struct rlfViewDescription;
 
 // RGBA pixels, rows bottom-up as the graphics library reads and writes them.
@@ -63,7 +63,7 @@ struct b3dViewEventRecord {
 };
 // True when the click is dealt with (later handlers are not asked).
 using b3dDblClkCallback = bool (*)(b3dGraphicsView* view, unsigned keyFlags, int x, int y,
-                                   const b3dViewEventRecord& record, BramlexCadDoc* document);
+                                   const b3dViewEventRecord& record, b3dViewDocument* document);
 
 // The buttons and keys of a mouse event.
 struct b3dMouseFlags {
@@ -274,11 +274,11 @@ public:
     void OnLButtonDblClk(unsigned keyFlags, int x, int y) { CallDblClk(m_leftDblClk, keyFlags, x, y); }
     void OnRButtonDblClk(unsigned keyFlags, int x, int y) { CallDblClk(m_rightDblClk, keyFlags, x, y); }
     // False when the same handler and document are registered already.
-    bool AddLButtonDblClkCallback(b3dDblClkCallback callback, BramlexCadDoc* document)
+    bool AddLButtonDblClkCallback(b3dDblClkCallback callback, b3dViewDocument* document)
     {
         return AddDblClk(m_leftDblClk, callback, document);
     }
-    bool AddRButtonDblClkCallback(b3dDblClkCallback callback, BramlexCadDoc* document)
+    bool AddRButtonDblClkCallback(b3dDblClkCallback callback, b3dViewDocument* document)
     {
         return AddDblClk(m_rightDblClk, callback, document);
     }
@@ -332,9 +332,9 @@ private:
     void Switch(bool& state, StateSwitch which, bool on);
     struct DblClkRecord {
         b3dDblClkCallback callback;
-        BramlexCadDoc* document;
+        b3dViewDocument* document;
     };
-    static bool AddDblClk(std::vector<DblClkRecord>& list, b3dDblClkCallback callback, BramlexCadDoc* document);
+    static bool AddDblClk(std::vector<DblClkRecord>& list, b3dDblClkCallback callback, b3dViewDocument* document);
     void CallDblClk(const std::vector<DblClkRecord>& list, unsigned keyFlags, int x, int y);
     void ApplyTrackball();
     void ChangedByNavigation();

@@ -200,7 +200,7 @@ bool b3dGraphicsView::OnMouseWheel(int delta, bool control)
     return true;
 }
 
-bool b3dGraphicsView::AddDblClk(std::vector<DblClkRecord>& list, b3dDblClkCallback callback, BramlexCadDoc* document)
+bool b3dGraphicsView::AddDblClk(std::vector<DblClkRecord>& list, b3dDblClkCallback callback, b3dViewDocument* document)
 {
     if (!callback)
         return false;

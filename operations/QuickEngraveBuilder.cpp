@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/BramlexApp.h"
 #include "app/BramlexProductOptions.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadToolpathPreview.h"
@@ -21,6 +20,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
+#include "util/utAppServices.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -31,7 +31,7 @@ constexpr double kNoHeight = 9999999.0;
 mcToolpath* BuildOutline(bool interactive, const mcPocketParameterData& record, const mcToolpathPosData& position,
                          const vcGeometryFilter& filter, const mcTool* tool, vdProgress* progress, bool createPreview)
 {
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     // No ramp, no lead, no tabs and no ordering choices: the constructed settings.
     ProfileSettings s;
     static_cast<mcToolpathParameterData&>(s.record) = record;
@@ -94,7 +94,7 @@ void SetQuickEngraveSimulationMinZ(mcToolpath* toolpath, const mcTool* tool, con
 {
     if (!toolpath || !tool)
         return;
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     double depth = 0.0;
     if (const auto* drag = dynamic_cast<const mcDiamondDragTool*>(tool); drag && tool->GetKind() == mcToolDiamondDrag) {
         // The line width is kept in the tool's units.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "platform/vcKeyState.h"
 #include "operations/ToolpathPosForm.h"
@@ -13,6 +12,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utNumberFormat.h"
 #include "util/utStringTable.h"
@@ -20,7 +20,7 @@
 namespace {
 bool Metric()
 {
-    return GetBramlexApp().IsJobMetric();
+    return GetAppServices().IsJobMetric();
 }
 
 std::wstring Number(double value)

@@ -1,7 +1,7 @@
 #include "operations/uiImportedToolpathFormWindow.h"
 
-#include "app/BramlexApp.h"
 #include "toolpath/mcToolpathManager.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 
 namespace {
@@ -65,7 +65,7 @@ bool uiImportedToolpathFormWindow::OnInitDialog()
 void uiImportedToolpathFormWindow::ShowValues()
 {
     m_showing = true;
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     uiFormControls& c = Controls();
     c.SetDouble(F::IdStartDepth, m_form->GetStartDepth(), metric);
     c.SetDouble(F::IdCutDepth, m_form->GetCutDepth(), metric);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "platform/vcKeyState.h"
@@ -21,6 +20,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utNumberFormat.h"
 #include "util/utProfile.h"
@@ -46,7 +46,7 @@ std::wstring ProposedName(int number)
 
 int Decimals()
 {
-    return GetBramlexApp().IsJobMetric() ? 3 : 4;
+    return GetAppServices().IsJobMetric() ? 3 : 4;
 }
 }  // namespace
 
@@ -55,7 +55,7 @@ uiQuickEngraveDialog::uiQuickEngraveDialog(utParameterList* documentParameters, 
     : mcToolpathSaver(false, nullptr, nullptr, nullptr, documentParameters, false, std::move(services)),
       mcToolpathMonitor(&Manager()), m_styleGroupBox(styleGroupBox)
 {
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     m_record.m_useNoseCone = 0;
     m_record.m_noseConeDepth = metric ? 0.5 : 0.02;
     m_record.m_numNoseConePasses = 1;
@@ -130,7 +130,7 @@ uiQuickEngraveDialog::Values uiQuickEngraveDialog::GetValues() const
 
 std::wstring uiQuickEngraveDialog::UnitLabel() const
 {
-    return GetBramlexApp().GetUnitLabel();
+    return GetAppServices().GetUnitLabel();
 }
 
 std::wstring uiQuickEngraveDialog::SafeZText() const

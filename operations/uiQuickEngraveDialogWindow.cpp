@@ -3,12 +3,12 @@
 #include <wx/spinbutt.h>
 
 #include "app/Bramlex3dView.h"
-#include "app/BramlexApp.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "post/windows/mcSaverControls.h"
 #include "operations/ToolpathSaveFormWindow.h"
 #include "toolpath/mcToolpathManager.h"
+#include "util/utAppServices.h"
 #include "util/utUuid.h"
 
 namespace {
@@ -90,7 +90,7 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
 void uiQuickEngraveDialogWindow::ShowValues()
 {
     m_showing = true;
-    const bool metric = GetBramlexApp().IsJobMetric();
+    const bool metric = GetAppServices().IsJobMetric();
     const F::Values v = m_form->GetValues();
     uiFormControls& c = Controls();
     c.SetDouble(F::IdCutDepth, v.cutDepth, metric);

@@ -70,7 +70,7 @@ std::vector<uint8_t> mcToolDatabaseFile::StoreBytes(const std::vector<const mcTo
 }
 
 bool mcToolDatabaseFile::WriteToolFile(const std::vector<const mcTool*>& tools, const std::wstring& path,
-                                       wxWindow* owner)
+                                       utWindowHandle* owner)
 {
     bool ok = false;
     int error = 0;
@@ -91,12 +91,12 @@ bool mcToolDatabaseFile::WriteToolFile(const std::vector<const mcTool*>& tools, 
     return ok;
 }
 
-bool mcToolDatabaseFile::WriteToolFile(const mcToolList& tools, const std::wstring& path, wxWindow* owner)
+bool mcToolDatabaseFile::WriteToolFile(const mcToolList& tools, const std::wstring& path, utWindowHandle* owner)
 {
     return WriteToolFile(View(tools), path, owner);
 }
 
-mcToolFileRead mcToolDatabaseFile::ReadToolFile(mcToolList& tools, const std::wstring& path, wxWindow* owner)
+mcToolFileRead mcToolDatabaseFile::ReadToolFile(mcToolList& tools, const std::wstring& path, utWindowHandle* owner)
 {
     CFile file;
     if (path.empty() || !file.Open(path, CFile::modeRead))
@@ -122,7 +122,7 @@ mcToolFileRead mcToolDatabaseFile::ReadToolFile(mcToolList& tools, const std::ws
 }
 
 mcToolFileRead mcToolDatabaseFile::LoadBytes(mcToolList& tools, const std::vector<uint8_t>& bytes,
-                                             const std::wstring& path, wxWindow* owner)
+                                             const std::wstring& path, utWindowHandle* owner)
 {
     CMemFile file(bytes);
     CArchive ar(&file, CArchive::load);

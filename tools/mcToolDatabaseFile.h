@@ -11,7 +11,7 @@
 
 #include "tools/mcTool.h"
 
-class wxWindow;
+#include "util/utWindowHandle.h"
 
 using mcToolList = std::vector<std::unique_ptr<mcTool>>;
 
@@ -38,18 +38,18 @@ public:
     // Writes the entries to path; on failure shows 254 (owned by owner) and answers false, and
     // whatever was at path before is unchanged.
     static bool WriteToolFile(const std::vector<const mcTool*>& tools, const std::wstring& path,
-                              wxWindow* owner = nullptr);
-    static bool WriteToolFile(const mcToolList& tools, const std::wstring& path, wxWindow* owner = nullptr);
+                              utWindowHandle* owner = nullptr);
+    static bool WriteToolFile(const mcToolList& tools, const std::wstring& path, utWindowHandle* owner = nullptr);
     // The file's bytes, as WriteToolFile stores them (throws what the tools' own storing throws).
     static std::vector<uint8_t> StoreBytes(const std::vector<const mcTool*>& tools);
 
     // Appends the file's entries to tools (not cleared first) and recomputes the group paths of
     // tools. A later version shows its notice, a refused file shows 255 (owned by owner). An
     // entry whose stored kind does not fit its class is left out, and one notice names them all.
-    static mcToolFileRead ReadToolFile(mcToolList& tools, const std::wstring& path, wxWindow* owner = nullptr);
+    static mcToolFileRead ReadToolFile(mcToolList& tools, const std::wstring& path, utWindowHandle* owner = nullptr);
     // The same from bytes in memory; path only names the file in the message.
     static mcToolFileRead LoadBytes(mcToolList& tools, const std::vector<uint8_t>& bytes,
-                                    const std::wstring& path, wxWindow* owner = nullptr);
+                                    const std::wstring& path, utWindowHandle* owner = nullptr);
 
     // Every tool's group path: the names of its enclosing groups, outermost first, joined with
     // " | ". An end marker with no open group is ignored; a group left open closes at the end.

@@ -14,7 +14,7 @@ bool IsExpanded(const mcTool* t)
 }
 }  // namespace
 
-mcToolFileRead mcToolListModel::Load(const std::wstring& path, bool canEdit, wxWindow* owner)
+mcToolFileRead mcToolListModel::Load(const std::wstring& path, bool canEdit, utWindowHandle* owner)
 {
     m_entries.clear();
     const mcToolFileRead result = mcToolDatabaseFile::ReadToolFile(m_entries, path, owner);
@@ -194,7 +194,7 @@ int mcToolListModel::InitialSelection(const mcTool* preselect, const std::vector
     return 0;
 }
 
-bool mcToolListModel::Save(const std::wstring& path, wxWindow* owner) const
+bool mcToolListModel::Save(const std::wstring& path, utWindowHandle* owner) const
 {
     if (m_readOnly)
         return true;

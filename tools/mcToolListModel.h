@@ -15,7 +15,7 @@ public:
     // Reads the database; a read that failed part-way, left damaged entries out or met a
     // later-version file makes the list read-only, so that OK never overwrites the database with
     // a fragment.
-    mcToolFileRead Load(const std::wstring& path, bool canEdit, wxWindow* owner = nullptr);
+    mcToolFileRead Load(const std::wstring& path, bool canEdit, utWindowHandle* owner = nullptr);
     bool IsReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
@@ -61,7 +61,7 @@ public:
 
     // OK in browse mode: writes the list unless it is read-only. False (the dialog stays open
     // with its edits) when the write failed.
-    bool Save(const std::wstring& path, wxWindow* owner = nullptr) const;
+    bool Save(const std::wstring& path, utWindowHandle* owner = nullptr) const;
 
 private:
     mcToolList m_entries;

@@ -83,7 +83,7 @@ int GetProgramVersionNumber()
     return services ? services->GetProgramVersionNumber() : utAppServices::VersionNumber;
 }
 
-wxWindow* GetMainWindow()
+utWindowHandle* GetMainWindowHandle()
 {
     utAppServices* services = FindAppServices();
     return services ? services->GetMainWnd() : nullptr;

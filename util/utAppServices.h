@@ -7,15 +7,21 @@
 #include <functional>
 #include <string>
 
+#include "util/utWindowHandle.h"
+
 class mcMaterialBlock;
 class mcMachineProperties;
-class wxWindow;
 
 class utAppServices {
 public:
     static constexpr const wchar_t* DefaultTitle = L"Zentu";
     static constexpr int VersionNumber = 507;
     static constexpr int DefaultGeometryFixingTimeout = 60;
+    // String ids of the unit labels.
+    static constexpr unsigned IdsMillimetres = 125;
+    static constexpr unsigned IdsInches = 126;
+    // The settings section that keeps the material block of a new job.
+    static constexpr const wchar_t* NewFileMaterialSection = L"NewFileMaterialBlock";
 
     virtual ~utAppServices() = default;
 
@@ -36,8 +42,8 @@ public:
     virtual void HideSplash() = 0;
 
     // The owner of every message box; null while there is no main window.
-    virtual wxWindow* GetMainWnd() const = 0;
-    virtual void SetMainWnd(wxWindow* wnd) = 0;
+    virtual utWindowHandle* GetMainWnd() const = 0;
+    virtual void SetMainWnd(utWindowHandle* wnd) = 0;
 
     // The job: its units, the label of its units, its one material block (never none).
     virtual bool IsJobMetric() const = 0;
@@ -98,5 +104,5 @@ void HideSplashScreen();
 std::wstring GetApplicationTitle();
 std::wstring GetProgramFolder();
 int GetProgramVersionNumber();
-wxWindow* GetMainWindow();
+utWindowHandle* GetMainWindowHandle();
 mcMaterialBlock& GetJobMaterialBlock();

@@ -19,13 +19,13 @@ int utMessageBox(const std::wstring& text, unsigned style, const wchar_t* captio
     return utMessageBoxOwned(nullptr, text, style, caption);
 }
 
-int utMessageBoxOwned(wxWindow* owner, const std::wstring& text, unsigned style,
+int utMessageBoxOwned(utWindowHandle* owner, const std::wstring& text, unsigned style,
                       const wchar_t* caption)
 {
     HideSplashScreen();
     std::wstring title = caption ? std::wstring(caption) : GetApplicationTitle();
     if (!owner)
-        owner = GetMainWindow();
+        owner = GetMainWindowHandle();
     return utGetMessagePresenter().Show(owner, text, title, style);
 }
 
@@ -34,7 +34,7 @@ int utMessageBoxId(unsigned id, unsigned style)
     return utMessageBoxOwned(nullptr, IdText(id), style, nullptr);
 }
 
-int utMessageBoxIdOwned(wxWindow* owner, unsigned id, unsigned style)
+int utMessageBoxIdOwned(utWindowHandle* owner, unsigned id, unsigned style)
 {
     return utMessageBoxOwned(owner, IdText(id), style, nullptr);
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-class wxWindow;
+#include "util/utWindowHandle.h"
 
 // Message-box style word: buttons in the low four bits, icon in 0x10..0x80, default button.
 constexpr unsigned MB_OK = 0x0;
@@ -36,8 +36,8 @@ constexpr int IDNO = 7;
 // caption null: the application title.
 int utMessageBox(const std::wstring& text, unsigned style, const wchar_t* caption = nullptr);
 // owner null (or gone): the main window.
-int utMessageBoxOwned(wxWindow* owner, const std::wstring& text, unsigned style,
+int utMessageBoxOwned(utWindowHandle* owner, const std::wstring& text, unsigned style,
                       const wchar_t* caption = nullptr);
 // The text of a string id from the language bundle, "UNKNOWN STRING REQUESTED" when missing.
 int utMessageBoxId(unsigned id, unsigned style);
-int utMessageBoxIdOwned(wxWindow* owner, unsigned id, unsigned style);
+int utMessageBoxIdOwned(utWindowHandle* owner, unsigned id, unsigned style);

@@ -47,7 +47,7 @@ int utDefaultMessageAnswer(unsigned style)
     return buttons[kind][def];
 }
 
-int utHeadlessMessagePresenter::Show(wxWindow* owner, const std::wstring& text,
+int utHeadlessMessagePresenter::Show(utWindowHandle* owner, const std::wstring& text,
                                      const std::wstring& caption, unsigned style)
 {
     utMessageRecord record{text, caption, style, owner, 0};

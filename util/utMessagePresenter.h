@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class wxWindow;
+#include "util/utWindowHandle.h"
 
 class utMessagePresenter {
 public:
@@ -16,7 +16,7 @@ public:
     // Shows the box modally over owner (none: no owner) and answers the id of the button
     // pressed (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No). May be called from any
     // thread.
-    virtual int Show(wxWindow* owner, const std::wstring& text, const std::wstring& caption,
+    virtual int Show(utWindowHandle* owner, const std::wstring& text, const std::wstring& caption,
                      unsigned style) = 0;
 };
 
@@ -46,7 +46,7 @@ struct utMessageRecord {
     std::wstring text;
     std::wstring caption;
     unsigned style = 0;
-    wxWindow* owner = nullptr;
+    utWindowHandle* owner = nullptr;
     int answer = 0;
 };
 
@@ -56,7 +56,7 @@ class utHeadlessMessagePresenter : public utMessagePresenter {
 public:
     using Responder = std::function<int(const utMessageRecord&)>;
 
-    int Show(wxWindow* owner, const std::wstring& text, const std::wstring& caption,
+    int Show(utWindowHandle* owner, const std::wstring& text, const std::wstring& caption,
              unsigned style) override;
 
     void SetResponder(Responder responder);

@@ -19,6 +19,7 @@
 #include "drawing/vcCadLayer.h"
 #include "forms/SheetForm.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 
@@ -231,10 +232,10 @@ TEST_F(ImportCommand, TheCancelButtonOfTheStatusBarBarStopsALongImport)
 
     // The bar goes into the program's main window, as at start-up.
     struct MainWindow {
-        wxWindow* before = GetBramlexApp().GetMainWnd();
+        utWindowHandle* before = GetBramlexApp().GetMainWnd();
         ~MainWindow() { GetBramlexApp().SetMainWnd(before); }
     } restore;
-    GetBramlexApp().SetMainWnd(frame);
+    GetBramlexApp().SetMainWnd(utHandleOf(frame));
     // Pressed as soon as the bar's cancel button shows.
     bool pressed = false;
     wxTimer presser;

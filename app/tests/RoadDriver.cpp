@@ -24,6 +24,7 @@
 #include "tools/mcTool.h"
 #include "tools/windows/mcToolDatabaseDialog.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/utWxWindowHandle.h"
 
 namespace {
 constexpr int kToolStepdownField = 1145;  // the tool database dialog's stepdown
@@ -102,7 +103,7 @@ void RoadDriver::Stop()
         job->SetModifiedFlag(false);
         GetBramlexApp().CloseDocument(job);
     }
-    if (wxWindow* frame = GetBramlexApp().GetMainWnd())
+    if (wxWindow* frame = utWindowOf(GetBramlexApp().GetMainWnd()))
         frame->Destroy();
     Settle(std::chrono::milliseconds(200));
     BramlexImportCommand::SetFileChooser(nullptr);

@@ -130,19 +130,19 @@ TEST_F(NavigationTest, StandardViewsSetTheRotation)
 }
 
 bool g_calls[3];
-bool First(b3dGraphicsView*, unsigned, int, int, const b3dViewEventRecord& r, BramlexCadDoc*)
+bool First(b3dGraphicsView*, unsigned, int, int, const b3dViewEventRecord& r, b3dViewDocument*)
 {
     g_calls[0] = true;
     EXPECT_FLOAT_EQ(r.scale, 1.0f);
     return false;
 }
-bool Second(b3dGraphicsView*, unsigned, int, int, const b3dViewEventRecord&, BramlexCadDoc*)
+bool Second(b3dGraphicsView*, unsigned, int, int, const b3dViewEventRecord&, b3dViewDocument*)
 {
     g_calls[1] = true;
     return true;
 }
 int g_count = 0;
-bool Counting(b3dGraphicsView*, unsigned, int, int, const b3dViewEventRecord&, BramlexCadDoc*)
+bool Counting(b3dGraphicsView*, unsigned, int, int, const b3dViewEventRecord&, b3dViewDocument*)
 {
     ++g_count;
     return false;

@@ -7,6 +7,7 @@
 #include "tools/mcToolType.h"
 #include "geometry/mcParameterUnits.h"
 #include "util/controls/utEditFields.h"
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
@@ -640,7 +641,7 @@ void mcToolDatabaseDialog::OnImport()
     if (path.empty())
         return;
     mcToolList read;
-    mcToolDatabaseFile::ReadToolFile(read, path, this);
+    mcToolDatabaseFile::ReadToolFile(read, path, utHandleOf(this));
     if (read.empty())
         return;
     if (!IsStart(read.front().get()))
@@ -671,7 +672,7 @@ void mcToolDatabaseDialog::OnExport()
     for (size_t i = from; i <= to && i < m_model.Size(); ++i)
         tools.push_back(m_model.At(i));
     if (!tools.empty())
-        mcToolDatabaseFile::WriteToolFile(tools, path, this);
+        mcToolDatabaseFile::WriteToolFile(tools, path, utHandleOf(this));
 }
 
 void mcToolDatabaseDialog::OnMoveSpin(int step)
@@ -751,7 +752,7 @@ bool mcToolDatabaseDialog::OnOKCommand()
             return false;
         }
     }
-    if (!m_working && !m_model.IsReadOnly() && !m_model.Save(m_path, this))
+    if (!m_working && !m_model.IsReadOnly() && !m_model.Save(m_path, utHandleOf(this)))
         return false;
     if (m_shell && m_shell->IsModal())
         m_shell->EndModal(IdOK);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/controls/uiCancelButton.h"
 #include "util/controls/utLanguageBundle.h"

@@ -5,6 +5,7 @@
 #include <wx/image.h>
 #include <wx/thread.h>
 
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/controls/utLanguageBundle.h"
 

@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/controls/utTaskPanelButton.h"
 #include "util/controls/utXPGroupBox.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "util/controls/utMessageDialog.h"
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utMessageBox.h"
 
 namespace {
@@ -23,11 +24,12 @@ int ShowHere(wxWindow* owner, const std::wstring& text, const std::wstring& capt
 }
 }  // namespace
 
-int utWxMessagePresenter::Show(wxWindow* owner, const std::wstring& text, const std::wstring& caption,
+int utWxMessagePresenter::Show(utWindowHandle* handle, const std::wstring& text, const std::wstring& caption,
                                unsigned style)
 {
     if (!wxTheApp)
         return utDefaultMessageAnswer(style);
+    wxWindow* owner = utWindowOf(handle);
     if (wxThread::IsMain())
         return ShowHere(owner, text, caption, style);
     // GTK takes GUI calls on the main thread only: hand the box over and wait for its answer.

@@ -5,7 +5,7 @@
 
 class utWxMessagePresenter : public utMessagePresenter {
 public:
-    int Show(wxWindow* owner, const std::wstring& text, const std::wstring& caption, unsigned style) override;
+    int Show(utWindowHandle* handle, const std::wstring& text, const std::wstring& caption, unsigned style) override;
 };
 
 // Installs the one window presenter (returns the presenter it replaced).

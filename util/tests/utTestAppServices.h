@@ -38,8 +38,8 @@ public:
         if (closer)
             closer();
     }
-    wxWindow* GetMainWnd() const override { return m_mainWnd; }
-    void SetMainWnd(wxWindow* wnd) override { m_mainWnd = wnd; }
+    utWindowHandle* GetMainWnd() const override { return m_mainWnd; }
+    void SetMainWnd(utWindowHandle* wnd) override { m_mainWnd = wnd; }
     bool IsJobMetric() const override { return m_metric; }
     void SetJobMetric(bool metric) { m_metric = metric; }
     std::wstring GetUnitLabel() const override { return IsJobMetric() ? L"mm" : L"inches"; }
@@ -59,7 +59,7 @@ private:
     int m_working = 0;
     bool m_metric = true;
     int m_timeout = DefaultGeometryFixingTimeout;
-    wxWindow* m_mainWnd = nullptr;
+    utWindowHandle* m_mainWnd = nullptr;
     mutable std::mutex m_mutex;
     std::function<void()> m_splashCloser;
 };

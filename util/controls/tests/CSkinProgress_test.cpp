@@ -10,6 +10,7 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/uiFileLoadSaveProgress.h"
 #include "util/controls/uiProgressBar.h"
+#include "util/controls/utWxWindowHandle.h"
 
 TEST(CSkinProgress, PercentIsClampedAndShownInThePane)
 {

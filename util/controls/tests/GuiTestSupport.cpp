@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/controls/utLanguageBundle.h"
 
@@ -44,7 +45,7 @@ StandInFrame::StandInFrame() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(20, 2
 {
     CreateStatusBar(1);
     SetStatusText("Ready");
-    GetAppServices().SetMainWnd(this);
+    GetAppServices().SetMainWnd(utHandleOf(this));
     Show();
     wxTheApp->SetTopWindow(this);
     RunEventsUntil([this] { return IsShownOnScreen(); });

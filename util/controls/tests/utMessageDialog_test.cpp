@@ -11,6 +11,7 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utMessageDialog.h"
 #include "util/controls/utWxMessagePresenter.h"
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utMessageBox.h"
 
 namespace {
@@ -147,7 +148,7 @@ TEST_F(MessageDialogTest, OwnerIsTheGivenWindowElseTheMainWindowElseNone)
     auto* other = new wxFrame(nullptr, wxID_ANY, "Tool database");
     other->Show();
     ownerOfNextBox();
-    utMessageBoxOwned(other, L"Over the tool database", MB_OK);
+    utMessageBoxOwned(utHandleOf(other), L"Over the tool database", MB_OK);
     EXPECT_EQ(parent, other);
     other->Destroy();
 }
