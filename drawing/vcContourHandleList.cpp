@@ -538,37 +538,33 @@ bool vcContourHandleList::SplitAtHit(vcCadView*, vCursorHitQuery& query, bool ma
     return true;
 }
 
-bool vcContourHandleList::ConvertHitSpanToLine(vcCadView* view, vCursorHitQuery& query)
+bool vcContourHandleList::ConvertHitSpan(vcCadView* view, vCursorHitQuery& query, int kind,
+                                         const std::function<bool(vcCadContour*, vdSpan*)>& convert)
 {
     vcCadContourHitInfo* hit = HitOnOwner(query);
     if (!hit)
         return false;
-    PushNodeEditState(view, KindToLine);
-    const bool done = GetContourObject()->ConvertSpanToLine(hit->span);
+    PushNodeEditState(view, kind);
+    const bool done = convert(GetContourObject(), hit->span);
+    hit->span = nullptr;  // replaced
     m_copy.reset();
     return done;
+}
+
+bool vcContourHandleList::ConvertHitSpanToLine(vcCadView* view, vCursorHitQuery& query)
+{
+    return ConvertHitSpan(view, query, KindToLine, [](vcCadContour* c, vdSpan* s) { return c->ConvertSpanToLine(s); });
 }
 
 bool vcContourHandleList::ConvertHitSpanToArc(vcCadView* view, vCursorHitQuery& query)
 {
-    vcCadContourHitInfo* hit = HitOnOwner(query);
-    if (!hit)
-        return false;
-    PushNodeEditState(view, KindToArc);
-    const bool done = GetContourObject()->ConvertSpanToArc(hit->span);
-    m_copy.reset();
-    return done;
+    return ConvertHitSpan(view, query, KindToArc, [](vcCadContour* c, vdSpan* s) { return c->ConvertSpanToArc(s); });
 }
 
 bool vcContourHandleList::ConvertHitSpanToBezier(vcCadView* view, vCursorHitQuery& query)
 {
-    vcCadContourHitInfo* hit = HitOnOwner(query);
-    if (!hit)
-        return false;
-    PushNodeEditState(view, KindToBezier);
-    const bool done = GetContourObject()->ConvertSpanToBezier(hit->span) != nullptr;
-    m_copy.reset();
-    return done;
+    return ConvertHitSpan(view, query, KindToBezier,
+                          [](vcCadContour* c, vdSpan* s) { return c->ConvertSpanToBezier(s) != nullptr; });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // copy reshaped while the user drags, which the object draws as the preview. Here live the node
 // and span commands of node editing, their context menus and their keys.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,8 @@ public:
 
 private:
     vcCadContourHitInfo* HitOnOwner(vCursorHitQuery& query) const;
+    bool ConvertHitSpan(vcCadView* view, vCursorHitQuery& query, int kind,
+                        const std::function<bool(vcCadContour*, vdSpan*)>& convert);
     bool Push(vcCadView* view, umUndoRedoState* state) const;
     bool PushNodeEditState(vcCadView* view, int kind) const;
     void PushBatch(vcCadView* view, int kind, bool begin) const;

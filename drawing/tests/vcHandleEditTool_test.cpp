@@ -174,16 +174,47 @@ TEST_F(NodeTool, TextAndGroupsAskBeforeTheyAreTurnedIntoEditableVectors)
     Active()->AddObject(block, true);
     tool = ActivateNodeTool();
     std::vector<std::wstring> asked;
-    utScopedMessageResponder no([&](const utMessageRecord& box) {
+    int answer = IDNO;
+    utScopedMessageResponder responder([&](const utMessageRecord& box) {
         asked.push_back(box.text);
-        return IDNO;
+        return answer;
     });
-    const gePoint2 at = block->GetBounds().GetCentre();
-    Click(at);
-    ASSERT_FALSE(asked.empty());
+    Click(block->GetBounds().GetCentre());
+    ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked.back().find(L"Text cannot be node-edited"), std::wstring::npos);
     EXPECT_TRUE(doc->GetSelectionList().IsEmpty());
     EXPECT_EQ(tool->GetHandles(), nullptr);
+
+    // A group: Yes ungroups it; nothing stays selected and no handles are made.
+    Active()->RemoveObject(block);
+    delete block;
+    Add(EditSquare(0, 0, 2), true);
+    Add(EditSquare(4, 0, 2), true);
+    ASSERT_TRUE(doc->Group(&view));
+    doc->GetSelectionList().Clear();
+    ASSERT_EQ(UserObjectCount(), 1);
+    answer = IDYES;
+    Click({0, 1});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked.back().find(L"A group cannot be node-edited"), std::wstring::npos);
+    EXPECT_EQ(UserObjectCount(), 2);
+    EXPECT_TRUE(doc->GetSelectionList().IsEmpty());
+    EXPECT_EQ(tool->GetHandles(), nullptr);
+}
+
+TEST_F(NodeTool, ALostCaptureEndsADragAsTheReleaseWould)
+{
+    auto* object = Add(Lines({{0, 0}, {5, 0}, {5, 5}}), true);
+    tool = ActivateNodeTool();
+    const int undos = Undos();
+    Press({5, 0});
+    Move({7, 1});
+    ASSERT_TRUE(tool->IsMouseCaptured());
+    tool->OnCaptureLost(&view, Px({7, 1}), {7, 1});
+    EXPECT_FALSE(tool->IsMouseCaptured());
+    EXPECT_EQ(Undos(), undos + 1);
+    ExpectPoint(object->GetContour()->GetSpan(1)->GetStartXY(), 7, 1);
+    EXPECT_EQ(view.GetOverlay().GetCount(), 0u);
 }
 
 struct ScriptedMenu : vcContextMenuHost {
@@ -224,6 +255,19 @@ TEST_F(NodeTool, RightClicksOpenTheNodeAndSpanMenusAndNothingSelectedReturnsToTh
     shell.posted.clear();
     tool->OnRButtonDown(&view, MK_RBUTTON, Px({30, 30}), {30, 30});
     EXPECT_EQ(shell.posted, std::vector<int>{vcCadView::cmdSelectTool});
+
+    // Closing from a node's menu: the document puts a closed vector in its place, and editing
+    // goes on with that one.
+    Click({10, 10});
+    ASSERT_NE(tool->GetHandles(), nullptr);
+    menu.answer = 33096;
+    tool->OnRButtonDown(&view, MK_RBUTTON, Px({10, 10}), {10, 10});
+    ASSERT_EQ(doc->GetSelectionList().GetCount(), 1);
+    auto* closed = dynamic_cast<vcCadContour*>(doc->GetSelectionList().GetHead());
+    ASSERT_NE(closed, nullptr);
+    EXPECT_TRUE(closed->IsClosed());
+    ASSERT_NE(tool->GetHandles(), nullptr);
+    EXPECT_EQ(tool->GetHandles()->GetOwner(), closed);
     vcSetContextMenuHost(previous);
 }
 
