@@ -680,6 +680,28 @@ TEST_F(ViewWindowTest, BitmapsShowFadedUnderTheVectorsAndInTheirOwnColoursWhenSe
 // handles on the screen, and after the release the new shape in the contour and nothing left over.
 TEST_F(ViewWindowTest, ABezierNodeDraggedThroughTheWindowShowsItsPreviewAndLandsInTheContour)
 {
+    // The node and span menus come from the bundle, with the tool's check marks and greying.
+    for (int id : {317, 636, 142, 635}) {
+        vcContextMenu decided;
+        decided.menuId = id;
+        decided.removeLastThree = false;
+        decided.Check(33052);
+        decided.Disable(32811);
+        std::map<int, int> commands;
+        std::unique_ptr<wxMenu> menu = vcWxContextMenuHost::BuildMenu(decided, commands);
+        ASSERT_TRUE(menu) << id;
+        int seen = 0;
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            const int command = commands.at(item->GetId());
+            EXPECT_EQ(item->IsCheckable() && item->IsChecked(), command == 33052) << id;
+            EXPECT_EQ(item->IsEnabled(), command != 32811) << id;
+            seen += command == 33098;
+        }
+        EXPECT_EQ(seen, 1) << id;  // every one of them leaves node editing
+    }
+
     vcSnapGrid::SetSnapEnabled(false);
     auto* c = new vdContour(0.001);
     c->AddLine(gePoint2(60, 60), gePoint2(200, 60));
