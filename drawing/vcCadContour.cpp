@@ -6,6 +6,7 @@
 #include "drawing/vcCadContourHitInfo.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcContourHandleList.h"
 #include "drawing/vcToolpathTab.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
@@ -245,6 +246,41 @@ void vcCadContour::RecomputeBounds()
     m_bounds.Reset();
     if (m_contour)
         m_bounds.AddBox(m_contour->GetExtents());
+}
+
+vcHandleList* vcCadContour::CreateHandles()
+{
+    return m_contour ? new vcContourHandleList(this, m_contour) : nullptr;
+}
+
+void vcCadContour::DrawNodeEditPreview(vcCadView* view, vcHandleList* handles, uint32_t colour)
+{
+    auto* list = dynamic_cast<vcContourHandleList*>(handles);
+    if (!view || !m_contour || !list || !list->GetWorkingCopy())
+        return;
+    view->SelectPen(colour, false);
+    list->ApplyToContour(list->GetWorkingCopy());
+    std::vector<gePoint2>& points = view->GetScratchPoints();
+    const vdContour* copy = list->GetWorkingCopy();
+    if (copy->IsPoint())
+        return;
+    const int count = copy->GetPoints(points, view->GetWorldPickTolerance() / 10.0);
+    if (count > 0)
+        view->DrawPointArray(points, count, true);
+}
+
+bool vcCadContour::ApplyNodeEdit(vcHandleList* handles)
+{
+    auto* list = dynamic_cast<vcContourHandleList*>(handles);
+    if (!m_contour || !list)
+        return false;
+    // The copy first: refitting an arc moves its handle onto the arc, which the object's contour
+    // then takes as it stands, so both end with the same arc.
+    list->ApplyToContour(list->GetWorkingCopy());
+    list->ApplyToContour(m_contour);
+    IncrementEditCount();
+    InvalidateBounds();
+    return true;
 }
 
 bool vcCadContour::OwnsSpan(const vdSpan* span) const

@@ -46,6 +46,11 @@ public:
     vdContour* GetContour() override { return m_contour; }
     bool CanEditNodes() const override { return !TestState(vcStateNodesLocked); }
     bool BeginNodeEdit() override { return true; }
+    // Node editing: the handles of the contour, the preview of a drag (the working copy reshaped)
+    // and the applied edit.
+    vcHandleList* CreateHandles() override;
+    void DrawNodeEditPreview(vcCadView* view, vcHandleList* handles, uint32_t colour) override;
+    bool ApplyNodeEdit(vcHandleList* handles) override;
     bool GetSnapPoint(const gePoint2& point, double tolerance, bool ends, bool mids, bool arcCentres,
                       bool objectCentres, vdSnapPoint& answer) override;
     void RecomputeBounds() override;

@@ -18,6 +18,17 @@ void vcContextMenu::Disable(int id)
         disabled.push_back(id);
 }
 
+bool vcContextMenu::IsChecked(int id) const
+{
+    return std::find(checked.begin(), checked.end(), id) != checked.end();
+}
+
+void vcContextMenu::Check(int id)
+{
+    if (!IsChecked(id))
+        checked.push_back(id);
+}
+
 int vcContextMenu::PostedCommand(int id)
 {
     switch (id) {

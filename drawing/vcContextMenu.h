@@ -15,9 +15,13 @@ struct vcContextMenu {
     std::vector<int> removed;
     bool removeLastThree = true;
     std::vector<int> disabled;
+    // Items shown with a check mark.
+    std::vector<int> checked;
 
     bool IsDisabled(int id) const;
     void Disable(int id);
+    bool IsChecked(int id) const;
+    void Check(int id);
 
     // The command an item posts to the main window for its normal routing (node editing posts
     // the node-editing switch), or 0 for the items the tool runs itself.

@@ -1,9 +1,11 @@
 #include "drawing/vcDrawingForm.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
 vcDrawingForm* s_form = nullptr;
+vcNodePropertiesRunner s_nodeProperties;
 
 std::vector<vcDrawingFormSource>& Sources()
 {
@@ -31,4 +33,16 @@ void vcAddDrawingFormSource(vcDrawingFormSource source)
 {
     if (source)
         Sources().push_back(source);
+}
+
+vcNodePropertiesRunner vcSetNodePropertiesRunner(vcNodePropertiesRunner runner)
+{
+    return std::exchange(s_nodeProperties, std::move(runner));
+}
+
+vcNodeProperties vcRunNodePropertiesDialog(const gePoint2& position)
+{
+    if (!s_nodeProperties)
+        return {};
+    return s_nodeProperties(position);
 }

@@ -2,6 +2,8 @@
 // form is reached through the interface of its kind; the forms tell the drawing layer which form
 // is shown, and the tools test its kind.
 #pragma once
+#include <functional>
+
 #include "geometry/geBox2.h"
 #include "geometry/gePoint2.h"
 
@@ -87,3 +89,17 @@ Ops* vcGetDrawingFormAs()
 {
     return dynamic_cast<Ops*>(vcGetDrawingForm());
 }
+
+// The node properties dialog: shows a node's position in the job's units, modally. result is 1
+// for OK; changed tells whether the user altered a value.
+struct vcNodeProperties {
+    int result = 0;
+    double x = 0.0;
+    double y = 0.0;
+    bool changed = false;
+};
+using vcNodePropertiesRunner = std::function<vcNodeProperties(const gePoint2& position)>;
+// The forms install the dialog (tests a script); answers the runner it replaces. Without one the
+// dialog answers Cancel.
+vcNodePropertiesRunner vcSetNodePropertiesRunner(vcNodePropertiesRunner runner);
+vcNodeProperties vcRunNodePropertiesDialog(const gePoint2& position);

@@ -3,7 +3,6 @@
 #include "document/BramlexCadDoc.h"
 #include "platform/vcKeyState.h"
 
-IMPLEMENT_DYNAMIC(vcHandleEditTool, vcSelectTool)
 IMPLEMENT_DYNAMIC(vcToolpathTabTool, vcSelectTool)
 IMPLEMENT_DYNAMIC(vcBitmapSelectTool, vcSelectTool)
 IMPLEMENT_DYNAMIC(vcMeasureTool, vcSelectTool)

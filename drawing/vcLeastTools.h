@@ -1,4 +1,4 @@
-// Least forms of the tools whose behaviour is built later (node editing, tabs,
+// Least forms of the tools whose behaviour is built later (tabs,
 // zoom, pan, bitmap select, measuring), and the headers of the tools built out. Each derives from the base its full form
 // has, so the document can create and switch between all of them, and each gives way to the
 // select tool on Escape. A tool moves to its own files when it is built out.
@@ -9,6 +9,7 @@
 #include "drawing/vcDrawPolylineTool.h"
 #include "drawing/vcDrawRectangleTool.h"
 #include "drawing/vcDrawTool.h"
+#include "drawing/vcHandleEditTool.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcTxtEntryTool.h"
 #include "drawing/vcTxtKernTool.h"
@@ -21,7 +22,6 @@
         void OnKeyDown(vcCadView*, int key, int, unsigned, vcPixel, gePoint2) override { EndOnEscape(key); } \
     };
 
-VC_LEAST_SELECT_TOOL(vcHandleEditTool)
 VC_LEAST_SELECT_TOOL(vcToolpathTabTool)
 VC_LEAST_SELECT_TOOL(vcMeasureTool)
 #undef VC_LEAST_SELECT_TOOL

@@ -38,6 +38,8 @@ public:
     void ClearWithoutDeselecting();
 
     geBox2 GetBounds();
+    // Forgets the cached bounds (after the selected objects were edited in place).
+    void InvalidateBounds() { m_bounds.Reset(); }
     bool HitTest(vCursorHitQuery& query);
     int CountUnsupported(uint32_t mask) const;
     // The first object's layer, and whether every selected object is on it.

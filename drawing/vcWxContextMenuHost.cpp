@@ -96,6 +96,8 @@ std::unique_ptr<wxMenu> vcWxContextMenuHost::BuildMenu(const vcContextMenu& menu
             continue;
         commands[item->GetId()] = command;
         item->Enable(!menu.IsDisabled(command));
+        if (item->IsCheckable())
+            item->Check(menu.IsChecked(command));
     }
     return popup;
 }

@@ -28,6 +28,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewCanvas.h"
+#include "drawing/vcHandleEditTool.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcRubberBand.h"
 #include "drawing/vcCadTool.h"
@@ -560,7 +561,7 @@ TEST_F(ViewWindowTest, ARightClickInTheWindowPopsUpTheMenuAndRunsTheChosenItem)
 TEST_F(ViewWindowTest, TheWindowShowsTheCurrentToolsCursor)
 {
     // Every cursor a tool names has its picture and hot spot in the bundle.
-    for (int id : {316, 457, 319, 320, 321, 2078, 256, 257, 327, 328, 325, 326, 465, 470, 476}) {
+    for (int id : {316, 457, 319, 320, 321, 2078, 256, 257, 327, 328, 325, 326, 465, 470, 476, 306, 313, 314}) {
         wxImage image;
         ASSERT_TRUE(vcLoadCursorImage(id, image)) << id;
         EXPECT_EQ(image.GetWidth(), 32) << id;
@@ -673,4 +674,79 @@ TEST_F(ViewWindowTest, BitmapsShowFadedUnderTheVectorsAndInTheirOwnColoursWhenSe
     EXPECT_EQ(cutShown.Red(), cutShown.Green());
     EXPECT_EQ(cutShown.Blue(), cutShown.Green());
     EXPECT_EQ(Pixel(shot, View().WorldToClient({325, 245})), wxColour(255, 255, 255));
+}
+
+// Node editing with the mouse on the display: a Bézier node dragged with the live preview and the
+// handles on the screen, and after the release the new shape in the contour and nothing left over.
+TEST_F(ViewWindowTest, ABezierNodeDraggedThroughTheWindowShowsItsPreviewAndLandsInTheContour)
+{
+    // The node and span menus come from the bundle, with the tool's check marks and greying.
+    for (int id : {317, 636, 142, 635}) {
+        vcContextMenu decided;
+        decided.menuId = id;
+        decided.removeLastThree = false;
+        decided.Check(33052);
+        decided.Disable(32811);
+        std::map<int, int> commands;
+        std::unique_ptr<wxMenu> menu = vcWxContextMenuHost::BuildMenu(decided, commands);
+        ASSERT_TRUE(menu) << id;
+        int seen = 0;
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            const int command = commands.at(item->GetId());
+            EXPECT_EQ(item->IsCheckable() && item->IsChecked(), command == 33052) << id;
+            EXPECT_EQ(item->IsEnabled(), command != 32811) << id;
+            seen += command == 33098;
+        }
+        EXPECT_EQ(seen, 1) << id;  // every one of them leaves node editing
+    }
+
+    vcSnapGrid::SetSnapEnabled(false);
+    auto* c = new vdContour(0.001);
+    c->AddLine(gePoint2(60, 60), gePoint2(200, 60));
+    c->BezierTo(gePoint2(340, 200), gePoint2(280, 60), gePoint2(340, 120));
+    c->LineTo(gePoint2(60, 200));
+    c->LineTo(gePoint2(60, 60));
+    auto* shape = new vcCadContour(c);
+    doc->GetLayers().GetActiveLayer()->AddObject(shape, true);
+    doc->GetSelectionList().Add(shape, true, false);
+    doc->ActivateHandleEditTool();
+    auto* tool = dynamic_cast<vcHandleEditTool*>(doc->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    tool->EnableSnapping(false);
+    ASSERT_NE(tool->GetHandles(), nullptr);
+    View().Redraw(true);
+    RunEventsFor(100ms);
+
+    wxUIActionSimulator mouse;
+    auto to = [&](const gePoint2& p) {
+        const vcPixel at = View().WorldToClient(p);
+        mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(at.x, at.y)));
+        RunEventsFor(60ms);
+    };
+    const gePoint2 node(340, 200);
+    to(node);
+    EXPECT_EQ(Canvas()->GetShownCursorId(), vcHandleEditTool::cursorHandle);
+    mouse.MouseDown();
+    RunEventsFor(60ms);
+    for (int step = 1; step <= 4; ++step)
+        to(node + gePoint2(step * 20, step * 15));
+    ASSERT_TRUE(tool->IsDragMoved());
+    EXPECT_GT(View().GetOverlay().GetCount(), 4u);
+    const wxImage during = ScreenShot(window, "node_edit_drag.png");
+    ASSERT_TRUE(during.IsOk());
+    // The dragged node shows at the cursor while the contour itself still ends its curve where it was.
+    EXPECT_TRUE(shape->GetContour()->GetSpan(1)->GetEndXY().IsNear({340, 200}, 1e-9));
+    mouse.MouseUp();
+    ASSERT_TRUE(RunEventsUntil([&] { return !tool->IsMouseCaptured(); }, 3s));
+    RunEventsFor(100ms);
+    EXPECT_EQ(View().GetOverlay().GetCount(), 0u);
+    const double pixel = 1.0 / View().GetScale();
+    const gePoint2 end = shape->GetContour()->GetSpan(1)->GetEndXY();
+    EXPECT_NEAR(end.x, 420, 2 * pixel);
+    EXPECT_NEAR(end.y, 260, 2 * pixel);
+    EXPECT_TRUE(shape->GetContour()->GetSpan(2)->GetStartXY().IsNear(end, 1e-9));
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+    ScreenShot(window, "node_edit_after.png");
 }

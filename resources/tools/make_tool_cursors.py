@@ -115,6 +115,25 @@ def bend(p, up):
         arrow_head(p, 23, 27, 0, 1)
 
 
+def node_square(p, cx, cy, filled):
+    # A node handle as the node-editing tool draws it.
+    if filled:
+        for x in range(cx - 3, cx + 4):
+            for y in range(cy - 3, cy + 4):
+                p[(x, y)] = BLACK
+    else:
+        rect(p, cx - 3, cy - 3, cx + 3, cy + 3)
+
+
+def node_arrow(p, filled, curve):
+    # The node-editing tool's pointer: the arrow with a node, and the curve through it when the
+    # cursor is over the selected vector.
+    fill_arrow(p, (1, 1))
+    if curve:
+        wave(p, [(14, 29), (18, 22), (24, 24), (30, 17)])
+    node_square(p, 23, 23, filled)
+
+
 def crossed(sign):
     def draw(p):
         cross_hair(p)
@@ -127,6 +146,10 @@ TOOLS = {
     316: (lambda p: (ellipse(p, 15, 15, 9, 9, 30, 330), arrow_head(p, 23, 19, 0, 1), arrow_head(p, 23, 11, 0, -1),
                      p.__setitem__((15, 15), BLACK)), (15, 15)),
     457: (lambda p: (fill_arrow(p, (1, 1)), four_arrows(p, 23, 23, 6)), (1, 1)),
+    # Node editing: the tool's pointer, over a handle (and dragging one), over the selected vector.
+    306: (lambda p: node_arrow(p, False, False), (1, 1)),
+    313: (lambda p: node_arrow(p, True, False), (1, 1)),
+    314: (lambda p: node_arrow(p, False, True), (1, 1)),
     # Drawing tools: a cross-hair and the shape they draw.
     319: crossed(lambda p: rect(p, 19, 21, 30, 28)),
     320: crossed(lambda p: ellipse(p, 24, 24, 6, 4)),
