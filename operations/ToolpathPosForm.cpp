@@ -1,6 +1,7 @@
 #include "operations/ToolpathPosForm.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "util/utAppServices.h"
@@ -239,4 +240,12 @@ void ToolpathPosForm::Cancel()
         block.SetThickness(m_opening.thickness);
         block.SetZOrigin(m_opening.zZeroOnSurface ? mcMaterialBlock::ZSurface : mcMaterialBlock::ZTable);
     }
+}
+
+std::wstring HomePointText(const mcToolpathPosData& data)
+{
+    wchar_t text[128];
+    const int n = std::swprintf(text, 128, L"X:%4.2f Y:%4.2f Z:%4.2f", static_cast<double>(data.m_homeX),
+                                static_cast<double>(data.m_homeY), static_cast<double>(data.m_homeZ));
+    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
 }

@@ -4,6 +4,7 @@
 // job material that every toolpath command asks.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "components/cmModelTree.h"
 #include "toolpath/mcToolpathPosData.h"
@@ -22,6 +23,9 @@ mcToolpathPosData& GlobalToolpathPosData();
 // The check builders run first: a safe gap not above 0 becomes the default with message 159, a
 // home Z below the safe height is raised to it with message 149.
 void ValidateGlobalToolpathPosData();
+
+// The home point as the machining forms show it: "X:%4.2f Y:%4.2f Z:%4.2f".
+std::wstring HomePointText(const mcToolpathPosData& data);
 
 // Maximum minus minimum Z of the job material, 0 while it has no extents.
 double GetMaterialThickness();

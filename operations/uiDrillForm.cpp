@@ -105,10 +105,7 @@ std::wstring uiDrillForm::SafeZText() const
 
 std::wstring uiDrillForm::HomeText() const
 {
-    wchar_t text[128];
-    const int n = std::swprintf(text, 128, L"X:%4.2f Y:%4.2f Z:%4.2f", static_cast<double>(m_posData.m_homeX),
-                                static_cast<double>(m_posData.m_homeY), static_cast<double>(m_posData.m_homeZ));
-    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+    return HomePointText(m_posData);
 }
 
 std::wstring uiDrillForm::PeckStepText() const

@@ -195,9 +195,7 @@ std::wstring uiPocketMachineForm::SafeZText() const
 
 std::wstring uiPocketMachineForm::HomeText() const
 {
-    wchar_t text[128];
-    std::swprintf(text, 128, L"X:%4.2f Y:%4.2f Z:%4.2f", m_position.m_homeX, m_position.m_homeY, m_position.m_homeZ);
-    return text;
+    return HomePointText(m_position);
 }
 
 namespace {

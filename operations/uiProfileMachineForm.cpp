@@ -357,10 +357,7 @@ std::wstring uiProfileMachineForm::SafeZText() const
 
 std::wstring uiProfileMachineForm::HomeText() const
 {
-    wchar_t text[128];
-    std::swprintf(text, 128, L"X:%4.2f Y:%4.2f Z:%4.2f", static_cast<double>(m_position.m_homeX),
-                  static_cast<double>(m_position.m_homeY), static_cast<double>(m_position.m_homeZ));
-    return text;
+    return HomePointText(m_position);
 }
 
 uiProfileFormState uiProfileMachineForm::UpdateControls()
