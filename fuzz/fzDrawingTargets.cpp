@@ -49,20 +49,23 @@ utImage* Picture(int bpp)
 }
 
 // A record read, then what drawing and saving it again go through.
-void PictureInput(const uint8_t* data, size_t size)
+// A drawing object as a layer reads it; null when the reading refused the input.
+std::unique_ptr<CObject> ReadDrawingObject(const uint8_t* data, size_t size)
 {
     CMemFile file(fzBytes(data, data + size));
     CArchive ar(&file, CArchive::load);
-    std::unique_ptr<CObject> obj;
     try {
-        obj.reset(ar.ReadObject(RUNTIME_CLASS(vcCadObject)));
+        return std::unique_ptr<CObject>(ar.ReadObject(RUNTIME_CLASS(vcCadObject)));
     } catch (const CArchiveException&) {
-        return;
     } catch (const CFileException&) {
-        return;
     } catch (const PersistError&) {
-        return;
     }
+    return nullptr;
+}
+
+void PictureInput(const uint8_t* data, size_t size)
+{
+    std::unique_ptr<CObject> obj = ReadDrawingObject(data, size);
     auto* object = dynamic_cast<vcCadObject*>(obj.get());
     if (!object)
         return;
@@ -108,18 +111,7 @@ void PictureSeeds(std::vector<fzBytes>& seeds)
 // then what node editing, exports and a move ask of them.
 void EnvelopeObjectInput(const uint8_t* data, size_t size)
 {
-    CMemFile file(fzBytes(data, data + size));
-    CArchive ar(&file, CArchive::load);
-    std::unique_ptr<CObject> obj;
-    try {
-        obj.reset(ar.ReadObject(RUNTIME_CLASS(vcCadObject)));
-    } catch (const CArchiveException&) {
-        return;
-    } catch (const CFileException&) {
-        return;
-    } catch (const PersistError&) {
-        return;
-    }
+    std::unique_ptr<CObject> obj = ReadDrawingObject(data, size);
     auto* envelope = dynamic_cast<vcEnvelopeDistorter*>(obj.get());
     if (!envelope)
         return;

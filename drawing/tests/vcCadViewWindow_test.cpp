@@ -120,6 +120,28 @@ protected:
         GetBramlexApp().GetMachineProperties()->SetUseBedArea(false);
     }
     vcCadViewCanvas* Canvas() { return window->GetCanvas(); }
+    // Puts the object on the active layer, selected, with the node-editing tool current (snapping
+    // off); null when the tool did not take it.
+    vcHandleEditTool* EditNodesOf(vcCadObject* object)
+    {
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+        doc->ActivateHandleEditTool();
+        auto* tool = dynamic_cast<vcHandleEditTool*>(doc->GetCurrentTool());
+        if (!tool)
+            return nullptr;
+        tool->EnableSnapping(false);
+        View().Redraw(true);
+        RunEventsFor(100ms);
+        return tool->GetHandles() ? tool : nullptr;
+    }
+    // The real pointer over the world point.
+    void MouseTo(wxUIActionSimulator& mouse, const gePoint2& p)
+    {
+        const vcPixel at = View().WorldToClient(p);
+        mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(at.x, at.y)));
+        RunEventsFor(60ms);
+    }
     vcCadView& View() { return window->GetView(); }
     // The colour on the screen at a pixel of the canvas.
     wxColour Pixel(const wxImage& shot, vcPixel p)
@@ -711,22 +733,10 @@ TEST_F(ViewWindowTest, ABezierNodeDraggedThroughTheWindowShowsItsPreviewAndLands
     c->LineTo(gePoint2(60, 200));
     c->LineTo(gePoint2(60, 60));
     auto* shape = new vcCadContour(c);
-    doc->GetLayers().GetActiveLayer()->AddObject(shape, true);
-    doc->GetSelectionList().Add(shape, true, false);
-    doc->ActivateHandleEditTool();
-    auto* tool = dynamic_cast<vcHandleEditTool*>(doc->GetCurrentTool());
+    vcHandleEditTool* tool = EditNodesOf(shape);
     ASSERT_NE(tool, nullptr);
-    tool->EnableSnapping(false);
-    ASSERT_NE(tool->GetHandles(), nullptr);
-    View().Redraw(true);
-    RunEventsFor(100ms);
-
     wxUIActionSimulator mouse;
-    auto to = [&](const gePoint2& p) {
-        const vcPixel at = View().WorldToClient(p);
-        mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(at.x, at.y)));
-        RunEventsFor(60ms);
-    };
+    auto to = [&](const gePoint2& p) { MouseTo(mouse, p); };
     const gePoint2 node(340, 200);
     to(node);
     EXPECT_EQ(Canvas()->GetShownCursorId(), vcHandleEditTool::cursorHandle);
@@ -771,22 +781,10 @@ TEST_F(ViewWindowTest, AnEnvelopeCornerDraggedThroughTheWindowBendsTheArtworkAnd
     vcCadContour zigzagObject(zigzag);
     auto* envelope = new vcContourEnvelopeDistorter({&frameObject, circle.get(), &zigzagObject}, 0.05, 0);
     ASSERT_NE(envelope->GetMapping(), nullptr);
-    doc->GetLayers().GetActiveLayer()->AddObject(envelope, true);
-    doc->GetSelectionList().Add(envelope, true, false);
-    doc->ActivateHandleEditTool();
-    auto* tool = dynamic_cast<vcHandleEditTool*>(doc->GetCurrentTool());
+    vcHandleEditTool* tool = EditNodesOf(envelope);
     ASSERT_NE(tool, nullptr);
-    tool->EnableSnapping(false);
-    ASSERT_NE(tool->GetHandles(), nullptr);
-    View().Redraw(true);
-    RunEventsFor(100ms);
-
     wxUIActionSimulator mouse;
-    auto to = [&](const gePoint2& p) {
-        const vcPixel at = View().WorldToClient(p);
-        mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(at.x, at.y)));
-        RunEventsFor(60ms);
-    };
+    auto to = [&](const gePoint2& p) { MouseTo(mouse, p); };
     auto dragCorner = [&](const std::string& shot) {
         const gePoint2 corner(400, 200);
         to(corner);
