@@ -13,6 +13,7 @@
 #include "drawing/vcCadContourHitInfo.h"
 #include "drawing/vcContourEnvelopeDistorter.h"
 #include "drawing/vcDistortableContours.h"
+#include "drawing/vcRecordingCanvas.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdEnvelopeDistorter.h"
 #include "platform/CException.h"
@@ -233,6 +234,39 @@ TEST(vcContourEnvelopeDistorter, GuideCurvesShapeTheEnvelopeInEitherDirection)
     EXPECT_FALSE(IsDistortableOpenContour(&one));
     vcContourEnvelopeDistorter lone({guide.get()}, 0.01, 1);
     EXPECT_EQ(lone.GetSpanCount(), 4);  // the curve itself is distorted in a box
+}
+
+TEST(vcEnvelopeDistorter, TheOutlineShowsDottedGreyOnlyWhileItsNodesAreEdited)
+{
+    Artwork art;
+    vcContourEnvelopeDistorter envelope(art.List(), 0.01, 0);
+    envelope.SetColour(0x0000FF);
+    envelope.SetFlag(vcFlagColourByLayer, false);
+    vcCadView view;
+    vcRecordingCanvas canvas;
+    view.SetCanvas(&canvas);
+    view.SetClientSize(400, 300);
+    view.ZoomToBox(geBox2({-2, -2}, {12, 6}), 0.0, false);
+    auto draw = [&] {
+        canvas.ops.clear();
+        envelope.Draw(&view, nullptr, nullptr);
+        std::vector<std::pair<uint32_t, bool>> lines;
+        for (const auto& op : canvas.ops)
+            if (op.kind == vcRecordingCanvas::Op::lines)
+                lines.emplace_back(op.colour, op.dotted);
+        return lines;
+    };
+    using Lines = std::vector<std::pair<uint32_t, bool>>;
+    const Lines artwork(3, {0x0000FF, false});
+    EXPECT_EQ(draw(), artwork);  // the artwork in its own colour, no envelope
+    envelope.SetSelected(true);
+    ASSERT_TRUE(envelope.BeginNodeEdit());
+    view.SetHighlight(vcHighlightOwnColour, false);
+    Lines editing{{vcEnvelopeDistorter::envelopeColour, true}};
+    editing.insert(editing.end(), artwork.begin(), artwork.end());
+    EXPECT_EQ(draw(), editing);
+    envelope.EndNodeEdit();
+    EXPECT_EQ(draw(), artwork);
 }
 
 TEST(vcEnvelopeDistorter, InitialiseEnvelopeRefusesWhatGivesNoMappingAndKeepsTheEnvelope)
