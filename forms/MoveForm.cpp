@@ -19,7 +19,8 @@ MoveForm::MoveForm() : anchor(g_anchor), absolute(g_absolute)
 
 MoveForm::~MoveForm()
 {
-    if (BramlexCadDoc* doc = GetDoc())
+    // A transform form taking this one's place has set the handles it wants already.
+    if (BramlexCadDoc* doc = GetDoc(); doc && GetLiveCount() == 1)
         doc->ActivateSelectTool(false, false);
 }
 

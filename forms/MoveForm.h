@@ -15,7 +15,8 @@ public:
 
     // With a job open: the select tool with handles, and the selection followed.
     MoveForm();
-    // The select tool becomes active without handles (with a job open).
+    // The select tool becomes active without handles (with a job open), unless another transform
+    // form has taken this one's place.
     ~MoveForm() override;
 
     // Once the window's controls exist: enables and fills the fields.

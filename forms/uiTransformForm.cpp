@@ -21,6 +21,7 @@ gePoint2 uiSelectionAnchorPoint(const geBox2& box, int anchor)
 
 uiTransformForm::~uiTransformForm()
 {
+    --s_live;
     Detach();
 }
 

@@ -23,8 +23,12 @@ public:
     static constexpr int AnchorCount = 5;
     static constexpr int AnchorCentre = 4;
 
-    uiTransformForm() : uiDrawingPanelPresenter(L"") {}
+    uiTransformForm() : uiDrawingPanelPresenter(L"") { ++s_live; }
     ~uiTransformForm() override;
+
+    // How many transform forms exist. A toolbox makes the next form before it removes the one it
+    // shows, so while a form goes this tells whether another has taken its place.
+    static int GetLiveCount() { return s_live; }
 
     // Transforms the document's selection by m as one undo step under undoKind: the transform
     // state goes through the view, the selected objects are transformed (their monitors hear
@@ -71,5 +75,6 @@ protected:
     void StartFollowing(bool handlesShown);
 
 private:
+    static inline int s_live = 0;
     utTaskPanelDlg* m_window = nullptr;
 };

@@ -364,6 +364,22 @@ TEST_F(TransformForms, SelectToolKeysMirrorAboutTheCentreLinesOrTheMaterial)
     EXPECT_EQ(Layer().GetObjectCount(), 1);
 }
 
+TEST_F(TransformForms, TheMoveFormLeavesTheHandlesToAFormTakingItsPlace)
+{
+    Box(0, 0, 10, 5);
+    int mode = -1;
+    auto move = std::make_unique<MoveForm>();
+    auto size = std::make_unique<SizeForm>();  // a toolbox makes the next form first
+    move.reset();
+    ASSERT_TRUE(doc->IsSelectToolActive(&mode));
+    EXPECT_EQ(mode, 1);
+    size.reset();
+    move = std::make_unique<MoveForm>();
+    move.reset();
+    ASSERT_TRUE(doc->IsSelectToolActive(&mode));
+    EXPECT_EQ(mode, 0);
+}
+
 TEST_F(TransformForms, CommandsOpenTheFormsAndMarkTheJobModified)
 {
     for (int id : {MoveForm::CmdMove, SizeForm::CmdSize, RotateForm::CmdRotate, MirrorForm::CmdMirror}) {
