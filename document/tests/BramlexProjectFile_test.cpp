@@ -956,10 +956,11 @@ TEST_F(ProjectFile, OpeningChoosesByExtensionAndImportsIntoANewJob)
     tmp.Write("wing.airfoils/a.dxf", dxf);
     tmp.Write("empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
     for (const char* name : {"drawing.EPS", "drawing.eps", "x.Pdf", "art.ai"}) {
-        tmp.Write(name, "%!PS");
+        // These go to the PostScript import, which finds no vectors in them.
+        tmp.Write(name, "%!PS\nshowpage\n");
         auto boxes = Boxes([&] { EXPECT_FALSE(doc->OnOpenDocument(WPath(name))); });
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], BramlexCadDoc::PostScriptText);
+        EXPECT_EQ(boxes[0], utGetString(BramlexCadDoc::IdsPostScriptNothing));
     }
     auto boxes = Boxes([&] { EXPECT_FALSE(doc->OnOpenDocument(WPath("missing.tsk"))); });
     ASSERT_EQ(boxes.size(), 1u);
