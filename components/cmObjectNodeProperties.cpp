@@ -51,40 +51,6 @@ bool ReadBox(tfStreamIO* s, geBox2& b)
     return true;
 }
 
-bool WriteMatrix(tfStreamIO* s, const geMatrix3& m)
-{
-    double v[9];
-    for (int i = 0; i < 9; ++i)
-        v[i] = m[i / 3][i % 3];
-    return tfWrite72Bytes(s, v);
-}
-
-bool ReadMatrix(tfStreamIO* s, geMatrix3& m)
-{
-    double v[9];
-    if (!tfRead72Bytes(s, v))
-        return false;
-    for (int i = 0; i < 9; ++i)
-        m[i / 3][i % 3] = v[i];
-    return true;
-}
-
-bool WriteGuid(tfStreamIO* s, const GUID& g)
-{
-    uint8_t b[16];
-    utUuidToBytes(g, b);
-    return tfWrite16Bytes(s, b);
-}
-
-bool ReadGuid(tfStreamIO* s, GUID& g)
-{
-    uint8_t b[16];
-    if (!tfRead16Bytes(s, b))
-        return false;
-    utUuidFromBytes(g, b);
-    return true;
-}
-
 bool WritePoint(tfStreamIO* s, const gePoint2& p)
 {
     const double v[2] = {p.x, p.y};
@@ -121,6 +87,40 @@ bool ReadBool(tfStreamIO* s, bool& v)
 }
 
 }  // namespace
+
+bool cmWriteTaggedMatrix(tfStreamIO* s, const geMatrix3& m)
+{
+    double v[9];
+    for (int i = 0; i < 9; ++i)
+        v[i] = m[i / 3][i % 3];
+    return tfWrite72Bytes(s, v);
+}
+
+bool cmReadTaggedMatrix(tfStreamIO* s, geMatrix3& m)
+{
+    double v[9];
+    if (!tfRead72Bytes(s, v))
+        return false;
+    for (int i = 0; i < 9; ++i)
+        m[i / 3][i % 3] = v[i];
+    return true;
+}
+
+bool cmWriteTaggedGuid(tfStreamIO* s, const GUID& g)
+{
+    uint8_t b[16];
+    utUuidToBytes(g, b);
+    return tfWrite16Bytes(s, b);
+}
+
+bool cmReadTaggedGuid(tfStreamIO* s, GUID& g)
+{
+    uint8_t b[16];
+    if (!tfRead16Bytes(s, b))
+        return false;
+    utUuidFromBytes(g, b);
+    return true;
+}
 
 cmObjectNodeProperties::cmObjectNodeProperties()
 {
@@ -291,15 +291,15 @@ int cmObjectNodeProperties::WriteTagged(tfStreamIO* s) const
     if (!s)
         return tfResultNoStream;
     const bool hasParameters = m_parameters && !m_parameters->IsEmpty();
-    const bool ok = tfWriteUInt16(s, 1) && WriteGuid(s, m_guid) && tfWriteString(s, m_name) &&
+    const bool ok = tfWriteUInt16(s, 1) && cmWriteTaggedGuid(s, m_guid) && tfWriteString(s, m_name) &&
                     tfWriteSizedUInt32(s, static_cast<uint32_t>(m_combineMode)) && tfWriteUInt8(s, m_visible) &&
                     WriteFloat(s, m_heightScale) && WriteFloat(s, m_baseHeight) && WriteFloat(s, m_xyScale) &&
                     tfWriteSizedUInt32(s, static_cast<uint32_t>(m_colourMode)) && tfWriteUInt32(s, m_colour) &&
                     tfWriteUInt8(s, m_tiltOn) && tfWrite8Bytes(s, &m_tiltAngle) && WritePoint(s, m_tiltStart) &&
                     WritePoint(s, m_tiltEnd) && tfWriteUInt8(s, m_fadeOn) && tfWrite8Bytes(s, &m_fadeAmount) &&
-                    WritePoint(s, m_fadeStart) && WritePoint(s, m_fadeEnd) && WriteMatrix(s, m_transform) &&
-                    WriteMatrix(s, m_inverse) && WriteBox(s, m_localExtents) && WriteBox(s, m_bounds) &&
-                    WriteGuid(s, m_parentGuid) && WriteGuid(s, m_previewGuid) && tfWriteUInt8(s, hasParameters);
+                    WritePoint(s, m_fadeStart) && WritePoint(s, m_fadeEnd) && cmWriteTaggedMatrix(s, m_transform) &&
+                    cmWriteTaggedMatrix(s, m_inverse) && WriteBox(s, m_localExtents) && WriteBox(s, m_bounds) &&
+                    cmWriteTaggedGuid(s, m_parentGuid) && cmWriteTaggedGuid(s, m_previewGuid) && tfWriteUInt8(s, hasParameters);
     if (!ok)
         return tfResultWriteFailed;
     return hasParameters ? m_parameters->WriteTagged(s) : tfResultOk;
@@ -316,14 +316,14 @@ int cmObjectNodeProperties::ReadTagged(tfStreamIO* s)
         return tfResultNewerVersion;
     uint32_t combine = 0, colourMode = 0;
     bool hasParameters = false;
-    const bool ok = ReadGuid(s, m_guid) && tfReadString(s, m_name) && tfReadSizedUInt32(s, combine) &&
+    const bool ok = cmReadTaggedGuid(s, m_guid) && tfReadString(s, m_name) && tfReadSizedUInt32(s, combine) &&
                     ReadBool(s, m_visible) && ReadFloat(s, m_heightScale) && ReadFloat(s, m_baseHeight) &&
                     ReadFloat(s, m_xyScale) && tfReadSizedUInt32(s, colourMode) && tfReadUInt32(s, m_colour) &&
                     ReadBool(s, m_tiltOn) && tfRead8Bytes(s, &m_tiltAngle) && ReadPoint(s, m_tiltStart) &&
                     ReadPoint(s, m_tiltEnd) && ReadBool(s, m_fadeOn) && tfRead8Bytes(s, &m_fadeAmount) &&
-                    ReadPoint(s, m_fadeStart) && ReadPoint(s, m_fadeEnd) && ReadMatrix(s, m_transform) &&
-                    ReadMatrix(s, m_inverse) && ReadBox(s, m_localExtents) && ReadBox(s, m_bounds) &&
-                    ReadGuid(s, m_parentGuid) && ReadGuid(s, m_previewGuid) && ReadBool(s, hasParameters);
+                    ReadPoint(s, m_fadeStart) && ReadPoint(s, m_fadeEnd) && cmReadTaggedMatrix(s, m_transform) &&
+                    cmReadTaggedMatrix(s, m_inverse) && ReadBox(s, m_localExtents) && ReadBox(s, m_bounds) &&
+                    cmReadTaggedGuid(s, m_parentGuid) && cmReadTaggedGuid(s, m_previewGuid) && ReadBool(s, hasParameters);
     if (!ok)
         return tfResultReadFailed;
     m_combineMode = static_cast<int32_t>(combine);

@@ -33,6 +33,13 @@ enum : unsigned {
     cmCopyParent = 0x200, cmCopyVisible = 0x400, cmCopyAll = 0x7FF
 };
 
+// A GUID (16 bytes, its stored byte order) and a 3 x 3 matrix (nine doubles row by row) in the
+// tagged form of the component files.
+bool cmWriteTaggedGuid(tfStreamIO* stream, const GUID& guid);
+bool cmReadTaggedGuid(tfStreamIO* stream, GUID& guid);
+bool cmWriteTaggedMatrix(tfStreamIO* stream, const geMatrix3& matrix);
+bool cmReadTaggedMatrix(tfStreamIO* stream, geMatrix3& matrix);
+
 class cmObjectNodeProperties {
 public:
     cmObjectNodeProperties();

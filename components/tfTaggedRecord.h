@@ -48,6 +48,14 @@ public:
 protected:
     // The header with the given tag and length.
     int WriteHeader(tfStreamIO* stream, uint16_t tag, uint32_t length) const;
+    // This record's header, then the payload writer's answer (false gives 9).
+    template <class F>
+    int WriteWithPayload(tfStreamIO* stream, F payload) const
+    {
+        if (const int code = tfTaggedRecord::Write(stream); code != tfResultOk)
+            return code;
+        return payload() ? tfResultOk : tfResultWriteFailed;
+    }
 
     uint16_t m_tag;
     uint16_t m_valueA = 0;
@@ -60,3 +68,34 @@ protected:
 // it cannot be read; code (when given) then says why: 3 no stream, 5 the stream ended cleanly
 // before the record, 10 reading failed or the payload disagrees with the header's length.
 std::unique_ptr<tfTaggedRecord> tfReadTaggedRecord(tfStreamIO* stream, int* code = nullptr);
+
+// The factory of a record kind R (with its kTag, a default constructor and ReadPayload): the
+// header must carry R's tag and there must be a stream; the record keeps the header exactly and
+// is none when its payload gives any code but 0.
+template <class R>
+std::unique_ptr<tfTaggedRecord> tfCreateRecord(const tfTaggedRecord& header, tfStreamIO* stream)
+{
+    if (header.GetTag() != R::kTag || !stream)
+        return nullptr;
+    auto record = std::make_unique<R>();
+    record->CopyHeader(header);
+    if (record->ReadPayload(stream) != tfResultOk)
+        return nullptr;
+    return record;
+}
+
+// An embedded record inside another's payload: its header (the tag is not checked), then its
+// payload through ReadPayload, which must take exactly the length the header gives. Codes 0,
+// 3, 10, or the payload's own.
+template <class R>
+int tfReadEmbeddedRecord(R& record, tfStreamIO* stream)
+{
+    if (const int code = record.ReadHeader(stream); code != tfResultOk)
+        return code;
+    if (record.GetLength() < tfTaggedRecord::kHeaderSize)
+        return tfResultReadFailed;
+    tfStreamWindow payload(stream, record.GetLength() - tfTaggedRecord::kHeaderSize);
+    if (const int code = record.ReadPayload(&payload); code != tfResultOk)
+        return code;
+    return payload.Left() == 0 ? tfResultOk : tfResultReadFailed;
+}

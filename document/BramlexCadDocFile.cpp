@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "components/cmActiveComponentNode.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
@@ -231,6 +232,9 @@ bool BramlexCadDoc::SaveProjectFile(const std::wstring& target)
         utMessageBoxId(IdsBusy, kMessageStyle);
         return false;
     }
+    // A component open for editing lives outside the tree and is never stored: the job waits.
+    if (cmActiveComponentNode::GetLiveCount() > 0)
+        return false;
     WaitCursor wait;
     uiFileLoadSaveProgress progress(target, this);
     // The file is written beside the target and renamed over it when it is closed, so until then

@@ -1,14 +1,20 @@
 // Fuzz targets for the stored forms of the components: the height-field write data, the
-// height-field block of archives, the 16-bit packed heights and the tagged-record files.
+// height-field block of archives, the 16-bit packed heights, the tagged-record files and the
+// component files made of them.
 #include <vector>
 
 #include <zlib.h>
 
+#include "components/cmClipartData.h"
+#include "components/cmClipartFile.h"
 #include "components/cmMeshModel.h"
+#include "components/cmModelTree.h"
+#include "components/tfComponentRecords.h"
 #include "util/tfStreamIO.h"
 #include "components/tfTaggedFile.h"
 #include "components/tfUnknownRecord.h"
 #include "fuzz/fzTarget.h"
+#include "geometry/vdContour.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
@@ -162,4 +168,84 @@ void TaggedFileSeeds(std::vector<fzBytes>& seeds)
     seeds.push_back(out.Data());
 }
 FZ_TARGET(tagged_file, TaggedFileInput, TaggedFileSeeds);
+
+// A component file as a dropped file is imported: the records, the component they make, and its
+// insertion into a component tree.
+void ComponentFileInput(const uint8_t* data, size_t size)
+{
+    tfMemoryStream stream(fzBytes(data, data + size));
+    cmClipartFile file;
+    if (!file.Read(&stream))
+        return;
+    std::unique_ptr<cmClipartData> clipart = file.BuildClipartData();
+    if (!clipart)
+        return;
+    cmModelTree tree;
+    if (!clipart->MoveMastersInto(tree))
+        return;
+    cmObjectNode* node = clipart->TakeTopNode();
+    if (!tree.AddNode(node, true)) {
+        delete node;
+        return;
+    }
+    node->UpdateBounds();
+    tree.UpdateBounds();
+    tree.CheckMasterUseCounts();
+}
+void ComponentFileSeeds(std::vector<fzBytes>& seeds)
+{
+    tfRegisterComponentRecords();
+    const auto written = [](const tfTaggedRecord& record, fzBytes& out) {
+        tfMemoryStream s;
+        record.Write(&s);
+        out.insert(out.end(), s.Data().begin(), s.Data().end());
+    };
+    GUID master, a, b, group;
+    for (GUID* g : {&master, &a, &b, &group})
+        utCreateUuid(*g);
+
+    // A group of two instances over one master, with the records the program passes over.
+    fzBytes file;
+    written(tfFileIdentifierRecord(), file);
+    written(tfUnitsRecord(1), file);
+    written(tfAppNameRecord(L"Zentu"), file);
+    written(tfThumbnailRecord({1, 2, 3}), file);
+    tfMasterModelRecord masterRecord;
+    masterRecord.m_instance.SetGuid(master);
+    masterRecord.m_mesh.SetModel(new cmMeshModel(SampleModel(9, 7)), true);
+    written(masterRecord, file);
+    for (const GUID* g : {&a, &b}) {
+        tfModelInstanceInfoRecord instance;
+        instance.SetGuid(*g);
+        instance.m_masterGuid = master;
+        written(instance, file);
+    }
+    tfGroupInstanceInfoRecord groupRecord;
+    groupRecord.SetGuid(group);
+    groupRecord.m_children = {a, b};
+    written(groupRecord, file);
+    seeds.push_back(file);
+
+    // One instance bent into a square envelope.
+    fzBytes bent;
+    written(tfFileIdentifierRecord(), bent);
+    written(masterRecord, bent);
+    tfDistortedInstanceInfoRecord distorted;
+    distorted.SetGuid(a);
+    distorted.m_masterGuid = master;
+    distorted.m_cellSize = 0.5;
+    auto* envelope = new vdContour(0.001);
+    envelope->MoveTo(0, 0);
+    envelope->LineTo(4, 0);
+    envelope->LineTo(4, 3);
+    envelope->LineTo(0, 3);
+    envelope->LineTo(0, 0);
+    distorted.m_contour.SetContour(envelope, true);
+    written(distorted, bent);
+    tfKinectDepthDataRecord depth;
+    depth.m_data.SetSize(4, 3);
+    written(depth, bent);
+    seeds.push_back(bent);
+}
+FZ_TARGET(component_file, ComponentFileInput, ComponentFileSeeds);
 }  // namespace

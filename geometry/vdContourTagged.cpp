@@ -51,6 +51,9 @@ bool ReadXY(tfStreamIO* s, gePoint2& p)
 }
 }  // namespace
 
+// The smallest span record: type, kind and two 3D points.
+constexpr uint64_t kStraightSpanSize = 51;
+
 uint32_t vdSpanTaggedSize(const vdSpan* span)
 {
     if (!span)
@@ -58,7 +61,7 @@ uint32_t vdSpanTaggedSize(const vdSpan* span)
     switch (RecordType(span)) {
     case recordArc: return 59;
     case recordBezier: return 83;
-    default: return 51;
+    default: return kStraightSpanSize;
     }
 }
 
@@ -171,6 +174,9 @@ int vdContour::ReadTagged(tfStreamIO* stream)
     if (!tfReadUInt32(stream, id) || !tfRead8Bytes(stream, &tolerance) || !tfReadUInt8(stream, areaValid) ||
         !tfRead8Bytes(stream, &area) || !tfReadUInt8(stream, forcedOpen) || !tfRead16Bytes(stream, uuid) ||
         !tfReadUInt32(stream, groupIndex) || !tfReadUInt32(stream, count))
+        return tfResultReadFailed;
+    // Every span takes at least a straight span's bytes: a count beyond what is left is damaged.
+    if (uint64_t{count} * kStraightSpanSize > stream->GetBytesLeft())
         return tfResultReadFailed;
     m_id = static_cast<int32_t>(id);
     m_tolerance = StoredTolerance(tolerance);

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "components/cmActiveComponentNode.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
@@ -423,6 +424,17 @@ TEST_F(ProjectFile, ANewJobSavesItsFiveStoragesAndNineStreamsAndNothingElse)
     Bytes objectData{2, 0, 0, 0, 0, 0};
     objectData.resize(22, 0);
     EXPECT_EQ(streams.at(L"ModelObjects/ObjectData"), objectData);
+}
+
+TEST_F(ProjectFile, NoJobIsSavedWhileAComponentIsOpenForEditing)
+{
+    {
+        cmActiveComponentNode active;
+        std::vector<std::wstring> boxes = Boxes([&] { EXPECT_FALSE(doc->SaveProjectFile(WPath("job.tsk"))); });
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(fs::exists(Path("job.tsk")));
+    }
+    EXPECT_TRUE(doc->SaveProjectFile(WPath("job.tsk")));
 }
 
 TEST_F(ProjectFile, TheVersionStreamAndItsVersionCheck)

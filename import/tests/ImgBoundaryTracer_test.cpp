@@ -1,5 +1,4 @@
 #include "import/ImgBoundaryTracer.h"
-#include "import/imgContourMask.h"
 
 #include "components/cmCellMask.h"
 #include "geometry/geBox2.h"
