@@ -179,11 +179,11 @@ TOOLS = {
     # tab) and with the four arrows of a move (over a selected vector).
     322: (lambda p: (fill_arrow(p, (1, 1)), tab_mark(p, False)), (1, 1)),
     323: (lambda p: (fill_arrow(p, (1, 1)), tab_mark(p, True)), (1, 1)),
-    324: (lambda p: (fill_arrow(p, (1, 1)), tab_mark(p, False), four_arrows(p, 24, 16, 4)), (1, 1)),
+    324: (lambda p: (fill_arrow(p, (1, 1)), tab_mark(p, False), four_arrows(p, 23, 13, 6)), (1, 1)),
     # Measure tool: a cross-hair with a ruler (free point), and with a node square (a point that
     # snaps).
     347: crossed(ruler),
-    348: crossed(lambda p: (ruler(p), node_square(p, 24, 24, True))),
+    348: crossed(lambda p: (ruler(p), node_square(p, 26, 20, True))),
     # Zoom (a magnifier, hot spot in the lens) and pan (four arrows).
     325: (lambda p: (circle(p, 11, 11, 8), line(p, 17, 17, 27, 27), line(p, 18, 17, 28, 27), line(p, 17, 18, 27, 28),
                      line(p, 8, 11, 14, 11), line(p, 11, 8, 11, 14)), (11, 11)),
