@@ -697,8 +697,9 @@ void MainFrame::RefreshPanes(bool hideToolpathPane, bool keepGroups)
 {
     if (m_startupLayout)
         return;
+    // The toolpath pane goes to its strip at the edge; one already there stays there.
     if (hideToolpathPane)
-        SetToolpathCollapsed(!IsToolpathCollapsed());
+        SetToolpathCollapsed(true);
     if (!keepGroups && m_drawingToolbox->HasNoGroups())
         CreateToolBars();
     ActivatePane(DrawingPane);
