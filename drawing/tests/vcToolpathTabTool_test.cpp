@@ -8,6 +8,7 @@
 
 #include "document/tests/EditFixture.h"
 #include "document/umUndoRedoManager.h"
+#include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcToolpathTab.h"
 #include "text/tests/txtTestFont.h"
@@ -154,6 +155,26 @@ TEST_F(TabTool, ADragSlidesATabAndAReleaseBackNearThePressDeletesIt)
     ExpectNear(TabPoint(Rectangle()), 100, 10);
     doc->EditUndo();
     ExpectNear(TabPoint(Rectangle()), 70, 0);
+}
+
+TEST_F(TabTool, AVectorInAGroupTakesTabsAndTheGroupIsTheUndoStep)
+{
+    Add(EditSquare(200, 0, 10), true);
+    ASSERT_TRUE(doc->Group(&view));
+    doc->ActivateTool(L"vcToolpathTabTool");
+    const int before = Steps();
+    Click({205, 0});
+    auto* group = dynamic_cast<vcCadObjectGroup*>(doc->GetSelectionList().GetHead());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->CountTabs(), 1);
+    EXPECT_EQ(Steps(), before + 1);
+    doc->EditUndo();
+    group = nullptr;
+    for (vcCadObject* object : Active()->GetObjects())
+        if (auto* g = dynamic_cast<vcCadObjectGroup*>(object))
+            group = g;
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->CountTabs(), 0);
 }
 
 TEST_F(TabTool, AnUnselectedVectorTakesNoTabAndShiftClickSelectsIt)
