@@ -178,9 +178,8 @@ void vcToolpathTabTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel p
     if (HitSelection(view, point, t, hit)) {
         if (hit.envelope) {
             ReleaseMouse();
-            // The conversion of the selection to curves is the Convert to Curves command's.
             if (utMessageBoxId(IdsTabsOnEnvelope, MB_USERICON | MB_YESNO) == IDYES)
-                doc->OnCommand(33077);
+                doc->ConvertSelectionToCurves();
             return;
         }
         if (hit.contour) {
