@@ -19,7 +19,9 @@ uiTabForm::~uiTabForm()
     if (!m_handedBack)
         vcToolpathTab::SetDisplay(false);
     if (BramlexCadDoc* doc = GetActiveCadDoc()) {
-        doc->ActivateSelectTool(false, false);
+        // Only in place of the tab tool: a tool the user chose meanwhile stays.
+        if (doc->IsToolActive(kTabTool))
+            doc->ActivateSelectTool(false, false);
         doc->RedrawView();
     }
 }

@@ -37,7 +37,8 @@ public:
 
     // Takes the profile form's snapshot over (null when opened by the command).
     explicit uiTabForm(std::unique_ptr<uiToolpathDialogData> snapshot);
-    // The select tool comes back; the tabs are hidden unless the profile form took over.
+    // The select tool comes back in place of the tab tool; the tabs are hidden unless the profile
+    // form took over.
     ~uiTabForm();
     uiTabForm(const uiTabForm&) = delete;
     uiTabForm& operator=(const uiTabForm&) = delete;

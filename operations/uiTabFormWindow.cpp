@@ -4,6 +4,7 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcToolpathTabTool.h"
 #include "operations/uiProfileMachineFormWindow.h"
 #include "operations/uiToolpathDialogData.h"
 #include "util/controls/utXPGroupBox.h"
@@ -19,10 +20,16 @@ uiTabFormWindow::uiTabFormWindow(std::unique_ptr<uiTabForm> form)
 {
 }
 
-uiTabFormWindow::~uiTabFormWindow() = default;
+uiTabFormWindow::~uiTabFormWindow()
+{
+    // Before the form goes, which makes the select tool current and so leaves the tab tool.
+    vcToolpathTabTool::ClearFormCanceller(this);
+}
 
 bool uiTabFormWindow::OnInitDialog()
 {
+    // Leaving the tab tool while the form is shown cancels the form.
+    vcToolpathTabTool::SetFormCanceller(this, [this] { OnCancel(); });
     m_form->Open();
     if (!uiMachiningFormWindow::OnInitDialog())
         return false;

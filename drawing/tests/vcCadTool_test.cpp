@@ -11,7 +11,19 @@
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcGuideLineManager.h"
 #include "platform/vcKeyState.h"
-#include "drawing/vcLeastTools.h"
+#include "drawing/vcArcTool.h"
+#include "drawing/vcBitmapSelectTool.h"
+#include "drawing/vcDrawCircleTool.h"
+#include "drawing/vcDrawEllipseTool.h"
+#include "drawing/vcDrawPolylineTool.h"
+#include "drawing/vcDrawRectangleTool.h"
+#include "drawing/vcHandleEditTool.h"
+#include "drawing/vcMeasureTool.h"
+#include "drawing/vcPanTool.h"
+#include "drawing/vcToolpathTabTool.h"
+#include "drawing/vcTxtEntryTool.h"
+#include "drawing/vcTxtKernTool.h"
+#include "drawing/vcZoomTool.h"
 #include "drawing/vcSnapGrid.h"
 #include "drawing/vcSnapManager.h"
 
@@ -123,9 +135,9 @@ TEST_F(ToolTest, ActivatingTheCurrentToolRestartsNothing)
     EXPECT_EQ(view.GetOverlay().GetCount(), 0u);
 }
 
-TEST_F(ToolTest, EscapeEndsAToolThatIsNotBuiltOut)
+TEST_F(ToolTest, EscapeLeavesTheDrawingAndPanTools)
 {
-    for (const wchar_t* name : {L"vcDrawCircleTool", L"vcMeasureTool", L"vcPanTool", L"vcDrawSmoothPolylineTool"}) {
+    for (const wchar_t* name : {L"vcDrawCircleTool", L"vcPanTool", L"vcDrawSmoothPolylineTool"}) {
         doc.ActivateTool(name);
         ASSERT_TRUE(doc.IsToolActive(name));
         doc.GetCurrentTool()->OnKeyDown(&view, 'A', 1, 0, {}, {});

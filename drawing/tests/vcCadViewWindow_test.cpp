@@ -31,6 +31,7 @@
 #include "geometry/vdEnvelopeDistorter.h"
 #include "drawing/vcCadViewCanvas.h"
 #include "drawing/vcHandleEditTool.h"
+#include "drawing/vcMeasureTool.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcRubberBand.h"
 #include "drawing/vcCadTool.h"
@@ -38,6 +39,8 @@
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcSnapGrid.h"
 #include "drawing/vcToolCursors.h"
+#include "drawing/vcToolpathTab.h"
+#include "drawing/vcToolpathTabTool.h"
 #include "drawing/vcWxCanvas.h"
 #include "drawing/vcWxContextMenuHost.h"
 #include "geometry/vdContour.h"
@@ -585,7 +588,8 @@ TEST_F(ViewWindowTest, ARightClickInTheWindowPopsUpTheMenuAndRunsTheChosenItem)
 TEST_F(ViewWindowTest, TheWindowShowsTheCurrentToolsCursor)
 {
     // Every cursor a tool names has its picture and hot spot in the bundle.
-    for (int id : {316, 457, 319, 320, 321, 2078, 256, 257, 327, 328, 325, 326, 465, 470, 476, 306, 313, 314}) {
+    for (int id : {316, 457, 319, 320, 321, 2078, 256, 257, 327, 328, 325, 326, 465, 470, 476, 306, 313, 314, 322, 323,
+                   324, 347, 348}) {
         wxImage image;
         ASSERT_TRUE(vcLoadCursorImage(id, image)) << id;
         EXPECT_EQ(image.GetWidth(), 32) << id;
@@ -761,6 +765,70 @@ TEST_F(ViewWindowTest, ABezierNodeDraggedThroughTheWindowShowsItsPreviewAndLands
     EXPECT_TRUE(shape->GetContour()->GetSpan(2)->GetStartXY().IsNear(end, 1e-9));
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
     ScreenShot(window, "node_edit_after.png");
+}
+
+// The tab and measure tools with the mouse on the display: three tabs clicked onto a selected
+// rectangle, then a measuring line clicked from one corner to a point beyond it.
+TEST_F(ViewWindowTest, TabsClickedOntoARectangleAndAMeasuringLine)
+{
+    vcSnapGrid::SetSnapEnabled(false);
+    auto* rectangle = Rectangle(100, 100, 300, 200);
+    doc->GetLayers().GetActiveLayer()->AddObject(rectangle, true);
+    doc->GetSelectionList().Add(rectangle, true, false);
+    doc->ActivateTool(L"vcToolpathTabTool");
+    ASSERT_TRUE(doc->IsToolActive(L"vcToolpathTabTool"));
+    RunEventsFor(100ms);
+
+    wxUIActionSimulator mouse;
+    auto clickAt = [&](const gePoint2& p) {
+        MouseTo(mouse, p);
+        mouse.MouseClick();
+        RunEventsFor(100ms);
+    };
+    const gePoint2 tabs[] = {{150, 100}, {300, 160}, {220, 200}};
+    for (const gePoint2& p : tabs)
+        clickAt(p);
+    ASSERT_TRUE(RunEventsUntil([&] { return rectangle->GetTabCount() == 3; }, 3s));
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 3);
+    EXPECT_TRUE(vcToolpathTab::IsDisplayOn());
+    RunEventsFor(200ms);
+    const wxImage tabShot = ScreenShot(window, "tab_tool.png");
+    ASSERT_TRUE(tabShot.IsOk());
+    for (const gePoint2& p : tabs) {
+        // Beside the small black mark, the tab's yellow fill.
+        const vcPixel at = View().WorldToClient(p);
+        EXPECT_EQ(Pixel(tabShot, {at.x + 2, at.y + 2}), wxColour(240, 240, 0)) << p.x;
+    }
+
+    // Measuring: leaving the tab tool hides the tabs.
+    doc->ActivateTool(L"vcMeasureTool");
+    EXPECT_FALSE(vcToolpathTab::IsDisplayOn());
+    auto* measure = dynamic_cast<vcMeasureTool*>(doc->GetCurrentTool());
+    ASSERT_TRUE(measure);
+    clickAt({100, 100});
+    EXPECT_EQ(measure->GetFirstPoint(), gePoint2(100, 100));  // the corner, snapped
+    const vcPixel end = View().WorldToClient({420, 330});
+    MouseTo(mouse, {420, 330});
+    mouse.MouseClick();
+    ASSERT_TRUE(RunEventsUntil([&] { return measure->GetState() == vcMeasureTool::stateWaiting; }, 3s));
+    RunEventsFor(200ms);
+    const wxImage lineShot = ScreenShot(window, "measure_tool.png");
+    ASSERT_TRUE(lineShot.IsOk());
+    // The dotted line in its colour along the way from the corner to the end.
+    const vcPixel start = View().WorldToClient({100, 100});
+    int coloured = 0;
+    for (int i = 10; i < 90; ++i) {
+        const int x = start.x + (end.x - start.x) * i / 100;
+        const int y = start.y + (end.y - start.y) * i / 100;
+        for (int dy = -1; dy <= 1; ++dy)
+            if (Pixel(lineShot, {x, y + dy}) == wxColour(0, 200, 200)) {
+                ++coloured;
+                break;
+            }
+    }
+    EXPECT_GT(coloured, 20);
+    doc->ActivateSelectTool(false, false);
+    EXPECT_EQ(View().GetOverlay().GetCount(), 0u);
 }
 
 TEST_F(ViewWindowTest, AnEnvelopeCornerDraggedThroughTheWindowBendsTheArtworkAndCanShowTheGrid)

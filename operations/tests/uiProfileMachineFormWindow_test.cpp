@@ -392,6 +392,18 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
         RunEventsFor(100ms);
         EXPECT_EQ(theToolpathManager.GetCount(), 1);
 
+        // The tab button hands the form to the tab form, whose tab tool is current; leaving the
+        // tool cancels the tab form, which brings the profile form back.
+        ClickControl(form, 1235);
+        RunEventsFor(150ms);
+        ASSERT_TRUE(dynamic_cast<uiTabFormWindow*>(frame->GetToolpathToolbox()->GetForm()));
+        EXPECT_TRUE(job.doc->IsToolActive(L"vcToolpathTabTool"));
+        job.doc->ActivateTool(L"vcDrawRectangleTool");
+        RunEventsFor(150ms);
+        EXPECT_TRUE(job.doc->IsToolActive(L"vcDrawRectangleTool"));
+        form = dynamic_cast<uiProfileMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
+        ASSERT_TRUE(form);
+
         // The tab button hands the form to the tab form; its Close brings the profile form back.
         const UUID id = form->GetForm().Settings().record.m_toolpathId;
         ClickControl(form, 1235);

@@ -134,6 +134,22 @@ def node_arrow(p, filled, curve):
     node_square(p, 23, 23, filled)
 
 
+def tab_mark(p, filled):
+    # A holding tab: a raised step on a cut line.
+    polyline(p, [(16, 29), (20, 29), (20, 25), (26, 25), (26, 29), (30, 29)])
+    if filled:
+        for x in range(21, 26):
+            for y in range(26, 29):
+                p[(x, y)] = BLACK
+
+
+def ruler(p):
+    # A short ruler with its ticks.
+    rect(p, 18, 25, 30, 29)
+    for x in range(20, 30, 3):
+        line(p, x, 25, x, 27)
+
+
 def crossed(sign):
     def draw(p):
         cross_hair(p)
@@ -159,6 +175,15 @@ TOOLS = {
     327: crossed(lambda p: polyline(p, [(19, 30), (24, 19), (30, 30), (19, 30)])),
     256: crossed(lambda p: wave(p, [(19, 28), (22, 20), (26, 28), (30, 20)])),
     328: crossed(lambda p: (ellipse(p, 24, 25, 6, 5), p.__setitem__((30, 25), BLACK))),
+    # Tab tool: the arrow with a holding tab on a line (elsewhere), with the tab filled (over a
+    # tab) and with the four arrows of a move (over a selected vector).
+    322: (lambda p: (fill_arrow(p, (1, 1)), tab_mark(p, False)), (1, 1)),
+    323: (lambda p: (fill_arrow(p, (1, 1)), tab_mark(p, True)), (1, 1)),
+    324: (lambda p: (fill_arrow(p, (1, 1)), tab_mark(p, False), four_arrows(p, 23, 13, 6)), (1, 1)),
+    # Measure tool: a cross-hair with a ruler (free point), and with a node square (a point that
+    # snaps).
+    347: crossed(ruler),
+    348: crossed(lambda p: (ruler(p), node_square(p, 26, 20, True))),
     # Zoom (a magnifier, hot spot in the lens) and pan (four arrows).
     325: (lambda p: (circle(p, 11, 11, 8), line(p, 17, 17, 27, 27), line(p, 18, 17, 28, 27), line(p, 17, 18, 27, 28),
                      line(p, 8, 11, 14, 11), line(p, 11, 8, 11, 14)), (11, 11)),

@@ -1,0 +1,38 @@
+#include "drawing/vcBitmapSelectTool.h"
+
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadBitmap.h"
+#include "drawing/vcSelectionList.h"
+
+IMPLEMENT_DYNAMIC(vcBitmapSelectTool, vcSelectTool)
+
+vcBitmapSelectTool::vcBitmapSelectTool(const std::wstring& name, BramlexCadDoc* document)
+    : vcSelectTool(name, document, true, false)
+{
+}
+
+bool vcBitmapSelectTool::Activate(vcCadView* view)
+{
+    vcSelectTool::Activate(view);
+    BramlexCadDoc* doc = GetDocument();
+    if (!doc)
+        return true;
+    vcSelectionList& selection = doc->GetSelectionList();
+    if (selection.GetCount() == 1) {
+        if (auto* bitmap = dynamic_cast<vcCadBitmap*>(selection.GetHead()); bitmap && bitmap->IsSelected()) {
+            bitmap->UpdateDisplayPalette(view);
+            doc->RedrawView(true);
+        }
+    } else if (!selection.IsEmpty()) {
+        doc->DeselectAll();
+        doc->RedrawView(true);
+    }
+    return true;
+}
+
+void vcBitmapSelectTool::Deactivate(vcCadView* view)
+{
+    vcSelectTool::Deactivate(view);
+    if (GetDocument())
+        GetDocument()->RedrawView(true);
+}
