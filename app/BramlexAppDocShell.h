@@ -31,6 +31,8 @@ public:
     void Show3dView() override;
     std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring& text) override;
     void DragAcceptFiles(bool on) override;
+    void SetWaitCursor(bool on) override;
+    void RepaintNow() override;
     void ShowNewJobSetupForm() override;
     void ShowJobSetupForm(bool imported, unsigned captionId) override;
     bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,

@@ -28,6 +28,7 @@
 #include "operations/CToolpathListDialog.h"
 #include "document/BramlexCadDoc.h"
 #include "forms/uiFormShell.h"
+#include "forms/uiPropertyDialogs.h"
 #include "drawing/vcCadLayer.h"
 #include "tools/mcMachineList.h"
 #include "toolpath/mcToolpathManager.h"
@@ -157,6 +158,7 @@ MainFrame::MainFrame()
     BramlexCadDoc::SetShell(m_docShell.get());
     uiSetFormShell(m_docShell.get());
     BramlexImportCommand::Install(this);
+    uiInstallPropertyDialogs();
     theDrawableList.SetPositionReadout(this);
     b3dInstallDesktopServices(theDrawableList);
     BindCommands();
@@ -697,8 +699,9 @@ void MainFrame::RefreshPanes(bool hideToolpathPane, bool keepGroups)
 {
     if (m_startupLayout)
         return;
+    // The toolpath pane goes to its strip at the edge; one already there stays there.
     if (hideToolpathPane)
-        SetToolpathCollapsed(!IsToolpathCollapsed());
+        SetToolpathCollapsed(true);
     if (!keepGroups && m_drawingToolbox->HasNoGroups())
         CreateToolBars();
     ActivatePane(DrawingPane);

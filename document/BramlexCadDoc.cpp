@@ -32,6 +32,7 @@
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
+#include "util/utLongWork.h"
 
 namespace {
 BramlexCadDoc* s_activeDoc = nullptr;
@@ -428,6 +429,16 @@ void BramlexCadDoc::RunUndoRedo(bool undo)
         m_undo.GetUndoDescription(step);
     else
         m_undo.GetRedoDescription(step);
+    // A large step (the undo of a big import) takes seconds: the menu that asked for it closes
+    // on screen first, the wait cursor shows, and the window keeps repainting while it runs.
+    BramlexDocShell& shell = GetShell();
+    shell.RepaintNow();
+    shell.SetWaitCursor(true);
+    struct WaitEnd {
+        BramlexDocShell& shell;
+        ~WaitEnd() { shell.SetWaitCursor(false); }
+    } waitEnd{shell};
+    const utLongWorkScope keepPainting([&shell] { shell.RepaintNow(); });
     // The component steps rebuild the composite once, when the hold goes.
     cmModelUpdateHold hold(m_manager.get());
     const bool done = undo ? m_undo.Undo(this) : m_undo.Redo(this);

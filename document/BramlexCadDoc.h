@@ -396,6 +396,9 @@ public:
     void OnWeld();
     bool ConvertTextToCurves(vcCadView* view);
     void OnConvertTextToCurves();
+    // Text blocks and envelope distortions of the selection become plain curves in one step (the
+    // distorted artwork fitted smooth again); false when the selection holds neither.
+    bool ConvertSelectionToCurves();
     bool SplitTextIntoLines(vcCadView* view);
     // Whether the selection holds text blocks (with all: nothing else); multiLine (may be null)
     // tells whether one of them has more than one line.
