@@ -11,6 +11,7 @@
 #include "drawing/vcCadView.h"
 #include "forms/uiFormWindows.h"
 #include "util/controls/utTaskPanelDlg.h"
+#include "util/controls/uiProgressBar.h"
 #include "toolpath/mcToolpathManager.h"
 
 void BramlexAppDocShell::PostCommand(int id)
@@ -212,4 +213,15 @@ void BramlexAppDocShell::RepaintNow()
 void BramlexAppDocShell::Redraw3dViews()
 {
     BramlexRedraw3dView();
+}
+
+void BramlexAppDocShell::Show3dView()
+{
+    if (!BramlexGet3dView())
+        BramlexShow3dView();
+}
+
+std::unique_ptr<utProgressBar> BramlexAppDocShell::CreateProgressBar(const std::wstring& text)
+{
+    return std::unique_ptr<utProgressBar>(::CreateProgressBar(text, false));
 }

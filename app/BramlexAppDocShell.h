@@ -28,6 +28,8 @@ public:
     bool QuerySaveActiveDoc(bool close) override;
     void ResetJobState() override;
     void Redraw3dViews() override;
+    void Show3dView() override;
+    std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring& text) override;
     void DragAcceptFiles(bool on) override;
     void SetWaitCursor(bool on) override;
     void RepaintNow() override;

@@ -61,7 +61,11 @@ public:
     bool SaveFileAs() override { return m_doc.SaveFileAs(); }
     std::wstring GetNotes() const override { return const_cast<BramlexCadDoc&>(m_doc).GetString(L"Notes", L""); }
     void OnCloseDocument() override { delete this; }
-    void AttachMonitors() override { AttachLayerMonitors(&m_doc.GetLayers()); }
+    void AttachMonitors() override
+    {
+        m_doc.AttachModelTreeMonitors();
+        AttachLayerMonitors(&m_doc.GetLayers());
+    }
     BramlexCadDoc& GetDoc() { return m_doc; }
 
 private:

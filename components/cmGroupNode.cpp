@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "components/b3dColourSetterMap.h"
 #include "components/cmInstanceNode.h"
@@ -13,6 +15,14 @@
 #include "geometry/b3dTextureImage.h"
 
 IMPLEMENT_SERIAL(cmGroupNode, cmObjectNode, 1)
+
+namespace {
+// While a root renders a row: that root, and the children whose bounds the row crosses with their
+// places among all its children.
+using RowChildren = std::vector<std::pair<int, cmObjectNode*>>;
+thread_local const cmGroupNode* t_rowOwner = nullptr;
+thread_local const RowChildren* t_rowChildren = nullptr;
+}  // namespace
 
 cmGroupNode::cmGroupNode() : cmObjectNode(cmCombineAdd, L"") {}
 
@@ -314,17 +324,25 @@ float cmGroupNode::GetHeightAt(const gePoint2& point, float incoming, uint32_t* 
     uint32_t local = cmNoColour;
     const bool root = m_tree != nullptr;
     float result = root ? incoming : cmNoHeight;
-    int position = 0;
     int last = b3dColourSetterMap::None;
-    for (cmObjectNode* child : m_children) {
-        if (!child->IsUnlinked() && (!workingRender || child->GetWorkingRenderMark())) {
-            const float next =
-                child->GetCombinedHeightAt(point, result, &local, includeHidden, workingRender, column, row);
-            if (next != result)
-                last = position;
-            result = next;
+    auto evaluate = [&](cmObjectNode* child, int position) {
+        if (workingRender && !child->GetWorkingRenderMark())
+            return;
+        const float next = child->GetCombinedHeightAt(point, result, &local, includeHidden, workingRender, column, row);
+        if (next != result)
+            last = position;
+        result = next;
+    };
+    if (t_rowOwner == this) {
+        for (const auto& [position, child] : *t_rowChildren)
+            evaluate(child, position);
+    } else {
+        int position = 0;
+        for (cmObjectNode* child : m_children) {
+            if (!child->IsUnlinked())
+                evaluate(child, position);
+            ++position;
         }
-        ++position;
     }
     if (root && m_map)
         m_map->Set(column, row, static_cast<uint16_t>(last & b3dColourSetterMap::None));
@@ -368,21 +386,46 @@ bool cmGroupNode::RenderInto(cmMeshModel* grid, b3dTextureImage* texture, b3dCol
         progress->SetPercent(0);
     m_map = map;
     float* values = grid->GetValues();
+    // A child leaves every point outside its bounds as it was: each row asks only the children
+    // whose bounds it crosses, in order, with their places among all the children.
+    // A texture of one pixel per cell is read and written by pixel.
+    const bool direct = texture && texture->GetScale() == 1.0f;
+    RowChildren rowChildren;
+    rowChildren.reserve(m_children.size());
+    t_rowChildren = &rowChildren;
+    t_rowOwner = this;
     for (int i = 0; i < grid->m_rows; ++i) {
+        const double rowY = static_cast<float>(static_cast<float>(i) * grid->m_cellHeight + grid->m_originY);
+        rowChildren.clear();
+        int position = 0;
+        for (cmObjectNode* child : m_children) {
+            const geBox2& bounds = child->GetBounds();
+            if (!child->IsUnlinked() && bounds.minY <= rowY && rowY <= bounds.maxY)
+                rowChildren.emplace_back(position, child);
+            ++position;
+        }
         for (int j = 0; j < grid->m_columns; ++j) {
             const float x = static_cast<float>(j * grid->m_cellWidth + grid->m_originX);
             const float y = static_cast<float>(static_cast<float>(i) * grid->m_cellHeight + grid->m_originY);
             float& cell = values[static_cast<size_t>(i) * grid->m_columns + j];
-            uint32_t colour = texture ? texture->GetPixel(j, i) : cmNoColour;
+            uint32_t colour = !texture ? cmNoColour : direct ? texture->GetImagePixel(j, i) : texture->GetPixel(j, i);
             const float value = GetCombinedHeightAt({x, y}, cell, texture ? &colour : nullptr, false, workingRender, j, i);
             grid->InvalidateHeightRange();
             cell = value;
-            if (texture)
+            if (direct)
+                texture->SetImagePixel(j, i, colour);
+            else if (texture)
                 texture->SetPixel(j, i, colour);
         }
-        if (progress)
+        if (progress) {
+            // What the bar lets in meanwhile sees the whole group.
+            t_rowOwner = nullptr;
             progress->SetPercent(static_cast<int>((i + 1) * 100.0 / grid->m_rows));
+            t_rowOwner = this;
+        }
     }
+    t_rowOwner = nullptr;
+    t_rowChildren = nullptr;
     m_map = nullptr;
     return true;
 }

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "components/BramlexModelManager.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdCommandTable.h"
 #include "document/bcdDrawDocEventCB.h"
 #include "document/bcdFormatText.h"
+#include "document/bcdModelManagerHost.h"
 #include "document/bcdToolpathLink.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
@@ -120,6 +122,9 @@ BramlexCadDoc::BramlexCadDoc()
     GetShell().UpdateSelectionStatus();
     m_noteRect = {-1, -1, -1, -1};
     GetShell().DragAcceptFiles(false);
+    m_managerHost = std::make_unique<bcdModelManagerHost>(*this);
+    m_manager = std::make_unique<BramlexModelManager>();
+    m_manager->SetHost(m_managerHost.get());
     m_toolpathLink = std::make_unique<bcdToolpathLink>(*this);
 }
 
@@ -136,11 +141,53 @@ BramlexCadDoc::~BramlexCadDoc()
     m_snapGrid.reset();
     // The layer panel goes with the job it shows.
     DeleteLayerManagementPanel(&m_layers);
+    // The component previews go with the layers while the manager still answers them.
+    DetachModelTreeMonitors();
     m_layers.DeleteAllLayers();
+    m_manager.reset();
     GetShell().ResetJobState();
     GetShell().DragAcceptFiles(true);
     if (s_activeDoc == this)
         s_activeDoc = nullptr;
+}
+
+vcModelManagerLink* BramlexCadDoc::GetModelManagerLink() const
+{
+    return m_managerLink ? m_managerLink : m_manager.get();
+}
+
+void BramlexCadDoc::OnNodeShown(cmObjectNode* node)
+{
+    // Top-level components only: a node inside a group is shown by its group's preview.
+    if (node && m_manager && node->GetParent() == &m_manager->GetRoot())
+        m_manager->CreateComponentPreview(node, node->GetPreviewObjectId());
+}
+
+void BramlexCadDoc::AttachModelTreeMonitors()
+{
+    if (m_manager)
+        AttachMonitorsToTree(m_manager.get());
+}
+
+void BramlexCadDoc::InstallModelManager(std::unique_ptr<BramlexModelManager> manager)
+{
+    if (!manager)
+        manager = std::make_unique<BramlexModelManager>();
+    const bool attached = GetTree() == m_manager.get();
+    DetachModelTreeMonitors();
+    m_manager = std::move(manager);
+    m_manager->SetHost(m_managerHost.get());
+    if (attached)
+        AttachModelTreeMonitors();
+    m_manager->CheckMasterUseCounts();
+    if (!m_manager->IsEmpty())
+        m_manager->UpdateCompositeModel(false, false);
+}
+
+void BramlexCadDoc::DetachModelTreeMonitors()
+{
+    if (m_manager)
+        m_manager->DetachAllMonitors();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -161,6 +208,7 @@ bool BramlexCadDoc::OnNewDocument()
     shell.PostCommand(32922);
     shell.PostCommand(32918);
     shell.PostCommand(33047);
+    AttachModelTreeMonitors();
     AttachLayerMonitors(&m_layers);
     return true;
 }
@@ -403,9 +451,13 @@ void BramlexCadDoc::RunUndoRedo(bool undo)
         ~WaitEnd() { shell.SetWaitCursor(false); }
     } waitEnd{shell};
     const utLongWorkScope keepPainting([&shell] { shell.RepaintNow(); });
+    // The component steps rebuild the composite once, when the hold goes.
+    cmModelUpdateHold hold(m_manager.get());
+    const bool done = undo ? m_undo.Undo(this) : m_undo.Redo(this);
+    hold.Release();
     // With a step on the list, false means that step failed: it alone has gone, and the user is
     // told.
-    if (!(undo ? m_undo.Undo(this) : m_undo.Redo(this))) {
+    if (!done) {
         std::wstring text = undo ? L"This step could not be undone and was taken off the undo list:"
                                  : L"This step could not be redone and was taken off the redo list:";
         text += L"\n\n" + (step.empty() ? std::wstring(L"(no description)") : step);
@@ -538,6 +590,8 @@ geBox2 BramlexCadDoc::GetObjectsBounds()
 
 void BramlexCadDoc::TransformAllObjects(const geMatrix3& m)
 {
+    // Every component moved rebuilds the composite once, at the end.
+    cmModelUpdateHold hold(m_manager.get());
     for (auto* layer : m_layers.GetLayers())
         for (auto* object : layer->GetObjects())
             object->Transform(m);

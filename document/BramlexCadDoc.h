@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "components/cmModelTree.h"
 #include "document/umUndoDocument.h"
 #include "document/umUndoRedoManager.h"
 #include "document/umUndoRedoMonitor.h"
@@ -23,6 +24,8 @@
 #include "util/utParameterObject.h"
 
 class vcModelManagerLink;
+class BramlexModelManager;
+class bcdModelManagerHost;
 class cmMeshModel;
 class geBox3;
 class mcToolpath;
@@ -48,7 +51,11 @@ class vcSnapGrid;
 class vdContourGroup;
 class veEntityGroup;
 
-class BramlexCadDoc : public utParameterObject, public umUndoRedoMonitor, public umUndoDocument, public b3dViewDocument {
+class BramlexCadDoc : public utParameterObject,
+                      public umUndoRedoMonitor,
+                      public umUndoDocument,
+                      public b3dViewDocument,
+                      public cmModelTreeMonitor {
 public:
     // String ids.
     static constexpr unsigned IdsUndoNothing = 314;
@@ -82,10 +89,19 @@ public:
     bool HasSetUpFlag() const { return m_setUp; }
     void ClearSetUpFlag() { m_setUp = false; }
     bool IsClosing() const { return m_closing; }
-    // The model manager of the job's components, reached through the drawing's link; none until
-    // one is set (the document does not own it).
-    vcModelManagerLink* GetModelManager() const { return m_modelManager; }
-    void SetModelManager(vcModelManagerLink* manager) { m_modelManager = manager; }
+    // The job's component model, owned: made with the document, replaced by the one a job file
+    // holds, deleted with the document.
+    BramlexModelManager* GetModelManager() const { return m_manager.get(); }
+    // What the drawing reaches the manager through: the manager, or what a test put in its place
+    // (none puts the manager back).
+    vcModelManagerLink* GetModelManagerLink() const;
+    void SetModelManagerLink(vcModelManagerLink* link) { m_managerLink = link; }
+    // A shown top-level component gets its preview on the drawing again.
+    void OnNodeShown(cmObjectNode* node) override;
+    // The manager's tree gets every model-tree monitor of the program (after a job was made or
+    // opened); DetachModelTreeMonitors lets them go.
+    void AttachModelTreeMonitors();
+    void DetachModelTreeMonitors();
     const std::wstring& GetTitle() const { return m_title; }
     void SetTitle(const std::wstring& title) { m_title = title; }
     const std::wstring& GetPathName() const { return m_path; }
@@ -434,6 +450,9 @@ private:
     void ReplaceSelection(vcCadObject* made, vcCadLayer* layer, int kind);
     bool ReadProjectFile(const std::wstring& path, BramlexVersionInfo& record, bcdLoadedJob& job, bool probing);
     void InstallLoadedJob(bcdLoadedJob& job);
+    // The job's model becomes the manager's (an empty one for none): the monitors move over to
+    // it, the master counts are checked and a tree with components is rendered.
+    void InstallModelManager(std::unique_ptr<BramlexModelManager> manager);
 
     vcCadLayerManager m_layers;
     std::unique_ptr<vcGuideLineManager> m_guides;
@@ -447,7 +466,9 @@ private:
     std::wstring m_redoFormat;
     bool m_outlinePicture = true;
     bool m_closing = false;
-    vcModelManagerLink* m_modelManager = nullptr;
+    vcModelManagerLink* m_managerLink = nullptr;
+    std::unique_ptr<bcdModelManagerHost> m_managerHost;
+    std::unique_ptr<BramlexModelManager> m_manager;
     bool m_modified = false;
     bool m_setUp = true;
     bool m_imported = false;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "components/cmActiveComponentNode.h"
+#include "components/BramlexModelManager.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
@@ -385,12 +386,11 @@ bool BramlexCadDoc::WriteModelObjects(utSSFile& file, const std::wstring& path, 
         SaveError(path, 7);
         return false;
     }
-    // No component model in this program yet: the null object stands for "none".
     const bool ok = WriteArchiveStream(file, L"ObjectData", path, 108, 109, [&](CArchive& ar) {
         uint8_t bytes[16];
         utUuidToBytes(guid, bytes);
         ar << kObjectDataVersion;
-        ar.WriteObject(nullptr);
+        ar.WriteObject(m_manager.get());
         ar.Write(bytes, 16);
     });
     file.CloseStorage();
@@ -499,6 +499,7 @@ void BramlexCadDoc::InstallLoadedJob(bcdLoadedJob& job)
         m_layers.TakeContents(job.layers);
         m_layers.EnsureActiveLayer();
     }
+    InstallModelManager(std::move(job.manager));
     RedrawView(true);
 }
 
@@ -565,7 +566,7 @@ bool BramlexCadDoc::ReadToolpaths(utSSFile& file, const std::wstring& path, cons
 }
 
 bool BramlexCadDoc::ReadModelObjects(utSSFile& file, const std::wstring& path, const BramlexVersionInfo& record,
-                                     bcdLoadedJob&, UUID& guid)
+                                     bcdLoadedJob& job, UUID& guid)
 {
     if (!EnterStorage(file, L"ModelObjects"))
         return true;
@@ -574,12 +575,9 @@ bool BramlexCadDoc::ReadModelObjects(utSSFile& file, const std::wstring& path, c
         ar >> version;
         if (version > kObjectDataVersion)
             throw PersistError(L"BramlexCadDoc::Read model objects - wrong version");
-        // This program has no component model: only the null object is read, and a stored model
-        // manager is refused before anything of it is made.
-        uint16_t tag = 0;
-        ar >> tag;
-        if (tag != 0)
-            throw PersistError(L"BramlexCadDoc::Read model objects - components cannot be read");
+        // Read by its expected class: anything else stored there fails the stream before it is
+        // made. A file that stored none (the null object) opens with an empty model.
+        job.manager.reset(static_cast<BramlexModelManager*>(ar.ReadObject(RUNTIME_CLASS(BramlexModelManager))));
         if (version >= 2) {
             uint8_t bytes[16];
             ar.ReadExact(bytes, 16);

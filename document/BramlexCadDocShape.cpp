@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "components/BramlexModelManager.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/umBatchUndoRedoState.h"
@@ -292,6 +293,8 @@ bool BramlexCadDoc::Weld(vcCadView* view, double tolerance)
     }
 
     geBox2 box = m_selection.GetBounds();
+    // Components deleted with the selection rebuild the composite once.
+    cmModelUpdateHold hold(m_manager.get());
     AddUndoState(std::make_unique<umBatchUndoRedoState>(KindWeld, true));
     DeleteSelection();
     const vdSpanEndTable restorer(source.release(), true);

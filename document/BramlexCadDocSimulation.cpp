@@ -9,7 +9,7 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "drawing/vcCadToolpathOutline.h"
-#include "drawing/vcModelManagerLink.h"
+#include "components/vcModelManagerLink.h"
 #include "geometry/geBox3.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/veEntityGroup.h"
@@ -59,13 +59,14 @@ bool SameSize(const utImage& picture, const cmMeshModel& model)
 
 bool BramlexCadDoc::HasSimulation() const
 {
-    return m_modelManager && m_modelManager->HasSimulation();
+    const vcModelManagerLink* manager = GetModelManagerLink();
+    return manager && manager->HasSimulation();
 }
 
 void BramlexCadDoc::ResetSimulation()
 {
-    if (m_modelManager)
-        m_modelManager->ResetSimulation();
+    if (vcModelManagerLink* manager = GetModelManagerLink())
+        manager->ResetSimulation();
 }
 
 void BramlexCadDoc::GetSimulationGrid(geBox3& box, int& columns, int& rows, bool margin, int pointCount) const
@@ -89,13 +90,14 @@ void BramlexCadDoc::GetSimulationGrid(geBox3& box, int& columns, int& rows, bool
 
 bool BramlexCadDoc::SimulateToolpath()
 {
-    if (!m_modelManager)
+    vcModelManagerLink* manager = GetModelManagerLink();
+    if (!manager)
         return false;
     geBox3 box;
     int columns = 0, rows = 0;
     GetSimulationGrid(box, columns, rows, true, 0);
     const bool empty = box.IsEmpty();
-    if (m_modelManager->CreateSimulation(columns, rows, empty ? 0.0 : box.GetWidth(), empty ? 0.0 : box.GetHeight(),
+    if (manager->CreateSimulation(columns, rows, empty ? 0.0 : box.GetWidth(), empty ? 0.0 : box.GetHeight(),
                                          empty ? 0.0 : box.minX, empty ? 0.0 : box.minY, 0.0))
         return true;
     utMessageBox(SimulateErrorText, StyleNotice);

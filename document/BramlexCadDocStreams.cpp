@@ -2,6 +2,7 @@
 // the document data and the drawing.
 #include <memory>
 
+#include "components/BramlexModelManager.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexVersionInfo.h"
 #include "document/bcdLoadedJob.h"

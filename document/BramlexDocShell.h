@@ -2,7 +2,10 @@
 // toolboxes, status texts and the job's reset. The shell installs its implementation with
 // BramlexCadDoc::SetShell; without one every request does nothing and questions answer yes.
 #pragma once
+#include <memory>
 #include <string>
+
+#include "util/utProgressBar.h"
 
 class BramlexDocShell {
 public:
@@ -28,6 +31,10 @@ public:
     virtual bool HasSimulationModel() { return true; }
     virtual void SimulateActiveDoc() {}
     virtual void Redraw3dViews() {}
+    // The 3D view, shown when there is none yet.
+    virtual void Show3dView() {}
+    // A progress bar in the status bar for the life of the object; none without a status bar.
+    virtual std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring& /*text*/) { return nullptr; }
     // Asks whether to save a modified job (close: close it after the question); false when the
     // user cancelled or the save failed.
     virtual bool QuerySaveActiveDoc(bool /*close*/) { return true; }

@@ -3,6 +3,7 @@
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdModelManagerHost.h"
 #include "forms/SheetForm.h"
 #include "forms/uiFormShell.h"
 #include "forms/uiNotesEditor.h"
@@ -126,6 +127,12 @@ bcdCommandTable::bcdCommandTable()
         {33055, [](BramlexCadDoc&) { OpenFormWhenIdle(33055); }, EnableWhenIdleAndNoJobSetup},
         {32831, [](BramlexCadDoc&) { OpenFormWhenIdle(32831); }, EnableWhenIdleAndNoJobSetup},
         {33255, [](BramlexCadDoc& d) { uiEditJobNotes(d); }, {}},
+        // The shaded working model on the drawing, on or off for the whole program.
+        {33219,
+         [](BramlexCadDoc&) {
+             bcdModelManagerHost::SetWorkingPreviewOption(!bcdModelManagerHost::GetWorkingPreviewOption());
+         },
+         [](BramlexCadDoc&, bcdCommandUI& ui) { ui.SetCheck(bcdModelManagerHost::GetWorkingPreviewOption()); }},
     };
 }
 

@@ -11,6 +11,7 @@
 #include "util/utParameterObject.h"
 #include "view3d/CSimulationForm.h"
 
+class BramlexModelManager;
 class vcGuideLineManager;
 class vcSnapGrid;
 
@@ -46,4 +47,6 @@ struct bcdLoadedJob {
     bool hasSimulation = false;
     // The settings as they were before the stream was read over them.
     CSimulationSettings storedSimulation;
+    // "ObjectData": the component model (none for a file that stored none).
+    std::unique_ptr<BramlexModelManager> manager;
 };

@@ -5,7 +5,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcModelManagerLink.h"
+#include "components/vcModelManagerLink.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 
@@ -22,7 +22,7 @@ int vcActiveComponentPreview::GetLiveCount() { return g_liveCount; }
 void vcActiveComponentPreview::Draw(vcCadView* view, const vcCadLayer* /*layer*/, vcCadObjectGroup* /*owner*/)
 {
     BramlexCadDoc* document = view ? view->GetDocument() : nullptr;
-    vcModelManagerLink* manager = document ? document->GetModelManager() : nullptr;
+    vcModelManagerLink* manager = document ? document->GetModelManagerLink() : nullptr;
     if (vcCadBitmap* bitmap = manager ? manager->GetActiveComponentBitmap() : nullptr)
         bitmap->Draw(view, nullptr, nullptr);
 }

@@ -4,7 +4,7 @@
 #include "components/cmObjectNode.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadObjectGroup.h"
-#include "drawing/vcModelManagerLink.h"
+#include "components/vcModelManagerLink.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 
@@ -13,7 +13,7 @@ IMPLEMENT_SERIAL(vcCadModelPreview, vcCadBitmap, 1)
 vcModelManagerLink* vcActiveModelManager()
 {
     BramlexCadDoc* document = GetActiveCadDoc();
-    return document ? document->GetModelManager() : nullptr;
+    return document ? document->GetModelManagerLink() : nullptr;
 }
 
 cmModelTree* vcActiveModelTree()
@@ -48,7 +48,7 @@ vcCadModelPreview::~vcCadModelPreview()
     if (utIsNilUuid(m_componentId))
         return;
     BramlexCadDoc* document = GetActiveCadDoc();
-    vcModelManagerLink* manager = document ? document->GetModelManager() : nullptr;
+    vcModelManagerLink* manager = document ? document->GetModelManagerLink() : nullptr;
     cmModelTree* tree = manager ? manager->GetModelTree() : nullptr;
     if (!tree || !tree->FindNode(m_componentId))
         return;

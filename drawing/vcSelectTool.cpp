@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "components/BramlexModelManager.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
@@ -527,6 +528,8 @@ void vcSelectTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pixel, g
 void vcSelectTool::FinishHandleDrag(vcCadView* view, vcPixel pixel)
 {
     BramlexCadDoc* doc = GetDocument();
+    // Every component dragged rebuilds the composite once, when the drag is done.
+    cmModelUpdateHold hold(doc->GetModelManager());
     vcSelectionList* selection = Selection();
     DrawDragPreview(view, m_dragMatrix);
     for (vcCadObject* object : selection->ToVector())

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/BramlexModelManager.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
 #include "forms/uiFormShell.h"
@@ -229,8 +230,8 @@ geMatrix3 SheetForm::ComputeTransform() const
 void SheetForm::ApplyDrawingTransform()
 {
     BramlexCadDoc* doc = GetDoc();
-    // Moving every object would rebuild the composite model once per component; the job has no
-    // component model yet, so there is nothing to hold back here.
+    // Moving every object back and then again rebuilds the composite model once, at the end.
+    cmModelUpdateHold hold(doc ? doc->GetModelManager() : nullptr);
     const bool hadTransform = !m_applied.IsIdentity(identityTolerance);
     if (doc && hadTransform) {
         geMatrix3 inverse;

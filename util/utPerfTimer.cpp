@@ -44,9 +44,11 @@ void utPerfTimer::Reset(bool start)
         Start();
 }
 
-void utPerfTimer::Start()
+void utPerfTimer::Start(bool restart)
 {
-    if (m_running)
+    if (restart)
+        m_elapsed = 0;
+    else if (m_running)
         return;
     m_running = true;
     m_startedAt = Now();

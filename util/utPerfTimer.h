@@ -10,8 +10,9 @@ public:
     // Clears the elapsed count; timing starts when start is set. The first reset in the process
     // also measures what reading the clock costs, which Stop then leaves out.
     void Reset(bool start);
-    // Starts timing on top of the elapsed count (nothing happens while it runs).
-    void Start();
+    // Starts timing on top of the elapsed count (nothing happens while it runs). With restart the
+    // elapsed count is dropped and timing starts afresh from now, running or not.
+    void Start(bool restart = false);
     // Stops timing and adds the stretch since Start, less the clock overhead.
     void Stop();
     bool IsRunning() const { return m_running; }

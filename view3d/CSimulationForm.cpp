@@ -122,7 +122,11 @@ void CSimulationForm::SetMaterialPaths(std::vector<std::wstring> paths)
 
 bool CSimulationForm::GetSelectedMaterialTexture(std::wstring& path)
 {
-    const int index = g_settings.defaultMaterialIndex;
+    return GetMaterialTexturePath(g_settings.defaultMaterialIndex, path);
+}
+
+bool CSimulationForm::GetMaterialTexturePath(int index, std::wstring& path)
+{
     if (index <= 0 || index >= static_cast<int>(g_paths.size()) || g_paths[static_cast<size_t>(index)].empty())
         return false;
     path = g_paths[static_cast<size_t>(index)];

@@ -49,6 +49,8 @@ public:
     static void SetMaterialPaths(std::vector<std::wstring> paths);
     // The file of the selected entry ("DefaultMaterialIndex"); false for none or an empty path.
     static bool GetSelectedMaterialTexture(std::wstring& path);
+    // The file of an entry; false for none or an empty path.
+    static bool GetMaterialTexturePath(int index, std::wstring& path);
     // The entry whose trimmed name equals the trimmed text without regard to case; -1 for none.
     static int FindTextureByName(const std::wstring& name);
 

@@ -3,10 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "components/BramlexModelManager.h"
 #include "components/cmMeshModel.h"
+#include "components/rlfDrawableRelief.h"
 #include "document/tests/EditFixture.h"
 #include "drawing/vcCadToolpathOutline.h"
-#include "drawing/vcModelManagerLink.h"
+#include "components/vcModelManagerLink.h"
 #include "geometry/geBox3.h"
 #include "geometry/veEntityGroup.h"
 #include "tools/mcVBitTool.h"
@@ -103,13 +105,23 @@ TEST_F(SimulationDocTest, TheGridFollowsTheMaterialAndTheQuality)
 TEST_F(SimulationDocTest, TheSimulationIsMadeByTheModelManager)
 {
     Job(1000, 500);
-    // Without a manager: no, quietly.
-    EXPECT_FALSE(doc->SimulateToolpath());
+    // The document's own manager makes the block over the grid with its margin.
+    ASSERT_TRUE(doc->SimulateToolpath());
+    EXPECT_TRUE(doc->HasSimulation());
+    const rlfDrawableRelief* block = doc->GetModelManager()->GetSimulationRelief();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->m_columns, 1418);
+    EXPECT_EQ(block->m_rows, 711);
+    EXPECT_EQ(block->Height(700, 300), 0.0f);  // Z zero on the surface
+    EXPECT_DOUBLE_EQ(block->GetMaterialThickness(), 20.0);
+    doc->ResetSimulation();
     EXPECT_FALSE(doc->HasSimulation());
     EXPECT_TRUE(boxes.Shown().empty());
 
+    // What the manager is asked, through the link a test puts in its place.
+
     SimulationManager manager;
-    doc->SetModelManager(&manager);
+    doc->SetModelManagerLink(&manager);
     ASSERT_TRUE(doc->SimulateToolpath());
     ASSERT_EQ(manager.requests.size(), 1u);
     const std::vector<double>& r = manager.requests[0];
@@ -128,7 +140,7 @@ TEST_F(SimulationDocTest, TheSimulationIsMadeByTheModelManager)
     EXPECT_FALSE(doc->SimulateToolpath());
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, L"BramlexCadDoc::SimulateToolpath error");
-    doc->SetModelManager(nullptr);
+    doc->SetModelManagerLink(nullptr);
 }
 
 TEST_F(SimulationDocTest, ReliefPicturesAreGreyByHeightAndGreenWhereThereIsNone)

@@ -20,6 +20,10 @@
 #include <vector>
 
 #include "components/cmActiveComponentNode.h"
+#include "components/BramlexModelManager.h"
+#include "components/cmInstanceNode.h"
+#include "components/cmModelNode.h"
+#include "components/rlfDrawableRelief.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
@@ -420,10 +424,14 @@ TEST_F(ProjectFile, ANewJobSavesItsFiveStoragesAndNineStreamsAndNothingElse)
     ASSERT_GT(gif.size(), 10u);
     EXPECT_EQ(std::string(gif.begin(), gif.begin() + 4), "GIF8");
     EXPECT_EQ(Bytes(gif.begin() + 6, gif.begin() + 10), (Bytes{0x00, 0x02, 0x00, 0x01}));
-    // The model objects: version 2, the null object, the nil GUID.
-    Bytes objectData{2, 0, 0, 0, 0, 0};
-    objectData.resize(22, 0);
-    EXPECT_EQ(streams.at(L"ModelObjects/ObjectData"), objectData);
+    // The model objects: version 2, the job's model with its class record (schema 1), the nil GUID.
+    const Bytes& objectData = streams.at(L"ModelObjects/ObjectData");
+    Bytes head{2, 0, 0, 0, 0xFF, 0xFF, 1, 0, 19, 0};
+    for (char ch : std::string("BramlexModelManager"))
+        head.push_back(static_cast<uint8_t>(ch));
+    ASSERT_GT(objectData.size(), head.size() + 16);
+    EXPECT_EQ(Bytes(objectData.begin(), objectData.begin() + static_cast<long>(head.size())), head);
+    EXPECT_EQ(Bytes(objectData.end() - 16, objectData.end()), Bytes(16, 0));
 }
 
 TEST_F(ProjectFile, NoJobIsSavedWhileAComponentIsOpenForEditing)
@@ -548,6 +556,61 @@ TEST_F(ProjectFile, AJobOfEveryKindReadsBackAndWritesTheSameStreams)
         EXPECT_EQ(again, bytes) << std::string(name.begin(), name.end()) << " differs from byte " << at << " of "
                                 << bytes.size();
     }
+}
+
+TEST_F(ProjectFile, ComponentsReadBackIntoTheModelAndWriteTheSameObjectData)
+{
+    BramlexModelManager* manager = doc->GetModelManager();
+    auto mesh = std::make_unique<cmMeshModel>(20, 20, 20.0f, 20.0f);
+    mesh->Fill(4.0f);
+    auto* master = new cmModelNode(std::move(mesh), cmCombineAdd, L"Block");
+    master->UpdateBounds();
+    manager->AddMasterModel(master);
+    for (const double dx : {100.0, 300.0}) {
+        auto* instance = new cmInstanceNode(master->GetGuid(), nullptr, manager);
+        instance->SetTransform(geMatrix3::Translation({dx, 100}), false);
+        instance->UpdateBounds();
+        ASSERT_TRUE(manager->AddNode(instance, true));
+    }
+    manager->CheckMasterUseCounts();
+    ASSERT_TRUE(manager->UpdateCompositeModel(false, false));
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("parts.tsk")));
+    const auto streams = Streams(Path("parts.tsk"));
+    const Bytes& first = streams.at(L"ModelObjects/ObjectData");
+
+    doc.reset();
+    theToolpathManager.DeleteAll();
+    doc = NewDoc(10, 10);
+    auto boxes = Boxes([&] { ASSERT_TRUE(doc->OnOpenDocument(WPath("parts.tsk"))); });
+    EXPECT_TRUE(boxes.empty());
+    BramlexModelManager* read = doc->GetModelManager();
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read, manager);
+    EXPECT_EQ(read->GetRoot().GetChildCount(), 2);
+    ASSERT_EQ(read->GetMasters().size(), 1u);
+    EXPECT_EQ(read->GetMasters().front()->m_useCount, 2);
+    ASSERT_NE(read->GetCompositeRelief(), nullptr);  // rendered after the read
+    EXPECT_NEAR(read->GetCompositeRelief()->GetHeightAt(310, 110), 4.0, 1e-3);
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("again.tsk")));
+    const Bytes second = Streams(Path("again.tsk")).at(L"ModelObjects/ObjectData");
+    size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at])
+        ++at;
+    EXPECT_EQ(second, first) << "differs from byte " << at << " of " << first.size();
+
+    // A file that stored no model (the null object) opens with an empty one.
+    auto none = streams;
+    none[L"ModelObjects/ObjectData"] = Bytes{2, 0, 0, 0, 0, 0};
+    none[L"ModelObjects/ObjectData"].resize(6 + 16, 0);
+    WriteStreams(Path("none.tsk"), none);
+    doc.reset();
+    theToolpathManager.DeleteAll();
+    doc = NewDoc(10, 10);
+    boxes = Boxes([&] { ASSERT_TRUE(doc->OnOpenDocument(WPath("none.tsk"))); });
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_NE(doc->GetModelManager(), nullptr);
+    EXPECT_TRUE(doc->GetModelManager()->IsEmpty());
+    EXPECT_EQ(doc->GetModelManager()->GetCompositeRelief(), nullptr);
 }
 
 TEST_F(ProjectFile, ContourEnvelopesSaveOpenAndSaveAgainToTheSameFile)
@@ -696,11 +759,11 @@ TEST_F(ProjectFile, LoadCodesOfMissingAndBrokenStreams)
         EXPECT_TRUE(HasCode(boxes[0], c.code)) << std::string(boxes[0].begin(), boxes[0].end());
         EXPECT_EQ(Changed(before), "") << c.code;
     }
-    // A stored model manager (a class record) is refused: no component model here.
+    // Another class where the model manager belongs is refused before it is made.
     auto copy = streams;
     Bytes& objects = copy[L"ModelObjects/ObjectData"];
-    objects = {2, 0, 0, 0, 0xFF, 0xFF, 1, 0, 19, 0};
-    for (char ch : std::string("BramlexModelManager"))
+    objects = {2, 0, 0, 0, 0xFF, 0xFF, 1, 0, 11, 0};
+    for (char ch : std::string("cmModelTree"))
         objects.push_back(static_cast<uint8_t>(ch));
     objects.resize(objects.size() + 16, 0);
     WriteStreams(Path("model.tsk"), copy);

@@ -14,7 +14,7 @@
 #include "drawing/vcCadObjectList.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcComponentObjects.h"
-#include "drawing/vcModelManagerLink.h"
+#include "components/vcModelManagerLink.h"
 #include "drawing/vcRecordingCanvas.h"
 #include "drawing/vcSelectionList.h"
 #include "platform/CException.h"
@@ -56,8 +56,8 @@ cmInstanceNode* AddComponent(cmModelTree& tree, double dx)
 
 class ComponentPreviewTest : public ::testing::Test {
 protected:
-    void SetUp() override { doc.SetModelManager(&manager); }
-    void TearDown() override { doc.SetModelManager(nullptr); }
+    void SetUp() override { doc.SetModelManagerLink(&manager); }
+    void TearDown() override { doc.SetModelManagerLink(nullptr); }
 
     BramlexCadDoc doc;
     CountingManager manager;
@@ -111,7 +111,7 @@ TEST_F(ComponentPreviewTest, DeletingThePreviewDeletesItsComponent)
     GUID id{};
     {
         BramlexCadDoc closing;
-        closing.SetModelManager(&outliving);
+        closing.SetModelManagerLink(&outliving);
         cmInstanceNode* node = AddComponent(outliving.tree, 0);
         id = node->GetGuid();
         closing.GetLayers().GetActiveLayer()->AddObject(new vcCadModelPreview(node), false);

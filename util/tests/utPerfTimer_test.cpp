@@ -46,3 +46,20 @@ TEST(utPerfTimer, ResetClearsAndOptionallyStarts)
     timer.Stop();
     EXPECT_GE(timer.GetSeconds(), 0.004);
 }
+
+TEST(utPerfTimer, RestartDropsWhatWasCountedWhetherRunningOrStopped)
+{
+    utPerfTimer timer(true);
+    std::this_thread::sleep_for(40ms);
+    timer.Stop();
+    timer.Start(true);  // stopped with 40 ms counted: starts from nothing
+    timer.Stop();
+    EXPECT_LT(timer.GetSeconds(), 0.035);
+
+    timer.Start();
+    std::this_thread::sleep_for(40ms);
+    timer.Start(true);  // running: the stretch so far is dropped too
+    EXPECT_TRUE(timer.IsRunning());
+    timer.Stop();
+    EXPECT_LT(timer.GetSeconds(), 0.035);
+}

@@ -8,6 +8,7 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
+#include "view3d/CSimulationFormLink.h"
 
 namespace {
 std::vector<uint8_t> Store(CSimulationSettings s)
@@ -111,4 +112,32 @@ TEST(CSimulationForm, OlderAndNewerStreams)
     kept.inlayColour = 0x999999;
     EXPECT_THROW(LoadInto(std::vector<uint8_t>(whole.begin(), whole.end() - 2), kept), CArchiveException);
     EXPECT_EQ(kept.inlayColour, 0x999999u);
+}
+
+TEST(CSimulationFormLink, TheStandInFindsListedTexturesUntilAFormIsInstalled)
+{
+    Names names;
+    CSimulationForm::SetMaterialNames({L"Plain colour", L"Oak ", L"Walnut"});
+    CSimulationForm::SetMaterialPaths({L"", L"/textures/oak.bmp", L""});
+    std::wstring path;
+    EXPECT_TRUE(CSimulationFormLink::Get().FindTextureByName(L" oak", path));
+    EXPECT_EQ(path, L"/textures/oak.bmp");
+    path.clear();
+    EXPECT_FALSE(CSimulationFormLink::Get().FindTextureByName(L"Walnut", path));  // listed without a file
+    EXPECT_FALSE(CSimulationFormLink::Get().FindTextureByName(L"Plain colour", path));
+    EXPECT_FALSE(CSimulationFormLink::Get().FindTextureByName(L"Beech", path));
+
+    struct Form : CSimulationFormLink {
+        bool FindTextureByName(const std::wstring&, std::wstring& found) override
+        {
+            found = L"form";
+            return true;
+        }
+    } form;
+    CSimulationFormLink::Install(&form);
+    EXPECT_TRUE(CSimulationFormLink::Get().FindTextureByName(L"Beech", path));
+    EXPECT_EQ(path, L"form");
+    CSimulationFormLink::Install(nullptr);
+    EXPECT_FALSE(CSimulationFormLink::Get().FindTextureByName(L"Beech", path));
+    CSimulationForm::SetMaterialPaths({});
 }

@@ -1,6 +1,7 @@
 // What the drawing's component objects need of the document's model manager: its component tree,
 // the rebuild of the composite model and the bitmap of the active component. The model manager
-// implements it; until a document has one, the previews act as their document had no components.
+// implements it (it lives below the drawing, so the manager in the core can); the previews of a document
+// without one act as if it had no components.
 #pragma once
 
 class cmModelTree;

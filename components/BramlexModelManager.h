@@ -1,0 +1,158 @@
+// The document's component model: the component tree together with the height fields the rest of
+// the program sees. The composite relief is the whole tree rendered over the job (shown in the 3D
+// view, read by projection and outline tracing), coloured through three textures and a map of
+// which top-level component set each cell; the working relief and model are a second grid for
+// renders of marked components; the simulation relief is the block the cutting simulation carves,
+// with a backup. Every change of the tree ends in one rebuild of the composite, which holds
+// (cmModelUpdateHold) fold into one.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "components/cmModelTree.h"
+#include "components/vcModelManagerLink.h"
+
+class b3dColourSetterMap;
+class b3dTextureImage;
+class cmMeshModel;
+class cmModelManagerHost;
+class cmPreviewPicture;
+class rlfDrawableRelief;
+
+class BramlexModelManager : public cmModelTree, public vcModelManagerLink {
+    DECLARE_SERIAL(BramlexModelManager)
+public:
+    static constexpr int32_t ArchiveVersion = 5;
+    static constexpr uint32_t DefaultMaterialColour = 0x14C8C8;  // red 200, green 200, blue 20
+    static constexpr uint32_t SelectionTint = 0x0000C8;          // red 200
+    static constexpr double PlaneTintWeight = 0.4;
+    static constexpr const wchar_t* WorkingPreviewName = L"Working Model Preview";
+    static constexpr const wchar_t* CompositeErrorText = L"BramlexModelManager::Create composite model error";
+    static constexpr const wchar_t* TextureErrorText = L"BramlexModelManager::Create composite model texture error";
+    static constexpr const wchar_t* WorkingErrorText = L"BramlexModelManager::Create working model error";
+    static constexpr const wchar_t* SimulationErrorText = L"BramlexModelManager::CreateSimulation error";
+    static constexpr const wchar_t* VersionErrorText = L"BramlexModelManager::Serialize - wrong version";
+
+    BramlexModelManager();
+    ~BramlexModelManager() override;
+
+    // The job's side (not owned); none while no document is open.
+    void SetHost(cmModelManagerHost* host) { m_host = host; }
+    cmModelManagerHost* GetHost() const { return m_host; }
+
+    void Serialize(CArchive& ar) override;
+
+    // The composite model.
+    bool UpdateCompositeModel(bool open3dView, bool showProgress) override;
+    bool CreateCompositeModel(bool open3dView);
+    void ResetCompositeModel();
+    void ApplyMaterialTexture();
+    bool UpdateSelectionHighlight(bool redraw);
+    void SetPlaneTint(bool on);
+    bool GetPlaneTint() const { return m_planeTint; }
+    rlfDrawableRelief* GetCompositeRelief() const { return m_composite; }
+    // The composite as a plain height field (none before the first rebuild): what toolpaths are
+    // projected onto.
+    cmMeshModel* GetCompositeModel() const;
+    b3dTextureImage* GetCompositeTexture() const { return m_compositeTexture; }
+    b3dTextureImage* GetBaseColourTexture() const { return m_baseTexture; }
+    b3dColourSetterMap* GetComponentMap() const { return m_componentMap; }
+    double GetCompositeZOrigin() const { return m_compositeZOrigin; }
+    void SetCompositeZOrigin(double z) { m_compositeZOrigin = z; }
+    const std::wstring& GetMaterialTextureName() const { return m_materialTextureName; }
+    void SetMaterialTextureName(const std::wstring& name) { m_materialTextureName = name; }
+    uint32_t GetMaterialColour() const { return m_materialColour; }
+    void SetMaterialColour(uint32_t colour) { m_materialColour = colour; }
+    // Drops the material texture so that the next ApplyMaterialTexture builds it from name or colour.
+    void ClearMaterialTexture();
+
+    // The working model.
+    bool CreateWorkingModel(const cmMeshModel* gridTemplate, bool updateComposite, bool open3dView);
+    rlfDrawableRelief* GetWorkingRelief();
+    cmMeshModel* GetWorkingModel() override;
+    cmMeshModel* GetWorkingModelBackup() const { return m_workingBackup; }
+    bool RenderCompositeModel();
+    void RebuildCompositeModel();
+    bool CreateWorkingModelPreview();
+    cmPreviewPicture* GetWorkingModelPreview();
+    bool RefreshWorkingModelPreview(cmPreviewPicture* picture, cmMeshModel* model);
+
+    // The simulation block.
+    bool CreateSimulation(int columns, int rows, double width, double height, double x, double y, double z) override;
+    void DeleteSimulation();
+    bool BackupSimulation();
+    rlfDrawableRelief* GetSimulationRelief() const { return m_simulation; }
+    cmMeshModel* GetSimulationBackup() const { return m_simulationBackup; }
+    bool HasSimulation() const override { return m_simulation != nullptr; }
+    void ResetSimulation() override { DeleteSimulation(); }
+
+    // The node's 2D preview on the drawing, with that object id (a new one when nil).
+    bool CreateComponentPreview(cmObjectNode* node, const GUID& previewId);
+
+    // The tree's operations.
+    int RemoveInstancesOf(const GUID& master) override;
+    void SetNodeSelected(const GUID& guid, bool selected) override;
+    void NotifyNodeShown(const GUID& guid, bool shown) override;
+    cmMeshModel* GetOverlayModel() override { return nullptr; }
+    int GetOverlayMode() override { return -1; }
+
+    // What the drawing asks of the manager.
+    cmModelTree* GetModelTree() override { return this; }
+    vcCadBitmap* GetActiveComponentBitmap() override;
+
+    // Holds (see cmModelUpdateHold).
+    bool IsHeld() const { return m_held; }
+    bool IsUpdatePending() const { return m_pending; }
+    bool IsUpdating() const { return m_updating != 0; }
+    // How many rebuilds have rendered the tree (the selection tint renders nothing).
+    int GetRenderCount() const { return m_renderCount; }
+
+private:
+    friend class cmModelUpdateHold;
+    void DeleteComposite();
+    void DeletePreview();
+    void RecomputeMissingHeightRanges();
+
+    cmModelManagerHost* m_host = nullptr;
+    rlfDrawableRelief* m_composite = nullptr;
+    rlfDrawableRelief* m_workingRelief = nullptr;
+    cmMeshModel* m_workingModel = nullptr;
+    cmMeshModel* m_workingBackup = nullptr;
+    rlfDrawableRelief* m_simulation = nullptr;
+    cmMeshModel* m_simulationBackup = nullptr;
+    bool m_planeTint = true;
+    b3dTextureImage* m_materialTexture = nullptr;
+    b3dTextureImage* m_compositeTexture = nullptr;
+    b3dTextureImage* m_baseTexture = nullptr;
+    b3dColourSetterMap* m_componentMap = nullptr;
+    double m_compositeZOrigin = 0.0;
+    bool m_held = false;
+    bool m_pending = false;
+    unsigned char m_updating = 0;
+    cmPreviewPicture* m_preview = nullptr;
+    std::wstring m_materialTextureName;
+    uint32_t m_materialColour = DefaultMaterialColour;
+    int m_renderCount = 0;
+};
+
+// Holds composite rebuilds for its scope: the first hold on a manager owns it, and its release runs
+// the one rebuild that was asked for meanwhile, with the hold's two flags. Holds made while the
+// manager is held change nothing.
+class cmModelUpdateHold {
+public:
+    explicit cmModelUpdateHold(BramlexModelManager* manager, bool open3dView = true, bool showProgress = true);
+    ~cmModelUpdateHold();
+    cmModelUpdateHold(const cmModelUpdateHold&) = delete;
+    cmModelUpdateHold& operator=(const cmModelUpdateHold&) = delete;
+
+    // True when this hold owned the manager and let it go now.
+    bool Release();
+
+private:
+    BramlexModelManager* m_manager;
+    bool m_released = false;
+    bool m_wasHeld = false;
+    bool m_open3dView;
+    bool m_showProgress;
+};

@@ -1,0 +1,62 @@
+// What the model manager needs of the open job and of the window side: the job's grid, its
+// material, redraws of the 2D and 3D views, the 3D view itself, a status-bar progress bar, the 2D
+// pictures of the working model and of components, and the simulation form's texture list. The
+// document implements it; without one (no document) the manager's operations that need the job
+// answer false or none.
+#pragma once
+#include <memory>
+#include <string>
+
+class cmMeshModel;
+class cmObjectNode;
+class geBox3;
+class rlfDrawableRelief;
+class utImage;
+class utProgressBar;
+class vcCadBitmap;
+struct GUID;
+
+// A picture on the drawing that the manager owns: the shaded working model. The window side makes
+// it (a bitmap object); the manager only replaces its pixels and deletes it.
+class cmPreviewPicture {
+public:
+    virtual ~cmPreviewPicture() = default;
+    virtual int GetPixelWidth() const = 0;
+    virtual int GetPixelHeight() const = 0;
+    // New pixels of the same size in place of the old, keeping frame and fade level.
+    virtual bool ReplacePixels(std::unique_ptr<utImage> image) = 0;
+    // The drawing object itself.
+    virtual vcCadBitmap* GetBitmap() = 0;
+};
+
+class cmModelManagerHost {
+public:
+    virtual ~cmModelManagerHost() = default;
+
+    // The job's simulation grid; with a template, that model's grid over the job.
+    virtual void GetSimulationGrid(geBox3& box, int& columns, int& rows, const cmMeshModel* gridTemplate) = 0;
+    // The material's thickness and whether Z zero lies on its surface.
+    virtual double GetMaterialThickness() const = 0;
+    virtual bool IsZZeroOnMaterialSurface() const = 0;
+
+    virtual void RedrawView() = 0;
+    virtual void Redraw3dViews() = 0;
+    // Shows the 3D view when there is none yet.
+    virtual void Show3dView() = 0;
+    // A bar in the status bar with the text, gone when the object is; none when there is no bar.
+    virtual std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring& text) = 0;
+    // The program-wide switch of the working-model preview (on at start).
+    virtual bool IsWorkingPreviewOn() const = 0;
+    // A faded picture object over the rectangle made of the image (taken); none when refused.
+    virtual cmPreviewPicture* CreatePreviewPicture(std::unique_ptr<utImage> image, double x, double y, double width,
+                                                   double height, const std::wstring& name) = 0;
+    // The node's 2D preview on the active layer with that object id (a new one when nil); false
+    // when none could be made.
+    virtual bool CreateComponentPreview(cmObjectNode* node, const GUID& previewId) = 0;
+
+    // The simulation form: releases its texture and cut mask; resets the new simulation relief to
+    // uncut material; the file of a texture in its list by name (false when not listed).
+    virtual void FreeSimulationTextures() = 0;
+    virtual void ApplyMaterialShading(rlfDrawableRelief* relief) = 0;
+    virtual bool FindTextureByName(const std::wstring& name, std::wstring& path) = 0;
+};

@@ -1,0 +1,34 @@
+// The document's side of its model manager: the job's grid and material, the views, the status
+// bar, the pictures on the drawing and the simulation form, as the manager in the core asks for
+// them.
+#pragma once
+#include "components/cmModelManagerHost.h"
+
+class BramlexCadDoc;
+
+class bcdModelManagerHost : public cmModelManagerHost {
+public:
+    explicit bcdModelManagerHost(BramlexCadDoc& document) : m_document(document) {}
+
+    void GetSimulationGrid(geBox3& box, int& columns, int& rows, const cmMeshModel* gridTemplate) override;
+    double GetMaterialThickness() const override;
+    bool IsZZeroOnMaterialSurface() const override;
+    void RedrawView() override;
+    void Redraw3dViews() override;
+    void Show3dView() override;
+    std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring& text) override;
+    bool IsWorkingPreviewOn() const override;
+    cmPreviewPicture* CreatePreviewPicture(std::unique_ptr<utImage> image, double x, double y, double width,
+                                           double height, const std::wstring& name) override;
+    bool CreateComponentPreview(cmObjectNode* node, const GUID& previewId) override;
+    void FreeSimulationTextures() override;
+    void ApplyMaterialShading(rlfDrawableRelief* relief) override;
+    bool FindTextureByName(const std::wstring& name, std::wstring& path) override;
+
+    // The program-wide switch of the working-model preview (command 33219), on at start.
+    static bool GetWorkingPreviewOption();
+    static void SetWorkingPreviewOption(bool on);
+
+private:
+    BramlexCadDoc& m_document;
+};

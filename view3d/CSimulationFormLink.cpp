@@ -1,0 +1,18 @@
+#include "view3d/CSimulationFormLink.h"
+
+#include "view3d/CSimulationForm.h"
+
+namespace {
+CSimulationFormLink g_standIn;
+CSimulationFormLink* g_link = nullptr;
+}  // namespace
+
+bool CSimulationFormLink::FindTextureByName(const std::wstring& name, std::wstring& path)
+{
+    const int index = CSimulationForm::FindTextureByName(name);
+    return index >= 0 && CSimulationForm::GetMaterialTexturePath(index, path);
+}
+
+void CSimulationFormLink::Install(CSimulationFormLink* link) { g_link = link; }
+
+CSimulationFormLink& CSimulationFormLink::Get() { return g_link ? *g_link : g_standIn; }
