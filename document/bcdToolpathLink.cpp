@@ -1,5 +1,7 @@
 #include "document/bcdToolpathLink.h"
 
+#include "components/BramlexModelManager.h"
+
 #include "document/BramlexCadDoc.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadLayer.h"
@@ -94,7 +96,7 @@ void bcdToolpathLink::AddToolpathToOutline(const UUID& outline, const UUID& tool
 
 cmMeshModel* bcdGetProjectionModel(const BramlexCadDoc* document)
 {
-    // The document holds no model manager of its own yet, so it has no model to project onto.
-    (void)document;
-    return nullptr;
+    // The job's composite model: what the components add up to. None before the first rebuild.
+    BramlexModelManager* manager = document ? document->GetModelManager() : nullptr;
+    return manager ? manager->GetCompositeModel() : nullptr;
 }

@@ -1,5 +1,7 @@
 #include "forms/uiTransformForm.h"
 
+#include "components/BramlexModelManager.h"
+
 #include "document/BramlexCadDoc.h"
 #include "document/umVectorTransformState.h"
 #include "drawing/vcCadView.h"
@@ -29,7 +31,11 @@ void uiTransformForm::ApplyTransform(BramlexCadDoc& doc, int undoKind, const geM
 {
     vcSelectionList& selection = doc.GetSelectionList();
     AddUndoState(doc, new umVectorTransformState(undoKind, &selection, m));
-    selection.TransformAll(m);
+    {
+        // Component previews among the selection rebuild the composite model once, at the end.
+        cmModelUpdateHold hold(doc.GetModelManager());
+        selection.TransformAll(m);
+    }
     doc.RedrawView(true);
     uiGetFormShell().UpdateSelectionStatus();
 }
