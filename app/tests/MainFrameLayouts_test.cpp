@@ -7,6 +7,7 @@
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/stattext.h>
 
 #include <clocale>
 #include <csignal>
@@ -259,13 +260,23 @@ TEST_F(MainFrameLayouts, OnAWrappedJobThePositionCommandAsksFirst)
     EXPECT_EQ(responder.Shown().size(), 2u);
     EXPECT_FALSE(mcIsRotaryWrapActive());
     EXPECT_TRUE(m_frame->GetToolpathToolbox()->HasForm());
-    // A full-height form hides the toolpath list above it.
-    RunEventsFor(300ms);
-    CaptureWindow(m_frame, "gl_toolpath_pane_full_height_form.png");
-    if (uiBramlexSplitterWnd* splitter = m_frame->GetToolpathSplitter(); splitter && splitter->IsUpperHidden()) {
-        EXPECT_FALSE(m_frame->GetToolpathList()->IsShown());
-    }
     mcResetRotaryWrap();
+
+    // A full-height form (as the simulation form will be) hides the toolpath list above it.
+    m_frame->ShowToolpathPane(false);
+    BramlexAppToolbox* toolbox = m_frame->GetToolpathToolbox();
+    auto* form = new utTaskPanelDlg;
+    form->SetFullHeight(true);
+    form->Create(toolbox->GetFormParent());
+    form->SetSize(200, 400);
+    new wxStaticText(form, wxID_ANY, "A form the whole height of the pane", wxPoint(10, 10));
+    ASSERT_NE(toolbox->ShowForm(form, 601, 0, 0), nullptr);
+    RunEventsFor(300ms);
+    uiBramlexSplitterWnd* splitter = m_frame->GetToolpathSplitter();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_TRUE(splitter->IsUpperHidden());
+    EXPECT_FALSE(m_frame->GetToolpathList()->IsShown());
+    CaptureWindow(m_frame, "gl_toolpath_pane_full_height_form.png");
 }
 
 TEST_F(MainFrameLayouts, TheToolpathsItemShowsAndHidesTheManagementWindow)
