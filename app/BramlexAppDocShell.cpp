@@ -1,6 +1,7 @@
 #include "app/BramlexAppDocShell.h"
 
 #include <wx/app.h>
+#include <wx/utils.h>
 
 #include "app/Bramlex3dView.h"
 #include "app/BramlexAppToolbox.h"
@@ -184,6 +185,19 @@ void BramlexAppDocShell::SetStartupPlainBackground(bool on)
 {
     StartupTaskPanelPaintManager::SetPlainBackground(on);
     m_frame.GetStartupToolbox()->Refresh();
+}
+
+void BramlexAppDocShell::SetWaitCursor(bool on)
+{
+    if (on)
+        wxBeginBusyCursor();
+    else if (wxIsBusy())
+        wxEndBusyCursor();
+}
+
+void BramlexAppDocShell::RepaintNow()
+{
+    BramlexRepaintNow();
 }
 
 void BramlexAppDocShell::Redraw3dViews()

@@ -29,6 +29,8 @@ public:
     void ResetJobState() override;
     void Redraw3dViews() override;
     void DragAcceptFiles(bool on) override;
+    void SetWaitCursor(bool on) override;
+    void RepaintNow() override;
     void ShowNewJobSetupForm() override;
     void ShowJobSetupForm(bool imported, unsigned captionId) override;
     bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,

@@ -35,6 +35,7 @@
 #include "drawing/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "forms/uiFormShell.h"
+#include "forms/uiPropertyDialogs.h"
 #include "drawing/vcCadLayer.h"
 #include "tools/mcMachineList.h"
 #include "toolpath/mcToolpathManager.h"
@@ -164,6 +165,7 @@ MainFrame::MainFrame()
     BramlexCadDoc::SetShell(m_docShell.get());
     uiSetFormShell(m_docShell.get());
     BramlexImportCommand::Install(this);
+    uiInstallPropertyDialogs();
     theDrawableList.SetPositionReadout(this);
     b3dInstallDesktopServices(theDrawableList);
     BindCommands();
@@ -674,8 +676,9 @@ void MainFrame::RefreshPanes(bool hideToolpathPane, bool keepGroups)
 {
     if (m_startupLayout)
         return;
+    // The toolpath pane goes to its strip at the edge; one already there stays there.
     if (hideToolpathPane)
-        SetToolpathCollapsed(!IsToolpathCollapsed());
+        SetToolpathCollapsed(true);
     if (!keepGroups && m_drawingToolbox->HasNoGroups())
         CreateToolBars();
     ActivatePane(DrawingPane);

@@ -30,6 +30,7 @@
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
+#include "util/utLongWork.h"
 
 namespace {
 BramlexCadDoc* s_activeDoc = nullptr;
@@ -380,6 +381,16 @@ void BramlexCadDoc::RunUndoRedo(bool undo)
         m_undo.GetUndoDescription(step);
     else
         m_undo.GetRedoDescription(step);
+    // A large step (the undo of a big import) takes seconds: the menu that asked for it closes
+    // on screen first, the wait cursor shows, and the window keeps repainting while it runs.
+    BramlexDocShell& shell = GetShell();
+    shell.RepaintNow();
+    shell.SetWaitCursor(true);
+    struct WaitEnd {
+        BramlexDocShell& shell;
+        ~WaitEnd() { shell.SetWaitCursor(false); }
+    } waitEnd{shell};
+    const utLongWorkScope keepPainting([&shell] { shell.RepaintNow(); });
     // With a step on the list, false means that step failed: it alone has gone, and the user is
     // told.
     if (!(undo ? m_undo.Undo(this) : m_undo.Redo(this))) {

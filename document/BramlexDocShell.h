@@ -36,6 +36,8 @@ public:
     virtual void DragAcceptFiles(bool /*on*/) {}
     // The wait cursor on or off (calls nest).
     virtual void SetWaitCursor(bool /*on*/) {}
+    // Lets the window repaint now (paint events only; clicks and keys stay queued).
+    virtual void RepaintNow() {}
     // The job setup form for an opened or imported job without material, with its caption.
     virtual void ShowJobSetupForm(bool /*imported*/, unsigned /*captionId*/) {}
     // The save-file dialog: proposed name, filter ("text|pattern|..."), default extension. False

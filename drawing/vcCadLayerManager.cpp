@@ -10,6 +10,7 @@
 #include "platform/CArchive.h"
 #include "util/controls/uiFileLoadSaveProgress.h"
 #include "util/utStringTable.h"
+#include "util/utLongWork.h"
 
 IMPLEMENT_SERIAL(vcCadLayerManager, CObject, 1)
 
@@ -339,9 +340,11 @@ vcCadObjectList* vcCadLayerManager::RemoveObjectsByGuids(const std::vector<UUID>
     if (guids.empty())
         return nullptr;
     auto list = std::make_unique<vcCadObjectList>(true);
-    for (const UUID& guid : guids)
+    for (const UUID& guid : guids) {
         if (vcCadObject* object = RemoveObjectByGuid(guid))
             list->AddTail(object);
+        utLongWorkTick();
+    }
     return list->IsEmpty() ? nullptr : list.release();
 }
 
@@ -366,6 +369,7 @@ bool vcCadLayerManager::AddObjects(vcCadObjectList* list, bool useOwnLayer, bool
         if (!target)
             target = object->IsBitmapObject() && !IsComponentObject(object) ? GetBitmapLayer() : active;
         target->AddObject(object, !keepSheet);
+        utLongWorkTick();
     }
     return true;
 }

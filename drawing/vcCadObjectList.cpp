@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/CArchive.h"
+#include "util/utLongWork.h"
 
 IMPLEMENT_SERIAL(vcCadObjectList, CObject, 1)
 
@@ -135,8 +136,10 @@ void vcCadObjectList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar << int32_t(1) << m_owning << static_cast<int32_t>(m_objects.size());
-        for (const vcCadObject* object : m_objects)
+        for (const vcCadObject* object : m_objects) {
             ar.WriteObject(object);
+            utLongWorkTick();
+        }
         return;
     }
     int32_t version = 0;
@@ -160,5 +163,6 @@ void vcCadObjectList::Serialize(CArchive& ar)
         if (!created)
             throw CArchiveException(CArchiveException::badIndex, "object already has an owner");
         m_objects.push_back(object);
+        utLongWorkTick();
     }
 }

@@ -6,6 +6,7 @@
 namespace {
 vcDrawingForm* s_form = nullptr;
 vcNodePropertiesRunner s_nodeProperties;
+vcGuidePropertiesRunner s_guideProperties;
 
 std::vector<vcDrawingFormSource>& Sources()
 {
@@ -45,4 +46,15 @@ vcNodeProperties vcRunNodePropertiesDialog(const gePoint2& position)
     if (!s_nodeProperties)
         return {};
     return s_nodeProperties(position);
+}
+
+vcGuidePropertiesRunner vcSetGuidePropertiesRunner(vcGuidePropertiesRunner runner)
+{
+    return std::exchange(s_guideProperties, std::move(runner));
+}
+
+void vcRunGuidePropertiesDialog(vcGuideLine& guide, vcCadView* view)
+{
+    if (s_guideProperties)
+        s_guideProperties(guide, view);
 }

@@ -10,6 +10,7 @@
 class vcCadObject;
 class vcCadView;
 class vcDrawPolylineTool;
+class vcGuideLine;
 class vdSpan;
 
 class vcDrawingForm {
@@ -103,3 +104,9 @@ using vcNodePropertiesRunner = std::function<vcNodeProperties(const gePoint2& po
 // dialog answers Cancel.
 vcNodePropertiesRunner vcSetNodePropertiesRunner(vcNodePropertiesRunner runner);
 vcNodeProperties vcRunNodePropertiesDialog(const gePoint2& position);
+
+// The guide properties dialog, which the select tool runs modally on the guide under a right
+// click. Installed by the forms; without one a right click on a guide does nothing.
+using vcGuidePropertiesRunner = std::function<void(vcGuideLine& guide, vcCadView* view)>;
+vcGuidePropertiesRunner vcSetGuidePropertiesRunner(vcGuidePropertiesRunner runner);
+void vcRunGuidePropertiesDialog(vcGuideLine& guide, vcCadView* view);

@@ -7,6 +7,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcComponentObjects.h"
+#include "drawing/vcDrawingForm.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSelectionList.h"
@@ -146,9 +147,11 @@ void vcSelectTool::OnRButtonDown(vcCadView* view, unsigned, vcPixel pixel, gePoi
     BramlexCadDoc* doc = GetDocument();
     if (!doc || !view || IsAppWorking())
         return;
-    // A guide under the cursor has its own properties dialog, which comes with the guide forms.
-    if (!IsMouseCaptured() && doc->HitTestGuideLine(view, point))
+    // A guide under the cursor has its own properties dialog.
+    if (vcGuideLine* guide = IsMouseCaptured() ? nullptr : doc->HitTestGuideLine(view, point)) {
+        vcRunGuidePropertiesDialog(*guide, view);
         return;
+    }
     vcContextMenuHost* host = vcGetContextMenuHost();
     if (!host)
         return;

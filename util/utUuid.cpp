@@ -1,19 +1,54 @@
 #include "util/utUuid.h"
 
+#include <sys/random.h>
+
 #include <uuid/uuid.h>
 
 #include <bit>
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 static_assert(std::endian::native == std::endian::little,
               "the GUID layout is stored as it lies in memory on a little-endian machine");
 
+namespace {
+// Random bytes for new identifiers, fetched from the kernel a block at a time: an import of a
+// few hundred thousand objects would otherwise spend most of its time in system calls.
+bool NextRandom16(uint8_t out[16])
+{
+    thread_local uint8_t block[4096];
+    thread_local size_t used = sizeof block;
+    if (used + 16 > sizeof block) {
+        size_t filled = 0;
+        while (filled < sizeof block) {
+            const ssize_t got = ::getrandom(block + filled, sizeof block - filled, 0);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            filled += static_cast<size_t>(got);
+        }
+        used = 0;
+    }
+    std::memcpy(out, block + used, 16);
+    used += 16;
+    return true;
+}
+}  // namespace
+
 int utCreateUuid(UUID& uuid)
 {
-    // libuuid gives a version-4 UUID in text order; its version and variant sit in the fields
-    // of the GUID only when the first three fields are taken big-endian.
+    // A version-4 UUID in text order; its version and variant sit in the fields of the GUID
+    // only when the first three fields are taken big-endian.
     uuid_t bytes;
-    uuid_generate_random(bytes);
+    if (NextRandom16(bytes)) {
+        bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
+        bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+    } else {
+        uuid_generate_random(bytes);
+    }
     utUuidFromTextOrderBytes(uuid, bytes);
     return 0;
 }

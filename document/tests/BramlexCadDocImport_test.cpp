@@ -1,9 +1,12 @@
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +271,32 @@ TEST_F(DocImport, ALongImportShowsABarWhoseCancelLeavesTheJobAsItWas)
     ASSERT_FALSE(ui.percents.empty());
     EXPECT_GE(ui.percents.back(), 99);
     EXPECT_EQ(ObjectCount(), 6000);
+}
+
+// The undo of a big import takes a while: the window is repainted before it starts (the menu
+// that asked for it closes on screen) and the wait cursor shows for exactly its length.
+TEST_F(DocImport, UndoAndRedoOfALargeImportRepaintFirstUnderTheWaitCursor)
+{
+    struct Shell : BramlexDocShell {
+        void RepaintNow() override { seen.push_back(count()); }
+        void SetWaitCursor(bool on) override { cursor.push_back(on); }
+        std::function<int()> count;
+        std::vector<int> seen;
+        std::vector<bool> cursor;
+    } shell;
+    shell.count = [this] { return ObjectCount(); };
+    ASSERT_TRUE(doc->ImportVectorFile(Write("big.dxf", LargeDrawing(6000)), L"big", nullptr, true));
+    BramlexCadDoc::SetShell(&shell);
+    doc->EditUndo();
+    EXPECT_EQ(ObjectCount(), 0);
+    ASSERT_FALSE(shell.seen.empty());
+    EXPECT_EQ(shell.seen.front(), 6000);
+    doc->EditRedo();
+    BramlexCadDoc::SetShell(nullptr);
+    EXPECT_EQ(ObjectCount(), 6000);
+    EXPECT_EQ(shell.cursor, (std::vector<bool>{true, false, true, false}));
+    // The redo repainted first too, while the job was still empty.
+    EXPECT_NE(std::find(shell.seen.begin(), shell.seen.end(), 0), shell.seen.end());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // opens it in the toolpath toolbox (or the position form first).
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -29,6 +30,8 @@
 #include "util/utMessagePresenter.h"
 
 namespace {
+// The choice of the boundary pass, first, last or none.
+constexpr int kProfilePassChoice = 1459;
 // The shared form host at the size this form needs.
 struct Host : FormHost {
     Host() : FormHost(wxSize(300, 800)) {}
@@ -172,6 +175,14 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
         frame->GetManager().Update();
         RunEventsFor(std::chrono::milliseconds(100));
         SaveScreenshot(frame, "operations_pocket_form_toolbox.png");
+        // The profile pass choice reads whole, inside the form.
+        auto* pass = dynamic_cast<wxChoice*>(form->FindWindow(kProfilePassChoice));
+        ASSERT_TRUE(pass);
+        for (unsigned i = 0; i < pass->GetCount(); ++i) {
+            pass->SetSelection(static_cast<int>(i));
+            EXPECT_LE(pass->GetBestSize().x, pass->GetSize().x) << pass->GetString(i);
+        }
+        EXPECT_LE(pass->GetRect().GetRight(), form->GetClientSize().x);
         ClickControl(form, 2);
         RunEventsFor(std::chrono::milliseconds(100));
         EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());

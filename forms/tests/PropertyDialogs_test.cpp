@@ -1,0 +1,193 @@
+// The property dialogs of the drawing's objects as windows: a right click on a guide in the main
+// frame's 2D view (real X input through xdotool) opens the guide dialog, whose Delete removes the
+// guide; the node dialog's OK waits for an edit; the bitmap dialog's slider sets the fade.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+#include "app/BramlexAppToolbox.h"
+#include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadBitmap.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcCadViewCanvas.h"
+#include "drawing/vcCadViewWindow.h"
+#include "drawing/vcGuideLine.h"
+#include "drawing/vcGuideLineManager.h"
+#include "forms/tests/XScreenshot.h"
+#include "forms/uiBitmapPropertiesDialog.h"
+#include "forms/uiGuidePropertiesDialog.h"
+#include "forms/uiNodePropertiesDialog.h"
+#include "forms/uiPropertyDialogs.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/utTaskPanelDlg.h"
+#include "util/utImage.h"
+#include "util/utMessagePresenter.h"
+
+namespace {
+
+void XRun(std::initializer_list<const char*> args)
+{
+    std::vector<const char*> argv(args);
+    argv.push_back(nullptr);
+    wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS);
+}
+
+void XClickAt(const wxPoint& screen, const char* button = "1")
+{
+    const std::string x = std::to_string(screen.x), y = std::to_string(screen.y);
+    XRun({"xdotool", "mousemove", "--sync", x.c_str(), y.c_str(), "click", button});
+}
+
+wxPoint CentreOf(wxWindow* control)
+{
+    return control->GetScreenRect().GetPosition() + control->GetSize() / 2;
+}
+
+template <typename T>
+T* ShownTopLevel()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<T*>(window); found && found->IsShown())
+            return found;
+    return nullptr;
+}
+
+class PropertyDialogWindows : public ::testing::Test {
+protected:
+    PropertyDialogWindows()
+    {
+        LoadTestLanguageBundle();
+        GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0);
+        GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
+        m_frame = new MainFrame;
+        m_frame->Show();
+        RunEventsFor(std::chrono::milliseconds(200));
+        EXPECT_TRUE(m_frame->NewJob());
+        RunEventsFor(std::chrono::milliseconds(100));
+        if (utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm()) {
+            wxCommandEvent ok(wxEVT_BUTTON, 1);
+            form->GetEventHandler()->ProcessEvent(ok);
+        }
+        RunEventsFor(std::chrono::milliseconds(200));
+        doc = GetActiveCadDoc();
+        uiInstallPropertyDialogs();
+    }
+    ~PropertyDialogWindows() override
+    {
+        vcSetNodePropertiesRunner({});
+        vcSetGuidePropertiesRunner({});
+        vcSetBitmapPropertiesDialog(nullptr);
+        if (BramlexDocument* job = GetBramlexApp().GetActiveCadDoc()) {
+            job->SetModifiedFlag(false);
+            GetBramlexApp().CloseDocument(job);
+        }
+        m_frame->Destroy();
+        RunEventsFor(std::chrono::milliseconds(100));
+    }
+
+    MainFrame* m_frame = nullptr;
+    BramlexCadDoc* doc = nullptr;
+    utScopedMessageResponder boxes;
+};
+
+}  // namespace
+
+TEST_F(PropertyDialogWindows, ARightClickOnAGuideOpensItsDialogAndDeleteRemovesIt)
+{
+    ASSERT_TRUE(doc);
+    auto* viewWindow = dynamic_cast<vcCadViewWindow*>(m_frame->GetActiveMdiView());
+    ASSERT_TRUE(viewWindow);
+    doc->AddGuideLine(new vcGuideLine(300, 0, 90), doc->GetView(), true);
+    RunEventsFor(std::chrono::milliseconds(200));
+    const vcPixel pixel = doc->GetView()->WorldToClient({300, 200});
+    const wxPoint onGuide = viewWindow->GetCanvas()->ClientToScreen(wxPoint(pixel.x, pixel.y));
+
+    // While the modal dialog runs, a timer looks at it and presses Delete as a person would.
+    int shownAt = -1;
+    wxString current;
+    wxTimer watch;
+    int ticks = 0;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++ticks;
+        auto* dialog = ShownTopLevel<uiGuidePropertiesDialog>();
+        if (!dialog || shownAt >= 0)
+            return;
+        shownAt = ticks;
+        if (auto* label = dynamic_cast<wxStaticText*>(dialog->Control(uiGuidePropertiesDialog::IdCurrent)))
+            current = label->GetLabel();
+        EXPECT_FALSE(dialog->Control(uiGuidePropertiesDialog::IdMove)->IsEnabled());
+        EXPECT_FALSE(dialog->Control(uiGuidePropertiesDialog::IdCopies)->IsEnabled());
+        SaveScreenshot(dialog, "forms_guide_properties_dialog.png");
+        XClickAt(CentreOf(dialog->Control(uiGuidePropertiesDialog::IdDelete)));
+    });
+    watch.Start(100);
+    XClickAt(onGuide, "3");
+    EXPECT_TRUE(RunEventsUntil([&] { return doc->GetGuideLineManager()->GetCount() == 0; }, std::chrono::seconds(10)));
+    watch.Stop();
+    EXPECT_GE(shownAt, 0) << "no guide dialog opened";
+    EXPECT_TRUE(current.StartsWith("300")) << current;
+    EXPECT_FALSE(ShownTopLevel<uiGuidePropertiesDialog>());
+}
+
+TEST_F(PropertyDialogWindows, TheNodeDialogsOkWaitsForAnEdit)
+{
+    uiNodePropertiesDialog dialog(m_frame, {12.5, 4});
+    ASSERT_TRUE(dialog.IsReady());
+    dialog.Show();
+    RunEventsFor(std::chrono::milliseconds(200));
+    auto* x = dynamic_cast<wxTextCtrl*>(dialog.Control(uiNodePropertiesDialog::IdX));
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->GetValue(), "12.5");
+    wxWindow* ok = dialog.Control(uiNodePropertiesDialog::IdOK);
+    EXPECT_FALSE(ok->IsEnabled());
+    XClickAt(CentreOf(x));
+    XRun({"xdotool", "key", "ctrl+a"});
+    XRun({"xdotool", "type", "--delay", "40", "20"});
+    EXPECT_TRUE(RunEventsUntil([&] { return ok->IsEnabled(); }, std::chrono::seconds(5)));
+    SaveScreenshot(&dialog, "forms_node_properties_dialog.png");
+    XClickAt(CentreOf(ok));
+    EXPECT_TRUE(RunEventsUntil([&] { return !dialog.IsShown(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(dialog.GetResult().result, 1);
+    EXPECT_TRUE(dialog.GetResult().changed);
+    EXPECT_DOUBLE_EQ(dialog.GetResult().x, 20);
+    EXPECT_DOUBLE_EQ(dialog.GetResult().y, 4);
+}
+
+TEST_F(PropertyDialogWindows, TheBitmapDialogsSliderSetsTheFade)
+{
+    const std::pair<int, int> fades[] = {{115, 50}, {230, 100}, {0, 0}, {255, 100}, {2, 0}};
+    for (auto [fade, percent] : fades)
+        EXPECT_EQ(uiBitmapPropertiesDialog::PercentOfFade(fade), percent) << fade;
+    EXPECT_EQ(uiBitmapPropertiesDialog::FadeOfPercent(100), 230);
+    EXPECT_EQ(uiBitmapPropertiesDialog::FadeOfPercent(1), 2);
+
+    auto* image = new utImage;
+    image->Create(4, 2, 8);
+    vcCadBitmap bitmap;
+    ASSERT_TRUE(bitmap.SetImage(image, {0, 0}, 40, 20));
+    bitmap.SetFadeLevel(115);
+    uiBitmapPropertiesDialog dialog(m_frame, bitmap);
+    ASSERT_TRUE(dialog.IsReady());
+    dialog.Show();
+    RunEventsFor(std::chrono::milliseconds(200));
+    auto* slider = dynamic_cast<wxSlider*>(dialog.Control(uiBitmapPropertiesDialog::IdSlider));
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->GetValue(), 50);
+    auto* text = dynamic_cast<wxStaticText*>(dialog.Control(uiBitmapPropertiesDialog::IdPercent));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetLabel(), "50 %");
+    SaveScreenshot(&dialog, "forms_bitmap_properties_dialog.png");
+    dialog.OnSliderMoved(100);
+    EXPECT_EQ(bitmap.GetFadeLevel(), 230);
+    dialog.OnSliderMoved(1);
+    EXPECT_EQ(bitmap.GetFadeLevel(), 2);
+    EXPECT_EQ(text->GetLabel(), "1 %");
+}

@@ -1,0 +1,18 @@
+#include "forms/uiPropertyDialogs.h"
+
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadBitmap.h"
+#include "drawing/vcDrawingForm.h"
+#include "forms/uiBitmapPropertiesDialog.h"
+#include "forms/uiGuidePropertiesDialog.h"
+#include "forms/uiNodePropertiesDialog.h"
+#include "util/controls/utWxWindowHandle.h"
+
+void uiInstallPropertyDialogs()
+{
+    vcSetNodePropertiesRunner([](const gePoint2& position) { return uiNodePropertiesDialog::Run(position); });
+    vcSetGuidePropertiesRunner([](vcGuideLine& guide, vcCadView* view) {
+        uiGuidePropertiesDialog::Run(GetMainWindow(), guide, view, GetActiveCadDoc());
+    });
+    vcSetBitmapPropertiesDialog([](vcCadBitmap& bitmap) { uiBitmapPropertiesDialog::Run(bitmap); });
+}

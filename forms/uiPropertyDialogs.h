@@ -1,0 +1,5 @@
+// Installs the property dialogs of the drawing's objects where the drawing layer runs them: the
+// node (from a contour handle), the guide line (the select tool's right click) and the bitmap.
+#pragma once
+
+void uiInstallPropertyDialogs();
