@@ -908,8 +908,10 @@ bool MainFrame::RestoreWindowLayout()
             view->zoomOnNextSize = true;
         return true;
     }
-    // Another screen, or nothing stored: the panes are only reset.
-    m_drawingToolbox->RemoveForm();
+    // Another screen, or nothing stored: the panes are only reset. A job being set up (a drawing
+    // opened as a job) keeps its setup form.
+    if (!SheetForm::IsOpen())
+        m_drawingToolbox->RemoveForm();
     RefreshPanes(false, false);
     return false;
 }

@@ -42,17 +42,21 @@ bool IsScriptOnClipboard()
     return script;
 }
 
-// The 2D view of the open job: its page in front, titled, the main window raised.
+// The 2D view of the open job: its page in front of the other views, titled with the job. The
+// main window is restored when minimised but not raised over the windows in front of it (the
+// document asks for this after every open, while a dialog may already be up).
 void ActivateDrawingView()
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     MainFrame* frame = GetMainFrame();
     if (!doc || !frame)
         return;
+    frame->RestoreMainWindow();
     wxAuiNotebook* client = frame->GetClient();
     for (size_t i = 0; i < client->GetPageCount(); ++i)
-        if (auto* view = dynamic_cast<vcCadViewWindow*>(client->GetPage(i))) {
-            view->BringToFront();
+        if (dynamic_cast<vcCadViewWindow*>(client->GetPage(i))) {
+            client->SetSelection(i);
+            client->SetPageText(i, wxString(doc->GetTitle()));
             return;
         }
 }

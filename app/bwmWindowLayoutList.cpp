@@ -1,9 +1,9 @@
 #include "app/bwmWindowLayoutList.h"
 
-#include <cwctype>
 #include <cwchar>
 
 #include "util/utProfile.h"
+#include "util/utStringConv.h"
 #include "view3d/b3dScreenLayout.h"
 
 namespace {
@@ -18,16 +18,6 @@ std::vector<std::wstring> SplitParts(const std::wstring& text)
     if (start < text.size())
         parts.push_back(text.substr(start));
     return parts;
-}
-
-bool SameName(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    return true;
 }
 
 constexpr const wchar_t* kScreenLayout = L"ScreenLayout";
@@ -91,7 +81,7 @@ bwmState* bwmWindowLayoutList::Find(const std::wstring& name, bool create)
     if (name.empty())
         return nullptr;
     for (bwmState& state : m_states)
-        if (SameName(state.name, name))
+        if (utSameTextNoCase(state.name, name))
             return &state;
     if (!create)
         return nullptr;
