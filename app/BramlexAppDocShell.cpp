@@ -102,14 +102,18 @@ bool BramlexAppDocShell::ShowFormWindow(const uiFormWindow& form, unsigned capti
     form.window->SetFullHeight(form.fullHeight);
     // A form that wants the whole pane clears the icon groups first; the frame makes them again
     // when it closes.
-    if (form.fullHeight)
+    if (form.fullHeight && form.collapseGroups)
+        toolbox->CollapseAllGroups();
+    else if (form.fullHeight)
         toolbox->CloseForm();
     if (!toolbox->ShowForm(form.window, form.templateId, static_cast<int>(captionId), form.iconId)) {
         form.window->Hide();
         wxTheApp->ScheduleForDestruction(form.window);
         return false;
     }
-    if (!form.startupToolbox)
+    if (form.collapseGroups)
+        m_frame.RefreshToolbox();
+    else if (!form.startupToolbox)
         m_frame.RefreshPanes(false, true);
     return true;
 }
@@ -146,6 +150,11 @@ void BramlexAppDocShell::OpenForm(int commandId)
 void BramlexAppDocShell::CloseFormAndFocusView(bool fullHeight)
 {
     m_frame.CloseFormAndFocusView(fullHeight);
+}
+
+void BramlexAppDocShell::CloseForm(utTaskPanelDlg* form)
+{
+    m_frame.CloseForm(form);
 }
 
 void BramlexAppDocShell::RemoveSheetForm(bool startup)

@@ -39,6 +39,7 @@ public:
     // uiFormShell
     void OpenForm(int commandId) override;
     void CloseFormAndFocusView(bool fullHeight) override;
+    void CloseForm(utTaskPanelDlg* form) override;
     void RemoveSheetForm(bool startup) override;
     void SwitchPanes(bool startup) override;
     void CreateToolBars() override;

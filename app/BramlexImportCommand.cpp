@@ -12,6 +12,7 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdImportUI.h"
+#include "geometry/veEntityGroup.h"
 #include "import/dxfAuditDialog.h"
 #include "util/controls/uiProgressBar.h"
 #include "util/utMessageBox.h"
@@ -80,7 +81,11 @@ BramlexImportCommand::Format BramlexImportCommand::FormatOf(const std::wstring& 
     if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
         return Format::NotImplemented;
     const std::wstring extension = Upper(path.substr(dot));
-    return extension == L".DXF" || extension == L".DWG" ? Format::Vector : Format::NotImplemented;
+    if (extension == L".DXF" || extension == L".DWG")
+        return Format::Vector;
+    if (extension == L".EPS" || extension == L".AI" || extension == L".PDF")
+        return Format::PostScript;
+    return Format::NotImplemented;
 }
 
 void BramlexImportCommand::SetFileChooser(BramlexFileChooser* chooser)
@@ -115,9 +120,21 @@ bool BramlexImportCommand::Run(wxWindow* parent, BramlexCadDoc& doc)
 
 bool BramlexImportCommand::ImportFile(BramlexCadDoc& doc, const std::wstring& path)
 {
-    if (FormatOf(path) != Format::Vector) {
+    const Format format = FormatOf(path);
+    if (format == Format::NotImplemented) {
         utMessageBox(NotImplementedText, MB_USERICON);
         return false;
+    }
+    if (format == Format::PostScript) {
+        veEntityGroup group;
+        const bool ok = doc.ImportPostScriptFile(path, wxFileName(path).GetName().ToStdWstring(), nullptr, &group);
+        if (group.GetCount() > 0) {
+            doc.DeselectAll();
+            doc.SelectEntityGroup(&group);
+            doc.RedrawView();
+            BramlexCadDoc::GetShell().UpdateSelectionStatus();
+        }
+        return ok;
     }
     doc.DeselectAll();
     const bool ok = doc.ImportVectorFile(path, wxFileName(path).GetName().ToStdWstring(), nullptr, true);

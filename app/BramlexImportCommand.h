@@ -1,6 +1,7 @@
 // The import command (32849): asks for a drawing with the open-file dialog and brings it into the
 // open job, chosen by the file's extension whatever its case. DXF and DWG drawings go to the
-// document's vector import (the selection is cleared before and the view redrawn after); every
+// document's vector import (the selection is cleared before and the view redrawn after);
+// PostScript, EPS, AI and PDF drawings to its PostScript import, whose objects end selected; every
 // other format answers "Format Not Implemented". Also the window side of imports: Shift, the
 // status-bar progress bar and the list of what a lenient read left out.
 #pragma once
@@ -25,8 +26,9 @@ public:
     static constexpr const wchar_t* DefaultExtension = L"dxf";
     static constexpr const wchar_t* NotImplementedText = L"Format Not Implemented";
 
-    enum class Format { Vector, NotImplemented };
-    // ".dxf" and ".dwg" in any case are drawings for the vector import.
+    enum class Format { Vector, PostScript, NotImplemented };
+    // ".dxf" and ".dwg" in any case are drawings for the vector import; ".eps", ".ai" and ".pdf"
+    // for the PostScript import.
     static Format FormatOf(const std::wstring& path);
 
     // Null puts back the file dialog.

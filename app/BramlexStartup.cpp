@@ -8,6 +8,7 @@
 #include "app/BramlexProductOptions.h"
 #include "app/bwmWindowLayoutList.h"
 #include "drawing/vcSnapManager.h"
+#include "import/PScriptFonts.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcShippedPostProcessors.h"
 #include "text/txtBramlexFontInfoList.h"
@@ -275,20 +276,24 @@ bool BramlexStartup::LoadToolDatabase()
 
 bool BramlexStartup::CreateSplashScreen()
 {
-    // The PostScript base fonts are prepared by the PostScript import; until it lands none is
-    // missing, so the splash is the normal one and is shown as the settings say.
-    bool wanted = utGetProfileInt(L"Settings", L"ShowSplashScreen", 1) != 0 &&
-                  GetWindowShowSplashScreen();
+    // More than half of the PostScript base fonts missing from Ghostscript: the fonts splash shows
+    // whatever the settings say, and one message names the missing fonts while it is up.
+    const bool prepareFonts =
+        utGetProfileInt(L"Settings", L"SkipFontInit", 0) == 0 && GetMissingPostScriptFontPercent() > 50.0;
+    bool wanted = prepareFonts ||
+                  (utGetProfileInt(L"Settings", L"ShowSplashScreen", 1) != 0 && GetWindowShowSplashScreen());
     std::error_code ec;
     if (std::filesystem::exists(utFsPath(m_programFolder + L"NoSplash.txt"), ec))
         wanted = false;
     if (m_services.shiftDown && m_services.controlDown && m_services.shiftDown() && m_services.controlDown())
         wanted = false;
-    if (!wanted || !m_services.showSplash)
-        return true;
-    m_splashShown = m_services.showSplash(SplashPicture);
-    if (!m_splashShown)
-        utMessageBox(L"Failed to create splash screen", MB_ICONERROR);
+    if (wanted && m_services.showSplash) {
+        m_splashShown = m_services.showSplash(prepareFonts ? SplashPictureFonts : SplashPicture);
+        if (!m_splashShown)
+            utMessageBox(L"Failed to create splash screen", MB_ICONERROR);
+    }
+    if (prepareFonts)
+        PreparePostScriptFonts();  // start-up goes on whatever it finds
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcCadSheet.h"
 #include "drawing/vcCadSheetManager.h"
+#include "drawing/vcContourEnvelopeDistorter.h"
+#include "drawing/vcDistortableContours.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/vcToolpathTab.h"
 #include "geometry/veEntityGroup.h"
@@ -82,6 +84,11 @@ const CRuntimeClass* const kClasses[] = {
     RUNTIME_CLASS(vcCadPolyline),
     RUNTIME_CLASS(vcCadSheet),
     RUNTIME_CLASS(vcCadSheetManager),
+    RUNTIME_CLASS(vcContourEnvelopeDistorter),
+    RUNTIME_CLASS(vcDistortableContours),
+    RUNTIME_CLASS(vcDistortableObject),
+    RUNTIME_CLASS(vcDistortedContour),
+    RUNTIME_CLASS(vcEnvelopeDistorter),
     RUNTIME_CLASS(vcGeometryFilter),
     RUNTIME_CLASS(vcToolpathTab),
     RUNTIME_CLASS(vdArcSpan),

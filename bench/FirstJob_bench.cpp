@@ -174,7 +174,7 @@ void BM_FirstJobRoad(benchmark::State& state)
                      settings.record.m_type = mcProfileOutside;
                      settings.record.m_cutDepth = 18.0;
                      settings.sequencing.SetDefaultOptions(0);
-                     return BuildProfileToolpath(false, settings.View(position), &endMill, nullptr, false) != nullptr;
+                     return BuildProfileToolpath(false, settings.View(position, nullptr), &endMill, nullptr, false) != nullptr;
                  }) &&
             step("pocket",
                  [&] {
@@ -182,7 +182,7 @@ void BM_FirstJobRoad(benchmark::State& state)
                      PocketSettings settings;
                      settings.record.m_cutDepth = 3.0;
                      settings.sequencing.SetDefaultOptions(0);
-                     return BuildPocketToolpath(false, settings.View(position), &pocketMill, nullptr, nullptr, false) !=
+                     return BuildPocketToolpath(false, settings.View(position, nullptr), &pocketMill, nullptr, nullptr, false) !=
                             nullptr;
                  }) &&
             step("drilling",
@@ -193,7 +193,7 @@ void BM_FirstJobRoad(benchmark::State& state)
                      record.m_cutDepth = 18.0;
                      mcSequencingData sequencing;
                      return BuildDrillingToolpathFromSelection(true, record, sequencing, position, vcGeometryFilter(),
-                                                               &drill, false) != nullptr;
+                                                               &drill, false, nullptr) != nullptr;
                  }) &&
             step("save job", [&] { return doc->SaveProjectFile(job.wstring()); }) &&
             step("save G-code", [&] {

@@ -110,7 +110,7 @@ void PocketToolpath(benchmark::State& state, int spans)
     settings.sequencing.SetDefaultOptions(4);
     mcToolpathPosData position;
     for (auto _ : state) {
-        mcToolpath* toolpath = BuildPocketToolpath(false, settings.View(position), tool.get(), nullptr, nullptr, false);
+        mcToolpath* toolpath = BuildPocketToolpath(false, settings.View(position, nullptr), tool.get(), nullptr, nullptr, false);
         if (!toolpath)
             state.SkipWithError("no toolpath");
         state.PauseTiming();

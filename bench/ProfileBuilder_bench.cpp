@@ -92,7 +92,7 @@ void BM_ProfileToolpath(benchmark::State& state)
     settings.sequencing.SetDefaultOptions(0);
     mcToolpathPosData position;
     for (auto _ : state) {
-        mcToolpath* toolpath = BuildProfileToolpath(false, settings.View(position), tool.get(), nullptr, false);
+        mcToolpath* toolpath = BuildProfileToolpath(false, settings.View(position, nullptr), tool.get(), nullptr, false);
         if (!toolpath)
             state.SkipWithError("no toolpath");
         state.PauseTiming();

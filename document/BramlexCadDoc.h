@@ -106,8 +106,6 @@ public:
     static constexpr unsigned IdsBusy = 857;
     static constexpr unsigned IdsJobSetupCaption = 158;
     static constexpr const wchar_t* OldProductText = L"This program does not support loading data from Tessak Wizard files";
-    static constexpr const wchar_t* PostScriptText =
-        L"PostScript, EPS, AI and PDF files cannot be opened in this version. Export the drawing as DXF and open that.";
 
     // Opens a project file, or imports any other file into this (new) job.
     bool OnOpenDocument(const std::wstring& path);
@@ -177,7 +175,19 @@ public:
     // The window layer's side of imports (not owned; null puts back the one that shows nothing).
     static void SetImportUI(bcdImportUI* ui);
     static bcdImportUI& GetImportUI();
+    // Brings a PostScript, EPS, AI or PDF drawing into the job through the converter. With a name
+    // (the file's title) the import is one undo step on a layer named after it; without one (a
+    // file opened as a new job) it goes to the active layer. A drawing of 2 to 199 pages gets a
+    // layer per page. bounds (may be null) become the imported extents; group (may be null)
+    // collects the new objects. A failure says why; a cancelled conversion changes nothing.
+    static constexpr unsigned IdsPostScriptFailed = 162;
+    static constexpr unsigned IdsPostScriptNothing = 163;
+    static constexpr unsigned IdsImportLayer = 469;
+    static constexpr unsigned IdsPageLayer = 531;
+    static constexpr unsigned IdsDefaultLayer = 318;
+    static constexpr const wchar_t* ConvertProgressText = L"Converting the drawing...";
     bool ImportPostScriptFile(const std::wstring& path, geBox2& bounds);
+    bool ImportPostScriptFile(const std::wstring& path, const std::wstring& name, geBox2* bounds, veEntityGroup* group);
 
     // Members.
     vcCadLayerManager* GetLayerManager() override { return &m_layers; }
@@ -380,6 +390,9 @@ public:
     void OnWeld();
     bool ConvertTextToCurves(vcCadView* view);
     void OnConvertTextToCurves();
+    // Text blocks and envelope distortions of the selection become plain curves in one step (the
+    // distorted artwork fitted smooth again); false when the selection holds neither.
+    bool ConvertSelectionToCurves();
     bool SplitTextIntoLines(vcCadView* view);
     // Whether the selection holds text blocks (with all: nothing else); multiLine (may be null)
     // tells whether one of them has more than one line.

@@ -631,9 +631,3 @@ bool BramlexCadDoc::OnOpenDocument(const std::wstring& path)
     shell.PostCommand(33047);
     return true;
 }
-
-bool BramlexCadDoc::ImportPostScriptFile(const std::wstring&, geBox2&)
-{
-    utMessageBox(PostScriptText, kMessageStyle);
-    return false;
-}

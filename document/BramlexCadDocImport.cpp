@@ -1,4 +1,5 @@
-// Drawing imports into the open job.
+// Drawing imports into the open job: DXF through the DXF importer, PostScript, EPS, AI and PDF
+// through the PostScript importer.
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -7,6 +8,16 @@
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdImportUI.h"
+#include "document/bcdFormatText.h"
+#include "document/umBatchUndoRedoState.h"
+#include "document/umLayerUndoRedoState.h"
+#include "document/umVectorCreateState.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/veEntityGroup.h"
+#include "import/PScriptImporter.h"
 #include "import/dxfJobImport.h"
 #include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
@@ -83,4 +94,128 @@ bool BramlexCadDoc::ImportVectorFile(const std::wstring& path, const std::wstrin
     if (import.GetImport().WasRecoverRead() && !import.GetImport().GetAuditReports().empty())
         ui.ShowAuditReports(import.GetImport().GetAuditReports());
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PostScript, EPS, AI and PDF
+
+namespace {
+// A text of the language bundle with one "%d", filled; the fallback when the bundle lacks it.
+std::wstring FormatNumber(unsigned id, const wchar_t* fallback, int number)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, "%d", format) || format.empty())
+        format = fallback;
+    return bcdFormatText(format, number);
+}
+
+std::wstring WithCause(std::wstring text, const std::wstring& cause)
+{
+    if (!cause.empty())
+        text += L"\n\n" + cause;
+    return text;
+}
+}  // namespace
+
+bool BramlexCadDoc::ImportPostScriptFile(const std::wstring& path, geBox2& bounds)
+{
+    return ImportPostScriptFile(path, std::wstring(), &bounds, nullptr);
+}
+
+bool BramlexCadDoc::ImportPostScriptFile(const std::wstring& path, const std::wstring& name, geBox2* bounds,
+                                         veEntityGroup* entityGroup)
+{
+    if (bounds)
+        bounds->Reset();
+    HideSplashScreen();
+    std::unique_ptr<utProgressBar> bar = GetImportUI().MakeProgressBar(ConvertProgressText);
+    // The converter gives no measure of its progress: the bar only moves to show it is alive.
+    int step = 0;
+    const auto keepGoing = [&] {
+        if (!bar)
+            return true;
+        step = (step + 5) % 100;
+        return bar->SetPercent(step) && !bar->IsCancelled();
+    };
+    PScriptImporter importer(path, GetProgramFolder(), keepGoing);
+    bar.reset();
+    if (importer.GetStatus() == PScriptImporter::StatusCancelled)
+        return false;
+    if (importer.GetStatus() != PScriptImporter::StatusOk) {
+        utMessageBox(WithCause(FormatNumber(IdsPostScriptFailed, L"The drawing could not be converted (error %d).",
+                                            importer.GetStatus()),
+                               importer.GetErrorText()),
+                     MB_USERICON);
+        return false;
+    }
+    std::unique_ptr<vdContourGroup> contours = importer.DetachContours(GetJobMaterialBlock().IsMetric());
+    if (!contours) {
+        std::wstring text = utGetString(IdsPostScriptNothing);
+        if (text.empty())
+            text = L"The drawing holds no vectors to import.";
+        utMessageBox(WithCause(text, importer.GetErrorText()), MB_USERICON);
+        return false;
+    }
+    if (bounds)
+        contours->AddExtentsTo(*bounds);
+
+    const int pages = importer.GetPageNumber();
+    const bool perPage = pages >= 2 && pages <= 199;
+    const bool withUndo = !name.empty();
+    if (withUndo)
+        AddUndoState(std::make_unique<umBatchUndoRedoState>(dxfJobImport::IdsVectorImport, true));
+    const auto newLayer = [&](const std::wstring& layerName) -> vcCadLayer* {
+        auto* layer = new vcCadLayer(layerName);
+        if (!m_layers.InsertLayer(layer, -1)) {
+            delete layer;
+            return nullptr;
+        }
+        if (withUndo)
+            m_undo.Push(std::make_unique<umLayerCreateState>(dxfJobImport::IdsLayerCreated, layer));
+        return layer;
+    };
+    vcCadLayer* single = nullptr;
+    if (!perPage) {
+        if (withUndo)
+            single = newLayer(utGetString(IdsImportLayer) + L" - " + name);
+        else if (!(single = m_layers.PeekActiveLayer()))
+            single = newLayer(utGetString(IdsDefaultLayer));
+    } else if (!withUndo && bounds) {
+        bounds->AddXY(0.0, 0.0);
+    }
+
+    veEntityGroup made;
+    bool ok = true;
+    while (vdContour* contour = contours->RemoveFirstContour()) {
+        vcCadLayer* layer = single;
+        if (perPage) {
+            int page = contour->GetId();
+            if (page < 0 || page > 199)
+                page = 1;
+            const std::wstring layerName = FormatNumber(IdsPageLayer, L"Page %d", page);
+            layer = m_layers.FindLayerByName(layerName);
+            if (!layer)
+                layer = newLayer(layerName);
+        }
+        if (!layer)
+            layer = m_layers.PeekActiveLayer();
+        if (!layer) {
+            delete contour;
+            ok = false;
+            break;
+        }
+        contour->SetId(-1);
+        auto* object = new vcCadContour(contour);
+        layer->AddObject(object, false);
+        made.AddGuid(object->GetGuid());
+        if (entityGroup)
+            entityGroup->AddGuid(object->GetGuid());
+    }
+    if (withUndo) {
+        if (made.GetCount() > 0)
+            AddUndoState(std::make_unique<umVectorCreateState>(dxfJobImport::IdsVectorImport, &made));
+        AddUndoState(std::make_unique<umBatchUndoRedoState>(dxfJobImport::IdsVectorImport, false));
+    }
+    RedrawView();
+    return ok;
 }

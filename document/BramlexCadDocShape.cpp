@@ -13,6 +13,7 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcEnvelopeDistorter.h"
 #include "drawing/vcSelectTool.h"
 #include "geometry/gpcPolygon.h"
 #include "geometry/vdContour.h"
@@ -364,6 +365,48 @@ bool BramlexCadDoc::ConvertTextToCurves(vcCadView* view)
     AddUndoState(std::make_unique<umBatchUndoRedoState>(KindConvertText, false));
     m_selection.AddList(&made, true);
     view->RedrawWorldBox(m_selection.GetBounds(), 10);
+    GetShell().UpdateSelectionStatus();
+    return true;
+}
+
+bool BramlexCadDoc::ConvertSelectionToCurves()
+{
+    const bool any = std::any_of(m_selection.begin(), m_selection.end(), [](vcCadObject* o) {
+        return AsText(o) || dynamic_cast<vcEnvelopeDistorter*>(o);
+    });
+    if (!any)
+        return false;
+    const double fitting = 50.0 * GetDefaultTolerance();
+    auto curves = std::make_unique<vdContourGroup>(true);
+    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindConvertText, true));
+    for (vcCadObject* object : m_selection.ToVector()) {
+        txtBlock* block = AsText(object);
+        auto* envelope = dynamic_cast<vcEnvelopeDistorter*>(object);
+        if (!block && !envelope)
+            continue;
+        m_selection.Remove(object, false);
+        AddUndoState(std::make_unique<umVectorDeleteState>(KindConvertText, object));
+        if (block) {
+            block->AppendContours(*curves, CurveTolerance(), nullptr);
+        } else {
+            auto own = std::make_unique<vdContourGroup>(true);
+            envelope->AppendContours(*own, CurveTolerance(), nullptr);
+            // The distorted artwork is short lines: fitted again it is smooth curves.
+            std::unique_ptr<vdContourGroup> fitted(
+                own->IsEmpty() ? nullptr : own->CreateFitted(1, fitting, fitting, false, false, true, 40.0, 0.0));
+            if (fitted && !fitted->IsEmpty())
+                own = std::move(fitted);
+            curves->TakeContours(own.release());
+        }
+        m_layers.RemoveObject(object);
+        delete object;
+    }
+    vcCadObjectList made(false);
+    AddContourGroup(curves.release(), false, true, KindConvertText, false, &made, -1);
+    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindConvertText, false));
+    if (!made.IsEmpty())
+        m_selection.AddList(&made, true);
+    RedrawView(true);
     GetShell().UpdateSelectionStatus();
     return true;
 }

@@ -29,6 +29,14 @@ void OpenFormWhenIdle(int command)
         uiGetFormShell().OpenForm(command);
 }
 
+void OpenTransformForm(BramlexCadDoc& doc, int command)
+{
+    if (!bcdNotWorking())
+        return;
+    uiGetFormShell().OpenForm(command);
+    doc.SetModifiedFlag();
+}
+
 // Centring moves objects that a running calculation may be reading: never while working.
 bcdCommandEntry Centre(int id, bool inX, bool inY, bool withRule)
 {
@@ -109,6 +117,11 @@ bcdCommandTable::bcdCommandTable()
         {32787, [](BramlexCadDoc&) { OpenFormWhenIdle(32787); }, EnableWhenIdleAndNoJobSetup},
         {32830, [](BramlexCadDoc&) { OpenFormWhenIdle(32830); }, EnableWhenIdleAndNoJobSetup},
         {32848, [](BramlexCadDoc&) { OpenFormWhenIdle(32848); }, EnableWhenIdleAndNoJobSetup},
+        // The move, size, rotate and mirror forms, in the toolbox that hosts forms.
+        {32925, [](BramlexCadDoc& d) { OpenTransformForm(d, 32925); }, {}},
+        {32926, [](BramlexCadDoc& d) { OpenTransformForm(d, 32926); }, {}},
+        {32927, [](BramlexCadDoc& d) { OpenTransformForm(d, 32927); }, {}},
+        {32928, [](BramlexCadDoc& d) { OpenTransformForm(d, 32928); }, {}},
         // The text forms; each opens the variant of a selected text block.
         {33055, [](BramlexCadDoc&) { OpenFormWhenIdle(33055); }, EnableWhenIdleAndNoJobSetup},
         {32831, [](BramlexCadDoc&) { OpenFormWhenIdle(32831); }, EnableWhenIdleAndNoJobSetup},

@@ -91,3 +91,10 @@ void bcdToolpathLink::AddToolpathToOutline(const UUID& outline, const UUID& tool
     if (auto* object = dynamic_cast<vcCadToolpathOutline*>(m_document.GetLayers().FindObjectByGuid(outline)))
         object->AddToolpathId(toolpath);
 }
+
+cmMeshModel* bcdGetProjectionModel(const BramlexCadDoc* document)
+{
+    // The document holds no model manager of its own yet, so it has no model to project onto.
+    (void)document;
+    return nullptr;
+}

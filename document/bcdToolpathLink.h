@@ -5,6 +5,7 @@
 #include "toolpath/mcToolpathMonitor.h"
 
 class BramlexCadDoc;
+class cmMeshModel;
 
 class bcdToolpathLink : public mcToolpathMonitor, public mcToolpathDocument {
 public:
@@ -27,3 +28,8 @@ public:
 private:
     BramlexCadDoc& m_document;
 };
+
+// The height-field model that the machining builders drape a toolpath onto when its project option
+// is on: the model manager's composite model, or none (no document, no manager, no model). With
+// none the builders hand over their flat toolpath.
+cmMeshModel* bcdGetProjectionModel(const BramlexCadDoc* document);

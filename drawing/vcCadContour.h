@@ -44,6 +44,7 @@ public:
     bool HitTest(vCursorHitQuery& query) override;
     bool IsInBox(const geBox2& box, bool crossing, vcCadView* view) override;
     vdContour* GetContour() override { return m_contour; }
+    const vdContour* GetConstContour() const { return m_contour; }
     bool CanEditNodes() const override { return !TestState(vcStateNodesLocked); }
     bool BeginNodeEdit() override { return true; }
     // Node editing: the handles of the contour, the preview of a drag (the working copy reshaped)

@@ -130,6 +130,7 @@ private:
     bool CutAtHit(vcCadView* view, vCursorHitQuery& query);
     bool DeleteHitSpan(vcCadView* view, vCursorHitQuery& query);
     bool CutAtNodeWithUndo(vcContourHandle* node, vcCadView* view);
+    bool DeleteNodeWithUndo(vcContourHandle* node, vcCadView* view, int kind);
     vcCadLayerManager* LayersOf(vcCadView* view) const;
 
     template <typename... Args>

@@ -1,5 +1,6 @@
 // The context menus and keys of nodes and spans in node editing.
 #include <cctype>
+#include <memory>
 
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
@@ -85,6 +86,16 @@ bool vcContourHandleList::CutAtNodeWithUndo(vcContourHandle* node, vcCadView* vi
     return true;
 }
 
+bool vcContourHandleList::DeleteNodeWithUndo(vcContourHandle* node, vcCadView* view, int kind)
+{
+    // Recorded only when the node went: a refused delete (an envelope's corner) is no step.
+    std::unique_ptr<umUndoRedoState> state(MakeNodeEditUndoState(kind, m_owner));
+    if (!DeleteNode(node))
+        return false;
+    Push(view, state.release());
+    return true;
+}
+
 vcContextMenu vcContourHandleList::BuildNodeMenu(const vcContourHandle* node, const vcSelectionList* selection) const
 {
     vcContextMenu menu;
@@ -114,10 +125,7 @@ bool vcContourHandleList::RunNodeCommand(vcContourHandle* node, vcSelectTool* to
         return false;
     const bool envelope = IsOnEnvelope();
     switch (command) {
-    case cmdDeleteNode:
-        PushNodeEditState(view, KindEditNodes);
-        DeleteNode(node);
-        return true;
+    case cmdDeleteNode: DeleteNodeWithUndo(node, view, KindEditNodes); return true;
     case cmdSmooth:
         // The envelope brings its distortion up to date in its own override.
         PushNodeEditState(view, KindSmooth);
@@ -156,7 +164,7 @@ bool vcContourHandleList::RunNodeKey(vcContourHandle* node, vcSelectTool*, vcCad
     const bool envelope = IsOnEnvelope();
     switch (std::toupper(key)) {
     case 'C': return !envelope && CutAtNodeWithUndo(node, view);
-    case 'D': PushNodeEditState(view, KindDeleteNodes); return DeleteNode(node);
+    case 'D': return DeleteNodeWithUndo(node, view, KindDeleteNodes);
     case 'P':
         if (envelope || (!IsClosed() && node->kind != vcContourHandle::endNode))
             return false;

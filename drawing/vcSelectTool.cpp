@@ -16,6 +16,7 @@
 #include "drawing/vcGuideLine.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcSelectionList.h"
+#include "forms/MirrorSelection.h"
 #include "util/utMessageBox.h"
 
 IMPLEMENT_DYNAMIC(vcSelectTool, vcCadTool)
@@ -722,7 +723,12 @@ void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, g
     case 'g': GroupSelection(view); break;
     case 'U':
     case 'u': UngroupSelection(view, vcIsKeyDown(VK_SHIFT), !vcIsKeyDown(VK_CONTROL)); break;
-    default: break;  // H and V mirror through the mirror form, which comes later
+    // Flips about the selection's centre lines (Shift: the material's); Ctrl flips a copy.
+    case 'H':
+    case 'h': MirrorSelection(4, selection, vcIsKeyDown(VK_CONTROL), vcIsKeyDown(VK_SHIFT)); break;
+    case 'V':
+    case 'v': MirrorSelection(5, selection, vcIsKeyDown(VK_CONTROL), vcIsKeyDown(VK_SHIFT)); break;
+    default: break;
     }
 }
 

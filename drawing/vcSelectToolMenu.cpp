@@ -89,9 +89,6 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
     if (selection->IsEmpty())
         for (int id : {57635, 57634, 33082, 33078, 33370, 33371, 33091, 33092, 33093, 33220})
             menu.Disable(id);
-    // Converting envelope distortions with text has no command in this program yet: the item
-    // shows greyed instead of doing nothing.
-    menu.Disable(33077);
     return menu;
 }
 
@@ -124,6 +121,7 @@ void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint
     case 33095: CloseSelection(view, 1); break;
     case 33096: CloseSelection(view, 0); break;
     case 33097: CloseSelection(view, 2); break;
+    case 33077: doc->ConvertSelectionToCurves(); break;
     case 33132: doc->SplitTextIntoLines(view); break;
     case 33150: doc->DeleteGuideAt(view, point); break;
     case 33220:
@@ -138,7 +136,7 @@ void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint
     case 33235:
     case 33370: UngroupSelection(view, vcIsKeyDown(VK_SHIFT), true); break;
     case 33371: UngroupSelection(view, vcIsKeyDown(VK_SHIFT), false); break;
-    default: break;  // conversion to curves comes with its command
+    default: break;
     }
 }
 

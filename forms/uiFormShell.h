@@ -4,6 +4,8 @@
 // handlers: the shell hides it at once and destroys it once the event is over.
 #pragma once
 
+class utTaskPanelDlg;
+
 class uiFormShell {
 public:
     virtual ~uiFormShell() = default;
@@ -13,6 +15,9 @@ public:
     // Removes the drawing toolbox's form and focuses the view; a full-height form's close also
     // rebuilds the drawing toolbox's icon groups.
     virtual void CloseFormAndFocusView(bool /*fullHeight*/) {}
+    // Removes the form from the toolbox that shows it (not while the program works), shows that
+    // toolbox's groups again, makes the select tool active without handles and focuses the view.
+    virtual void CloseForm(utTaskPanelDlg* /*form*/) {}
     // Removes the job setup form from the start-up toolbox (startup) or the form of the drawing
     // toolbox.
     virtual void RemoveSheetForm(bool /*startup*/) {}

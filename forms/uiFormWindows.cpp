@@ -2,6 +2,10 @@
 
 #include "forms/CCircleFormDialog.h"
 #include "forms/JoinFormDialog.h"
+#include "forms/MirrorFormDialog.h"
+#include "forms/MoveFormDialog.h"
+#include "forms/RotateFormDialog.h"
+#include "forms/SizeFormDialog.h"
 #include "forms/uiArcFormDialog.h"
 #include "forms/uiPolylineFormDialog.h"
 #include "forms/uiTextAutoLayoutFormDialog.h"
@@ -39,6 +43,15 @@ uiFormWindow DrawingWindow()
     return result;
 }
 
+// The transform forms go into the active toolbox over its collapsed groups.
+template <typename Dialog, typename Form>
+uiFormWindow TransformWindow()
+{
+    uiFormWindow result = DrawingWindow<Dialog, Form>();
+    result.collapseGroups = true;
+    return result;
+}
+
 }  // namespace
 
 uiFormWindow uiCreateFormWindow(int commandId)
@@ -61,6 +74,14 @@ uiFormWindow uiCreateFormWindow(int commandId)
         return DrawingWindow<uiArcFormDialog, uiArcForm>();
     case uiPolylineForm::CmdPolyline:
         return DrawingWindow<uiPolylineFormDialog, uiPolylineForm>();
+    case MoveForm::CmdMove:
+        return TransformWindow<MoveFormDialog, MoveForm>();
+    case SizeForm::CmdSize:
+        return TransformWindow<SizeFormDialog, SizeForm>();
+    case RotateForm::CmdRotate:
+        return TransformWindow<RotateFormDialog, RotateForm>();
+    case MirrorForm::CmdMirror:
+        return TransformWindow<MirrorFormDialog, MirrorForm>();
     case JoinForm::CmdJoin:
         return DrawingWindow<JoinFormDialog, JoinForm>();
     case uiTextAutoLayoutForm::CmdAutoLayoutText:

@@ -3,7 +3,9 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcDrawingForm.h"
+#include "drawing/vcGeometryFilter.h"
 #include "forms/uiBitmapPropertiesDialog.h"
+#include "forms/uiGeometrySelectorDialog.h"
 #include "forms/uiGuidePropertiesDialog.h"
 #include "forms/uiNodePropertiesDialog.h"
 #include "util/controls/utWxWindowHandle.h"
@@ -15,4 +17,7 @@ void uiInstallPropertyDialogs()
         uiGuidePropertiesDialog::Run(GetMainWindow(), guide, view, GetActiveCadDoc());
     });
     vcSetBitmapPropertiesDialog([](vcCadBitmap& bitmap) { uiBitmapPropertiesDialog::Run(bitmap); });
+    uiSetGeometrySelectorRunner([](vcGeometryFilter& filter, bool* useFilter) {
+        return uiGeometrySelectorDialog::Run(GetMainWindow(), filter, useFilter);
+    });
 }

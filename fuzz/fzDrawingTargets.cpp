@@ -7,6 +7,8 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadModelPreview.h"
 #include "drawing/vcCadToolpathOutline.h"
+#include "drawing/vcContourEnvelopeDistorter.h"
+#include "geometry/vdContourGroup.h"
 #include "fuzz/fzTarget.h"
 #include "geometry/vdContour.h"
 #include "platform/CArchive.h"
@@ -47,20 +49,23 @@ utImage* Picture(int bpp)
 }
 
 // A record read, then what drawing and saving it again go through.
-void PictureInput(const uint8_t* data, size_t size)
+// A drawing object as a layer reads it; null when the reading refused the input.
+std::unique_ptr<CObject> ReadDrawingObject(const uint8_t* data, size_t size)
 {
     CMemFile file(fzBytes(data, data + size));
     CArchive ar(&file, CArchive::load);
-    std::unique_ptr<CObject> obj;
     try {
-        obj.reset(ar.ReadObject(RUNTIME_CLASS(vcCadObject)));
+        return std::unique_ptr<CObject>(ar.ReadObject(RUNTIME_CLASS(vcCadObject)));
     } catch (const CArchiveException&) {
-        return;
     } catch (const CFileException&) {
-        return;
     } catch (const PersistError&) {
-        return;
     }
+    return nullptr;
+}
+
+void PictureInput(const uint8_t* data, size_t size)
+{
+    std::unique_ptr<CObject> obj = ReadDrawingObject(data, size);
     auto* object = dynamic_cast<vcCadObject*>(obj.get());
     if (!object)
         return;
@@ -102,6 +107,47 @@ void PictureSeeds(std::vector<fzBytes>& seeds)
     seeds.push_back(Store(&outline));
 }
 
+// Envelope distortions: the sampled artwork, the corners and the mapping as a job stores them,
+// then what node editing, exports and a move ask of them.
+void EnvelopeObjectInput(const uint8_t* data, size_t size)
+{
+    std::unique_ptr<CObject> obj = ReadDrawingObject(data, size);
+    auto* envelope = dynamic_cast<vcEnvelopeDistorter*>(obj.get());
+    if (!envelope)
+        return;
+    envelope->UpdateDistortion();
+    if (vdContour* contour = envelope->GetContour())
+        for (int i = 0; i < contour->GetSpanCount(); ++i) {
+            envelope->CanInsertNode(contour->GetSpan(i), 0.5);
+            envelope->NodesChanged();
+        }
+    vdContourGroup group(true);
+    envelope->AppendContours(group, 0.01, nullptr);
+    envelope->GetBounds();
+    envelope->Transform(geMatrix3::Rotation({1, 1}, 90));
+    std::unique_ptr<vcCadObject> copy(envelope->Clone());
+    Store(envelope);
+}
+
+void EnvelopeObjectSeeds(std::vector<fzBytes>& seeds)
+{
+    auto* frame = new vdContour(0.001);
+    frame->AddLine(gePoint2(0, 0), gePoint2(10, 0));
+    frame->LineTo(gePoint2(10, 2));
+    frame->LineTo(gePoint2(0, 2));
+    frame->LineTo(gePoint2(0, 0));
+    vcCadContour art(frame);
+    vcContourEnvelopeDistorter boxed({&art}, 0.01, 0);
+    seeds.push_back(Store(&boxed));
+    auto* guide = new vdContour(0.001);
+    guide->AddLine(gePoint2(0, -1), gePoint2(5, -2));
+    guide->LineTo(gePoint2(10, -1));
+    vcCadContour curve(guide);
+    vcContourEnvelopeDistorter guided({&art, &curve}, 0.01, 1);
+    seeds.push_back(Store(&guided));
+}
+
 }  // namespace
 
 FZ_TARGET(archive_pictures, PictureInput, PictureSeeds);
+FZ_TARGET(archive_envelope_objects, EnvelopeObjectInput, EnvelopeObjectSeeds);

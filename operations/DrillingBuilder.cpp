@@ -7,6 +7,7 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdToolpathLink.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/veEntityGroupDrawing.h"
@@ -14,6 +15,7 @@
 #include "geometry/vdContourGroup.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
+#include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcDrillingToolpath.h"
@@ -125,10 +127,16 @@ bool AddDrillingPreview(const std::vector<gePoint3>& points, mcToolpath* toolpat
     return true;
 }
 
+std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
+                                                             double tolerance)
+{
+    return ProjectProfileToolpathOntoModel(toolpath, model, tolerance, nullptr);
+}
+
 mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
                                   const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                  const mcTool* tool, bool createPreview)
+                                  const mcTool* tool, bool createPreview, cmMeshModel* model)
 {
     if (!contours || contours->IsEmpty() || !tool)
         return nullptr;
@@ -145,9 +153,9 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
         utMessageBoxId(IdsDrillNoCentre, kStyle);
         return nullptr;
     }
-    auto toolpath = std::make_unique<mcDrillingToolpath>(record.m_toolpathName, tool->Clone(tool->IsMetric()).release(),
-                                                         points, position, levels.topZ, levels.peckStep,
-                                                         levels.retractZ, group ? group->Clone() : nullptr);
+    std::unique_ptr<mcToolpath> toolpath = std::make_unique<mcDrillingToolpath>(
+        record.m_toolpathName, tool->Clone(tool->IsMetric()).release(), points, position, levels.topZ,
+        levels.peckStep, levels.retractZ, group ? group->Clone() : nullptr);
     if (toolpath->IsEmpty())
         return nullptr;
     {
@@ -155,6 +163,11 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
         optimiser.Apply(toolpath.get());
     }
     WriteDrillToolpathParameters(L"Drill", toolpath.get(), record, sequencing, filter);
+    if (record.m_projectToolpath && model) {
+        const double tolerance = mcGetDefaultTolerance(GetAppServices().IsJobMetric(), mcTolerance3d);
+        if (auto projected = ProjectDrillingToolpathOntoModel(toolpath.get(), model, tolerance))
+            toolpath = std::move(projected);
+    }
     if (!utIsNilUuid(record.m_toolpathId))
         toolpath->SetUUID(record.m_toolpathId);
     // Asked before anything is shown, so that a refused toolpath leaves no preview behind.
@@ -171,7 +184,7 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
 mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillParameterData& record,
                                                const mcSequencingData& sequencing,
                                                const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                               const mcTool* tool, bool createPreview)
+                                               const mcTool* tool, bool createPreview, cmMeshModel* model)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc)
@@ -188,7 +201,7 @@ mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillPa
     if (!contours)
         return nullptr;
     std::unique_ptr<mcToolpath> toolpath(BuildDrillingToolpath(contours.get(), group.get(), record, sequencing,
-                                                               position, filter, tool, createPreview));
+                                                               position, filter, tool, createPreview, model));
     contours.reset();
     group.reset();
     if (!toolpath) {
@@ -276,8 +289,8 @@ bool RebuildDrillingToolpath(mcToolpath* toolpath, vdProgress*)
         return false;
     mcToolpathPosData position;
     GetGlobalToolpathPosData(position);
-    return BuildDrillingToolpathFromSelection(false, record, sequencing, position, filter, tool.get(), true) !=
-           nullptr;
+    return BuildDrillingToolpathFromSelection(false, record, sequencing, position, filter, tool.get(), true,
+                                              bcdGetProjectionModel(GetActiveCadDoc())) != nullptr;
 }
 
 namespace {

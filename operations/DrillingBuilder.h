@@ -9,6 +9,7 @@
 
 #include "geometry/gePoint3.h"
 
+class cmMeshModel;
 class mcDrillParameterData;
 class mcSequencingData;
 class mcTool;
@@ -41,11 +42,12 @@ DrillLevels ComputeDrillLevels(const mcDrillParameterData& record, const mcTool&
 
 // Builds from the document's selection and hands the result to the toolpath manager (which then
 // owns it); null when nothing was built. A failed interactive rebuild of an existing toolpath
-// removes that toolpath; a failed silent one leaves it as it was.
+// removes that toolpath; a failed silent one leaves it as it was. model: the job's model, onto
+// which the holes are dropped when the record asks for it (none keeps them at their depth).
 mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillParameterData& record,
                                                const mcSequencingData& sequencing,
                                                const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                               const mcTool* tool, bool createPreview);
+                                               const mcTool* tool, bool createPreview, cmMeshModel* model);
 
 // A new drilling toolpath (owned by the caller) with a hole at the centre of each contour in
 // group order, ordered by the sequencing settings; null when nothing came out. The contours and
@@ -53,7 +55,13 @@ mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillPa
 mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
                                   const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                  const mcTool* tool, bool createPreview);
+                                  const mcTool* tool, bool createPreview, cmMeshModel* model);
+
+// The holes dropped onto the model (each hole's depth below the material top taken below the
+// model's surface there) as a new toolpath that takes over the toolpath's vectors, keys, UUID and
+// group; none when either is missing or nothing came out.
+std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
+                                                             double tolerance);
 
 void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,

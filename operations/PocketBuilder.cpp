@@ -7,6 +7,7 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdToolpathLink.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/geBox3.h"
@@ -25,6 +26,7 @@
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcCreatePocketToolpath.h"
+#include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcRampingData.h"
 #include "geometry/mcSequencingData.h"
@@ -202,6 +204,12 @@ void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* t
     toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
 }
 
+std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model, double tolerance,
+                                                           vdProgress* progress)
+{
+    return ProjectProfileToolpathOntoModel(toolpath, model, tolerance, progress);
+}
+
 mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
                                   const mcTool* tool, const PocketBuildSettings& s, vdProgress* progress,
                                   bool createPreview)
@@ -266,16 +274,22 @@ mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, co
     if (!utIsNilUuid(record.m_toolpathId))
         composite->SetUUID(record.m_toolpathId);
     WritePocketToolpathParameters(L"Pocket", composite.get(), s);
+    std::unique_ptr<mcToolpath> result = std::move(composite);
+    if (record.m_projectToolpath && s.model) {
+        if (auto projected = ProjectPocketToolpathOntoModel(result.get(), s.model,
+                                                            mcGetDefaultTolerance(metric, mcTolerance3d), progress))
+            result = std::move(projected);
+    }
 
     BramlexCadDoc* doc = GetActiveCadDoc();
-    mcToolpath* held = composite.get();
+    mcToolpath* held = result.get();
     if (utIsNilUuid(record.m_toolpathId)) {
         if (!theToolpathManager.AddToolpath(held))
             return nullptr;
     } else if (!theToolpathManager.AddOrReplaceToolpath(held, true)) {
         return nullptr;
     }
-    composite.release();  // the manager holds it now
+    result.release();  // the manager holds it now
     if (previews && doc) {
         const double width = 2.0 * ToolRadiusAtDepth(*tool, record.m_cutDepth);
         doc->RemoveToolpathPreview(held->GetUUID(), false);
@@ -500,7 +514,8 @@ bool RebuildPocketToolpath(mcToolpath* toolpath, vdProgress* progress)
     mcToolpathPosData position;
     GetGlobalToolpathPosData(position);
     const mcTool* second = settings.record.m_useAreaClearTool ? secondTool.get() : nullptr;
-    return BuildPocketToolpath(false, settings.View(position), tool.get(), second, progress, true) != nullptr;
+    return BuildPocketToolpath(false, settings.View(position, bcdGetProjectionModel(GetActiveCadDoc())), tool.get(),
+                               second, progress, true) != nullptr;
 }
 
 namespace {

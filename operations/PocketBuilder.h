@@ -10,6 +10,7 @@
 #include "toolpath/mcPocketParameterData.h"
 #include "geometry/mcSequencingData.h"
 
+class cmMeshModel;
 class geBox3;
 class mcRampingData;
 class mcTool;
@@ -35,6 +36,9 @@ struct PocketBuildSettings {
     const mcSequencingData* sequencing = nullptr;
     const mcToolpathPosData* position = nullptr;
     const vcGeometryFilter* filter = nullptr;  // only written onto the toolpath
+    // The job's model, onto which the toolpaths are draped when the record asks for it; none keeps
+    // them flat.
+    cmMeshModel* model = nullptr;
 };
 
 // Every setting of a pocket, as the form holds them and as they are read back from a toolpath.
@@ -43,9 +47,9 @@ struct PocketSettings {
     mcSequencingData sequencing;
     vcGeometryFilter filter;
 
-    PocketBuildSettings View(const mcToolpathPosData& position) const
+    PocketBuildSettings View(const mcToolpathPosData& position, cmMeshModel* model) const
     {
-        return {&record, &sequencing, &position, &filter};
+        return {&record, &sequencing, &position, &filter, model};
     }
 };
 
@@ -79,6 +83,11 @@ mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, co
 mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
                                  const mcTool* tool, const mcTool* secondTool, const PocketBuildSettings& settings,
                                  vdProgress* progress, bool createPreview);
+
+// The pocket draped over the model as a new toolpath, as the profile's
+// (ProjectProfileToolpathOntoModel); none when either is missing or nothing came out.
+std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model, double tolerance,
+                                                           vdProgress* progress);
 
 void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                    const PocketBuildSettings& settings);

@@ -7,6 +7,7 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdToolpathLink.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcGeometryFilter.h"
@@ -35,6 +36,10 @@
 #include "toolpath/mcToolpathDepthData.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "components/cmMeshModel.h"
+#include "toolpath/mcContourGroupToolpath.h"
+#include "toolpath/mcToolpathProjector.h"
+#include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
 #include "util/utMessageBox.h"
@@ -157,6 +162,23 @@ void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* 
     if (s.filter)
         s.filter->WriteParameters(toolpath);
     s.depths->WriteParameters(toolpath);
+}
+
+std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
+                                                            double tolerance, vdProgress* progress)
+{
+    if (!toolpath || !model)
+        return nullptr;
+    mcToolpathProjector projector(toolpath->GetTool(), model, true, false, -model->m_originZ,
+                                  GetAppServices().IsJobMetric(), progress);
+    std::unique_ptr<mcToolpath> projected(projector.ProjectToolpath(toolpath, tolerance, false, GetJobMaterialBlock()));
+    if (projected) {
+        projected->CopyFrom(toolpath, true, true, true, true);
+        // The colour the user gave the toolpath is one of its own attributes too.
+        projected->SetUseOwnColour(toolpath->UsesOwnColour());
+        projected->SetColour(toolpath->GetColour());
+    }
+    return projected;
 }
 
 mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
@@ -358,6 +380,12 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
         }
     }
 
+    if (result && record.m_projectToolpath && s.model) {
+        if (auto projected = ProjectProfileToolpathOntoModel(result.get(), s.model,
+                                                             mcGetDefaultTolerance(metric, mcTolerance3d), progress))
+            result = std::move(projected);
+    }
+
     if (!result) {
         if (interactive && !cancelled && !utIsNilUuid(record.m_toolpathId))
             theToolpathManager.DeleteToolpath(record.m_toolpathId);
@@ -475,7 +503,8 @@ bool RebuildProfileToolpath(mcToolpath* toolpath, vdProgress* progress)
         return false;
     mcToolpathPosData position;
     GetGlobalToolpathPosData(position);
-    return BuildProfileToolpath(false, settings.View(position), tool.get(), progress, true) != nullptr;
+    return BuildProfileToolpath(false, settings.View(position, bcdGetProjectionModel(GetActiveCadDoc())), tool.get(),
+                                progress, true) != nullptr;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "toolpath/mcToolpathDepthData.h"
 
 class BramlexCadDoc;
+class cmMeshModel;
 class mcLeadData;
 class mcProfileParameterData;
 class mcRampingData;
@@ -39,6 +40,9 @@ struct ProfileBuildSettings {
     const mcToolpathPosData* position = nullptr;
     const mcToolpathDepthData* depths = nullptr;
     const vcGeometryFilter* filter = nullptr;  // only written onto the toolpath
+    // The job's model, onto which the toolpath is draped when the record asks for it; none keeps
+    // the flat toolpath.
+    cmMeshModel* model = nullptr;
 };
 
 // Every setting of a profile, as the form holds them and as they are read back from a toolpath.
@@ -51,9 +55,9 @@ struct ProfileSettings {
     vcGeometryFilter filter;
     mcToolpathDepthData depths;
 
-    ProfileBuildSettings View(const mcToolpathPosData& position) const
+    ProfileBuildSettings View(const mcToolpathPosData& position, cmMeshModel* model) const
     {
-        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter};
+        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter, model};
     }
 };
 
@@ -87,6 +91,13 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
                                              bool& leadsTrimmed, vdContourGroup** preview,
                                              std::wstring& typeString, bool interactive,
                                              vdProgress* progress = nullptr, bool* cancelled = nullptr);
+
+// The toolpath draped over the model (its cutting runs follow the model's surface at their own
+// depth, lifted to the safe height where the model has none) as a new toolpath that takes over the
+// toolpath's vectors, keys, UUID and group; none when either is missing or nothing came out. The
+// pocket and two-tool pocket builders drape theirs the same way.
+std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
+                                                            double tolerance, vdProgress* progress);
 
 void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                     const ProfileBuildSettings& settings);

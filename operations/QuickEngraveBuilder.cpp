@@ -4,6 +4,7 @@
 
 #include "app/BramlexProductOptions.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdToolpathLink.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdProgress.h"
@@ -40,7 +41,8 @@ mcToolpath* BuildOutline(bool interactive, const mcPocketParameterData& record, 
     mcCalculatePassDepths(s.depths.m_depths, record, record.m_cutDepth, tool, metric);
     s.depths.m_calculated = true;
     s.filter = filter;
-    return BuildProfileToolpath(interactive, s.View(position), tool, progress, createPreview);
+    return BuildProfileToolpath(interactive, s.View(position, bcdGetProjectionModel(GetActiveCadDoc())), tool, progress,
+                                createPreview);
 }
 
 mcToolpath* BuildFill(bool interactive, const mcPocketParameterData& record, const mcToolpathPosData& position,
@@ -53,7 +55,8 @@ mcToolpath* BuildFill(bool interactive, const mcPocketParameterData& record, con
     }
     mcSequencingData sequencing;
     sequencing.SetDefaultOptions(kPocketSequencingKind);
-    const PocketBuildSettings settings{&record, &sequencing, &position, &filter};
+    const PocketBuildSettings settings{&record, &sequencing, &position, &filter,
+                                       bcdGetProjectionModel(GetActiveCadDoc())};
     return BuildPocketToolpath(interactive, settings, tool, nullptr, progress, createPreview);
 }
 }  // namespace

@@ -19,11 +19,13 @@
 #include "geometry/vdProgress.h"
 #include "geometry/vdSpan.h"
 #include "geometry/vdVoronoiBridge.h"
+#include "operations/ProfileBuilder.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcCreatePocketToolpath.h"
+#include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcRampingData.h"
 #include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
@@ -113,10 +115,15 @@ mcContourGroupToolpath* CreateFlatCarveContourToolpath(const vdContourGroup& con
 }
 
 mcToolpath* AddToolpathToDocument(std::unique_ptr<mcToolpath> toolpath, const mcTessakParameterData& carving,
-                                  bool replace, bool group, GroupPtr previews, double width)
+                                  bool replace, bool group, GroupPtr previews, double width, cmMeshModel* model)
 {
     if (!toolpath)
         return nullptr;
+    if (carving.m_projectToolpath && model) {
+        if (auto projected = ProjectProfileToolpathOntoModel(toolpath.get(), model,
+                                                             mcGetDefaultTolerance(IsMetric(), mcTolerance3d), nullptr))
+            toolpath = std::move(projected);
+    }
     BramlexCadDoc* doc = GetActiveCadDoc();
     mcToolpath* held = toolpath.get();
     bool added = false;
@@ -416,7 +423,7 @@ mcToolpath* BuildTwoToolPocket(const TwoToolPocketRequest& q)
         clearanceResult->SetString(L"ToolpathNotes", record.m_secondName);
         Colour(*clearanceResult, record.m_2ndSimColourMode, record.m_2ndSimColour);
         addedClearance = AddToolpathToDocument(std::move(clearanceResult), carving, true, true,
-                                               std::move(clearPreviews), width);
+                                               std::move(clearPreviews), width, q.settings.model);
     }
     if (!carvingResult)
         return nullptr;
@@ -432,5 +439,6 @@ mcToolpath* BuildTwoToolPocket(const TwoToolPocketRequest& q)
     if (carvePreviews)
         AssignToolWidthToCarveSpans(carvePreviews.get(), q.tool);
     const bool replace = addedClearance == nullptr;
-    return AddToolpathToDocument(std::move(carvingResult), carving, replace, replace, std::move(carvePreviews), 0.0);
+    return AddToolpathToDocument(std::move(carvingResult), carving, replace, replace, std::move(carvePreviews), 0.0,
+                                 q.settings.model);
 }

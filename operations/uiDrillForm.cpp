@@ -7,6 +7,7 @@
 #include "util/utAppServices.h"
 #include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdToolpathLink.h"
 #include "platform/vcKeyState.h"
 #include "operations/DrillingBuilder.h"
 #include "operations/ToolpathPosForm.h"
@@ -176,7 +177,8 @@ mcToolpath* uiDrillForm::Calculate()
         return nullptr;
     }
     mcToolpath* toolpath =
-        BuildDrillingToolpathFromSelection(true, m_record, m_sequencing, m_posData, m_filter, m_tool.get(), previews);
+        BuildDrillingToolpathFromSelection(true, m_record, m_sequencing, m_posData, m_filter, m_tool.get(), previews,
+                                           bcdGetProjectionModel(doc));
     if (toolpath) {
         SaveDefaults();
         if (!ctrl && GetSwapTo3dWhenCalcToolpath() && m_showSimulation) {

@@ -8,6 +8,7 @@
 #include "util/utAppServices.h"
 #include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdToolpathLink.h"
 #include "platform/vcKeyState.h"
 #include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
@@ -269,7 +270,8 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
     const mcTool* second = record.m_useAreaClearTool ? m_secondTool.get() : nullptr;
     if (second)
         record.m_preserveArcs = false;
-    mcToolpath* result = BuildPocketToolpath(true, m_settings.View(m_position), m_tool.get(), second, &progress, previews);
+    mcToolpath* result = BuildPocketToolpath(true, m_settings.View(m_position, bcdGetProjectionModel(GetActiveCadDoc())),
+                                             m_tool.get(), second, &progress, previews);
     const bool cancelled = progress.IsCancelled();
     progress.Close();
     BramlexCadDoc* doc = GetActiveCadDoc();

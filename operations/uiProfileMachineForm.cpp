@@ -6,6 +6,7 @@
 #include "util/utAppServices.h"
 #include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdToolpathLink.h"
 #include "drawing/vcCadContour.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcToolpathTab.h"
@@ -503,7 +504,8 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
     const bool preview = GetCreate2dToolpathPreviews();
     if (m_s.depths.m_depths.IsEmpty())
         RecalculatePasses();
-    mcToolpath* built = BuildProfileToolpath(true, m_s.View(m_position), m_tool.get(), nullptr, preview);
+    mcToolpath* built = BuildProfileToolpath(true, m_s.View(m_position, bcdGetProjectionModel(GetActiveCadDoc())),
+                                             m_tool.get(), nullptr, preview);
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc)
         return CalcNotBuilt;

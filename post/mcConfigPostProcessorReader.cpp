@@ -29,20 +29,6 @@ bool ParseUnsigned(std::string_view text, int& value)
     return true;
 }
 
-const char* ReaderErrorText(int code)
-{
-    switch (code) {
-    case 0: return "No Error!";
-    case 1: return "Invalid filename";
-    case 2: return "Failed to open file";
-    case 3: return "End Of File";
-    case 4: return "No closing quote found on line";
-    case 5: return "No closing bracket found on line";
-    case 6: return "Too many tokens on line";
-    default: return "Unknown parsing error";
-    }
-}
-
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -109,7 +95,7 @@ bool mcConfigPostProcessor::ReadConfigFile(const std::wstring& path)
         const int status = reader.ReadTokens(true, true);
         if (status == utTokenFile::statusEndOfFile) break;
         if (status != utTokenFile::statusOk) {
-            ShowReaderMessage("Config File", ReaderErrorText(status), &reader);
+            ShowReaderMessage("Config File", utTokenFile::StatusMessage(status), &reader);
             return false;
         }
         tokens.clear();

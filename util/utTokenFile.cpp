@@ -114,6 +114,20 @@ int utTokenFile::SplitLine()
     }
 }
 
+const char* utTokenFile::StatusMessage(int status)
+{
+    switch (status) {
+    case statusOk: return "No Error!";
+    case statusNoPath: return "Invalid filename";
+    case statusCannotOpen: return "Failed to open file";
+    case statusEndOfFile: return "End Of File";
+    case statusOpenQuote: return "No closing quote found on line";
+    case statusOpenBracket: return "No closing bracket found on line";
+    case statusTooManyTokens: return "Too many tokens on line";
+    default: return "Unknown parsing error";
+    }
+}
+
 const char* utTokenFile::GetToken(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_tokens.size())) return "";

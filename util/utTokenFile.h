@@ -26,6 +26,9 @@ public:
     utTokenFile(const utTokenFile&) = delete;
     utTokenFile& operator=(const utTokenFile&) = delete;
 
+    // The user's words for a status ("No closing quote found on line").
+    static const char* StatusMessage(int status);
+
     // Reads lines until one is accepted and splits it; answers the status (also in m_status).
     int ReadTokens(bool skipEmpty, bool skipComments);
     // The token's text, valid until the next read; an empty text for an index out of range.
@@ -37,6 +40,8 @@ public:
     int GetTokenCount() const { return m_tokenCount; }
     int GetLineNumber() const { return m_lineNumber; }
     const std::string& GetPath() const { return m_path; }
+    // The last line read, without its surrounding blanks.
+    const std::string& GetLineText() const { return m_line; }
 
     int m_status = statusOk;
     int m_lineNumber = 0;

@@ -101,8 +101,8 @@ TEST(ImportFormat, TheExtensionDecidesWhateverItsCase)
     using F = BramlexImportCommand::Format;
     const std::pair<const wchar_t*, F> cases[] = {
         {L"/d/part.dxf", F::Vector},        {L"/d/PART.DXF", F::Vector},       {L"/d/part.Dwg", F::Vector},
-        {L"/d/drawing.EPS.dxf", F::Vector}, {L"/d/part.dxf.eps", F::NotImplemented},
-        {L"/d/part.ai", F::NotImplemented}, {L"/d/part.PDF", F::NotImplemented}, {L"/d/part", F::NotImplemented},
+        {L"/d/drawing.EPS.dxf", F::Vector}, {L"/d/part.dxf.eps", F::PostScript},
+        {L"/d/part.ai", F::PostScript},     {L"/d/part.PDF", F::PostScript},   {L"/d/part", F::NotImplemented},
         {L"/d.dxf/part", F::NotImplemented}, {L"/d/part.dxfx", F::NotImplemented},
     };
     for (const auto& [path, format] : cases)
@@ -165,7 +165,7 @@ TEST_F(ImportCommand, OtherFormatsAreNotImplementedAndChangeNothing)
     ASSERT_TRUE(frame->NewJob());
     BramlexCadDoc* doc = GetActiveCadDoc();
     ASSERT_NE(doc, nullptr);
-    for (const char* name : {"art.eps", "art.AI", "art.pdf", "notes.txt"}) {
+    for (const char* name : {"notes.txt", "art.svg"}) {
         SCOPED_TRACE(name);
         boxes.Clear();
         chooser.path = Write(name, kDrawing);
@@ -178,6 +178,39 @@ TEST_F(ImportCommand, OtherFormatsAreNotImplementedAndChangeNothing)
         EXPECT_EQ(ObjectCount(*doc), 0);
         EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
     }
+}
+
+TEST_F(ImportCommand, APostScriptDrawingOfTwoPagesComesInSelectedOnALayerEachAsOneUndoStep)
+{
+    ASSERT_TRUE(frame->NewJob());
+    RunEventsFor(std::chrono::milliseconds(100));
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    const int layersBefore = doc->GetLayers().GetLayerCount();
+    chooser.path = Write("two pages.PS.eps",
+                         "%!PS-Adobe-3.0\n%%EndComments\n"
+                         "newpath 10 10 moveto 100 10 lineto 100 100 lineto closepath stroke\nshowpage\n"
+                         "newpath 120 20 moveto 200 20 lineto 200 90 lineto 120 90 lineto closepath fill\n"
+                         "newpath 130 30 moveto 150 30 lineto 150 50 lineto closepath fill\nshowpage\n");
+    frame->PostCommand(BramlexImportCommand::CmdImport);
+    RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(boxes.Shown().empty()) << (boxes.Shown().empty() ? std::wstring() : boxes.Shown()[0].text);
+    vcCadLayer* first = doc->GetLayers().FindLayerByName(L"Page 1");
+    vcCadLayer* second = doc->GetLayers().FindLayerByName(L"Page 2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetObjectCount(), 1);
+    EXPECT_EQ(second->GetObjectCount(), 2);
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 3);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+    frame->PostCommand(32800);  // zoom to the drawing
+    RunEventsFor(std::chrono::milliseconds(200));
+    CaptureWindow(frame, "import_command_postscript.png");
+
+    doc->EditUndo();
+    RunEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(ObjectCount(*doc), 0);
+    EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore);
 }
 
 TEST_F(ImportCommand, AYesToTheRetryQuestionReadsLenientlyAndShowsTheAuditDialog)

@@ -18,6 +18,7 @@
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
 #include "app/bwmWindowLayoutList.h"
+#include "import/PScriptFonts.h"
 #include "text/txtBramlexFontInfoList.h"
 #include "tools/mcMachineProperties.h"
 #include "util/tests/utScopedEnv.h"
@@ -316,6 +317,50 @@ TEST_F(StartupTest, SplashRules)
         EXPECT_EQ(Boxes(), c.boxes) << c.name;
         EXPECT_TRUE(Happened("shown")) << c.name;
     }
+}
+
+TEST_F(StartupTest, MoreThanHalfTheBaseFontsMissingShowsTheFontsSplashAndOneMessage)
+{
+    // A stand-in for Ghostscript that lacks the first `missing` fonts of the table (it answers
+    // Courier for them, as Ghostscript does).
+    const auto fakeGhostscript = [this](int missing) {
+        std::string script = "#!/bin/sh\necho > '" + (Program() / "asked").string() + "'\n";
+        for (int i = 0; i < PScriptBaseFontCount; ++i)
+            script += std::string("echo '@@font ") + PScriptBaseFonts[i].postScriptName + " " +
+                      (i > 0 && i <= missing ? "Courier" : PScriptBaseFonts[i].postScriptName) + "'\n";
+        m_program.Write("fake-gs", script);
+        fs::permissions(Program() / "fake-gs", fs::perms::owner_all);
+        return (Program() / "fake-gs").wstring();
+    };
+    struct Case {
+        const char* name;
+        int missing;
+        int skip;
+        bool message;
+    } cases[] = {{"7 of 13", 7, 0, true}, {"6 of 13", 6, 0, false}, {"skipped", 13, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        utTempFolder config;
+        utScopedEnv configHome("XDG_CONFIG_HOME", config.Path().string());
+        utSetProfileName(L"ZentuV1");
+        ResetAppDefaults();
+        ResetPostScriptFontCheck();
+        m_events.clear();
+        fs::remove(Program() / "asked");
+        utWriteProfileString(L"Settings", L"GhostscriptProgram", fakeGhostscript(c.missing));
+        utWriteProfileInt(L"Settings", L"SkipFontInit", c.skip);
+        utWriteProfileInt(L"Settings", L"ShowSplashScreen", 0);
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(Happened("splash 263"), c.message);
+        EXPECT_EQ(fs::exists(Program() / "asked"), c.skip == 0);
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), c.message ? 1u : 0u) << ::testing::PrintToString(boxes);
+        if (c.message) {
+            EXPECT_NE(boxes[0].find("lacks 7 of the 13 standard PostScript fonts"), std::string::npos) << boxes[0];
+        }
+        EXPECT_TRUE(Happened("shown"));
+    }
+    ResetPostScriptFontCheck();
 }
 
 TEST_F(StartupTest, AFailingMainFrameEndsTheStartUpAndClosesTheSplash)

@@ -4,6 +4,9 @@
 
 #include "document/tests/EditFixture.h"
 #include "document/bcdCommandTable.h"
+#include "drawing/vcContourEnvelopeDistorter.h"
+#include "drawing/vcDistortableContours.h"
+#include "geometry/vdEnvelopeDistorter.h"
 
 namespace {
 class Clipboard : public EditFixture {
@@ -55,6 +58,30 @@ TEST_F(Clipboard, PastingScalesBetweenUnitSystems)
     box = SelectionBox();
     EXPECT_NEAR(box.minX, 1.0, 1e-9);
     EXPECT_NEAR(box.maxX, 4.0, 1e-9);
+}
+
+TEST_F(Clipboard, AnEnvelopePastesWholeAndScalesWithItsArtworkIntoInches)
+{
+    vcCadContour art(EditSquare(0, 0, 10, 2));
+    auto* envelope = new vcContourEnvelopeDistorter({&art}, 0.01, 0);
+    Active()->AddObject(envelope, true);
+    doc->GetSelectionList().Add(envelope, true, false);
+    ASSERT_TRUE(doc->CopySelectionToClipboard());
+    GetJobMaterialBlock().SetMetric(false);
+    ASSERT_TRUE(doc->DoEditPaste(false, true));
+    ASSERT_EQ(doc->GetSelectionList().GetCount(), 1);
+    auto* pasted = dynamic_cast<vcContourEnvelopeDistorter*>(doc->GetSelectionList().GetHead());
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted->GetGuid(), envelope->GetGuid());
+    const double inch = 0.03937007874015748;
+    EXPECT_TRUE(pasted->GetMapping()->MapXY(1, 1).IsNear({10 * inch, 2 * inch}, 1e-9));
+    // The artwork went with its envelope: the square's top-right corner is the envelope's.
+    auto* contents = dynamic_cast<const vcDistortableContours*>(pasted->GetContents());
+    ASSERT_NE(contents, nullptr);
+    bool corner = false;
+    for (const auto& p : contents->GetContour(0)->GetPoints())
+        corner = corner || (p.u == 1.0f && p.v == 1.0f && gePoint2(p.x, p.y).IsNear({10 * inch, 2 * inch}, 1e-6));
+    EXPECT_TRUE(corner);
 }
 
 TEST_F(Clipboard, TwoPastesGiveNewIdentitiesAndTheSecondIsSelectedAlone)

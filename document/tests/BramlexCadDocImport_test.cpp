@@ -15,6 +15,7 @@
 #include "util/utAppServices.h"
 #include "document/bcdImportUI.h"
 #include "drawing/vcCadLayer.h"
+#include "geometry/veEntityGroup.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
@@ -75,7 +76,14 @@ public:
 
 class DocImport : public ::testing::Test {
 protected:
-    DocImport() : strings({{318, L"Layer 1"}, {635, L"Untitled"}, {714, L"Read it again, leaving out what is damaged?"}})
+    DocImport()
+        : strings({{162, L"Not converted (error %d)."},
+                   {163, L"No vectors."},
+                   {318, L"Layer 1"},
+                   {469, L"Import"},
+                   {531, L"Page %d"},
+                   {635, L"Untitled"},
+                   {714, L"Read it again, leaving out what is damaged?"}})
     {
         BramlexCadDoc::SetImportUI(&ui);
         GetJobMaterialBlock().SetMetric(true);
@@ -297,6 +305,92 @@ TEST_F(DocImport, UndoAndRedoOfALargeImportRepaintFirstUnderTheWaitCursor)
     EXPECT_EQ(shell.cursor, (std::vector<bool>{true, false, true, false}));
     // The redo repainted first too, while the job was still empty.
     EXPECT_NE(std::find(shell.seen.begin(), shell.seen.end(), 0), shell.seen.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// PostScript, EPS, AI and PDF
+
+const char* const kSquareEps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 72 72 144 144\n"
+                               "newpath 0 0 moveto 72 0 lineto 72 72 lineto 0 72 lineto closepath fill\n"
+                               "newpath 20 20 moveto 50 50 lineto stroke\nshowpage\n";
+
+TEST_F(DocImport, ANamedPostScriptImportIsOneUndoStepOnItsOwnLayer)
+{
+    utScopedMessageResponder boxes;
+    const int layersBefore = doc->GetLayers().GetLayerCount();
+    geBox2 bounds;
+    veEntityGroup group;
+    ASSERT_TRUE(doc->ImportPostScriptFile(Write("square.eps", kSquareEps), L"square", &bounds, &group));
+    EXPECT_TRUE(boxes.Shown().empty());
+    vcCadLayer* layer = doc->GetLayers().FindLayerByName(L"Import - square");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetObjectCount(), 2);
+    EXPECT_EQ(group.GetCount(), 2);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+    EXPECT_TRUE(doc->IsModified());
+    // Placed on the bounding box, one inch in from the origin, in millimetres.
+    EXPECT_NEAR(bounds.minX, 25.4, 1e-6);
+    EXPECT_NEAR(bounds.maxY, 50.8, 1e-6);
+    EXPECT_EQ(ui.bars, 1);
+
+    doc->EditUndo();
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore);
+    doc->EditRedo();
+    EXPECT_EQ(ObjectCount(), 2);
+}
+
+TEST_F(DocImport, AnUnnamedPostScriptImportGoesToTheActiveLayerWithoutUndo)
+{
+    utScopedMessageResponder boxes;
+    vcCadLayer* active = doc->GetLayers().GetActiveLayer();
+    ASSERT_NE(active, nullptr);
+    geBox2 bounds;
+    ASSERT_TRUE(doc->ImportPostScriptFile(Write("square.eps", kSquareEps), bounds));
+    EXPECT_EQ(active->GetObjectCount(), 2);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
+    EXPECT_FALSE(bounds.IsEmpty());
+}
+
+TEST_F(DocImport, AFailedPostScriptImportSaysWhyAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const wchar_t* message;
+        const wchar_t* cause;
+    } cases[] = {
+        {"broken.ps", "%!PS\n0 0 moveto nosuchoperator\n", L"Not converted (error 3).", L"nosuchoperator"},
+        {"needs.ai", "%!PS-Adobe-3.0\n%%DocumentProcSets: Adobe_Missing_Set 2 0\n0 0 moveto 9 9 lineto stroke\n",
+         L"No vectors.", L"\"Adobe_Missing_Set\""},
+        {"empty.eps", "%!PS-Adobe-3.0\nshowpage\n", L"No vectors.", L""},
+    };
+    const int layersBefore = doc->GetLayers().GetLayerCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        utScopedMessageResponder boxes;
+        geBox2 bounds;
+        EXPECT_FALSE(doc->ImportPostScriptFile(Write(c.name, c.text), L"art", &bounds, nullptr));
+        const auto shown = boxes.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        const std::wstring& text = shown[0].text;
+        EXPECT_EQ(text.rfind(c.message, 0), 0u) << text;
+        EXPECT_NE(text.find(c.cause), std::wstring::npos) << text;
+        EXPECT_TRUE(bounds.IsEmpty());
+    }
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
+}
+
+TEST_F(DocImport, CancellingTheConversionShowsNothingAndImportsNothing)
+{
+    utScopedMessageResponder boxes;
+    ui.cancelAfter = 0;
+    EXPECT_FALSE(doc->ImportPostScriptFile(Write("square.eps", kSquareEps), L"square", nullptr, nullptr));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "document/tests/EditFixture.h"
 #include "util/utMessageBox.h"
 #include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcContourEnvelopeDistorter.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/vcSelectTool.h"
 #include "geometry/vdArcSpan.h"
@@ -417,6 +418,60 @@ TEST_F(DocShape, TextBecomesOneSelectedContourObjectPerOutlineInOneStep)
     doc->GetSelectionList().Clear();
     doc->OnCommand(33077);
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"No text"});
+}
+
+TEST_F(DocShape, AnEnvelopeBecomesFittedCurvesInOneStepFromTheSelectMenu)
+{
+    // A circle and a square bent by an envelope: short lines inside it, smooth curves after.
+    auto* circle = vdContour::CreateCircle(5, 1, 0.8, 0.001, 0);
+    vcCadContour round(circle);
+    vcCadContour frame(EditSquare(0, 0, 10, 2));
+    auto* envelope = new vcContourEnvelopeDistorter({&round, &frame}, 0.01, 0);
+    Active()->AddObject(envelope, true);
+    auto* other = Add(EditSquare(20, 0), false);
+    doc->GetSelectionList().Add(envelope, true, false);
+    auto* tool = dynamic_cast<vcSelectTool*>(doc->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_FALSE(tool->BuildContextMenu(&view, {0, 0}).IsDisabled(33077));
+    vdContourGroup distorted(true);
+    envelope->AppendContours(distorted, 0.01, nullptr);
+    int distortedSpans = 0;
+    for (const vdContour* c : distorted.GetContours())
+        distortedSpans += c->GetSpanCount();
+
+    tool->RunContextCommand(&view, 33077, {0, 0});
+    EXPECT_EQ(UndoText(), L"Convert to Curves");
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+    ASSERT_EQ(Selected().size(), 2u);
+    EXPECT_EQ(UserObjectCount(), 3);  // the plain square stays
+    int spans = 0;
+    bool curved = false;
+    for (vcCadObject* o : Selected()) {
+        auto* c = dynamic_cast<vcCadContour*>(o);
+        ASSERT_TRUE(c);
+        ASSERT_EQ(std::string(o->GetRuntimeClass()->m_lpszClassName), "vcCadContour");
+        spans += c->GetSpanCount();
+        curved = curved || c->GetContour()->HasBezier();
+        // Within the fitting tolerance of where the artwork was drawn.
+        const geBox2 box = c->GetBounds();
+        EXPECT_TRUE(box.minX > -0.1 && box.maxX < 10.1 && box.minY > -0.1 && box.maxY < 2.1);
+    }
+    EXPECT_TRUE(curved);
+    EXPECT_LT(spans, distortedSpans);
+
+    doc->EditUndo();
+    EXPECT_EQ(UserObjectCount(), 2);
+    int envelopes = 0;
+    for (vcCadObject* o : Active()->GetObjects().ToVector())
+        envelopes += dynamic_cast<vcContourEnvelopeDistorter*>(o) != nullptr;
+    EXPECT_EQ(envelopes, 1);
+
+    // Neither text nor an envelope selected: nothing to convert, the item greyed.
+    doc->GetSelectionList().Clear();
+    doc->GetSelectionList().Add(other, true, false);
+    EXPECT_TRUE(tool->BuildContextMenu(&view, {0, 0}).IsDisabled(33077));
+    EXPECT_FALSE(doc->ConvertSelectionToCurves());
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
 }
 
 TEST_F(DocShape, AMultiLineBlockSplitsIntoOneBlockPerLine)

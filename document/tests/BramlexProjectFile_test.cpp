@@ -31,10 +31,12 @@
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcCadSheet.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcContourEnvelopeDistorter.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSnapGrid.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdEnvelopeDistorter.h"
 #include "operations/ToolpathPosForm.h"
 #include "platform/CArchive.h"
 #include "platform/COleStreamFile.h"
@@ -230,6 +232,9 @@ protected:
         BramlexCadDoc::SetShell(&shell);
         FreeGlobalToolpathPosData();
         theToolpathManager.DeleteAll();
+        // The user's simulation settings as the program starts with them: opening a job keeps
+        // those the job does not set, so a save after an open writes the same ones.
+        CSimulationForm::LoadSettings();
         doc = NewDoc();
         shell.posted.clear();
     }
@@ -531,6 +536,62 @@ TEST_F(ProjectFile, AJobOfEveryKindReadsBackAndWritesTheSameStreams)
         EXPECT_EQ(again, bytes) << std::string(name.begin(), name.end()) << " differs from byte " << at << " of "
                                 << bytes.size();
     }
+}
+
+TEST_F(ProjectFile, ContourEnvelopesSaveOpenAndSaveAgainToTheSameFile)
+{
+    FillJob();
+    vcCadLayer* active = doc->GetLayers().GetActiveLayer();
+    vcCadContour first(Rectangle(10, 10, 50, 20));
+    vcCadContour second(Rectangle(20, 15, 10, 5));
+    auto* boxed = new vcContourEnvelopeDistorter({&first, &second}, 0.01, 0);
+    ASSERT_NE(boxed->GetMapping(), nullptr);
+    active->AddObject(boxed, true);
+    // One bent: its top side has a node more and the top-right corner moved.
+    vcCadContour third(Rectangle(100, 10, 40, 40));
+    auto* bent = new vcContourEnvelopeDistorter({&third}, 0.01, 0);
+    auto* shape = new vdContour(0.001);
+    shape->AddLine(gePoint2(100, 10), gePoint2(140, 10));
+    shape->LineTo(gePoint2(150, 60));
+    shape->LineTo(gePoint2(120, 55));
+    shape->LineTo(gePoint2(100, 50));
+    shape->LineTo(gePoint2(100, 10));
+    const int corners[4] = {0, 1, 2, 4};
+    ASSERT_TRUE(bent->InitialiseEnvelope(shape, corners));
+    delete shape;
+    active->AddObject(bent, true);
+
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("first.tsk")));
+    const Bytes firstFile = FileBytes(Path("first.tsk"));
+    doc.reset();
+    theToolpathManager.DeleteAll();
+    FreeGlobalToolpathPosData();
+    doc = NewDoc(10, 10);
+    ASSERT_TRUE(doc->OnOpenDocument(WPath("first.tsk")));
+    int envelopes = 0;
+    for (vcCadObject* object : doc->GetLayers().GetActiveLayer()->GetObjects().ToVector())
+        if (auto* read = dynamic_cast<vcContourEnvelopeDistorter*>(object)) {
+            ++envelopes;
+            ASSERT_NE(read->GetMapping(), nullptr);
+            if (read->GetSpanCount() == 5) {
+                EXPECT_EQ(std::vector<int>(read->GetCorners(), read->GetCorners() + 4), (std::vector<int>{0, 1, 2, 4}));
+                EXPECT_TRUE(read->GetMapping()->MapXY(1, 1).IsNear({150, 60}, 1e-9));
+            }
+        }
+    EXPECT_EQ(envelopes, 2);
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("second.tsk")));
+    const auto before = Streams(Path("first.tsk"));
+    const auto after = Streams(Path("second.tsk"));
+    ASSERT_EQ(before.size(), after.size());
+    for (const auto& [name, bytes] : before) {
+        size_t at = 0;
+        const Bytes& again = after.at(name);
+        while (at < again.size() && at < bytes.size() && again[at] == bytes[at])
+            ++at;
+        EXPECT_TRUE(again == bytes) << std::string(name.begin(), name.end()) << " differs from byte " << at << " of "
+                                    << bytes.size();
+    }
+    EXPECT_TRUE(FileBytes(Path("second.tsk")) == firstFile);
 }
 
 TEST_F(ProjectFile, MissingStoragesAndOlderDocumentData)
@@ -895,10 +956,11 @@ TEST_F(ProjectFile, OpeningChoosesByExtensionAndImportsIntoANewJob)
     tmp.Write("wing.airfoils/a.dxf", dxf);
     tmp.Write("empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
     for (const char* name : {"drawing.EPS", "drawing.eps", "x.Pdf", "art.ai"}) {
-        tmp.Write(name, "%!PS");
+        // These go to the PostScript import, which finds no vectors in them.
+        tmp.Write(name, "%!PS\nshowpage\n");
         auto boxes = Boxes([&] { EXPECT_FALSE(doc->OnOpenDocument(WPath(name))); });
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], BramlexCadDoc::PostScriptText);
+        EXPECT_EQ(boxes[0], utGetString(BramlexCadDoc::IdsPostScriptNothing));
     }
     auto boxes = Boxes([&] { EXPECT_FALSE(doc->OnOpenDocument(WPath("missing.tsk"))); });
     ASSERT_EQ(boxes.size(), 1u);

@@ -27,6 +27,8 @@
 #include "drawing/vcCadToolpathOutline.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcContourEnvelopeDistorter.h"
+#include "geometry/vdEnvelopeDistorter.h"
 #include "drawing/vcCadViewCanvas.h"
 #include "drawing/vcHandleEditTool.h"
 #include "platform/vcKeyState.h"
@@ -118,6 +120,28 @@ protected:
         GetBramlexApp().GetMachineProperties()->SetUseBedArea(false);
     }
     vcCadViewCanvas* Canvas() { return window->GetCanvas(); }
+    // Puts the object on the active layer, selected, with the node-editing tool current (snapping
+    // off); null when the tool did not take it.
+    vcHandleEditTool* EditNodesOf(vcCadObject* object)
+    {
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+        doc->ActivateHandleEditTool();
+        auto* tool = dynamic_cast<vcHandleEditTool*>(doc->GetCurrentTool());
+        if (!tool)
+            return nullptr;
+        tool->EnableSnapping(false);
+        View().Redraw(true);
+        RunEventsFor(100ms);
+        return tool->GetHandles() ? tool : nullptr;
+    }
+    // The real pointer over the world point.
+    void MouseTo(wxUIActionSimulator& mouse, const gePoint2& p)
+    {
+        const vcPixel at = View().WorldToClient(p);
+        mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(at.x, at.y)));
+        RunEventsFor(60ms);
+    }
     vcCadView& View() { return window->GetView(); }
     // The colour on the screen at a pixel of the canvas.
     wxColour Pixel(const wxImage& shot, vcPixel p)
@@ -709,22 +733,10 @@ TEST_F(ViewWindowTest, ABezierNodeDraggedThroughTheWindowShowsItsPreviewAndLands
     c->LineTo(gePoint2(60, 200));
     c->LineTo(gePoint2(60, 60));
     auto* shape = new vcCadContour(c);
-    doc->GetLayers().GetActiveLayer()->AddObject(shape, true);
-    doc->GetSelectionList().Add(shape, true, false);
-    doc->ActivateHandleEditTool();
-    auto* tool = dynamic_cast<vcHandleEditTool*>(doc->GetCurrentTool());
+    vcHandleEditTool* tool = EditNodesOf(shape);
     ASSERT_NE(tool, nullptr);
-    tool->EnableSnapping(false);
-    ASSERT_NE(tool->GetHandles(), nullptr);
-    View().Redraw(true);
-    RunEventsFor(100ms);
-
     wxUIActionSimulator mouse;
-    auto to = [&](const gePoint2& p) {
-        const vcPixel at = View().WorldToClient(p);
-        mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(at.x, at.y)));
-        RunEventsFor(60ms);
-    };
+    auto to = [&](const gePoint2& p) { MouseTo(mouse, p); };
     const gePoint2 node(340, 200);
     to(node);
     EXPECT_EQ(Canvas()->GetShownCursorId(), vcHandleEditTool::cursorHandle);
@@ -749,4 +761,70 @@ TEST_F(ViewWindowTest, ABezierNodeDraggedThroughTheWindowShowsItsPreviewAndLands
     EXPECT_TRUE(shape->GetContour()->GetSpan(2)->GetStartXY().IsNear(end, 1e-9));
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
     ScreenShot(window, "node_edit_after.png");
+}
+
+TEST_F(ViewWindowTest, AnEnvelopeCornerDraggedThroughTheWindowBendsTheArtworkAndCanShowTheGrid)
+{
+    vcSnapGrid::SetSnapEnabled(false);
+    // Artwork in the box (100, 100) to (400, 200): a frame, a circle and a zigzag.
+    auto* frameShape = new vdContour(0.001);
+    frameShape->AddLine(gePoint2(100, 100), gePoint2(400, 100));
+    frameShape->LineTo(gePoint2(400, 200));
+    frameShape->LineTo(gePoint2(100, 200));
+    frameShape->LineTo(gePoint2(100, 100));
+    auto* zigzag = new vdContour(0.001);
+    zigzag->AddLine(gePoint2(120, 120), gePoint2(160, 180));
+    for (int i = 1; i < 6; ++i)
+        zigzag->LineTo(gePoint2(160 + 40 * i, i % 2 ? 120 : 180));
+    vcCadContour frameObject(frameShape);
+    std::unique_ptr<vcCadContour> circle(Circle({340, 150}, 35));
+    vcCadContour zigzagObject(zigzag);
+    auto* envelope = new vcContourEnvelopeDistorter({&frameObject, circle.get(), &zigzagObject}, 0.05, 0);
+    ASSERT_NE(envelope->GetMapping(), nullptr);
+    vcHandleEditTool* tool = EditNodesOf(envelope);
+    ASSERT_NE(tool, nullptr);
+    wxUIActionSimulator mouse;
+    auto to = [&](const gePoint2& p) { MouseTo(mouse, p); };
+    auto dragCorner = [&](const std::string& shot) {
+        const gePoint2 corner(400, 200);
+        to(corner);
+        EXPECT_EQ(Canvas()->GetShownCursorId(), vcHandleEditTool::cursorHandle);
+        mouse.MouseDown();
+        RunEventsFor(60ms);
+        for (int step = 1; step <= 4; ++step)
+            to(corner + gePoint2(step * 10, step * 20));
+        EXPECT_TRUE(tool->IsDragMoved());
+        const size_t items = View().GetOverlay().GetCount();
+        EXPECT_TRUE(ScreenShot(window, shot).IsOk());
+        // Mid-drag the artwork itself is still where it was.
+        EXPECT_TRUE(envelope->GetMapping()->MapXY(1, 1).IsNear({400, 200}, 1e-9));
+        mouse.MouseUp();
+        EXPECT_TRUE(RunEventsUntil([&] { return !tool->IsMouseCaptured(); }, 3s));
+        RunEventsFor(100ms);
+        return items;
+    };
+    const size_t plain = dragCorner("envelope_drag.png");
+    const double pixel = 1.0 / View().GetScale();
+    EXPECT_TRUE(envelope->GetMapping()->MapXY(1, 1).IsNear({440, 280}, 3 * pixel));
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+
+    // Undone and dragged again with the mapping grid shown: eighteen lines more on the overlay.
+    doc->EditUndo();
+    RunEventsFor(100ms);
+    auto* restored = dynamic_cast<vcContourEnvelopeDistorter*>(doc->GetSelectionList().IsEmpty()
+                                                                   ? nullptr
+                                                                   : doc->GetSelectionList().GetHead());
+    if (!restored) {
+        for (vcCadObject* o : doc->GetLayers().GetActiveLayer()->GetObjects().ToVector())
+            restored = restored ? restored : dynamic_cast<vcContourEnvelopeDistorter*>(o);
+        ASSERT_NE(restored, nullptr);
+        doc->GetSelectionList().Add(restored, true, false);
+        RunEventsFor(100ms);
+    }
+    envelope = restored;
+    envelope->SetShowGrid(true);
+    ASSERT_NE(tool->GetHandles(), nullptr);
+    const size_t withGrid = dragCorner("envelope_drag_grid.png");
+    EXPECT_EQ(withGrid, plain + 18);
+    ScreenShot(window, "envelope_after.png");
 }

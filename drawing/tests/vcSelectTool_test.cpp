@@ -315,7 +315,7 @@ TEST_F(SelectTool, TheContextMenuGreysWhatTheSelectionCannotDo)
     EXPECT_FALSE(empty.IsDisabled(32981));
 
     // One open contour of two spans: group is out, joining and closing are offered; conversion to
-    // curves has no command yet and splitting text needs text.
+    // curves needs text or an envelope and splitting text needs text.
     auto* open = new vdContour(0.001);
     open->AddLine(gePoint2(0, 0), gePoint2(5, 0));
     open->LineTo(gePoint2(5, 5));

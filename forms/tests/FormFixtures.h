@@ -22,6 +22,8 @@
 class RecordingFormShell : public uiFormShell, public BramlexDocShell {
 public:
     void CloseFormAndFocusView(bool fullHeight) override { closes.push_back(fullHeight); }
+    void CloseForm(utTaskPanelDlg*) override { ++frameCloses; }
+    void OpenForm(int id) override { opened.push_back(id); }
     void RemoveSheetForm(bool startup) override { removed.push_back(startup); }
     void SwitchPanes(bool startup) override { switches.push_back(startup); }
     void CreateToolBars() override { ++toolbars; }
@@ -31,8 +33,8 @@ public:
     void SetStartupPlainBackground(bool on) override { plain.push_back(on); }
 
     std::vector<bool> closes, removed, switches, plain;
-    std::vector<int> posted;
-    int toolbars = 0, statusUpdates = 0, focus = 0;
+    std::vector<int> posted, opened;
+    int toolbars = 0, statusUpdates = 0, focus = 0, frameCloses = 0;
 };
 
 // A new job. With bundleStrings the texts come from the installed language bundle, else from a

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/renderer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -16,6 +19,10 @@
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadBitmap.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/vcGeometryFilter.h"
+#include "geometry/vdContour.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewCanvas.h"
 #include "drawing/vcCadViewWindow.h"
@@ -23,6 +30,7 @@
 #include "drawing/vcGuideLineManager.h"
 #include "forms/tests/XScreenshot.h"
 #include "forms/uiBitmapPropertiesDialog.h"
+#include "forms/uiGeometrySelectorDialog.h"
 #include "forms/uiGuidePropertiesDialog.h"
 #include "forms/uiNodePropertiesDialog.h"
 #include "forms/uiPropertyDialogs.h"
@@ -190,4 +198,70 @@ TEST_F(PropertyDialogWindows, TheBitmapDialogsSliderSetsTheFade)
     dialog.OnSliderMoved(1);
     EXPECT_EQ(bitmap.GetFadeLevel(), 2);
     EXPECT_EQ(text->GetLabel(), "1 %");
+}
+
+TEST_F(PropertyDialogWindows, TheGeometrySelectorSelectsLiveAndKeepsHiddenLayersAsTheyAre)
+{
+    ASSERT_TRUE(doc);
+    vcCadLayer* layer = doc->GetLayers().GetActiveLayer();
+    for (double x : {100.0, 200.0}) {
+        auto* c = new vdContour(-1, 0.001);
+        c->MoveTo(x, 100);
+        c->LineTo(x + 50, 100);
+        c->LineTo(x + 50, 150);
+        c->LineTo(x, 100);
+        layer->AddObject(new vcCadContour(c), true);
+    }
+    auto* hidden = new vcCadLayer(L"Hidden");
+    hidden->SetVisible(false);
+    doc->GetLayers().InsertLayer(hidden, -1);
+
+    vcGeometryFilter filter;
+    uiGeometrySelectorPresenter::lastRect = {};
+    uiGeometrySelectorPresenter presenter(filter, true, doc);
+    auto dialog = std::make_unique<uiGeometrySelectorDialog>(m_frame, presenter, false);
+    ASSERT_TRUE(dialog->IsReady());
+    dialog->Move(300, 200);
+    dialog->Show();
+    RunEventsFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(dialog->Control(uiGeometrySelectorDialog::IdOption)->IsShown());
+    EXPECT_FALSE(dialog->Control(uiGeometrySelectorDialog::IdOption)->IsEnabled());
+
+    // Closed vectors ticked through X: both triangles are selected at once.
+    XClickAt(CentreOf(dialog->Control(uiGeometrySelectorDialog::IdSelectClosed)));
+    EXPECT_TRUE(RunEventsUntil([&] { return doc->GetSelectionList().GetCount() == 2; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(dialog->Control(uiGeometrySelectorDialog::IdOption)->IsEnabled());
+
+    // The checked layers only: the hidden layer's check box does not change.
+    XClickAt(CentreOf(dialog->Control(uiGeometrySelectorDialog::IdCheckedLayers)));
+    wxListCtrl* list = dialog->GetLayerList();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(RunEventsUntil([&] { return list->IsEnabled(); }, std::chrono::seconds(5)));
+    ASSERT_EQ(list->GetItemCount(), 2);
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(1, row, wxLIST_RECT_BOUNDS));
+    const wxSize box = wxRendererNative::Get().GetCheckBoxSize(list);
+    XClickAt(list->ClientToScreen(wxPoint(row.x + 6 + box.x / 2, row.y + row.height / 2)));
+    RunEventsFor(std::chrono::milliseconds(300));
+    EXPECT_FALSE(list->IsItemChecked(1));
+    EXPECT_TRUE(filter.m_layerNames.empty());
+
+    // A diameter typed negative counts as its size once typing pauses.
+    XClickAt(CentreOf(dialog->Control(uiGeometrySelectorDialog::IdCirclesOnly)));
+    XClickAt(CentreOf(dialog->Control(uiGeometrySelectorDialog::IdAnyDiameter)));
+    wxWindow* diameter = dialog->Control(uiGeometrySelectorDialog::IdDiameter);
+    EXPECT_TRUE(RunEventsUntil([&] { return diameter->IsEnabled(); }, std::chrono::seconds(5)));
+    XClickAt(CentreOf(diameter));
+    XRun({"xdotool", "key", "ctrl+a"});
+    XRun({"xdotool", "type", "--delay", "40", "--", "-6"});
+    EXPECT_TRUE(RunEventsUntil([&] { return filter.m_circleDia == 6.0; }, std::chrono::seconds(5)));
+    SaveScreenshot(dialog.get(), "forms_geometry_selector.png");
+
+    // Closed where it stood, it opens there again.
+    XClickAt(CentreOf(dialog->Control(uiGeometrySelectorDialog::IdCancel)));
+    EXPECT_TRUE(RunEventsUntil([&] { return !dialog->IsShown(); }, std::chrono::seconds(5)));
+    const wxRect closedAt = dialog->GetRect();
+    dialog.reset();
+    uiGeometrySelectorDialog again(m_frame, presenter, false);
+    EXPECT_EQ(again.GetRect(), closedAt);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <memory>
 
 #include "util/utAppServices.h"
@@ -10,6 +12,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContour.h"
+#include "operations/tests/ProjectionTestSupport.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcDrillParameterData.h"
@@ -107,7 +110,7 @@ protected:
     mcToolpath* Build(bool interactive = true)
     {
         return BuildDrillingToolpathFromSelection(interactive, record, sequencing, position, filter, tool.get(),
-                                                  true);
+                                                  true, model);
     }
     // The points at which the toolpath plunges from safe Z, in order.
     static std::vector<gePoint2> Holes(mcToolpath& toolpath)
@@ -141,6 +144,7 @@ protected:
     mcSequencingData sequencing;
     mcToolpathPosData position;
     vcGeometryFilter filter;
+    cmMeshModel* model = nullptr;
     utScopedMessageResponder responder;
 };
 }  // namespace
@@ -329,4 +333,55 @@ TEST_F(DrillingBuilder, ParametersReadBackFromTheToolpathAndFromOlderKeys)
     EXPECT_NEAR(old.m_cutDepth, 1.0, 1e-9);
     EXPECT_NEAR(old.m_retractGap, 0.5, 1e-9);
     EXPECT_TRUE(old.m_peckDrill);
+}
+
+TEST_F(DrillingBuilder, ProjectedHolesGoTheirDepthBelowTheModelsSurface)
+{
+    // Three steps of the model, one hole over each.
+    auto stepped = JobModel([](double x, double) { return x < 100 ? 0.0f : x < 200 ? 2.0f : 4.5f; });
+    Select(Circle(50, 60, 5));
+    Select(Circle(150, 60, 5));
+    Select(Circle(250, 60, 5));
+    record.m_projectToolpath = true;
+    model = stepped.get();
+    for (bool peck : {false, true}) {
+        SCOPED_TRACE(peck);
+        theToolpathManager.DeleteAll();
+        record.m_peckDrill = peck;
+        mcToolpath* toolpath = Build();
+        ASSERT_NE(toolpath, nullptr);
+        EXPECT_EQ(dynamic_cast<mcDrillingToolpath*>(toolpath), nullptr);
+        RecordingSink sink;
+        ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
+        std::map<int, std::vector<double>> depthsAt;  // the cutting ends at each hole, by its x
+        for (const auto& m : sink.moves)
+            if (m.kind == 1 || m.kind == 4) {
+                EXPECT_NEAR(m.y, 60, 1e-4);
+                depthsAt[static_cast<int>(std::lround(m.x))].push_back(m.z);
+            }
+        const std::vector<double> pecks = peck ? std::vector<double>{-2.5, -5, -7.5, -10} : std::vector<double>{-10};
+        for (auto [x, surface] : {std::pair{50, 0.0}, {150, 2.0}, {250, 4.5}}) {
+            SCOPED_TRACE(x);
+            std::vector<double> expected;
+            for (double z : pecks)
+                expected.push_back(surface + z);
+            EXPECT_EQ(depthsAt[x], expected);
+        }
+        EXPECT_EQ(depthsAt.size(), 3u);
+        // It stands where the drilling toolpath would, with its keys.
+        EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiDrillForm");
+        EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
+    }
+}
+
+TEST_F(DrillingBuilder, WithoutTheFlagOrAModelWithHeightsTheHolesStayAsTheyWere)
+{
+    Select(Circle(150, 60, 5));
+    record.m_peckDrill = true;
+    ExpectFlatWithoutProjection<mcDrillingToolpath>(
+        [&](bool project, cmMeshModel* given) {
+            record.m_projectToolpath = project;
+            model = given;
+        },
+        [&] { return Build(); });
 }

@@ -18,6 +18,7 @@
 #include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/TwoToolPocketBuilder.h"
+#include "operations/tests/ProjectionTestSupport.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathOutput.h"
 #include "geometry/vdVoronoiBridge.h"
@@ -127,6 +128,24 @@ Cut CutOf(mcToolpath& toolpath)
     return cut;
 }
 
+// The depths of the cutting moves below safe Z on either side of x = split (a cell either side of
+// it left out: there the cut climbs from one side's height to the other's).
+std::pair<std::set<double>, std::set<double>> DepthsBesideAndBeyond(mcToolpath& toolpath, double split)
+{
+    RecordingSink sink;
+    EXPECT_TRUE(toolpath.OutputMoves(&sink, true, nullptr));
+    std::set<double> beside, beyond;
+    for (const auto& m : sink.moves) {
+        if ((m.kind != mcMoveFeed && m.kind != mcMovePlunge) || m.z > 5.0)
+            continue;
+        if (m.x < split - 1.0)
+            beside.insert(std::round(m.z * 1000) / 1000);
+        else if (m.x > split + 1.0)
+            beyond.insert(std::round(m.z * 1000) / 1000);
+    }
+    return {beside, beyond};
+}
+
 class PocketBuilder : public ::testing::Test {
 protected:
     PocketBuilder()
@@ -174,7 +193,7 @@ protected:
     }
     mcToolpath* Build(bool interactive = true, const mcTool* second = nullptr)
     {
-        return BuildPocketToolpath(interactive, settings.View(position), tool.get(), second, nullptr, true);
+        return BuildPocketToolpath(interactive, settings.View(position, model), tool.get(), second, nullptr, true);
     }
 
     utScopedStrings strings;
@@ -183,6 +202,7 @@ protected:
     std::unique_ptr<mcTool> tool;
     PocketSettings settings;
     mcToolpathPosData position;
+    cmMeshModel* model = nullptr;
     utScopedMessageResponder responder;
 };
 
@@ -364,7 +384,7 @@ TEST_F(PocketBuilder, ACancelledBuildLeavesTheEarlierToolpathAndSaysNothing)
     vdProgress::SetBarMaker(&CancelledBar::Make);
     {
         vdProgress progress(L"Working");
-        EXPECT_EQ(BuildPocketToolpath(true, settings.View(position), tool.get(), nullptr, &progress, true), nullptr);
+        EXPECT_EQ(BuildPocketToolpath(true, settings.View(position, nullptr), tool.get(), nullptr, &progress, true), nullptr);
         progress.Close();
     }
     vdProgress::SetBarMaker(nullptr);
@@ -595,5 +615,99 @@ TEST_F(PocketBuilder, ClearsTheWholeFloorOfOutlinesWithArcs)
         const auto coverage = cut_check::UncutFloor(walls, cut_check::FloorPieces(moves), 3.0, 0.25);
         EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " of " << coverage.floorArea << " uncut";
         EXPECT_GE(cut_check::DistanceFromVectors(moves, walls, 0.1).least, 3.0 - 0.002);
+    }
+}
+
+TEST_F(PocketBuilder, AProjectedPocketRisesOverARaisedBlock)
+{
+    // The block stands 3 high beyond x = 150, under the right half of the pocket.
+    auto block = JobModel([](double x, double) { return x > 150 ? 3.0 : 0.0; });
+    model = block.get();
+    settings.record.m_projectToolpath = true;
+    Select(Rectangle(100, 75, 100, 50));
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(theToolpathManager.GetToolpath(0), toolpath);
+    ASSERT_NE(dynamic_cast<mcContourGroupToolpath*>(toolpath), nullptr);
+    EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiPocketMachineForm");
+    EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Pocket");
+    EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
+    const auto [beside, beyond] = DepthsBesideAndBeyond(*toolpath, 150.0);
+    EXPECT_EQ(beside, (std::set<double>{-6.0, -3.0}));
+    EXPECT_EQ(beyond, (std::set<double>{-3.0, 0.0}));
+    // Still inside the outer ring at the tool radius.
+    const Cut cut = CutOf(*toolpath);
+    EXPECT_NEAR(cut.extents.minX, 103.0, 0.001);
+    EXPECT_NEAR(cut.extents.maxX, 197.0, 0.001);
+    EXPECT_NEAR(cut.extents.minY, 78.0, 0.001);
+    EXPECT_NEAR(cut.extents.maxY, 122.0, 0.001);
+
+    // Calculated again it takes the earlier one's place.
+    const UUID id = toolpath->GetUUID();
+    settings.record.m_toolpathId = id;
+    mcToolpath* again = Build();
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_EQ(again->GetUUID(), id);
+    EXPECT_NE(dynamic_cast<mcContourGroupToolpath*>(again), nullptr);
+}
+
+TEST_F(PocketBuilder, BothToolpathsOfAProjectedTwoToolPocketRiseOverARaisedBlock)
+{
+    auto block = JobModel([](double x, double) { return x > 120 ? 3.0 : 0.0; });
+    model = block.get();
+    settings.record.m_projectToolpath = true;
+    Select(Rectangle(100, 75, 40, 40));
+    tool = VBit(1.0);
+    const std::unique_ptr<mcTool> flat = EndMill(6.0, 1.5);
+    settings.record.m_cutDepth = 3.0;
+    settings.record.m_simColourMode = settings.record.m_2ndSimColourMode = 1;
+    settings.record.m_simColour = 0x123456;
+    settings.record.m_2ndSimColour = 0x654321;
+    mcToolpath* carving = Build(true, flat.get());
+    ASSERT_NE(carving, nullptr);
+    EXPECT_TRUE(responder.Shown().empty());
+    ASSERT_EQ(theToolpathManager.GetCount(), 2);
+    auto [carved, cleared] = Pair(carving->GetSourceUUID());
+    ASSERT_EQ(carved, carving);
+    ASSERT_NE(cleared, nullptr);
+    // Both are draped and both are still the one pocket, each in its own colour.
+    EXPECT_TRUE(carved->UsesOwnColour() && cleared->UsesOwnColour());
+    EXPECT_EQ(carved->GetColour(), 0x123456u);
+    EXPECT_EQ(cleared->GetColour(), 0x654321u);
+    for (mcToolpath* tp : {carved, cleared}) {
+        EXPECT_NE(dynamic_cast<mcContourGroupToolpath*>(tp), nullptr);
+        EXPECT_EQ(tp->GetString(L"EditingDialog", L""), L"uiPocketMachineForm");
+        EXPECT_TRUE(doc->FindToolpathPreview(tp->GetUUID()));
+    }
+    EXPECT_EQ(carved->GetString(L"ToolpathType", L""), L"Pocket");
+    EXPECT_EQ(cleared->GetString(L"ToolpathType", L""), L"AreaClearToolpath");
+    const auto [carveBeside, carveBeyond] = DepthsBesideAndBeyond(*carved, 120.0);
+    EXPECT_EQ(carveBeside, (std::set<double>{-3.0, -2.0, -1.0}));
+    EXPECT_EQ(carveBeyond, (std::set<double>{0.0, 1.0, 2.0}));
+    const auto [clearBeside, clearBeyond] = DepthsBesideAndBeyond(*cleared, 120.0);
+    EXPECT_EQ(*clearBeside.begin(), -3.0);
+    EXPECT_EQ(*clearBeyond.begin(), 0.0);
+}
+
+TEST_F(PocketBuilder, WithoutTheFlagOrAModelWithHeightsThePocketStaysFlat)
+{
+    Select(Rectangle(100, 75, 100, 50));
+    const std::unique_ptr<mcTool> flat = EndMill(6.0, 1.5);
+    for (bool twoTools : {false, true}) {
+        SCOPED_TRACE(twoTools);
+        if (twoTools) {
+            tool = VBit(1.0);
+            settings.record.m_cutDepth = 3.0;
+        }
+        ExpectFlatWithoutProjection<mcCompositeToolpath>(
+            [&](bool project, cmMeshModel* given) {
+                settings.record.m_projectToolpath = project;
+                model = given;
+            },
+            [&] { return Build(true, twoTools ? flat.get() : nullptr); });
+        EXPECT_EQ(theToolpathManager.GetCount(), twoTools ? 2 : 1);
     }
 }

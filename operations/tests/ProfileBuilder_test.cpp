@@ -20,13 +20,17 @@
 #include "geometry/tests/vdOffsetTestShapes.h"
 #include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/tests/ProjectionTestSupport.h"
 #include "toolpath/mcToolpathOutput.h"
 #include "tools/mcDiamondDragTool.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcCompositeToolpath.h"
+#include "toolpath/mcContourGroupToolpath.h"
+#include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcLeadData.h"
 #include "toolpath/mcProfileParameterData.h"
+#include "toolpath/mcProfileToolpath.h"
 #include "toolpath/mcProfileToolpathData.h"
 #include "toolpath/mcRampingData.h"
 #include "geometry/mcSequencingData.h"
@@ -110,7 +114,7 @@ protected:
     }
     ProfileBuildSettings Settings()
     {
-        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter};
+        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter, model};
     }
     mcToolpath* Build(bool interactive = true)
     {
@@ -153,6 +157,7 @@ protected:
     mcToolpathPosData position;
     mcToolpathDepthData depths;
     vcGeometryFilter filter;
+    cmMeshModel* model = nullptr;
     utScopedMessageResponder responder;
 };
 
@@ -531,4 +536,66 @@ TEST_F(ProfileBuilder, OnAContourOfBeziersCutsArcsAndLinesWithinTheTolerance)
     EXPECT_GE(arcs, 2);
     EXPECT_GT(arcs, 4 * lines);
     EXPECT_LE(worst, 0.01);
+}
+
+TEST_F(ProfileBuilder, AProjectedProfileRisesWhereItCrossesARaisedBlock)
+{
+    // The block stands 3 high over x from 150 to 250; the outside profile runs round x 97 to 203
+    // at the depths -2, -4 and -6 below the surface.
+    auto block = JobModel([](double x, double) { return x > 150 && x < 250 ? 3.0 : 0.0; });
+    model = block.get();
+    record.m_projectToolpath = true;
+    for (bool rebuild : {false, true}) {
+        SCOPED_TRACE(rebuild);
+        mcToolpath* toolpath = Build();
+        ASSERT_NE(toolpath, nullptr);
+        ASSERT_EQ(theToolpathManager.GetCount(), 1);
+        EXPECT_EQ(theToolpathManager.GetToolpath(0), toolpath);
+        ASSERT_NE(dynamic_cast<mcContourGroupToolpath*>(toolpath), nullptr);
+        if (rebuild) {
+            EXPECT_EQ(toolpath->GetUUID(), record.m_toolpathId);
+        }
+        // The profile's keys, vectors and preview came along.
+        EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiProfileMachineForm");
+        EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Profile Outside");
+        EXPECT_TRUE(toolpath->GetBool(L"_ppdProjectToolpath", false));
+        EXPECT_DOUBLE_EQ(toolpath->GetDouble(L"_3dToolpathTolerance", 0.0), mcGetDefaultTolerance(true, mcTolerance3d));
+        EXPECT_NE(toolpath->GetVectorGroup(), nullptr);
+        EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
+
+        RecordingSink sink;
+        ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
+        std::map<double, int> off, on;  // cutting points at each depth beside and on the block
+        double worstOffsetError = 0.0;
+        for (const auto& m : sink.moves) {
+            if ((m.kind != mcMoveFeed && m.kind != mcMovePlunge) || m.z > 5.0)
+                continue;
+            worstOffsetError = std::max(worstOffsetError, std::fabs(FromRectangle(m.x, m.y, 100, 75, 200, 125) - 3.0));
+            if (m.x < 149.0)
+                ++off[m.z];
+            else if (m.x > 151.0)
+                ++on[m.z];
+        }
+        EXPECT_LT(worstOffsetError, 0.01);
+        auto depths = [](const std::map<double, int>& points) {
+            std::vector<double> out;
+            for (const auto& [z, count] : points)
+                out.push_back(z);
+            return out;
+        };
+        EXPECT_EQ(depths(off), (std::vector<double>{-6, -4, -2}));
+        EXPECT_EQ(depths(on), (std::vector<double>{-3, -1, 1}));
+        record.m_toolpathId = toolpath->GetUUID();
+    }
+    EXPECT_TRUE(responder.Shown().empty());
+}
+
+TEST_F(ProfileBuilder, WithoutTheFlagOrAModelWithHeightsTheProfileStaysFlat)
+{
+    ExpectFlatWithoutProjection<mcProfileToolpath>(
+        [&](bool project, cmMeshModel* given) {
+            record.m_projectToolpath = project;
+            model = given;
+        },
+        [&] { return Build(); });
 }

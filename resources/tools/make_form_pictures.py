@@ -144,15 +144,16 @@ def main():
     }
     for pid, (w, h, sdf) in pictures.items():
         write_png(os.path.join(OUT, "%d.png" % pid), w, h, shape_picture(sdf, w, h))
-    # Toolbox icons of the rectangle and the ellipse form.
-    write_png(os.path.join(OUT, "234.png"), 32, 32,
+    # Toolbox icons of the rectangle and the ellipse form (the bundle's pictures 247 and 246 are
+    # the forms' pictures 234 and 32829).
+    write_png(os.path.join(OUT, "247.png"), 32, 32,
               shape_picture(corner_rectangle("square", 32, 32, 5, 0), 32, 32, alpha=True), alpha=True)
-    write_png(os.path.join(OUT, "32829.png"), 32, 32,
+    write_png(os.path.join(OUT, "246.png"), 32, 32,
               shape_picture(ellipse(32, 32, 4), 32, 32, alpha=True), alpha=True)
-    # Toolbox icons of the circle and the join form.
-    write_png(os.path.join(OUT, "236.png"), 32, 32,
+    # Toolbox icons of the circle and the join form (pictures 236 and 249).
+    write_png(os.path.join(OUT, "166.png"), 32, 32,
               shape_picture(circle_with_size(32, 4, False), 32, 32, alpha=True), alpha=True)
-    write_png(os.path.join(OUT, "249.png"), 32, 32, shape_picture(join_icon(32), 32, 32, alpha=True), alpha=True)
+    write_png(os.path.join(OUT, "250.png"), 32, 32, shape_picture(join_icon(32), 32, 32, alpha=True), alpha=True)
     for pid, on_table in ((208, False), (209, True)):
         w, h, pixel = z_zero_picture(on_table)
         write_png(os.path.join(OUT, "%d.png" % pid), w, h, pixel)

@@ -1,0 +1,56 @@
+#include "forms/MirrorForm.h"
+
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadToolpathOutline.h"
+#include "drawing/vcSelectionList.h"
+#include "forms/MirrorSelection.h"
+
+namespace {
+int g_callbacks = 0;
+}  // namespace
+
+MirrorForm::MirrorForm()
+{
+    SetFullHeight(true);
+    StartFollowing(false);
+}
+
+void MirrorForm::Start()
+{
+    RefreshControls();
+}
+
+bool MirrorForm::AreButtonsEnabled() const
+{
+    BramlexCadDoc* doc = GetDoc();
+    return doc && !doc->GetSelectionList().IsEmpty();
+}
+
+bool MirrorForm::IsCopyEnabled() const
+{
+    return AreButtonsEnabled() &&
+           !GetDoc()->GetSelectionList().HasObjectsOfClass(RUNTIME_CLASS(vcCadToolpathOutline), false);
+}
+
+bool MirrorForm::Mirror(int type)
+{
+    ReadControls();
+    BramlexCadDoc* doc = GetDoc();
+    const bool mirrored = doc && MirrorSelection(type, &doc->GetSelectionList(), copy, false);
+    RefreshControls();
+    return mirrored;
+}
+
+void MirrorForm::SelectionChanged()
+{
+    CallbackGuard guard(g_callbacks);
+    if (!guard.Entered())
+        return;
+    ReselectHandles();
+    RefreshControls();
+}
+
+void MirrorForm::SelectionTransformed()
+{
+    RefreshControls();
+}

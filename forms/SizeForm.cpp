@@ -1,0 +1,179 @@
+#include "forms/SizeForm.h"
+
+#include <cmath>
+
+#include "document/BramlexCadDoc.h"
+#include "geometry/geMatrix3.h"
+
+namespace {
+int g_anchor = uiTransformForm::AnchorCentre;
+bool g_keepProportions = true;
+int g_callbacks = 0;
+}  // namespace
+
+SizeForm::SizeForm() : anchor(g_anchor), keepProportions(g_keepProportions)
+{
+    SetFullHeight(true);
+    StartFollowing(true);
+}
+
+int SizeForm::GetRunAnchor()
+{
+    return g_anchor;
+}
+
+bool SizeForm::GetRunKeepProportions()
+{
+    return g_keepProportions;
+}
+
+void SizeForm::SaveControls()
+{
+    ReadControls();
+    g_anchor = anchor;
+    g_keepProportions = keepProportions;
+}
+
+void SizeForm::Start()
+{
+    RefreshControls();
+    RefreshFields();
+}
+
+void SizeForm::SetAnchor(int value)
+{
+    SaveControls();
+    anchor = g_anchor = value;
+}
+
+void SizeForm::SetKeepProportions(bool on)
+{
+    keepProportions = g_keepProportions = on;
+    if (on)
+        LinkProportions();
+}
+
+void SizeForm::RefreshFields()
+{
+    SaveControls();
+    const geBox2 box = GetSelectionBox();
+    if (box.IsEmpty()) {
+        fieldsEmpty = true;
+        applyEnabled = false;
+    } else {
+        m_width = width = box.GetWidth();
+        m_height = height = box.GetHeight();
+        fieldsEmpty = false;
+        applyEnabled = true;
+    }
+    ShowValues();
+    RefreshControls();
+}
+
+void SizeForm::OnWidthChanged(double typed)
+{
+    width = typed;
+    if (m_linking || m_height == 0.0)
+        return;
+    if (!(typed > 0.0)) {
+        if (m_width != 0.0) {
+            applyEnabled = false;
+            RefreshControls();
+        }
+        return;
+    }
+    applyEnabled = true;
+    m_widthLast = true;
+    if (keepProportions)
+        LinkProportions();
+    RefreshControls();
+}
+
+void SizeForm::OnHeightChanged(double typed)
+{
+    height = typed;
+    if (m_linking || m_width == 0.0)
+        return;
+    if (!(typed > 0.0)) {
+        if (m_height != 0.0) {
+            applyEnabled = false;
+            RefreshControls();
+        }
+        return;
+    }
+    applyEnabled = true;
+    m_widthLast = false;
+    if (keepProportions)
+        LinkProportions();
+    RefreshControls();
+}
+
+void SizeForm::LinkProportions()
+{
+    m_linking = true;
+    if (m_widthLast) {
+        if (m_width != 0.0) {
+            height = width * m_height / m_width;
+            if (m_sizeView)
+                m_sizeView->ShowLinkedSize(false, height);
+        }
+    } else if (m_height != 0.0) {
+        width = height * m_width / m_height;
+        if (m_sizeView)
+            m_sizeView->ShowLinkedSize(true, width);
+    }
+    m_linking = false;
+    applyEnabled = true;
+    RefreshControls();
+}
+
+bool SizeForm::Apply()
+{
+    SaveControls();
+    BramlexCadDoc* doc = GetDoc();
+    if (!doc || doc->GetSelectionList().IsEmpty())
+        return false;
+    const double w = width, h = height;
+    if (std::fabs(w - m_width) < MinimumChange && std::fabs(h - m_height) < MinimumChange)
+        return false;
+    const bool byWidth = w > 0.0 && m_width > 0.0;
+    const bool byHeight = h > 0.0 && m_height > 0.0;
+    double sx = 1.0, sy = 1.0;
+    if (keepProportions) {
+        if (m_widthLast && byWidth)
+            sx = sy = w / m_width;
+        else if (byHeight)
+            sx = sy = h / m_height;
+        else if (byWidth)
+            sx = sy = w / m_width;
+        else
+            return false;
+    } else {
+        if (byWidth)
+            sx = w / m_width;
+        if (byHeight)
+            sy = h / m_height;
+    }
+    const geBox2 box = GetSelectionBox();
+    if (box.IsEmpty())
+        return false;
+    ApplyTransform(*doc, KindSize, geMatrix3::ScalingAbout(uiSelectionAnchorPoint(box, anchor), {sx, sy}));
+    RefreshFields();
+    return true;
+}
+
+void SizeForm::SelectionChanged()
+{
+    CallbackGuard guard(g_callbacks);
+    if (!guard.Entered())
+        return;
+    ReselectHandles();
+    RefreshControls();
+    RefreshFields();
+}
+
+void SizeForm::SelectionTransformed()
+{
+    RefreshControls();
+    RefreshFields();
+}

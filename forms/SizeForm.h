@@ -1,0 +1,79 @@
+// The size form: scales the selection to a typed width and height about an anchor point of its
+// box, keeping its proportions when asked (typing one size then writes the other). The anchor and
+// the keep-proportions choice hold for the whole run.
+#pragma once
+#include "forms/uiTransformForm.h"
+
+// What the size form asks of its window beyond the common view: writing the linked size into its
+// field without that counting as typing.
+class SizeFormView : public uiFormView {
+public:
+    virtual void ShowLinkedSize(bool /*width*/, double /*value*/) {}
+};
+
+class SizeForm : public uiTransformForm {
+public:
+    static constexpr int CmdSize = 32926;
+    static constexpr int TemplateId = 229;
+    static constexpr unsigned IdsCaption = 161;
+    static constexpr int Icon = 229;
+    static constexpr int KindSize = 305;
+    // Sizes within this of the selection's (in either unit) change nothing.
+    static constexpr double MinimumChange = 0.001;
+
+    // With a job open: the select tool with handles, and the selection followed.
+    SizeForm();
+
+    void SetSizeView(SizeFormView* view)
+    {
+        m_sizeView = view;
+        SetView(view);
+    }
+    // Once the window's controls exist: enables and fills the fields.
+    void Start();
+
+    // The run-wide choices.
+    static int GetRunAnchor();
+    static bool GetRunKeepProportions();
+    void SetAnchor(int anchor);
+    // The check box was clicked: with keep proportions ticked the other size is linked at once.
+    void SetKeepProportions(bool on);
+
+    // Values (what the controls show): the typed width and height.
+    int anchor = AnchorCentre;
+    bool keepProportions = true;
+    double width = 0.0;
+    double height = 0.0;
+    bool fieldsEmpty = true;
+    bool applyEnabled = false;
+
+    // The selection's width and height at the last refresh.
+    double GetSelectionWidth() const { return m_width; }
+    double GetSelectionHeight() const { return m_height; }
+    bool WasWidthEditedLast() const { return m_widthLast; }
+
+    // The selection's size into the fields.
+    void RefreshFields();
+    // The width or height field was typed into.
+    void OnWidthChanged(double typed);
+    void OnHeightChanged(double typed);
+    // Writes the size not edited last from the one that was, in the selection's proportions.
+    void LinkProportions();
+    // Apply (control 1). True when the selection was scaled.
+    bool Apply();
+
+    bool AreFieldsEnabled() const { return HasSelectionOrNoDoc(); }
+
+    // vcSelectionMonitor
+    void SelectionChanged() override;
+    void SelectionTransformed() override;
+
+private:
+    void SaveControls();
+
+    SizeFormView* m_sizeView = nullptr;
+    double m_width = 0.0;
+    double m_height = 0.0;
+    bool m_widthLast = true;
+    bool m_linking = false;
+};

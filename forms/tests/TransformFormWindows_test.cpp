@@ -1,0 +1,169 @@
+// The move, size, rotate and mirror forms as windows in the main frame's drawing toolbox, opened
+// by their commands over the toolbox's collapsed groups, and the rotate form used with real X
+// input (xdotool). Screenshots go to the build's screenshots folder.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+#include "app/BramlexAppToolbox.h"
+#include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
+#include "document/bcdCommandTable.h"
+#include "forms/MirrorFormDialog.h"
+#include "forms/MoveFormDialog.h"
+#include "drawing/vcCadPolyline.h"
+#include "forms/RectangleEllipseShapes.h"
+#include "forms/RotateFormDialog.h"
+#include "forms/SizeFormDialog.h"
+#include "forms/tests/XScreenshot.h"
+#include "util/controls/tests/GuiTestSupport.h"
+
+namespace {
+
+class TransformFormsInTheMainFrame : public ::testing::Test {
+protected:
+    TransformFormsInTheMainFrame()
+    {
+        LoadTestLanguageBundle();
+        GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0);
+        GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
+        m_frame = new MainFrame;
+        m_frame->SetSize(1100, 800);
+        m_frame->Show();
+        RunEventsFor(std::chrono::milliseconds(200));
+    }
+    ~TransformFormsInTheMainFrame() override
+    {
+        if (BramlexDocument* job = GetBramlexApp().GetActiveCadDoc()) {
+            job->SetModifiedFlag(false);
+            GetBramlexApp().CloseDocument(job);
+        }
+        m_frame->Destroy();
+        RunEventsFor(std::chrono::milliseconds(100));
+    }
+    // A new job with one selected rectangle, 200 by 100 from (100, 100).
+    BramlexCadDoc* StartJobWithSelection()
+    {
+        EXPECT_TRUE(m_frame->NewJob());
+        RunEventsFor(std::chrono::milliseconds(100));
+        utTaskPanelDlg* setup = m_frame->GetStartupToolbox()->GetForm();
+        wxCommandEvent ok(wxEVT_BUTTON, 1);
+        setup->GetEventHandler()->ProcessEvent(ok);
+        RunEventsFor(std::chrono::milliseconds(300));
+        BramlexCadDoc* doc = GetActiveCadDoc();
+        if (!doc)
+            return nullptr;
+        vcCadObject* box = CreateRectangleObject(200, 100, {100, 100}, 0);
+        doc->GetLayers().GetActiveLayer()->AddObject(box, true);
+        doc->GetSelectionList().Add(box, true, false);
+        doc->RedrawView(true);
+        return doc;
+    }
+    template <typename Dialog>
+    Dialog* Open(BramlexCadDoc& doc, int command)
+    {
+        bcdCommandTable::Get().Find(command)->handler(doc);
+        RunEventsFor(std::chrono::milliseconds(300));
+        return dynamic_cast<Dialog*>(m_frame->GetDrawingToolbox()->GetForm());
+    }
+    // The drawing toolbox's icon groups other than the form's are all collapsed.
+    bool GroupsCollapsed() const
+    {
+        for (const auto& group : m_frame->GetDrawingToolbox()->GetModel().GetGroups())
+            if (group.expanded)
+                return false;
+        return true;
+    }
+    static bool ClickOn(wxWindow* window)
+    {
+        const wxRect r = window->GetScreenRect();
+        return RunXdotool({"mousemove", "--sync", std::to_string(r.x + r.width / 2),
+                           std::to_string(r.y + r.height / 2)}) &&
+               RunXdotool({"click", "1"});
+    }
+    static double Field(wxWindow* form, int id)
+    {
+        return wxAtof(dynamic_cast<wxTextCtrl*>(form->FindWindow(id))->GetValue());
+    }
+
+    MainFrame* m_frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TransformFormsInTheMainFrame, TheFourFormsShowTheSelectionOverTheCollapsedGroups)
+{
+    BramlexCadDoc* doc = StartJobWithSelection();
+    ASSERT_TRUE(doc);
+
+    auto* move = Open<MoveFormDialog>(*doc, MoveForm::CmdMove);
+    ASSERT_TRUE(move);
+    ASSERT_FALSE(m_frame->GetDrawingToolbox()->HasNoGroups());
+    EXPECT_TRUE(GroupsCollapsed());
+    EXPECT_DOUBLE_EQ(Field(move, 1096), 200);  // the box's centre
+    EXPECT_DOUBLE_EQ(Field(move, 1097), 150);
+    EXPECT_TRUE(move->FindWindow(1)->IsEnabled());
+    SaveScreenshot(m_frame, "forms_move_drawing_toolbox.png");
+
+    auto* size = Open<SizeFormDialog>(*doc, SizeForm::CmdSize);
+    ASSERT_TRUE(size);
+    EXPECT_DOUBLE_EQ(Field(size, 1096), 200);
+    EXPECT_DOUBLE_EQ(Field(size, 1097), 100);
+    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(size->FindWindow(1000))->GetValue());
+    // Typing a width writes the height in proportion.
+    dynamic_cast<wxTextCtrl*>(size->FindWindow(1096))->SetValue("300");
+    EXPECT_DOUBLE_EQ(Field(size, 1097), 150);
+    SaveScreenshot(m_frame, "forms_size_drawing_toolbox.png");
+
+    auto* rotate = Open<RotateFormDialog>(*doc, RotateForm::CmdRotate);
+    ASSERT_TRUE(rotate);
+    EXPECT_DOUBLE_EQ(Field(rotate, 1107), 0);
+    SaveScreenshot(m_frame, "forms_rotate_drawing_toolbox.png");
+
+    auto* mirror = Open<MirrorFormDialog>(*doc, MirrorForm::CmdMirror);
+    ASSERT_TRUE(mirror);
+    EXPECT_TRUE(mirror->FindWindow(1110)->IsEnabled());
+    EXPECT_TRUE(mirror->FindWindow(1113)->IsEnabled());
+    SaveScreenshot(m_frame, "forms_mirror_drawing_toolbox.png");
+
+    // Close hands the toolbox its groups back and the select tool its plain mode.
+    wxCommandEvent close(wxEVT_BUTTON, 2);
+    mirror->GetEventHandler()->ProcessEvent(close);
+    RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_FALSE(m_frame->GetDrawingToolbox()->HasForm());
+    EXPECT_FALSE(GroupsCollapsed());
+    int mode = -1;
+    EXPECT_TRUE(doc->IsSelectToolActive(&mode));
+    EXPECT_EQ(mode, 0);
+}
+
+TEST_F(TransformFormsInTheMainFrame, AnAngleTypedIntoTheRotateFormTurnsTheSelectionInOneUndoStep)
+{
+    BramlexCadDoc* doc = StartJobWithSelection();
+    ASSERT_TRUE(doc);
+    auto* rotate = Open<RotateFormDialog>(*doc, RotateForm::CmdRotate);
+    ASSERT_TRUE(rotate);
+    const int undos = doc->GetUndoManager().GetUndoCount();
+
+    // As a person does it: the angle field clicked, 45 typed over its 0, Apply clicked.
+    ASSERT_TRUE(ClickOn(rotate->FindWindow(1107)));
+    ASSERT_TRUE(RunXdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(RunXdotool({"type", "--delay", "40", "45"}));
+    ASSERT_TRUE(ClickOn(rotate->FindWindow(1)));
+    RunEventsFor(std::chrono::milliseconds(200));
+
+    // The box turned by 45 degrees about its centre (200, 150).
+    const geBox2 box = doc->GetSelectionList().GetBounds();
+    const double half = (200 + 100) / 2 * 0.7071067811865476;
+    EXPECT_NEAR(box.minX, 200 - half, 1e-6);
+    EXPECT_NEAR(box.maxY, 150 + half, 1e-6);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undos + 1);
+    SaveScreenshot(m_frame, "forms_rotate_applied_45.png");
+
+    doc->EditUndo();
+    const geBox2 back = doc->GetSelectionList().GetBounds();
+    EXPECT_NEAR(back.minX, 100, 1e-6);
+    EXPECT_NEAR(back.maxY, 200, 1e-6);
+}

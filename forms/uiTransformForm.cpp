@@ -1,0 +1,77 @@
+#include "forms/uiTransformForm.h"
+
+#include "document/BramlexCadDoc.h"
+#include "document/umVectorTransformState.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcSelectionList.h"
+#include "forms/uiFormShell.h"
+#include "geometry/geMatrix3.h"
+
+gePoint2 uiSelectionAnchorPoint(const geBox2& box, int anchor)
+{
+    switch (anchor) {
+    case 0: return {box.minX, box.maxY};
+    case 1: return {box.maxX, box.maxY};
+    case 2: return {box.minX, box.minY};
+    case 3: return {box.maxX, box.minY};
+    case 4: return box.GetCentre();
+    default: return {0.0, 0.0};
+    }
+}
+
+uiTransformForm::~uiTransformForm()
+{
+    --s_live;
+    Detach();
+}
+
+void uiTransformForm::ApplyTransform(BramlexCadDoc& doc, int undoKind, const geMatrix3& m)
+{
+    vcSelectionList& selection = doc.GetSelectionList();
+    AddUndoState(doc, new umVectorTransformState(undoKind, &selection, m));
+    selection.TransformAll(m);
+    doc.RedrawView(true);
+    uiGetFormShell().UpdateSelectionStatus();
+}
+
+void uiTransformForm::AddUndoState(BramlexCadDoc& doc, umUndoRedoState* state)
+{
+    if (vcCadView* view = doc.GetView())
+        view->AddUndoState(state);
+    else
+        doc.AddUndoState(state);
+}
+
+geBox2 uiTransformForm::GetSelectionBox()
+{
+    BramlexCadDoc* doc = GetDoc();
+    if (!doc || doc->GetSelectionList().IsEmpty())
+        return {};
+    return doc->GetSelectionList().GetBounds();
+}
+
+bool uiTransformForm::HasSelectionOrNoDoc()
+{
+    BramlexCadDoc* doc = GetDoc();
+    return !doc || !doc->GetSelectionList().IsEmpty();
+}
+
+void uiTransformForm::OnClose()
+{
+    uiGetFormShell().CloseForm(m_window);
+}
+
+void uiTransformForm::ReselectHandles()
+{
+    BramlexCadDoc* doc = GetDoc();
+    if (doc && doc->IsSelectToolActive() && !doc->GetSelectionList().IsEmpty())
+        doc->ActivateSelectTool(true, false);
+}
+
+void uiTransformForm::StartFollowing(bool handlesShown)
+{
+    if (BramlexCadDoc* doc = GetDoc()) {
+        doc->ActivateSelectTool(handlesShown, false);
+        Attach(&doc->GetSelectionList());
+    }
+}

@@ -1,0 +1,316 @@
+#include "import/PScriptConverter.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "post/mcProcessRunner.h"
+#include "post/mcTempFile.h"
+#include "util/utConsolePipe.h"
+#include "util/utFilePaths.h"
+#include "util/utProfile.h"
+
+namespace {
+constexpr int kPollMs = 100;
+
+// The children get a small environment of ours: nothing of the caller's (GS_OPTIONS, GS_LIB, a
+// changed PATH) can change what they run or read, and their own temporary files go into the
+// program's private folder.
+std::vector<std::string> ChildEnvironment()
+{
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+    if (const char* home = std::getenv("HOME"))
+        env.push_back(std::string("HOME=") + home);
+    const std::wstring folder = mcPrivateTempFolder();
+    if (!folder.empty())
+        env.push_back("TMPDIR=" + utNativePath(folder));
+    return env;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return utNativePath(text);
+}
+
+bool ParseNumber(const std::string& token, double& value)
+{
+    if (token.empty())
+        return false;
+    const char* first = token.data();
+    const char* last = first + token.size();
+    if (*first == '+')
+        ++first;
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last;
+}
+
+std::string FormatNumber(double value)
+{
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+// Splits a line of PostScript into tokens: strings in parentheses (nesting and escapes kept
+// together), hex strings, procedure braces and array brackets each count as one token that is not
+// a number or an operator we act on. A comment ends the line.
+void SplitPostScriptLine(const std::string& line, std::vector<std::string>& tokens)
+{
+    tokens.clear();
+    size_t i = 0;
+    const size_t n = line.size();
+    while (i < n) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
+            ++i;
+        } else if (c == '%') {
+            return;
+        } else if (c == '(') {
+            int depth = 0;
+            while (i < n) {
+                if (line[i] == '\\') {
+                    i += 2;
+                    continue;
+                }
+                if (line[i] == '(')
+                    ++depth;
+                else if (line[i] == ')' && --depth == 0) {
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            tokens.emplace_back("()");
+        } else if (c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}') {
+            tokens.emplace_back(1, c);
+            ++i;
+        } else {
+            const size_t start = i;
+            while (i < n && std::string(" \t\r\f%()<>[]{}").find(line[i]) == std::string::npos)
+                ++i;
+            tokens.push_back(line.substr(start, i - start));
+        }
+    }
+}
+}  // namespace
+
+PScriptTempFile::~PScriptTempFile()
+{
+    if (!path.empty())
+        std::remove(path.c_str());
+}
+
+std::string PScriptConverter::ProgramFromSettings(const wchar_t* entry, const wchar_t* fallback)
+{
+    const std::string program = Narrow(utGetProfileString(SettingsSection, entry, fallback));
+    if (mcIsExecutableProgram(program))
+        return program;
+    m_error = "The program \"" + program + "\" (setting \"" + Narrow(entry) +
+              "\") cannot be run: it must be an absolute path to an executable file.";
+    return {};
+}
+
+bool PScriptConverter::IsPdfFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[5] = {};
+    in.read(head, 5);
+    return in.gcount() == 5 && std::string(head, 5) == "%PDF-";
+}
+
+int PScriptConverter::RunChild(const std::vector<std::string>& command)
+{
+    m_output.clear();
+    utCollectingPipe pipe;
+    if (pipe.Start(command, ChildEnvironment()) != utConsolePipe::Started) {
+        m_error = "The program \"" + command.front() + "\" could not be started.";
+        return Failed;
+    }
+    pipe.CloseInput();
+    const auto signal = pipe.GetSignal();
+    int status = -1;
+    for (;;) {
+        if (signal->WaitForEnd(kPollMs) && pipe.WaitForExit(0, status))
+            break;
+        if (m_keepGoing && !m_keepGoing()) {
+            pipe.Stop();
+            m_output = signal->GetText();
+            m_error = "Cancelled.";
+            return Cancelled;
+        }
+    }
+    pipe.Stop();
+    m_output = signal->GetText();
+    if (status != 0) {
+        TakeErrorLines(command.front());
+        return Failed;
+    }
+    return Converted;
+}
+
+void PScriptConverter::TakeErrorLines(const std::string& program)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(m_output);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        // Ghostscript's stack dumps say nothing to a user; its "Error:" line and the verdicts do.
+        const bool dump = line.empty() || line[0] == ' ' || line[0] == '\t' || line.rfind("Current ", 0) == 0 ||
+                          (line.size() >= 6 && line.compare(line.size() - 6, 6, "stack:") == 0);
+        if (!dump)
+            lines.push_back(line);
+    }
+    m_error = "The converter \"" + program + "\" failed";
+    if (lines.empty()) {
+        m_error += ".";
+        return;
+    }
+    m_error += ":";
+    const size_t first = lines.size() > static_cast<size_t>(ErrorLines) ? lines.size() - ErrorLines : 0;
+    for (size_t i = first; i < lines.size(); ++i)
+        m_error += "\n" + lines[i];
+}
+
+int PScriptConverter::Convert(const std::string& input, const std::string& output)
+{
+    m_error.clear();
+    const std::string pstoedit = ProgramFromSettings(PstoeditEntry, DefaultPstoedit);
+    if (pstoedit.empty())
+        return Failed;
+    const std::string gs = ProgramFromSettings(GhostscriptEntry, DefaultGhostscript);
+    if (gs.empty())
+        return Failed;
+
+    // pstoedit reads a file of ours: its name goes into the PostScript it runs, so no character of
+    // the user's file name may reach that text.
+    PScriptTempFile source{Narrow(mcCreateTempFile(L"BPS"))};
+    PScriptTempFile flattened{Narrow(mcCreateTempFile(L"BPS"))};
+    if (source.path.empty() || flattened.path.empty()) {
+        m_error = "No temporary file could be made.";
+        return Failed;
+    }
+    if (IsPdfFile(input)) {
+        const int result = RunChild({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write",
+                                     "-sOutputFile=" + source.path, input});
+        if (result != Converted)
+            return result;
+    } else {
+        std::ifstream in(input, std::ios::binary);
+        std::ofstream out(source.path, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        if (!in.good() && !in.eof()) {
+            m_error = "The file \"" + input + "\" could not be read.";
+            return Failed;
+        }
+        out.close();
+        if (!out) {
+            m_error = "The file \"" + input + "\" could not be copied for the converter.";
+            return Failed;
+        }
+    }
+    // pstoedit runs Ghostscript with DELAYSAFER and switches SAFER on itself before the file runs.
+    const int result = RunChild({pstoedit, "-q", "-gs", gs, "-dt", "-f", "ps", source.path, flattened.path});
+    if (result != Converted)
+        return result;
+    std::ifstream in(flattened.path, std::ios::binary);
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    if (!in || !out) {
+        m_error = "The converter's output could not be read.";
+        return Failed;
+    }
+    Translate(in, out);
+    out.close();
+    if (!out) {
+        m_error = "The converter's output could not be written.";
+        return Failed;
+    }
+    return Converted;
+}
+
+void PScriptConverter::Translate(std::istream& in, std::ostream& out)
+{
+    std::vector<std::string> path;  // the tagged lines of the path being built
+    std::vector<double> numbers;
+    int page = 1;
+    bool pageTagged = false;
+    bool subpathOpen = false;
+    bool subpathClosed = false;
+    double startX = 0.0, startY = 0.0;
+    bool pageSizeWritten = false;
+    std::string line;
+    std::vector<std::string> tokens;
+    const auto point = [&](size_t first, size_t count) {
+        std::string text;
+        for (size_t i = first; i < first + count; ++i) {
+            if (i > first)
+                text += ',';
+            text += FormatNumber(numbers[i]);
+        }
+        return text;
+    };
+    while (std::getline(in, line)) {
+        SplitPostScriptLine(line, tokens);
+        for (const std::string& token : tokens) {
+            double value = 0.0;
+            if (ParseNumber(token, value)) {
+                numbers.push_back(value);
+                continue;
+            }
+            const size_t n = numbers.size();
+            if (token == "newpath") {
+                path.clear();
+                subpathOpen = false;
+            } else if (token == "moveto" && n >= 2) {
+                startX = numbers[n - 2];
+                startY = numbers[n - 1];
+                path.push_back("<Path Type=\"Moveto\" Value=\"" + point(n - 2, 2) + "\">");
+                subpathOpen = true;
+                subpathClosed = false;
+            } else if ((token == "lineto" && n >= 2) || (token == "curveto" && n >= 6)) {
+                // A segment right after a closepath starts again from the closed subpath's start.
+                if (subpathClosed)
+                    path.push_back("<Path Type=\"Moveto\" Value=\"" + FormatNumber(startX) + "," +
+                                   FormatNumber(startY) + "\">");
+                subpathClosed = false;
+                if (subpathOpen || !path.empty()) {
+                    if (token == "lineto")
+                        path.push_back("<Path Type=\"Lineto\" Value=\"" + point(n - 2, 2) + "\">");
+                    else
+                        path.push_back("<Path Type=\"Curveto\" Value=\"" + point(n - 6, 6) + "\">");
+                }
+            } else if (token == "closepath") {
+                if (subpathOpen && !subpathClosed) {
+                    path.push_back("<Path Type=\"Close\">");
+                    subpathClosed = true;
+                }
+            } else if (token == "stroke" || token == "fill" || token == "eofill") {
+                if (!path.empty()) {
+                    if (!pageTagged) {
+                        out << "<Page Number=\"" << page << "\">\n";
+                        pageTagged = true;
+                    }
+                    const char* tag = token == "stroke" ? "Stroke" : "Fill";
+                    out << '<' << tag << ">\n";
+                    for (const std::string& move : path)
+                        out << move << '\n';
+                    out << "</" << tag << ">\n";
+                }
+                path.clear();
+                subpathOpen = subpathClosed = false;
+            } else if (token == "showpage") {
+                ++page;
+                pageTagged = false;
+                path.clear();
+                subpathOpen = subpathClosed = false;
+            } else if (token == "setPageSize" && n >= 2 && !pageSizeWritten) {
+                out << "<ExtraJobInfo PageSize=\"" << point(n - 2, 2) << "\">\n";
+                pageSizeWritten = true;
+            }
+            numbers.clear();
+        }
+    }
+}

@@ -1,0 +1,346 @@
+#include "import/PScriptImporter.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "import/PScriptConverter.h"
+#include "post/mcTempFile.h"
+#include "util/utFilePaths.h"
+#include "util/utMessagePresenter.h"
+#include "util/utProfile.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class PScriptTest : public ::testing::Test {
+protected:
+    PScriptTest()
+    {
+        folder = fs::temp_directory_path() / ("zentu_pscript_" + std::to_string(::getpid()));
+        fs::create_directories(folder / "PSInclude");
+    }
+    ~PScriptTest() override
+    {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    std::wstring Write(const std::string& name, const std::string& text)
+    {
+        const fs::path path = folder / fs::u8path(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return utWidePath(path.string());
+    }
+    std::wstring ProgramFolder() const { return utWidePath(folder.string() + "/"); }
+    static std::vector<vdContour*> Contours(vdContourGroup* group)
+    {
+        std::vector<vdContour*> all;
+        if (group)
+            all.assign(group->GetContours().begin(), group->GetContours().end());
+        return all;
+    }
+    // The "BPS" files in the program's private temporary folder.
+    static int TempFileCount()
+    {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(utNativePath(mcPrivateTempFolder()), ec))
+            n += entry.path().filename().string().rfind("BPS", 0) == 0;
+        return n;
+    }
+    fs::path folder;
+};
+
+geBox2 Extents(vdContourGroup& group)
+{
+    geBox2 box;
+    group.AddExtentsTo(box);
+    return box;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parse of the tagged text
+
+struct ParseCase {
+    const char* name;
+    const char* text;
+    int contours;
+    int spans;     // of the first contour
+    bool closed;   // of the first contour
+    int id;        // of the first contour
+};
+
+TEST_F(PScriptTest, TaggedTextGivesContoursOnlyForPaintedPaths)
+{
+    const ParseCase cases[] = {
+        {"outside stroke and fill", "<Path Type=\"Moveto\" Value=\"0,0\">\n<Path Type=\"Lineto\" Value=\"10,0\">\n"
+                                    "<Path Type=\"Lineto\" Value=\"10,10\">\n<Path Type=\"Close\">\n",
+         0, 0, false, 0},
+        {"closed triangle", "<Fill>\n<Path Type=\"Moveto\" Value=\"0,0\">\n<Path Type=\"Lineto\" Value=\"10,0\">\n"
+                            "<Path Type=\"Lineto\" Value=\"10,10\">\n<Path Type=\"Close\">\n</Fill>\n",
+         1, 3, true, 0},
+        {"ended by the fill", "<Fill>\n<Path Type=\"Moveto\" Value=\"0,0\">\n<Path Type=\"Lineto\" Value=\"10,0\">\n"
+                              "<Path Type=\"Lineto\" Value=\"10,10\">\n</Fill>\n",
+         1, 2, false, 0},
+        {"lone move", "<Stroke>\n<Path Type=\"Moveto\" Value=\"5,5\">\n</Stroke>\n", 0, 0, false, 0},
+        {"page number and job info", "<ExtraJobInfo PageSize=\"612,792\">\n<Page Number=\"3\">\n<Stroke>\n"
+                                     "<Path Type=\"Moveto\" Value=\"0,0\">\n<Path Type=\"Curveto\" Value=\"1,1,2,1,3,0\">\n"
+                                     "</Stroke>\n",
+         1, 1, false, 3},
+        {"case and a new move flush", "<stroke>\n<PATH TYPE=\"moveto\" VALUE=\"0,0\">\n<Path Type=\"Lineto\" Value=\"1,0\">\n"
+                                      "<Path Type=\"Moveto\" Value=\"5,5\">\n<Path Type=\"Lineto\" Value=\"6,5\">\n</Stroke>\n",
+         2, 1, false, 0},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        utScopedMessageResponder boxes;
+        PScriptImporter importer(PScriptImporter::FromTaggedText{}, Write("tagged.txt", c.text));
+        EXPECT_EQ(importer.GetStatus(), 0);
+        EXPECT_TRUE(boxes.Shown().empty());
+        std::unique_ptr<vdContourGroup> group = importer.DetachContours(true);
+        const std::vector<vdContour*> contours = Contours(group.get());
+        ASSERT_EQ(static_cast<int>(contours.size()), c.contours);
+        if (contours.empty())
+            continue;
+        EXPECT_EQ(contours[0]->GetSpanCount(), c.spans);
+        EXPECT_EQ(contours[0]->IsClosed(), c.closed);
+        EXPECT_EQ(contours[0]->GetId(), c.id);
+    }
+}
+
+TEST_F(PScriptTest, AnUnknownMoveTypeIsReportedWithItsLineAndKeepsTheContoursBefore)
+{
+    utScopedMessageResponder boxes;
+    PScriptImporter importer(PScriptImporter::FromTaggedText{},
+                             Write("tagged.txt", "<Stroke>\n<Path Type=\"Moveto\" Value=\"0,0\">\n"
+                                                 "<Path Type=\"Lineto\" Value=\"10,0\">\n</Stroke>\n<Stroke>\n"
+                                                 "<Path Type=\"Moveto\" Value=\"0,0\">\n"
+                                                 "<Path Type=\"Arcto\" Value=\"1,2,3\">\n</Stroke>\n"));
+    const auto shown = boxes.Shown();
+    ASSERT_FALSE(shown.empty());
+    const std::wstring& text = shown.front().text;
+    EXPECT_EQ(text.rfind(L"Unknown move type\nOn line 7 of file\n", 0), 0u) << text;
+    EXPECT_NE(text.find(L"<Path Type=\"Arcto\" Value=\"1,2,3\">"), std::wstring::npos);
+    EXPECT_EQ(Contours(importer.DetachContours(true).get()).size(), 1u);
+}
+
+TEST_F(PScriptTest, MalformedNumbersAndAnOpenQuoteFailTheParse)
+{
+    for (const char* text : {"<Stroke>\n<Path Type=\"Moveto\" Value=\"1;2\">\n",
+                             "<Stroke>\n<Path Type=\"Lineto\" Value=\"1,2\">\n",
+                             "<Stroke>\n<Path Type=\"Moveto\" Value=\"1,2>\n"}) {
+        SCOPED_TRACE(text);
+        utScopedMessageResponder boxes;
+        PScriptImporter importer(PScriptImporter::FromTaggedText{}, Write("bad.txt", text));
+        ASSERT_FALSE(boxes.Shown().empty());
+        EXPECT_NE(boxes.Shown().back().text.find(L"On line 2 of file"), std::wstring::npos);
+        EXPECT_EQ(importer.DetachContours(true), nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The translator of pstoedit's flattened PostScript
+
+TEST(PScriptTranslate, PagesAreCountedByShowpageAndTaggedOnlyWithPaths)
+{
+    std::istringstream in(
+        "%!PS-Adobe-3.0\n%%Page: 1 1\n612 792 setPageSize\n() p2esetcolorname\nshowpage\n%%Page: 1 1\n"
+        "[ ] 0.0 setdash\nnewpath\n 1.5 2 moveto\n 3 4 lineto\n closepath\n 5 6 7 8 9 10 curveto\nfill\n"
+        "showpage\n%%Page: 2 2\nshowpage\n");
+    std::ostringstream out;
+    PScriptConverter::Translate(in, out);
+    EXPECT_EQ(out.str(),
+              "<ExtraJobInfo PageSize=\"612,792\">\n<Page Number=\"2\">\n<Fill>\n"
+              "<Path Type=\"Moveto\" Value=\"1.5,2\">\n<Path Type=\"Lineto\" Value=\"3,4\">\n<Path Type=\"Close\">\n"
+              "<Path Type=\"Moveto\" Value=\"1.5,2\">\n<Path Type=\"Curveto\" Value=\"5,6,7,8,9,10\">\n</Fill>\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Through the real converter (pstoedit and Ghostscript)
+
+const char* const kTwoPages =
+    "%!PS-Adobe-3.0\n%%Pages: 2\n%%EndComments\n"
+    "%%Page: 1 1\nnewpath 10 10 moveto 100 10 lineto 100 100 lineto closepath stroke\nshowpage\n"
+    "%%Page: 2 2\nnewpath 20 20 moveto 60 20 lineto 60 60 lineto 20 60 lineto closepath fill\nshowpage\n";
+
+TEST_F(PScriptTest, TwoPagesGiveContoursNumberedByPage)
+{
+    utScopedMessageResponder boxes;
+    PScriptImporter importer(Write("two.ps", kTwoPages), ProgramFolder());
+    ASSERT_EQ(importer.GetStatus(), 0) << importer.GetErrorText();
+    EXPECT_EQ(importer.GetPageNumber(), 2);
+    std::unique_ptr<vdContourGroup> group = importer.DetachContours(true);
+    const std::vector<vdContour*> contours = Contours(group.get());
+    ASSERT_EQ(contours.size(), 2u);
+    EXPECT_EQ(contours[0]->GetId(), 1);
+    EXPECT_EQ(contours[1]->GetId(), 2);
+    EXPECT_TRUE(contours[0]->IsClosed());
+    // No bounding box: placed as drawn, points to millimetres.
+    const geBox2 box = Extents(*group);
+    EXPECT_NEAR(box.minX, 10 * 25.4 / 72, 1e-6);
+    EXPECT_NEAR(box.maxY, 100 * 25.4 / 72, 1e-6);
+    EXPECT_EQ(TempFileCount(), 0);
+}
+
+TEST_F(PScriptTest, TheBoundingBoxPlacesTheArtworkInMillimetresAndInches)
+{
+    const std::string eps =
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 100 200 300 400\n%%EndComments\n"
+        "newpath 0 0 moveto 50 0 lineto 50 50 lineto closepath fill\n";
+    for (const bool metric : {true, false}) {
+        SCOPED_TRACE(metric);
+        PScriptImporter importer(Write("placed.eps", eps), ProgramFolder());
+        ASSERT_EQ(importer.GetStatus(), 0) << importer.GetErrorText();
+        std::unique_ptr<vdContourGroup> group = importer.DetachContours(metric);
+        ASSERT_NE(group, nullptr);
+        const geBox2 box = Extents(*group);
+        if (metric) {
+            EXPECT_NEAR(box.minX, 35.277777777, 1e-6);
+            EXPECT_NEAR(box.minY, 70.555555555, 1e-6);
+            EXPECT_NEAR(group->GetFirstContour()->GetTolerance(), 0.01, 1e-12);
+        } else {
+            EXPECT_NEAR(box.minX, 1.38889, 1e-5);
+            EXPECT_NEAR(box.minY, 2.77778, 1e-5);
+        }
+    }
+}
+
+// A one-page PDF with one filled square, its cross-reference table counted here.
+std::string OnePagePdf()
+{
+    const std::string content = "20 30 m 80 30 l 80 90 l 20 90 l h f\n";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+TEST_F(PScriptTest, APdfPageIsConvertedUntranslated)
+{
+    PScriptImporter importer(Write("square.pdf", OnePagePdf()), ProgramFolder());
+    ASSERT_EQ(importer.GetStatus(), 0) << importer.GetErrorText();
+    EXPECT_EQ(importer.GetPageNumber(), 1);
+    std::unique_ptr<vdContourGroup> group = importer.DetachContours(false);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetCount(), 1);
+    EXPECT_TRUE(group->GetFirstContour()->IsClosed());
+    const geBox2 box = Extents(*group);
+    EXPECT_NEAR(box.minX, 20.0 / 72, 1e-4);
+    EXPECT_NEAR(box.minY, 30.0 / 72, 1e-4);
+    EXPECT_NEAR(box.maxX, 80.0 / 72, 1e-4);
+    EXPECT_NEAR(box.maxY, 90.0 / 72, 1e-4);
+}
+
+TEST_F(PScriptTest, TextInABaseFontComesBackAsClosedLetterOutlines)
+{
+    // "O" in Times-Roman: an outer and an inner outline, both closed, inside the glyph's box.
+    PScriptImporter importer(Write("Zeichnung-äöü.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n"
+                                                        "/Times-Roman findfont 100 scalefont setfont\n"
+                                                        "20 20 moveto (O) show\nshowpage\n"),
+                             ProgramFolder());
+    ASSERT_EQ(importer.GetStatus(), 0) << importer.GetErrorText();
+    std::unique_ptr<vdContourGroup> group = importer.DetachContours(true);
+    const std::vector<vdContour*> contours = Contours(group.get());
+    ASSERT_EQ(contours.size(), 2u);
+    for (vdContour* c : contours)
+        EXPECT_TRUE(c->IsClosed());
+    const geBox2 box = Extents(*group);
+    // Placed on the box's corner; a 100-point O is about 70 points high.
+    EXPECT_NEAR(box.minX, 0.0, 1e-9);
+    EXPECT_GT(box.GetHeight(), 60 * 25.4 / 72);
+    EXPECT_LT(box.GetHeight(), 80 * 25.4 / 72);
+}
+
+TEST_F(PScriptTest, AMissingOrRefusedProcedureSetImportsNothingAndSaysWhich)
+{
+    const std::string body = "newpath 0 0 moveto 50 0 lineto 50 50 lineto closepath fill\n";
+    {
+        PScriptImporter importer(
+            Write("needs.ai", "%!PS-Adobe-3.0\n%%DocumentProcSets: Adobe_Illustrator_AI5 1.0 0\n" + body),
+            ProgramFolder());
+        EXPECT_EQ(importer.GetStatus(), 0);
+        EXPECT_EQ(importer.DetachContours(true), nullptr);
+        EXPECT_NE(importer.GetErrorText().find(L"\"Adobe_Illustrator_AI5\""), std::wstring::npos)
+            << importer.GetErrorText();
+    }
+    {
+        PScriptImporter importer(Write("evil.ai", "%!PS-Adobe-3.0\n%%IncludeResource: procset ../../x 1 0\n" + body),
+                                 ProgramFolder());
+        EXPECT_EQ(importer.DetachContours(true), nullptr);
+        EXPECT_NE(importer.GetErrorText().find(L"\"../../x\", which is refused"), std::wstring::npos)
+            << importer.GetErrorText();
+    }
+    EXPECT_EQ(TempFileCount(), 0);
+}
+
+TEST_F(PScriptTest, APresentProcedureSetIsInsertedAfterTheFirstLine)
+{
+    // The set defines the procedure the artwork calls; without it the conversion would fail.
+    std::ofstream(folder / "PSInclude" / "Box_Set.ps_inc") << "/drawbox { newpath 0 0 moveto 40 0 lineto\n"
+                                                              "40 40 lineto closepath fill } def\n";
+    PScriptImporter importer(Write("uses.eps", "%!PS-Adobe-2.0 EPSF-2.0\r\n%%IncludeResource: procset Adobe_Box_Set\r\n"
+                                               "drawbox\r\nshowpage\r\n"),
+                             ProgramFolder());
+    ASSERT_EQ(importer.GetStatus(), 0) << importer.GetErrorText();
+    std::unique_ptr<vdContourGroup> group = importer.DetachContours(true);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetCount(), 1);
+}
+
+TEST_F(PScriptTest, AFailedConversionKeepsTheConvertersLastLines)
+{
+    PScriptImporter importer(Write("broken.ps", "%!PS\nnewpath 0 0 moveto nosuchoperator\nshowpage\n"), ProgramFolder());
+    EXPECT_EQ(importer.GetStatus(), PScriptImporter::StatusConversionFailed);
+    EXPECT_NE(importer.GetErrorText().find(L"nosuchoperator"), std::wstring::npos) << importer.GetErrorText();
+    EXPECT_EQ(importer.DetachContours(true), nullptr);
+    EXPECT_EQ(TempFileCount(), 0);
+}
+
+TEST_F(PScriptTest, TheConverterRunsOnlyByAnAbsolutePathFromTheSettings)
+{
+    utWriteProfileString(PScriptConverter::SettingsSection, PScriptConverter::PstoeditEntry, L"pstoedit");
+    PScriptImporter importer(Write("two.ps", kTwoPages), ProgramFolder());
+    utWriteProfileString(PScriptConverter::SettingsSection, PScriptConverter::PstoeditEntry, nullptr);
+    EXPECT_EQ(importer.GetStatus(), PScriptImporter::StatusConversionFailed);
+    EXPECT_NE(importer.GetErrorText().find(L"\"PstoeditProgram\""), std::wstring::npos) << importer.GetErrorText();
+}
+
+TEST_F(PScriptTest, ACancelledConversionImportsNothingAndLeavesNoTemporaryFile)
+{
+    int asked = 0;
+    PScriptImporter importer(Write("two.ps", kTwoPages), ProgramFolder(), [&] {
+        ++asked;
+        return false;
+    });
+    EXPECT_EQ(importer.GetStatus(), PScriptImporter::StatusCancelled);
+    EXPECT_EQ(importer.DetachContours(true), nullptr);
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(TempFileCount(), 0);
+}
+
+}  // namespace
