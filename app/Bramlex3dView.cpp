@@ -42,6 +42,16 @@ void FollowBackgroundOptions(unsigned, unsigned)
 
 }  // namespace
 
+void BramlexBind3dViewCommands(wxWindow* frame)
+{
+    // The frame hands the view's commands on while the view exists. (Bound by each frame when it
+    // is made: a frame made later at a former frame's address must not be taken for it.)
+    for (int id : kViewCommands) {
+        frame->Bind(wxEVT_MENU, &ForwardCommand, id);
+        frame->Bind(wxEVT_UPDATE_UI, &ForwardCommandState, id);
+    }
+}
+
 b3dGLView* BramlexGet3dView()
 {
     return dynamic_cast<b3dGLView*>(theDrawableList.GetView());
@@ -52,6 +62,17 @@ bool BramlexIsActiveView3d()
     MainFrame* frame = GetMainFrame();
     b3dGLView* view = BramlexGet3dView();
     return frame && view && frame->GetActiveMdiView() == view;
+}
+
+void BramlexClose3dView()
+{
+    b3dGLView* view = BramlexGet3dView();
+    MainFrame* frame = GetMainFrame();
+    if (!view || !frame)
+        return;
+    const int page = frame->GetClient()->GetPageIndex(view);
+    if (page != wxNOT_FOUND)
+        frame->GetClient()->DeletePage(static_cast<size_t>(page));
 }
 
 void BramlexRedraw3dView()
@@ -77,15 +98,6 @@ b3dGLView* BramlexShow3dView()
     view->InstallButtonStrip();
     theDrawableList.SetView(view);
     SetBackgroundColourHook(FollowBackgroundOptions);
-    // Once per main frame: the frame hands the view's commands on while the view exists.
-    static wxWindow* boundFrame = nullptr;
-    if (boundFrame != frame) {
-        for (int id : kViewCommands) {
-            frame->Bind(wxEVT_MENU, &ForwardCommand, id);
-            frame->Bind(wxEVT_UPDATE_UI, &ForwardCommandState, id);
-        }
-        boundFrame = frame;
-    }
     frame->AddViewPage(view, wxString(utGetString(111)), MainFrame::TabColour3d);
     return view;
 }

@@ -2,6 +2,10 @@
 #pragma once
 
 class b3dGLView;
+class wxWindow;
+
+// The main frame hands the 3D view's own commands to it (once, when the frame is made).
+void BramlexBind3dViewCommands(wxWindow* frame);
 
 // The 3D view when it exists.
 b3dGLView* BramlexGet3dView();
@@ -10,5 +14,7 @@ b3dGLView* BramlexGet3dView();
 b3dGLView* BramlexShow3dView();
 // The main window's client shows the 3D view in front.
 bool BramlexIsActiveView3d();
+// The 3D view belongs to the job: its page goes when the job closes.
+void BramlexClose3dView();
 // Repaints the 3D view when it exists.
 void BramlexRedraw3dView();

@@ -92,4 +92,28 @@ bool ParsePlacement(const std::wstring& text, Placement& placement)
     placement = read;
     return true;
 }
+
+std::wstring TabTooltip(const std::wstring& title)
+{
+    return title.substr(0, TabTooltipLength);
+}
+
+bool IsJobScriptText(const std::wstring& text)
+{
+    static const std::wstring marker = L"-- BRAMLEX LUA SCRIPT";
+    return text.compare(0, marker.size(), marker) == 0;
+}
+
+std::wstring MissingFileText(const std::wstring& path)
+{
+    return L"Cannot open \"" + path + L"\".\n\nThe file is not there or nothing on this computer opens it.";
+}
+
+std::wstring MissingAddressText(const std::wstring& setting, const std::wstring& address)
+{
+    if (address.empty())
+        return L"No web address is set for this page.\n\nPut one in the setting \"" + setting +
+               L"\" of the section \"Settings\".";
+    return L"Cannot open \"" + address + L"\" in the web browser.";
+}
 }  // namespace BramlexFrameLayout

@@ -51,4 +51,23 @@ struct Placement {
 std::wstring FormatPlacement(const Placement& placement);
 // False unless the text gives all ten numbers and a normal rectangle of some size.
 bool ParsePlacement(const std::wstring& text, Placement& placement);
+
+// A view tab's tooltip: the view's title, cut to its first 255 characters.
+constexpr size_t TabTooltipLength = 255;
+std::wstring TabTooltip(const std::wstring& title);
+
+// Text on the clipboard that is a job script (it begins with "-- BRAMLEX LUA SCRIPT").
+bool IsJobScriptText(const std::wstring& text);
+
+// The simulation detail 0, 1 or 2, in the simulation's settings section.
+constexpr const wchar_t* SimulationQualityKey = L"SimulationQuality";
+
+// The web pages of the help menu, kept in the settings section "Settings".
+constexpr const wchar_t* SupportPageSetting = L"SupportPage";
+constexpr const wchar_t* ForumPageSetting = L"ForumPage";
+constexpr const wchar_t* TutorialsPageSetting = L"TutorialsPage";
+// The messages when a manual or folder cannot be opened, and when a web page has no address (or
+// its address does not open).
+std::wstring MissingFileText(const std::wstring& path);
+std::wstring MissingAddressText(const std::wstring& setting, const std::wstring& address);
 }  // namespace BramlexFrameLayout

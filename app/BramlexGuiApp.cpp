@@ -25,6 +25,8 @@
 #include "util/utCrashDump.h"
 #include "util/utFilePaths.h"
 #include "util/controls/utLanguageBundle.h"
+#include "view3d/b3dDisplaySource.h"
+#include "view3d/windows/b3dDesktopServices.h"
 
 namespace {
 constexpr unsigned kMainIcon = 928;
@@ -53,6 +55,8 @@ BramlexStartupServices BramlexGuiApp::DesktopServices()
         if (m_splash)
             m_splash->Hide(GetMainWindow());
     };
+    services.prepareDisplays = [] { b3dSetDisplaySource(&b3dDesktopDisplaySource()); };
+    services.createViewTemplates = [] { return BramlexRegisterViewMakers(); };
     services.createMainFrame = [this] {
         wxFrame* frame = CreateMainFrame();
         if (!frame)

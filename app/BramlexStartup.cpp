@@ -6,6 +6,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
+#include "app/bwmWindowLayoutList.h"
 #include "drawing/vcSnapManager.h"
 #include "import/PScriptFonts.h"
 #include "post/mcPostProcessorScanner.h"
@@ -77,11 +78,13 @@ const std::vector<BramlexStartup::Step>& BramlexStartup::Steps()
         {11, "data location", &BramlexStartup::CreateDataLocation},
         {12, "program options", &BramlexStartup::LoadAppDefaults},
         {13, "sample files", &BramlexStartup::LoadSampleFileList},
+        {14, "window layouts", &BramlexStartup::ResetWindowLayouts},
         {15, "image library", &BramlexStartup::InitImageLibrary},
         {16, "3D display values", &BramlexStartup::Set3dDisplayValues},
         {17, "tool database", &BramlexStartup::LoadToolDatabase},
         {18, "splash screen", &BramlexStartup::CreateSplashScreen},
         {19, "recent files", &BramlexStartup::LoadRecentFileList},
+        {20, "view templates", &BramlexStartup::CreateViewTemplates},
         {21, "main frame", &BramlexStartup::CreateMainFrame},
         {23, "main window title and unit labels", &BramlexStartup::SetMainWindowTitle},
         {24, "post-processor scan", &BramlexStartup::StartPostProcessorScan},
@@ -241,6 +244,20 @@ bool BramlexStartup::LoadSampleFileList()
     samples.RemoveAll();
     samples.Build(m_programFolder + kSampleFolder, {L"*.tsk"}, true, SampleFirstCommand, SampleMaxCount);
     return true;
+}
+
+bool BramlexStartup::ResetWindowLayouts()
+{
+    // A layout is only restored on the monitors it was made on: these are the ones of this run.
+    if (m_services.prepareDisplays)
+        m_services.prepareDisplays();
+    GetWindowLayoutList().ResetAndCapture();
+    return true;
+}
+
+bool BramlexStartup::CreateViewTemplates()
+{
+    return !m_services.createViewTemplates || m_services.createViewTemplates();
 }
 
 bool BramlexStartup::InitImageLibrary()

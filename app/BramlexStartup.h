@@ -33,6 +33,11 @@ struct BramlexStartupServices {
     // could not be made. closeSplash closes it (nothing when none is up).
     std::function<bool(unsigned pictureId)> showSplash;
     std::function<void()> closeSplash;
+    // Lets the monitors of the desktop be listed (before the window layout captures them).
+    std::function<void()> prepareDisplays;
+    // The makers of the views of the tabbed client: the drawing view of a job and the 3D view;
+    // false ends the start-up.
+    std::function<bool()> createViewTemplates;
     // Makes the main frame (from the frame factory); false ends the start-up. frameCreated runs
     // once it exists: icons, dropped files, the progress bars.
     std::function<bool()> createMainFrame;
@@ -89,6 +94,8 @@ private:
     bool CreateDataLocation();
     bool LoadAppDefaults();
     bool LoadSampleFileList();
+    bool ResetWindowLayouts();
+    bool CreateViewTemplates();
     bool InitImageLibrary();
     bool Set3dDisplayValues();
     bool LoadToolDatabase();

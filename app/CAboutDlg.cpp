@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <set>
 
+#include "app/Bramlex3dView.h"
 #include "app/BramlexApp.h"
+#include "view3d/windows/b3dGLView.h"
 #include "util/controls/utLanguageBundle.h"
 
 namespace {
@@ -73,6 +75,14 @@ std::wstring CAboutDlg::Retitle(std::wstring text, const std::wstring& title)
     return text;
 }
 
+std::wstring CAboutDlg::OpenGlKindText()
+{
+    const b3dGLView* view = BramlexGet3dView();
+    if (!view)
+        return {};
+    return view->IsMesaBuild() ? L" (Software OpenGL)" : L" (OS OpenGL)";
+}
+
 void CAboutDlg::FillIn()
 {
     const std::wstring title = GetApplicationTitle();
@@ -82,9 +92,9 @@ void CAboutDlg::FillIn()
         if (utLoadPicture(IconId, image))
             icon->SetBitmap(wxBitmap(image));
     }
-    // No 3D view in this program yet, so no OpenGL kind after the version.
+    // Once the 3D view exists, the kind of OpenGL it runs on follows the version.
     if (wxWindow* version = Control(this, IdVersion))
-        version->SetLabel(wxString(VersionText()));
+        version->SetLabel(wxString(VersionText(OpenGlKindText())));
     if (wxWindow* date = Control(this, IdDate))
         date->SetLabel(BuildDate);
     if (wxWindow* year = Control(this, IdYearFormat)) {

@@ -21,6 +21,8 @@ public:
 
     // "1.507   (Build 919.523.62)", with the 3D view's OpenGL kind after it when there is one.
     static std::wstring VersionText(const std::wstring& openGl = L"");
+    // " (Software OpenGL)" or " (OS OpenGL)" by the 3D view's renderer; empty without a 3D view.
+    static std::wstring OpenGlKindText();
     // The year of a date in the form "Mar 28 2012"; 0 when it has none.
     static int BuildYear(const std::string& date);
     // Every occurrence of the placeholder product name in text replaced by the title.

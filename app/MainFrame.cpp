@@ -18,6 +18,10 @@
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
 #include "app/BramlexImportCommand.h"
+#include "app/BramlexMenuTrim.h"
+#include "app/BramlexWindowStates.h"
+#include "app/bwmWindowLayoutList.h"
+#include "app/utMainWndPlacement.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/CMySplashWnd.h"
@@ -27,6 +31,9 @@
 #include "app/uiBramlexSplitterWnd.h"
 #include "operations/CToolpathListDialog.h"
 #include "document/BramlexCadDoc.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcCadViewWindow.h"
+#include "forms/SheetForm.h"
 #include "forms/uiFormShell.h"
 #include "forms/uiPropertyDialogs.h"
 #include "drawing/vcCadLayer.h"
@@ -163,42 +170,13 @@ MainFrame::MainFrame()
     b3dInstallDesktopServices(theDrawableList);
     BindCommands();
     SwitchPanes(true);
-    RestorePlacement();
+    RestoreMainWindowPlacement();
 }
 
-void MainFrame::RestorePlacement()
+void MainFrame::RestoreMainWindowPlacement()
 {
-    // The window comes back where and as large as it was left; the first time it fills the screen.
-    BramlexFrameLayout::Placement placement;
-    if (BramlexFrameLayout::ParsePlacement(utGetProfileString(L"Settings", L"MainWndPos", L""), placement)) {
-        m_normalRect = wxRect(wxPoint(placement.left, placement.top), wxPoint(placement.right - 1, placement.bottom - 1));
-        SetSize(m_normalRect);
-        if (placement.flags == 2)
-            Maximize(true);
-    } else {
-        Maximize(true);
-    }
-    // The normal rectangle is kept while the window is neither maximised nor minimised, so that a
-    // window closed maximised comes back maximised over it.
-    const auto remember = [this](wxEvent& event) {
-        if (!IsMaximized() && !IsIconized() && IsShown())
-            m_normalRect = GetRect();
-        event.Skip();
-    };
-    Bind(wxEVT_SIZE, remember);
-    Bind(wxEVT_MOVE, remember);
-}
-
-void MainFrame::SavePlacement()
-{
-    BramlexFrameLayout::Placement placement;
-    placement.flags = IsMaximized() ? 2 : 0;
-    const wxRect normal = m_normalRect.IsEmpty() ? GetRect() : m_normalRect;
-    placement.left = normal.GetLeft();
-    placement.top = normal.GetTop();
-    placement.right = normal.GetRight() + 1;
-    placement.bottom = normal.GetBottom() + 1;
-    utWriteProfileString(L"Settings", L"MainWndPos", BramlexFrameLayout::FormatPlacement(placement));
+    m_placement = std::make_unique<utMainWndPlacement>(L"Settings", L"MainWndPos");
+    m_placement->Restore(this);
 }
 
 MainFrame::~MainFrame()
@@ -261,7 +239,6 @@ void MainFrame::CreateMenuAndToolbar()
                     };
                     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
                         retitle(bar->GetMenu(i));
-                    AddMachinesMenu(bar);
                     SetMenuBar(bar);
                 }
             }
@@ -821,7 +798,122 @@ void MainFrame::AddViewPage(wxWindow* view, const wxString& title, const wxColou
     if (view->GetParent() != m_client)
         view->Reparent(m_client);
     m_client->AddPage(view, title, true);
+    m_client->SetPageToolTip(m_client->GetPageIndex(view), wxString(BramlexFrameLayout::TabTooltip(title.ToStdWstring())));
     UpdateEmptyClient();
+    if (dynamic_cast<vcCadViewWindow*>(view))
+        AdaptMenuBar();
+}
+
+namespace {
+// The menu bar and its menus as command bars: a menu of the bar is a popup with its own bar; in a
+// menu an item with a submenu is a popup, a separator is a control of no command.
+class MenuControls : public BramlexMenuTrim::CommandBar {
+public:
+    MenuControls(wxMenu* menu, const std::map<int, int>& commands) : m_menu(menu), m_commands(commands) {}
+    int GetCount() const override { return static_cast<int>(m_menu->GetMenuItemCount()); }
+    bool IsPopup(int index) const override { return Item(index)->GetSubMenu() != nullptr; }
+    std::unique_ptr<CommandBar> GetPopupBar(int index) override
+    {
+        return std::make_unique<MenuControls>(Item(index)->GetSubMenu(), m_commands);
+    }
+    int GetCommand(int index) const override
+    {
+        const wxMenuItem* item = Item(index);
+        if (item->IsSeparator())
+            return 0;
+        auto it = m_commands.find(item->GetId());
+        return it == m_commands.end() ? item->GetId() : it->second;
+    }
+    void Remove(int index) override { m_menu->Destroy(Item(index)); }
+
+private:
+    wxMenuItem* Item(int index) const { return m_menu->FindItemByPosition(static_cast<size_t>(index)); }
+    wxMenu* m_menu;
+    const std::map<int, int>& m_commands;
+};
+
+class MenuBarControls : public BramlexMenuTrim::CommandBar {
+public:
+    MenuBarControls(wxMenuBar* bar, const std::map<int, int>& commands) : m_bar(bar), m_commands(commands) {}
+    int GetCount() const override { return static_cast<int>(m_bar->GetMenuCount()); }
+    bool IsPopup(int) const override { return true; }
+    std::unique_ptr<CommandBar> GetPopupBar(int index) override
+    {
+        return std::make_unique<MenuControls>(m_bar->GetMenu(static_cast<size_t>(index)), m_commands);
+    }
+    int GetCommand(int) const override { return 0; }
+    void Remove(int index) override { delete m_bar->Remove(static_cast<size_t>(index)); }
+
+private:
+    wxMenuBar* m_bar;
+    const std::map<int, int>& m_commands;
+};
+
+// Separators left at either end of a menu or next to each other by the trimming go too.
+void TidySeparators(wxMenu* menu)
+{
+    bool previousSeparator = true;  // a separator at the top goes
+    for (size_t i = 0; i < menu->GetMenuItemCount();) {
+        wxMenuItem* item = menu->FindItemByPosition(i);
+        if (item->GetSubMenu())
+            TidySeparators(item->GetSubMenu());
+        if (item->IsSeparator() && (previousSeparator || i + 1 == menu->GetMenuItemCount())) {
+            menu->Destroy(item);
+            if (i > 0 && i == menu->GetMenuItemCount())
+                --i;  // the one before may now end the menu
+            continue;
+        }
+        previousSeparator = item->IsSeparator();
+        ++i;
+    }
+    while (menu->GetMenuItemCount() > 0 && menu->FindItemByPosition(menu->GetMenuItemCount() - 1)->IsSeparator())
+        menu->Destroy(menu->FindItemByPosition(menu->GetMenuItemCount() - 1));
+}
+}  // namespace
+
+void MainFrame::AdaptMenuBar()
+{
+    if (m_menuAdapted)
+        return;
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar)
+        return;  // tried again at the next drawing view
+    AddMachinesMenu(bar);
+    MenuBarControls controls(bar, m_menuCommands);
+    BramlexMenuTrim::TrimCommandBars(controls);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        TidySeparators(bar->GetMenu(i));
+    bar->Refresh();
+    m_menuAdapted = true;
+}
+
+void MainFrame::SaveWindowLayout()
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    // A job whose setup was cancelled, or is still going on, keeps the layout as it was stored.
+    if (!doc || SheetForm::IsOpen() || !doc->HasSetUpFlag())
+        return;
+    SavePaneLayout();
+    bwmWindowLayoutList& list = GetWindowLayoutList();
+    RecordJobWindowStates(*doc, list);
+    list.Save(WindowLayoutSection);
+}
+
+bool MainFrame::RestoreWindowLayout()
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (doc && GetWindowLayoutList().Load(WindowLayoutSection) && LoadPaneLayout()) {
+        RestoreJobWindowStates(*doc, GetWindowLayoutList());
+        if (vcCadView* view = doc->GetView())
+            view->zoomOnNextSize = true;
+        return true;
+    }
+    // Another screen, or nothing stored: the panes are only reset. A job being set up (a drawing
+    // opened as a job) keeps its setup form.
+    if (!SheetForm::IsOpen())
+        m_drawingToolbox->RemoveForm();
+    RefreshPanes(false, false);
+    return false;
 }
 
 wxMenuItem* MainFrame::FindMenuItem(int command) const
@@ -920,7 +1012,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     SavePaneLayout();
-    SavePlacement();
+    m_placement->Save();
     event.Skip();
 }
 

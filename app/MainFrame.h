@@ -27,6 +27,7 @@
 class BramlexAppDocShell;
 class BramlexAppToolbox;
 class uiBramlexSplitterWnd;
+class utMainWndPlacement;
 class utTaskPanelDlg;
 class wxAuiToolBar;
 class wxMenu;
@@ -135,10 +136,25 @@ public:
     static constexpr int CmdTileHorizontally = 57651;
     static constexpr int CmdTileVertically = 57652;
     void ArrangeViews(int command);
+    // The view whose tab is in front after arranging: with Ctrl or Shift held the 3D view when
+    // there is one, otherwise the 2D view.
+    void ArrangeViews(int command, bool bring3dForward);
+
+    // Once, at the first drawing view: the machines popup when there is a choice of machines, and
+    // the product's removed commands taken out of the menu bar.
+    void AdaptMenuBar();
+    bool IsMenuBarAdapted() const { return m_menuAdapted; }
 
     // The pane layout under "AppPaneLayoutV1.5" when "WindowPreserveTabLayout" is on.
     void SavePaneLayout();
     bool LoadPaneLayout();
+
+    // Before a job closes: with the job set up and its setup form closed, the pane layout, the
+    // job's window states and the monitors go to the settings ("WindowLayout").
+    void SaveWindowLayout() override;
+    // 33250: the stored layout when it was made on these monitors; otherwise the panes are only
+    // reset. True when the stored layout was restored.
+    bool RestoreWindowLayout();
 
     // BramlexJobFrame
     void PostCommand(int id) override;
@@ -163,6 +179,9 @@ public:
     static constexpr int CmdEditToolpath = 32900;
     // View > Layers: shows or hides the layer management panel (an id of ours).
     static constexpr int CmdLayersPanel = 34100;
+    // View > Toolpaths: shows or hides the toolpath management window (an id of ours).
+    static constexpr int CmdToolpathsPanel = 34101;
+    static constexpr int CmdRestoreWindowLayout = 33250;
     // The application's commands (the last stage of the routing).
     BramlexCommandTable& GetCommands() { return m_commands; }
     // Whether a command is enabled now, by the routing's update rules (a command nobody offers
@@ -198,6 +217,8 @@ private:
     void AddFileCommands();
     void AddPaneCommands();
     void AddWindowCommands();
+    void AddAppCommands();
+    void AddHelpCommands();
     void CreateMenuAndToolbar();
     void AddMachinesMenu(wxMenuBar* bar);
     void CreatePanes();
@@ -213,9 +234,8 @@ private:
     void OnClientPaint(wxPaintEvent& event);
     void UpdateEmptyClient();
     void FollowJobTitle();
-    // The window's size and place as the last run left them ("MainWndPos").
-    void RestorePlacement();
-    void SavePlacement();
+    // The window's size and place as the last run left them ("Settings", "MainWndPos").
+    void RestoreMainWindowPlacement();
     wxAuiManager m_manager;
     wxWindow* m_clientHost = nullptr;
     wxAuiNotebook* m_client = nullptr;
@@ -238,13 +258,17 @@ private:
     bool m_routing = false;
     int m_toolboxWidth = 0;
     bool m_startupLayout = true;
-    wxRect m_normalRect;
+    bool m_menuAdapted = false;
+    std::unique_ptr<utMainWndPlacement> m_placement;
     std::wstring m_jobPath;  // the open job's file as last seen, to notice Save As
     std::unique_ptr<BramlexInfoAreaWatcher> m_infoWatcher;
 };
 
 // The main frame, or null before it exists.
 MainFrame* GetMainFrame();
+// Gives the application the maker of a job's drawing view (a page of the main frame's client);
+// the 3D view is made by BramlexShow3dView when first asked for.
+bool BramlexRegisterViewMakers();
 // Repaints what a closed dialog uncovered before the work that follows it (an import, the next
 // question) holds the event loop; input waits meanwhile.
 void BramlexRepaintNow();

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <filesystem>
 
+#include "app/Bramlex3dView.h"
 #include "app/BramlexAccelerators.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexImportCommand.h"
@@ -60,7 +61,12 @@ public:
     bool SaveFile() override { return m_doc.SaveFile(); }
     bool SaveFileAs() override { return m_doc.SaveFileAs(); }
     std::wstring GetNotes() const override { return const_cast<BramlexCadDoc&>(m_doc).GetString(L"Notes", L""); }
-    void OnCloseDocument() override { delete this; }
+    void OnCloseDocument() override
+    {
+        // The job's views go with it: the 3D view now, the 2D view once the job has gone.
+        BramlexClose3dView();
+        delete this;
+    }
     void AttachMonitors() override
     {
         m_doc.AttachModelTreeMonitors();
@@ -167,9 +173,18 @@ void RecalculateAllToolpaths()
 }
 }  // namespace
 
-void MainFrame::BindCommands()
+bool BramlexRegisterViewMakers()
 {
     GetBramlexApp().SetDocumentOpener(OpenJobFile);
+    return true;
+}
+
+void MainFrame::BindCommands()
+{
+    BramlexRegisterViewMakers();
+    // First, so that the commands added after them take their place.
+    AddAppCommands();
+    AddHelpCommands();
     AddFileCommands();
     AddPaneCommands();
     AddWindowCommands();
@@ -190,7 +205,12 @@ void MainFrame::BindCommands()
         [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);
     // Where Z zero lies, the material thickness, the safe gap and home, in the toolpath toolbox.
     m_commands.Add(
-        ToolpathPosForm::CommandId, [this](int) { OpenToolpathPosForm(*this, 0); },
+        ToolpathPosForm::CommandId,
+        [this](int) {
+            // On a wrapped job the rotary display is left first (or nothing opens).
+            if (!mcIsBlockedByWrappedDisplay(true))
+                OpenToolpathPosForm(*this, 0);
+        },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // The profile form, or the position form first while the job has no material thickness.
     m_commands.Add(
@@ -255,7 +275,7 @@ void MainFrame::BindCommands()
             mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true);
             dialog.DoModal(this);
         },
-        notWorking, true);
+        [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);
     m_commands.Add(
         BramlexImportCommand::CmdImport,
         [this](int id) {
@@ -304,6 +324,10 @@ void MainFrame::AddFileCommands()
 {
     const auto notWorking = [](int) { return !IsAppWorking(); };
     const auto jobOpen = [](int) { return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc(); };
+    // Saving waits while the job is being set up.
+    const auto jobToSave = [](int) {
+        return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc() && !SheetForm::IsOpen();
+    };
 
     m_commands.Add(CmdNew, [this](int) { NewJob(); }, notWorking, true);
     m_commands.Add(CmdOpen, [this](int) { OpenJob(); }, notWorking, true);
@@ -321,8 +345,8 @@ void MainFrame::AddFileCommands()
         },
         jobOpen, true);
     m_commands.Add(
-        CmdSave, [](int) { GetBramlexApp().GetActiveCadDoc()->SaveFile(); }, jobOpen, true);
-    m_commands.Add(CmdSaveAs, [this](int) { SaveFileAs(); }, jobOpen, true);
+        CmdSave, [](int) { GetBramlexApp().GetActiveCadDoc()->SaveFile(); }, jobToSave, true);
+    m_commands.Add(CmdSaveAs, [this](int) { SaveFileAs(); }, jobToSave, true);
     m_commands.AddRange(
         BramlexRecentFileList::FirstCommand, BramlexRecentFileList::LastCommand,
         [this](int id) {

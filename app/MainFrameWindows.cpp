@@ -1,9 +1,12 @@
 // The main frame's window commands: arranging the views of the tabbed client and the about box,
 // and the information areas of the toolboxes following the job and the current toolpath.
 #include <wx/aui/auibook.h>
+#include <wx/utils.h>
 
 #include <vector>
 
+#include "app/Bramlex3dView.h"
+#include "app/BramlexFrameLayout.h"
 #include "app/BramlexInfoAreaWatcher.h"
 #include "app/CAboutDlg.h"
 #include "app/MainFrame.h"
@@ -11,6 +14,7 @@
 #include "drawing/vcCadViewWindow.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcToolpathManager.h"
+#include "view3d/windows/b3dGLView.h"
 
 void MainFrame::AddWindowCommands()
 {
@@ -18,6 +22,7 @@ void MainFrame::AddWindowCommands()
         CmdArrangeIcons, CmdTileVertically, [this](int id) { ArrangeViews(id); },
         [this](int) { return m_client->GetPageCount() > 0; });
     m_commands.Add(CAboutDlg::Command, [this](int) { CAboutDlg::Run(this); });
+    BramlexBind3dViewCommands(this);
 
     // The material size and the toolpath information repaint when what they show changes.
     m_infoWatcher = std::make_unique<BramlexInfoAreaWatcher>([this] { RedrawDrawingToolbox(); },
@@ -55,12 +60,19 @@ void MainFrame::FollowJobTitle()
 
 void MainFrame::ArrangeViews(int command)
 {
-    // The 2D view comes to the front. (With Ctrl or Shift held the 3D view is the one to come
-    // forward; there is no 3D view in the client yet, so the 2D view comes either way.)
+    ArrangeViews(command, wxGetKeyState(WXK_CONTROL) || wxGetKeyState(WXK_SHIFT));
+}
+
+void MainFrame::ArrangeViews(int command, bool bring3dForward)
+{
+    // The 2D view comes to the front, or with Ctrl or Shift held the 3D view when there is one.
     vcCadViewWindow* view2d = nullptr;
     for (size_t i = 0; i < m_client->GetPageCount() && !view2d; ++i)
         view2d = dynamic_cast<vcCadViewWindow*>(m_client->GetPage(i));
-    wxWindow* front = view2d ? view2d : m_client->GetCurrentPage();
+    wxWindow* view3d = bring3dForward ? BramlexGet3dView() : nullptr;
+    if (view3d && m_client->GetPageIndex(view3d) == wxNOT_FOUND)
+        view3d = nullptr;
+    wxWindow* front = view3d ? view3d : view2d ? view2d : m_client->GetCurrentPage();
 
     const size_t count = m_client->GetPageCount();
     if (command == CmdTileHorizontally || command == CmdTileVertically) {
@@ -75,8 +87,11 @@ void MainFrame::ArrangeViews(int command)
             pages.emplace_back(m_client->GetPage(i), m_client->GetPageText(i));
         for (size_t i = count; i-- > 0;)
             m_client->RemovePage(i);
-        for (const auto& [page, text] : pages)
+        for (const auto& [page, text] : pages) {
             m_client->AddPage(page, text, false);
+            m_client->SetPageToolTip(m_client->GetPageIndex(page),
+                                     wxString(BramlexFrameLayout::TabTooltip(text.ToStdWstring())));
+        }
     }
     if (front) {
         const int index = m_client->GetPageIndex(front);
@@ -84,6 +99,6 @@ void MainFrame::ArrangeViews(int command)
             m_client->SetSelection(index);
     }
     m_client->Layout();
-    if (view2d)
+    if (view2d && !view3d)
         PostCommand(vcCadView::cmdZoomToExtents);
 }

@@ -74,3 +74,21 @@ TEST(FrameLayout, MainWindowPlacementTextRoundTripsAndRefusesDamagedValues)
         EXPECT_EQ(kept, maximised);
     }
 }
+
+TEST(FrameLayout, TabTooltipIsTheTitleCutTo255Characters)
+{
+    const std::wstring longTitle = std::wstring(250, L'a') + std::wstring(50, L'b');
+    const std::wstring tooltip = BramlexFrameLayout::TabTooltip(longTitle);
+    EXPECT_EQ(tooltip.size(), 255u);
+    EXPECT_EQ(tooltip, longTitle.substr(0, 255));
+    EXPECT_EQ(BramlexFrameLayout::TabTooltip(L"Job1 - 3D View"), L"Job1 - 3D View");
+    EXPECT_EQ(BramlexFrameLayout::TabTooltip(L""), L"");
+}
+
+TEST(FrameLayout, OnlyTextBeginningWithTheScriptMarkerIsAJobScript)
+{
+    EXPECT_TRUE(BramlexFrameLayout::IsJobScriptText(L"-- BRAMLEX LUA SCRIPT\nJob = {}"));
+    EXPECT_FALSE(BramlexFrameLayout::IsJobScriptText(L" -- BRAMLEX LUA SCRIPT"));
+    EXPECT_FALSE(BramlexFrameLayout::IsJobScriptText(L"-- bramlex lua script"));
+    EXPECT_FALSE(BramlexFrameLayout::IsJobScriptText(L"-- BRAMLEX LUA"));
+}

@@ -17,6 +17,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
+#include "app/bwmWindowLayoutList.h"
 #include "import/PScriptFonts.h"
 #include "text/txtBramlexFontInfoList.h"
 #include "tools/mcMachineProperties.h"
@@ -31,6 +32,8 @@
 #include "util/utResourceLibrary.h"
 #include "util/utStringTable.h"
 #include "geometry/b3dGraphicsView.h"
+#include "view3d/b3dDisplaySource.h"
+#include "view3d/b3dScreenLayout.h"
 
 namespace fs = std::filesystem;
 
@@ -396,4 +399,50 @@ TEST_F(StartupTest, ACrashReportIsOfferedOnceBeforeTheSplash)
     m_startup = std::make_unique<BramlexStartup>(services, std::vector<std::wstring>{});
     ASSERT_TRUE(m_startup->Run());
     EXPECT_TRUE(Boxes().empty());
+}
+
+namespace {
+class TwoMonitors : public b3dDisplaySource {
+public:
+    std::vector<b3dRect> GetMonitorRects() override { return {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}; }
+};
+}  // namespace
+
+TEST_F(StartupTest, WindowLayoutsAreResetOnTheMonitorsOfThisRunAndTheViewMakersComeBeforeTheFrame)
+{
+    TwoMonitors monitors;
+    b3dDisplaySource* previous = b3dGetDisplaySource();
+    bwmState stale;
+    stale.name = L"MainWindow";
+    GetWindowLayoutList().Set(stale);
+    bool templatesWork = true;
+    const auto run = [&] {
+        BramlexStartupServices services = Services();
+        services.prepareDisplays = [&] {
+            m_events.push_back("displays");
+            b3dSetDisplaySource(&monitors);
+        };
+        services.createViewTemplates = [&] {
+            m_events.push_back("templates");
+            return templatesWork;
+        };
+        m_startup = std::make_unique<BramlexStartup>(std::move(services), std::vector<std::wstring>{});
+        return m_startup->Run();
+    };
+    ASSERT_TRUE(run());
+    b3dSetDisplaySource(previous);
+    EXPECT_TRUE(GetWindowLayoutList().GetStates().empty());
+    ASSERT_NE(GetWindowLayoutList().GetScreenLayout(), nullptr);
+    EXPECT_EQ(GetWindowLayoutList().GetScreenLayout()->GetCount(), 2);
+    const auto at = [&](const char* event) { return std::find(m_events.begin(), m_events.end(), event); };
+    EXPECT_LT(at("displays"), at("splash 271"));
+    EXPECT_LT(at("templates"), at("frame"));
+
+    // View makers that cannot be made end the start-up before the main frame.
+    m_events.clear();
+    templatesWork = false;
+    EXPECT_FALSE(run());
+    b3dSetDisplaySource(previous);
+    EXPECT_EQ(m_startup->GetFailedStep(), 20);
+    EXPECT_FALSE(Happened("frame"));
 }

@@ -91,6 +91,7 @@ TEST_F(MainFrameWindows, ArrangingTilesOrGathersTheViewsAndZoomsThe2dViewToItsEx
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdTileVertically));  // no view to arrange
     mcMaterialBlock saved = GetJobMaterialBlock();
     ASSERT_TRUE(StartJob());
+    BramlexClose3dView();  // the new job's 3D view: this test brings its own second view
     vcCadViewWindow* view = View2d();
     ASSERT_TRUE(view);
     for (int id : {MainFrame::CmdArrangeIcons, MainFrame::CmdCascade, MainFrame::CmdTileHorizontally,

@@ -333,7 +333,7 @@ TEST_F(MainFrameTest, CommandsReachTheDocumentBeforeTheApplicationAndUnofferedOn
 
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdCustomize));
     EXPECT_FALSE(m_frame->RouteCommand(MainFrame::CmdCustomize));
-    EXPECT_FALSE(m_frame->IsCommandEnabled(57670));  // the user manual is not offered yet
+    EXPECT_TRUE(m_frame->IsCommandEnabled(57670));  // the user manual
 
     // The menu bar from the bundle: the product name in captions is the title, and items whose
     // commands nobody offers show disabled.
@@ -347,7 +347,7 @@ TEST_F(MainFrameTest, CommandsReachTheDocumentBeforeTheApplicationAndUnofferedOn
         popup->UpdateUI(m_frame);
     EXPECT_TRUE(about->IsEnabled());
     ASSERT_NE(m_frame->FindMenuItem(57670), nullptr);
-    EXPECT_FALSE(m_frame->FindMenuItem(57670)->IsEnabled());
+    EXPECT_TRUE(m_frame->FindMenuItem(57670)->IsEnabled());
     EXPECT_TRUE(m_frame->FindMenuItem(MainFrame::CmdNew)->IsEnabled());
     EXPECT_FALSE(m_frame->FindMenuItem(MainFrame::CmdSave)->IsEnabled());  // no job
 }

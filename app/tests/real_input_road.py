@@ -578,6 +578,16 @@ def road(work, drawing):
     menu_item("v", "View", "t")
     settle(0.8)
     screenshot("5_toolpath_pane")
+    # View > Toolpath manager shows the toolpath management window; the same item hides it.
+    menu_item("v", "View", "m")
+    if expect_window("Toolpath Management", "the toolpath manager", None):
+        activate(wait_window(TITLE + "$"))
+        menu_item("v", "View", "m")
+        try:
+            wait_for(lambda: not windows("Toolpath Management"), "the toolpath manager to hide", 20)
+        except TimeoutError:
+            fail("View > Toolpath manager did not hide the toolpath management window")
+    activate(wait_window(TITLE + "$"))
     menu_item("w", "Window", "c")
     settle(0.5)
 

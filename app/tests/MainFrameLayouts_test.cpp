@@ -1,0 +1,384 @@
+// The shell's window rules on a real display: the menu bar adapted at the first drawing view, the
+// views' tabs, arranging with the 3D view brought forward, the about box's OpenGL kind, the
+// commands that wait while the job is set up, the rotary question, the toolpath management
+// toggle, the window layout of command 33250 and the main window's placement.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/Bramlex3dView.h"
+#include "app/BramlexAppDefaults.h"
+#include "app/BramlexAppToolbox.h"
+#include "app/BramlexFrameLayout.h"
+#include "app/CAboutDlg.h"
+#include "app/MainFrame.h"
+#include "app/bwmWindowLayoutList.h"
+#include "app/tests/FrameCapture.h"
+#include "app/uiBramlexSplitterWnd.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadView.h"
+#include "forms/SheetForm.h"
+#include "operations/uiToolpathManagementDialog.h"
+#include "tools/mcMachineList.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/utTaskPanelDlg.h"
+#include "util/tests/utScopedEnv.h"
+#include "util/tests/utTempFolder.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+#include "util/utProfile.h"
+#include "util/utStringTable.h"
+#include "view3d/b3dScreenLayout.h"
+#include "view3d/windows/b3dGLView.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+class MainFrameLayouts : public ::testing::Test {
+protected:
+    MainFrameLayouts() : m_config("XDG_CONFIG_HOME", m_tmp.Path().string())
+    {
+        utSetProfileName(L"ZentuV1");
+        LoadTestLanguageBundle();
+        Open();
+    }
+    ~MainFrameLayouts() override
+    {
+        // The next test starts without a job.
+        while (BramlexDocument* job = GetBramlexApp().GetActiveCadDoc())
+            GetBramlexApp().CloseDocument(job);
+        RunEventsFor(50ms);
+        CloseFrame();
+        utSetProfileName(L"");
+    }
+    void Open()
+    {
+        m_frame = new MainFrame;
+        m_frame->Show();
+        RunEventsFor(200ms);
+    }
+    void CloseFrame()
+    {
+        if (!m_frame)
+            return;
+        m_frame->Destroy();
+        RunEventsFor(50ms);
+        m_frame = nullptr;
+    }
+    bool StartJob()
+    {
+        if (!m_frame->NewJob())
+            return false;
+        if (utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm()) {
+            wxCommandEvent ok(wxEVT_BUTTON, 1);
+            form->GetEventHandler()->ProcessEvent(ok);
+            RunEventsFor(100ms);
+        }
+        return !m_frame->IsStartupLayout();
+    }
+    void Dispatch(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_frame->ProcessWindowEvent(event);
+        RunEventsFor(200ms);
+    }
+
+    utTempFolder m_tmp;
+    utScopedEnv m_config;
+    MainFrame* m_frame = nullptr;
+};
+
+// A window manager for the test's display while it lives (maximising needs one): openbox, unless
+// the display has a manager already.
+class ScopedWindowManager {
+public:
+    ScopedWindowManager()
+    {
+        if (Running())
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 50 && !Running(); ++i)
+            RunEventsFor(100ms);
+    }
+    ~ScopedWindowManager()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    static bool Running()
+    {
+        FILE* out = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
+        if (!out)
+            return false;
+        char line[256] = {};
+        const bool found = fgets(line, sizeof line, out) && std::strstr(line, "window id");
+        pclose(out);
+        return found;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Whether a menu holds two separators in a row, or one at either end.
+bool HasStraySeparator(wxMenu* menu)
+{
+    const size_t count = menu->GetMenuItemCount();
+    for (size_t i = 0; i < count; ++i) {
+        wxMenuItem* item = menu->FindItemByPosition(i);
+        if (item->GetSubMenu() && HasStraySeparator(item->GetSubMenu()))
+            return true;
+        if (item->IsSeparator() &&
+            (i == 0 || i + 1 == count || menu->FindItemByPosition(i - 1)->IsSeparator()))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+TEST_F(MainFrameLayouts, TheMenuBarLosesTheRemovedCommandsAtTheFirstDrawingView)
+{
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(m_frame->FindMenuItem(33251), nullptr);  // the options, until a job opens
+    EXPECT_NE(m_frame->FindMenuItem(57607), nullptr);
+    EXPECT_FALSE(m_frame->IsMenuBarAdapted());
+    const size_t menus = bar->GetMenuCount();
+
+    ASSERT_TRUE(StartJob());
+    EXPECT_TRUE(m_frame->IsMenuBarAdapted());
+    for (int removed : {33251, 57607, 57609})
+        EXPECT_EQ(m_frame->FindMenuItem(removed), nullptr) << removed;
+    for (int kept : {57600, 57601, 32849, 32937, 57664, 34101})
+        EXPECT_NE(m_frame->FindMenuItem(kept), nullptr) << kept;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        EXPECT_FALSE(HasStraySeparator(bar->GetMenu(i))) << bar->GetMenuLabelText(i);
+    // With one machine or none there is no machines popup.
+    const bool choice = GetMachineList().GetMachineNames().size() > 1;
+    EXPECT_EQ(bar->GetMenuCount(), menus + (choice ? 1 : 0));
+    EXPECT_EQ(bar->FindMenu(wxString(utGetString(mcMachineList::kMachinesMenuCaptionId))) != wxNOT_FOUND, choice);
+}
+
+TEST_F(MainFrameLayouts, TabsCarryTheirColoursAndCutTooltipsAndCtrlBringsThe3dViewForward)
+{
+    ASSERT_TRUE(StartJob());
+    wxAuiNotebook* client = m_frame->GetClient();
+    b3dGLView* view3d = BramlexShow3dView();
+    ASSERT_NE(view3d, nullptr);
+    RunEventsFor(300ms);
+    EXPECT_EQ(m_frame->GetTabColour(view3d), MainFrame::TabColour3d);
+    EXPECT_EQ(client->GetPageToolTip(client->GetPageIndex(view3d)), wxString(utGetString(111)));
+
+    // Window arrange: the 2D view comes forward, with Ctrl or Shift the 3D view.
+    m_frame->ArrangeViews(MainFrame::CmdTileVertically, false);
+    RunEventsFor(200ms);
+    EXPECT_NE(client->GetCurrentPage(), view3d);
+    m_frame->ArrangeViews(MainFrame::CmdTileHorizontally, true);
+    RunEventsFor(200ms);
+    EXPECT_EQ(client->GetCurrentPage(), view3d);
+    m_frame->ArrangeViews(MainFrame::CmdTileVertically, false);
+    RunEventsFor(300ms);
+    CaptureWindow(m_frame, "gl_2d_and_3d_tabs.png");
+
+    // The about box names the OpenGL the 3D view runs on.
+    const std::wstring kind = view3d->IsMesaBuild() ? L" (Software OpenGL)" : L" (OS OpenGL)";
+    EXPECT_EQ(CAboutDlg::OpenGlKindText(), kind);
+    {
+        CAboutDlg about(m_frame);
+        ASSERT_TRUE(about.IsLoaded());
+        wxWindow* version = wxWindow::FindWindowByName(wxString::Format("%d", CAboutDlg::IdVersion), &about);
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(version->GetLabel(), wxString(L"1.507   (Build 919.523.62)" + kind));
+        about.Show();
+        RunEventsFor(300ms);
+        CaptureFrame(&about, "gl_about_box_opengl.png");
+    }
+
+    // A 300-character title gives a 255-character tooltip.
+    auto* page = new wxPanel(client);
+    const std::wstring title = std::wstring(255, L'T') + std::wstring(45, L'x');
+    m_frame->AddViewPage(page, wxString(title), MainFrame::TabColour2d);
+    EXPECT_EQ(client->GetPageToolTip(client->GetPageIndex(page)), wxString(title.substr(0, 255)));
+}
+
+TEST_F(MainFrameLayouts, WhileTheJobIsSetUpSavingAndTheToolDatabaseWait)
+{
+    ASSERT_TRUE(StartJob());
+    const int waiting[] = {MainFrame::CmdSave, MainFrame::CmdSaveAs, MainFrame::CmdToolDatabase, 32849};
+    for (int id : waiting)
+        EXPECT_TRUE(m_frame->IsCommandEnabled(id)) << id;
+    Dispatch(SheetForm::CmdJobSetup);
+    ASSERT_TRUE(SheetForm::IsOpen());
+    for (int id : waiting)
+        EXPECT_FALSE(m_frame->IsCommandEnabled(id)) << id;
+    m_frame->CloseFormAndFocusView(true);
+    RunEventsFor(100ms);
+    ASSERT_FALSE(SheetForm::IsOpen());
+    for (int id : waiting)
+        EXPECT_TRUE(m_frame->IsCommandEnabled(id)) << id;
+}
+
+TEST_F(MainFrameLayouts, OnAWrappedJobThePositionCommandAsksFirst)
+{
+    ASSERT_TRUE(StartJob());
+    mcMaterialBlock block = GetJobMaterialBlock();
+    ASSERT_TRUE(mcSetRotaryWrap(1, block, 50.0));
+    ASSERT_TRUE(mcIsRotaryWrapActive());
+    int answer = IDNO;
+    utScopedMessageResponder responder([&](const utMessageRecord&) { return answer; });
+
+    Dispatch(32904);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, utGetString(863));
+    EXPECT_FALSE(m_frame->GetToolpathToolbox()->HasForm());  // No opens nothing
+    EXPECT_TRUE(mcIsRotaryWrapActive());
+
+    answer = IDYES;
+    Dispatch(32904);
+    EXPECT_EQ(responder.Shown().size(), 2u);
+    EXPECT_FALSE(mcIsRotaryWrapActive());
+    EXPECT_TRUE(m_frame->GetToolpathToolbox()->HasForm());
+    mcResetRotaryWrap();
+
+    // A full-height form (as the simulation form will be) hides the toolpath list above it.
+    m_frame->ShowToolpathPane(false);
+    BramlexAppToolbox* toolbox = m_frame->GetToolpathToolbox();
+    auto* form = new utTaskPanelDlg;
+    form->SetFullHeight(true);
+    form->Create(toolbox->GetFormParent());
+    form->SetSize(200, 400);
+    new wxStaticText(form, wxID_ANY, "A form the whole height of the pane", wxPoint(10, 10));
+    ASSERT_NE(toolbox->ShowForm(form, 601, 0, 0), nullptr);
+    RunEventsFor(300ms);
+    uiBramlexSplitterWnd* splitter = m_frame->GetToolpathSplitter();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_TRUE(splitter->IsUpperHidden());
+    EXPECT_FALSE(m_frame->GetToolpathList()->IsShown());
+    CaptureWindow(m_frame, "gl_toolpath_pane_full_height_form.png");
+}
+
+TEST_F(MainFrameLayouts, TheToolpathsItemShowsAndHidesTheManagementWindow)
+{
+    EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdToolpathsPanel));
+    ASSERT_TRUE(StartJob());
+    ASSERT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdToolpathsPanel));
+    Dispatch(MainFrame::CmdToolpathsPanel);
+    ASSERT_NE(uiGetToolpathManagementDialog(), nullptr);
+    EXPECT_TRUE(uiGetToolpathManagementDialog()->IsShown());
+    EXPECT_TRUE(m_frame->GetCommands().IsChecked(MainFrame::CmdToolpathsPanel));
+    Dispatch(MainFrame::CmdToolpathsPanel);
+    EXPECT_FALSE(uiGetToolpathManagementDialog()->IsShown());
+    EXPECT_FALSE(m_frame->GetCommands().IsChecked(MainFrame::CmdToolpathsPanel));
+}
+
+TEST_F(MainFrameLayouts, ALayoutIsRestoredOnlyOnTheMonitorsItWasMadeOn)
+{
+    auto screens = std::make_unique<b3dScreenLayout>();
+    screens->AddMonitor({0, 0, 1280, 1024});
+    GetWindowLayoutList().Reset(std::move(screens));
+    SetWindowPreserveDialogLayout(true);
+    SetWindowPreserveViewLayout(true);
+    ASSERT_TRUE(StartJob());
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->HasSetUpFlag());
+
+    m_frame->SaveWindowLayout();
+    EXPECT_GE(utGetProfileInt(WindowLayoutSection, L"WindowInfoCount", 0), 2);
+    EXPECT_NE(GetWindowLayoutList().Find(L"MainWindow"), nullptr);
+    EXPECT_NE(GetWindowLayoutList().Find(L"2dView"), nullptr);
+    EXPECT_NE(GetWindowLayoutList().Find(BramlexCadDoc::LayerPanelStateName), nullptr);
+    EXPECT_TRUE(m_frame->RestoreWindowLayout());
+    ASSERT_NE(doc->GetView(), nullptr);
+    EXPECT_TRUE(doc->GetView()->zoomOnNextSize);
+
+    // Stored on other monitors: 33250 only resets the panes (the drawing pane in front).
+    doc->GetView()->zoomOnNextSize = false;
+    utWriteProfileString(WindowLayoutSection, L"ScreenLayout", L"1|1|0 0 800 600|0 0 800 600|");
+    m_frame->SetDrawingCollapsed(true);
+    Dispatch(MainFrame::CmdRestoreWindowLayout);
+    EXPECT_FALSE(m_frame->IsDrawingCollapsed());
+    EXPECT_FALSE(doc->GetView()->zoomOnNextSize);
+    SetWindowPreserveDialogLayout(false);
+    SetWindowPreserveViewLayout(false);
+}
+
+TEST_F(MainFrameLayouts, AWindowClosedMaximisedComesBackMaximisedOverItsNormalRectangle)
+{
+    CloseFrame();
+    ScopedWindowManager manager;
+    ASSERT_TRUE(ScopedWindowManager::Running());
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    utWriteProfileString(L"Settings", L"MainWndPos", L"0,1,-1,-1,-1,-1,100,50,1300,850");
+    Open();
+    EXPECT_FALSE(m_frame->IsMaximized());
+    // Where the window manager put it first is not for the program to decide: the user moves it.
+    m_frame->SetSize(100, 50, 1200, 800);
+    RunEventsFor(300ms);
+    ASSERT_EQ(m_frame->GetRect(), wxRect(100, 50, 1200, 800));
+    m_frame->Maximize(true);
+    RunEventsFor(300ms);
+    ASSERT_TRUE(m_frame->IsMaximized());
+    ASSERT_TRUE(m_frame->Close());
+    RunEventsFor(100ms);
+    m_frame = nullptr;
+    const std::wstring stored = utGetProfileString(L"Settings", L"MainWndPos", L"");
+    EXPECT_EQ(stored.substr(0, 2), L"2,") << stored;
+    ASSERT_GE(stored.size(), 16u);
+    EXPECT_EQ(stored.substr(stored.size() - 16), L",100,50,1300,850") << stored;
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_TRUE(german) << "no German locale on this computer";
+
+    Open();
+    RunEventsFor(300ms);
+    EXPECT_TRUE(m_frame->IsMaximized());
+    m_frame->Maximize(false);
+    RunEventsFor(300ms);
+    const wxRect normal = m_frame->GetRect();
+    EXPECT_EQ(normal.GetTopLeft(), wxPoint(100, 50));
+    EXPECT_EQ(normal.GetSize(), wxSize(1200, 800));
+    CloseFrame();
+}
+
+TEST_F(MainFrameLayouts, ANewJobFromAClipboardScriptNeverRunsItAndOpensTheJobSetup)
+{
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("-- BRAMLEX LUA SCRIPT\nJob = { Width = 0 }"));
+    wxTheClipboard->Close();
+    RunEventsFor(100ms);
+    ASSERT_TRUE(m_frame->IsCommandEnabled(881));
+    Dispatch(881);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetLayers().GetObjectCount(), 0);
+    EXPECT_TRUE(SheetForm::IsOpen());  // the new job's setup form waits for its size
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("plain text"));
+    wxTheClipboard->Close();
+    RunEventsFor(100ms);
+    EXPECT_FALSE(m_frame->IsCommandEnabled(881));
+}
