@@ -127,7 +127,10 @@ protected:
 }  // namespace
 
 // A post-processor the scan started at start-up accepts (a refused one would show a message).
-const char* const kRouterPost = "POST_NAME = \"Router\"\nFILE_EXTENSION = \"tap\"\nUNITS = MM\n";
+// A whole post-processor: the scan of the folder may finish while the test still watches, and a
+// broken one would put up its message box then.
+const char* const kRouterPost =
+    "POST_NAME = \"Router\"\nFILE_EXTENSION = \"tap\"\nUNITS = MM\nbegin FEED_MOVE\n\"G1 [X] [Y] [Z]\"\n";
 
 TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
 {
