@@ -20,9 +20,6 @@
 #include "util/utStringTable.h"
 
 namespace {
-// The row pictures, as the layer panel's: images 0 to 4 from these icons.
-constexpr int kRowIcons[] = {414, 414, 415, 418, 419};
-
 template <typename T>
 T* As(wxWindow* window)
 {
@@ -45,15 +42,7 @@ uiGeometrySelectorDialog::uiGeometrySelectorDialog(wxWindow* parent, uiGeometryS
     if (m_list) {
         m_list->InsertColumn(0, wxString(utGetString(uiGeometrySelectorPresenter::IdsLayerColumn)), wxLIST_FORMAT_LEFT,
                              m_list->GetClientSize().x - 4);
-        m_images = std::make_unique<wxImageList>(16, 16, true);
-        for (int icon : kRowIcons) {
-            wxImage picture;
-            if (!utLoadPicture(static_cast<unsigned>(icon), picture) || !picture.IsOk())
-                picture = wxImage(16, 16, true);
-            if (picture.GetWidth() != 16 || picture.GetHeight() != 16)
-                picture.Rescale(16, 16);
-            m_images->Add(wxBitmap(picture));
-        }
+        m_images = uiMakeLayerRowImages();
         m_list->SetImageList(m_images.get(), wxIMAGE_LIST_SMALL);
         m_list->EnableCheckBoxes(true);
         const auto checked = [this](wxListEvent& event) {

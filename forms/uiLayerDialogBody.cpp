@@ -1,9 +1,11 @@
 #include "forms/uiLayerDialogBody.h"
 
 #include <wx/dialog.h>
+#include <wx/imaglist.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include "util/controls/utLanguageBundle.h"
 #include "util/controls/utTaskPanelDlg.h"
 
 namespace {
@@ -34,6 +36,20 @@ utTaskPanelDlg* uiMakeLayerDialogBody(wxDialog* dialog, int templateId, std::fun
     dialog->SetSizer(sizer);
     dialog->SetClientSize(body->GetSize());
     return body;
+}
+
+std::unique_ptr<wxImageList> uiMakeLayerRowImages()
+{
+    auto images = std::make_unique<wxImageList>(16, 16, true);
+    for (int icon : {414, 414, 415, 418, 419}) {
+        wxImage picture;
+        if (!utLoadPicture(static_cast<unsigned>(icon), picture) || !picture.IsOk())
+            picture = wxImage(16, 16, true);
+        if (picture.GetWidth() != 16 || picture.GetHeight() != 16)
+            picture.Rescale(16, 16);
+        images->Add(wxBitmap(picture));
+    }
+    return images;
 }
 
 wxColour uiColourFromValue(uint32_t value)

@@ -22,8 +22,6 @@
 namespace {
 uiLayerManagementDialog* g_panel = nullptr;
 
-// The row pictures: images 0 to 4 from these icons.
-constexpr int kRowIcons[] = {414, 414, 415, 418, 419};
 }  // namespace
 
 uiLayerManagementDialog* uiGetLayerManagementDialog()
@@ -54,15 +52,7 @@ uiLayerManagementDialog::uiLayerManagementDialog(wxWindow* parent, vcCadLayerMan
     // One column as wide as the list, with the pictures and the check boxes.
     m_list->InsertColumn(0, wxString(utGetString(uiLayerManagementPresenter::IdsColumn)), wxLIST_FORMAT_LEFT,
                          m_list->GetClientSize().x);
-    m_images = std::make_unique<wxImageList>(16, 16, true);
-    for (int icon : kRowIcons) {
-        wxImage picture;
-        if (!utLoadPicture(static_cast<unsigned>(icon), picture) || !picture.IsOk())
-            picture = wxImage(16, 16, true);
-        if (picture.GetWidth() != 16 || picture.GetHeight() != 16)
-            picture.Rescale(16, 16);
-        m_images->Add(wxBitmap(picture));
-    }
+    m_images = uiMakeLayerRowImages();
     m_list->SetImageList(m_images.get(), wxIMAGE_LIST_SMALL);
     m_list->EnableCheckBoxes(true);
 
