@@ -1,5 +1,7 @@
 #include "drawing/vcToolpathTabTool.h"
 
+#include "drawing/vcEnvelopeDistorter.h"
+
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -30,11 +32,9 @@ FormCanceller& Canceller()
     return canceller;
 }
 
-// Envelope-distorted vectors are known by their class's name: the envelopes live above the
-// contour objects.
 bool IsEnvelope(const vcCadObject* object)
 {
-    return vcIsOfClassNamed(object, "vcContourEnvelopeDistorter");
+    return dynamic_cast<const vcEnvelopeDistorter*>(object) != nullptr;
 }
 }  // namespace
 

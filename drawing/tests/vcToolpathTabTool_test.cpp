@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 
 #include "document/tests/EditFixture.h"
@@ -12,22 +14,12 @@
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcToolpathTab.h"
 #include "text/tests/txtTestFont.h"
+#include "drawing/vcContourEnvelopeDistorter.h"
 #include "text/windows/txtBlock.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
 
 namespace {
-
-// A contour shaped by an envelope, as the tool sees one: known by its class's name.
-class FakeEnvelope : public vcCadContour {
-public:
-    using vcCadContour::vcCadContour;
-    const CRuntimeClass* GetRuntimeClass() const override
-    {
-        static const CRuntimeClass cls{"vcContourEnvelopeDistorter", 0xFFFF, nullptr, RUNTIME_CLASS(vcCadContour)};
-        return &cls;
-    }
-};
 
 class TabTool : public EditFixture {
 protected:
@@ -203,7 +195,9 @@ TEST_F(TabTool, TextAndEnvelopesOfferTheConversionToCurvesInstead)
     text->Transform(geMatrix3::Translation({300, 0}));
     Active()->AddObject(text, true);
     doc->GetSelectionList().Add(text, true, false);
-    auto* envelope = new FakeEnvelope(EditSquare(400, 0, 10));
+    // An envelope on the box of a 10 x 10 square at (400, 0): its outline is that box.
+    const auto art = std::make_unique<vcCadContour>(EditSquare(400, 0, 10));
+    auto* envelope = new vcContourEnvelopeDistorter({art.get()}, 0.01, 0);
     Active()->AddObject(envelope, true);
     doc->GetSelectionList().Add(envelope, true, false);
 
