@@ -6,6 +6,7 @@
 #include "forms/MoveFormDialog.h"
 #include "forms/RotateFormDialog.h"
 #include "forms/SizeFormDialog.h"
+#include "forms/uiDistortComponentDialog.h"
 #include "forms/uiArcFormDialog.h"
 #include "forms/uiPolylineFormDialog.h"
 #include "forms/uiTextAutoLayoutFormDialog.h"
@@ -82,6 +83,11 @@ uiFormWindow uiCreateFormWindow(int commandId)
         return TransformWindow<RotateFormDialog, RotateForm>();
     case MirrorForm::CmdMirror:
         return TransformWindow<MirrorFormDialog, MirrorForm>();
+    case uiDistortComponentPresenter::CmdDistort:
+        // Not while working; beside the active toolbox's groups.
+        if (IsAppWorking())
+            return result;
+        return TransformWindow<uiDistortComponentDialog, uiDistortComponentPresenter>();
     case JoinForm::CmdJoin:
         return DrawingWindow<JoinFormDialog, JoinForm>();
     case uiTextAutoLayoutForm::CmdAutoLayoutText:
