@@ -6,6 +6,7 @@
 #include "forms/MoveFormDialog.h"
 #include "forms/RotateFormDialog.h"
 #include "forms/SizeFormDialog.h"
+#include "forms/uiDistortComponentDialog.h"
 #include "forms/uiArcFormDialog.h"
 #include "forms/uiMeasureFormDialog.h"
 #include "forms/uiPolylineFormDialog.h"
@@ -85,6 +86,11 @@ uiFormWindow uiCreateFormWindow(int commandId)
         return ActiveToolboxWindow<MirrorFormDialog, MirrorForm>();
     case uiMeasureForm::CmdMeasure:
         return ActiveToolboxWindow<uiMeasureFormDialog, uiMeasureForm>();
+    case uiDistortComponentPresenter::CmdDistort:
+        // Not while working; beside the active toolbox's groups.
+        if (IsAppWorking())
+            return result;
+        return ActiveToolboxWindow<uiDistortComponentDialog, uiDistortComponentPresenter>();
     case JoinForm::CmdJoin:
         return DrawingWindow<JoinFormDialog, JoinForm>();
     case uiTextAutoLayoutForm::CmdAutoLayoutText:
