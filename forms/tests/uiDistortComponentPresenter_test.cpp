@@ -234,9 +234,14 @@ TEST_F(DistortForm, AComponentDistortedThroughTheFormAndUndoneLeavesTheComposite
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->IsSelected());
     EXPECT_TRUE(doc->IsHandleEditToolActive());
+    // The source went with the distortion; its preview too.
+    EXPECT_EQ(manager->FindNode(source), nullptr);
+    EXPECT_EQ(Layer().GetObjects().ToVector().size(), 1u);
 
     doc->EditUndo();
     EXPECT_NE(manager->FindNode(source), nullptr);
+    EXPECT_EQ(Layer().GetObjects().ToVector().size(), 1u);
+    EXPECT_NE(dynamic_cast<vcCadModelPreview*>(Layer().GetObjects().ToVector().front()), nullptr);
     EXPECT_EQ(manager->GetRoot().GetChildCount(), 1);
     ASSERT_TRUE(manager->UpdateCompositeModel(false, false));
     composite = manager->GetCompositeRelief();
