@@ -175,8 +175,9 @@ public:
                           bool deleteSource);
     // The plain component that a distortion of the top-level component can bend: itself, or, for a
     // group, a distorted or a tilted or faded component, what it is baked into once the user agrees
-    // (with undo, the source deleted); none when refused or not possible.
-    cmInstanceNode* PrepareDistortionSource(const GUID& guid);
+    // (with undo, the source deleted; asking first when ask is set); none when refused or not
+    // possible.
+    cmInstanceNode* PrepareDistortionSource(const GUID& guid, bool ask);
 
     // Holds (see cmModelUpdateHold).
     bool IsHeld() const { return m_held; }

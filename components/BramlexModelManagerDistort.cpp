@@ -21,7 +21,7 @@ bool NeedsBaking(cmObjectNode* node)
 }
 }  // namespace
 
-cmInstanceNode* BramlexModelManager::PrepareDistortionSource(const GUID& guid)
+cmInstanceNode* BramlexModelManager::PrepareDistortionSource(const GUID& guid, bool ask)
 {
     cmObjectNode* node = utIsNilUuid(guid) ? nullptr : FindNode(guid);
     if (!node || node->GetParent() != &m_root)
@@ -29,7 +29,7 @@ cmInstanceNode* BramlexModelManager::PrepareDistortionSource(const GUID& guid)
     // Groups, distorted components and tilted or faded ones are baked into one plain component,
     // when the user agrees.
     if (NeedsBaking(node) || node->HasActiveTilt() || node->HasActiveFade()) {
-        if (utMessageBoxId(IdsBakeFirst, kAskStyle) != IDOK)
+        if (ask && utMessageBoxId(IdsBakeFirst, kAskStyle) != IDOK)
             return nullptr;
         node = BakeComponent(guid, false, true, true);
     }
@@ -53,10 +53,13 @@ GUID BramlexModelManager::PrepareComponentsForDistortion(const std::vector<GUID>
         }
     }
     if (components.size() == 1) {
-        cmInstanceNode* instance = PrepareDistortionSource(components.front());
+        cmInstanceNode* instance = PrepareDistortionSource(components.front(), true);
         return instance ? instance->GetGuid() : none;
     }
-    // Several: grouped (one step with their previews), then the group baked into one.
+    // Several: grouped (one step with their previews), then the group baked into one. The user is
+    // asked before anything changes, so a refusal leaves the components as they were.
+    if (utMessageBoxId(IdsBakeFirst, kAskStyle) != IDOK)
+        return none;
     m_host->BeginUndoBatch(KindGroupComponents);
     std::vector<GUID> order, previews;
     GetChildIds(order, GUID{});
@@ -70,7 +73,7 @@ GUID BramlexModelManager::PrepareComponentsForDistortion(const std::vector<GUID>
         UpdateCompositeModel(true, true);
         CreateComponentPreview(group, GUID{});
         m_host->PushComponentGroup(KindGroupComponents, group->GetPreviewObjectId(), group->GetGuid(), previews, order);
-        if (cmInstanceNode* instance = PrepareDistortionSource(group->GetGuid()))
+        if (cmInstanceNode* instance = PrepareDistortionSource(group->GetGuid(), false))
             result = instance->GetGuid();
     }
     m_host->EndUndoBatch(KindGroupComponents);
