@@ -11,13 +11,36 @@
 #include "util/utUuid.h"
 
 namespace {
-constexpr unsigned IdsHiddenComponent = 793;
+constexpr unsigned IdsBakeFirst = 840;
+constexpr unsigned kAskStyle = MB_OKCANCEL | MB_USERICON;
+constexpr unsigned kNoticeStyle = MB_USERICON;
+
+bool NeedsBaking(cmObjectNode* node)
+{
+    return node->AsGroup() || dynamic_cast<cmDistortedInstanceNode*>(node);
+}
 }  // namespace
+
+cmInstanceNode* BramlexModelManager::PrepareDistortionSource(const GUID& guid, bool ask)
+{
+    cmObjectNode* node = utIsNilUuid(guid) ? nullptr : FindNode(guid);
+    if (!node || node->GetParent() != &m_root)
+        return nullptr;
+    // Groups, distorted components and tilted or faded ones are baked into one plain component,
+    // when the user agrees.
+    if (NeedsBaking(node) || node->HasActiveTilt() || node->HasActiveFade()) {
+        if (ask && utMessageBoxId(IdsBakeFirst, kAskStyle) != IDOK)
+            return nullptr;
+        node = BakeComponent(guid, false, true, true);
+    }
+    auto* instance = dynamic_cast<cmInstanceNode*>(node);
+    return instance && !dynamic_cast<cmDistortedInstanceNode*>(node) ? instance : nullptr;
+}
 
 GUID BramlexModelManager::PrepareComponentsForDistortion(const std::vector<GUID>& components, bool showErrors)
 {
-    GUID none{};
-    if (components.empty())
+    const GUID none{};
+    if (components.empty() || !m_host)
         return none;
     for (const GUID& id : components) {
         cmObjectNode* node = FindNode(id);
@@ -25,17 +48,36 @@ GUID BramlexModelManager::PrepareComponentsForDistortion(const std::vector<GUID>
             return none;
         if (!node->IsVisible()) {
             if (showErrors)
-                utMessageBoxId(IdsHiddenComponent, MB_USERICON);
+                utMessageBoxId(IdsHiddenComponent, kNoticeStyle);
             return none;
         }
     }
-    cmObjectNode* node = FindNode(components.front());
-    if (components.size() > 1)
+    if (components.size() == 1) {
+        cmInstanceNode* instance = PrepareDistortionSource(components.front(), true);
+        return instance ? instance->GetGuid() : none;
+    }
+    // Several: grouped (one step with their previews), then the group baked into one. The user is
+    // asked before anything changes, so a refusal leaves the components as they were.
+    if (utMessageBoxId(IdsBakeFirst, kAskStyle) != IDOK)
         return none;
-    auto* instance = dynamic_cast<cmInstanceNode*>(node);
-    if (!instance || dynamic_cast<cmDistortedInstanceNode*>(node) || node->HasActiveTilt() || node->HasActiveFade())
-        return none;
-    return instance->GetGuid();
+    m_host->BeginUndoBatch(KindGroupComponents);
+    std::vector<GUID> order, previews;
+    GetChildIds(order, GUID{});
+    for (const GUID& id : components) {
+        SetNodeSelected(id, false);
+        previews.push_back(FindNode(id)->GetPreviewObjectId());
+    }
+    m_host->ClearSelection();
+    GUID result = none;
+    if (cmGroupNode* group = CreateGroup(components, nullptr, true, IdsMergedSuffix)) {
+        UpdateCompositeModel(true, true);
+        CreateComponentPreview(group, GUID{});
+        m_host->PushComponentGroup(KindGroupComponents, group->GetPreviewObjectId(), group->GetGuid(), previews, order);
+        if (cmInstanceNode* instance = PrepareDistortionSource(group->GetGuid(), false))
+            result = instance->GetGuid();
+    }
+    m_host->EndUndoBatch(KindGroupComponents);
+    return result;
 }
 
 bool BramlexModelManager::DistortComponent(const GUID& component, const GUID& layerId, const GUID& nodeId,
@@ -51,9 +93,14 @@ bool BramlexModelManager::DistortComponent(const GUID& component, const GUID& la
     cmObjectNode* node = FindNode(component);
     if (!node)
         return false;
-    // Groups and distorted components are baked into one plain component first.
-    if (node->AsGroup() || dynamic_cast<cmDistortedInstanceNode*>(node))
-        return false;
+    // A group is baked into one component when the user agrees; a distorted one without asking.
+    if (node->AsGroup()) {
+        if (utMessageBoxId(IdsBakeFirst, kAskStyle) != IDOK)
+            return false;
+        node = BakeComponent(component, false, withUndo, true);
+    } else if (dynamic_cast<cmDistortedInstanceNode*>(node)) {
+        node = BakeComponent(component, false, withUndo, true);
+    }
     auto* source = dynamic_cast<cmInstanceNode*>(node);
     if (!source || source->IsUnlinked())
         return false;
@@ -82,8 +129,12 @@ bool BramlexModelManager::DistortComponent(const GUID& component, const GUID& la
     }
     if (withUndo)
         m_host->RecordComponentDistortion(madeId, objectMade, sourceId);
+    if (deleteSource) {
+        DeleteComponents({sourceId}, withUndo);
+        UpdateBounds();
+    }
     if (!distorted->IsSelected())
         SetNodeSelected(madeId, true);
-    (void)deleteSource;
+    m_host->SetModified();
     return true;
 }

@@ -126,3 +126,51 @@ void vcComponentEnvelopeDistorter::Serialize(CArchive& ar)
         throw PersistError(L"vcComponentEnvelopeDistorter::Serialize - wrong version");
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The component interface
+
+const UUID& vcComponentEnvelopeDistorter::GetComponentId() const
+{
+    static const UUID none{};
+    vcDistortableComponentPreview* contents = GetComponentContents();
+    return contents ? contents->GetComponentId() : none;
+}
+
+void vcComponentEnvelopeDistorter::SetComponentId(const UUID& id)
+{
+    if (vcDistortableComponentPreview* contents = GetComponentContents())
+        contents->SetComponentId(id);
+}
+
+bool vcComponentEnvelopeDistorter::DuplicateComponent()
+{
+    vcDistortableComponentPreview* contents = GetComponentContents();
+    return contents && contents->DuplicateComponent();
+}
+
+cmObjectNode* vcComponentEnvelopeDistorter::GetComponentNode() const
+{
+    vcDistortableComponentPreview* contents = GetComponentContents();
+    return contents ? contents->GetComponentNode() : nullptr;
+}
+
+bool vcComponentEnvelopeDistorter::RebuildImage()
+{
+    vcDistortableComponentPreview* contents = GetComponentContents();
+    return contents && contents->RebuildImage();
+}
+
+void vcComponentEnvelopeDistorter::DeleteImage()
+{
+    if (vcDistortableComponentPreview* contents = GetComponentContents())
+        contents->DeleteImage();
+}
+
+bool vcComponentEnvelopeDistorter::GetBounds(geBox2* box)
+{
+    if (!box)
+        return false;
+    *box = vcCadObject::GetBounds();
+    return !box->IsEmpty();
+}

@@ -1,14 +1,16 @@
 // The envelope of a distorted component: its contents are the component's shaded picture, while the
 // component node carries the mapping and bends its heights whenever the envelope changes. While
 // its nodes are dragged the envelope shows the grid of the mapping, so the user sees how the
-// component will bend. The node names this object as its drawing object.
+// component will bend. The node names this object as its drawing object, and the object answers
+// for its picture wherever a component's drawing object is asked about its component.
 #pragma once
+#include "drawing/vcComponentPreview.h"
 #include "drawing/vcEnvelopeDistorter.h"
 
 class cmDistortedInstanceNode;
 class vcDistortableComponentPreview;
 
-class vcComponentEnvelopeDistorter : public vcEnvelopeDistorter {
+class vcComponentEnvelopeDistorter : public vcEnvelopeDistorter, public vcComponentPreview {
     DECLARE_SERIAL(vcComponentEnvelopeDistorter)
 public:
     // Empty, as reading starts: the grid on, drawn only while visible.
@@ -25,7 +27,23 @@ public:
     void ReleaseComponent();
 
     void SetGuid(const UUID& guid) override;
+    // A new GUID for the envelope and for the picture; the node is told the envelope's.
     void NewGuid() override;
+    // Moves the envelope, the picture and the component's own envelope together.
+    void Transform(const geMatrix3& m) override { vcEnvelopeDistorter::Transform(m); }
+
+    // The component interface, answered by the picture (the envelope is the drawing object).
+    vcCadObject* GetObject() override { return this; }
+    const UUID& GetComponentId() const override;
+    void ClearComponentId() override { ReleaseContentsComponent(); }
+    void SetComponentId(const UUID& id) override;
+    bool DuplicateComponent() override;
+    cmObjectNode* GetComponentNode() const override;
+    bool HasComponent() const override { return GetComponentNode() != nullptr; }
+    bool RebuildImage() override;
+    void DeleteImage() override;
+    using vcCadObject::GetBounds;
+    bool GetBounds(geBox2* box) override;
     void SetSelected(bool on) override;
     void Draw(vcCadView* view, const vcCadLayer* layer, vcCadObjectGroup* owner) override;
     void DrawTransformed(vcCadView* view, const geMatrix3& m, uint32_t colour) override;

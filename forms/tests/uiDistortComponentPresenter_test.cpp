@@ -19,6 +19,8 @@
 #include "drawing/vcDistortableComponentPreview.h"
 #include "drawing/vcContourEnvelopeDistorter.h"
 #include "forms/tests/FormFixtures.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
 
 namespace {
 
@@ -234,12 +236,57 @@ TEST_F(DistortForm, AComponentDistortedThroughTheFormAndUndoneLeavesTheComposite
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->IsSelected());
     EXPECT_TRUE(doc->IsHandleEditToolActive());
+    // The source went with the distortion; its preview too.
+    EXPECT_EQ(manager->FindNode(source), nullptr);
+    EXPECT_EQ(Layer().GetObjects().ToVector().size(), 1u);
 
     doc->EditUndo();
     EXPECT_NE(manager->FindNode(source), nullptr);
+    EXPECT_EQ(Layer().GetObjects().ToVector().size(), 1u);
+    EXPECT_NE(dynamic_cast<vcCadModelPreview*>(Layer().GetObjects().ToVector().front()), nullptr);
     EXPECT_EQ(manager->GetRoot().GetChildCount(), 1);
     ASSERT_TRUE(manager->UpdateCompositeModel(false, false));
     composite = manager->GetCompositeRelief();
     const std::vector<float> after = composite->m_heights;
     EXPECT_EQ(after, before);
+}
+
+TEST_F(DistortForm, SeveralComponentsAreGroupedAndBakedIntoOneOnceTheUserAgrees)
+{
+    utScopedMessageResponder boxes;
+    Component(true);
+    Component(true)->Transform(geMatrix3::Translation({0, 20}));
+    ASSERT_EQ(manager->GetRoot().GetChildCount(), 2);
+    P& f = Open();
+    ASSERT_TRUE(f.GetControls().applyEnabled);
+    const int undos = Undos();
+
+    // Refused: nothing changes but the question.
+    boxes.SetResponder([](const utMessageRecord&) { return IDCANCEL; });
+    EXPECT_FALSE(f.ApplyDistortion());
+    EXPECT_EQ(Undos(), undos);
+    EXPECT_EQ(manager->GetRoot().GetChildCount(), 2);
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 2);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, Text(840));
+    EXPECT_EQ(boxes.Shown()[0].style, unsigned(MB_OKCANCEL | MB_USERICON));
+
+    // Agreed: one distorted component in place of the two, one component in the tree.
+    boxes.SetResponder([](const utMessageRecord&) { return IDOK; });
+    ASSERT_TRUE(f.ApplyDistortion());
+    EXPECT_EQ(boxes.Shown().size(), 2u);  // asked once
+    ASSERT_EQ(manager->GetRoot().GetChildCount(), 1);
+    EXPECT_NE(dynamic_cast<cmDistortedInstanceNode*>(manager->GetRoot().GetChildren().front()), nullptr);
+    const std::vector<vcCadObject*> objects = Layer().GetObjects().ToVector();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_NE(dynamic_cast<vcComponentEnvelopeDistorter*>(objects.front()), nullptr);
+
+    // Undone step by step, the two components come back with their previews.
+    while (Undos() > undos)
+        doc->EditUndo();
+    EXPECT_EQ(manager->GetRoot().GetChildCount(), 2);
+    int previews = 0;
+    for (vcCadObject* o : Layer().GetObjects().ToVector())
+        previews += dynamic_cast<vcCadModelPreview*>(o) != nullptr;
+    EXPECT_EQ(previews, 2);
 }
