@@ -329,7 +329,6 @@ bool BramlexCadDoc::ImportSiblingFile(const std::wstring& path, const vcPixel* d
 
 bool BramlexCadDoc::ReadB3x_file(const std::wstring& path, const vcPixel* dropPoint)
 {
-    (void)dropPoint;
     if (path.empty() || bcdSiblingKindOf(path) != bcdSiblingKind::ModelFile)
         return false;
     utSSFile file;
@@ -414,6 +413,17 @@ bool BramlexCadDoc::ReadB3x_file(const std::wstring& path, const vcPixel* dropPo
             bcdGiveOutlinePicture(*outline, std::move(picture), gePoint2(model->m_originX, model->m_originY),
                                   model->m_width, model->m_height, GetOutlinePictureFlag());
     }
+    // A dropped file's relief (or outline, without one) is centred on the drop point, a pixel of
+    // the view.
+    gePoint2 dropShift;
+    if (outline && dropPoint && m_view) {
+        const gePoint2 at = m_view->ClientToWorld(*dropPoint);
+        geBox2 box = outline->GetBounds();
+        if (model)
+            model->GetBounds(box);
+        if (!at.IsUnset() && !box.IsEmpty())
+            dropShift = gePoint2(at.x - (box.minX + box.maxX) / 2, at.y - (box.minY + box.maxY) / 2);
+    }
     model.reset();
 
     ToolpathTakeOver takeOver(*this, path, L"B3M_Toolpath", true, factor);
@@ -436,6 +446,9 @@ bool BramlexCadDoc::ReadB3x_file(const std::wstring& path, const vcPixel* dropPo
             ShowImportedToolpaths(*this);
         }
     }
+    // Moved once its toolpaths are tied to it, so that they go along and cut where it shows.
+    if (!dropShift.IsUnset())
+        outline->Transform(geMatrix3::Translation(dropShift));
     file.Close();
     GetShell().PostCommand(kRaise2dView);
     GetShell().PostCommand(kZoomToExtents);

@@ -453,3 +453,20 @@ TEST_F(SiblingTest, AComponentThatDoesNotLoadIsReportedOnceWithItsCode)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(L"Code 1"), std::wstring::npos);
 }
+
+TEST_F(SiblingTest, ADroppedModelFileIsCentredOnTheDropPointWithItsToolpaths)
+{
+    ModelFile f;  // relief and outline over (10, 5)-(40, 25)
+    const vcPixel drop{120, 90};
+    const gePoint2 at = view.ClientToWorld(drop);
+    ASSERT_TRUE(doc->ImportSiblingFile(Write("dropped.b3m", ModelNodes(f)), &drop));
+    const auto outlines = Outlines();
+    ASSERT_EQ(outlines.size(), 1u);
+    const geBox2 box = Bounds(outlines[0]);
+    EXPECT_NEAR((box.minX + box.maxX) / 2, at.x, 1e-6);
+    EXPECT_NEAR((box.minY + box.maxY) / 2, at.y, 1e-6);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    const mcMovePoint end = theToolpathManager.GetToolpath(0)->GetEndPosition();
+    EXPECT_NEAR(end.x, 40 + at.x - 25, 1e-4);
+    EXPECT_NEAR(end.y, 25 + at.y - 15, 1e-4);
+}
