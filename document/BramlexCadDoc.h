@@ -420,6 +420,9 @@ public:
     // The offset that brings box onto the reference box by the alignment.
     static gePoint2 AlignmentOffset(Alignment alignment, const geBox2& reference, const geBox2& box);
     void CentreSelectionOnMaterial(bool inX, bool inY);
+    // The profile of the composite model along the line from start to end as a contour on the
+    // active layer (one undo step); a warning and nothing else when the job has no 3D model.
+    bool CreateCrossSection(const gePoint2& start, const gePoint2& end);
     // The last selected object stays; the others move onto it, each by itself or, with Shift held,
     // all by one offset. One undo step.
     void AlignSelection(Alignment alignment);
