@@ -354,9 +354,14 @@ TEST_F(SiblingTest, APhotoCarvingFileBringsItsToolpathWithThePictureOverTheBlock
     EXPECT_GT(red & 0xFF, blue & 0xFF);  // red is the brighter of the two
     EXPECT_TRUE(doc->HasSimulation());
 
-    // A picture that does not decode fails the import.
+    // A picture that does not decode fails the import, and so does one whose header claims more
+    // pixels than its bytes could hold (it is never decoded).
     f.image = Bytes(40, 0x11);
     EXPECT_FALSE(doc->ImportPhotoCarvingFile(Write("broken.qlt", PhotoNodes(f))));
+    f.image = Png(8, 4);
+    for (size_t at : {16u, 20u})  // width and height: 0x00FFFFFF each
+        f.image[at] = 0, f.image[at + 1] = 0xFF, f.image[at + 2] = 0xFF, f.image[at + 3] = 0xFF;
+    EXPECT_FALSE(doc->ImportPhotoCarvingFile(Write("huge.qlt", PhotoNodes(f))));
     EXPECT_EQ(theToolpathManager.GetCount(), 1);
 }
 
