@@ -224,7 +224,8 @@ public:
     // Command 33374: asks for a file (false when cancelled) and imports it as below.
     bool ImportSiblingFile();
     // The reader of the path's extension, whatever its case (".qlt", ".b3m", ".b3d"); false for
-    // any other file. dropPoint (screen pixels, may be null) places a ".b3m" file's outline there.
+    // any other file. dropPoint (a pixel of the view, may be null) centres a ".b3m" file's relief
+    // outline there, with its toolpaths.
     bool ImportSiblingFile(const std::wstring& path, const vcPixel* dropPoint);
     bool ReadB3x_file(const std::wstring& path, const vcPixel* dropPoint);
     bool ImportDesignFile(const std::wstring& path);

@@ -272,11 +272,33 @@ wxBitmapType ImageType(int32_t code)
     }
 }
 
+// Whether the picture the header of PNG, GIF or BMP bytes declares could come out of that many
+// bytes (no packing gets more than about 1032 pixels' worth out of a byte) and be kept: a small
+// file must not make the decoder allocate a huge picture. Other kinds are left to the decoder.
+bool IsDeclaredSizePlausible(const std::vector<uint8_t>& b)
+{
+    auto be32 = [&](size_t at) { return uint64_t(b[at]) << 24 | uint64_t(b[at + 1]) << 16 | uint64_t(b[at + 2]) << 8 | b[at + 3]; };
+    auto le16 = [&](size_t at) { return uint64_t(b[at]) | uint64_t(b[at + 1]) << 8; };
+    uint64_t w = 0, h = 0;
+    if (b.size() >= 24 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
+        w = be32(16), h = be32(20);
+    } else if (b.size() >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
+        w = le16(6), h = le16(8);
+    } else if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
+        w = le16(18) | le16(20) << 16, h = le16(22) | le16(24) << 16;
+        h = h >= 0x80000000u ? 0x100000000u - h : h;  // top-down pictures give a negative height
+    } else {
+        return true;
+    }
+    const uint64_t pixels = w * h;
+    return pixels * 3 <= utImage::MaxPixelBytes && pixels <= uint64_t(b.size()) * 1032 + 65536;
+}
+
 // The encoded picture as a 24-bit picture of the program (row 0 at the bottom); false when the
 // bytes do not decode.
 bool DecodePicture(int32_t code, const std::vector<uint8_t>& bytes, utImage& picture)
 {
-    if (bytes.empty())
+    if (bytes.empty() || !IsDeclaredSizePlausible(bytes))
         return false;
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxInitAllImageHandlers();
@@ -329,7 +351,6 @@ bool BramlexCadDoc::ImportSiblingFile(const std::wstring& path, const vcPixel* d
 
 bool BramlexCadDoc::ReadB3x_file(const std::wstring& path, const vcPixel* dropPoint)
 {
-    (void)dropPoint;
     if (path.empty() || bcdSiblingKindOf(path) != bcdSiblingKind::ModelFile)
         return false;
     utSSFile file;
@@ -414,6 +435,17 @@ bool BramlexCadDoc::ReadB3x_file(const std::wstring& path, const vcPixel* dropPo
             bcdGiveOutlinePicture(*outline, std::move(picture), gePoint2(model->m_originX, model->m_originY),
                                   model->m_width, model->m_height, GetOutlinePictureFlag());
     }
+    // A dropped file's relief (or outline, without one) is centred on the drop point, a pixel of
+    // the view.
+    gePoint2 dropShift;
+    if (outline && dropPoint && m_view) {
+        const gePoint2 at = m_view->ClientToWorld(*dropPoint);
+        geBox2 box = outline->GetBounds();
+        if (model)
+            model->GetBounds(box);
+        if (!at.IsUnset() && !box.IsEmpty())
+            dropShift = gePoint2(at.x - (box.minX + box.maxX) / 2, at.y - (box.minY + box.maxY) / 2);
+    }
     model.reset();
 
     ToolpathTakeOver takeOver(*this, path, L"B3M_Toolpath", true, factor);
@@ -436,6 +468,9 @@ bool BramlexCadDoc::ReadB3x_file(const std::wstring& path, const vcPixel* dropPo
             ShowImportedToolpaths(*this);
         }
     }
+    // Moved once its toolpaths are tied to it, so that they go along and cut where it shows.
+    if (!dropShift.IsUnset())
+        outline->Transform(geMatrix3::Translation(dropShift));
     file.Close();
     GetShell().PostCommand(kRaise2dView);
     GetShell().PostCommand(kZoomToExtents);

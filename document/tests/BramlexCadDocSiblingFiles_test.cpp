@@ -354,9 +354,14 @@ TEST_F(SiblingTest, APhotoCarvingFileBringsItsToolpathWithThePictureOverTheBlock
     EXPECT_GT(red & 0xFF, blue & 0xFF);  // red is the brighter of the two
     EXPECT_TRUE(doc->HasSimulation());
 
-    // A picture that does not decode fails the import.
+    // A picture that does not decode fails the import, and so does one whose header claims more
+    // pixels than its bytes could hold (it is never decoded).
     f.image = Bytes(40, 0x11);
     EXPECT_FALSE(doc->ImportPhotoCarvingFile(Write("broken.qlt", PhotoNodes(f))));
+    f.image = Png(8, 4);
+    for (size_t at : {16u, 20u})  // width and height: 0x00FFFFFF each
+        f.image[at] = 0, f.image[at + 1] = 0xFF, f.image[at + 2] = 0xFF, f.image[at + 3] = 0xFF;
+    EXPECT_FALSE(doc->ImportPhotoCarvingFile(Write("huge.qlt", PhotoNodes(f))));
     EXPECT_EQ(theToolpathManager.GetCount(), 1);
 }
 
@@ -452,4 +457,21 @@ TEST_F(SiblingTest, AComponentThatDoesNotLoadIsReportedOnceWithItsCode)
     EXPECT_EQ(doc->ReadComponentModel((folder.Path() / "gone.tsk").wstring(), L"x"), nullptr);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(L"Code 1"), std::wstring::npos);
+}
+
+TEST_F(SiblingTest, ADroppedModelFileIsCentredOnTheDropPointWithItsToolpaths)
+{
+    ModelFile f;  // relief and outline over (10, 5)-(40, 25)
+    const vcPixel drop{120, 90};
+    const gePoint2 at = view.ClientToWorld(drop);
+    ASSERT_TRUE(doc->ImportSiblingFile(Write("dropped.b3m", ModelNodes(f)), &drop));
+    const auto outlines = Outlines();
+    ASSERT_EQ(outlines.size(), 1u);
+    const geBox2 box = Bounds(outlines[0]);
+    EXPECT_NEAR((box.minX + box.maxX) / 2, at.x, 1e-6);
+    EXPECT_NEAR((box.minY + box.maxY) / 2, at.y, 1e-6);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    const mcMovePoint end = theToolpathManager.GetToolpath(0)->GetEndPosition();
+    EXPECT_NEAR(end.x, 40 + at.x - 25, 1e-4);
+    EXPECT_NEAR(end.y, 25 + at.y - 15, 1e-4);
 }
