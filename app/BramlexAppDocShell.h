@@ -29,6 +29,8 @@ public:
     void ResetJobState() override;
     void Redraw3dViews() override;
     void Show3dView() override;
+    bool HasSimulationModel() override;
+    void SimulateActiveDoc() override;
     std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring& text) override;
     void DragAcceptFiles(bool on) override;
     void SetWaitCursor(bool on) override;

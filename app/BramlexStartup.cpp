@@ -21,11 +21,13 @@
 #include "util/utRegisterFileType.h"
 #include "util/utResourceLibrary.h"
 #include "util/utStringTable.h"
+#include "view3d/CSimulationForm.h"
 #include "geometry/b3dGraphicsView.h"
 
 namespace {
 constexpr const wchar_t* kShippedDataFolder = L"SharedData";
 constexpr const wchar_t* kSampleFolder = L"Samples";
+constexpr const wchar_t* kShippedTexturesFolder = L"BitmapTextures";
 
 // Copies the data shipped beside the program into the new data folder; what is there already
 // stays. False when something could not be copied.
@@ -46,6 +48,21 @@ void MakeDataSubfolders()
     for (const std::wstring& folder : {utGetToolDatabaseFolder(), utGetPostProcessorFolder(),
                                        utGetToolpathDefaultsFolder(), utGetBitmapTexturesFolder()})
         std::filesystem::create_directories(utFsPath(folder), ec);
+}
+
+// The shipped textures, copied when the user's texture folder holds no file at all.
+void SeedTextureFolder(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(from, ec))
+        return;
+    for (auto it = std::filesystem::recursive_directory_iterator(to, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec))
+            return;
+    std::filesystem::create_directories(to, ec);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing,
+                          ec);
 }
 
 std::wstring ReplaceFirst(std::wstring text, const std::wstring& what, const std::wstring& with)
@@ -120,6 +137,7 @@ void BramlexStartup::Shutdown()
     if (m_imageLibrary && m_services.shutImageLibrary)
         m_services.shutImageLibrary();
     m_imageLibrary = false;
+    CSimulationForm::FreeTextures();
     GetBramlexApp().GetSampleFiles().RemoveAll();
 }
 
@@ -322,7 +340,11 @@ bool BramlexStartup::StartPostProcessorScan()
 
 bool BramlexStartup::LoadSimulationTextures()
 {
-    // The simulation textures come with the simulation form; an empty folder never stops start-up.
+    // The shipped pictures go into an empty texture folder; the user's own are never replaced.
+    SeedTextureFolder(utFsPath(m_programFolder + kShippedTexturesFolder), utFsPath(utGetBitmapTexturesFolder()));
+    // Too few pictures leave the material in its plain colour (the message has said so); the
+    // program is usable without them.
+    CSimulationForm::LoadTextures();
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "app/BramlexFrameLayout.h"
 #include "app/BramlexImportCommand.h"
 #include "app/BramlexMenuTrim.h"
+#include "app/BramlexSimulationShell.h"
 #include "app/BramlexWindowStates.h"
 #include "app/bwmWindowLayoutList.h"
 #include "app/utMainWndPlacement.h"
@@ -168,6 +169,7 @@ MainFrame::MainFrame()
     uiInstallPropertyDialogs();
     theDrawableList.SetPositionReadout(this);
     b3dInstallDesktopServices(theDrawableList);
+    BramlexInstallSimulationShell(true);
     BindCommands();
     SwitchPanes(true);
     RestoreMainWindowPlacement();
@@ -194,8 +196,10 @@ MainFrame::~MainFrame()
     }
     if (&uiGetFormShell() == static_cast<uiFormShell*>(m_docShell.get()))
         uiSetFormShell(nullptr);
-    if (s_mainFrame == this)
+    if (s_mainFrame == this) {
         s_mainFrame = nullptr;
+        BramlexInstallSimulationShell(false);
+    }
     m_manager.UnInit();
 }
 

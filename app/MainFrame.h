@@ -127,6 +127,9 @@ public:
     void ActivatePane(int pane);
     void RedrawDrawingToolbox();
     void RedrawToolpathToolbox();
+    // The toolpath pane and its toolbox on or off (a simulation run keeps them usable while the
+    // program works).
+    bool EnableToolpathToolbox(bool enable);
 
     // Window arrangement (57649 arrange, 57650 cascade: the views in one set of tabs; 57651 tile
     // horizontally, 57652 vertically: each view in its own part of the client): the 2D view comes

@@ -23,6 +23,7 @@
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "view3d/CSimulationForm.h"
+#include "app/BramlexSimulationShell.h"
 
 namespace {
 constexpr unsigned kIdsAboutThisJob = 870;
@@ -142,6 +143,8 @@ void MainFrame::AddAppCommands()
     m_commands.Add(
         33163, [](int) { SetSwapTo3dWhenCalcToolpath(!GetSwapTo3dWhenCalcToolpath()); }, always, false,
         [](int) { return GetSwapTo3dWhenCalcToolpath(); });
+    // The simulation form in the toolpath toolbox.
+    m_commands.Add(32913, [](int) { BramlexShowSimulationForm(); }, jobOpen, true);
 
     // The tools of the open job.
     m_commands.Add(

@@ -72,7 +72,8 @@ bcdCommandEntry Close(int id, int mode)
 bcdCommandTable::bcdCommandTable()
 {
     m_entries = {
-        {57602, [](BramlexCadDoc& d) { d.OnFileClose(); }, {}},
+        // Refused while the program works: a paused simulation run still holds the job's toolpath.
+        {57602, [](BramlexCadDoc& d) { if (bcdNotWorking()) d.OnFileClose(); }, {}},
         {57643, [](BramlexCadDoc& d) { d.EditUndo(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { d.UpdateUndoUI(ui); }},
         {57644, [](BramlexCadDoc& d) { d.EditRedo(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { d.UpdateRedoUI(ui); }},
         {33082, [](BramlexCadDoc& d) { d.OnDeselectAll(); }, EnableWhenIdleAndNoJobSetup},

@@ -13,6 +13,7 @@
 #include "util/utAppServices.h"
 #include "util/utProfile.h"
 #include "util/utWorkingFlag.h"
+#include "view3d/CSimulationForm.h"
 
 int SheetForm::s_open = 0;
 unsigned char SheetForm::s_busy = 0;
@@ -328,8 +329,14 @@ void SheetForm::OnOK()
         g_services->ClearWrapAxis(*doc);
     }
     theToolpathManager.CheckToolpathsAgainstMaterial(sizeOrSetup || zRelevant);
-    if (doc && rebuildSimulation)
+    if (doc && rebuildSimulation) {
         doc->SimulateToolpath();
+        // The simulation form shows the new block, in its colours, in place of the model.
+        if (CSimulationForm::IsFormOpen()) {
+            CSimulationForm::CreateSimulationTexture();
+            CSimulationForm::ShowSimulationModel();
+        }
+    }
     shell.UpdateSelectionStatus();
     WriteInt(L"PlateOrCylinder", 0);
     if (doc) {

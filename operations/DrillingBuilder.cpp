@@ -7,6 +7,7 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 #include "document/bcdToolpathLink.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcGeometryFilter.h"
@@ -175,8 +176,11 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
         return nullptr;
     if (createPreview) {
         AddDrillingPreview(points, toolpath.get(), levels.topZ, tool);
-    } else if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && !doc->HasSimulation()) {
-        doc->SimulateToolpath();
+    } else {
+        // Without a 2D preview the holes are seen in the 3D view, over the simulation block.
+        if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && !doc->HasSimulation())
+            doc->SimulateToolpath();
+        BramlexCadDoc::GetShell().Show3dView();
     }
     return toolpath.release();
 }

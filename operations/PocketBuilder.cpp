@@ -9,6 +9,7 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 #include "document/bcdToolpathLink.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/veEntityGroupDrawing.h"
@@ -309,6 +310,11 @@ mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, co
         const double width = 2.0 * ToolRadiusAtDepth(*tool, record.m_cutDepth);
         doc->RemoveToolpathPreview(held->GetUUID(), false);
         doc->AddToolpathPreview(previews.release(), held->GetUUID(), 0, width, metric, false);
+    } else if (!createPreview) {
+        // Without a 2D preview the toolpath is seen in the 3D view, over the simulation block.
+        if (doc && !doc->HasSimulation())
+            doc->SimulateToolpath();
+        BramlexCadDoc::GetShell().Show3dView();
     }
     return held;
 }

@@ -3,6 +3,8 @@
 #include <wx/checkbox.h>
 
 #include "util/utAppServices.h"
+#include "app/Bramlex3dView.h"
+#include "app/BramlexSimulationShell.h"
 #include "app/MainFrame.h"
 #include "toolpath/mcToolpathManager.h"
 
@@ -36,6 +38,11 @@ bool uiDrillFormWindow::OnInitDialog()
         peck->SetFont(font);
     }
     OnClick(F::IdCalculate, [this] { OnCalculate(); });
+    // After a Calculate the simulation form takes the form's place in front of the 3D view.
+    m_form->SetShowSimulation([](mcToolpath*) {
+        BramlexShow3dView();
+        BramlexShowSimulationForm();
+    });
     OnClick(F::IdClose, [this] {
         if (!IsAppWorking())
             CloseForm();

@@ -70,7 +70,13 @@ bool ShowToolpathForm(utTaskPanelDlg* form, int templateId, int captionId, int i
 {
     MainFrame* frame = GetMainFrame();
     BramlexAppToolbox* toolbox = frame ? frame->GetToolpathToolbox() : nullptr;
-    if (!toolbox || !toolbox->RemoveForm() || !toolbox->ShowForm(form, templateId, captionId, iconId)) {
+    if (!toolbox || !toolbox->RemoveForm()) {
+        delete form;
+        return false;
+    }
+    // The operation icons come back above the form (a form shown before may have cleared them).
+    frame->BuildToolboxGroups(true);
+    if (!toolbox->ShowForm(form, templateId, captionId, iconId)) {
         delete form;
         return false;
     }

@@ -4,6 +4,8 @@
 #include <wx/textctrl.h>
 
 #include "util/utAppServices.h"
+#include "app/Bramlex3dView.h"
+#include "app/BramlexSimulationShell.h"
 #include "app/MainFrame.h"
 #include "operations/ToolpathPosFormWindow.h"
 #include "tools/mcTool.h"
@@ -166,9 +168,11 @@ wxString uiPocketMachineFormWindow::GetToolTipText(int controlId)
 void uiPocketMachineFormWindow::OnCalculate()
 {
     ReadControls();
-    // The simulation would take the form's place; without it the form closes.
+    // The simulation form takes the form's place in front of the 3D view.
     if (m_form->OnCalculate() == uiPocketMachineForm::Outcome::ShowSimulation) {
-        CloseForm();
+        BramlexShow3dView();
+        if (!BramlexShowSimulationForm())
+            CloseForm();
         return;
     }
     ShowValues();

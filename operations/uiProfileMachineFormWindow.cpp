@@ -3,6 +3,8 @@
 #include <wx/textctrl.h>
 
 #include "util/utAppServices.h"
+#include "app/Bramlex3dView.h"
+#include "app/BramlexSimulationShell.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "operations/uiPassDepthDialog.h"
@@ -247,8 +249,10 @@ void uiProfileMachineFormWindow::OnCalculate()
     ReadControls();
     switch (m_form->OnCalculate()) {
     case uiProfileMachineForm::CalcReplaced:
-        // The simulation would take the form's place; without it the form closes.
-        CloseForm();
+        // The simulation form takes the form's place in front of the 3D view.
+        BramlexShow3dView();
+        if (!BramlexShowSimulationForm())
+            CloseForm();
         return;
     case uiProfileMachineForm::CalcKeptOpen:
     case uiProfileMachineForm::CalcNotBuilt:

@@ -22,10 +22,11 @@ namespace {
 constexpr int kNoKind = 9;
 bool g_incremental = true;
 
-std::unique_ptr<mcToolpathOutput> MakeSink(mcToolpath* toolpath, cmMeshModel* mesh, int, int, void*)
+// option: draw the tool as it cuts (the simulation form's "Draw tool").
+std::unique_ptr<mcToolpathOutput> MakeSink(mcToolpath* toolpath, cmMeshModel* mesh, int, int option, void*)
 {
     auto sink = std::make_unique<mcSimulationPostProcessor>(toolpath, mesh, theDrawableList.GetView(), nullptr,
-                                                            nullptr, false);
+                                                            nullptr, option != 0);
     if (sink->IsFailed())
         return nullptr;
     return sink;

@@ -110,10 +110,19 @@ bool mcSimulationProgressMonitor::AddSegment(const gePoint3& start, const gePoin
     return Update();
 }
 
+mcSimulationProgressMonitor::RedrawStatistics& mcSimulationProgressMonitor::GetRedrawStatistics()
+{
+    static RedrawStatistics statistics;
+    return statistics;
+}
+
 bool mcSimulationProgressMonitor::Update()
 {
-    if (m_bar)
+    // Every cut of the tool lands here: the windows are kept alive at a human pace, not per cut.
+    if (m_bar && Now() >= m_nextPump) {
         m_bar->PumpMessages();
+        m_nextPump = Now() + kPumpInterval;
+    }
     const bool canDraw = m_relief && m_view;
     if (m_firstRedraw) {
         m_firstRedraw = false;
@@ -126,9 +135,17 @@ bool mcSimulationProgressMonitor::Update()
     if (now < m_nextRedraw)
         return false;
     if (canDraw && !m_dirty.IsEmpty()) {
+        const auto start = std::chrono::steady_clock::now();
         rlfPixelRect drawn;
-        if (m_relief->DrawBoxArea(m_dirty, m_view, &drawn))
+        if (m_relief->DrawBoxArea(m_dirty, m_view, &drawn)) {
             m_view->SwapRect({drawn.left, drawn.top, drawn.right, drawn.bottom});
+            RedrawStatistics& s = GetRedrawStatistics();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            ++s.count;
+            s.totalMilliseconds += ms;
+            s.longestMilliseconds = std::max(s.longestMilliseconds, ms);
+            s.pixels += int64_t{drawn.right - drawn.left} * (drawn.bottom - drawn.top);
+        }
     }
     m_nextRedraw = now + m_redrawInterval;
     m_dirty.Reset();

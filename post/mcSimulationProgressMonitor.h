@@ -54,6 +54,15 @@ public:
     // 0 switches drawing off; otherwise the next redraw and tool drawing are due now.
     void SetRedrawInterval(int milliseconds);
     int GetRedrawInterval() const { return m_redrawInterval; }
+
+    // What the redraws of the changed box have cost since the last reset, over every run.
+    struct RedrawStatistics {
+        int count = 0;
+        double totalMilliseconds = 0.0;
+        double longestMilliseconds = 0.0;
+        int64_t pixels = 0;
+    };
+    static RedrawStatistics& GetRedrawStatistics();
     int GetLastPercent() const { return m_lastPercent; }
     const geBox3& GetDirtyBox() const { return m_dirty; }
     double GetTotalLength() const { return m_totalLength; }
@@ -64,7 +73,9 @@ private:
     const mcTool* m_tool;
     rlfDrawableRelief* m_relief;
     b3dGraphicsView* m_view;
+    static constexpr int64_t kPumpInterval = 20;
     int64_t m_nextRedraw = 0;
+    int64_t m_nextPump = 0;
     int m_redrawInterval;
     geBox3 m_dirty;
     float m_topHeight;

@@ -277,7 +277,7 @@ bool mcCompositeToolpath::OutputMoves(mcToolpathOutput* sink, bool firstToolpath
         const int i = cursor.index++;
         mcToolpath* child = m_children[static_cast<size_t>(i)];
         cursor.toolpath = child;
-        state->currentRecord = mcFirstMoveRecord(child->GetMoveBuffer(), child->GetMoveBufferSize(), state->supportsArcs);
+        state->cursor = mcFirstMoveRecord(child->GetMoveBuffer(), child->GetMoveBufferSize(), state->supportsArcs);
         if (!child->OutputMoves(sink, firstToolpath && i == 0, state, level + 1))
             return false;
     }
@@ -309,15 +309,15 @@ bool mcCompositeToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput
     while (ok && cursor.index < count) {
         mcToolpath* child = m_children[static_cast<size_t>(cursor.index)];
         cursor.toolpath = child;
-        if (state->currentRecord < 0)
-            state->currentRecord = mcFirstMoveRecord(child->GetMoveBuffer(), child->GetMoveBufferSize(), state->supportsArcs);
+        if (state->cursor < 0)
+            state->cursor = mcFirstMoveRecord(child->GetMoveBuffer(), child->GetMoveBufferSize(), state->supportsArcs);
         if (!child->Simulate(mesh, mode, sink, state, option, listDialog, level + 1)) {
             ok = false;
             break;
         }
-        if (state->stepMode != 0) {
-            if (state->result == mcSimulationState::Finished && ++cursor.index < count)
-                state->result = mcSimulationState::MoreToDo;
+        if (state->mode != 0) {
+            if (state->status == mcSimulationState::Finished && ++cursor.index < count)
+                state->status = mcSimulationState::MoreToDo;
             break;
         }
         ++cursor.index;

@@ -19,19 +19,13 @@ mcSimulationState::mcSimulationState(mcToolpath* tp, mcToolpathOutput* out, cons
         rotary = tp->IsRotary();
         if (rotary && !supportsRotary)
             failed = true;
-        currentRecord = mcFirstMoveRecord(tp->GetMoveBuffer(), tp->GetMoveBufferSize(), supportsArcs);
+        cursor = mcFirstMoveRecord(tp->GetMoveBuffer(), tp->GetMoveBufferSize(), supportsArcs);
     }
 }
 
 mcSimulationState::~mcSimulationState() = default;
 
-void mcSimulationState::ReleaseCursor()
+void mcSimulationState::ReleaseHeader()
 {
-    currentRecord = -1;
-    previousRecord = -1;
-    for (ChildCursor& c : children) {
-        c.toolpath = nullptr;
-        c.index = -1;
-        c.state.reset();
-    }
+    header = mcToolpathInfo();
 }

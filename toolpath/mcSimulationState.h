@@ -2,6 +2,7 @@
 // of tiles, projection. A simulation that runs in steps keeps one across calls, so everything a
 // walk needs to carry on lives here.
 #pragma once
+#include <cfloat>
 #include <memory>
 
 #include "toolpath/mcToolpathInfo.h"
@@ -29,27 +30,28 @@ public:
     mcSimulationState(const mcSimulationState&) = delete;
     mcSimulationState& operator=(const mcSimulationState&) = delete;
 
-    // Forgets the walk's place in the buffer.
-    void ReleaseCursor();
+    // Drops the header, for a state whose creator ends the sink's output itself.
+    void ReleaseHeader();
     bool IsFailed() const { return failed; }
 
-    int result = NotStarted;
-    int stepMode = 0;          // 0 run through, 1 to the next rapid after cutting, 2 one move
-    int currentRecord = -1;    // offset in the toolpath's move buffer, -1 none
-    bool firstRapid = true;
+    int status = NotStarted;
+    int mode = 0;              // 0 run through, 1 to the next rapid after cutting, 2 one move
+    int cursor = -1;           // offset of the next record in the toolpath's move buffer, -1 none
+    bool firstMove = true;     // until the first rapid has gone to the sink
     mcOutputMove move;
     bool supportsArcs = false;
     bool supportsRotary = false;
     bool supportsRapidPlunge = false;
     bool supportsTapeSplitting = false;
     bool rotary = false;
-    float lastPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    int previousRecord = -1;
-    int recordCount = 0;
+    // The end of the last move handed over; the largest float until then.
+    float lastPosition[4] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+    int currentRecord = -1;    // the record just walked
+    int moveCount = 0;
     mcToolpathInfo header;
     bool failed = false;
     mcToolpath* toolpath = nullptr;
     mcToolpathOutput* sink = nullptr;
-    int stepCounter = 0;
+    int arcCountdown = 0;      // pieces of the current arc still to hand over, one move at a time
     ChildCursor children[ChildLevels];
 };

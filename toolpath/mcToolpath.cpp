@@ -524,16 +524,16 @@ bool mcToolpath::OutputMoves(mcToolpathOutput* sink, bool, mcSimulationState* st
     bool failed = false;
     auto rapid = [&]() {
         mv.kind = mcMoveRapid;
-        answer = out->OutputMove(mv, state->firstRapid);
-        state->firstRapid = false;
+        answer = out->OutputMove(mv, state->firstMove);
+        state->firstMove = false;
     };
-    while (state->currentRecord >= 0) {
+    while (state->cursor >= 0) {
         mcMoveRecord r;
-        if (!mcReadMoveRecord(data, size, state->currentRecord, r)) {
-            state->currentRecord = -1;
+        if (!mcReadMoveRecord(data, size, state->cursor, r)) {
+            state->cursor = -1;
             break;
         }
-        ++state->recordCount;
+        ++state->moveCount;
         SetMoveTo(mv, mv.kind, r.to.x, r.to.y, r.to.z);
         mv.a = state->rotary ? r.to.a : 0.0;
         mv.fromX = r.from.x;
@@ -555,7 +555,7 @@ bool mcToolpath::OutputMoves(mcToolpathOutput* sink, bool, mcSimulationState* st
         case mcMoveTypeArc: {
             mcArcHead arc;
             if (!mcReadArcHead(data, size, r.offset, arc)) {
-                state->currentRecord = -1;
+                state->cursor = -1;
                 continue;
             }
             mv.arcStartX = r.from.x;
@@ -593,38 +593,38 @@ bool mcToolpath::OutputMoves(mcToolpathOutput* sink, bool, mcSimulationState* st
             failed = true;
             break;
         }
-        state->previousRecord = state->currentRecord;
+        state->currentRecord = state->cursor;
         bool arcHead = false;
         int pieces = 0;
-        state->currentRecord = mcNextMoveRecord(data, size, state->currentRecord, state->supportsArcs, &arcHead, &pieces);
+        state->cursor = mcNextMoveRecord(data, size, state->cursor, state->supportsArcs, &arcHead, &pieces);
         if (positional) {
             state->lastPosition[0] = r.to.x;
             state->lastPosition[1] = r.to.y;
             state->lastPosition[2] = r.to.z;
             state->lastPosition[3] = r.to.a;
         }
-        if (state->currentRecord < 0)
+        if (state->cursor < 0)
             break;
-        if (state->stepMode == 1) {
+        if (state->mode == 1) {
             mcMoveRecord next;
-            if (mcReadMoveRecord(data, size, state->currentRecord, next) && next.type == mcMoveTypeRapid &&
+            if (mcReadMoveRecord(data, size, state->cursor, next) && next.type == mcMoveTypeRapid &&
                 r.type != mcMoveTypeRapid && r.type != mcMoveToolpathStart)
                 break;
-        } else if (state->stepMode == 2) {
+        } else if (state->mode == 2) {
             if (arcHead)
-                state->stepCounter = pieces;
+                state->arcCountdown = pieces;
             if (positional) {
                 if (arcHead) {
-                    --state->stepCounter;
+                    --state->arcCountdown;
                     break;
                 }
-                if (state->stepCounter-- <= 0)
+                if (state->arcCountdown-- <= 0)
                     break;
             }
         }
     }
-    state->result = failed ? mcSimulationState::SinkFailed
-                           : (state->currentRecord >= 0 ? mcSimulationState::MoreToDo : mcSimulationState::Finished);
+    state->status = failed ? mcSimulationState::SinkFailed
+                           : (state->cursor >= 0 ? mcSimulationState::MoreToDo : mcSimulationState::Finished);
     return answer;
 }
 
@@ -665,7 +665,7 @@ bool mcToolpath::Simulate(cmMeshModel* mesh, int mode, mcToolpathOutput* sink, m
         state = ownedState.get();
     }
     bool ok = !state->IsFailed();
-    if (ok && state->result == mcSimulationState::NotStarted)
+    if (ok && state->status == mcSimulationState::NotStarted)
         ok = sink->BeginOutput(&state->header, true, nullptr);
     if (ok) {
         ok = OutputMoves(sink, true, state);

@@ -29,6 +29,12 @@ bool IsOnGrid(const cmMeshModel& model, int column, int row)
 }
 }  // namespace
 
+std::atomic<int64_t>& mcCutCellVisits()
+{
+    static std::atomic<int64_t> visits{0};
+    return visits;
+}
+
 bool mcTool::CutHeightGrid(const gePoint3& tip, const mcCellRange& range, float limitSquared, cmMeshModel& grid) const
 {
     const bool metric = IsMetric();
@@ -230,6 +236,7 @@ float mcTool::DropSegmentOntoMesh(const gePoint3& a, const gePoint3& b, bool cut
     if (c1 < 0 || r1 < 0 || range.firstColumn > range.lastColumn || range.firstRow > range.lastRow)
         return 0.0f;
 
+    mcCountCutCells(range);
     const float r2 = r * r;
     const auto z = static_cast<float>(a.z);
     bool changed = false;

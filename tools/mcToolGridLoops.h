@@ -3,15 +3,28 @@
 // allocation: they run for every cell under the tool at every position of a cut or a drop.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "components/cmMeshModel.h"
 #include "geometry/gePoint3.h"
 #include "tools/mcTool.h"
 
+// The cells the cutting loops have visited, counted once per call (the simulation's benchmark reads
+// it against the memory's own pace).
+std::atomic<int64_t>& mcCutCellVisits();
+inline void mcCountCutCells(const mcCellRange& range)
+{
+    if (range.lastRow >= range.firstRow && range.lastColumn >= range.firstColumn)
+        mcCutCellVisits().fetch_add(int64_t{range.lastRow - range.firstRow + 1} * (range.lastColumn - range.firstColumn + 1),
+                                    std::memory_order_relaxed);
+}
+
 template <typename Height>
 bool mcCutCells(const gePoint3& tip, const mcCellRange& range, float limitSquared, cmMeshModel& grid, Height height)
 {
+    mcCountCutCells(range);
     bool changed = false;
     const auto x = static_cast<float>(tip.x), y = static_cast<float>(tip.y), z = static_cast<float>(tip.z);
     for (int row = range.firstRow; row <= range.lastRow; ++row) {

@@ -1,10 +1,16 @@
 #include "view3d/CSimulationForm.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <filesystem>
+#include <system_error>
 
 #include "geometry/b3dSimulationLook.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
+#include "util/utAppDataFolder.h"
+#include "util/utFilePaths.h"
+#include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
@@ -180,8 +186,9 @@ void CSimulationForm::Serialize(CArchive& ar, CSimulationSettings& settings)
     if (name.empty()) {
         read.defaultMaterialIndex = 0;
     } else {
+        // A picture no longer in the list gives way to the first one from entry 2 on.
         const int found = FindTextureByName(name);
-        read.defaultMaterialIndex = found >= 0 ? found : 2;
+        read.defaultMaterialIndex = ResolveMaterialIndex(found >= 0 ? found : 2);
     }
     if (version >= 2) {
         int32_t fill = 0, material = 0, toolpath = 0;
@@ -191,4 +198,119 @@ void CSimulationForm::Serialize(CArchive& ar, CSimulationSettings& settings)
         read.toolpathColour = static_cast<uint32_t>(toolpath);
     }
     settings = read;
+}
+
+int CSimulationForm::ResolveMaterialIndex(int index)
+{
+    const int count = static_cast<int>(g_paths.size());
+    auto isPicture = [&](int i) { return i > 0 && i < count && !g_paths[static_cast<size_t>(i)].empty(); };
+    if (index == 0 || isPicture(index))
+        return index;
+    for (int i = 2; i < count; ++i)
+        if (isPicture(i))
+            return i;
+    for (int i = 1; i < count; ++i)
+        if (isPicture(i))
+            return i;
+    return 0;
+}
+
+void CSimulationForm::SetSimulationQuality(int quality)
+{
+    utWriteProfileInt(Section, L"SimulationQuality", std::clamp(quality, 0, 2));
+}
+
+int CSimulationForm::GetSimulationQuality()
+{
+    return std::clamp(utGetProfileInt(Section, L"SimulationQuality", 0), 0, 2);
+}
+
+namespace {
+bool IsTextureFile(const std::filesystem::path& file)
+{
+    std::wstring ext = file.extension().wstring();
+    for (const wchar_t* known : {L".jpg", L".bmp", L".tif", L".tiff"})
+        if (utSameTextNoCase(ext, known))
+            return true;
+    return false;
+}
+
+bool LessNoCase(const std::wstring& a, const std::wstring& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+        return std::towlower(static_cast<wint_t>(x)) < std::towlower(static_cast<wint_t>(y));
+    });
+}
+
+// "01_Wood" shows as "Wood".
+std::wstring GroupName(const std::filesystem::path& folder)
+{
+    std::wstring name = folder.filename().wstring();
+    size_t start = 0;
+    while (start < name.size() && (name[start] == L'_' || std::iswdigit(static_cast<wint_t>(name[start]))))
+        ++start;
+    return name.substr(start);
+}
+}  // namespace
+
+bool CSimulationForm::LoadTextures()
+{
+    return LoadTextures(utGetBitmapTexturesFolder());
+}
+
+bool CSimulationForm::LoadTextures(const std::wstring& folderText)
+{
+    std::vector<std::wstring> names{utGetString(IdsPlainMaterial)};
+    std::vector<std::wstring> paths{L""};
+    std::error_code ec;
+    const std::filesystem::path root = utFsPath(folderText);
+    std::vector<std::wstring> folders;
+    if (std::filesystem::is_directory(root, ec)) {
+        folders.push_back(root.wstring());
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_directory(ec))
+                folders.push_back(it->path().wstring());
+    }
+    std::sort(folders.begin(), folders.end(), LessNoCase);
+    const std::wstring rootName = root.filename().empty() ? root.parent_path().filename().wstring()
+                                                          : root.filename().wstring();
+    for (const std::wstring& folder : folders) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.is_regular_file(ec) && IsTextureFile(entry.path()))
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+            return LessNoCase(a.filename().wstring(), b.filename().wstring());
+        });
+        if (files.empty())
+            continue;
+        const std::wstring group = GroupName(folder);
+        std::wstring indent;
+        if (!utSameTextNoCase(group, rootName)) {
+            names.push_back(group);
+            paths.emplace_back();
+            indent = L"   ";
+        }
+        for (const auto& file : files) {
+            names.push_back(indent + file.stem().wstring());
+            paths.push_back(file.wstring());
+        }
+    }
+    SetMaterialNames(std::move(names));
+    SetMaterialPaths(std::move(paths));
+    CSimulationSettings& s = Settings();
+    s.defaultMaterialIndex = utGetProfileInt(Section, L"DefaultMaterialIndex", s.defaultMaterialIndex);
+    s.defaultMaterialIndex = ResolveMaterialIndex(s.defaultMaterialIndex);
+    utWriteProfileInt(Section, L"SimulationQuality", GetSimulationQuality());
+    if (GetMaterialNames().size() >= 2)
+        return true;
+    std::wstring format;
+    if (utLoadFormatString(IdsTooFewTextures, "%ls", format)) {
+        const size_t at = format.find(L"%ls");
+        utMessageBox(format.replace(at, 3, folderText), MB_USERICON);
+    } else {
+        utMessageBoxId(IdsTooFewTextures, MB_USERICON);
+    }
+    return false;
 }

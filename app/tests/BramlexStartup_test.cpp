@@ -33,6 +33,7 @@
 #include "util/utStringTable.h"
 #include "geometry/b3dGraphicsView.h"
 #include "view3d/b3dDisplaySource.h"
+#include "view3d/CSimulationForm.h"
 #include "view3d/b3dScreenLayout.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +65,8 @@ protected:
         fs::copy_file(ZENTU_OPTION_LIBRARY, Program() / "Common/libZentuRes.so");
         fs::create_directories(Program() / "Language/ENU");
         fs::copy_file(kBuiltBundle, Program() / "Language/ENU/Resources_ENU.zres");
+        // A shipped material picture: without any, every start would say so.
+        m_program.Write("BitmapTextures/01_Wood/Oak.jpg", "x");
     }
     ~StartupTest() override
     {
@@ -167,6 +170,28 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
     EXPECT_NE(ReadAll(m_home.Path() / "data/applications/Zentu.Document.desktop").find("Icon=" + (Program() / "Icons/tsk_icon.ico").string()),
               std::string::npos);
     EXPECT_EQ(m_startup->GetCommandLine().m_nShellCommand, utCommandLineInfo::FileNothing);
+}
+
+TEST_F(StartupTest, ShippedTexturesSeedAnEmptyFolderAndTooFewOnlyWarn)
+{
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
+    const fs::path textures = fs::path(utGetAppDataFolder()) / "BitmapTextures";
+    EXPECT_TRUE(fs::is_regular_file(textures / "01_Wood/Oak.jpg"));
+    EXPECT_EQ(CSimulationForm::GetMaterialNames(), (std::vector<std::wstring>{utGetString(138), L"Wood", L"   Oak"}));
+    EXPECT_TRUE(Boxes().empty());
+
+    // The user's folder holds only a picture of a kind not listed: nothing is seeded over it, the
+    // message names the folder and the start-up goes on with the plain colour.
+    fs::remove_all(textures);
+    fs::create_directories(textures);
+    std::ofstream(textures / "x.png") << "x";
+    m_events.clear();
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
+    EXPECT_EQ(m_startup->GetFailedStep(), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find(textures.string()), std::string::npos) << Boxes()[0];
+    EXPECT_FALSE(fs::exists(textures / "01_Wood"));
+    EXPECT_EQ(CSimulationForm::GetMaterialNames().size(), 1u);
 }
 
 TEST_F(StartupTest, EveryShippedSingleLineFontIsListed)

@@ -16,10 +16,14 @@
 #include <set>
 #include <vector>
 
+#include "app/Bramlex3dView.h"
+#include "app/BramlexAppDefaults.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "app/tests/RoadDriver.h"
 #include "document/BramlexCadDoc.h"
+#include "components/BramlexModelManager.h"
+#include "components/rlfDrawableRelief.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
@@ -58,6 +62,10 @@
 #include "util/utAppDataFolder.h"
 #include "util/utSSFile.h"
 #include "util/utStringConv.h"
+#include "post/mcSimulationProgressMonitor.h"
+#include "util/utProfile.h"
+#include "view3d/CSimulationForm.h"
+#include "view3d/windows/CSimulationFormWindow.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -164,8 +172,9 @@ std::vector<vcCadObject*> LayerObjects(BramlexCadDoc& doc, const wchar_t* layer)
 }
 
 // Presses a machining form's Calculate and prints how long the toolpath took to reach the
-// toolpath manager; a form that stays open after it is closed.
-void CalculateAndTime(RoadDriver& road, wxWindow* form, const char* name, int toolpaths)
+// toolpath manager; a form that stays open after it is closed. The simulation form that follows
+// it stays when asked, else it is closed and the drawing comes back to the front.
+void CalculateAndTime(RoadDriver& road, wxWindow* form, const char* name, int toolpaths, bool keepSimulation = false)
 {
     const auto start = std::chrono::steady_clock::now();
     ClickControl(form, kOk);
@@ -176,7 +185,49 @@ void CalculateAndTime(RoadDriver& road, wxWindow* form, const char* name, int to
     BramlexAppToolbox* toolbox = road.Frame()->GetToolpathToolbox();
     if (toolbox->HasForm() && toolbox->GetForm() == form)
         road.Click(form, kClose);
+    // With "SwapTo3dWhenCalcToolpath" on (as it starts) the simulation form takes the form's place.
+    if (!GetSwapTo3dWhenCalcToolpath()) {
+        EXPECT_FALSE(toolbox->HasForm());
+        return;
+    }
+    auto* simulation = dynamic_cast<CSimulationFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(simulation) << "no simulation form after " << name;
+    if (keepSimulation)
+        return;
+    road.Click(simulation, kClose);
     EXPECT_FALSE(toolbox->HasForm());
+    road.Choose(32918);
+}
+
+// The simulation form that a Calculate brought: its button cuts the current toolpath into the
+// block, which then lies at the depth the toolpath cuts at a point of its cut. Close gives the
+// toolbox its icons back.
+void SimulateThroughTheForm(RoadDriver& road, const char* name, const gePoint2& at, double lowest, double highest,
+                            const char* screenshot = nullptr, int command = CSimulationForm::IdSimulateCurrent)
+{
+    BramlexAppToolbox* toolbox = road.Frame()->GetToolpathToolbox();
+    auto* form = dynamic_cast<CSimulationFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(form) << "no simulation form after the " << name;
+    EXPECT_TRUE(BramlexIsActiveView3d());
+    EXPECT_TRUE(CSimulationForm::IsFormOpen());
+    const auto start = std::chrono::steady_clock::now();
+    road.Click(form, command);
+    ASSERT_TRUE(road.WaitUntil([] { return !IsAppWorking() && !CSimulationForm::HasRun(); }));
+    std::printf("[road] %s simulated through the form: %.0f ms\n", name, MillisecondsSince(start));
+    const rlfDrawableRelief* block = road.Doc()->GetModelManager()->GetSimulationRelief();
+    ASSERT_TRUE(block);
+    const float h = block->GetHeightAt(at.x, at.y);
+    EXPECT_GE(h, lowest) << name;
+    EXPECT_LE(h, highest) << name;
+    road.Settle();
+    if (screenshot)
+        road.Screenshot(screenshot);
+    road.Click(form, kClose);
+    EXPECT_FALSE(toolbox->HasForm());
+    EXPECT_FALSE(CSimulationForm::IsFormOpen());
+    // The drawing comes back to the front (F2), where the next vectors are picked.
+    road.Choose(32918);
+    EXPECT_FALSE(BramlexIsActiveView3d());
 }
 
 std::vector<std::wstring> ToolpathNames()
@@ -478,7 +529,9 @@ TEST(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
     road.Click(tabs, kClose);
     profile = dynamic_cast<uiProfileMachineFormWindow*>(toolbox->GetForm());
     ASSERT_TRUE(profile) << "the tab form did not give the profile form back";
-    CalculateAndTime(road, profile, "profile", 1);
+    CalculateAndTime(road, profile, "profile", 1, true);
+    // 3 mm outside the outline's left edge, through the board (or a tab's 3 mm).
+    SimulateThroughTheForm(road, "profile", {47, 200}, -18.05, -14.95, "road_4_simulated_profile.png");
 
     // The pocket: the letter and its hole, 3 deep with the 6 mm end mill.
     road.ClickDrawing({25, 25});
@@ -493,7 +546,8 @@ TEST(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
     road.Click(pocket, uiPocketMachineForm::IdChooseTool);
     road.Type(pocket, uiPocketMachineForm::IdCutDepth, "3");
     road.Click(pocket, uiPocketMachineForm::IdOffsets);
-    CalculateAndTime(road, pocket, "pocket", 2);
+    CalculateAndTime(road, pocket, "pocket", 2, true);
+    SimulateThroughTheForm(road, "pocket", {130, 200}, -3.05, -2.95);
 
     // The drilling: the four holes, 18 deep with the 6 mm drill, no pecking.
     road.ClickDrawing({25, 25});
@@ -508,7 +562,50 @@ TEST(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
     road.Click(drill, uiDrillForm::IdChooseTool);
     road.Type(drill, uiDrillForm::IdCutDepth, "18");
     road.Check(drill, uiDrillForm::IdPeck, false);
-    CalculateAndTime(road, drill, "drilling", 3);
+    CalculateAndTime(road, drill, "drilling", 3, true);
+    // The holes are animated move by move; the redraws of what changed are timed.
+    utWriteProfileBool(L"Shading", L"AnimateSimulation", true);
+    mcSimulationProgressMonitor::GetRedrawStatistics() = {};
+    SimulateThroughTheForm(road, "drilling", {80, 80}, -18.05, -17.5, "road_4_simulated_holes.png",
+                           CSimulationForm::CmdAnimate);
+    const auto& redraws = mcSimulationProgressMonitor::GetRedrawStatistics();
+    EXPECT_GT(redraws.count, 0);
+    std::printf("[road] animated drilling: %d redraws of the changed box, %.2f ms each on average, longest %.2f ms, "
+                "%.0f pixels each\n",
+                redraws.count, redraws.count ? redraws.totalMilliseconds / redraws.count : 0.0,
+                redraws.longestMilliseconds, redraws.count ? double(redraws.pixels) / redraws.count : 0.0);
+    // Toolpaths > Preview toolpaths; a step of the drilling pauses after its first hole. The run
+    // keeps the program working: its toolpath cannot be deleted, the job neither closed nor set
+    // up, while the toolpath pane and the form stay usable; Close ends the run, then the form.
+    road.Choose(32913);
+    auto* simulation = dynamic_cast<CSimulationFormWindow*>(toolbox->GetForm());
+    ASSERT_TRUE(simulation) << "no simulation form from the menu";
+    road.Click(simulation, CSimulationForm::CmdStep);
+    ASSERT_TRUE(CSimulationForm::HasRun());
+    EXPECT_TRUE(IsAppWorking());
+    EXPECT_TRUE(simulation->IsEnabled());
+    EXPECT_TRUE(frame->GetToolpathList()->IsEnabled());
+    EXPECT_FALSE(frame->IsCommandEnabled(32898));
+    EXPECT_FALSE(frame->IsCommandEnabled(SheetForm::CmdJobSetup));
+    for (int id : {32898, int(MainFrame::CmdClose), int(SheetForm::CmdJobSetup)})
+        frame->RouteCommand(id);
+    road.Settle();
+    EXPECT_EQ(theToolpathManager.GetCount(), 3);
+    EXPECT_TRUE(road.Doc());
+    EXPECT_FALSE(SheetForm::IsOpen());
+    road.Click(simulation, kClose);
+    EXPECT_FALSE(CSimulationForm::HasRun());
+    EXPECT_FALSE(IsAppWorking());
+    EXPECT_EQ(toolbox->GetForm(), simulation);
+    road.Click(simulation, kClose);
+    EXPECT_FALSE(toolbox->HasForm());
+    road.Choose(32918);
+
+    // What the three toolpaths cut stays: the profile's slot and the letter's floor.
+    const rlfDrawableRelief* block = road.Doc()->GetModelManager()->GetSimulationRelief();
+    EXPECT_LE(block->GetHeightAt(47, 200), -14.95);
+    EXPECT_NEAR(block->GetHeightAt(130, 200), -3, 0.05);
+    EXPECT_EQ(block->GetHeightAt(300, 300), 0.0f);
     EXPECT_TRUE(road.Boxes().empty());
     road.Screenshot("road_4_toolpaths.png");
 

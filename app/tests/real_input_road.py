@@ -693,7 +693,11 @@ def machine(form, points, depth, tool):
     screenshot("7_%s_form_scrolled" % form)
     click(*calculate)
     settle(4.0)
+    # The simulation form and the 3D view came forward; F2 brings the drawing back.
+    screenshot("7_%s_simulation" % form)
     scroll_pane(False)
+    key("F2")
+    settle(0.8)
 
 
 def machining():

@@ -190,17 +190,17 @@ TEST_F(CompositeToolpath, SteppingSimulationMovesOnOnlyWhenAChildHasFinished)
     c->AddToolpath(b);
     RecordingSink sink;
     mcSimulationState state(c.get(), &sink, nullptr);
-    state.stepMode = 2;
+    state.mode = 2;
     int calls = 0;
     std::vector<mcToolpath*> visited;
     do {
         ASSERT_TRUE(c->Simulate(nullptr, 0, &sink, &state, 0, nullptr));
         visited.push_back(state.children[0].toolpath);
         EXPECT_LE(sink.moves.size(), static_cast<size_t>(calls + 1));
-    } while (++calls < 50 && !(state.result == mcSimulationState::Finished && state.children[0].index < 0));
+    } while (++calls < 50 && !(state.status == mcSimulationState::Finished && state.children[0].index < 0));
     EXPECT_EQ(sink.begins, 1);
     EXPECT_EQ(sink.moves.size(), 8u);
-    EXPECT_EQ(state.result, mcSimulationState::Finished);
+    EXPECT_EQ(state.status, mcSimulationState::Finished);
     // Every step of the first child comes before any step of the second.
     const auto firstOfB = std::find(visited.begin(), visited.end(), b);
     ASSERT_NE(firstOfB, visited.end());

@@ -97,8 +97,8 @@ TEST_F(Toolpath, ArcsReachASinkAsOneArcOrAsTheirPieces)
     EXPECT_TRUE(tp->OutputMoves(&lines, true, &state));
     EXPECT_EQ(lines.Kinds(), std::vector<int>(n, mcMoveFeed));
     EXPECT_NEAR(lines.moves.back().x, 20.0, 1e-5);
-    EXPECT_EQ(state.result, mcSimulationState::Finished);
-    EXPECT_EQ(state.recordCount, n + 1);
+    EXPECT_EQ(state.status, mcSimulationState::Finished);
+    EXPECT_EQ(state.moveCount, n + 1);
 }
 
 TEST_F(Toolpath, LinksWriteOnlyTheMovesNeeded)
@@ -143,25 +143,25 @@ TEST_F(Toolpath, StepModesRunToTheNextRapidAfterCuttingOrOneMoveAtATime)
     auto tp = MakeCuttingToolpath(TypeBuffer({9, 2, 7, 3, 3, 8, 2, 10}));
     RecordingSink sink;
     mcSimulationState state(tp.get(), &sink, nullptr);
-    state.stepMode = 1;
+    state.mode = 1;
     EXPECT_TRUE(tp->OutputMoves(&sink, true, &state));
     EXPECT_EQ(sink.Kinds(), (std::vector<int>{mcMoveRapid, mcMovePlunge, mcMoveFeed, mcMoveFeed, mcMoveRetract}));
-    EXPECT_EQ(state.result, mcSimulationState::MoreToDo);
+    EXPECT_EQ(state.status, mcSimulationState::MoreToDo);
     tp->OutputMoves(&sink, true, &state);
     EXPECT_EQ(sink.moves.size(), 6u);
     EXPECT_FALSE(sink.moves[5].first);  // only the walk's first rapid is marked
-    EXPECT_EQ(state.result, mcSimulationState::Finished);
+    EXPECT_EQ(state.status, mcSimulationState::Finished);
 
     int n = 0;
     auto arc = MakeCuttingToolpath(ArcToolpathMoves(&n));
     RecordingSink steps;
     mcSimulationState one(arc.get(), &steps, nullptr);
-    one.stepMode = 2;
+    one.mode = 2;
     arc->OutputMoves(&steps, true, &one);  // the start record leads up to the arc
     EXPECT_EQ(steps.moves.size(), 0u);
     arc->OutputMoves(&steps, true, &one);  // the arc's pieces run as one step
     EXPECT_EQ(static_cast<int>(steps.moves.size()), n);
-    EXPECT_EQ(one.result, mcSimulationState::Finished);
+    EXPECT_EQ(one.status, mcSimulationState::Finished);
 }
 
 TEST_F(Toolpath, ASinkThatFailsStopsTheWalk)
@@ -172,7 +172,7 @@ TEST_F(Toolpath, ASinkThatFailsStopsTheWalk)
     mcSimulationState state(tp.get(), &sink, nullptr);
     EXPECT_FALSE(tp->OutputMoves(&sink, true, &state));
     EXPECT_EQ(sink.moves.size(), 3u);
-    EXPECT_EQ(state.result, mcSimulationState::SinkFailed);
+    EXPECT_EQ(state.status, mcSimulationState::SinkFailed);
 }
 
 TEST_F(Toolpath, ARotaryToolpathNeedsASinkWithRotaryMoves)

@@ -34,8 +34,16 @@ CSimulationSettings Load(const std::vector<uint8_t>& bytes, CSimulationSettings 
 }
 
 struct Names {
-    Names() { CSimulationForm::SetMaterialNames({L"Plain colour", L"Wood", L"   Oak", L"   Pine"}); }
-    ~Names() { CSimulationForm::SetMaterialNames({L"Plain colour"}); }
+    Names()
+    {
+        CSimulationForm::SetMaterialNames({L"Plain colour", L"Wood", L"   Oak", L"   Pine"});
+        CSimulationForm::SetMaterialPaths({L"", L"", L"/textures/Oak.jpg", L"/textures/Pine.jpg"});
+    }
+    ~Names()
+    {
+        CSimulationForm::SetMaterialNames({L"Plain colour"});
+        CSimulationForm::SetMaterialPaths({});
+    }
 };
 }  // namespace
 
@@ -69,7 +77,8 @@ TEST(CSimulationForm, SettingsTravelThroughTheStreamAndTheMaterialByName)
         int index;
         int expected;
     };
-    for (const Case c : {Case{0, 0}, Case{7, 0}, Case{1, 1}}) {
+    // A header stored by name gives way to the picture under it.
+    for (const Case c : {Case{0, 0}, Case{7, 0}, Case{1, 2}}) {
         s.defaultMaterialIndex = c.index;
         EXPECT_EQ(Load(Store(s)).defaultMaterialIndex, c.expected) << c.index;
     }
@@ -84,7 +93,7 @@ TEST(CSimulationForm, OlderAndNewerStreams)
     Names names;
     CSimulationSettings s;
     s.fillMode = 1;
-    s.defaultMaterialIndex = 1;
+    s.defaultMaterialIndex = 2;
     s.materialColour = 0x010203;
     auto bytes = Store(s);
     // Version 1 ends after the material name: the fill mode comes from the inlay flag.
@@ -95,7 +104,7 @@ TEST(CSimulationForm, OlderAndNewerStreams)
     before.materialColour = 0x0A0B0C;
     const CSimulationSettings read = Load(bytes, before);
     EXPECT_EQ(read.fillMode, 1);
-    EXPECT_EQ(read.defaultMaterialIndex, 1);
+    EXPECT_EQ(read.defaultMaterialIndex, 2);
     EXPECT_EQ(read.materialColour, 0x0A0B0Cu);
 
     int32_t three = 3;

@@ -1,0 +1,10 @@
+// The simulation form in the main frame (see BramlexSimulationShell.cpp).
+#pragma once
+
+// The form's services and the model manager's link to it, installed while the main frame exists.
+void BramlexInstallSimulationShell(bool install);
+// The simulation form in the toolpath toolbox, replacing the form shown there; false without a
+// job or when the form there may not go (the program is working).
+bool BramlexShowSimulationForm();
+// The open job's simulation block, made again; false without a job.
+bool BramlexSimulateActiveDoc();

@@ -1,0 +1,174 @@
+#include "view3d/windows/CSimulationFormWindow.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clrpicker.h>
+#include <wx/radiobut.h>
+
+#include "util/controls/utLanguageBundle.h"
+#include "util/utStringTable.h"
+
+namespace {
+wxColour ToWx(uint32_t c)
+{
+    return wxColour(static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>((c >> 8) & 0xFF),
+                    static_cast<unsigned char>((c >> 16) & 0xFF));
+}
+
+uint32_t FromWx(const wxColour& c)
+{
+    return static_cast<uint32_t>(c.Red()) | (static_cast<uint32_t>(c.Green()) << 8) |
+           (static_cast<uint32_t>(c.Blue()) << 16);
+}
+
+template <class T>
+T* Control(const wxWindow* owner, int id)
+{
+    return dynamic_cast<T*>(owner->FindWindow(id));
+}
+}  // namespace
+
+CSimulationFormWindow::CSimulationFormWindow(bool extraGroup)
+    : m_form(std::make_unique<CSimulationForm>(extraGroup))
+{
+    m_form->SetViewRefresher([this] {
+        if (GetHandle()) {
+            ShowValues(m_form->ToControls());
+            UpdateControls();
+        }
+    });
+}
+
+CSimulationFormWindow::~CSimulationFormWindow()
+{
+    m_form->SetViewRefresher({});
+}
+
+bool CSimulationFormWindow::OnInitDialog()
+{
+    if (!utTaskPanelDlg::OnInitDialog())
+        return false;
+    using F = CSimulationForm;
+    if (wxWindow* group = FindWindow(F::IdExtraGroup))
+        group->Show(m_form->HasExtraGroup());
+    if (auto* list = Control<wxChoice>(this, F::IdMaterialList)) {
+        list->Clear();
+        for (const std::wstring& name : F::GetMaterialNames())
+            list->Append(wxString(name));
+    }
+    // GTK's colour chooser keeps the user's own colours itself; the pickers only report choices.
+    for (int id : {F::IdInlayColour, F::IdMaterialColour, F::IdToolpathColour})
+        if (auto* picker = Control<wxColourPickerCtrl>(this, id))
+            picker->Bind(wxEVT_COLOURPICKER_CHANGED, [this, id](wxColourPickerEvent&) { OnButton(id); });
+    // The controls into the settings, with animate and draw-tool as the settings keep them.
+    ShowValues(m_form->ToControls());
+    for (int i = 0; i < 5; ++i) {
+        if (auto* button = Control<wxBitmapButton>(this, IconButtons[i])) {
+            wxImage image;
+            if (utLoadPicture(static_cast<unsigned>(Icons[i]), image) && image.IsOk())
+                button->SetBitmapLabel(wxBitmap(image));
+            button->SetToolTip(wxString(utGetString(ToolTips[i])));
+        }
+    }
+    for (int id : {F::IdReset, F::IdSaveImage, F::IdSimulateCurrent, F::IdSimulateAll, F::IdKeepCutFree,
+                   F::IdSimulateVisible, F::CmdAnimate, F::CmdStop, F::CmdNextMove, F::CmdStep, F::IdClose,
+                   F::IdApplyToolpathColour})
+        Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { OnButton(id); }, id);
+    for (int id : {F::IdAnimate, F::IdDrawTool})
+        Bind(wxEVT_CHECKBOX, [this, id](wxCommandEvent&) { OnButton(id); }, id);
+    for (int id : {F::IdFillMaterial, F::IdFillInlay, F::IdFillToolpath})
+        Bind(wxEVT_RADIOBUTTON, [this, id](wxCommandEvent&) { OnButton(id); }, id);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnButton(F::IdMaterialList); }, F::IdMaterialList);
+    UpdateControls();
+    m_form->OnInitialised();
+    return true;
+}
+
+CSimulationForm::Values CSimulationFormWindow::ReadControls() const
+{
+    using F = CSimulationForm;
+    CSimulationForm::Values v = m_form->ToControls();
+    for (int i = 0; i < 3; ++i)
+        if (auto* radio = Control<wxRadioButton>(this, F::IdFillMaterial + i); radio && radio->GetValue())
+            v.fillRadio = i;
+    if (auto* list = Control<wxChoice>(this, F::IdMaterialList); list && list->GetSelection() >= 0)
+        v.material = list->GetSelection();
+    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdInlayColour))
+        v.inlayColour = FromWx(p->GetColour());
+    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdMaterialColour))
+        v.materialColour = FromWx(p->GetColour());
+    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdToolpathColour))
+        v.toolpathColour = FromWx(p->GetColour());
+    if (auto* c = Control<wxCheckBox>(this, F::IdAnimate))
+        v.animate = c->GetValue();
+    if (auto* c = Control<wxCheckBox>(this, F::IdDrawTool))
+        v.drawTool = c->GetValue();
+    return v;
+}
+
+void CSimulationFormWindow::ShowValues(const CSimulationForm::Values& v)
+{
+    using F = CSimulationForm;
+    m_showing = true;
+    if (auto* radio = Control<wxRadioButton>(this, F::IdFillMaterial + (v.fillRadio == 1 ? 1 : 0)))
+        radio->SetValue(true);
+    if (auto* list = Control<wxChoice>(this, F::IdMaterialList); list && v.material < static_cast<int>(list->GetCount()))
+        list->SetSelection(v.material);
+    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdInlayColour))
+        p->SetColour(ToWx(v.inlayColour));
+    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdMaterialColour))
+        p->SetColour(ToWx(v.materialColour));
+    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdToolpathColour))
+        p->SetColour(ToWx(v.toolpathColour));
+    if (auto* c = Control<wxCheckBox>(this, F::IdAnimate))
+        c->SetValue(v.animate);
+    if (auto* c = Control<wxCheckBox>(this, F::IdDrawTool))
+        c->SetValue(v.drawTool);
+    m_showing = false;
+}
+
+bool CSimulationFormWindow::UpdateControls()
+{
+    using F = CSimulationForm;
+    const CSimulationForm::Rules rules = m_form->GetRules();
+    const std::pair<int, bool> enables[] = {
+        {F::IdInlayColour, rules.inlayPicker},       {F::IdToolpathColour, rules.toolpathPicker},
+        {F::IdApplyToolpathColour, rules.toolpathPicker}, {F::IdMaterialColour, rules.materialPicker},
+        {F::IdMaterialColourLabel, rules.materialPicker}, {F::IdDrawTool, rules.drawTool}};
+    for (const auto& [id, on] : enables)
+        if (wxWindow* w = FindWindow(id))
+            w->Enable(on);
+    for (const auto& [picture, on] : rules.pictures)
+        ShowImage(picture, on, false);
+    Refresh();
+    return true;
+}
+
+void CSimulationFormWindow::OnButton(int id)
+{
+    using F = CSimulationForm;
+    if (m_showing)
+        return;
+    const CSimulationForm::Values values = ReadControls();
+    switch (id) {
+    case F::IdInlayColour: m_form->OnInlayColourChosen(values); break;
+    case F::IdMaterialColour: m_form->OnMaterialColourChosen(values); break;
+    case F::IdMaterialList: m_form->OnMaterialChosen(values); break;
+    case F::IdFillMaterial:
+    case F::IdFillInlay:
+    case F::IdFillToolpath: m_form->OnFillModeClicked(values); break;
+    case F::IdAnimate:
+    case F::IdDrawTool:
+        m_form->FromControls(values);
+        UpdateControls();
+        break;
+    case F::IdApplyToolpathColour: break;  // never enabled: colouring by toolpath is not kept
+    default: m_form->OnCommand(id, values); break;
+    }
+}
+
+void CSimulationFormWindow::OnCancel()
+{
+    m_form->OnCommand(CSimulationForm::IdClose, ReadControls());
+}
