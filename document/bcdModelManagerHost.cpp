@@ -1,9 +1,13 @@
 #include "document/bcdModelManagerHost.h"
 
+#include "components/BramlexModelManager.h"
 #include "components/cmDistortedInstanceNode.h"
 #include "components/cmMeshModel.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/umEnvelopeDistortComponent.h"
+#include "drawing/vcComponentEnvelopeDistorter.h"
+#include "geometry/vdContour.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadModelPreview.h"
 #include "geometry/geBox3.h"
@@ -14,6 +18,8 @@
 
 namespace {
 bool g_workingPreview = true;
+// The undo text of a component put under an envelope.
+constexpr int32_t KindDistortComponent = 770;
 
 // The shaded working model on the drawing: a faded bitmap the manager owns.
 class bcdWorkingModelPicture : public vcCadBitmap, public cmPreviewPicture {
@@ -91,9 +97,13 @@ cmPreviewPicture* bcdModelManagerHost::CreatePreviewPicture(std::unique_ptr<utIm
 bool bcdModelManagerHost::CreateComponentPreview(cmObjectNode* node, const GUID& previewId)
 {
     vcCadLayer* layer = node ? m_document.GetLayers().GetActiveLayer() : nullptr;
-    // Distorted components are shown by their envelope, which this drawing cannot make yet.
-    if (!layer || dynamic_cast<cmDistortedInstanceNode*>(node))
+    if (!layer)
         return false;
+    // A distorted component is shown by its envelope.
+    if (auto* distorted = dynamic_cast<cmDistortedInstanceNode*>(node)) {
+        GUID made{};
+        return PlaceComponentEnvelope(distorted, previewId, nullptr, nullptr, layer->GetGuid(), false, made);
+    }
     if (!layer->IsVisible())
         layer->SetVisible(true);
     auto* preview = new vcCadModelPreview(node);
@@ -103,6 +113,53 @@ bool bcdModelManagerHost::CreateComponentPreview(cmObjectNode* node, const GUID&
     layer->AddObject(preview, false);
     layer->NotifyChanged();
     return true;
+}
+
+bool bcdModelManagerHost::PlaceComponentEnvelope(cmDistortedInstanceNode* node, const GUID& objectId,
+                                                 const vdContour* curve, const vdContour* secondCurve,
+                                                 const GUID& layerId, bool select, GUID& madeId)
+{
+    vcCadLayerManager& layers = m_document.GetLayers();
+    vcCadLayer* layer = utIsNilUuid(layerId) ? nullptr : layers.FindLayerByGuid(layerId);
+    if (!layer)
+        layer = layers.GetActiveLayer();
+    if (!node || !layer)
+        return false;
+    auto envelope = std::make_unique<vcComponentEnvelopeDistorter>(node);
+    if (!envelope->IsValid()) {
+        envelope->ReleaseComponent();
+        return false;
+    }
+    if (!utIsNilUuid(objectId))
+        envelope->SetGuid(objectId);
+    if (curve) {
+        int corners[4];
+        std::unique_ptr<vdContour> shape(
+            BuildEnvelopeContour(curve, secondCurve, envelope->GetBounds().GetHeight(), corners));
+        // A curve that gives no envelope leaves the component's box.
+        if (shape)
+            envelope->InitialiseEnvelope(shape.get(), corners);
+    }
+    if (!layer->IsVisible()) {
+        layer->SetVisible(true);
+        layer->NotifyChanged();
+    }
+    vcComponentEnvelopeDistorter* placed = envelope.release();
+    layer->AddObject(placed, false);
+    layer->NotifyChanged();
+    if (select)
+        m_document.GetSelectionList().AddTail(placed);
+    madeId = placed->GetGuid();
+    return true;
+}
+
+void bcdModelManagerHost::RecordComponentDistortion(const GUID& node, const GUID& object, const GUID& source)
+{
+    BramlexModelManager* manager = m_document.GetModelManager();
+    auto* distorted = manager ? dynamic_cast<cmDistortedInstanceNode*>(manager->FindNode(node)) : nullptr;
+    vcCadObject* envelope = m_document.GetLayers().FindObjectByGuid(object);
+    if (distorted && envelope)
+        m_document.AddUndoState(new umEnvelopeDistortComponent(KindDistortComponent, distorted, envelope, source));
 }
 
 void bcdModelManagerHost::FreeSimulationTextures() { CSimulationFormLink::Get().FreeTextures(); }

@@ -21,6 +21,10 @@ public:
     cmPreviewPicture* CreatePreviewPicture(std::unique_ptr<utImage> image, double x, double y, double width,
                                            double height, const std::wstring& name) override;
     bool CreateComponentPreview(cmObjectNode* node, const GUID& previewId) override;
+    bool PlaceComponentEnvelope(cmDistortedInstanceNode* node, const GUID& objectId, const vdContour* curve,
+                                const vdContour* secondCurve, const GUID& layerId, bool select,
+                                GUID& madeId) override;
+    void RecordComponentDistortion(const GUID& node, const GUID& object, const GUID& source) override;
     void FreeSimulationTextures() override;
     void ApplyMaterialShading(rlfDrawableRelief* relief) override;
     bool FindTextureByName(const std::wstring& name, std::wstring& path) override;
