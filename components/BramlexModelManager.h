@@ -16,6 +16,9 @@
 
 class b3dColourSetterMap;
 class b3dTextureImage;
+class cmClipartData;
+class cmGroupNode;
+class cmInstanceNode;
 class cmMeshModel;
 class cmModelManagerHost;
 class cmPreviewPicture;
@@ -91,6 +94,62 @@ public:
 
     // The node's 2D preview on the drawing, with that object id (a new one when nil).
     bool CreateComponentPreview(cmObjectNode* node, const GUID& previewId);
+
+    // ---- component operations (BramlexModelManagerComponents.cpp) ----
+    // Undo kinds and message ids.
+    static constexpr int KindGroupComponents = 605;
+    static constexpr int KindUngroupComponents = 606;
+    static constexpr int KindDeleteComponents = 616;
+    static constexpr int KindCreateComponent = 619;
+    static constexpr int KindMergeComponents = 771;
+    static constexpr unsigned IdsOutOfMemory = 101;
+    static constexpr unsigned IdsGroupName = 558;
+    static constexpr unsigned IdsGroupSuffix = 786;
+    static constexpr unsigned IdsHiddenComponent = 793;
+    static constexpr unsigned IdsMergedSuffix = 800;
+    static constexpr const wchar_t* DefaultComponentName = L"Component";
+
+    // A component over the cells of mesh that hold heights (at least two columns and two rows of
+    // them), placed after beside or at the root's tail or head; none when it cannot be made. With
+    // refill its undo first renders it alone into the working relief.
+    cmInstanceNode* CreateComponentFromModel(cmMeshModel* mesh, int combineMode, bool atTail, const std::wstring& name,
+                                             bool refillOnUndo, const GUID* beside, bool withPreview, bool withUndo);
+    // What other parts of the program call it: a component of the whole model, at the tail, with
+    // its preview and undo.
+    cmInstanceNode* AddComponentFromModel(cmMeshModel* mesh, const std::wstring& name);
+    // The component of a component file: its masters join the tree's (known GUIDs reuse the
+    // tree's), its top node is placed. The caller records the undo state.
+    cmObjectNode* InsertClipart(cmClipartData* data, const std::wstring& name, int combineMode, bool atTail,
+                                const std::wstring& secondName, const GUID* beside, bool withPreview);
+    // Groups the root children named (in tree order) into a new group: at position (nil: the
+    // head), or with keepPosition where the first member was, else at the tail.
+    cmGroupNode* CreateGroup(const std::vector<GUID>& guids, const GUID* position, bool keepPosition,
+                             unsigned suffixId);
+    cmGroupNode* GroupSelectedComponents(unsigned suffixId);
+    cmGroupNode* GroupComponents(unsigned suffixId) { return GroupSelectedComponents(suffixId); }
+    bool CanGroupSelection();
+    bool UngroupComponent(const GUID& previewObject);
+    bool UngroupSelectedComponents();
+    bool UngroupComponents() { return UngroupSelectedComponents(); }
+    bool CanUngroupSelection();
+    // The group's children back at the root's tail, transformed by the group; no previews, no undo.
+    bool UngroupGroup(const GUID& guid);
+    bool DeleteComponents(const std::vector<GUID>& guids, bool withUndo);
+    bool DeleteComponent(const GUID& guid, bool withUndo);
+    // The list in the order of the root's children; false when some were not root children.
+    bool SortByTreeOrder(std::vector<GUID>& guids) const;
+    // The named visible components rendered into one new component (named after the first with
+    // string 800), placed after the last; the sources deleted when asked; one undo step.
+    cmInstanceNode* BakeComponents(const std::vector<GUID>& guids, bool showErrors, bool withUndo, bool deleteSources);
+    cmInstanceNode* BakeComponent(const GUID& guid, bool showErrors, bool withUndo, bool deleteSources);
+    cmInstanceNode* MergeComponents(const std::vector<GUID>& guids, bool showErrors, bool withUndo,
+                                    bool deleteSources)
+    {
+        return BakeComponents(guids, showErrors, withUndo, deleteSources);
+    }
+    bool RebuildDistortions(cmObjectNode* node);
+    // Every component and master gone: before components of another job are read in.
+    void ClearAll();
 
     // The tree's operations.
     int RemoveInstancesOf(const GUID& master) override;

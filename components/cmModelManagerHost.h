@@ -6,6 +6,9 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "util/utUuid.h"
 
 class cmDistortedInstanceNode;
 class cmMeshModel;
@@ -74,4 +77,46 @@ public:
     virtual void FreeSimulationTextures() = 0;
     virtual void ApplyMaterialShading(rlfDrawableRelief* relief) = 0;
     virtual bool FindTextureByName(const std::wstring& name, std::wstring& path) = 0;
+
+    // The component operations' side of the drawing and of undo. A host without a drawing (the
+    // default) has no selection, no component objects and records nothing.
+
+    // One selected drawing object: its id, whether it shows a component and that component's node
+    // id (nil when it shows none).
+    struct SelectedObject {
+        GUID object{};
+        GUID node{};
+        bool component = false;
+    };
+    virtual std::vector<SelectedObject> GetSelectedObjects() { return {}; }
+    virtual void ClearSelection() {}
+    // Adds the object (searched inside drawing groups) to the selection; false when not found.
+    virtual bool SelectObject(const GUID& /*object*/) { return false; }
+    // Whether the object (searched inside drawing groups) shows a component, and that node's id.
+    virtual bool GetComponentOfObject(const GUID& /*object*/, GUID& /*node*/) { return false; }
+    // Takes a component object off the drawing and destroys it, leaving its component alone.
+    virtual bool DeleteComponentObject(const GUID& /*object*/) { return false; }
+    virtual void SetModified() {}
+
+    // Undo: batch markers and the component states. The group state takes the members' previews
+    // off the drawing (keeping them for undo); the ungroup state takes the group's preview off;
+    // the delete state takes the nodes out of the tree, and their previews off the drawing, in one
+    // step. Each answers whether it recorded anything.
+    virtual void BeginUndoBatch(int /*kind*/) {}
+    virtual void EndUndoBatch(int /*kind*/) {}
+    virtual bool PushComponentCreate(int /*kind*/, cmObjectNode* /*instance*/, bool /*refill*/) { return false; }
+    virtual bool PushComponentDelete(int /*kind*/, const std::vector<GUID>& /*nodes*/) { return false; }
+    virtual bool PushComponentGroup(int /*kind*/, const GUID& /*groupPreview*/, const GUID& /*group*/,
+                                    const std::vector<GUID>& /*memberPreviews*/,
+                                    const std::vector<GUID>& /*rootOrder*/)
+    {
+        return false;
+    }
+    // members: the nodes that were in the group; position: the top-level node it followed.
+    virtual bool PushComponentUngroup(int /*kind*/, const GUID& /*groupPreview*/,
+                                      const std::vector<GUID>& /*memberPreviews*/, cmObjectNode* /*group*/,
+                                      const std::vector<GUID>& /*members*/, const GUID& /*position*/)
+    {
+        return false;
+    }
 };

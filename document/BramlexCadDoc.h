@@ -43,6 +43,8 @@ class bcdCommandUI;
 class bcdDrawDocEventCB;
 class vcCadObject;
 class vcCadObjectList;
+class vcComponentPreview;
+struct vcPixel;
 class vcCadTool;
 class vcCadToolpathPreview;
 class vcCadView;
@@ -247,6 +249,8 @@ public:
     // Members.
     vcCadLayerManager* GetLayerManager() override { return &m_layers; }
     vcSelectionList* GetSelection() override { return &m_selection; }
+    BramlexModelManager* GetComponentManager() override { return m_manager.get(); }
+    void RedrawDrawing() override { RedrawView(true); }
     vcCadLayerManager& GetLayers() { return m_layers; }
     vcSelectionList& GetSelectionList() { return m_selection; }
     vcCadToolList& GetToolList() { return m_tools; }
@@ -478,6 +482,46 @@ public:
     void OnEditCut();
     void OnEditPaste();
     bool CanPaste() const;
+
+    // Components on the drawing (BramlexCadDocComponents.cpp). Undo kinds and message ids.
+    static constexpr int KindImportComponent = 618;
+    static constexpr int KindTraceOutline = 804;
+    static constexpr unsigned IdsSimulationComponent = 709;
+    static constexpr unsigned IdsTraceProgress = 803;
+    static constexpr unsigned IdsNoComponentSelected = 805;
+    static constexpr unsigned IdsOnlyComponentsGrouped = 859;
+    static constexpr const wchar_t* VolumeFormat = L"The approximate volume of the composite model is %4.4f %s";
+    // A component file (".3DCLIP") as a new component named name, scaled into the job's units,
+    // centred on the drop point (client pixels of the view; none: where the file put it), selected
+    // when asked; one undo step. False when the file does not read or nothing could be made.
+    bool ImportComponentFile(const std::wstring& path, const std::wstring& name, int ignored, const vcPixel* dropPoint,
+                             bool select);
+    // Moves the component object so that the centre of its bounds lies on the pixel's world point.
+    bool PlaceObjectAtScreenPoint(const vcPixel& point, vcComponentPreview* preview);
+    // The object alone selected, with the select tool current.
+    void SelectObjectAndActivateSelectTool(vcComponentPreview* preview);
+    // The selected component objects' nodes (in selection order).
+    std::vector<GUID> GetSelectedComponentIds() const;
+    // The component branches of Group and Ungroup: handled tells whether the selection was the
+    // components' business, and then the answer is whether the model manager grouped (ungrouped).
+    // Grouping two or more components with fewer other objects shows 859 and leaves the others.
+    bool GroupSelectionComponents(bool& handled);
+    bool UngroupSelectionComponents(bool& handled);
+    // Inside a delete batch: the selected component objects' components out of the tree first
+    // (one state), so that undoing the batch brings back both pictures and components.
+    bool TakeOutSelectedComponents(int kind);
+    // 33355: the outline of the selected components as vectors (one undo step).
+    void OnTraceComponents();
+    // 33247: a component of the simulated material; Ctrl: less the composite, Shift: only where the
+    // composite has heights.
+    void OnComponentFromSimulation();
+    bool CanMakeComponentFromSimulation() const;
+    // 33332: the selected components baked into one.
+    void OnMergeComponents();
+    bool CanMergeComponents() const;
+    // 33385: the composite model's volume.
+    void OnModelVolume();
+    bool HasCompositeModel() const;
 
     // Commands routed to the document (the table lives in bcdCommandTable).
     bool OnCommand(int id);

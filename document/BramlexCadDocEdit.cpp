@@ -13,6 +13,7 @@
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcCadView.h"
+#include "components/vcModelManagerLink.h"
 #include "drawing/vcComponentObjects.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcSelectTool.h"
@@ -32,12 +33,23 @@ geBox2 BramlexCadDoc::DeleteSelection()
 {
     if (m_selection.IsEmpty() || !m_view)
         return {};
+    // Component pictures take their components with them: both come back in one step.
+    const bool components = !GetSelectedComponentIds().empty();
+    if (components) {
+        AddUndoState(std::make_unique<umBatchUndoRedoState>(KindDelete, true));
+        TakeOutSelectedComponents(KindDelete);
+    }
     AddUndoState(std::make_unique<umVectorDeleteState>(KindDelete, &m_selection));
     const geBox2 bounds = m_selection.GetBounds();
     while (!m_selection.IsEmpty()) {
         vcCadObject* object = m_selection.RemoveHead();
         m_layers.RemoveObject(object);
         delete object;
+    }
+    if (components) {
+        AddUndoState(std::make_unique<umBatchUndoRedoState>(KindDelete, false));
+        if (vcModelManagerLink* manager = GetModelManagerLink())
+            manager->UpdateCompositeModel(true, true);
     }
     return bounds;
 }
@@ -52,6 +64,7 @@ void BramlexCadDoc::DeleteSelectionWithUndo()
         AddUndoState(std::make_unique<umBatchUndoRedoState>(KindDeleteBatch, false));
         return;
     }
+    const bool components = TakeOutSelectedComponents(KindDeleteBatch);
     AddUndoState(std::make_unique<umVectorDeleteState>(KindDeleteBatch, &m_selection));
     geBox2 box;
     while (!m_selection.IsEmpty()) {
@@ -63,6 +76,9 @@ void BramlexCadDoc::DeleteSelectionWithUndo()
         delete object;
     }
     AddUndoState(std::make_unique<umBatchUndoRedoState>(KindDeleteBatch, false));
+    if (components)
+        if (vcModelManagerLink* manager = GetModelManagerLink())
+            manager->UpdateCompositeModel(true, true);
     if (!box.IsEmpty()) {
         RedrawView(true);
         GetShell().UpdateSelectionStatus();
@@ -80,7 +96,11 @@ bool BramlexCadDoc::Group(vcCadView* view)
 {
     if (!view)
         return false;
-    // Grouping components is the model's business; their previews are never grouped here.
+    bool handled = false;
+    const bool grouped = GroupSelectionComponents(handled);
+    if (handled)
+        return grouped;
+    // Component previews are never grouped here.
     bool components = false;
     for (const vcCadObject* object : m_selection)
         components = components || IsComponentObject(object);
@@ -165,6 +185,10 @@ bool BramlexCadDoc::Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers)
     vcCadLayer* active = m_layers.GetActiveLayer();
     if (!active)
         return false;
+    bool handled = false;
+    const bool ungrouped = UngroupSelectionComponents(handled);
+    if (handled)
+        return ungrouped;
     bool hasGroup = false;
     for (const vcCadObject* object : m_selection)
         hasGroup = hasGroup || dynamic_cast<const vcCadObjectGroup*>(object) != nullptr;

@@ -137,6 +137,12 @@ bcdCommandTable::bcdCommandTable()
              bcdModelManagerHost::SetWorkingPreviewOption(!bcdModelManagerHost::GetWorkingPreviewOption());
          },
          [](BramlexCadDoc&, bcdCommandUI& ui) { ui.SetCheck(bcdModelManagerHost::GetWorkingPreviewOption()); }},
+        // Component commands.
+        {33247, [](BramlexCadDoc& d) { d.OnComponentFromSimulation(); },
+         [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanMakeComponentFromSimulation()); }},
+        {33332, [](BramlexCadDoc& d) { d.OnMergeComponents(); }, {}},
+        {33355, [](BramlexCadDoc& d) { d.OnTraceComponents(); }, {}},
+        {33385, [](BramlexCadDoc& d) { d.OnModelVolume(); }, {}},
     };
 }
 

@@ -8,8 +8,17 @@
 #include "document/umEnvelopeDistortComponent.h"
 #include "drawing/vcComponentEnvelopeDistorter.h"
 #include "geometry/vdContour.h"
+#include "document/umBatchUndoRedoState.h"
+#include "document/umComponentCreate.h"
+#include "document/umComponentDelete.h"
+#include "document/umComponentGroupState.h"
+#include "document/umComponentObjects.h"
+#include "document/umComponentUnGroupState.h"
+#include "document/umVectorDeleteState.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadModelPreview.h"
+#include "drawing/vcCadObjectList.h"
+#include "drawing/vcComponentObjects.h"
 #include "geometry/geBox3.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
@@ -20,6 +29,7 @@ namespace {
 bool g_workingPreview = true;
 // The undo text of a component put under an envelope.
 constexpr int32_t KindDistortComponent = 770;
+bcdModelManagerHost::DistortedPreviewFactory g_distortedPreview = nullptr;
 
 // The shaded working model on the drawing: a faded bitmap the manager owns.
 class bcdWorkingModelPicture : public vcCadBitmap, public cmPreviewPicture {
@@ -94,6 +104,11 @@ cmPreviewPicture* bcdModelManagerHost::CreatePreviewPicture(std::unique_ptr<utIm
     return picture.release();
 }
 
+void bcdModelManagerHost::SetDistortedPreviewFactory(DistortedPreviewFactory factory)
+{
+    g_distortedPreview = factory;
+}
+
 bool bcdModelManagerHost::CreateComponentPreview(cmObjectNode* node, const GUID& previewId)
 {
     vcCadLayer* layer = node ? m_document.GetLayers().GetActiveLayer() : nullptr;
@@ -106,7 +121,15 @@ bool bcdModelManagerHost::CreateComponentPreview(cmObjectNode* node, const GUID&
     }
     if (!layer->IsVisible())
         layer->SetVisible(true);
-    auto* preview = new vcCadModelPreview(node);
+    // A distorted component is shown by its envelope.
+    vcCadObject* preview = nullptr;
+    if (dynamic_cast<cmDistortedInstanceNode*>(node)) {
+        preview = g_distortedPreview ? g_distortedPreview(node) : nullptr;
+        if (!preview)
+            return false;
+    } else {
+        preview = new vcCadModelPreview(node);
+    }
     if (!utIsNilUuid(previewId))
         preview->SetGuid(previewId);
     node->SetPreviewObjectId(preview->GetGuid());
@@ -172,4 +195,110 @@ void bcdModelManagerHost::ApplyMaterialShading(rlfDrawableRelief* relief)
 bool bcdModelManagerHost::FindTextureByName(const std::wstring& name, std::wstring& path)
 {
     return CSimulationFormLink::Get().FindTextureByName(name, path);
+}
+
+// ---- the component operations' side ----
+
+std::vector<cmModelManagerHost::SelectedObject> bcdModelManagerHost::GetSelectedObjects()
+{
+    std::vector<SelectedObject> objects;
+    for (vcCadObject* object : m_document.GetSelectionList()) {
+        SelectedObject entry;
+        if (!object) {
+            objects.push_back(entry);  // a null entry: nil object
+            continue;
+        }
+        entry.object = object->GetGuid();
+        entry.component = IsComponentObject(object);
+        if (auto* preview = dynamic_cast<vcComponentPreview*>(object); preview && entry.component)
+            entry.node = preview->GetComponentId();
+        objects.push_back(entry);
+    }
+    return objects;
+}
+
+void bcdModelManagerHost::ClearSelection() { m_document.GetSelectionList().Clear(); }
+
+bool bcdModelManagerHost::SelectObject(const GUID& object)
+{
+    vcCadObject* found = utIsNilUuid(object) ? nullptr : m_document.GetLayers().FindObjectDeep(object);
+    return found && m_document.GetSelectionList().Add(found, true, false);
+}
+
+bool bcdModelManagerHost::GetComponentOfObject(const GUID& object, GUID& node)
+{
+    vcCadObject* found = utIsNilUuid(object) ? nullptr : m_document.GetLayers().FindObjectDeep(object);
+    auto* preview = IsComponentObject(found) ? dynamic_cast<vcComponentPreview*>(found) : nullptr;
+    if (!preview)
+        return false;
+    node = preview->GetComponentId();
+    return true;
+}
+
+bool bcdModelManagerHost::DeleteComponentObject(const GUID& object)
+{
+    vcCadObject* found = umFindComponentObject(&m_document, object);
+    if (!found || !umTakeComponentObjectOff(&m_document, found))
+        return false;
+    umDestroyComponentObject(found);
+    return true;
+}
+
+void bcdModelManagerHost::SetModified() { m_document.SetModifiedFlag(true); }
+
+void bcdModelManagerHost::BeginUndoBatch(int kind)
+{
+    m_document.AddUndoState(std::make_unique<umBatchUndoRedoState>(kind, true));
+}
+
+void bcdModelManagerHost::EndUndoBatch(int kind)
+{
+    m_document.AddUndoState(std::make_unique<umBatchUndoRedoState>(kind, false));
+}
+
+bool bcdModelManagerHost::PushComponentCreate(int kind, cmObjectNode* instance, bool refill)
+{
+    return instance && m_document.AddUndoState(std::make_unique<umComponentCreate>(kind, instance, refill));
+}
+
+bool bcdModelManagerHost::PushComponentDelete(int kind, const std::vector<GUID>& nodes)
+{
+    BramlexModelManager* manager = m_document.GetModelManager();
+    if (!manager || nodes.empty())
+        return false;
+    // The pictures of the components go in the same step, after the components: undone, the
+    // components are back before their pictures are drawn.
+    vcCadObjectList pictures(false);
+    for (const GUID& guid : nodes)
+        if (const cmObjectNode* node = manager->FindNode(guid); node && node->HasPreviewObject())
+            if (vcCadObject* picture = umFindComponentObject(&m_document, node->GetPreviewObjectId()))
+                pictures.AddTail(picture);
+    auto state = std::make_unique<umComponentDelete>(kind, &m_document, nodes);
+    if (!state->HasNodes())
+        return false;
+    m_document.AddUndoState(std::move(state));
+    if (!pictures.IsEmpty()) {
+        m_document.AddUndoState(std::make_unique<umVectorDeleteState>(kind, &pictures));
+        for (vcCadObject* picture : pictures.ToVector()) {
+            umTakeComponentObjectOff(&m_document, picture);
+            umDestroyComponentObject(picture);
+        }
+    }
+    return true;
+}
+
+bool bcdModelManagerHost::PushComponentGroup(int kind, const GUID& groupPreview, const GUID& group,
+                                             const std::vector<GUID>& memberPreviews,
+                                             const std::vector<GUID>& rootOrder)
+{
+    return m_document.AddUndoState(
+        std::make_unique<umComponentGroupState>(kind, &m_document, groupPreview, group, memberPreviews, rootOrder));
+}
+
+bool bcdModelManagerHost::PushComponentUngroup(int kind, const GUID& groupPreview,
+                                               const std::vector<GUID>& memberPreviews, cmObjectNode* group,
+                                               const std::vector<GUID>& members, const GUID& position)
+{
+    return m_document.AddUndoState(std::make_unique<umComponentUnGroupState>(kind, &m_document, groupPreview,
+                                                                             memberPreviews, group, members, position));
 }

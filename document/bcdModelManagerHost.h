@@ -5,6 +5,7 @@
 #include "components/cmModelManagerHost.h"
 
 class BramlexCadDoc;
+class vcCadObject;
 
 class bcdModelManagerHost : public cmModelManagerHost {
 public:
@@ -28,6 +29,26 @@ public:
     void FreeSimulationTextures() override;
     void ApplyMaterialShading(rlfDrawableRelief* relief) override;
     bool FindTextureByName(const std::wstring& name, std::wstring& path) override;
+
+    std::vector<SelectedObject> GetSelectedObjects() override;
+    void ClearSelection() override;
+    bool SelectObject(const GUID& object) override;
+    bool GetComponentOfObject(const GUID& object, GUID& node) override;
+    bool DeleteComponentObject(const GUID& object) override;
+    void SetModified() override;
+    void BeginUndoBatch(int kind) override;
+    void EndUndoBatch(int kind) override;
+    bool PushComponentCreate(int kind, cmObjectNode* instance, bool refill) override;
+    bool PushComponentDelete(int kind, const std::vector<GUID>& nodes) override;
+    bool PushComponentGroup(int kind, const GUID& groupPreview, const GUID& group,
+                            const std::vector<GUID>& memberPreviews, const std::vector<GUID>& rootOrder) override;
+    bool PushComponentUngroup(int kind, const GUID& groupPreview, const std::vector<GUID>& memberPreviews,
+                              cmObjectNode* group, const std::vector<GUID>& members, const GUID& position) override;
+
+    // What shows a distorted component on the drawing (its envelope, which the drawing layer
+    // makes): a valid object for the node, or none. Without one such components get no preview.
+    using DistortedPreviewFactory = vcCadObject* (*)(cmObjectNode* node);
+    static void SetDistortedPreviewFactory(DistortedPreviewFactory factory);
 
     // The program-wide switch of the working-model preview (command 33219), on at start.
     static bool GetWorkingPreviewOption();

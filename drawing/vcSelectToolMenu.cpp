@@ -1,12 +1,14 @@
 // The select tool's context menu: the editing commands for the selection, or the component menu
 // for a single component preview.
 #include "util/utAppServices.h"
+#include "components/cmObjectNode.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcComponentObjects.h"
+#include "drawing/vcComponentPreview.h"
 #include "drawing/vcDrawingForm.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcSelectTool.h"
@@ -50,8 +52,11 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
     menu.menuId = component ? vcContextMenu::componentMenu : vcContextMenu::selectionMenu;
     menu.removed = {33141, 33148, 33149};
     if (component) {
-        // Ungrouping asks whether the preview's component is a group of the model tree.
-        menu.Disable(33235);
+        // Ungrouping needs the preview's component to be a group of the model tree.
+        auto* preview = dynamic_cast<vcComponentPreview*>(selection->GetHead());
+        cmObjectNode* node = preview ? preview->GetComponentNode() : nullptr;
+        if (!node || !node->AsGroup())
+            menu.Disable(33235);
         return menu;
     }
     // Splitting text into lines needs a text block of several lines.

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "components/tests/cmClipartTestFile.h"
+#include "document/bcdFormatText.h"
+#include "document/tests/ComponentFixture.h"
+#include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcContextMenu.h"
+#include "drawing/vcSelectTool.h"
+
+namespace {
+class ComponentCommandsTest : public ComponentFixture {
+protected:
+    std::wstring WriteFile(const std::string& name, const cmClipartTest::Bytes& bytes)
+    {
+        const auto path = std::filesystem::path(testing::TempDir()) / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+        return path.wstring();
+    }
+    cmObjectNode* Last() { return manager->GetRoot().GetChildren().back(); }
+};
+}  // namespace
+
+TEST_F(ComponentCommandsTest, ADroppedComponentFileGroupedUngroupedAndBakedUndoesStepByStepToTheSameComposite)
+{
+    cmInstanceNode* other = Make(L"Other", 60, 20, 10, 10, 1.5f);
+    const std::vector<float> start = Composite();
+    const std::wstring path = WriteFile("two-parts.3DCLIP", cmClipartTest::TwoPartFile().File());
+    const gePoint2 target = view.ClientToWorld(vcPixel{200, 150});
+    const vcPixel drop{200, 150};
+    const int steps = doc->GetUndoManager().GetUndoCount();
+
+    // Dropped: one component (the file's group) centred on the drop point, selected, one step.
+    ASSERT_TRUE(doc->ImportComponentFile(path, L"Clip", 0, &drop, true));
+    cmObjectNode* clip = Last();
+    ASSERT_NE(clip->AsGroup(), nullptr);
+    EXPECT_EQ(clip->GetName(), L"Clip");
+    EXPECT_EQ(clip->AsGroup()->GetChildCount(), 2);
+    geBox2 box;
+    geMatrix3 matrix;
+    ASSERT_TRUE(clip->GetRealWorldBounds(box, matrix));
+    // Centred by its picture, whose pixels may reach a little past the component.
+    EXPECT_NEAR((box.minX + box.maxX) / 2, target.x, 0.01);
+    EXPECT_NEAR((box.minY + box.maxY) / 2, target.y, 0.01);
+    EXPECT_NEAR(box.GetWidth(), 6.0, 1e-6);  // millimetres into a millimetre job
+    ASSERT_EQ(doc->GetSelectionList().GetCount(), 1);
+    EXPECT_EQ(doc->GetSelectionList().GetHead()->GetGuid(), clip->GetPreviewObjectId());
+    EXPECT_TRUE(doc->IsSelectToolActive());
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), steps + 1);
+    EXPECT_EQ(UndoText(), L"Import Component");
+    std::vector<std::vector<float>> states{start, Composite()};
+    EXPECT_NE(states[1], start);
+
+    SelectPictures({clip, other});
+    ASSERT_TRUE(doc->Group(&view));
+    states.push_back(Composite());
+    cmObjectNode* group = Last();
+    ASSERT_EQ(group->AsGroup()->GetChildCount(), 2);
+
+    SelectPictures({group});
+    ASSERT_TRUE(doc->Ungroup(&view, false, true));
+    states.push_back(Composite());
+    ASSERT_EQ(manager->GetRoot().GetChildCount(), 2);
+
+    doc->GetSelectionList().Clear();
+    for (cmObjectNode* node : manager->GetRoot().GetChildren())
+        doc->GetSelectionList().Add(PictureOf(node), true, false);
+    doc->OnMergeComponents();
+    ASSERT_EQ(manager->GetRoot().GetChildCount(), 1);
+    EXPECT_EQ(Last()->GetName(), L"Clip Merged");  // ungrouping put Clip first
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), steps + 4);
+    EXPECT_EQ(ComponentObjectIds().size(), 1u);
+
+    for (size_t i = states.size(); i-- > 0;) {
+        doc->EditUndo();
+        EXPECT_EQ(Composite(), states[i]) << "after undoing step " << i + 1;
+    }
+    EXPECT_EQ(TopNames(), std::vector<std::wstring>{L"Other"});
+    EXPECT_EQ(ComponentObjectIds().size(), 1u);
+    EXPECT_TRUE(manager->CheckMasterUseCounts());
+}
+
+TEST_F(ComponentCommandsTest, GroupHandsTheComponentsToTheManagerAndLeavesOtherObjectsAlone)
+{
+    cmInstanceNode* a = Make(L"A", 10, 10, 5, 5, 1.0f);
+    cmInstanceNode* b = Make(L"B", 20, 10, 5, 5, 2.0f);
+    vcCadContour* contour = Add(EditSquare(40, 40), false);
+    SelectPictures({a, b});
+    doc->GetSelectionList().Add(contour, true, false);
+    ASSERT_TRUE(doc->Group(&view));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, L"Only components");
+    EXPECT_EQ(TopNames(), std::vector<std::wstring>{L"A Group"});
+    EXPECT_NE(Active()->FindObject(contour->GetGuid()), nullptr);
+    EXPECT_EQ(UndoText(), L"Group Components");
+
+    // One component alone is not grouped; a drawing group of contours still is.
+    boxes.Clear();
+    SelectPictures({Last()});
+    EXPECT_FALSE(doc->Group(&view));
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // Its picture offers ungrouping in the select tool's menu; a plain component's does not.
+    doc->ActivateSelectTool(false, false);
+    auto* tool = dynamic_cast<vcSelectTool*>(doc->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_FALSE(tool->BuildContextMenu(&view, {0, 0}).IsDisabled(33235));
+    cmInstanceNode* c = Make(L"C", 60, 10, 5, 5, 2.0f);
+    SelectPictures({c});
+    EXPECT_TRUE(tool->BuildContextMenu(&view, {0, 0}).IsDisabled(33235));
+}
+
+TEST_F(ComponentCommandsTest, DeletingComponentPicturesTakesTheComponentsAndUndoBringsBothBack)
+{
+    cmInstanceNode* a = Make(L"A", 10, 10, 5, 5, 1.0f);
+    Make(L"B", 20, 10, 5, 5, 2.0f);
+    vcCadContour* contour = Add(EditSquare(40, 40), false);
+    const GUID aId = a->GetGuid(), picture = a->GetPreviewObjectId(), contourId = contour->GetGuid();
+    const std::vector<float> before = Composite();
+    SelectPictures({a});
+    doc->GetSelectionList().Add(contour, true, false);
+    doc->DeleteSelectionWithUndo();
+    EXPECT_EQ(manager->FindNode(aId), nullptr);
+    EXPECT_EQ(TopNames(), std::vector<std::wstring>{L"B"});
+    EXPECT_NE(Composite(), before);
+
+    doc->EditUndo();
+    cmObjectNode* back = manager->FindNode(aId);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(TopNames(), (std::vector<std::wstring>{L"A", L"B"}));
+    auto* shown = dynamic_cast<vcCadModelPreview*>(doc->GetLayers().FindObjectByGuid(picture));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetComponentNode(), back);
+    EXPECT_NE(doc->GetLayers().FindObjectByGuid(contourId), nullptr);
+    EXPECT_EQ(Composite(), before);
+
+    doc->EditRedo();
+    EXPECT_EQ(TopNames(), std::vector<std::wstring>{L"B"});
+    EXPECT_EQ(doc->GetLayers().FindObjectByGuid(picture), nullptr);
+}
+
+TEST_F(ComponentCommandsTest, TracingGivesTheOutlineOfTheSelectedComponents)
+{
+    doc->OnTraceComponents();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, L"No components");
+
+    cmInstanceNode* a = Make(L"A", 10, 10, 20, 10, 1.0f);
+    Make(L"Far", 70, 30, 10, 10, 2.0f);
+    const int objects = UserObjectCount();
+    SelectPictures({a});
+    doc->OnTraceComponents();
+    EXPECT_EQ(UserObjectCount(), objects + 1);
+    EXPECT_EQ(UndoText(), L"Trace Component Outline");
+    vcCadObject* traced = Active()->GetObjects().ToVector().back();
+    auto* outline = dynamic_cast<vcCadContour*>(traced);
+    ASSERT_NE(outline, nullptr);
+    const geBox2 box = outline->GetBounds();
+    const double cell = manager->GetCompositeRelief()->GetMeanCellSize();
+    EXPECT_NEAR(box.minX, 10, 2 * cell);
+    EXPECT_NEAR(box.maxX, 30, 2 * cell);
+    EXPECT_NEAR(box.minY, 10, 2 * cell);
+    EXPECT_NEAR(box.maxY, 20, 2 * cell);
+
+    // Two components apart give one group of two outlines.
+    SelectPictures({a, manager->GetRoot().GetChildren().back()});
+    doc->OnTraceComponents();
+    auto* group = dynamic_cast<vcCadObjectGroup*>(Active()->GetObjects().ToVector().back());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetMembers().size(), 2u);
+}
+
+TEST_F(ComponentCommandsTest, TheSimulatedMaterialBecomesAComponentAndTheVolumeIsReported)
+{
+    EXPECT_FALSE(doc->CanMakeComponentFromSimulation());
+    Make(L"Block", 10, 10, 20, 10, 3.0f);
+    doc->OnModelVolume();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const double volume = manager->GetCompositeModel()->GetVolume();
+    EXPECT_NEAR(volume, 600.0, 600.0 * 0.05);
+    EXPECT_EQ(boxes.Shown()[0].text, bcdFormatText(BramlexCadDoc::VolumeFormat, volume, "cubic mm"));
+
+    ASSERT_TRUE(doc->SimulateToolpath());
+    ASSERT_TRUE(doc->CanMakeComponentFromSimulation());
+    // Shift: only where the composite has heights, so the block's area.
+    keys.Hold({VK_SHIFT});
+    doc->OnComponentFromSimulation();
+    keys.Hold({});
+    ASSERT_EQ(manager->GetRoot().GetChildCount(), 2);
+    EXPECT_EQ(Last()->GetName(), L"Simulation");
+    const geBox2 box = Last()->GetBounds();
+    const double cell = manager->GetSimulationRelief()->GetMeanCellSize();
+    EXPECT_NEAR(box.GetWidth(), 20, 2 * cell);
+    EXPECT_NEAR(box.GetHeight(), 10, 2 * cell);
+    EXPECT_EQ(UndoText(), L"Create Component");
+
+    // Plain: the whole block of material.
+    doc->OnComponentFromSimulation();
+    EXPECT_NEAR(Last()->GetBounds().GetWidth(), manager->GetSimulationRelief()->m_width, 2 * cell);
+}
