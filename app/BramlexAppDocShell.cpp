@@ -140,6 +140,13 @@ bool BramlexAppDocShell::AskSaveFileName(const std::wstring& proposed, const std
     return !chosen.empty();
 }
 
+bool BramlexAppDocShell::AskOpenFileName(const std::wstring& filter, const std::wstring& extension,
+                                         std::wstring& chosen)
+{
+    chosen = m_frame.AskFileName(false, filter, L"", extension, L"Import a picture");
+    return !chosen.empty();
+}
+
 void BramlexAppDocShell::OpenForm(int commandId)
 {
     if (IsAppWorking())

@@ -39,6 +39,7 @@ public:
     void ShowJobSetupForm(bool imported, unsigned captionId) override;
     bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,
                          std::wstring& chosen) override;
+    bool AskOpenFileName(const std::wstring& filter, const std::wstring& extension, std::wstring& chosen) override;
 
     // uiFormShell
     void OpenForm(int commandId) override;

@@ -208,6 +208,15 @@ public:
     static constexpr const wchar_t* ConvertProgressText = L"Converting the drawing...";
     bool ImportPostScriptFile(const std::wstring& path, geBox2& bounds);
     bool ImportPostScriptFile(const std::wstring& path, const std::wstring& name, geBox2* bounds, veEntityGroup* group);
+    // Brings a picture file (PNG, JPEG, TIFF, BMP, GIF) onto the bitmap layer at the file's
+    // resolution (300 dpi when it states none), shrunk to fit the material and centred on it; one
+    // undo step (416). An unreadable file shows 415 and changes nothing (BramlexCadDocBitmap.cpp).
+    static constexpr unsigned IdsBitmapFilter = 414;
+    static constexpr unsigned IdsBitmapUnreadable = 415;
+    static constexpr unsigned IdsBitmapImport = 416;
+    bool ImportBitmap(const std::wstring& path, bool select);
+    // Command 33125: asks for the picture file, then ImportBitmap with select.
+    void OnImportBitmap();
 
     // The sibling products' files (BramlexCadDocSiblingFiles.cpp): single 3D model files (".b3m"),
     // 3D design files (".b3d") and photo-carving files (".qlt"), whose toolpaths become imported

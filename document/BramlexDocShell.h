@@ -54,4 +54,11 @@ public:
     {
         return false;
     }
+    // The open-file dialog for an existing file: filter ("text|pattern|..."), default extension.
+    // False when cancelled.
+    virtual bool AskOpenFileName(const std::wstring& /*filter*/, const std::wstring& /*extension*/,
+                                 std::wstring& /*chosen*/)
+    {
+        return false;
+    }
 };

@@ -108,6 +108,7 @@ bcdCommandTable::bcdCommandTable()
         {57634, [](BramlexCadDoc& d) { d.OnEditCopy(); }, {}},
         {57635, [](BramlexCadDoc& d) { d.OnEditCut(); }, {}},
         {57637, [](BramlexCadDoc& d) { d.OnEditPaste(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanPaste()); }},
+        {33125, [](BramlexCadDoc& d) { d.OnImportBitmap(); }, EnableWhenIdleAndNoJobSetup},
         {33160, [](BramlexCadDoc& d) { d.DeleteAllGuides(); }, {}},
         {32826, [](BramlexCadDoc& d) { d.ActivateTool(L"vcDrawSmoothPolylineTool"); }, {}},
         // The kerning tool on the text toolbar.

@@ -16,41 +16,10 @@
 
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcCadViewPrint.h"
 #include "drawing/vcWxCanvas.h"
 
 namespace {
-// Puts the view's mapping and display switches back however the rendering ends.
-class SavedMapping {
-public:
-    explicit SavedMapping(vcCadView& view)
-        : m_view(view), m_origin(view.GetOrigin()), m_scale(view.GetScale()), m_width(view.GetClientWidth()),
-          m_height(view.GetClientHeight()), m_outline(view.showMaterialOutline), m_axes(view.showAxes),
-          m_background(view.showMaterialBackground)
-    {
-    }
-    ~SavedMapping()
-    {
-        m_view.SetClientSize(m_width, m_height);
-        m_view.SetScale(m_scale);
-        m_view.SetOrigin(m_origin);
-        m_view.showMaterialOutline = m_outline;
-        m_view.showAxes = m_axes;
-        m_view.showMaterialBackground = m_background;
-    }
-    SavedMapping(const SavedMapping&) = delete;
-    SavedMapping& operator=(const SavedMapping&) = delete;
-
-private:
-    vcCadView& m_view;
-    gePoint2 m_origin;
-    double m_scale;
-    int m_width;
-    int m_height;
-    bool m_outline;
-    bool m_axes;
-    bool m_background;
-};
-
 // At most 256 colours, each pixel its nearest palette colour: the palette is the picture's own
 // colours when it has few enough, else the one the quantizer chooses; no error diffusion either way.
 bool ReduceColours(wxImage& image)
@@ -137,7 +106,7 @@ bcdPreviewResult bcdCreatePreviewGif(BramlexCadDoc& document, vcCadView& view, i
         wxBitmap bitmap(w, h, 32);
         if (!bitmap.IsOk())
             return bcdPreviewResult::noBitmap;
-        SavedMapping saved(view);
+        vcSavedViewMapping saved(view);
         view.SetClientSize(w, h);
         view.ZoomToBox(box, 0.05, false);
         view.showAxes = false;

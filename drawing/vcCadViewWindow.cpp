@@ -3,10 +3,14 @@
 #include <wx/aui/auibook.h>
 #include <wx/toplevel.h>
 
+#include <initializer_list>
+
 #include "document/BramlexCadDoc.h"
 
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewCanvas.h"
+#include "drawing/vcCadViewDropTarget.h"
+#include "drawing/vcCadViewPrint.h"
 #include "drawing/vcGuideRuler.h"
 
 vcCadViewWindow::vcCadViewWindow(wxWindow* parent, BramlexCadDoc* document)
@@ -22,19 +26,32 @@ vcCadViewWindow::vcCadViewWindow(wxWindow* parent, BramlexCadDoc* document)
     };
     Bind(wxEVT_SIZE, &vcCadViewWindow::OnSize, this);
     m_canvas->GetView().SetDocument(document);
+    m_canvas->SetDropTarget(new vcCadViewDropTarget(*m_canvas));
     m_canvas->onDocumentChanged = [this] { DocumentChanged(); };
     m_canvas->onBringToFront = [this] { BringToFront(); };
     // The view's commands reach the main window (menus, toolbars, the frame's own posts); the
     // bindings go when this window goes.
     if (wxWindow* top = wxGetTopLevelParent(this); top && top != this)
-        for (int id : {vcCadView::cmdSelectTool, vcCadView::cmdNodeEditTool, vcCadView::cmdToggleNodeEditing,
-                       vcCadView::cmdZoomToExtents, vcCadView::cmdZoomToExtentsMaximized,
-                       vcCadView::cmdZoomToMachineBed})
+        for (int id : std::initializer_list<int>{vcCadView::cmdSelectTool, vcCadView::cmdNodeEditTool,
+                                                 vcCadView::cmdToggleNodeEditing, vcCadView::cmdZoomToExtents,
+                                                 vcCadView::cmdZoomToExtentsMaximized,
+                                                 vcCadView::cmdZoomToMachineBed, CmdPrint, CmdPrintPreview})
             top->Bind(wxEVT_MENU, &vcCadViewWindow::OnViewCommand, this, id);
 }
 
 void vcCadViewWindow::OnViewCommand(wxCommandEvent& event)
 {
+    if (event.GetId() == CmdPrint || event.GetId() == CmdPrintPreview) {
+        if (!GetView().GetDocument()) {
+            event.Skip();
+            return;
+        }
+        if (event.GetId() == CmdPrint)
+            vcPrintView(GetView(), wxGetTopLevelParent(this));
+        else
+            vcPrintPreviewView(GetView(), wxGetTopLevelParent(this));
+        return;
+    }
     if (GetView().GetDocument())
         GetView().OnCommand(event.GetId());
     event.Skip();  // others may follow the same command

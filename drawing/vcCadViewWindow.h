@@ -12,6 +12,9 @@ class vcGuideRuler;
 
 class vcCadViewWindow : public wxWindow {
 public:
+    // Printing and print preview of what the view shows.
+    enum { CmdPrint = 57607, CmdPrintPreview = 57609 };
+
     explicit vcCadViewWindow(wxWindow* parent, BramlexCadDoc* document = nullptr);
 
     vcCadView& GetView();

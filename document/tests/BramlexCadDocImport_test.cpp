@@ -340,6 +340,35 @@ TEST_F(DocImport, ANamedPostScriptImportIsOneUndoStepOnItsOwnLayer)
     EXPECT_EQ(ObjectCount(), 2);
 }
 
+// Three pages: a layer for each, named by the page's number, all taken back by one undo.
+TEST_F(DocImport, ANamedPostScriptImportOfThreePagesMakesALayerPerPageInOneUndoStep)
+{
+    utScopedMessageResponder boxes;
+    std::string pages = "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 200 200\n";
+    for (int page = 1; page <= 3; ++page)
+        pages += "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\nnewpath " +
+                 std::to_string(10 * page) + " 10 moveto 100 " + std::to_string(20 * page) +
+                 " lineto stroke\nshowpage\n";
+    const int layersBefore = doc->GetLayers().GetLayerCount();
+    veEntityGroup group;
+    ASSERT_TRUE(doc->ImportPostScriptFile(Write("three.ps", pages), L"three", nullptr, &group));
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore + 3);
+    for (const wchar_t* name : {L"Page 1", L"Page 2", L"Page 3"}) {
+        vcCadLayer* layer = doc->GetLayers().FindLayerByName(name);
+        ASSERT_NE(layer, nullptr) << std::wstring(name);
+        EXPECT_EQ(layer->GetObjectCount(), 1) << std::wstring(name);
+    }
+    EXPECT_EQ(doc->GetLayers().FindLayerByName(L"Import - three"), nullptr);
+    EXPECT_EQ(group.GetCount(), 3);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+
+    doc->EditUndo();
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore);
+    EXPECT_EQ(doc->GetLayers().FindLayerByName(L"Page 2"), nullptr);
+}
+
 TEST_F(DocImport, AnUnnamedPostScriptImportGoesToTheActiveLayerWithoutUndo)
 {
     utScopedMessageResponder boxes;

@@ -11,7 +11,13 @@
 #include <set>
 #include <thread>
 
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include "util/controls/utWxWindowHandle.h"
@@ -153,4 +159,39 @@ bool RunXdotool(std::vector<std::string> args)
     waiter.join();
     RunEventsFor(std::chrono::milliseconds(200));
     return status == 0;
+}
+
+GuiWindowManager::GuiWindowManager()
+{
+    if (Running())
+        return;
+    m_pid = fork();
+    if (m_pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 50 && !Running(); ++i)
+        RunEventsFor(std::chrono::milliseconds(100));
+}
+
+GuiWindowManager::~GuiWindowManager()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool GuiWindowManager::Running()
+{
+    FILE* out = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
+    if (!out)
+        return false;
+    char line[256] = {};
+    const bool found = fgets(line, sizeof line, out) && std::strstr(line, "window id");
+    pclose(out);
+    return found;
 }

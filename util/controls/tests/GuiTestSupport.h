@@ -32,3 +32,17 @@ void ClickControl(wxWindow* form, int id);
 // Real input through the X server: runs xdotool with the arguments while the windows' events run.
 // False when it could not be run or failed.
 bool RunXdotool(std::vector<std::string> args);
+
+// A window manager on the test's display while it lives (keyboard focus and maximising need one):
+// openbox, unless the display has a manager already.
+class GuiWindowManager {
+public:
+    GuiWindowManager();
+    ~GuiWindowManager();
+    GuiWindowManager(const GuiWindowManager&) = delete;
+    GuiWindowManager& operator=(const GuiWindowManager&) = delete;
+    static bool Running();
+
+private:
+    int m_pid = -1;
+};

@@ -1,0 +1,29 @@
+// Reads a picture file (PNG, JPEG, TIFF, BMP or GIF) into the picture class the drawing keeps, with
+// the resolution the file states. The file is read into memory first and decoded from there, so the
+// decoder never reads past the bytes the file holds.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class utImage;
+
+struct bcdPictureResolution {
+    // Dots per inch along each axis, rounded to whole dots; 0 where the file states none.
+    int dpiX = 0;
+    int dpiY = 0;
+};
+
+// The largest file taken: pictures beyond it are refused before they are decoded.
+inline constexpr std::size_t bcdMaxPictureFileBytes = std::size_t{512} << 20;
+
+// Decodes the bytes into a 24-bit picture (transparent parts laid on white); false, the picture and
+// resolution untouched, when they are no picture the program reads.
+bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, bcdPictureResolution& resolution);
+// Reads the file and decodes it; false when it cannot be read or decoded.
+bool bcdReadPictureFile(const std::wstring& path, utImage& picture, bcdPictureResolution& resolution);
+
+// The resolution an imported picture is placed with: the whole part of the mean of both axes, 300
+// when that is below 1.
+int bcdPlacementResolution(const bcdPictureResolution& resolution);

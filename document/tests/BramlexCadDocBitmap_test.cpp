@@ -1,0 +1,282 @@
+#include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
+#include "document/bcdPictureFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/palette.h>
+#include <wx/quantize.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/vcCadBitmap.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcSelectionList.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/tests/utTestStrings.h"
+#include "util/utAppServices.h"
+#include "util/utImage.h"
+#include "util/utMessagePresenter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptedShell : public BramlexDocShell {
+public:
+    bool AskOpenFileName(const std::wstring& filter, const std::wstring& extension, std::wstring& chosen) override
+    {
+        filters.push_back(filter);
+        extensions.push_back(extension);
+        chosen = answer;
+        return !answer.empty();
+    }
+    std::wstring answer;
+    std::vector<std::wstring> filters;
+    std::vector<std::wstring> extensions;
+};
+
+class DocBitmap : public ::testing::Test {
+protected:
+    DocBitmap() : strings({{414, L"Pictures|*.png"}, {415, L"Unreadable picture."}, {416, L"Import picture"}})
+    {
+        BramlexCadDoc::SetShell(&shell);
+        doc = std::make_unique<BramlexCadDoc>();
+        doc->OnNewDocument();
+        folder = fs::temp_directory_path() / ("zentu_docbitmap_" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    ~DocBitmap() override
+    {
+        doc.reset();
+        BramlexCadDoc::SetShell(nullptr);
+        GetJobMaterialBlock() = saved;
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    // A picture of width x height pixels at the resolution given (none: 0) in the toolkit's format.
+    std::wstring WritePicture(const std::string& name, int width, int height, int dpi, wxBitmapType type)
+    {
+        wxImage image(width, height);
+        image.SetRGB(wxRect(0, 0, width, height), 200, 40, 10);
+        image.SetRGB(wxRect(0, 0, width / 2, height / 2), 10, 40, 200);
+        if (dpi > 0) {
+            image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
+            image.SetOption(wxIMAGE_OPTION_RESOLUTIONX, dpi);
+            image.SetOption(wxIMAGE_OPTION_RESOLUTIONY, dpi);
+        }
+        if (type == wxBITMAP_TYPE_GIF) {
+            // A GIF holds a palette picture.
+            wxImage reduced;
+            wxPalette* palette = nullptr;
+            EXPECT_TRUE(wxQuantize::Quantize(image, reduced, &palette, 256, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE));
+            if (palette) {
+                reduced.SetPalette(*palette);
+                delete palette;
+            }
+            image = reduced;
+        }
+        const fs::path path = folder / name;
+        EXPECT_TRUE(image.SaveFile(wxString(path.string()), type)) << name;
+        return path.wstring();
+    }
+    std::vector<vcCadBitmap*> Bitmaps()
+    {
+        std::vector<vcCadBitmap*> found;
+        for (vcCadLayer* layer : doc->GetLayers().GetLayers())
+            for (vcCadObject* o : layer->GetObjects().ToVector())
+                if (auto* b = dynamic_cast<vcCadBitmap*>(o))
+                    found.push_back(b);
+        return found;
+    }
+    static geBox2 Frame(const vcCadBitmap* b) { return b->GetFrame()->GetBounds(); }
+
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    utScopedStrings strings;
+    ScriptedShell shell;
+    std::unique_ptr<BramlexCadDoc> doc;
+    fs::path folder;
+};
+
+TEST_F(DocBitmap, APictureTakesItsResolutionAndFitsInsideTheMaterialCentred)
+{
+    utScopedMessageResponder boxes;
+    struct Case {
+        const char* name;
+        wxBitmapType type;
+        bool metric;
+        double blockW, blockH;
+        int dpi;
+        double minX, minY, w, h;
+    } cases[] = {
+        // 2 x 1 inches shrink by half onto the 1-inch square.
+        {"wide.png", wxBITMAP_TYPE_PNG, false, 1, 1, 300, 0, 0.25, 1, 0.5},
+        {"wide.bmp", wxBITMAP_TYPE_BMP, false, 1, 1, 300, 0, 0.25, 1, 0.5},
+        {"wide.jpg", wxBITMAP_TYPE_JPEG, false, 1, 1, 300, 0, 0.25, 1, 0.5},
+        {"wide.tif", wxBITMAP_TYPE_TIFF, false, 1, 1, 300, 0, 0.25, 1, 0.5},
+        // In millimetres, on a block large enough: its own size, centred.
+        {"mm.png", wxBITMAP_TYPE_PNG, true, 300, 200, 300, 150 - 25.4, 100 - 12.7, 50.8, 25.4},
+        {"mm.bmp", wxBITMAP_TYPE_BMP, true, 300, 200, 300, 150 - 25.4, 100 - 12.7, 50.8, 25.4},
+        // 150 dpi: twice the size.
+        {"half.png", wxBITMAP_TYPE_PNG, true, 300, 200, 150, 150 - 50.8, 100 - 25.4, 101.6, 50.8},
+        // A GIF states no resolution: 300 dpi.
+        {"plain.gif", wxBITMAP_TYPE_GIF, true, 300, 200, 0, 150 - 25.4, 100 - 12.7, 50.8, 25.4},
+        // Too high a block for the width only: the height ratio is 1 and the width decides.
+        {"tall.png", wxBITMAP_TYPE_PNG, true, 40, 200, 300, 0, 100 - 10, 40, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetJobMaterialBlock().SetMetric(c.metric);
+        GetJobMaterialBlock().SetBox(0, 0, 0, c.blockW, c.blockH, 1);
+        const std::wstring path = WritePicture(c.name, 600, 300, c.dpi, c.type);
+        const size_t before = Bitmaps().size();
+        ASSERT_TRUE(doc->ImportBitmap(path, true));
+        const std::vector<vcCadBitmap*> all = Bitmaps();
+        ASSERT_EQ(all.size(), before + 1);
+        vcCadBitmap* b = all.back();
+        const geBox2 box = Frame(b);
+        EXPECT_NEAR(box.minX, c.minX, 1e-9);
+        EXPECT_NEAR(box.minY, c.minY, 1e-9);
+        EXPECT_NEAR(box.GetWidth(), c.w, 1e-9);
+        EXPECT_NEAR(box.GetHeight(), c.h, 1e-9);
+        EXPECT_EQ(b->GetPixelWidth(), 600);
+        EXPECT_EQ(b->GetPixelHeight(), 300);
+        EXPECT_EQ(b->GetFileName(), path);
+        // Selected alone, on the bitmap layer.
+        EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);
+        EXPECT_TRUE(b->IsSelected());
+        EXPECT_TRUE(doc->GetLayers().GetBitmapLayer()->GetObjects().Contains(b));
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(DocBitmap, ThePictureKeepsItsColoursAndRowsAndOneUndoTakesItAway)
+{
+    utScopedMessageResponder boxes;
+    GetJobMaterialBlock().SetMetric(false);
+    GetJobMaterialBlock().SetBox(0, 0, 0, 10, 10, 1);
+    vcCadLayer* layer = doc->GetLayers().GetBitmapLayer();
+    layer->SetVisible(false);
+    const int steps = doc->GetUndoManager().GetUndoCount();
+    ASSERT_TRUE(doc->ImportBitmap(WritePicture("colours.png", 40, 20, 300, wxBITMAP_TYPE_PNG), false));
+    EXPECT_TRUE(layer->IsVisible());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);
+    ASSERT_EQ(Bitmaps().size(), 1u);
+    const utImage* picture = Bitmaps()[0]->GetImage();
+    // The blue quarter is the picture's top left; rows count from the bottom.
+    // Colours as 0x00BBGGRR, within what the reduction to a palette may move them.
+    const auto near = [](uint32_t colour, int r, int g, int b) {
+        return std::abs(static_cast<int>(colour & 0xFF) - r) <= 8 &&
+               std::abs(static_cast<int>((colour >> 8) & 0xFF) - g) <= 8 &&
+               std::abs(static_cast<int>((colour >> 16) & 0xFF) - b) <= 8;
+    };
+    // The picture shows faded colours; the true palette keeps the file's own.
+    const auto& palette = Bitmaps()[0]->GetTruePalette();
+    const auto trueColour = [&](int x, int y) {
+        const size_t i = 4u * picture->GetPixelIndex(x, y);
+        return static_cast<uint32_t>(palette[i + 2] | (palette[i + 1] << 8) | (palette[i] << 16));
+    };
+    const uint32_t topLeft = trueColour(0, 19);
+    const uint32_t bottomLeft = trueColour(0, 0);
+    EXPECT_TRUE(near(topLeft, 10, 40, 200)) << std::hex << topLeft;
+    EXPECT_TRUE(near(bottomLeft, 200, 40, 10)) << std::hex << bottomLeft;
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), steps + 1);
+    doc->EditUndo();
+    EXPECT_TRUE(Bitmaps().empty());
+    doc->EditRedo();
+    EXPECT_EQ(Bitmaps().size(), 1u);
+}
+
+TEST_F(DocBitmap, AnUnreadableFileShows415AndChangesNothing)
+{
+    GetJobMaterialBlock().SetBox(0, 0, 0, 100, 100, 1);
+    const fs::path text = folder / "notes.png";
+    std::ofstream(text) << "not a picture";
+    // A PNG cut short inside its pixel data.
+    const std::wstring whole = WritePicture("whole.png", 300, 300, 300, wxBITMAP_TYPE_PNG);
+    const fs::path cut = folder / "cut.png";
+    fs::copy_file(fs::path(whole), cut);
+    fs::resize_file(cut, fs::file_size(cut) / 2);
+    for (const fs::path& path : {text, cut, folder / "missing.png", folder / "empty.bmp"}) {
+        SCOPED_TRACE(path.string());
+        if (path.filename() == "empty.bmp")
+            std::ofstream(path).close();
+        utScopedMessageResponder boxes;
+        EXPECT_FALSE(doc->ImportBitmap(path.wstring(), true));
+        const auto shown = boxes.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, L"Unreadable picture.");
+    }
+    EXPECT_TRUE(Bitmaps().empty());
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
+    EXPECT_FALSE(doc->ImportBitmap(L"", true));
+}
+
+TEST_F(DocBitmap, TheCommandAsksForAFileAndImportsIt)
+{
+    utScopedMessageResponder boxes;
+    GetJobMaterialBlock().SetBox(0, 0, 0, 100, 100, 1);
+    shell.answer.clear();
+    ASSERT_TRUE(doc->OnCommand(33125));
+    EXPECT_TRUE(Bitmaps().empty());
+    ASSERT_EQ(shell.filters.size(), 1u);
+    EXPECT_EQ(shell.filters[0], L"Pictures|*.png");
+    EXPECT_EQ(shell.extensions[0], L"bmp");
+
+    shell.answer = WritePicture("asked.png", 30, 30, 300, wxBITMAP_TYPE_PNG);
+    doc->OnCommand(33125);
+    ASSERT_EQ(Bitmaps().size(), 1u);
+    EXPECT_TRUE(Bitmaps()[0]->IsSelected());
+
+    // Not while a calculation runs.
+    SetAppWorking(true);
+    doc->OnCommand(33125);
+    SetAppWorking(false);
+    EXPECT_EQ(shell.filters.size(), 2u);
+}
+
+TEST(PictureDecode, ResolutionFromTheFileAndOnlyTheBytesGiven)
+{
+    wxImage image(8, 4);
+    image.SetRGB(wxRect(0, 0, 8, 4), 1, 2, 3);
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(image.SaveFile(out, wxBITMAP_TYPE_BMP));
+    std::vector<uint8_t> bmp(out.GetSize());
+    out.CopyTo(bmp.data(), bmp.size());
+    // 96 dpi across (3780 pixels per metre, which pixels per centimetre would make 94) and 200 down.
+    const auto put = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            bmp[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    put(38, 3780);
+    put(42, 7874);
+    utImage picture;
+    bcdPictureResolution resolution;
+    ASSERT_TRUE(bcdDecodePicture(bmp.data(), bmp.size(), picture, resolution));
+    EXPECT_EQ(resolution.dpiX, 96);
+    EXPECT_EQ(resolution.dpiY, 200);
+    EXPECT_EQ(bcdPlacementResolution(resolution), 148);
+    EXPECT_EQ(picture.GetWidth(), 8);
+    EXPECT_EQ(picture.GetPixelColour(7, 3), 0x030201u);
+    EXPECT_EQ(bcdPlacementResolution({}), 300);
+
+    // Every shorter prefix of the file is refused, without reading past it.
+    for (size_t n : {size_t{0}, size_t{2}, size_t{20}, size_t{54}, bmp.size() - 1}) {
+        std::vector<uint8_t> prefix(bmp.begin(), bmp.begin() + static_cast<long>(n));
+        utImage none;
+        EXPECT_FALSE(bcdDecodePicture(prefix.data(), prefix.size(), none, resolution)) << n;
+        EXPECT_FALSE(none.IsValid());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "drawing/vcCadViewDropTarget.h"
+
+#include <string>
+#include <vector>
+
+#include "drawing/vcCadViewCanvas.h"
+#include "drawing/vcDroppedFiles.h"
+
+bool vcCadViewDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files)
+{
+    BramlexCadDoc* document = m_canvas.GetView().GetDocument();
+    if (!document)
+        return false;
+    std::vector<std::wstring> names;
+    for (const wxString& file : files)
+        names.push_back(file.ToStdWstring());
+    std::wstring path;
+    if (!vcGetDroppedFileName(names, path) || !vcIsAcceptedDropFile(path))
+        return false;
+    std::unique_ptr<vcDropImporter> importer = vcMakeDropImporter(*document);
+    if (!importer)
+        return false;
+    // The point where the file was let go, in screen pixels as the document's placement takes it.
+    const wxPoint screen = m_canvas.ClientToScreen(wxPoint(x, y));
+    return vcDispatchDroppedFiles(*importer, names, {screen.x, screen.y});
+}
