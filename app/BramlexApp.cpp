@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "forms/SheetForm.h"
 #include "tools/mcMachineList.h"
 #include "tools/mcMachineProperties.h"
 #include "tools/mcToolDatabaseFile.h"
@@ -349,4 +350,34 @@ bool FormatResourceString(std::wstring& result, unsigned id, const char* expecte
             return false;
         buffer.resize(buffer.size() * 4);
     }
+}
+
+bool BramlexApp::CanEditJob() const
+{
+    return GetActiveCadDoc() && !SheetForm::IsOpen();
+}
+
+std::optional<std::wstring> BramlexApp::GetActiveDocPath() const
+{
+    if (const BramlexDocument* doc = GetActiveCadDoc())
+        return doc->GetPathName();
+    return std::nullopt;
+}
+
+bool BramlexApp::IsActiveDocWrapped() const
+{
+    const BramlexDocument* doc = GetActiveCadDoc();
+    return doc && doc->IsWrapped();
+}
+
+bool BramlexApp::GetActiveDocWrapParameters(double& diameter, bool& zOnSurface, bool& wrapX,
+                                            bool& userCanChange) const
+{
+    const BramlexDocument* doc = GetActiveCadDoc();
+    return doc && doc->GetWrapParameters(diameter, zOnSurface, wrapX, userCanChange);
+}
+
+int BramlexApp::ForwardMouseWheel(unsigned flags, int delta, int x, int y)
+{
+    return m_jobFrame && m_jobFrame->ForwardMouseWheel(flags, delta, x, y) ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "app/BramlexRecentFileList.h"
@@ -59,6 +60,14 @@ public:
     virtual std::wstring GetNotes() const { return {}; }
     // After a job is opened: tell the model-tree monitors and attach the layer monitors.
     virtual void AttachMonitors() {}
+    // The job's rotary wrapping and its cylinder (diameter in the job's units, Z zero on the
+    // surface, X wrapped, the user may change them); false when the job is not wrapped.
+    virtual bool IsWrapped() const { return false; }
+    virtual bool GetWrapParameters(double& /*diameter*/, bool& /*zOnSurface*/, bool& /*wrapX*/,
+                                   bool& /*userCanChange*/) const
+    {
+        return false;
+    }
 };
 
 // What the one-job rule asks of the main frame.
@@ -76,6 +85,9 @@ public:
     virtual bool CreateToolBars() { return true; }
     // Posts a command to the main window.
     virtual void PostCommand(int /*id*/) {}
+    // Hands a wheel turn at a screen point to the active view when the point lies inside it;
+    // false when it does not.
+    virtual bool ForwardMouseWheel(unsigned /*flags*/, int /*delta*/, int /*x*/, int /*y*/) { return false; }
 };
 
 // The application's answers to the computing core's questions (utAppServices): the object
@@ -166,6 +178,17 @@ public:
     // The open drawing document, or null (callers then do nothing).
     BramlexDocument* GetActiveCadDoc() const;
     bool HasOpenCadDoc() const override { return GetActiveCadDoc() != nullptr; }
+    // A job is open and its setup form is not shown (the select tool asks before it changes the
+    // drawing).
+    bool CanEditJob() const;
+    // The open job's file (empty while it has none); nothing without a job.
+    std::optional<std::wstring> GetActiveDocPath() const;
+    // The open job's rotary wrapping; false without a job.
+    bool IsActiveDocWrapped() const;
+    bool GetActiveDocWrapParameters(double& diameter, bool& zOnSurface, bool& wrapX, bool& userCanChange) const;
+    // A wheel turn at a screen point (a form passes on the turns it does not use): 0 when the
+    // active view took it, 1 when the point lies outside it or there is none.
+    int ForwardMouseWheel(unsigned flags, int delta, int x, int y);
     void SetActiveDocModified();
     // Forgets the document and closes it.
     void CloseDocument(BramlexDocument* document);

@@ -5,6 +5,7 @@
 
 #include "app/Bramlex3dView.h"
 #include "app/BramlexAppToolbox.h"
+#include "app/BramlexWindowStates.h"
 #include "app/MainFrame.h"
 #include "app/StartupTaskPanelPaintManager.h"
 #include "document/BramlexCadDoc.h"
@@ -77,6 +78,21 @@ bool BramlexAppDocShell::QuerySaveActiveDoc(bool close)
     if (!GetBramlexApp().HasOpenCadDoc() && !m_frame.IsStartupLayout())
         m_frame.SwitchPanes(true);
     return answer;
+}
+
+bool BramlexAppDocShell::IsJobSetupOpen()
+{
+    return !GetBramlexApp().CanEditJob();
+}
+
+bool BramlexAppDocShell::GetWindowState(bwmState& state)
+{
+    return GetJobWindowState(state);
+}
+
+void BramlexAppDocShell::PlaceWindow(const bwmState& state)
+{
+    PlaceJobWindow(state);
 }
 
 void BramlexAppDocShell::ResetJobState()
@@ -180,16 +196,6 @@ void BramlexAppDocShell::SwitchPanes(bool startup)
 void BramlexAppDocShell::CreateToolBars()
 {
     m_frame.CreateToolBars();
-}
-
-void BramlexAppDocShell::ZoomToMaterial(double margin)
-{
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    const mcMaterialBlock& block = GetJobMaterialBlock();
-    if (!doc || !doc->GetView() || block.IsEmpty())
-        return;
-    const geBox3& box = block.GetBox();
-    doc->GetView()->ZoomToBox(geBox2({box.minX, box.minY}, {box.maxX, box.maxY}), margin, true);
 }
 
 void BramlexAppDocShell::FocusView()

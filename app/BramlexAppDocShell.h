@@ -26,6 +26,10 @@ public:
     void RemoveToolpathForm() override;
     void PrepareToolpathPane() override;
     bool QuerySaveActiveDoc(bool close) override;
+    // The job may not be edited while its setup form is shown.
+    bool IsJobSetupOpen() override;
+    bool GetWindowState(bwmState& state) override;
+    void PlaceWindow(const bwmState& state) override;
     void ResetJobState() override;
     void Redraw3dViews() override;
     void Show3dView() override;
@@ -48,8 +52,6 @@ public:
     void RemoveSheetForm(bool startup) override;
     void SwitchPanes(bool startup) override;
     void CreateToolBars() override;
-    // Fits the 2D view to the job material with a margin (a share of the material's size).
-    void ZoomToMaterial(double margin);
     void FocusView() override;
     void SetStartupPlainBackground(bool on) override;
 

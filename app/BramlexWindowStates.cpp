@@ -3,18 +3,14 @@
 #include <wx/toplevel.h>
 
 #include "app/Bramlex3dView.h"
-#include "app/BramlexAppDefaults.h"
 #include "app/MainFrame.h"
 #include "app/bwmWindowLayoutList.h"
-#include "document/BramlexCadDoc.h"
 #include "drawing/vcCadViewWindow.h"
-#include "forms/uiLayerPanelHost.h"
 #include "operations/uiToolpathManagementDialog.h"
 #include "view3d/windows/b3dGLView.h"
 
 namespace {
 constexpr const wchar_t* kToolpathDialog = L"ToolpathManagementDialog";
-constexpr const wchar_t* kNoteDialog = L"NoteEditingDialog";
 
 void SetRect(bwmState& state, const wxRect& rect)
 {
@@ -29,92 +25,78 @@ wxRect RectOf(const bwmState& state)
     return wxRect(state.left, state.top, state.right - state.left, state.bottom - state.top);
 }
 
-bool HasSize(const bwmState& state)
+bool Named(const bwmState& state, const wchar_t* name)
 {
-    return state.right > state.left && state.bottom > state.top;
+    return wxString(state.name).IsSameAs(name, false);
 }
 
-// A view's record: shown, and its place on the screen (it fills its tab of the client).
-void RecordView(bwmWindowLayoutList& list, const wchar_t* name, const wxWindow* view)
+vcCadViewWindow* Find2dView(MainFrame& frame)
 {
-    bwmState state;
-    state.name = name;
-    state.visible = view->IsShownOnScreen();
-    SetRect(state, view->GetScreenRect());
-    list.Set(state);
+    wxAuiNotebook* client = frame.GetClient();
+    for (size_t i = 0; i < client->GetPageCount(); ++i)
+        if (auto* view = dynamic_cast<vcCadViewWindow*>(client->GetPage(i)))
+            return view;
+    return nullptr;
+}
+
+wxWindow* FindView(const bwmState& state)
+{
+    MainFrame* frame = GetMainFrame();
+    if (!frame)
+        return nullptr;
+    if (Named(state, L"2dView"))
+        return Find2dView(*frame);
+    if (Named(state, L"3dView"))
+        return BramlexGet3dView();
+    return nullptr;
 }
 }  // namespace
 
-void RecordJobWindowStates(BramlexCadDoc& doc, bwmWindowLayoutList& list)
+bool GetJobWindowState(bwmState& state)
 {
-    if (GetWindowPreserveDialogLayout()) {
-        bwmState layers;
-        layers.name = BramlexCadDoc::LayerPanelStateName;
-        layers.dialog = true;
-        uiPanelRect rect;
-        if (doc.SaveLayerPanelState(layers.visible, rect)) {
-            layers.left = rect.x;
-            layers.top = rect.y;
-            layers.right = rect.x + rect.width;
-            layers.bottom = rect.y + rect.height;
-        }
-        list.Set(layers);
-
-        bwmState toolpaths;
-        toolpaths.name = kToolpathDialog;
-        toolpaths.dialog = true;
-        if (const uiToolpathManagementDialog* dialog = uiGetToolpathManagementDialog()) {
-            toolpaths.visible = dialog->IsShown();
-            SetRect(toolpaths, dialog->GetScreenRect());
-        }
-        list.Set(toolpaths);
-
-        const std::array<int, 4>& note = doc.GetNoteDialogRect();
-        if (note[2] - note[0] > 0 && note[3] - note[1] > 0) {
-            bwmState notes;
-            notes.name = kNoteDialog;
-            notes.dialog = true;
-            notes.left = note[0];
-            notes.top = note[1];
-            notes.right = note[2];
-            notes.bottom = note[3];
-            list.Set(notes);
-        }
+    if (Named(state, kToolpathDialog)) {
+        const uiToolpathManagementDialog* dialog = uiGetToolpathManagementDialog();
+        if (!dialog)
+            return false;
+        state.visible = dialog->IsShown();
+        // Where its frame lies, as moving it back places the frame.
+        SetRect(state, dialog->GetRect());
+        return true;
     }
-    if (GetWindowPreserveViewLayout()) {
-        if (MainFrame* frame = GetMainFrame()) {
-            bwmState main;
-            main.name = L"MainWindow";
-            main.visible = frame->IsShown();
-            main.maximised = frame->IsMaximized();
-            SetRect(main, frame->GetScreenRect());
-            list.Set(main);
-            wxAuiNotebook* client = frame->GetClient();
-            for (size_t i = 0; i < client->GetPageCount(); ++i)
-                if (auto* view = dynamic_cast<vcCadViewWindow*>(client->GetPage(i)))
-                    RecordView(list, L"2dView", view);
-        }
-        if (b3dGLView* view = BramlexGet3dView())
-            RecordView(list, L"3dView", view);
+    if (Named(state, L"MainWindow")) {
+        MainFrame* frame = GetMainFrame();
+        if (!frame)
+            return false;
+        state.visible = frame->IsShown();
+        state.maximised = frame->IsMaximized();
+        SetRect(state, frame->GetRect());
+        return true;
     }
+    // A view fills its tab of the client: it is visible while its tab is in front.
+    const wxWindow* view = FindView(state);
+    if (!view)
+        return false;
+    state.visible = view->IsShownOnScreen();
+    state.maximised = false;
+    SetRect(state, view->GetScreenRect());
+    return true;
 }
 
-void RestoreJobWindowStates(BramlexCadDoc& doc, const bwmWindowLayoutList& list)
+void PlaceJobWindow(const bwmState& state)
 {
-    if (!GetWindowPreserveDialogLayout())
-        return;
-    auto& states = const_cast<bwmWindowLayoutList&>(list);
-    if (const bwmState* layers = states.Find(BramlexCadDoc::LayerPanelStateName); layers && HasSize(*layers)) {
-        const uiPanelRect rect{layers->left, layers->top, layers->right - layers->left, layers->bottom - layers->top};
-        doc.RestoreLayerPanelState(layers->visible, rect);
-    }
-    if (const bwmState* toolpaths = states.Find(kToolpathDialog); toolpaths && HasSize(*toolpaths)) {
-        const wxRect rect = RectOf(*toolpaths);
+    if (Named(state, kToolpathDialog)) {
+        const wxRect rect = RectOf(state);
         if (uiToolpathManagementDialog* dialog = uiGetToolpathManagementDialog())
             dialog->SetSize(rect);  // moved where it was, shown or hidden as it is
         else
-            ShowToolpathManagementPanel(toolpaths->visible, &rect);
+            ShowToolpathManagementPanel(state.visible, &rect);
+        return;
     }
-    if (const bwmState* notes = states.Find(kNoteDialog); notes && HasSize(*notes))
-        doc.GetNoteDialogRect() = {notes->left, notes->top, notes->right, notes->bottom};
+    MainFrame* frame = GetMainFrame();
+    wxWindow* view = FindView(state);
+    if (!frame || !view || !state.visible)
+        return;
+    const int page = frame->GetClient()->GetPageIndex(view);
+    if (page != wxNOT_FOUND)
+        frame->GetClient()->SetSelection(static_cast<size_t>(page));
 }

@@ -898,16 +898,15 @@ void MainFrame::SaveWindowLayout()
     if (!doc || SheetForm::IsOpen() || !doc->HasSetUpFlag())
         return;
     SavePaneLayout();
-    bwmWindowLayoutList& list = GetWindowLayoutList();
-    RecordJobWindowStates(*doc, list);
-    list.Save(WindowLayoutSection);
+    doc->SaveWindowLayout();
+    GetWindowLayoutList().Save(WindowLayoutSection);
 }
 
 bool MainFrame::RestoreWindowLayout()
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (doc && GetWindowLayoutList().Load(WindowLayoutSection) && LoadPaneLayout()) {
-        RestoreJobWindowStates(*doc, GetWindowLayoutList());
+        doc->RestoreWindowLayout();
         if (vcCadView* view = doc->GetView())
             view->zoomOnNextSize = true;
         return true;

@@ -161,6 +161,7 @@ public:
 
     // BramlexJobFrame
     void PostCommand(int id) override;
+    bool ForwardMouseWheel(unsigned flags, int delta, int x, int y) override;
     void RestoreMainWindow() override;
     void CloseMainToolboxForm() override { CloseFormAndFocusView(false); }
     // BramlexWorkingObserver

@@ -11,6 +11,7 @@
 #include "app/BramlexFrameLayout.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
+#include "components/BramlexModelManager.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewWindow.h"
@@ -22,6 +23,7 @@
 #include "util/utLanguageFiles.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
+#include "util/utWorkingFlag.h"
 #include "view3d/CSimulationForm.h"
 #include "app/BramlexSimulationShell.h"
 
@@ -145,6 +147,31 @@ void MainFrame::AddAppCommands()
         [](int) { return GetSwapTo3dWhenCalcToolpath(); });
     // The simulation form in the toolpath toolbox.
     m_commands.Add(32913, [](int) { BramlexShowSimulationForm(); }, jobOpen, true);
+
+    // The component model: the tint of its plane display, and a rebuild of the composite model.
+    m_commands.Add(
+        33188,
+        [](int) {
+            BramlexCadDoc* doc = GetActiveCadDoc();
+            if (BramlexModelManager* manager = doc ? doc->GetModelManager() : nullptr)
+                manager->SetPlaneTint(!manager->GetPlaneTint());
+        },
+        [](int) { return GetActiveCadDoc() && GetActiveCadDoc()->GetModelManager(); }, false,
+        [](int) {
+            const BramlexCadDoc* doc = GetActiveCadDoc();
+            return doc && doc->GetModelManager() && doc->GetModelManager()->GetPlaneTint();
+        });
+    m_commands.Add(
+        33331,
+        [](int) {
+            BramlexCadDoc* doc = GetActiveCadDoc();
+            if (!doc || !doc->GetModelManager())
+                return;
+            utWorkingFlag working;
+            doc->GetModelManager()->UpdateCompositeModel(false, true);
+            doc->SetModifiedFlag(true);
+        },
+        jobOpen);
 
     // The tools of the open job.
     m_commands.Add(

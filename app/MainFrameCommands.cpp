@@ -49,6 +49,7 @@ constexpr int kSampleLast = 33430;
 constexpr int kCmdRecalculateAll = 33129;
 constexpr unsigned kIdsRecalculated = 489, kIdsNotRecalculated = 488, kIdsNoToolpathsToRecalculate = 632,
                    kIdsKeptAsTheyWere = 839;
+constexpr unsigned kIdsMachineWithoutRotary = 529;
 
 // A drawing job as the application's document list sees it; it owns the drawing document and
 // goes with it when the job is closed.
@@ -60,7 +61,12 @@ public:
     std::wstring GetPathName() const override { return m_doc.GetPathName(); }
     bool SaveFile() override { return m_doc.SaveFile(); }
     bool SaveFileAs() override { return m_doc.SaveFileAs(); }
-    std::wstring GetNotes() const override { return const_cast<BramlexCadDoc&>(m_doc).GetString(L"Notes", L""); }
+    std::wstring GetNotes() const override { return m_doc.GetNotes(); }
+    bool IsWrapped() const override { return m_doc.IsWrapped(); }
+    bool GetWrapParameters(double& diameter, bool& zOnSurface, bool& wrapX, bool& userCanChange) const override
+    {
+        return m_doc.GetWrapParameters(diameter, zOnSurface, wrapX, userCanChange);
+    }
     void OnCloseDocument() override
     {
         // The job's views go with it: the 3D view now, the 2D view once the job has gone.
@@ -322,7 +328,21 @@ void MainFrame::BindCommands()
     // Machines: 32100 and up, the selected one checked.
     m_commands.AddRange(
         mcMachineList::kMachineCommandBase, mcMachineList::kMachineCommandBase + 99,
-        [](int id) { GetBramlexApp().SelectMachineCommand(id); }, notWorking, false,
+        [this](int id) {
+            const BramlexApp::MachineSelection chosen = GetBramlexApp().SelectMachineCommand(id);
+            if (!chosen.selected)
+                return;
+            // A machine without a rotary axis cannot cut a wrapped job: the job becomes flat.
+            if (chosen.rotaryChanged && !chosen.supportsRotary && !SheetForm::IsOpen() &&
+                GetBramlexApp().IsActiveDocWrapped()) {
+                utMessageBoxId(kIdsMachineWithoutRotary, 0x80);
+                if (BramlexCadDoc* doc = GetActiveCadDoc())
+                    doc->ClearWrapAxis();
+            }
+            if (GetActiveCadDoc())
+                CloseTaskPanelForm();
+        },
+        notWorking, false,
         [](int id) { return GetBramlexApp().IsMachineCommandSelected(id); });
 
     SetAcceleratorTable(BramlexFrameAccelerators());

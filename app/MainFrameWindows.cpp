@@ -11,7 +11,9 @@
 #include "app/CAboutDlg.h"
 #include "app/MainFrame.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcCadViewCanvas.h"
 #include "drawing/vcCadViewWindow.h"
+#include "platform/vcKeyState.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcToolpathManager.h"
 #include "view3d/windows/b3dGLView.h"
@@ -101,4 +103,18 @@ void MainFrame::ArrangeViews(int command, bool bring3dForward)
     m_client->Layout();
     if (view2d && !view3d)
         PostCommand(vcCadView::cmdZoomToExtents);
+}
+
+bool MainFrame::ForwardMouseWheel(unsigned flags, int delta, int x, int y)
+{
+    wxWindow* view = GetActiveMdiView();
+    if (!view || !view->GetScreenRect().Contains(x, y))
+        return false;
+    if (auto* view3d = dynamic_cast<b3dGLView*>(view))
+        return view3d->OnMouseWheel(delta, (flags & MK_CONTROL) != 0);
+    if (auto* view2d = dynamic_cast<vcCadViewWindow*>(view)) {
+        const wxPoint pixel = view2d->GetCanvas()->ScreenToClient(wxPoint(x, y));
+        return view2d->GetView().OnMouseWheel(flags, delta, {pixel.x, pixel.y});
+    }
+    return false;
 }

@@ -9,6 +9,10 @@
 class uiBramlexSplitterWnd : public wxSplitterWindow, public BramlexToolboxRowHost {
 public:
     static constexpr int EdgeDistance = 175;
+    // The outer border, one pixel: the toolboxes' background above and left, this below and right.
+    static constexpr int BorderWidth = 1;
+    static inline const wxColour BorderBottomRight{128, 156, 185};
+    static wxColour GetBorderTopLeft();
 
     explicit uiBramlexSplitterWnd(wxWindow* parent);
     // Makes list the upper row and toolbox the lower row; the splitter takes title as its label.
@@ -22,7 +26,13 @@ public:
     wxWindow* GetUpperWindow() const { return m_upper; }
     BramlexAppToolbox* GetLowerWindow() const { return m_lower; }
 
+protected:
+    // The rows inside the border.
+    void SizeWindows() override;
+
 private:
+    void OnPaint(wxPaintEvent& event);
+
     wxWindow* m_upper = nullptr;
     BramlexAppToolbox* m_lower = nullptr;
     bool m_upperHidden = false;

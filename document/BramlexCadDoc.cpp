@@ -40,6 +40,10 @@
 #include "geometry/vdContour.h"
 #include "geometry/geBox3.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/b3dDrawableList.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "tools/mcDrawableMaterialBlock.h"
+#include "tools/mcDrawableWrappedMaterialBlock.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
@@ -92,6 +96,8 @@ BramlexDocShell& BramlexCadDoc::GetShell()
 BramlexCadDoc::BramlexCadDoc()
 {
     s_activeDoc = this;
+    // A job starts flat; its own rotary parameters come with its file.
+    mcResetRotaryWrap();
 
     auto* select = new vcSelectTool(L"vcSelectTool", this, false, true);
     select->EnableSnapping(true);
@@ -125,6 +131,15 @@ BramlexCadDoc::BramlexCadDoc()
     m_managerHost = std::make_unique<bcdModelManagerHost>(*this);
     m_manager = std::make_unique<BramlexModelManager>();
     m_manager->SetHost(m_managerHost.get());
+    // The material in the 3D scene, flat and wrapped, hidden until asked for.
+    m_material = std::make_unique<mcDrawableMaterialBlock>(&GetJobMaterialBlock());
+    m_material->SetLineColour(0xA0C8A0);  // RGB(160, 200, 160)
+    theDrawableList.Add(m_material.get(), false);
+    m_material->SetVisible(false, false);
+    m_wrappedMaterial = std::make_unique<mcDrawableWrappedMaterialBlock>(&GetJobMaterialBlock(), 2);
+    m_wrappedMaterial->SetLineColour(0xC8C8C8);  // RGB(200, 200, 200)
+    theDrawableList.Add(m_wrappedMaterial.get(), false);
+    m_wrappedMaterial->SetVisible(false, false);
     m_toolpathLink = std::make_unique<bcdToolpathLink>(*this);
 }
 
@@ -145,6 +160,8 @@ BramlexCadDoc::~BramlexCadDoc()
     DetachModelTreeMonitors();
     m_layers.DeleteAllLayers();
     m_manager.reset();
+    m_material.reset();
+    m_wrappedMaterial.reset();
     GetShell().ResetJobState();
     GetShell().DragAcceptFiles(true);
     if (s_activeDoc == this)
@@ -717,6 +734,8 @@ bool BramlexCadDoc::OnCommand(int id)
     const bcdCommandEntry* entry = bcdCommandTable::Get().Find(id);
     if (!entry || !entry->handler)
         return false;
+    if (bcdProbeCommand(id))
+        return true;
     entry->handler(*this);
     return true;
 }

@@ -41,6 +41,8 @@ struct bcdLoadedJob;
 class bcdToolpathLink;
 class bcdCommandUI;
 class bcdDrawDocEventCB;
+class mcDrawableMaterialBlock;
+class mcDrawableWrappedMaterialBlock;
 class vcCadObject;
 class vcCadObjectList;
 class vcComponentPreview;
@@ -524,6 +526,44 @@ public:
     void OnModelVolume();
     bool HasCompositeModel() const;
 
+    // Rotary parameters, the material in the 3D view, the notes and the window layout
+    // (BramlexCadDocRotary.cpp). A job is wrapped by the program's rotary settings or by its own
+    // "WrapAxis" of 1 (X wrapped) or 2 (Y wrapped).
+    bool IsWrapped() const;
+    // A diameter of 0 or less only clears an existing "WrapAxis"; else the parameters are set,
+    // "WrapInMM" from the job's units.
+    void SetWrapParameters(double diameter, bool zOnSurface, bool wrapX, bool userCanChange);
+    void ClearWrapAxis();
+    // The cylinder of a wrapped job in the job's units; false when the job is not wrapped. A
+    // diameter not given is the material's width over pi.
+    bool GetWrapParameters(double& diameter, bool& zOnSurface, bool& wrapX, bool& userCanChange) const;
+    // After the program's rotary settings changed: the wrapped material shows in place of the flat
+    // one (and back), and the toolpaths' cached bounds are reset.
+    void UpdateWrappedMaterialDisplay();
+    // The two material drawables of the 3D scene, made with the job and hidden until asked for.
+    mcDrawableMaterialBlock* GetMaterialDrawable() const { return m_material.get(); }
+    mcDrawableWrappedMaterialBlock* GetWrappedMaterialDrawable() const { return m_wrappedMaterial.get(); }
+    // The drawable that counts is the wrapped one for a wrapped job, else the flat one.
+    bool IsMaterialShown() const;
+    // The other drawable is hidden.
+    void ShowMaterial(bool show, bool redraw);
+    // Command 33202 and its rule (both drawables and a 3D view).
+    void ToggleMaterialShown();
+    bool CanToggleMaterial() const;
+    bool IsOriginShownIn3d() const;
+    void ShowOriginIn3d(bool show, bool redraw);
+    std::wstring GetNotes() const;
+    // The material with the origin (0, 0) shown in the view with the margin; nothing without a
+    // view or a material.
+    void ZoomToMaterial(double margin);
+    // Command 32958: the selection (or, with none, the drawing) fills the view.
+    void ZoomToSelection();
+    static constexpr double SelectionZoomMargin = 0.05;
+    // The job's windows into the program's window-layout list, and back from it (each guided by
+    // the options to keep the dialog and the view layout).
+    void SaveWindowLayout();
+    void RestoreWindowLayout();
+
     // Commands routed to the document (the table lives in bcdCommandTable).
     bool OnCommand(int id);
     bool OnUpdateCommand(int id, bcdCommandUI& ui);
@@ -560,6 +600,8 @@ private:
     bool m_setUp = true;
     bool m_imported = false;
     std::array<int, 4> m_noteRect{-1, -1, -1, -1};
+    std::unique_ptr<mcDrawableMaterialBlock> m_material;
+    std::unique_ptr<mcDrawableWrappedMaterialBlock> m_wrappedMaterial;
     std::list<bcdDrawDocEventCB*> m_callbacks;
     vcCadView* m_view = nullptr;
     std::wstring m_title;

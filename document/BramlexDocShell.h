@@ -7,6 +7,8 @@
 
 #include "util/utProgressBar.h"
 
+struct bwmState;
+
 class BramlexDocShell {
 public:
     virtual ~BramlexDocShell() = default;
@@ -28,6 +30,13 @@ public:
     // Before a toolpath opens in its form from the drawing: the toolpath pane comes forward.
     virtual void PrepareToolpathPane() {}
     virtual bool IsJobSetupOpen() { return false; }
+    // The window of the state's name ("ToolpathManagementDialog", "MainWindow", "2dView",
+    // "3dView") as it is now: visible, maximised and its rectangle on the screen. False, the state
+    // left as it was, when there is no such window.
+    virtual bool GetWindowState(bwmState& /*state*/) { return false; }
+    // Puts the window back as the state recorded it: the toolpath management window is moved there
+    // (or opened there when it does not exist); a view that was in front comes to the front.
+    virtual void PlaceWindow(const bwmState& /*state*/) {}
     virtual bool HasSimulationModel() { return true; }
     virtual void SimulateActiveDoc() {}
     virtual void Redraw3dViews() {}

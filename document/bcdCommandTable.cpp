@@ -8,6 +8,24 @@
 #include "forms/uiFormShell.h"
 #include "forms/uiNotesEditor.h"
 
+namespace {
+bcdCommandProbe& Probe()
+{
+    static bcdCommandProbe probe;
+    return probe;
+}
+}  // namespace
+
+void bcdSetCommandProbe(bcdCommandProbe probe)
+{
+    Probe() = std::move(probe);
+}
+
+bool bcdProbeCommand(int id)
+{
+    return Probe() && Probe()(id);
+}
+
 bool bcdNotWorking()
 {
     return !IsAppWorking();
@@ -24,18 +42,32 @@ void EnableWhenIdleAndNoJobSetup(BramlexCadDoc&, bcdCommandUI& ui)
     ui.Enable(bcdNotWorking() && bcdNoJobSetup());
 }
 
+// Copy, cut and delete work on the selection, also while the job is set up.
+void EnableWithSelection(BramlexCadDoc& doc, bcdCommandUI& ui)
+{
+    ui.Enable(bcdNotWorking() && !doc.GetSelectionList().IsEmpty());
+}
+
 void OpenFormWhenIdle(int command)
 {
     if (bcdNotWorking())
         uiGetFormShell().OpenForm(command);
 }
 
-void OpenTransformForm(BramlexCadDoc& doc, int command)
+// A form whose opening counts as a change of the job.
+void OpenFormAndMarkModified(BramlexCadDoc& doc, int command)
 {
     if (!bcdNotWorking())
         return;
     uiGetFormShell().OpenForm(command);
     doc.SetModifiedFlag();
+}
+
+// A form shown in the drawing toolbox would take the place of an open job setup form, whose
+// previews are then left on the job: the forms wait for the job setup.
+bcdCommandEntry MarkingForm(int id)
+{
+    return {id, [id](BramlexCadDoc& d) { OpenFormAndMarkModified(d, id); }, EnableWhenIdleAndNoJobSetup};
 }
 
 // Centring moves objects that a running calculation may be reading: never while working.
@@ -77,7 +109,7 @@ bcdCommandTable::bcdCommandTable()
         {57643, [](BramlexCadDoc& d) { d.EditUndo(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { d.UpdateUndoUI(ui); }},
         {57644, [](BramlexCadDoc& d) { d.EditRedo(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { d.UpdateRedoUI(ui); }},
         {33082, [](BramlexCadDoc& d) { d.OnDeselectAll(); }, EnableWhenIdleAndNoJobSetup},
-        {33061, [](BramlexCadDoc& d) { d.OnEditDelete(); }, EnableWhenIdleAndNoJobSetup},
+        {33061, [](BramlexCadDoc& d) { d.OnEditDelete(); }, EnableWithSelection},
         {32981, [](BramlexCadDoc& d) { d.OnSelectAll(); }, EnableWhenIdleAndNoJobSetup},
         {32995, [](BramlexCadDoc& d) { d.OnSelectOpenVectors(); }, EnableWhenIdleAndNoJobSetup},
         {33002, [](BramlexCadDoc& d) { d.OnSelectDuplicateVectors(); }, EnableWhenIdleAndNoJobSetup},
@@ -105,37 +137,39 @@ bcdCommandTable::bcdCommandTable()
         {33078, [](BramlexCadDoc& d) { d.OnGroup(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanGroup()); }},
         {33370, [](BramlexCadDoc& d) { d.OnUngroup(); },
          [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanUngroup()); }},
-        {57634, [](BramlexCadDoc& d) { d.OnEditCopy(); }, {}},
-        {57635, [](BramlexCadDoc& d) { d.OnEditCut(); }, {}},
+        {57634, [](BramlexCadDoc& d) { d.OnEditCopy(); }, EnableWithSelection},
+        {57635, [](BramlexCadDoc& d) { d.OnEditCut(); }, EnableWithSelection},
         {57637, [](BramlexCadDoc& d) { d.OnEditPaste(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanPaste()); }},
         {33125, [](BramlexCadDoc& d) { d.OnImportBitmap(); }, EnableWhenIdleAndNoJobSetup},
+        {32958, [](BramlexCadDoc& d) { d.ZoomToSelection(); }, {}},
         {33160, [](BramlexCadDoc& d) { d.DeleteAllGuides(); }, {}},
         {32826, [](BramlexCadDoc& d) { d.ActivateTool(L"vcDrawSmoothPolylineTool"); }, {}},
         // The kerning tool on the text toolbar.
         {33058, [](BramlexCadDoc& d) { d.ActivateTool(L"vcTextEditTool"); }, {}},
         // The rectangle and the ellipse form.
-        {32827, [](BramlexCadDoc&) { OpenFormWhenIdle(32827); }, EnableWhenIdleAndNoJobSetup},
-        {32829, [](BramlexCadDoc&) { OpenFormWhenIdle(32829); }, EnableWhenIdleAndNoJobSetup},
-        {32994, [](BramlexCadDoc&) { OpenFormWhenIdle(32994); }, EnableWhenIdleAndNoJobSetup},
+        MarkingForm(32827),
+        MarkingForm(32829),
+        MarkingForm(32994),
         {32787, [](BramlexCadDoc&) { OpenFormWhenIdle(32787); }, EnableWhenIdleAndNoJobSetup},
         {32830, [](BramlexCadDoc&) { OpenFormWhenIdle(32830); }, EnableWhenIdleAndNoJobSetup},
         {32848, [](BramlexCadDoc&) { OpenFormWhenIdle(32848); }, EnableWhenIdleAndNoJobSetup},
         // The move, size, rotate and mirror forms, in the toolbox that hosts forms.
-        {32925, [](BramlexCadDoc& d) { OpenTransformForm(d, 32925); }, {}},
-        {32926, [](BramlexCadDoc& d) { OpenTransformForm(d, 32926); }, {}},
-        {32927, [](BramlexCadDoc& d) { OpenTransformForm(d, 32927); }, {}},
-        {32928, [](BramlexCadDoc& d) { OpenTransformForm(d, 32928); }, {}},
-        // The measure form, beside the measure tool it drives.
+        MarkingForm(32925),
+        MarkingForm(32926),
+        MarkingForm(32927),
+        MarkingForm(32928),
+        // The measure and envelope distortion forms, in the active toolbox.
         {33127, [](BramlexCadDoc&) { OpenFormWhenIdle(33127); }, {}},
         {33265, [](BramlexCadDoc&) { OpenFormWhenIdle(33265); }, {}},
         // The text forms; each opens the variant of a selected text block.
-        {33055, [](BramlexCadDoc&) { OpenFormWhenIdle(33055); }, EnableWhenIdleAndNoJobSetup},
-        {32831, [](BramlexCadDoc&) { OpenFormWhenIdle(32831); }, EnableWhenIdleAndNoJobSetup},
+        MarkingForm(33055),
+        MarkingForm(32831),
         {33255, [](BramlexCadDoc& d) { uiEditJobNotes(d); }, {}},
         // The shaded working model on the drawing, on or off for the whole program.
         {33219,
-         [](BramlexCadDoc&) {
+         [](BramlexCadDoc& d) {
              bcdModelManagerHost::SetWorkingPreviewOption(!bcdModelManagerHost::GetWorkingPreviewOption());
+             d.RedrawView(true);
          },
          [](BramlexCadDoc&, bcdCommandUI& ui) { ui.SetCheck(bcdModelManagerHost::GetWorkingPreviewOption()); }},
         // Component commands.
@@ -144,6 +178,12 @@ bcdCommandTable::bcdCommandTable()
         {33332, [](BramlexCadDoc& d) { d.OnMergeComponents(); }, {}},
         {33355, [](BramlexCadDoc& d) { d.OnTraceComponents(); }, {}},
         {33385, [](BramlexCadDoc& d) { d.OnModelVolume(); }, {}},
+        // The job material in the 3D view.
+        {33202, [](BramlexCadDoc& d) { d.ToggleMaterialShown(); },
+         [](BramlexCadDoc& d, bcdCommandUI& ui) {
+             ui.Enable(d.CanToggleMaterial());
+             ui.SetCheck(d.IsMaterialShown());
+         }},
     };
 }
 

@@ -38,3 +38,9 @@ private:
 // The common conditions of the update rules.
 bool bcdNotWorking();
 bool bcdNoJobSetup();
+
+// Tests of the routing: sees each command the document is about to run (one it has a handler
+// for); true keeps the handler from running. None (the default): every handler runs.
+using bcdCommandProbe = std::function<bool(int id)>;
+void bcdSetCommandProbe(bcdCommandProbe probe);
+bool bcdProbeCommand(int id);

@@ -19,18 +19,9 @@ int SheetForm::s_open = 0;
 unsigned char SheetForm::s_busy = 0;
 
 namespace {
-SheetFormPendingServices g_quietServices;
-SheetFormPendingServices* g_services = &g_quietServices;
 
 constexpr double identityTolerance = 0.00001;
 constexpr double zoomMargin = 0.1;
-
-// Fits the document's 2D view to the job material.
-void ZoomToMaterial(BramlexCadDoc& doc, double margin)
-{
-    if (vcCadView* view = doc.GetView())
-        view->ZoomToBox(doc.GetMaterialBounds(), margin, true);
-}
 
 }  // namespace
 
@@ -53,11 +44,6 @@ bool SheetFormValues::XYDatumDiffers(const SheetFormValues& o) const
     if (useOffset != o.useOffset || xyDatum != o.xyDatum)
         return true;
     return useOffset && (offsetX != o.offsetX || offsetY != o.offsetY);
-}
-
-void SheetForm::SetPendingServices(SheetFormPendingServices* services)
-{
-    g_services = services ? services : &g_quietServices;
 }
 
 SheetForm::SheetForm(mcMaterialBlock* block, const Options& options)
@@ -201,7 +187,7 @@ void SheetForm::LiveUpdate()
         *m_live = m_edited;
     ApplyDrawingTransform();
     if (BramlexCadDoc* doc = GetDoc())
-        ZoomToMaterial(*doc, zoomMargin);
+        doc->ZoomToMaterial(zoomMargin);
 }
 
 geMatrix3 SheetForm::ComputeTransform() const
@@ -326,7 +312,7 @@ void SheetForm::OnOK()
             rebuildSimulation = true;
         }
         // The job is a plate.
-        g_services->ClearWrapAxis(*doc);
+        doc->ClearWrapAxis();
     }
     theToolpathManager.CheckToolpathsAgainstMaterial(sizeOrSetup || zRelevant);
     if (doc && rebuildSimulation) {
@@ -396,7 +382,7 @@ void SheetForm::OnCancel()
         return;
     }
     if (doc)
-        ZoomToMaterial(*doc, zoomMargin);
+        doc->ZoomToMaterial(zoomMargin);
     shell.RemoveSheetForm(false);
     shell.CreateToolBars();
 }

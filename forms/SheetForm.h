@@ -44,15 +44,6 @@ public:
     virtual void FocusWidth() {}
 };
 
-// A service of another part of the program that the job setup calls and that is not in the
-// program yet: the document's rotary wrap axis. The default does nothing; the part that provides
-// it installs its own.
-class SheetFormPendingServices {
-public:
-    virtual ~SheetFormPendingServices() = default;
-    virtual void ClearWrapAxis(BramlexCadDoc& /*doc*/) {}
-};
-
 class SheetForm : public uiDrawingPanelPresenter {
 public:
     static constexpr int CmdJobSetup = 32937;
@@ -97,7 +88,6 @@ public:
     static bool IsOpen() { return s_open > 0; }
     // A job setup step (OK, Cancel, the fit options) is running.
     static bool IsBusy() { return s_busy != 0; }
-    static void SetPendingServices(SheetFormPendingServices* services);
 
     // The live block becomes block; the starting and the edited block copies of it.
     void SetMaterialBlock(mcMaterialBlock* block);

@@ -17,44 +17,17 @@ namespace {
 constexpr const wchar_t* kSection = L"ToolpathSaveForm";
 constexpr const wchar_t* kZOnSurface = L"WrappedZOriginOnSurface";
 constexpr double kMinDiameter = 0.00001;
-
-int DocumentAxis(BramlexCadDoc& doc)
-{
-    return doc.GetInt(L"WrapAxis", 0);
-}
 }  // namespace
 
 bool uiIsDocumentWrapped(BramlexCadDoc& doc)
 {
-    const int axis = DocumentAxis(doc);
-    return mcIsRotaryWrapActive() || axis == 1 || axis == 2;
+    return doc.IsWrapped();
 }
 
 bool uiGetDocumentWrapParameters(BramlexCadDoc& doc, double& diameter, bool& zOnSurface, bool& wrapX,
                                  bool& userCanChange)
 {
-    if (!uiIsDocumentWrapped(doc))
-        return false;
-    const int axis = DocumentAxis(doc);
-    const mcMaterialBlock& block = GetJobMaterialBlock();
-    if (axis == 1 || axis == 2) {
-        diameter = doc.GetDouble(L"WrapDiameter", 0.0);
-        zOnSurface = doc.GetBool(L"WrapZOnSurface", true);
-        wrapX = axis == 1;
-        userCanChange = doc.GetBool(L"WrapUserCanChangeParameters", true);
-        const bool inMM = doc.GetBool(L"WrapInMM", block.IsMetric());
-        if (inMM != block.IsMetric())
-            diameter *= block.IsMetric() ? 25.4 : 0.03937007874;
-        if (diameter <= 0.0)
-            diameter = block.GetWidth() / std::numbers::pi;
-        return true;
-    }
-    // Wrapped by the program's settings alone: the cylinder they describe.
-    diameter = mcGetRotaryWrapCircumference() / std::numbers::pi;
-    wrapX = mcGetRotaryWrapAxis() == mcWrapX;
-    zOnSurface = false;
-    userCanChange = true;
-    return true;
+    return doc.GetWrapParameters(diameter, zOnSurface, wrapX, userCanChange);
 }
 
 uiWrapJob uiGetWrapJob()

@@ -32,8 +32,8 @@ uiWrapJob uiGetWrapJob();
 // The document's rotary wrap: true when the program wraps the job or the document holds a wrap
 // axis ("WrapAxis" 1 or 2).
 bool uiIsDocumentWrapped(BramlexCadDoc& doc);
-// Its parameters: from the document's "Wrap..." values when it holds an axis, else from the
-// program's wrap settings. False when the job is not wrapped.
+// Its parameters (BramlexCadDoc::GetWrapParameters): from the document's "Wrap..." values when it
+// holds an axis, else the cylinder the 3D view shows. False when the job is not wrapped.
 bool uiGetDocumentWrapParameters(BramlexCadDoc& doc, double& diameter, bool& zOnSurface, bool& wrapX,
                                  bool& userCanChange);
 

@@ -220,6 +220,7 @@ bool ToolpathPosForm::Ok()
     const bool rebuild = materialChanged && doc && doc->HasSimulation();
     if (rebuild)
         doc->ResetSimulation();
+    RestoreMaterialAndOrigin();
     if (rebuild)
         doc->SimulateToolpath();
     if (doc)
@@ -240,6 +241,38 @@ void ToolpathPosForm::Cancel()
         block.SetThickness(m_opening.thickness);
         block.SetZOrigin(m_opening.zZeroOnSurface ? mcMaterialBlock::ZSurface : mcMaterialBlock::ZTable);
     }
+    RestoreMaterialAndOrigin();
+}
+
+void ToolpathPosForm::ShowMaterialAndOrigin()
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc)
+        return;
+    m_displayTaken = true;
+    m_materialWasShown = doc->IsMaterialShown();
+    m_originWasShown = doc->IsOriginShownIn3d();
+    if (!m_materialWasShown)
+        doc->ShowMaterial(true, false);
+    if (!m_originWasShown)
+        doc->ShowOriginIn3d(true, false);
+    if (!m_materialWasShown || !m_originWasShown)
+        doc->Redraw3dViews();
+}
+
+void ToolpathPosForm::RestoreMaterialAndOrigin()
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc || !m_displayTaken)
+        return;
+    m_displayTaken = false;
+    if (m_materialWasShown && m_originWasShown)
+        return;
+    if (!m_materialWasShown)
+        doc->ShowMaterial(false, false);
+    if (!m_originWasShown)
+        doc->ShowOriginIn3d(false, false);
+    doc->Redraw3dViews();
 }
 
 std::wstring HomePointText(const mcToolpathPosData& data)

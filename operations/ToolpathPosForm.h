@@ -89,6 +89,11 @@ public:
     void Cancel();
     bool PositionsChangedAtOk() const { return m_positionsChanged; }
 
+    // While the form is open the job's material and the origin marker show in the 3D view: each
+    // that is off is switched on as the form opens, and off again as it closes (OK or Cancel).
+    void ShowMaterialAndOrigin();
+    void RestoreMaterialAndOrigin();
+
     // The form's fields, job units.
     int m_zZeroChoice = ZZeroSurface;
     double m_thickness = 0.0;
@@ -100,4 +105,8 @@ private:
     ToolpathPosFormValues m_opening;
     int m_pendingCommand = 0;
     bool m_positionsChanged = false;
+    // The display states found at opening; restored only once they were taken.
+    bool m_displayTaken = false;
+    bool m_materialWasShown = true;
+    bool m_originWasShown = true;
 };

@@ -43,6 +43,7 @@ bool ToolpathPosFormWindow::OnInitDialog()
             e.Skip();
         });
     ShowValues();
+    m_form->ShowMaterialAndOrigin();
     m_ready = true;
     return true;
 }

@@ -26,10 +26,14 @@
 #include "app/MainFrame.h"
 #include "app/bwmWindowLayoutList.h"
 #include "app/tests/FrameCapture.h"
+#include "app/tests/ScopedWindowManager.h"
 #include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
+#include "components/BramlexModelManager.h"
 #include "forms/SheetForm.h"
+#include "forms/uiLayerManagementDialog.h"
+#include "forms/uiLayerPanelHost.h"
 #include "operations/uiToolpathManagementDialog.h"
 #include "tools/mcMachineList.h"
 #include "toolpath/mcRotaryWrap.h"
@@ -89,6 +93,15 @@ protected:
         }
         return !m_frame->IsStartupLayout();
     }
+    // The window layouts kept, dialogs and views, on a screen of one 1280 x 1024 monitor.
+    void KeepLayoutsOnOneMonitor()
+    {
+        auto screens = std::make_unique<b3dScreenLayout>();
+        screens->AddMonitor({0, 0, 1280, 1024});
+        GetWindowLayoutList().Reset(std::move(screens));
+        SetWindowPreserveDialogLayout(true);
+        SetWindowPreserveViewLayout(true);
+    }
     void Dispatch(int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -99,47 +112,6 @@ protected:
     utTempFolder m_tmp;
     utScopedEnv m_config;
     MainFrame* m_frame = nullptr;
-};
-
-// A window manager for the test's display while it lives (maximising needs one): openbox, unless
-// the display has a manager already.
-class ScopedWindowManager {
-public:
-    ScopedWindowManager()
-    {
-        if (Running())
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 50 && !Running(); ++i)
-            RunEventsFor(100ms);
-    }
-    ~ScopedWindowManager()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    static bool Running()
-    {
-        FILE* out = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
-        if (!out)
-            return false;
-        char line[256] = {};
-        const bool found = fgets(line, sizeof line, out) && std::strstr(line, "window id");
-        pclose(out);
-        return found;
-    }
-
-private:
-    pid_t m_pid = -1;
 };
 
 // Whether a menu holds two separators in a row, or one at either end.
@@ -295,11 +267,7 @@ TEST_F(MainFrameLayouts, TheToolpathsItemShowsAndHidesTheManagementWindow)
 
 TEST_F(MainFrameLayouts, ALayoutIsRestoredOnlyOnTheMonitorsItWasMadeOn)
 {
-    auto screens = std::make_unique<b3dScreenLayout>();
-    screens->AddMonitor({0, 0, 1280, 1024});
-    GetWindowLayoutList().Reset(std::move(screens));
-    SetWindowPreserveDialogLayout(true);
-    SetWindowPreserveViewLayout(true);
+    KeepLayoutsOnOneMonitor();
     ASSERT_TRUE(StartJob());
     BramlexCadDoc* doc = GetActiveCadDoc();
     ASSERT_NE(doc, nullptr);
@@ -381,4 +349,167 @@ TEST_F(MainFrameLayouts, ANewJobFromAClipboardScriptNeverRunsItAndOpensTheJobSet
     wxTheClipboard->Close();
     RunEventsFor(100ms);
     EXPECT_FALSE(m_frame->IsCommandEnabled(881));
+}
+
+TEST_F(MainFrameLayouts, TheManagementWindowsAndTheViewInFrontComeBackWithTheLayout)
+{
+    // Under a window manager, as windows are placed for people (the toolkit keeps the frame sizes
+    // it learnt from one).
+    ScopedWindowManager manager;
+    KeepLayoutsOnOneMonitor();
+    ASSERT_TRUE(StartJob());
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    b3dGLView* view3d = BramlexShow3dView();
+    ASSERT_NE(view3d, nullptr);
+    RunEventsFor(300ms);
+    ShowLayerManagementPanel(&doc->GetLayers(), true, nullptr);
+    ShowToolpathManagementPanel(true, nullptr);
+    RunEventsFor(200ms);
+    ASSERT_TRUE(uiGetLayerManagementDialog() && uiGetToolpathManagementDialog());
+    uiGetLayerManagementDialog()->SetSize(700, 120, 260, 420);
+    uiGetToolpathManagementDialog()->SetSize(320, 140, 360, 380);
+    RunEventsFor(300ms);
+    const wxRect layers = uiGetLayerManagementDialog()->GetRect();
+    const wxRect toolpaths = uiGetToolpathManagementDialog()->GetRect();
+    wxAuiNotebook* client = m_frame->GetClient();
+    client->SetSelection(static_cast<size_t>(client->GetPageIndex(view3d)));
+    RunEventsFor(200ms);
+    m_frame->SaveWindowLayout();
+    ASSERT_NE(GetWindowLayoutList().Find(L"3dView"), nullptr);
+    EXPECT_TRUE(GetWindowLayoutList().Find(L"3dView")->visible);
+
+    // Everything moved away, then the layout of command 33250.
+    uiGetLayerManagementDialog()->SetSize(20, 500, 200, 300);
+    uiGetToolpathManagementDialog()->SetSize(40, 520, 200, 300);
+    client->SetSelection(0);
+    RunEventsFor(300ms);
+    ASSERT_NE(client->GetCurrentPage(), view3d);
+    Dispatch(MainFrame::CmdRestoreWindowLayout);
+    RunEventsFor(300ms);
+    EXPECT_EQ(uiGetLayerManagementDialog()->GetRect(), layers);
+    EXPECT_EQ(uiGetToolpathManagementDialog()->GetRect(), toolpaths);
+    EXPECT_EQ(client->GetCurrentPage(), view3d);
+
+    // Saved with a main window of another size: the views stay as they are.
+    client->SetSelection(0);
+    bwmState main = *GetWindowLayoutList().Find(L"MainWindow");
+    main.right += 40;
+    GetWindowLayoutList().Set(main);
+    GetWindowLayoutList().Save(WindowLayoutSection);
+    Dispatch(MainFrame::CmdRestoreWindowLayout);
+    EXPECT_NE(client->GetCurrentPage(), view3d);
+    SetWindowPreserveDialogLayout(false);
+    SetWindowPreserveViewLayout(false);
+}
+
+TEST_F(MainFrameLayouts, TheApplicationAnswersForTheOpenJobAndPassesWheelTurnsToTheView)
+{
+    BramlexApp& app = GetBramlexApp();
+    EXPECT_FALSE(app.CanEditJob());
+    EXPECT_FALSE(app.GetActiveDocPath().has_value());
+    EXPECT_FALSE(app.IsActiveDocWrapped());
+    EXPECT_EQ(app.ForwardMouseWheel(0, 120, 10, 10), 1);
+    ASSERT_TRUE(StartJob());
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(app.CanEditJob());
+    ASSERT_TRUE(app.GetActiveDocPath().has_value());
+    EXPECT_TRUE(app.GetActiveDocPath()->empty());
+    Dispatch(SheetForm::CmdJobSetup);
+    ASSERT_TRUE(SheetForm::IsOpen());
+    EXPECT_FALSE(app.CanEditJob());
+    m_frame->CloseFormAndFocusView(true);
+    RunEventsFor(100ms);
+
+    // The job's own rotary axis, in inches, read in the millimetre job.
+    doc->SetInt(L"WrapAxis", 1);
+    doc->SetDouble(L"WrapDiameter", 1.0);
+    doc->SetBool(L"WrapInMM", false);
+    GetJobMaterialBlock().SetUnits(true, true);
+    double diameter = 0;
+    bool zOnSurface = false, wrapX = false, userCanChange = false;
+    EXPECT_TRUE(app.IsActiveDocWrapped());
+    ASSERT_TRUE(app.GetActiveDocWrapParameters(diameter, zOnSurface, wrapX, userCanChange));
+    EXPECT_DOUBLE_EQ(diameter, 25.4);
+    EXPECT_TRUE(wrapX);
+    doc->ClearWrapAxis();
+
+    // A wheel turn over the 2D view zooms it; one outside it goes nowhere.
+    wxWindow* view = m_frame->GetActiveMdiView();
+    ASSERT_NE(view, nullptr);
+    RunEventsFor(200ms);
+    const double scale = doc->GetView()->GetScale();
+    const wxPoint inside = view->GetScreenRect().GetPosition() + view->GetSize() / 2;
+    EXPECT_EQ(app.ForwardMouseWheel(0, 120, inside.x, inside.y), 0);
+    EXPECT_GT(doc->GetView()->GetScale(), scale);
+    const wxPoint outside = view->GetScreenRect().GetBottomRight() + wxPoint(5, 5);
+    EXPECT_EQ(app.ForwardMouseWheel(0, 120, outside.x, outside.y), 1);
+}
+
+TEST_F(MainFrameLayouts, TheModelCommandsTintThePlanesAndRebuildTheModel)
+{
+    EXPECT_FALSE(m_frame->IsCommandEnabled(33188));
+    ASSERT_TRUE(StartJob());
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_TRUE(doc && doc->GetModelManager());
+    EXPECT_TRUE(m_frame->IsCommandEnabled(33188));
+    const bool tinted = doc->GetModelManager()->GetPlaneTint();
+    EXPECT_EQ(m_frame->GetCommands().IsChecked(33188), tinted);
+    Dispatch(33188);
+    EXPECT_NE(doc->GetModelManager()->GetPlaneTint(), tinted);
+    EXPECT_EQ(m_frame->GetCommands().IsChecked(33188), !tinted);
+
+    doc->SetModifiedFlag(false);
+    Dispatch(33331);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(IsAppWorking());
+}
+
+TEST_F(MainFrameLayouts, TheToolpathPaneIsFramedInTheToolboxColourAndItsShadow)
+{
+    ASSERT_TRUE(StartJob());
+    m_frame->ShowToolpathPane(false);
+    RunEventsFor(300ms);
+    uiBramlexSplitterWnd* splitter = m_frame->GetToolpathSplitter();
+    ASSERT_NE(splitter, nullptr);
+    const wxImage image = CaptureWindow(splitter, "shell_toolpath_pane_border.png");
+    ASSERT_TRUE(image.IsOk());
+    const auto colour = [&](int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const int w = image.GetWidth(), h = image.GetHeight();
+    EXPECT_EQ(colour(w / 2, 0), uiBramlexSplitterWnd::GetBorderTopLeft());
+    EXPECT_EQ(colour(0, h / 2), uiBramlexSplitterWnd::GetBorderTopLeft());
+    EXPECT_EQ(colour(w / 2, h - 1), uiBramlexSplitterWnd::BorderBottomRight);
+    EXPECT_EQ(colour(w - 1, h / 2), uiBramlexSplitterWnd::BorderBottomRight);
+    // The rows lie inside the frame.
+    EXPECT_GE(m_frame->GetToolpathList()->GetPosition().x, uiBramlexSplitterWnd::BorderWidth);
+}
+
+TEST_F(MainFrameLayouts, AMachineWithoutARotaryAxisFlattensAWrappedJobOnce)
+{
+    utTempFolder data;
+    data.Write("Machines/Flat/Flat.tool_db", "db");
+    data.Write("Machines/Rotary/Rotary.tool_db", "db");
+    data.Write("Machines/Rotary/Rotary.cfg", "B|SupportsRotary=1\n");
+    utWriteProfileString(L"Machines", L"SelectedMachine", L"Rotary");
+    ASSERT_TRUE(GetMachineList().Initialise(nullptr, 1, data.WPath()));
+    ASSERT_TRUE(StartJob());
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->SetWrapParameters(60, true, true, true);
+    utScopedMessageResponder boxes;
+
+    Dispatch(32100);  // the flat machine
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, utGetString(529));
+    EXPECT_EQ(doc->GetInt(L"WrapAxis", -1), 0);
+    EXPECT_FALSE(doc->IsWrapped());
+    Dispatch(32101);
+    Dispatch(32100);
+    EXPECT_EQ(boxes.Shown().size(), 1u);  // nothing wrapped any more
+
+    utWriteProfileString(L"Machines", L"SelectedMachine", nullptr);
+    GetMachineList().Initialise(nullptr, 0, data.WPath());
 }

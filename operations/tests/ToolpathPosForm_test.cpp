@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "document/BramlexCadDoc.h"
 #include "util/utAppServices.h"
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
@@ -201,4 +202,38 @@ TEST(ToolpathPosForm, TheMaterialFollowsTheFormAndCancelPutsItBack)
     EXPECT_EQ(GetJobMaterialBlock().GetZOriginMode(), mcMaterialBlock::ZTable);  // never back to the centre
     EXPECT_FLOAT_EQ(GlobalToolpathPosData().m_homeZ, homeZ);
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST(ToolpathPosForm, TheMaterialAndTheOriginShowWhileTheFormIsOpen)
+{
+    Job job(true);
+    utScopedStrings strings({{318, L"Layer 1"}});
+    utScopedMessageResponder boxes;
+    BramlexCadDoc doc;
+    doc.ShowMaterial(false, false);
+    doc.ShowOriginIn3d(false, false);
+    {
+        // Both off: both come on while the form is open and go off again at Cancel.
+        ToolpathPosForm form;
+        form.ShowMaterialAndOrigin();
+        EXPECT_TRUE(doc.IsMaterialShown());
+        EXPECT_TRUE(doc.IsOriginShownIn3d());
+        form.Cancel();
+        EXPECT_FALSE(doc.IsMaterialShown());
+        EXPECT_FALSE(doc.IsOriginShownIn3d());
+    }
+    {
+        // The material on already stays on after OK; the origin goes back off.
+        doc.ShowMaterial(true, false);
+        ToolpathPosForm form;
+        form.ShowMaterialAndOrigin();
+        EXPECT_TRUE(doc.IsOriginShownIn3d());
+        ASSERT_TRUE(form.Ok());
+        EXPECT_TRUE(doc.IsMaterialShown());
+        EXPECT_FALSE(doc.IsOriginShownIn3d());
+    }
+    // Closing a form that never showed them changes nothing.
+    ToolpathPosForm unshown;
+    unshown.Cancel();
+    EXPECT_TRUE(doc.IsMaterialShown());
 }

@@ -12,6 +12,7 @@
 #include <wx/weakref.h>
 
 #include "app/BramlexAppDefaults.h"
+#include "document/BramlexCadDoc.h"
 #include "geometry/b3dDrawableList.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "util/utAppServices.h"
@@ -197,12 +198,15 @@ void b3dGLView::PostCommandToView(int id)
 
 int b3dGLView::ApplyRotaryWrap(int mode)
 {
-    // Jobs keep no rotary parameters of their own yet: the wrap is sized from the material.
+    // The wrap is sized from the material; the job then shows its material wrapped (or flat
+    // again) and sizes the cylinder by its own rotary parameters when it keeps them.
     utAppServices* app = FindAppServices();
     if (app && app->HasOpenCadDoc())
         mcSetRotaryWrap(mode, app->GetJobMaterialBlock(), 0);
     else
         mcSetRotaryWrap(mode, 0.0, 0, 0);
+    if (BramlexCadDoc* doc = GetActiveCadDoc())
+        doc->UpdateWrappedMaterialDisplay();
     return mcIsRotaryWrapActive() ? mcGetRotaryWrapAxis() : 0;
 }
 
