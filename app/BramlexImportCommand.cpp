@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdFormatText.h"
 #include "document/bcdImportUI.h"
 #include "geometry/veEntityGroup.h"
 #include "import/dxfAuditDialog.h"
@@ -21,10 +22,11 @@
 namespace {
 class DialogChooser : public BramlexFileChooser {
 public:
+    explicit DialogChooser(const char* title = "Import vectors") : m_title(title) {}
     bool ChooseFileToOpen(wxWindow* parent, const std::wstring& filter, const std::wstring& extension,
                           std::wstring& chosen) override
     {
-        wxFileDialog dialog(parent, wxString("Import vectors"), wxEmptyString, wxEmptyString, wxString(filter),
+        wxFileDialog dialog(parent, wxString(m_title), wxEmptyString, wxEmptyString, wxString(filter),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
         const int answer = dialog.ShowModal();
         dialog.Hide();
@@ -37,7 +39,12 @@ public:
         chosen = picked.GetFullPath().ToStdWstring();
         return true;
     }
+
+private:
+    const char* m_title;
 };
+
+BramlexFileChooser* s_chooser = nullptr;
 
 class WindowImportUI : public bcdImportUI {
 public:
@@ -57,13 +64,17 @@ public:
         if (auto* frame = dynamic_cast<wxFrame*>(m_frame); frame && frame->GetStatusBar())
             frame->SetStatusText(wxString(text), 0);
     }
+    bool ChooseFileToOpen(const std::wstring& filter, const std::wstring& extension, std::wstring& chosen) override
+    {
+        DialogChooser dialog("Import toolpaths");
+        return (s_chooser ? *s_chooser : dialog).ChooseFileToOpen(m_frame, filter, extension, chosen);
+    }
     wxWindow* GetFrame() const { return m_frame; }
 
 private:
     wxWindow* m_frame;
 };
 
-BramlexFileChooser* s_chooser = nullptr;
 std::unique_ptr<WindowImportUI> s_importUI;
 
 std::wstring Upper(std::wstring text)
@@ -85,6 +96,12 @@ BramlexImportCommand::Format BramlexImportCommand::FormatOf(const std::wstring& 
         return Format::Vector;
     if (extension == L".EPS" || extension == L".AI" || extension == L".PDF")
         return Format::PostScript;
+    if (extension == L".QLT")
+        return Format::PhotoCarving;
+    if (extension == L".B3D")
+        return Format::DesignFile;
+    if (extension == L".B3M")
+        return Format::ModelFile;
     return Format::NotImplemented;
 }
 
@@ -133,6 +150,18 @@ bool BramlexImportCommand::ImportFile(BramlexCadDoc& doc, const std::wstring& pa
             doc.SelectEntityGroup(&group);
             doc.RedrawView();
             BramlexCadDoc::GetShell().UpdateSelectionStatus();
+        }
+        return ok;
+    }
+    if (format == Format::PhotoCarving)
+        return doc.ImportPhotoCarvingFile(path);
+    if (format == Format::DesignFile || format == Format::ModelFile) {
+        const bool ok = format == Format::DesignFile ? doc.ImportDesignFile(path) : doc.ReadB3x_file(path, nullptr);
+        if (!ok) {
+            std::wstring text;
+            if (!utLoadFormatString(IdsSiblingImportFailed, "%ls", text) || text.empty())
+                text = L"The file %ls could not be imported.";
+            utMessageBox(bcdFormatText(text, path.c_str()), MB_USERICON);
         }
         return ok;
     }

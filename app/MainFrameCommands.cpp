@@ -289,6 +289,14 @@ void MainFrame::BindCommands()
                 BramlexImportCommand::Run(this, *doc);
         },
         [](int) { return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc(); }, true);
+    // The toolpaths of the sibling products' files.
+    m_commands.Add(
+        BramlexImportCommand::CmdImportSiblingFile,
+        [](int) {
+            if (BramlexCadDoc* doc = GetActiveCadDoc())
+                doc->ImportSiblingFile();
+        },
+        [](int) { return GetBramlexApp().HasOpenCadDoc(); });
     // Drilling: the drilling form in the toolpath toolbox; the position form first while the
     // job's material is not set, which then issues the command again.
     m_commands.Add(

@@ -1,9 +1,10 @@
-// The first job's road without windows, on the door sign tiled ten times side by side (a 6000 x
-// 400 board): import the drawing, profile the ten outlines outside with a 6 mm end mill (18 deep
-// in passes of 6), pocket the ten letters 3 deep with it, drill the forty holes 18 deep with a
+// The first job's road without windows, on the door sign tiled ten by ten (a 6000 x 4000
+// board): import the drawing, profile the hundred outlines outside with a 6 mm end mill (18 deep
+// in passes of 6), pocket the hundred letters 3 deep with it, drill the 400 holes 18 deep with a
 // 6 mm drill, save the job file, write the G-code of each toolpath through the shipped
 // millimetre post-processor with arcs (one file per tool, as the save form writes them). Each iteration runs every step once on a fresh job; the time of each
-// step is kept apart, and the end prints each step's share of the whole.
+// step is kept apart, and the end prints each step's share of the whole. The road runs on one
+// worker thread and on eight in the same process; the end prints each step's ratio of the two.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -41,14 +42,16 @@
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
+#include "util/utThreadPool.h"
 
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const char* const kSteps[] = {"import", "profile", "pocket", "drilling", "save job", "save G-code"};
-std::map<std::string, double> g_seconds;  // per step, over every iteration
-int g_runs = 0;
+constexpr int kTiles = 100;
+std::map<int, std::map<std::string, double>> g_seconds;  // per thread count and step, over every iteration
+std::map<int, int> g_runs;
 
 // Answers the saver's file dialog with one path.
 class SaveTo : public mcSaverDialogs {
@@ -127,9 +130,10 @@ struct Home {
     bool ok = false;
 };
 
-void BM_FirstJobRoad(benchmark::State& state)
+void BM_FirstJobRoad(benchmark::State& state, int threads)
 {
     static Home home;
+    utThreadPool::SetSharedThreadCount(threads);
     if (!home.ok) {
         state.SkipWithError("the shipped post-processors could not be read");
         return;
@@ -142,7 +146,7 @@ void BM_FirstJobRoad(benchmark::State& state)
         // as the job setup form sets it.
         auto doc = std::make_unique<BramlexCadDoc>();
         doc->OnNewDocument();
-        GetJobMaterialBlock().Define(true, 6000, 400, 18, 0, {0, 0}, 0);
+        GetJobMaterialBlock().Define(true, 6000, 4000, 18, 0, {0, 0}, 0);
         state.ResumeTiming();
 
         std::map<std::string, double> times;
@@ -165,7 +169,7 @@ void BM_FirstJobRoad(benchmark::State& state)
             step("import",
                  [&] {
                      return doc->ImportVectorFile(fs::path(ZENTU_ROAD_SIGNS).wstring(), L"signs", nullptr, false) &&
-                            doc->GetLayers().FindLayerByName(L"Outline")->GetObjectCount() == 10;
+                            doc->GetLayers().FindLayerByName(L"Outline")->GetObjectCount() == kTiles;
                  }) &&
             step("profile",
                  [&] {
@@ -221,29 +225,47 @@ void BM_FirstJobRoad(benchmark::State& state)
             break;
         }
         for (const auto& [name, seconds] : times)
-            g_seconds[name] += seconds;
-        ++g_runs;
+            g_seconds[threads][name] += seconds;
+        ++g_runs[threads];
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
     }
 }
 
-BENCHMARK(BM_FirstJobRoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_FirstJobRoad, threads1, 1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FirstJobRoad, threads8, 8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    double whole = 0.0;
-    for (const char* name : kSteps)
-        whole += g_seconds[name];
-    if (g_runs > 0 && whole > 0.0) {
-        std::printf("Steps of the first job, mean of %d runs (%.0f ms in all):\n", g_runs, 1000.0 * whole / g_runs);
+    auto mean = [](int threads, const char* name) {
+        return g_runs[threads] > 0 ? g_seconds[threads][name] / g_runs[threads] : 0.0;
+    };
+    for (int threads : {1, 8}) {
+        double whole = 0.0;
         for (const char* name : kSteps)
-            std::printf("  %-12s %8.1f ms  %5.1f %%\n", name, 1000.0 * g_seconds[name] / g_runs,
-                        100.0 * g_seconds[name] / whole);
+            whole += mean(threads, name);
+        if (whole <= 0.0)
+            continue;
+        std::printf("Steps of the first job on %d thread(s), mean of %d runs (%.0f ms in all):\n", threads,
+                    g_runs[threads], 1000.0 * whole);
+        for (const char* name : kSteps)
+            std::printf("  %-12s %8.1f ms  %5.1f %%\n", name, 1000.0 * mean(threads, name),
+                        100.0 * mean(threads, name) / whole);
+    }
+    if (g_runs[1] > 0 && g_runs[8] > 0) {
+        std::printf("One thread / eight threads, per step:\n");
+        double one = 0.0, eight = 0.0;
+        for (const char* name : kSteps) {
+            one += mean(1, name);
+            eight += mean(8, name);
+            if (mean(8, name) > 0.0)
+                std::printf("  %-12s %5.2f\n", name, mean(1, name) / mean(8, name));
+        }
+        std::printf("  %-12s %5.2f\n", "whole", one / eight);
     }
     benchmark::Shutdown();
     return 0;

@@ -4,7 +4,8 @@
 // ratio of the two is printed at the end. The rings are the heart of the pocket, so the rest of the
 // build (regions, ordering, merging, moves) aims at 2x the rings or less. The same pair again for a
 // sign's outline with an island (a convex and a concave arc, a stadium) tiled 10 x 10: arcs kept
-// as arcs, rings that meet on them, a hundred regions.
+// as arcs, rings that meet on them, a hundred regions, cleared on one worker thread and on eight
+// in the same run (the ratio of the two printed).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -23,6 +24,7 @@
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "util/utThreadPool.h"
 
 namespace {
 constexpr int kOutlineSpans = 16000;
@@ -132,10 +134,11 @@ constexpr int kSignSpans = 8 * kSignTiles * kSignTiles;
 
 void BM_SignOffsetRings(benchmark::State& state) { OffsetRings(state, Signs(), kSignSpans); }
 
-void BM_SignPocketToolpath(benchmark::State& state)
+void BM_SignPocketToolpath(benchmark::State& state, int threads)
 {
     // Made after the other document, this one is the active one from here on.
     SignDoc();
+    utThreadPool::SetSharedThreadCount(threads);
     PocketToolpath(state, kSignSpans);
 }
 
@@ -143,7 +146,10 @@ void BM_SignPocketToolpath(benchmark::State& state)
 BENCHMARK(BM_OffsetRings)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PocketToolpath)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SignOffsetRings)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SignPocketToolpath)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SignPocketToolpath, threads1, 1)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SignPocketToolpath, threads8, 8)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 
 }  // namespace
 
@@ -151,7 +157,8 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     MedianRatioReporter reporter("BM_PocketToolpath", "BM_OffsetRings");
-    reporter.AddPair("BM_SignPocketToolpath", "BM_SignOffsetRings");
+    reporter.AddPair("BM_SignPocketToolpath/threads1", "BM_SignOffsetRings");
+    reporter.AddPair("BM_SignPocketToolpath/threads1", "BM_SignPocketToolpath/threads8");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -2,7 +2,9 @@
 // spans) built from the document's selection into the toolpath manager, at three passes, against
 // offsetting the same contours once by the tool radius, measured in the same run; the ratio of the
 // two is printed at the end. The offset is the heart of the profile, so the rest of the build
-// (collecting, ordering, three passes of moves) aims at 2x the offset or less.
+// (collecting, ordering, three passes of moves) aims at 2x the offset or less. The profile is
+// built on one worker thread and on eight in the same run, and the ratio of the two printed:
+// the contours lie apart, so their offsets are computed side by side.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +24,7 @@
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "util/utThreadPool.h"
 
 namespace {
 constexpr int kContours = 2000;
@@ -83,9 +86,10 @@ void BM_OffsetMixed(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kContours * kSpans);
 }
 
-void BM_ProfileToolpath(benchmark::State& state)
+void BM_ProfileToolpath(benchmark::State& state, int threads)
 {
     Doc();
+    utThreadPool::SetSharedThreadCount(threads);
     const auto tool = Tool();
     ProfileSettings settings;
     settings.record.m_cutDepth = 6.0;
@@ -105,14 +109,18 @@ void BM_ProfileToolpath(benchmark::State& state)
 
 // Medians of several runs each: the machine may be shared.
 BENCHMARK(BM_OffsetMixed)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ProfileToolpath)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ProfileToolpath, threads1, 1)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ProfileToolpath, threads8, 8)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    MedianRatioReporter reporter("BM_ProfileToolpath", "BM_OffsetMixed");
+    MedianRatioReporter reporter("BM_ProfileToolpath/threads1", "BM_OffsetMixed");
+    reporter.AddPair("BM_ProfileToolpath/threads1", "BM_ProfileToolpath/threads8");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -24,6 +24,7 @@ class cmMeshModel;
 class cmModelManagerHost;
 class cmPreviewPicture;
 class rlfDrawableRelief;
+class vdContour;
 struct cmCellMask;
 
 class BramlexModelManager : public cmModelTree, public vcModelManagerLink {
@@ -162,6 +163,18 @@ public:
     // What the drawing asks of the manager.
     cmModelTree* GetModelTree() override { return this; }
     vcCadBitmap* GetActiveComponentBitmap() override;
+
+    // Envelope distortion. The component that a distortion can bend: the one component, or
+    // several grouped and baked into one (asking first where baking is needed); nil when there is
+    // none, with the reason shown when asked.
+    GUID PrepareComponentsForDistortion(const std::vector<GUID>& components, bool showErrors);
+    // Puts the component (an instance; a group or distorted one is baked first) under an envelope:
+    // a distorted node after it (taking nodeId unless nil) and its envelope object on the layer
+    // (taking objectId unless nil), shaped by the curve and corner hint when given, selected when
+    // asked; with undo one step, and the source deleted when asked.
+    bool DistortComponent(const GUID& component, const GUID& layerId, const GUID& nodeId, const GUID& objectId,
+                          bool withUndo, bool select, const vdContour* curve, const vdContour* cornerHint,
+                          bool deleteSource);
 
     // ---- the active component (BramlexModelManagerActive.cpp) ----
     // A component opened for editing: its heights go into the working model and a

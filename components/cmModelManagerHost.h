@@ -11,6 +11,7 @@
 #include "geometry/vdContourGroup.h"
 #include "util/utUuid.h"
 
+class cmDistortedInstanceNode;
 class cmMeshModel;
 class cmObjectNode;
 class geBox3;
@@ -18,6 +19,7 @@ class rlfDrawableRelief;
 class utImage;
 class utProgressBar;
 class vcCadBitmap;
+class vdContour;
 
 // A picture on the drawing that the manager owns: the shaded working model. The window side makes
 // it (a bitmap object); the manager only replaces its pixels and deletes it.
@@ -56,6 +58,19 @@ public:
     // The node's 2D preview on the active layer with that object id (a new one when nil); false
     // when none could be made.
     virtual bool CreateComponentPreview(cmObjectNode* node, const GUID& previewId) = 0;
+    // The envelope object of a distorted component: made for the node (taking objectId unless
+    // nil), shaped, when a curve is given, by the envelope built on it and the second curve (or
+    // its offset by the object's height), put on the layer (the active one for a nil or unknown
+    // id; made visible) and selected when asked; madeId gets its GUID. False, with nothing left
+    // on the drawing and the node untouched, when it cannot be made.
+    virtual bool PlaceComponentEnvelope(cmDistortedInstanceNode* /*node*/, const GUID& /*objectId*/,
+                                        const vdContour* /*curve*/, const vdContour* /*secondCurve*/,
+                                        const GUID& /*layerId*/, bool /*select*/, GUID& /*madeId*/)
+    {
+        return false;
+    }
+    // One undo step of the distortion of source into node, shown by the envelope object.
+    virtual void RecordComponentDistortion(const GUID& /*node*/, const GUID& /*object*/, const GUID& /*source*/) {}
 
     // The active component's side of the drawing. A host without a drawing (the default) has no
     // selection and no markers.

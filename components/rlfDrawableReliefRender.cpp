@@ -11,6 +11,7 @@
 #include "components/rlfDrawableRelief.h"
 #include "geometry/b3dGraphicsView.h"
 #include "util/utBlendColours.h"
+#include "util/utThreadPool.h"
 #include "geometry/b3dLightingHelper.h"
 
 namespace {
@@ -45,17 +46,6 @@ struct Walk {
         row = static_cast<int>(startRow + stepRow * (columnMajor ? m : k));
     }
 };
-
-// The threads a render may use: ZENTU_THREADS when set, else one per core.
-int DefaultThreadCount()
-{
-    if (const char* text = std::getenv("ZENTU_THREADS")) {
-        const int n = std::atoi(text);
-        if (n > 0)
-            return std::min(n, 256);
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 }  // namespace
 
@@ -381,7 +371,7 @@ bool rlfDrawableRelief::RenderRect(int left, int top, int right, int bottom, rlf
     // would make it.
     const int step = view.fastDrawing ? 2 : 1;
     const int rows = (bottom - top) / step + 1;
-    const int wanted = view.threads > 0 ? view.threads : DefaultThreadCount();
+    const int wanted = view.threads > 0 ? view.threads : utThreadCount();
     const int threads = std::clamp(rows / 4, 1, wanted);
     if (threads == 1) {
         RenderRows(frame, left, right, top, bottom, step);

@@ -27,6 +27,7 @@ class vcModelManagerLink;
 class BramlexModelManager;
 class bcdModelManagerHost;
 class cmMeshModel;
+class cmModelNode;
 class geBox3;
 class mcToolpath;
 class utImage;
@@ -50,6 +51,7 @@ class vcCadView;
 class vcGuideLine;
 class vcGuideLineManager;
 class vcSnapGrid;
+struct vcPixel;
 class vdContourGroup;
 class veEntityGroup;
 
@@ -207,6 +209,34 @@ public:
     bool ImportPostScriptFile(const std::wstring& path, geBox2& bounds);
     bool ImportPostScriptFile(const std::wstring& path, const std::wstring& name, geBox2* bounds, veEntityGroup* group);
 
+    // The sibling products' files (BramlexCadDocSiblingFiles.cpp): single 3D model files (".b3m"),
+    // 3D design files (".b3d") and photo-carving files (".qlt"), whose toolpaths become imported
+    // toolpaths of the job and whose relief outline a toolpath outline object; and another
+    // project's composite model loaded as a component. Messages 283, 284 and 289 are the readers'
+    // only reports; every other failure adds nothing and says nothing.
+    static constexpr unsigned IdsSiblingFilter = 280;
+    static constexpr unsigned IdsZOriginSurface = 281;
+    static constexpr unsigned IdsZOriginOther = 282;
+    static constexpr unsigned IdsZOriginDiffers = 283;
+    static constexpr unsigned IdsThicknessDiffers = 284;
+    static constexpr unsigned IdsNoSiblingToolpaths = 289;
+    static constexpr int KindComponentImport = 618;
+    // Command 33374: asks for a file (false when cancelled) and imports it as below.
+    bool ImportSiblingFile();
+    // The reader of the path's extension, whatever its case (".qlt", ".b3m", ".b3d"); false for
+    // any other file. dropPoint (screen pixels, may be null) places a ".b3m" file's outline there.
+    bool ImportSiblingFile(const std::wstring& path, const vcPixel* dropPoint);
+    bool ReadB3x_file(const std::wstring& path, const vcPixel* dropPoint);
+    bool ImportDesignFile(const std::wstring& path);
+    bool ImportPhotoCarvingFile(const std::wstring& path);
+    std::wstring MakeImportedToolpathName(const std::wstring& path, const std::wstring& toolpathName) const;
+    // The composite model of a project file, cropped to its cells with heights, as a model node of
+    // that name; none (each failure reported once, load codes 1, 2, 102, 203, 501 to 504, 2002,
+    // 2003) without a model manager or when nothing loads. An empty model gives none quietly.
+    std::unique_ptr<cmModelNode> ReadComponentModel(const std::wstring& path, const std::wstring& name);
+    // Reads only the head of a "DocumentData" stream: its version (out) and reserved fields.
+    static void IsValidForLoadingComponent(CArchive& ar, int32_t& version);
+
     // Members.
     vcCadLayerManager* GetLayerManager() override { return &m_layers; }
     vcSelectionList* GetSelection() override { return &m_selection; }
@@ -301,8 +331,8 @@ public:
     // without material gives an empty box and 0 x 0.
     void GetSimulationGrid(geBox3& box, int& columns, int& rows, bool margin, int pointCount) const;
     // The outline of what a V-bit toolpath cuts as one toolpath outline object on the active layer
-    // (one undo step), tied to the toolpath both ways; with a picture, the picture is placed over
-    // it at origin, width x height.
+    // (one undo step), tied to the toolpath both ways; with a picture (taken, whatever happens),
+    // the picture is placed over it at origin, width x height.
     void CreateToolpathOutline(mcToolpath* toolpath, utImage* picture, const gePoint2& origin, double width,
                                double height);
     // A grey picture of a height model, one pixel per cell, pure green (transparent) where a cell
@@ -400,6 +430,9 @@ public:
     // The offset that brings box onto the reference box by the alignment.
     static gePoint2 AlignmentOffset(Alignment alignment, const geBox2& reference, const geBox2& box);
     void CentreSelectionOnMaterial(bool inX, bool inY);
+    // The profile of the composite model along the line from start to end as a contour on the
+    // active layer (one undo step); a warning and nothing else when the job has no 3D model.
+    bool CreateCrossSection(const gePoint2& start, const gePoint2& end);
     // The last selected object stays; the others move onto it, each by itself or, with Shift held,
     // all by one offset. One undo step.
     void AlignSelection(Alignment alignment);

@@ -8,6 +8,7 @@
 #include "components/cmMeshModel.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdSiblingFiles.h"
 #include "drawing/vcCadToolpathOutline.h"
 #include "components/vcModelManagerLink.h"
 #include "geometry/geBox3.h"
@@ -107,6 +108,8 @@ bool BramlexCadDoc::SimulateToolpath()
 void BramlexCadDoc::CreateToolpathOutline(mcToolpath* toolpath, utImage* picture, const gePoint2& origin,
                                           double width, double height)
 {
+    // Ours whatever happens: it goes to the outline or with this function.
+    std::unique_ptr<utImage> owned(picture);
     if (!toolpath)
         return;
     const mcMaterialBlock& block = GetJobMaterialBlock();
@@ -128,8 +131,7 @@ void BramlexCadDoc::CreateToolpathOutline(mcToolpath* toolpath, utImage* picture
     if (auto* outline = dynamic_cast<vcCadToolpathOutline*>(made)) {
         outline->AddToolpathId(toolpath->GetUUID());
         toolpath->SetVectorGroup(new veEntityGroup(std::vector<UUID>{outline->GetGuid()}));
-        if (picture)
-            outline->BuildFromImage(picture, origin, width, height, GetOutlinePictureFlag());
+        bcdGiveOutlinePicture(*outline, std::move(owned), origin, width, height, GetOutlinePictureFlag());
     }
     GetShell().PostCommand(Show3dViewCommand);
 }

@@ -124,6 +124,9 @@ bcdCommandTable::bcdCommandTable()
         {32926, [](BramlexCadDoc& d) { OpenTransformForm(d, 32926); }, {}},
         {32927, [](BramlexCadDoc& d) { OpenTransformForm(d, 32927); }, {}},
         {32928, [](BramlexCadDoc& d) { OpenTransformForm(d, 32928); }, {}},
+        // The measure form, beside the measure tool it drives.
+        {33127, [](BramlexCadDoc&) { OpenFormWhenIdle(33127); }, {}},
+        {33265, [](BramlexCadDoc&) { OpenFormWhenIdle(33265); }, {}},
         // The text forms; each opens the variant of a selected text block.
         {33055, [](BramlexCadDoc&) { OpenFormWhenIdle(33055); }, EnableWhenIdleAndNoJobSetup},
         {32831, [](BramlexCadDoc&) { OpenFormWhenIdle(32831); }, EnableWhenIdleAndNoJobSetup},

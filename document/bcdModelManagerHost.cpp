@@ -12,6 +12,9 @@
 #include "document/umComponentObjects.h"
 #include "document/umComponentUnGroupState.h"
 #include "document/umVectorDeleteState.h"
+#include "document/umEnvelopeDistortComponent.h"
+#include "drawing/vcComponentEnvelopeDistorter.h"
+#include "geometry/vdContour.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadModelPreview.h"
 #include "drawing/vcCadObjectList.h"
@@ -24,7 +27,8 @@
 
 namespace {
 bool g_workingPreview = true;
-bcdModelManagerHost::DistortedPreviewFactory g_distortedPreview = nullptr;
+// The undo text of a component put under an envelope.
+constexpr int32_t KindDistortComponent = 770;
 
 // The shaded working model on the drawing: a faded bitmap the manager owns.
 class bcdWorkingModelPicture : public vcCadBitmap, public cmPreviewPicture {
@@ -99,33 +103,72 @@ cmPreviewPicture* bcdModelManagerHost::CreatePreviewPicture(std::unique_ptr<utIm
     return picture.release();
 }
 
-void bcdModelManagerHost::SetDistortedPreviewFactory(DistortedPreviewFactory factory)
-{
-    g_distortedPreview = factory;
-}
-
 bool bcdModelManagerHost::CreateComponentPreview(cmObjectNode* node, const GUID& previewId)
 {
     vcCadLayer* layer = node ? m_document.GetLayers().GetActiveLayer() : nullptr;
     if (!layer)
         return false;
+    // A distorted component is shown by its envelope.
+    if (auto* distorted = dynamic_cast<cmDistortedInstanceNode*>(node)) {
+        GUID made{};
+        return PlaceComponentEnvelope(distorted, previewId, nullptr, nullptr, layer->GetGuid(), false, made);
+    }
     if (!layer->IsVisible())
         layer->SetVisible(true);
-    // A distorted component is shown by its envelope.
-    vcCadObject* preview = nullptr;
-    if (dynamic_cast<cmDistortedInstanceNode*>(node)) {
-        preview = g_distortedPreview ? g_distortedPreview(node) : nullptr;
-        if (!preview)
-            return false;
-    } else {
-        preview = new vcCadModelPreview(node);
-    }
+    auto* preview = new vcCadModelPreview(node);
     if (!utIsNilUuid(previewId))
         preview->SetGuid(previewId);
     node->SetPreviewObjectId(preview->GetGuid());
     layer->AddObject(preview, false);
     layer->NotifyChanged();
     return true;
+}
+
+bool bcdModelManagerHost::PlaceComponentEnvelope(cmDistortedInstanceNode* node, const GUID& objectId,
+                                                 const vdContour* curve, const vdContour* secondCurve,
+                                                 const GUID& layerId, bool select, GUID& madeId)
+{
+    vcCadLayerManager& layers = m_document.GetLayers();
+    vcCadLayer* layer = utIsNilUuid(layerId) ? nullptr : layers.FindLayerByGuid(layerId);
+    if (!layer)
+        layer = layers.GetActiveLayer();
+    if (!node || !layer)
+        return false;
+    auto envelope = std::make_unique<vcComponentEnvelopeDistorter>(node);
+    if (!envelope->IsValid()) {
+        envelope->ReleaseComponent();
+        return false;
+    }
+    if (!utIsNilUuid(objectId))
+        envelope->SetGuid(objectId);
+    if (curve) {
+        int corners[4];
+        std::unique_ptr<vdContour> shape(
+            BuildEnvelopeContour(curve, secondCurve, envelope->GetBounds().GetHeight(), corners));
+        // A curve that gives no envelope leaves the component's box.
+        if (shape)
+            envelope->InitialiseEnvelope(shape.get(), corners);
+    }
+    if (!layer->IsVisible()) {
+        layer->SetVisible(true);
+        layer->NotifyChanged();
+    }
+    vcComponentEnvelopeDistorter* placed = envelope.release();
+    layer->AddObject(placed, false);
+    layer->NotifyChanged();
+    if (select)
+        m_document.GetSelectionList().AddTail(placed);
+    madeId = placed->GetGuid();
+    return true;
+}
+
+void bcdModelManagerHost::RecordComponentDistortion(const GUID& node, const GUID& object, const GUID& source)
+{
+    BramlexModelManager* manager = m_document.GetModelManager();
+    auto* distorted = manager ? dynamic_cast<cmDistortedInstanceNode*>(manager->FindNode(node)) : nullptr;
+    vcCadObject* envelope = m_document.GetLayers().FindObjectByGuid(object);
+    if (distorted && envelope)
+        m_document.AddUndoState(new umEnvelopeDistortComponent(KindDistortComponent, distorted, envelope, source));
 }
 
 void bcdModelManagerHost::FreeSimulationTextures() { CSimulationFormLink::Get().FreeTextures(); }

@@ -5,7 +5,6 @@
 #include "components/cmModelManagerHost.h"
 
 class BramlexCadDoc;
-class vcCadObject;
 
 class bcdModelManagerHost : public cmModelManagerHost {
 public:
@@ -32,6 +31,10 @@ public:
     int DeleteActiveComponentPreviews() override;
     bool PlaceComponentPreview(cmObjectNode* node, const GUID& previewId, const GUID& layer,
                                const GUID& after) override;
+    bool PlaceComponentEnvelope(cmDistortedInstanceNode* node, const GUID& objectId, const vdContour* curve,
+                                const vdContour* secondCurve, const GUID& layerId, bool select,
+                                GUID& madeId) override;
+    void RecordComponentDistortion(const GUID& node, const GUID& object, const GUID& source) override;
     void FreeSimulationTextures() override;
     void ApplyMaterialShading(rlfDrawableRelief* relief) override;
     bool FindTextureByName(const std::wstring& name, std::wstring& path) override;
@@ -50,11 +53,6 @@ public:
                             const std::vector<GUID>& memberPreviews, const std::vector<GUID>& rootOrder) override;
     bool PushComponentUngroup(int kind, const GUID& groupPreview, const std::vector<GUID>& memberPreviews,
                               cmObjectNode* group, const std::vector<GUID>& members, const GUID& position) override;
-
-    // What shows a distorted component on the drawing (its envelope, which the drawing layer
-    // makes): a valid object for the node, or none. Without one such components get no preview.
-    using DistortedPreviewFactory = vcCadObject* (*)(cmObjectNode* node);
-    static void SetDistortedPreviewFactory(DistortedPreviewFactory factory);
 
     // The program-wide switch of the working-model preview (command 33219), on at start.
     static bool GetWorkingPreviewOption();

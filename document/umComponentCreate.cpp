@@ -15,20 +15,6 @@
 
 IMPLEMENT_DYNAMIC(umComponentCreate, umUndoRedoState)
 
-namespace {
-template <typename Work>
-bool Guarded(Work work)
-{
-    try {
-        return work();
-    } catch (const CArchiveException&) {
-    } catch (const CFileException&) {
-    } catch (const PersistError&) {
-    }
-    return false;
-}
-}  // namespace
-
 umComponentCreate::umComponentCreate(int32_t kind, const cmObjectNode* instance, bool refill)
     : umUndoRedoState(kind), m_refill(refill)
 {
@@ -79,7 +65,7 @@ bool umComponentCreate::Undo(umUndoDocument* document)
         umTakeComponentObjectOff(document, preview);
 
     auto file = std::make_unique<CMemFile>();
-    const bool saved = Guarded([&] {
+    const bool saved = umArchiveGuarded([&] {
         CArchive ar(file.get(), CArchive::store);
         ar << fileVersion << static_cast<const CObject*>(master) << static_cast<const CObject*>(node)
            << static_cast<const CObject*>(preview);
@@ -118,7 +104,7 @@ bool umComponentCreate::Redo(umUndoDocument* document)
     std::unique_ptr<cmObjectNode> master, node;
     std::unique_ptr<vcCadObject> preview;
     m_file->Seek(0, CFile::begin);
-    const bool loaded = Guarded([&] {
+    const bool loaded = umArchiveGuarded([&] {
         CArchive ar(m_file.get(), CArchive::load);
         int32_t version = 0;
         ar >> version;

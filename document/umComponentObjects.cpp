@@ -1,5 +1,6 @@
 #include "document/umComponentObjects.h"
 
+#include "components/BramlexModelManager.h"
 #include "document/umUndoDocument.h"
 #include "document/umVectorUndoRedoState.h"
 #include "drawing/vcCadLayerManager.h"
@@ -113,4 +114,16 @@ bool umLoadComponentObjects(umUndoDocument* document, std::unique_ptr<CMemFile>&
     }
     file.reset();
     return umVectorUndoRedoState::ReinsertObjects(list.get(), document, false);
+}
+
+std::unique_ptr<CMemFile> umDissolveComponentGroup(umUndoDocument* document, BramlexModelManager* manager,
+                                                   const GUID& group, const GUID& picture)
+{
+    cmObjectNode* node = manager ? manager->FindNode(group) : nullptr;
+    if (!node || !node->AsGroup())
+        return nullptr;
+    std::unique_ptr<CMemFile> saved = umSaveComponentObjects(document, {picture}, 1, nullptr);
+    if (!saved || !manager->UngroupGroup(group))
+        return nullptr;
+    return saved;
 }

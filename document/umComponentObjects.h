@@ -8,6 +8,7 @@
 #include "platform/CFile.h"
 #include "util/utUuid.h"
 
+class BramlexModelManager;
 class umUndoDocument;
 class vcCadObject;
 
@@ -29,3 +30,7 @@ std::unique_ptr<CMemFile> umSaveComponentObjects(umUndoDocument* document, const
 // file stays and nothing changes.
 bool umLoadComponentObjects(umUndoDocument* document, std::unique_ptr<CMemFile>& file, int count, const GUID* node,
                             std::vector<GUID>* loaded);
+// Takes the component group's picture off the drawing into a new memory file, then dissolves the
+// group (its members to the top level); none, with nothing changed, when either is missing.
+std::unique_ptr<CMemFile> umDissolveComponentGroup(umUndoDocument* document, BramlexModelManager* manager,
+                                                   const GUID& group, const GUID& picture);

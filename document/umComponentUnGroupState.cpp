@@ -61,11 +61,8 @@ bool umComponentUnGroupState::Redo(umUndoDocument* document)
     BramlexModelManager* manager = document ? document->GetComponentManager() : nullptr;
     if (!manager || m_first)
         return false;
-    cmObjectNode* group = manager->FindNode(m_group);
-    if (!group || !group->AsGroup())
-        return false;
-    std::unique_ptr<CMemFile> saved = umSaveComponentObjects(document, {m_groupPreview}, 1, nullptr);
-    if (!saved || !manager->UngroupGroup(m_group))
+    std::unique_ptr<CMemFile> saved = umDissolveComponentGroup(document, manager, m_group, m_groupPreview);
+    if (!saved)
         return false;
     m_first = std::move(saved);
     if (!m_orderAfter.empty())

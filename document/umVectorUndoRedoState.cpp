@@ -12,20 +12,6 @@ IMPLEMENT_DYNAMIC(umVectorUndoRedoState, umUndoRedoState)
 
 namespace {
 constexpr int32_t memoryFileVersion = 1;
-
-// Runs the archive work; a failure of the archive, the file or the objects' own reading answers
-// false.
-template <typename Work>
-bool ArchiveGuarded(Work work)
-{
-    try {
-        return work();
-    } catch (const CArchiveException&) {
-    } catch (const CFileException&) {
-    } catch (const PersistError&) {
-    }
-    return false;
-}
 }  // namespace
 
 umVectorUndoRedoState::umVectorUndoRedoState(int32_t kind, const vcCadObject* object) : umUndoRedoState(kind)
@@ -88,7 +74,7 @@ std::unique_ptr<CMemFile> umVectorUndoRedoState::SaveObjects(const vcCadObjectLi
     if (!list || list->IsEmpty())
         return nullptr;
     auto file = std::make_unique<CMemFile>();
-    const bool written = ArchiveGuarded([&] {
+    const bool written = umArchiveGuarded([&] {
         CArchive ar(file.get(), CArchive::store);
         ar << memoryFileVersion;
         ar.WriteObject(list);
@@ -115,7 +101,7 @@ vcCadObjectList* umVectorUndoRedoState::LoadObjects(CMemFile* file)
         return nullptr;
     file->Seek(0, CFile::begin);
     vcCadObjectList* list = nullptr;
-    ArchiveGuarded([&] {
+    umArchiveGuarded([&] {
         CArchive ar(file, CArchive::load);
         int32_t version = 0;
         ar >> version;

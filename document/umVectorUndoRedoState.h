@@ -6,11 +6,26 @@
 #include <vector>
 
 #include "document/umUndoRedoState.h"
+#include "platform/CException.h"
 #include "platform/CFile.h"
 
 class vcCadObject;
 class vcCadObjectList;
 class veEntityGroup;
+
+// Runs archive work on a memory file; a failure of the archive, the file or the objects' own
+// reading answers false.
+template <typename Work>
+bool umArchiveGuarded(Work work)
+{
+    try {
+        return work();
+    } catch (const CArchiveException&) {
+    } catch (const CFileException&) {
+    } catch (const PersistError&) {
+    }
+    return false;
+}
 
 class umVectorUndoRedoState : public umUndoRedoState {
     DECLARE_DYNAMIC(umVectorUndoRedoState)

@@ -5,6 +5,9 @@
 #pragma once
 
 class CObject;
+class vcCadObjectList;
+class vcComponentPreview;
+class vcSelectionList;
 
 // The object's class, or one of its bases, has that name.
 bool vcIsOfClassNamed(const CObject* object, const char* className);
@@ -13,3 +16,10 @@ bool vcIsOfClassNamed(const CObject* object, const char* className);
 bool IsComponentObject(const CObject* object);
 // A vcActiveComponentPreview (or a subclass).
 bool IsActiveComponentPreview(const CObject* object);
+// The component interface of a model preview, or of a component envelope's picture; none for
+// anything else.
+vcComponentPreview* GetComponentPreview(CObject* object);
+// The list is not empty and holds a component object.
+bool ListHasComponentObjects(const vcCadObjectList* list);
+// Deselects every component object of the selection, each monitor told of each; answers how many.
+int RemoveComponentObjectsFromSelection(vcSelectionList* selection);

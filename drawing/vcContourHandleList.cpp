@@ -6,10 +6,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "document/umModelEnvelopeEditState.h"
 #include "document/umVectorModifyState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadContourHitInfo.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcComponentEnvelopeDistorter.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vCursorHitQuery.h"
@@ -43,8 +45,12 @@ bool IsPlainLine(const vdSpan* span)
 
 umUndoRedoState* MakeNodeEditUndoState(int kind, const vcCadObject* object)
 {
-    // Envelope distortions record their edits in a state of their own, which comes with them.
-    return object ? new umVectorModifyState(kind, object) : nullptr;
+    if (!object)
+        return nullptr;
+    // A component envelope keeps only its envelope: the component bends back to it.
+    if (auto* envelope = dynamic_cast<const vcComponentEnvelopeDistorter*>(object))
+        return new umModelEnvelopeEditState(kind, envelope);
+    return new umVectorModifyState(kind, object);
 }
 
 vcContourHandleList::vcContourHandleList(vcCadContour* owner, vdContour* contour)

@@ -6,6 +6,8 @@
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcContourHandleList.h"
+#include "drawing/vcComponentEnvelopeDistorter.h"
+#include "drawing/vcDistortableComponentPreview.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdEnvelopeDistorter.h"
@@ -376,7 +378,18 @@ void vcEnvelopeDistorter::Serialize(CArchive& ar)
         ar.WriteObject(m_mapping.get());
         return;
     }
-    ReadEnvelopePart(ar);
+    try {
+        ReadEnvelopePart(ar);
+    } catch (...) {
+        ReleaseContentsComponent();
+        throw;
+    }
+}
+
+void vcEnvelopeDistorter::ReleaseContentsComponent()
+{
+    if (auto* component = dynamic_cast<vcDistortableComponentPreview*>(m_contents.get()))
+        component->ClearComponentId();
 }
 
 void vcEnvelopeDistorter::ReadEnvelopePart(CArchive& ar)
@@ -393,6 +406,10 @@ void vcEnvelopeDistorter::ReadEnvelopePart(CArchive& ar)
     if (CObject* contents = ar.ReadObject(RUNTIME_CLASS(vcDistortableObject), &created)) {
         RefuseShared(created, "envelope contents");
         m_contents.reset(static_cast<vcDistortableObject*>(contents));
+        // A component's picture names the envelope that owns it: only this one will do.
+        if (auto* component = dynamic_cast<vcDistortableComponentPreview*>(contents);
+            component && static_cast<CObject*>(component->GetEnvelope()) != static_cast<CObject*>(this))
+            throw CArchiveException(CArchiveException::genericException, "envelope of a component picture");
     }
     int32_t corners[4];
     for (int32_t& corner : corners)

@@ -81,6 +81,10 @@ public:
     static void DrawMappingGrid(vcCadView* view, const vdContour* envelope, const int corners[4], uint32_t colour);
 
 protected:
+    // A failed read deletes what it read: a component's picture among it must not take the
+    // component with it.
+    void ReleaseContentsComponent();
+
     // The all-marked flag the contents' sources reported, passed on by the contour export.
     bool m_allMarked = true;
     bool m_showGrid = false;

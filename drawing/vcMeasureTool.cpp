@@ -303,7 +303,8 @@ void vcMeasureTool::OnLButtonDown(vcCadView* view, unsigned, vcPixel, gePoint2 p
     } else if (m_state == stateFirstPlaced) {
         m_second = MeasurePoint(view, point);
         ShowFeedback(view);
-        // The cross section along the line comes with the model manager.
+        if (m_mode == modeCrossSection && GetDocument())
+            GetDocument()->CreateCrossSection(m_first, m_second);
         m_state = stateWaiting;
     } else {
         EraseFeedback();

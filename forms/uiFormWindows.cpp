@@ -6,7 +6,9 @@
 #include "forms/MoveFormDialog.h"
 #include "forms/RotateFormDialog.h"
 #include "forms/SizeFormDialog.h"
+#include "forms/uiDistortComponentDialog.h"
 #include "forms/uiArcFormDialog.h"
+#include "forms/uiMeasureFormDialog.h"
 #include "forms/uiPolylineFormDialog.h"
 #include "forms/uiTextAutoLayoutFormDialog.h"
 #include "tools/mcMaterialBlock.h"
@@ -43,9 +45,9 @@ uiFormWindow DrawingWindow()
     return result;
 }
 
-// The transform forms go into the active toolbox over its collapsed groups.
+// The transform and measure forms go into the active toolbox over its collapsed groups.
 template <typename Dialog, typename Form>
-uiFormWindow TransformWindow()
+uiFormWindow ActiveToolboxWindow()
 {
     uiFormWindow result = DrawingWindow<Dialog, Form>();
     result.collapseGroups = true;
@@ -75,13 +77,20 @@ uiFormWindow uiCreateFormWindow(int commandId)
     case uiPolylineForm::CmdPolyline:
         return DrawingWindow<uiPolylineFormDialog, uiPolylineForm>();
     case MoveForm::CmdMove:
-        return TransformWindow<MoveFormDialog, MoveForm>();
+        return ActiveToolboxWindow<MoveFormDialog, MoveForm>();
     case SizeForm::CmdSize:
-        return TransformWindow<SizeFormDialog, SizeForm>();
+        return ActiveToolboxWindow<SizeFormDialog, SizeForm>();
     case RotateForm::CmdRotate:
-        return TransformWindow<RotateFormDialog, RotateForm>();
+        return ActiveToolboxWindow<RotateFormDialog, RotateForm>();
     case MirrorForm::CmdMirror:
-        return TransformWindow<MirrorFormDialog, MirrorForm>();
+        return ActiveToolboxWindow<MirrorFormDialog, MirrorForm>();
+    case uiMeasureForm::CmdMeasure:
+        return ActiveToolboxWindow<uiMeasureFormDialog, uiMeasureForm>();
+    case uiDistortComponentPresenter::CmdDistort:
+        // Not while working; beside the active toolbox's groups.
+        if (IsAppWorking())
+            return result;
+        return ActiveToolboxWindow<uiDistortComponentDialog, uiDistortComponentPresenter>();
     case JoinForm::CmdJoin:
         return DrawingWindow<JoinFormDialog, JoinForm>();
     case uiTextAutoLayoutForm::CmdAutoLayoutText:

@@ -20,8 +20,8 @@ struct uiFormWindow {
 };
 
 // The form the command opens (32827 rectangle, 32829 ellipse, 32787 circle, 32830 arc, 32848
-// polyline, 32925 move, 32926 size, 32927 rotate, 32928 mirror, 32994 join, 33055 text in a box,
-// 32831 text, 32937 job setup). Nothing for other
+// polyline, 32925 move, 32926 size, 32927 rotate, 32928 mirror, 33127 measure, 32994 join, 33055 text in a
+// box, 32831 text, 32937 job setup, 33265 envelope distortion). Nothing for other
 // commands, and for the job setup while the program works or a job setup form exists.
 uiFormWindow uiCreateFormWindow(int commandId);
 // The job setup form of a new job, for the start-up toolbox.

@@ -1,5 +1,6 @@
 #include "geometry/vdProgress.h"
 #include "externallibs/voronoi/vdProgressHook.h"
+#include "util/utThreadPool.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ bool vdProgress::Update()
 
 bool vdProgress::CancelRequested()
 {
+    // A worker computing a piece of a larger job answers from that job, never from the window.
+    if (vdProgressHook::HasThreadHook())
+        return utThreadPool::StopRequested();
     return g_active > 0 && g_bar && g_bar->IsCancelled();
 }
 

@@ -10,6 +10,7 @@
 #include "geometry/vdProgress.h"
 #include "geometry/vdSpan.h"
 #include "geometry/vdVisitor.h"
+#include "externallibs/voronoi/vdProgressHook.h"
 #include "externallibs/voronoi/vdVoronoiAbort.h"
 #include "util/utMessageBox.h"
 #include "util/utPerfTimer.h"
@@ -217,7 +218,8 @@ bool vdVoronoiBridge::ComputeDiagram(bool markCorners)
     m_timer->Start();
     // Code that runs inside a longer operation uses that operation's progress bar.
     std::unique_ptr<vdProgress> own;
-    if (vdProgress::ActiveCount() == 0)
+    // A worker thread never opens a bar: its job's owner shows one.
+    if (vdProgress::ActiveCount() == 0 && !vdProgressHook::HasThreadHook())
         own = std::make_unique<vdProgress>(utGetString(IdsComputing));
     const bool ok = RunKit();
     if (ok && markCorners && !MarkCorners())

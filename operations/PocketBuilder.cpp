@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
@@ -15,6 +17,7 @@
 #include "geometry/vdContourGroupList.h"
 #include "geometry/vdContourTree.h"
 #include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
 #include "geometry/vdVoronoiBridge.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
@@ -31,6 +34,7 @@
 #include "toolpath/mcRampingData.h"
 #include "geometry/mcSequencingData.h"
 #include "toolpath/mcTessakParameterData.h"
+#include "toolpath/mcToolpathBuildingBlocks.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/utMessageBox.h"
@@ -232,38 +236,49 @@ mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, co
 
     auto composite = std::make_unique<mcCompositeToolpath>(record.m_toolpathName, tool->Clone(metric).release(),
                                                            *s.position, vectors ? vectors->Clone() : nullptr);
-    vdContourGroup* collected = nullptr;
-    auto clear = [&](vdContourGroup* region) -> bool {
+    // One region's clearance: its child toolpath and its preview rings, or why there is none.
+    struct Cleared {
+        std::unique_ptr<mcContourGroupToolpath> child;
+        vdContourGroup* preview = nullptr;
+        bool incomplete = false;
+    };
+    auto clear = [&](vdContourGroup* region, Cleared& out) -> bool {
         vdVoronoiBridge bridge;
         if (!bridge.Build(region, true, metric, record.m_preserveArcs, true, true, false, nullptr))
             return false;
-        bool incomplete = false;
-        std::unique_ptr<mcContourGroupToolpath> child(mcCreatePocketToolpath(&bridge, tool, nullptr, record, &ramping,
-                                                                             *s.sequencing, *s.position,
-                                                                             createPreview ? &collected : nullptr,
-                                                                             &incomplete));
+        out.child.reset(mcCreatePocketToolpath(&bridge, tool, nullptr, record, &ramping, *s.sequencing, *s.position,
+                                               createPreview ? &out.preview : nullptr, &out.incomplete));
         bridge.Release();
-        if (child)
-            return composite->AddToolpath(child.release());
         // A region that cannot be cleared whole fails the pocket; one too small for the tool is
         // only left out.
-        return !incomplete && !(progress && progress->IsCancelled());
+        return out.child || (!out.incomplete && !(progress && progress->IsCancelled()));
+    };
+    vdContourGroup* collected = nullptr;
+    auto merge = [&](Cleared& c) -> bool {
+        mcTakeCollected(std::exchange(c.preview, nullptr), &collected);
+        return !c.child || composite->AddToolpath(c.child.release());
     };
     const bool perRegion = tree.GetTopLevelCount() > 1 || keepOrder;
     bool ok = true;
     if (perRegion) {
-        for (vdContourGroup* region : *regions) {
-            if (progress && progress->IsCancelled()) {
-                ok = false;
-                break;
-            }
-            if (!(ok = clear(region)))
-                break;
-        }
+        // The regions are cleared side by side and taken in their order.
+        const std::vector<vdContourGroup*> list(regions->begin(), regions->end());
+        const int count = static_cast<int>(list.size());
+        std::vector<Cleared> cleared(list.size());
+        const int reached = vdRunRegions(
+            count, [&](int i) { return clear(list[static_cast<size_t>(i)], cleared[static_cast<size_t>(i)]); },
+            progress);
+        ok = reached == count;
+        for (int i = 0; i < count && ok; ++i)
+            ok = merge(cleared[static_cast<size_t>(i)]);
+        for (Cleared& c : cleared)
+            delete c.preview;
         if (ok)
             composite->OptimiseChildOrder(*s.sequencing, mcMovePoint{0, 0, 0, 0}, false, false);
     } else {
-        ok = clear(contours);
+        Cleared whole;
+        ok = clear(contours, whole) && merge(whole);
+        delete whole.preview;
     }
     GroupPtr previews(collected);
     if (!ok || composite->HasNoChildren())

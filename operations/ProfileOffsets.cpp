@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "util/utAppServices.h"
 #include "geometry/vdContour.h"
@@ -9,6 +10,7 @@
 #include "geometry/vdContourGroupList.h"
 #include "geometry/vdContourGroupSorter.h"
 #include "geometry/vdContourTree.h"
+#include "geometry/vdRegionRunner.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "geometry/mcSequencingData.h"
@@ -23,8 +25,8 @@ constexpr unsigned IdsOffsetsUnlinked = 723;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
-// The progress of the running offset stage (user-interface thread only).
-vdProgress* g_progress = nullptr;
+// The progress of the running offset stage; a worker thread offsetting a cluster has none.
+thread_local vdProgress* g_progress = nullptr;
 
 struct ScopedProgress {
     explicit ScopedProgress(vdProgress* p) : previous(g_progress) { g_progress = p; }
@@ -79,6 +81,40 @@ vdContourGroup* Mode0(const vdContourGroup& source, const mcProfileParameterData
             result.reset(merged);
     }
     return result.release();
+}
+
+// Contours far enough apart that their offsets cannot meet are offset side by side, and the
+// pieces joined in the order of their first contours; the result is the same for any number of
+// threads.
+vdContourGroup* Mode0InClusters(const vdContourGroup& source, const mcProfileParameterData& record, bool sharpen,
+                                const mcTool* tool, double radius, bool inside, double& offsetDistance,
+                                vdProgress* progress)
+{
+    const double tol = source.GetFirstContour()->GetTolerance();
+    const double reach = 1.01 * (radius + std::fabs(record.m_allowance)) + 10.0 * tol;
+    const auto clusters = vdSplitByReach(source, reach);
+    if (clusters.size() < 2)
+        return Mode0(source, record, sharpen, tool, radius, inside, offsetDistance);
+    const int count = static_cast<int>(clusters.size());
+    std::vector<GroupPtr> parts(clusters.size());
+    std::vector<double> distances(clusters.size(), offsetDistance);
+    const int reached = vdRunRegions(
+        count,
+        [&](int i) {
+            const size_t k = static_cast<size_t>(i);
+            parts[k].reset(Mode0(*clusters[k], record, sharpen, tool, radius, inside, distances[k]));
+            return true;
+        },
+        progress);
+    if (reached < count)
+        return nullptr;
+    offsetDistance = distances.front();
+    auto result = std::make_unique<vdContourGroup>();
+    for (GroupPtr& part : parts) {
+        if (!IsEmptyGroup(part.get()))
+            result->TakeContours(part.release());
+    }
+    return IsEmptyGroup(result.get()) ? nullptr : result.release();
 }
 
 vdContourGroup* Mode1(const vdContourGroup& source, const mcProfileParameterData& record, const mcTool* tool,
@@ -217,6 +253,6 @@ vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProf
         return result.release();
     }
     default:
-        return Mode0(*source, record, sharpen, tool, radius, inside, *offsetDistance);
+        return Mode0InClusters(*source, record, sharpen, tool, radius, inside, *offsetDistance, progress);
     }
 }

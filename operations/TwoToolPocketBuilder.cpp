@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "util/utAppServices.h"
@@ -17,6 +18,7 @@
 #include "geometry/vdContourGroupSorter.h"
 #include "geometry/vdOffsetCreator.h"
 #include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
 #include "geometry/vdSpan.h"
 #include "geometry/vdVoronoiBridge.h"
 #include "operations/ProfileBuilder.h"
@@ -363,34 +365,55 @@ mcToolpath* BuildTwoToolPocket(const TwoToolPocketRequest& q)
         groups.push_back(q.contours ? q.contours : q.regions->GetHead());
     }
     const bool reverse = record.m_cutDirection == 1;
-    for (vdContourGroup* group : groups) {
+    // One region's carving and clearance, built apart from the others.
+    struct Region {
+        std::unique_ptr<mcContourGroupToolpath> carved, cleared;
+        vdContourGroup* carvePreview = nullptr;
+        vdContourGroup* clearPreview = nullptr;
+        ~Region()
+        {
+            delete carvePreview;
+            delete clearPreview;
+        }
+    };
+    const bool cutClearance = clearancePath != nullptr;
+    auto build = [&](vdContourGroup* group, Region& out) -> bool {
         vdVoronoiBridge bridge;
         if (!bridge.Build(group, true, metric, carving.m_preserveArcs, true, true, false,
-                          perRegion ? nullptr : q.progress)) {
-            previews();
-            return nullptr;
-        }
-        std::unique_ptr<mcContourGroupToolpath> carved(
-            BuildFlatCarveToolpath(&bridge, carving, carvingRamping, sequencing, position, q.tool, q.secondTool,
-                                   q.progress, q.createPreview ? &carvePreview : nullptr, reverse));
-        if (carved) {
-            carvingPath->AddToolpath(carved.release());
-        } else if (q.progress && q.progress->IsCancelled()) {
-            previews();
-            return nullptr;
-        }
-        if (clearancePath) {
-            std::unique_ptr<mcContourGroupToolpath> cleared(
-                mcCreatePocketToolpath(&bridge, q.secondTool, q.tool, record, &clearanceRamping, sequencing, position,
-                                       q.createPreview ? &clearPreview : nullptr));
-            if (cleared) {
-                clearancePath->AddToolpath(cleared.release());
-            } else if (q.progress && q.progress->IsCancelled()) {
-                previews();
-                return nullptr;
-            }
+                          perRegion ? nullptr : q.progress))
+            return false;
+        out.carved.reset(BuildFlatCarveToolpath(&bridge, carving, carvingRamping, sequencing, position, q.tool,
+                                                q.secondTool, q.progress,
+                                                q.createPreview ? &out.carvePreview : nullptr, reverse));
+        if (!out.carved && q.progress && q.progress->IsCancelled())
+            return false;
+        if (cutClearance) {
+            out.cleared.reset(mcCreatePocketToolpath(&bridge, q.secondTool, q.tool, record, &clearanceRamping,
+                                                     sequencing, position,
+                                                     q.createPreview ? &out.clearPreview : nullptr));
+            if (!out.cleared && q.progress && q.progress->IsCancelled())
+                return false;
         }
         bridge.Release();
+        return true;
+    };
+    // The regions are built side by side and joined in their order.
+    std::vector<Region> built(groups.size());
+    const int count = static_cast<int>(groups.size());
+    const int reached = vdRunRegions(
+        count, [&](int i) { return build(groups[static_cast<size_t>(i)], built[static_cast<size_t>(i)]); },
+        perRegion ? q.progress : nullptr);
+    if (reached < count) {
+        previews();
+        return nullptr;
+    }
+    for (Region& r : built) {
+        mcTakeCollected(std::exchange(r.carvePreview, nullptr), &carvePreview);
+        mcTakeCollected(std::exchange(r.clearPreview, nullptr), &clearPreview);
+        if (r.carved)
+            carvingPath->AddToolpath(r.carved.release());
+        if (r.cleared)
+            clearancePath->AddToolpath(r.cleared.release());
     }
     if (perRegion && clearancePath)
         clearancePath->OptimiseChildOrder(sequencing, mcMovePoint{0, 0, 0, 0}, false, false);

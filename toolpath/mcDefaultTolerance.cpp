@@ -1,7 +1,9 @@
 #include "toolpath/mcDefaultTolerance.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "util/utProfile.h"
 
@@ -12,7 +14,9 @@ const wchar_t* const kEntries[3] = {L"DefaultInchTolerance3d", L"DefaultInchTole
 constexpr double kMMToInch = 0.03937007874;
 
 double g_tolerance[3] = {mcStandardTolerance, mcStandardTolerance, mcStandardTolerance};
-bool g_loaded = false;
+// Builders read the tolerances from worker threads too: the first read loads them once.
+std::atomic<bool> g_loaded{false};
+std::mutex g_loadLock;
 
 bool IsKnownKind(int kind)
 {
@@ -30,8 +34,11 @@ double Limit(double inches)
 
 double mcGetDefaultTolerance(bool inMM, int kind)
 {
-    if (!g_loaded)
-        mcLoadDefaultTolerances();
+    if (!g_loaded.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(g_loadLock);
+        if (!g_loaded.load(std::memory_order_relaxed))
+            mcLoadDefaultTolerances();
+    }
     const double inches = IsKnownKind(kind) ? g_tolerance[kind] : mcStandardTolerance;
     return inMM ? inches * 25.4 : inches;
 }
@@ -64,7 +71,7 @@ void mcLoadDefaultTolerances()
             g_tolerance[kind] = utGetProfileDouble(kSection, kEntries[kind], g_tolerance[kind]);
         g_tolerance[kind] = Limit(g_tolerance[kind]);
     }
-    g_loaded = true;
+    g_loaded.store(true, std::memory_order_release);
 }
 
 bool mcIsNonDefaultTolerance(double value, bool inMM, int /*kind*/)

@@ -65,10 +65,21 @@ void mcAppendContourCopies(const vdContourGroup* source, vdContourGroup** collec
     }
     if (reverse)
         copy->Reverse();
+    mcTakeCollected(copy, collector);
+}
+
+void mcTakeCollected(vdContourGroup* group, vdContourGroup** collector)
+{
+    if (!group)
+        return;
+    if (!collector) {
+        delete group;
+        return;
+    }
     if (*collector)
-        (*collector)->TakeContours(copy);
+        (*collector)->TakeContours(group);
     else
-        *collector = copy;
+        *collector = group;
 }
 
 namespace {

@@ -28,6 +28,9 @@ struct gePoint3;
 // Copies source's contours (reversed when asked) into *collector, which takes the copy itself
 // when it holds no group yet. Nothing happens without a source, contours or collector.
 void mcAppendContourCopies(const vdContourGroup* source, vdContourGroup** collector, bool reverse);
+// Passes a group to *collector the same way: its contours go to the tail, or it becomes the
+// collector's group. Used to join what regions built apart, in their order.
+void mcTakeCollected(vdContourGroup* group, vdContourGroup** collector);
 
 // The contour dropped onto the model as one contour of lines, segments longer than maxStep cut into
 // equal parts; points over no height take the safe Z. None without contour, model or step.

@@ -3,6 +3,7 @@
 // window closed first so that no box hides behind it.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "util/utWindowHandle.h"
 
@@ -41,3 +42,28 @@ int utMessageBoxOwned(utWindowHandle* owner, const std::wstring& text, unsigned 
 // The text of a string id from the language bundle, "UNKNOWN STRING REQUESTED" when missing.
 int utMessageBoxId(unsigned id, unsigned style);
 int utMessageBoxIdOwned(utWindowHandle* owner, unsigned id, unsigned style);
+
+// Windows belong to the user-interface thread, so a box asked for while a worker computes (a
+// piece of a utThreadPool run) is held instead: while a utHoldMessages lives on a thread, its
+// boxes are appended to the list and answer their default button. The owner of the work shows
+// the held boxes afterwards, in the order the work would have shown them on one thread.
+struct utHeldMessage {
+    std::wstring text;
+    unsigned style = 0;
+    std::wstring caption;
+};
+
+class utHoldMessages {
+public:
+    explicit utHoldMessages(std::vector<utHeldMessage>& into);
+    ~utHoldMessages();
+    utHoldMessages(const utHoldMessages&) = delete;
+    utHoldMessages& operator=(const utHoldMessages&) = delete;
+
+private:
+    std::vector<utHeldMessage>* m_previous;
+};
+
+// The answer of a box whose user pressed its default button.
+int utDefaultAnswer(unsigned style);
+void utShowHeldMessages(const std::vector<utHeldMessage>& messages);

@@ -104,6 +104,8 @@ TEST(ImportFormat, TheExtensionDecidesWhateverItsCase)
         {L"/d/drawing.EPS.dxf", F::Vector}, {L"/d/part.dxf.eps", F::PostScript},
         {L"/d/part.ai", F::PostScript},     {L"/d/part.PDF", F::PostScript},   {L"/d/part", F::NotImplemented},
         {L"/d.dxf/part", F::NotImplemented}, {L"/d/part.dxfx", F::NotImplemented},
+        {L"/d/photo.QLT", F::PhotoCarving},  {L"/d/panel.b3d", F::DesignFile}, {L"/d/rose.B3m", F::ModelFile},
+        {L"/d.b3m/part", F::NotImplemented}, {L"/d/rose.b3m.txt", F::NotImplemented},
     };
     for (const auto& [path, format] : cases)
         EXPECT_EQ(BramlexImportCommand::FormatOf(path), format) << std::string(path, path + wcslen(path));
@@ -294,4 +296,43 @@ TEST_F(ImportCommand, TheCancelButtonOfTheStatusBarBarStopsALongImport)
     RunEventsUntil([&] { return ObjectCount(*doc) > 0; });
     EXPECT_EQ(ObjectCount(*doc), 20000);
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
+}
+
+TEST_F(ImportCommand, SiblingFilesGoToTheirReadersAndAFailureNamesTheFile)
+{
+    ASSERT_TRUE(frame->NewJob());
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr);
+    // Not a compound file: the reader of its kind refuses it.
+    for (const char* name : {"rose.B3M", "panel.b3d"}) {
+        SCOPED_TRACE(name);
+        boxes.Clear();
+        chooser.path = Write(name, kDrawing);
+        frame->PostCommand(BramlexImportCommand::CmdImport);
+        RunEventsFor(std::chrono::milliseconds(60));
+        // (The design file's reader has said why before: the file is not a compound file.)
+        const auto shown = boxes.Shown();
+        ASSERT_EQ(shown.size(), std::string(name) == "panel.b3d" ? 2u : 1u);
+        EXPECT_EQ(shown.back().text, L"The file " + chooser.path + L" could not be imported.");
+        EXPECT_EQ(ObjectCount(*doc), 0);
+    }
+    // A photo-carving file that does not read says nothing.
+    boxes.Clear();
+    chooser.path = Write("photo.qlt", kDrawing);
+    frame->PostCommand(BramlexImportCommand::CmdImport);
+    RunEventsFor(std::chrono::milliseconds(60));
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // The toolpath import asks with its own filter and default extension.
+    EXPECT_TRUE(frame->IsCommandEnabled(BramlexImportCommand::CmdImportSiblingFile));
+    const int asked = chooser.asked;
+    chooser.path = Write("other.b3m", kDrawing);
+    frame->PostCommand(BramlexImportCommand::CmdImportSiblingFile);
+    RunEventsFor(std::chrono::milliseconds(60));
+    EXPECT_EQ(chooser.asked, asked + 1);
+    EXPECT_EQ(chooser.seenExtension, L"qlt");
+    EXPECT_NE(chooser.seenFilter.find(L"*.b3m"), std::wstring::npos);  // string 280
+    EXPECT_TRUE(boxes.Shown().empty());
+    GetBramlexApp().QuerySaveActiveDoc(true);
+    EXPECT_FALSE(frame->IsCommandEnabled(BramlexImportCommand::CmdImportSiblingFile));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "components/cmModelNode.h"
 #include "components/rlfDrawableRelief.h"
 #include "document/tests/EditFixture.h"
+#include "drawing/vcCadContour.h"
 #include "drawing/vcCadModelPreview.h"
 #include "geometry/geMatrix3.h"
 #include "geometry/b3dTextureImage.h"
@@ -180,4 +182,69 @@ TEST_F(ModelDocTest, TheSimulationFormIsReachedThroughItsLink)
     EXPECT_EQ(manager->GetMaterialTextureName(), L"");
     EXPECT_EQ(manager->GetCompositeTexture()->GetPixel(0, 0), BramlexModelManager::DefaultMaterialColour);
     CSimulationFormLink::Install(nullptr);
+}
+
+namespace {
+// The points of the job's only user contour, as a cross section leaves it.
+std::vector<gePoint2> SectionPoints(BramlexCadDoc& doc)
+{
+    std::vector<gePoint2> points;
+    for (vcCadObject* object : doc.GetLayers().GetActiveLayer()->GetObjects())
+        if (auto* contour = dynamic_cast<vcCadContour*>(object)) {
+            for (const vdSpan* span : contour->GetContour()->GetSpans()) {
+                points.push_back(span->GetStart().XY());
+                points.push_back(span->GetEnd().XY());
+            }
+        }
+    return points;
+}
+}  // namespace
+
+TEST_F(ModelDocTest, ACrossSectionFollowsTheCompositeAlongTheLine)
+{
+    // Without a 3D model: the warning in its tagged form, and nothing made.
+    EXPECT_FALSE(doc->CreateCrossSection({0, 20}, {100, 20}));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find(L"<h2>"), std::wstring::npos);
+    EXPECT_NE(boxes.Shown()[0].text.find(L"There is no 3d model"), std::wstring::npos);
+    EXPECT_EQ(UserObjectCount(), 0);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
+
+    Place(10);  // a block of height 3 over x 10 to 30, y 10 to 30
+    ASSERT_TRUE(manager->UpdateCompositeModel(false, false));
+
+    // A line that misses the model: one straight span from A to B, one undo step of its own kind.
+    ASSERT_TRUE(doc->CreateCrossSection({0, 40}, {100, 40}));
+    ASSERT_EQ(UserObjectCount(), 1);
+    auto* straight = dynamic_cast<vcCadContour*>(*Active()->GetObjects().begin());
+    ASSERT_NE(straight, nullptr);
+    ASSERT_EQ(straight->GetContour()->GetSpanCount(), 1);
+    EXPECT_NEAR(straight->GetContour()->GetStartPoint().x, 0, 1e-9);
+    EXPECT_NEAR(straight->GetContour()->GetEndPoint().x, 100, 1e-9);
+    EXPECT_NEAR(straight->GetContour()->GetEndPoint().y, 40, 1e-9);
+    ASSERT_NE(doc->GetUndoManager().PeekUndo(), nullptr);
+    EXPECT_EQ(doc->GetUndoManager().PeekUndo()->GetKind(), 910);
+    doc->EditUndo();
+    EXPECT_EQ(UserObjectCount(), 0);
+
+    // Across the block the profile stands 3 off the line; before and after it, on the line.
+    ASSERT_TRUE(doc->CreateCrossSection({0, 20}, {100, 20}));
+    const std::vector<gePoint2> points = SectionPoints(*doc);
+    ASSERT_FALSE(points.empty());
+    int raised = 0;
+    for (const gePoint2& p : points) {
+        if (std::abs(p.y - 23) < 1e-4) {
+            EXPECT_TRUE(p.x > 9 && p.x < 31) << p.x;  // raised only over the block
+            ++raised;
+        } else {
+            EXPECT_NEAR(p.y, 20, 1e-4) << p.x;
+        }
+    }
+    EXPECT_GE(raised, 2);
+    EXPECT_NEAR(points.front().x, 0, 1e-9);
+    EXPECT_NEAR(points.back().x, 100, 1e-9);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Points closer than 1e-6 make nothing.
+    EXPECT_FALSE(doc->CreateCrossSection({5, 5}, {5, 5 + 1e-7}));
 }

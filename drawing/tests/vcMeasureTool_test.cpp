@@ -276,3 +276,24 @@ TEST_F(MeasureTool, SwitchingModesTakesTheLineOrTheHighlightAway)
 }
 
 }  // namespace
+
+TEST_F(MeasureTool, TheCrossSectionModeCutsTheModelAlongTheFinishedLine)
+{
+    tool->SetMode(vcMeasureTool::modeCrossSection, &view);
+    Click({2, 2});
+    Move({10, 2});
+    EXPECT_TRUE(boxes.Shown().empty());  // nothing is asked while the line is drawn
+    Click({12, 2});
+    // The job has no 3D model: the document says so, and the line stays as in two-point mode.
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find(L"There is no 3d model"), std::wstring::npos);
+    EXPECT_EQ(tool->GetState(), vcMeasureTool::stateWaiting);
+    ExpectLine({2, 2}, {12, 2});
+    EXPECT_EQ(UserObjectCount(), 0);
+
+    // Two-point mode never cuts a section.
+    tool->SetMode(vcMeasureTool::modeTwoPoints, &view);
+    Click({2, 2});
+    Click({12, 2});
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+}

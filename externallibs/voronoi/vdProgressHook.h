@@ -16,6 +16,22 @@ public:
     // false when the callback asked to stop. Without a callback it always answers true.
     bool Step();
 
-    // The one hook of the process (only the user-interface thread touches it).
+    // The calling thread's hook: the one a ThreadScope set on this thread, else the hook of
+    // the process (which only the user-interface thread touches).
     static vdProgressHook& Global();
+
+    // Whether a ThreadScope holds a hook of this thread's own.
+    static bool HasThreadHook();
+
+    // Makes a hook this thread's own while it lives (a worker computing a piece of a larger job).
+    class ThreadScope {
+    public:
+        explicit ThreadScope(vdProgressHook& hook);
+        ~ThreadScope();
+        ThreadScope(const ThreadScope&) = delete;
+        ThreadScope& operator=(const ThreadScope&) = delete;
+
+    private:
+        vdProgressHook* m_previous;
+    };
 };

@@ -13,11 +13,13 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <cmath>
 #include <memory>
 
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdCommandTable.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
@@ -32,6 +34,7 @@
 #include "forms/uiBitmapPropertiesDialog.h"
 #include "forms/uiGeometrySelectorDialog.h"
 #include "forms/uiGuidePropertiesDialog.h"
+#include "forms/uiMeasureFormDialog.h"
 #include "forms/uiNodePropertiesDialog.h"
 #include "forms/uiPropertyDialogs.h"
 #include "util/controls/tests/GuiTestSupport.h"
@@ -264,4 +267,71 @@ TEST_F(PropertyDialogWindows, TheGeometrySelectorSelectsLiveAndKeepsHiddenLayers
     dialog.reset();
     uiGeometrySelectorDialog again(m_frame, presenter, false);
     EXPECT_EQ(again.GetRect(), closedAt);
+}
+
+// The measure form opened by its command: two clicks in the 2D view (real X input) measure, the
+// object mode reads the clicked span, and releasing the right button closes the form.
+TEST_F(PropertyDialogWindows, TheMeasureFormReadsWhatTheMouseMeasures)
+{
+    ASSERT_TRUE(doc);
+    auto* viewWindow = dynamic_cast<vcCadViewWindow*>(m_frame->GetActiveMdiView());
+    ASSERT_TRUE(viewWindow);
+    auto* square = new vdContour(0.001);
+    square->MoveTo(100, 100);
+    for (const gePoint2& p : {gePoint2(300, 100), gePoint2(300, 250), gePoint2(100, 250), gePoint2(100, 100)})
+        square->LineTo(p);
+    doc->GetLayers().GetActiveLayer()->AddObject(new vcCadContour(square), true);
+    doc->RedrawView();
+    bcdCommandTable::Get().Find(uiMeasureForm::CmdMeasure)->handler(*doc);
+    RunEventsFor(std::chrono::milliseconds(200));
+    auto* form = dynamic_cast<uiMeasureFormDialog*>(m_frame->GetActiveToolbox()->GetForm());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(doc->IsToolActive(L"vcMeasureTool"));
+    auto screenOf = [&](const gePoint2& world) {
+        const vcPixel pixel = doc->GetView()->WorldToClient(world);
+        return viewWindow->GetCanvas()->ClientToScreen(wxPoint(pixel.x, pixel.y));
+    };
+    auto text = [&](int id) { return dynamic_cast<wxTextCtrl*>(form->FindWindow(id))->GetValue(); };
+
+    // Two clicks away from the square's nodes, so nothing snaps.
+    const wxPoint a = screenOf({150, 30});
+    const wxPoint b = screenOf({450, 330});
+    XClickAt(a);
+    RunEventsFor(std::chrono::milliseconds(150));
+    XClickAt(b);
+    RunEventsFor(std::chrono::milliseconds(200));
+    double dx = 0, dy = 0, distance = 0;
+    ASSERT_TRUE(text(uiMeasureForm::OffsetX).ToCDouble(&dx));
+    ASSERT_TRUE(text(uiMeasureForm::OffsetY).ToCDouble(&dy));
+    ASSERT_TRUE(text(uiMeasureForm::Distance).BeforeFirst(' ').ToCDouble(&distance));
+    // The clicks land on whole pixels: the read-outs agree with the points within a pixel.
+    const double pixelSize = 1.0 / doc->GetView()->GetScale();
+    EXPECT_NEAR(dx, 300, 2 * pixelSize);
+    EXPECT_NEAR(dy, 300, 2 * pixelSize);
+    EXPECT_NEAR(distance, std::hypot(dx, dy), 0.002);
+    EXPECT_TRUE(text(uiMeasureForm::Distance).EndsWith(" mm"));
+    double angle = 0;
+    ASSERT_TRUE(text(uiMeasureForm::Angle).BeforeFirst(' ').ToCDouble(&angle));
+    EXPECT_NEAR(angle, std::atan2(dy, dx) * 180 / M_PI, 0.051);
+    SaveScreenshot(m_frame, "forms_measure_two_points.png");
+
+    // The object mode, chosen with the mouse, reads the square's bottom edge.
+    XClickAt(CentreOf(form->FindWindow(uiMeasureForm::ModeObject)));
+    RunEventsFor(std::chrono::milliseconds(150));
+    ASSERT_EQ(form->GetForm().GetMode(), 1);
+    XClickAt(screenOf({200, 100}));
+    RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(text(uiMeasureForm::SpanName), "Line");
+    EXPECT_EQ(text(uiMeasureForm::SpanLength), "200.0 mm");
+    EXPECT_EQ(text(uiMeasureForm::ContourSpans), "4");
+    EXPECT_EQ(text(uiMeasureForm::ContourArea), "30000.0 sq mm");
+    EXPECT_TRUE(form->FindWindow(uiMeasureForm::SpanLength)->IsShown());
+    EXPECT_FALSE(form->FindWindow(uiMeasureForm::Radius)->IsShown());
+    SaveScreenshot(m_frame, "forms_measure_object.png");
+
+    // A right click in the view ends measuring: the form goes and the select tool is back.
+    XClickAt(screenOf({500, 350}), "3");
+    RunEventsUntil([&] { return !m_frame->GetActiveToolbox()->HasForm(); });
+    EXPECT_FALSE(m_frame->GetActiveToolbox()->HasForm());
+    EXPECT_FALSE(doc->IsToolActive(L"vcMeasureTool"));
 }

@@ -111,3 +111,26 @@ TEST(utStringTable, FormatConversionsAreCheckedBeforeUse)
     EXPECT_TRUE(format.empty());
     EXPECT_FALSE(utLoadFormatString(723, "%d", format));
 }
+
+TEST(utMessageBox, BoxesOfAWorkerAreHeldAndShownLaterInOrder)
+{
+    utScopedMessageResponder responder;
+    std::vector<utHeldMessage> held;
+    std::thread worker([&] {
+        utHoldMessages hold(held);
+        EXPECT_EQ(utMessageBox(L"first", MB_OK | MB_USERICON), IDOK);
+        EXPECT_EQ(utMessageBox(L"second", MB_OKCANCEL | MB_DEFBUTTON2, L"Own"), IDCANCEL);
+        EXPECT_EQ(utMessageBox(L"third", MB_YESNO), IDYES);
+    });
+    worker.join();
+    EXPECT_TRUE(responder.Shown().empty());
+    ASSERT_EQ(held.size(), 3u);
+    utShowHeldMessages(held);
+    auto shown = responder.Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, L"first");
+    EXPECT_EQ(shown[0].style, MB_OK | MB_USERICON);
+    EXPECT_EQ(shown[1].caption, L"Own");
+    EXPECT_EQ(shown[2].text, L"third");
+    EXPECT_EQ(shown[2].caption, L"Zentu");
+}

@@ -13,9 +13,9 @@ import ezdxf
 BULGE_QUARTER = math.tan(math.radians(90) / 4)  # a 90 degree arc
 
 
-def add_sign(msp, dx):
+def add_sign(msp, dx, dy=0):
     def at(x, y):
-        return (x + dx, y)
+        return (x + dx, y + dy)
 
     # The outline, counter-clockwise; a vertex's bulge shapes the span that leaves it.
     outline = [(70, 50, 0), (530, 50, BULGE_QUARTER), (550, 70, 0), (550, 330, BULGE_QUARTER),
@@ -56,6 +56,7 @@ def _closed_spline(msp, points):
 def main():
     out = sys.argv[1]
     tiles = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    rows = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     doc = ezdxf.new("R2010")
     doc.units = ezdxf.units.MM
     for name, colour in (("Outline", 7), ("Letter", 1), ("Holes", 5), ("Decoration", 3)):
@@ -65,8 +66,9 @@ def main():
                          (0, 20, 0, 0, 0)], format="xyseb", close=True)
     flag.add_line((0, 0), (0, -25))
     msp = doc.modelspace()
-    for i in range(tiles):
-        add_sign(msp, 600 * i)
+    for j in range(rows):
+        for i in range(tiles):
+            add_sign(msp, 600 * i, 400 * j)
     doc.saveas(out)
 
 

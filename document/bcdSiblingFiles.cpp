@@ -1,0 +1,111 @@
+#include "document/bcdSiblingFiles.h"
+
+#include <cmath>
+#include <cwctype>
+#include <filesystem>
+
+#include <cfloat>
+
+#include "components/cmMeshModel.h"
+#include "drawing/vcCadToolpathOutline.h"
+#include "geometry/gePoint2.h"
+#include "util/utImage.h"
+#include "tools/mcMaterialBlock.h"
+
+namespace {
+constexpr size_t kBaseNameChars = 12;
+constexpr double kThicknessTolerance = 0.001;
+constexpr double kMillimetresPerInch = 25.4;
+constexpr uint8_t kZlibFirstByte = 0x78;
+// No zlib block inflates to more than about 1032 times its size.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return text;
+}
+}  // namespace
+
+bcdSiblingKind bcdSiblingKindOf(const std::wstring& path)
+{
+    const std::wstring extension = Lower(std::filesystem::path(path).extension().wstring());
+    if (extension == L".b3m")
+        return bcdSiblingKind::ModelFile;
+    if (extension == L".b3d")
+        return bcdSiblingKind::DesignFile;
+    if (extension == L".qlt")
+        return bcdSiblingKind::PhotoCarvingFile;
+    return bcdSiblingKind::None;
+}
+
+std::wstring bcdImportedToolpathName(const std::wstring& path, const std::wstring& toolpathName,
+                                     const std::function<bool(const std::wstring&)>& isUsed)
+{
+    if (path.empty() || toolpathName.empty())
+        return L"Error";
+    const std::wstring base =
+        std::filesystem::path(path).stem().wstring().substr(0, kBaseNameChars) + L" - " + toolpathName.substr(0, 1);
+    if (!isUsed(base))
+        return base;
+    // Every toolpath the job could hold has a name: a free number is always found.
+    for (unsigned long long n = 0;; ++n) {
+        std::wstring numbered = base + L" - " + std::to_wstring(n);
+        if (!isUsed(numbered))
+            return numbered;
+    }
+}
+
+bcdMaterialFit bcdCompareSiblingMaterial(const mcMaterialBlock& file, const mcMaterialBlock& job)
+{
+    if (file.GetZOriginMode() != job.GetZOriginMode())
+        return bcdMaterialFit::ZOriginDiffers;
+    if (file.GetZOriginMode() != mcMaterialBlock::ZTable || job.GetZOriginMode() != mcMaterialBlock::ZTable)
+        return bcdMaterialFit::Fits;
+    double thickness = file.GetThickness();
+    if (file.IsMetric() != job.IsMetric())
+        thickness = file.IsMetric() ? thickness / kMillimetresPerInch : thickness * kMillimetresPerInch;
+    return std::fabs(thickness - job.GetThickness()) > kThicknessTolerance ? bcdMaterialFit::ThicknessDiffers
+                                                                           : bcdMaterialFit::Fits;
+}
+
+bool bcdUnscrambleRelief(std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < 2)
+        return false;
+    const uint8_t key = static_cast<uint8_t>(bytes[0] ^ kZlibFirstByte);
+    const unsigned second = static_cast<uint8_t>(bytes[1] ^ key);
+    if ((kZlibFirstByte * 256u + second) % 31 != 0)
+        return false;
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(b ^ key);
+    return true;
+}
+
+std::unique_ptr<cmMeshModel> bcdDecodeSiblingRelief(int columns, int rows, float width, float height, bool scrambled,
+                                                    std::vector<uint8_t> bytes)
+{
+    if (columns <= 0 || rows <= 0)
+        return nullptr;
+    const uint64_t cells = uint64_t(uint32_t(columns)) * uint64_t(uint32_t(rows));
+    if (cells > uint64_t(cmMeshModel::kMaxCells) || 8 + 2 * cells > uint64_t(bytes.size()) * kMaxInflateRatio + 64)
+        return nullptr;
+    if (scrambled && !bcdUnscrambleRelief(bytes))
+        return nullptr;
+    auto model = std::make_unique<cmMeshModel>();
+    if (!model->Initialise(columns, rows, width, height) ||
+        !model->InitialiseFromPackedHeights(bytes.data(), bytes.size()))
+        return nullptr;
+    return model;
+}
+
+void bcdGiveOutlinePicture(vcCadToolpathOutline& outline, std::unique_ptr<utImage> picture, const gePoint2& corner,
+                           double width, double height, bool usePicture)
+{
+    // What the outline refuses stays the caller's; everything else it takes (and frees itself when
+    // it cannot frame it).
+    if (!picture || corner.x == DBL_MAX || corner.y == DBL_MAX || !(width > 0) || !(height > 0))
+        return;
+    outline.BuildFromImage(picture.release(), corner, width, height, usePicture);
+}

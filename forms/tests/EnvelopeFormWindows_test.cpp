@@ -1,0 +1,249 @@
+// The envelope distortion form in the main frame, used as a person uses it: opened from its icon in
+// the drawing toolbox, its envelope kind and Apply clicked with real X input (xdotool), and a
+// component's envelope dragged by a corner node in the 2D view. Screenshots go to the build's
+// screenshots folder.
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BramlexAppToolbox.h"
+#include "app/BramlexTaskPanel.h"
+#include "app/BramlexTaskPanelGroup.h"
+#include "app/MainFrame.h"
+#include "components/BramlexModelManager.h"
+#include "components/cmDistortedInstanceNode.h"
+#include "components/cmMeshModel.h"
+#include "components/cmModelNode.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadModelPreview.h"
+#include "drawing/vcCadPolyline.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcCadViewCanvas.h"
+#include "drawing/vcCadViewWindow.h"
+#include "drawing/vcComponentEnvelopeDistorter.h"
+#include "drawing/vcDistortableComponentPreview.h"
+#include "drawing/vcContourEnvelopeDistorter.h"
+#include "forms/RectangleEllipseShapes.h"
+#include "forms/tests/XWindowPicture.h"
+#include "forms/uiDistortComponentDialog.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdEnvelopeDistorter.h"
+#include "util/controls/tests/GuiTestSupport.h"
+#include "util/utMessagePresenter.h"
+#include "util/utStringTable.h"
+
+namespace {
+
+void XRun(std::vector<std::string> args)
+{
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS);
+}
+
+void XClickAt(const wxPoint& screen)
+{
+    XRun({"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y), "click", "1"});
+    RunEventsFor(std::chrono::milliseconds(150));
+}
+
+wxPoint CentreOf(wxWindow* control)
+{
+    return control->GetScreenRect().GetPosition() + control->GetSize() / 2;
+}
+
+class EnvelopeFormWindows : public ::testing::Test {
+protected:
+    EnvelopeFormWindows()
+    {
+        LoadTestLanguageBundle();
+        GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0);
+        GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
+        m_frame = new MainFrame;
+        m_frame->SetSize(0, 0, 1240, 1010);
+        m_frame->Show();
+        RunEventsFor(std::chrono::milliseconds(200));
+        EXPECT_TRUE(m_frame->NewJob());
+        RunEventsFor(std::chrono::milliseconds(100));
+        if (utTaskPanelDlg* setup = m_frame->GetStartupToolbox()->GetForm()) {
+            wxCommandEvent ok(wxEVT_BUTTON, 1);
+            setup->GetEventHandler()->ProcessEvent(ok);
+        }
+        RunEventsFor(std::chrono::milliseconds(300));
+        doc = GetActiveCadDoc();
+    }
+    ~EnvelopeFormWindows() override
+    {
+        if (doc)
+            doc->GetSelectionList().Clear();
+        if (BramlexDocument* job = GetBramlexApp().GetActiveCadDoc()) {
+            job->SetModifiedFlag(false);
+            GetBramlexApp().CloseDocument(job);
+        }
+        m_frame->Destroy();
+        RunEventsFor(std::chrono::milliseconds(100));
+    }
+    vcCadObject* Select(vcCadObject* object)
+    {
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+        return object;
+    }
+    vcCadObject* Curve(double y, double bulge)
+    {
+        auto* c = new vdContour(0.001);
+        c->AddLine({100, y}, {200, y + bulge});
+        c->LineTo({300, y});
+        return Select(new vcCadContour(c));
+    }
+    // The toolbox icon of the command, on screen.
+    bool IconPoint(int command, wxPoint& screen)
+    {
+        for (BramlexTaskPanelGroup* group : m_frame->GetDrawingToolbox()->GetTaskPanel()->GetGroups())
+            for (const auto& item : group->GetItems())
+                if (item.id == command && !item.rect.IsEmpty() && group->IsShown()) {
+                    screen = group->ClientToScreen(item.rect.GetPosition() + item.rect.GetSize() / 2);
+                    return true;
+                }
+        return false;
+    }
+    uiDistortComponentDialog* Form()
+    {
+        return dynamic_cast<uiDistortComponentDialog*>(m_frame->GetDrawingToolbox()->GetForm());
+    }
+    // Opened as a person opens it: a click on its icon.
+    uiDistortComponentDialog* OpenFromIcon()
+    {
+        doc->RedrawView(true);
+        RunEventsFor(std::chrono::milliseconds(200));
+        wxPoint icon;
+        if (!IconPoint(uiDistortComponentPresenter::CmdDistort, icon))
+            return nullptr;
+        XClickAt(icon);
+        RunEventsUntil([&] { return Form() != nullptr; }, std::chrono::seconds(5));
+        RunEventsFor(std::chrono::milliseconds(200));
+        return Form();
+    }
+    wxPoint ScreenOf(const gePoint2& world)
+    {
+        auto* window = dynamic_cast<vcCadViewWindow*>(m_frame->GetActiveMdiView());
+        const vcPixel pixel = doc->GetView()->WorldToClient(world);
+        return window->GetCanvas()->ClientToScreen(wxPoint(pixel.x, pixel.y));
+    }
+
+    MainFrame* m_frame = nullptr;
+    BramlexCadDoc* doc = nullptr;
+    utScopedMessageResponder boxes;
+};
+
+}  // namespace
+
+TEST_F(EnvelopeFormWindows, OpenedFromItsIconTheFormBendsARectangleBetweenTwoCurves)
+{
+    ASSERT_TRUE(doc);
+    Select(CreateRectangleObject(200, 100, {100, 100}, 0));
+    Curve(80, -30);
+    Curve(230, 40);
+    uiDistortComponentDialog* form = OpenFromIcon();
+    ASSERT_TRUE(form) << "the toolbox icon opened no envelope form";
+    auto* message = dynamic_cast<wxStaticText*>(form->FindWindow(uiDistortComponentPresenter::MessageText));
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(dynamic_cast<wxRadioButton*>(form->FindWindow(2000))->GetValue());
+
+    XClickAt(CentreOf(form->FindWindow(2002)));
+    ASSERT_TRUE(RunEventsUntil([&] { return form->GetPresenter().GetEnvelopeType() == 2; }));
+    // The label breaks its lines to fit.
+    wxString shown = message->GetLabel();
+    shown.Replace("\n", " ");
+    EXPECT_TRUE(shown.Contains(utGetString(uiDistortComponentPresenter::IdsFirstCurveUsable))) << shown;
+    EXPECT_TRUE(shown.Contains(utGetString(uiDistortComponentPresenter::IdsSecondCurveUsable))) << shown;
+    EXPECT_TRUE(form->FindWindow(1)->IsEnabled());
+    EXPECT_FALSE(form->FindWindow(1026)->IsEnabled());
+    EXPECT_TRUE(SaveWindowPicture(m_frame, "forms_envelope_form_two_curves.png"));
+
+    XClickAt(CentreOf(form->FindWindow(1)));
+    ASSERT_TRUE(RunEventsUntil([&] {
+        return doc->GetSelectionList().GetCount() == 1 &&
+               dynamic_cast<vcContourEnvelopeDistorter*>(doc->GetSelectionList().GetHead());
+    }));
+    RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(doc->IsHandleEditToolActive());
+    EXPECT_TRUE(dynamic_cast<wxRadioButton*>(form->FindWindow(1995))->GetValue());
+    EXPECT_FALSE(form->FindWindow(1)->IsEnabled());
+    EXPECT_TRUE(form->FindWindow(1026)->IsEnabled());
+    EXPECT_TRUE(SaveWindowPicture(m_frame, "forms_envelope_form_applied.png"));
+}
+
+TEST_F(EnvelopeFormWindows, AComponentEnvelopeShowsItsMappingGridWhileACornerIsDragged)
+{
+    ASSERT_TRUE(doc);
+    BramlexModelManager* manager = doc->GetModelManager();
+    // A dome 200 x 100 at (150, 120).
+    auto mesh = std::make_unique<cmMeshModel>(100, 50, 200.0f, 100.0f);
+    for (int i = 0; i < 50; ++i)
+        for (int j = 0; j < 100; ++j) {
+            const double u = (j - 49.5) / 50.0, v = (i - 24.5) / 25.0;
+            mesh->m_heights[i * 100 + j] = static_cast<float>(std::max(0.0, 1.0 - u * u - v * v) * 10.0 + 1.0);
+        }
+    auto* master = new cmModelNode(std::move(mesh), cmCombineAdd, L"Dome");
+    master->UpdateBounds();
+    manager->AddMasterModel(master);
+    auto* instance = new cmInstanceNode(master->GetGuid(), nullptr, manager);
+    instance->SetTransform(geMatrix3::Translation({150, 120}), false);
+    instance->UpdateBounds();
+    ASSERT_TRUE(manager->AddNode(instance, true));
+    ASSERT_TRUE(manager->CreateComponentPreview(instance, GUID{}));
+    auto* preview = dynamic_cast<vcCadModelPreview*>(doc->GetLayers().FindObjectByGuid(instance->GetPreviewObjectId()));
+    ASSERT_TRUE(preview);
+    doc->GetSelectionList().Add(preview, true, false);
+    manager->UpdateCompositeModel(false, false);
+
+    uiDistortComponentDialog* form = OpenFromIcon();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->FindWindow(1)->IsEnabled());
+    XClickAt(CentreOf(form->FindWindow(1)));
+    ASSERT_TRUE(RunEventsUntil([&] {
+        return doc->GetSelectionList().GetCount() == 1 &&
+               dynamic_cast<vcComponentEnvelopeDistorter*>(doc->GetSelectionList().GetHead());
+    }));
+    auto* envelope = static_cast<vcComponentEnvelopeDistorter*>(doc->GetSelectionList().GetHead());
+    auto* node = dynamic_cast<cmDistortedInstanceNode*>(envelope->GetComponentContents()->GetComponentNode());
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(doc->IsHandleEditToolActive());
+    doc->RedrawView(true);
+    RunEventsFor(std::chrono::milliseconds(300));
+    const int undos = doc->GetUndoManager().GetUndoCount();
+
+    // The top-right corner pressed and pulled up and out; the screenshot is taken mid-drag.
+    const gePoint2 corner = envelope->GetMapping()->MapXY(1, 1);
+    const wxPoint from = ScreenOf(corner);
+    XRun({"xdotool", "mousemove", "--sync", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+    RunEventsFor(std::chrono::milliseconds(150));
+    for (int step = 1; step <= 6; ++step) {
+        XRun({"xdotool", "mousemove", "--sync", std::to_string(from.x + 8 * step), std::to_string(from.y - 12 * step)});
+        RunEventsFor(std::chrono::milliseconds(80));
+    }
+    RunEventsFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(SaveWindowPicture(m_frame, "drawing_component_envelope_mid_drag.png"));
+    XRun({"xdotool", "mouseup", "1"});
+    RunEventsFor(std::chrono::milliseconds(300));
+
+    // One step; the component bent to the new corner.
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undos + 1);
+    const gePoint2 moved = node->GetDistorter()->MapXY(1, 1);
+    EXPECT_GT(moved.y, corner.y + 10);
+    EXPECT_GT(moved.x, corner.x + 5);
+    doc->RedrawView(true);
+    RunEventsFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(SaveWindowPicture(m_frame, "drawing_component_envelope_after_drag.png"));
+    doc->EditUndo();
+    EXPECT_TRUE(node->GetDistorter()->MapXY(1, 1).IsNear(corner, 1e-6));
+}

@@ -1,0 +1,141 @@
+#include "geometry/vdRegionRunner.h"
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "externallibs/voronoi/vdProgressHook.h"
+#include "geometry/geBox2.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdProgress.h"
+#include "util/utMessageBox.h"
+#include "util/utStringTable.h"
+#include "util/utThreadPool.h"
+
+namespace {
+constexpr unsigned IdsComputing = 116;
+
+// A worker's progress steps answer "stop" once its run was stopped.
+int WorkerCallback(void*, int)
+{
+    return utThreadPool::StopRequested() ? 0 : 1;
+}
+
+enum : unsigned char { kNotRun, kFailed, kDone };
+}  // namespace
+
+int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* progress)
+{
+    if (count <= 0)
+        return 0;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<unsigned char> outcome(static_cast<size_t>(count), kNotRun);
+    std::vector<std::vector<utHeldMessage>> held(static_cast<size_t>(count));
+    utThreadPool& pool = utThreadPool::Shared();
+    const bool parallel = pool.ThreadCount() > 1 && count > 1 && !utThreadPool::InTask();
+
+    auto cancelled = [&] { return progress && progress->IsCancelled(); };
+    auto task = [&](int i) {
+        const size_t k = static_cast<size_t>(i);
+        if (std::this_thread::get_id() == caller || vdProgressHook::HasThreadHook()) {
+            // In order on this thread: exactly the plain loop.
+            outcome[k] = work(i) ? kDone : kFailed;
+            if (outcome[k] == kFailed || cancelled())
+                utThreadPool::RequestStop();
+            return;
+        }
+        utHoldMessages hold(held[k]);
+        vdProgressHook hook;
+        hook.m_callback = &WorkerCallback;
+        vdProgressHook::ThreadScope scope(hook);
+        // A piece cut short by the cancel counts as not run.
+        const bool ok = work(i);
+        outcome[k] = utThreadPool::StopRequested() ? kNotRun : ok ? kDone : kFailed;
+    };
+
+    // A cancel pressed before the job began stops it before its first piece, also when the
+    // pieces would finish before the first look at the bar.
+    if (cancelled())
+        return 0;
+    if (!parallel) {
+        pool.Run(count, task, [&] { return !cancelled(); });
+    } else {
+        std::unique_ptr<vdProgress> own;
+        if (!progress && vdProgress::ActiveCount() == 0)
+            own = std::make_unique<vdProgress>(utGetString(IdsComputing));
+        vdProgress* bar = progress ? progress : own.get();
+        pool.Run(count, task, [&] { return !bar || bar->Update(); });
+        if (own)
+            own->Close();
+    }
+
+    int first = 0;
+    while (first < count && outcome[static_cast<size_t>(first)] == kDone)
+        ++first;
+    for (int i = 0; i < count && i <= first; ++i)
+        utShowHeldMessages(held[static_cast<size_t>(i)]);
+    return first;
+}
+
+std::vector<std::unique_ptr<vdContourGroup>> vdSplitByReach(const vdContourGroup& group, double reach)
+{
+    const std::vector<vdContour*> contours(group.GetContours().begin(), group.GetContours().end());
+    const size_t n = contours.size();
+    std::vector<geBox2> boxes(n);
+    for (size_t i = 0; i < n; ++i) {
+        boxes[i] = contours[i]->GetExtents();
+        if (!boxes[i].IsEmpty()) {
+            boxes[i].minX -= reach;
+            boxes[i].minY -= reach;
+            boxes[i].maxX += reach;
+            boxes[i].maxY += reach;
+        }
+    }
+    std::vector<size_t> parent(n);
+    std::iota(parent.begin(), parent.end(), size_t{0});
+    auto find = [&](size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    // The lower root wins, so that each cluster is named by its first contour.
+    auto unite = [&](size_t a, size_t b) {
+        a = find(a);
+        b = find(b);
+        if (a != b)
+            parent[std::max(a, b)] = std::min(a, b);
+    };
+    // Sweep along x: a box meets only those that start before it ends.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < n; ++i) {
+        if (boxes[i].IsEmpty())
+            unite(i, 0);  // nothing to place it by: it goes with the first
+        else
+            order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return boxes[a].minX < boxes[b].minX || (boxes[a].minX == boxes[b].minX && a < b);
+    });
+    for (size_t k = 0; k < order.size(); ++k) {
+        const geBox2& a = boxes[order[k]];
+        for (size_t m = k + 1; m < order.size() && boxes[order[m]].minX <= a.maxX; ++m) {
+            const geBox2& b = boxes[order[m]];
+            if (b.minY <= a.maxY && a.minY <= b.maxY)
+                unite(order[k], order[m]);
+        }
+    }
+    std::vector<std::unique_ptr<vdContourGroup>> clusters;
+    std::vector<size_t> slot(n, n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t root = find(i);
+        if (slot[root] == n) {
+            slot[root] = clusters.size();
+            clusters.push_back(std::make_unique<vdContourGroup>(false));
+        }
+        clusters[slot[root]]->AddContour(contours[i]);
+    }
+    return clusters;
+}

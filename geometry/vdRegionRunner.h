@@ -1,0 +1,24 @@
+// Runs the independent pieces of a geometry job (the regions of a pocket, groups of contours far
+// enough apart) on the program's thread pool, with the outcome the same as running them one
+// after the other: the caller keeps each piece's result in its own slot and merges the slots in
+// index order, the messages the pieces ask for are shown afterwards in that order (and only up to
+// the first piece that failed, as a run in order would have stopped there), and the user's
+// cancel stops every piece at its next progress step.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+class vdContourGroup;
+class vdProgress;
+
+// work(i) answers false when piece i failed. Answers the index of the first piece that failed or
+// did not run because the user cancelled; count when every piece succeeded. progress: the job's
+// bar, or none (a bar is then shown while pieces run on workers, if no other bar is up).
+int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* progress);
+
+// Splits a group into clusters that an offset of up to `reach` (world units) computes apart:
+// contours whose boxes, grown by reach, touch or overlap (nested ones among them) share a
+// cluster. Clusters come in the order of their first contour and keep the group's order
+// inside; they do not own their contours. A group that is one cluster gives one.
+std::vector<std::unique_ptr<vdContourGroup>> vdSplitByReach(const vdContourGroup& group, double reach);

@@ -1,0 +1,331 @@
+// The builders split their work over the program's threads; what they make must not depend on
+// how many there are. Each job of the table is built with 1, 2 and 8 threads and its stored
+// bytes and G-code compared byte for byte; a cancel in the middle of a build of many regions
+// leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "document/BramlexCadDoc.h"
+#include "platform/CArchive.h"
+#include "platform/CFile.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcGeometryFilter.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdProgress.h"
+#include "geometry/tests/vdOffsetTestShapes.h"
+#include "operations/DrillingBuilder.h"
+#include "operations/PocketBuilder.h"
+#include "operations/ProfileBuilder.h"
+#include "post/tests/mcPostTestKit.h"
+#include "post/tests/mcSaverTestKit.h"
+#include "toolpath/mcCompositeToolpath.h"
+#include "toolpath/mcDrillParameterData.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "tools/mcDrillTool.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcVBitTool.h"
+#include "util/tests/utTestStrings.h"
+#include "util/utThreadPool.h"
+#include "util/utUuid.h"
+
+using namespace saver_test;
+
+namespace {
+mcToolData Data(double diameter, double stepdown, int number)
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetRateUnits(1);
+    data.SetFeedRate(1000);
+    data.SetPlungeRate(300);
+    data.SetSpindleSpeed(18000);
+    data.SetToolNumber(number);
+    data.SetToolDia(diameter);
+    data.SetStepdown(stepdown);
+    data.SetStepover(0.4 * diameter);
+    data.SetClearStepover(0.4 * diameter);
+    return data;
+}
+
+// A ring of lines and arcs in turn around (cx, cy).
+vdContour* Ring(double cx, double cy, double r, int spans, bool clockwise = false)
+{
+    auto* c = new vdContour(1, 0.001);
+    auto at = [&](int i) {
+        const double a = (clockwise ? -2.0 : 2.0) * std::numbers::pi * i / spans;
+        return gePoint2(cx + r * std::cos(a), cy + r * std::sin(a));
+    };
+    c->MoveTo(at(0));
+    for (int i = 1; i <= spans; ++i) {
+        if (i % 2)
+            c->LineTo(at(i));
+        else
+            c->ArcTo(at(i), clockwise ? -0.15 : 0.15);
+    }
+    return c;
+}
+
+// New toolpaths take new random UUIDs: each one found in the stored bytes becomes a mark of the
+// order it was met in, so that two builds compare by what they made.
+void MaskUuids(mcToolpath& tp, std::vector<uint8_t>& bytes, std::vector<UUID>& seen)
+{
+    std::vector<UUID> ids{tp.GetUUID()};
+    if (tp.HasSourceUUID())
+        ids.push_back(tp.GetSourceUUID());
+    for (const UUID& id : ids) {
+        if (utIsNilUuid(id))
+            continue;
+        uint8_t raw[16];
+        utUuidToBytes(id, raw);
+        size_t mark = 0;
+        while (mark < seen.size() && !utIsEqualUuid(seen[mark], id))
+            ++mark;
+        if (mark == seen.size())
+            seen.push_back(id);
+        for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), raw, raw + 16)) != bytes.end();)
+            it = std::fill_n(it, 16, static_cast<uint8_t>(0xA0 + mark));
+    }
+    if (auto* composite = dynamic_cast<mcCompositeToolpath*>(&tp))
+        for (int i = 0; i < composite->GetChildCount(); ++i)
+            MaskUuids(*composite->GetChild(i), bytes, seen);
+}
+
+// What a build left: the stored bytes of every toolpath in the manager and its G-code.
+struct Made {
+    std::vector<std::vector<uint8_t>> stored;
+    std::vector<std::string> gcode;
+};
+
+class ParallelBuild : public SaverTest {
+public:
+    void SetUp() override
+    {
+        SaverTest::SetUp();
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0));
+        doc = std::make_unique<BramlexCadDoc>();
+        doc->OnNewDocument();
+        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0));
+        theToolpathManager.DeleteAll();
+        position.m_inMM = true;
+        position.m_safeZGap = 6.0;
+        UsePosts({{"GCode_RS274_Arcs_mm.pp", ReadFile(ShippedFolder() / "GCode_RS274_Arcs_mm.pp")}},
+                 L"G-code RS274-NGC arcs (mm) (*.ngc)");
+        services.manager = nullptr;
+    }
+    void TearDown() override
+    {
+        utThreadPool::SetSharedThreadCount(utThreadCount());
+        theToolpathManager.DeleteAll();
+        doc.reset();
+        SaverTest::TearDown();
+    }
+    void Select(vdContour* contour)
+    {
+        auto* object = new vcCadContour(contour);
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+    }
+    // Far-apart rings (each its own piece), pairs close enough for their offsets to meet, and
+    // frames with rings inside them (holes), with lines and arcs.
+    void SelectSign()
+    {
+        for (int i = 0; i < 24; ++i)
+            Select(Ring(30.0 + 45.0 * (i % 8), 30.0 + 45.0 * (i / 8), 12.0 + (i % 3), 10 + 2 * (i % 4)));
+        for (int i = 0; i < 4; ++i) {
+            Select(Ring(40.0 + 70.0 * i, 200.0, 10.0, 12));
+            Select(Ring(62.0 + 70.0 * i, 200.0, 9.0, 8));
+        }
+        for (int i = 0; i < 3; ++i) {
+            Select(offset_shapes::Box(20.0 + 120.0 * i, 250.0, 120.0 + 120.0 * i, 330.0));
+            Select(Ring(50.0 + 120.0 * i, 290.0, 12.0, 10, true));
+            Select(Ring(90.0 + 120.0 * i, 290.0, 8.0, 6, true));
+        }
+    }
+    void SelectHoles()
+    {
+        for (int i = 0; i < 30; ++i)
+            Select(Ring(400.0 + 20.0 * (i % 6), 30.0 + 20.0 * (i / 6), 3.0, 4));
+    }
+    std::vector<vcCadObject*> Selected() { return doc->GetSelectionList().ToVector(); }
+    void Reselect(const std::vector<vcCadObject*>& objects)
+    {
+        doc->GetSelectionList().Clear();
+        for (vcCadObject* object : objects)
+            doc->GetSelectionList().Add(object, true, false);
+    }
+    Made Collect()
+    {
+        Made made;
+        std::vector<UUID> seen;
+        for (int i = 0; i < theToolpathManager.GetCount(); ++i) {
+            mcToolpath* tp = theToolpathManager.GetToolpath(i);
+            CMemFile file;
+            CArchive ar(&file, CArchive::store);
+            ar << static_cast<const CObject*>(tp);
+            ar.Close();
+            made.stored.push_back(file.Data());
+            MaskUuids(*tp, made.stored.back(), seen);
+
+            theToolpathManager.SetCurrentToolpath(i, false);
+            const fs::path gcode = out() / ("tp" + std::to_string(i) + ".ngc");
+            fs::remove(gcode);
+            auto saver = MakeSaver();
+            saver->allVisible = false;
+            dialogs.answer = gcode.wstring();
+            saver->OnSaveToolpath();
+            made.gcode.push_back(ReadFile(gcode));
+        }
+        return made;
+    }
+
+    std::unique_ptr<BramlexCadDoc> doc;
+    mcToolpathPosData position;
+    utScopedStrings strings{{{116, L"Computing"}, {285, L"No toolpath"}}};
+};
+
+struct Job {
+    const char* name;
+    bool holes;  // the holes of the drilling, else the sign
+    std::function<mcToolpath*(ParallelBuild&)> build;
+};
+
+TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
+{
+    const mcEndMillTool mill(Data(6.0, 3.0, 1));
+    const mcEndMillTool flat(Data(6.0, 1.5, 2));
+    mcToolData vData = Data(12.0, 1.0, 3);
+    vData.SetStepover(0.5);
+    vData.SetClearStepover(1.0);
+    const mcVBitTool vBit(90.0, vData);
+    const mcDrillTool drill(Data(3.0, 2.0, 4), 118.0);
+
+    auto profile = [&](int type, double allowance, bool square) {
+        return [&, type, allowance, square](ParallelBuild& t) {
+            ProfileSettings s;
+            s.record.m_type = type;
+            s.record.m_cutDepth = 6.0;
+            s.record.m_allowance = allowance;
+            s.record.m_squareCorners = square;
+            s.sequencing.SetDefaultOptions(0);
+            return BuildProfileToolpath(false, s.View(t.position, nullptr), &mill, nullptr, false);
+        };
+    };
+    auto pocket = [&](bool raster, const mcTool* first, const mcTool* second) {
+        return [&, raster, first, second](ParallelBuild& t) {
+            PocketSettings s;
+            s.record.m_cutDepth = 3.0;
+            s.record.m_tolerance = 0.001;
+            s.record.m_doRaster = raster;
+            s.record.m_toolpathName = L"Pocket";
+            s.sequencing.SetDefaultOptions(4);
+            return BuildPocketToolpath(false, s.View(t.position, nullptr), first, second, nullptr, true);
+        };
+    };
+    const std::vector<Job> jobs = {
+        {"profile outside", false, profile(0, 0.0, false)},
+        {"profile inside", false, profile(1, 0.0, false)},
+        {"profile outside, allowance, square corners", false, profile(0, 1.0, true)},
+        {"pocket, offset clearance", false, pocket(false, &mill, nullptr)},
+        {"pocket, raster clearance", false, pocket(true, &mill, nullptr)},
+        {"two-tool pocket (V-bit carving, end mill floor)", false, pocket(false, &vBit, &flat)},
+        {"drilling", true, [&](ParallelBuild& t) {
+             mcDrillParameterData record;
+             record.m_toolpathName = L"Drilling";
+             record.m_cutDepth = 6.0;
+             mcSequencingData sequencing;
+             return BuildDrillingToolpathFromSelection(false, record, sequencing, t.position, vcGeometryFilter(),
+                                                       &drill, false, nullptr);
+         }},
+    };
+    SelectSign();
+    const std::vector<vcCadObject*> sign = Selected();
+    doc->GetSelectionList().Clear();
+    SelectHoles();
+    const std::vector<vcCadObject*> holes = Selected();
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.name);
+        Made first;
+        for (int threads : {1, 2, 8}) {
+            SCOPED_TRACE(threads);
+            utThreadPool::SetSharedThreadCount(threads);
+            theToolpathManager.DeleteAll();
+            // The builders may orient or number the selection: every count starts from the same.
+            Reselect(job.holes ? holes : sign);
+            ASSERT_NE(job.build(*this), nullptr);
+            const Made made = Collect();
+            ASSERT_FALSE(made.gcode.empty());
+            for (const std::string& text : made.gcode)
+                EXPECT_NE(text.find("G1"), std::string::npos);
+            if (threads == 1) {
+                first = made;
+                continue;
+            }
+            ASSERT_EQ(made.stored.size(), first.stored.size());
+            for (size_t i = 0; i < made.stored.size(); ++i) {
+                EXPECT_TRUE(made.stored[i] == first.stored[i]) << "stored toolpath " << i;
+                EXPECT_TRUE(made.gcode[i] == first.gcode[i]) << "G-code of toolpath " << i;
+            }
+        }
+        EXPECT_TRUE(messages.Shown().empty());
+    }
+}
+
+// A bar whose cancel button is pressed once the build has been polled a few times: in the
+// middle, while workers are busy with their regions.
+struct LateCancelBar : utProgressBar {
+    static inline std::atomic<int> polls{0};
+    static inline int cancelAfter = 3;
+    bool SetPercent(int) override { return !IsCancelled(); }
+    bool Update() override
+    {
+        ++polls;
+        return !IsCancelled();
+    }
+    bool IsCancelled() override { return polls.load() >= cancelAfter; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+    static std::unique_ptr<utProgressBar> Make(const std::wstring&) { return std::make_unique<LateCancelBar>(); }
+};
+
+TEST_F(ParallelBuild, ACancelInTheMiddleLeavesNothingHalfBuilt)
+{
+    const mcEndMillTool mill(Data(6.0, 1.0, 1));
+    // Many pockets of many spans: the build takes long enough to be cancelled half-way.
+    for (int i = 0; i < 60; ++i)
+        Select(Ring(20.0 + 45.0 * (i % 12), 20.0 + 45.0 * (i / 12), 18.0, 400));
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        utThreadPool::SetSharedThreadCount(threads);
+        theToolpathManager.DeleteAll();
+        PocketSettings s;
+        s.record.m_cutDepth = 3.0;
+        s.record.m_tolerance = 0.001;
+        s.record.m_toolpathName = L"Pocket";
+        s.sequencing.SetDefaultOptions(4);
+        LateCancelBar::polls = 0;
+        vdProgress::SetBarMaker(&LateCancelBar::Make);
+        {
+            vdProgress progress(L"Working");
+            EXPECT_EQ(BuildPocketToolpath(false, s.View(position, nullptr), &mill, nullptr, &progress, true), nullptr);
+            progress.Close();
+        }
+        vdProgress::SetBarMaker(nullptr);
+        EXPECT_GE(LateCancelBar::polls.load(), LateCancelBar::cancelAfter);
+        EXPECT_EQ(theToolpathManager.GetCount(), 0);
+        EXPECT_TRUE(messages.Shown().empty());
+        // Nothing of the cancelled build lingers: the same job then builds whole.
+        EXPECT_NE(BuildPocketToolpath(false, s.View(position, nullptr), &mill, nullptr, nullptr, true), nullptr);
+        EXPECT_EQ(theToolpathManager.GetCount(), 1);
+    }
+}
+}  // namespace
