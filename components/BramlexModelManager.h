@@ -16,6 +16,7 @@
 
 class b3dColourSetterMap;
 class b3dTextureImage;
+class cmActiveComponentNode;
 class cmClipartData;
 class cmGroupNode;
 class cmInstanceNode;
@@ -24,6 +25,7 @@ class cmModelManagerHost;
 class cmPreviewPicture;
 class rlfDrawableRelief;
 class vdContour;
+struct cmCellMask;
 
 class BramlexModelManager : public cmModelTree, public vcModelManagerLink {
     DECLARE_SERIAL(BramlexModelManager)
@@ -178,6 +180,46 @@ public:
     // (with undo, the source deleted; asking first when ask is set); none when refused or not
     // possible.
     cmInstanceNode* PrepareDistortionSource(const GUID& guid, bool ask);
+
+    // ---- the active component (BramlexModelManagerActive.cpp) ----
+    // A component opened for editing: its heights go into the working model and a
+    // cmActiveComponentNode stands in its place until it is committed or dropped.
+    static constexpr int KindSplitComponent = 784;
+    static constexpr int KindEditComponent = 785;
+    static constexpr unsigned IdsSplitNeedsVectors = 782;
+    static constexpr unsigned IdsSplitOneSide = 783;
+    static constexpr unsigned IdsCannotActivate = 837;
+    static constexpr unsigned IdsBakeBeforeEditing = 840;
+    static constexpr const wchar_t* NullComponentText = L"Attempt to activate NULL component";
+
+    // The node with the active GUID when it is an active node; none otherwise.
+    cmActiveComponentNode* GetActiveComponentNode() const;
+    // The GUID of the component being edited; false when none is.
+    bool GetActiveComponentId(GUID& guid) const;
+    // The root child with that GUID as an instance that can be opened: with bakePlanes a tilted or
+    // faded one, and always a group or distorted one, is merged into one plain component first when
+    // the user agrees (one undo step). None when it cannot be.
+    cmInstanceNode* PrepareForActivation(const GUID& guid, bool bakePlanes);
+    // Opens the component for editing (committing another one open). True when it is open.
+    bool ActivateComponent(const GUID& guid, bool bakePlanes);
+    // Closes the active component: with changes applied and the working model changed it becomes
+    // a new component with the source's GUID (one undo step), otherwise the source goes back.
+    // With reactivate only a changed one is closed, and the new component opened again.
+    bool CommitActiveComponent(bool reactivate, bool applyChanges);
+    bool DeactivateComponent(bool applyChanges);
+    // The node's preview back on the drawing where the active component's marker is, then the
+    // marker gone.
+    bool RestoreComponentPreview(cmObjectNode* node, cmActiveComponentNode* active);
+    bool RemoveActiveComponentPreview(cmActiveComponentNode* active);
+    // Splits the active component along the selected vectors into " - A" (inside the closed
+    // vectors, or on the marked side of one open vector) and " - B" (the rest), one undo step.
+    bool SplitActiveComponent();
+    bool SplitComponent() { return SplitActiveComponent(); }
+    // The cells of source with a height whose bit equals marked, written into target (same grid,
+    // mask of its size); leftOut tells whether cells with a height were passed over. True when any
+    // cell was copied.
+    static bool CopyMaskedCells(cmMeshModel* target, const cmMeshModel* source, const cmCellMask& mask, bool marked,
+                                bool* leftOut);
 
     // Holds (see cmModelUpdateHold).
     bool IsHeld() const { return m_held; }

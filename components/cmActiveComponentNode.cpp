@@ -30,7 +30,7 @@ void cmActiveComponentNode::Init()
 
 cmActiveComponentNode::cmActiveComponentNode() { Init(); }
 
-cmActiveComponentNode::cmActiveComponentNode(cmObjectNode* source, cmModelTree* manager)
+cmActiveComponentNode::cmActiveComponentNode(cmObjectNode* source, cmModelTree* manager, utProgressBar* progress)
 {
     Init();
     if (!source)
@@ -59,8 +59,11 @@ cmActiveComponentNode::cmActiveComponentNode(cmObjectNode* source, cmModelTree* 
     if (!working)
         return;
     working->Fill(cmNoHeight);
-    if (!source->IsUnlinked())
-        RenderNodeIntoModel(source, working, nullptr);
+    if (!source->IsUnlinked() && !RenderNodeIntoModel(source, working, progress) && progress &&
+        progress->IsCancelled()) {
+        m_cancelled = true;
+        working->Fill(cmNoHeight);
+    }
     m_md5 = HashModel(*working);
     working->GetBounds(m_bounds);
     m_localExtents = m_bounds;

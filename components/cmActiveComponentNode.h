@@ -22,8 +22,9 @@ public:
     // coordinates: the transform becomes the identity with the tilt and fade planes rebuilt there,
     // a subtracting source adds, height scale 1. With a manager (given, or the tree whose root is
     // the source's parent) the working model is cleared and, for a linked source, the source
-    // rendered into it; the node's bounds are then the working model's.
-    cmActiveComponentNode(cmObjectNode* source, cmModelTree* manager);
+    // rendered into it; the node's bounds are then the working model's. A cancel on the progress
+    // bar leaves the node without working model (WasCancelled).
+    cmActiveComponentNode(cmObjectNode* source, cmModelTree* manager, utProgressBar* progress = nullptr);
     // Deletes the source when it still holds it.
     ~cmActiveComponentNode() override;
 
@@ -46,6 +47,8 @@ public:
     int GetSourceCombineMode() const { return m_sourceCombineMode; }
     // Whether the working model changed since the node filled it (under the root only).
     bool IsModified() const;
+    // The render of the source into the working model was cancelled.
+    bool WasCancelled() const { return m_cancelled; }
 
     const GUID& GetPreviewLayerId() const { return m_previewLayer; }
     void SetPreviewLayerId(const GUID& guid) { m_previewLayer = guid; }
@@ -65,6 +68,7 @@ private:
     cmMeshModel* m_workingMesh = nullptr;  // between BeginRender and EndRender
     int32_t m_sourceCombineMode = 0;
     std::string m_md5;
+    bool m_cancelled = false;
 };
 
 // Renders the node alone into the mesh, cell by cell as the tree renders (tilt, fade and base

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/vdContourGroup.h"
 #include "util/utUuid.h"
 
 class cmDistortedInstanceNode;
@@ -70,6 +71,33 @@ public:
     }
     // One undo step of the distortion of source into node, shown by the envelope object.
     virtual void RecordComponentDistortion(const GUID& /*node*/, const GUID& /*object*/, const GUID& /*source*/) {}
+
+    // The active component's side of the drawing. A host without a drawing (the default) has no
+    // selection and no markers.
+    // The job's default tolerance: 0.001 in millimetre jobs, 0.00004 in inch jobs.
+    virtual double GetDefaultTolerance() const { return 0.001; }
+    // The contours of the selected drawing objects that are not components, at tolerance; none
+    // when there are none.
+    virtual std::unique_ptr<vdContourGroup> GetSelectionContours(double /*tolerance*/) { return nullptr; }
+    // The marker of the active component, put where the source's preview object was (which goes,
+    // leaving its component alone), or at the tail of the active layer when the source has none
+    // on the drawing. Gives the marker's id and its layer's; false when there is no layer.
+    virtual bool AddActiveComponentPreview(const GUID& /*sourcePreview*/, GUID& /*marker*/, GUID& /*layer*/)
+    {
+        return false;
+    }
+    // How many markers live; taking one (by id) or all of them off the drawing and destroying them.
+    virtual int CountActiveComponentPreviews() const { return 0; }
+    virtual bool DeleteActiveComponentPreview(const GUID& /*marker*/) { return false; }
+    virtual int DeleteActiveComponentPreviews() { return 0; }
+    // The node's preview with that object id (a new one when nil) on the layer (the active layer
+    // when not found; shown when hidden), right after the object after (at the tail when nil or
+    // not found). False when there is no layer or no picture.
+    virtual bool PlaceComponentPreview(cmObjectNode* /*node*/, const GUID& /*previewId*/, const GUID& /*layer*/,
+                                       const GUID& /*after*/)
+    {
+        return false;
+    }
 
     // The simulation form: releases its texture and cut mask; resets the new simulation relief to
     // uncut material; the file of a texture in its list by name (false when not listed).

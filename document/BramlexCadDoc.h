@@ -419,6 +419,13 @@ public:
     // The geometry selector on a new filter; on OK its matches are selected.
     void OnSelectByFilter();
 
+    // Splitting a component along a vector (BramlexCadDocSplit.cpp): command 33341. The selection
+    // is one component preview and the vector; the split is one undo step, and a split that fails
+    // leaves the job, the selection and the undo list as they were.
+    static constexpr int KindSplitComponent = 784;
+    static constexpr unsigned IdsSplitSelection = 868;
+    bool SplitComponent();
+
     // Shape operations on the selection (BramlexCadDocShape.cpp). Undo kinds and message ids.
     static constexpr int KindWeld = 310;
     static constexpr int KindAlign = 319;

@@ -115,6 +115,7 @@ bcdCommandTable::bcdCommandTable()
         {33002, [](BramlexCadDoc& d) { d.OnSelectDuplicateVectors(); }, EnableWhenIdleAndNoJobSetup},
         {33141, [](BramlexCadDoc& d) { d.OnSelectCurrentLayer(); }, EnableWhenIdleAndNoJobSetup},
         {33362, [](BramlexCadDoc& d) { d.OnSelectByFilter(); }, {}},
+        {33341, [](BramlexCadDoc& d) { d.SplitComponent(); }, {}},
         Centre(32938, true, true, false),
         Centre(32948, true, true, true),
         Centre(33101, true, false, true),

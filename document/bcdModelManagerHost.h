@@ -21,6 +21,16 @@ public:
     cmPreviewPicture* CreatePreviewPicture(std::unique_ptr<utImage> image, double x, double y, double width,
                                            double height, const std::wstring& name) override;
     bool CreateComponentPreview(cmObjectNode* node, const GUID& previewId) override;
+    // The active component's markers and previews, and the vectors of a split
+    // (bcdModelManagerHostActive.cpp).
+    double GetDefaultTolerance() const override;
+    std::unique_ptr<vdContourGroup> GetSelectionContours(double tolerance) override;
+    bool AddActiveComponentPreview(const GUID& sourcePreview, GUID& marker, GUID& layer) override;
+    int CountActiveComponentPreviews() const override;
+    bool DeleteActiveComponentPreview(const GUID& marker) override;
+    int DeleteActiveComponentPreviews() override;
+    bool PlaceComponentPreview(cmObjectNode* node, const GUID& previewId, const GUID& layer,
+                               const GUID& after) override;
     bool PlaceComponentEnvelope(cmDistortedInstanceNode* node, const GUID& objectId, const vdContour* curve,
                                 const vdContour* secondCurve, const GUID& layerId, bool select,
                                 GUID& madeId) override;

@@ -6,24 +6,11 @@
 
 #include "components/cmCellMask.h"
 #include "components/cmMeshModel.h"
+#include "components/tests/cmTestContours.h"
 #include "geometry/vdContour.h"
 #include "util/utProgressBar.h"
 
 namespace {
-std::unique_ptr<vdContour> Polyline(std::initializer_list<gePoint2> points)
-{
-    auto c = std::make_unique<vdContour>(0.001);
-    bool first = true;
-    for (const gePoint2& p : points) {
-        if (first)
-            c->MoveTo(p);
-        else
-            c->LineTo(p);
-        first = false;
-    }
-    return c;
-}
-
 // The marked cells as rows of '#' and '.', the highest row first.
 std::vector<std::string> Picture(const cmCellMask& mask)
 {
@@ -49,7 +36,7 @@ TEST(cmCellMask, MarksTheCellsOnThePositiveSideOfAnOpenLine)
 {
     const cmMeshModel grid(10, 10, 10, 10);  // unit cells at the origin
     cmCellMask mask(10, 10);
-    ASSERT_TRUE(mask.MarkSideOfContour(grid, *Polyline({{5, 0}, {5, 10}}), nullptr, 0.01));
+    ASSERT_TRUE(mask.MarkSideOfContour(grid, *cmTestPolyline({{5, 0}, {5, 10}}), nullptr, 0.01));
     int marked = 0;
     for (int row = 0; row < 10; ++row)
         for (int column = 0; column < 10; ++column) {
@@ -60,7 +47,7 @@ TEST(cmCellMask, MarksTheCellsOnThePositiveSideOfAnOpenLine)
 
     // The other way along the line, the other side; the cells on it stay clear either way.
     cmCellMask reversed(10, 10);
-    ASSERT_TRUE(reversed.MarkSideOfContour(grid, *Polyline({{5, 10}, {5, 0}}), nullptr, 0.01));
+    ASSERT_TRUE(reversed.MarkSideOfContour(grid, *cmTestPolyline({{5, 10}, {5, 0}}), nullptr, 0.01));
     for (int column = 0; column < 10; ++column)
         EXPECT_EQ(reversed.GetBit(column, 3), column > 5) << column;
 }
@@ -71,7 +58,7 @@ TEST(cmCellMask, AroundAVertexTheSideAgreesWithBothSpans)
     grid.SetOrigin(-1, -1, 0);  // cell (c, r) at (c - 1, r - 1)
     // Right along y = 2, then up x = 6: a left turn, so the marked side is the inside of the corner.
     cmCellMask left(10, 10);
-    ASSERT_TRUE(left.MarkSideOfContour(grid, *Polyline({{-1, 2}, {6, 2}, {6, 9}}), nullptr, 0.01));
+    ASSERT_TRUE(left.MarkSideOfContour(grid, *cmTestPolyline({{-1, 2}, {6, 2}, {6, 9}}), nullptr, 0.01));
     const std::vector<std::string> inside = {
         "#######...", "#######...", "#######...", "#######...", "#######...", "#######...",
         "..........", "..........", "..........", "..........",
@@ -81,7 +68,7 @@ TEST(cmCellMask, AroundAVertexTheSideAgreesWithBothSpans)
     // Along y = 2 and then down x = 6: a right turn, so the outside of the corner is marked, the
     // cells nearest the vertex with it.
     cmCellMask right(10, 10);
-    ASSERT_TRUE(right.MarkSideOfContour(grid, *Polyline({{-1, 2}, {6, 2}, {6, -1}}), nullptr, 0.01));
+    ASSERT_TRUE(right.MarkSideOfContour(grid, *cmTestPolyline({{-1, 2}, {6, 2}, {6, -1}}), nullptr, 0.01));
     const std::vector<std::string> outside = {
         "##########", "##########", "##########", "##########", "##########", "##########",
         "........##", "........##", "........##", "........##",
@@ -93,10 +80,10 @@ TEST(cmCellMask, RefusesClosedContoursOtherSizesAndACancel)
 {
     const cmMeshModel grid(10, 10, 10, 10);
     cmCellMask mask(10, 10);
-    EXPECT_FALSE(mask.MarkSideOfContour(grid, *Polyline({{1, 1}, {8, 1}, {8, 8}, {1, 1}}), nullptr, 0.01));
+    EXPECT_FALSE(mask.MarkSideOfContour(grid, *cmTestPolyline({{1, 1}, {8, 1}, {8, 8}, {1, 1}}), nullptr, 0.01));
     EXPECT_FALSE(mask.MarkSideOfContour(grid, vdContour(0.001), nullptr, 0.01));
     cmCellMask other(10, 9);
-    EXPECT_FALSE(other.MarkSideOfContour(grid, *Polyline({{5, 0}, {5, 10}}), nullptr, 0.01));
+    EXPECT_FALSE(other.MarkSideOfContour(grid, *cmTestPolyline({{5, 0}, {5, 10}}), nullptr, 0.01));
     Cancel cancel;
-    EXPECT_FALSE(mask.MarkSideOfContour(grid, *Polyline({{5, 0}, {5, 10}}), &cancel, 0.01));
+    EXPECT_FALSE(mask.MarkSideOfContour(grid, *cmTestPolyline({{5, 0}, {5, 10}}), &cancel, 0.01));
 }
