@@ -20,7 +20,6 @@ bool vcCadViewDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString&
     std::unique_ptr<vcDropImporter> importer = vcMakeDropImporter(*document);
     if (!importer)
         return false;
-    // The point where the file was let go, in screen pixels as the document's placement takes it.
-    const wxPoint screen = m_canvas.ClientToScreen(wxPoint(x, y));
-    return vcDispatchDroppedFiles(*importer, names, {screen.x, screen.y});
+    // The point where the file was let go, as the drop gives it.
+    return vcDispatchDroppedFiles(*importer, names, {x, y});
 }

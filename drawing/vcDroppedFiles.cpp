@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "document/bcdDropImporter.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 
@@ -70,7 +71,7 @@ vcDropImporterFactory vcSetDropImporterFactory(vcDropImporterFactory factory)
 
 std::unique_ptr<vcDropImporter> vcMakeDropImporter(BramlexCadDoc& document)
 {
-    return s_factory ? s_factory(document) : nullptr;
+    return s_factory ? s_factory(document) : bcdMakeDropImporter(document);
 }
 
 bool vcDispatchDroppedFiles(vcDropImporter& importer, const std::vector<std::wstring>& files,
@@ -80,7 +81,7 @@ bool vcDispatchDroppedFiles(vcDropImporter& importer, const std::vector<std::wst
     if (!vcGetDroppedFileName(files, path))
         return false;
     const vcDropKind kind = vcDropFileKind(path);
-    if (kind == vcDropKind::none)
+    if (kind == vcDropKind::none || !importer.Imports(kind))
         return false;
     importer.DeselectAll();
     bool ok = false;

@@ -21,10 +21,13 @@ inline bool vcIsAcceptedDropFile(const std::wstring& path)
 // The one file of a drop; false for a drop of several files, of none, or of an empty name.
 bool vcGetDroppedFileName(const std::vector<std::wstring>& files, std::wstring& name);
 
-// What a drop asks of the document. Points are screen pixels, where the file was let go.
+// What a drop asks of the document. Points are client pixels of the view, where the file was let
+// go.
 class vcDropImporter {
 public:
     virtual ~vcDropImporter() = default;
+    // Whether the document takes files of that kind; a drop of another kind is refused.
+    virtual bool Imports(vcDropKind /*kind*/) const { return true; }
     virtual void DeselectAll() = 0;
     // ".B3M": the model's toolpaths and relief outline.
     virtual bool ImportModelFile(const std::wstring& path, const vcPixel& screenPoint) = 0;
@@ -35,8 +38,8 @@ public:
     virtual void SetModified() = 0;
 };
 
-// The document's side, made by the document layer for the document under the view; the drop is
-// refused while none is installed.
+// The document's side for the document under the view: the document's own imports unless a
+// factory is installed in their place (the tests script it).
 using vcDropImporterFactory = std::unique_ptr<vcDropImporter> (*)(BramlexCadDoc& document);
 vcDropImporterFactory vcSetDropImporterFactory(vcDropImporterFactory factory);
 std::unique_ptr<vcDropImporter> vcMakeDropImporter(BramlexCadDoc& document);

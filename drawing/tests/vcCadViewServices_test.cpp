@@ -8,6 +8,9 @@
 #include <wx/print.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <memory>
 
 
@@ -23,6 +26,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utAppServices.h"
+#include "util/tests/utTestStrings.h"
 #include "util/utMessagePresenter.h"
 
 using namespace std::chrono_literals;
@@ -243,20 +247,16 @@ TEST_F(ViewServicesTest, AFileLetGoOverTheDrawingIsImportedWhereItWasDropped)
     wxDropTarget* target = window->GetCanvas()->GetDropTarget();
     auto* files = dynamic_cast<wxFileDropTarget*>(target);
     ASSERT_NE(files, nullptr);
-    // Without the document's side installed nothing is taken.
-    const vcDropImporterFactory previous = vcSetDropImporterFactory(nullptr);
     wxArrayString one;
     one.Add("/art/Leaf.3dclip");
-    EXPECT_FALSE(files->OnDropFiles(10, 10, one));
-    vcSetDropImporterFactory([](BramlexCadDoc&) -> std::unique_ptr<vcDropImporter> {
+    const vcDropImporterFactory previous = vcSetDropImporterFactory([](BramlexCadDoc&) -> std::unique_ptr<vcDropImporter> {
         return std::make_unique<RecordingImporter>();
     });
     RecordingImporter::calls.clear();
     EXPECT_TRUE(files->OnDropFiles(120, 80, one));
     EXPECT_EQ(RecordingImporter::calls,
               (std::vector<std::wstring>{L"deselect", L"clipart Leaf.3dclip", L"modified"}));
-    const wxPoint screen = window->GetCanvas()->ClientToScreen(wxPoint(120, 80));
-    EXPECT_EQ(RecordingImporter::point, (vcPixel{screen.x, screen.y}));
+    EXPECT_EQ(RecordingImporter::point, (vcPixel{120, 80}));
 
     RecordingImporter::calls.clear();
     wxArrayString two = one;
@@ -265,4 +265,35 @@ TEST_F(ViewServicesTest, AFileLetGoOverTheDrawingIsImportedWhereItWasDropped)
     EXPECT_TRUE(RecordingImporter::calls.empty());
     EXPECT_TRUE(boxes.Shown().empty());
     vcSetDropImporterFactory(previous);
+}
+
+// The document's own imports: a model file that does not read says so and leaves the job as it
+// was; a clipart file likewise; a sibling product's design is refused, as the job cannot take it.
+TEST_F(ViewServicesTest, FailedDropsOnTheJobShow564AndLeaveItUnmodified)
+{
+    utScopedStrings strings({{564, L"Not imported: %ls"}});
+    auto* files = dynamic_cast<wxFileDropTarget*>(window->GetCanvas()->GetDropTarget());
+    ASSERT_NE(files, nullptr);
+    const std::string folder = "/tmp/zentu_drop_" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const std::string model = folder + "/Broken.B3M";
+    std::ofstream(model) << "not a model file";
+    for (const std::string& path : {model, folder + "/missing.3dclip"}) {
+        SCOPED_TRACE(path);
+        utScopedMessageResponder boxes;
+        doc->SetModifiedFlag(false);
+        wxArrayString one;
+        one.Add(wxString::FromUTF8(path));
+        EXPECT_FALSE(files->OnDropFiles(100, 100, one));
+        EXPECT_FALSE(doc->IsModified());
+        const auto shown = boxes.Shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, L"Not imported: " + wxString::FromUTF8(path).ToStdWstring());
+    }
+    utScopedMessageResponder boxes;
+    wxArrayString design;
+    design.Add(wxString::FromUTF8(folder + "/Vase.tsk3d"));
+    EXPECT_FALSE(files->OnDropFiles(100, 100, design));
+    EXPECT_TRUE(boxes.Shown().empty());
+    std::filesystem::remove_all(folder);
 }
