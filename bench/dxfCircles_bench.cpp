@@ -8,6 +8,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "import/dxfImport.h"
 #include "import/dxfReader.h"
+#include "bench/DxfNullSink.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,18 +23,6 @@
 namespace {
 
 constexpr int kCircles = 200000;
-
-struct NullSink : dxfGeometrySink {
-    std::size_t circles = 0;
-    void AddLayer(const std::wstring&, uint32_t) override {}
-    void SetCurrentLayer(const std::wstring&) override {}
-    void PlineProc(const std::vector<dxfVertex>&, bool, const gePoint3&, double) override {}
-    void CircleProc(const gePoint3&, double, const gePoint3&) override { ++circles; }
-    void ArcProc(const gePoint3&, double, const gePoint3&, const gePoint3&, double) override {}
-    void ArcProc(const gePoint3&, const gePoint3&, const gePoint3&) override {}
-    void ShellProc(const std::vector<gePoint3>&, const std::vector<int32_t>&) override {}
-    void PolylineOut(const std::vector<gePoint3>&) override {}
-};
 
 void Write(const std::string& path)
 {
@@ -90,7 +79,7 @@ int main(int argc, char** argv)
     bool ok = true;
     for (int i = 0; i < repetitions && ok; ++i) {
         reading.push_back(Seconds([&] {
-            NullSink sink;
+            DxfNullSink sink;
             dxfReader reader;
             dxfReadOptions options;
             ok = reader.ReadFile(path, sink, options) && sink.circles == kCircles;

@@ -1,10 +1,10 @@
-// Importing a 100,000-entity drawing into layers and contours, against the bare parse of the same
-// bytes by dxflib with callbacks that do nothing.
+// Importing a 100,000-entity drawing into layers and contours, against reading the same bytes
+// alone into a sink that keeps nothing.
 #include "import/dxfImport.h"
+#include "import/dxfReader.h"
+#include "bench/DxfNullSink.h"
 
 #include <benchmark/benchmark.h>
-#include <dl_creationadapter.h>
-#include <dl_dxf.h>
 
 #include <sstream>
 #include <string>
@@ -47,16 +47,17 @@ const std::string& Bytes()
     return bytes;
 }
 
-void BM_DxflibBareParse(benchmark::State& state)
+void BM_DxfReadingAlone(benchmark::State& state)
 {
     for (auto _ : state) {
-        DL_CreationAdapter nothing;
-        DL_Dxf dxf;
-        std::istringstream in(Bytes());
-        benchmark::DoNotOptimize(dxf.in(in, &nothing));
+        DxfNullSink nothing;
+        dxfReader reader;
+        const bool ok = reader.ReadBuffer(Bytes(), nothing, dxfReadOptions{});
+        if (!ok) state.SkipWithError("reading failed");
+        benchmark::DoNotOptimize(ok);
     }
 }
-BENCHMARK(BM_DxflibBareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfReadingAlone)->Unit(benchmark::kMillisecond);
 
 void BM_DxfImportIntoLayers(benchmark::State& state)
 {

@@ -43,6 +43,3 @@ target_link_libraries(zentu_deps_core INTERFACE ${CUPS_LIBRARY})
 pkg_check_modules(GRAPHICSMAGICK REQUIRED IMPORTED_TARGET GraphicsMagick)
 target_link_libraries(zentu_deps_core INTERFACE PkgConfig::GRAPHICSMAGICK)
 
-# dxflib parses DXF drawings for the importer (Debian ships it with a pkg-config file).
-pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
-target_link_libraries(zentu_deps_core INTERFACE PkgConfig::DXFLIB)

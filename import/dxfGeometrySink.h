@@ -1,5 +1,5 @@
 // The primitives a DXF drawing is broken into, in world coordinates of the drawing, handed to
-// whoever builds the program's geometry from them. Nothing here knows the parsing library.
+// whoever builds the program's geometry from them. Nothing here knows how the file is read.
 #pragma once
 
 #include "geometry/gePoint3.h"

@@ -3,8 +3,6 @@
 #include "drawing/vcCadLayerManager.h"
 #include "import/dxfContourSink.h"
 
-#include <fstream>
-#include <sstream>
 
 dxfImport::dxfImport() : m_layers(std::make_unique<vcCadLayerManager>()) {}
 
@@ -43,17 +41,11 @@ bool dxfImport::ReadBuffer(std::string_view bytes, bool recover, bool metric, co
 
 bool dxfImport::ReadFile(const std::string& path, bool recover, bool metric, const RetryQuestion& retry)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes;
-    if (file) {
-        std::ostringstream text;
-        text << file.rdbuf();
-        bytes = std::move(text).str();
-    }
-    if (!file) {
+    dxfFileBytes bytes;
+    if (!dxfReader::LoadFile(path, bytes)) {
         m_layers.reset();
         return Read([&](dxfGeometrySink& sink, const dxfReadOptions& o) { return m_reader.ReadFile(path, sink, o); },
                     false, recover, metric, retry);
     }
-    return ReadBuffer(bytes, recover, metric, retry);
+    return ReadBuffer(bytes.View(), recover, metric, retry);
 }

@@ -1,19 +1,14 @@
 #include "import/dxfLongLines.h"
 
-#include <dl_codes.h>
-
 #include <algorithm>
 #include <cstring>
 #include <set>
 
 #include "util/utStringConv.h"
 
-// The library reads a line with getline into a buffer of this size, terminator included.
-static_assert(dxfLongestLine == DL_DXF_MAXLINE - 1);
-
 namespace {
 
-// The part of a line the reader keeps: the DXF reader trims blanks at both ends and a '\r'.
+// The part of a line the reader keeps: it trims blanks at both ends and a '\r'.
 std::string_view Trimmed(std::string_view s)
 {
     while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -59,10 +54,24 @@ std::vector<std::size_t> dxfFindLongLines(std::string_view bytes)
 {
     std::vector<std::size_t> found;
     if (bytes.empty()) return found;
+    // Most drawings have no line near the limit: jump from line start to line start a window of
+    // the limit at a time, and look line by line only when a window holds no line end.
+    const char* const data = bytes.data();
+    std::size_t start = 0;
+    bool suspect = false;
+    while (bytes.size() - start > dxfLongestLine) {
+        const void* last = memrchr(data + start, '\n', dxfLongestLine + 1);
+        if (!last) {
+            suspect = true;
+            break;
+        }
+        start = static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
+    }
+    if (!suspect) return found;
     std::size_t pos = 0, line = 1;
     while (pos <= bytes.size()) {
-        const void* hit = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
-        const std::size_t end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data()) : bytes.size();
+        const void* hit = std::memchr(data + pos, '\n', bytes.size() - pos);
+        const std::size_t end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : bytes.size();
         // Only a line that could be too long is trimmed.
         if (end - pos > dxfLongestLine && Trimmed(bytes.substr(pos, end - pos)).size() > dxfLongestLine)
             found.push_back(line);

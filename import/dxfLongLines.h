@@ -1,6 +1,6 @@
-// The DXF library reads each line into a fixed buffer and, on a longer line, loops for ever. So a
-// drawing is screened for such lines before the library sees it: a plain read is refused naming the
-// first one, a lenient read leaves out each object that holds one (a line of a section, table or
+// No line of a drawing the import takes is longer than dxfLongestLine: a longer one marks a damaged
+// or foreign file. A drawing is screened for such lines before it is read: a plain read is refused
+// naming the first one, a lenient read leaves out each object that holds one (a line of a section, table or
 // block marker is emptied instead, so the drawing's structure stays) and records the loss.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 #include "import/dxfAuditReport.h"
 
-// The longest line the library reads, not counting leading blanks and trailing blanks and '\r'.
+// The longest line the import reads, not counting leading blanks and trailing blanks and '\r'.
 constexpr std::size_t dxfLongestLine = 1023;
 
 // The 1-based numbers of the lines longer than dxfLongestLine.

@@ -1,28 +1,26 @@
 #include "import/dxfReader.h"
 
 #include "import/dxfFitSpline.h"
+#include "import/dxfLargeAllocator.h"
 #include "import/dxfLongLines.h"
 #include "import/dxfTextOutlines.h"
 #include "util/utStringConv.h"
 
-#include <numbers>
-#include <dl_creationadapter.h>
-#include <dl_dxf.h>
-
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <fstream>
 #include <functional>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -149,13 +147,82 @@ void Progress(const dxfReadOptions& options, double share)
         throw ReadFault{kCancelledText, true};
 }
 
+// ---- numbers as a drawing writes them ------------------------------------------------------
+
+enum class Num { Number, NotFinite, NotANumber };
+
+// A real value: the whole text is one number, a decimal comma taken for a point and a leading
+// plus sign allowed. NotFinite for what reads as an infinity or NaN, NotANumber for the rest.
+Num ParseReal(std::string_view v, double& out)
+{
+    char buffer[64];
+    if (v.find(',') != std::string_view::npos && v.size() < sizeof buffer) {
+        std::copy(v.begin(), v.end(), buffer);
+        std::replace(buffer, buffer + v.size(), ',', '.');
+        v = std::string_view(buffer, v.size());
+    }
+    std::string_view s = v;
+    if (s.size() > 1 && s[0] == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
+    const char* const end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, out, std::chars_format::general);
+    if (ec == std::errc() && ptr == end) return std::isfinite(out) ? Num::Number : Num::NotFinite;
+    // Out of range, or not wholly a number: what the C library reads of it decides. A tiny value
+    // comes back as the nearest the type holds, a huge one as infinite.
+    const std::string text(v);
+    char* stop = nullptr;
+    const double d = std::strtod(text.c_str(), &stop);
+    if (!std::isfinite(d)) return Num::NotFinite;
+    if (ec == std::errc::result_out_of_range && ptr == end) {
+        out = d;
+        return Num::Number;
+    }
+    return Num::NotANumber;
+}
+
+// An integer value read as the C library reads one: leading digits with their sign, the rest
+// ignored, saturated at the type's limits. digits tells whether there were any.
+long ParseLong(std::string_view v, bool* digits = nullptr)
+{
+    std::size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || (v[i] >= '\t' && v[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+    const std::size_t first = i;
+    unsigned long long magnitude = 0;
+    bool over = false;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) {
+        if (magnitude > (std::numeric_limits<unsigned long long>::max() - 9) / 10) over = true;
+        else magnitude = magnitude * 10 + static_cast<unsigned>(v[i] - '0');
+    }
+    if (digits) *digits = i > first;
+    if (i == first) return 0;
+    constexpr unsigned long long maxPositive = static_cast<unsigned long long>(std::numeric_limits<long>::max());
+    if (negative) {
+        if (over || magnitude > maxPositive + 1) return std::numeric_limits<long>::min();
+        return magnitude == maxPositive + 1 ? std::numeric_limits<long>::min() : -static_cast<long>(magnitude);
+    }
+    if (over || magnitude > maxPositive) return std::numeric_limits<long>::max();
+    return static_cast<long>(magnitude);
+}
+
 // ---- the group stream: checked and, in a recover read, mended before the parser sees it -----
 
+struct Group;
+using GroupList = std::vector<Group, dxfLargeAllocator<Group>>;
+
+// One group of the drawing; packed small, since a large drawing holds millions.
 struct Group {
-    int code;
+    Group(int c, std::string_view v, std::size_t l)
+        : value(v), code(c), line(static_cast<uint32_t>(std::min<std::size_t>(l, UINT32_MAX)))
+    {
+    }
     std::string_view value;
-    std::size_t line;
+    int code;
+    uint32_t line;
 };
+
+// The codes of whole numbers the import reads (flags, counts, colours).
+bool IsIntegerCode(int code) { return (code >= 60 && code <= 99) || (code >= 420 && code <= 429); }
 
 bool IsRealCode(int code)
 {
@@ -163,7 +230,7 @@ bool IsRealCode(int code)
            (code >= 1010 && code <= 1059);
 }
 
-// Counts the parser uses to size its arrays, per entity type, with the group code of the items.
+// Counts that size an entity's lists, per entity type, with the group code of the items.
 int CountedItemCode(std::string_view entity, int code)
 {
     if (entity == "LWPOLYLINE" && code == 90) return 10;
@@ -219,59 +286,64 @@ public:
     {
     }
 
-    // The mended group stream as text for the parser.
-    std::string Run()
+    // The mended group stream for the parser.
+    GroupList Run()
     {
         Tokenise();
         Check();
         Count();
         ReadStyles();
-        std::string out;
-        out.reserve(m_bytes.size() + 64);
+        if (std::find(m_flatPolyline.begin(), m_flatPolyline.end(), true) == m_flatPolyline.end())
+            return std::move(m_groups);
+        GroupList out;
+        out.reserve(m_groups.size() + 8);
         for (std::size_t i = 0; i < m_groups.size(); ++i) {
             if (m_flatPolyline[i]) {
                 i = AppendAsLightWeight(out, i) - 1;
                 continue;
             }
-            Append(out, m_groups[i].code, m_groups[i].value);
+            out.push_back(m_groups[i]);
         }
         return out;
     }
 
+    // How many entities the drawing has at most.
+    std::size_t ObjectCount() const { return m_objects; }
+
+    // Whether the drawing holds a NUL byte: the parser then ends each value at the first one.
+    bool HasNul() const { return m_hasNul; }
+
 private:
-    static void Append(std::string& out, int code, std::string_view value)
+    std::string_view Made(std::string value)
     {
-        out += std::to_string(code);
-        out += '\n';
-        out.append(value.data(), value.size());
-        out += '\n';
+        m_fixed.push_back(std::move(value));
+        return m_fixed.back();
     }
 
-    // A flat old-style polyline from its header at i to its sequence end, written as the
-    // light-weight polyline it amounts to: the parser reads that form far faster, and takes the
-    // header's elevation (its 30) only there. Answers the index after what was written.
-    std::size_t AppendAsLightWeight(std::string& out, std::size_t i) const
+    // A flat old-style polyline from its header at i to its sequence end, handed over as the
+    // light-weight polyline it amounts to: that form takes the header's elevation (its 30) as
+    // the polyline's. Answers the index after what was handed over.
+    std::size_t AppendAsLightWeight(GroupList& out, std::size_t i)
     {
-        std::string head = "0\nLWPOLYLINE\n", vertices;
+        out.push_back({0, "LWPOLYLINE", m_groups[i].line});
         std::size_t k = i + 1, count = 0;
         for (; k < m_groups.size() && m_groups[k].code != 0; ++k) {
             const Group& g = m_groups[k];
-            if (g.code == 30) Append(head, 38, g.value);
-            else if (g.code == 70) Append(head, 70, std::to_string(std::atoi(std::string(g.value).c_str()) & (1 | 128)));
+            if (g.code == 30) out.push_back({38, g.value, g.line});
+            else if (g.code == 70) out.push_back({70, Made(std::to_string(static_cast<int>(ParseLong(g.value)) & (1 | 128))), g.line});
             else if (g.code == 8 || g.code == 5 || g.code == 62 || g.code == 39 || (g.code >= 210 && g.code <= 230))
-                Append(head, g.code, g.value);
+                out.push_back(g);
         }
+        const std::size_t countAt = out.size();
+        out.push_back({90, {}, m_groups[i].line});
         while (k < m_groups.size() && m_groups[k].code == 0 && m_groups[k].value == "VERTEX") {
             ++count;
             for (++k; k < m_groups.size() && m_groups[k].code != 0; ++k)
-                if (m_groups[k].code == 10 || m_groups[k].code == 20 || m_groups[k].code == 42)
-                    Append(vertices, m_groups[k].code, m_groups[k].value);
+                if (m_groups[k].code == 10 || m_groups[k].code == 20 || m_groups[k].code == 42) out.push_back(m_groups[k]);
         }
+        out[countAt].value = Made(std::to_string(count));
         if (k < m_groups.size() && m_groups[k].code == 0 && m_groups[k].value == "SEQEND")
             for (++k; k < m_groups.size() && m_groups[k].code != 0;) ++k;
-        out += head;
-        Append(out, 90, std::to_string(count));
-        out += vertices;
         return k;
     }
 
@@ -282,37 +354,59 @@ private:
         m_audit.push_back({true, name, value, validation, replaced});
     }
 
+    // Whether a group code line reads as a code the way the C library reads one from the line
+    // (ending at a NUL byte): an optional sign and digits, nothing else, from 0 to 1071.
+    bool ReadCode(std::string_view text, int& code) const
+    {
+        if (text.empty()) return false;
+        if (m_hasNul) text = text.substr(0, text.find('\0'));
+        bool digits = false;
+        const long v = ParseLong(text, &digits);
+        if (!digits) {
+            // Nothing read: only an empty text counts as read whole, as code 0.
+            code = 0;
+            return text.empty();
+        }
+        std::size_t i = 0;
+        while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+        if (text[i] == '+' || text[i] == '-') ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i != text.size() || v < 0 || v > 1071) return false;
+        code = static_cast<int>(v);
+        return true;
+    }
+
     void Tokenise()
     {
+        const char* const data = m_bytes.data();
+        const std::size_t size = m_bytes.size();
         std::size_t pos = 0, line = 0;
         auto next = [&](std::string_view& out) {
-            if (pos >= m_bytes.size()) return false;
-            std::size_t e = m_bytes.find('\n', pos);
-            if (e == std::string_view::npos) e = m_bytes.size();
-            out = Trim(m_bytes.substr(pos, e - pos));
+            if (pos >= size) return false;
+            const void* found = std::memchr(data + pos, '\n', size - pos);
+            const std::size_t e = found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+            out = Trim(std::string_view(data + pos, e - pos));
             pos = e + 1;
             ++line;
             return true;
         };
         if (m_bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
             throw ReadFault{L"The file is empty.", false, true};
+        m_hasNul = std::memchr(data, '\0', size) != nullptr;
+        // Every group takes two lines; growing the list would copy it.
+        m_groups.reserve(static_cast<std::size_t>(std::count(data, data + size, '\n')) / 2 + 1);
         std::string_view codeText, value;
         bool sawEof = false;
         while (next(codeText)) {
-            if (codeText.empty() && pos >= m_bytes.size()) break;
-            std::size_t codeLine = line;
+            if (codeText.empty() && pos >= size) break;
+            const std::size_t codeLine = line;
             int code = 0;
-            std::string c(codeText);
-            char* end = nullptr;
-            long v = std::strtol(c.c_str(), &end, 10);
-            bool codeOk = !c.empty() && end && *end == '\0' && v >= 0 && v <= 1071;
-            if (!codeOk || !next(value)) {
+            if (!ReadCode(codeText, code) || !next(value)) {
                 m_cutAt = codeLine;
                 break;
             }
-            code = static_cast<int>(v);
-            m_groups.push_back({code, value, codeLine});
-            m_remainingAt.push_back(m_bytes.size() - std::min(pos, m_bytes.size()));
+            m_groups.emplace_back(code, value, codeLine);
+            if (code == 0) ++m_objects;
             if (code == 0 && value == "EOF") {
                 sawEof = true;
                 break;
@@ -332,7 +426,7 @@ private:
             std::wstring lost;
             if (lastStart < m_groups.size() && !IsStructural(m_groups[lastStart].value)) {
                 lost = Wide(std::string(m_groups[lastStart].value));
-                m_groups.resize(lastStart);
+                m_groups.erase(m_groups.begin() + static_cast<std::ptrdiff_t>(lastStart), m_groups.end());
             }
             bool inSection = false, inBlock = false, inTable = false;
             for (const auto& g : m_groups) {
@@ -348,7 +442,6 @@ private:
             if (inBlock) m_groups.push_back({0, "ENDBLK", 0});
             if (inSection) m_groups.push_back({0, "ENDSEC", 0});
             m_groups.push_back({0, "EOF", 0});
-            m_remainingAt.resize(m_groups.size(), 0);
             m_audit.push_back({true, L"The drawing is cut short at " + where,
                                lost.empty() ? L"" : lost, L"end of file marker", L"entity dropped"});
         }
@@ -356,8 +449,6 @@ private:
 
     void Check()
     {
-        std::vector<Group> kept;
-        kept.reserve(m_groups.size());
         std::size_t objStart = 0;
         std::string_view type;
         std::vector<bool> drop(m_groups.size(), false);
@@ -369,30 +460,48 @@ private:
                 type = g.value;
                 continue;
             }
+            // A value that is no number where the code asks for one: the entity is refused (a
+            // structural record gets 0 instead). Extended data is skipped unread, so only an
+            // infinite number there counts.
+            const wchar_t* fault = nullptr;
+            const wchar_t* expected = nullptr;
             if (IsRealCode(g.code)) {
-                std::string v(g.value);
-                double d = std::strtod(v.c_str(), nullptr);
-                if (!std::isfinite(d)) {
-                    Error(L"A coordinate is not a finite number at line " + std::to_wstring(g.line),
-                          Wide(v), L"finite number", IsStructural(type) ? L"0" : L"entity dropped");
-                    if (IsStructural(type) || objStart == 0) g.value = "0";
-                    else
-                        for (std::size_t k = objStart; k < m_groups.size() && (k == objStart || m_groups[k].code != 0);
-                             ++k)
-                            drop[k] = true;
+                double d = 0.0;
+                const Num n = ParseReal(g.value, d);
+                if (n == Num::NotFinite) {
+                    fault = L"A coordinate is not a finite number at line ";
+                    expected = L"finite number";
+                } else if (n == Num::NotANumber && g.code < 1000) {
+                    fault = L"A number is expected at line ";
+                    expected = L"number";
+                }
+            } else if (IsIntegerCode(g.code)) {
+                bool digits = false;
+                ParseLong(g.value, &digits);
+                if (!digits) {
+                    fault = L"A whole number is expected at line ";
+                    expected = L"whole number";
                 }
             }
+            if (fault) {
+                Error(fault + std::to_wstring(g.line), Wide(std::string(g.value)), expected,
+                      IsStructural(type) ? L"0" : L"entity dropped");
+                if (IsStructural(type) || objStart == 0) g.value = "0";
+                else
+                    for (std::size_t k = objStart; k < m_groups.size() && (k == objStart || m_groups[k].code != 0); ++k)
+                        drop[k] = true;
+            }
             if (int item = CountedItemCode(type, g.code)) {
-                std::string v(g.value);
-                long long n = std::strtoll(v.c_str(), nullptr, 10);
+                const std::wstring v = Wide(std::string(g.value));
+                const long long n = ParseLong(g.value);
                 // Every item takes at least two short lines of the file.
-                long long room = static_cast<long long>(m_remainingAt[i] / 4);
+                long long room = static_cast<long long>(RemainingAfter(g) / 4);
                 if (n < 0 || n > room) {
                     std::size_t actual = 0;
                     for (std::size_t k = i + 1; k < m_groups.size() && m_groups[k].code != 0; ++k)
                         if (m_groups[k].code == item) ++actual;
                     Error(L"A count is larger than the data that follows at line " + std::to_wstring(g.line),
-                          Wide(v), L"at most " + std::to_wstring(room), std::to_wstring(actual));
+                          v, L"at most " + std::to_wstring(room), std::to_wstring(actual));
                     m_fixed.push_back(std::to_string(actual));
                     g.value = m_fixed.back();
                 }
@@ -400,13 +509,14 @@ private:
         }
         DropPaperSpace(drop);
         DropSplineFrames(drop);
+        std::size_t kept = 0;
         for (std::size_t i = 0; i < m_groups.size(); ++i)
-            if (!drop[i]) kept.push_back(m_groups[i]);
-        m_groups.swap(kept);
+            if (!drop[i]) m_groups[kept++] = m_groups[i];
+        m_groups.erase(m_groups.begin() + static_cast<std::ptrdiff_t>(kept), m_groups.end());
     }
 
     // Tallies the entities by type (the parts of old-style polylines and block attributes' definitions
-    // aside), and reads MINSERT, which the parser does not know, as the INSERT it extends.
+    // aside), and reads MINSERT as the INSERT it extends.
     void Count()
     {
         std::string section, block;
@@ -513,10 +623,22 @@ private:
     std::string_view m_bytes;
     bool m_recover;
     std::vector<dxfAuditReport>& m_audit;
-    std::vector<Group> m_groups;
-    std::vector<std::size_t> m_remainingAt;
+    GroupList m_groups;
     std::size_t m_cutAt = 0;
     std::list<std::string> m_fixed;
+    bool m_hasNul = false;
+    std::size_t m_objects = 0;
+
+    // The bytes of the file after the line of a group's value.
+    std::size_t RemainingAfter(const Group& g) const
+    {
+        const char* data = m_bytes.data();
+        const char* at = g.value.data() + g.value.size();
+        if (at < data || at > data + m_bytes.size()) return 0;
+        const void* nl = std::memchr(at, '\n', static_cast<std::size_t>(data + m_bytes.size() - at));
+        if (!nl) return 0;
+        return static_cast<std::size_t>(data + m_bytes.size() - static_cast<const char*>(nl)) - 1;
+    }
     Tally m_tally;
     std::vector<bool> m_flatPolyline;  // headers of polylines handed over in the light-weight form
     std::map<std::string, dxfTextStyle> m_styles;
@@ -528,7 +650,7 @@ public:
 
 }  // namespace
 
-// ---- the drawing as the parser hands it over --------------------------------------------------
+// ---- the drawing as the parser hands it over: entities and blocks ---------------------------
 
 namespace {
 
@@ -556,7 +678,7 @@ struct TextData {
 struct Entity {
     Kind kind = Kind::Line;
     const char* type = "";  // the DXF name, for messages
-    std::wstring layer;
+    const std::wstring* layer = nullptr;  // kept by the collector
     gePoint3 normal{0, 0, 1};
     std::vector<gePoint3> points;   // vertices, control points, face corners
     std::vector<double> values;     // bulges, knots, weights (after the knots)
@@ -573,195 +695,271 @@ struct Entity {
     std::shared_ptr<const TextData> text;
 };
 
+using EntityList = std::vector<Entity, dxfLargeAllocator<Entity>>;
+
 struct Block {
     gePoint3 base;
-    std::vector<Entity> entities;
+    EntityList entities;
 };
 
-class Collector : public DL_CreationAdapter {
+// The groups of the object being read, by code: the last value of each code wins, as a drawing
+// program reading the file would take it. Codes of extended data are not kept.
+class Values {
+public:
+    static constexpr int kCodes = 1000;
+
+    bool Has(int code) const { return code >= 0 && code < kCodes && m_stamp[static_cast<std::size_t>(code)] == m_now; }
+    std::string_view Str(int code, std::string_view def) const
+    {
+        return Has(code) ? m_value[static_cast<std::size_t>(code)] : def;
+    }
+    std::string String(int code, std::string_view def) const { return std::string(Str(code, def)); }
+    double Real(int code, double def) const { return Has(code) ? ToReal(m_value[static_cast<std::size_t>(code)]) : def; }
+    int Int(int code, int def) const { return Has(code) ? ToInt(m_value[static_cast<std::size_t>(code)]) : def; }
+    // The lowest code present, -1 for none.
+    int Lowest() const { return m_lowest; }
+
+    void Set(int code, std::string_view value)
+    {
+        if (code < 0 || code >= kCodes) return;
+        m_stamp[static_cast<std::size_t>(code)] = m_now;
+        m_value[static_cast<std::size_t>(code)] = value;
+        if (m_lowest < 0 || code < m_lowest) m_lowest = code;
+    }
+    void Clear()
+    {
+        ++m_now;
+        m_lowest = -1;
+    }
+
+    static double ToReal(std::string_view v)
+    {
+        double d = 0.0;
+        return ParseReal(v, d) == Num::Number ? d : 0.0;
+    }
+    static int ToInt(std::string_view v) { return static_cast<int>(ParseLong(v)); }
+
+private:
+    std::array<uint32_t, kCodes> m_stamp{};
+    std::array<std::string_view, kCodes> m_value{};
+    uint32_t m_now = 1;
+    int m_lowest = -1;
+};
+
+// The entity attributes every object starts with.
+struct Attributes {
+    std::string_view layer = "0";
+    int colour = 256;
+    int colour24 = -1;
+    gePoint3 extrusion{0, 0, 1};
+};
+
+class Collector {
 public:
     std::vector<std::pair<std::wstring, uint32_t>> layers;
     std::map<std::string, Block> blocks;
-    std::vector<Entity> model;
+    EntityList model;
     // Called as each entity starts.
     std::function<void()> onEntity;
     // The drawing units of the header ($INSUNITS); 0 when it names none.
     int units = 0;
+    // The attributes and groups of the object being handed over.
+    Attributes attributes;
+    const Values* values = nullptr;
 
-    void addLayer(const DL_LayerData& data) override
+    void addLayer()
     {
+        const std::string_view name = values->Str(2, "");
+        if (name.empty()) return;
         Finish();
-        DL_Attributes at = getAttributes();
         uint32_t colour;
-        int rgb = at.getColor24();
+        const int rgb = attributes.colour24;
         if (rgb >= 0)
             colour = static_cast<uint32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
         else
-            colour = dxfReader::AciToRgb(std::abs(at.getColor()));
+            colour = dxfReader::AciToRgb(std::abs(attributes.colour));
         if (colour == 0xFFFFFF) colour = 0;
-        layers.emplace_back(Wide(data.name), colour);
+        layers.emplace_back(Wide(std::string(name)), colour);
     }
-    void addBlock(const DL_BlockData& data) override
+    void addBlock()
     {
+        const std::string_view name = values->Str(2, "");
+        if (name.empty()) return;
         Finish();
-        Block& b = blocks[Upper(data.name)];
-        b.base = gePoint3(data.bpx, data.bpy, data.bpz);
+        Block& b = blocks[Upper(std::string(name))];
+        b.base = gePoint3(values->Real(10, 0.0), values->Real(20, 0.0), values->Real(30, 0.0));
         b.entities.clear();
         m_target = &b.entities;
     }
-    void endBlock() override
+    void endBlock()
     {
         Finish();
         m_target = &model;
     }
-    // The parser calls this after every object, not only at the end of a section, so also between
-    // an old-style polyline's header and its vertices: such a polyline stays open until its
-    // sequence ends or the next entity starts.
-    void endSection() override
+    // Called after every object, not only at the end of a section, so also between an old-style
+    // polyline's header and its vertices: such a polyline stays open until its sequence ends or
+    // the next entity starts.
+    void endSection()
     {
         if (!m_open || m_target->empty() || !IsPolyline(m_target->back().kind)) Finish();
     }
-    void endEntity() override {}
-    void endSequence() override { Finish(); }
+    void endSequence() { Finish(); }
 
-    void addLine(const DL_LineData& d) override
+    void addLine()
     {
+        const Values& v = *values;
         Entity& e = Start(Kind::Line, "LINE");
-        e.points = {gePoint3(d.x1, d.y1, d.z1), gePoint3(d.x2, d.y2, d.z2)};
+        e.points = {gePoint3(v.Real(10, 0.0), v.Real(20, 0.0), v.Real(30, 0.0)),
+                    gePoint3(v.Real(11, 0.0), v.Real(21, 0.0), v.Real(31, 0.0))};
         e.normal = gePoint3(0, 0, 1);  // world coordinates
     }
-    void addCircle(const DL_CircleData& d) override
+    void addCircle()
     {
+        const Values& v = *values;
         Entity& e = Start(Kind::Circle, "CIRCLE");
-        e.points = {gePoint3(d.cx, d.cy, d.cz)};
-        e.a = d.radius;
+        e.points = {gePoint3(v.Real(10, 0.0), v.Real(20, 0.0), v.Real(30, 0.0))};
+        e.a = v.Real(40, 0.0);
     }
-    void addArc(const DL_ArcData& d) override
+    void addArc()
     {
+        const Values& v = *values;
         Entity& e = Start(Kind::Arc, "ARC");
-        e.points = {gePoint3(d.cx, d.cy, d.cz)};
-        e.a = d.radius;
-        e.b = d.angle1 * std::numbers::pi / 180;
-        e.c = d.angle2 * std::numbers::pi / 180;
+        e.points = {gePoint3(v.Real(10, 0.0), v.Real(20, 0.0), v.Real(30, 0.0))};
+        e.a = v.Real(40, 0.0);
+        e.b = v.Real(50, 0.0) * std::numbers::pi / 180;
+        e.c = v.Real(51, 0.0) * std::numbers::pi / 180;
     }
-    void addEllipse(const DL_EllipseData& d) override
+    void addEllipse()
     {
+        const Values& v = *values;
         Entity& e = Start(Kind::Ellipse, "ELLIPSE");
-        e.points = {gePoint3(d.cx, d.cy, d.cz), gePoint3(d.mx, d.my, d.mz)};
+        e.points = {gePoint3(v.Real(10, 0.0), v.Real(20, 0.0), v.Real(30, 0.0)),
+                    gePoint3(v.Real(11, 0.0), v.Real(21, 0.0), v.Real(31, 0.0))};
         e.normal = gePoint3(0, 0, 1);  // world coordinates; the extrusion gives the minor axis side
-        const double* n = getExtrusion()->getDirection();
-        e.fit = {gePoint3(n[0], n[1], n[2])};
-        e.a = d.ratio;
-        e.b = d.angle1;
-        e.c = d.angle2;
+        e.fit = {attributes.extrusion};
+        e.a = v.Real(40, 1.0);
+        e.b = v.Real(41, 0.0);
+        e.c = v.Real(42, 2 * std::numbers::pi);
     }
-    void addPolyline(const DL_PolylineData& d) override
+    void addPolyline()
     {
-        if (d.flags & (16 | 64)) {  // meshes: not taken
+        const int flags = values->Int(70, 0);
+        if (flags & (16 | 64)) {  // meshes: not taken
             Finish();
             m_skipVertices = true;
             return;
         }
-        Entity& e = Start((d.flags & 8) ? Kind::Pline3d : Kind::Pline, "POLYLINE");
+        Entity& e = Start((flags & 8) ? Kind::Pline3d : Kind::Pline, "POLYLINE");
         if (e.kind == Kind::Pline3d) e.normal = gePoint3(0, 0, 1);
-        e.closed = (d.flags & 1) != 0;
-        e.elevation = d.elevation;
+        e.closed = (flags & 1) != 0;
+        e.elevation = values->Real(38, 0.0);
         m_open = true;
     }
-    void addVertex(const DL_VertexData& d) override
+    void addVertex(double x, double y, double z, double bulge)
     {
         if (m_skipVertices || !m_open || m_target->empty()) return;
         Entity& e = m_target->back();
         if (!IsPolyline(e.kind)) return;
-        e.points.emplace_back(d.x, d.y, d.z);
-        e.values.push_back(d.bulge);
+        e.points.emplace_back(x, y, z);
+        e.values.push_back(bulge);
     }
-    void addSpline(const DL_SplineData& d) override
+    void addSpline()
     {
+        const Values& v = *values;
         Entity& e = Start(Kind::Spline, "SPLINE");
         e.normal = gePoint3(0, 0, 1);
-        e.d = d.degree;
-        e.closed = (d.flags & 1) != 0;
+        e.d = v.Int(71, 3);
+        e.closed = (v.Int(70, 4) & 1) != 0;
         // Absent tangents read as zero.
-        const gePoint3 start(d.tangentStartX, d.tangentStartY, d.tangentStartZ);
-        const gePoint3 end(d.tangentEndX, d.tangentEndY, d.tangentEndZ);
+        const gePoint3 start(v.Real(12, 0.0), v.Real(22, 0.0), v.Real(32, 0.0));
+        const gePoint3 end(v.Real(13, 0.0), v.Real(23, 0.0), v.Real(33, 0.0));
         if (start.Length() > 0) e.startTangent = start;
         if (end.Length() > 0) e.endTangent = end;
         m_open = true;
     }
-    void addControlPoint(const DL_ControlPointData& d) override
+    void addControlPoint(double x, double y, double z, double w)
     {
         if (!m_open || m_target->empty()) return;
         Entity& e = m_target->back();
-        e.points.emplace_back(d.x, d.y, d.z);
-        m_weights.push_back(d.w);
+        e.points.emplace_back(x, y, z);
+        m_weights.push_back(w);
     }
-    void addKnot(const DL_KnotData& d) override
+    void addKnot(double k)
     {
         if (!m_open || m_target->empty()) return;
-        m_target->back().values.push_back(d.k);
+        m_target->back().values.push_back(k);
     }
-    void addFitPoint(const DL_FitPointData& d) override
+    void addFitPoint(double x, double y, double z)
     {
         if (!m_open || m_target->empty()) return;
-        m_target->back().fit.emplace_back(d.x, d.y, d.z);
+        m_target->back().fit.emplace_back(x, y, z);
     }
-    void addInsert(const DL_InsertData& d) override
+    void addInsert()
     {
+        const Values& v = *values;
+        const std::string_view name = v.Str(2, "");
+        if (name.empty()) return;
         Entity& e = Start(Kind::Insert, "INSERT");
-        e.block = Upper(d.name);
-        e.points = {gePoint3(d.ipx, d.ipy, d.ipz)};
-        e.sx = d.sx;
-        e.sy = d.sy;
-        e.sz = d.sz;
-        e.angle = d.angle * std::numbers::pi / 180;
-        e.cols = std::max(1, d.cols);
-        e.rows = std::max(1, d.rows);
-        e.colSp = d.colSp;
-        e.rowSp = d.rowSp;
+        e.block = Upper(std::string(name));
+        e.points = {gePoint3(v.Real(10, 0.0), v.Real(20, 0.0), v.Real(30, 0.0))};
+        e.sx = v.Real(41, 1.0);
+        e.sy = v.Real(42, 1.0);
+        e.sz = v.Real(43, 1.0);
+        e.angle = v.Real(50, 0.0) * std::numbers::pi / 180;
+        e.cols = std::max(1, v.Int(70, 1));
+        e.rows = std::max(1, v.Int(71, 1));
+        e.colSp = v.Real(44, 0.0);
+        e.rowSp = v.Real(45, 0.0);
     }
-    void add3dFace(const DL_3dFaceData& d) override { Face(d, true, "3DFACE"); }
-    void addSolid(const DL_SolidData& d) override { Face(d, false, "SOLID"); }
-    void addTrace(const DL_TraceData& d) override { Face(d, false, "TRACE"); }
-    void addText(const DL_TextData& d) override { Text(d, "TEXT"); }
-    void addAttribute(const DL_AttributeData& d) override
+    void add3dFace() { Face(true, "3DFACE"); }
+    void addSolid() { Face(false, "SOLID"); }
+    void addTrace() { Face(false, "TRACE"); }
+    void addText() { Text(73, "TEXT"); }
+    void addAttribute()
     {
         // Invisible attributes are not shown.
-        if (dxf && (dxf->getIntValue(70, 0) & 1)) {
+        if (values->Int(70, 0) & 1) {
             Finish();
             return;
         }
-        Text(d, "ATTRIB");
+        Text(74, "ATTRIB");
     }
-    void addMTextChunk(const std::string& chunk) override { m_chunks += chunk; }
-    void addMText(const DL_MTextData& d) override
+    void addMTextChunk(std::string_view chunk) { m_chunks += chunk; }
+    void addMText()
     {
-        std::string all = m_chunks + d.text;
+        const Values& v = *values;
+        std::string all = m_chunks + v.String(1, "");
         m_chunks.clear();
         Entity& e = Start(Kind::MText, "MTEXT");
         auto data = std::make_shared<TextData>();
+        const double height = v.Real(40, 2.5);
         data->lines = dxfTextOutlines::MTextLines(dxfTextOutlines::Decode(all));
-        data->style = Upper(d.style);
-        data->height = d.height;
-        data->rotation = dxf ? dxf->getRealValue(50, 0.0) : 0.0;
-        data->direction = dxf && (dxf->hasValue(11) || dxf->hasValue(21)) ? gePoint3(d.dirx, d.diry, d.dirz) : gePoint3(0, 0, 0);
-        const int attach = std::clamp(d.attachmentPoint, 1, 9);
+        data->style = Upper(v.String(7, ""));
+        data->height = height;
+        data->rotation = v.Real(50, 0.0);
+        data->direction = v.Has(11) || v.Has(21) ? gePoint3(v.Real(11, 0.0), v.Real(21, 0.0), v.Real(31, 0.0))
+                                                 : gePoint3(0, 0, 0);
+        const int attach = std::clamp(v.Int(71, 1), 1, 9);
         data->horizontal = (attach - 1) % 3;
         data->vertical = 3 - (attach - 1) / 3;
-        data->lineSpacing = d.height * 5.0 / 3.0 * (d.lineSpacingFactor > 0 ? d.lineSpacingFactor : 1.0);
-        data->wrapWidth = d.width > 0 ? d.width : 0.0;
+        const double spacing = v.Real(44, 1.0), width = v.Real(41, 0.0);
+        data->lineSpacing = height * 5.0 / 3.0 * (spacing > 0 ? spacing : 1.0);
+        data->wrapWidth = width > 0 ? width : 0.0;
         data->widthFactor = 1.0;
-        e.points = {gePoint3(d.ipx, d.ipy, d.ipz)};
+        e.points = {gePoint3(v.Real(10, 0.0), v.Real(20, 0.0), v.Real(30, 0.0))};
         e.text = std::move(data);
     }
-    void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData&) override { Dimension(d); }
-    void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData&) override { Dimension(d); }
-    void addDimRadial(const DL_DimensionData& d, const DL_DimRadialData&) override { Dimension(d); }
-    void addDimDiametric(const DL_DimensionData& d, const DL_DimDiametricData&) override { Dimension(d); }
-    void addDimAngular(const DL_DimensionData& d, const DL_DimAngular2LData&) override { Dimension(d); }
-    void addDimAngular3P(const DL_DimensionData& d, const DL_DimAngular3PData&) override { Dimension(d); }
-    void addDimOrdinate(const DL_DimensionData& d, const DL_DimOrdinateData&) override { Dimension(d); }
-    void setVariableInt(const std::string& key, int value, int) override
+    // Every kind of dimension but the seventh, which no drawing program writes.
+    void addDimension()
+    {
+        if ((values->Int(70, 0) & 0x07) == 7) return;
+        Entity& e = Start(Kind::Dimension, "DIMENSION");
+        // Its picture is the anonymous block it names, in world coordinates.
+        e.block = Upper(values->String(2, ""));
+        e.normal = gePoint3(0, 0, 1);
+        e.points = {gePoint3(0, 0, 0)};
+    }
+    void setVariableInt(std::string_view key, int value)
     {
         if (key == "$INSUNITS") units = value;
     }
@@ -783,43 +981,34 @@ public:
         m_skipVertices = false;
     }
 
-    // The parser, for the groups its entity records leave out (oblique angle, a dimension's block).
-    DL_Dxf* dxf = nullptr;
-
 private:
     static bool IsPolyline(Kind kind) { return kind == Kind::Pline || kind == Kind::Pline3d; }
 
-    void Text(const DL_TextData& d, const char* type)
+    void Text(int verticalCode, const char* type)
     {
+        const Values& v = *values;
         Entity& e = Start(Kind::Text, type);
         auto data = std::make_shared<TextData>();
-        data->lines = {dxfTextOutlines::PlainText(dxfTextOutlines::Decode(d.text))};
-        data->style = Upper(d.style);
-        data->height = d.height;
-        data->widthFactor = d.xScaleFactor;
-        if (dxf && dxf->hasValue(51)) data->oblique = dxf->getRealValue(51, 0.0);
-        data->rotation = dxf ? dxf->getRealValue(50, 0.0) : 0.0;
-        data->horizontal = d.hJustification;
-        data->vertical = d.vJustification;
-        data->backwards = (d.textGenerationFlags & 2) != 0;
-        data->upsideDown = (d.textGenerationFlags & 4) != 0;
+        const int generation = v.Int(71, 0), h = v.Int(72, 0), vj = v.Int(verticalCode, 0);
+        data->lines = {dxfTextOutlines::PlainText(dxfTextOutlines::Decode(v.String(1, "")))};
+        data->style = Upper(v.String(7, ""));
+        data->height = v.Real(40, 2.5);
+        data->widthFactor = v.Real(41, 1.0);
+        if (v.Has(51)) data->oblique = v.Real(51, 0.0);
+        data->rotation = v.Real(50, 0.0);
+        data->horizontal = h;
+        data->vertical = vj;
+        data->backwards = (generation & 2) != 0;
+        data->upsideDown = (generation & 4) != 0;
         // Justified text is placed by its second point; the first is only where the drawing
         // program last put it.
-        const bool justified = d.hJustification != 0 || d.vJustification != 0;
-        const bool between = d.hJustification == 3 || d.hJustification == 5;
-        gePoint3 first(d.ipx, d.ipy, d.ipz), second(d.apx, d.apy, d.apz);
+        const bool justified = h != 0 || vj != 0;
+        const bool between = h == 3 || h == 5;
+        gePoint3 first(v.Real(10, 0.0), v.Real(20, 0.0), v.Real(30, 0.0)),
+            second(v.Real(11, 0.0), v.Real(21, 0.0), v.Real(31, 0.0));
         e.points = {justified && !between ? second : first};
         data->second = second;
         e.text = std::move(data);
-    }
-
-    void Dimension(const DL_DimensionData&)
-    {
-        Entity& e = Start(Kind::Dimension, "DIMENSION");
-        // Its picture is the anonymous block it names, in world coordinates.
-        e.block = dxf ? Upper(dxf->getStringValue(2, "")) : std::string();
-        e.normal = gePoint3(0, 0, 1);
-        e.points = {gePoint3(0, 0, 0)};
     }
 
     Entity& Start(Kind kind, const char* type)
@@ -830,25 +1019,27 @@ private:
         Entity& e = m_target->back();
         e.kind = kind;
         e.type = type;
-        const std::string& layer = attributes.getLayer();
-        if (layer != m_lastLayer) {
-            m_lastLayer = layer;
-            m_lastLayerWide = Wide(layer);
+        const std::string_view layer = attributes.layer;
+        if (!m_lastLayerWide || layer != m_lastLayer) {
+            m_lastLayer.assign(layer);
+            auto [it, added] = m_layerNames.try_emplace(m_lastLayer);
+            if (added) it->second = Wide(m_lastLayer);
+            m_lastLayerWide = &it->second;
         }
         e.layer = m_lastLayerWide;
-        const double* n = getExtrusion()->getDirection();
-        e.normal = gePoint3(n[0], n[1], n[2]);
+        e.normal = attributes.extrusion;
         return e;
     }
-    void Face(const DL_TraceData& d, bool face, const char* type)
+    void Face(bool face, const char* type)
     {
+        const Values& v = *values;
         Entity& e = Start(Kind::Face, type);
         if (face) e.normal = gePoint3(0, 0, 1);
         // A solid's corners run 1, 2, 4, 3 around its outline.
         const int order[4] = {0, 1, 3, 2};
         for (int i = 0; i < 4; ++i) {
             int k = face ? i : order[i];
-            gePoint3 p(d.x[k], d.y[k], d.z[k]);
+            gePoint3 p(v.Real(10 + k, 0.0), v.Real(20 + k, 0.0), v.Real(30 + k, 0.0));
             if (!e.points.empty() && p.x == e.points.back().x && p.y == e.points.back().y &&
                 p.z == e.points.back().z)
                 continue;
@@ -856,13 +1047,257 @@ private:
         }
     }
 
-    std::vector<Entity>* m_target = &model;
+    EntityList* m_target = &model;
     std::vector<double> m_weights;
     std::string m_chunks;  // the MTEXT value's leading pieces
     std::string m_lastLayer;
-    std::wstring m_lastLayerWide;
+    // The layer names of the entities, wide, by their name in the drawing.
+    std::map<std::string, std::wstring, std::less<>> m_layerNames;
+    const std::wstring* m_lastLayerWide = nullptr;
     bool m_open = false;
     bool m_skipVertices = false;
+};
+
+// ---- the group stream into the collector ---------------------------------------------------
+
+// Walks the mended groups and hands each object to the collector when the next one starts, the
+// way the drawing's objects have always been read: the groups of an object are gathered by code
+// (codes 0 and 9 start the next object), light-weight polyline vertices and spline points are
+// gathered as they come, and the counts the entity declares size them.
+class GroupParser {
+public:
+    GroupParser(const GroupList& groups, bool nulCut, Collector& collector)
+        : m_groups(groups), m_nulCut(nulCut), m_out(collector)
+    {
+        m_out.values = &m_values;
+    }
+
+    // The share of the groups handed over so far.
+    double Done() const { return m_groups.empty() ? 1.0 : static_cast<double>(m_index) / static_cast<double>(m_groups.size()); }
+
+    void Run()
+    {
+        std::size_t index = 0;
+        for (const Group& g : m_groups) {
+            m_index = index++;
+            std::string_view value = g.value;
+            // A value ends at a NUL byte, as text read into a C string does.
+            if (m_nulCut) {
+                const std::size_t nul = value.find('\0');
+                if (nul != std::string_view::npos) value = Trim(value.substr(0, nul));
+            }
+            Group1(g.code, value);
+        }
+    }
+
+private:
+    enum Type {
+        Unknown, Setting, Layer, Block, EndBlk, Point, Line, Polyline, LwPolyline, Vertex, Spline, Arc, Ellipse,
+        Circle, Insert, Text, MText, Attrib, Dimension, Leader, Hatch, Trace, Solid, Face3d, SeqEnd, XRecord, Other
+    };
+
+    static Type TypeOf(std::string_view v)
+    {
+        if (!v.empty() && v[0] == '$') return Setting;
+        struct Name {
+            std::string_view name;
+            Type type;
+        };
+        static constexpr Name names[] = {
+            {"LINE", Line},     {"CIRCLE", Circle},       {"ARC", Arc},         {"LWPOLYLINE", LwPolyline},
+            {"VERTEX", Vertex}, {"POLYLINE", Polyline},   {"SEQEND", SeqEnd},   {"SPLINE", Spline},
+            {"INSERT", Insert}, {"ELLIPSE", Ellipse},     {"TEXT", Text},       {"MTEXT", MText},
+            {"ATTRIB", Attrib}, {"DIMENSION", Dimension}, {"3DFACE", Face3d},   {"SOLID", Solid},
+            {"TRACE", Trace},   {"POINT", Point},         {"LAYER", Layer},     {"BLOCK", Block},
+            {"ENDBLK", EndBlk}, {"LEADER", Leader},       {"HATCH", Hatch},     {"XRECORD", XRecord},
+            {"STYLE", Other},   {"LTYPE", Other},         {"XLINE", Other},     {"RAY", Other},
+            {"IMAGE", Other},   {"IMAGEDEF", Other},      {"DICTIONARY", Other}};
+        for (const Name& n : names)
+            if (n.name == v) return n.type;
+        return Unknown;
+    }
+
+    void Group1(int code, std::string_view value)
+    {
+        if (code == 999) return;  // a comment
+        if (code == 0 || code == 9) {
+            NextObject(value);
+            return;
+        }
+        switch (m_type) {
+        case MText:
+            if (code == 3) m_out.addMTextChunk(value);
+            break;
+        case LwPolyline:
+            LwPolylineGroup(code, value);
+            break;
+        case Spline:
+            SplineGroup(code, value);
+            break;
+        default:
+            break;
+        }
+        // Extended data is not the entity's own; an extension record keeps it as plain groups.
+        if (m_type != XRecord && code >= 1000 && code <= 1071) return;
+        m_values.Set(code, value);
+    }
+
+    void NextObject(std::string_view value)
+    {
+        Attributes& at = m_out.attributes;
+        at.layer = m_values.Str(8, "0");
+        at.colour = m_values.Int(62, 256);
+        at.colour24 = m_values.Int(420, -1);
+        at.extrusion = gePoint3(m_values.Real(210, 0.0), m_values.Real(220, 0.0), m_values.Real(230, 1.0));
+        switch (m_type) {
+        case Setting:
+            if (const int c = m_values.Lowest(); c >= 60 && c <= 99) m_out.setVariableInt(m_settingKey, m_values.Int(c, 0));
+            break;
+        case Layer: m_out.addLayer(); break;
+        case Block: m_out.addBlock(); break;
+        case EndBlk: m_out.endBlock(); break;
+        case Line: m_out.addLine(); break;
+        case Polyline:
+        case LwPolyline: AddPolyline(); break;
+        case Vertex: AddVertex(); break;
+        case Spline: AddSpline(); break;
+        case Arc: m_out.addArc(); break;
+        case Circle: m_out.addCircle(); break;
+        case Ellipse: m_out.addEllipse(); break;
+        case Insert: m_out.addInsert(); break;
+        case MText: m_out.addMText(); break;
+        case Text: m_out.addText(); break;
+        case Attrib: m_out.addAttribute(); break;
+        case Dimension: m_out.addDimension(); break;
+        case Trace: m_out.addTrace(); break;
+        case Face3d: m_out.add3dFace(); break;
+        case Solid: m_out.addSolid(); break;
+        case SeqEnd: m_out.endSequence(); break;
+        default: break;
+        }
+        m_out.endSection();
+        m_values.Clear();
+        m_type = TypeOf(value);
+        m_settingKey = m_type == Setting ? value : std::string_view();
+    }
+
+    void AddPolyline()
+    {
+        m_out.addPolyline();
+        m_maxVertices = std::min(m_maxVertices, m_vertexIndex + 1);
+        if (m_type != LwPolyline) return;
+        for (int i = 0; i < m_maxVertices; ++i) {
+            const double* p = &m_vertices[static_cast<std::size_t>(i) * 4];
+            m_out.addVertex(p[0], p[1], p[2], p[3]);
+        }
+    }
+
+    void AddVertex()
+    {
+        // A vertex that only names the corners of a mesh face has no position.
+        const int flags = m_values.Int(70, 0);
+        if ((flags & 128) && !(flags & 64)) return;
+        m_out.addVertex(m_values.Real(10, 0.0), m_values.Real(20, 0.0), m_values.Real(30, 0.0), m_values.Real(42, 0.0));
+    }
+
+    void AddSpline()
+    {
+        m_out.addSpline();
+        for (int i = 0; i < m_maxControl; ++i) {
+            const double* p = &m_control[static_cast<std::size_t>(i) * 3];
+            m_out.addControlPoint(p[0], p[1], p[2], m_weights[static_cast<std::size_t>(i)]);
+        }
+        for (int i = 0; i < m_maxFit; ++i) {
+            const double* p = &m_fit[static_cast<std::size_t>(i) * 3];
+            m_out.addFitPoint(p[0], p[1], p[2]);
+        }
+        for (int i = 0; i < m_maxKnots; ++i) m_out.addKnot(m_knots[static_cast<std::size_t>(i)]);
+    }
+
+    // A declared count sizes its list afresh (zeros, weights 1); a count of none keeps the list.
+    static void Size(std::vector<double>& list, int count, std::size_t per, double fill)
+    {
+        if (count > 0) list.assign(static_cast<std::size_t>(count) * per, fill);
+    }
+
+    // Light-weight polyline vertices: a 10 starts the next vertex until the declared count is
+    // reached; later vertices overwrite the last.
+    void LwPolylineGroup(int code, std::string_view value)
+    {
+        if (code == 90) {
+            m_maxVertices = Values::ToInt(value);
+            Size(m_vertices, m_maxVertices, 4, 0.0);
+            m_vertexIndex = -1;
+        } else if (code == 10 || code == 20 || code == 30 || code == 42) {
+            if (m_vertexIndex < m_maxVertices - 1 && code == 10) ++m_vertexIndex;
+            if (m_vertexIndex < 0 || m_vertexIndex >= m_maxVertices) return;
+            const std::size_t slot = code == 42 ? 3 : static_cast<std::size_t>(code / 10 - 1);
+            m_vertices[static_cast<std::size_t>(m_vertexIndex) * 4 + slot] = Values::ToReal(value);
+        }
+    }
+
+    void SplineGroup(int code, std::string_view value)
+    {
+        switch (code) {
+        case 72:
+            m_maxKnots = Values::ToInt(value);
+            Size(m_knots, m_maxKnots, 1, 0.0);
+            m_knotIndex = -1;
+            break;
+        case 73:
+            m_maxControl = Values::ToInt(value);
+            Size(m_control, m_maxControl, 3, 0.0);
+            Size(m_weights, m_maxControl, 1, 1.0);
+            m_controlIndex = -1;
+            m_weightIndex = -1;
+            break;
+        case 74:
+            m_maxFit = Values::ToInt(value);
+            Size(m_fit, m_maxFit, 3, 0.0);
+            m_fitIndex = -1;
+            break;
+        case 40:
+            if (m_knotIndex < m_maxKnots - 1) m_knots[static_cast<std::size_t>(++m_knotIndex)] = Values::ToReal(value);
+            break;
+        case 10:
+        case 20:
+        case 30:
+            if (m_controlIndex < m_maxControl - 1 && code == 10) ++m_controlIndex;
+            if (m_controlIndex >= 0 && m_controlIndex < m_maxControl)
+                m_control[static_cast<std::size_t>(m_controlIndex) * 3 + static_cast<std::size_t>(code / 10 - 1)] =
+                    Values::ToReal(value);
+            break;
+        case 11:
+        case 21:
+        case 31:
+            if (m_fitIndex < m_maxFit - 1 && code == 11) ++m_fitIndex;
+            if (m_fitIndex >= 0 && m_fitIndex < m_maxFit)
+                m_fit[static_cast<std::size_t>(m_fitIndex) * 3 + static_cast<std::size_t>((code - 1) / 10 - 1)] =
+                    Values::ToReal(value);
+            break;
+        case 41:
+            if (m_weightIndex < m_maxControl - 1) ++m_weightIndex;
+            if (m_weightIndex >= 0 && m_weightIndex < m_maxControl)
+                m_weights[static_cast<std::size_t>(m_weightIndex)] = Values::ToReal(value);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const GroupList& m_groups;
+    const bool m_nulCut;
+    Collector& m_out;
+    Values m_values;
+    Type m_type = Unknown;
+    std::string_view m_settingKey;
+    std::size_t m_index = 0;
+    // The lists of the entity being read; like the counts, they carry over to an entity that
+    // declares none.
+    std::vector<double> m_vertices, m_knots, m_control, m_weights, m_fit;
+    int m_maxVertices = 0, m_vertexIndex = 0;
+    int m_maxKnots = 0, m_knotIndex = 0, m_maxControl = 0, m_controlIndex = 0, m_weightIndex = 0;
+    int m_maxFit = 0, m_fitIndex = 0;
 };
 
 }  // namespace
@@ -977,7 +1412,7 @@ private:
     void Emit(const Entity& e, const Xf& parent, const std::wstring& insertLayer, int depth)
     {
         m_current = &e;
-        std::wstring layer = (depth > 0 && e.layer == L"0" && !insertLayer.empty()) ? insertLayer : e.layer;
+        std::wstring layer = (depth > 0 && *e.layer == L"0" && !insertLayer.empty()) ? insertLayer : *e.layer;
         Xf t = parent * Xf::Ocs(e.normal);
         double scale = 1.0;
         bool mirrored = false;
@@ -1438,21 +1873,13 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
     }
     try {
         Scanner scanner(bytes, options.recover, m_audit);
-        std::string text = scanner.Run();
+        const GroupList groups = scanner.Run();
         Collector drawing;
-        DL_Dxf dxf;
-        drawing.dxf = &dxf;
-        std::istringstream in(text);
-        if (options.progress) {
-            // The parse is the first half of the read, measured by how far into the text it is.
-            // The size is kept by value: the parse runs after this block has ended.
-            const double size = static_cast<double>(std::max<std::size_t>(text.size(), 1));
-            drawing.onEntity = [&, size] {
-                const std::streamoff at = in.tellg();
-                Progress(options, at < 0 ? 0.5 : 0.5 * static_cast<double>(at) / size);
-            };
-        }
-        if (!dxf.in(in, &drawing)) throw ReadFault{L"The file is not a DXF drawing."};
+        drawing.model.reserve(scanner.ObjectCount());
+        GroupParser parser(groups, scanner.HasNul(), drawing);
+        // The parse is the first half of the read, measured by how far into the groups it is.
+        if (options.progress) drawing.onEntity = [&] { Progress(options, 0.5 * parser.Done()); };
+        parser.Run();
         drawing.Finish();
         m_units = drawing.units;
         const double unit = MillimetresPerUnit(m_units);
@@ -1475,15 +1902,47 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
     return true;
 }
 
+dxfFileBytes::~dxfFileBytes() { dxfLarge::Free(m_data, m_capacity); }
+
+void dxfFileBytes::Reserve(std::size_t capacity)
+{
+    if (capacity <= m_capacity) return;
+    char* grown = static_cast<char*>(dxfLarge::Allocate(capacity));
+    if (m_size) std::memcpy(grown, m_data, m_size);
+    dxfLarge::Free(m_data, m_capacity);
+    m_data = grown;
+    m_capacity = capacity;
+}
+
+bool dxfReader::LoadFile(const std::string& path, dxfFileBytes& bytes)
+{
+    bytes.m_size = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    // Sized from the file's length, then read to its end (it may have grown meanwhile).
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    bool ok = length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) bytes.Reserve(static_cast<std::size_t>(length) + 1);
+    while (ok) {
+        if (bytes.m_size == bytes.m_capacity) bytes.Reserve(bytes.m_capacity * 2);
+        const std::size_t n = std::fread(bytes.m_data + bytes.m_size, 1, bytes.m_capacity - bytes.m_size, file);
+        bytes.m_size += n;
+        if (n == 0) ok = !std::ferror(file);
+        if (n == 0 || std::feof(file)) break;
+    }
+    std::fclose(file);
+    if (!ok) bytes.m_size = 0;
+    return ok;
+}
+
 bool dxfReader::ReadFile(const std::string& path, dxfGeometrySink& sink, const dxfReadOptions& options)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    dxfFileBytes bytes;
+    if (!LoadFile(path, bytes)) {
         m_reason = L"The file cannot be opened.";
         m_audit.clear();
         return false;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return ReadBuffer(bytes.view(), sink, options);
+    return ReadBuffer(bytes.View(), sink, options);
 }

@@ -30,6 +30,23 @@ struct dxfReadOptions {
     std::function<bool(int percent)> progress;
 };
 
+// The bytes of a whole file.
+class dxfFileBytes {
+public:
+    dxfFileBytes() = default;
+    ~dxfFileBytes();
+    dxfFileBytes(const dxfFileBytes&) = delete;
+    dxfFileBytes& operator=(const dxfFileBytes&) = delete;
+    std::string_view View() const { return {m_data, m_size}; }
+
+private:
+    friend class dxfReader;
+    void Reserve(std::size_t capacity);
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
 class dxfReader {
 public:
     static constexpr int MaxNesting = 32;
@@ -45,6 +62,8 @@ public:
     // part of it and is to be thrown away.
     bool ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const dxfReadOptions& options);
     bool ReadFile(const std::string& path, dxfGeometrySink& sink, const dxfReadOptions& options);
+    // The whole file into memory; false when it cannot be opened or read.
+    static bool LoadFile(const std::string& path, dxfFileBytes& bytes);
 
     const std::wstring& GetReason() const { return m_reason; }
     // Whether the last read failed because the progress callback cancelled it.

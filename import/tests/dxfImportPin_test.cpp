@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -888,6 +890,55 @@ TEST(dxfImportPin, LineEndingsAndPaddingChangeNothing)
         const std::string dump = Dump(import, ok);
         if (first.empty()) first = dump;
         else EXPECT_EQ(dump, first);
+    }
+}
+
+// A value that is no number where one is required refuses a plain read with the line named; a
+// lenient read drops only that entity and reports it. Numbers in the forms drawing programs write
+// are taken.
+TEST(dxfImportPin, ValuesThatAreNoNumbersAreNamedAndTheRestIsKept)
+{
+    const std::string small = Write(kSmall, "\n", false);
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* reason;  // empty: the read succeeds
+        int objects;         // what a lenient read keeps
+        double radius;       // the circle's, when kept
+    };
+    const Case cases[] = {
+        {"40\n2\n", "40\nabc\n", "A number is expected at line 49 (number)", 2, 0},
+        {"40\n2\n", "40\n2.5mm\n", "A number is expected at line 49 (number)", 2, 0},
+        {"40\n2\n", "40\n\n", "A number is expected at line 49 (number)", 2, 0},
+        {"20\n5\n", "20\n-\n", "A number is expected at line 45 (number)", 2, 0},
+        {"90\n2\n", "90\ntwo\n", "A whole number is expected at line 55 (whole number)", 2, 2},
+        {"40\n2\n", "40\n2,5\n", "", 3, 2.5},
+        {"40\n2\n", "40\n+.5e1\n", "", 3, 5},
+        {"40\n2\n", "40\n  3.  \r\n", "", 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        const std::string bytes = Replace(small, c.from, c.to);
+        ASSERT_NE(bytes, small);
+        dxfImport plain;
+        const bool ok = plain.ReadBuffer(bytes, false, true);
+        EXPECT_EQ(ok, *c.reason == 0);
+        if (*c.reason) {
+            EXPECT_EQ(utWideToUtf8(plain.GetReason()), c.reason);
+        }
+        dxfImport lenient;
+        ASSERT_TRUE(lenient.ReadBuffer(bytes, true, true));
+        EXPECT_EQ(lenient.GetAuditReports().size(), *c.reason ? 1u : 0u);
+        vcCadLayer* layer = lenient.GetLayerManager()->FindLayerByName(L"A");
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->GetObjectCount(), c.objects);
+        for (vcCadObject* object : layer->GetObjects()) {
+            if (object->GetContour()->GetSpanCount() != 4) continue;
+            double radius = 0;
+            for (const vdSpan* span : object->GetContour()->GetSpans())
+                radius = std::max(radius, std::hypot(span->GetStart().x - 5, span->GetStart().y - 5));
+            EXPECT_NEAR(radius, c.radius, 1e-12);
+        }
     }
 }
 
