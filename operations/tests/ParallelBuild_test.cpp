@@ -153,10 +153,11 @@ public:
             Select(Ring(90.0 + 120.0 * i, 290.0, 8.0, 6, true));
         }
     }
+    // Enough holes for their centres to be found in several blocks.
     void SelectHoles()
     {
-        for (int i = 0; i < 30; ++i)
-            Select(Ring(400.0 + 20.0 * (i % 6), 30.0 + 20.0 * (i / 6), 3.0, 4));
+        for (int i = 0; i < 1200; ++i)
+            Select(Ring(10.0 + 8.0 * (i % 40), 10.0 + 8.0 * (i / 40), 3.0, 4));
     }
     std::vector<vcCadObject*> Selected() { return doc->GetSelectionList().ToVector(); }
     void Reselect(const std::vector<vcCadObject*>& objects)
