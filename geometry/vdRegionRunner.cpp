@@ -150,6 +150,10 @@ std::vector<std::unique_ptr<vdContourGroup>> vdSplitByReach(const vdContourGroup
     std::vector<std::unique_ptr<vdContourGroup>> clusters;
     std::vector<size_t> slot(n, n);
     for (size_t i = 0; i < n; ++i) {
+        // A group deletes an empty contour it is given, even one it does not own: an empty
+        // contour, which no offset turns into anything, stays out of every cluster.
+        if (contours[i]->IsEmpty())
+            continue;
         const size_t root = find(i);
         if (slot[root] == n) {
             slot[root] = clusters.size();

@@ -26,5 +26,6 @@ std::unique_ptr<vdContourGroup> vdJoinRegions(int count, const std::function<vdC
 // Splits a group into clusters that an offset of up to `reach` (world units) computes apart:
 // contours whose boxes, grown by reach, touch or overlap (nested ones among them) share a
 // cluster. Clusters come in the order of their first contour and keep the group's order
-// inside; they do not own their contours. A group that is one cluster gives one.
+// inside; they do not own their contours. A group that is one cluster gives one. Empty
+// contours are left out.
 std::vector<std::unique_ptr<vdContourGroup>> vdSplitByReach(const vdContourGroup& group, double reach);

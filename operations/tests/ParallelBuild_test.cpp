@@ -77,6 +77,19 @@ vdContour* Ring(double cx, double cy, double r, int spans, bool clockwise = fals
     return c;
 }
 
+// A wavy closed curve of four cubic Beziers around (cx, cy).
+vdContour* Blob(double cx, double cy, double r, double wave)
+{
+    auto* c = new vdContour(1, 0.001);
+    const double k = 0.5523 * r;
+    c->MoveTo(gePoint2(cx + r, cy));
+    c->BezierTo(gePoint2(cx, cy + r), gePoint2(cx + r, cy + k + wave), gePoint2(cx + k, cy + r));
+    c->BezierTo(gePoint2(cx - r, cy), gePoint2(cx - k - wave, cy + r), gePoint2(cx - r, cy + k));
+    c->BezierTo(gePoint2(cx, cy - r), gePoint2(cx - r, cy - k), gePoint2(cx - k, cy - r - wave));
+    c->BezierTo(gePoint2(cx + r, cy), gePoint2(cx + k + wave, cy - r), gePoint2(cx + r, cy - k));
+    return c;
+}
+
 // New toolpaths take new random UUIDs: each one found in the stored bytes becomes a mark of the
 // order it was met in, so that two builds compare by what they made.
 void MaskUuids(mcToolpath& tp, std::vector<uint8_t>& bytes, std::vector<UUID>& seen)
@@ -159,6 +172,16 @@ public:
         for (int i = 0; i < 1200; ++i)
             Select(Ring(10.0 + 8.0 * (i % 40), 10.0 + 8.0 * (i / 40), 3.0, 4));
     }
+    // Curves to be fitted with arcs in several blocks, and one open curve.
+    void SelectCurves()
+    {
+        for (int i = 0; i < 40; ++i)
+            Select(Blob(30.0 + 50.0 * (i % 10), 30.0 + 50.0 * (i / 10), 15.0 + (i % 4), 2.0 * (i % 5)));
+        auto* open = new vdContour(1, 0.001);
+        open->MoveTo(gePoint2(20.0, 250.0));
+        open->BezierTo(gePoint2(300.0, 260.0), gePoint2(100.0, 330.0), gePoint2(200.0, 180.0));
+        Select(open);
+    }
     std::vector<vcCadObject*> Selected() { return doc->GetSelectionList().ToVector(); }
     void Reselect(const std::vector<vcCadObject*>& objects)
     {
@@ -196,7 +219,7 @@ public:
     utScopedStrings strings{{{116, L"Computing"}, {285, L"No toolpath"}}};
 };
 
-enum Selection { kSign, kHoles, kSignWithoutPairs };
+enum Selection { kSign, kHoles, kSignWithoutPairs, kCurves };
 
 struct Job {
     const char* name;
@@ -250,6 +273,7 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
         {"profile inside", kSign, profile(1, 0.0, false)},
         {"profile outside, allowance, square corners", kSign, profile(0, 1.0, true)},
         {"profile on the vectors", kSign, profile(2, 0.0, false)},
+        {"profile on curves (fitted with arcs)", kCurves, profile(2, 0.0, false)},
         {"inlay profile, one step", kSign, profile(0, 0.5, false, 1)},
         {"inlay profile with stepped rings (two toolpaths)", kSign, profile(0, 0.5, false, 2)},
         {"inlay profile per region", kSign, profile(0, 0.5, false, 3)},
@@ -275,6 +299,9 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
     doc->GetSelectionList().Clear();
     SelectSign(false);
     const std::vector<vcCadObject*> signWithoutPairs = Selected();
+    doc->GetSelectionList().Clear();
+    SelectCurves();
+    const std::vector<vcCadObject*> curves = Selected();
     for (const Job& job : jobs) {
         SCOPED_TRACE(job.name);
         Made first;
@@ -283,7 +310,8 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
             utThreadPool::SetSharedThreadCount(threads);
             theToolpathManager.DeleteAll();
             // The builders may orient or number the selection: every count starts from the same.
-            Reselect(job.selection == kHoles ? holes : job.selection == kSign ? sign : signWithoutPairs);
+            const std::vector<vcCadObject*>* selections[] = {&sign, &holes, &signWithoutPairs, &curves};
+            Reselect(*selections[job.selection]);
             ASSERT_NE(job.build(*this), nullptr);
             const Made made = Collect();
             ASSERT_FALSE(made.gcode.empty());
