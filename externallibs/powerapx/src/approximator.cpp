@@ -1,5 +1,7 @@
 #include "externallibs/powerapx/src/approximator.h"
 
+#include <algorithm>
+
 #include "externallibs/powerapx/src/apx_biarc.h"
 #include "externallibs/powerapx/src/apx_biell.h"
 #include "externallibs/powerapx/src/apx_ell.h"
@@ -135,6 +137,57 @@ bool ApproximatorBase::CrossesBandEnds(ApxElem& elem, const BandNode& start, con
            CrossesNearbyBoundary(elem, rb, start.right, end.right);
 }
 
+namespace {
+// A box around every point of the pieces, widened by far more than the rounding of the crossing
+// points the exact tests compute.
+std::vector<Box> BlockBoxes(const Boundary& b, int block) {
+    std::vector<Box> boxes;
+    Box box{};
+    auto add = [&](Pt p, double grow) {
+        box.x0 = std::min(box.x0, p.x - grow);
+        box.y0 = std::min(box.y0, p.y - grow);
+        box.x1 = std::max(box.x1, p.x + grow);
+        box.y1 = std::max(box.y1, p.y + grow);
+    };
+    constexpr double kGrow = 1e-12;
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (i % block == 0) {
+            if (i) boxes.push_back(box);
+            box = {b[i].start.x, b[i].start.y, b[i].start.x, b[i].start.y};
+        }
+        const BoundaryPiece& p = b[i];
+        add(p.start, kGrow);
+        add(p.end, kGrow);
+        if (p.kind == 2) {
+            // The arc's ends and the points of its circle at the axis directions that lie in its
+            // sector, widened by the slack of the sector test (its orientations count a product
+            // within 1e-12 as zero, which on a small circle is a noticeable angle).
+            const Arc arc = p.AsArc();
+            const double r = Len(p.start - p.centre);
+            const double slack = 2.0 * r * std::min(1.0, 4e-12 / std::max(r * r, 1e-300)) + kGrow;
+            add(p.start, slack);
+            add(p.end, slack);
+            for (Pt d : {Pt{1, 0}, Pt{-1, 0}, Pt{0, 1}, Pt{0, -1}}) {
+                const Pt x = p.centre + r * d;
+                if (InArcSector(x, arc)) add(x, slack + r * 1e-9);
+            }
+        }
+        for (Pt q : p.inner) add(q, kGrow);
+    }
+    if (!b.empty()) boxes.push_back(box);
+    return boxes;
+}
+}  // namespace
+
+const std::vector<Box>& ApproximatorBase::Blocks(const Boundary& b) {
+    if (!blocksMade_) {
+        leftBlocks_ = BlockBoxes(curve_.leftBoundary, kBlock);
+        rightBlocks_ = BlockBoxes(curve_.rightBoundary, kBlock);
+        blocksMade_ = true;
+    }
+    return &b == &curve_.leftBoundary ? leftBlocks_ : rightBlocks_;
+}
+
 bool ApproximatorBase::CrossesNearbyBoundary(ApxElem& elem, const Boundary& b,
                                              const BoundaryPiece* from, const BoundaryPiece* to) {
     if (b.empty() || b.front().kind == 4) return false;
@@ -155,8 +208,17 @@ bool ApproximatorBase::CrossesNearbyBoundary(ApxElem& elem, const Boundary& b,
         if (ne == s) break;
         e = ne;
     }
+    const std::vector<Box>& blocks = Blocks(b);
     int p = s;
     for (int guard = 0; p != e && guard <= n + 1; ++guard) {
+        // A whole run at once when the walk takes all of it (it neither ends nor runs out of
+        // steps inside the run) and the element cannot reach its box.
+        if (p < n && p % kBlock == 0 && p + kBlock <= n && guard + kBlock - 1 <= n + 1 &&
+            !(e > p && e < p + kBlock) && !elem.MayCrossBox(blocks[p / kBlock])) {
+            guard += kBlock - 1;
+            p = fwd(p + kBlock - 1);
+            continue;
+        }
         if (p < n && elem.Crosses(b[p])) return true;
         p = fwd(p);
     }

@@ -103,13 +103,27 @@ bool ApxBiarc::IsValid(bool) const { return shape != kNone; }
 bool ApxBiarc::Crosses(const BoundaryPiece& piece) const {
     if (shape == kNone) return false;
     if (shape == kStraight) return SegmentCrossesPiece(start.pos, end.pos, piece, false);
-    auto crossesArc = [&](const Arc& arc) {
-        if (piece.kind == 1) return SegmentCrossesArc(piece.start, piece.end, arc);
-        if (piece.kind == 2) return ArcsIntersect(piece.AsArc(), arc);
-        return false;
-    };
-    if (crossesArc(FirstArc())) return true;
-    return shape != kOneArc && crossesArc(SecondArc());
+    if (piece.kind == 1) {
+        // Most pieces lie a band width inside or outside the arcs' circles: settled before the
+        // arcs are made up.
+        if (!SegmentMissesCircle(piece.start, piece.end, c1, Len2(start.pos - c1)) &&
+            SegmentCrossesArc(piece.start, piece.end, FirstArc()))
+            return true;
+        return shape != kOneArc && !SegmentMissesCircle(piece.start, piece.end, c2, Len2(junction - c2)) &&
+               SegmentCrossesArc(piece.start, piece.end, SecondArc());
+    }
+    if (piece.kind == 2) {
+        if (ArcsIntersect(piece.AsArc(), FirstArc())) return true;
+        return shape != kOneArc && ArcsIntersect(piece.AsArc(), SecondArc());
+    }
+    return false;
+}
+
+bool ApxBiarc::MayCrossBox(const Box& box) const {
+    if (shape == kNone) return false;
+    if (shape == kStraight) return true;
+    if (!BoxMissesCircle(box, c1, Len2(start.pos - c1))) return true;
+    return shape != kOneArc && !BoxMissesCircle(box, c2, Len2(junction - c2));
 }
 
 void ApxBiarc::SetOffsets(double a, double b) {

@@ -24,6 +24,7 @@ public:
 
     bool IsValid(bool relaxed) const override;
     bool Crosses(const BoundaryPiece& piece) const override;
+    bool MayCrossBox(const Box& box) const override;
     void SetOffsets(double a, double b) override;
     bool EdgeInside(Pt p, Pt q) override;
 

@@ -18,6 +18,9 @@ public:
     virtual bool Crosses(const BoundaryPiece& piece) const = 0;
     virtual void SetOffsets(double, double) {}
     virtual bool EdgeInside(Pt, Pt) { return false; }
+    // False when the element certainly crosses no piece lying wholly inside the box; true when
+    // it may (the pieces must then be tested one by one).
+    virtual bool MayCrossBox(const Box&) const { return true; }
 
     BandNode start;
     BandNode end;

@@ -164,23 +164,9 @@ int IntersectLineArc(Pt o, Pt u, const Arc& arc, LineArcCrossing out[2]) {
 }
 
 bool SegmentCrossesArc(Pt a, Pt b, const Arc& arc) {
-    // Most segments tested lie well inside or well outside the circle: settle those from squared
-    // distances alone. The margin (a millionth of the squared radius) is far wider than the
-    // rounding of the exact test below, so the answer is the one that test would give.
-    {
-        const double r2 = Len2(arc.s - arc.c);
-        const double lo = r2 * (1.0 - 1e-6), hi = r2 * (1.0 + 1e-6);
-        const Pt ca = arc.c - a, cb = arc.c - b, ab = b - a;
-        const double da = Len2(ca), db = Len2(cb);
-        if (da < lo && db < lo) return false;  // the whole segment inside the disc
-        if (da > hi && db > hi) {
-            // Both ends outside: the segment misses the circle when its nearest point to the
-            // centre is an end, or when its line passes outside.
-            if (Dot(ca, ab) <= 0.0 || Dot(cb, ab) >= 0.0) return false;
-            const double cr = Cross(ab, ca);
-            if (cr * cr > hi * Len2(ab)) return false;
-        }
-    }
+    // Most segments tested lie well inside or well outside the circle: settled from squared
+    // distances alone.
+    if (SegmentMissesCircle(a, b, arc.c, Len2(arc.s - arc.c))) return false;
     double len = Len(b - a);
     if (len <= 0.0) return false;  // a point has no direction to cut the circle with
     Pt n = (1.0 / len) * (b - a);

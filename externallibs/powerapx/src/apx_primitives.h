@@ -3,6 +3,7 @@
 // library's normalised coordinates (the input's longer side spans 0..1), which is why the
 // tolerances below are absolute constants.
 
+#include <algorithm>
 #include <cmath>
 
 namespace apx {
@@ -71,6 +72,44 @@ struct LineArcCrossing {
 };
 int IntersectLineArc(Pt o, Pt u, const Arc& arc, LineArcCrossing out[2]);
 bool SegmentCrossesArc(Pt a, Pt b, const Arc& arc);
+
+// Relative margin of the quick circle tests below: a millionth of the squared radius, far wider
+// than the rounding of the exact tests, so a quick "no" is always the exact tests' answer.
+constexpr double kCircleMargin = 1e-6;
+
+// True when the segment a-b certainly does not meet the circle about c of squared radius r2: it
+// lies wholly inside the disc, or wholly outside it. False means "not settled".
+inline bool SegmentMissesCircle(Pt a, Pt b, Pt c, double r2) {
+    const double lo = r2 * (1.0 - kCircleMargin), hi = r2 * (1.0 + kCircleMargin);
+    const Pt ca = c - a, cb = c - b, ab = b - a;
+    const double da = Len2(ca), db = Len2(cb);
+    if (da < lo && db < lo) return true;
+    if (da > hi && db > hi) {
+        // Both ends outside: the segment misses the circle when its nearest point to the centre
+        // is an end, or when its line passes outside.
+        if (Dot(ca, ab) <= 0.0 || Dot(cb, ab) >= 0.0) return true;
+        const double cr = Cross(ab, ca);
+        if (cr * cr > hi * Len2(ab)) return true;
+    }
+    return false;
+}
+
+// An axis-aligned box holding a stretch of boundary pieces.
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+// True when the box lies wholly inside the disc about c of squared radius r2, or wholly outside
+// the circle, so that nothing in it can meet the circle.
+inline bool BoxMissesCircle(const Box& b, Pt c, double r2) {
+    const double lo = r2 * (1.0 - kCircleMargin), hi = r2 * (1.0 + kCircleMargin);
+    const double fx = std::max(std::fabs(b.x0 - c.x), std::fabs(b.x1 - c.x));
+    const double fy = std::max(std::fabs(b.y0 - c.y), std::fabs(b.y1 - c.y));
+    if (fx * fx + fy * fy < lo) return true;
+    const double nx = c.x < b.x0 ? b.x0 - c.x : (c.x > b.x1 ? c.x - b.x1 : 0.0);
+    const double ny = c.y < b.y0 ? b.y0 - c.y : (c.y > b.y1 ? c.y - b.y1 : 0.0);
+    return nx * nx + ny * ny > hi;
+}
 bool ArcsIntersect(const Arc& a1, const Arc& a2);
 
 bool SegmentCrossesEllipticArc(Pt p, Pt q, const EllArc& ell);
