@@ -138,43 +138,51 @@ bool ApproximatorBase::CrossesBandEnds(ApxElem& elem, const BandNode& start, con
 }
 
 namespace {
-// A box around every point of the pieces, widened by far more than the rounding of the crossing
-// points the exact tests compute.
-std::vector<Box> BlockBoxes(const Boundary& b, int block) {
-    std::vector<Box> boxes;
-    Box box{};
+// A rectangle around every point of the pieces, lined up with the run's chord and widened by far
+// more than the rounding of the crossing points the exact tests compute.
+Box RunBox(const Boundary& b, size_t first, size_t last) {
+    Box box;
+    box.a = b[first].start;
+    box.u = Unit(b[last - 1].end - box.a);
+    if (Len2(box.u) == 0.0) box.u = {1.0, 0.0};
+    box.s0 = box.s1 = box.t0 = box.t1 = 0.0;
     auto add = [&](Pt p, double grow) {
-        box.x0 = std::min(box.x0, p.x - grow);
-        box.y0 = std::min(box.y0, p.y - grow);
-        box.x1 = std::max(box.x1, p.x + grow);
-        box.y1 = std::max(box.y1, p.y + grow);
+        const Pt d = p - box.a;
+        const double s = Dot(d, box.u), t = Cross(box.u, d);
+        box.s0 = std::min(box.s0, s - grow);
+        box.s1 = std::max(box.s1, s + grow);
+        box.t0 = std::min(box.t0, t - grow);
+        box.t1 = std::max(box.t1, t + grow);
     };
     constexpr double kGrow = 1e-12;
-    for (size_t i = 0; i < b.size(); ++i) {
-        if (i % block == 0) {
-            if (i) boxes.push_back(box);
-            box = {b[i].start.x, b[i].start.y, b[i].start.x, b[i].start.y};
-        }
+    for (size_t i = first; i < last; ++i) {
         const BoundaryPiece& p = b[i];
         add(p.start, kGrow);
         add(p.end, kGrow);
+        for (Pt q : p.inner) add(q, kGrow);
         if (p.kind == 2) {
-            // The arc's ends and the points of its circle at the axis directions that lie in its
-            // sector, widened by the slack of the sector test (its orientations count a product
-            // within 1e-12 as zero, which on a small circle is a noticeable angle).
+            // The arc's ends and the points of its circle in the rectangle's four directions
+            // that lie in its sector, widened by the slack of the sector test (its orientations
+            // count a product within 1e-12 as zero, a noticeable angle on a small circle).
             const Arc arc = p.AsArc();
             const double r = Len(p.start - p.centre);
-            const double slack = 2.0 * r * std::min(1.0, 4e-12 / std::max(r * r, 1e-300)) + kGrow;
+            const double slack = 2.0 * r * std::min(1.0, 4e-12 / std::max(r * r, 1e-300)) + r * 1e-9 + kGrow;
             add(p.start, slack);
             add(p.end, slack);
-            for (Pt d : {Pt{1, 0}, Pt{-1, 0}, Pt{0, 1}, Pt{0, -1}}) {
+            const Pt v = Perp(box.u);
+            for (Pt d : {box.u, -box.u, v, -v}) {
                 const Pt x = p.centre + r * d;
-                if (InArcSector(x, arc)) add(x, slack + r * 1e-9);
+                if (InArcSector(x, arc)) add(x, slack);
             }
         }
-        for (Pt q : p.inner) add(q, kGrow);
     }
-    if (!b.empty()) boxes.push_back(box);
+    return box;
+}
+
+std::vector<Box> BlockBoxes(const Boundary& b, int block) {
+    std::vector<Box> boxes;
+    boxes.reserve(b.size() / block + 1);
+    for (size_t i = 0; i < b.size(); i += block) boxes.push_back(RunBox(b, i, std::min(b.size(), i + block)));
     return boxes;
 }
 }  // namespace

@@ -94,21 +94,26 @@ inline bool SegmentMissesCircle(Pt a, Pt b, Pt c, double r2) {
     return false;
 }
 
-// An axis-aligned box holding a stretch of boundary pieces.
+// A rectangle holding a stretch of boundary pieces, aligned with the stretch: the points
+// a + s u + t Perp(u) with s in [s0, s1] and t in [t0, t1], u a unit vector. Lined up with the
+// stretch, it stays as thin as the stretch is straight whatever its direction.
 struct Box {
-    double x0, y0, x1, y1;
+    Pt a, u;
+    double s0, s1, t0, t1;
 };
 
-// True when the box lies wholly inside the disc about c of squared radius r2, or wholly outside
-// the circle, so that nothing in it can meet the circle.
+// True when the rectangle lies wholly inside the disc about c of squared radius r2, or wholly
+// outside the circle, so that nothing in it can meet the circle.
 inline bool BoxMissesCircle(const Box& b, Pt c, double r2) {
     const double lo = r2 * (1.0 - kCircleMargin), hi = r2 * (1.0 + kCircleMargin);
-    const double fx = std::max(std::fabs(b.x0 - c.x), std::fabs(b.x1 - c.x));
-    const double fy = std::max(std::fabs(b.y0 - c.y), std::fabs(b.y1 - c.y));
-    if (fx * fx + fy * fy < lo) return true;
-    const double nx = c.x < b.x0 ? b.x0 - c.x : (c.x > b.x1 ? c.x - b.x1 : 0.0);
-    const double ny = c.y < b.y0 ? b.y0 - c.y : (c.y > b.y1 ? c.y - b.y1 : 0.0);
-    return nx * nx + ny * ny > hi;
+    const Pt d = c - b.a;
+    const double cs = Dot(d, b.u), ct = Cross(b.u, d);
+    const double fs = std::max(std::fabs(b.s0 - cs), std::fabs(b.s1 - cs));
+    const double ft = std::max(std::fabs(b.t0 - ct), std::fabs(b.t1 - ct));
+    if (fs * fs + ft * ft < lo) return true;
+    const double ns = cs < b.s0 ? b.s0 - cs : (cs > b.s1 ? cs - b.s1 : 0.0);
+    const double nt = ct < b.t0 ? b.t0 - ct : (ct > b.t1 ? ct - b.t1 : 0.0);
+    return ns * ns + nt * nt > hi;
 }
 bool ArcsIntersect(const Arc& a1, const Arc& a2);
 
