@@ -179,6 +179,25 @@ Box RunBox(const Boundary& b, size_t first, size_t last) {
     return box;
 }
 
+// A rectangle around points, lined up with the chord from the first to the last.
+Box PointsBox(const std::vector<ApxVertex*>& v, size_t first, size_t last) {
+    Box box;
+    box.a = v[first]->Pos();
+    box.u = Unit(v[last]->Pos() - box.a);
+    if (Len2(box.u) == 0.0) box.u = {1.0, 0.0};
+    box.s0 = box.s1 = box.t0 = box.t1 = 0.0;
+    constexpr double kGrow = 1e-12;
+    for (size_t i = first; i <= last; ++i) {
+        const Pt d = v[i]->Pos() - box.a;
+        const double s = Dot(d, box.u), t = Cross(box.u, d);
+        box.s0 = std::min(box.s0, s - kGrow);
+        box.s1 = std::max(box.s1, s + kGrow);
+        box.t0 = std::min(box.t0, t - kGrow);
+        box.t1 = std::max(box.t1, t + kGrow);
+    }
+    return box;
+}
+
 std::vector<Box> BlockBoxes(const Boundary& b, int block) {
     std::vector<Box> boxes;
     boxes.reserve(b.size() / block + 1);
@@ -233,11 +252,36 @@ bool ApproximatorBase::CrossesNearbyBoundary(ApxElem& elem, const Boundary& b,
     return false;
 }
 
+void ApproximatorBase::MakeEdgeBlocks() {
+    edgeBlocksMade_ = true;
+    ApxVertex* head = curve_.Head();
+    for (ApxVertex* v = head->next; v != head; v = v->next) {
+        v->index = static_cast<int>(vertices_.size());
+        vertices_.push_back(v);
+    }
+    for (size_t k = 0; k + kBlock < vertices_.size(); k += kBlock)
+        edgeBlocks_.push_back(PointsBox(vertices_, k, k + kBlock));
+}
+
 bool ApproximatorBase::CoversPolyline(ApxElem& elem, const BandNode& start, const BandNode& end) {
     ApxVertex* v = start.vertex;
     if (!v || v == end.vertex) return true;
+    if (!edgeBlocksMade_) MakeEdgeBlocks();
     ApxVertex* stop = curve_.Head();
+    const int endIndex = end.vertex ? end.vertex->index : -1;
     for (int guard = 0; guard <= curve_.Count(); ++guard) {
+        // A whole run of edges at once when the walk takes all of it (it reaches neither the
+        // end node's vertex nor the end of the ring inside the run) and the run's box settles
+        // every edge in it.
+        const int k = v->index;
+        if (k >= 0 && k % kBlock == 0 && static_cast<size_t>(k / kBlock) < edgeBlocks_.size() &&
+            guard + kBlock - 1 <= curve_.Count() && !(endIndex > k && endIndex < k + kBlock) &&
+            elem.EdgesInsideBox(edgeBlocks_[k / kBlock])) {
+            guard += kBlock - 1;
+            v = vertices_[k + kBlock];
+            if (v == end.vertex) return true;
+            continue;
+        }
         ApxVertex* nx = v->next;
         if (nx == stop) return true;
         if (!elem.EdgeInside(v->Pos(), nx->Pos())) return false;

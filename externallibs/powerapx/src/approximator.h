@@ -46,6 +46,12 @@ private:
     const std::vector<Box>& Blocks(const Boundary& b);
     std::vector<Box> leftBlocks_, rightBlocks_;
     bool blocksMade_ = false;
+    // The same over runs of kBlock input edges: edgeBlocks_[k] holds the edges from vertex
+    // kBlock k to vertex kBlock (k + 1), for every run that has all its edges.
+    void MakeEdgeBlocks();
+    std::vector<ApxVertex*> vertices_;
+    std::vector<Box> edgeBlocks_;
+    bool edgeBlocksMade_ = false;
     std::vector<BandNode> nodes_;
     int candidates_;
     Pt lookahead_;
