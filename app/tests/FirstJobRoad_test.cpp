@@ -218,6 +218,14 @@ void SimulateThroughTheForm(RoadDriver& road, const char* name, const gePoint2& 
                 << "window " << child->GetId() << " covers button " << command;
         }
     }
+    // The pickers offer the user colours; a disabled picker (the inlay colour outside the inlay
+    // fill mode) opens no dialog.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(form->GetColourData().GetCustomColour(i), wxColour(150 * (i == 0), 150 * (i == 1), 150 * (i == 2)));
+    }
+    if (CSimulationForm::Settings().fillMode != 1) {
+        EXPECT_FALSE(form->ChooseColour(CSimulationForm::IdInlayColour));
+    }
     const auto start = std::chrono::steady_clock::now();
     road.Click(form, command);
     ASSERT_TRUE(road.WaitUntil([] { return !IsAppWorking() && !CSimulationForm::HasRun(); }));

@@ -699,6 +699,7 @@ def machine(form, points, depth, tool):
     if form == "profile":
         preview_by_click()
         animate_by_clicks()
+        colour_dialog_by_click()
     scroll_pane(False)
     key("F2")
     settle(0.8)
@@ -711,6 +712,10 @@ SIM_RESET = (1060, 574)
 SIM_ANIMATE = (1034, 484)
 SIM_STOP = (1072, 484)
 SIM_NEXT_MOVE = (1111, 484)
+SIM_FILL_MATERIAL = (1030, 635)
+SIM_FILL_INLAY = (1030, 657)
+SIM_INLAY_PICKER = (1141, 785)
+USER_COLOURS = ((150, 0, 0), (0, 150, 0), (0, 0, 150))
 VIEW_3D = (40, 110, 935, 995)
 PROGRESS_BAR = (200, 1004, 712, 1020)
 
@@ -833,6 +838,35 @@ def animate_by_clicks():
     step("the animation cut through the board at %d pixels" % through)
     if through < 1500:
         fail("the continued animation did not cut the slot through the board (%d pixels)" % through)
+
+
+def colour_dialog_by_click():
+    """The inlay colour's picker clicked (the inlay fill mode on): the colour dialog offers the
+    form's three user colours in its palette; Escape leaves the colour as it was."""
+    click(*SIM_FILL_INLAY)
+    settle(1.0)
+    click(*SIM_INLAY_PICKER)
+    try:
+        dialog = wait_window("^Choose colou?r$", 20)
+    except TimeoutError:
+        fail("a click on the inlay colour's picker opened no colour dialog")
+        return
+    settle(1.0)
+    _, _, rows = screenshot("7_colour_dialog")
+    left, top, width, height = window_box(dialog)
+    region = (max(0, left), max(0, top), min(1280, left + width), min(1024, top + height))
+    for colour in USER_COLOURS:
+        swatch = pixels(rows, region, lambda r, g, b, c=colour: max(abs(r - c[0]), abs(g - c[1]), abs(b - c[2])) <= 3)
+        if len(swatch) < 40:
+            fail("the colour dialog's palette does not offer the user colour %s" % (colour,))
+    activate(dialog)
+    key("Escape")
+    try:
+        wait_for(lambda: dialog not in windows("^Choose colou?r$"), "the colour dialog to close", 20)
+    except TimeoutError:
+        fail("the colour dialog did not close on Escape")
+    click(*SIM_FILL_MATERIAL)
+    settle(1.0)
 
 
 def machining():

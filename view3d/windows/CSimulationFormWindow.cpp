@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
+#include <wx/colordlg.h>
 #include <wx/radiobut.h>
 
 #include "util/controls/utLanguageBundle.h"
@@ -60,10 +61,28 @@ bool CSimulationFormWindow::OnInitDialog()
         for (const std::wstring& name : F::GetMaterialNames())
             list->Append(wxString(name));
     }
-    // GTK's colour chooser keeps the user's own colours itself; the pickers only report choices.
-    for (int id : {F::IdInlayColour, F::IdMaterialColour, F::IdToolpathColour})
-        if (auto* picker = Control<wxColourPickerCtrl>(this, id))
-            picker->Bind(wxEVT_COLOURPICKER_CHANGED, [this, id](wxColourPickerEvent&) { OnButton(id); });
+    // The pickers open our colour dialog, whose palette holds the user colours, in place of GTK's
+    // own chooser (which keeps its custom colours to itself): a click or the keys that press the
+    // button are taken before the button sees them.
+    for (int i = 0; i < 3; ++i)
+        m_colourData.SetCustomColour(i, ToWx(UserColours[i]));
+    for (int id : {F::IdInlayColour, F::IdMaterialColour, F::IdToolpathColour}) {
+        auto* picker = Control<wxColourPickerCtrl>(this, id);
+        if (!picker)
+            continue;
+        picker->Bind(wxEVT_COLOURPICKER_CHANGED, [this, id](wxColourPickerEvent&) { OnButton(id); });
+        if (wxControl* button = picker->GetPickerCtrl()) {
+            button->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) { CallAfter([this, id] { ChooseColour(id); }); });
+            button->Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent&) {});
+            button->Bind(wxEVT_KEY_DOWN, [this, id](wxKeyEvent& e) {
+                const int key = e.GetKeyCode();
+                if (key == WXK_SPACE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER)
+                    CallAfter([this, id] { ChooseColour(id); });
+                else
+                    e.Skip();
+            });
+        }
+    }
     // The controls into the settings, with animate and draw-tool as the settings keep them.
     ShowValues(m_form->ToControls());
     for (int i = 0; i < 5; ++i) {
@@ -85,6 +104,22 @@ bool CSimulationFormWindow::OnInitDialog()
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnButton(F::IdMaterialList); }, F::IdMaterialList);
     UpdateControls();
     m_form->OnInitialised();
+    return true;
+}
+
+bool CSimulationFormWindow::ChooseColour(int pickerId)
+{
+    auto* picker = Control<wxColourPickerCtrl>(this, pickerId);
+    if (!picker || !picker->IsEnabled())
+        return false;
+    m_colourData.SetColour(picker->GetColour());
+    wxColourDialog dialog(this, &m_colourData);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    // The palette as the user left it serves the next picker too.
+    m_colourData = dialog.GetColourData();
+    picker->SetColour(m_colourData.GetColour());
+    OnButton(pickerId);
     return true;
 }
 

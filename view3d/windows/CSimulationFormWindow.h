@@ -3,7 +3,10 @@
 // visible toolpaths), the material list, the fill modes and the three colour pickers. It only
 // hands the controls' values to CSimulationForm and shows what it answers.
 #pragma once
+#include <cstdint>
 #include <memory>
+
+#include <wx/colourdata.h>
 
 #include "util/controls/utTaskPanelDlg.h"
 #include "view3d/CSimulationForm.h"
@@ -25,6 +28,13 @@ public:
     bool UpdateControls() override;
     CSimulationForm& GetForm() { return *m_form; }
 
+    // The user colours the pickers offer: their colour dialog shows them in its palette.
+    static constexpr uint32_t UserColours[3] = {0x000096u, 0x009600u, 0x960000u};  // red, green, blue
+    const wxColourData& GetColourData() const { return m_colourData; }
+    // The colour dialog of a picker (with the user colours); on OK the picker takes the colour
+    // chosen and the form hears of it. False when cancelled or the picker is disabled.
+    bool ChooseColour(int pickerId);
+
     // What the controls hold now, and showing the settings in them.
     CSimulationForm::Values ReadControls() const;
     void ShowValues(const CSimulationForm::Values& values);
@@ -33,5 +43,6 @@ private:
     void OnButton(int id);
 
     std::unique_ptr<CSimulationForm> m_form;
+    wxColourData m_colourData;
     bool m_showing = false;
 };
