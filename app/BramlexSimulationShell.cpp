@@ -55,7 +55,25 @@ public:
         // working state keeps the commands that would disturb the run refused meanwhile.
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
             loop->YieldFor(wxEVT_CATEGORY_ALL);
-        return GetMainFrame() == frame && !frame->IsBeingDeleted();
+        if (GetMainFrame() != frame || frame->IsBeingDeleted())
+            return false;
+        if (!m_closeAsked)
+            return true;
+        // A close came in the meantime: it is asked for again once the animation has ended its
+        // run and returned, outside this yield, where nothing keeps the program working.
+        m_closeAsked = false;
+        frame->CallAfter([] {
+            if (MainFrame* f = GetMainFrame(); f && !f->IsBeingDeleted())
+                f->Close();
+        });
+        return false;
+    }
+    bool TakeClose()
+    {
+        if (!CSimulationForm::IsRunning())
+            return false;
+        m_closeAsked = true;
+        return true;
     }
     void CloseForm() override
     {
@@ -64,6 +82,9 @@ public:
     }
     void Beep(int, int) override { wxBell(); }
     void SimulateActiveDoc() override { BramlexSimulateActiveDoc(); }
+
+private:
+    bool m_closeAsked = false;
 };
 
 // What the model manager asks of the form.
@@ -81,6 +102,11 @@ void BramlexInstallSimulationShell(bool install)
 {
     CSimulationFormShell::Install(install ? &g_shell : nullptr);
     CSimulationFormLink::Install(install ? &g_link : nullptr);
+}
+
+bool BramlexCloseDuringSimulation()
+{
+    return g_shell.TakeClose();
 }
 
 bool BramlexShowSimulationForm()
@@ -123,8 +149,11 @@ void BramlexAppDocShell::SimulateActiveDoc()
 bool MainFrame::EnableToolpathToolbox(bool enable)
 {
     // The toolbox sits in the toolpath pane, which the working state disables as a whole.
-    if (wxWindow* pane = GetPane(ToolpathPane).window)
+    if (wxWindow* pane = GetPane(ToolpathPane).window) {
         pane->Enable(enable);
+        // GTK keeps showing the controls greyed as they were last drawn while the pane was off.
+        pane->Refresh();
+    }
     if (m_toolpathToolbox)
         m_toolpathToolbox->Enable(enable);
     return true;

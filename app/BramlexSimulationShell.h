@@ -8,3 +8,8 @@ void BramlexInstallSimulationShell(bool install);
 bool BramlexShowSimulationForm();
 // The open job's simulation block, made again; false without a job.
 bool BramlexSimulateActiveDoc();
+// A close of the main frame asked for while an animation lets the messages run: the animation
+// ends its run at once, and the close is asked for again once the animation has returned, so
+// the program then closes the usual way. True when the close was taken over that way (the close
+// event is then refused).
+bool BramlexCloseDuringSimulation();

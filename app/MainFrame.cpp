@@ -1005,6 +1005,11 @@ void MainFrame::RestoreMainWindow()
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
+    // An animated simulation ends its run and asks for the close again once it has returned.
+    if (event.CanVeto() && BramlexCloseDuringSimulation()) {
+        event.Veto();
+        return;
+    }
     // Closing while the program works is ignored.
     if (IsAppWorking() && event.CanVeto()) {
         event.Veto();

@@ -1,12 +1,14 @@
-// Arc fitting throughput: a paragraph's worth of flattened outlines, 100,000 points in all,
-// fitted with biarcs. Reports points per second, and the same run's reference pass (reading the
-// points into a fitting object without fitting) so the ratio can be compared across machines.
+// Arc fitting throughput on one core: a paragraph's worth of flattened outlines, 100,000 points in
+// all, fitted with biarcs. Reports points per second, and the same run's reference pass (reading
+// the points into a fitting object without fitting) with the ratio of the two medians, which can
+// be compared across machines.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "bench/MedianRatioReporter.h"
 #include "externallibs/powerapx/src/curve_approximation.h"
 
 namespace {
@@ -85,7 +87,7 @@ void BM_ArcFitOutline(benchmark::State& state) {
     state.counters["points_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 100000, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ArcFitOutline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcFitOutline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ReferenceFeedOnly(benchmark::State& state) {
     auto text = Paragraph(100000);
@@ -96,9 +98,17 @@ void BM_ReferenceFeedOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(a.HasCurves());
     }
     state.SetItemsProcessed(state.iterations() * 100000);
+    state.counters["points_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 100000, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReferenceFeedOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceFeedOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    MedianRatioReporter reporter("BM_ArcFitOutline", "BM_ReferenceFeedOnly");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

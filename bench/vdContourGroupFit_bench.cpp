@@ -1,7 +1,7 @@
 // Arc fitting of contours as the program's convert-to-curves does it: a paragraph's worth of
 // flattened glyph outlines, 100,000 points in all, fitted with biarcs keeping 40-degree corners.
-// Reports points per second, and a reference pass in the same run (copying the group) so the ratio
-// can be compared across machines.
+// Reports points per second on one core, and a reference pass in the same run (copying the group)
+// with the ratio of the two medians, which can be compared across machines.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 
+#include "bench/MedianRatioReporter.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 
@@ -89,7 +90,7 @@ void BM_CreateFittedParagraph(benchmark::State& state)
     state.counters["points_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kPoints, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CreateFittedParagraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateFittedParagraph)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ReferenceCloneParagraph(benchmark::State& state)
 {
@@ -101,5 +102,14 @@ void BM_ReferenceCloneParagraph(benchmark::State& state)
     state.counters["points_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kPoints, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReferenceCloneParagraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceCloneParagraph)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    MedianRatioReporter reporter("BM_CreateFittedParagraph", "BM_ReferenceCloneParagraph");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,8 +1,10 @@
 // The Voronoi bridge on a 100,000-segment polygon with holes (nesting, loading the contours,
 // the diagram, inner edges, corner marking and the largest clearance) against Boost's bare
 // construct_voronoi on the same cleaned segments, measured in the same run: the bridge's cost
-// is read as the ratio of the two. The bridge computes on a worker thread, so CPU time is the
-// whole process's: on a busy machine it is the steadier of the two columns.
+// is read as the ratio of the two, printed at the end. The bridge computes on a worker thread,
+// so CPU time is the whole process's: on a busy machine it is the steadier of the two columns.
+// The runs of the two are interleaved in random order so that a change in the machine's load
+// falls on both alike, and the ratio is taken of the medians.
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdVoronoiBridge.h"
@@ -11,8 +13,12 @@
 #include <boost/polygon/polygon.hpp>
 #include <boost/polygon/voronoi.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <numbers>
 #include <vector>
 
@@ -82,7 +88,71 @@ void BM_BareBoostDiagram(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_BareBoostDiagram)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
-BENCHMARK(BM_VoronoiBridge)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+constexpr int kRepetitions = 9;
+
+double Fastest(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_BareBoostDiagram)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_VoronoiBridge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Fastest)
+    ->MeasureProcessCPUTime();
+
+// The table, then the bridge's median and fastest CPU and wall times as ratios of the bare
+// diagram's. On a busy machine the fastest runs are the least disturbed ones.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median" || run.aggregate_name == "min")
+                m_times[run.aggregate_name][run.run_name.function_name] = {run.GetAdjustedCPUTime(),
+                                                                           run.GetAdjustedRealTime()};
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto& [statistic, times] : m_times) {
+            const auto bridge = times.find("BM_VoronoiBridge");
+            const auto bare = times.find("BM_BareBoostDiagram");
+            if (bridge == times.end() || bare == times.end() || bare->second.first <= 0.0)
+                continue;
+            std::printf("bridge / bare diagram, %s of %d interleaved runs: CPU %.3f, wall %.3f\n",
+                        statistic.c_str(), kRepetitions, bridge->second.first / bare->second.first,
+                        bridge->second.second / bare->second.second);
+        }
+    }
+
+private:
+    // statistic -> benchmark -> CPU and wall time
+    std::map<std::string, std::map<std::string, std::pair<double, double>>> m_times;
+};
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    // Interleaving is the default here; a flag given on the command line still wins.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

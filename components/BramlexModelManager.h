@@ -175,11 +175,6 @@ public:
     bool DistortComponent(const GUID& component, const GUID& layerId, const GUID& nodeId, const GUID& objectId,
                           bool withUndo, bool select, const vdContour* curve, const vdContour* cornerHint,
                           bool deleteSource);
-    // The plain component that a distortion of the top-level component can bend: itself, or, for a
-    // group, a distorted or a tilted or faded component, what it is baked into once the user agrees
-    // (with undo, the source deleted; asking first when ask is set); none when refused or not
-    // possible.
-    cmInstanceNode* PrepareDistortionSource(const GUID& guid, bool ask);
 
     // ---- the active component (BramlexModelManagerActive.cpp) ----
     // A component opened for editing: its heights go into the working model and a

@@ -11,31 +11,9 @@
 #include "util/utUuid.h"
 
 namespace {
-constexpr unsigned IdsBakeFirst = 840;
 constexpr unsigned kAskStyle = MB_OKCANCEL | MB_USERICON;
 constexpr unsigned kNoticeStyle = MB_USERICON;
-
-bool NeedsBaking(cmObjectNode* node)
-{
-    return node->AsGroup() || dynamic_cast<cmDistortedInstanceNode*>(node);
-}
 }  // namespace
-
-cmInstanceNode* BramlexModelManager::PrepareDistortionSource(const GUID& guid, bool ask)
-{
-    cmObjectNode* node = utIsNilUuid(guid) ? nullptr : FindNode(guid);
-    if (!node || node->GetParent() != &m_root)
-        return nullptr;
-    // Groups, distorted components and tilted or faded ones are baked into one plain component,
-    // when the user agrees.
-    if (NeedsBaking(node) || node->HasActiveTilt() || node->HasActiveFade()) {
-        if (ask && utMessageBoxId(IdsBakeFirst, kAskStyle) != IDOK)
-            return nullptr;
-        node = BakeComponent(guid, false, true, true);
-    }
-    auto* instance = dynamic_cast<cmInstanceNode*>(node);
-    return instance && !dynamic_cast<cmDistortedInstanceNode*>(node) ? instance : nullptr;
-}
 
 GUID BramlexModelManager::PrepareComponentsForDistortion(const std::vector<GUID>& components, bool showErrors)
 {
@@ -53,12 +31,12 @@ GUID BramlexModelManager::PrepareComponentsForDistortion(const std::vector<GUID>
         }
     }
     if (components.size() == 1) {
-        cmInstanceNode* instance = PrepareDistortionSource(components.front(), true);
+        cmInstanceNode* instance = PrepareForActivation(components.front(), true);
         return instance ? instance->GetGuid() : none;
     }
     // Several: grouped (one step with their previews), then the group baked into one. The user is
     // asked before anything changes, so a refusal leaves the components as they were.
-    if (utMessageBoxId(IdsBakeFirst, kAskStyle) != IDOK)
+    if (utMessageBoxId(IdsBakeBeforeEditing, kAskStyle) != IDOK)
         return none;
     m_host->BeginUndoBatch(KindGroupComponents);
     std::vector<GUID> order, previews;
@@ -73,7 +51,9 @@ GUID BramlexModelManager::PrepareComponentsForDistortion(const std::vector<GUID>
         UpdateCompositeModel(true, true);
         CreateComponentPreview(group, GUID{});
         m_host->PushComponentGroup(KindGroupComponents, group->GetPreviewObjectId(), group->GetGuid(), previews, order);
-        if (cmInstanceNode* instance = PrepareDistortionSource(group->GetGuid(), false))
+        // The user agreed to the baking above: asking again once grouped could leave a group behind.
+        if (auto* instance = dynamic_cast<cmInstanceNode*>(BakeComponent(group->GetGuid(), false, true, true));
+            instance && !dynamic_cast<cmDistortedInstanceNode*>(instance))
             result = instance->GetGuid();
     }
     m_host->EndUndoBatch(KindGroupComponents);
@@ -95,7 +75,7 @@ bool BramlexModelManager::DistortComponent(const GUID& component, const GUID& la
         return false;
     // A group is baked into one component when the user agrees; a distorted one without asking.
     if (node->AsGroup()) {
-        if (utMessageBoxId(IdsBakeFirst, kAskStyle) != IDOK)
+        if (utMessageBoxId(IdsBakeBeforeEditing, kAskStyle) != IDOK)
             return false;
         node = BakeComponent(component, false, withUndo, true);
     } else if (dynamic_cast<cmDistortedInstanceNode*>(node)) {

@@ -506,6 +506,12 @@ public:
     // when asked; one undo step. False when the file does not read or nothing could be made.
     bool ImportComponentFile(const std::wstring& path, const std::wstring& name, int ignored, const vcPixel* dropPoint,
                              bool select);
+    // Another project's composite model (ReadComponentModel) as a new component named name, on the
+    // active layer, centred on the drop point (none: where the project had it), selected with the
+    // select tool current when asked; one undo step. False, with the load error shown once, when the
+    // project gives no model.
+    bool ImportProjectAsComponent(const std::wstring& path, const std::wstring& name, const vcPixel* dropPoint,
+                                  bool select);
     // Moves the component object so that the centre of its bounds lies on the pixel's world point.
     bool PlaceObjectAtScreenPoint(const vcPixel& point, vcComponentPreview* preview);
     // The object alone selected, with the select tool current.

@@ -11,11 +11,13 @@
 #include "components/cmGroupNode.h"
 #include "components/cmInstanceNode.h"
 #include "components/cmMeshModel.h"
+#include "components/cmModelNode.h"
 #include "components/rlfDrawableRelief.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdFormatText.h"
 #include "document/umBatchUndoRedoState.h"
+#include "document/umComponentCreate.h"
 #include "document/umComponentDelete.h"
 #include "document/umComponentImport.h"
 #include "document/umVectorCreateState.h"
@@ -163,6 +165,35 @@ bool BramlexCadDoc::ImportComponentFile(const std::wstring& path, const std::wst
     }
     AddUndoState(std::make_unique<umComponentImport>(KindImportComponent, this, node,
                                                      preview ? preview->GetObject() : nullptr));
+    RedrawView(true);
+    return true;
+}
+
+bool BramlexCadDoc::ImportProjectAsComponent(const std::wstring& path, const std::wstring& name,
+                                             const vcPixel* dropPoint, bool select)
+{
+    if (!m_manager)
+        return false;
+    std::unique_ptr<cmModelNode> loaded = ReadComponentModel(path, name);
+    if (!loaded || !loaded->GetMesh())
+        return false;
+    cmInstanceNode* instance = nullptr;
+    {
+        cmModelUpdateHold hold(m_manager.get());
+        // A master of its own with one instance, pictured on the active layer; the undo state
+        // below is the import's, pushed once the component stands where it was dropped.
+        instance = m_manager->CreateComponentFromModel(loaded->GetMesh(), cmCombineAdd, true, name, false, nullptr,
+                                                       true, false);
+    }
+    loaded.reset();
+    if (!instance)
+        return false;
+    vcComponentPreview* preview = ComponentOf(m_layers.FindObjectByGuid(instance->GetPreviewObjectId()));
+    if (dropPoint && preview)
+        PlaceObjectAtScreenPoint(*dropPoint, preview);
+    if (select && preview)
+        SelectObjectAndActivateSelectTool(preview);
+    AddUndoState(std::make_unique<umComponentCreate>(KindImportComponent, instance, false));
     RedrawView(true);
     return true;
 }

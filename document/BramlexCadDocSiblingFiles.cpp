@@ -21,6 +21,7 @@
 #include "document/BramlexVersionInfo.h"
 #include "document/bcdFormatText.h"
 #include "document/bcdImportUI.h"
+#include "document/bcdPictureFile.h"
 #include "document/bcdSiblingFiles.h"
 #include "drawing/vcCadToolpathOutline.h"
 #include "drawing/vcCadView.h"
@@ -272,33 +273,11 @@ wxBitmapType ImageType(int32_t code)
     }
 }
 
-// Whether the picture the header of PNG, GIF or BMP bytes declares could come out of that many
-// bytes (no packing gets more than about 1032 pixels' worth out of a byte) and be kept: a small
-// file must not make the decoder allocate a huge picture. Other kinds are left to the decoder.
-bool IsDeclaredSizePlausible(const std::vector<uint8_t>& b)
-{
-    auto be32 = [&](size_t at) { return uint64_t(b[at]) << 24 | uint64_t(b[at + 1]) << 16 | uint64_t(b[at + 2]) << 8 | b[at + 3]; };
-    auto le16 = [&](size_t at) { return uint64_t(b[at]) | uint64_t(b[at + 1]) << 8; };
-    uint64_t w = 0, h = 0;
-    if (b.size() >= 24 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
-        w = be32(16), h = be32(20);
-    } else if (b.size() >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
-        w = le16(6), h = le16(8);
-    } else if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
-        w = le16(18) | le16(20) << 16, h = le16(22) | le16(24) << 16;
-        h = h >= 0x80000000u ? 0x100000000u - h : h;  // top-down pictures give a negative height
-    } else {
-        return true;
-    }
-    const uint64_t pixels = w * h;
-    return pixels * 3 <= utImage::MaxPixelBytes && pixels <= uint64_t(b.size()) * 1032 + 65536;
-}
-
 // The encoded picture as a 24-bit picture of the program (row 0 at the bottom); false when the
 // bytes do not decode.
 bool DecodePicture(int32_t code, const std::vector<uint8_t>& bytes, utImage& picture)
 {
-    if (bytes.empty() || !IsDeclaredSizePlausible(bytes))
+    if (!bcdIsPictureHeaderSound(bytes.data(), bytes.size()))
         return false;
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxInitAllImageHandlers();

@@ -6,15 +6,16 @@ namespace {
 class DocumentDropImporter : public vcDropImporter {
 public:
     explicit DocumentDropImporter(BramlexCadDoc& document) : m_document(document) {}
-    // A sibling product's 3D design comes in through the import of a project as a component,
-    // which the document does not offer yet: such drops are refused.
-    bool Imports(vcDropKind kind) const override { return kind != vcDropKind::design; }
     void DeselectAll() override { m_document.DeselectAll(); }
     bool ImportModelFile(const std::wstring& path, const vcPixel& point) override
     {
         return m_document.ReadB3x_file(path, &point);
     }
-    bool ImportDesignFile(const std::wstring&, const std::wstring&, const vcPixel&) override { return false; }
+    // A sibling product's 3D design has a project's layout: its model comes in as a component.
+    bool ImportDesignFile(const std::wstring& path, const std::wstring& name, const vcPixel& point) override
+    {
+        return m_document.ImportProjectAsComponent(path, name, &point, true);
+    }
     bool ImportClipartFile(const std::wstring& path, const std::wstring& name, const vcPixel& point) override
     {
         return m_document.ImportComponentFile(path, name, 0, &point, true);

@@ -4,6 +4,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -74,6 +75,186 @@ bool ExactResolution(const uint8_t* data, std::size_t size, bcdPictureResolution
     return false;
 }
 
+// Bounds-checked reading of a header: every read past the end answers 0 and marks the reader short.
+class HeaderBytes {
+public:
+    HeaderBytes(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool Has(std::size_t at, std::size_t n) const { return at <= m_size && n <= m_size - at; }
+    uint64_t Byte(std::size_t at)
+    {
+        if (!Has(at, 1)) {
+            m_short = true;
+            return 0;
+        }
+        return m_data[at];
+    }
+    uint64_t Le16(std::size_t at) { return Byte(at) | Byte(at + 1) << 8; }
+    uint64_t Be16(std::size_t at) { return Byte(at) << 8 | Byte(at + 1); }
+    uint64_t Le32(std::size_t at) { return Le16(at) | Le16(at + 2) << 16; }
+    uint64_t Be32(std::size_t at) { return Be16(at) << 16 | Be16(at + 2); }
+    bool Matches(std::size_t at, const char* text, std::size_t n) const
+    {
+        return Has(at, n) && std::equal(text, text + n, reinterpret_cast<const char*>(m_data + at));
+    }
+    std::size_t Size() const { return m_size; }
+    bool IsShort() const { return m_short; }
+
+private:
+    const uint8_t* m_data;
+    std::size_t m_size;
+    bool m_short = false;
+};
+
+// Pixels out of one byte at most: deflate's limit with a little room, and CCITT fax coding of
+// plain white rows.
+constexpr uint64_t kPixelsPerByte = 1032;
+constexpr uint64_t kFaxPixelsPerByte = 16384;
+
+struct DeclaredSize {
+    uint64_t pixels = 0;
+    uint64_t pixelsPerByte = kPixelsPerByte;
+    bool whole = false;
+};
+
+bool AddFrame(DeclaredSize& declared, uint64_t width, uint64_t height)
+{
+    if (width == 0 || height == 0 || width > 0xFFFFFFu || height > 0xFFFFFFu)
+        return false;
+    declared.pixels += width * height;
+    return true;
+}
+
+// Width and height from the start-of-frame segment, which comes before the first scan.
+DeclaredSize JpegSize(HeaderBytes& b)
+{
+    DeclaredSize declared;
+    std::size_t at = 2;
+    while (b.Has(at, 2)) {
+        if (b.Byte(at) != 0xFF)
+            return declared;
+        const uint64_t marker = b.Byte(at + 1);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length of their own
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
+            return declared;  // a second start, the end or a scan before any frame
+        const uint64_t length = b.Be16(at + 2);
+        if (b.IsShort() || length < 2)
+            return declared;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 8 || !b.Has(at + 4, 6))
+                return declared;
+            declared.whole = AddFrame(declared, b.Be16(at + 7), b.Be16(at + 5)) && b.Byte(at + 9) > 0;
+            return declared;
+        }
+        at += 2 + length;
+    }
+    return declared;
+}
+
+// ImageWidth and ImageLength of the first directory (the one the decoder reads).
+DeclaredSize TiffSize(HeaderBytes& b, bool little)
+{
+    DeclaredSize declared;
+    auto u16 = [&](std::size_t at) { return little ? b.Le16(at) : b.Be16(at); };
+    auto u32 = [&](std::size_t at) { return little ? b.Le32(at) : b.Be32(at); };
+    const uint64_t directory = u32(4);
+    if (directory < 8 || !b.Has(directory, 2))
+        return declared;
+    const uint64_t count = u16(directory);
+    if (!b.Has(directory + 2, count * 12))
+        return declared;
+    uint64_t width = 0, height = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        const std::size_t entry = directory + 2 + i * 12;
+        const uint64_t tag = u16(entry), type = u16(entry + 2);
+        // A SHORT value sits in the first two bytes of the value field, a LONG fills it.
+        const uint64_t value = type == 3 ? u16(entry + 8) : type == 4 ? u32(entry + 8) : 0;
+        if (tag == 256)
+            width = value;
+        else if (tag == 257)
+            height = value;
+        else if (tag == 259 && (value == 2 || value == 3 || value == 4))
+            declared.pixelsPerByte = kFaxPixelsPerByte;
+    }
+    declared.whole = !b.IsShort() && AddFrame(declared, width, height);
+    return declared;
+}
+
+// Every frame of a GIF: the decoder makes a picture of each.
+DeclaredSize GifSize(HeaderBytes& b)
+{
+    // LZW codes of twelve bits stand for strings of up to 4096 pixels.
+    DeclaredSize declared{0, 2731, false};
+    if (!AddFrame(declared, b.Le16(6), b.Le16(8)) || b.IsShort())
+        return declared;
+    std::size_t at = 13;
+    if (b.Byte(10) & 0x80)
+        at += 3u << ((b.Byte(10) & 7) + 1);
+    auto skipBlocks = [&](std::size_t from) -> std::size_t {
+        while (b.Has(from, 1)) {
+            const uint64_t n = b.Byte(from);
+            if (n == 0)
+                return from + 1;
+            from += 1 + n;
+        }
+        return 0;  // cut short
+    };
+    while (b.Has(at, 1)) {
+        const uint64_t kind = b.Byte(at);
+        if (kind == 0x3B) {  // the end
+            declared.whole = true;
+            return declared;
+        }
+        if (kind == 0x21) {
+            at = skipBlocks(at + 2);
+        } else if (kind == 0x2C) {
+            if (!b.Has(at, 10) || !AddFrame(declared, b.Le16(at + 5), b.Le16(at + 7)))
+                return declared;
+            std::size_t data = at + 10;
+            if (b.Byte(at + 9) & 0x80)
+                data += 3u << ((b.Byte(at + 9) & 7) + 1);
+            at = skipBlocks(data + 1);
+        } else {
+            break;
+        }
+        if (at == 0)
+            return declared;
+    }
+    // No trailer: the decoder stops at the end of the bytes; the frames seen are what it makes.
+    declared.whole = true;
+    return declared;
+}
+
+DeclaredSize BmpSize(HeaderBytes& b)
+{
+    DeclaredSize declared;
+    const uint64_t header = b.Le32(14);
+    uint64_t width = 0, height = 0;
+    if (header == 12) {
+        width = b.Le16(18);
+        height = b.Le16(20);
+    } else if (header >= 40) {
+        width = b.Le32(18);
+        height = b.Le32(22);
+        if (width >= 0x80000000u)
+            return declared;
+        // A top-down picture gives a negative height.
+        if (height >= 0x80000000u)
+            height = 0x100000000u - height;
+    } else {
+        return declared;
+    }
+    declared.whole = !b.IsShort() && AddFrame(declared, width, height);
+    return declared;
+}
+
 int DpiOption(const wxImage& image, const wxString& option, int unit)
 {
     if (!image.HasOption(option))
@@ -89,9 +270,30 @@ int DpiOption(const wxImage& image, const wxString& option, int unit)
 }
 }  // namespace
 
+bool bcdIsPictureHeaderSound(const uint8_t* data, std::size_t size)
+{
+    if (!data || size == 0)
+        return false;
+    HeaderBytes b(data, size);
+    DeclaredSize declared;
+    if (b.Matches(0, "\x89PNG\r\n\x1a\n", 8)) {
+        declared.whole = b.Matches(12, "IHDR", 4) && AddFrame(declared, b.Be32(16), b.Be32(20)) && !b.IsShort();
+    } else if (b.Matches(0, "\xFF\xD8", 2)) {
+        declared = JpegSize(b);
+    } else if (b.Matches(0, "II*\0", 4) || b.Matches(0, "MM\0*", 4)) {
+        declared = TiffSize(b, data[0] == 'I');
+    } else if (b.Matches(0, "GIF87a", 6) || b.Matches(0, "GIF89a", 6)) {
+        declared = GifSize(b);
+    } else if (b.Matches(0, "BM", 2)) {
+        declared = BmpSize(b);
+    }
+    return declared.whole && declared.pixels <= utImage::MaxPixelBytes / 3 &&
+           declared.pixels <= static_cast<uint64_t>(size) * declared.pixelsPerByte + 65536;
+}
+
 bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, bcdPictureResolution& resolution)
 {
-    if (!data || size == 0 || size > bcdMaxPictureFileBytes)
+    if (!data || size == 0 || size > bcdMaxPictureFileBytes || !bcdIsPictureHeaderSound(data, size))
         return false;
     EnsureHandlers();
     wxMemoryInputStream stream(data, size);

@@ -18,6 +18,13 @@ struct bcdPictureResolution {
 // The largest file taken: pictures beyond it are refused before they are decoded.
 inline constexpr std::size_t bcdMaxPictureFileBytes = std::size_t{512} << 20;
 
+// Whether the header of a PNG, JPEG, TIFF, BMP or GIF file is whole and declares a picture the
+// program can hold and those bytes could encode (no packing gets much more than about a thousand
+// pixels out of a byte, GIF's codes about 2700, fax-coded TIFF about sixteen thousand): a small file
+// must not make the decoder allocate a huge picture. False for any other kind of file and for a
+// header cut short.
+bool bcdIsPictureHeaderSound(const uint8_t* data, std::size_t size);
+
 // Decodes the bytes into a 24-bit picture (transparent parts laid on white); false, the picture and
 // resolution untouched, when they are no picture the program reads.
 bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, bcdPictureResolution& resolution);

@@ -108,37 +108,9 @@ bool vcCadViewPrintout::OnPrintPage(int /*page*/)
     return true;
 }
 
-namespace {
-// The preview's page: Ctrl with the wheel would zoom it.
-class NoZoomPreviewCanvas : public wxPreviewCanvas {
-public:
-    NoZoomPreviewCanvas(wxPrintPreviewBase* preview, wxWindow* parent) : wxPreviewCanvas(preview, parent)
-    {
-        Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent& event) {
-            if (!event.ControlDown())
-                event.Skip();
-        });
-    }
-};
-}  // namespace
-
 vcPreviewView::vcPreviewView(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title)
-    : wxPreviewFrame(preview, parent, title, wxDefaultPosition, wxSize(800, 700))
+    : utNoZoomPreviewFrame(preview, parent, title, wxSize(800, 700))
 {
-}
-
-void vcPreviewView::CreateCanvas()
-{
-    m_previewCanvas = new NoZoomPreviewCanvas(m_printPreview, this);
-}
-
-void vcPreviewView::CreateControlBar()
-{
-    long buttons = wxPREVIEW_PREVIOUS | wxPREVIEW_NEXT | wxPREVIEW_FIRST | wxPREVIEW_LAST | wxPREVIEW_GOTO;
-    if (m_printPreview->GetPrintoutForPrinting())
-        buttons |= wxPREVIEW_PRINT;
-    m_controlBar = new wxPreviewControlBar(m_printPreview, buttons, this);
-    m_controlBar->CreateButtons();
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <wx/prntbase.h>
 
 #include "drawing/vcCadView.h"
+#include "util/controls/utNoZoomPreviewFrame.h"
 
 class wxWindow;
 
@@ -47,15 +48,10 @@ private:
     vcCadView& m_view;
 };
 
-// The print-preview window: the toolkit's preview frame whose control bar offers printing, the
-// page buttons and closing, but no zoom.
-class vcPreviewView : public wxPreviewFrame {
+// The print-preview window of the 2D view.
+class vcPreviewView : public utNoZoomPreviewFrame {
 public:
     vcPreviewView(wxPrintPreviewBase* preview, wxWindow* parent, const wxString& title);
-
-protected:
-    void CreateCanvas() override;
-    void CreateControlBar() override;
 };
 
 // Command 57607: the print dialog, then the page. False when nothing was printed.

@@ -81,7 +81,7 @@ bool vcDispatchDroppedFiles(vcDropImporter& importer, const std::vector<std::wst
     if (!vcGetDroppedFileName(files, path))
         return false;
     const vcDropKind kind = vcDropFileKind(path);
-    if (kind == vcDropKind::none || !importer.Imports(kind))
+    if (kind == vcDropKind::none)
         return false;
     importer.DeselectAll();
     bool ok = false;

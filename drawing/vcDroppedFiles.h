@@ -26,8 +26,6 @@ bool vcGetDroppedFileName(const std::vector<std::wstring>& files, std::wstring& 
 class vcDropImporter {
 public:
     virtual ~vcDropImporter() = default;
-    // Whether the document takes files of that kind; a drop of another kind is refused.
-    virtual bool Imports(vcDropKind /*kind*/) const { return true; }
     virtual void DeselectAll() = 0;
     // ".B3M": the model's toolpaths and relief outline.
     virtual bool ImportModelFile(const std::wstring& path, const vcPixel& screenPoint) = 0;

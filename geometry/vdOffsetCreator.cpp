@@ -127,7 +127,13 @@ bool MeetSupports(const vdOffsetSupport& s, const vdOffsetSupport& t, vdKitXY ne
 // The curve a finished piece runs on; false for a piece too short to tell.
 bool SupportOfSpan(const vdSpan* span, vdOffsetSupport& out)
 {
-    if (!span || span->GetLength(1e-9) < 1e-9)
+    if (!span)
+        return false;
+    // The length walks the piece at 1e-9, thousands of chords for an arc; it is never shorter
+    // than the distance of the piece's ends, so ends well apart settle it without the walk.
+    const gePoint3 s = span->GetStart(), e = span->GetEnd();
+    const bool apart = (span->IsLine() || span->IsArc()) && Dist(XY(s), XY(e)) >= 2e-9;
+    if (!apart && span->GetLength(1e-9) < 1e-9)
         return false;
     if (const auto* arc = dynamic_cast<const vdArcSpan*>(span)) {
         gePoint3 c;

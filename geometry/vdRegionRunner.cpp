@@ -80,6 +80,26 @@ int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* pr
     return first;
 }
 
+std::unique_ptr<vdContourGroup> vdJoinRegions(int count, const std::function<vdContourGroup*(int)>& make,
+                                              vdProgress* progress)
+{
+    std::vector<std::unique_ptr<vdContourGroup>> parts(static_cast<size_t>(std::max(count, 0)));
+    const int reached = vdRunRegions(
+        count,
+        [&](int i) {
+            auto& part = parts[static_cast<size_t>(i)];
+            part.reset(make(i));
+            return part && !part->IsEmpty();
+        },
+        progress);
+    if (count <= 0 || reached < count)
+        return nullptr;
+    auto result = std::make_unique<vdContourGroup>();
+    for (auto& part : parts)
+        result->TakeContours(part.release());
+    return result;
+}
+
 std::vector<std::unique_ptr<vdContourGroup>> vdSplitByReach(const vdContourGroup& group, double reach)
 {
     const std::vector<vdContour*> contours(group.GetContours().begin(), group.GetContours().end());
@@ -130,6 +150,10 @@ std::vector<std::unique_ptr<vdContourGroup>> vdSplitByReach(const vdContourGroup
     std::vector<std::unique_ptr<vdContourGroup>> clusters;
     std::vector<size_t> slot(n, n);
     for (size_t i = 0; i < n; ++i) {
+        // A group deletes an empty contour it is given, even one it does not own: an empty
+        // contour, which no offset turns into anything, stays out of every cluster.
+        if (contours[i]->IsEmpty())
+            continue;
         const size_t root = find(i);
         if (slot[root] == n) {
             slot[root] = clusters.size();

@@ -17,8 +17,15 @@ class vdProgress;
 // bar, or none (a bar is then shown while pieces run on workers, if no other bar is up).
 int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* progress);
 
+// Makes a group for every piece with make(i) (an owned new group) on the pool and joins their
+// contours, in index order, into one group. A piece that makes none, or an empty one, fails the
+// whole: answers none then, and when the user cancelled.
+std::unique_ptr<vdContourGroup> vdJoinRegions(int count, const std::function<vdContourGroup*(int)>& make,
+                                              vdProgress* progress);
+
 // Splits a group into clusters that an offset of up to `reach` (world units) computes apart:
 // contours whose boxes, grown by reach, touch or overlap (nested ones among them) share a
 // cluster. Clusters come in the order of their first contour and keep the group's order
-// inside; they do not own their contours. A group that is one cluster gives one.
+// inside; they do not own their contours. A group that is one cluster gives one. Empty
+// contours are left out.
 std::vector<std::unique_ptr<vdContourGroup>> vdSplitByReach(const vdContourGroup& group, double reach);

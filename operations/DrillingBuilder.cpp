@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
@@ -14,6 +15,7 @@
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdRegionRunner.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "toolpath/mcDefaultTolerance.h"
@@ -36,6 +38,8 @@ constexpr unsigned kStyle = 0x80;
 constexpr unsigned kAskStyle = 0x181;
 // How far the holes may go below the material before the user is asked.
 constexpr double kDepthSlack = 0.00099;
+// Contours whose centres one worker finds at a time.
+constexpr size_t kCentreBlock = 512;
 
 // Message 127 with the thickness and the depth, or its plain text when the bundle's text does not
 // take two texts.
@@ -143,9 +147,24 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
         return nullptr;
     contours->NumberContours();
     const DrillLevels levels = ComputeDrillLevels(record, *tool, position);
+    // The centres of a large selection are found side by side, in blocks of contours, and the
+    // holes kept in the group's order.
+    const std::vector<const vdContour*> list(contours->GetContours().begin(), contours->GetContours().end());
+    std::vector<gePoint2> centres(list.size());
+    const int blocks = static_cast<int>((list.size() + kCentreBlock - 1) / kCentreBlock);
+    const int reached = vdRunRegions(
+        blocks,
+        [&](int b) {
+            const size_t end = std::min(list.size(), (static_cast<size_t>(b) + 1) * kCentreBlock);
+            for (size_t i = static_cast<size_t>(b) * kCentreBlock; i < end; ++i)
+                centres[i] = list[i]->GetCentroid();
+            return true;
+        },
+        nullptr);
+    if (reached < blocks)
+        return nullptr;
     std::vector<gePoint3> points;
-    for (const vdContour* c : contours->GetContours()) {
-        const gePoint2 centre = c->GetCentroid();
+    for (const gePoint2& centre : centres) {
         if (centre.IsUnset())
             continue;
         points.push_back({centre.x, centre.y, levels.bottomZ});

@@ -170,13 +170,21 @@ vdContourGroup* OffsetInlayPocketBoundaries(vdContourGroup* contours, double rad
         return nullptr;
     if (tree.GetTopLevelCount() < 2)
         return OffsetInlayPocketRegion(copy.get(), radius, allowance, warning, progress);
-    auto result = std::make_unique<vdContourGroup>();
-    for (vdContourGroup* region : *regions) {
-        GroupPtr part(OffsetInlayPocketRegion(region, radius, allowance, warning, progress));
-        if (!part)
-            return nullptr;
-        result->TakeContours(part.release());
-    }
+    // The regions are offset side by side and joined in their order.
+    const std::vector<vdContourGroup*> list(regions->begin(), regions->end());
+    std::vector<char> warned(list.size(), 0);
+    GroupPtr result = vdJoinRegions(
+        static_cast<int>(list.size()),
+        [&](int i) {
+            const size_t k = static_cast<size_t>(i);
+            bool flag = false;
+            vdContourGroup* part = OffsetInlayPocketRegion(list[k], radius, allowance, flag, progress);
+            warned[k] = flag;
+            return part;
+        },
+        progress);
+    for (char flag : warned)
+        warning = warning || flag;
     return result.release();
 }
 

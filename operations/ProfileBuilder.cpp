@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
@@ -17,6 +18,7 @@
 #include "geometry/vdContourGroupSorter.h"
 #include "geometry/vdContourTree.h"
 #include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
 #include "geometry/vdReplaceBezierSpans.h"
 #include "operations/ProfileOffsets.h"
 #include "operations/ToolpathPosForm.h"
@@ -181,6 +183,47 @@ std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(mcToolpath* toolpath
     return projected;
 }
 
+namespace {
+enum class FitOutcome { Done, Failed, Cancelled };
+
+// Contours whose curves one worker fits at a time.
+constexpr size_t kFitBlock = 16;
+
+// The curves of the group replaced by arcs and lines, contour by contour. The fit of a contour
+// depends on nothing else of the group but the group's first tolerance: when every contour
+// shares it, blocks of contours are fitted side by side (each block a group of its own), else
+// the group is fitted whole. Messages come in the contours' order either way.
+FitOutcome ReplaceCurvesSideBySide(vdContourGroup& group, double tolerance, vdProgress* progress)
+{
+    const std::vector<vdContour*> list(group.GetContours().begin(), group.GetContours().end());
+    const double first = list.front()->GetTolerance();
+    const bool shared = std::all_of(list.begin(), list.end(),
+                                    [first](const vdContour* c) { return c->GetTolerance() == first; });
+    const int blocks = shared ? static_cast<int>((list.size() + kFitBlock - 1) / kFitBlock) : 1;
+    if (blocks < 2)
+        return vdReplaceBezierSpans(group, tolerance, true) ? FitOutcome::Done : FitOutcome::Failed;
+    std::vector<char> fitted(static_cast<size_t>(blocks), 0);
+    const int reached = vdRunRegions(
+        blocks,
+        [&](int b) {
+            vdContourGroup part(false);
+            const size_t end = std::min(list.size(), (static_cast<size_t>(b) + 1) * kFitBlock);
+            // (A group drops an empty contour it is given, even one it does not own.)
+            for (size_t i = static_cast<size_t>(b) * kFitBlock; i < end; ++i)
+                if (!list[i]->IsEmpty())
+                    part.AddContour(list[i]);
+            // A block that fails does not stop the others: every contour is tried, as in one go.
+            fitted[static_cast<size_t>(b)] = vdReplaceBezierSpans(part, tolerance, true);
+            return true;
+        },
+        progress);
+    if (reached < blocks)
+        return FitOutcome::Cancelled;
+    return std::all_of(fitted.begin(), fitted.end(), [](char ok) { return ok != 0; }) ? FitOutcome::Done
+                                                                                       : FitOutcome::Failed;
+}
+}  // namespace
+
 mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
                                              const mcTool* tool, const ProfileBuildSettings& s,
                                              bool& leadsTrimmed, vdContourGroup** preview,
@@ -214,8 +257,13 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
     if (record.m_type == mcProfileOnVector) {
         typeString = L"Profile On";
         // Curves reach the moves as arcs and lines, not as the chords of their flattening.
-        if (owned->HasBezier() && !vdReplaceBezierSpans(*owned, record.m_tolerance, true))
-            return nullptr;
+        if (owned->HasBezier()) {
+            const FitOutcome fit = ReplaceCurvesSideBySide(*owned, record.m_tolerance, progress);
+            if (fit == FitOutcome::Cancelled && cancelled)
+                *cancelled = true;
+            if (fit != FitOutcome::Done)
+                return nullptr;
+        }
         if (owned->CountOpen() == 0) {
             vdContourTree tree(owned.get(), false, true, true, doc->GetDefaultTolerance(), nullptr);
         } else {

@@ -1,6 +1,7 @@
 #include "operations/ProfileOffsets.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -117,18 +118,89 @@ vdContourGroup* Mode0InClusters(const vdContourGroup& source, const mcProfilePar
     return IsEmptyGroup(result.get()) ? nullptr : result.release();
 }
 
+// The inlay modes shrink by R and grow back: contours whose results stay farther apart than
+// that are worked on side by side (see Mode0InClusters). What one cluster made.
+struct InlayPart {
+    bool left = false;  // something of the cluster is left after shrinking
+    GroupPtr grown;
+    GroupPtr rings;
+    bool unlinked = false;
+};
+
+// Splits source by the reach of the inlay offsets (R plus the allowance and the step width on
+// either side) and runs work on each cluster. False when the user cancelled.
+bool ForInlayClusters(const vdContourGroup& source, const mcProfileParameterData& record, double radius,
+                      std::vector<InlayPart>& parts, const std::function<void(const vdContourGroup&, InlayPart&)>& work)
+{
+    const double tol = source.GetFirstContour()->GetTolerance();
+    const double reach =
+        1.01 * (radius + std::fabs(record.m_allowance) + std::fabs(record.m_inlayStepWidth)) + 10.0 * tol;
+    const auto clusters = vdSplitByReach(source, reach);
+    parts.resize(clusters.size());
+    const int count = static_cast<int>(clusters.size());
+    return vdRunRegions(
+               count,
+               [&](int i) {
+                   const size_t k = static_cast<size_t>(i);
+                   work(*clusters[k], parts[k]);
+                   return true;
+               },
+               g_progress) == count;
+}
+
+// Shrinks a cluster by R and grows what is left by `grow`.
+void ShrinkAndGrow(const vdContourGroup& cluster, double radius, double grow, const mcTool* tool, InlayPart& part)
+{
+    const GroupPtr shrunk(Offset(cluster, -radius, &part.unlinked, false, tool));
+    part.left = !IsEmptyGroup(shrunk.get());
+    if (part.left)
+        part.grown.reset(Offset(*shrunk, grow, &part.unlinked, false, tool));
+}
+
+// Nothing left of any cluster after shrinking.
+bool NothingLeft(const std::vector<InlayPart>& parts)
+{
+    for (const InlayPart& part : parts)
+        if (part.left)
+            return false;
+    return true;
+}
+
+// The grown rings of every cluster in cluster order; none when a cluster that was left after
+// shrinking could not be grown (the whole offset fails then).
+GroupPtr JoinGrown(std::vector<InlayPart>& parts, bool& unlinked)
+{
+    auto result = std::make_unique<vdContourGroup>();
+    bool failed = false;
+    for (InlayPart& part : parts) {
+        unlinked = unlinked || part.unlinked;
+        if (!part.left)
+            continue;
+        if (!part.grown)
+            failed = true;
+        else
+            result->TakeContours(part.grown.release());
+    }
+    return failed ? nullptr : std::move(result);
+}
+
 vdContourGroup* Mode1(const vdContourGroup& source, const mcProfileParameterData& record, const mcTool* tool,
                       double radius, bool interactive, double& offsetDistance)
 {
-    bool unlinked = false;
-    GroupPtr shrunk(Offset(source, -radius, &unlinked, false, tool));
-    if (IsEmptyGroup(shrunk.get())) {
+    const double allowance = std::fabs(record.m_allowance);
+    const double grow = 2.0 * radius - allowance + record.m_inlayStepWidth;
+    std::vector<InlayPart> parts;
+    if (!ForInlayClusters(source, record, radius, parts, [&](const vdContourGroup& cluster, InlayPart& part) {
+            ShrinkAndGrow(cluster, radius, grow, tool, part);
+        }))
+        return nullptr;
+    if (NothingLeft(parts)) {
         if (interactive)
             utMessageBoxId(IdsNoOffsetGeometry, kStyle);
         return nullptr;
     }
-    const double allowance = std::fabs(record.m_allowance);
-    GroupPtr grown(Offset(*shrunk, 2.0 * radius - allowance + record.m_inlayStepWidth, &unlinked, false, tool));
+    bool unlinked = false;
+    GroupPtr grown = JoinGrown(parts, unlinked);
     offsetDistance = radius - allowance + record.m_inlayStepWidth;
     if (unlinked && interactive)
         utMessageBoxId(IdsOffsetsUnlinked, kStyle);
@@ -138,43 +210,57 @@ vdContourGroup* Mode1(const vdContourGroup& source, const mcProfileParameterData
 vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData& record, const mcTool* tool,
                       double radius, bool interactive, bool& orientContours)
 {
-    bool unlinked = false;
-    GroupPtr shrunk(Offset(source, -radius, &unlinked, false, tool));
-    if (IsEmptyGroup(shrunk.get())) {
+    const double allowance = std::fabs(record.m_allowance);
+    // The rings of the step, when there is one: n rings of equal width as near the tool's
+    // stepover as fits.
+    const bool stepped = record.m_inlayStepWidth > 0.0 && tool;
+    const double width = record.m_inlayStepWidth + allowance;
+    double step = width;
+    int rings = 1;
+    if (stepped) {
+        const double stepover = tool->GetStepover(GetAppServices().IsJobMetric());
+        if (stepover > 0.0) {
+            rings = static_cast<int>(width / stepover);
+            if (width - rings * stepover > 0.2 * stepover)
+                ++rings;
+            if (rings < 1)
+                rings = 1;
+        }
+        step = width / rings;
+    }
+    std::vector<InlayPart> parts;
+    if (!ForInlayClusters(source, record, radius, parts, [&](const vdContourGroup& cluster, InlayPart& part) {
+            ShrinkAndGrow(cluster, radius, 2.0 * radius - allowance, tool, part);
+            if (stepped && part.grown)
+                part.rings.reset(
+                    part.grown->CreateOffsetContours(step, step, rings, true, true, nullptr, false, false, tool, nullptr));
+        }))
+        return nullptr;
+    if (NothingLeft(parts)) {
         if (interactive)
             utMessageBoxId(IdsNoOffsetGeometry, kStyle);
         return nullptr;
     }
-    const double allowance = std::fabs(record.m_allowance);
-    GroupPtr result(Offset(*shrunk, 2.0 * radius - allowance, &unlinked, false, tool));
-    shrunk.reset();
+    bool unlinked = false;
+    // The rings of every cluster follow the offsets of every cluster, as in one group.
+    std::vector<GroupPtr> extras;
+    for (InlayPart& part : parts)
+        if (part.rings)
+            extras.push_back(std::move(part.rings));
+    GroupPtr result = JoinGrown(parts, unlinked);
     if (unlinked && interactive)
         utMessageBoxId(IdsOffsetsUnlinked, kStyle);
-    if (!result || !(record.m_inlayStepWidth > 0.0) || !tool)
+    if (!result || extras.empty())
         return result.release();
-    const double width = record.m_inlayStepWidth + allowance;
-    const double stepover = tool->GetStepover(GetAppServices().IsJobMetric());
-    int rings = 1;
-    if (stepover > 0.0) {
-        rings = static_cast<int>(width / stepover);
-        if (width - rings * stepover > 0.2 * stepover)
-            ++rings;
-        if (rings < 1)
-            rings = 1;
-    }
-    const double step = width / rings;
-    vdContourGroup* extra = result->CreateOffsetContours(step, step, rings, true, true, nullptr, false, false, tool,
-                                                         nullptr);
-    if (extra) {
-        const double tol = result->GetFirstContour() ? result->GetFirstContour()->GetTolerance() : 0.001;
-        result->TakeContours(extra);
-        orientContours = false;
-        mcSequencingData sequencing;
-        vdContourGroupSorter sorter;
-        sorter.Sort(result.get(), true, sequencing, tol * kTreeToleranceFactor, step, nullptr);
-        if (record.m_cutDirection == 0)
-            result->Reverse();
-    }
+    const double tol = result->GetFirstContour() ? result->GetFirstContour()->GetTolerance() : 0.001;
+    for (GroupPtr& extra : extras)
+        result->TakeContours(extra.release());
+    orientContours = false;
+    mcSequencingData sequencing;
+    vdContourGroupSorter sorter;
+    sorter.Sort(result.get(), true, sequencing, tol * kTreeToleranceFactor, step, nullptr);
+    if (record.m_cutDirection == 0)
+        result->Reverse();
     return result.release();
 }
 }  // namespace
@@ -212,15 +298,22 @@ vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double ra
     std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
     if (!regions)
         return nullptr;
-    auto result = std::make_unique<vdContourGroup>();
-    for (vdContourGroup* region : *regions) {
-        vdContourGroup* part = OffsetProfileRegionMode3(region, radius, allowance, unlinked);
-        if (IsEmptyGroup(part)) {
-            delete part;
-            return nullptr;
-        }
-        result->TakeContours(part);
-    }
+    // The regions are offset side by side and joined in their order.
+    const std::vector<vdContourGroup*> list(regions->begin(), regions->end());
+    std::vector<char> flags(list.size(), 0);
+    GroupPtr result = vdJoinRegions(
+        static_cast<int>(list.size()),
+        [&](int i) {
+            const size_t k = static_cast<size_t>(i);
+            bool missing = false;
+            vdContourGroup* part = OffsetProfileRegionMode3(list[k], radius, allowance, &missing);
+            flags[k] = missing;
+            return part;
+        },
+        g_progress);
+    if (unlinked)
+        for (char flag : flags)
+            *unlinked = *unlinked || flag;
     return result.release();
 }
 

@@ -342,8 +342,15 @@ void CSimulationForm::Animate()
             return;
         }
         // The pump may close the form or quit the program: whatever stops the run is seen below.
-        if (!Shell().PumpMessages())
-            s_stop = true;
+        // A quit ends the run, so that nothing keeps the program working when the quit comes
+        // again.
+        if (!Shell().PumpMessages()) {
+            s_running = false;
+            if (g_run.sink)
+                g_run.sink->EndOutput();
+            FreeRun();
+            return;
+        }
         if (s_stop) {
             s_running = false;
             return;

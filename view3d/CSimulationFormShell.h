@@ -19,7 +19,7 @@ public:
     // The toolpath pane stays usable while a run keeps the program working.
     virtual void EnableToolpathToolbox(bool /*enable*/) {}
     // Lets the waiting messages of the form and its controls run; false once the program is
-    // quitting (the quit stays asked for).
+    // quitting: the animation then ends its run, and the shell asks for the quit again after it.
     virtual bool PumpMessages() { return true; }
     virtual void CloseForm() {}
     virtual void Beep(int /*hertz*/, int /*milliseconds*/) {}

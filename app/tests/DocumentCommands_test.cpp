@@ -18,7 +18,6 @@
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/MainFrame.h"
-#include "app/tests/ScopedWindowManager.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdCommandTable.h"
 #include "drawing/vcCadContour.h"
@@ -293,7 +292,7 @@ TEST_F(DocumentCommands, EachFormOpensInItsToolboxWithItsIdsAndMarksTheJobAsTheT
 TEST_F(DocumentCommands, TheEditMenuFollowsATwoContourSelectionUnderX)
 {
     ASSERT_TRUE(doc);
-    ScopedWindowManager manager;
+    GuiWindowManager manager;
     m_frame->SetSize(40, 40, 1100, 800);
     RunEventsFor(300ms);
     AddSquare(*doc, 100, 100, true);
@@ -342,7 +341,7 @@ TEST_F(DocumentCommands, TheEditMenuFollowsATwoContourSelectionUnderX)
 TEST_F(DocumentCommands, TheNotesCommandShowsTheNotesDialogAndKeepsWhatIsTyped)
 {
     ASSERT_TRUE(doc);
-    ScopedWindowManager manager;
+    GuiWindowManager manager;
     doc->SetString(L"Notes", L"Oak");
     doc->SetModifiedFlag(false);
     // The dialog is modal: a timer drives it as a person would, from inside its own loop.

@@ -210,6 +210,14 @@ void SimulateThroughTheForm(RoadDriver& road, const char* name, const gePoint2& 
     ASSERT_TRUE(form) << "no simulation form after the " << name;
     EXPECT_TRUE(BramlexIsActiveView3d());
     EXPECT_TRUE(CSimulationForm::IsFormOpen());
+    // No other window of the form lies over the button clicked (a group box's window shown there
+    // took the mouse's clicks).
+    if (wxWindow* button = form->FindWindow(command)) {
+        for (wxWindow* child : form->GetChildren()) {
+            EXPECT_FALSE(child != button && child->IsShown() && child->GetRect().Contains(button->GetRect()))
+                << "window " << child->GetId() << " covers button " << command;
+        }
+    }
     const auto start = std::chrono::steady_clock::now();
     road.Click(form, command);
     ASSERT_TRUE(road.WaitUntil([] { return !IsAppWorking() && !CSimulationForm::HasRun(); }));

@@ -26,7 +26,6 @@
 #include "app/MainFrame.h"
 #include "app/bwmWindowLayoutList.h"
 #include "app/tests/FrameCapture.h"
-#include "app/tests/ScopedWindowManager.h"
 #include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
@@ -296,8 +295,8 @@ TEST_F(MainFrameLayouts, ALayoutIsRestoredOnlyOnTheMonitorsItWasMadeOn)
 TEST_F(MainFrameLayouts, AWindowClosedMaximisedComesBackMaximisedOverItsNormalRectangle)
 {
     CloseFrame();
-    ScopedWindowManager manager;
-    ASSERT_TRUE(ScopedWindowManager::Running());
+    GuiWindowManager manager;
+    ASSERT_TRUE(GuiWindowManager::Running());
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
     const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
@@ -355,7 +354,7 @@ TEST_F(MainFrameLayouts, TheManagementWindowsAndTheViewInFrontComeBackWithTheLay
 {
     // Under a window manager, as windows are placed for people (the toolkit keeps the frame sizes
     // it learnt from one).
-    ScopedWindowManager manager;
+    GuiWindowManager manager;
     KeepLayoutsOnOneMonitor();
     ASSERT_TRUE(StartJob());
     BramlexCadDoc* doc = GetActiveCadDoc();

@@ -601,6 +601,7 @@ def road(work, drawing):
     save_as_close_and_reopen(work, file_menu)
     reopen_from_recent(file_menu)
     save_toolpaths(work)
+    close_during_animation()
 
 
 # --- machining --------------------------------------------------------------------------------
@@ -695,9 +696,143 @@ def machine(form, points, depth, tool):
     settle(4.0)
     # The simulation form and the 3D view came forward; F2 brings the drawing back.
     screenshot("7_%s_simulation" % form)
+    if form == "profile":
+        preview_by_click()
+        animate_by_clicks()
     scroll_pane(False)
     key("F2")
     settle(0.8)
+
+
+# The simulation form's buttons, where the form lies in the toolpath pane after a Calculate, and
+# the 3D view's part of the screen and of the status bar's progress bar.
+SIM_PREVIEW_CURRENT = (1114, 414)
+SIM_RESET = (1060, 574)
+SIM_ANIMATE = (1034, 484)
+SIM_STOP = (1072, 484)
+SIM_NEXT_MOVE = (1111, 484)
+VIEW_3D = (40, 110, 935, 995)
+PROGRESS_BAR = (200, 1004, 712, 1020)
+
+
+def pixels(rows, region, test):
+    """The points of a region whose colour passes the test."""
+    left, top, right, bottom = region
+    return {(x, y) for y in range(top, bottom) for x in range(left, right)
+            if test(rows[y][x * 3], rows[y][x * 3 + 1], rows[y][x * 3 + 2])}
+
+
+def bounds(points, trim=0.005):
+    """The box (left, top, right, bottom) of a set of points, a stray line's few points left out."""
+    xs, ys = sorted(x for x, _ in points), sorted(y for _, y in points)
+    k = int(len(xs) * trim)
+    return xs[k], ys[k], xs[-1 - k], ys[-1 - k]
+
+
+def material(r, g, b):
+    return r > b + 30  # the wood, cut or not
+
+
+def see_through(r, g, b):
+    return b > 200 and b > r + 20 and r > 120  # the view's lavender behind the board
+
+
+def changed(a, b, region):
+    left, top, right, bottom = region
+    return sum(1 for y in range(top, bottom) for x in range(left, right)
+               if sum(abs(a[y][x * 3 + k] - b[y][x * 3 + k]) for k in range(3)) > 60)
+
+
+def progress(rows):
+    """How far the status bar's progress bar is filled (its blue part's right end), or None."""
+    blue = pixels(rows, PROGRESS_BAR, lambda r, g, b: b > 150 and r < 120)
+    return max(x for x, _ in blue) if len(blue) > 20 else None
+
+
+def preview_by_click():
+    """Preview Current Toolpath clicked: the profile's slot goes through the board all round
+    the outline, seen in the 3D view as the view's background where the wood was."""
+    _, _, before = screenshot("7_preview_before")
+    board = pixels(before, VIEW_3D, material)
+    if len(board) < 100000:
+        fail("the 3D view does not show the board before the preview (%d pixels of wood)" % len(board))
+        return
+    left, top, right, bottom = bounds(board)
+    inside = (left, top, right + 1, bottom + 1)
+    through_before = pixels(before, inside, see_through)
+    click(*SIM_PREVIEW_CURRENT)
+    try:
+        rows = wait_for(lambda: (lambda r: r if changed(before, r, VIEW_3D) > 2000 else None)(grab()[2]),
+                        "the preview to change the 3D view", 60)
+    except TimeoutError:
+        fail("a click on Preview Current Toolpath changed nothing in the 3D view")
+        return
+    settle(1.0)
+    _, _, after = screenshot("7_preview_after")
+    slot = pixels(after, inside, see_through) - through_before
+    # The slot's middle line lies 3 mm outside the 500 x 300 outline on the 600 x 400 board:
+    # the see-through part of it spans 506 x 306 mm of the board's 600 x 400, round the middle.
+    width, height = right - left, bottom - top
+    if len(slot) < 1500:
+        fail("after the preview the board is seen through at only %d more pixels" % len(slot))
+        return
+    box = bounds(slot)
+    span = ((box[2] - box[0]) / width, (box[3] - box[1]) / height)
+    middle = ((box[0] + box[2]) / 2 - left) / width, ((box[1] + box[3]) / 2 - top) / height
+    step("preview: %d pixels cut through, spanning %.3f x %.3f of the board about (%.3f, %.3f)"
+         % (len(slot), span[0], span[1], middle[0], middle[1]))
+    if abs(span[0] - 506 / 600) > 0.03 or abs(span[1] - 306 / 400) > 0.03 or max(abs(m - 0.5) for m in middle) > 0.02:
+        fail("the slot seen through the board spans %.3f x %.3f of it about (%.3f, %.3f), not the outline's"
+             % (span[0], span[1], middle[0], middle[1]))
+    # The board's middle is not cut.
+    cx, cy = (left + right) // 2, (top + bottom) // 2
+    centre = (cx - width // 4, cy - height // 4, cx + width // 4, cy + height // 4)
+    if changed(before, after, centre) > 50:
+        fail("the preview changed the board's middle, inside the outline")
+
+
+def animate_by_clicks():
+    """Animate and at once Stop, clicked: the run halts part-way, paused (its progress bar stays
+    part-filled, the picture still); Next move clicked goes on move by move; Animate clicked
+    again finishes the slot through the board."""
+    click(*SIM_RESET)
+    settle(1.5)
+    _, _, reset = screenshot("7_animate_reset")
+    through_reset = len(pixels(reset, VIEW_3D, see_through))
+    # One xdotool command: the Stop click is queued before the animation's first move is done.
+    xdo("mousemove", "--sync", *SIM_ANIMATE, "click", 1, "mousemove", "--sync", *SIM_STOP, "click", 1)
+    settle(1.0)
+    _, _, stopped = screenshot("7_animate_stopped")
+    settle(1.5)
+    _, _, still = grab()
+    bar = progress(still)
+    step("stopped with the progress bar's end at x=%s" % bar)
+    if changed(stopped, still, VIEW_3D) > 30:
+        fail("the animation went on cutting after Stop")
+    if bar is None or bar > PROGRESS_BAR[2] - 10:
+        fail("Stop did not leave the run paused part-way (progress bar's end %s)" % bar)
+    moves = 0
+    while moves < 12 and changed(still, grab()[2], VIEW_3D) <= 10:
+        click(*SIM_NEXT_MOVE)
+        moves += 1
+        settle(1.0)
+    _, _, moved = screenshot("7_animate_next_move")
+    step("the picture changed after %d click(s) on Next move" % moves)
+    if changed(still, moved, VIEW_3D) <= 10:
+        fail("clicks on Next move changed nothing in the 3D view")
+    if progress(moved) is None:
+        fail("Next move ended the paused run")
+    click(*SIM_ANIMATE)
+    try:
+        wait_for(lambda: progress(grab()[2]) is None, "the animation to end", 120)
+    except TimeoutError:
+        fail("the continued animation did not end")
+    settle(1.0)
+    _, _, done = screenshot("7_animate_done")
+    through = len(pixels(done, VIEW_3D, see_through)) - through_reset
+    step("the animation cut through the board at %d pixels" % through)
+    if through < 1500:
+        fail("the continued animation did not cut the slot through the board (%d pixels)" % through)
 
 
 def machining():
@@ -769,6 +904,28 @@ def save_toolpaths(work):
                 fail("the toolpath file got a second extension: " + file + ".ngc")
             check_gcode(path, name)
     screenshot("12_gcode_saved")
+
+
+def close_during_animation():
+    """The program closed while the profile animates (the window manager's close, Alt+F4): the run
+    stops, the close comes again once the animation has returned, and the program ends."""
+    activate(wait_window(TITLE + "$"))
+    menu_item("t", "Toolpaths", "v")
+    settle(2.0)
+    click(*TOOLPATH_ROWS["Profile 1"])
+    settle(0.8)
+    screenshot("13_preview_before_close")
+    xdo("mousemove", "--sync", *SIM_ANIMATE)
+    xdo("click", 1)
+    xdo("key", "alt+F4")
+    try:
+        code = program.wait(60)
+    except subprocess.TimeoutExpired:
+        screenshot("13_not_closed")
+        fail("the program did not close when asked to during an animation")
+        return
+    if code != 0:
+        fail("the program closed during an animation ended with %d" % code)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,9 @@
 #include <wx/palette.h>
 #include <wx/quantize.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -45,6 +47,19 @@ public:
     std::vector<std::wstring> extensions;
 };
 
+// The picture reduced to a palette picture, which is what a GIF holds.
+wxImage WithPalette(const wxImage& image)
+{
+    wxImage reduced;
+    wxPalette* palette = nullptr;
+    EXPECT_TRUE(wxQuantize::Quantize(image, reduced, &palette, 256, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE));
+    if (palette) {
+        reduced.SetPalette(*palette);
+        delete palette;
+    }
+    return reduced;
+}
+
 class DocBitmap : public ::testing::Test {
 protected:
     DocBitmap() : strings({{414, L"Pictures|*.png"}, {415, L"Unreadable picture."}, {416, L"Import picture"}})
@@ -74,17 +89,8 @@ protected:
             image.SetOption(wxIMAGE_OPTION_RESOLUTIONX, dpi);
             image.SetOption(wxIMAGE_OPTION_RESOLUTIONY, dpi);
         }
-        if (type == wxBITMAP_TYPE_GIF) {
-            // A GIF holds a palette picture.
-            wxImage reduced;
-            wxPalette* palette = nullptr;
-            EXPECT_TRUE(wxQuantize::Quantize(image, reduced, &palette, 256, nullptr, wxQUANTIZE_FILL_DESTINATION_IMAGE));
-            if (palette) {
-                reduced.SetPalette(*palette);
-                delete palette;
-            }
-            image = reduced;
-        }
+        if (type == wxBITMAP_TYPE_GIF)
+            image = WithPalette(image);
         const fs::path path = folder / name;
         EXPECT_TRUE(image.SaveFile(wxString(path.string()), type)) << name;
         return path.wstring();
@@ -276,6 +282,92 @@ TEST(PictureDecode, ResolutionFromTheFileAndOnlyTheBytesGiven)
         utImage none;
         EXPECT_FALSE(bcdDecodePicture(prefix.data(), prefix.size(), none, resolution)) << n;
         EXPECT_FALSE(none.IsValid());
+    }
+}
+
+// The header is checked before any decoder runs: a header cut short, a size of nothing or more
+// pixels than the bytes could encode refuse the picture, for every kind the program reads.
+TEST(PictureDecode, HeadersCutShortOrClaimingTooManyPixelsAreRefusedBeforeDecoding)
+{
+    using Bytes = std::vector<uint8_t>;
+    auto encode = [](wxBitmapType type) {
+        wxImage image(40, 20);
+        image.SetRGB(wxRect(0, 0, 40, 20), 90, 160, 30);
+        if (type == wxBITMAP_TYPE_GIF)
+            image = WithPalette(image);
+        wxMemoryOutputStream out;
+        EXPECT_TRUE(image.SaveFile(out, type)) << type;
+        Bytes bytes(out.GetSize());
+        out.CopyTo(bytes.data(), bytes.size());
+        return bytes;
+    };
+    auto put = [](Bytes b, size_t at, std::initializer_list<uint8_t> values) {
+        for (uint8_t v : values)
+            b.at(at++) = v;
+        return b;
+    };
+    auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<long>(n)); };
+    auto find = [](const Bytes& b, std::initializer_list<uint8_t> what, size_t from = 0) {
+        return static_cast<size_t>(std::search(b.begin() + static_cast<long>(from), b.end(), what.begin(), what.end()) -
+                                   b.begin());
+    };
+    const Bytes png = encode(wxBITMAP_TYPE_PNG), jpeg = encode(wxBITMAP_TYPE_JPEG), tiff = encode(wxBITMAP_TYPE_TIFF),
+                bmp = encode(wxBITMAP_TYPE_BMP), gif = encode(wxBITMAP_TYPE_GIF);
+    const size_t sof = find(jpeg, {0xFF, 0xC0});
+    // The first frame follows the screen and its colour table.
+    const size_t frame = find(gif, {0x2C, 0, 0, 0, 0}, 13 + ((gif[10] & 0x80) ? 3u << ((gif[10] & 7) + 1) : 0));
+    ASSERT_LT(frame + 10, gif.size());
+    ASSERT_LT(sof, jpeg.size());
+    // The TIFF's first directory and its ImageWidth entry (the toolkit writes little-endian files).
+    ASSERT_EQ(tiff[0], 'I');
+    const size_t directory = tiff[4] | tiff[5] << 8 | tiff[6] << 16 | size_t{tiff[7]} << 24;
+    size_t widthEntry = 0;
+    for (size_t e = directory + 2; e + 12 <= tiff.size() && !widthEntry; e += 12)
+        if (tiff[e] == 0 && tiff[e + 1] == 1)
+            widthEntry = e;
+    ASSERT_NE(widthEntry, 0u);
+    const uint16_t widthType = static_cast<uint16_t>(tiff[widthEntry + 2]);
+
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool sound;
+    } cases[] = {
+        {"png", png, true},
+        {"jpeg", jpeg, true},
+        {"tiff", tiff, true},
+        {"bmp", bmp, true},
+        {"gif", gif, true},
+        {"png cut inside its header", cut(png, 20), false},
+        {"png 60000 x 60000", put(png, 16, {0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60}), false},
+        {"png of no width", put(png, 16, {0, 0, 0, 0}), false},
+        {"jpeg cut before its frame", cut(jpeg, sof), false},
+        {"jpeg cut inside its frame", cut(jpeg, sof + 6), false},
+        {"jpeg 65535 x 65535", put(jpeg, sof + 5, {0xFF, 0xFF, 0xFF, 0xFF}), false},
+        {"jpeg of no height", put(jpeg, sof + 5, {0, 0}), false},
+        {"jpeg with a broken segment", put(jpeg, 2, {0x12, 0x34}), false},
+        {"tiff cut before its directory", cut(tiff, directory), false},
+        {"tiff cut inside its directory", cut(tiff, widthEntry + 6), false},
+        {"tiff 16 million wide", widthType == 4 ? put(tiff, widthEntry + 8, {0, 0, 0, 1})
+                                                : put(put(tiff, widthEntry + 2, {4, 0}), widthEntry + 8, {0, 0, 0, 1}),
+         false},
+        {"tiff of no width", put(tiff, widthEntry + 8, {0, 0, 0, 0}), false},
+        {"tiff whose directory lies past the end", put(tiff, 4, {0xF0, 0xFF, 0xFF, 0x7F}), false},
+        {"bmp cut inside its header", cut(bmp, 24), false},
+        {"bmp 60000 x 60000", put(bmp, 18, {0x60, 0xEA, 0, 0, 0x60, 0xEA, 0, 0}), false},
+        {"bmp of negative width", put(bmp, 18, {0xD8, 0xFF, 0xFF, 0xFF}), false},
+        {"gif cut inside its screen", cut(gif, 9), false},
+        {"gif screen 65535 x 65535", put(gif, 6, {0xFF, 0xFF, 0xFF, 0xFF}), false},
+        {"gif frame 65535 x 65535", put(gif, frame + 5, {0xFF, 0xFF, 0xFF, 0xFF}), false},
+        {"another kind", Bytes{'P', '6', '\n', '4', '0', ' ', '2', '0', '\n', '2', '5', '5', '\n'}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(bcdIsPictureHeaderSound(c.bytes.data(), c.bytes.size()), c.sound);
+        utImage picture;
+        bcdPictureResolution resolution;
+        EXPECT_EQ(bcdDecodePicture(c.bytes.data(), c.bytes.size(), picture, resolution), c.sound);
+        EXPECT_EQ(picture.IsValid() ? picture.GetWidth() : 0, c.sound ? 40 : 0);
     }
 }
 

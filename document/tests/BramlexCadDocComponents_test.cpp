@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "components/tests/cmClipartTestFile.h"
+#include "components/tests/ioB3dTestFile.h"
+#include "document/bcdDropImporter.h"
 #include "document/bcdFormatText.h"
 #include "document/tests/ComponentFixture.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcContextMenu.h"
+#include "drawing/vcDroppedFiles.h"
 #include "drawing/vcSelectTool.h"
 
 namespace {
@@ -82,6 +86,90 @@ TEST_F(ComponentCommandsTest, ADroppedComponentFileGroupedUngroupedAndBakedUndoe
     EXPECT_EQ(TopNames(), std::vector<std::wstring>{L"Other"});
     EXPECT_EQ(ComponentObjectIds().size(), 1u);
     EXPECT_TRUE(manager->CheckMasterUseCounts());
+}
+
+// A sibling product's 3D design (a project file) let go over the drawing: its model becomes one
+// component named after the file, centred where it was dropped, selected, one undo step.
+TEST_F(ComponentCommandsTest, ADroppedProjectBecomesOneSelectedComponentAtTheDropPoint)
+{
+    // The project: a 20 x 10 block 4 high at (10, 10), saved, then taken out of this job again.
+    ASSERT_NE(Make(L"Block", 10, 10, 20, 10, 4.0f), nullptr);
+    const std::wstring path = (std::filesystem::path(testing::TempDir()) / "Vase.tsk3d").wstring();
+    ASSERT_TRUE(doc->SaveProjectFile(path));
+    doc->EditUndo();
+    ASSERT_TRUE(TopNames().empty());
+    doc->SetModifiedFlag(false);
+    const int steps = doc->GetUndoManager().GetUndoCount();
+
+    const vcPixel drop{250, 120};
+    const gePoint2 target = view.ClientToWorld(drop);
+    std::unique_ptr<vcDropImporter> importer = bcdMakeDropImporter(*doc);
+    ASSERT_TRUE(vcDispatchDroppedFiles(*importer, {path}, drop));
+    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_EQ(TopNames(), std::vector<std::wstring>{L"Vase.tsk3d"});
+    cmObjectNode* vase = Last();
+    geBox2 box;
+    geMatrix3 matrix;
+    ASSERT_TRUE(vase->GetRealWorldBounds(box, matrix));
+    EXPECT_NEAR((box.minX + box.maxX) / 2, target.x, 0.01);
+    EXPECT_NEAR((box.minY + box.maxY) / 2, target.y, 0.01);
+    EXPECT_NEAR(manager->GetCompositeRelief()->GetHeightAt(target.x, target.y), 4.0, 1e-3);
+    ASSERT_EQ(doc->GetSelectionList().GetCount(), 1);
+    EXPECT_EQ(doc->GetSelectionList().GetHead()->GetGuid(), vase->GetPreviewObjectId());
+    EXPECT_TRUE(doc->IsSelectToolActive());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), steps + 1);
+    EXPECT_EQ(UndoText(), L"Import Component");
+
+    doc->EditUndo();
+    EXPECT_TRUE(TopNames().empty());
+    EXPECT_TRUE(ComponentObjectIds().empty());
+    EXPECT_TRUE(manager->CheckMasterUseCounts());
+    doc->EditRedo();
+    EXPECT_EQ(TopNames(), std::vector<std::wstring>{L"Vase.tsk3d"});
+    EXPECT_EQ(ComponentObjectIds().size(), 1u);
+    EXPECT_NEAR(manager->GetCompositeRelief()->GetHeightAt(target.x, target.y), 4.0, 1e-3);
+}
+
+// A project that gives no model, dropped or imported: its load error once (with the drop, then
+// 564 with the path), nothing added, the job not marked modified.
+TEST_F(ComponentCommandsTest, AProjectThatGivesNoModelAddsNothing)
+{
+    ASSERT_NE(Make(L"Block", 10, 10, 20, 10, 4.0f), nullptr);
+    const auto folder = std::filesystem::path(testing::TempDir());
+    const std::wstring whole = (folder / "whole.tsk3d").wstring();
+    ASSERT_TRUE(doc->SaveProjectFile(whole));
+    doc->EditUndo();
+    std::ifstream in(std::filesystem::path(whole), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::wstring truncated = (folder / "Truncated.tsk3d").wstring();
+    std::ofstream(std::filesystem::path(truncated), std::ios::binary).write(bytes.data(),
+                                                                             std::streamsize(bytes.size() / 2));
+    // A project without model objects.
+    const std::wstring bare = (folder / "Bare.tsk3d").wstring();
+    ASSERT_TRUE(b3d_test_file::WriteDesign(bare, {b3d_test_file::Storage(L"VectorData", {})}));
+
+    doc->SetModifiedFlag(false);
+    const int steps = doc->GetUndoManager().GetUndoCount();
+    boxes.Clear();
+    EXPECT_FALSE(doc->ImportProjectAsComponent(bare, L"Bare", nullptr, true));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find(L"Code 501"), std::wstring::npos);
+
+    std::unique_ptr<vcDropImporter> importer = bcdMakeDropImporter(*doc);
+    for (const std::wstring& path : {bare, truncated, (folder / "missing.tsk3d").wstring()}) {
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        boxes.Clear();
+        EXPECT_FALSE(vcDispatchDroppedFiles(*importer, {path}, vcPixel{100, 100}));
+        const auto shown = boxes.Shown();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_NE(shown[0].text.find(L"Code "), std::wstring::npos);
+        EXPECT_NE(shown[1].text.find(path), std::wstring::npos);
+    }
+    EXPECT_TRUE(TopNames().empty());
+    EXPECT_TRUE(ComponentObjectIds().empty());
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), steps);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(ComponentCommandsTest, GroupHandsTheComponentsToTheManagerAndLeavesOtherObjectsAlone)

@@ -267,8 +267,8 @@ TEST_F(ViewServicesTest, AFileLetGoOverTheDrawingIsImportedWhereItWasDropped)
     vcSetDropImporterFactory(previous);
 }
 
-// The document's own imports: a model file that does not read says so and leaves the job as it
-// was; a clipart file likewise; a sibling product's design is refused, as the job cannot take it.
+// The document's own imports: a model file, a clipart file or a sibling product's design that does
+// not read says so and leaves the job as it was.
 TEST_F(ViewServicesTest, FailedDropsOnTheJobShow564AndLeaveItUnmodified)
 {
     utScopedStrings strings({{564, L"Not imported: %ls"}});
@@ -278,7 +278,7 @@ TEST_F(ViewServicesTest, FailedDropsOnTheJobShow564AndLeaveItUnmodified)
     std::filesystem::create_directories(folder);
     const std::string model = folder + "/Broken.B3M";
     std::ofstream(model) << "not a model file";
-    for (const std::string& path : {model, folder + "/missing.3dclip"}) {
+    for (const std::string& path : {model, folder + "/missing.3dclip", folder + "/Vase.tsk3d"}) {
         SCOPED_TRACE(path);
         utScopedMessageResponder boxes;
         doc->SetModifiedFlag(false);
@@ -290,10 +290,5 @@ TEST_F(ViewServicesTest, FailedDropsOnTheJobShow564AndLeaveItUnmodified)
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back().text, L"Not imported: " + wxString::FromUTF8(path).ToStdWstring());
     }
-    utScopedMessageResponder boxes;
-    wxArrayString design;
-    design.Add(wxString::FromUTF8(folder + "/Vase.tsk3d"));
-    EXPECT_FALSE(files->OnDropFiles(100, 100, design));
-    EXPECT_TRUE(boxes.Shown().empty());
     std::filesystem::remove_all(folder);
 }

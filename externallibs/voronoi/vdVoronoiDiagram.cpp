@@ -52,6 +52,8 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     m_far.clear();
     m_squared = true;
     m_minimumPassDone = false;
+    m_linked.store(false);
+    m_classified.store(false);
     if (m_sites.points.empty())
         return !work.Aborted();
 
@@ -238,9 +240,18 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         }
     }
     work.Step(static_cast<long>(m_edges.size()));
-    LinkNeighbours();
-    ClassifySides();
     return !work.Aborted();
+}
+
+void vdVoronoiDiagram::Complete(std::atomic<bool>& done, void (vdVoronoiDiagram::*work)()) const
+{
+    std::lock_guard<std::mutex> lock(m_completing);
+    if (done.load(std::memory_order_relaxed))
+        return;
+    // Only a diagram that Build filled gets here (a default one starts complete), and that
+    // one is never a const object.
+    (const_cast<vdVoronoiDiagram*>(this)->*work)();
+    done.store(true, std::memory_order_release);
 }
 
 void vdVoronoiDiagram::LinkNeighbours()
@@ -535,8 +546,6 @@ void vdVoronoiDiagram::SplitEdge(int k, vdKitXY at, double clearance, int inputP
     e2.n1 = m;
     m_edges[k].n2 = m;
     m_edges.push_back(e2);
-    m_side.push_back(m_side[k]);
-    m_winding.push_back(m_winding[k]);
     if (m_nodes[e2.n2].edge == k)
         m_nodes[e2.n2].edge = k2;
     m_next.resize(2 * m_edges.size());
@@ -596,13 +605,16 @@ void vdVoronoiDiagram::InsertMinimumNodes()
         if ((s1 < -margin && s2 > margin) || (s1 > margin && s2 < -margin))
             SplitEdge(k, at, clearance, onInput);
     }
-    LinkNeighbours();
-    ClassifySides(); // a normal through a segment's end only gets its sides once it is split there
+    // Links and sides are worked out again on first use (a normal through a segment's end only
+    // gets its sides once it is split there).
+    m_linked.store(false);
+    m_classified.store(false);
     m_minimumPassDone = true;
 }
 
 void vdVoronoiDiagram::SelectInnerEdges(int side)
 {
+    EnsureSides();
     m_inner.clear();
     for (size_t k = 0; k < m_edges.size(); ++k) {
         const vdKitEdge& e = m_edges[k];
@@ -638,6 +650,7 @@ std::vector<vdKitOffsetLoop> vdVoronoiDiagram::ComputeOffset(double distance, bo
 {
     TakeSquareRoots();
     InsertMinimumNodes();
+    EnsureSides();
     std::vector<vdKitOffsetLoop> loops;
     if (!(distance > 0.0))
         return loops;
@@ -683,6 +696,7 @@ std::vector<vdKitOffsetLoop> vdVoronoiDiagram::ComputeOffset(double distance, bo
 
 int vdVoronoiDiagram::FirstEdgeOf(const vdKitSite& site) const
 {
+    EnsureLinks();
     if (site.kind == vdSitePoint && site.index >= 0 && site.index < static_cast<int>(m_firstOfPoint.size()))
         return m_firstOfPoint[site.index];
     if (site.kind == vdSiteSegment && site.index >= 0 && site.index < static_cast<int>(m_firstOfSegment.size()))

@@ -6,6 +6,8 @@
 #include "externallibs/voronoi/vdVoronoiInput.h"
 #include "externallibs/voronoi/vdVoronoiTypes.h"
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 class vdVoronoiDiagram {
@@ -16,14 +18,27 @@ public:
 
     const vdVoronoiSites& Sites() const { return m_sites; }
     const std::vector<vdKitNode>& Nodes() const { return m_nodes; }
-    const std::vector<vdKitEdge>& Edges() const { return m_edges; }
+    int EdgeCount() const { return static_cast<int>(m_edges.size()); }
+    const std::vector<vdKitEdge>& Edges() const
+    {
+        EnsureLinks();
+        return m_edges;
+    }
     // Which sides of the oriented input an edge lies on (vdKitSide bits), as the segments it
     // borders see it.
-    int EdgeSide(int edge) const { return m_side[edge]; }
+    int EdgeSide(int edge) const
+    {
+        EnsureSides();
+        return m_side[edge];
+    }
     // The winding number of the input around the face the edge lies in (0 outside everything),
     // or kWindingUnknown where the input does not enclose its faces (open contours).
     static constexpr int kWindingUnknown = -0x7fffffff;
-    int EdgeWinding(int edge) const { return m_winding[edge]; }
+    int EdgeWinding(int edge) const
+    {
+        EnsureSides();
+        return m_winding[edge];
+    }
     // The far end the toolkit gives an edge that runs off to infinity.
     bool IsFarNode(int node) const { return m_far[node] != 0; }
 
@@ -70,6 +85,21 @@ private:
     void SplitEdge(int edge, vdKitXY at, double clearance, int inputPoint);
     void LinkNeighbours();
     void ClassifySides();
+    // The neighbour links (and first edges of the sites) and the sides are worked out on first
+    // use: the minimum pass that every caller runs straight after the computation changes the
+    // edges, and working them out before it would be thrown away. Readers on several threads
+    // may race to the first use; one of them does the work.
+    void EnsureLinks() const
+    {
+        if (!m_linked.load(std::memory_order_acquire))
+            Complete(m_linked, &vdVoronoiDiagram::LinkNeighbours);
+    }
+    void EnsureSides() const
+    {
+        if (!m_classified.load(std::memory_order_acquire))
+            Complete(m_classified, &vdVoronoiDiagram::ClassifySides);
+    }
+    void Complete(std::atomic<bool>& done, void (vdVoronoiDiagram::*work)()) const;
     int Crossing(int half, double distance) const; // +1 rising, -1 falling, 0 none
 
     vdVoronoiSites m_sites;
@@ -85,4 +115,8 @@ private:
     std::vector<int> m_firstOfSegment;
     bool m_squared = true;
     bool m_minimumPassDone = false;
+    // An empty diagram has nothing to work out.
+    mutable std::atomic<bool> m_linked{true};
+    mutable std::atomic<bool> m_classified{true};
+    mutable std::mutex m_completing;
 };

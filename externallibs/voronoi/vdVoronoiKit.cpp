@@ -214,7 +214,7 @@ double vdVoronoiKit::Scale() const { return m_diagram ? m_diagram->Sites().scale
 double vdVoronoiKit::ShiftX() const { return m_diagram ? m_diagram->Sites().shiftX : 0.0; }
 double vdVoronoiKit::ShiftY() const { return m_diagram ? m_diagram->Sites().shiftY : 0.0; }
 int vdVoronoiKit::NodeCount() const { return static_cast<int>(D().Nodes().size()); }
-int vdVoronoiKit::EdgeCount() const { return static_cast<int>(D().Edges().size()); }
+int vdVoronoiKit::EdgeCount() const { return D().EdgeCount(); }
 const vdKitNode& vdVoronoiKit::Node(int i) const { return D().Nodes().at(i); }
 const vdKitEdge& vdVoronoiKit::Edge(int i) const { return D().Edges().at(i); }
 int vdVoronoiKit::PointCount() const { return static_cast<int>(D().Sites().points.size()); }

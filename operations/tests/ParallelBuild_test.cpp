@@ -11,6 +11,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/BramlexCadDoc.h"
@@ -76,6 +77,19 @@ vdContour* Ring(double cx, double cy, double r, int spans, bool clockwise = fals
     return c;
 }
 
+// A wavy closed curve of four cubic Beziers around (cx, cy).
+vdContour* Blob(double cx, double cy, double r, double wave)
+{
+    auto* c = new vdContour(1, 0.001);
+    const double k = 0.5523 * r;
+    c->MoveTo(gePoint2(cx + r, cy));
+    c->BezierTo(gePoint2(cx, cy + r), gePoint2(cx + r, cy + k + wave), gePoint2(cx + k, cy + r));
+    c->BezierTo(gePoint2(cx - r, cy), gePoint2(cx - k - wave, cy + r), gePoint2(cx - r, cy + k));
+    c->BezierTo(gePoint2(cx, cy - r), gePoint2(cx - r, cy - k), gePoint2(cx - k, cy - r - wave));
+    c->BezierTo(gePoint2(cx + r, cy), gePoint2(cx + k + wave, cy - r), gePoint2(cx + r, cy - k));
+    return c;
+}
+
 // New toolpaths take new random UUIDs: each one found in the stored bytes becomes a mark of the
 // order it was met in, so that two builds compare by what they made.
 void MaskUuids(mcToolpath& tp, std::vector<uint8_t>& bytes, std::vector<UUID>& seen)
@@ -138,11 +152,11 @@ public:
     }
     // Far-apart rings (each its own piece), pairs close enough for their offsets to meet, and
     // frames with rings inside them (holes), with lines and arcs.
-    void SelectSign()
+    void SelectSign(bool pairs = true)
     {
         for (int i = 0; i < 24; ++i)
             Select(Ring(30.0 + 45.0 * (i % 8), 30.0 + 45.0 * (i / 8), 12.0 + (i % 3), 10 + 2 * (i % 4)));
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4 && pairs; ++i) {
             Select(Ring(40.0 + 70.0 * i, 200.0, 10.0, 12));
             Select(Ring(62.0 + 70.0 * i, 200.0, 9.0, 8));
         }
@@ -152,10 +166,21 @@ public:
             Select(Ring(90.0 + 120.0 * i, 290.0, 8.0, 6, true));
         }
     }
+    // Enough holes for their centres to be found in several blocks.
     void SelectHoles()
     {
-        for (int i = 0; i < 30; ++i)
-            Select(Ring(400.0 + 20.0 * (i % 6), 30.0 + 20.0 * (i / 6), 3.0, 4));
+        for (int i = 0; i < 1200; ++i)
+            Select(Ring(10.0 + 8.0 * (i % 40), 10.0 + 8.0 * (i / 40), 3.0, 4));
+    }
+    // Curves to be fitted with arcs in several blocks, and one open curve.
+    void SelectCurves()
+    {
+        for (int i = 0; i < 40; ++i)
+            Select(Blob(30.0 + 50.0 * (i % 10), 30.0 + 50.0 * (i / 10), 15.0 + (i % 4), 2.0 * (i % 5)));
+        auto* open = new vdContour(1, 0.001);
+        open->MoveTo(gePoint2(20.0, 250.0));
+        open->BezierTo(gePoint2(300.0, 260.0), gePoint2(100.0, 330.0), gePoint2(200.0, 180.0));
+        Select(open);
     }
     std::vector<vcCadObject*> Selected() { return doc->GetSelectionList().ToVector(); }
     void Reselect(const std::vector<vcCadObject*>& objects)
@@ -194,9 +219,11 @@ public:
     utScopedStrings strings{{{116, L"Computing"}, {285, L"No toolpath"}}};
 };
 
+enum Selection { kSign, kHoles, kSignWithoutPairs, kCurves };
+
 struct Job {
     const char* name;
-    bool holes;  // the holes of the drilling, else the sign
+    Selection selection;
     std::function<mcToolpath*(ParallelBuild&)> build;
 };
 
@@ -210,36 +237,52 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
     const mcVBitTool vBit(90.0, vData);
     const mcDrillTool drill(Data(3.0, 2.0, 4), 118.0);
 
-    auto profile = [&](int type, double allowance, bool square) {
-        return [&, type, allowance, square](ParallelBuild& t) {
+    auto profile = [&](int type, double allowance, bool square, int mode = 0) {
+        return [&, type, allowance, square, mode](ParallelBuild& t) {
             ProfileSettings s;
             s.record.m_type = type;
             s.record.m_cutDepth = 6.0;
             s.record.m_allowance = allowance;
             s.record.m_squareCorners = square;
+            s.record.m_profileMode = mode;
+            if (mode == 2) {
+                s.record.m_inlayStepDepth = 2.0;
+                s.record.m_inlayStepWidth = 4.0;
+            } else if (mode == 1) {
+                s.record.m_inlayStepWidth = 1.0;
+            }
             s.sequencing.SetDefaultOptions(0);
             return BuildProfileToolpath(false, s.View(t.position, nullptr), &mill, nullptr, false);
         };
     };
-    auto pocket = [&](bool raster, const mcTool* first, const mcTool* second) {
-        return [&, raster, first, second](ParallelBuild& t) {
+    auto pocket = [&](bool raster, const mcTool* first, const mcTool* second, int mode = 0) {
+        return [&, raster, first, second, mode](ParallelBuild& t) {
             PocketSettings s;
             s.record.m_cutDepth = 3.0;
             s.record.m_tolerance = 0.001;
             s.record.m_doRaster = raster;
+            s.record.m_pocketMode = mode;
+            s.record.m_allowance = mode == 1 ? 0.2 : 0.0;
             s.record.m_toolpathName = L"Pocket";
             s.sequencing.SetDefaultOptions(4);
             return BuildPocketToolpath(false, s.View(t.position, nullptr), first, second, nullptr, true);
         };
     };
     const std::vector<Job> jobs = {
-        {"profile outside", false, profile(0, 0.0, false)},
-        {"profile inside", false, profile(1, 0.0, false)},
-        {"profile outside, allowance, square corners", false, profile(0, 1.0, true)},
-        {"pocket, offset clearance", false, pocket(false, &mill, nullptr)},
-        {"pocket, raster clearance", false, pocket(true, &mill, nullptr)},
-        {"two-tool pocket (V-bit carving, end mill floor)", false, pocket(false, &vBit, &flat)},
-        {"drilling", true, [&](ParallelBuild& t) {
+        {"profile outside", kSign, profile(0, 0.0, false)},
+        {"profile inside", kSign, profile(1, 0.0, false)},
+        {"profile outside, allowance, square corners", kSign, profile(0, 1.0, true)},
+        {"profile on the vectors", kSign, profile(2, 0.0, false)},
+        {"profile on curves (fitted with arcs)", kCurves, profile(2, 0.0, false)},
+        {"inlay profile, one step", kSign, profile(0, 0.5, false, 1)},
+        {"inlay profile with stepped rings (two toolpaths)", kSign, profile(0, 0.5, false, 2)},
+        {"inlay profile per region", kSign, profile(0, 0.5, false, 3)},
+        // The inlay pocket builds nothing for the pairs of close rings, whatever the threads.
+        {"inlay pocket", kSignWithoutPairs, pocket(false, &mill, nullptr, 1)},
+        {"pocket, offset clearance", kSign, pocket(false, &mill, nullptr)},
+        {"pocket, raster clearance", kSign, pocket(true, &mill, nullptr)},
+        {"two-tool pocket (V-bit carving, end mill floor)", kSign, pocket(false, &vBit, &flat)},
+        {"drilling", kHoles, [&](ParallelBuild& t) {
              mcDrillParameterData record;
              record.m_toolpathName = L"Drilling";
              record.m_cutDepth = 6.0;
@@ -253,6 +296,12 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
     doc->GetSelectionList().Clear();
     SelectHoles();
     const std::vector<vcCadObject*> holes = Selected();
+    doc->GetSelectionList().Clear();
+    SelectSign(false);
+    const std::vector<vcCadObject*> signWithoutPairs = Selected();
+    doc->GetSelectionList().Clear();
+    SelectCurves();
+    const std::vector<vcCadObject*> curves = Selected();
     for (const Job& job : jobs) {
         SCOPED_TRACE(job.name);
         Made first;
@@ -261,7 +310,8 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
             utThreadPool::SetSharedThreadCount(threads);
             theToolpathManager.DeleteAll();
             // The builders may orient or number the selection: every count starts from the same.
-            Reselect(job.holes ? holes : sign);
+            const std::vector<vcCadObject*>* selections[] = {&sign, &holes, &signWithoutPairs, &curves};
+            Reselect(*selections[job.selection]);
             ASSERT_NE(job.build(*this), nullptr);
             const Made made = Collect();
             ASSERT_FALSE(made.gcode.empty());
@@ -300,32 +350,58 @@ struct LateCancelBar : utProgressBar {
 TEST_F(ParallelBuild, ACancelInTheMiddleLeavesNothingHalfBuilt)
 {
     const mcEndMillTool mill(Data(6.0, 1.0, 1));
-    // Many pockets of many spans: the build takes long enough to be cancelled half-way.
-    for (int i = 0; i < 60; ++i)
-        Select(Ring(20.0 + 45.0 * (i % 12), 20.0 + 45.0 * (i / 12), 18.0, 400));
-    for (int threads : {1, 8}) {
-        SCOPED_TRACE(threads);
-        utThreadPool::SetSharedThreadCount(threads);
-        theToolpathManager.DeleteAll();
-        PocketSettings s;
-        s.record.m_cutDepth = 3.0;
-        s.record.m_tolerance = 0.001;
-        s.record.m_toolpathName = L"Pocket";
-        s.sequencing.SetDefaultOptions(4);
-        LateCancelBar::polls = 0;
-        vdProgress::SetBarMaker(&LateCancelBar::Make);
-        {
-            vdProgress progress(L"Working");
-            EXPECT_EQ(BuildPocketToolpath(false, s.View(position, nullptr), &mill, nullptr, &progress, true), nullptr);
-            progress.Close();
+    // Many pockets of many spans, and rings far enough apart for the inlay offsets to run side by
+    // side: the build takes long enough to be cancelled half-way, while the pieces are cut short.
+    struct Build {
+        const char* name;
+        int spans;
+        double spacing;
+        std::function<mcToolpath*(vdProgress*)> run;
+    };
+    const std::vector<Build> builds = {
+        {"pocket", 400, 45.0,
+         [&](vdProgress* progress) {
+             PocketSettings s;
+             s.record.m_cutDepth = 3.0;
+             s.record.m_tolerance = 0.001;
+             s.record.m_toolpathName = L"Pocket";
+             s.sequencing.SetDefaultOptions(4);
+             return BuildPocketToolpath(false, s.View(position, nullptr), &mill, nullptr, progress, true);
+         }},
+        {"inlay profile with stepped rings", 1000, 52.0,
+         [&](vdProgress* progress) {
+             ProfileSettings s;
+             s.record.m_cutDepth = 3.0;
+             s.record.m_profileMode = 2;
+             s.record.m_inlayStepDepth = 1.0;
+             s.record.m_inlayStepWidth = 3.0;
+             s.sequencing.SetDefaultOptions(0);
+             return BuildProfileToolpath(false, s.View(position, nullptr), &mill, progress, true);
+         }},
+    };
+    for (const Build& b : builds) {
+        doc->GetSelectionList().Clear();
+        for (int i = 0; i < 60; ++i)
+            Select(Ring(20.0 + b.spacing * (i % 10), 20.0 + b.spacing * (i / 10), 18.0, b.spans));
+        for (int threads : {1, 8}) {
+            SCOPED_TRACE(std::string(b.name) + ", threads " + std::to_string(threads));
+            utThreadPool::SetSharedThreadCount(threads);
+            theToolpathManager.DeleteAll();
+            LateCancelBar::polls = 0;
+            vdProgress::SetBarMaker(&LateCancelBar::Make);
+            {
+                vdProgress progress(L"Working");
+                EXPECT_EQ(b.run(&progress), nullptr);
+                progress.Close();
+            }
+            vdProgress::SetBarMaker(nullptr);
+            EXPECT_GE(LateCancelBar::polls.load(), LateCancelBar::cancelAfter);
+            EXPECT_EQ(theToolpathManager.GetCount(), 0);
+            EXPECT_TRUE(messages.Shown().empty());
+            // Nothing of the cancelled build lingers: the same job then builds whole.
+            EXPECT_NE(b.run(nullptr), nullptr);
+            EXPECT_EQ(theToolpathManager.GetCount(), 1);
         }
-        vdProgress::SetBarMaker(nullptr);
-        EXPECT_GE(LateCancelBar::polls.load(), LateCancelBar::cancelAfter);
-        EXPECT_EQ(theToolpathManager.GetCount(), 0);
-        EXPECT_TRUE(messages.Shown().empty());
-        // Nothing of the cancelled build lingers: the same job then builds whole.
-        EXPECT_NE(BuildPocketToolpath(false, s.View(position, nullptr), &mill, nullptr, nullptr, true), nullptr);
-        EXPECT_EQ(theToolpathManager.GetCount(), 1);
     }
 }
 }  // namespace

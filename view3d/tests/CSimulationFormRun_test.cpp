@@ -54,7 +54,7 @@ public:
         ++pumps;
         if (onPump)
             onPump();
-        return true;
+        return !quitting;
     }
     void CloseForm() override { ++closes; }
     void Beep(int, int) override { ++beeps; }
@@ -65,6 +65,7 @@ public:
     int closes = 0;
     int beeps = 0;
     std::function<void()> onPump;
+    bool quitting = false;
 };
 
 void Touch(const fs::path& path)
@@ -397,6 +398,20 @@ TEST_F(SimulationFormTest, TheRunStopsContinuesAndStartsAgain)
     ASSERT_TRUE(CSimulationForm::HasRun());
     EXPECT_EQ(CSimulationForm::GetRunState()->toolpath, first);
     EXPECT_LE(CSimulationForm::GetRunState()->moveCount, 3);
+
+    // A quit asked for while the animation lets the messages run ends the run: nothing keeps
+    // the program working when the quit comes again.
+    pumps = 0;
+    shell.onPump = [&] { shell.quitting = ++pumps == 2; };
+    form->OnCommand(CSimulationForm::CmdAnimate, Values());
+    EXPECT_EQ(pumps, 2);
+    EXPECT_FALSE(CSimulationForm::IsRunning());
+    EXPECT_FALSE(CSimulationForm::HasRun());
+    EXPECT_FALSE(IsAppWorking());
+    shell.quitting = false;
+    shell.onPump = nullptr;
+    form->OnCommand(CSimulationForm::CmdNextMove, Values());
+    ASSERT_TRUE(CSimulationForm::HasRun());
 
     // Cancel ends a run that is not animating and keeps the form; then it closes the form.
     form->OnCommand(CSimulationForm::IdClose, Values());

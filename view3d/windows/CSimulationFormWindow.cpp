@@ -47,11 +47,14 @@ CSimulationFormWindow::~CSimulationFormWindow()
 
 bool CSimulationFormWindow::OnInitDialog()
 {
+    using F = CSimulationForm;
+    // The form paints its group boxes itself and keeps their windows hidden (one shown would lie
+    // over the controls inside it and take their clicks): without the extra group its box goes
+    // before the form takes the group boxes up.
+    if (wxWindow* group = FindWindow(F::IdExtraGroup); group && !m_form->HasExtraGroup())
+        group->Destroy();
     if (!utTaskPanelDlg::OnInitDialog())
         return false;
-    using F = CSimulationForm;
-    if (wxWindow* group = FindWindow(F::IdExtraGroup))
-        group->Show(m_form->HasExtraGroup());
     if (auto* list = Control<wxChoice>(this, F::IdMaterialList)) {
         list->Clear();
         for (const std::wstring& name : F::GetMaterialNames())

@@ -6,47 +6,10 @@
 #include <wx/dc.h>
 #include <wx/image.h>
 
+#include "util/controls/utNoZoomPreviewFrame.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 #include "view3d/b3dPictureRules.h"
-
-namespace {
-
-// The preview's page: clicks and Ctrl with the wheel would zoom it.
-class PreviewCanvas : public wxPreviewCanvas {
-public:
-    PreviewCanvas(wxPrintPreviewBase* preview, wxWindow* parent) : wxPreviewCanvas(preview, parent)
-    {
-        for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK})
-            Bind(type, [](wxMouseEvent&) {});
-        Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent& event) {
-            if (!event.ControlDown())
-                event.Skip();
-        });
-    }
-};
-
-class PreviewFrame : public wxPreviewFrame {
-public:
-    using wxPreviewFrame::wxPreviewFrame;
-
-protected:
-    void CreateCanvas() override
-    {
-        m_previewCanvas = new PreviewCanvas(m_printPreview, this);
-    }
-    void CreateControlBar() override
-    {
-        // Print, the page buttons and close; no zoom.
-        m_controlBar = new wxPreviewControlBar(m_printPreview,
-                                               wxPREVIEW_PRINT | wxPREVIEW_PREVIOUS | wxPREVIEW_NEXT |
-                                                   wxPREVIEW_FIRST | wxPREVIEW_LAST | wxPREVIEW_GOTO,
-                                               this);
-        m_controlBar->CreateButtons();
-    }
-};
-
-}  // namespace
 
 b3dViewPrintout::b3dViewPrintout(std::shared_ptr<const b3dCapturedImage> image, std::function<void()> ended)
     : wxPrintout(wxString(utGetString(111))), m_image(std::move(image)), m_ended(std::move(ended))
@@ -109,7 +72,7 @@ bool b3dShowPrintPreview(wxWindow* parent, std::shared_ptr<const b3dCapturedImag
         return false;
     }
     wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr;
-    auto* frame = new PreviewFrame(preview, top, wxString(utGetString(111)), wxDefaultPosition, wxSize(700, 800));
+    auto* frame = new utNoZoomPreviewFrame(preview, top, wxString(utGetString(111)), wxSize(700, 800));
     frame->Initialize();
     frame->Show();
     return true;

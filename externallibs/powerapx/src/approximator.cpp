@@ -1,5 +1,7 @@
 #include "externallibs/powerapx/src/approximator.h"
 
+#include <algorithm>
+
 #include "externallibs/powerapx/src/apx_biarc.h"
 #include "externallibs/powerapx/src/apx_biell.h"
 #include "externallibs/powerapx/src/apx_ell.h"
@@ -135,6 +137,84 @@ bool ApproximatorBase::CrossesBandEnds(ApxElem& elem, const BandNode& start, con
            CrossesNearbyBoundary(elem, rb, start.right, end.right);
 }
 
+namespace {
+// A rectangle around every point of the pieces, lined up with the run's chord and widened by far
+// more than the rounding of the crossing points the exact tests compute.
+Box RunBox(const Boundary& b, size_t first, size_t last) {
+    Box box;
+    box.a = b[first].start;
+    box.u = Unit(b[last - 1].end - box.a);
+    if (Len2(box.u) == 0.0) box.u = {1.0, 0.0};
+    box.s0 = box.s1 = box.t0 = box.t1 = 0.0;
+    auto add = [&](Pt p, double grow) {
+        const Pt d = p - box.a;
+        const double s = Dot(d, box.u), t = Cross(box.u, d);
+        box.s0 = std::min(box.s0, s - grow);
+        box.s1 = std::max(box.s1, s + grow);
+        box.t0 = std::min(box.t0, t - grow);
+        box.t1 = std::max(box.t1, t + grow);
+    };
+    constexpr double kGrow = 1e-12;
+    for (size_t i = first; i < last; ++i) {
+        const BoundaryPiece& p = b[i];
+        add(p.start, kGrow);
+        add(p.end, kGrow);
+        for (Pt q : p.inner) add(q, kGrow);
+        if (p.kind == 2) {
+            // The arc's ends and the points of its circle in the rectangle's four directions
+            // that lie in its sector, widened by the slack of the sector test (its orientations
+            // count a product within 1e-12 as zero, a noticeable angle on a small circle).
+            const Arc arc = p.AsArc();
+            const double r = Len(p.start - p.centre);
+            const double slack = 2.0 * r * std::min(1.0, 4e-12 / std::max(r * r, 1e-300)) + r * 1e-9 + kGrow;
+            add(p.start, slack);
+            add(p.end, slack);
+            const Pt v = Perp(box.u);
+            for (Pt d : {box.u, -box.u, v, -v}) {
+                const Pt x = p.centre + r * d;
+                if (InArcSector(x, arc)) add(x, slack);
+            }
+        }
+    }
+    return box;
+}
+
+// A rectangle around points, lined up with the chord from the first to the last.
+Box PointsBox(const std::vector<ApxVertex*>& v, size_t first, size_t last) {
+    Box box;
+    box.a = v[first]->Pos();
+    box.u = Unit(v[last]->Pos() - box.a);
+    if (Len2(box.u) == 0.0) box.u = {1.0, 0.0};
+    box.s0 = box.s1 = box.t0 = box.t1 = 0.0;
+    constexpr double kGrow = 1e-12;
+    for (size_t i = first; i <= last; ++i) {
+        const Pt d = v[i]->Pos() - box.a;
+        const double s = Dot(d, box.u), t = Cross(box.u, d);
+        box.s0 = std::min(box.s0, s - kGrow);
+        box.s1 = std::max(box.s1, s + kGrow);
+        box.t0 = std::min(box.t0, t - kGrow);
+        box.t1 = std::max(box.t1, t + kGrow);
+    }
+    return box;
+}
+
+std::vector<Box> BlockBoxes(const Boundary& b, int block) {
+    std::vector<Box> boxes;
+    boxes.reserve(b.size() / block + 1);
+    for (size_t i = 0; i < b.size(); i += block) boxes.push_back(RunBox(b, i, std::min(b.size(), i + block)));
+    return boxes;
+}
+}  // namespace
+
+const std::vector<Box>& ApproximatorBase::Blocks(const Boundary& b) {
+    if (!blocksMade_) {
+        leftBlocks_ = BlockBoxes(curve_.leftBoundary, kBlock);
+        rightBlocks_ = BlockBoxes(curve_.rightBoundary, kBlock);
+        blocksMade_ = true;
+    }
+    return &b == &curve_.leftBoundary ? leftBlocks_ : rightBlocks_;
+}
+
 bool ApproximatorBase::CrossesNearbyBoundary(ApxElem& elem, const Boundary& b,
                                              const BoundaryPiece* from, const BoundaryPiece* to) {
     if (b.empty() || b.front().kind == 4) return false;
@@ -155,19 +235,53 @@ bool ApproximatorBase::CrossesNearbyBoundary(ApxElem& elem, const Boundary& b,
         if (ne == s) break;
         e = ne;
     }
+    const std::vector<Box>& blocks = Blocks(b);
     int p = s;
     for (int guard = 0; p != e && guard <= n + 1; ++guard) {
+        // A whole run at once when the walk takes all of it (it neither ends nor runs out of
+        // steps inside the run) and the element cannot reach its box.
+        if (p < n && p % kBlock == 0 && p + kBlock <= n && guard + kBlock - 1 <= n + 1 &&
+            !(e > p && e < p + kBlock) && !elem.MayCrossBox(blocks[p / kBlock])) {
+            guard += kBlock - 1;
+            p = fwd(p + kBlock - 1);
+            continue;
+        }
         if (p < n && elem.Crosses(b[p])) return true;
         p = fwd(p);
     }
     return false;
 }
 
+void ApproximatorBase::MakeEdgeBlocks() {
+    edgeBlocksMade_ = true;
+    ApxVertex* head = curve_.Head();
+    for (ApxVertex* v = head->next; v != head; v = v->next) {
+        v->index = static_cast<int>(vertices_.size());
+        vertices_.push_back(v);
+    }
+    for (size_t k = 0; k + kBlock < vertices_.size(); k += kBlock)
+        edgeBlocks_.push_back(PointsBox(vertices_, k, k + kBlock));
+}
+
 bool ApproximatorBase::CoversPolyline(ApxElem& elem, const BandNode& start, const BandNode& end) {
     ApxVertex* v = start.vertex;
     if (!v || v == end.vertex) return true;
+    if (!edgeBlocksMade_) MakeEdgeBlocks();
     ApxVertex* stop = curve_.Head();
+    const int endIndex = end.vertex ? end.vertex->index : -1;
     for (int guard = 0; guard <= curve_.Count(); ++guard) {
+        // A whole run of edges at once when the walk takes all of it (it reaches neither the
+        // end node's vertex nor the end of the ring inside the run) and the run's box settles
+        // every edge in it.
+        const int k = v->index;
+        if (k >= 0 && k % kBlock == 0 && static_cast<size_t>(k / kBlock) < edgeBlocks_.size() &&
+            guard + kBlock - 1 <= curve_.Count() && !(endIndex > k && endIndex < k + kBlock) &&
+            elem.EdgesInsideBox(edgeBlocks_[k / kBlock])) {
+            guard += kBlock - 1;
+            v = vertices_[k + kBlock];
+            if (v == end.vertex) return true;
+            continue;
+        }
         ApxVertex* nx = v->next;
         if (nx == stop) return true;
         if (!elem.EdgeInside(v->Pos(), nx->Pos())) return false;

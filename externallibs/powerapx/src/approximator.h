@@ -40,6 +40,18 @@ private:
     bool CrossesNearbyBoundary(ApxElem& elem, const Boundary& b, const BoundaryPiece* from,
                                const BoundaryPiece* to);
     std::unique_ptr<ElemList> Greedy(bool twoSided, int strategy);
+    // Boxes over runs of kBlock pieces of each boundary (the last run may be shorter), made on
+    // first use: a box the element cannot reach settles its run at once.
+    static constexpr int kBlock = 8;
+    const std::vector<Box>& Blocks(const Boundary& b);
+    std::vector<Box> leftBlocks_, rightBlocks_;
+    bool blocksMade_ = false;
+    // The same over runs of kBlock input edges: edgeBlocks_[k] holds the edges from vertex
+    // kBlock k to vertex kBlock (k + 1), for every run that has all its edges.
+    void MakeEdgeBlocks();
+    std::vector<ApxVertex*> vertices_;
+    std::vector<Box> edgeBlocks_;
+    bool edgeBlocksMade_ = false;
     std::vector<BandNode> nodes_;
     int candidates_;
     Pt lookahead_;

@@ -103,13 +103,27 @@ bool ApxBiarc::IsValid(bool) const { return shape != kNone; }
 bool ApxBiarc::Crosses(const BoundaryPiece& piece) const {
     if (shape == kNone) return false;
     if (shape == kStraight) return SegmentCrossesPiece(start.pos, end.pos, piece, false);
-    auto crossesArc = [&](const Arc& arc) {
-        if (piece.kind == 1) return SegmentCrossesArc(piece.start, piece.end, arc);
-        if (piece.kind == 2) return ArcsIntersect(piece.AsArc(), arc);
-        return false;
-    };
-    if (crossesArc(FirstArc())) return true;
-    return shape != kOneArc && crossesArc(SecondArc());
+    if (piece.kind == 1) {
+        // Most pieces lie a band width inside or outside the arcs' circles: settled before the
+        // arcs are made up.
+        if (!SegmentMissesCircle(piece.start, piece.end, c1, Len2(start.pos - c1)) &&
+            SegmentCrossesArc(piece.start, piece.end, FirstArc()))
+            return true;
+        return shape != kOneArc && !SegmentMissesCircle(piece.start, piece.end, c2, Len2(junction - c2)) &&
+               SegmentCrossesArc(piece.start, piece.end, SecondArc());
+    }
+    if (piece.kind == 2) {
+        if (ArcsIntersect(piece.AsArc(), FirstArc())) return true;
+        return shape != kOneArc && ArcsIntersect(piece.AsArc(), SecondArc());
+    }
+    return false;
+}
+
+bool ApxBiarc::MayCrossBox(const Box& box) const {
+    if (shape == kNone) return false;
+    if (shape == kStraight) return true;
+    if (!BoxMissesCircle(box, c1, Len2(start.pos - c1))) return true;
+    return shape != kOneArc && !BoxMissesCircle(box, c2, Len2(junction - c2));
 }
 
 void ApxBiarc::SetOffsets(double a, double b) {
@@ -134,6 +148,8 @@ void ApxBiarc::SetOffsets(double a, double b) {
         rightJunction = scaled(c1, firstEnd, ra / r1);
         if (shape == kOneArc) rightEnd = rightJunction;
     }
+    if (left1) leftSq1 = Len2(leftStart - c1);
+    if (right1) rightSq1 = Len2(rightStart - c1);
     if (shape == kOneArc) return;
     double lb = copyRadius(r2, ccw2, a), rb = copyRadius(r2, ccw2, b);
     left2 = lb >= 1e-12;
@@ -146,16 +162,37 @@ void ApxBiarc::SetOffsets(double a, double b) {
         rightJunction = scaled(c2, junction, rb / r2);
         rightEnd = scaled(c2, end.pos, rb / r2);
     }
+    if (left2) leftSq2 = Len2(leftJunction - c2);
+    if (right2) rightSq2 = Len2(rightJunction - c2);
 }
 
 bool ApxBiarc::EdgeInside(Pt p, Pt q) {
     if (shape == kNone) return false;
     if (shape == kStraight) return straight.EdgeInside(p, q);
     bool one = shape == kOneArc;
-    if (left1 && SegmentCrossesArc(p, q, {c1, leftStart, one ? leftEnd : leftJunction, ccw1})) return false;
-    if (!one && left2 && SegmentCrossesArc(p, q, {c2, leftJunction, leftEnd, ccw2})) return false;
-    if (right1 && SegmentCrossesArc(p, q, {c1, rightStart, one ? rightEnd : rightJunction, ccw1})) return false;
-    if (!one && right2 && SegmentCrossesArc(p, q, {c2, rightJunction, rightEnd, ccw2})) return false;
+    // Each offset arc is made up only for an edge its circle does not settle.
+    if (left1 && !SegmentMissesCircle(p, q, c1, leftSq1) &&
+        SegmentCrossesArc(p, q, {c1, leftStart, one ? leftEnd : leftJunction, ccw1}))
+        return false;
+    if (!one && left2 && !SegmentMissesCircle(p, q, c2, leftSq2) &&
+        SegmentCrossesArc(p, q, {c2, leftJunction, leftEnd, ccw2}))
+        return false;
+    if (right1 && !SegmentMissesCircle(p, q, c1, rightSq1) &&
+        SegmentCrossesArc(p, q, {c1, rightStart, one ? rightEnd : rightJunction, ccw1}))
+        return false;
+    if (!one && right2 && !SegmentMissesCircle(p, q, c2, rightSq2) &&
+        SegmentCrossesArc(p, q, {c2, rightJunction, rightEnd, ccw2}))
+        return false;
+    return true;
+}
+
+bool ApxBiarc::EdgesInsideBox(const Box& box) const {
+    if (shape == kNone || shape == kStraight) return false;
+    const bool one = shape == kOneArc;
+    if (left1 && !BoxMissesCircle(box, c1, leftSq1)) return false;
+    if (right1 && !BoxMissesCircle(box, c1, rightSq1)) return false;
+    if (!one && left2 && !BoxMissesCircle(box, c2, leftSq2)) return false;
+    if (!one && right2 && !BoxMissesCircle(box, c2, rightSq2)) return false;
     return true;
 }
 

@@ -24,6 +24,8 @@ public:
 
     bool IsValid(bool relaxed) const override;
     bool Crosses(const BoundaryPiece& piece) const override;
+    bool MayCrossBox(const Box& box) const override;
+    bool EdgesInsideBox(const Box& box) const override;
     void SetOffsets(double a, double b) override;
     bool EdgeInside(Pt p, Pt q) override;
 
@@ -38,6 +40,8 @@ public:
     double r1 = 0.0, r2 = 0.0;
     Pt leftStart, leftEnd, leftJunction, rightStart, rightEnd, rightJunction;
     bool left1 = false, right1 = false, left2 = false, right2 = false;
+    // Squared radii of the four offset arcs, as the crossing test measures them.
+    double leftSq1 = 0.0, rightSq1 = 0.0, leftSq2 = 0.0, rightSq2 = 0.0;
     StraightCopies straight;
 };
 

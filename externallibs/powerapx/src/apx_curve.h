@@ -30,6 +30,7 @@ struct ApxVertex {
     ApxVertex* prev = nullptr;
     ApxVertex* next = nullptr;
     unsigned char endMarker = 0;      // 0 vertex, 1 head of a closed ring, 2 head of an open one
+    int index = -1;                   // place in the ring, set by the approximator that fits it
 };
 
 // The next vertex, skipping the head of a closed ring; nullptr past the end of an open curve.

@@ -18,6 +18,12 @@ public:
     virtual bool Crosses(const BoundaryPiece& piece) const = 0;
     virtual void SetOffsets(double, double) {}
     virtual bool EdgeInside(Pt, Pt) { return false; }
+    // False when the element certainly crosses no piece lying wholly inside the box; true when
+    // it may (the pieces must then be tested one by one).
+    virtual bool MayCrossBox(const Box&) const { return true; }
+    // True when every edge lying wholly inside the box is certainly inside the element's band
+    // (EdgeInside would hold for each); false when they must be tested one by one.
+    virtual bool EdgesInsideBox(const Box&) const { return false; }
 
     BandNode start;
     BandNode end;

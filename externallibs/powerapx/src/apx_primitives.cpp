@@ -164,6 +164,9 @@ int IntersectLineArc(Pt o, Pt u, const Arc& arc, LineArcCrossing out[2]) {
 }
 
 bool SegmentCrossesArc(Pt a, Pt b, const Arc& arc) {
+    // Most segments tested lie well inside or well outside the circle: settled from squared
+    // distances alone.
+    if (SegmentMissesCircle(a, b, arc.c, Len2(arc.s - arc.c))) return false;
     double len = Len(b - a);
     if (len <= 0.0) return false;  // a point has no direction to cut the circle with
     Pt n = (1.0 / len) * (b - a);

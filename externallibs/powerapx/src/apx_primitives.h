@@ -3,6 +3,7 @@
 // library's normalised coordinates (the input's longer side spans 0..1), which is why the
 // tolerances below are absolute constants.
 
+#include <algorithm>
 #include <cmath>
 
 namespace apx {
@@ -71,6 +72,49 @@ struct LineArcCrossing {
 };
 int IntersectLineArc(Pt o, Pt u, const Arc& arc, LineArcCrossing out[2]);
 bool SegmentCrossesArc(Pt a, Pt b, const Arc& arc);
+
+// Relative margin of the quick circle tests below: a millionth of the squared radius, far wider
+// than the rounding of the exact tests, so a quick "no" is always the exact tests' answer.
+constexpr double kCircleMargin = 1e-6;
+
+// True when the segment a-b certainly does not meet the circle about c of squared radius r2: it
+// lies wholly inside the disc, or wholly outside it. False means "not settled".
+inline bool SegmentMissesCircle(Pt a, Pt b, Pt c, double r2) {
+    const double lo = r2 * (1.0 - kCircleMargin), hi = r2 * (1.0 + kCircleMargin);
+    const Pt ca = c - a, cb = c - b, ab = b - a;
+    const double da = Len2(ca), db = Len2(cb);
+    if (da < lo && db < lo) return true;
+    if (da > hi && db > hi) {
+        // Both ends outside: the segment misses the circle when its nearest point to the centre
+        // is an end, or when its line passes outside.
+        if (Dot(ca, ab) <= 0.0 || Dot(cb, ab) >= 0.0) return true;
+        const double cr = Cross(ab, ca);
+        if (cr * cr > hi * Len2(ab)) return true;
+    }
+    return false;
+}
+
+// A rectangle holding a stretch of boundary pieces, aligned with the stretch: the points
+// a + s u + t Perp(u) with s in [s0, s1] and t in [t0, t1], u a unit vector. Lined up with the
+// stretch, it stays as thin as the stretch is straight whatever its direction.
+struct Box {
+    Pt a, u;
+    double s0, s1, t0, t1;
+};
+
+// True when the rectangle lies wholly inside the disc about c of squared radius r2, or wholly
+// outside the circle, so that nothing in it can meet the circle.
+inline bool BoxMissesCircle(const Box& b, Pt c, double r2) {
+    const double lo = r2 * (1.0 - kCircleMargin), hi = r2 * (1.0 + kCircleMargin);
+    const Pt d = c - b.a;
+    const double cs = Dot(d, b.u), ct = Cross(b.u, d);
+    const double fs = std::max(std::fabs(b.s0 - cs), std::fabs(b.s1 - cs));
+    const double ft = std::max(std::fabs(b.t0 - ct), std::fabs(b.t1 - ct));
+    if (fs * fs + ft * ft < lo) return true;
+    const double ns = cs < b.s0 ? b.s0 - cs : (cs > b.s1 ? cs - b.s1 : 0.0);
+    const double nt = ct < b.t0 ? b.t0 - ct : (ct > b.t1 ? ct - b.t1 : 0.0);
+    return ns * ns + nt * nt > hi;
+}
 bool ArcsIntersect(const Arc& a1, const Arc& a2);
 
 bool SegmentCrossesEllipticArc(Pt p, Pt q, const EllArc& ell);

@@ -269,9 +269,24 @@ std::vector<PartBound*> BandGrid::Cell(int i, int j) const {
     return cell;
 }
 
+// A stable sort of the entries by cell, in two counting passes of 12 bits each (a cell index has
+// at most 24): each cell's parts stay in the order they were inserted.
+void BandGrid::SortByCell() {
+    constexpr int kBits = 12;
+    constexpr size_t kBuckets = size_t{1} << kBits;
+    std::vector<std::pair<size_t, PartBound*>> sorted(entries_.size());
+    std::vector<size_t> start(kBuckets + 1);
+    for (int shift = 0; shift < 2 * kBits; shift += kBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const auto& e : entries_) ++start[((e.first >> shift) & (kBuckets - 1)) + 1];
+        for (size_t b = 1; b <= kBuckets; ++b) start[b] += start[b - 1];
+        for (const auto& e : entries_) sorted[start[(e.first >> shift) & (kBuckets - 1)]++] = e;
+        entries_.swap(sorted);
+    }
+}
+
 bool BandGrid::ResolveAll(bool singleClosedCurve) {
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    SortByCell();
     std::vector<PartBound*> cell;
     for (size_t i = 0; i < entries_.size();) {
         size_t j = i;
@@ -362,6 +377,10 @@ namespace apx {
 
 bool CheckBandOverlaps(const std::vector<ApxCurve*>& curves) {
     std::vector<PartBound> bounds;
+    // At most three parts a vertex: reserved at once rather than copied up as the list grows.
+    size_t most = 0;
+    for (ApxCurve* c : curves) most += 3 * static_cast<size_t>(c->Count());
+    bounds.reserve(most);
     Octagon all = EmptyOctagon();
     double edgeSum = 0.0, widthSum = 0.0;
     int vertices = 0;
@@ -386,6 +405,7 @@ bool CheckBandOverlaps(const std::vector<ApxCurve*>& curves) {
     double meanEdge = vertices ? edgeSum / vertices : 0.0;
     double meanWidth = vertices ? widthSum / vertices : 0.0;
     BandGrid grid(vertices, meanEdge, meanWidth, all);
+    grid.Reserve(2 * bounds.size());
     for (auto& b : bounds) grid.Insert(b);
     bool single = curves.size() == 1 && curves[0]->IsClosed();
     return grid.ResolveAll(single);

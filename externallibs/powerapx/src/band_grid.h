@@ -36,6 +36,7 @@ public:
     };
     Range CellRange(const Octagon& o) const;
     void Insert(PartBound& bound);
+    void Reserve(size_t entries) { entries_.reserve(entries); }
     bool ResolveAll(bool singleClosedCurve);
     bool ResolveCell(std::vector<PartBound*>& cell, bool allSides);
 
@@ -48,6 +49,7 @@ public:
 
 private:
     int Index(double v, double origin, double size, int count, double bias) const;
+    void SortByCell();
     double x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
     int nx_ = 1, ny_ = 1;
     double cw_ = 1, ch_ = 1;

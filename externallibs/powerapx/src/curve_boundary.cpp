@@ -86,6 +86,7 @@ void ApxCurve::BuildBoundaries() {
 }
 
 void ApxCurve::BuildPolylineBoundary(Boundary& boundary) {
+    boundary.reserve(static_cast<size_t>(count_));
     for (ApxVertex* v = First(); v; v = NextVertex(v)) {
         ApxVertex* n = NextVertex(v);
         if (!n) break;
@@ -96,6 +97,9 @@ void ApxCurve::BuildPolylineBoundary(Boundary& boundary) {
 
 void ApxCurve::BuildSideBoundary(Boundary& b, bool leftParts, bool outerEdge) {
     int partClass = leftParts ? ApxVertex::kRight : ApxVertex::kLeft;
+    // A vertex adds at most an arc and a segment, each with a bridging segment before it; the
+    // closing segment comes on top. Reserved so that the pieces are not moved as the list grows.
+    b.reserve(4 * static_cast<size_t>(count_) + 1);
     for (ApxVertex* v = First(); v; v = NextVertex(v)) {
         if (v->cls == partClass && v->part) {
             if (v->part->type == TPart::kDisc) {

@@ -185,13 +185,31 @@ GuiWindowManager::~GuiWindowManager()
     }
 }
 
+namespace {
+std::string ReadCommand(const std::string& command)
+{
+    std::string text;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char line[256];
+        while (fgets(line, sizeof line, out))
+            text += line;
+        pclose(out);
+    }
+    return text;
+}
+}  // namespace
+
+// A manager leaves its check window on the root; one that has gone leaves the property behind, so
+// the window itself must still answer.
 bool GuiWindowManager::Running()
 {
-    FILE* out = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
-    if (!out)
+    const std::string root = ReadCommand("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+    const size_t hash = root.find("window id # ");
+    if (hash == std::string::npos)
         return false;
-    char line[256] = {};
-    const bool found = fgets(line, sizeof line, out) && std::strstr(line, "window id");
-    pclose(out);
-    return found;
+    const std::string id = root.substr(hash + 12, root.find_first_of(" \n", hash + 12) - hash - 12);
+    if (id.empty() || id.find_first_not_of("0123456789abcdefx") != std::string::npos)
+        return false;
+    return ReadCommand("xprop -id " + id + " _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+           std::string::npos;
 }
