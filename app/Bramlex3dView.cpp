@@ -2,6 +2,9 @@
 
 #include <wx/aui/auibook.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/BramlexAppDefaults.h"
 #include "app/MainFrame.h"
 #include "util/utStringTable.h"
@@ -50,6 +53,11 @@ void BramlexBind3dViewCommands(wxWindow* frame)
         frame->Bind(wxEVT_MENU, &ForwardCommand, id);
         frame->Bind(wxEVT_UPDATE_UI, &ForwardCommandState, id);
     }
+}
+
+bool BramlexIs3dViewCommand(int id)
+{
+    return std::find(std::begin(kViewCommands), std::end(kViewCommands), id) != std::end(kViewCommands);
 }
 
 b3dGLView* BramlexGet3dView()

@@ -6,6 +6,8 @@ class wxWindow;
 
 // The main frame hands the 3D view's own commands to it (once, when the frame is made).
 void BramlexBind3dViewCommands(wxWindow* frame);
+// Whether the command is one of the 3D view's own, which the frame hands on to it.
+bool BramlexIs3dViewCommand(int id);
 
 // The 3D view when it exists.
 b3dGLView* BramlexGet3dView();

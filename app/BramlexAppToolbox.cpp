@@ -4,8 +4,10 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <sstream>
 
+#include "app/BramlexAccelerators.h"
 #include "app/BramlexApp.h"
 #include "app/BramlexProductOptions.h"
 #include "app/BramlexTaskPanel.h"
@@ -150,6 +152,11 @@ BramlexTaskPanelGroup* BramlexAppToolbox::ShowForm(utTaskPanelDlg* form, int tem
     group->AddControlItem(form, size.y);
     form->Show();
     form->SetTaskPanelGroup(group);
+    // The program's keys work from inside every form too (undo, the views, the panes); a form
+    // shown again has them already.
+    const std::vector<utAccelerator>& keys = form->GetAccelerators();
+    if (std::none_of(keys.begin(), keys.end(), [](const utAccelerator& key) { return key.commandId == 57651; }))
+        AddStandardAccelerators(*form);
     m_model.SetForm(form->IsFullHeight(), size.x);
 
     group->SetExpanded(true);

@@ -59,9 +59,6 @@ std::wstring TabTooltip(const std::wstring& title);
 // Text on the clipboard that is a job script (it begins with "-- BRAMLEX LUA SCRIPT").
 bool IsJobScriptText(const std::wstring& text);
 
-// The simulation detail 0, 1 or 2, in the simulation's settings section.
-constexpr const wchar_t* SimulationQualityKey = L"SimulationQuality";
-
 // The web pages of the help menu, kept in the settings section "Settings".
 constexpr const wchar_t* SupportPageSetting = L"SupportPage";
 constexpr const wchar_t* ForumPageSetting = L"ForumPage";

@@ -17,6 +17,15 @@ bool IsRemovedCommand(int command)
     return std::find(std::begin(kRemoved), std::end(kRemoved), command) != std::end(kRemoved);
 }
 
+std::vector<int> RemovedCommands()
+{
+    std::vector<int> ids;
+    for (int id : kRemoved)
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    return ids;
+}
+
 void TrimCommandBars(CommandBar& bar)
 {
     for (int index = 0; index < bar.GetCount();) {

@@ -8,6 +8,8 @@
 namespace BramlexMenuTrim {
 // The commands this product leaves out of its menus (their toolbar buttons and toolbox icons stay).
 bool IsRemovedCommand(int command);
+// The removed commands, each once.
+std::vector<int> RemovedCommands();
 
 // A command bar as the rule sees it: its controls by index.
 class CommandBar {

@@ -44,6 +44,8 @@ public:
     static constexpr int MenuResource = 128;
     static constexpr int ToolbarResource = 128;
     static constexpr int ToolbarBitmap = 161;
+    // The components' icons in the drawing toolbox: their toolbar and the group's caption string.
+    static constexpr int ComponentToolbar = 390;
     // The 2D view's tab colour.
     static inline const wxColour TabColour2d{138, 168, 228};
     static inline const wxColour TabColour3d{255, 219, 117};
@@ -91,6 +93,8 @@ public:
     BramlexAppToolbox* GetStartupToolbox() const { return m_startupToolbox; }
     BramlexAppToolbox* GetDrawingToolbox() const { return m_drawingToolbox; }
     BramlexAppToolbox* GetToolpathToolbox() const { return m_toolpathToolbox; }
+    // The file and edit toolbar above the client.
+    wxAuiToolBar* GetMainToolbar() const { return m_toolbar; }
     // Where the drawing forms open: always the drawing toolbox.
     BramlexAppToolbox* GetActiveToolbox() const { return m_drawingToolbox; }
     uiBramlexSplitterWnd* GetToolpathSplitter() const { return m_splitter; }

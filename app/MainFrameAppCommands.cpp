@@ -66,17 +66,26 @@ void ActivateDrawingView()
 
 void SetSimulationQuality(int quality)
 {
-    utWriteProfileInt(CSimulationForm::Section, BramlexFrameLayout::SimulationQualityKey, quality);
-    // A simulation already made is made again at the new detail.
-    if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && doc->HasSimulation()) {
-        doc->ResetSimulation();
-        doc->SimulateToolpath();
+    CSimulationForm::SetSimulationQuality(quality);
+    // A simulation already made is made again at the new detail; not while a run cuts the block
+    // (the next block takes the new detail).
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc || !doc->HasSimulation() || IsAppWorking() || CSimulationForm::IsRunning())
+        return;
+    // An open simulation form lets go of the old block's texture and run, and shows the new
+    // block in its material at once.
+    const bool formOpen = CSimulationForm::IsFormOpen();
+    if (formOpen) {
+        CSimulationForm::FreeRun();
+        CSimulationForm::FreeTextures();
     }
-}
-
-int GetSimulationQuality()
-{
-    return utGetProfileInt(CSimulationForm::Section, BramlexFrameLayout::SimulationQualityKey, 0);
+    doc->ResetSimulation();
+    doc->SimulateToolpath();
+    if (formOpen) {
+        CSimulationForm::CreateSimulationTexture();
+        CSimulationForm::ShowSimulationModel();
+        BramlexRedraw3dView();
+    }
 }
 
 // Activates a drawing tool of the open job by its class name and redraws.
@@ -138,7 +147,7 @@ void MainFrame::AddAppCommands()
     for (int quality = 0; quality < 3; ++quality)
         m_commands.Add(
             32999 + quality, [quality](int) { SetSimulationQuality(quality); }, always, false,
-            [quality](int) { return GetSimulationQuality() == quality; });
+            [quality](int) { return CSimulationForm::GetSimulationQuality() == quality; });
     m_commands.Add(
         32892, [](int) { CSimulationForm::SetIncrementalDisplay(!CSimulationForm::IsIncrementalDisplay()); }, always,
         false, [](int) { return CSimulationForm::IsIncrementalDisplay(); });
@@ -238,6 +247,11 @@ void MainFrame::AddAppCommands()
             const uiToolpathManagementDialog* dialog = uiGetToolpathManagementDialog();
             return dialog && dialog->IsShown();
         });
+
+    // Printing: the job's 2D view takes the commands at the frame (the 3D view, when in front,
+    // answers for itself first); offered while it exists.
+    for (int id : {vcCadViewWindow::CmdPrint, vcCadViewWindow::CmdPrintPreview})
+        m_commands.Add(id, nullptr, jobOpen);
 
     m_commands.Add(CmdRestoreWindowLayout, [this](int) { RestoreWindowLayout(); });
     m_commands.Add(33389, [](int) { utMessageBoxId(kIdsAboutThisJob, 0x80); });

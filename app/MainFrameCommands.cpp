@@ -489,6 +489,14 @@ bool MainFrame::TryAfter(wxEvent& event)
 
 bool MainFrame::IsCommandEnabled(int id) const
 {
+    // Asked as the toolbar asks about its buttons, through the whole routing: the active view,
+    // the document, the frame's own handlers (the 3D view's commands) and the application.
+    if (m_toolbar && !m_routing) {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(m_toolbar);
+        const_cast<MainFrame*>(this)->ProcessWindowEvent(event);
+        return event.GetSetEnabled() && event.GetEnabled();
+    }
     if (BramlexCadDoc* doc = GetActiveCadDoc()) {
         CommandState state;
         if (doc->OnUpdateCommand(id, state))

@@ -105,7 +105,9 @@ bcdCommandTable::bcdCommandTable()
 {
     m_entries = {
         // Refused while the program works: a paused simulation run still holds the job's toolpath.
-        {57602, [](BramlexCadDoc& d) { if (bcdNotWorking()) d.OnFileClose(); }, {}},
+        // Its item says so.
+        {57602, [](BramlexCadDoc& d) { if (bcdNotWorking()) d.OnFileClose(); },
+         [](BramlexCadDoc&, bcdCommandUI& ui) { ui.Enable(bcdNotWorking()); }},
         {57643, [](BramlexCadDoc& d) { d.EditUndo(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { d.UpdateUndoUI(ui); }},
         {57644, [](BramlexCadDoc& d) { d.EditRedo(); }, [](BramlexCadDoc& d, bcdCommandUI& ui) { d.UpdateRedoUI(ui); }},
         {33082, [](BramlexCadDoc& d) { d.OnDeselectAll(); }, EnableWhenIdleAndNoJobSetup},

@@ -45,6 +45,7 @@ enum class Rule {
     Ungroup,      // select tool and a group or component selected
     OpenVectors,  // joining and closing: open contours selected
     Always,       // always enabled
+    Idle,         // not working
     Material,     // both material drawables and a 3D view
     Undo,         // something to undo or redo, not working
     Unchecked,    // depends on the clipboard or other helpers' state: only routed
@@ -53,7 +54,7 @@ enum class Rule {
 // The rows of the table; rows of commands that other parts of the program bring are walked when
 // they are in the document's table (below), whatever they are.
 const std::map<int, Rule> kRules = {
-    {57602, Rule::None},       {57634, Rule::Selection},   {57635, Rule::Selection},  {57637, Rule::Unchecked},
+    {57602, Rule::Idle},       {57634, Rule::Selection},   {57635, Rule::Selection},  {57637, Rule::Unchecked},
     {33061, Rule::Selection},  {57643, Rule::Undo},        {57644, Rule::Undo},       {32981, Rule::NoJobSetup},
     {33082, Rule::NoJobSetup}, {32995, Rule::NoJobSetup},  {33002, Rule::NoJobSetup}, {33141, Rule::NoJobSetup},
     {33362, Rule::None},       {33078, Rule::Group},       {33370, Rule::Ungroup},    {32938, Rule::None},
@@ -87,6 +88,8 @@ bool Expected(Rule rule, const JobState& s)
     case Rule::None:
     case Rule::Always:
         return true;
+    case Rule::Idle:
+        return !s.working;
     case Rule::Selection:
         return !s.working && s.selected > 0;
     case Rule::NoJobSetup:

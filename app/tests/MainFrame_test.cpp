@@ -358,11 +358,12 @@ TEST_F(MainFrameTest, ToolboxesTheirGroupsAndThePaneCommands)
     std::vector<int> keys;
     for (const auto& group : m_frame->GetDrawingToolbox()->GetModel().GetGroups())
         keys.push_back(group.key);
-    EXPECT_EQ(keys, (std::vector<int>{130, 131, 132, 133, 375}));
+    EXPECT_EQ(keys, (std::vector<int>{130, 131, 132, 133, 375, MainFrame::ComponentToolbar}));
     EXPECT_EQ(m_frame->GetDrawingToolbox()->FindGroup(130)->commands,
-              (std::vector<int>{57600, 57601, 57603, 32849, 0, 32937, 57635, 57634, 57637, 57643, 57644}));
+              (std::vector<int>{57600, 57601, 57603, 57607, 57609, 57606, 32849, 33125, 0, 32937, 33255, 33251, 57635,
+                                57634, 57637, 57643, 57644}));
     ASSERT_EQ(m_frame->GetToolpathToolbox()->GetModel().GetGroups().size(), 1u);
-    EXPECT_EQ(m_frame->GetToolpathToolbox()->FindGroup(135)->commands.back(), 32974);
+    EXPECT_EQ(m_frame->GetToolpathToolbox()->FindGroup(135)->commands.back(), 33257);
 
     ASSERT_TRUE(StartJob());
     EXPECT_TRUE(m_frame->IsToolpathCollapsed());
