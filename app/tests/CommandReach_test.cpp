@@ -23,7 +23,6 @@
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/MainFrame.h"
 #include "app/tests/FrameCapture.h"
-#include "app/tests/ScopedWindowManager.h"
 #include "forms/tests/XScreenshot.h"
 #include "components/BramlexModelManager.h"
 #include "components/rlfDrawableRelief.h"
@@ -190,7 +189,7 @@ TEST_F(CommandReach, EveryCommandTheMenuTrimTakesAwayThatTheProgramRunsStaysOnAT
 
 TEST_F(CommandReach, TheComponentIconsAndSelectByFilterWorkUnderRealClicks)
 {
-    ScopedWindowManager manager;
+    GuiWindowManager manager;
     ASSERT_TRUE(StartJob());
     m_frame->SetSize(0, 0, 1270, 1000);
     RunEventsFor(500ms);
@@ -250,7 +249,7 @@ TEST_F(CommandReach, TheComponentIconsAndSelectByFilterWorkUnderRealClicks)
 
 TEST_F(CommandReach, TilingWithCtrlHeldBringsThe3dViewForwardUnderRealKeys)
 {
-    ScopedWindowManager manager;
+    GuiWindowManager manager;
     ASSERT_TRUE(StartJob());
     m_frame->SetSize(0, 0, 1100, 800);
     RunEventsFor(300ms);
