@@ -178,6 +178,14 @@ TEST(mcTPO_Optimiser, KeepOrderUnknownOptionsAndBadInput)
     EXPECT_EQ(opt.GetOrderedSegments(), nullptr);
 }
 
+// The sanitizer lanes run the code many times slower: there the limit only guards against a
+// tour that never ends.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr double kTourSeconds = 40.0;
+#else
+constexpr double kTourSeconds = 2.0;
+#endif
+
 TEST(mcTPO_Optimiser, TheTourOptionOrdersTenThousandSegmentsInTime)
 {
     std::mt19937 random(8);
@@ -192,7 +200,7 @@ TEST(mcTPO_Optimiser, TheTourOptionOrdersTenThousandSegmentsInTime)
     const double t0 = ThreadSeconds();
     ASSERT_TRUE(opt.Optimise(s.all, Options({8}), {0, 0, 0, 0}));
     const double seconds = ThreadSeconds() - t0;
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(seconds, kTourSeconds);
     const auto ordered = Ordered(opt);
     ASSERT_EQ(ordered.size(), s.all.size());
     EXPECT_EQ(std::set<mcTPO_Segment*>(ordered.begin(), ordered.end()).size(), s.all.size());
