@@ -611,8 +611,9 @@ EMPTY_SPOT = (600, 960)          # grey below the board in the 2D view
 PANE_SCROLL_X = 1272             # the toolpath pane's scroll bar
 TOOLPATH_ROWS = {"Profile 1": (1020, 156), "Pocket 1": (1020, 177), "Drilling 1": (1023, 198)}
 FORMS = {  # menu letter, the cut depth field, Select..., Calculate (after scrolling to the bottom)
-    "profile": ("r", (1130, 536), (1055, 646), (1053, 956)),
-    "pocket": ("o", (1142, 536), (1058, 612), (1053, 954)),
+    # The operations group takes three rows of icons when the pane needs its scroll bar.
+    "profile": ("r", (1130, 564), (1055, 674), (1053, 956)),
+    "pocket": ("o", (1142, 564), (1058, 640), (1053, 954)),
     "drilling": ("d", (1139, 540), (1065, 625), (1062, 884)),
 }
 # Rows of the tool database's tree from its top left corner, and OK from its bottom right one.
