@@ -611,9 +611,8 @@ EMPTY_SPOT = (600, 960)          # grey below the board in the 2D view
 PANE_SCROLL_X = 1272             # the toolpath pane's scroll bar
 TOOLPATH_ROWS = {"Profile 1": (1020, 156), "Pocket 1": (1020, 177), "Drilling 1": (1023, 198)}
 FORMS = {  # menu letter, the cut depth field, Select..., Calculate (after scrolling to the bottom)
-    # The operations group takes three rows of icons when the pane needs its scroll bar.
-    "profile": ("r", (1130, 564), (1055, 674), (1053, 956)),
-    "pocket": ("o", (1142, 564), (1058, 640), (1053, 954)),
+    "profile": ("r", (1130, 536), (1055, 646), (1053, 956)),
+    "pocket": ("o", (1142, 536), (1058, 612), (1053, 954)),
     "drilling": ("d", (1139, 540), (1065, 625), (1062, 884)),
 }
 # Rows of the tool database's tree from its top left corner, and OK from its bottom right one.
@@ -677,6 +676,14 @@ def scroll_pane(to_bottom):
     settle(0.5)
 
 
+def form_offset():
+    """How far a machining form sits below its usual place: beside the pane's scroll bar the
+    operations group above it wraps onto a third row of icons."""
+    _, _, rows = grab()
+    r, _, b = rows[700][PANE_SCROLL_X * 3:PANE_SCROLL_X * 3 + 3]
+    return 28 if b - r < 40 else 0
+
+
 def machine(form, points, depth, tool):
     """Selects vectors, opens a machining form from the Toolpaths menu, types the cut depth key by
     key, picks the tool in the tool database and presses Calculate."""
@@ -684,6 +691,9 @@ def machine(form, points, depth, tool):
     pick(drawing_to_screen(), points)
     menu_item("t", "Toolpaths", letter)
     settle(1.2)
+    below = form_offset()
+    depth_field = (depth_field[0], depth_field[1] + below)
+    select = (select[0], select[1] + below)
     click(*depth_field)
     key("ctrl+a")
     type_slowly(depth)
