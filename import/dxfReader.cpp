@@ -1873,7 +1873,7 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
     }
     try {
         Scanner scanner(bytes, options.recover, m_audit);
-        const GroupList groups = scanner.Run();
+        GroupList groups = scanner.Run();
         Collector drawing;
         drawing.model.reserve(scanner.ObjectCount());
         GroupParser parser(groups, scanner.HasNul(), drawing);
@@ -1881,6 +1881,9 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
         if (options.progress) drawing.onEntity = [&] { Progress(options, 0.5 * parser.Done()); };
         parser.Run();
         drawing.Finish();
+        // The groups are spent: their pages go back before the objects are made, which keeps the
+        // read's peak lower and lets the objects have those pages again.
+        GroupList().swap(groups);
         m_units = drawing.units;
         const double unit = MillimetresPerUnit(m_units);
         m_unitScale = unit > 0 ? unit / (options.metric ? 1.0 : 25.4) : 1.0;
