@@ -277,8 +277,7 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
         {"inlay profile, one step", kSign, profile(0, 0.5, false, 1)},
         {"inlay profile with stepped rings (two toolpaths)", kSign, profile(0, 0.5, false, 2)},
         {"inlay profile per region", kSign, profile(0, 0.5, false, 3)},
-        // The inlay pocket builds nothing for the pairs of close rings, whatever the threads.
-        {"inlay pocket", kSignWithoutPairs, pocket(false, &mill, nullptr, 1)},
+        {"inlay pocket", kSign, pocket(false, &mill, nullptr, 1)},
         {"pocket, offset clearance", kSign, pocket(false, &mill, nullptr)},
         {"pocket, raster clearance", kSign, pocket(true, &mill, nullptr)},
         {"two-tool pocket (V-bit carving, end mill floor)", kSign, pocket(false, &vBit, &flat)},
