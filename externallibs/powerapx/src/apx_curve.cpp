@@ -6,26 +6,6 @@
 
 namespace apx {
 
-ApxVertex* NextVertex(const ApxVertex* v) {
-    ApxVertex* n = v->next;
-    if (n->endMarker == 2) return nullptr;
-    if (n->endMarker == 1) {
-        n = n->next;
-        if (n->endMarker) return nullptr;  // empty ring
-    }
-    return n;
-}
-
-ApxVertex* PrevVertex(const ApxVertex* v) {
-    ApxVertex* p = v->prev;
-    if (p->endMarker == 2) return nullptr;
-    if (p->endMarker == 1) {
-        p = p->prev;
-        if (p->endMarker) return nullptr;
-    }
-    return p;
-}
-
 double CosAngle(Pt a, Pt b) {
     double l = Len(a) * Len(b);
     return l > 0.0 ? Dot(a, b) / l : 1.0;

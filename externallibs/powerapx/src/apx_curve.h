@@ -36,8 +36,24 @@ struct ApxVertex {
 };
 
 // The next vertex, skipping the head of a closed ring; nullptr past the end of an open curve.
-ApxVertex* NextVertex(const ApxVertex* v);
-ApxVertex* PrevVertex(const ApxVertex* v);
+inline ApxVertex* NextVertex(const ApxVertex* v) {
+    ApxVertex* n = v->next;
+    if (n->endMarker == 2) return nullptr;
+    if (n->endMarker == 1) {
+        n = n->next;
+        if (n->endMarker) return nullptr;  // empty ring
+    }
+    return n;
+}
+inline ApxVertex* PrevVertex(const ApxVertex* v) {
+    ApxVertex* p = v->prev;
+    if (p->endMarker == 2) return nullptr;
+    if (p->endMarker == 1) {
+        p = p->prev;
+        if (p->endMarker) return nullptr;
+    }
+    return p;
+}
 // Turn class of a vertex from its neighbours: 0 an edge too short, 1 straight on, 2 turning
 // back, 3 left, 4 right.
 int ClassifyVertex(Pt prev, Pt v, Pt next);

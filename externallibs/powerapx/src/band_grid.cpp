@@ -239,8 +239,8 @@ BandGrid::BandGrid(int partCount, double meanEdge, double meanWidth, const Octag
 
 int BandGrid::Index(double v, double origin, double size, int count, double bias) const {
     double raw = (v + bias - origin) / size;
-    double clamped = std::clamp(std::trunc(raw), 0.0, static_cast<double>(count - 1));
-    int i = std::isnan(clamped) ? 0 : static_cast<int>(clamped);
+    // The cell of raw truncated and clamped to the grid; a value that is no number gives 0.
+    int i = !(raw >= 0.0) ? 0 : raw >= static_cast<double>(count - 1) ? count - 1 : static_cast<int>(raw);
     if (i > 0 && v < i * size + origin) --i;
     if (i < count - 1 && v > (i + 1) * size + origin) ++i;
     return i;
