@@ -118,6 +118,15 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     const BoostEdge* base = vd.edges().empty() ? nullptr : &vd.edges()[0];
     const auto* vbase = vd.vertices().empty() ? nullptr : &vd.vertices()[0];
     const size_t nVert = vd.num_vertices();
+    const size_t nHalf = vd.num_edges();
+    // Room for everything the diagram grows by later, so nothing is moved: far nodes (a few
+    // edges run off to infinity) and the minimum pass's split, at most one per edge.
+    const size_t roomNodes = nVert + nHalf / 2 + 64;
+    m_nodes.reserve(roomNodes);
+    m_far.reserve(roomNodes);
+    m_edges.reserve(nHalf);
+    m_next.reserve(2 * nHalf);
+    m_prev.reserve(2 * nHalf);
     m_nodes.resize(nVert);
     m_far.assign(nVert, 0);
     for (size_t i = 0; i < nVert; ++i) {
@@ -126,10 +135,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     }
 
     // Edges: one per twin pair; half 2k runs vertex0 -> vertex1 of the first of the pair.
-    const size_t nHalf = vd.num_edges();
-    std::vector<int> halfOf(nHalf, -1);
-    m_edges.reserve(nHalf / 2 + nHalf / 8);
-    m_nodes.reserve(nVert + nVert / 4);
+    utLargeVector<int> halfOf(nHalf, -1);
     for (size_t i = 0; i < nHalf; ++i) {
         const BoostEdge& e = vd.edges()[i];
         const size_t t = static_cast<size_t>(e.twin() - base);
@@ -309,15 +315,15 @@ void vdVoronoiDiagram::ClassifySides()
         }
     }
     // Edges without such a segment take the side of the edges they meet off the input.
-    std::vector<int> start(m_nodes.size() + 1, 0);
+    utLargeVector<int> start(m_nodes.size() + 1, 0);
     for (const vdKitEdge& e : m_edges) {
         ++start[e.n1 + 1];
         ++start[e.n2 + 1];
     }
     for (size_t i = 1; i < start.size(); ++i)
         start[i] += start[i - 1];
-    std::vector<int> around(start.back());
-    std::vector<int> fill(start.begin(), start.end() - 1);
+    utLargeVector<int> around(start.back());
+    utLargeVector<int> fill(start.begin(), start.end() - 1);
     for (size_t k = 0; k < nEdges; ++k) {
         around[fill[m_edges[k].n1]++] = static_cast<int>(k);
         around[fill[m_edges[k].n2]++] = static_cast<int>(k);
@@ -350,9 +356,9 @@ void vdVoronoiDiagram::ClassifySides()
     // segment from its right to its left raises the winding number by its turns. A weighted
     // union-find holds each edge's winding relative to its root; input that does not enclose
     // its faces (an open contour has the same face on both sides) leaves them unknown.
-    std::vector<int> parent(nEdges);
-    std::vector<int> rise(nEdges, 0); // winding(edge) - winding(parent)
-    std::vector<char> torn(nEdges, 0); // the root's set met a contradiction
+    utLargeVector<int> parent(nEdges);
+    utLargeVector<int> rise(nEdges, 0); // winding(edge) - winding(parent)
+    utLargeVector<char> torn(nEdges, 0); // the root's set met a contradiction
     for (size_t k = 0; k < nEdges; ++k)
         parent[k] = static_cast<int>(k);
     auto find = [&](int k, int& w) {
@@ -386,7 +392,7 @@ void vdVoronoiDiagram::ClassifySides()
         rise[ra] = d - wa + wb;
         torn[rb] |= torn[ra];
     };
-    std::vector<int> atNode(m_nodes.size(), -1);
+    utLargeVector<int> atNode(m_nodes.size(), -1);
     int outside = -1;
     for (size_t k = 0; k < nEdges; ++k) {
         for (int n : {m_edges[k].n1, m_edges[k].n2}) {
@@ -401,7 +407,7 @@ void vdVoronoiDiagram::ClassifySides()
         }
     }
     // One edge on each side of every segment ties the faces there together.
-    std::vector<int> leftOf(m_sites.segments.size(), -1), rightOf(m_sites.segments.size(), -1);
+    utLargeVector<int> leftOf(m_sites.segments.size(), -1), rightOf(m_sites.segments.size(), -1);
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t k = 0; k < nEdges; ++k) {
             const vdKitEdge& e = m_edges[k];
@@ -659,7 +665,7 @@ std::vector<vdKitOffsetLoop> vdVoronoiDiagram::ComputeOffset(double distance, bo
     // crossing back around the cell to the rising one) and on the left on the right side.
     const int startKind = leftSide ? -1 : 1;
     const size_t nHalf = m_next.size();
-    std::vector<char> used(nHalf, 0);
+    utLargeVector<char> used(nHalf, 0);
     for (size_t h0 = 0; h0 < nHalf; ++h0) {
         const int k0 = static_cast<int>(h0 >> 1);
         if (used[h0] || (m_side[k0] & wanted) == 0 || Crossing(static_cast<int>(h0), distance) != startKind)
