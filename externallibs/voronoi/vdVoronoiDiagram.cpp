@@ -297,8 +297,12 @@ void vdVoronoiDiagram::ClassifySides()
     constexpr signed char kNoSegment = 2;
     utLargeVector<signed char> sideAt(2 * nEdges);
     utLargeVector<char> counting(nEdges, 0); // bit 0: the left site counts, bit 1: the right one
+    // The edges at each node (start[n] to start[n + 1] in around), counted on the way.
+    utLargeVector<int> start(m_nodes.size() + 1, 0);
     for (size_t k = 0; k < nEdges; ++k) {
         const vdKitEdge& e = m_edges[k];
+        ++start[e.n1 + 1];
+        ++start[e.n2 + 1];
         for (int j = 0; j < 2; ++j) {
             const vdKitSite& site = j == 0 ? e.left : e.right;
             if (site.kind != vdSiteSegment) {
@@ -318,11 +322,6 @@ void vdVoronoiDiagram::ClassifySides()
         }
     }
     // Edges without such a segment take the side of the edges they meet off the input.
-    utLargeVector<int> start(m_nodes.size() + 1, 0);
-    for (const vdKitEdge& e : m_edges) {
-        ++start[e.n1 + 1];
-        ++start[e.n2 + 1];
-    }
     for (size_t i = 1; i < start.size(); ++i)
         start[i] += start[i - 1];
     utLargeVector<int> around(start.back());
