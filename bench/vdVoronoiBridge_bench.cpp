@@ -95,20 +95,17 @@ double Fastest(const std::vector<double>& v)
     return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
 }
 
-BENCHMARK(BM_BareBoostDiagram)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest)
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_VoronoiBridge)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("min", Fastest)
-    ->MeasureProcessCPUTime();
+// Both run once per repetition, in the same way, so their statistics compare.
+void Register(const char* name, void (*fn)(benchmark::State&))
+{
+    benchmark::RegisterBenchmark(name, fn)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", Fastest)
+        ->MeasureProcessCPUTime();
+}
 
 // The table, then the bridge's median and fastest CPU and wall times as ratios of the bare
 // diagram's. On a busy machine the fastest runs are the least disturbed ones.
@@ -151,6 +148,8 @@ int main(int argc, char** argv)
     args.insert(args.begin() + 1, interleave);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    Register("BM_BareBoostDiagram", BM_BareBoostDiagram);
+    Register("BM_VoronoiBridge", BM_VoronoiBridge);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include <boost/polygon/voronoi.hpp>
 
@@ -118,6 +117,15 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     const BoostEdge* base = vd.edges().empty() ? nullptr : &vd.edges()[0];
     const auto* vbase = vd.vertices().empty() ? nullptr : &vd.vertices()[0];
     const size_t nVert = vd.num_vertices();
+    const size_t nHalf = vd.num_edges();
+    // Room for everything the diagram grows by later, so nothing is moved: far nodes (a few
+    // edges run off to infinity) and the minimum pass's split, at most one per edge.
+    const size_t roomNodes = nVert + nHalf / 2 + 64;
+    m_nodes.reserve(roomNodes);
+    m_far.reserve(roomNodes);
+    m_edges.reserve(nHalf);
+    m_next.reserve(2 * nHalf);
+    m_prev.reserve(2 * nHalf);
     m_nodes.resize(nVert);
     m_far.assign(nVert, 0);
     for (size_t i = 0; i < nVert; ++i) {
@@ -125,32 +133,9 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         m_nodes[i].y = vd.vertices()[i].y();
     }
 
-    // Edges: one per twin pair; half 2k runs vertex0 -> vertex1 of the first of the pair.
-    const size_t nHalf = vd.num_edges();
-    std::vector<int> halfOf(nHalf, -1);
-    m_edges.reserve(nHalf / 2 + nHalf / 8);
-    m_nodes.reserve(nVert + nVert / 4);
-    for (size_t i = 0; i < nHalf; ++i) {
-        const BoostEdge& e = vd.edges()[i];
-        const size_t t = static_cast<size_t>(e.twin() - base);
-        if (t < i)
-            continue;
-        const int k = static_cast<int>(m_edges.size());
-        halfOf[i] = 2 * k;
-        halfOf[t] = 2 * k + 1;
-        vdKitEdge edge;
-        edge.left = siteOf(*e.cell());
-        edge.right = siteOf(*e.twin()->cell());
-        m_edges.push_back(edge);
-    }
-    m_next.assign(2 * m_edges.size(), -1);
-    m_prev.assign(2 * m_edges.size(), -1);
-    for (size_t i = 0; i < nHalf; ++i) {
-        const BoostEdge& e = vd.edges()[i];
-        const int h = halfOf[i];
-        m_next[h] = halfOf[e.next() - base];
-        m_prev[h] = halfOf[e.prev() - base];
-    }
+    // Edges: one per twin pair; half 2k runs vertex0 -> vertex1 of the first of the pair. An
+    // end at infinity gets a far node of its own, and every node keeps the last edge at it.
+    utLargeVector<int> halfOf(nHalf, -1);
     auto farNode = [&](const vdKitXY& at) {
         vdKitNode n;
         n.x = at.x;
@@ -161,36 +146,47 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     };
     for (size_t i = 0; i < nHalf; ++i) {
         const BoostEdge& e = vd.edges()[i];
-        const int h = halfOf[i];
-        if ((h & 1) != 0)
+        const size_t t = static_cast<size_t>(e.twin() - base);
+        if (t < i)
             continue;
-        vdKitEdge& edge = m_edges[h >> 1];
+        const int k = static_cast<int>(m_edges.size());
+        halfOf[i] = 2 * k;
+        halfOf[t] = 2 * k + 1;
+        vdKitEdge& edge = m_edges.emplace_back();
+        edge.left = siteOf(*e.cell());
+        edge.right = siteOf(*e.twin()->cell());
         edge.n1 = e.vertex0() ? static_cast<int>(e.vertex0() - vbase) : -1;
         edge.n2 = e.vertex1() ? static_cast<int>(e.vertex1() - vbase) : -1;
-        if (edge.n1 >= 0 && edge.n2 >= 0)
-            continue;
-        // Only edges between two point sites reach infinity here (the four far points see to
-        // that); the bisector runs with the left site's point on its left.
-        const vdKitXY p = SitePoint(edge.left.kind == vdSitePoint ? edge.left.index : m_sites.segments[edge.left.index].start);
-        const vdKitXY q = SitePoint(edge.right.kind == vdSitePoint ? edge.right.index : m_sites.segments[edge.right.index].start);
-        const double len = std::hypot(q.x - p.x, q.y - p.y);
-        const vdKitXY dir{-(q.y - p.y) / len, (q.x - p.x) / len};
-        const vdKitXY mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
-        const bool inf0 = !e.vertex0(), inf1 = !e.vertex1();
-        if (inf0 && inf1) {
-            edge.n1 = farNode({mid.x - dir.x * kFarReach, mid.y - dir.y * kFarReach});
-            edge.n2 = farNode({mid.x + dir.x * kFarReach, mid.y + dir.y * kFarReach});
-        } else if (inf0) {
-            const vdKitNode& from = m_nodes[edge.n2];
-            edge.n1 = farNode({from.x - dir.x * kFarReach, from.y - dir.y * kFarReach});
-        } else {
-            const vdKitNode& from = m_nodes[edge.n1];
-            edge.n2 = farNode({from.x + dir.x * kFarReach, from.y + dir.y * kFarReach});
+        if (edge.n1 < 0 || edge.n2 < 0) {
+            // Only edges between two point sites reach infinity here (the four far points see
+            // to that); the bisector runs with the left site's point on its left.
+            const vdKitXY p = SitePoint(edge.left.kind == vdSitePoint ? edge.left.index : m_sites.segments[edge.left.index].start);
+            const vdKitXY q = SitePoint(edge.right.kind == vdSitePoint ? edge.right.index : m_sites.segments[edge.right.index].start);
+            const double len = std::hypot(q.x - p.x, q.y - p.y);
+            const vdKitXY dir{-(q.y - p.y) / len, (q.x - p.x) / len};
+            const vdKitXY mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+            const bool inf0 = !e.vertex0(), inf1 = !e.vertex1();
+            if (inf0 && inf1) {
+                edge.n1 = farNode({mid.x - dir.x * kFarReach, mid.y - dir.y * kFarReach});
+                edge.n2 = farNode({mid.x + dir.x * kFarReach, mid.y + dir.y * kFarReach});
+            } else if (inf0) {
+                const vdKitNode from = m_nodes[edge.n2];
+                edge.n1 = farNode({from.x - dir.x * kFarReach, from.y - dir.y * kFarReach});
+            } else {
+                const vdKitNode from = m_nodes[edge.n1];
+                edge.n2 = farNode({from.x + dir.x * kFarReach, from.y + dir.y * kFarReach});
+            }
         }
+        m_nodes[edge.n1].edge = k;
+        m_nodes[edge.n2].edge = k;
     }
-    for (size_t k = 0; k < m_edges.size(); ++k) {
-        m_nodes[m_edges[k].n1].edge = static_cast<int>(k);
-        m_nodes[m_edges[k].n2].edge = static_cast<int>(k);
+    m_next.resize(2 * m_edges.size());
+    m_prev.resize(2 * m_edges.size());
+    for (size_t i = 0; i < nHalf; ++i) {
+        const BoostEdge& e = vd.edges()[i];
+        const int h = halfOf[i];
+        m_next[h] = halfOf[e.next() - base];
+        m_prev[h] = halfOf[e.prev() - base];
     }
 
     // Clearances, and the check that every vertex is equally far from the sites around it.
@@ -282,7 +278,11 @@ void vdVoronoiDiagram::ClassifySides()
     const size_t nEdges = m_edges.size();
     m_side.assign(nEdges, vdSideNone);
     m_winding.assign(nEdges, kWindingUnknown);
-    auto offInput = [&](int n) { return m_nodes[n].inputPoint < 0 && m_nodes[n].clearance > 0.0; };
+    // Whether each node lies off the input, worked out once: the passes below ask it of every
+    // edge end, in no order the nodes are stored in.
+    utLargeVector<char> off(m_nodes.size());
+    for (size_t n = 0; n < m_nodes.size(); ++n)
+        off[n] = m_nodes[n].inputPoint < 0 && m_nodes[n].clearance > 0.0;
     // Which side of a segment an edge lies on, by its middle: +1 left, -1 right, 0 on the line.
     auto sideOf = [&](const vdKitEdge& e, const vdKitSegmentSite& seg) {
         const double mx = (m_nodes[e.n1].x + m_nodes[e.n2].x) / 2, my = (m_nodes[e.n1].y + m_nodes[e.n2].y) / 2;
@@ -290,18 +290,31 @@ void vdVoronoiDiagram::ClassifySides()
         const double eps = 1e-12 * (1.0 + std::abs(seg.c) + std::abs(mx) + std::abs(my));
         return v > eps ? 1 : (v < -eps ? -1 : 0);
     };
-    auto countingSegment = [&](const vdKitSite& s) {
-        return s.kind == vdSiteSegment && m_sites.segments[s.index].turns != 0;
-    };
 
-    // The side of each edge as the segments it borders see it. A segment the input runs along
-    // both ways (turns 0) faces the same area on both sides and says nothing here.
+    // The side of each edge as the segments it borders see it, kept per edge and site (2 k + 0
+    // the left site, 2 k + 1 the right one) for the winding below. A segment the input runs
+    // along both ways (turns 0) faces the same area on both sides and says nothing here.
+    constexpr signed char kNoSegment = 2;
+    utLargeVector<signed char> sideAt(2 * nEdges);
+    utLargeVector<char> counting(nEdges, 0); // bit 0: the left site counts, bit 1: the right one
+    // The edges at each node (start[n] to start[n + 1] in around), counted on the way.
+    utLargeVector<int> start(m_nodes.size() + 1, 0);
     for (size_t k = 0; k < nEdges; ++k) {
         const vdKitEdge& e = m_edges[k];
-        for (const vdKitSite* s : {&e.left, &e.right}) {
-            if (!countingSegment(*s))
+        ++start[e.n1 + 1];
+        ++start[e.n2 + 1];
+        for (int j = 0; j < 2; ++j) {
+            const vdKitSite& site = j == 0 ? e.left : e.right;
+            if (site.kind != vdSiteSegment) {
+                sideAt[2 * k + j] = kNoSegment;
                 continue;
-            const int side = sideOf(e, m_sites.segments[s->index]);
+            }
+            const vdKitSegmentSite& seg = m_sites.segments[site.index];
+            const int side = sideOf(e, seg);
+            sideAt[2 * k + j] = static_cast<signed char>(side);
+            if (seg.turns == 0)
+                continue;
+            counting[k] |= static_cast<char>(1 << j);
             if (side > 0)
                 m_side[k] |= vdSideLeft;
             else if (side < 0)
@@ -309,33 +322,28 @@ void vdVoronoiDiagram::ClassifySides()
         }
     }
     // Edges without such a segment take the side of the edges they meet off the input.
-    std::vector<int> start(m_nodes.size() + 1, 0);
-    for (const vdKitEdge& e : m_edges) {
-        ++start[e.n1 + 1];
-        ++start[e.n2 + 1];
-    }
     for (size_t i = 1; i < start.size(); ++i)
         start[i] += start[i - 1];
-    std::vector<int> around(start.back());
-    std::vector<int> fill(start.begin(), start.end() - 1);
+    utLargeVector<int> around(start.back());
+    utLargeVector<int> fill(start.begin(), start.end() - 1);
     for (size_t k = 0; k < nEdges; ++k) {
         around[fill[m_edges[k].n1]++] = static_cast<int>(k);
         around[fill[m_edges[k].n2]++] = static_cast<int>(k);
     }
-    std::deque<int> queue;
+    // First in, first out; an edge comes back only when its side grows, so at most twice more.
+    utLargeVector<int> queue;
+    queue.reserve(3 * nEdges);
     for (size_t k = 0; k < nEdges; ++k)
         if (m_side[k] != vdSideNone)
             queue.push_back(static_cast<int>(k));
-    while (!queue.empty()) {
-        const int k = queue.front();
-        queue.pop_front();
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const int k = queue[head];
         for (int n : {m_edges[k].n1, m_edges[k].n2}) {
-            if (!offInput(n))
+            if (!off[n])
                 continue;
             for (int i = start[n]; i < start[n + 1]; ++i) {
                 const int o = around[i];
-                const vdKitEdge& oe = m_edges[o];
-                if (countingSegment(oe.left) || countingSegment(oe.right))
+                if (counting[o])
                     continue;
                 if ((m_side[o] | m_side[k]) != m_side[o]) {
                     m_side[o] |= m_side[k];
@@ -350,9 +358,9 @@ void vdVoronoiDiagram::ClassifySides()
     // segment from its right to its left raises the winding number by its turns. A weighted
     // union-find holds each edge's winding relative to its root; input that does not enclose
     // its faces (an open contour has the same face on both sides) leaves them unknown.
-    std::vector<int> parent(nEdges);
-    std::vector<int> rise(nEdges, 0); // winding(edge) - winding(parent)
-    std::vector<char> torn(nEdges, 0); // the root's set met a contradiction
+    utLargeVector<int> parent(nEdges);
+    utLargeVector<int> rise(nEdges, 0); // winding(edge) - winding(parent)
+    utLargeVector<char> torn(nEdges, 0); // the root's set met a contradiction
     for (size_t k = 0; k < nEdges; ++k)
         parent[k] = static_cast<int>(k);
     auto find = [&](int k, int& w) {
@@ -386,13 +394,13 @@ void vdVoronoiDiagram::ClassifySides()
         rise[ra] = d - wa + wb;
         torn[rb] |= torn[ra];
     };
-    std::vector<int> atNode(m_nodes.size(), -1);
+    utLargeVector<int> atNode(m_nodes.size(), -1);
     int outside = -1;
     for (size_t k = 0; k < nEdges; ++k) {
         for (int n : {m_edges[k].n1, m_edges[k].n2}) {
             if (m_far[n] && outside < 0)
                 outside = static_cast<int>(k);
-            if (!offInput(n))
+            if (!off[n])
                 continue;
             if (atNode[n] < 0)
                 atNode[n] = static_cast<int>(k);
@@ -401,26 +409,28 @@ void vdVoronoiDiagram::ClassifySides()
         }
     }
     // One edge on each side of every segment ties the faces there together.
-    std::vector<int> leftOf(m_sites.segments.size(), -1), rightOf(m_sites.segments.size(), -1);
+    utLargeVector<int> leftOf(m_sites.segments.size(), -1), rightOf(m_sites.segments.size(), -1);
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t k = 0; k < nEdges; ++k) {
             const vdKitEdge& e = m_edges[k];
-            for (const vdKitSite* s : {&e.left, &e.right}) {
-                if (s->kind != vdSiteSegment)
+            for (int j = 0; j < 2; ++j) {
+                const int side = sideAt[2 * k + j];
+                if (side == kNoSegment)
                     continue;
-                const vdKitSegmentSite& seg = m_sites.segments[s->index];
-                const int side = sideOf(e, seg);
+                const int index = (j == 0 ? e.left : e.right).index;
                 const int edge = static_cast<int>(k);
                 if (pass == 0) {
-                    int& anchor = side > 0 ? leftOf[s->index] : rightOf[s->index];
+                    int& anchor = side > 0 ? leftOf[index] : rightOf[index];
                     if (side != 0 && anchor < 0)
                         anchor = edge;
                     continue;
                 }
                 if (side > 0)
-                    rightOf[s->index] >= 0 ? unite(edge, rightOf[s->index], seg.turns) : unite(edge, leftOf[s->index], 0);
+                    rightOf[index] >= 0 ? unite(edge, rightOf[index], m_sites.segments[index].turns)
+                                        : unite(edge, leftOf[index], 0);
                 else if (side < 0)
-                    leftOf[s->index] >= 0 ? unite(leftOf[s->index], edge, seg.turns) : unite(edge, rightOf[s->index], 0);
+                    leftOf[index] >= 0 ? unite(leftOf[index], edge, m_sites.segments[index].turns)
+                                       : unite(edge, rightOf[index], 0);
             }
         }
     }
@@ -659,7 +669,7 @@ std::vector<vdKitOffsetLoop> vdVoronoiDiagram::ComputeOffset(double distance, bo
     // crossing back around the cell to the rising one) and on the left on the right side.
     const int startKind = leftSide ? -1 : 1;
     const size_t nHalf = m_next.size();
-    std::vector<char> used(nHalf, 0);
+    utLargeVector<char> used(nHalf, 0);
     for (size_t h0 = 0; h0 < nHalf; ++h0) {
         const int k0 = static_cast<int>(h0 >> 1);
         if (used[h0] || (m_side[k0] & wanted) == 0 || Crossing(static_cast<int>(h0), distance) != startKind)

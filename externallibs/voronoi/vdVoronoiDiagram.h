@@ -5,6 +5,7 @@
 #pragma once
 #include "externallibs/voronoi/vdVoronoiInput.h"
 #include "externallibs/voronoi/vdVoronoiTypes.h"
+#include "util/utLargeAllocator.h"
 
 #include <atomic>
 #include <mutex>
@@ -17,9 +18,9 @@ public:
     bool Build(vdVoronoiSites&& sites, vdKitWork& work);
 
     const vdVoronoiSites& Sites() const { return m_sites; }
-    const std::vector<vdKitNode>& Nodes() const { return m_nodes; }
+    const utLargeVector<vdKitNode>& Nodes() const { return m_nodes; }
     int EdgeCount() const { return static_cast<int>(m_edges.size()); }
-    const std::vector<vdKitEdge>& Edges() const
+    const utLargeVector<vdKitEdge>& Edges() const
     {
         EnsureLinks();
         return m_edges;
@@ -57,7 +58,7 @@ public:
     // winds round clockwise; vdSideBoth: every edge on a side of a segment. Where the winding
     // is unknown, the edges on that side of the segments they border.
     void SelectInnerEdges(int side);
-    const std::vector<int>& InnerEdges() const { return m_inner; }
+    const utLargeVector<int>& InnerEdges() const { return m_inner; }
 
     // The point of the edge at the given clearance (toolkit units); false when the clearance
     // is outside the edge's range.
@@ -103,16 +104,16 @@ private:
     int Crossing(int half, double distance) const; // +1 rising, -1 falling, 0 none
 
     vdVoronoiSites m_sites;
-    std::vector<vdKitNode> m_nodes;
-    std::vector<vdKitEdge> m_edges;
-    std::vector<int> m_next; // per half-edge (2 k runs n1 -> n2 with the left site's cell)
-    std::vector<int> m_prev;
-    std::vector<unsigned char> m_side;
-    std::vector<int> m_winding;
-    std::vector<int> m_inner;
-    std::vector<char> m_far; // per node
-    std::vector<int> m_firstOfPoint;
-    std::vector<int> m_firstOfSegment;
+    utLargeVector<vdKitNode> m_nodes;
+    utLargeVector<vdKitEdge> m_edges;
+    utLargeVector<int> m_next; // per half-edge (2 k runs n1 -> n2 with the left site's cell)
+    utLargeVector<int> m_prev;
+    utLargeVector<unsigned char> m_side;
+    utLargeVector<int> m_winding;
+    utLargeVector<int> m_inner;
+    utLargeVector<char> m_far; // per node
+    utLargeVector<int> m_firstOfPoint;
+    utLargeVector<int> m_firstOfSegment;
     bool m_squared = true;
     bool m_minimumPassDone = false;
     // An empty diagram has nothing to work out.

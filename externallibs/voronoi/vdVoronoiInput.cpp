@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -51,6 +51,67 @@ uint64_t PairKey(int a, int b)
     return (uint64_t(uint32_t(a)) << 32) | uint64_t(uint32_t(b));
 }
 
+// Integer keys to indices by open addressing: the cleaning looks every point and piece up once,
+// and a node of its own for each of them cost more than the look-up itself.
+class FlatIndex {
+public:
+    explicit FlatIndex(size_t expected = 0)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot{});
+    }
+
+    // The index kept under the key and false, or the given one, now kept there, and true.
+    std::pair<int, bool> TryEmplace(uint64_t key, int index)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            Grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.index < 0) {
+                slot = {key, index};
+                ++m_count;
+                return {index, true};
+            }
+            if (slot.key == key)
+                return {slot.index, false};
+        }
+    }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        int index = -1; // -1: empty
+    };
+    static size_t Hash(uint64_t k)
+    {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdull;
+        k ^= k >> 33;
+        return static_cast<size_t>(k);
+    }
+    void Grow()
+    {
+        utLargeVector<Slot> old(2 * m_slots.size(), Slot{});
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.index < 0)
+                continue;
+            size_t i = Hash(slot.key) & mask;
+            while (m_slots[i].index >= 0)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    utLargeVector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
 struct Piece {
     int p;
     int q;
@@ -68,16 +129,22 @@ struct PointInfo {
 
 class Cleaner {
 public:
-    Cleaner(vdKitWork& work) : m_work(work) {}
+    // points: how many points will be looked up at first, to size the arrays once.
+    Cleaner(vdKitWork& work, size_t points) : m_work(work), m_index(points)
+    {
+        m_pts.reserve(points + 4);
+        m_info.reserve(points + 4);
+        m_pieces.reserve(points);
+    }
 
     int PointId(int64_t x, int64_t y, const PointInfo& info)
     {
-        auto [it, added] = m_index.try_emplace(Key(x, y), static_cast<int>(m_pts.size()));
+        const auto [id, added] = m_index.TryEmplace(Key(x, y), static_cast<int>(m_pts.size()));
         if (added) {
             m_pts.push_back({x, y});
             m_info.push_back(info);
         }
-        return it->second;
+        return id;
     }
 
     void AddPiece(int p, int q, int input, int arc, const vdSiteWords& words)
@@ -92,19 +159,18 @@ public:
     // encloses.
     void DropDegenerate()
     {
-        std::unordered_map<uint64_t, int> first;
-        first.reserve(m_pieces.size() * 2);
+        FlatIndex first(m_pieces.size());
         std::vector<Piece> kept;
         kept.reserve(m_pieces.size());
         for (const Piece& s : m_pieces) {
             if (s.p == s.q)
                 continue;
-            const auto [it, added] = first.try_emplace(PairKey(s.p, s.q), static_cast<int>(kept.size()));
+            const auto [at, added] = first.TryEmplace(PairKey(s.p, s.q), static_cast<int>(kept.size()));
             if (added) {
                 kept.push_back(s);
                 continue;
             }
-            Piece& k = kept[it->second];
+            Piece& k = kept[at];
             k.turns += k.p == s.p ? s.turns : -s.turns;
         }
         for (Piece& k : kept)
@@ -289,7 +355,7 @@ public:
     vdKitWork& m_work;
     std::vector<IP> m_pts;
     std::vector<PointInfo> m_info;
-    std::unordered_map<uint64_t, int> m_index;
+    FlatIndex m_index;
     std::vector<Piece> m_pieces;
 };
 
@@ -408,7 +474,10 @@ bool vdVoronoiInput::BuildSites(int variant, vdKitWork& work, vdVoronoiSites& ou
     auto snapX = [&](double x) { return std::llround((x - out.shiftX) * scale); };
     auto snapY = [&](double y) { return std::llround((y - out.shiftY) * scale); };
 
-    Cleaner cl(work);
+    size_t chordPoints = 0;
+    for (const auto& list : chords)
+        chordPoints += list.size();
+    Cleaner cl(work, m_points.size() + chordPoints);
     std::vector<int> pointId(m_points.size());
     for (size_t i = 0; i < m_points.size(); ++i) {
         PointInfo info;

@@ -4,6 +4,7 @@
 // dropped, and crossing or touching pieces are split so the diagram sees a clean arrangement.
 #pragma once
 #include "externallibs/voronoi/vdVoronoiTypes.h"
+#include "util/utLargeAllocator.h"
 
 #include <atomic>
 #include <vector>
@@ -21,8 +22,8 @@ struct vdVoronoiSites {
     double scale = 1.0;
     double shiftX = 0.0;
     double shiftY = 0.0;
-    std::vector<vdKitPointSite> points;
-    std::vector<vdKitSegmentSite> segments;
+    utLargeVector<vdKitPointSite> points;
+    utLargeVector<vdKitSegmentSite> segments;
     std::vector<int> isolated; // point sites that are no segment's end, corners included
 };
 

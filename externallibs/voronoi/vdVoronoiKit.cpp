@@ -209,7 +209,7 @@ void vdVoronoiKit::SelectInnerEdges(int side)
         m_diagram->SelectInnerEdges(side);
 }
 
-const std::vector<int>& vdVoronoiKit::InnerEdges() const { return D().InnerEdges(); }
+const utLargeVector<int>& vdVoronoiKit::InnerEdges() const { return D().InnerEdges(); }
 double vdVoronoiKit::Scale() const { return m_diagram ? m_diagram->Sites().scale : 1.0; }
 double vdVoronoiKit::ShiftX() const { return m_diagram ? m_diagram->Sites().shiftX : 0.0; }
 double vdVoronoiKit::ShiftY() const { return m_diagram ? m_diagram->Sites().shiftY : 0.0; }

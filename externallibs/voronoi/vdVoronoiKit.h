@@ -80,7 +80,7 @@ public:
     void RunPointPointPass();
     // side: vdSideLeft (the inner side of the oriented input), vdSideRight or vdSideBoth.
     void SelectInnerEdges(int side);
-    const std::vector<int>& InnerEdges() const;
+    const utLargeVector<int>& InnerEdges() const;
 
     // --- The diagram, read directly. world = kit / scale + shift.
     double Scale() const;

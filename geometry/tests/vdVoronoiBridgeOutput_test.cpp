@@ -9,6 +9,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdVisitor.h"
+#include "geometry/tests/vdBridgeTestShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,10 @@
 #include <vector>
 
 namespace {
+
+using bridge_shapes::Polygon;
+using bridge_shapes::Square;
+using bridge_shapes::XY;
 
 // FNV-1a over the exact bits of everything fed in.
 class Digest {
@@ -158,26 +163,6 @@ void AddOffsets(Digest& d, vdVoronoiKit& kit, double distance, bool left)
             d.Int(el.edge);
         }
     }
-}
-
-struct XY {
-    double x, y;
-};
-
-vdContour* Polygon(const std::vector<XY>& pts, bool closed = true)
-{
-    auto* c = new vdContour(0, 0.001);
-    c->MoveTo(pts[0].x, pts[0].y);
-    for (size_t i = 1; i < pts.size(); ++i)
-        c->LineTo(pts[i].x, pts[i].y);
-    if (closed)
-        c->LineTo(pts[0].x, pts[0].y);
-    return c;
-}
-
-std::vector<XY> Square(double x0, double y0, double size)
-{
-    return {{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
 }
 
 // A star-shaped polygon with radii from a fixed pseudo-random sequence.

@@ -7,6 +7,7 @@
 #include "geometry/vdFakeVoronoiKit.h"
 #include "geometry/vdProgress.h"
 #include "geometry/vdVisitor.h"
+#include "geometry/tests/vdBridgeTestShapes.h"
 #include "util/utMessagePresenter.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utStringTable.h"
@@ -27,28 +28,9 @@
 
 namespace {
 
-struct XY {
-    double x, y;
-};
-
-vdContour* Polygon(const std::vector<XY>& pts, bool closed = true)
-{
-    auto* c = new vdContour(0, 0.001);
-    c->MoveTo(pts[0].x, pts[0].y);
-    for (size_t i = 1; i < pts.size(); ++i)
-        c->LineTo(pts[i].x, pts[i].y);
-    if (closed)
-        c->LineTo(pts[0].x, pts[0].y);
-    return c;
-}
-
-std::vector<XY> Square(double x0, double y0, double size, bool ccw = true)
-{
-    std::vector<XY> p{{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
-    if (!ccw)
-        std::reverse(p.begin(), p.end());
-    return p;
-}
+using bridge_shapes::Polygon;
+using bridge_shapes::Square;
+using bridge_shapes::XY;
 
 std::vector<XY> RegularPolygon(double cx, double cy, double r, int n)
 {
@@ -60,7 +42,7 @@ std::vector<XY> RegularPolygon(double cx, double cy, double r, int n)
     return p;
 }
 
-std::unique_ptr<vdContourGroup> Group(std::initializer_list<vdContour*> contours)
+std::unique_ptr<vdContourGroup> Group(const std::vector<vdContour*>& contours)
 {
     auto g = std::make_unique<vdContourGroup>(true);
     for (vdContour* c : contours)
@@ -211,9 +193,7 @@ TEST_F(VoronoiBridgeTest, LargestClearanceIsTheLargestInscribedCircle)
         {"square with a square hole", {Polygon(Square(0, 0, 10)), Polygon(Square(3, 3, 4))}, true, true, annulus, 1e-9},
     };
     for (Case& c : cases) {
-        auto group = std::make_unique<vdContourGroup>(true);
-        for (vdContour* k : c.contours)
-            group->AddContour(k);
+        auto group = Group(c.contours);
         vdVoronoiBridge bridge;
         ASSERT_TRUE(bridge.Build(group.get(), true, c.metric, c.keepArcs, true, true, false, nullptr)) << c.name;
         EXPECT_NEAR(bridge.GetMaxClearance(), c.expected, c.tol) << c.name;

@@ -1,0 +1,50 @@
+#include "util/utLargeAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+TEST(LargeAllocator, BlocksHoldTheirWholeSizeAndLargeOnesStartOnAHugePage)
+{
+    const std::size_t sizes[] = {0, 1, 4096, utLarge::kThreshold - 1, utLarge::kThreshold,
+                                 3 * utLarge::kThreshold + 12345};
+    for (const std::size_t size : sizes) {
+        auto* block = static_cast<unsigned char*>(utLarge::Allocate(size));
+        ASSERT_NE(block, nullptr) << size;
+        if (size >= utLarge::kThreshold) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % utLarge::kThreshold, 0u) << size;
+        }
+        if (size > 0) {
+            std::memset(block, 0xA5, size);
+            EXPECT_EQ(block[0], 0xA5) << size;
+            EXPECT_EQ(block[size - 1], 0xA5) << size;
+        }
+        utLarge::Free(block, size);
+    }
+    utLarge::Free(nullptr, utLarge::kThreshold);
+}
+
+TEST(LargeAllocator, AVectorGrowingPastTheThresholdKeepsItsElements)
+{
+    // From the heap onto mapped blocks, and from one mapped block to a larger one.
+    utLargeVector<int> v;
+    const int n = static_cast<int>(3 * utLarge::kThreshold / sizeof(int));
+    for (int i = 0; i < n; ++i)
+        v.push_back(i * 7);
+    int wrong = 0;
+    for (int i = 0; i < n; ++i)
+        wrong += v[i] != i * 7;
+    EXPECT_EQ(wrong, 0);
+    v.resize(10);
+    v.shrink_to_fit();
+    EXPECT_EQ(v.back(), 63);
+    EXPECT_THROW(utLargeAllocator<double>().allocate(std::numeric_limits<std::size_t>::max() / 4),
+                 std::bad_array_new_length);
+}
+
+} // namespace
