@@ -1,9 +1,9 @@
 #include "import/dxfReader.h"
 
 #include "import/dxfFitSpline.h"
-#include "import/dxfLargeAllocator.h"
 #include "import/dxfLongLines.h"
 #include "import/dxfTextOutlines.h"
+#include "util/utLargeAllocator.h"
 #include "util/utStringConv.h"
 
 #include <algorithm>
@@ -208,7 +208,7 @@ long ParseLong(std::string_view v, bool* digits = nullptr)
 // ---- the group stream: checked and, in a recover read, mended before the parser sees it -----
 
 struct Group;
-using GroupList = std::vector<Group, dxfLargeAllocator<Group>>;
+using GroupList = std::vector<Group, utLargeAllocator<Group>>;
 
 // One group of the drawing; packed small, since a large drawing holds millions.
 struct Group {
@@ -698,7 +698,7 @@ struct Entity {
     std::shared_ptr<const TextData> text;
 };
 
-using EntityList = std::vector<Entity, dxfLargeAllocator<Entity>>;
+using EntityList = std::vector<Entity, utLargeAllocator<Entity>>;
 
 struct Block {
     gePoint3 base;
@@ -1908,14 +1908,14 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
     return true;
 }
 
-dxfFileBytes::~dxfFileBytes() { dxfLarge::Free(m_data, m_capacity); }
+dxfFileBytes::~dxfFileBytes() { utLarge::Free(m_data, m_capacity); }
 
 void dxfFileBytes::Reserve(std::size_t capacity)
 {
     if (capacity <= m_capacity) return;
-    char* grown = static_cast<char*>(dxfLarge::Allocate(capacity));
+    char* grown = static_cast<char*>(utLarge::Allocate(capacity));
     if (m_size) std::memcpy(grown, m_data, m_size);
-    dxfLarge::Free(m_data, m_capacity);
+    utLarge::Free(m_data, m_capacity);
     m_data = grown;
     m_capacity = capacity;
 }
