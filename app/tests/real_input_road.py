@@ -610,11 +610,18 @@ def road(work, drawing):
 EMPTY_SPOT = (600, 960)          # grey below the board in the 2D view
 PANE_SCROLL_X = 1272             # the toolpath pane's scroll bar
 TOOLPATH_ROWS = {"Profile 1": (1020, 156), "Pocket 1": (1020, 177), "Drilling 1": (1023, 198)}
-FORMS = {  # menu letter, the cut depth field, Select..., Calculate (after scrolling to the bottom)
-    "profile": ("r", (1130, 536), (1055, 646), (1053, 956)),
-    "pocket": ("o", (1142, 536), (1058, 612), (1053, 954)),
-    "drilling": ("d", (1139, 540), (1065, 625), (1062, 884)),
+# The machining forms lie in the toolpath pane below the operations group, whose icons wrap onto a
+# third row when the pane shows its scroll bar; the pane is then narrower and the form moves left.
+# Their fields are found from the form itself: the cut depth field and Select... from the top left
+# corner of its caption bar, Calculate (after scrolling to the bottom) from its bottom left corner.
+FORMS = {  # menu letter, cut depth field, Select..., Calculate
+    "profile": ("r", (143, 130), (68, 240), (66, -29)),
+    "pocket": ("o", (155, 130), (71, 206), (66, -31)),
+    "drilling": ("d", (144, 134), (70, 219), (67, -35)),
 }
+PANE_BLUE = (149, 166, 230)
+CAPTION_BLUE = (66, 98, 186)
+PROBE_X = 1045  # a column through the pane's captions and forms
 # Rows of the tool database's tree from its top left corner, and OK from its bottom right one.
 TOOL_ROWS = {"End Mill (6 mm)": [(121, 102)], "Drill (6 mm)": [(37, 187), (109, 208)]}
 TOOL_DB_OK = (-144, -30)
@@ -676,12 +683,45 @@ def scroll_pane(to_bottom):
     settle(0.5)
 
 
-def form_offset():
-    """How far a machining form sits below its usual place: beside the pane's scroll bar the
-    operations group above it wraps onto a third row of icons."""
+def colour_at(rows, x, y, colour, tolerance=6):
+    return all(abs(rows[y][x * 3 + i] - colour[i]) <= tolerance for i in range(3))
+
+
+def form_caption_corner():
+    """The top left corner of the open form's caption bar: the second caption down the
+    pane (the operations group's is the first); the white title splits a caption into pieces."""
     _, _, rows = grab()
-    r, _, b = rows[700][PANE_SCROLL_X * 3:PANE_SCROLL_X * 3 + 3]
-    return 28 if b - r < 40 else 0
+    captions = []
+    for y in range(280, 1000):
+        if colour_at(rows, PROBE_X, y, CAPTION_BLUE):
+            if captions and y - captions[-1][1] < 16:
+                captions[-1][1] = y
+            else:
+                captions.append([y, y])
+    if len(captions) < 2:
+        raise RuntimeError("no machining form's caption in the toolpath pane")
+    top = captions[1][0]
+    left = PROBE_X
+    while colour_at(rows, left - 1, top + 2, CAPTION_BLUE):
+        left -= 1
+    return left, top
+
+
+def form_bottom_corner():
+    """The bottom left corner of the machining form, scrolled to its bottom: the first row above
+    the pane's own blue below the form."""
+    _, _, rows = grab()
+    y = 998
+    while y > 300 and not colour_at(rows, PROBE_X, y, PANE_BLUE, 2):
+        y -= 1
+    while y > 300 and colour_at(rows, PROBE_X, y, PANE_BLUE, 2):
+        y -= 1
+    if y <= 300:
+        raise RuntimeError("no machining form's bottom in the toolpath pane")
+    left = PROBE_X
+    while left > 900 and not colour_at(rows, left - 1, y - 5, PANE_BLUE, 2):
+        left -= 1
+    return left, y
 
 
 def machine(form, points, depth, tool):
@@ -691,19 +731,18 @@ def machine(form, points, depth, tool):
     pick(drawing_to_screen(), points)
     menu_item("t", "Toolpaths", letter)
     settle(1.2)
-    below = form_offset()
-    depth_field = (depth_field[0], depth_field[1] + below)
-    select = (select[0], select[1] + below)
-    click(*depth_field)
+    left, top = form_caption_corner()
+    click(left + depth_field[0], top + depth_field[1])
     key("ctrl+a")
     type_slowly(depth)
-    click(*select)
+    click(left + select[0], top + select[1])
     choose_tool(tool)
     settle(0.5)
     screenshot("7_%s_form" % form)
     scroll_pane(True)
     screenshot("7_%s_form_scrolled" % form)
-    click(*calculate)
+    left, bottom = form_bottom_corner()
+    click(left + calculate[0], bottom + calculate[1])
     settle(4.0)
     # The simulation form and the 3D view came forward; F2 brings the drawing back.
     screenshot("7_%s_simulation" % form)
@@ -920,8 +959,9 @@ def reopen_from_recent(file_menu):
     screenshot("10_reopened")
 
 
-SAVE_FORM_ALL_VISIBLE = (980, 510)   # the save form's "Output all visible toolpaths"
-SAVE_FORM_SAVE = (1114, 786)         # its Save Toolpath(s)
+# From the top left corner of the save form's caption bar (placed as the machining forms are):
+SAVE_FORM_ALL_VISIBLE = (27, 104)    # the save form's "Output all visible toolpaths"
+SAVE_FORM_SAVE = (161, 380)          # its Save Toolpath(s)
 
 
 def save_toolpaths(work):
@@ -931,13 +971,14 @@ def save_toolpaths(work):
     menu_item("t", "Toolpaths", "s")
     settle(1.5)
     screenshot("11_save_form")
-    click(*SAVE_FORM_ALL_VISIBLE)
+    left, top = form_caption_corner()
+    click(left + SAVE_FORM_ALL_VISIBLE[0], top + SAVE_FORM_ALL_VISIBLE[1])
     settle(0.5)
     for name, file in (("Profile 1", "door_sign_profile.ngc"), ("Pocket 1", "door_sign_pocket.ngc"),
                        ("Drilling 1", "door_sign_drilling.ngc")):
         click(*TOOLPATH_ROWS[name])
         settle(0.6)
-        click(*SAVE_FORM_SAVE)
+        click(left + SAVE_FORM_SAVE[0], top + SAVE_FORM_SAVE[1])
         path = os.path.join(work, file)
         try:
             choose_file("^Save toolpaths$", path)
