@@ -103,6 +103,13 @@ cmPreviewPicture* bcdModelManagerHost::CreatePreviewPicture(std::unique_ptr<utIm
     return picture.release();
 }
 
+vcCadLayer* bcdModelManagerHost::LayerOrActive(const GUID& layerId) const
+{
+    vcCadLayerManager& layers = m_document.GetLayers();
+    vcCadLayer* layer = utIsNilUuid(layerId) ? nullptr : layers.FindLayerByGuid(layerId);
+    return layer ? layer : layers.GetActiveLayer();
+}
+
 bool bcdModelManagerHost::CreateComponentPreview(cmObjectNode* node, const GUID& previewId)
 {
     vcCadLayer* layer = node ? m_document.GetLayers().GetActiveLayer() : nullptr;
@@ -128,10 +135,7 @@ bool bcdModelManagerHost::PlaceComponentEnvelope(cmDistortedInstanceNode* node, 
                                                  const vdContour* curve, const vdContour* secondCurve,
                                                  const GUID& layerId, bool select, GUID& madeId)
 {
-    vcCadLayerManager& layers = m_document.GetLayers();
-    vcCadLayer* layer = utIsNilUuid(layerId) ? nullptr : layers.FindLayerByGuid(layerId);
-    if (!layer)
-        layer = layers.GetActiveLayer();
+    vcCadLayer* layer = LayerOrActive(layerId);
     if (!node || !layer)
         return false;
     auto envelope = std::make_unique<vcComponentEnvelopeDistorter>(node);

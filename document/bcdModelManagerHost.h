@@ -5,6 +5,7 @@
 #include "components/cmModelManagerHost.h"
 
 class BramlexCadDoc;
+class vcCadLayer;
 
 class bcdModelManagerHost : public cmModelManagerHost {
 public:
@@ -59,5 +60,8 @@ public:
     static void SetWorkingPreviewOption(bool on);
 
 private:
+    // The layer of that id, or the active layer for a nil or unknown id.
+    vcCadLayer* LayerOrActive(const GUID& layerId) const;
+
     BramlexCadDoc& m_document;
 };

@@ -98,9 +98,7 @@ bool bcdModelManagerHost::PlaceComponentPreview(cmObjectNode* node, const GUID& 
                                                 const GUID& after)
 {
     vcCadLayerManager& layers = m_document.GetLayers();
-    vcCadLayer* layer = utIsNilUuid(layerId) ? nullptr : layers.FindLayerByGuid(layerId);
-    if (!layer)
-        layer = layers.GetActiveLayer();
+    vcCadLayer* layer = LayerOrActive(layerId);
     if (!node || !layer)
         return false;
     auto preview = std::make_unique<vcCadModelPreview>(node);

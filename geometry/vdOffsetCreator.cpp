@@ -494,6 +494,10 @@ int vdOffsetCreator::ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& i
         const double da = Dist(a, c);
         const bool in = da < r;
         const double want = in ? r - m_distance : r + m_distance;
+        // An arc the distance has used up, or all but, leaves no circle to run on: its chords go
+        // on as chords, small pieces where the neighbours' offsets meet.
+        if (!(want > flatten * m_kit->Scale()))
+            return false;
         // Along the normals of two chords a joint's offset strays from the offset circle by up to
         // the chords' sagitta scaled by distance / offset radius.
         const double stray = want > 0.0 ? 1.5 * flatten * m_kit->Scale() * m_distance / want : 0.0;
@@ -529,8 +533,7 @@ int vdOffsetCreator::ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& i
                 return std::fabs(da - (da < r ? r - m_distance : r + m_distance));
             };
             const int k = miss(arcs[0]) <= miss(arcs[1]) ? arcs[0] : arcs[1];
-            fits(k, false);
-            return k;
+            return fits(k, false) ? k : -1;
         }
     }
     return -1;
@@ -544,13 +547,18 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
     bool inside = false;
     const int arc = ArcFor(site, a, b, inside);
     vdOffsetSupport support;
+    double startMoved = 0.0;
     if (Meeting() && Dist(a, b) >= 1e-6 && ElementSupport(site, arc, inside, wa, wb, support)) {
-        // A piece along an input arc starts on its exact circle.
+        // A piece along an input arc starts on its exact circle. Near the arc's centre the
+        // diagram's point lies well off that small circle (the chords turn it aside), so the
+        // junction allows for the move.
         if (arc >= 0) {
             const vdKitXY p = OnCircle(XY(wa), support.p, support.r);
+            startMoved = Dist(p, XY(wa));
             wa = gePoint3(p.x, p.y, wa.z);
         }
-        MeetCurrent(support, wa);
+        if (MeetCurrent(support, wa, startMoved))
+            startMoved = 0.0;
     }
     if (m_mode == modeRings && !m_keepDepth && !ContinuesAt(wa)) {
         if (!FinishContour())
@@ -575,10 +583,12 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
             return sweep;
         };
         const gePoint3 start(pa.x, pa.y, z), end(pb.x, pb.y, z);
+        const double endMoved = Dist(pb, XY(wb));
         if (m_run.active && m_run.arc == arc && m_run.inside == inside && m_run.end.IsNear(start, m_tolerance)) {
             // Measured from where the run ends, so the run's sweep is the angle it really spans.
             m_run.sweep += sweepTo({m_run.end.x, m_run.end.y});
             m_run.end = end;
+            m_run.endMoved = endMoved;
             return true;
         }
         const double sweep = sweepTo(pa);
@@ -597,6 +607,8 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         m_run.start = start;
         m_run.end = end;
         m_run.sweep = sweep;
+        m_run.startMoved = startMoved;
+        m_run.endMoved = endMoved;
         return !afterLine || MeetRunFromLine(m_current->GetLastSpan());
     }
     switch (site.kind) {
@@ -678,7 +690,7 @@ bool vdOffsetCreator::ElementSupport(const vdKitSite& site, int arc, bool inside
     return false;
 }
 
-void vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start)
+bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved)
 {
     vdOffsetSupport here;
     gePoint3 end;
@@ -686,34 +698,41 @@ void vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start)
     if (m_run.active) {
         here = {true, m_run.centre, {}, m_run.radius};
         end = m_run.end;
+        moved += m_run.endMoved;
     } else if (m_current && !m_current->IsEmpty()) {
         last = m_current->GetLastSpan();
         if (!SupportOfSpan(last, here))
-            return;
+            return false;
         end = last->GetEnd();
+        moved += m_lastRunEndMoved;
     } else {
-        return;
+        return false;
     }
     const double gap = Dist(XY(end), XY(start));
-    if (gap == 0.0 || gap > JunctionGap())
-        return;
+    if (gap == 0.0)
+        return true;
+    if (gap > JunctionGap() + moved)
+        return false;
     vdKitXY p;
     const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
-    const double reach = JunctionReach();
+    const double reach = JunctionReach() + moved;
     if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
-        return;
+        return false;
     if (m_run.active) {
         const double turn = Turn(XY(m_run.end), p, m_run.centre);
         if ((m_run.sweep + turn) * m_run.sweep <= 0.0)
-            return;
+            return false;
         m_run.sweep += turn;
         m_run.end = gePoint3(p.x, p.y, m_run.end.z);
+        m_run.endMoved = 0.0;
     } else {
         if (!MoveSpanEnd(last, true, p))
-            return;
+            return false;
         m_current->ClearCache();
+        m_lastRunEndMoved = 0.0;
     }
     start = gePoint3(p.x, p.y, start.z);
+    return true;
 }
 
 void vdOffsetCreator::MeetClosure()
@@ -723,9 +742,10 @@ void vdOffsetCreator::MeetClosure()
     vdSpan* first = m_current->GetFirstSpan();
     vdSpan* last = m_current->GetLastSpan();
     const double gap = Dist(XY(last->GetEnd()), XY(first->GetStart()));
-    if (gap == 0.0 || gap > JunctionGap())
+    const double moved = (m_firstIsRun ? m_firstRunMoved : 0.0) + m_lastRunEndMoved;
+    if (gap == 0.0 || gap > JunctionGap() + moved)
         return;
-    MeetEnds(last, first, JunctionReach());
+    MeetEnds(last, first, JunctionReach() + moved);
     m_current->ClearCache();
 }
 
@@ -889,6 +909,8 @@ void vdOffsetCreator::StartContour()
     m_firstIsOffsetLine = false;
     m_lastIsOffsetLine = false;
     m_firstIsRun = false;
+    m_firstRunMoved = 0.0;
+    m_lastRunEndMoved = 0.0;
 }
 
 bool vdOffsetCreator::MeetRunAtLineStart(gePoint3& lineStart, const gePoint3& lineEnd)
@@ -993,6 +1015,7 @@ bool vdOffsetCreator::BeginPieceAt(const gePoint3& a)
         StartContour();
     }
     m_lastIsOffsetLine = false;
+    m_lastRunEndMoved = 0.0;
     return true;
 }
 
@@ -1040,7 +1063,9 @@ bool vdOffsetCreator::FlushArcRun()
         m_firstRunCentre = m_run.centre;
         m_firstRunRadius = m_run.radius;
         m_firstRunCcw = m_run.sweep > 0.0;
+        m_firstRunMoved = m_run.startMoved;
     }
+    m_lastRunEndMoved = m_run.endMoved;
     m_lastIsOffsetLine = false;
     // Pieces of at most a quarter turn.
     const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(m_run.sweep) / (kPi / 2.0) - 1e-6)));

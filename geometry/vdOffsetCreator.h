@@ -80,6 +80,10 @@ private:
         gePoint3 start;
         gePoint3 end;
         double sweep = 0.0;  // radians, negative clockwise
+        // How far putting the ends onto the exact circle moved them from where the diagram has
+        // them; the junctions with the pieces beside them allow for it.
+        double startMoved = 0.0;
+        double endMoved = 0.0;
     };
 
     bool Walk(vdVoronoiBridge* bridge, Mode mode);
@@ -113,7 +117,8 @@ private:
     double JunctionReach() const;
     bool ElementSupport(const vdKitSite& site, int arc, bool inside, const gePoint3& a, const gePoint3& b,
                         vdOffsetSupport& out) const;
-    void MeetCurrent(const vdOffsetSupport& next, gePoint3& start);
+    // moved: how far the start was put from where the diagram has it; true when they now meet.
+    bool MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved);
     void MeetClosure();
     // Hands the open pieces held back for meeting to the rejoiner.
     void HandOverPieces();
@@ -168,6 +173,9 @@ private:
     vdKitXY m_firstRunCentre;
     double m_firstRunRadius = 0.0;
     bool m_firstRunCcw = false;
+    // The runs' moves at the ring's start and at its end so far, for its closure.
+    double m_firstRunMoved = 0.0;
+    double m_lastRunEndMoved = 0.0;
 
     int m_finished = 0;
     vdVoronoiBridge* m_bridge = nullptr;

@@ -2,6 +2,7 @@
 
 #include "drawing/vcCadLayerManager.h"
 #include "import/dxfContourSink.h"
+#include "import/dxfHeapReserve.h"
 
 
 dxfImport::dxfImport() : m_layers(std::make_unique<vcCadLayerManager>()) {}
@@ -11,7 +12,7 @@ dxfImport::~dxfImport() = default;
 std::unique_ptr<vcCadLayerManager> dxfImport::TakeLayerManager() { return std::move(m_layers); }
 
 bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOptions&)>& read, bool dwg,
-                     bool recover, bool metric, const RetryQuestion& retry)
+                     bool recover, bool metric, const RetryQuestion& retry, std::size_t fileBytes)
 {
     m_layers = std::make_unique<vcCadLayerManager>();
     m_recovered = recover;
@@ -22,6 +23,7 @@ bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOpt
     options.progress = m_progress;
     bool ok;
     {
+        dxfHeapReserve room(dxfHeapReserve::ForDrawingBytes(fileBytes));
         dxfContourSink sink(m_layers.get(), metric);
         ok = read(sink, options);
     }
@@ -29,14 +31,14 @@ bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOpt
     m_layers.reset();
     if (!recover && !dwg && !m_reader.WasCancelled() && !m_reader.IsBeyondRecovery() && retry &&
         retry(m_reader.GetReason()))
-        return Read(read, dwg, true, metric, retry);
+        return Read(read, dwg, true, metric, retry, fileBytes);
     return false;
 }
 
 bool dxfImport::ReadBuffer(std::string_view bytes, bool recover, bool metric, const RetryQuestion& retry)
 {
     return Read([&](dxfGeometrySink& sink, const dxfReadOptions& o) { return m_reader.ReadBuffer(bytes, sink, o); },
-                dxfReader::IsDwg(bytes), recover, metric, retry);
+                dxfReader::IsDwg(bytes), recover, metric, retry, bytes.size());
 }
 
 bool dxfImport::ReadFile(const std::string& path, bool recover, bool metric, const RetryQuestion& retry)
@@ -45,7 +47,7 @@ bool dxfImport::ReadFile(const std::string& path, bool recover, bool metric, con
     if (!dxfReader::LoadFile(path, bytes)) {
         m_layers.reset();
         return Read([&](dxfGeometrySink& sink, const dxfReadOptions& o) { return m_reader.ReadFile(path, sink, o); },
-                    false, recover, metric, retry);
+                    false, recover, metric, retry, 0);
     }
     return ReadBuffer(bytes.View(), recover, metric, retry);
 }

@@ -45,7 +45,7 @@ public:
 
 private:
     bool Read(const std::function<bool(dxfGeometrySink&, const dxfReadOptions&)>& read, bool dwg, bool recover,
-              bool metric, const RetryQuestion& retry);
+              bool metric, const RetryQuestion& retry, std::size_t fileBytes);
 
     dxfReader m_reader;
     std::unique_ptr<vcCadLayerManager> m_layers;

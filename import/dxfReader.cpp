@@ -231,17 +231,20 @@ bool IsRealCode(int code)
 }
 
 // Counts that size an entity's lists, per entity type, with the group code of the items.
+// Asked for every group of the drawing: the code rules out nearly all of them before any name is
+// compared.
 int CountedItemCode(std::string_view entity, int code)
 {
-    if (entity == "LWPOLYLINE" && code == 90) return 10;
-    if (entity == "SPLINE") {
-        if (code == 72) return 40;
-        if (code == 73) return 10;
-        if (code == 74) return 11;
+    switch (code) {
+    case 90: return entity == "LWPOLYLINE" ? 10 : 0;
+    case 72: return entity == "SPLINE" ? 40 : 0;
+    case 73: return entity == "SPLINE" ? 10 : 0;
+    case 74: return entity == "SPLINE" ? 11 : 0;
+    case 76: return entity == "LEADER" ? 10 : 0;
+    case 91:
+    case 93: return entity == "HATCH" ? 10 : 0;
+    default: return 0;
     }
-    if (entity == "LEADER" && code == 76) return 10;
-    if (entity == "HATCH" && (code == 91 || code == 93)) return 10;
-    return 0;
 }
 
 bool IsStructural(std::string_view type)
@@ -1873,7 +1876,7 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
     }
     try {
         Scanner scanner(bytes, options.recover, m_audit);
-        const GroupList groups = scanner.Run();
+        GroupList groups = scanner.Run();
         Collector drawing;
         drawing.model.reserve(scanner.ObjectCount());
         GroupParser parser(groups, scanner.HasNul(), drawing);
@@ -1881,6 +1884,9 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
         if (options.progress) drawing.onEntity = [&] { Progress(options, 0.5 * parser.Done()); };
         parser.Run();
         drawing.Finish();
+        // The groups are spent: their pages go back before the objects are made, which keeps the
+        // read's peak lower and lets the objects have those pages again.
+        GroupList().swap(groups);
         m_units = drawing.units;
         const double unit = MillimetresPerUnit(m_units);
         m_unitScale = unit > 0 ? unit / (options.metric ? 1.0 : 25.4) : 1.0;

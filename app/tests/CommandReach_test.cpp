@@ -23,6 +23,7 @@
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/MainFrame.h"
 #include "app/tests/FrameCapture.h"
+#include "app/tests/MainFrameFixture.h"
 #include "forms/tests/XScreenshot.h"
 #include "components/BramlexModelManager.h"
 #include "components/rlfDrawableRelief.h"
@@ -43,7 +44,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-class CommandReach : public ::testing::Test {
+class CommandReach : public MainFrameFixture {
 protected:
     CommandReach()
     {
@@ -51,33 +52,16 @@ protected:
         m_saved = GetJobMaterialBlock();
         GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0);
         GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
-        m_frame = new MainFrame;
-        m_frame->Show();
-        RunEventsFor(200ms);
+        OpenFrame();
     }
     ~CommandReach() override
     {
-        bcdSetCommandProbe({});
-        if (BramlexDocument* job = GetBramlexApp().GetActiveCadDoc()) {
-            job->SetModifiedFlag(false);
-            GetBramlexApp().CloseDocument(job);
-        }
-        m_frame->Destroy();
-        RunEventsFor(100ms);
+        CloseActiveJob();
+        CloseFrame();
         GetJobMaterialBlock() = m_saved;
     }
-    // A new job in the working layout (its setup form's OK).
-    bool StartJob()
-    {
-        if (!m_frame->NewJob())
-            return false;
-        if (utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm()) {
-            wxCommandEvent ok(wxEVT_BUTTON, 1);
-            form->GetEventHandler()->ProcessEvent(ok);
-        }
-        RunEventsFor(200ms);
-        return !m_frame->IsStartupLayout() && GetActiveCadDoc();
-    }
+    // A new job in the working layout, open in the application.
+    bool StartJob() { return MainFrameFixture::StartJob() && GetActiveCadDoc(); }
     // Whether the program runs the command: the document's table, the application's table (an
     // entry accepted with no action does not count), the 3D view or the 2D view's printing.
     bool Runs(int id)
@@ -129,16 +113,6 @@ protected:
                     std::to_string(status.y + status.height / 2), "sleep", "0.1", "click", "1"});
         RunEventsFor(200ms);
     }
-    vcCadViewWindow* View2d()
-    {
-        wxAuiNotebook* client = m_frame->GetClient();
-        for (size_t i = 0; i < client->GetPageCount(); ++i)
-            if (auto* view = dynamic_cast<vcCadViewWindow*>(client->GetPage(i)))
-                return view;
-        return nullptr;
-    }
-
-    MainFrame* m_frame = nullptr;
     mcMaterialBlock m_saved;
     utScopedMessageResponder m_boxes;
 };

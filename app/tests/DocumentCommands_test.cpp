@@ -18,6 +18,7 @@
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/MainFrame.h"
+#include "app/tests/MainFrameFixture.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdCommandTable.h"
 #include "drawing/vcCadContour.h"
@@ -154,33 +155,21 @@ vcCadContour* AddSquare(BramlexCadDoc& doc, double x, double y, bool select)
     return object;
 }
 
-class DocumentCommands : public ::testing::Test {
+class DocumentCommands : public MainFrameFixture {
 protected:
     DocumentCommands()
     {
         LoadTestLanguageBundle();
         GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0);
         GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
-        m_frame = new MainFrame;
-        m_frame->Show();
-        RunEventsFor(200ms);
-        EXPECT_TRUE(m_frame->NewJob());
-        if (utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm()) {
-            wxCommandEvent ok(wxEVT_BUTTON, 1);
-            form->GetEventHandler()->ProcessEvent(ok);
-        }
-        RunEventsFor(200ms);
+        OpenFrame();
+        EXPECT_TRUE(StartJob());
         doc = GetActiveCadDoc();
     }
     ~DocumentCommands() override
     {
-        bcdSetCommandProbe({});
-        if (BramlexDocument* job = GetBramlexApp().GetActiveCadDoc()) {
-            job->SetModifiedFlag(false);
-            GetBramlexApp().CloseDocument(job);
-        }
-        m_frame->Destroy();
-        RunEventsFor(100ms);
+        CloseActiveJob();
+        CloseFrame();
     }
 
     // The update rule's answer as the window's routing gives it to a menu item.
@@ -204,7 +193,6 @@ protected:
         SetAppWorking(false);
     }
 
-    MainFrame* m_frame = nullptr;
     BramlexCadDoc* doc = nullptr;
     utScopedMessageResponder boxes;
 };

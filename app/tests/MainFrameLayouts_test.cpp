@@ -26,6 +26,7 @@
 #include "app/MainFrame.h"
 #include "app/bwmWindowLayoutList.h"
 #include "app/tests/FrameCapture.h"
+#include "app/tests/MainFrameFixture.h"
 #include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
@@ -50,47 +51,21 @@
 using namespace std::chrono_literals;
 
 namespace {
-class MainFrameLayouts : public ::testing::Test {
+class MainFrameLayouts : public MainFrameFixture {
 protected:
     MainFrameLayouts() : m_config("XDG_CONFIG_HOME", m_tmp.Path().string())
     {
         utSetProfileName(L"ZentuV1");
         LoadTestLanguageBundle();
-        Open();
+        OpenFrame();
     }
     ~MainFrameLayouts() override
     {
         // The next test starts without a job.
-        while (BramlexDocument* job = GetBramlexApp().GetActiveCadDoc())
-            GetBramlexApp().CloseDocument(job);
+        CloseActiveJob();
         RunEventsFor(50ms);
         CloseFrame();
         utSetProfileName(L"");
-    }
-    void Open()
-    {
-        m_frame = new MainFrame;
-        m_frame->Show();
-        RunEventsFor(200ms);
-    }
-    void CloseFrame()
-    {
-        if (!m_frame)
-            return;
-        m_frame->Destroy();
-        RunEventsFor(50ms);
-        m_frame = nullptr;
-    }
-    bool StartJob()
-    {
-        if (!m_frame->NewJob())
-            return false;
-        if (utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm()) {
-            wxCommandEvent ok(wxEVT_BUTTON, 1);
-            form->GetEventHandler()->ProcessEvent(ok);
-            RunEventsFor(100ms);
-        }
-        return !m_frame->IsStartupLayout();
     }
     // The window layouts kept, dialogs and views, on a screen of one 1280 x 1024 monitor.
     void KeepLayoutsOnOneMonitor()
@@ -101,16 +76,9 @@ protected:
         SetWindowPreserveDialogLayout(true);
         SetWindowPreserveViewLayout(true);
     }
-    void Dispatch(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        m_frame->ProcessWindowEvent(event);
-        RunEventsFor(200ms);
-    }
 
     utTempFolder m_tmp;
     utScopedEnv m_config;
-    MainFrame* m_frame = nullptr;
 };
 
 // Whether a menu holds two separators in a row, or one at either end.
@@ -301,7 +269,7 @@ TEST_F(MainFrameLayouts, AWindowClosedMaximisedComesBackMaximisedOverItsNormalRe
     const std::string saved = previous ? previous : "C";
     const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     utWriteProfileString(L"Settings", L"MainWndPos", L"0,1,-1,-1,-1,-1,100,50,1300,850");
-    Open();
+    OpenFrame();
     EXPECT_FALSE(m_frame->IsMaximized());
     // Where the window manager put it first is not for the program to decide: the user moves it.
     m_frame->SetSize(100, 50, 1200, 800);
@@ -320,7 +288,7 @@ TEST_F(MainFrameLayouts, AWindowClosedMaximisedComesBackMaximisedOverItsNormalRe
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_TRUE(german) << "no German locale on this computer";
 
-    Open();
+    OpenFrame();
     RunEventsFor(300ms);
     EXPECT_TRUE(m_frame->IsMaximized());
     m_frame->Maximize(false);

@@ -13,6 +13,7 @@
 #include "app/Bramlex3dView.h"
 #include "app/MainFrame.h"
 #include "app/tests/FrameCapture.h"
+#include "app/tests/MainFrameFixture.h"
 #include "app/uiModelSizeTaskPanelPaintManager.h"
 #include "app/uiToolpathInfoTaskPanelPaintManager.h"
 #include "drawing/vcCadView.h"
@@ -41,48 +42,13 @@
 using namespace std::chrono_literals;
 
 namespace {
-class MainFrameWindows : public ::testing::Test {
+class MainFrameWindows : public MainFrameFixture {
 protected:
     MainFrameWindows()
     {
         LoadTestLanguageBundle();
-        m_frame = new MainFrame;
-        m_frame->Show();
-        RunEventsFor(200ms);
+        OpenFrame();
     }
-    ~MainFrameWindows() override
-    {
-        m_frame->Destroy();
-        RunEventsFor(50ms);
-    }
-    // A new job in the working layout (its setup form's OK).
-    bool StartJob()
-    {
-        if (!m_frame->NewJob())
-            return false;
-        if (utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm()) {
-            wxCommandEvent ok(wxEVT_BUTTON, 1);
-            form->GetEventHandler()->ProcessEvent(ok);
-            RunEventsFor(100ms);
-        }
-        return !m_frame->IsStartupLayout();
-    }
-    void Dispatch(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        m_frame->ProcessWindowEvent(event);
-        RunEventsFor(200ms);
-    }
-    vcCadViewWindow* View2d()
-    {
-        wxAuiNotebook* client = m_frame->GetClient();
-        for (size_t i = 0; i < client->GetPageCount(); ++i)
-            if (auto* view = dynamic_cast<vcCadViewWindow*>(client->GetPage(i)))
-                return view;
-        return nullptr;
-    }
-
-    MainFrame* m_frame = nullptr;
 };
 }  // namespace
 

@@ -152,11 +152,11 @@ public:
     }
     // Far-apart rings (each its own piece), pairs close enough for their offsets to meet, and
     // frames with rings inside them (holes), with lines and arcs.
-    void SelectSign(bool pairs = true)
+    void SelectSign()
     {
         for (int i = 0; i < 24; ++i)
             Select(Ring(30.0 + 45.0 * (i % 8), 30.0 + 45.0 * (i / 8), 12.0 + (i % 3), 10 + 2 * (i % 4)));
-        for (int i = 0; i < 4 && pairs; ++i) {
+        for (int i = 0; i < 4; ++i) {
             Select(Ring(40.0 + 70.0 * i, 200.0, 10.0, 12));
             Select(Ring(62.0 + 70.0 * i, 200.0, 9.0, 8));
         }
@@ -219,7 +219,7 @@ public:
     utScopedStrings strings{{{116, L"Computing"}, {285, L"No toolpath"}}};
 };
 
-enum Selection { kSign, kHoles, kSignWithoutPairs, kCurves, kFewHoles };
+enum Selection { kSign, kHoles, kCurves, kFewHoles };
 
 struct Job {
     const char* name;
@@ -285,8 +285,7 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
         {"inlay profile, one step", kSign, profile(0, 0.5, false, 1)},
         {"inlay profile with stepped rings (two toolpaths)", kSign, profile(0, 0.5, false, 2)},
         {"inlay profile per region", kSign, profile(0, 0.5, false, 3)},
-        // The inlay pocket builds nothing for the pairs of close rings, whatever the threads.
-        {"inlay pocket", kSignWithoutPairs, pocket(false, &mill, nullptr, 1)},
+        {"inlay pocket", kSign, pocket(false, &mill, nullptr, 1)},
         {"pocket, offset clearance", kSign, pocket(false, &mill, nullptr)},
         {"pocket, raster clearance", kSign, pocket(true, &mill, nullptr)},
         {"two-tool pocket (V-bit carving, end mill floor)", kSign, pocket(false, &vBit, &flat)},
@@ -298,9 +297,6 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
     doc->GetSelectionList().Clear();
     SelectHoles();
     const std::vector<vcCadObject*> holes = Selected();
-    doc->GetSelectionList().Clear();
-    SelectSign(false);
-    const std::vector<vcCadObject*> signWithoutPairs = Selected();
     doc->GetSelectionList().Clear();
     SelectCurves();
     const std::vector<vcCadObject*> curves = Selected();
@@ -315,7 +311,7 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
             utThreadPool::SetSharedThreadCount(threads);
             theToolpathManager.DeleteAll();
             // The builders may orient or number the selection: every count starts from the same.
-            const std::vector<vcCadObject*>* selections[] = {&sign, &holes, &signWithoutPairs, &curves, &fewHoles};
+            const std::vector<vcCadObject*>* selections[] = {&sign, &holes, &curves, &fewHoles};
             Reselect(*selections[job.selection]);
             ASSERT_NE(job.build(*this), nullptr);
             const Made made = Collect();

@@ -599,6 +599,10 @@ TEST_F(PocketBuilder, ClearsTheWholeFloorOfOutlinesWithArcs)
         {"sign outline alone", [] { return std::vector<vdContour*>{SignOutline()}; }},
         {"rounded square", [] { return std::vector<vdContour*>{RoundedSquare(100, 100, 60, 5)}; }},
         {"rounded square clockwise", [] { return std::vector<vdContour*>{RoundedSquare(100, 100, 60, 5, true)}; }},
+        // Corners a little wider than the tool, and as wide: the first ring turns on a tiny circle
+        // or on none.
+        {"corners a little wider than the tool", [] { return std::vector<vdContour*>{RoundedSquare(100, 100, 60, 3.2)}; }},
+        {"corners as wide as the tool", [] { return std::vector<vdContour*>{RoundedSquare(100, 100, 60, 3.0)}; }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -709,5 +713,61 @@ TEST_F(PocketBuilder, WithoutTheFlagOrAModelWithHeightsThePocketStaysFlat)
             },
             [&] { return Build(true, twoTools ? flat.get() : nullptr); });
         EXPECT_EQ(theToolpathManager.GetCount(), twoTools ? 2 : 1);
+    }
+}
+
+
+// Every corner of an inlay boundary is an arc a little wider than the tool (its radius plus the
+// allowance), so the clearance's first ring runs round it on a circle a fraction of a millimetre
+// across, or on none with no allowance. That ring must still close, or the floor stays uncut.
+TEST_F(PocketBuilder, AnInlayPocketOfTwoCloseRingsClearsBothFloors)
+{
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+    settings.record.m_cutDepth = 3.0;
+    settings.record.m_pocketMode = 1;
+    // A ring of lines and arcs in turn.
+    auto ring = [](double cx, double cy, double r, int spans) {
+        std::vector<offset_shapes::Vertex> v;
+        for (int i = 0; i < spans; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / spans;
+            v.push_back({cx + r * std::cos(a), cy + r * std::sin(a), i % 2 ? 0.15 : 0.0});
+        }
+        return offset_shapes::Polyline(v);
+    };
+    struct Case {
+        const char* name;
+        double centres, allowance;
+    };
+    for (const Case& c : {Case{"edges 3 apart", 22.0, 0.2}, Case{"centres 3 apart, overlapping", 3.0, 0.2},
+                          Case{"edges 3 apart, no allowance", 22.0, 0.0}}) {
+        SCOPED_TRACE(c.name);
+        settings.record.m_allowance = c.allowance;
+        doc->GetSelectionList().Clear();
+        theToolpathManager.DeleteAll();
+        vdContourGroup rings(true);
+        for (vdContour* r : {ring(40, 200, 10, 12), ring(40 + c.centres, 200, 9, 8)}) {
+            rings.AddContour(r->Clone());
+            Select(r);
+        }
+        bool warning = false;
+        std::unique_ptr<vdContourGroup> walls(OffsetInlayPocketBoundaries(&rings, 3.0, c.allowance, warning, nullptr));
+        ASSERT_TRUE(walls);
+        ASSERT_EQ(walls->GetCount(), 2);
+
+        mcToolpath* toolpath = Build();
+        ASSERT_NE(toolpath, nullptr);
+        EXPECT_TRUE(responder.Shown().empty());
+        const auto moves = cut_check::Pieces(*toolpath);
+        const auto floor = cut_check::FloorPieces(moves);
+        for (const vdContour* wall : walls->GetContours()) {
+            vdContourGroup one(true);
+            one.AddContour(wall->Clone());
+            const auto coverage = cut_check::UncutFloor(one, floor, 3.0, 0.1);
+            EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " of " << coverage.floorArea << " uncut";
+        }
+        // Apart, neither ring's tool comes nearer a boundary than its radius.
+        if (c.centres > 19.0 + 2.0 * c.allowance) {
+            EXPECT_GE(cut_check::DistanceFromVectors(moves, *walls, 0.1).least, 3.0 - 0.002);
+        }
     }
 }

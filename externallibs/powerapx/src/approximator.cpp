@@ -180,7 +180,7 @@ Box RunBox(const Boundary& b, size_t first, size_t last) {
 }
 
 // A rectangle around points, lined up with the chord from the first to the last.
-Box PointsBox(const std::vector<ApxVertex*>& v, size_t first, size_t last) {
+Box PointsBox(const std::pmr::vector<ApxVertex*>& v, size_t first, size_t last) {
     Box box;
     box.a = v[first]->Pos();
     box.u = Unit(v[last]->Pos() - box.a);
@@ -198,18 +198,16 @@ Box PointsBox(const std::vector<ApxVertex*>& v, size_t first, size_t last) {
     return box;
 }
 
-std::vector<Box> BlockBoxes(const Boundary& b, int block) {
-    std::vector<Box> boxes;
+void BlockBoxes(const Boundary& b, int block, std::pmr::vector<Box>& boxes) {
     boxes.reserve(b.size() / block + 1);
     for (size_t i = 0; i < b.size(); i += block) boxes.push_back(RunBox(b, i, std::min(b.size(), i + block)));
-    return boxes;
 }
 }  // namespace
 
-const std::vector<Box>& ApproximatorBase::Blocks(const Boundary& b) {
+const std::pmr::vector<Box>& ApproximatorBase::Blocks(const Boundary& b) {
     if (!blocksMade_) {
-        leftBlocks_ = BlockBoxes(curve_.leftBoundary, kBlock);
-        rightBlocks_ = BlockBoxes(curve_.rightBoundary, kBlock);
+        BlockBoxes(curve_.leftBoundary, kBlock, leftBlocks_);
+        BlockBoxes(curve_.rightBoundary, kBlock, rightBlocks_);
         blocksMade_ = true;
     }
     return &b == &curve_.leftBoundary ? leftBlocks_ : rightBlocks_;
@@ -235,7 +233,7 @@ bool ApproximatorBase::CrossesNearbyBoundary(ApxElem& elem, const Boundary& b,
         if (ne == s) break;
         e = ne;
     }
-    const std::vector<Box>& blocks = Blocks(b);
+    const std::pmr::vector<Box>& blocks = Blocks(b);
     int p = s;
     for (int guard = 0; p != e && guard <= n + 1; ++guard) {
         // A whole run at once when the walk takes all of it (it neither ends nor runs out of

@@ -43,16 +43,16 @@ private:
     // Boxes over runs of kBlock pieces of each boundary (the last run may be shorter), made on
     // first use: a box the element cannot reach settles its run at once.
     static constexpr int kBlock = 8;
-    const std::vector<Box>& Blocks(const Boundary& b);
-    std::vector<Box> leftBlocks_, rightBlocks_;
+    const std::pmr::vector<Box>& Blocks(const Boundary& b);
+    std::pmr::vector<Box> leftBlocks_{BufferResource()}, rightBlocks_{BufferResource()};
     bool blocksMade_ = false;
     // The same over runs of kBlock input edges: edgeBlocks_[k] holds the edges from vertex
     // kBlock k to vertex kBlock (k + 1), for every run that has all its edges.
     void MakeEdgeBlocks();
-    std::vector<ApxVertex*> vertices_;
-    std::vector<Box> edgeBlocks_;
+    std::pmr::vector<ApxVertex*> vertices_{BufferResource()};
+    std::pmr::vector<Box> edgeBlocks_{BufferResource()};
     bool edgeBlocksMade_ = false;
-    std::vector<BandNode> nodes_;
+    std::pmr::vector<BandNode> nodes_{BufferResource()};
     int candidates_;
     Pt lookahead_;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "externallibs/powerapx/src/apx_arena.h"
 #include "externallibs/powerapx/src/apx_primitives.h"
 #include "externallibs/powerapx/src/band_boundary.h"
 #include "externallibs/powerapx/src/curve_tparts.h"
@@ -24,9 +25,10 @@ struct ApxVertex {
     double x = 0.0, y = 0.0;
     Pt tangent{1.0, 0.0};
     int cls = kStraight;
-    std::unique_ptr<TPart> part;      // disc or ring at the vertex
-    std::unique_ptr<TTrapez> left;    // along the outgoing edge, left side
-    std::unique_ptr<TTrapez> right;   // along the outgoing edge, right side
+    // Band parts, in the curve's arena.
+    ArenaPtr<TPart> part;             // disc or ring at the vertex
+    ArenaPtr<TTrapez> left;           // along the outgoing edge, left side
+    ArenaPtr<TTrapez> right;          // along the outgoing edge, right side
     ApxVertex* prev = nullptr;
     ApxVertex* next = nullptr;
     unsigned char endMarker = 0;      // 0 vertex, 1 head of a closed ring, 2 head of an open one
@@ -34,8 +36,24 @@ struct ApxVertex {
 };
 
 // The next vertex, skipping the head of a closed ring; nullptr past the end of an open curve.
-ApxVertex* NextVertex(const ApxVertex* v);
-ApxVertex* PrevVertex(const ApxVertex* v);
+inline ApxVertex* NextVertex(const ApxVertex* v) {
+    ApxVertex* n = v->next;
+    if (n->endMarker == 2) return nullptr;
+    if (n->endMarker == 1) {
+        n = n->next;
+        if (n->endMarker) return nullptr;  // empty ring
+    }
+    return n;
+}
+inline ApxVertex* PrevVertex(const ApxVertex* v) {
+    ApxVertex* p = v->prev;
+    if (p->endMarker == 2) return nullptr;
+    if (p->endMarker == 1) {
+        p = p->prev;
+        if (p->endMarker) return nullptr;
+    }
+    return p;
+}
 // Turn class of a vertex from its neighbours: 0 an edge too short, 1 straight on, 2 turning
 // back, 3 left, 4 right.
 int ClassifyVertex(Pt prev, Pt v, Pt next);
@@ -45,6 +63,10 @@ double CosAngle(Pt a, Pt b);
 using ElemList = std::list<std::unique_ptr<ApxElem>>;
 
 class ApxCurve {
+    // First, so that it outlives everything placed in it: the vertices, their band parts and the
+    // band nodes.
+    Arena arena_;
+
 public:
     explicit ApxCurve(bool closed);
     ~ApxCurve();
@@ -96,7 +118,7 @@ public:
     double m_dr = 0.0;
     Boundary leftBoundary;
     Boundary rightBoundary;
-    std::list<BandNode> m_anodes;
+    BandNodeList m_anodes;
     std::unique_ptr<ElemList> elements;
     bool marked = false;
     double meanEdge = 0.0;
@@ -133,10 +155,9 @@ private:
 
 // Moves a band node (or its vertex's group of three) to a new offset; the node chain is the
 // curve's m_anodes.
-void MoveBandNode(std::list<BandNode>& nodes, std::list<BandNode>::iterator node, double offset,
-                  bool forward);
-void BalanceNodePair(std::list<BandNode>& nodes, std::list<BandNode>::iterator node,
-                     std::list<BandNode>::iterator previous, double step, bool forward);
+void MoveBandNode(BandNodeList& nodes, BandNodeList::iterator node, double offset, bool forward);
+void BalanceNodePair(BandNodeList& nodes, BandNodeList::iterator node, BandNodeList::iterator previous,
+                     double step, bool forward);
 
 // The inner points of an arc replaced by a polyline within x of the circle: outside the circle
 // (outside = true) or on it (inside rule).

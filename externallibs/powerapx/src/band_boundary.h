@@ -1,6 +1,8 @@
 #pragma once
 // The band's boundaries and band nodes: what the approximators fit against.
 
+#include <list>
+#include <memory_resource>
 #include <vector>
 
 #include "externallibs/powerapx/src/apx_primitives.h"
@@ -23,7 +25,7 @@ struct BoundaryPiece {
 
 // A boundary is an ordered list of pieces. Band nodes refer to pieces by address; nothing is
 // inserted once nodes exist, and flattening replaces pieces in place.
-using Boundary = std::vector<BoundaryPiece>;
+using Boundary = std::pmr::vector<BoundaryPiece>;
 
 // One node of the chain through which fitted elements pass.
 struct BandNode {
@@ -35,5 +37,8 @@ struct BandNode {
     double offset = 0.0;                      // signed distance from the vertex
     double baseOffset = 0.0;                  // inner edge of a one-sided band at the vertex
 };
+
+// The chain of band nodes; a curve keeps its own in its arena.
+using BandNodeList = std::pmr::list<BandNode>;
 
 }  // namespace apx

@@ -239,8 +239,8 @@ BandGrid::BandGrid(int partCount, double meanEdge, double meanWidth, const Octag
 
 int BandGrid::Index(double v, double origin, double size, int count, double bias) const {
     double raw = (v + bias - origin) / size;
-    double clamped = std::clamp(std::trunc(raw), 0.0, static_cast<double>(count - 1));
-    int i = std::isnan(clamped) ? 0 : static_cast<int>(clamped);
+    // The cell of raw truncated and clamped to the grid; a value that is no number gives 0.
+    int i = !(raw >= 0.0) ? 0 : raw >= static_cast<double>(count - 1) ? count - 1 : static_cast<int>(raw);
     if (i > 0 && v < i * size + origin) --i;
     if (i < count - 1 && v > (i + 1) * size + origin) ++i;
     return i;
@@ -274,8 +274,8 @@ std::vector<PartBound*> BandGrid::Cell(int i, int j) const {
 void BandGrid::SortByCell() {
     constexpr int kBits = 12;
     constexpr size_t kBuckets = size_t{1} << kBits;
-    std::vector<std::pair<size_t, PartBound*>> sorted(entries_.size());
-    std::vector<size_t> start(kBuckets + 1);
+    std::pmr::vector<std::pair<size_t, PartBound*>> sorted(entries_.size(), BufferResource());
+    std::pmr::vector<size_t> start(kBuckets + 1, BufferResource());
     for (int shift = 0; shift < 2 * kBits; shift += kBits) {
         std::fill(start.begin(), start.end(), 0);
         for (const auto& e : entries_) ++start[((e.first >> shift) & (kBuckets - 1)) + 1];
@@ -376,7 +376,7 @@ bool ResolvePartPair(PartBound& pb, PartBound& rb) {
 namespace apx {
 
 bool CheckBandOverlaps(const std::vector<ApxCurve*>& curves) {
-    std::vector<PartBound> bounds;
+    std::pmr::vector<PartBound> bounds(BufferResource());
     // At most three parts a vertex: reserved at once rather than copied up as the list grows.
     size_t most = 0;
     for (ApxCurve* c : curves) most += 3 * static_cast<size_t>(c->Count());

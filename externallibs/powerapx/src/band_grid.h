@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "externallibs/powerapx/src/apx_arena.h"
 #include "externallibs/powerapx/src/curve_tparts.h"
 
 namespace apx {
@@ -55,7 +56,7 @@ private:
     double cw_ = 1, ch_ = 1;
     // (cell index, part) in insertion order; cells are addressed by column, then row. Only
     // occupied cells cost memory, however fine the grid.
-    std::vector<std::pair<size_t, PartBound*>> entries_;
+    std::pmr::vector<std::pair<size_t, PartBound*>> entries_{BufferResource()};
 };
 
 // At most this many shrinks separate one pair of parts.

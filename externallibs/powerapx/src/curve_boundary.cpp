@@ -97,9 +97,10 @@ void ApxCurve::BuildPolylineBoundary(Boundary& boundary) {
 
 void ApxCurve::BuildSideBoundary(Boundary& b, bool leftParts, bool outerEdge) {
     int partClass = leftParts ? ApxVertex::kRight : ApxVertex::kLeft;
-    // A vertex adds at most an arc and a segment, each with a bridging segment before it; the
-    // closing segment comes on top. Reserved so that the pieces are not moved as the list grows.
-    b.reserve(4 * static_cast<size_t>(count_) + 1);
+    // A vertex adds at most an arc and a segment, each with a bridging segment before it, but
+    // bridges are rare and arcs sit on one side of each turn only: room for two pieces a vertex
+    // is nearly always enough, and the list grows past it when it is not.
+    b.reserve(2 * static_cast<size_t>(count_) + 16);
     for (ApxVertex* v = First(); v; v = NextVertex(v)) {
         if (v->cls == partClass && v->part) {
             if (v->part->type == TPart::kDisc) {
@@ -321,10 +322,9 @@ void PlaceOnRay(BandNode& node, double t) {
 }
 }  // namespace
 
-void MoveBandNode(std::list<BandNode>& nodes, std::list<BandNode>::iterator node, double t,
-                  bool forward) {
+void MoveBandNode(BandNodeList& nodes, BandNodeList::iterator node, double t, bool forward) {
     if (std::fabs(node->offset) < 1e-12) return;
-    std::vector<std::list<BandNode>::iterator> group{node};
+    std::vector<BandNodeList::iterator> group{node};
     auto it = node;
     for (int k = 0; k < 2; ++k) {
         if (forward) {
@@ -357,8 +357,8 @@ void MoveBandNode(std::list<BandNode>& nodes, std::list<BandNode>::iterator node
     }
 }
 
-void BalanceNodePair(std::list<BandNode>& nodes, std::list<BandNode>::iterator a,
-                     std::list<BandNode>::iterator b, double s, bool forward) {
+void BalanceNodePair(BandNodeList& nodes, BandNodeList::iterator a, BandNodeList::iterator b, double s,
+                     bool forward) {
     double e = a->offset, f = b->offset, ba = a->baseOffset, bb = b->baseOffset;
     if (std::fabs((e - ba) - (f - bb)) <= s) return;
     double target;

@@ -44,22 +44,22 @@ bool ApxCurve::BuildBandParts() {
         Pt ni = IncomingNormal(v), no = OutgoingNormal(v);
         if (twoSided) {
             if (v->cls == ApxVertex::kLeft && m_dr < 0.0)
-                v->part = std::make_unique<TDisc>(v, ni, no, m_dr);
+                v->part = arena_.New<TDisc>(v, ni, no, m_dr);
             else if (v->cls == ApxVertex::kRight && m_dl > 0.0)
-                v->part = std::make_unique<TDisc>(v, ni, no, m_dl);
-            if (m_dl != 0.0) v->left = std::make_unique<TTrapez>(v, n, m_dl);
-            if (m_dr != 0.0) v->right = std::make_unique<TTrapez>(v, n, m_dr);
+                v->part = arena_.New<TDisc>(v, ni, no, m_dl);
+            if (m_dl != 0.0) v->left = arena_.New<TTrapez>(v, n, m_dl);
+            if (m_dr != 0.0) v->right = arena_.New<TTrapez>(v, n, m_dr);
             // Parallel side edges on a folded part leave no apex: the band cannot be built.
             if ((v->left && v->left->broken) || (v->right && v->right->broken)) result = false;
         } else {
             if ((v->cls == ApxVertex::kLeft && m_dl < 0.0) ||
                 (v->cls == ApxVertex::kRight && m_dl > 0.0))
-                v->part = std::make_unique<TRing>(v, ni, no, m_dl, m_dr);
-            auto trap = std::make_unique<TTrapez>(v, n, m_dl, m_dr, result);
+                v->part = arena_.New<TRing>(v, ni, no, m_dl, m_dr);
+            TTrapez* trap = arena_.New<TTrapez>(v, n, m_dl, m_dr, result);
             if (m_dl > 0.0)
-                v->left = std::move(trap);
+                v->left = trap;
             else
-                v->right = std::move(trap);
+                v->right = trap;
         }
         if (n == First()) break;  // closed ring walked once
     }

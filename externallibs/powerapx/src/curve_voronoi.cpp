@@ -118,9 +118,9 @@ void ApxCurve::CollectBoundarySites(VoronoiState& state, int node, int edge, VSi
     }
 }
 
-void PruneBandNodes(std::list<BandNode>& nodes, bool closed) {
-    auto prev = [&](std::list<BandNode>::iterator it) { return it == nodes.begin() ? std::prev(nodes.end()) : std::prev(it); };
-    auto next = [&](std::list<BandNode>::iterator it) {
+void PruneBandNodes(BandNodeList& nodes, bool closed) {
+    auto prev = [&](BandNodeList::iterator it) { return it == nodes.begin() ? std::prev(nodes.end()) : std::prev(it); };
+    auto next = [&](BandNodeList::iterator it) {
         auto n = std::next(it);
         return n == nodes.end() ? nodes.begin() : n;
     };
@@ -140,7 +140,7 @@ void PruneBandNodes(std::list<BandNode>& nodes, bool closed) {
     }
 }
 
-void SetBandNodeDirections(std::list<BandNode>& nodes, bool closed) {
+void SetBandNodeDirections(BandNodeList& nodes, bool closed) {
     constexpr double kEps = 1e-10;
     for (auto a = nodes.begin(); a != nodes.end(); ++a) {
         const bool first = a == nodes.begin(), last = std::next(a) == nodes.end();

@@ -142,10 +142,10 @@ void AddArcChords(vdVoronoiKit& kit, bool outside, double x, const vdSiteWords& 
 // Removes, in one pass from the first, every node that lies within 1e-8 of a neighbour or where
 // the chain nearly reverses. The neighbours of a closed chain's ends wrap round; an open chain
 // keeps its two ends.
-void PruneBandNodes(std::list<BandNode>& nodes, bool closed = true);
+void PruneBandNodes(BandNodeList& nodes, bool closed = true);
 // Unit directions of the band nodes: the mean of the ways in and out (an open chain's ends take
 // their one way).
-void SetBandNodeDirections(std::list<BandNode>& nodes, bool closed);
+void SetBandNodeDirections(BandNodeList& nodes, bool closed);
 // The end caps of every open curve's band: from each side's band edge at the end normal to a
 // point just beyond the end, on the band's middle (on the curve itself when the end is fixed).
 void AddEndCaps(VoronoiState& state, ApxCurveSet& set);

@@ -431,11 +431,11 @@ TEST(VoronoiSide, ABandPinchedToNothingGivesNoNodes) {
 
 TEST(VoronoiSide, PruningDropsNodesOnTopOfANeighbourAndNearReversals) {
     auto chain = [](std::vector<Pt> pts) {
-        std::list<BandNode> nodes;
+        BandNodeList nodes;
         for (Pt p : pts) nodes.push_back({p, {}});
         return nodes;
     };
-    auto positions = [](const std::list<BandNode>& nodes) {
+    auto positions = [](const BandNodeList& nodes) {
         std::vector<Pt> v;
         for (const BandNode& n : nodes) v.push_back(n.pos);
         return v;

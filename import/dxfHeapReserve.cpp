@@ -1,0 +1,98 @@
+#include "import/dxfHeapReserve.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DXF_HEAP_RESERVE 0
+#else
+#define DXF_HEAP_RESERVE 1
+#endif
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// The heap is grown in blocks of this size. glibc maps a block on its own when it is above its
+// mapping threshold, which starts at 128 KB and follows the size of the mapped blocks the program
+// frees, up to 32 MB; freeing one mapped block just below that limit first lifts the threshold
+// above the block size, as any large buffer the program frees would.
+constexpr std::size_t kBlock = std::size_t(24) << 20;
+constexpr std::size_t kLift = (std::size_t(32) << 20) - (std::size_t(64) << 10);
+// Per byte of a drawing file, the heap its objects take: a circle's 240 bytes of text become some
+// 1,100 bytes of contour, spans, drawing object and parameter; polylines take less.
+constexpr std::size_t kBytesPerFileByte = 5;
+
+uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+}  // namespace
+
+extern char end;  // the end of the program's data, where its heap begins
+
+namespace {
+
+// True for a block of the heap that sbrk grows, false for one mapped on its own.
+bool OnHeap(const void* p, std::size_t bytes)
+{
+    return Address(p) >= Address(&end) && Address(p) + bytes <= Address(sbrk(0));
+}
+
+}  // namespace
+
+std::size_t dxfHeapReserve::ForDrawingBytes(std::size_t fileBytes)
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    const std::size_t memory =
+        pages > 0 && pageSize > 0 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) : 0;
+    // Never more than a quarter of the machine's memory, though untouched room costs no memory.
+    return std::min(fileBytes * kBytesPerFileByte, memory / 4);
+}
+
+dxfHeapReserve::dxfHeapReserve(std::size_t bytes)
+{
+    if (!DXF_HEAP_RESERVE || bytes < kMinimum) return;
+    void* volatile lift = std::malloc(kLift);  // volatile: the pair must not be optimised away
+    std::free(lift);
+
+    // Blocks taken one after the other from the top of the heap lie end to end; the last one stays
+    // taken while the reserve is held, so that the others, freed, make one free block below it
+    // rather than a free top that the allocator would give back to the system at once.
+    const std::size_t wanted = (bytes + kBlock - 1) / kBlock + 1;
+    std::vector<void*> blocks;
+    blocks.reserve(wanted);
+    while (blocks.size() < wanted) {
+        void* p = std::malloc(kBlock);
+        if (!p) break;
+        const uintptr_t at = Address(p);
+        const bool follows = blocks.empty() || (at > Address(blocks.back()) && at - Address(blocks.back()) <= kBlock + 64);
+        if (!OnHeap(p, kBlock) || !follows) {
+            std::free(p);
+            break;
+        }
+        blocks.push_back(p);
+    }
+    if (blocks.size() < 2) {
+        for (void* p : blocks) std::free(p);
+        return;
+    }
+    m_guard = blocks.back();
+    blocks.pop_back();
+    const uintptr_t start = (Address(blocks.front()) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (Address(blocks.back()) + kBlock) & ~(kHugePage - 1);
+    if (end > start && madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE) == 0) {
+        m_start = reinterpret_cast<const char*>(start);
+        m_reserved = end - start;
+    }
+    for (void* p : blocks) std::free(p);
+}
+
+dxfHeapReserve::~dxfHeapReserve() { std::free(m_guard); }
+
+bool dxfHeapReserve::Contains(const void* p) const
+{
+    return m_reserved && Address(p) >= Address(m_start) && Address(p) < Address(m_start) + m_reserved;
+}

@@ -1,0 +1,43 @@
+// The heap reserve of a large import: the small objects made while it is held come out of its room,
+// and once they and the reserve are gone the heap shrinks back, so the room is no lasting cost.
+#include "import/dxfHeapReserve.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::uintptr_t Break() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
+
+}  // namespace
+
+TEST(dxfHeapReserve, ObjectsMadeWhileHeldComeFromItsRoomAndTheHeapShrinksBackAfterwards)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps no heap of its own to grow";
+#else
+    EXPECT_EQ(dxfHeapReserve(dxfHeapReserve::kMinimum - 1).GetReserved(), 0u);
+
+    constexpr std::size_t kRoom = std::size_t(96) << 20, kObjects = 200000, kObjectBytes = 200;
+    std::vector<void*> made;
+    made.reserve(kObjects);
+    const std::uintptr_t before = Break();
+    {
+        dxfHeapReserve room(kRoom);
+        ASSERT_GE(room.GetReserved(), kRoom - (std::size_t(4) << 20));
+        for (std::size_t i = 0; i < kObjects; ++i) made.push_back(std::malloc(kObjectBytes));
+        const auto inside = std::count_if(made.begin(), made.end(), [&](void* p) { return room.Contains(p); });
+        EXPECT_GE(static_cast<std::size_t>(inside), kObjects * 9 / 10);
+    }
+    for (void* p : made) std::free(p);
+    // The allocator keeps up to twice its mapping threshold (at most 64 MB) of free top for reuse; a
+    // reserve still held would keep all of its room and more.
+    EXPECT_LT(Break(), before + (std::size_t(72) << 20));
+#endif
+}
