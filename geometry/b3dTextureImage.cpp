@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwctype>
 #include <filesystem>
+#include <limits>
 #include <new>
 
 #include "platform/CArchive.h"
@@ -256,8 +257,11 @@ void b3dTextureImage::Serialize(CArchive& ar)
     if (hasImage) {
         int32_t width = 0, height = 0, length = 0;
         ar >> width >> height >> length;
-        // Sizes, length and what the stream still holds agree before anything is allocated.
+        // Sizes, length and what the stream still holds agree before anything is allocated. The
+        // length is a 32-bit number: rows that could not fit in it are refused before they are
+        // multiplied, which for sizes near 2^31 would overflow.
         if (width <= 0 || height <= 0 ||
+            RowBytes(width) > (std::numeric_limits<int32_t>::max() - HeaderSize) / height ||
             static_cast<int64_t>(length) != HeaderSize + RowBytes(width) * static_cast<int64_t>(height) ||
             static_cast<uint64_t>(length) > ar.BytesLeft())
             throw PersistError(kWrongSize);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 #include "externallibs/voronoi/vdProgressHook.h"
@@ -31,22 +30,40 @@ int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* pr
 {
     if (count <= 0)
         return 0;
-    const std::thread::id caller = std::this_thread::get_id();
     std::vector<unsigned char> outcome(static_cast<size_t>(count), kNotRun);
-    std::vector<std::vector<utHeldMessage>> held(static_cast<size_t>(count));
+    auto firstNotDone = [&] {
+        int first = 0;
+        while (first < count && outcome[static_cast<size_t>(first)] == kDone)
+            ++first;
+        return first;
+    };
     utThreadPool& pool = utThreadPool::Shared();
     const bool parallel = pool.ThreadCount() > 1 && count > 1 && !utThreadPool::InTask();
 
     auto cancelled = [&] { return progress && progress->IsCancelled(); };
+    // A cancel pressed before the job began stops it before its first piece, also when the
+    // pieces would finish before the first look at the bar.
+    if (cancelled())
+        return 0;
+    if (!parallel) {
+        // One piece, one thread, or a run inside a piece: the plain loop on this thread. A lone
+        // piece is not handed to a worker either: the caller would only wait for it, and waking
+        // a worker costs more than many a small piece.
+        for (int i = 0; i < count; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            if (i > 0 && cancelled())
+                break;
+            outcome[k] = work(i) ? kDone : kFailed;
+            // Inside a piece of an outer run, that run's stop ends this one too.
+            if (outcome[k] == kFailed || utThreadPool::StopRequested())
+                break;
+        }
+        return firstNotDone();
+    }
+
+    std::vector<std::vector<utHeldMessage>> held(static_cast<size_t>(count));
     auto task = [&](int i) {
         const size_t k = static_cast<size_t>(i);
-        if (std::this_thread::get_id() == caller || vdProgressHook::HasThreadHook()) {
-            // In order on this thread: exactly the plain loop.
-            outcome[k] = work(i) ? kDone : kFailed;
-            if (outcome[k] == kFailed || cancelled())
-                utThreadPool::RequestStop();
-            return;
-        }
         utHoldMessages hold(held[k]);
         vdProgressHook hook;
         hook.m_callback = &WorkerCallback;
@@ -56,25 +73,15 @@ int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* pr
         outcome[k] = utThreadPool::StopRequested() ? kNotRun : ok ? kDone : kFailed;
     };
 
-    // A cancel pressed before the job began stops it before its first piece, also when the
-    // pieces would finish before the first look at the bar.
-    if (cancelled())
-        return 0;
-    if (!parallel) {
-        pool.Run(count, task, [&] { return !cancelled(); });
-    } else {
-        std::unique_ptr<vdProgress> own;
-        if (!progress && vdProgress::ActiveCount() == 0)
-            own = std::make_unique<vdProgress>(utGetString(IdsComputing));
-        vdProgress* bar = progress ? progress : own.get();
-        pool.Run(count, task, [&] { return !bar || bar->Update(); });
-        if (own)
-            own->Close();
-    }
+    std::unique_ptr<vdProgress> own;
+    if (!progress && vdProgress::ActiveCount() == 0)
+        own = std::make_unique<vdProgress>(utGetString(IdsComputing));
+    vdProgress* bar = progress ? progress : own.get();
+    pool.Run(count, task, [&] { return !bar || bar->Update(); });
+    if (own)
+        own->Close();
 
-    int first = 0;
-    while (first < count && outcome[static_cast<size_t>(first)] == kDone)
-        ++first;
+    const int first = firstNotDone();
     for (int i = 0; i < count && i <= first; ++i)
         utShowHeldMessages(held[static_cast<size_t>(i)]);
     return first;

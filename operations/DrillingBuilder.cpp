@@ -40,6 +40,11 @@ constexpr unsigned kAskStyle = 0x181;
 constexpr double kDepthSlack = 0.00099;
 // Contours whose centres one worker finds at a time.
 constexpr size_t kCentreBlock = 512;
+// Fewer holes than two full blocks have their centres found on the calling thread: a centre
+// takes about 1.5 microseconds, so a block is under a millisecond of work, and handing blocks to
+// the workers and waiting for them (0.1 ms and more on a busy machine) only pays from two full
+// blocks on.
+constexpr size_t kSplitHoles = 2 * kCentreBlock;
 
 // Message 127 with the thickness and the depth, or its plain text when the bundle's text does not
 // take two texts.
@@ -148,15 +153,16 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
     contours->NumberContours();
     const DrillLevels levels = ComputeDrillLevels(record, *tool, position);
     // The centres of a large selection are found side by side, in blocks of contours, and the
-    // holes kept in the group's order.
+    // holes kept in the group's order; a small one is found in one block, on this thread.
     const std::vector<const vdContour*> list(contours->GetContours().begin(), contours->GetContours().end());
     std::vector<gePoint2> centres(list.size());
-    const int blocks = static_cast<int>((list.size() + kCentreBlock - 1) / kCentreBlock);
+    const size_t blockSize = list.size() < kSplitHoles ? std::max<size_t>(list.size(), 1) : kCentreBlock;
+    const int blocks = static_cast<int>((list.size() + blockSize - 1) / blockSize);
     const int reached = vdRunRegions(
         blocks,
         [&](int b) {
-            const size_t end = std::min(list.size(), (static_cast<size_t>(b) + 1) * kCentreBlock);
-            for (size_t i = static_cast<size_t>(b) * kCentreBlock; i < end; ++i)
+            const size_t end = std::min(list.size(), (static_cast<size_t>(b) + 1) * blockSize);
+            for (size_t i = static_cast<size_t>(b) * blockSize; i < end; ++i)
                 centres[i] = list[i]->GetCentroid();
             return true;
         },

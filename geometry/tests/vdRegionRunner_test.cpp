@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "externallibs/voronoi/vdProgressHook.h"
@@ -80,6 +81,27 @@ TEST(vdRegionRunner, MessagesComeInOrderUpToTheFirstFailedPiece)
                                                     L"piece 5"}));
         EXPECT_EQ(vdRunRegions(3, [](int) { return true; }, nullptr), 3);
     }
+}
+
+TEST(vdRegionRunner, ALonePieceRunsOnTheCallingThread)
+{
+    // Handing one piece to a worker would only add the wait for it.
+    PoolSize pool(8);
+    std::thread::id ranOn;
+    EXPECT_EQ(vdRunRegions(1, [&](int) { ranOn = std::this_thread::get_id(); return true; }, nullptr), 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    std::atomic<int> elsewhere{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    EXPECT_EQ(vdRunRegions(
+                  16,
+                  [&](int) {
+                      elsewhere += std::this_thread::get_id() != caller;
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                      return true;
+                  },
+                  nullptr),
+              16);
+    EXPECT_EQ(elsewhere.load(), 16);  // many pieces go to the workers
 }
 
 namespace {

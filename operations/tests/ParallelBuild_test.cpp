@@ -166,10 +166,10 @@ public:
             Select(Ring(90.0 + 120.0 * i, 290.0, 8.0, 6, true));
         }
     }
-    // Enough holes for their centres to be found in several blocks.
-    void SelectHoles()
+    // Enough holes for their centres to be found in several blocks, or (few) too few to split.
+    void SelectHoles(int count = 1200)
     {
-        for (int i = 0; i < 1200; ++i)
+        for (int i = 0; i < count; ++i)
             Select(Ring(10.0 + 8.0 * (i % 40), 10.0 + 8.0 * (i / 40), 3.0, 4));
     }
     // Curves to be fitted with arcs in several blocks, and one open curve.
@@ -219,7 +219,7 @@ public:
     utScopedStrings strings{{{116, L"Computing"}, {285, L"No toolpath"}}};
 };
 
-enum Selection { kSign, kHoles, kCurves };
+enum Selection { kSign, kHoles, kCurves, kFewHoles };
 
 struct Job {
     const char* name;
@@ -268,6 +268,14 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
             return BuildPocketToolpath(false, s.View(t.position, nullptr), first, second, nullptr, true);
         };
     };
+    auto drilling = [&](ParallelBuild& t) {
+        mcDrillParameterData record;
+        record.m_toolpathName = L"Drilling";
+        record.m_cutDepth = 6.0;
+        mcSequencingData sequencing;
+        return BuildDrillingToolpathFromSelection(false, record, sequencing, t.position, vcGeometryFilter(), &drill,
+                                                  false, nullptr);
+    };
     const std::vector<Job> jobs = {
         {"profile outside", kSign, profile(0, 0.0, false)},
         {"profile inside", kSign, profile(1, 0.0, false)},
@@ -281,14 +289,8 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
         {"pocket, offset clearance", kSign, pocket(false, &mill, nullptr)},
         {"pocket, raster clearance", kSign, pocket(true, &mill, nullptr)},
         {"two-tool pocket (V-bit carving, end mill floor)", kSign, pocket(false, &vBit, &flat)},
-        {"drilling", kHoles, [&](ParallelBuild& t) {
-             mcDrillParameterData record;
-             record.m_toolpathName = L"Drilling";
-             record.m_cutDepth = 6.0;
-             mcSequencingData sequencing;
-             return BuildDrillingToolpathFromSelection(false, record, sequencing, t.position, vcGeometryFilter(),
-                                                       &drill, false, nullptr);
-         }},
+        {"drilling", kHoles, drilling},
+        {"drilling a few holes (on the calling thread)", kFewHoles, drilling},
     };
     SelectSign();
     const std::vector<vcCadObject*> sign = Selected();
@@ -298,6 +300,9 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
     doc->GetSelectionList().Clear();
     SelectCurves();
     const std::vector<vcCadObject*> curves = Selected();
+    doc->GetSelectionList().Clear();
+    SelectHoles(5);
+    const std::vector<vcCadObject*> fewHoles = Selected();
     for (const Job& job : jobs) {
         SCOPED_TRACE(job.name);
         Made first;
@@ -306,7 +311,7 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
             utThreadPool::SetSharedThreadCount(threads);
             theToolpathManager.DeleteAll();
             // The builders may orient or number the selection: every count starts from the same.
-            const std::vector<vcCadObject*>* selections[] = {&sign, &holes, &curves};
+            const std::vector<vcCadObject*>* selections[] = {&sign, &holes, &curves, &fewHoles};
             Reselect(*selections[job.selection]);
             ASSERT_NE(job.build(*this), nullptr);
             const Made made = Collect();

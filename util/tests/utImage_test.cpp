@@ -66,7 +66,7 @@ TEST(utImage, DecoderRefusesAHeaderThatDisagrees)
         void (*damage)(std::vector<uint8_t>&);
     };
     const Case cases[] = {
-        {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
+        {"cut short", [](std::vector<uint8_t>& b) { b.pop_back(); }},
         {"one byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
         {"size field too large", [](std::vector<uint8_t>& b) { PutU32(b, 2, static_cast<uint32_t>(b.size() + 4)); }},
         {"pixels beyond the end", [](std::vector<uint8_t>& b) { PutU32(b, 10, static_cast<uint32_t>(b.size() - 8)); }},
