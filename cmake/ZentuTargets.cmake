@@ -20,7 +20,6 @@ function(zentu_floor folder)
   endif()
   set(lib zentu_${F_NAME})
   add_library(${lib} STATIC)
-  set_target_properties(${lib} PROPERTIES UNITY_BUILD_MODE GROUP)
   zentu_warnings(${lib})
   target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR})
   if(F_WINDOW)
@@ -67,28 +66,6 @@ function(zentu_sources)
     set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} TARGET_DIRECTORY ${lib}
       PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endforeach()
-  zentu_unity_groups(${lib} ${ARGN})
-endfunction()
-
-# In a unity build a library's files are batched per folder, so a batch never mixes the files of
-# two subsystems.
-function(zentu_unity_groups lib)
-  if(NOT ZENTU_UNITY)
-    return()
-  endif()
-  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(MAKE_C_IDENTIFIER "${folder}" group)
-  get_property(count GLOBAL PROPERTY ZENTU_UNITY_COUNT_${group})
-  if(NOT count)
-    set(count 0)
-  endif()
-  foreach(f IN LISTS ARGN)
-    math(EXPR batch "${count} / ${ZENTU_UNITY_BATCH}")
-    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} TARGET_DIRECTORY ${lib}
-      PROPERTIES UNITY_GROUP ${group}_${batch})
-    math(EXPR count "${count} + 1")
-  endforeach()
-  set_property(GLOBAL PROPERTY ZENTU_UNITY_COUNT_${group} ${count})
 endfunction()
 
 # zentu_gui_sources(file...): adds sources that include wx headers to the calling folder's
@@ -116,7 +93,6 @@ function(zentu_gui_sources)
   if(NOT reuse)
     target_precompile_headers(${lib} REUSE_FROM zentu_wxpch)
   endif()
-  zentu_unity_groups(${lib} ${ARGN})
 endfunction()
 
 # A folder whose files are still to come builds an empty library, so the floors above can name it.
@@ -156,9 +132,6 @@ function(zentu_test name)
     return()
   endif()
   add_executable(${name} ${ARGN})
-  # Test files each keep their small fixtures (Square, Rect, kTol...) in an anonymous namespace
-  # under the same names, so they are compiled one by one even in a unity build.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   zentu_warnings(${name})
   # A core folder's tests link its library and those below it; the window side's link the whole
   # program, since its folders need each other.
