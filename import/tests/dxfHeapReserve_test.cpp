@@ -13,7 +13,7 @@
 
 namespace {
 
-std::uintptr_t Break() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
+[[maybe_unused]] std::uintptr_t Break() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
 
 }  // namespace
 
