@@ -28,7 +28,13 @@ cmGroupNode::cmGroupNode() : cmObjectNode(cmCombineAdd, L"") {}
 
 cmGroupNode::cmGroupNode(const std::wstring& name) : cmObjectNode(cmCombineAdd, name) {}
 
-cmGroupNode::~cmGroupNode() { DeleteAllChildren(); }
+cmGroupNode::~cmGroupNode()
+{
+    if (m_referenceOnly)
+        m_children.clear();
+    else
+        DeleteAllChildren();
+}
 
 void cmGroupNode::DeleteAllChildren()
 {
@@ -453,8 +459,10 @@ void cmGroupNode::Serialize(CArchive& ar)
         ar << uint8_t(0);
         return;
     }
-    if (!holds)
+    if (!holds) {
+        m_referenceOnly = true;
         NoteReferenceGroup(this);
+    }
     int32_t version = 0, count = 0;
     ar >> version;
     if (version > 3)

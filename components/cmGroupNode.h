@@ -73,6 +73,8 @@ private:
     bool InsertNear(cmObjectNode* node, const GUID& sibling, bool after);
 
     std::list<cmObjectNode*> m_children;
+    // Read as a child's parent reference: it lists nodes others hold and frees none of them.
+    bool m_referenceOnly = false;
     cmModelTree* m_tree = nullptr;
     b3dColourSetterMap* m_map = nullptr;
 };

@@ -528,7 +528,22 @@ void cmModelTree::Serialize(CArchive& ar)
     if (version > 2)
         throw PersistError(L"cmModelTree::Serialize - wrong version");
     cmObjectNode::TakeReferenceGroups();
-    m_root.Serialize(ar);
+    cmObjectNode::NoteLoadedNodes();
+    try {
+        m_root.Serialize(ar);
+    } catch (...) {
+        // The archive freed the half-read nodes and what they held; of the nodes the read made,
+        // those nobody holds (the root's copies read as parent references, and what only they
+        // list) are freed here. A copy frees none of the nodes it lists.
+        cmObjectNode::TakeReferenceGroups();
+        std::vector<cmObjectNode*> unheld = cmObjectNode::TakeLoadedNodes();
+        // Sorted out before any is freed: a group nobody holds frees the nodes it holds.
+        std::erase_if(unheld, [](const cmObjectNode* node) { return node->m_heldWhileLoading; });
+        for (cmObjectNode* node : unheld)
+            delete node;
+        throw;
+    }
+    cmObjectNode::TakeLoadedNodes();
     m_root.SetParent(nullptr);
     m_root.SetColourMode(cmColourChildren);
     for (cmObjectNode* child : m_root.GetChildren()) {

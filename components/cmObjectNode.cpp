@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
 
 #include "components/cmGroupNode.h"
 #include "components/cmLoadSaveProgress.h"
@@ -20,6 +21,8 @@ constexpr int kMaxTreeSteps = 100;
 
 thread_local int s_parentReferenceDepth = 0;
 thread_local std::vector<cmGroupNode*> s_referenceGroups;
+thread_local bool s_noteLoadedNodes = false;
+thread_local std::unordered_set<cmObjectNode*> s_loadedNodes;
 cmLoadSaveStepHook s_stepHook = nullptr;
 
 void WriteGuid(CArchive& ar, const GUID& g)
@@ -122,10 +125,16 @@ cmObjectNode::cmObjectNode(int combineMode, const std::wstring& name) : luaParam
         m_name = name;
 }
 
-cmObjectNode::~cmObjectNode() = default;
+cmObjectNode::~cmObjectNode()
+{
+    if (s_noteLoadedNodes)
+        s_loadedNodes.erase(this);
+}
 
 void cmObjectNode::Init()
 {
+    if (s_noteLoadedNodes)
+        s_loadedNodes.insert(this);
     m_combineMode = cmCombineMergeHigh;
     m_visible = true;
     m_heightScale = 1.0f;
@@ -142,6 +151,20 @@ void cmObjectNode::NoteReferenceGroup(cmGroupNode* group) { s_referenceGroups.pu
 bool cmObjectNode::IsReferenceGroup(const cmObjectNode* node)
 {
     return std::find(s_referenceGroups.begin(), s_referenceGroups.end(), node) != s_referenceGroups.end();
+}
+
+void cmObjectNode::NoteLoadedNodes()
+{
+    s_loadedNodes.clear();
+    s_noteLoadedNodes = true;
+}
+
+std::vector<cmObjectNode*> cmObjectNode::TakeLoadedNodes()
+{
+    s_noteLoadedNodes = false;
+    std::vector<cmObjectNode*> nodes(s_loadedNodes.begin(), s_loadedNodes.end());
+    s_loadedNodes.clear();
+    return nodes;
 }
 
 std::vector<cmGroupNode*> cmObjectNode::TakeReferenceGroups()

@@ -112,6 +112,11 @@ public:
     static std::vector<cmGroupNode*> TakeReferenceGroups();
     static void NoteReferenceGroup(cmGroupNode* group);
     static bool IsReferenceGroup(const cmObjectNode* node);
+    // While a tree's nodes are read, the nodes made and not yet freed are noted, so that a read
+    // refused part-way can free what nobody holds without touching what the archive freed along
+    // with the half-read node. Taking them ends the noting.
+    static void NoteLoadedNodes();
+    static std::vector<cmObjectNode*> TakeLoadedNodes();
 
 protected:
     void Init();
