@@ -160,12 +160,14 @@ TEST_F(ContourHandles, SmoothingANodeBesideALineConvertsTheLineUnlessCtrlIsHeld)
             EXPECT_GT(sum.LengthSquared(), 3.9999);
             EXPECT_TRUE(list->IsSmoothAtNode(H(list, 3)));
         }
-        // The step undoes as one: the line and the corner are back.
+        // The step undoes as one: the line and the corner are back, in an object the undo makes
+        // anew (the edited one is freed).
+        const GUID guid = object->GetGuid();
         doc->GetSelectionList().Clear();
         doc->EditUndo();
         bool restored = false;
         for (vcCadObject* o : Active()->GetObjects().ToVector())
-            if (auto* back = dynamic_cast<vcCadContour*>(o); back && back->GetGuid() == object->GetGuid())
+            if (auto* back = dynamic_cast<vcCadContour*>(o); back && back->GetGuid() == guid)
                 restored = back->GetContour()->GetFirstSpan()->IsLine() &&
                            back->GetContour()->GetLastSpan()->GetControlPoint(0) == gePoint2(10, 5);
         EXPECT_TRUE(restored);
