@@ -320,7 +320,8 @@ TEST(vcEnvelopeDistorter, StoredFormsReadBackWholeAndRefuseWrongVersionsAndDamag
     refused(newer, L"vcContourEnvelopeDistorter::Serialize - wrong version");
 
     // Sampled contours, alone: version 2 is refused, a point count beyond the bytes left too.
-    vcDistortedContour sampled(Polyline({{0, 0}, {1, 0}, {1, 1}}));
+    const std::unique_ptr<vdContour> outline(Polyline({{0, 0}, {1, 0}, {1, 1}}));  // sampled, not kept
+    vcDistortedContour sampled(outline.get());
     Bytes contour = Store([&](CArchive& ar) { sampled.Serialize(ar); });
     ASSERT_EQ(contour.size(), 8u + 3 * 16);
     contour[0] = 2;
