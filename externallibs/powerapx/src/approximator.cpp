@@ -235,17 +235,25 @@ bool ApproximatorBase::CrossesNearbyBoundary(ApxElem& elem, const Boundary& b,
     }
     const std::pmr::vector<Box>& blocks = Blocks(b);
     int p = s;
-    for (int guard = 0; p != e && guard <= n + 1; ++guard) {
-        // A whole run at once when the walk takes all of it (it neither ends nor runs out of
-        // steps inside the run) and the element cannot reach its box.
-        if (p < n && p % kBlock == 0 && p + kBlock <= n && guard + kBlock - 1 <= n + 1 &&
-            !(e > p && e < p + kBlock) && !elem.MayCrossBox(blocks[p / kBlock])) {
-            guard += kBlock - 1;
-            p = fwd(p + kBlock - 1);
+    // The box of a run settles every piece of it the walk takes, whether the walk takes the
+    // whole run or enters or leaves it part-way; a run is looked at each time the walk enters it.
+    int steps = n + 2;  // the walk's bound, as a ring longer than the list would take
+    while (p != e && steps > 0) {
+        if (p == n) {
+            p = 0;
+            --steps;
             continue;
         }
-        if (p < n && elem.Crosses(b[p])) return true;
-        p = fwd(p);
+        const int block = p / kBlock;
+        // The pieces of this run the walk takes: up to the run's end, to e, or to the bound.
+        const int runEnd = std::min((block + 1) * kBlock, n);
+        const int stop = std::min(e > p && e < runEnd ? e : runEnd, p + steps);
+        if (elem.MayCrossBox(blocks[block])) {
+            for (int q = p; q < stop; ++q)
+                if (elem.Crosses(b[q])) return true;
+        }
+        steps -= stop - p;
+        p = stop >= n ? 0 : stop;
     }
     return false;
 }

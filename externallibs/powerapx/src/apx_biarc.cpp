@@ -15,6 +15,22 @@ double Angle(double s, double c) {
 }  // namespace
 
 ApxBiarc::ApxBiarc(const BandNode& s, const BandNode& e, double x) : ApxElem(s, e, kBiarc) {
+    Build(x);
+    PrepareBoxTest();
+}
+
+void ApxBiarc::PrepareBoxTest() {
+    if (shape == kNone || shape == kStraight) return;
+    sq1_ = Len2(start.pos - c1);
+    sector1_ = Sector(FirstArc());
+    if (shape == kOneArc) return;
+    sq2_ = Len2(junction - c2);
+    sector2_ = Sector(SecondArc());
+}
+
+void ApxBiarc::Build(double x) {
+    const BandNode& s = start;
+    const BandNode& e = end;
     Pt p0 = s.pos, p1 = e.pos, t0 = Unit(s.dir), t1 = Unit(e.dir);
     Pt n0 = Perp(t0), n1 = Perp(t1);
     double g = Len(p1 - p0);
@@ -92,7 +108,9 @@ ApxBiarc::ApxBiarc(const BandNode& s, const BandNode& e, double x) : ApxElem(s, 
 
 ApxBiarc::ApxBiarc(Pt centre, const BandNode& s, const BandNode& e, bool ccw)
     : ApxElem(s, e, kBiarc), c1(centre), junction(e.pos), ccw1(ccw), shape(kOneArc),
-      r1(Len(s.pos - centre)) {}
+      r1(Len(s.pos - centre)) {
+    PrepareBoxTest();
+}
 
 Arc ApxBiarc::FirstArc() const {
     return {c1, start.pos, shape == kOneArc ? end.pos : junction, ccw1};
@@ -106,10 +124,10 @@ bool ApxBiarc::Crosses(const BoundaryPiece& piece) const {
     if (piece.kind == 1) {
         // Most pieces lie a band width inside or outside the arcs' circles: settled before the
         // arcs are made up.
-        if (!SegmentMissesCircle(piece.start, piece.end, c1, Len2(start.pos - c1)) &&
+        if (!SegmentMissesCircle(piece.start, piece.end, c1, sq1_) &&
             SegmentCrossesArc(piece.start, piece.end, FirstArc()))
             return true;
-        return shape != kOneArc && !SegmentMissesCircle(piece.start, piece.end, c2, Len2(junction - c2)) &&
+        return shape != kOneArc && !SegmentMissesCircle(piece.start, piece.end, c2, sq2_) &&
                SegmentCrossesArc(piece.start, piece.end, SecondArc());
     }
     if (piece.kind == 2) {
@@ -122,8 +140,9 @@ bool ApxBiarc::Crosses(const BoundaryPiece& piece) const {
 bool ApxBiarc::MayCrossBox(const Box& box) const {
     if (shape == kNone) return false;
     if (shape == kStraight) return true;
-    if (!BoxMissesCircle(box, c1, Len2(start.pos - c1))) return true;
-    return shape != kOneArc && !BoxMissesCircle(box, c2, Len2(junction - c2));
+    // A run the arc's circle passes through may still lie beyond the arc's ends.
+    if (!BoxMissesCircle(box, c1, sq1_) && !BoxOutsideSector(box, sector1_)) return true;
+    return shape != kOneArc && !BoxMissesCircle(box, c2, sq2_) && !BoxOutsideSector(box, sector2_);
 }
 
 void ApxBiarc::SetOffsets(double a, double b) {

@@ -43,6 +43,13 @@ public:
     // Squared radii of the four offset arcs, as the crossing test measures them.
     double leftSq1 = 0.0, rightSq1 = 0.0, leftSq2 = 0.0, rightSq2 = 0.0;
     StraightCopies straight;
+
+private:
+    void Build(double x);
+    // What the box test asks of each arc, made once: the squared radius and the sector.
+    void PrepareBoxTest();
+    double sq1_ = 0.0, sq2_ = 0.0;
+    Sector sector1_, sector2_;
 };
 
 }  // namespace apx
