@@ -1,6 +1,7 @@
 #include "externallibs/powerapx/src/approximator.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "externallibs/powerapx/src/apx_biarc.h"
 #include "externallibs/powerapx/src/apx_biell.h"
@@ -19,12 +20,20 @@ public:
 
 protected:
     std::unique_ptr<ApxElem> Make(const BandNode& s, const BandNode& e, double x) override {
-        if constexpr (std::is_same_v<T, ApxSpline>)
+        if constexpr (std::is_same_v<T, ApxSpline>) {
             return std::make_unique<ApxSpline>(s, e, x, flatness_);
-        else
+        } else if constexpr (std::is_same_v<T, ApxBiarc>) {
+            // The candidates between two nodes share what comes from the nodes alone.
+            if (!ends_ || !ends_->Fits(s, e)) ends_.emplace(s, e);
+            return std::make_unique<ApxBiarc>(s, e, *ends_, x);
+        } else {
             return std::make_unique<T>(s, e, x);
+        }
     }
     bool IsSegmentKind() const override { return std::is_same_v<T, ApxSeg>; }
+
+private:
+    std::optional<BiarcEnds> ends_;
 };
 
 BoundaryPiece Gate(Pt a, Pt b) {
