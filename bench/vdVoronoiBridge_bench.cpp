@@ -4,12 +4,16 @@
 // is read as the ratio of the two, printed at the end. The bridge computes on a worker thread,
 // so CPU time is the whole process's: on a busy machine it is the steadier of the two columns.
 // The runs of the two are interleaved in random order so that a change in the machine's load
-// falls on both alike, and the ratio is taken of the medians.
+// falls on both alike, and the ratio is taken of the medians. Both are timed alike: their input
+// is made before the clock runs, nothing else is alive meanwhile, and each frees what it made
+// inside its timed part. Each prints the minor page faults of its runs (on some machines a
+// fresh page costs more than the work done on it).
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdVoronoiBridge.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <boost/polygon/polygon.hpp>
 #include <boost/polygon/voronoi.hpp>
 
@@ -55,37 +59,75 @@ std::unique_ptr<vdContourGroup> PolygonWithHoles()
     return group;
 }
 
+// Minor page faults of the whole process so far.
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The bare diagram's input, made once: the cleaned segments of a bridge built and released on
+// the polygon, so Boost gets the very sites the bridge hands it. Nothing of that bridge stays
+// alive while either run is timed.
+struct BareInput {
+    std::vector<boost::polygon::segment_data<int>> segments;
+
+    BareInput()
+    {
+        const auto group = PolygonWithHoles();
+        vdVoronoiBridge bridge;
+        bridge.Build(group.get(), true, true, true, false, true, false, nullptr);
+        const vdVoronoiKit& kit = bridge.Kit();
+        using Point = boost::polygon::point_data<int>;
+        segments.reserve(kit.SegmentCount());
+        for (int i = 0; i < kit.SegmentCount(); ++i) {
+            const vdKitPointSite& a = kit.Point(kit.Segment(i).start);
+            const vdKitPointSite& b = kit.Point(kit.Segment(i).end);
+            segments.emplace_back(Point(int(a.x), int(a.y)), Point(int(b.x), int(b.y)));
+        }
+    }
+
+    static const BareInput& Get()
+    {
+        static const BareInput input;
+        return input;
+    }
+};
+
 void BM_VoronoiBridge(benchmark::State& state)
 {
-    auto group = PolygonWithHoles();
+    // A fresh polygon each time: the nesting turns its holes round.
+    const auto group = PolygonWithHoles();
+    long faults = 0;
     for (auto _ : state) {
+        const long before = PageFaults();
         vdVoronoiBridge bridge;
         bridge.Build(group.get(), true, true, true, true, true, false, nullptr);
         benchmark::DoNotOptimize(bridge.GetMaxClearance());
         if (bridge.IsFailed())
             state.SkipWithError("the bridge failed");
+        bridge.Release();
+        faults += PageFaults() - before;
     }
+    state.counters["faults"] = static_cast<double>(faults);
 }
 
 void BM_BareBoostDiagram(benchmark::State& state)
 {
-    auto group = PolygonWithHoles();
-    vdVoronoiBridge bridge;
-    bridge.Build(group.get(), true, true, true, false, true, false, nullptr);
-    const vdVoronoiKit& kit = bridge.Kit();
-    using Point = boost::polygon::point_data<int>;
-    std::vector<boost::polygon::segment_data<int>> segments;
-    for (int i = 0; i < kit.SegmentCount(); ++i) {
-        const vdKitPointSite& a = kit.Point(kit.Segment(i).start);
-        const vdKitPointSite& b = kit.Point(kit.Segment(i).end);
-        segments.emplace_back(Point(int(a.x), int(a.y)), Point(int(b.x), int(b.y)));
-    }
+    const auto& segments = BareInput::Get().segments;
     state.counters["segments"] = static_cast<double>(segments.size());
+    long faults = 0;
     for (auto _ : state) {
-        boost::polygon::voronoi_diagram<double> vd;
-        boost::polygon::construct_voronoi(segments.begin(), segments.end(), &vd);
-        benchmark::DoNotOptimize(vd.num_edges());
+        const long before = PageFaults();
+        {
+            boost::polygon::voronoi_diagram<double> vd;
+            boost::polygon::construct_voronoi(segments.begin(), segments.end(), &vd);
+            benchmark::DoNotOptimize(vd.num_edges());
+        }
+        faults += PageFaults() - before;
     }
+    state.counters["faults"] = static_cast<double>(faults);
 }
 
 constexpr int kRepetitions = 9;
