@@ -126,16 +126,17 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     m_edges.reserve(nHalf);
     m_next.reserve(2 * nHalf);
     m_prev.reserve(2 * nHalf);
-    m_nodes.resize(nVert);
-    m_far.assign(nVert, 0);
     for (size_t i = 0; i < nVert; ++i) {
-        m_nodes[i].x = vd.vertices()[i].x();
-        m_nodes[i].y = vd.vertices()[i].y();
+        vdKitNode& n = m_nodes.emplace_back();
+        n.x = vd.vertices()[i].x();
+        n.y = vd.vertices()[i].y();
     }
+    m_far.assign(nVert, 0);
 
-    // Edges: one per twin pair; half 2k runs vertex0 -> vertex1 of the first of the pair. An
-    // end at infinity gets a far node of its own, and every node keeps the last edge at it.
-    utLargeVector<int> halfOf(nHalf, -1);
+    // Edges: Boost keeps the two halves of an edge side by side (2 k and 2 k + 1), and so do we:
+    // edge k is the pair, its half 2 k runs vertex0 -> vertex1 of the first of the pair, and the
+    // half-edge links carry over as they are. An end at infinity gets a far node of its own, and
+    // every node keeps the last edge at it.
     auto farNode = [&](const vdKitXY& at) {
         vdKitNode n;
         n.x = at.x;
@@ -144,19 +145,25 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         m_far.push_back(1);
         return static_cast<int>(m_nodes.size()) - 1;
     };
-    for (size_t i = 0; i < nHalf; ++i) {
+    if (nHalf % 2 != 0)
+        return false;
+    m_next.resize(nHalf);
+    m_prev.resize(nHalf);
+    for (size_t i = 0; i < nHalf; i += 2) {
         const BoostEdge& e = vd.edges()[i];
-        const size_t t = static_cast<size_t>(e.twin() - base);
-        if (t < i)
-            continue;
-        const int k = static_cast<int>(m_edges.size());
-        halfOf[i] = 2 * k;
-        halfOf[t] = 2 * k + 1;
+        const BoostEdge& twin = vd.edges()[i + 1];
+        if (e.twin() != &twin)
+            return false; // not the pairing relied on above
+        const int k = static_cast<int>(i / 2);
         vdKitEdge& edge = m_edges.emplace_back();
         edge.left = siteOf(*e.cell());
-        edge.right = siteOf(*e.twin()->cell());
+        edge.right = siteOf(*twin.cell());
         edge.n1 = e.vertex0() ? static_cast<int>(e.vertex0() - vbase) : -1;
         edge.n2 = e.vertex1() ? static_cast<int>(e.vertex1() - vbase) : -1;
+        m_next[i] = static_cast<int>(e.next() - base);
+        m_prev[i] = static_cast<int>(e.prev() - base);
+        m_next[i + 1] = static_cast<int>(twin.next() - base);
+        m_prev[i + 1] = static_cast<int>(twin.prev() - base);
         if (edge.n1 < 0 || edge.n2 < 0) {
             // Only edges between two point sites reach infinity here (the four far points see
             // to that); the bisector runs with the left site's point on its left.
@@ -180,14 +187,6 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         m_nodes[edge.n1].edge = k;
         m_nodes[edge.n2].edge = k;
     }
-    m_next.resize(2 * m_edges.size());
-    m_prev.resize(2 * m_edges.size());
-    for (size_t i = 0; i < nHalf; ++i) {
-        const BoostEdge& e = vd.edges()[i];
-        const int h = halfOf[i];
-        m_next[h] = halfOf[e.next() - base];
-        m_prev[h] = halfOf[e.prev() - base];
-    }
 
     // Clearances, and the check that every vertex is equally far from the sites around it.
     for (size_t i = 0; i < m_nodes.size(); ++i) {
@@ -195,12 +194,14 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         if (n.edge < 0)
             continue;
         if (i < nVert) {
-            const BoostEdge* first = vd.vertices()[i].incident_edge();
+            // Around the vertex by the halves leaving it (the next one is twin(prev(h))), each
+            // with the site of its cell.
+            const int first = static_cast<int>(vd.vertices()[i].incident_edge() - base);
             double lo = 1e300, hi = 0.0;
-            const BoostEdge* e = first;
+            int h = first;
             int guard = 0;
             do {
-                const vdKitSite s = siteOf(*e->cell());
+                const vdKitSite& s = HalfSite(h);
                 const double d2 = SquaredDistanceToSite(n.x, n.y, s);
                 lo = std::min(lo, d2);
                 hi = std::max(hi, d2);
@@ -218,8 +219,8 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
                     at(m_sites.segments[s.index].start);
                     at(m_sites.segments[s.index].end);
                 }
-                e = e->rot_next();
-            } while (e != first && ++guard < 100000);
+                h = Twin(m_prev[h]);
+            } while (h != first && ++guard < 100000);
             const double tol = 1e-4 + 1e-9 * std::sqrt(hi);
             if (!std::isfinite(n.x) || !std::isfinite(n.y) || std::sqrt(hi) - std::sqrt(lo) > tol)
                 return false;
