@@ -254,8 +254,8 @@ void vdVoronoiDiagram::Complete(std::atomic<bool>& done, void (vdVoronoiDiagram:
 void vdVoronoiDiagram::LinkNeighbours()
 {
     // Around a node: the counter-clockwise next edge of half h is twin(prev(h)), the clockwise
-    // next is next(twin(h)). An end at infinity has no neighbours but the edge itself.
-    auto around = [&](int h, int cand) { return HalfStart(cand) == HalfStart(h) ? EdgeOf(cand) : EdgeOf(h); };
+    // next is next(twin(h)); both leave the node h leaves. An end at infinity has no
+    // neighbours but the edge itself.
     m_firstOfPoint.assign(m_sites.points.size(), -1);
     m_firstOfSegment.assign(m_sites.segments.size(), -1);
     for (size_t k = 0; k < m_edges.size(); ++k) {
@@ -267,10 +267,12 @@ void vdVoronoiDiagram::LinkNeighbours()
                 *first = static_cast<int>(k);
         }
         const int h1 = 2 * static_cast<int>(k), h2 = h1 + 1;
-        e.ccw1 = around(h1, Twin(m_prev[h1]));
-        e.cw1 = around(h1, m_next[h2]);
-        e.ccw2 = around(h2, Twin(m_prev[h2]));
-        e.cw2 = around(h2, m_next[h1]);
+        const int self = static_cast<int>(k);
+        const bool far1 = m_far[e.n1] != 0, far2 = m_far[e.n2] != 0;
+        e.ccw1 = far1 ? self : EdgeOf(Twin(m_prev[h1]));
+        e.cw1 = far1 ? self : EdgeOf(m_next[h2]);
+        e.ccw2 = far2 ? self : EdgeOf(Twin(m_prev[h2]));
+        e.cw2 = far2 ? self : EdgeOf(m_next[h1]);
     }
 }
 
@@ -604,7 +606,9 @@ void vdVoronoiDiagram::InsertMinimumNodes()
     const int count = static_cast<int>(m_edges.size());
     for (int k = 0; k < count; ++k) {
         const vdKitEdge& e = m_edges[k];
-        if (m_far[e.n1] || m_far[e.n2])
+        // Most edges run straight between two segments, with no minimum inside; they are
+        // passed over before their nodes are read.
+        if ((e.left.kind == vdSiteSegment && e.right.kind == vdSiteSegment) || m_far[e.n1] || m_far[e.n2])
             continue;
         const vdKitXY a{m_nodes[e.n1].x, m_nodes[e.n1].y}, b{m_nodes[e.n2].x, m_nodes[e.n2].y};
         const EdgeShape shape = Shape(k);
