@@ -21,6 +21,9 @@ void* Allocate(std::size_t bytes)
         throw std::bad_alloc();
     }
     // Whole huge pages on a huge page boundary: map one more than needed and cut the ends off.
+    // A size so large that rounding it up would wrap around is more than any system maps.
+    if (bytes > static_cast<std::size_t>(-1) - 2 * kThreshold)
+        throw std::bad_alloc();
     const std::size_t size = Mapped(bytes);
     const std::size_t span = size + kThreshold;
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

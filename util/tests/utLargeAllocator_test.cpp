@@ -45,6 +45,10 @@ TEST(LargeAllocator, AVectorGrowingPastTheThresholdKeepsItsElements)
     EXPECT_EQ(v.back(), 63);
     EXPECT_THROW(utLargeAllocator<double>().allocate(std::numeric_limits<std::size_t>::max() / 4),
                  std::bad_array_new_length);
+    // Sizes just below the largest value: refused, not rounded around to a small mapping.
+    EXPECT_THROW(utLarge::Allocate(std::numeric_limits<std::size_t>::max() - 100), std::bad_alloc);
+    EXPECT_THROW(utLargeAllocator<char>().allocate(std::numeric_limits<std::size_t>::max() - utLarge::kThreshold),
+                 std::bad_alloc);
 }
 
 } // namespace
