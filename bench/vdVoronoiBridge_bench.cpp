@@ -4,18 +4,25 @@
 // is read as the ratio of the two, printed at the end. The bridge computes on a worker thread,
 // so CPU time is the whole process's: on a busy machine it is the steadier of the two columns.
 // The runs of the two are interleaved in random order so that a change in the machine's load
-// falls on both alike, and the ratio is taken of the medians.
+// falls on both alike, and the ratio is taken of the medians; then the two run again in pairs,
+// back to back, and the median of the pairs' ratios is printed too (steadier on a busy machine).
+// Both are timed alike: their input
+// is made before the clock runs, nothing else is alive meanwhile, and each frees what it made
+// inside its timed part. Each prints the minor page faults of its runs (on some machines a
+// fresh page costs more than the work done on it).
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdVoronoiBridge.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <boost/polygon/polygon.hpp>
 #include <boost/polygon/voronoi.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,37 +62,85 @@ std::unique_ptr<vdContourGroup> PolygonWithHoles()
     return group;
 }
 
+// Minor page faults of the whole process so far.
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The bare diagram's input, made once: the cleaned segments of a bridge built and released on
+// the polygon, so Boost gets the very sites the bridge hands it. Nothing of that bridge stays
+// alive while either run is timed.
+struct BareInput {
+    std::vector<boost::polygon::segment_data<int>> segments;
+
+    BareInput()
+    {
+        const auto group = PolygonWithHoles();
+        vdVoronoiBridge bridge;
+        bridge.Build(group.get(), true, true, true, false, true, false, nullptr);
+        const vdVoronoiKit& kit = bridge.Kit();
+        using Point = boost::polygon::point_data<int>;
+        segments.reserve(kit.SegmentCount());
+        for (int i = 0; i < kit.SegmentCount(); ++i) {
+            const vdKitPointSite& a = kit.Point(kit.Segment(i).start);
+            const vdKitPointSite& b = kit.Point(kit.Segment(i).end);
+            segments.emplace_back(Point(int(a.x), int(a.y)), Point(int(b.x), int(b.y)));
+        }
+    }
+
+    static const BareInput& Get()
+    {
+        static const BareInput input;
+        return input;
+    }
+};
+
+// One bridge as the program builds it, freed again.
+void RunBridge(vdContourGroup& group, benchmark::State* state)
+{
+    vdVoronoiBridge bridge;
+    bridge.Build(&group, true, true, true, true, true, false, nullptr);
+    benchmark::DoNotOptimize(bridge.GetMaxClearance());
+    if (bridge.IsFailed() && state)
+        state->SkipWithError("the bridge failed");
+    bridge.Release();
+}
+
+// Boost's bare diagram of the same segments, freed again.
+void RunBare(const std::vector<boost::polygon::segment_data<int>>& segments)
+{
+    boost::polygon::voronoi_diagram<double> vd;
+    boost::polygon::construct_voronoi(segments.begin(), segments.end(), &vd);
+    benchmark::DoNotOptimize(vd.num_edges());
+}
+
 void BM_VoronoiBridge(benchmark::State& state)
 {
-    auto group = PolygonWithHoles();
+    // A fresh polygon each time: the nesting turns its holes round.
+    const auto group = PolygonWithHoles();
+    long faults = 0;
     for (auto _ : state) {
-        vdVoronoiBridge bridge;
-        bridge.Build(group.get(), true, true, true, true, true, false, nullptr);
-        benchmark::DoNotOptimize(bridge.GetMaxClearance());
-        if (bridge.IsFailed())
-            state.SkipWithError("the bridge failed");
+        const long before = PageFaults();
+        RunBridge(*group, &state);
+        faults += PageFaults() - before;
     }
+    state.counters["faults"] = static_cast<double>(faults);
 }
 
 void BM_BareBoostDiagram(benchmark::State& state)
 {
-    auto group = PolygonWithHoles();
-    vdVoronoiBridge bridge;
-    bridge.Build(group.get(), true, true, true, false, true, false, nullptr);
-    const vdVoronoiKit& kit = bridge.Kit();
-    using Point = boost::polygon::point_data<int>;
-    std::vector<boost::polygon::segment_data<int>> segments;
-    for (int i = 0; i < kit.SegmentCount(); ++i) {
-        const vdKitPointSite& a = kit.Point(kit.Segment(i).start);
-        const vdKitPointSite& b = kit.Point(kit.Segment(i).end);
-        segments.emplace_back(Point(int(a.x), int(a.y)), Point(int(b.x), int(b.y)));
-    }
+    const auto& segments = BareInput::Get().segments;
     state.counters["segments"] = static_cast<double>(segments.size());
+    long faults = 0;
     for (auto _ : state) {
-        boost::polygon::voronoi_diagram<double> vd;
-        boost::polygon::construct_voronoi(segments.begin(), segments.end(), &vd);
-        benchmark::DoNotOptimize(vd.num_edges());
+        const long before = PageFaults();
+        RunBare(segments);
+        faults += PageFaults() - before;
     }
+    state.counters["faults"] = static_cast<double>(faults);
 }
 
 constexpr int kRepetitions = 9;
@@ -133,10 +188,49 @@ public:
         }
     }
 
+    bool RanBoth() const
+    {
+        const auto median = m_times.find("median");
+        return median != m_times.end() && median->second.count("BM_VoronoiBridge") &&
+               median->second.count("BM_BareBoostDiagram");
+    }
+
 private:
     // statistic -> benchmark -> CPU and wall time
     std::map<std::string, std::map<std::string, std::pair<double, double>>> m_times;
 };
+
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The same two runs again in pairs, back to back, the order alternating, each pair's ratio taken
+// on its own: a change in the machine's load between pairs then falls on both of a pair alike.
+void PrintPairedRatio()
+{
+    const auto& segments = BareInput::Get().segments;
+    std::vector<double> ratios;
+    for (int i = 0; i < kRepetitions; ++i) {
+        const auto group = PolygonWithHoles();
+        double bare = 0.0, bridge = 0.0;
+        for (int j = 0; j < 2; ++j) {
+            const bool bareNow = (i + j) % 2 == 0;
+            const double t0 = ProcessCpuMs();
+            if (bareNow)
+                RunBare(segments);
+            else
+                RunBridge(*group, nullptr);
+            (bareNow ? bare : bridge) = ProcessCpuMs() - t0;
+        }
+        ratios.push_back(bridge / bare);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("bridge / bare diagram, median of %d back-to-back pairs: CPU %.3f (pairs from %.3f to %.3f)\n",
+                kRepetitions, ratios[ratios.size() / 2], ratios.front(), ratios.back());
+}
 
 } // namespace
 
@@ -152,6 +246,8 @@ int main(int argc, char** argv)
     Register("BM_VoronoiBridge", BM_VoronoiBridge);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.RanBoth())
+        PrintPairedRatio();
     benchmark::Shutdown();
     return 0;
 }

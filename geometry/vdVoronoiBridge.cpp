@@ -81,19 +81,19 @@ std::wstring FormatRestarts(const std::wstring& text, int restarts)
     return at == std::wstring::npos ? out + L" (" + std::to_wstring(restarts) + L")" : out;
 }
 
-bool SamePoint(const vdVoronoiKit& kit, int a, int b)
+bool SamePoint(const vdVoronoiSites& sites, int a, int b)
 {
     if (a == b)
         return true;
-    const vdKitPointSite& p = kit.Point(a);
-    const vdKitPointSite& q = kit.Point(b);
+    const vdKitPointSite& p = sites.points[a];
+    const vdKitPointSite& q = sites.points[b];
     return p.x == q.x && p.y == q.y;
 }
 
-gePoint2 SegmentDirection(const vdVoronoiKit& kit, const vdKitSegmentSite& s)
+gePoint2 SegmentDirection(const vdVoronoiSites& sites, const vdKitSegmentSite& s)
 {
-    const vdKitPointSite& a = kit.Point(s.start);
-    const vdKitPointSite& b = kit.Point(s.end);
+    const vdKitPointSite& a = sites.points[s.start];
+    const vdKitPointSite& b = sites.points[s.end];
     return gePoint2(b.x - a.x, b.y - a.y);
 }
 
@@ -322,12 +322,16 @@ bool vdVoronoiBridge::MarkCorners()
 {
     if (!InitSites())
         return false;
-    const vdVoronoiKit& kit = *m_kit;
-    for (int e : kit.InnerEdges()) {
-        const vdKitEdge& edge = kit.Edge(e);
+    // The diagram's arrays are read directly: the passes below touch every inner edge.
+    const vdVoronoiDiagram& diagram = *m_kit->Diagram();
+    const auto& edges = diagram.Edges();
+    const auto& nodes = diagram.Nodes();
+    const vdVoronoiSites& sites = diagram.Sites();
+    for (int e : diagram.InnerEdges()) {
+        const vdKitEdge& edge = edges[e];
         if (edge.deleted || !edge.left.Exists() || !edge.right.Exists())
             continue;
-        if (!(kit.Node(edge.n1).clearance < kTouchesInput || kit.Node(edge.n2).clearance < kTouchesInput))
+        if (!(nodes[edge.n1].clearance < kTouchesInput || nodes[edge.n2].clearance < kTouchesInput))
             continue;
         const bool leftSegment = edge.left.kind == vdSiteSegment;
         const bool rightSegment = edge.right.kind == vdSiteSegment;
@@ -338,23 +342,23 @@ bool vdVoronoiBridge::MarkCorners()
             MarkCorner(e);
             continue;
         }
-        const vdKitSegmentSite& left = kit.Segment(edge.left.index);
-        const vdKitSegmentSite& right = kit.Segment(edge.right.index);
+        const vdKitSegmentSite& left = sites.segments[edge.left.index];
+        const vdKitSegmentSite& right = sites.segments[edge.right.index];
         const vdKitSegmentSite* ending;
         const vdKitSegmentSite* starting;
         bool leftEnds;
-        if (SamePoint(kit, left.end, right.start)) {
+        if (SamePoint(sites, left.end, right.start)) {
             ending = &left;
             starting = &right;
             leftEnds = true;
-        } else if (SamePoint(kit, right.end, left.start)) {
+        } else if (SamePoint(sites, right.end, left.start)) {
             ending = &right;
             starting = &left;
             leftEnds = false;
         } else {
             continue;
         }
-        double angle = gePoint2::AngleBetween(SegmentDirection(kit, *ending), SegmentDirection(kit, *starting)) *
+        double angle = gePoint2::AngleBetween(SegmentDirection(sites, *ending), SegmentDirection(sites, *starting)) *
                        180.0 / std::numbers::pi;
         if (angle > 180.0)
             angle = 360.0 - angle;
@@ -364,8 +368,8 @@ bool vdVoronoiBridge::MarkCorners()
             // Beside a piece too short to give the joint a direction the edge is not sharpened
             // either; it starts no run of marks.
             const double s2 = Scale() * Scale();
-            if (SegmentDirection(kit, left).LengthSquared() / s2 < 1e-6 ||
-                SegmentDirection(kit, right).LengthSquared() / s2 < 1e-6)
+            if (SegmentDirection(sites, left).LengthSquared() / s2 < 1e-6 ||
+                SegmentDirection(sites, right).LengthSquared() / s2 < 1e-6)
                 m_flags->SetCorner(e);
         }
     }
@@ -383,13 +387,16 @@ void vdVoronoiBridge::Propagate(int edge)
 {
     // Along a flattened curve the joint's edge runs on into the area as edges that rise at 45
     // degrees between the same kind of segments; they are marked too, as far as they go.
-    const vdVoronoiKit& kit = *m_kit;
+    const vdVoronoiDiagram& diagram = *m_kit->Diagram();
+    const auto& edges = diagram.Edges();
+    const auto& nodes = diagram.Nodes();
+    const double scale = Scale();
     int e = edge;
     for (int step = 0; step < kPropagationSteps; ++step) {
-        const vdKitEdge& cur = kit.Edge(e);
-        const bool atEnd = kit.Node(cur.n2).clearance > kit.Node(cur.n1).clearance;
+        const vdKitEdge& cur = edges[e];
+        const bool atEnd = nodes[cur.n2].clearance > nodes[cur.n1].clearance;
         const int node = atEnd ? cur.n2 : cur.n1;
-        if (kit.Node(node).clearance / Scale() < 1e-7)
+        if (nodes[node].clearance / scale < 1e-7)
             return;
         const int ccw = atEnd ? cur.ccw2 : cur.ccw1;
         const int cw = atEnd ? cur.cw2 : cur.cw1;
@@ -402,13 +409,13 @@ void vdVoronoiBridge::Propagate(int edge)
         if (!ccwCorner && !cwCorner && ccw != cw)
             return;
         const int next = ccwCorner ? cw : ccw;
-        const vdKitEdge& n = kit.Edge(next);
+        const vdKitEdge& n = edges[next];
         if (n.left.kind != vdSiteSegment || n.right.kind != vdSiteSegment)
             return;
-        const vdKitNode& a = kit.Node(n.n1);
-        const vdKitNode& b = kit.Node(n.n2);
-        const double dx = std::abs(b.x - a.x) / Scale();
-        const double dy = std::abs(b.y - a.y) / Scale();
+        const vdKitNode& a = nodes[n.n1];
+        const vdKitNode& b = nodes[n.n2];
+        const double dx = std::abs(b.x - a.x) / scale;
+        const double dy = std::abs(b.y - a.y) / scale;
         const double rise = std::atan2(std::abs(b.clearance - a.clearance), std::hypot(b.x - a.x, b.y - a.y)) *
                             180.0 / std::numbers::pi;
         if (!((dx < 0.00001 && dy < 0.00001) || (rise > 44.0 && rise < 46.0)))
@@ -425,16 +432,18 @@ bool vdVoronoiBridge::VisitOffsets(vdVisitor* visitor, bool visitAll)
     m_flags->ClearVisited();
     if (!visitor->BeginVisit(m_cornersMarked, *this))
         return false;
-    const vdVoronoiKit& kit = *m_kit;
-    for (int e : kit.InnerEdges()) {
-        const vdKitEdge& edge = kit.Edge(e);
+    const vdVoronoiDiagram& diagram = *m_kit->Diagram();
+    const auto& edges = diagram.Edges();
+    const auto& nodes = diagram.Nodes();
+    for (int e : diagram.InnerEdges()) {
+        const vdKitEdge& edge = edges[e];
         if (m_flags->IsVisited(e) || edge.deleted || !edge.left.Exists() || !edge.right.Exists())
             continue;
         // Tours start where the area's skeleton meets an input point.
         int start;
-        if (kit.Node(edge.n1).inputPoint >= 0)
+        if (nodes[edge.n1].inputPoint >= 0)
             start = edge.n1;
-        else if (kit.Node(edge.n2).inputPoint >= 0)
+        else if (nodes[edge.n2].inputPoint >= 0)
             start = edge.n2;
         else
             continue;
@@ -446,16 +455,18 @@ bool vdVoronoiBridge::VisitOffsets(vdVisitor* visitor, bool visitAll)
 
 bool vdVoronoiBridge::Walk(vdVisitor& visitor, int startNode, int startEdge, bool visitAll)
 {
-    const vdVoronoiKit& kit = *m_kit;
+    const vdVoronoiDiagram& diagram = *m_kit->Diagram();
+    const auto& edges = diagram.Edges();
+    const auto& nodes = diagram.Nodes();
     // A tour passes each edge at most once per side; more steps mean the diagram's links are
     // broken, and the walk fails rather than running on.
-    const long maxSteps = 2L * kit.EdgeCount() + 2;
+    const long maxSteps = 2L * diagram.EdgeCount() + 2;
     int n = startNode;
     int e = startEdge;
     for (long steps = 0;; ++steps) {
         if (steps > maxSteps)
             return false;
-        const vdKitEdge& edge = kit.Edge(e);
+        const vdKitEdge& edge = edges[e];
         const bool reversed = n != edge.n1;
         if (visitAll || !m_flags->IsCorner(e)) {
             if (!visitor.VisitElement(e, reversed, m_flags->IsVisited(e), *this))
@@ -464,7 +475,7 @@ bool vdVoronoiBridge::Walk(vdVisitor& visitor, int startNode, int startEdge, boo
         m_flags->SetVisited(e);
         const int m = reversed ? edge.n1 : edge.n2;
         int next = e;
-        if (kit.Node(m).clearance != 0.0) {
+        if (nodes[m].clearance != 0.0) {
             const bool atStart = m == edge.n1;
             const int ccw = atStart ? edge.ccw1 : edge.ccw2;
             const int cw = atStart ? edge.cw1 : edge.cw2;
@@ -484,13 +495,15 @@ double vdVoronoiBridge::GetMaxClearance()
 {
     if (m_failed || !InitSites())
         return 0.0;
-    const vdVoronoiKit& kit = *m_kit;
+    const vdVoronoiDiagram& diagram = *m_kit->Diagram();
+    const auto& edges = diagram.Edges();
+    const auto& nodes = diagram.Nodes();
     double best = 0.0;
-    for (int e : kit.InnerEdges()) {
-        const vdKitEdge& edge = kit.Edge(e);
+    for (int e : diagram.InnerEdges()) {
+        const vdKitEdge& edge = edges[e];
         if (edge.deleted || !edge.left.Exists() || !edge.right.Exists())
             continue;
-        best = std::max({best, kit.Node(edge.n1).clearance, kit.Node(edge.n2).clearance});
+        best = std::max({best, nodes[edge.n1].clearance, nodes[edge.n2].clearance});
     }
     return best / Scale();
 }

@@ -2,7 +2,8 @@
 // and asked to be backed by huge pages, so that first touching tens of megabytes of fresh memory
 // costs a few hundred page faults rather than tens of thousands. Smaller blocks come from the
 // ordinary heap. Only advice to the system: where it keeps huge pages off, the memory works the
-// same, page by page.
+// same, page by page. Large blocks given back are kept (up to a bound) for the next request of the
+// same size, so a block's contents are not zero when it comes.
 #pragma once
 #include <cstddef>
 #include <new>

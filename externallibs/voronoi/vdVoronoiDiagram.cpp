@@ -126,16 +126,17 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     m_edges.reserve(nHalf);
     m_next.reserve(2 * nHalf);
     m_prev.reserve(2 * nHalf);
-    m_nodes.resize(nVert);
-    m_far.assign(nVert, 0);
     for (size_t i = 0; i < nVert; ++i) {
-        m_nodes[i].x = vd.vertices()[i].x();
-        m_nodes[i].y = vd.vertices()[i].y();
+        vdKitNode& n = m_nodes.emplace_back();
+        n.x = vd.vertices()[i].x();
+        n.y = vd.vertices()[i].y();
     }
+    m_far.assign(nVert, 0);
 
-    // Edges: one per twin pair; half 2k runs vertex0 -> vertex1 of the first of the pair. An
-    // end at infinity gets a far node of its own, and every node keeps the last edge at it.
-    utLargeVector<int> halfOf(nHalf, -1);
+    // Edges: Boost keeps the two halves of an edge side by side (2 k and 2 k + 1), and so do we:
+    // edge k is the pair, its half 2 k runs vertex0 -> vertex1 of the first of the pair, and the
+    // half-edge links carry over as they are. An end at infinity gets a far node of its own, and
+    // every node keeps the last edge at it.
     auto farNode = [&](const vdKitXY& at) {
         vdKitNode n;
         n.x = at.x;
@@ -144,19 +145,25 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         m_far.push_back(1);
         return static_cast<int>(m_nodes.size()) - 1;
     };
-    for (size_t i = 0; i < nHalf; ++i) {
+    if (nHalf % 2 != 0)
+        return false;
+    m_next.resize(nHalf);
+    m_prev.resize(nHalf);
+    for (size_t i = 0; i < nHalf; i += 2) {
         const BoostEdge& e = vd.edges()[i];
-        const size_t t = static_cast<size_t>(e.twin() - base);
-        if (t < i)
-            continue;
-        const int k = static_cast<int>(m_edges.size());
-        halfOf[i] = 2 * k;
-        halfOf[t] = 2 * k + 1;
+        const BoostEdge& twin = vd.edges()[i + 1];
+        if (e.twin() != &twin)
+            return false; // not the pairing relied on above
+        const int k = static_cast<int>(i / 2);
         vdKitEdge& edge = m_edges.emplace_back();
         edge.left = siteOf(*e.cell());
-        edge.right = siteOf(*e.twin()->cell());
+        edge.right = siteOf(*twin.cell());
         edge.n1 = e.vertex0() ? static_cast<int>(e.vertex0() - vbase) : -1;
         edge.n2 = e.vertex1() ? static_cast<int>(e.vertex1() - vbase) : -1;
+        m_next[i] = static_cast<int>(e.next() - base);
+        m_prev[i] = static_cast<int>(e.prev() - base);
+        m_next[i + 1] = static_cast<int>(twin.next() - base);
+        m_prev[i + 1] = static_cast<int>(twin.prev() - base);
         if (edge.n1 < 0 || edge.n2 < 0) {
             // Only edges between two point sites reach infinity here (the four far points see
             // to that); the bisector runs with the left site's point on its left.
@@ -180,14 +187,6 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         m_nodes[edge.n1].edge = k;
         m_nodes[edge.n2].edge = k;
     }
-    m_next.resize(2 * m_edges.size());
-    m_prev.resize(2 * m_edges.size());
-    for (size_t i = 0; i < nHalf; ++i) {
-        const BoostEdge& e = vd.edges()[i];
-        const int h = halfOf[i];
-        m_next[h] = halfOf[e.next() - base];
-        m_prev[h] = halfOf[e.prev() - base];
-    }
 
     // Clearances, and the check that every vertex is equally far from the sites around it.
     for (size_t i = 0; i < m_nodes.size(); ++i) {
@@ -195,12 +194,14 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         if (n.edge < 0)
             continue;
         if (i < nVert) {
-            const BoostEdge* first = vd.vertices()[i].incident_edge();
+            // Around the vertex by the halves leaving it (the next one is twin(prev(h))), each
+            // with the site of its cell.
+            const int first = static_cast<int>(vd.vertices()[i].incident_edge() - base);
             double lo = 1e300, hi = 0.0;
-            const BoostEdge* e = first;
+            int h = first;
             int guard = 0;
             do {
-                const vdKitSite s = siteOf(*e->cell());
+                const vdKitSite& s = HalfSite(h);
                 const double d2 = SquaredDistanceToSite(n.x, n.y, s);
                 lo = std::min(lo, d2);
                 hi = std::max(hi, d2);
@@ -218,8 +219,8 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
                     at(m_sites.segments[s.index].start);
                     at(m_sites.segments[s.index].end);
                 }
-                e = e->rot_next();
-            } while (e != first && ++guard < 100000);
+                h = Twin(m_prev[h]);
+            } while (h != first && ++guard < 100000);
             const double tol = 1e-4 + 1e-9 * std::sqrt(hi);
             if (!std::isfinite(n.x) || !std::isfinite(n.y) || std::sqrt(hi) - std::sqrt(lo) > tol)
                 return false;
@@ -253,8 +254,8 @@ void vdVoronoiDiagram::Complete(std::atomic<bool>& done, void (vdVoronoiDiagram:
 void vdVoronoiDiagram::LinkNeighbours()
 {
     // Around a node: the counter-clockwise next edge of half h is twin(prev(h)), the clockwise
-    // next is next(twin(h)). An end at infinity has no neighbours but the edge itself.
-    auto around = [&](int h, int cand) { return HalfStart(cand) == HalfStart(h) ? EdgeOf(cand) : EdgeOf(h); };
+    // next is next(twin(h)); both leave the node h leaves. An end at infinity has no
+    // neighbours but the edge itself.
     m_firstOfPoint.assign(m_sites.points.size(), -1);
     m_firstOfSegment.assign(m_sites.segments.size(), -1);
     for (size_t k = 0; k < m_edges.size(); ++k) {
@@ -266,10 +267,12 @@ void vdVoronoiDiagram::LinkNeighbours()
                 *first = static_cast<int>(k);
         }
         const int h1 = 2 * static_cast<int>(k), h2 = h1 + 1;
-        e.ccw1 = around(h1, Twin(m_prev[h1]));
-        e.cw1 = around(h1, m_next[h2]);
-        e.ccw2 = around(h2, Twin(m_prev[h2]));
-        e.cw2 = around(h2, m_next[h1]);
+        const int self = static_cast<int>(k);
+        const bool far1 = m_far[e.n1] != 0, far2 = m_far[e.n2] != 0;
+        e.ccw1 = far1 ? self : EdgeOf(Twin(m_prev[h1]));
+        e.cw1 = far1 ? self : EdgeOf(m_next[h2]);
+        e.ccw2 = far2 ? self : EdgeOf(Twin(m_prev[h2]));
+        e.cw2 = far2 ? self : EdgeOf(m_next[h1]);
     }
 }
 
@@ -292,17 +295,15 @@ void vdVoronoiDiagram::ClassifySides()
     };
 
     // The side of each edge as the segments it borders see it, kept per edge and site (2 k + 0
-    // the left site, 2 k + 1 the right one) for the winding below. A segment the input runs
-    // along both ways (turns 0) faces the same area on both sides and says nothing here.
+    // the left site, 2 k + 1 the right one) for the winding below, with the first edge on each
+    // side of every segment. A segment the input runs along both ways (turns 0) faces the same
+    // area on both sides and says nothing about the edge's side.
     constexpr signed char kNoSegment = 2;
     utLargeVector<signed char> sideAt(2 * nEdges);
     utLargeVector<char> counting(nEdges, 0); // bit 0: the left site counts, bit 1: the right one
-    // The edges at each node (start[n] to start[n + 1] in around), counted on the way.
-    utLargeVector<int> start(m_nodes.size() + 1, 0);
+    utLargeVector<int> leftOf(m_sites.segments.size(), -1), rightOf(m_sites.segments.size(), -1);
     for (size_t k = 0; k < nEdges; ++k) {
         const vdKitEdge& e = m_edges[k];
-        ++start[e.n1 + 1];
-        ++start[e.n2 + 1];
         for (int j = 0; j < 2; ++j) {
             const vdKitSite& site = j == 0 ? e.left : e.right;
             if (site.kind != vdSiteSegment) {
@@ -312,6 +313,11 @@ void vdVoronoiDiagram::ClassifySides()
             const vdKitSegmentSite& seg = m_sites.segments[site.index];
             const int side = sideOf(e, seg);
             sideAt[2 * k + j] = static_cast<signed char>(side);
+            if (side != 0) {
+                int& anchor = side > 0 ? leftOf[site.index] : rightOf[site.index];
+                if (anchor < 0)
+                    anchor = static_cast<int>(k);
+            }
             if (seg.turns == 0)
                 continue;
             counting[k] |= static_cast<char>(1 << j);
@@ -321,70 +327,104 @@ void vdVoronoiDiagram::ClassifySides()
                 m_side[k] |= vdSideRight;
         }
     }
-    // Edges without such a segment take the side of the edges they meet off the input.
-    for (size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
-    utLargeVector<int> around(start.back());
-    utLargeVector<int> fill(start.begin(), start.end() - 1);
-    for (size_t k = 0; k < nEdges; ++k) {
-        around[fill[m_edges[k].n1]++] = static_cast<int>(k);
-        around[fill[m_edges[k].n2]++] = static_cast<int>(k);
-    }
-    // First in, first out; an edge comes back only when its side grows, so at most twice more.
-    utLargeVector<int> queue;
-    queue.reserve(3 * nEdges);
-    for (size_t k = 0; k < nEdges; ++k)
-        if (m_side[k] != vdSideNone)
-            queue.push_back(static_cast<int>(k));
-    for (size_t head = 0; head < queue.size(); ++head) {
-        const int k = queue[head];
-        for (int n : {m_edges[k].n1, m_edges[k].n2}) {
-            if (!off[n])
-                continue;
-            for (int i = start[n]; i < start[n + 1]; ++i) {
-                const int o = around[i];
-                if (counting[o])
-                    continue;
-                if ((m_side[o] | m_side[k]) != m_side[o]) {
-                    m_side[o] |= m_side[k];
-                    queue.push_back(o);
-                }
+    // Edges that meet at a node off the input lie in one face. The passes below join such
+    // nodes with a union-find over the nodes, walking the edges in their order.
+    const int nNodes = static_cast<int>(m_nodes.size());
+    utLargeVector<int> up(nNodes);
+    auto root = [&](int n) {
+        while (up[n] != n) {
+            up[n] = up[up[n]];
+            n = up[n];
+        }
+        return n;
+    };
+    auto join = [&](int a, int b) {
+        a = root(a);
+        b = root(b);
+        if (a != b)
+            up[std::max(a, b)] = std::min(a, b);
+    };
+
+    // Edges without such a segment (few) take the sides of the edges with one that they meet
+    // off the input, directly or through other edges without one.
+    {
+        for (int n = 0; n < nNodes; ++n)
+            up[n] = n;
+        utLargeVector<unsigned char> sideAtNode(nNodes, vdSideNone);
+        for (size_t k = 0; k < nEdges; ++k) {
+            const vdKitEdge& e = m_edges[k];
+            if (counting[k]) {
+                for (int n : {e.n1, e.n2})
+                    if (off[n])
+                        sideAtNode[n] |= m_side[k];
+            } else if (off[e.n1] && off[e.n2]) {
+                join(e.n1, e.n2);
             }
+        }
+        for (int n = 0; n < nNodes; ++n)
+            if (up[n] != n)
+                sideAtNode[root(n)] |= sideAtNode[n];
+        for (size_t k = 0; k < nEdges; ++k) {
+            const vdKitEdge& e = m_edges[k];
+            if (!counting[k] && (off[e.n1] || off[e.n2]))
+                m_side[k] = sideAtNode[root(off[e.n1] ? e.n1 : e.n2)];
         }
     }
 
-    // The winding number of the face of the input's arrangement each edge lies in, counted from
-    // the outside (the far ends): edges that meet off the input share a face, and crossing a
-    // segment from its right to its left raises the winding number by its turns. A weighted
-    // union-find holds each edge's winding relative to its root; input that does not enclose
-    // its faces (an open contour has the same face on both sides) leaves them unknown.
-    utLargeVector<int> parent(nEdges);
-    utLargeVector<int> rise(nEdges, 0); // winding(edge) - winding(parent)
-    utLargeVector<char> torn(nEdges, 0); // the root's set met a contradiction
-    for (size_t k = 0; k < nEdges; ++k)
-        parent[k] = static_cast<int>(k);
-    auto find = [&](int k, int& w) {
+    // The faces: the edges joined through nodes off the input; an edge between two points on
+    // the input is a face of its own. A root holds its face's number as -(number + 1).
+    utLargeVector<int> face(nEdges);
+    int faces = 0;
+    {
+        for (int n = 0; n < nNodes; ++n)
+            up[n] = n;
+        for (const vdKitEdge& e : m_edges)
+            if (off[e.n1] && off[e.n2])
+                join(e.n1, e.n2);
+        // A parent always has a smaller number than its child, so one pass in order numbers
+        // the roots and points every other node straight at its root. Nodes on the input are
+        // never joined and never asked.
+        for (int n = 0; n < nNodes; ++n) {
+            if (!off[n])
+                continue;
+            if (up[n] == n)
+                up[n] = -(faces++) - 1;
+            else if (up[up[n]] >= 0)
+                up[n] = up[up[n]];
+        }
+        auto faceOf = [&](int n) { return up[n] < 0 ? -up[n] - 1 : -up[up[n]] - 1; };
+        for (size_t k = 0; k < nEdges; ++k) {
+            const vdKitEdge& e = m_edges[k];
+            face[k] = off[e.n1] ? faceOf(e.n1) : off[e.n2] ? faceOf(e.n2) : faces++;
+        }
+    }
+    std::vector<int> parent(faces);
+    std::vector<int> rise(faces, 0); // winding(face) - winding(parent)
+    std::vector<char> torn(faces, 0); // the root's set met a contradiction
+    for (int f = 0; f < faces; ++f)
+        parent[f] = f;
+    auto find = [&](int f, int& w) {
         w = 0;
-        int r = k;
+        int r = f;
         while (parent[r] != r) {
             w += rise[r];
             r = parent[r];
         }
         // Point everything on the way straight at the root.
         int acc = w;
-        while (parent[k] != k) {
-            const int next = parent[k], step = rise[k];
-            parent[k] = r;
-            rise[k] = acc;
+        while (parent[f] != f) {
+            const int next = parent[f], step = rise[f];
+            parent[f] = r;
+            rise[f] = acc;
             acc -= step;
-            k = next;
+            f = next;
         }
         return r;
     };
-    // winding(a) - winding(b) = d
+    // winding(edge a) - winding(edge b) = d
     auto unite = [&](int a, int b, int d) {
         int wa, wb;
-        const int ra = find(a, wa), rb = find(b, wb);
+        const int ra = find(face[a], wa), rb = find(face[b], wb);
         if (ra == rb) {
             if (wa - wb != d)
                 torn[ra] = 1;
@@ -394,57 +434,41 @@ void vdVoronoiDiagram::ClassifySides()
         rise[ra] = d - wa + wb;
         torn[rb] |= torn[ra];
     };
-    utLargeVector<int> atNode(m_nodes.size(), -1);
     int outside = -1;
+    for (size_t k = 0; k < nEdges && outside < 0; ++k)
+        if (m_far[m_edges[k].n1] || m_far[m_edges[k].n2])
+            outside = static_cast<int>(k);
+    // The first edge on each side of every segment ties the faces there together.
     for (size_t k = 0; k < nEdges; ++k) {
-        for (int n : {m_edges[k].n1, m_edges[k].n2}) {
-            if (m_far[n] && outside < 0)
-                outside = static_cast<int>(k);
-            if (!off[n])
+        const vdKitEdge& e = m_edges[k];
+        for (int j = 0; j < 2; ++j) {
+            const int side = sideAt[2 * k + j];
+            if (side == kNoSegment)
                 continue;
-            if (atNode[n] < 0)
-                atNode[n] = static_cast<int>(k);
-            else
-                unite(static_cast<int>(k), atNode[n], 0);
-        }
-    }
-    // One edge on each side of every segment ties the faces there together.
-    utLargeVector<int> leftOf(m_sites.segments.size(), -1), rightOf(m_sites.segments.size(), -1);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t k = 0; k < nEdges; ++k) {
-            const vdKitEdge& e = m_edges[k];
-            for (int j = 0; j < 2; ++j) {
-                const int side = sideAt[2 * k + j];
-                if (side == kNoSegment)
-                    continue;
-                const int index = (j == 0 ? e.left : e.right).index;
-                const int edge = static_cast<int>(k);
-                if (pass == 0) {
-                    int& anchor = side > 0 ? leftOf[index] : rightOf[index];
-                    if (side != 0 && anchor < 0)
-                        anchor = edge;
-                    continue;
-                }
-                if (side > 0)
-                    rightOf[index] >= 0 ? unite(edge, rightOf[index], m_sites.segments[index].turns)
-                                        : unite(edge, leftOf[index], 0);
-                else if (side < 0)
-                    leftOf[index] >= 0 ? unite(leftOf[index], edge, m_sites.segments[index].turns)
-                                       : unite(edge, rightOf[index], 0);
-            }
+            const int index = (j == 0 ? e.left : e.right).index;
+            const int edge = static_cast<int>(k);
+            if (side > 0)
+                rightOf[index] >= 0 ? unite(edge, rightOf[index], m_sites.segments[index].turns)
+                                    : unite(edge, leftOf[index], 0);
+            else if (side < 0)
+                leftOf[index] >= 0 ? unite(leftOf[index], edge, m_sites.segments[index].turns)
+                                   : unite(edge, rightOf[index], 0);
         }
     }
     if (outside < 0)
         return;
     int wOut;
-    const int rOut = find(outside, wOut);
+    const int rOut = find(face[outside], wOut);
     if (torn[rOut])
         return;
-    for (size_t k = 0; k < nEdges; ++k) {
+    std::vector<int> faceWinding(faces, kWindingUnknown);
+    for (int f = 0; f < faces; ++f) {
         int w;
-        if (find(static_cast<int>(k), w) == rOut)
-            m_winding[k] = w - wOut;
+        if (find(f, w) == rOut)
+            faceWinding[f] = w - wOut;
     }
+    for (size_t k = 0; k < nEdges; ++k)
+        m_winding[k] = faceWinding[face[k]];
 }
 
 void vdVoronoiDiagram::TakeSquareRoots()
@@ -582,7 +606,9 @@ void vdVoronoiDiagram::InsertMinimumNodes()
     const int count = static_cast<int>(m_edges.size());
     for (int k = 0; k < count; ++k) {
         const vdKitEdge& e = m_edges[k];
-        if (m_far[e.n1] || m_far[e.n2])
+        // Most edges run straight between two segments, with no minimum inside; they are
+        // passed over before their nodes are read.
+        if ((e.left.kind == vdSiteSegment && e.right.kind == vdSiteSegment) || m_far[e.n1] || m_far[e.n2])
             continue;
         const vdKitXY a{m_nodes[e.n1].x, m_nodes[e.n1].y}, b{m_nodes[e.n2].x, m_nodes[e.n2].y};
         const EdgeShape shape = Shape(k);

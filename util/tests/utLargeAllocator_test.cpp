@@ -45,6 +45,29 @@ TEST(LargeAllocator, AVectorGrowingPastTheThresholdKeepsItsElements)
     EXPECT_EQ(v.back(), 63);
     EXPECT_THROW(utLargeAllocator<double>().allocate(std::numeric_limits<std::size_t>::max() / 4),
                  std::bad_array_new_length);
+    // Sizes just below the largest value: refused, not rounded around to a small mapping.
+    EXPECT_THROW(utLarge::Allocate(std::numeric_limits<std::size_t>::max() - 100), std::bad_alloc);
+    EXPECT_THROW(utLargeAllocator<char>().allocate(std::numeric_limits<std::size_t>::max() - utLarge::kThreshold),
+                 std::bad_alloc);
+}
+
+TEST(LargeAllocator, ALargeBlockGivenBackServesTheNextRequestOfItsSizeWholeAndUsable)
+{
+    // Both round up to three huge pages; the second request finds the kept block.
+    const std::size_t size = 3 * utLarge::kThreshold - 100;
+    auto* first = static_cast<unsigned char*>(utLarge::Allocate(size));
+    std::memset(first, 0x11, size);
+    utLarge::Free(first, size);
+    auto* again = static_cast<unsigned char*>(utLarge::Allocate(size - 5000));
+    EXPECT_EQ(again, first);
+    std::memset(again, 0x22, size - 5000);
+    EXPECT_EQ(again[size - 5001], 0x22);
+    // A request of another mapped size does not take it.
+    auto* other = static_cast<unsigned char*>(utLarge::Allocate(4 * utLarge::kThreshold));
+    EXPECT_NE(other, again);
+    std::memset(other, 0x33, 4 * utLarge::kThreshold);
+    utLarge::Free(other, 4 * utLarge::kThreshold);
+    utLarge::Free(again, size - 5000);
 }
 
 } // namespace

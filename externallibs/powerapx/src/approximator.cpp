@@ -1,6 +1,7 @@
 #include "externallibs/powerapx/src/approximator.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "externallibs/powerapx/src/apx_biarc.h"
 #include "externallibs/powerapx/src/apx_biell.h"
@@ -19,12 +20,20 @@ public:
 
 protected:
     std::unique_ptr<ApxElem> Make(const BandNode& s, const BandNode& e, double x) override {
-        if constexpr (std::is_same_v<T, ApxSpline>)
+        if constexpr (std::is_same_v<T, ApxSpline>) {
             return std::make_unique<ApxSpline>(s, e, x, flatness_);
-        else
+        } else if constexpr (std::is_same_v<T, ApxBiarc>) {
+            // The candidates between two nodes share what comes from the nodes alone.
+            if (!ends_ || !ends_->Fits(s, e)) ends_.emplace(s, e);
+            return std::make_unique<ApxBiarc>(s, e, *ends_, x);
+        } else {
             return std::make_unique<T>(s, e, x);
+        }
     }
     bool IsSegmentKind() const override { return std::is_same_v<T, ApxSeg>; }
+
+private:
+    std::optional<BiarcEnds> ends_;
 };
 
 BoundaryPiece Gate(Pt a, Pt b) {
@@ -235,17 +244,25 @@ bool ApproximatorBase::CrossesNearbyBoundary(ApxElem& elem, const Boundary& b,
     }
     const std::pmr::vector<Box>& blocks = Blocks(b);
     int p = s;
-    for (int guard = 0; p != e && guard <= n + 1; ++guard) {
-        // A whole run at once when the walk takes all of it (it neither ends nor runs out of
-        // steps inside the run) and the element cannot reach its box.
-        if (p < n && p % kBlock == 0 && p + kBlock <= n && guard + kBlock - 1 <= n + 1 &&
-            !(e > p && e < p + kBlock) && !elem.MayCrossBox(blocks[p / kBlock])) {
-            guard += kBlock - 1;
-            p = fwd(p + kBlock - 1);
+    // The box of a run settles every piece of it the walk takes, whether the walk takes the
+    // whole run or enters or leaves it part-way; a run is looked at each time the walk enters it.
+    int steps = n + 2;  // the walk's bound, as a ring longer than the list would take
+    while (p != e && steps > 0) {
+        if (p == n) {
+            p = 0;
+            --steps;
             continue;
         }
-        if (p < n && elem.Crosses(b[p])) return true;
-        p = fwd(p);
+        const int block = p / kBlock;
+        // The pieces of this run the walk takes: up to the run's end, to e, or to the bound.
+        const int runEnd = std::min((block + 1) * kBlock, n);
+        const int stop = std::min(e > p && e < runEnd ? e : runEnd, p + steps);
+        if (elem.MayCrossBox(blocks[block])) {
+            for (int q = p; q < stop; ++q)
+                if (elem.Crosses(b[q])) return true;
+        }
+        steps -= stop - p;
+        p = stop >= n ? 0 : stop;
     }
     return false;
 }

@@ -1,6 +1,8 @@
 #include "externallibs/powerapx/src/apx_biarc.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace apx {
@@ -15,21 +17,82 @@ double Angle(double s, double c) {
 }  // namespace
 
 ApxBiarc::ApxBiarc(const BandNode& s, const BandNode& e, double x) : ApxElem(s, e, kBiarc) {
-    Pt p0 = s.pos, p1 = e.pos, t0 = Unit(s.dir), t1 = Unit(e.dir);
-    Pt n0 = Perp(t0), n1 = Perp(t1);
-    double g = Len(p1 - p0);
-    if (g < 1e-10) return;
-    Pt ch = (1.0 / g) * (p1 - p0);
-    double cosa = Dot(ch, t0), sina = Cross(t0, ch);
-    double cosb = Dot(t0, t1), sinb = Cross(t0, t1);
+    Build(BiarcEnds(s, e), x);
+    PrepareBoxTest();
+}
+
+ApxBiarc::ApxBiarc(const BandNode& s, const BandNode& e, const BiarcEnds& ends, double x)
+    : ApxElem(s, e, kBiarc) {
+    Build(ends, x);
+    PrepareBoxTest();
+}
+
+void ApxBiarc::PrepareBoxTest() {
+    if (shape == kNone || shape == kStraight) return;
+    sq1_ = Len2(start.pos - c1);
+    sector1_ = Sector(FirstArc());
+    if (shape == kOneArc) return;
+    sq2_ = Len2(junction - c2);
+    sector2_ = Sector(SecondArc());
+}
+
+BiarcEnds::BiarcEnds(const BandNode& s, const BandNode& e)
+    : startPos(s.pos), startDir(s.dir), endPos(e.pos), endDir(e.dir) {
+    p0 = s.pos;
+    p1 = e.pos;
+    t0 = Unit(s.dir);
+    t1 = Unit(e.dir);
+    n0 = Perp(t0);
+    n1 = Perp(t1);
+    g = Len(p1 - p0);
+    if (g < 1e-10) {
+        kind = kTooShort;
+        return;
+    }
+    const Pt ch = (1.0 / g) * (p1 - p0);
+    cosa = Dot(ch, t0);
+    sina = Cross(t0, ch);
+    cosb = Dot(t0, t1);
+    sinb = Cross(t0, t1);
     if (std::fabs(sinb) < 1e-10 && cosb > 1e-10) {
-        if (std::fabs(sina) < 1e-10) {
-            shape = cosa > 0.1 ? kStraight : kNone;
+        kind = kParallelEnds;
+        return;
+    }
+    if (std::fabs(sina) > 1e-12 && std::fabs(1.0 - cosb) > 1e-12 &&
+        std::fabs(cosa / sina - sinb / (1.0 - cosb)) < 1e-10) {
+        kind = kOnOneCircle;
+        return;
+    }
+    kind = kGeneral;
+    mirrored = sinb < 0.0;
+    const double sa = mirrored ? -sina : sina, sb = mirrored ? -sinb : sinb;
+    a = Angle(sa, cosa);
+    b = Angle(sb, cosb);
+    sinHalfB = std::sin(b / 2);
+}
+
+bool BiarcEnds::Fits(const BandNode& s, const BandNode& e) const {
+    // Bit for bit: ends that compare equal may still differ in the sign of a zero, which the
+    // results could carry.
+    auto same = [](Pt p, Pt q) {
+        return std::bit_cast<std::uint64_t>(p.x) == std::bit_cast<std::uint64_t>(q.x) &&
+               std::bit_cast<std::uint64_t>(p.y) == std::bit_cast<std::uint64_t>(q.y);
+    };
+    return same(startPos, s.pos) && same(startDir, s.dir) && same(endPos, e.pos) && same(endDir, e.dir);
+}
+
+void ApxBiarc::Build(const BiarcEnds& f, double x) {
+    const Pt p0 = f.p0, p1 = f.p1, t0 = f.t0, n0 = f.n0, n1 = f.n1;
+    const double g = f.g;
+    if (f.kind == BiarcEnds::kTooShort) return;
+    if (f.kind == BiarcEnds::kParallelEnds) {
+        if (std::fabs(f.sina) < 1e-10) {
+            shape = f.cosa > 0.1 ? kStraight : kNone;
             return;
         }
-        double r = 1.0 / (4.0 * sina);
+        double r = 1.0 / (4.0 * f.sina);
         shape = kParallel;
-        ccw1 = sina > 0.0;
+        ccw1 = f.sina > 0.0;
         ccw2 = !ccw1;
         junction = p0 + 0.5 * (p1 - p0);
         c1 = p0 + (g * r) * n0;
@@ -37,9 +100,8 @@ ApxBiarc::ApxBiarc(const BandNode& s, const BandNode& e, double x) : ApxElem(s, 
         r1 = r2 = std::fabs(g * r);
         return;
     }
-    if (std::fabs(sina) > 1e-12 && std::fabs(1.0 - cosb) > 1e-12 &&
-        std::fabs(cosa / sina - sinb / (1.0 - cosb)) < 1e-10) {
-        double r = std::fabs(sinb) < 1e-12 ? (sina > 0.0 ? 0.5 : -0.5) : cosa / sinb;
+    if (f.kind == BiarcEnds::kOnOneCircle) {
+        double r = std::fabs(f.sinb) < 1e-12 ? (f.sina > 0.0 ? 0.5 : -0.5) : f.cosa / f.sinb;
         shape = kOneArc;
         c1 = p0 + (g * r) * n0;
         ccw1 = r > 0.0;
@@ -47,9 +109,7 @@ ApxBiarc::ApxBiarc(const BandNode& s, const BandNode& e, double x) : ApxElem(s, 
         junction = p1;
         return;
     }
-    bool mirrored = sinb < 0.0;
-    double sa = mirrored ? -sina : sina, sb = mirrored ? -sinb : sinb;
-    double a = Angle(sa, cosa), b = Angle(sb, cosb);
+    const double a = f.a, b = f.b;
     double t;
     if (0.75 * b - std::numbers::pi < a && a < 0.125 * b) {
         shape = kRegion2;
@@ -64,15 +124,15 @@ ApxBiarc::ApxBiarc(const BandNode& s, const BandNode& e, double x) : ApxElem(s, 
         shape = kFallback;
         t = (std::fabs(a) < 0.003490658503988659 || std::fabs(a - b) < 0.003490658503988659) ? b / 2 : a;
     }
-    double d1 = 2.0 * std::sin(t / 2) * std::sin(b / 2);
-    double d2 = 2.0 * std::sin(b / 2) * std::sin((b - t) / 2);
+    double d1 = 2.0 * std::sin(t / 2) * f.sinHalfB;
+    double d2 = 2.0 * f.sinHalfB * std::sin((b - t) / 2);
     if (std::fabs(d1) < 1e-12 || std::fabs(d2) < 1e-12) {
         shape = kNone;  // the junction would sit at an end: no finite radius
         return;
     }
     double rr1 = std::sin((t + b) / 2 - a) / d1;
     double rr2 = std::sin(a - t / 2) / d2;
-    if (mirrored) {
+    if (f.mirrored) {
         rr1 = -rr1;
         rr2 = -rr2;
         t = -t;
@@ -92,7 +152,9 @@ ApxBiarc::ApxBiarc(const BandNode& s, const BandNode& e, double x) : ApxElem(s, 
 
 ApxBiarc::ApxBiarc(Pt centre, const BandNode& s, const BandNode& e, bool ccw)
     : ApxElem(s, e, kBiarc), c1(centre), junction(e.pos), ccw1(ccw), shape(kOneArc),
-      r1(Len(s.pos - centre)) {}
+      r1(Len(s.pos - centre)) {
+    PrepareBoxTest();
+}
 
 Arc ApxBiarc::FirstArc() const {
     return {c1, start.pos, shape == kOneArc ? end.pos : junction, ccw1};
@@ -106,10 +168,10 @@ bool ApxBiarc::Crosses(const BoundaryPiece& piece) const {
     if (piece.kind == 1) {
         // Most pieces lie a band width inside or outside the arcs' circles: settled before the
         // arcs are made up.
-        if (!SegmentMissesCircle(piece.start, piece.end, c1, Len2(start.pos - c1)) &&
+        if (!SegmentMissesCircle(piece.start, piece.end, c1, sq1_) &&
             SegmentCrossesArc(piece.start, piece.end, FirstArc()))
             return true;
-        return shape != kOneArc && !SegmentMissesCircle(piece.start, piece.end, c2, Len2(junction - c2)) &&
+        return shape != kOneArc && !SegmentMissesCircle(piece.start, piece.end, c2, sq2_) &&
                SegmentCrossesArc(piece.start, piece.end, SecondArc());
     }
     if (piece.kind == 2) {
@@ -122,8 +184,9 @@ bool ApxBiarc::Crosses(const BoundaryPiece& piece) const {
 bool ApxBiarc::MayCrossBox(const Box& box) const {
     if (shape == kNone) return false;
     if (shape == kStraight) return true;
-    if (!BoxMissesCircle(box, c1, Len2(start.pos - c1))) return true;
-    return shape != kOneArc && !BoxMissesCircle(box, c2, Len2(junction - c2));
+    // A run the arc's circle passes through may still lie beyond the arc's ends.
+    if (!BoxMissesCircle(box, c1, sq1_) && !BoxOutsideSector(box, sector1_)) return true;
+    return shape != kOneArc && !BoxMissesCircle(box, c2, sq2_) && !BoxOutsideSector(box, sector2_);
 }
 
 void ApxBiarc::SetOffsets(double a, double b) {

@@ -6,6 +6,23 @@
 
 namespace apx {
 
+// What a biarc between two band nodes takes from the nodes alone, whatever its shape
+// parameter: worked out once for the candidates between the same two nodes.
+struct BiarcEnds {
+    BiarcEnds(const BandNode& start, const BandNode& end);
+    // True when these are the ends of the given nodes (same places and directions).
+    bool Fits(const BandNode& start, const BandNode& end) const;
+
+    enum Kind { kTooShort, kParallelEnds, kOnOneCircle, kGeneral };
+    Pt startPos, startDir, endPos, endDir;
+    Pt p0, p1, t0, t1, n0, n1;
+    double g = 0.0, cosa = 0.0, sina = 0.0, cosb = 0.0, sinb = 0.0;
+    int kind = kTooShort;
+    // kGeneral: the turn angles (mirrored to a left turn) and the sine of half the end turn.
+    bool mirrored = false;
+    double a = 0.0, b = 0.0, sinHalfB = 0.0;
+};
+
 class ApxBiarc : public ApxElem {
 public:
     enum Shape {
@@ -19,6 +36,7 @@ public:
         kFallback = 6
     };
     ApxBiarc(const BandNode& start, const BandNode& end, double x = 0.0);
+    ApxBiarc(const BandNode& start, const BandNode& end, const BiarcEnds& ends, double x);
     // A single arc about a given centre from start to end.
     ApxBiarc(Pt centre, const BandNode& start, const BandNode& end, bool ccw);
 
@@ -43,6 +61,13 @@ public:
     // Squared radii of the four offset arcs, as the crossing test measures them.
     double leftSq1 = 0.0, rightSq1 = 0.0, leftSq2 = 0.0, rightSq2 = 0.0;
     StraightCopies straight;
+
+private:
+    void Build(const BiarcEnds& ends, double x);
+    // What the box test asks of each arc, made once: the squared radius and the sector.
+    void PrepareBoxTest();
+    double sq1_ = 0.0, sq2_ = 0.0;
+    Sector sector1_, sector2_;
 };
 
 }  // namespace apx

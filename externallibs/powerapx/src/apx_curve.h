@@ -100,6 +100,9 @@ public:
     void BalanceBandNodes();
     void FreeBoundaries();
     void FreeBandNodes();
+    // Frees the boundaries' storage for other curves and drops the band nodes; the fitted
+    // elements stay (their nodes' links into the boundaries are not to be followed after this).
+    void ReleaseBand();
 
     // Preprocessing (driver).
     void Preprocess();

@@ -212,12 +212,17 @@ bool ApxCurveSet::Approximate() {
     if (!parts) return false;
     for (auto& c : curves) c->ClipAtTriangleApexes();
     if (!CheckBandOverlaps()) return false;
-    for (auto& c : curves) c->BuildBoundaries();
-    for (auto& c : curves) c->BuildBandNodes(twoSided);
-    for (auto& c : curves) c->BalanceBandNodes();
-    if (kind == 3 || kind == 5)
-        for (auto& c : curves) c->FlattenBoundaryArcs();
-    result = ApproximateCurves(strategy, twoSided, kind);
+    // From here on each curve is worked on alone, so one curve is taken through to its
+    // elements before the next is begun.
+    result = true;
+    for (auto& c : curves) {
+        c->BuildBoundaries();
+        c->BuildBandNodes(twoSided);
+        c->BalanceBandNodes();
+        if (kind == 3 || kind == 5) c->FlattenBoundaryArcs();
+        if (!c->Approximate(strategy, twoSided, kind, candidates, voronoi)) result = false;
+        if (!keepBands && !transitions) c->ReleaseBand();
+    }
     if (result && transitions)
         for (auto& c : curves) c->InsertTransitions(twoSided);
     return result;

@@ -25,6 +25,10 @@ public:
     bool voronoi = false;
     // Voronoi mode: the toolkit and lists of the approximation that runs this set.
     VoronoiState* voronoiState = nullptr;
+    // Band mode: false when nothing reads a curve's band once its elements are fitted (no
+    // transition pass, nobody looking at the set afterwards): each curve then gives its band's
+    // memory back before the next is built, so the next works in memory still in the cache.
+    bool keepBands = true;
 
     void SetTolerances(double l, double r);
     void SetEndConstraints(bool startFixed, bool endFixed);

@@ -179,6 +179,45 @@ bool SegmentCrossesArc(Pt a, Pt b, const Arc& arc) {
     return l + m >= 0.0 && l + m <= len && InArcSector(f + m * n, arc);
 }
 
+Sector::Sector(const Arc& arc) : c(arc.c), ds(arc.s - arc.c), de(arc.e - arc.c), ccw(arc.ccw) {
+    size = std::max(std::fabs(ds.x) + std::fabs(ds.y), std::fabs(de.x) + std::fabs(de.y));
+    const int k = Orientation(arc.c, arc.s, arc.e);
+    small = ccw ? k == 1 : k == -1;
+}
+
+bool BoxOutsideSector(const Box& b, const Sector& sector) {
+    // For a ray from the centre in direction d, Cross(d, x - c) over the rectangle is linear in
+    // its two coordinates, so its least and greatest values sit at corners.
+    const Pt ac = b.a - sector.c;
+    const double reach = std::fabs(ac.x) + std::fabs(ac.y) + std::max(std::fabs(b.s0), std::fabs(b.s1)) +
+                         std::max(std::fabs(b.t0), std::fabs(b.t1));
+    // The orientation tests count a product within kOrientEps as zero, and a crossing point may
+    // sit a little off the segment or circle it was computed on: a margin of a ten-millionth of
+    // the distances involved, far above the rounding and far below any piece's length.
+    const double margin = 2.0 * kOrientEps + sector.size * 1e-7 * (1.0 + reach);
+    auto lowest = [&](Pt d) {
+        const double ks = Cross(d, b.u), kt = Dot(d, b.u);
+        return Cross(d, ac) + std::min(ks * b.s0, ks * b.s1) + std::min(kt * b.t0, kt * b.t1);
+    };
+    auto highest = [&](Pt d) {
+        const double ks = Cross(d, b.u), kt = Dot(d, b.u);
+        return Cross(d, ac) + std::max(ks * b.s0, ks * b.s1) + std::max(kt * b.t0, kt * b.t1);
+    };
+    // The complement of InArcSector's inside rule for every point at once: right of the start
+    // ray or left of the end ray (counter-clockwise; mirrored clockwise), either for an arc of
+    // at most a half-turn, both for a larger one.
+    if (sector.ccw) {
+        const bool sRight = highest(sector.ds) < -margin;
+        if (sector.small && sRight) return true;
+        if (!sector.small && !sRight) return false;
+        return lowest(sector.de) > margin;
+    }
+    const bool sLeft = lowest(sector.ds) > margin;
+    if (sector.small && sLeft) return true;
+    if (!sector.small && !sLeft) return false;
+    return highest(sector.de) < -margin;
+}
+
 bool ArcsIntersect(const Arc& a1, const Arc& a2) {
     double r1s = Len2(a1.s - a1.c);
     double r2s = Len2(a2.s - a2.c);

@@ -115,6 +115,19 @@ inline bool BoxMissesCircle(const Box& b, Pt c, double r2) {
     const double nt = ct < b.t0 ? b.t0 - ct : (ct > b.t1 ? ct - b.t1 : 0.0);
     return ns * ns + nt * nt > hi;
 }
+// An arc's sector prepared for BoxOutsideSector.
+struct Sector {
+    Sector() = default;
+    explicit Sector(const Arc& arc);
+    Pt c, ds, de;       // the centre and the rays to the arc's ends
+    double size = 0.0;  // at least the radius
+    bool ccw = true;
+    bool small = true;  // InArcSector's reading of the arc as at most a half-turn
+};
+// True when every point of the rectangle lies certainly outside the arc's sector, as
+// InArcSector (not a half-turn) would tell each of them, with a margin far wider than the
+// rounding of the crossing points the exact tests compute. False means "not settled".
+bool BoxOutsideSector(const Box& b, const Sector& sector);
 bool ArcsIntersect(const Arc& a1, const Arc& a2);
 
 bool SegmentCrossesEllipticArc(Pt p, Pt q, const EllArc& ell);

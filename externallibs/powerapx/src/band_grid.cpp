@@ -130,6 +130,8 @@ bool IsQuad(const TPart& p) { return p.type == TPart::kQuad; }
 
 void PartBound::Attach(TPart* p) {
     part = p;
+    vertex = p->vertex;
+    next = NextVertex(vertex);
     if (p->type == TPart::kDisc || p->type == TPart::kRing)
         side = p->vertex->cls == ApxVertex::kRight ? 1 : -1;
     else
@@ -304,7 +306,8 @@ bool BandGrid::ResolveCell(std::vector<PartBound*>& cell, bool allSides) {
             PartBound& a = *cell[i];
             PartBound& b = *cell[j];
             if (!allSides && a.side != b.side) continue;
-            if (!a.Overlaps(b)) continue;
+            // Neighbours are left alone whether or not they meet.
+            if (AreNeighbours(a, b) || !a.Overlaps(b)) continue;
             if (!ResolvePartPair(a, b)) return false;
             a.Update();
             b.Update();
@@ -337,11 +340,11 @@ bool PartsCross(const TPart& p, const TPart& r) {
 }
 
 bool ResolvePartPair(PartBound& pb, PartBound& rb) {
-    ApxVertex* v1 = pb.part->vertex;
-    ApxVertex* v2 = rb.part->vertex;
-    ApxVertex* n1 = NextVertex(v1);
-    ApxVertex* n2 = NextVertex(v2);
-    if (v1 == v2 || n1 == v2 || n2 == v1) return true;
+    if (AreNeighbours(pb, rb)) return true;
+    ApxVertex* v1 = pb.vertex;
+    ApxVertex* v2 = rb.vertex;
+    ApxVertex* n1 = pb.next;
+    ApxVertex* n2 = rb.next;
     int count = 0;
     ApxVertex* nn1 = n1 ? NextVertex(n1) : nullptr;
     ApxVertex* nn2 = n2 ? NextVertex(n2) : nullptr;

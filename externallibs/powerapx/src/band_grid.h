@@ -24,6 +24,10 @@ public:
     bool Overlaps(const PartBound& other) const;
 
     TPart* part = nullptr;
+    // The part's vertex and the one after it, kept here for the test of neighbouring parts,
+    // which most pairs that meet settle at once.
+    ApxVertex* vertex = nullptr;
+    ApxVertex* next = nullptr;
     int side = 0;  // +1 left of the curve, -1 right
     bool dirty = true;
     Octagon octagon = EmptyOctagon();
@@ -68,6 +72,10 @@ class ApxCurve;
 bool CheckBandOverlaps(const std::vector<ApxCurve*>& curves);
 
 bool ResolvePartPair(PartBound& p, PartBound& r);
+// Parts of one vertex or of two neighbouring vertices, which the overlap pass leaves as they are.
+inline bool AreNeighbours(const PartBound& p, const PartBound& r) {
+    return p.vertex == r.vertex || p.next == r.vertex || r.next == p.vertex;
+}
 bool PartsCross(const TPart& p, const TPart& r);
 bool PartContainsOther(const TPart& p, const TPart& r);
 

@@ -65,6 +65,7 @@ bool CurveApproximation::Prepare() {
     set_->transitions = transitions_;
     set_->candidates = candidates_;
     set_->voronoi = voronoi_;
+    set_->keepBands = keepBands_;
     if (voronoi_) {
         if (!voronoi_state_) voronoi_state_ = std::make_unique<VoronoiState>();
         set_->voronoiState = voronoi_state_.get();
@@ -78,7 +79,11 @@ bool CurveApproximation::Prepare() {
 }
 
 bool CurveApproximation::Approximate(OutputHandler& handler) {
-    if (!Prepare()) return false;
+    // Only the elements are handed out: the bands may go as soon as each curve is fitted.
+    keepBands_ = false;
+    const bool prepared = Prepare();
+    keepBands_ = true;
+    if (!prepared) return false;
     Emit(handler);
     set_.reset();
     return true;

@@ -67,6 +67,8 @@ private:
     int refinePasses_ = 5;
     int candidates_ = 5;
     bool startFixed_ = false, endFixed_ = false;
+    // False while Approximate runs: nothing reads the curves' bands after their fit.
+    bool keepBands_ = true;
     std::unique_ptr<ApxCurveSet> set_;
     // The Voronoi toolkit and the band-edge lists of Voronoi-mode runs; made on first use.
     std::unique_ptr<VoronoiState> voronoi_state_;

@@ -428,4 +428,10 @@ void ApxCurve::FreeBoundaries() {
 
 void ApxCurve::FreeBandNodes() { m_anodes.clear(); }
 
+void ApxCurve::ReleaseBand() {
+    Boundary(BufferResource()).swap(leftBoundary);
+    Boundary(BufferResource()).swap(rightBoundary);
+    FreeBandNodes();
+}
+
 }  // namespace apx

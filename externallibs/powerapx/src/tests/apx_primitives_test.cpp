@@ -137,6 +137,56 @@ TEST(ApxPredicates, ArcSectorsAndCrossings) {
     EXPECT_FALSE(SegmentCrossesArc({0.5, 0.5}, {0.5, 0.5}, quarter));  // a point
 }
 
+TEST(ApxPredicates, BoxOutsideSectorNeverClaimsAPointTheSectorTestTakes) {
+    // Arcs short and long, either way round, of radii from a thousandth to a thousand; boxes of
+    // every tilt and place near them. Whenever the box test says "outside", no point of the box
+    // (a grid over it, edges and corners included) may be in the sector.
+    const double kPi = 3.14159265358979323846;
+    int settled = 0, boxes = 0;
+    for (double r : {1e-3, 0.05, 1.0, 1e3})
+        for (double sweep : {0.3, 1.5, kPi, 4.5})
+            for (bool ccw : {true, false}) {
+                const Pt c{0.3, -0.2};
+                const double a0 = 0.7, a1 = ccw ? a0 + sweep : a0 - sweep;
+                const Arc arc{c, c + r * Pt{std::cos(a0), std::sin(a0)}, c + r * Pt{std::cos(a1), std::sin(a1)}, ccw};
+                const Sector sector(arc);
+                for (int k = 0; k < 24; ++k) {
+                    const double at = 2 * kPi * k / 24, tilt = 0.37 * k;
+                    Box b;
+                    b.a = c + (r * (0.6 + 0.05 * (k % 9))) * Pt{std::cos(at), std::sin(at)};
+                    b.u = {std::cos(tilt), std::sin(tilt)};
+                    b.s0 = -0.02 * r;
+                    b.s1 = 0.1 * r;
+                    b.t0 = -0.01 * r;
+                    b.t1 = 0.03 * r;
+                    ++boxes;
+                    if (!BoxOutsideSector(b, sector)) continue;
+                    ++settled;
+                    for (int i = 0; i <= 8; ++i)
+                        for (int j = 0; j <= 8; ++j) {
+                            const double s = b.s0 + (b.s1 - b.s0) * i / 8, t = b.t0 + (b.t1 - b.t0) * j / 8;
+                            const Pt x = b.a + s * b.u + t * Perp(b.u);
+                            EXPECT_FALSE(InArcSector(x, arc)) << r << " " << sweep << " " << ccw << " " << k;
+                        }
+                }
+            }
+    // It settles the clear cases too (more than a quarter of these boxes lie beyond the arcs).
+    EXPECT_GT(settled, boxes / 4);
+
+    // A box straddling a ray, or sitting on it within the sector test's own slack, is not settled.
+    const Arc quarter{{0, 0}, {1, 0}, {0, 1}, true};
+    Box on;
+    on.a = {0.5, 0.0};
+    on.u = {1.0, 0.0};
+    on.s0 = 0.0;
+    on.s1 = 0.2;
+    on.t0 = -0.1;
+    on.t1 = -1e-13;
+    EXPECT_FALSE(BoxOutsideSector(on, Sector(quarter)));
+    on.t1 = -1e-3;
+    EXPECT_TRUE(BoxOutsideSector(on, Sector(quarter)));
+}
+
 TEST(ApxPredicates, LineArcTouchingWithinTolerance) {
     Arc arc{{0, 0}, {1, 0}, {-1, 0}, true};  // upper half circle
     LineArcCrossing x[2];

@@ -372,3 +372,26 @@ TEST(CurveApproximation, NeighbouringCurvesCloserThanTheirBandsAreFittedApart) {
         EXPECT_GT(gap, 0.0) << kind;
     }
 }
+
+TEST(CurveApproximation, PreparedCurvesKeepTheirBandsForInspection) {
+    // Approximate lets each curve's band go once its elements are fitted; Prepare hands the set
+    // out to be looked at, so every curve keeps its boundaries and band nodes, with or without
+    // the transition pass.
+    std::vector<Pt> circle, square{{0, 0}, {30, 0}, {30, 30}, {0, 30}};
+    for (int k = 0; k < 200; ++k) circle.push_back({60 + 10 * std::cos(2 * kPi * k / 200), 10 * std::sin(2 * kPi * k / 200)});
+    for (bool transitions : {false, true}) {
+        CurveApproximation a;
+        a.SetParameters(2, 0.1, -0.1, transitions, false, false);
+        Feed(a, circle, true);
+        Feed(a, square, true);
+        ASSERT_TRUE(a.Prepare()) << transitions;
+        ASSERT_EQ(a.CurveSet()->curves.size(), 2u);
+        for (const auto& c : a.CurveSet()->curves) {
+            EXPECT_FALSE(c->leftBoundary.empty()) << transitions;
+            EXPECT_FALSE(c->rightBoundary.empty()) << transitions;
+            EXPECT_FALSE(c->m_anodes.empty()) << transitions;
+            ASSERT_TRUE(c->elements) << transitions;
+            EXPECT_FALSE(c->elements->empty()) << transitions;
+        }
+    }
+}
