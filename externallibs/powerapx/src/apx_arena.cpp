@@ -27,13 +27,10 @@ std::size_t ClassSize(int c) { return kSmallest << c; }
 // thread than the one that took it simply joins that thread's blocks.
 struct BlockCache {
     std::vector<char*> free[kClasses];
-    // Larger buffers, on huge pages, by their mapped size.
-    std::vector<std::pair<char*, std::size_t>> large;
     std::size_t bytes = 0;
     ~BlockCache() {
         for (auto& list : free)
             for (char* b : list) std::free(b);
-        for (auto [b, size] : large) utLarge::Free(b, size);
         gone = true;
     }
     static thread_local bool gone;
@@ -74,47 +71,13 @@ void GiveBlock(char* b, int c) {
     std::free(b);
 }
 
-// The size a buffer larger than every class is mapped at: whole huge pages.
-std::size_t LargeSize(std::size_t bytes) {
-    if (bytes > static_cast<std::size_t>(-1) - 2 * utLarge::kThreshold) throw std::bad_alloc();
-    return (bytes + utLarge::kThreshold - 1) / utLarge::kThreshold * utLarge::kThreshold;
-}
-
-// A large buffer, kept or freshly mapped. Fresh memory of this size comes on huge pages, so a
-// first fit touches tens of megabytes in a few dozen page faults instead of thousands.
-char* TakeLarge(std::size_t bytes) {
-    const std::size_t size = LargeSize(bytes);
-    if (!BlockCache::gone) {
-        BlockCache& cache = Cache();
-        for (auto& kept : cache.large) {
-            if (kept.second != size) continue;
-            char* b = kept.first;
-            kept = cache.large.back();
-            cache.large.pop_back();
-            cache.bytes -= size;
-            return b;
-        }
-    }
-    return static_cast<char*>(utLarge::Allocate(size));
-}
-
-void GiveLarge(char* b, std::size_t bytes) {
-    const std::size_t size = LargeSize(bytes);
-    if (!BlockCache::gone) {
-        BlockCache& cache = Cache();
-        if (cache.bytes + size <= kKeptBytes) {
-            cache.large.emplace_back(b, size);
-            cache.bytes += size;
-            return;
-        }
-    }
-    utLarge::Free(b, size);
-}
-
 class BlockResource : public std::pmr::memory_resource {
     void* do_allocate(std::size_t bytes, std::size_t align) override {
         if (align > alignof(std::max_align_t)) throw std::bad_alloc();
-        if (bytes > kLargest) return TakeLarge(bytes);
+        // Larger buffers come on huge pages from the shared large-array allocator, which keeps
+        // them for the next request of their size: a first fit touches tens of megabytes in a
+        // few dozen page faults, a later one in none.
+        if (bytes > kLargest) return utLarge::Allocate(bytes);
         if (bytes < kSmallest) {
             void* p = std::malloc(std::max<std::size_t>(bytes, 1));
             if (!p) throw std::bad_alloc();
@@ -124,7 +87,7 @@ class BlockResource : public std::pmr::memory_resource {
     }
     void do_deallocate(void* p, std::size_t bytes, std::size_t) override {
         if (bytes > kLargest)
-            GiveLarge(static_cast<char*>(p), bytes);
+            utLarge::Free(p, bytes);
         else if (bytes < kSmallest)
             std::free(p);
         else
