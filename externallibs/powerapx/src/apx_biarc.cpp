@@ -37,9 +37,7 @@ void ApxBiarc::PrepareBoxTest() {
 }
 
 BiarcEnds::BiarcEnds(const BandNode& s, const BandNode& e)
-    : startPos(s.pos), startDir(s.dir), endPos(e.pos), endDir(e.dir) {
-    p0 = s.pos;
-    p1 = e.pos;
+    : p0(s.pos), p1(e.pos), startDir(s.dir), endDir(e.dir) {
     t0 = Unit(s.dir);
     t1 = Unit(e.dir);
     n0 = Perp(t0);
@@ -78,7 +76,7 @@ bool BiarcEnds::Fits(const BandNode& s, const BandNode& e) const {
         return std::bit_cast<std::uint64_t>(p.x) == std::bit_cast<std::uint64_t>(q.x) &&
                std::bit_cast<std::uint64_t>(p.y) == std::bit_cast<std::uint64_t>(q.y);
     };
-    return same(startPos, s.pos) && same(startDir, s.dir) && same(endPos, e.pos) && same(endDir, e.dir);
+    return same(p0, s.pos) && same(startDir, s.dir) && same(p1, e.pos) && same(endDir, e.dir);
 }
 
 void ApxBiarc::Build(const BiarcEnds& f, double x) {

@@ -14,8 +14,8 @@ struct BiarcEnds {
     bool Fits(const BandNode& start, const BandNode& end) const;
 
     enum Kind { kTooShort, kParallelEnds, kOnOneCircle, kGeneral };
-    Pt startPos, startDir, endPos, endDir;
-    Pt p0, p1, t0, t1, n0, n1;
+    Pt p0, p1, startDir, endDir;  // the nodes' places and directions as given
+    Pt t0, t1, n0, n1;
     double g = 0.0, cosa = 0.0, sina = 0.0, cosb = 0.0, sinb = 0.0;
     int kind = kTooShort;
     // kGeneral: the turn angles (mirrored to a left turn) and the sine of half the end turn.
