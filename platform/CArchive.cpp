@@ -443,7 +443,24 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     }
     --m_readDepth;
     m_schema = outerSchema;
+    m_loadTable[slot].end = m_loadTable.size();
     if (created)
         *created = true;
     return obj;
+}
+
+void CArchive::ForgetObject(const CObject* obj)
+{
+    if (!obj || m_mode != load)
+        return;
+    for (size_t i = m_loadTable.size(); i-- > 0;) {
+        if (m_loadTable[i].isClass || m_loadTable[i].obj != obj)
+            continue;
+        // An object still being read holds everything read since it began.
+        const size_t end = m_loadTable[i].end ? m_loadTable[i].end : m_loadTable.size();
+        for (size_t j = i; j < end; ++j)
+            if (!m_loadTable[j].isClass)
+                m_loadTable[j].obj = nullptr;
+        return;
+    }
 }
