@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/LargeBuffer.h"
 #include "platform/WideText.h"
 
 namespace {
@@ -358,6 +359,7 @@ const CRuntimeClass* CArchive::ReadClassTag(const CRuntimeClass* expected, uint1
                                         std::to_string(cls->m_wSchema));
         if (m_loadTable.size() > kMaxIndex)
             throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");
+        GrowLarge(m_loadTable, m_loadTable.size() + 1);
         m_loadTable.push_back({cls, nullptr, true});
     } else if (!(index & kBigClassTag)) {
         // An object reference (or null): the caller resolves it.
@@ -424,6 +426,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     }
     // Registered before Serialize, so references to it from inside its own data resolve.
     const size_t slot = m_loadTable.size();
+    GrowLarge(m_loadTable, m_loadTable.size() + 1);
     m_loadTable.push_back({cls, obj, false});
     const uint16_t outerSchema = m_schema;
     m_schema = schema;
