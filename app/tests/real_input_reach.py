@@ -2,8 +2,9 @@
 # Where a person reaches the commands, through real input only (the road's driver: the built
 # program on a display of its own with openbox, xdotool's clicks and keys, screenshots): Help >
 # What's new, the post-processor guide and the user manual hand a PDF that exists to the desktop's
-# opener (a stand-in xdg-open on PATH records what it is given), and Draw > Arc shows the arc form,
-# whose tool then draws an arc from three clicks in the 2D view.
+# opener (a stand-in xdg-open on PATH records what it is given); Draw > Arc shows the arc form,
+# whose tool then draws an arc from three clicks in the 2D view; View > 3D view display > Surfaces
+# takes the 3D view's surfaces away and brings them back.
 #   real_input_reach.py PROGRAM SCREENSHOT_DIR
 import os
 import stat
@@ -104,6 +105,40 @@ def arc_form():
         road.fail("three clicks with the arc form open drew nothing in the 2D view")
 
 
+def display_switch():
+    """View > 3D view display > Surfaces with the 3D view in front: the material's surfaces go and
+    the view turns white; the same item brings them back."""
+    road.activate(road.wait_window(road.TITLE + "$"))
+    road.key("Escape")  # the arc form's tool lets go
+    road.key("F3")
+    road.settle(1.5)
+    _, _, shaded = road.grab()
+    road.screenshot("reach_3d_view")
+    client = (300, 140, 1180, 940)
+
+    def white(rows):
+        left, top, right, bottom = client
+        return sum(1 for y in range(top, bottom, 4) for x in range(left, right, 4)
+                   if rows[y][x * 3:x * 3 + 3] == b"\xff\xff\xff")
+
+    for turn in ("off", "on"):
+        if not road.open_menu("v", "View"):
+            return
+        road.settle(0.3)
+        road.key("y")  # the 3D view display submenu
+        road.settle(0.5)
+        if turn == "off":
+            road.screenshot("reach_3d_display_menu")
+        road.key("s")
+        road.settle(1.5)
+        _, _, rows = road.grab()
+        road.screenshot("reach_3d_surfaces_" + turn)
+        if turn == "off" and white(rows) < white(shaded) + 5000:
+            road.fail("View > 3D view display > Surfaces left the 3D view's shaded background")
+        if turn == "on" and white(rows) > white(shaded) + 1000:
+            road.fail("the second View > 3D view display > Surfaces did not bring the surfaces back")
+
+
 def reach(home, work):
     main_window = road.wait_window(road.TITLE + "$")
     road.activate(main_window)
@@ -122,6 +157,7 @@ def reach(home, work):
     road.settle(2.0)
     road.screenshot("reach_job_open")
     arc_form()
+    display_switch()
 
 
 if __name__ == "__main__":
