@@ -476,6 +476,13 @@ bool MainFrame::TryAfter(wxEvent& event)
             return true;
     } else if (type == wxEVT_UPDATE_UI && IsMenuOrToolbarCommand(event)) {
         auto& update = static_cast<wxUpdateUIEvent&>(event);
+        // The item that opens a submenu is no command: it stays enabled, its items answer for
+        // themselves.
+        if (const auto* menu = dynamic_cast<const wxMenu*>(event.GetEventObject()))
+            if (const wxMenuItem* item = menu->FindItem(event.GetId()); item && item->GetSubMenu()) {
+                update.Enable(true);
+                return true;
+            }
         // A command nobody offers shows disabled.
         update.Enable(m_commands.IsEnabled(event.GetId()));
         // A command with a check rule is checked or unchecked by it (a toggle's mark follows its

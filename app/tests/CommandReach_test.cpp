@@ -411,6 +411,20 @@ TEST_F(CommandReach, TheCommandsWithNoToolboxPlaceAreOnTheMenuBarAndRunFromIt)
         EXPECT_TRUE(m_frame->IsCommandEnabled(id));
     }
 
+    // The items that open the submenus are enabled, so that a person can reach the items in them.
+    for (int id : {32869, 32999}) {
+        wxMenu* submenu = m_frame->FindMenuItem(id)->GetMenu();
+        wxMenu* parent = submenu->GetParent();
+        ASSERT_TRUE(parent) << id;
+        parent->UpdateUI(m_frame);
+        bool found = false;
+        for (wxMenuItem* item : parent->GetMenuItems())
+            if (item->GetSubMenu() == submenu) {
+                found = true;
+                EXPECT_TRUE(item->IsEnabled()) << item->GetItemLabelText();
+            }
+        EXPECT_TRUE(found) << id;
+    }
     // Run from their items: the check marks follow what the commands switch.
     for (int id : {32906, 32907, 32908, 32916, 32869, 33219, 33202}) {
         SCOPED_TRACE(id);

@@ -226,6 +226,19 @@ void SimulateThroughTheForm(RoadDriver& road, const char* name, const gePoint2& 
     if (CSimulationForm::Settings().fillMode != 1) {
         EXPECT_FALSE(form->ChooseColour(CSimulationForm::IdInlayColour));
     }
+    // The fill-mode buttons: colouring by toolpath enables the toolpath colour and its "All"
+    // button, the material takes them away again.
+    if (std::string(name) == "profile") {
+        for (int id : {CSimulationForm::IdFillToolpath, CSimulationForm::IdFillMaterial}) {
+            road.Click(form, id);
+            const bool byToolpath = id == CSimulationForm::IdFillToolpath;
+            EXPECT_EQ(CSimulationForm::Settings().fillMode, byToolpath ? 2 : 0);
+            for (int picker : {CSimulationForm::IdToolpathColour, CSimulationForm::IdApplyToolpathColour}) {
+                ASSERT_TRUE(form->FindWindow(picker)) << picker;
+                EXPECT_EQ(form->FindWindow(picker)->IsEnabled(), byToolpath) << picker;
+            }
+        }
+    }
     const auto start = std::chrono::steady_clock::now();
     road.Click(form, command);
     ASSERT_TRUE(road.WaitUntil([] { return !IsAppWorking() && !CSimulationForm::HasRun(); }));

@@ -485,10 +485,13 @@ def find_colour_box(rows, colour, region, tolerance=6):
     return found
 
 
-def main():
+def drive(prefix, steps, prepare=None):
+    """Starts the built program in a fresh home on a display of its own with openbox, runs
+    steps(home, work) on it (prepare(home, work) first, before the program starts), then ends the
+    program and the display and exits 1 on any failure or Gtk-CRITICAL the program printed."""
     global program
     os.makedirs(SHOTS, exist_ok=True)
-    home = tempfile.mkdtemp(prefix="zentu-real-road-")
+    home = tempfile.mkdtemp(prefix=prefix)
     work = os.path.join(home, "work")
     os.makedirs(work)
     env["HOME"] = home
@@ -496,9 +499,9 @@ def main():
         env[name] = os.path.join(home, name)
     env.pop("XDG_RUNTIME_DIR", None)
     env["NO_AT_BRIDGE"] = "1"
-    drawing = os.path.join(work, "door_sign.dxf")
     log = None
-    shutil.copy(DRAWING, drawing)
+    if prepare:
+        prepare(home, work)
     try:
         start_display()
         step("display %s with openbox" % env["DISPLAY"])
@@ -506,7 +509,7 @@ def main():
         log = open(os.path.join(home, "zentu.log"), "w+")
         program = subprocess.Popen([PROGRAM], env=env, cwd=work, stdout=log, stderr=subprocess.STDOUT)
         procs.append(program)
-        road(work, drawing)
+        steps(home, work)
     finally:
         output = ""
         if program:
@@ -527,7 +530,20 @@ def main():
     if failures:
         print("\n%d failure(s):\n  %s" % (len(failures), "\n  ".join(failures)))
         sys.exit(1)
+
+
+def main():
+    drawing = lambda work: os.path.join(work, "door_sign.dxf")
+    drive("zentu-real-road-", lambda home, work: road(work, drawing(work)),
+          lambda home, work: shutil.copy(DRAWING, drawing(work)))
     print("the real-input road passed")
+
+
+# The job setup form of a new job in the maximised window: the millimetre radio button, the width
+# field (height and thickness follow it by Tab) and OK.
+JOB_MM = (186, 193)
+JOB_WIDTH = (160, 255)
+JOB_OK = (69, 837)
 
 
 def road(work, drawing):
@@ -557,8 +573,8 @@ def road(work, drawing):
     # File > New job: millimetres, then the sizes typed key by key.
     menu_item("f", "File", "n")
     settle(1.5)
-    click(186, 193)  # the mm radio button
-    click(160, 255)  # the width
+    click(*JOB_MM)
+    click(*JOB_WIDTH)
     key("ctrl+a")
     type_slowly("6")
     screenshot("3_width_typed")
@@ -569,7 +585,7 @@ def road(work, drawing):
     type_slowly("18")
     settle(0.8)
     screenshot("3_job_typed")
-    click(69, 837)  # OK
+    click(*JOB_OK)
     settle(2.0)
     screenshot("4_job_open")
     check_new_job_material()
