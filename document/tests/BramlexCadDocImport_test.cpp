@@ -393,6 +393,8 @@ TEST_F(DocImport, AFailedPostScriptImportSaysWhyAndChangesNothing)
         {"needs.ai", "%!PS-Adobe-3.0\n%%DocumentProcSets: Adobe_Missing_Set 2 0\n0 0 moveto 9 9 lineto stroke\n",
          L"No vectors.", L"\"Adobe_Missing_Set\""},
         {"empty.eps", "%!PS-Adobe-3.0\nshowpage\n", L"No vectors.", L""},
+        // Not converted at all: the message is only that it is not what its name says.
+        {"drawing.pdf", "%!PS-Adobe-3.0\n0 0 moveto 9 9 lineto stroke\n", L"The file \"", L"drawing.pdf\" is not a PDF file"},
     };
     const int layersBefore = doc->GetLayers().GetLayerCount();
     for (const Case& c : cases) {

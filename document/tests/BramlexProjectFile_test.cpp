@@ -1031,11 +1031,15 @@ TEST_F(ProjectFile, OpeningChoosesByExtensionAndImportsIntoANewJob)
     tmp.Write("wing.airfoils/a.dxf", dxf);
     tmp.Write("empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
     for (const char* name : {"drawing.EPS", "drawing.eps", "x.Pdf", "art.ai"}) {
-        // These go to the PostScript import, which finds no vectors in them.
+        // These go to the PostScript import, which finds no vectors in them (and refuses
+        // PostScript in a file named as a PDF before converting it).
         tmp.Write(name, "%!PS\nshowpage\n");
         auto boxes = Boxes([&] { EXPECT_FALSE(doc->OnOpenDocument(WPath(name))); });
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], utGetString(BramlexCadDoc::IdsPostScriptNothing));
+        if (std::string(name) == "x.Pdf")
+            EXPECT_NE(boxes[0].find(WPath(name) + L"\" is not a PDF file"), std::wstring::npos) << boxes[0];
+        else
+            EXPECT_EQ(boxes[0], utGetString(BramlexCadDoc::IdsPostScriptNothing));
     }
     auto boxes = Boxes([&] { EXPECT_FALSE(doc->OnOpenDocument(WPath("missing.tsk"))); });
     ASSERT_EQ(boxes.size(), 1u);

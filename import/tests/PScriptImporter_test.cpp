@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/vdContour.h"
@@ -454,6 +455,18 @@ int ConverterProcesses()
     return n;
 }
 
+// Killed processes take a moment to go: true once none is left, within two seconds.
+bool ConverterProcessesGone()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (ConverterProcesses() != 0) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 const char* const kLoop = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n{ } loop\nshowpage\n";
 
 TEST_F(PScriptTest, CancelEndsALoopingConversionAtOnceAndLeavesNothing)
@@ -471,7 +484,7 @@ TEST_F(PScriptTest, CancelEndsALoopingConversionAtOnceAndLeavesNothing)
     EXPECT_EQ(importer.GetStatus(), PScriptImporter::StatusCancelled);
     EXPECT_LT(ended - cancelledAt, std::chrono::seconds(2));
     EXPECT_EQ(importer.DetachContours(true), nullptr);
-    EXPECT_EQ(ConverterProcesses(), 0);
+    EXPECT_TRUE(ConverterProcessesGone());
     EXPECT_EQ(TempFileCount(), 0);
 }
 
@@ -488,7 +501,7 @@ TEST_F(PScriptTest, AConversionThatWritesNothingForTheIdleLimitIsStoppedNamingTh
     EXPECT_NE(importer.GetErrorText().find(L"2 seconds"), std::wstring::npos) << importer.GetErrorText();
     EXPECT_GE(took, std::chrono::seconds(2));
     EXPECT_LT(took, std::chrono::seconds(15));
-    EXPECT_EQ(ConverterProcesses(), 0);
+    EXPECT_TRUE(ConverterProcessesGone());
     EXPECT_EQ(TempFileCount(), 0);
 }
 

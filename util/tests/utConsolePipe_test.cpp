@@ -59,7 +59,7 @@ TEST(utConsolePipe, StopEndsTheWholeGroupWhenTheChildEndsAtOnce)
     utCollectingPipe pipe;
     // The shell ends at SIGTERM; the sleep it started ignores SIGTERM (as a busy interpreter may
     // not answer it) and must go all the same.
-    ASSERT_EQ(pipe.Start({"/bin/sh", "-c", "(trap '' TERM; exec /usr/bin/sleep 30) & echo $!; wait"}),
+    ASSERT_EQ(pipe.Start({"/bin/sh", "-c", "trap 'exit 0' TERM; (trap '' TERM; exec /usr/bin/sleep 30) & echo $!; wait"}),
               utConsolePipe::Started);
     const auto start = Clock::now();
     while (pipe.GetSignal()->GetText().find('\n') == std::string::npos && Milliseconds(start) < 10000) {
