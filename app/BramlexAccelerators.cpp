@@ -8,11 +8,12 @@ const std::vector<BramlexAccelKey>& BramlexStandardAccelerators()
         {'Z', true, false, 57643},          {'Y', true, false, 57644},
         {WXK_PAGEDOWN, false, false, 57651}, {WXK_PAGEDOWN, true, false, 57651}, {WXK_PAGEDOWN, true, true, 57651},
         {WXK_PAGEUP, false, false, 57652},   {WXK_PAGEUP, true, false, 57652},   {WXK_PAGEUP, true, true, 57652},
-        {WXK_F2, false, false, 32918},       {WXK_F3, false, false, 32917},      {WXK_F4, false, false, 33151},
-        {WXK_F6, false, false, 33047},       {WXK_F6, false, true, 33047},       {WXK_F8, false, false, 33189},
-        {WXK_F9, false, false, 32938},       {WXK_F11, false, false, 32974},     {WXK_F12, false, false, 32915},
-        {'L', true, false, 33259},
+        {WXK_F2, false, false, 32918},       {WXK_F3, false, false, 32917},      {WXK_F6, false, false, 33047},
+        {WXK_F6, false, true, 33047},        {WXK_F9, false, false, 32938},      {WXK_F11, false, false, 32974},
+        {WXK_F12, false, false, 32915},
     };
+    // F4, F8 and Ctrl+L stay free: the commands they once posted (33151, 33189, 33259) do nothing in
+    // this program, and a key that does nothing is not bound.
     return keys;
 }
 
@@ -26,7 +27,7 @@ void AddStandardAccelerators(utTaskPanelDlg& form)
     }
 }
 
-wxAcceleratorTable BramlexFrameAccelerators()
+std::vector<wxAcceleratorEntry> BramlexFrameAcceleratorEntries()
 {
     std::vector<wxAcceleratorEntry> entries = {
         {wxACCEL_CTRL, 'N', 57600}, {wxACCEL_CTRL, 'O', 57601}, {wxACCEL_CTRL, 'S', 57603},
@@ -35,5 +36,11 @@ wxAcceleratorTable BramlexFrameAccelerators()
     for (const BramlexAccelKey& key : BramlexStandardAccelerators())
         if (key.key >= WXK_F1 && key.key <= WXK_F24)
             entries.emplace_back((key.ctrl ? wxACCEL_CTRL : 0) | (key.shift ? wxACCEL_SHIFT : 0), key.key, key.command);
+    return entries;
+}
+
+wxAcceleratorTable BramlexFrameAccelerators()
+{
+    std::vector<wxAcceleratorEntry> entries = BramlexFrameAcceleratorEntries();
     return wxAcceleratorTable(static_cast<int>(entries.size()), entries.data());
 }

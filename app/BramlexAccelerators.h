@@ -14,10 +14,11 @@ struct BramlexAccelKey {
     int command;
 };
 
-// Ctrl+Z undo, Ctrl+Y redo, Page Down/Up tile, F2 2D view, F3 3D view, F4, F6 zoom to the
-// extents, F8, F9, F11 drawing pane, F12 toolpath pane, Ctrl+L.
+// Ctrl+Z undo, Ctrl+Y redo, Page Down/Up tile, F2 2D view, F3 3D view, F6 zoom to the extents,
+// F9 centre the selection on the material, F11 drawing pane, F12 toolpath pane.
 const std::vector<BramlexAccelKey>& BramlexStandardAccelerators();
 // Gives a form the standard keys.
 void AddStandardAccelerators(utTaskPanelDlg& form);
 // The main window's keys: New, Open, Save and the standard function keys.
+std::vector<wxAcceleratorEntry> BramlexFrameAcceleratorEntries();
 wxAcceleratorTable BramlexFrameAccelerators();

@@ -82,8 +82,8 @@ BramlexStartup::BramlexStartup(BramlexStartupServices services, std::vector<std:
 const std::vector<BramlexStartup::Step>& BramlexStartup::Steps()
 {
     // The numbers follow the program's start-up order; 1 to 4 (Windows process set-up, OLE and
-    // COM), 14 (window layouts, at their defaults), 20 (the document
-    // templates of the class library) and 22's shell open have no part here.
+    // COM) have no part here. Step 22's window icon and dropped files are set by the desktop's
+    // frame-created service as step 21 ends; its shell open has no part here.
     static const std::vector<Step> steps = {
         {5, "product option library", &BramlexStartup::LoadProductOptionLibrary},
         {6, "settings key and profile", &BramlexStartup::SetRegistryKeyAndProfile},

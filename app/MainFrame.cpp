@@ -450,7 +450,8 @@ wxWindow* MainFrame::MakeToolboxPanel(int pane)
         m_drawingToolbox = toolbox;
         m_lastClickedToolbox = toolbox;
         toolbox->SetPanelTheme(std::make_unique<uiModelSizeTaskPanelPaintManager>(1, true, 460, true));
-        toolbox->GetTaskPanel()->SetDoubleClickCommand(33189);
+        // A double-click on the panel's background posts nothing: no command of this program
+        // answers the one it used to post (33189).
         CreateToolBars();
         return toolbox;
     }

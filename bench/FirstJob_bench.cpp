@@ -18,6 +18,7 @@
 
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
+#include "bench/MachineLoad.h"
 #include "app/BramlexStatics.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayer.h"
@@ -250,14 +251,14 @@ int main(int argc, char** argv)
             whole += mean(threads, name);
         if (whole <= 0.0)
             continue;
-        std::printf("Steps of the first job on %d thread(s), mean of %d runs (%.0f ms in all):\n", threads,
-                    g_runs[threads], 1000.0 * whole);
+        std::printf("Steps of the first job on %d thread(s), mean of %d runs (%.0f ms in all) %s:\n", threads,
+                    g_runs[threads], 1000.0 * whole, BenchMachineLoad().c_str());
         for (const char* name : kSteps)
             std::printf("  %-12s %8.1f ms  %5.1f %%\n", name, 1000.0 * mean(threads, name),
                         100.0 * mean(threads, name) / whole);
     }
     if (g_runs[1] > 0 && g_runs[8] > 0) {
-        std::printf("One thread / eight threads, per step:\n");
+        std::printf("One thread / eight threads, per step %s:\n", BenchMachineLoad().c_str());
         double one = 0.0, eight = 0.0;
         for (const char* name : kSteps) {
             one += mean(1, name);
@@ -265,7 +266,7 @@ int main(int argc, char** argv)
             if (mean(8, name) > 0.0)
                 std::printf("  %-12s %5.2f\n", name, mean(1, name) / mean(8, name));
         }
-        std::printf("  %-12s %5.2f\n", "whole", one / eight);
+        std::printf("  %-12s %5.2f %s\n", "whole", one / eight, BenchMachineLoad().c_str());
     }
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 // A console reporter for benchmarks measured against a reference in the same run: the usual table,
-// then the median time of one benchmark as a ratio of the reference's median.
+// then the median time of one benchmark as a ratio of the reference's median, with the machine's
+// load beside it.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "bench/MachineLoad.h"
 
 class MedianRatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -33,7 +36,8 @@ public:
         for (const auto& [measured, name] : m_pairs) {
             const double reference = m_times[name];
             if (reference > 0.0)
-                std::printf("%s / %s: %.2f\n", measured.c_str(), name.c_str(), m_times[measured] / reference);
+                std::printf("%s / %s: %.2f %s\n", measured.c_str(), name.c_str(), m_times[measured] / reference,
+                            BenchMachineLoad().c_str());
         }
     }
 

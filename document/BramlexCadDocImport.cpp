@@ -141,6 +141,10 @@ bool BramlexCadDoc::ImportPostScriptFile(const std::wstring& path, const std::ws
     bar.reset();
     if (importer.GetStatus() == PScriptImporter::StatusCancelled)
         return false;
+    if (importer.GetStatus() == PScriptImporter::StatusNotThisKind) {
+        utMessageBox(importer.GetErrorText(), MB_USERICON);
+        return false;
+    }
     if (importer.GetStatus() != PScriptImporter::StatusOk) {
         utMessageBox(WithCause(FormatNumber(IdsPostScriptFailed, L"The drawing could not be converted (error %d).",
                                             importer.GetStatus()),

@@ -1,6 +1,7 @@
 // Fuzz targets for the files the program reads by path or as typed text: compound files, token
 // and directive files, tool databases, DXF drawings, calculator expressions and bitmaps for the
 // colour quantizer.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,30 @@
 #include "util/utParameterList.h"
 #include "util/utSSFile.h"
 #include "util/utTokenFile.h"
+
+fzBytes fzToolDatabaseWithDroppedEntry()
+{
+    const mcToolList starters = mcMakeStarterTools();
+    const mcTool* first = nullptr;
+    const mcTool* second = nullptr;
+    for (const auto& tool : starters) {
+        if (tool->GetKind() == mcToolGroupStart || tool->GetKind() == mcToolGroupEnd)
+            continue;
+        (first ? second : first) = tool.get();
+        if (second)
+            break;
+    }
+    // The first tool written again is stored as a back-reference to its first entry.
+    fzBytes bytes = mcToolDatabaseFile::StoreBytes({first, second, first});
+    // The first entry's kind, just after its class name and the tool's version, made a group marker's.
+    const std::string name = first->GetRuntimeClass()->m_lpszClassName;
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    if (bytes.end() - at >= static_cast<long>(name.size() + 8)) {
+        const int32_t kind = mcToolGroupStart;
+        std::memcpy(&*(at + static_cast<long>(name.size()) + 4), &kind, 4);
+    }
+    return bytes;
+}
 
 namespace {
 fzBytes Text(const char* text) { return fzBytes(text, text + std::strlen(text)); }
@@ -181,6 +206,7 @@ void ToolDatabaseInput(const uint8_t* data, size_t size)
 void ToolDatabaseSeeds(std::vector<fzBytes>& seeds)
 {
     seeds.push_back(mcToolDatabaseFile::StoreBytes(mcToolDatabaseFile::View(mcMakeStarterTools())));
+    seeds.push_back(fzToolDatabaseWithDroppedEntry());
 }
 FZ_TARGET(tool_database, ToolDatabaseInput, ToolDatabaseSeeds);
 

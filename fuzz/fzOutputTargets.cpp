@@ -199,6 +199,7 @@ void ToolListInput(const uint8_t* data, size_t size)
 void ToolListSeeds(std::vector<fzBytes>& seeds)
 {
     seeds.push_back(mcToolDatabaseFile::StoreBytes(mcToolDatabaseFile::View(mcMakeStarterTools())));
+    seeds.push_back(fzToolDatabaseWithDroppedEntry());
 }
 FZ_TARGET(tool_list_commands, ToolListInput, ToolListSeeds);
 }  // namespace

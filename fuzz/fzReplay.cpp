@@ -1,16 +1,87 @@
 // Replays, for every fuzz target, the seeds its writers make now and every input kept in
 // fuzz/regressions/<target>/ (inputs that once crashed or hung a reader). Run by CTest in every
-// build, so those faults stay mended without a fuzzing compiler.
+// build, so those faults stay mended without a fuzzing compiler. Each input must end within a time
+// limit and leave no file behind in the temporary folder (nor in the program's private one).
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "fuzz/fzTarget.h"
+#include "post/mcTempFile.h"
+#include "util/utFilePaths.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr int kInputLimitSeconds = 60;
+
+// The input being replayed, for the watchdog that ends the replay when one runs too long.
+std::mutex g_lock;
+std::string g_current;
+std::chrono::steady_clock::time_point g_started;
+std::atomic<bool> g_busy{false};
+
+void Watchdog()
+{
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (!g_busy)
+            continue;
+        std::lock_guard guard(g_lock);
+        if (g_busy && std::chrono::steady_clock::now() - g_started > std::chrono::seconds(kInputLimitSeconds)) {
+            std::fprintf(stderr, "%s: still running after %d seconds (a hang)\n", g_current.c_str(), kInputLimitSeconds);
+            std::fflush(stderr);
+            _exit(1);
+        }
+    }
+}
+
+// What lies in the temporary folder (its top level) and in the program's private folder (all of
+// it), less the fuzz scratch file that lives for the whole run.
+std::set<std::string> TemporaryEntries()
+{
+    std::set<std::string> entries;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(ec), ec))
+        if (entry.path().filename().string().rfind("zentu-fuzz-", 0) != 0)
+            entries.insert(entry.path().string());
+    const std::string own = utNativePath(mcPrivateTempFolder());
+    if (!own.empty())
+        for (const auto& entry : fs::recursive_directory_iterator(own, ec))
+            entries.insert(entry.path().string());
+    return entries;
+}
+
+// Runs one input under the time limit; false (with the files named) when it left any behind.
+bool Replay(const fzTarget& target, const std::string& name, const fzBytes& bytes)
+{
+    const std::set<std::string> before = TemporaryEntries();
+    {
+        std::lock_guard guard(g_lock);
+        g_current = std::string(target.name) + ": " + name;
+        g_started = std::chrono::steady_clock::now();
+        g_busy = true;
+    }
+    target.input(bytes.data(), bytes.size());
+    g_busy = false;
+    bool clean = true;
+    for (const std::string& entry : TemporaryEntries())
+        if (!before.count(entry)) {
+            std::fprintf(stderr, "%s: %s: left %s behind\n", target.name, name.c_str(), entry.c_str());
+            clean = false;
+        }
+    return clean;
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,7 +90,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path root = argv[1];
+    mcPrivateTempFolder();  // made once, before the first listing
+    std::thread(Watchdog).detach();
     int inputs = 0;
+    bool clean = true;
     for (const fzTarget& target : fzTargets()) {
         std::vector<fzBytes> seeds;
         target.seeds(seeds);
@@ -27,8 +101,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: its writers made no seed\n", target.name);
             return 1;
         }
-        for (const fzBytes& seed : seeds)
-            target.input(seed.data(), seed.size());
+        for (size_t i = 0; i < seeds.size(); ++i)
+            clean = Replay(target, "seed " + std::to_string(i), seeds[i]) && clean;
         inputs += static_cast<int>(seeds.size());
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(root / target.name, ec)) {
@@ -36,7 +110,7 @@ int main(int argc, char** argv)
             const fzBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             std::printf("%s: %s\n", target.name, entry.path().filename().c_str());
             std::fflush(stdout);
-            target.input(bytes.data(), bytes.size());
+            clean = Replay(target, entry.path().filename().string(), bytes) && clean;
             ++inputs;
         }
     }
@@ -48,5 +122,5 @@ int main(int argc, char** argv)
             return 1;
         }
     std::printf("%d inputs replayed through %zu targets\n", inputs, fzTargets().size());
-    return 0;
+    return clean ? 0 : 1;
 }

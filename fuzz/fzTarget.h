@@ -29,3 +29,7 @@ bool fzRegister(const fzTarget& target);
 // A private scratch file for readers that only take a path: the bytes are written there and the
 // path answered. Removed when the next input comes or at exit.
 std::wstring fzScratchFile(const uint8_t* data, size_t size);
+
+// A tool database whose first entry the reader leaves out (its kind does not fit its class) and
+// whose last entry is a back-reference to it: a seed for the readers of tool databases.
+fzBytes fzToolDatabaseWithDroppedEntry();

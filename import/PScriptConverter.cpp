@@ -1,9 +1,13 @@
 #include "import/PScriptConverter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "post/mcProcessRunner.h"
@@ -18,15 +22,42 @@ constexpr int kPollMs = 100;
 // The children get a small environment of ours: nothing of the caller's (GS_OPTIONS, GS_LIB, a
 // changed PATH) can change what they run or read, and their own temporary files go into the
 // program's private folder.
-std::vector<std::string> ChildEnvironment()
+std::vector<std::string> ChildEnvironment(const std::string& temp)
 {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
     if (const char* home = std::getenv("HOME"))
         env.push_back(std::string("HOME=") + home);
-    const std::wstring folder = mcPrivateTempFolder();
+    const std::string folder = temp.empty() ? utNativePath(mcPrivateTempFolder()) : temp;
     if (!folder.empty())
-        env.push_back("TMPDIR=" + utNativePath(folder));
+        env.push_back("TMPDIR=" + folder);
     return env;
+}
+
+// What the children have written into a folder so far: the sizes and times of its files. Any
+// change counts as output.
+uint64_t FolderActivity(const std::string& folder)
+{
+    if (folder.empty())
+        return 0;
+    uint64_t sum = 0;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileError;
+        const auto size = it->is_regular_file(fileError) ? it->file_size(fileError) : 0;
+        const auto time = it->last_write_time(fileError).time_since_epoch().count();
+        if (!fileError)
+            sum = sum * 31 + size + static_cast<uint64_t>(time);
+        sum = sum * 31 + std::hash<std::string>()(it->path().filename().string());
+    }
+    return sum;
+}
+
+std::string JoinCommand(const std::vector<std::string>& command)
+{
+    std::string text;
+    for (const std::string& part : command)
+        text += (text.empty() ? "" : " ") + part;
+    return text;
 }
 
 std::string Narrow(const std::wstring& text)
@@ -83,7 +114,9 @@ void SplitPostScriptLine(const std::string& line, std::vector<std::string>& toke
                 ++i;
             }
             tokens.emplace_back("()");
-        } else if (c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}') {
+        } else if (c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}') {
+            // A ")" outside any string (the converter writes a name holding one as it stands) is
+            // a token of its own: the loop below would not move past it.
             tokens.emplace_back(1, c);
             ++i;
         } else {
@@ -100,6 +133,21 @@ PScriptTempFile::~PScriptTempFile()
 {
     if (!path.empty())
         std::remove(path.c_str());
+}
+
+PScriptTempFolder::PScriptTempFolder() : path(utNativePath(mcCreateTempFolder(L"BPS"))) {}
+
+PScriptTempFolder::~PScriptTempFolder()
+{
+    std::error_code ec;
+    if (!path.empty())
+        std::filesystem::remove_all(path, ec);
+}
+
+PScriptConverter::PScriptConverter(std::function<bool()> keepGoing) : m_keepGoing(std::move(keepGoing))
+{
+    const int seconds = utGetProfileInt(SettingsSection, IdleEntry, DefaultIdleSeconds);
+    m_idleLimitMs = std::clamp(seconds, 1, 24 * 3600) * 1000;
 }
 
 std::string PScriptConverter::ProgramFromSettings(const wchar_t* entry, const wchar_t* fallback)
@@ -120,17 +168,21 @@ bool PScriptConverter::IsPdfFile(const std::string& path)
     return in.gcount() == 5 && std::string(head, 5) == "%PDF-";
 }
 
-int PScriptConverter::RunChild(const std::vector<std::string>& command)
+int PScriptConverter::RunChild(const std::vector<std::string>& command, const std::string& watched)
 {
     m_output.clear();
     utCollectingPipe pipe;
-    if (pipe.Start(command, ChildEnvironment()) != utConsolePipe::Started) {
+    if (pipe.Start(command, ChildEnvironment(m_childTemp)) != utConsolePipe::Started) {
         m_error = "The program \"" + command.front() + "\" could not be started.";
+        m_details = JoinCommand(command);
         return Failed;
     }
     pipe.CloseInput();
     const auto signal = pipe.GetSignal();
     int status = -1;
+    size_t outputSeen = 0;
+    uint64_t folderSeen = FolderActivity(watched);
+    auto lastActivity = std::chrono::steady_clock::now();
     for (;;) {
         if (signal->WaitForEnd(kPollMs) && pipe.WaitForExit(0, status))
             break;
@@ -140,17 +192,32 @@ int PScriptConverter::RunChild(const std::vector<std::string>& command)
             m_error = "Cancelled.";
             return Cancelled;
         }
+        const size_t output = signal->GetText().size();
+        const uint64_t folder = FolderActivity(watched);
+        const auto now = std::chrono::steady_clock::now();
+        if (output != outputSeen || folder != folderSeen) {
+            outputSeen = output;
+            folderSeen = folder;
+            lastActivity = now;
+        } else if (now - lastActivity >= std::chrono::milliseconds(m_idleLimitMs)) {
+            pipe.Stop();
+            m_output = signal->GetText();
+            m_error = "The converter wrote nothing for " + std::to_string((m_idleLimitMs + 999) / 1000) +
+                      " seconds and was stopped: the drawing may never end (a loop in its program).";
+            m_details = JoinCommand(command) + "\n" + m_output;
+            return Stalled;
+        }
     }
     pipe.Stop();
     m_output = signal->GetText();
     if (status != 0) {
-        TakeErrorLines(command.front());
+        TakeErrorLines(command);
         return Failed;
     }
     return Converted;
 }
 
-void PScriptConverter::TakeErrorLines(const std::string& program)
+void PScriptConverter::TakeErrorLines(const std::vector<std::string>& command)
 {
     std::vector<std::string> lines;
     std::istringstream in(m_output);
@@ -164,20 +231,29 @@ void PScriptConverter::TakeErrorLines(const std::string& program)
         if (!dump)
             lines.push_back(line);
     }
-    m_error = "The converter \"" + program + "\" failed";
-    if (lines.empty()) {
-        m_error += ".";
-        return;
-    }
-    m_error += ":";
+    m_details = JoinCommand(command);
     const size_t first = lines.size() > static_cast<size_t>(ErrorLines) ? lines.size() - ErrorLines : 0;
     for (size_t i = first; i < lines.size(); ++i)
-        m_error += "\n" + lines[i];
+        m_details += "\n" + lines[i];
+    // One line for the user: Ghostscript's own error when it gave one, else the last verdict.
+    std::string reason;
+    for (const std::string& l : lines)
+        if (l.rfind("Error:", 0) == 0) {
+            reason = l;
+            break;
+        }
+    if (reason.empty() && !lines.empty())
+        reason = lines.back();
+    if (reason.size() > 200)
+        reason = reason.substr(0, 200) + "...";
+    m_error = reason.empty() ? "The converter could not read the drawing."
+                             : "The converter could not read the drawing (" + reason + ").";
 }
 
 int PScriptConverter::Convert(const std::string& input, const std::string& output)
 {
     m_error.clear();
+    m_details.clear();
     const std::string pstoedit = ProgramFromSettings(PstoeditEntry, DefaultPstoedit);
     if (pstoedit.empty())
         return Failed;
@@ -185,38 +261,42 @@ int PScriptConverter::Convert(const std::string& input, const std::string& outpu
     if (gs.empty())
         return Failed;
 
-    // pstoedit reads a file of ours: its name goes into the PostScript it runs, so no character of
-    // the user's file name may reach that text.
-    PScriptTempFile source{Narrow(mcCreateTempFile(L"BPS"))};
-    PScriptTempFile flattened{Narrow(mcCreateTempFile(L"BPS"))};
-    if (source.path.empty() || flattened.path.empty()) {
-        m_error = "No temporary file could be made.";
+    // Everything of this conversion, the children's own temporary files too, goes into one folder
+    // that leaves with it. pstoedit reads a file of ours: its name goes into the PostScript it
+    // runs, so no character of the user's file name may reach that text.
+    PScriptTempFolder work;
+    if (work.path.empty()) {
+        m_error = "No temporary folder could be made.";
         return Failed;
     }
+    m_childTemp = work.path;
+    const std::string source = work.path + "/source.ps";
+    const std::string flattened = work.path + "/flattened.ps";
     if (IsPdfFile(input)) {
         const int result = RunChild({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write",
-                                     "-sOutputFile=" + source.path, input});
+                                     "-sOutputFile=" + source, input},
+                                    work.path);
         if (result != Converted)
             return result;
     } else {
         std::ifstream in(input, std::ios::binary);
-        std::ofstream out(source.path, std::ios::binary | std::ios::trunc);
+        std::ofstream out(source, std::ios::binary | std::ios::trunc);
         out << in.rdbuf();
         if (!in.good() && !in.eof()) {
-            m_error = "The file \"" + input + "\" could not be read.";
+            m_error = "The file could not be read.";
             return Failed;
         }
         out.close();
         if (!out) {
-            m_error = "The file \"" + input + "\" could not be copied for the converter.";
+            m_error = "The file could not be copied for the converter.";
             return Failed;
         }
     }
     // pstoedit runs Ghostscript with DELAYSAFER and switches SAFER on itself before the file runs.
-    const int result = RunChild({pstoedit, "-q", "-gs", gs, "-dt", "-f", "ps", source.path, flattened.path});
+    const int result = RunChild({pstoedit, "-q", "-gs", gs, "-dt", "-f", "ps", source, flattened}, work.path);
     if (result != Converted)
         return result;
-    std::ifstream in(flattened.path, std::ios::binary);
+    std::ifstream in(flattened, std::ios::binary);
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     if (!in || !out) {
         m_error = "The converter's output could not be read.";

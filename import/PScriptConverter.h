@@ -7,7 +7,9 @@
 // current PDF interpreter, and its legacy one is deprecated.
 //
 // Both programs run as children from argument vectors, by absolute paths taken from the settings
-// (never through PATH), with Ghostscript's SAFER mode on, in the program's private temporary folder.
+// (never through PATH), with Ghostscript's SAFER mode on, in one process group. Each conversion
+// works in a folder of its own inside the program's private temporary folder (the children's
+// TMPDIR too), removed with everything in it when the conversion ends, however it ends.
 #pragma once
 #include <functional>
 #include <istream>
@@ -21,6 +23,15 @@ struct PScriptTempFile {
     ~PScriptTempFile();
 };
 
+// A temporary folder of one conversion, removed with its contents when it goes out of scope.
+struct PScriptTempFolder {
+    std::string path;
+    PScriptTempFolder();
+    ~PScriptTempFolder();
+    PScriptTempFolder(const PScriptTempFolder&) = delete;
+    PScriptTempFolder& operator=(const PScriptTempFolder&) = delete;
+};
+
 class PScriptConverter {
 public:
     static constexpr const wchar_t* SettingsSection = L"Settings";
@@ -28,18 +39,27 @@ public:
     static constexpr const wchar_t* GhostscriptEntry = L"GhostscriptProgram";
     static constexpr const wchar_t* DefaultPstoedit = L"/usr/bin/pstoedit";
     static constexpr const wchar_t* DefaultGhostscript = L"/usr/bin/gs";
-    // How many of a failed child's last output lines the error text keeps.
+    // How long the children may go without writing anything (to their output or into the
+    // conversion's folder) before the conversion is stopped: a drawing whose program loops.
+    static constexpr const wchar_t* IdleEntry = L"ConverterIdleSeconds";
+    static constexpr int DefaultIdleSeconds = 60;
+    // How many of a failed child's last output lines the details keep.
     static constexpr int ErrorLines = 6;
 
-    enum Result { Converted = 0, Failed = 1, Cancelled = 2 };
+    enum Result { Converted = 0, Failed = 1, Cancelled = 2, Stalled = 3 };
 
     // keepGoing is asked about every 100 ms while a child runs; false stops the children.
-    explicit PScriptConverter(std::function<bool()> keepGoing = {}) : m_keepGoing(std::move(keepGoing)) {}
+    explicit PScriptConverter(std::function<bool()> keepGoing = {});
 
     // Converts input into tagged text written to output (both native paths). On failure the error
-    // text says why: a program that is missing, or the converter's last error lines.
+    // text says why in one line (a program that is missing, the converter's own verdict); the
+    // details hold the command and the converter's last output lines, for the terminal.
     int Convert(const std::string& input, const std::string& output);
     const std::string& GetErrorText() const { return m_error; }
+    const std::string& GetErrorDetails() const { return m_details; }
+    // The idle limit in milliseconds (from the setting, at least one second); a test may set it.
+    int GetIdleLimitMs() const { return m_idleLimitMs; }
+    void SetIdleLimitMs(int limitMs) { m_idleLimitMs = limitMs; }
 
     // The program of a setting: an absolute path to an executable file; empty otherwise (the error
     // text then names the setting and the path).
@@ -53,13 +73,18 @@ public:
     static void Translate(std::istream& in, std::ostream& out);
 
     // Runs one child to its end: Converted when it ended with status 0; its output is kept.
-    int RunChild(const std::vector<std::string>& command);
+    // Stalled when neither its output nor the files of watched (a folder, may be empty) changed
+    // for the idle limit; Cancelled when keepGoing said so. Both end its whole process group.
+    int RunChild(const std::vector<std::string>& command, const std::string& watched = {});
     const std::string& GetChildOutput() const { return m_output; }
 
 private:
-    void TakeErrorLines(const std::string& program);
+    void TakeErrorLines(const std::vector<std::string>& command);
 
     std::function<bool()> m_keepGoing;
     std::string m_error;
+    std::string m_details;
     std::string m_output;
+    std::string m_childTemp;  // the children's TMPDIR
+    int m_idleLimitMs;
 };

@@ -1,12 +1,17 @@
 #include "import/PScriptImporter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <system_error>
 
 #include "geometry/geMatrix3.h"
@@ -32,13 +37,25 @@ bool StartsWithNoCase(const char* text, const char* prefix)
     return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// One number in the C locale, whatever the user's locale; null when none starts the text.
+// One finite number in the C locale, whatever the user's locale; null when none starts the text
+// ("nan" and "inf" are no coordinates).
 const char* ReadNumber(const char* p, double& value)
 {
     if (*p == '+')
         ++p;
     const auto [end, error] = std::from_chars(p, p + std::strlen(p), value);
-    return error == std::errc() ? end : nullptr;
+    return error == std::errc() && std::isfinite(value) ? end : nullptr;
+}
+
+bool HasExtension(const std::wstring& path, const wchar_t* extension)
+{
+    const size_t n = std::wcslen(extension);
+    if (path.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<wchar_t>(std::towlower(path[path.size() - n + i])) != extension[i])
+            return false;
+    return true;
 }
 
 // Reads count numbers "a,b,..." after "Value=\"" in the C locale; the closing quote and tag may follow.
@@ -109,6 +126,12 @@ PScriptImporter::PScriptImporter(const std::wstring& path, const std::wstring& p
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(utFsPath(path), ec);
     std::string input = ec ? utNativePath(path) : absolute.string();
+    // A file that is not what its name says goes no further: the converter's complaints about it
+    // would tell the user nothing.
+    if (!HasExpectedHeader(input, path, m_errorText)) {
+        m_status = StatusNotThisKind;
+        return;
+    }
 
     PScriptTempFile output{utNativePath(mcCreateTempFile(L"BPS"))};
     PScriptTempFile copy;
@@ -131,10 +154,41 @@ PScriptImporter::PScriptImporter(const std::wstring& path, const std::wstring& p
     const int result = converter.Convert(input, output.path);
     if (result != PScriptConverter::Converted) {
         m_status = result == PScriptConverter::Cancelled ? StatusCancelled : StatusConversionFailed;
-        m_errorText = utWidePath(converter.GetErrorText());
+        if (result != PScriptConverter::Cancelled) {
+            m_errorText = L"\"" + path + L"\": " + utWidePath(converter.GetErrorText());
+            // The command and the converter's own lines are for whoever looks into it, not the message.
+            if (!converter.GetErrorDetails().empty())
+                std::cerr << "PostScript import of " << utNativePath(path) << ":\n" << converter.GetErrorDetails()
+                          << std::endl;
+        }
         return;
     }
     Parse(utWidePath(output.path));
+}
+
+bool PScriptImporter::HasExpectedHeader(const std::string& file, const std::wstring& shownPath, std::wstring& error)
+{
+    const bool pdf = HasExtension(shownPath, L".pdf");
+    const bool ai = HasExtension(shownPath, L".ai");
+    const bool postScript = ai || HasExtension(shownPath, L".eps") || HasExtension(shownPath, L".ps");
+    if (!pdf && !postScript)
+        return true;  // no kind to check against
+    std::ifstream in(file, std::ios::binary);
+    char head[5] = {};
+    in.read(head, 5);
+    const std::string bytes(head, static_cast<size_t>(in.gcount()));
+    const bool isPdf = bytes == "%PDF-";
+    const bool isPostScript = bytes.compare(0, 2, "%!") == 0 || bytes.compare(0, 4, "\xC5\xD0\xD3\xC6") == 0;
+    // An Illustrator file is PostScript or, from later versions on, PDF.
+    if (pdf ? isPdf : (isPostScript || (ai && isPdf)))
+        return true;
+    if (!in && bytes.empty() && !std::filesystem::exists(file))
+        error = L"The file \"" + shownPath + L"\" could not be opened.";
+    else if (pdf)
+        error = L"The file \"" + shownPath + L"\" is not a PDF file: it does not begin with \"%PDF-\".";
+    else
+        error = L"The file \"" + shownPath + L"\" is not a PostScript or EPS file: it does not begin with \"%!\".";
+    return false;
 }
 
 PScriptImporter::PScriptImporter(FromTaggedText, const std::wstring& taggedPath) : m_shownPath(taggedPath)
@@ -318,11 +372,11 @@ bool PScriptImporter::ParseConverterOutput(utTokenFile& file)
             if (!FlushPath())
                 return false;
         } else if (EqualNoCase(first, "<Fill>")) {
-            inFill = true;
+            inFill = m_inFill = true;
         } else if (EqualNoCase(first, "</Fill>")) {
-            inFill = false;
             if (!FlushPath())
                 return false;
+            inFill = m_inFill = false;
         } else if (EqualNoCase(first, "<Path")) {
             if (!ParsePathLine(file, inFill, inStroke))
                 return false;
@@ -376,6 +430,19 @@ bool PScriptImporter::ParsePathLine(utTokenFile& file, bool inFill, bool inStrok
 
 bool PScriptImporter::FlushPath()
 {
+    // A fill always closes its path: the converter's flattened output may leave the closing line
+    // out. Closed here unless it already ends where it began, or holds no area at all.
+    if (m_inFill && !m_moves.empty() && m_moves.back().kind != 4) {
+        const bool curved = std::any_of(m_moves.begin(), m_moves.end(), [](const PS_Move& m) { return m.kind == 3; });
+        const gePoint2& start = m_moves.front().points[0];
+        const gePoint2& end = m_moves.back().points[0];
+        const bool ended = std::abs(start.x - end.x) <= kContourTolerance && std::abs(start.y - end.y) <= kContourTolerance;
+        if (!ended && (m_moves.size() >= 3 || curved)) {
+            PS_Move close;
+            close.kind = 4;
+            m_moves.push_back(close);
+        }
+    }
     if (m_moves.size() >= 2) {
         vdContour* contour = MovesToContour(m_moves.data(), static_cast<int>(m_moves.size()), kContourTolerance, m_page);
         if (contour && (contour->IsEmpty() || contour->IsPoint())) {

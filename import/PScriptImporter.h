@@ -35,7 +35,8 @@ public:
         StatusOk = 0,
         StatusOutputNotOpened = 1,
         StatusConversionFailed = 3,
-        StatusCancelled = 4  // the user stopped the conversion: nothing is imported, nothing shown
+        StatusCancelled = 4,  // the user stopped the conversion: nothing is imported, nothing shown
+        StatusNotThisKind = 5  // the file's first bytes do not fit its extension: not converted
     };
     static constexpr const char* ProcsetFolder = "PSInclude";
     static constexpr const char* ProcsetExtension = ".ps_inc";
@@ -46,6 +47,10 @@ public:
     // asked while the converter runs; false stops it (status 4).
     PScriptImporter(const std::wstring& path, const std::wstring& programFolder,
                     std::function<bool()> keepGoing = {});
+    // Whether the first bytes of file fit the extension of shownPath: "%PDF-" for ".pdf"; "%!" or
+    // the DOS EPS header for ".eps", ".ps" and ".ai" (an ".ai" file may also be a PDF). Other
+    // extensions are not checked. False with a message naming shownPath.
+    static bool HasExpectedHeader(const std::string& file, const std::wstring& shownPath, std::wstring& error);
     // Parses an existing tagged text, as the converter writes it (no conversion).
     struct FromTaggedText {};
     PScriptImporter(FromTaggedText, const std::wstring& taggedPath);
@@ -90,6 +95,7 @@ private:
     std::vector<PS_Move> m_moves;
     geBox2 m_box;
     int m_page = 0;
+    bool m_inFill = false;  // the path being collected is filled: it is closed when flushed
     std::wstring m_errorText;
     std::wstring m_shownPath;  // the file the messages name
 };

@@ -95,8 +95,9 @@ void uiMachiningTemplateDialog::SelectVectorsByFilter()
         return;
     PrepareFilterForTool();
     bool useFilter = m_filter.m_filterUsed;
-    // Until the program has the dialog, picking goes on with the filter's settings as they are, as
-    // with Ctrl held; whether the user pressed OK does not matter here.
+    // The geometry selector shows the filter to change, unless Ctrl is held (the filter then stays
+    // as it is). The matching vectors are picked whether the user closed it with OK or not; the
+    // use-filter switch takes the check box's final state.
     if (!vcIsKeyDown(VK_CONTROL) && uiHasGeometrySelector()) {
         uiSelectionChangeSuppressor suppress;
         uiRunGeometrySelector(m_filter, &useFilter);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/LargeBuffer.h"
 #include "platform/WideText.h"
 
 namespace {
@@ -358,6 +359,7 @@ const CRuntimeClass* CArchive::ReadClassTag(const CRuntimeClass* expected, uint1
                                         std::to_string(cls->m_wSchema));
         if (m_loadTable.size() > kMaxIndex)
             throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");
+        GrowLarge(m_loadTable, m_loadTable.size() + 1);
         m_loadTable.push_back({cls, nullptr, true});
     } else if (!(index & kBigClassTag)) {
         // An object reference (or null): the caller resolves it.
@@ -424,6 +426,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     }
     // Registered before Serialize, so references to it from inside its own data resolve.
     const size_t slot = m_loadTable.size();
+    GrowLarge(m_loadTable, m_loadTable.size() + 1);
     m_loadTable.push_back({cls, obj, false});
     const uint16_t outerSchema = m_schema;
     m_schema = schema;
@@ -443,7 +446,24 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     }
     --m_readDepth;
     m_schema = outerSchema;
+    m_loadTable[slot].end = m_loadTable.size();
     if (created)
         *created = true;
     return obj;
+}
+
+void CArchive::ForgetObject(const CObject* obj)
+{
+    if (!obj || m_mode != load)
+        return;
+    for (size_t i = m_loadTable.size(); i-- > 0;) {
+        if (m_loadTable[i].isClass || m_loadTable[i].obj != obj)
+            continue;
+        // An object still being read holds everything read since it began.
+        const size_t end = m_loadTable[i].end ? m_loadTable[i].end : m_loadTable.size();
+        for (size_t j = i; j < end; ++j)
+            if (!m_loadTable[j].isClass)
+                m_loadTable[j].obj = nullptr;
+        return;
+    }
 }

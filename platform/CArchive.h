@@ -85,6 +85,11 @@ public:
     CObject* ReadObject(const CRuntimeClass* expected, bool* created = nullptr);
     void WriteClass(const CRuntimeClass* cls);
     const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, uint16_t* schema = nullptr);
+    // A reader that deletes an object it read while the archive is still being read (an entry it
+    // leaves out) says so first: the object, and every object read inside it, leave the table of
+    // objects read, so a later back-reference to any of them is a bad index rather than a call on
+    // freed memory.
+    void ForgetObject(const CObject* obj);
 
     // How deep objects may nest inside objects when they are read.
     static constexpr int kMaxReadDepth = 1000;
@@ -109,6 +114,7 @@ private:
         const CRuntimeClass* cls;  // the class record, or the class of the object
         CObject* obj;              // null for class records and for objects whose reading failed
         bool isClass;
+        size_t end = 0;  // for an object: the table's size once its own data was read
     };
     std::vector<LoadEntry> m_loadTable;
     uint32_t m_nextIndex = 1;

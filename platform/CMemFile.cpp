@@ -4,6 +4,7 @@
 
 #include "platform/CException.h"
 #include "platform/CFile.h"
+#include "platform/LargeBuffer.h"
 
 CMemFile::CMemFile(std::vector<uint8_t> bytes) : m_data(std::move(bytes)) {}
 
@@ -21,8 +22,10 @@ void CMemFile::Write(const void* buffer, size_t count)
 {
     if (count == 0)
         return;
-    if (m_pos + count > m_data.size())
+    if (m_pos + count > m_data.size()) {
+        GrowLarge(m_data, m_pos + count);
         m_data.resize(m_pos + count);  // a gap left by seeking past the end reads as zeros
+    }
     std::memcpy(m_data.data() + m_pos, buffer, count);
     m_pos += count;
 }

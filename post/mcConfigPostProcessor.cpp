@@ -2,6 +2,7 @@
 
 #include "util/utParameterList.h"
 #include "util/utReplaceFile.h"
+#include "util/utStringConv.h"
 #include "util/utTokenFile.h"
 
 IMPLEMENT_DYNAMIC(mcConfigPostProcessor, mcToolpathOutput)
@@ -238,7 +239,10 @@ bool mcConfigPostProcessor::WriteSection(mcPP_Paragraph* section)
             n->SetValue(next > m_lineNumberMaximum ? m_lineNumberStart : next);
         }
     }
-    if (m_file && !m_buffer.empty() && !m_file->Write(m_buffer.data(), m_buffer.size())) {
+    // The lines are made in the program's 8-bit text; the file gets the post's encoding.
+    if (m_file && !m_buffer.empty() && !utRecodeCp1252(m_buffer, m_encoding, m_recoded))
+        m_recoded = m_buffer;
+    if (m_file && !m_buffer.empty() && !m_file->Write(m_recoded.data(), m_recoded.size())) {
         if (m_outputError == 0)
             m_outputError = m_file->GetError();
         return false;

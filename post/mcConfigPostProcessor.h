@@ -115,6 +115,9 @@ public:
     // the output, 0 when none failed.
     int GetOutputError() const { return m_outputError; }
     const std::string& GetLineEndingText() const { return m_lineEnding; }
+    // The character encoding of the machine files, as iconv names it: the file's ENCODING
+    // statement, else UTF-8.
+    const std::string& GetEncoding() const { return m_encoding; }
     const std::string& GetTranslation() const { return m_translation; }
     bool IsSpindleRangeOn() const { return m_spindleRangeOn; }
 
@@ -144,6 +147,7 @@ private:
     int m_lineNumberIncrement = 1;
     int m_lineNumberMaximum = 999999;
     std::string m_lineEnding = "\r\n";
+    std::string m_encoding = "UTF-8";
     std::string m_translation;
     bool m_hasTranslation = false;
     bool m_printDirect = false;
@@ -167,6 +171,7 @@ private:
 
     // Output state.
     std::unique_ptr<utReplaceFile> m_file;
+    std::string m_recoded;  // the section's lines in the file's encoding
     std::vector<std::unique_ptr<utReplaceFile>> m_finishedFiles;  // split off earlier in the run
     int m_outputError = 0;
     utParameterList* m_list = nullptr;

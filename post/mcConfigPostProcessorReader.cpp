@@ -188,6 +188,13 @@ bool mcConfigPostProcessor::ReadStatement(utTokenFile& reader, std::vector<std::
         m_seenExtension = true;
         return true;
     }
+    if (EqualNoCase(keyword, "ENCODING")) {
+        if (!form("ENCODING", 3)) return false;
+        std::string probe;
+        if (!utRecodeCp1252("", t[2], probe)) return message("ENCODING", "Unknown character encoding");
+        m_encoding = t[2];
+        return true;
+    }
     if (EqualNoCase(keyword, "UNITS")) {
         if (!form("UNITS", 3)) return false;
         if (EqualNoCase(t[2], "MM")) m_outputMetric = true;

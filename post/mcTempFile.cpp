@@ -45,17 +45,37 @@ std::wstring mcPrivateTempFolder()
     return utWidePath(folder.path);
 }
 
-std::wstring mcCreateTempFile(const std::wstring& prefix)
+namespace {
+// "<private folder>/<prefix>XXXXXX" as a writable buffer for mkstemp or mkdtemp; empty when there
+// is no private folder.
+std::vector<char> NameTemplate(const std::wstring& prefix)
 {
     const std::wstring folder = mcPrivateTempFolder();
     if (folder.empty())
         return {};
-    std::string name = utNativePath(folder + L"/" + prefix) + "XXXXXX";
+    const std::string name = utNativePath(folder + L"/" + prefix) + "XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
+    return buffer;
+}
+}  // namespace
+
+std::wstring mcCreateTempFile(const std::wstring& prefix)
+{
+    std::vector<char> buffer = NameTemplate(prefix);
+    if (buffer.empty())
+        return {};
     const int fd = mkstemp(buffer.data());
     if (fd < 0)
         return {};
     close(fd);
+    return utWidePath(std::string(buffer.data()));
+}
+
+std::wstring mcCreateTempFolder(const std::wstring& prefix)
+{
+    std::vector<char> buffer = NameTemplate(prefix);
+    if (buffer.empty() || !mkdtemp(buffer.data()))
+        return {};
     return utWidePath(std::string(buffer.data()));
 }

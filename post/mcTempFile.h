@@ -6,5 +6,7 @@
 
 // A new empty file "<prefix>XXXXXX" in the private folder; empty when none can be made.
 std::wstring mcCreateTempFile(const std::wstring& prefix);
+// A new empty folder "<prefix>XXXXXX" in the private folder; empty when none can be made.
+std::wstring mcCreateTempFolder(const std::wstring& prefix);
 // The private folder (mode 0700, made on first use); empty when it cannot be made.
 std::wstring mcPrivateTempFolder();

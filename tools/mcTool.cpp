@@ -453,8 +453,10 @@ void SkipLegacyParameters(CArchive& ar)
 {
     bool created = false;
     CObject* obj = ar.ReadObject(RUNTIME_CLASS(utParameterList), &created);
-    if (created)
+    if (created) {
+        ar.ForgetObject(obj);
         delete obj;
+    }
 }
 }  // namespace
 

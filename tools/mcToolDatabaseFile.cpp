@@ -148,6 +148,7 @@ mcToolFileRead mcToolDatabaseFile::LoadBytes(mcToolList& tools, const std::vecto
             // Read whole, so the entries after it are still in step.
             if (!tool->KindFitsClass()) {
                 leftOut.push_back(tool->GetName());
+                ar.ForgetObject(tool.get());
                 continue;
             }
             tools.push_back(std::move(tool));

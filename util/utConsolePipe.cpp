@@ -201,10 +201,12 @@ void utConsolePipe::Stop()
     CloseFd(m_input);
     if (m_child > 0 && !m_reaped) {
         kill(-m_child, SIGTERM);
-        if (!ReapChild(kTermGraceMs)) {
+        if (!ReapChild(kTermGraceMs))
             kill(-m_child, SIGKILL);
-            ReapChild(-1);
-        }
+        ReapChild(-1);
+        // The child may end at SIGTERM while what it started (Ghostscript under pstoedit) is still
+        // busy: the rest of its group goes too, at once.
+        kill(-m_child, SIGKILL);
     }
     // Something the child started may still hold the pipe open: the reader takes what is there and
     // ends rather than wait for it.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cwctype>
 #include <iconv.h>
+
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -165,6 +167,54 @@ std::string utWideToNarrow(std::wstring_view text)
     WideToCp1252(text.data(), text.size(), out.data(), out.size(), n);
     out.resize(n);
     return out;
+}
+
+bool utRecodeCp1252(std::string_view text, const std::string& encoding, std::string& out)
+{
+    out.clear();
+    // One descriptor per thread and encoding, kept: machine output recodes every line.
+    thread_local std::map<std::string, std::unique_ptr<Iconv>> descriptors;
+    auto found = descriptors.find(encoding);
+    if (found == descriptors.end()) {
+        std::unique_ptr<Iconv> opened;
+        try {
+            opened = std::make_unique<Iconv>(encoding.c_str(), "CP1252");
+        } catch (const std::runtime_error&) {
+            return false;  // iconv does not know the encoding
+        }
+        found = descriptors.emplace(encoding, std::move(opened)).first;
+    }
+    iconv_t cd = found->second->get();
+    // Runs of what converts, one byte at a time past what does not.
+    const auto convert = [&](const char* from, size_t length, size_t& taken) {
+        char* src = const_cast<char*>(from);
+        size_t srcLeft = length;
+        char buffer[4096];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            const size_t result = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+            const int error = errno;
+            out.append(buffer, static_cast<size_t>(dst - buffer));
+            if (result == static_cast<size_t>(-1) && error != E2BIG)
+                break;
+        }
+        taken = length - srcLeft;
+    };
+    size_t done = 0;
+    while (done < text.size()) {
+        size_t taken = 0;
+        convert(text.data() + done, text.size() - done, taken);
+        done += taken;
+        if (done < text.size()) {
+            // A character the encoding lacks, or one of the five bytes the code page leaves
+            // undefined: a question mark in its place.
+            size_t ignored = 0;
+            convert("?", 1, ignored);
+            ++done;
+        }
+    }
+    return true;
 }
 
 std::wstring utUtf8ToWide(std::string_view text)

@@ -27,5 +27,10 @@ std::string utWideToNarrow(std::wstring_view text);  // wide -> Windows-1252, '?
 std::wstring utUtf8ToWide(std::string_view text);    // invalid sequences become U+FFFD
 std::string utWideToUtf8(std::wstring_view text);
 
+// Windows-1252 text written in the named encoding (a name iconv knows: "UTF-8", "ISO-8859-15",
+// "CP1252", ...); characters the encoding lacks become '?'. False, and out empty, when the
+// encoding is unknown.
+bool utRecodeCp1252(std::string_view text, const std::string& encoding, std::string& out);
+
 // Whether the two texts are the same when letters are compared without regard to case.
 bool utSameTextNoCase(std::wstring_view a, std::wstring_view b);

@@ -39,14 +39,15 @@ uint32_t ReadColour(const wchar_t* key, uint32_t def)
 }  // namespace
 
 namespace {
-// The 3D view reads the material's look from these settings: the chosen texture in fill mode 0,
-// the inlay colour in fill mode 1.
+// The 3D view reads the material's look from these settings: the chosen texture in fill modes 0
+// and 2 (the toolpaths' colours are painted into the block's own texture), the inlay colour in
+// fill mode 1.
 b3dSimulationLook LookFromSettings()
 {
     b3dSimulationLook look;
     look.usesInlayColour = g_settings.fillMode == 1;
     look.inlayColour = g_settings.inlayColour;
-    if (g_settings.fillMode == 0)
+    if (g_settings.fillMode != 1)
         CSimulationForm::GetSelectedMaterialTexture(look.textureFile);
     return look;
 }

@@ -135,8 +135,11 @@ public:
     // A texture and mask of the block's size, painted; false without a block.
     static bool CreateSimulationTexture();
     // Paints every cell (or only the uncut ones, and those of toolpaths without a colour of their
-    // own) with the selected material; false without texture or an unreadable picture.
+    // own) with the selected material; false without texture or an unreadable picture. Colouring
+    // by toolpath (fill mode 2) then paints the cells of each toolpath with a colour of its own.
     static bool PaintMaterial(bool uncutOnly);
+    // Fill mode 2: the cut cells of every toolpath with a colour of its own take that colour.
+    static void PaintToolpathColours();
     // Uncut material again: the block filled to the top, the mask cleared, the texture repainted.
     static void ApplyMaterialShading(rlfDrawableRelief* relief = nullptr);
     // The block in the view in place of the composite model (and back).
@@ -167,8 +170,7 @@ public:
         bool animate = true;
         bool drawTool = true;
     };
-    // Data exchange: the settings into the controls, and the controls into the settings (a fill
-    // mode of 2 then becomes 0).
+    // Data exchange: the settings into the controls, and the controls into the settings.
     Values ToControls() const;
     void FromControls(const Values& values);
 
@@ -197,6 +199,10 @@ public:
     // entry the combo box must show.
     int OnMaterialChosen(const Values& values);
     void OnFillModeClicked(const Values& values);
+    // The toolpath colour picker (fill mode 2): the current toolpath takes the colour as its own;
+    // its "All" button gives the colour to every toolpath. The cut cells are painted again.
+    void OnToolpathColourChosen(const Values& values);
+    void OnToolpathColourToAll(const Values& values);
 
     // The run of one toolpath in steps.
     bool StartSimulation();

@@ -103,12 +103,13 @@ bool CSimulationForm::PaintMaterial(bool uncutOnly)
     if (!GetMaterialTexturePath(s.defaultMaterialIndex, path)) {
         if (!uncutOnly) {
             texture.FillWithColour(s.materialColour);
-            return true;
+        } else {
+            for (int row = 0; row < rows; ++row)
+                for (int column = 0; column < columns; ++column)
+                    if (mask.At(column, row) == 0)
+                        texture.SetImagePixel(column, row, s.materialColour);
         }
-        for (int row = 0; row < rows; ++row)
-            for (int column = 0; column < columns; ++column)
-                if (mask.At(column, row) == 0)
-                    texture.SetImagePixel(column, row, s.materialColour);
+        PaintToolpathColours();
         return true;
     }
     b3dTextureImage picture(path, L"BaseTexture");
@@ -124,7 +125,28 @@ bool CSimulationForm::PaintMaterial(bool uncutOnly)
         for (int column = 0; column < columns; ++column)
             if (!uncutOnly || material[mask.At(column, row)])
                 texture.SetImagePixel(column, row, picture.GetColourAt(column, row));
+    PaintToolpathColours();
     return true;
+}
+
+void CSimulationForm::PaintToolpathColours()
+{
+    if (Settings().fillMode != 2 || !g_texture || !g_mask)
+        return;
+    // The colour of each slot whose toolpath has one of its own.
+    bool coloured[256] = {};
+    uint32_t colours[256] = {};
+    for (int i = 0; i < theToolpathManager.GetCount(); ++i)
+        if (const mcToolpath* tp = theToolpathManager.GetToolpath(i); tp && tp->UsesOwnColour()) {
+            const int slot = tp->GetSimulationIndex() & 0xFF;
+            coloured[slot] = slot != 0;
+            colours[slot] = tp->GetColour();
+        }
+    const utByteGrid& mask = *g_mask;
+    for (int row = 0; row < mask.GetHeight(); ++row)
+        for (int column = 0; column < mask.GetWidth(); ++column)
+            if (const uint8_t slot = mask.At(column, row); coloured[slot])
+                g_texture->SetImagePixel(column, row, colours[slot]);
 }
 
 void CSimulationForm::ApplyMaterialShading(rlfDrawableRelief* relief)

@@ -83,8 +83,7 @@ CSimulationForm::Values CSimulationForm::ToControls() const
 void CSimulationForm::FromControls(const Values& v)
 {
     CSimulationSettings& s = Settings();
-    // Colouring by toolpath is not offered: the third button acts as the first.
-    s.fillMode = v.fillRadio == 1 ? 1 : 0;
+    s.fillMode = v.fillRadio >= 0 && v.fillRadio <= 2 ? v.fillRadio : 0;
     s.defaultMaterialIndex = v.material;
     s.inlayColour = v.inlayColour;
     s.materialColour = v.materialColour;
@@ -194,10 +193,37 @@ void CSimulationForm::OnFillModeClicked(const Values& values)
     UpdateView();
     if (Settings().fillMode == before)
         return;
-    if (Settings().fillMode == 0)
-        PaintMaterial(false);
-    else
-        PaintMaterial(true);
+    // The inlay colour keeps the cut cells' colours, unless they were the toolpaths'.
+    PaintMaterial(Settings().fillMode == 1 && before != 2);
+    Redraw3d();
+    MarkModified();
+}
+
+void CSimulationForm::OnToolpathColourChosen(const Values& values)
+{
+    FromControls(values);
+    if (mcToolpath* tp = theToolpathManager.GetCurrentToolpath()) {
+        tp->SetColour(Settings().toolpathColour);
+        tp->SetUseOwnColour(true);
+        theToolpathManager.NotifyMonitors();
+    }
+    UpdateView();
+    PaintMaterial(false);
+    Redraw3d();
+    MarkModified();
+}
+
+void CSimulationForm::OnToolpathColourToAll(const Values& values)
+{
+    FromControls(values);
+    for (int i = 0; i < theToolpathManager.GetCount(); ++i)
+        if (mcToolpath* tp = theToolpathManager.GetToolpath(i)) {
+            tp->SetColour(Settings().toolpathColour);
+            tp->SetUseOwnColour(true);
+        }
+    theToolpathManager.NotifyMonitors();
+    UpdateView();
+    PaintMaterial(false);
     Redraw3d();
     MarkModified();
 }
@@ -248,6 +274,10 @@ bool CSimulationForm::SimulateToolpathAt(int index)
     manager->BackupSimulation();
     const bool ok = theToolpathManager.SimulateToolpath(index, relief, 0, Settings().drawTool ? 1 : 0, nullptr);
     RecordSimulationCut(manager->GetSimulationBackup(), *relief, tp->GetSimulationIndex());
+    if (Settings().fillMode == 2 && tp->UsesOwnColour()) {
+        PaintToolpathColours();
+        relief->Redraw();
+    }
     return ok;
 }
 

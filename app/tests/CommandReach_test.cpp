@@ -1,7 +1,8 @@
 // Where a person reaches the commands: every command the menu trim takes out of the menu bar and
 // that the program runs stays on the toolbar or a toolbox group, and the new buttons work under
-// real clicks; arranging the views with Ctrl held under real keys; the simulation detail commands
-// with the simulation form open.
+// real clicks; the commands with no toolbox place are on the menu bar and run from it; every key
+// runs a command the program handles; the help documents open; arranging the views with Ctrl held
+// under real keys; the simulation detail commands with the simulation form open.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
@@ -11,11 +12,14 @@
 
 #include <gtk/gtk.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/Bramlex3dView.h"
+#include "app/BramlexAccelerators.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexMenuTrim.h"
 #include "app/BramlexSimulationShell.h"
@@ -29,13 +33,16 @@
 #include "components/rlfDrawableRelief.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdCommandTable.h"
+#include "drawing/vcCadTool.h"
 #include "drawing/vcCadViewWindow.h"
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/b3dTextureImage.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/utHyperLink.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/controls/utWxWindowHandle.h"
+#include "util/utLanguageFiles.h"
 #include "util/utMessagePresenter.h"
 #include "util/utStringTable.h"
 #include "view3d/CSimulationForm.h"
@@ -70,6 +77,22 @@ protected:
         const BramlexCommandTable::Entry* app = m_frame->GetCommands().Find(id);
         return (doc && doc->handler) || (app && app->handler) || BramlexIs3dViewCommand(id) ||
                id == vcCadViewWindow::CmdPrint || id == vcCadViewWindow::CmdPrintPreview;
+    }
+    // The caption of the menu bar's top menu that holds a command, submenus included; empty when
+    // the menu bar does not hold it.
+    wxString TopMenuOf(int id)
+    {
+        wxMenuItem* item = m_frame->FindMenuItem(id);
+        if (!item)
+            return {};
+        wxMenu* menu = item->GetMenu();
+        while (menu && menu->GetParent())
+            menu = menu->GetParent();
+        wxMenuBar* bar = m_frame->GetMenuBar();
+        for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i)
+            if (bar->GetMenu(i) == menu)
+                return bar->GetMenuLabelText(i);
+        return {};
     }
     // The commands on the toolbar above the client and in the toolboxes' groups.
     std::set<int> OnBars()
@@ -368,4 +391,120 @@ TEST_F(CommandReach, TheSimulationDetailCommandsRemakeTheBlockThatTheOpenFormSho
     EXPECT_EQ(CSimulationForm::GetSimulationQuality(), 2);
     EXPECT_EQ(models->GetSimulationRelief(), kept);
     m_frame->GetCommands().Dispatch(32999, false);
+}
+
+TEST_F(CommandReach, TheCommandsWithNoToolboxPlaceAreOnTheMenuBarAndRunFromIt)
+{
+    ASSERT_TRUE(StartJob());  // the menu bar as a job has it
+    ASSERT_TRUE(BramlexGet3dView() || BramlexShow3dView());
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    // The arc form and the smooth-curve tool with the other drawing forms; the working-model
+    // preview and the 3D view's display switches with the views.
+    const std::pair<int, const char*> placed[] = {
+        {32830, "Draw"}, {32826, "Draw"}, {33219, "View"}, {33202, "View"}, {32869, "View"},
+        {32870, "View"}, {32906, "View"}, {32907, "View"}, {32908, "View"}, {32916, "View"}};
+    m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (const auto& [id, menu] : placed) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(TopMenuOf(id), wxString(menu));
+        EXPECT_TRUE(Runs(id));
+        EXPECT_TRUE(m_frame->IsCommandEnabled(id));
+    }
+
+    // Run from their items: the check marks follow what the commands switch.
+    for (int id : {32906, 32907, 32908, 32916, 32869, 33219, 33202}) {
+        SCOPED_TRACE(id);
+        wxMenuItem* item = m_frame->FindMenuItem(id);
+        ASSERT_TRUE(item && item->IsCheckable());
+        m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        item->GetMenu()->UpdateUI(m_frame);
+        const bool before = item->IsChecked();
+        const bool materialBefore = doc->IsMaterialShown();
+        ASSERT_TRUE(m_frame->RouteCommand(id));
+        item->GetMenu()->UpdateUI(m_frame);
+        EXPECT_NE(item->IsChecked(), before);
+        if (id == 33202) {
+            EXPECT_NE(doc->IsMaterialShown(), materialBefore);
+        }
+        ASSERT_TRUE(m_frame->RouteCommand(id));  // and back
+        item->GetMenu()->UpdateUI(m_frame);
+        EXPECT_EQ(item->IsChecked(), before);
+    }
+    // Draw > Arc shows the arc form with the arc tool current; Draw > Smooth curve makes the
+    // curve tool current.
+    ASSERT_TRUE(m_frame->RouteCommand(32830));
+    RunEventsFor(300ms);
+    BramlexAppToolbox* toolbox = m_frame->GetDrawingToolbox();
+    ASSERT_TRUE(toolbox->HasForm() && toolbox->GetFormGroup());
+    EXPECT_EQ(toolbox->GetFormGroup()->GetGroupId(), 894);
+    EXPECT_TRUE(doc->GetCurrentTool()->IsNamed(L"vcArcTool"));
+    ASSERT_TRUE(m_frame->RouteCommand(32826));
+    EXPECT_TRUE(doc->GetCurrentTool()->IsNamed(L"vcDrawSmoothPolylineTool"));
+}
+
+TEST_F(CommandReach, TheToolboxGroupsHoldTheirCommandsAndEachRuns)
+{
+    ASSERT_TRUE(StartJob());
+    const std::set<int> onBars = OnBars();
+    // The drawing toolbox's files, views, drawing, editing and alignment groups; the toolpath
+    // toolbox's operations and views.
+    const std::vector<int> drawing = {57600, 57601, 57603, 32849, 32937, 57635, 57634, 57637, 57643, 57644, 32795,
+                                      32798, 32800, 32958, 32915, 32787, 32829, 32827, 32848, 32831, 33055, 33058,
+                                      32923, 32924, 33142, 33078, 33370, 33127, 32925, 32926, 32927, 32928, 32994,
+                                      33091, 33092, 33093, 32861, 32948, 33101, 33102, 32949, 32950, 32945, 32946,
+                                      32947, 32953, 32954};
+    const std::vector<int> toolpath = {32904, 32896, 33029, 33067, 33137, 32900, 33064, 32898, 33031, 32902, 32913,
+                                       32978, 32977, 32974};
+    for (const std::vector<int>* ids : {&drawing, &toolpath})
+        for (int id : *ids) {
+            EXPECT_TRUE(onBars.count(id)) << "command " << id << " is in no toolbox group";
+            EXPECT_TRUE(Runs(id)) << "command " << id << " runs nothing";
+        }
+}
+
+TEST_F(CommandReach, EveryBoundKeyRunsACommandTheProgramHandles)
+{
+    ASSERT_TRUE(StartJob());
+    // Arranging the views is the frame's own.
+    const auto runs = [this](int id) { return Runs(id) || (id >= MainFrame::CmdArrangeIcons && id <= MainFrame::CmdTileVertically); };
+    for (const BramlexAccelKey& key : BramlexStandardAccelerators())
+        EXPECT_TRUE(runs(key.command)) << "the forms' key " << key.key << " posts " << key.command;
+    for (const wxAcceleratorEntry& entry : BramlexFrameAcceleratorEntries())
+        EXPECT_TRUE(runs(entry.GetCommand())) << "the window's key " << entry.GetKeyCode() << " posts " << entry.GetCommand();
+    // A double-click on the drawing toolbox's background posts nothing, or a command that runs.
+    const int doubleClick = m_frame->GetDrawingToolbox()->GetTaskPanel()->GetDoubleClickCommand();
+    EXPECT_TRUE(doubleClick == 0 || runs(doubleClick)) << doubleClick;
+}
+
+TEST_F(CommandReach, TheHelpMenuOpensTheDocumentsBuiltBesideTheProgram)
+{
+    // The program's folder is the one the build puts the language folder in.
+    const utLanguageFiles saved = utLanguageFiles::Get();
+    utLanguageFiles::Get() = utLanguageFiles(wxString(ZENTU_LANGUAGE_DIR "/../").ToStdWstring());
+    ASSERT_TRUE(utLanguageFiles::Get().SetLanguage(L""));
+    std::vector<std::wstring> opened;
+    const utHyperLink::Launcher previous = utHyperLink::SetLauncher([&opened](const std::wstring& link, bool browser) {
+        opened.push_back(link);
+        return !browser;
+    });
+    const std::pair<int, const char*> documents[] = {
+        {57670, "Help.pdf"}, {33042, "WhatsNew.pdf"}, {33601, "Post_Processor_Guide.pdf"}};
+    for (const auto& [id, name] : documents) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(TopMenuOf(id), wxString("Help"));
+        opened.clear();
+        m_boxes.Clear();
+        ASSERT_TRUE(m_frame->RouteCommand(id));
+        EXPECT_TRUE(m_boxes.Shown().empty()) << (m_boxes.Shown().empty() ? std::string() : wxString(m_boxes.Shown()[0].text).ToStdString());
+        ASSERT_EQ(opened.size(), 1u);
+        const std::filesystem::path path(opened[0]);
+        EXPECT_EQ(path.filename().string(), name);
+        std::ifstream file(path, std::ios::binary);
+        std::string head(5, '\0');
+        file.read(head.data(), 5);
+        EXPECT_EQ(head, "%PDF-") << path;
+        EXPECT_GT(std::filesystem::file_size(path), 2000u) << path;
+    }
+    utHyperLink::SetLauncher(previous);
+    utLanguageFiles::Get() = saved;
 }

@@ -811,6 +811,9 @@ TEST(FirstJob, QuickEngraveThenEveryToolpathRecalculatedWithANewSafeGap)
     ASSERT_TRUE(road.WaitUntil([] { return !IsAppWorking(); }));
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
     ASSERT_TRUE(fs::is_regular_file(engraved)) << "Save wrote no G-code";
+    // The tool's name in the G-code comment is UTF-8, the shipped posts' encoding.
+    EXPECT_NE(ReadFile(engraved).find("(Tool 7: V-Bit [90\xc2\xb0 12 mm])"), std::string::npos)
+        << ReadFile(engraved).substr(0, 400);
     road.Screenshot("engrave_2_quick_engrave_saved.png");
     road.Click(engrave, kClose);
     EXPECT_FALSE(toolbox->HasForm());

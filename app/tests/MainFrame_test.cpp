@@ -509,7 +509,7 @@ TEST_F(MainFrameTest, TheMenuBarAndTheToolbarStayEnabledThroughTheIdleUpdates)
         wxMenuBar* bar = m_frame->GetMenuBar();
         ASSERT_NE(bar, nullptr);
         EXPECT_TRUE(bar->IsEnabled()) << job;
-        EXPECT_EQ(bar->GetMenuCount(), 6u);
+        EXPECT_EQ(bar->GetMenuCount(), 7u);
         for (size_t i = 0; i < bar->GetMenuCount(); ++i)
             EXPECT_TRUE(bar->IsEnabledTop(i)) << bar->GetMenuLabelText(i) << " " << job;
         wxAuiToolBar* toolbar = nullptr;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "geometry/vdContourGroup.h"
 #include "import/PScriptConverter.h"
 #include "post/mcTempFile.h"
+#include "util/utConsolePipe.h"
 #include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
@@ -87,8 +90,20 @@ TEST_F(PScriptTest, TaggedTextGivesContoursOnlyForPaintedPaths)
         {"closed triangle", "<Fill>\n<Path Type=\"Moveto\" Value=\"0,0\">\n<Path Type=\"Lineto\" Value=\"10,0\">\n"
                             "<Path Type=\"Lineto\" Value=\"10,10\">\n<Path Type=\"Close\">\n</Fill>\n",
          1, 3, true, 0},
+        // A fill closes its path, whether or not the converter wrote the closing line.
         {"ended by the fill", "<Fill>\n<Path Type=\"Moveto\" Value=\"0,0\">\n<Path Type=\"Lineto\" Value=\"10,0\">\n"
                               "<Path Type=\"Lineto\" Value=\"10,10\">\n</Fill>\n",
+         1, 3, true, 0},
+        {"filled subpath ended by a move", "<Fill>\n<Path Type=\"Moveto\" Value=\"0,0\">\n<Path Type=\"Lineto\" Value=\"10,0\">\n"
+                                           "<Path Type=\"Curveto\" Value=\"12,5,12,8,10,10\">\n"
+                                           "<Path Type=\"Moveto\" Value=\"50,50\">\n<Path Type=\"Lineto\" Value=\"60,50\">\n"
+                                           "<Path Type=\"Lineto\" Value=\"55,60\">\n</Fill>\n",
+         2, 3, true, 0},
+        {"filled path back at its start", "<Fill>\n<Path Type=\"Moveto\" Value=\"0,0\">\n<Path Type=\"Lineto\" Value=\"10,0\">\n"
+                                          "<Path Type=\"Lineto\" Value=\"10,10\">\n<Path Type=\"Lineto\" Value=\"0,0\">\n</Fill>\n",
+         1, 3, true, 0},
+        {"stroke stays open", "<Stroke>\n<Path Type=\"Moveto\" Value=\"0,0\">\n<Path Type=\"Lineto\" Value=\"10,0\">\n"
+                              "<Path Type=\"Lineto\" Value=\"10,10\">\n</Stroke>\n",
          1, 2, false, 0},
         {"lone move", "<Stroke>\n<Path Type=\"Moveto\" Value=\"5,5\">\n</Stroke>\n", 0, 0, false, 0},
         {"page number and job info", "<ExtraJobInfo PageSize=\"612,792\">\n<Page Number=\"3\">\n<Stroke>\n"
@@ -161,6 +176,21 @@ TEST(PScriptTranslate, PagesAreCountedByShowpageAndTaggedOnlyWithPaths)
               "<ExtraJobInfo PageSize=\"612,792\">\n<Page Number=\"2\">\n<Fill>\n"
               "<Path Type=\"Moveto\" Value=\"1.5,2\">\n<Path Type=\"Lineto\" Value=\"3,4\">\n<Path Type=\"Close\">\n"
               "<Path Type=\"Moveto\" Value=\"1.5,2\">\n<Path Type=\"Curveto\" Value=\"5,6,7,8,9,10\">\n</Fill>\n");
+}
+
+TEST(PScriptTranslate, AParenthesisOutsideAStringEndsNeitherTheLineNorTheTranslation)
+{
+    // pstoedit writes a spot colour's name into a string as it stands: "Spot)Colour" leaves a
+    // ")" outside any string.
+    for (const char* colour : {"(Spot)Colour) p2esetcolorname\n", ") p2esetcolorname\n"}) {
+        SCOPED_TRACE(colour);
+        std::istringstream in(std::string("%!PS-Adobe-3.0\n") + colour +
+                              "newpath\n 1 2 moveto\n 3 4 lineto\nstroke\nshowpage\n");
+        std::ostringstream out;
+        PScriptConverter::Translate(in, out);
+        EXPECT_EQ(out.str(), "<Page Number=\"1\">\n<Stroke>\n<Path Type=\"Moveto\" Value=\"1,2\">\n"
+                             "<Path Type=\"Lineto\" Value=\"3,4\">\n</Stroke>\n");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -312,13 +342,162 @@ TEST_F(PScriptTest, APresentProcedureSetIsInsertedAfterTheFirstLine)
     EXPECT_EQ(group->GetCount(), 1);
 }
 
-TEST_F(PScriptTest, AFailedConversionKeepsTheConvertersLastLines)
+TEST_F(PScriptTest, AFailedConversionSaysWhyInOneLineNamingTheFile)
 {
-    PScriptImporter importer(Write("broken.ps", "%!PS\nnewpath 0 0 moveto nosuchoperator\nshowpage\n"), ProgramFolder());
+    const std::wstring path = Write("broken.ps", "%!PS\nnewpath 0 0 moveto nosuchoperator\nshowpage\n");
+    PScriptImporter importer(path, ProgramFolder());
     EXPECT_EQ(importer.GetStatus(), PScriptImporter::StatusConversionFailed);
-    EXPECT_NE(importer.GetErrorText().find(L"nosuchoperator"), std::wstring::npos) << importer.GetErrorText();
+    const std::wstring& text = importer.GetErrorText();
+    EXPECT_NE(text.find(L"nosuchoperator"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(path), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L'\n'), std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"/usr/bin/"), std::wstring::npos) << text;
     EXPECT_EQ(importer.DetachContours(true), nullptr);
     EXPECT_EQ(TempFileCount(), 0);
+}
+
+TEST_F(PScriptTest, AFileThatIsNotWhatItsNameSaysIsRefusedBeforeConversion)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool refused;
+        const wchar_t* says;
+    } cases[] = {
+        {"art.pdf", "%!PS-Adobe-3.0\n0 0 moveto 10 0 lineto stroke\n", true, L"is not a PDF file"},
+        {"art.PDF", "<html>not a drawing</html>\n", true, L"is not a PDF file"},
+        {"art.eps", "GIF89a and some more bytes\n", true, L"is not a PostScript or EPS file"},
+        {"art.ai", "", true, L"is not a PostScript or EPS file"},
+        {"art.ps", std::string("\xC5\xD0\xD3\xC6", 4) + std::string(40, '\0'), false, nullptr},
+        {"art.ai", OnePagePdf(), false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        utScopedMessageResponder boxes;
+        const std::wstring path = Write(c.name, c.bytes);
+        PScriptImporter importer(path, ProgramFolder());
+        if (!c.refused) {
+            EXPECT_NE(importer.GetStatus(), PScriptImporter::StatusNotThisKind) << importer.GetErrorText();
+            continue;
+        }
+        EXPECT_EQ(importer.GetStatus(), PScriptImporter::StatusNotThisKind);
+        EXPECT_NE(importer.GetErrorText().find(L"\"" + path + L"\""), std::wstring::npos) << importer.GetErrorText();
+        EXPECT_NE(importer.GetErrorText().find(c.says), std::wstring::npos) << importer.GetErrorText();
+        EXPECT_EQ(importer.DetachContours(true), nullptr);
+    }
+    EXPECT_EQ(TempFileCount(), 0);
+}
+
+TEST_F(PScriptTest, AFilledShapeFromAPdfComesInClosed)
+{
+    // Ghostscript's PDF of a filled triangle: the converter flattens it into moves and lines with
+    // no closing line.
+    const std::wstring eps = Write("triangle.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 300 30 380 100\n"
+                                                   "320 40 moveto 370 40 lineto 345 90 lineto closepath fill\n"
+                                                   "showpage\n");
+    const std::string pdf = (folder / "triangle.pdf").string();
+    utCollectingPipe gs;
+    ASSERT_EQ(gs.Start({"/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop",
+                        "-sOutputFile=" + pdf, utNativePath(eps)}),
+              utConsolePipe::Started);
+    int status = -1;
+    ASSERT_TRUE(gs.GetSignal()->WaitForEnd(30000));
+    ASSERT_TRUE(gs.WaitForExit(5000, status));
+    ASSERT_EQ(status, 0) << gs.GetSignal()->GetText();
+
+    PScriptImporter importer(utWidePath(pdf), ProgramFolder());
+    ASSERT_EQ(importer.GetStatus(), 0) << importer.GetErrorText();
+    std::unique_ptr<vdContourGroup> group = importer.DetachContours(true);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetCount(), 1);
+    EXPECT_TRUE(group->GetFirstContour()->IsClosed());
+    EXPECT_EQ(group->GetFirstContour()->GetSpanCount(), 3);
+    const geBox2 box = Extents(*group);
+    EXPECT_NEAR(box.GetWidth(), 50 * 25.4 / 72, 0.05);
+    EXPECT_NEAR(box.GetHeight(), 50 * 25.4 / 72, 0.05);
+}
+
+TEST_F(PScriptTest, ANonNumberInTheBoundingBoxLeavesTheBoxOut)
+{
+    for (const char* box : {"nan 0 10 10", "0 0 inf 10", "0 -nan 10 10"}) {
+        SCOPED_TRACE(box);
+        PScriptImporter importer(Write("odd.eps", std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: ") + box +
+                                                      "\nnewpath 20 30 moveto 50 30 lineto 50 60 lineto closepath fill\n"
+                                                      "showpage\n"),
+                                 ProgramFolder());
+        ASSERT_EQ(importer.GetStatus(), 0) << importer.GetErrorText();
+        EXPECT_TRUE(importer.GetBoundingBox().IsEmpty());
+        std::unique_ptr<vdContourGroup> group = importer.DetachContours(true);
+        ASSERT_NE(group, nullptr);
+        const geBox2 extents = Extents(*group);
+        // Placed as drawn.
+        EXPECT_NEAR(extents.minX, 20 * 25.4 / 72, 1e-6);
+        EXPECT_NEAR(extents.maxY, 60 * 25.4 / 72, 1e-6);
+    }
+}
+
+// The processes whose command line names the program's private temporary folder: the converter
+// and Ghostscript at work on a conversion's files.
+int ConverterProcesses()
+{
+    const std::string own = utNativePath(mcPrivateTempFolder());
+    int n = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        n += line.find(own) != std::string::npos && state != "Z";
+    }
+    return n;
+}
+
+const char* const kLoop = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n{ } loop\nshowpage\n";
+
+TEST_F(PScriptTest, CancelEndsALoopingConversionAtOnceAndLeavesNothing)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto cancelledAt = start;
+    PScriptImporter importer(Write("loop.eps", kLoop), ProgramFolder(), [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start < std::chrono::milliseconds(1500))
+            return true;
+        cancelledAt = now;
+        return false;
+    });
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_EQ(importer.GetStatus(), PScriptImporter::StatusCancelled);
+    EXPECT_LT(ended - cancelledAt, std::chrono::seconds(2));
+    EXPECT_EQ(importer.DetachContours(true), nullptr);
+    EXPECT_EQ(ConverterProcesses(), 0);
+    EXPECT_EQ(TempFileCount(), 0);
+}
+
+TEST_F(PScriptTest, AConversionThatWritesNothingForTheIdleLimitIsStoppedNamingTheFile)
+{
+    utWriteProfileInt(PScriptConverter::SettingsSection, PScriptConverter::IdleEntry, 2);
+    const std::wstring path = Write("loop.eps", kLoop);
+    const auto start = std::chrono::steady_clock::now();
+    PScriptImporter importer(path, ProgramFolder());
+    const auto took = std::chrono::steady_clock::now() - start;
+    utWriteProfileString(PScriptConverter::SettingsSection, PScriptConverter::IdleEntry, nullptr);
+    EXPECT_EQ(importer.GetStatus(), PScriptImporter::StatusConversionFailed);
+    EXPECT_NE(importer.GetErrorText().find(L"\"" + path + L"\""), std::wstring::npos) << importer.GetErrorText();
+    EXPECT_NE(importer.GetErrorText().find(L"2 seconds"), std::wstring::npos) << importer.GetErrorText();
+    EXPECT_GE(took, std::chrono::seconds(2));
+    EXPECT_LT(took, std::chrono::seconds(15));
+    EXPECT_EQ(ConverterProcesses(), 0);
+    EXPECT_EQ(TempFileCount(), 0);
+}
+
+TEST(PScriptConverter, TheIdleLimitComesFromTheSettingsWithSixtySecondsByDefault)
+{
+    EXPECT_EQ(PScriptConverter().GetIdleLimitMs(), 60000);
+    utWriteProfileInt(PScriptConverter::SettingsSection, PScriptConverter::IdleEntry, 0);
+    EXPECT_EQ(PScriptConverter().GetIdleLimitMs(), 1000);
+    utWriteProfileString(PScriptConverter::SettingsSection, PScriptConverter::IdleEntry, nullptr);
 }
 
 TEST_F(PScriptTest, TheConverterRunsOnlyByAnAbsolutePathFromTheSettings)

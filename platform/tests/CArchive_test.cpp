@@ -172,6 +172,38 @@ TEST(CArchiveObjects, ObjectsOfAFailedReadCannotBeReferencedAfterwards)
     });
 }
 
+TEST(CArchiveObjects, ObjectsAReaderDropsCannotBeReferencedAfterwards)
+{
+    ArTestNode dropped, inner, kept;
+    dropped.tag = 1;
+    dropped.next = &inner;
+    inner.tag = 2;
+    kept.tag = 3;
+    // dropped (index 2) holds inner (3); then kept, and references to inner, dropped and kept.
+    const Bytes bytes = Store([&](CArchive& ar) { ar << &dropped << &kept << &inner << &dropped << &kept; });
+    Load(bytes, [](CArchive& ar) {
+        ArTestNode *first = nullptr, *second = nullptr;
+        ar >> first >> second;
+        std::unique_ptr<ArTestNode> keep(second);
+        ar.ForgetObject(first);
+        delete first->next;
+        delete first;
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            ArTestNode* x = nullptr;
+            try {
+                ar >> x;
+                ADD_FAILURE() << "reference to a dropped object was resolved";
+            } catch (const CArchiveException& e) {
+                EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+            }
+        }
+        ArTestNode* again = nullptr;
+        ar >> again;
+        EXPECT_EQ(again, second);
+    });
+}
+
 TEST(CArchiveObjects, DerivedClassReadsWhereBaseIsExpected)
 {
     ArTestDerived d;

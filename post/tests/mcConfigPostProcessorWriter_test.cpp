@@ -288,6 +288,35 @@ TEST_F(Writer, LineNumbersCountEveryLineWrittenAndWrapAtTheirMaximum)
     EXPECT_EQ(ReadFile(Out()), "N10 (a)\nN20 (b)\nN30 (c)\nFF 1.000 0.000 0.000\nN10 M30\n");
 }
 
+TEST_F(Writer, MachineFilesAreUtf8UnlessThePostNamesAnotherEncoding)
+{
+    // The definition file is 8-bit text: "\xb0" is its degree sign, as in the tool's name.
+    const struct {
+        std::string statement;
+        std::string expected;
+    } cases[] = {
+        {"", "(V-Bit 90\xc2\xb0 / 90\xc2\xb0)\nF 1.000\n"},
+        {"ENCODING = \"CP1252\"\n", "(V-Bit 90\xb0 / 90\xb0)\nF 1.000\n"},
+        {"ENCODING = \"ISO-8859-15\"\n", "(V-Bit 90\xb0 / 90\xb0)\nF 1.000\n"},
+        {"ENCODING = \"ASCII\"\n", "(V-Bit 90? / 90?)\nF 1.000\n"},
+    };
+    for (const auto& c : cases) {
+        pp = f.Read(kBase + c.statement + "begin HEADER\n\"([TOOLNAME] / 90\xb0)\"\nbegin FEED_MOVE\n\"F [X]\"\n");
+        ASSERT_FALSE(pp->IsInvalid()) << c.statement;
+        header = Header(true, utWidePath(Out()));
+        header.tool.SetName("V-Bit 90\xb0");
+        ASSERT_TRUE(pp->BeginOutput(&header, true, nullptr));
+        ASSERT_TRUE(Walk(*pp, {Move(mcMoveFeed, 1, 0, 0)}));
+        ASSERT_TRUE(pp->EndOutput());
+        EXPECT_EQ(ReadFile(Out()), c.expected) << c.statement;
+    }
+    // An encoding the system cannot write is refused with the reader's message.
+    pp = f.Read(kBase + "ENCODING = \"NO-SUCH-CODE\"\n" + kFrame);
+    EXPECT_TRUE(pp->IsInvalid());
+    ASSERT_FALSE(f.Messages().empty());
+    EXPECT_EQ(f.Messages().back(), "Unknown character encoding");
+}
+
 TEST_F(Writer, DateAndTimeUseTheCLocalesNames)
 {
     utScopedGermanLocale german;

@@ -253,6 +253,19 @@ TEST_F(ToolFileTest, AnEntryWhoseKindDoesNotFitItsClassIsLeftOutAndNamed)
     }
 }
 
+TEST_F(ToolFileTest, ABackReferenceToALeftOutEntryFailsTheRead)
+{
+    // The third entry is the first written again: the archive stores it as a back-reference to
+    // the entry the reader leaves out.
+    auto list = List(EndMill("Imposter"), EndMill("Fine", 3));
+    Bytes bytes = mcToolDatabaseFile::StoreBytes({list[0].get(), list[1].get(), list[0].get()});
+    ASSERT_TRUE(tool_kit::ForgeKind(bytes, "mcEndMillTool", mcToolGroupStart));
+    mcToolList read;
+    EXPECT_EQ(mcToolDatabaseFile::LoadBytes(read, bytes, L"forged.tool_db"), mcToolFileRead::Failed);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->GetName(), L"Fine");
+}
+
 TEST_F(ToolFileTest, SaveFailingHalfWayLeavesTheOldFileByteIdentical)
 {
     auto old = List(Start(L"Keep"), EndMill("kept"), End());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,29 @@ TEST(utConsolePipe, StopEndsALongChildAndWhatItStartedPromptly)
     EXPECT_LT(Milliseconds(stopping), 2000);
     EXPECT_TRUE(pipe.GetSignal()->HasEnded());
     EXPECT_EQ(pipe.GetSignal()->GetText(), "started\n");
+}
+
+TEST(utConsolePipe, StopEndsTheWholeGroupWhenTheChildEndsAtOnce)
+{
+    utCollectingPipe pipe;
+    // The shell ends at SIGTERM; the sleep it started ignores SIGTERM (as a busy interpreter may
+    // not answer it) and must go all the same.
+    ASSERT_EQ(pipe.Start({"/bin/sh", "-c", "(trap '' TERM; exec /usr/bin/sleep 30) & echo $!; wait"}),
+              utConsolePipe::Started);
+    const auto start = Clock::now();
+    while (pipe.GetSignal()->GetText().find('\n') == std::string::npos && Milliseconds(start) < 10000) {
+    }
+    const pid_t sleeper = static_cast<pid_t>(std::stol(pipe.GetSignal()->GetText()));
+    pipe.Stop();
+    // Gone, or a zombie waiting for init to reap it.
+    const auto stopped = Clock::now();
+    bool alive = true;
+    while (alive && Milliseconds(stopped) < 2000) {
+        std::ifstream stat("/proc/" + std::to_string(sleeper) + "/stat");
+        std::string pid, name, state;
+        alive = static_cast<bool>(stat >> pid >> name >> state) && state != "Z";
+    }
+    EXPECT_FALSE(alive) << "the process the child started outlived Stop";
 }
 
 TEST(utConsolePipe, ACallerThatStopsWaitingKeepsTheSignalAlive)

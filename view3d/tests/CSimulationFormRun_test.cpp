@@ -439,17 +439,62 @@ TEST_F(SimulationFormTest, VisibleToolpathsAndTheFillModes)
     EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NEAR(relief->GetHeightAt(97, 100), -2.0f, 1e-3);
 
-    // The third fill-mode button acts as the first; the inlay mode enables its picker only.
+    // Each fill-mode button keeps its mode and enables its own picker only.
     CSimulationForm::Values v = Values();
-    v.fillRadio = 1;
-    form->OnFillModeClicked(v);
-    EXPECT_EQ(CSimulationForm::Settings().fillMode, 1);
-    EXPECT_TRUE(form->GetRules().inlayPicker);
+    for (int mode : {1, 2, 0}) {
+        v.fillRadio = mode;
+        form->OnFillModeClicked(v);
+        EXPECT_EQ(CSimulationForm::Settings().fillMode, mode);
+        const CSimulationForm::Rules rules = form->GetRules();
+        EXPECT_EQ(rules.inlayPicker, mode == 1) << mode;
+        EXPECT_EQ(rules.toolpathPicker, mode == 2) << mode;
+        EXPECT_TRUE(rules.materialPicker);
+    }
+}
+
+TEST_F(SimulationFormTest, ColouringByToolpathPaintsTheCellsEachToolpathCutInItsColour)
+{
+    mcToolpath* first = Profile({Rectangle(100, 75, 100, 50)}, 6.0);
+    mcToolpath* second = Profile({Rectangle(20, 20, 40, 40)}, 3.0);
+    ASSERT_TRUE(first && second);
+    rlfDrawableRelief* relief = Block();
+    ASSERT_TRUE(CSimulationForm::CreateSimulationTexture());
+    form = std::make_unique<CSimulationForm>();
+    const b3dTextureImage& texture = *CSimulationForm::GetSimulationTexture();
+    auto pixel = [&](double x, double y) {
+        return texture.GetImagePixel(static_cast<int>(std::lround((x - relief->m_originX) / relief->m_cellWidth)),
+                                     static_cast<int>(std::lround((y - relief->m_originY) / relief->m_cellHeight)));
+    };
+    const uint32_t material = CSimulationForm::Settings().materialColour;
+    CSimulationForm::Values v = Values();
     v.fillRadio = 2;
     form->OnFillModeClicked(v);
-    EXPECT_EQ(CSimulationForm::Settings().fillMode, 0);
-    const CSimulationForm::Rules rules = form->GetRules();
-    EXPECT_FALSE(rules.inlayPicker);
-    EXPECT_FALSE(rules.toolpathPicker);
-    EXPECT_TRUE(rules.materialPicker);
+
+    // The picker gives the current toolpath its own colour; its cut shows it, the rest the material.
+    theToolpathManager.SetCurrentToolpath(theToolpathManager.GetToolpathIndex(first->GetUUID()), false);
+    v.toolpathColour = 0x0000FF;
+    form->OnToolpathColourChosen(v);
+    EXPECT_TRUE(first->UsesOwnColour());
+    EXPECT_EQ(first->GetColour(), 0x0000FFu);
+    EXPECT_FALSE(second->UsesOwnColour());
+    form->OnCommand(CSimulationForm::IdSimulateAll, Values());
+    ASSERT_NEAR(relief->GetHeightAt(97, 100), -6.0f, 1e-3);
+    EXPECT_EQ(pixel(97, 100), 0x0000FFu);   // the first toolpath's slot
+    EXPECT_EQ(pixel(150, 100), material);   // inside its outline, uncut
+    EXPECT_EQ(pixel(18, 40), material);     // the second's slot: no colour of its own
+    EXPECT_TRUE(doc->IsModified());
+
+    // "All" gives every toolpath the colour, and their cut cells take it at once.
+    v.toolpathColour = 0x00FF00;
+    form->OnToolpathColourToAll(v);
+    EXPECT_TRUE(second->UsesOwnColour());
+    EXPECT_EQ(pixel(97, 100), 0x00FF00u);
+    EXPECT_EQ(pixel(18, 40), 0x00FF00u);
+    EXPECT_EQ(pixel(150, 100), material);
+
+    // Back to the material: the cut cells show it again.
+    v.fillRadio = 0;
+    form->OnFillModeClicked(v);
+    EXPECT_EQ(pixel(97, 100), material);
+    EXPECT_EQ(pixel(18, 40), material);
 }

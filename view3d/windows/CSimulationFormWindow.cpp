@@ -201,7 +201,8 @@ void CSimulationFormWindow::OnButton(int id)
         m_form->FromControls(values);
         UpdateControls();
         break;
-    case F::IdApplyToolpathColour: break;  // never enabled: colouring by toolpath is not kept
+    case F::IdToolpathColour: m_form->OnToolpathColourChosen(values); break;
+    case F::IdApplyToolpathColour: m_form->OnToolpathColourToAll(values); break;
     default: m_form->OnCommand(id, values); break;
     }
 }
