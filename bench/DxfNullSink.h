@@ -2,7 +2,7 @@
 // reading of a drawing is timed apart from the making of its objects. It counts the circles.
 #pragma once
 
-#include "import/dxfGeometrySink.h"
+#include "import/reader/dxfGeometrySink.h"
 
 #include <cstddef>
 

@@ -7,7 +7,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "import/dxfImport.h"
-#include "import/dxfReader.h"
+#include "import/reader/dxfReader.h"
 #include "bench/DxfNullSink.h"
 
 #include <algorithm>

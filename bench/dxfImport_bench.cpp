@@ -1,7 +1,7 @@
 // Importing a 100,000-entity drawing into layers and contours, against reading the same bytes
 // alone into a sink that keeps nothing.
 #include "import/dxfImport.h"
-#include "import/dxfReader.h"
+#include "import/reader/dxfReader.h"
 #include "bench/DxfNullSink.h"
 
 #include <benchmark/benchmark.h>

@@ -143,7 +143,7 @@ function(zentu_test name)
     zentu_link_floor(${name} ${lib})
     # Without the application shell, the test program installs services of its own: with the
     # job's material block from the tools upwards.
-    if(lib MATCHES "^zentu_(tools|toolpath|post|text)$")
+    if(lib MATCHES "^zentu_(tools|toolpath|post|text|machining)$")
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/tests/mcTestAppServicesHost.cpp)
     elseif(NOT lib STREQUAL "zentu_platform")
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/util/tests/utTestAppServicesHost.cpp)

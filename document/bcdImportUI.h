@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "import/dxfAuditReport.h"
+#include "import/reader/dxfAuditReport.h"
 #include "util/utProgressBar.h"
 
 class bcdImportUI {

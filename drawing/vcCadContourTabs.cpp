@@ -1,10 +1,12 @@
 // The holding tabs of a contour object.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "drawing/vcCadContour.h"
 #include "drawing/vcToolpathTab.h"
 #include "geometry/vdContour.h"
+#include "machining/ProfileTabs.h"
 
 vcToolpathTab* vcCadContour::AddTab(const gePoint2& point)
 {
@@ -56,48 +58,19 @@ bool vcCadContour::AddEvenlySpacedTabs(double spacing, int minCount, int maxCoun
     DeleteTabs();
     if (IsEmpty())
         return false;
-    const double length = m_contour->GetLength();
-    if (length <= 0.0)
-        return false;
-    int count = 0;
-    if (spacing <= 0.0) {
-        count = minCount;
-        if (count < 1)
-            return true;
-    } else {
-        count = static_cast<int>(length / spacing + 0.5);
-        if (count < minCount)
-            count = minCount;
-        if (maxCount > 0 && count > maxCount)
-            count = maxCount;
-        if (count < 1)
-            return true;
-    }
-    const double step = length / count;
-    vdContourCarriage position(0, 0.0);
-    if (!(firstAtStart && m_contour->IsClosed()))
-        position.MoveForward(m_contour, step / 2.0);
-    for (int i = 0; i < count; ++i) {
-        if (position.GetSpanIndex() < 0)
-            return false;
-        m_tabs.push_back(new vcToolpathTab(position.GetSpanIndex(), position.GetFraction()));
-        position.MoveForward(m_contour, step);
-    }
-    return true;
+    std::vector<vdContourCarriage> positions;
+    const bool placed = PlaceEvenlySpacedTabs(*m_contour, spacing, minCount, maxCount, firstAtStart, positions);
+    for (const vdContourCarriage& at : positions)
+        m_tabs.push_back(new vcToolpathTab(at.GetSpanIndex(), at.GetFraction()));
+    return placed;
 }
 
 bool vcCadContour::RepositionTabs(vdContour* target, double offset, double width, double height, bool flag) const
 {
     if (m_tabs.empty() || IsEmpty())
         return true;
-    if (!target || target->IsEmpty() || width <= 0.0 || height <= 0.0)
-        return false;
-    const double search = offset < 1e-6 ? 0.1 * height : 1.9 * offset;
-    for (const vcToolpathTab* tab : m_tabs) {
-        const gePoint2 point = tab->GetPoint(m_contour);
-        if (!point.IsUnset())
-            target->AddTabAt(point, width, height, flag, search);
-    }
-    target->ShapeTabs(flag);
-    return true;
+    std::vector<gePoint2> points;
+    for (const vcToolpathTab* tab : m_tabs)
+        points.push_back(tab->GetPoint(m_contour));
+    return RepositionTabPoints(points, target, offset, width, height, flag);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/CObject.h"
+#include "util/utParameterRecord.h"
 
 class utParameterObject;
 class vcCadLayer;
@@ -16,7 +17,7 @@ class vcCadObject;
 class vdContour;
 class veEntityGroup;
 
-class vcGeometryFilter : public CObject {
+class vcGeometryFilter : public CObject, public utParameterRecord {
     DECLARE_SERIAL(vcGeometryFilter)
 public:
     static constexpr int32_t Version = 1;
@@ -41,10 +42,10 @@ public:
     bool ContourPasses(const vdContour* contour, bool& open) const;
 
     // False for no object. Every key is written.
-    bool WriteParameters(utParameterObject* object) const;
+    bool WriteParameters(utParameterObject* object) const override;
     // False, reading nothing, without the "_vcgfVersion" key; every other key is read with the
     // current value as default and the lengths are brought to the job's units.
-    bool ReadParameters(utParameterObject* object);
+    bool ReadParameters(utParameterObject* object) override;
     // Version 1 (mixed groups are not stored); a later version throws.
     void Serialize(CArchive& ar) override;
 

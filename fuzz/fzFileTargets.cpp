@@ -12,7 +12,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "fuzz/fzTarget.h"
 #include "import/dxfContourSink.h"
-#include "import/dxfReader.h"
+#include "import/reader/dxfReader.h"
 #include "platform/COleStreamFile.h"
 #include "platform/CException.h"
 #include "tools/mcStarterTools.h"

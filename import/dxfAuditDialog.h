@@ -2,7 +2,7 @@
 // found, what it was checked against and what replaced it in the other.
 #pragma once
 
-#include "import/dxfAuditReport.h"
+#include "import/reader/dxfAuditReport.h"
 
 #include <wx/dialog.h>
 

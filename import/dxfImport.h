@@ -3,8 +3,8 @@
 // the holder keeps no layer manager, so nothing of the drawing reaches the job.
 #pragma once
 
-#include "import/dxfAuditReport.h"
-#include "import/dxfReader.h"
+#include "import/reader/dxfAuditReport.h"
+#include "import/reader/dxfReader.h"
 
 #include <functional>
 #include <memory>

@@ -1,341 +1,39 @@
 #include "operations/ProfileBuilder.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
-#include "drawing/vcCadContour.h"
-#include "drawing/vcCadLayerManager.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/veEntityGroupDrawing.h"
-#include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "geometry/vdContourGroupSorter.h"
-#include "geometry/vdContourTree.h"
-#include "geometry/vdProgress.h"
-#include "geometry/vdRegionRunner.h"
-#include "geometry/vdReplaceBezierSpans.h"
-#include "operations/ProfileOffsets.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiSelectionChangeSuppressor.h"
-#include "toolpath/mcRotaryWrap.h"
-#include "toolpath/mcCompositeToolpath.h"
-#include "toolpath/mcDefaultTolerance.h"
-#include "toolpath/mcLeadData.h"
-#include "toolpath/mcProfileParameterData.h"
-#include "toolpath/mcProfileToolpath.h"
-#include "toolpath/mcRampingData.h"
-#include "geometry/mcSequencingData.h"
-#include "geometry/mcTPO_Segment.h"
-#include "toolpath/mcTPO_ToolpathOptimiser.h"
-#include "toolpath/mcTabsData.h"
-#include "toolpath/mcToolpathBuildingBlocks.h"
-#include "toolpath/mcToolpathDepthData.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcProfileToolpathData.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
-#include "components/cmMeshModel.h"
-#include "toolpath/mcContourGroupToolpath.h"
-#include "toolpath/mcToolpathProjector.h"
-#include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
-#include "tools/mcToolType.h"
 #include "util/utMessageBox.h"
-#include "util/utStringTable.h"
 #include "util/utUuid.h"
-
-const wchar_t* const ProfilePassDepthError =
-    L"ERROR: Invalid pass depth calculated for profile toolpath - please contact Bramlex";
 
 namespace {
 constexpr unsigned kStyle = 0x80;
-constexpr int kKeepSelectionOrder = 10;
-constexpr double kPassDepthSlack = 0.0001;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
-
-double DocumentTolerance()
-{
-    return GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
-}
-
-std::wstring FormatNumber(double value)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.3f", value);
-    return text;
-}
-
-// A text with two %ls conversions from the string table, or nothing when the bundle's text does
-// not take exactly those.
-std::wstring FormatTwo(unsigned id, const std::wstring& a, const std::wstring& b)
-{
-    std::wstring format;
-    if (!utLoadFormatString(id, "%ls%ls", format))
-        return utGetString(id);
-    std::wstring out(format.size() + a.size() + b.size() + 16, L'\0');
-    const int n = std::swprintf(out.data(), out.size(), format.c_str(), a.c_str(), b.c_str());
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
-
-// The pass depths of one toolpath, or false after the pass-depth error.
-bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData& given, const mcTool* tool,
-                bool fluting, mcToolpathDepths& depths)
-{
-    const bool metric = GetAppServices().IsJobMetric();
-    const double stepdown = tool ? tool->GetStepdown(metric) : 0.0;
-    if (fluting) {
-        if (stepdown > record.m_startDepth + record.m_cutDepth)
-            utMessageBoxId(IdsProfileFlutingStepdown, kStyle);
-        depths.Clear();
-        depths.SetStartDepth(record.m_startDepth);
-        depths.AddDepth(record.m_cutDepth);
-        return true;
-    }
-    if (record.m_inlayStepDepth > 0.0) {
-        depths.Clear();
-        depths.SetStartDepth(record.m_startDepth);
-        mcCalculatePassDepths(depths, record, record.m_inlayStepDepth, tool, metric);
-        if (depths.IsEmpty())
-            depths.AddDepth(record.m_inlayStepDepth);
-        return true;
-    }
-    mcToolpathDepthData data(given);
-    data.m_depths.SetStartDepth(record.m_startDepth);
-    // An empty list (as stored by a form that never calculated) cannot be cut: calculate it.
-    if (!data.m_calculated || data.m_depths.IsEmpty())
-        data.CalculatePasses(record.m_cutDepth, stepdown);
-    depths = data.m_depths;
-    depths.SetStartDepth(record.m_startDepth);
-    const double deepest = record.m_cutDepth + kPassDepthSlack + record.m_startDepth;
-    for (int i = 0; i < depths.GetCount(); ++i) {
-        if (depths.GetDepth(i) > deepest) {
-            utMessageBox(ProfilePassDepthError, MB_OK);
-            return false;
-        }
-    }
-    return true;
-}
-
-void AddTabs(BramlexCadDoc& doc, vdContourGroup& work, const mcProfileParameterData& record, double offset,
-             double radius)
-{
-    if (!doc.SelectionHasTabs()) {
-        utMessageBoxId(IdsProfileNoTabs, kStyle);
-        return;
-    }
-    if (!(record.m_tabLength > 0.0 && record.m_tabThickness > 0.0)) {
-        utMessageBoxId(IdsProfileTabsZeroSize, kStyle);
-        return;
-    }
-    const double distance = offset + (record.m_squareCorners ? record.m_allowance : 0.0);
-    if (!doc.RepositionTabs(&work, distance, 2.0 * radius + record.m_tabLength, record.m_tabThickness,
-                        record.m_3dTabs))
-        utMessageBoxId(IdsProfileTabsNotTransferred, kStyle);
-}
 }  // namespace
 
-bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& record)
+bool ProfileDocumentTabs::HasTabs() const
 {
-    if (!tool || record.m_type == mcProfileOnVector || !(record.m_cutDepth > 0.0))
-        return false;
-    const int kind = tool->GetKind();
-    return kind == mcToolVBit || kind == mcToolEngraving || kind == mcToolRadiusedEngraving || kind == 10;
+    return m_doc.SelectionHasTabs();
 }
 
-void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
-                                    const ProfileBuildSettings& s)
+bool ProfileDocumentTabs::RepositionTabs(vdContourGroup* group, double offset, double width, double height,
+                                         bool flag) const
 {
-    if (!toolpath)
-        return;
-    s.record->WriteParameters(toolpath);
-    s.ramping->WriteParameters(toolpath);
-    s.leads->WriteParameters(toolpath);
-    s.sequencing->WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"uiProfileMachineForm");
-    toolpath->SetString(L"ToolpathType", typeString);
-    toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
-    s.tabs->WriteParameters(toolpath);
-    if (s.filter)
-        s.filter->WriteParameters(toolpath);
-    s.depths->WriteParameters(toolpath);
-}
-
-std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
-                                                            double tolerance, vdProgress* progress)
-{
-    if (!toolpath || !model)
-        return nullptr;
-    mcToolpathProjector projector(toolpath->GetTool(), model, true, false, -model->m_originZ,
-                                  GetAppServices().IsJobMetric(), progress);
-    std::unique_ptr<mcToolpath> projected(projector.ProjectToolpath(toolpath, tolerance, false, GetJobMaterialBlock()));
-    if (projected) {
-        projected->CopyFrom(toolpath, true, true, true, true);
-        // The colour the user gave the toolpath is one of its own attributes too.
-        projected->SetUseOwnColour(toolpath->UsesOwnColour());
-        projected->SetColour(toolpath->GetColour());
-    }
-    return projected;
-}
-
-namespace {
-enum class FitOutcome { Done, Failed, Cancelled };
-
-// Contours whose curves one worker fits at a time.
-constexpr size_t kFitBlock = 16;
-
-// The curves of the group replaced by arcs and lines, contour by contour. The fit of a contour
-// depends on nothing else of the group but the group's first tolerance: when every contour
-// shares it, blocks of contours are fitted side by side (each block a group of its own), else
-// the group is fitted whole. Messages come in the contours' order either way.
-FitOutcome ReplaceCurvesSideBySide(vdContourGroup& group, double tolerance, vdProgress* progress)
-{
-    const std::vector<vdContour*> list(group.GetContours().begin(), group.GetContours().end());
-    const double first = list.front()->GetTolerance();
-    const bool shared = std::all_of(list.begin(), list.end(),
-                                    [first](const vdContour* c) { return c->GetTolerance() == first; });
-    const int blocks = shared ? static_cast<int>((list.size() + kFitBlock - 1) / kFitBlock) : 1;
-    if (blocks < 2)
-        return vdReplaceBezierSpans(group, tolerance, true) ? FitOutcome::Done : FitOutcome::Failed;
-    std::vector<char> fitted(static_cast<size_t>(blocks), 0);
-    const int reached = vdRunRegions(
-        blocks,
-        [&](int b) {
-            vdContourGroup part(false);
-            const size_t end = std::min(list.size(), (static_cast<size_t>(b) + 1) * kFitBlock);
-            // (A group drops an empty contour it is given, even one it does not own.)
-            for (size_t i = static_cast<size_t>(b) * kFitBlock; i < end; ++i)
-                if (!list[i]->IsEmpty())
-                    part.AddContour(list[i]);
-            // A block that fails does not stop the others: every contour is tried, as in one go.
-            fitted[static_cast<size_t>(b)] = vdReplaceBezierSpans(part, tolerance, true);
-            return true;
-        },
-        progress);
-    if (reached < blocks)
-        return FitOutcome::Cancelled;
-    return std::all_of(fitted.begin(), fitted.end(), [](char ok) { return ok != 0; }) ? FitOutcome::Done
-                                                                                       : FitOutcome::Failed;
-}
-}  // namespace
-
-mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
-                                             const mcTool* tool, const ProfileBuildSettings& s,
-                                             bool& leadsTrimmed, vdContourGroup** preview,
-                                             std::wstring& typeString, bool interactive, vdProgress* progress,
-                                             bool* cancelled)
-{
-    GroupPtr owned(contours);
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!owned || owned->IsEmpty() || !doc || !tool)
-        return nullptr;
-    const mcProfileParameterData& record = *s.record;
-    const bool metric = GetAppServices().IsJobMetric();
-    const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
-    owned->NumberContours();
-
-    const bool sharpen = CanSharpenProfileCorners(tool, record) && record.m_cornerSharpen && record.m_profileMode == 0;
-    if (sharpen && radius < tool->GetRadiusAtHeight(static_cast<float>(std::fabs(record.m_cutDepth)), metric))
-        return nullptr;
-
-    mcRampingData ramping(*s.ramping);
-    const bool fluting = record.m_doFluting && record.m_type == mcProfileOnVector && record.m_profileMode == 0;
-    if (fluting) {
-        ramping.m_doRamping = true;
-        ramping.m_rampingType = 2;
-    }
-
-    double offset = 0.0;
-    bool orient = true;
-    bool sorted = true;
-    GroupPtr work;
-    if (record.m_type == mcProfileOnVector) {
-        typeString = L"Profile On";
-        // Curves reach the moves as arcs and lines, not as the chords of their flattening.
-        if (owned->HasBezier()) {
-            const FitOutcome fit = ReplaceCurvesSideBySide(*owned, record.m_tolerance, progress);
-            if (fit == FitOutcome::Cancelled && cancelled)
-                *cancelled = true;
-            if (fit != FitOutcome::Done)
-                return nullptr;
-        }
-        if (owned->CountOpen() == 0) {
-            vdContourTree tree(owned.get(), false, true, true, doc->GetDefaultTolerance(), nullptr);
-        } else {
-            sorted = false;
-            if (record.m_cutDirection == 0)
-                owned->Reverse();
-        }
-        work = std::move(owned);
-    } else {
-        typeString = record.m_type == mcProfileInside ? L"Profile Inside" : L"Profile Outside";
-        std::unique_ptr<vdProgress> ownProgress;
-        if (!progress && interactive)
-            ownProgress = std::make_unique<vdProgress>(utGetString(IdsProfileOffsetting));
-        vdProgress* bar = progress ? progress : ownProgress.get();
-        work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, interactive, &orient, bar));
-        const bool stopped = bar && bar->IsCancelled();
-        if (ownProgress)
-            ownProgress->Close();
-        owned.reset();
-        if (stopped) {
-            if (cancelled)
-                *cancelled = true;
-            return nullptr;
-        }
-    }
-    if (!work || work->IsEmpty())
-        return nullptr;
-    if (s.sequencing->HasOption(kKeepSelectionOrder))
-        work->SortByGroupIndex();
-    if (mcIsNonDefaultTolerance(record.m_tolerance, metric, 1)) {
-        if (vdContourGroup* merged = work->CreateMerged(record.m_tolerance))
-            work.reset(merged);
-    }
-    if (sorted) {
-        const mcToolpathPosData& pos = *s.position;
-        mcTPO_Point home;
-        home.x = pos.m_homeX;
-        home.y = pos.m_homeY;
-        home.z = pos.m_homeZ;
-        vdContourGroupSorter sorter;
-        if (!sorter.SortBySequence(work.get(), doc->GetDefaultTolerance(), home, *s.sequencing, nullptr))
-            return nullptr;
-    }
-    if (record.m_useTabs && !sharpen && !fluting && record.m_profileMode != 2)
-        AddTabs(*doc, *work, record, offset, radius);
-
-    mcProfileToolpathData data;
-    data.m_profileType = record.m_type;
-    data.m_cutDirection = record.m_cutDirection;
-    data.m_orientContours = orient;
-    mcToolpathDepths depths;
-    if (!MakeDepths(record, *s.depths, tool, fluting, depths))
-        return nullptr;
-    data.SetDepths(depths);
-
-    const bool optimise = !record.m_keepStartPoints && !s.leads->m_doLeadIn && !fluting;
-    std::unique_ptr<veEntityGroup> group(vectors ? vectors->Clone() : nullptr);
-    auto toolpath = std::make_unique<mcProfileToolpath>(record.m_toolpathName, tool->Clone(metric).release(), data,
-                                                        ramping, *s.leads, *s.position, work.get(), group.release(),
-                                                        optimise, DocumentTolerance(), leadsTrimmed, fluting,
-                                                        preview);
-    work.reset();
-    if (toolpath->IsEmpty())
-        return nullptr;
-    if (record.m_type == mcProfileOnVector && !sorted) {
-        mcTPO_ToolpathOptimiser optimiser(toolpath.get(), *s.sequencing);
-        optimiser.Apply(toolpath.get());
-    }
-    ProfileBuildSettings written(s);
-    written.ramping = &ramping;
-    WriteProfileToolpathParameters(typeString, toolpath.get(), written);
-    return toolpath.release();
+    return m_doc.RepositionTabs(group, offset, width, height, flag);
 }
 
 mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s, const mcTool* tool,
@@ -349,7 +47,7 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
     auto vectors = veGroupFromSelection(&doc->GetSelectionList(), false);
     if (vectors->GetCount() == 0) {
         if (interactive)
-            utMessageBoxId(102, kStyle);
+            utMessageBoxId(IdsProfileNothingSelected, kStyle);
         return nullptr;
     }
     bool hasClosed = false;
@@ -362,77 +60,15 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
         return nullptr;
     contours->SetZ(0.0);
 
-    const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
-    if (CanSharpenProfileCorners(tool, record) && record.m_cornerSharpen &&
-        radius < tool->GetRadiusAtHeight(static_cast<float>(std::fabs(record.m_cutDepth)), metric)) {
-        if (interactive) {
-            const double deepest = tool->GetHeightAtRadius(static_cast<float>(0.99 * radius), metric);
-            utMessageBox(FormatTwo(IdsProfileTooDeepForSharpening, FormatNumber(deepest),
-                                   GetAppServices().GetUnitLabel()),
-                         kStyle);
-        }
+    ProfileDocumentTabs tabs(*doc);
+    ProfileBuildResult built =
+        MakeProfileToolpath(contours.release(), vectors.get(), tool, s, &tabs, interactive, progress, createPreview);
+    if (built.refused)
         return nullptr;
-    }
-    if (interactive && tool->GetKind() != mcToolDiamondDrag && !mcIsRotaryWrapActive()) {
-        const double depth = record.m_doEngraving && record.m_useNoseCone ? record.m_noseConeDepth + record.m_startDepth
-                                                                           : record.m_startDepth + record.m_cutDepth;
-        const double thickness = GetMaterialThickness();
-        if (thickness < depth &&
-            utMessageBox(FormatTwo(IdsProfileMaterialTooThin, FormatNumber(thickness), FormatNumber(depth)),
-                         MB_OKCANCEL | MB_USERICON | MB_DEFBUTTON2) != IDOK)
-            return nullptr;
-    }
-
-    GroupPtr second(record.m_profileMode == 2 ? contours->Clone() : nullptr);
-    bool leadsTrimmed = false;
-    vdContourGroup* preview = nullptr;
-    std::wstring typeString;
-    bool cancelled = false;
-    std::unique_ptr<mcToolpath> result(BuildProfileToolpathFromContours(
-        contours.release(), vectors.get(), tool, s, leadsTrimmed, createPreview ? &preview : nullptr, typeString,
-        interactive, progress, &cancelled));
-    GroupPtr previews(preview);
-
-    if (result && record.m_profileMode == 2) {
-        // The stepped inlay is two cuts: without its second pass it is no inlay, so that fails the build.
-        mcProfileParameterData record2(record);
-        record2.m_profileMode = 1;
-        record2.m_startDepth = record.m_startDepth + record.m_inlayStepDepth;
-        record2.m_cutDepth = record.m_cutDepth - record.m_inlayStepDepth;
-        record2.m_inlayStepDepth = 0.0;
-        mcToolpathDepthData depths2(*s.depths);
-        depths2.m_depths.SetStartDepth(record2.m_startDepth);
-        depths2.CalculatePasses(record2.m_cutDepth, tool->GetStepdown(metric));
-        depths2.m_calculated = true;
-        ProfileBuildSettings s2(s);
-        s2.record = &record2;
-        s2.depths = &depths2;
-        vdContourGroup* preview2 = nullptr;
-        std::unique_ptr<mcToolpath> secondPath(BuildProfileToolpathFromContours(
-            second.release(), vectors.get(), tool, s2, leadsTrimmed, createPreview ? &preview2 : nullptr, typeString,
-            interactive, progress, &cancelled));
-        if (secondPath) {
-            if (previews && preview2)
-                previews->TakeContours(preview2);
-            else if (preview2)
-                previews.reset(preview2);
-            auto composite = std::make_unique<mcCompositeToolpath>(record.m_toolpathName, tool->Clone(metric).release(),
-                                                                   *s.position, vectors->Clone());
-            composite->AddToolpath(result.release());
-            composite->AddToolpath(secondPath.release());
-            WriteProfileToolpathParameters(typeString, composite.get(), s);
-            result = std::move(composite);
-        } else {
-            delete preview2;
-            result.reset();
-        }
-    }
-
-    if (result && record.m_projectToolpath && s.model) {
-        if (auto projected = ProjectProfileToolpathOntoModel(result.get(), s.model,
-                                                             mcGetDefaultTolerance(metric, mcTolerance3d), progress))
-            result = std::move(projected);
-    }
+    std::unique_ptr<mcToolpath> result = std::move(built.toolpath);
+    GroupPtr previews = std::move(built.preview);
+    const bool cancelled = built.cancelled;
+    const bool leadsTrimmed = built.leadsTrimmed;
 
     if (!result) {
         if (interactive && !cancelled && !utIsNilUuid(record.m_toolpathId))
@@ -442,8 +78,6 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
         return nullptr;
     }
     mcToolpath* held = result.get();
-    if (!utIsNilUuid(record.m_toolpathId))
-        held->SetUUID(record.m_toolpathId);
     const bool added = utIsNilUuid(record.m_toolpathId) ? theToolpathManager.AddToolpath(held)
                                                         : theToolpathManager.AddOrReplaceToolpath(held, false);
     if (!added)
@@ -458,6 +92,7 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
     }
     return held;
 }
+
 
 bool SelectToolpathVectors(const vcGeometryFilter& filter, mcToolpath* toolpath)
 {
@@ -480,67 +115,20 @@ bool SelectToolpathVectors(const vcGeometryFilter& filter, mcToolpath* toolpath)
     return true;
 }
 
+
 bool ReadProfileLegacyParameters(utParameterObject* o, ProfileSettings& s)
 {
-    mcProfileParameterData& r = s.record;
-    if (mcHasProfileParameters(o)) {
-        r.ReadParameters(o);
-    } else {
-        const bool metric = GetAppServices().IsJobMetric();
-        r.m_startDepth = o->GetDouble(L"StartDepth", r.m_startDepth);
-        r.m_cutDepth = o->GetDouble(L"CutDepth", r.m_cutDepth);
-        r.m_allowance = o->GetDouble(L"Allowance", r.m_allowance);
-        r.m_tolerance = o->GetDouble(L"Tolerance", r.m_tolerance);
-        r.m_keepStartPoints = o->GetBool(L"KeepStartPoints", r.m_keepStartPoints);
-        r.m_squareCorners = o->GetBool(L"SquareCorners", r.m_squareCorners);
-        r.m_cornerSharpen = o->GetBool(L"CornerSharpen", r.m_cornerSharpen);
-        r.m_useTabs = o->GetBool(L"UseTabs", r.m_useTabs);
-        r.m_tabLength = o->GetDouble(L"TabLength", r.m_tabLength);
-        r.m_tabThickness = o->GetDouble(L"TabThickness", r.m_tabThickness);
-        r.m_3dTabs = o->GetBool(L"3dTabs", r.m_3dTabs);
-        const bool storedMetric = o->GetBool(L"InMM", metric);
-        if (storedMetric != metric) {
-            const double factor = storedMetric ? 0.03937007874 : 25.4;
-            for (double* v : {&r.m_startDepth, &r.m_cutDepth, &r.m_allowance, &r.m_tolerance, &r.m_tabLength,
-                              &r.m_tabThickness})
-                *v *= factor;
-        }
-        r.m_cutDirection = o->GetInt(L"CutDirection", r.m_cutDirection);
-        r.m_type = o->GetInt(L"ProfileType", r.m_type);
-    }
-    s.tabs.ReadParameters(o);
-    if (mcHasRampingParameters(o))
-        s.ramping.ReadParameters(o);
-    if (mcHasLeadParameters(o))
-        s.leads.ReadParameters(o);
-    if (mcHasSequencingParameters(o))
-        s.sequencing.ReadParameters(o);
-    if (HasStoredGeometryFilter(o))
-        s.filter.ReadParameters(o);
-    if (mcToolpathDepthData::HasDepthParameters(o))
-        s.depths.ReadParameters(o);
-    return true;
+    return ReadProfileLegacyParameters(o, s, &s.filter);
 }
 
 bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& s, std::unique_ptr<mcTool>& tool)
 {
-    if (!toolpath)
-        return false;
+    if (!toolpath || GetActiveCadDoc())
+        return ReadProfileParametersFromToolpath(toolpath, s, &s.filter, tool);
+    // Without an open document only the name is taken.
     tool.reset();
-    std::wstring name = toolpath->GetName();
-    const auto first = name.find_first_not_of(L" \t\r\n");
-    const auto last = name.find_last_not_of(L" \t\r\n");
-    s.record.m_toolpathName = first == std::wstring::npos ? std::wstring() : name.substr(first, last - first + 1);
-    if (!GetActiveCadDoc() || !toolpath->GetTool())
-        return false;
-    s.record.m_toolpathId = toolpath->GetUUID();
-    const bool metric = GetAppServices().IsJobMetric();
-    tool = toolpath->GetTool()->Clone(toolpath->GetTool()->IsMetric());
-    ReadProfileLegacyParameters(toolpath, s);
-    if (!mcToolpathDepthData::HasDepthParameters(toolpath))
-        s.depths.CalculatePasses(s.record.m_cutDepth, tool->GetStepdown(metric));
-    SelectToolpathVectors(s.filter, toolpath);
-    return true;
+    s.record.m_toolpathName = TrimmedToolpathName(*toolpath);
+    return false;
 }
 
 bool RebuildProfileToolpath(mcToolpath* toolpath, vdProgress* progress)
@@ -549,6 +137,7 @@ bool RebuildProfileToolpath(mcToolpath* toolpath, vdProgress* progress)
     std::unique_ptr<mcTool> tool;
     if (!ReadProfileParametersFromToolpath(toolpath, settings, tool))
         return false;
+    SelectToolpathVectors(settings.filter, toolpath);
     mcToolpathPosData position;
     GetGlobalToolpathPosData(position);
     return BuildProfileToolpath(false, settings.View(position, bcdGetProjectionModel(GetActiveCadDoc())), tool.get(),

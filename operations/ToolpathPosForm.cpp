@@ -71,22 +71,6 @@ void ValidateGlobalToolpathPosData()
     }
 }
 
-double GetMaterialThickness()
-{
-    const mcMaterialBlock& block = GetJobMaterialBlock();
-    return block.IsEmpty() ? 0.0 : block.GetThickness();
-}
-
-bool IsMaterialThicknessSet()
-{
-    return GetMaterialThickness() > 0.0;
-}
-
-bool IsZZeroOnMaterialSurface()
-{
-    return GetJobMaterialBlock().GetZOriginMode() == mcMaterialBlock::ZSurface;
-}
-
 void ToolpathPosForm::Serialize(CArchive& ar)
 {
     EnsureGlobalToolpathPosData();

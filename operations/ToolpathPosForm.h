@@ -7,6 +7,7 @@
 #include <string>
 
 #include "components/cmModelTree.h"
+#include "machining/JobMaterial.h"
 #include "toolpath/mcToolpathPosData.h"
 
 class CArchive;
@@ -27,10 +28,6 @@ void ValidateGlobalToolpathPosData();
 // The home point as the machining forms show it: "X:%4.2f Y:%4.2f Z:%4.2f".
 std::wstring HomePointText(const mcToolpathPosData& data);
 
-// Maximum minus minimum Z of the job material, 0 while it has no extents.
-double GetMaterialThickness();
-bool IsMaterialThicknessSet();
-bool IsZZeroOnMaterialSurface();
 
 // What the position form shows, taken when it opens and again at OK or Cancel.
 struct ToolpathPosFormValues {

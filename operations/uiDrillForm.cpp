@@ -10,6 +10,7 @@
 #include "document/bcdToolpathLink.h"
 #include "platform/vcKeyState.h"
 #include "operations/DrillingBuilder.h"
+#include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
 #include "operations/uiToolChooser.h"
@@ -227,7 +228,10 @@ bool uiDrillForm::LoadToolpath(mcToolpath* toolpath)
 {
     if (!toolpath)
         return false;
-    return ReadDrillParametersFromToolpath(toolpath, m_record, m_sequencing, m_filter, m_tool);
+    if (!ReadDrillParametersFromToolpath(toolpath, m_record, m_sequencing, m_filter, m_tool))
+        return false;
+    SelectToolpathVectors(m_filter, toolpath);
+    return true;
 }
 
 const mcTool* uiDrillForm::GetTool(double& cutDepth) const

@@ -10,7 +10,7 @@
 #include "document/BramlexCadDoc.h"
 #include "platform/vcKeyState.h"
 #include "geometry/veEntityGroup.h"
-#include "operations/ProfileOffsets.h"
+#include "machining/ProfileOffsets.h"
 #include "operations/uiSelectionChangeSuppressor.h"
 #include "tools/mcTool.h"
 #include "util/controls/utXPGroupBox.h"

@@ -11,6 +11,7 @@
 #include "document/bcdToolpathLink.h"
 #include "platform/vcKeyState.h"
 #include "geometry/vdProgress.h"
+#include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
 #include "operations/uiToolChooser.h"
@@ -339,5 +340,8 @@ bool uiPocketMachineForm::LoadToolpath(mcToolpath* toolpath)
     if (!toolpath)
         return false;
     LoadDefaults(false);
-    return ReadPocketParametersFromToolpath(toolpath, m_settings, m_tool, m_secondTool);
+    if (!ReadPocketParametersFromToolpath(toolpath, m_settings, m_tool, m_secondTool))
+        return false;
+    SelectToolpathVectors(m_settings.filter, toolpath);
+    return true;
 }

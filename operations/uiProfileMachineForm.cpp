@@ -291,6 +291,8 @@ bool uiProfileMachineForm::LoadToolpath(mcToolpath* toolpath)
     GetGlobalToolpathPosData(m_position);
     std::unique_ptr<mcTool> tool;
     const bool ok = ReadProfileParametersFromToolpath(toolpath, m_s, tool);
+    if (ok)
+        SelectToolpathVectors(m_s.filter, toolpath);
     if (tool)
         m_tool = std::move(tool);
     return ok;

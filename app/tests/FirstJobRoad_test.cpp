@@ -48,6 +48,10 @@
 #include "post/mcToolpathSaver.h"
 #include "post/tests/mcPostTestKit.h"
 #include "app/tests/RoadGCode.h"
+#include "machining/tests/HeadlessRoad.h"
+#include "operations/DrillingBuilder.h"
+#include "operations/PocketBuilder.h"
+#include "operations/ProfileBuilder.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "toolpath/mcToolpath.h"
@@ -485,7 +489,49 @@ void ExpectGCodeOfTheSign(BramlexCadDoc& doc, const std::vector<fs::path>& files
     }
     EXPECT_EQ(drilled, std::vector<int>(4, 1));
 }
+// The same job through the core alone (machining/tests/HeadlessRoad.h): the drawing read by the
+// plain DXF reader, the settings the forms wrote onto the three toolpaths read back, the plain
+// builders and the same post-processor write the same bytes as the program's windows did.
+void ExpectTheSameGCodeWithoutTheDocument(const std::vector<fs::path>& gcode, const fs::path& work)
+{
+    ASSERT_EQ(theToolpathManager.GetCount(), 3);
+    ASSERT_EQ(gcode.size(), 3u);
+    headless_road::FirstJob job;
+    mcToolpath* profile = theToolpathManager.GetToolpath(0);
+    mcToolpath* pocket = theToolpathManager.GetToolpath(1);
+    mcToolpath* drilling = theToolpathManager.GetToolpath(2);
+    ASSERT_TRUE(ReadProfileParametersFromToolpath(profile, job.profile, nullptr, job.profileTool));
+    std::unique_ptr<mcTool> second;
+    ASSERT_TRUE(ReadPocketParametersFromToolpath(pocket, job.pocket, nullptr, job.pocketTool, second));
+    vcGeometryFilter filter;
+    ASSERT_TRUE(ReadDrillParametersFromToolpath(drilling, job.drilling, job.drillingSequencing, filter,
+                                                job.drillingTool));
+    // New toolpaths beside the three, not in their place.
+    job.profile.record.m_toolpathId = job.pocket.record.m_toolpathId = job.drilling.m_toolpathId = UUID{};
+    job.profilePosition = profile->GetPosData();
+    job.pocketPosition = pocket->GetPosData();
+    job.drillingPosition = drilling->GetPosData();
+    job.tabsPerVector = job.profile.tabs.m_numTabs;
+    job.firstTabAtStart = job.profile.tabs.m_tabAtStart;
+
+    headless_road::Drawing drawing;
+    std::wstring error;
+    ASSERT_TRUE(drawing.Read(ZENTU_ROAD_SIGN, true, error)) << utWideToUtf8(error);
+    ASSERT_TRUE(headless_road::BuildFirstJob(drawing, job, error)) << utWideToUtf8(error);
+    ASSERT_EQ(theToolpathManager.GetCount(), 6);
+    ASSERT_TRUE(headless_road::UsePost(utGetPostProcessorFolder(), L"G-code RS274-NGC arcs (mm) (*.ngc)"));
+    const fs::path headless = work / "headless";
+    fs::create_directories(headless);
+    for (int i = 0; i < 3; ++i) {
+        const std::string bytes = headless_road::SaveGCode(3 + i, headless / gcode[i].filename());
+        EXPECT_FALSE(bytes.empty()) << i;
+        EXPECT_TRUE(bytes == ReadFile(gcode[i])) << gcode[i] << " differs from " << (headless / gcode[i].filename());
+    }
+    for (int i = 5; i >= 3; --i)
+        theToolpathManager.DeleteToolpath(theToolpathManager.GetToolpath(i)->GetUUID());
+}
 }  // namespace
+
 
 TEST(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
 {
@@ -688,6 +734,7 @@ TEST(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
     road.Click(save, kClose);
     EXPECT_TRUE(road.Boxes().empty());
     ExpectGCodeOfTheSign(*road.Doc(), gcode, work);
+    ExpectTheSameGCodeWithoutTheDocument(gcode, work);
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "import/dxfLongLines.h"
+#include "import/reader/dxfLongLines.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "import/dxfReader.h"
+#include "import/reader/dxfReader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "import/dxfReader.h"
+#include "import/reader/dxfReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Text, MTEXT and dimensions of DXF drawings come in as the closed outlines of their glyphs.
 #include "import/dxfContourSink.h"
-#include "import/dxfReader.h"
+#include "import/reader/dxfReader.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "geometry/vdContour.h"
-#include "import/dxfTextOutlines.h"
+#include "import/reader/dxfTextOutlines.h"
 #include "text/txtTtfFont.h"
 
 #include <gtest/gtest.h>

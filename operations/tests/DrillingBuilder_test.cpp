@@ -277,8 +277,11 @@ TEST_F(DrillingBuilder, RebuildKeepsItsPlaceAndAFailedOneKeepsOrDropsTheOld)
     EXPECT_EQ(second->GetUUID(), id);
     EXPECT_TRUE(doc->FindToolpathPreview(id));
 
-    // Recalculation through the manager finds the drilling builder by the form's name.
+    // Recalculation through the manager finds the drilling builder by the form's name and picks
+    // the toolpath's vectors again itself.
+    doc->DeselectAll();
     EXPECT_TRUE(theToolpathManager.RecalculateToolpath(second, nullptr));
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
     EXPECT_EQ(theToolpathManager.GetToolpath(0)->GetUUID(), id);
 
@@ -316,7 +319,7 @@ TEST_F(DrillingBuilder, ParametersReadBackFromTheToolpathAndFromOlderKeys)
     EXPECT_TRUE(readSequence.HasOption(10));
     ASSERT_NE(readTool, nullptr);
     EXPECT_NE(readTool.get(), toolpath->GetTool());
-    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // its vectors are selected again
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);  // reading back selects nothing
     EXPECT_FALSE(ReadDrillParametersFromToolpath(nullptr, read, readSequence, readFilter, readTool));
 
     // Keys of older files, stored in millimetres and read in an inch job.

@@ -360,10 +360,11 @@ TEST_F(ProfileBuilder, RecalculationRebuildsFromTheToolpathsOwnKeys)
     EXPECT_DOUBLE_EQ(read.record.m_cutDepth, 4.0);
     ASSERT_TRUE(readTool);
     EXPECT_TRUE(readTool->IsSameTool(tool.get()));
-    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // its vectors are selected again
-    doc->GetSelectionList().Clear();
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);  // reading back selects nothing
 
+    // The recalculation picks the toolpath's vectors again itself.
     ASSERT_TRUE(theToolpathManager.RecalculateToolpath(built, nullptr));
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
     mcToolpath* rebuilt = theToolpathManager.GetToolpath(0);
     EXPECT_EQ(rebuilt->GetUUID(), id);

@@ -303,7 +303,9 @@ TEST_F(DrillForm, ValuesAndToolAreRememberedForTheNextForm)
     // A form opened on a toolpath takes its values and loads no defaults.
     mcToolpath* tp = theToolpathManager.GetToolpath(0);
     uiDrillForm editing;
+    doc->DeselectAll();
     ASSERT_TRUE(editing.LoadToolpath(tp));
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // the form picks the toolpath's vectors
     editing.Init();
     EXPECT_EQ(editing.Record().m_toolpathId, tp->GetUUID());
     EXPECT_EQ(editing.Record().m_toolpathName, L"Holes");

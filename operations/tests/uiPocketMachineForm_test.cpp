@@ -251,7 +251,9 @@ TEST_F(PocketForm, TwoToolsCalculateWithoutArcsAndReadBackAsOnePocket)
     EXPECT_EQ(clearance->GetName(), L"Pocket 1 (Clearance)");
 
     uiPocketMachineForm reopened(0);
+    doc->GetSelectionList().Clear();
     ASSERT_TRUE(reopened.LoadToolpath(clearance));
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // the form picks the pocket's vectors
     EXPECT_EQ(reopened.GetValues().name, L"Pocket 1");
     EXPECT_TRUE(reopened.GetValues().useAreaClearTool);
     ASSERT_TRUE(reopened.GetTool() && reopened.GetSecondTool());

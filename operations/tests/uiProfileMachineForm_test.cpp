@@ -332,7 +332,9 @@ TEST_F(ProfileForm, EditingAToolpathLoadsItAndReplacesIt)
     mcToolpath* toolpath = theToolpathManager.GetToolpath(0);
     const UUID id = toolpath->GetUUID();
     uiProfileMachineForm editor(nullptr, 0);
+    doc->DeselectAll();
     ASSERT_TRUE(editor.LoadToolpath(toolpath));
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // the form picks the toolpath's vectors
     editor.Open();
     EXPECT_FALSE(editor.IsNewToolpath());
     EXPECT_EQ(editor.GetFields().name, L"Outline");

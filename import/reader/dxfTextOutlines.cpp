@@ -1,4 +1,4 @@
-#include "import/dxfTextOutlines.h"
+#include "import/reader/dxfTextOutlines.h"
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"

@@ -4,8 +4,8 @@
 // records each loss as an audit report.
 #pragma once
 
-#include "import/dxfAuditReport.h"
-#include "import/dxfGeometrySink.h"
+#include "import/reader/dxfAuditReport.h"
+#include "import/reader/dxfGeometrySink.h"
 
 #include <cstddef>
 #include <functional>

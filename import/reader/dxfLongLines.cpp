@@ -1,4 +1,4 @@
-#include "import/dxfLongLines.h"
+#include "import/reader/dxfLongLines.h"
 
 #include <algorithm>
 #include <cstring>

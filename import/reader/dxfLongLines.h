@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/dxfAuditReport.h"
+#include "import/reader/dxfAuditReport.h"
 
 // The longest line the import reads, not counting leading blanks and trailing blanks and '\r'.
 constexpr std::size_t dxfLongestLine = 1023;

@@ -1,4 +1,4 @@
-#include "operations/ProfileOffsets.h"
+#include "machining/ProfileOffsets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "import/dxfFitSpline.h"
+#include "import/reader/dxfFitSpline.h"
 
 #include <algorithm>
 #include <cmath>

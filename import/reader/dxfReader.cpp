@@ -1,8 +1,8 @@
-#include "import/dxfReader.h"
+#include "import/reader/dxfReader.h"
 
-#include "import/dxfFitSpline.h"
-#include "import/dxfLongLines.h"
-#include "import/dxfTextOutlines.h"
+#include "import/reader/dxfFitSpline.h"
+#include "import/reader/dxfLongLines.h"
+#include "import/reader/dxfTextOutlines.h"
 #include "util/utLargeAllocator.h"
 #include "util/utStringConv.h"
 

@@ -1,0 +1,215 @@
+#include "machining/DrillingBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "geometry/mcSequencingData.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdRegionRunner.h"
+#include "geometry/veEntityGroup.h"
+#include "machining/JobMaterial.h"
+#include "machining/ProfileBuilder.h"
+#include "toolpath/mcDefaultTolerance.h"
+#include "toolpath/mcDrillParameterData.h"
+#include "toolpath/mcDrillingToolpath.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcTPO_ToolpathOptimiser.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "tools/mcMaterialBlock.h"
+#include "tools/mcTool.h"
+#include "util/utAppServices.h"
+#include "util/utMessageBox.h"
+#include "util/utNumberFormat.h"
+#include "util/utParameterRecord.h"
+#include "util/utStringTable.h"
+#include "util/utUuid.h"
+
+namespace {
+constexpr unsigned kStyle = 0x80;
+constexpr unsigned kAskStyle = 0x181;
+// How far the holes may go below the material before the user is asked.
+constexpr double kDepthSlack = 0.00099;
+// Contours whose centres one worker finds at a time.
+constexpr size_t kCentreBlock = 512;
+// Fewer holes than two full blocks have their centres found on the calling thread: a centre
+// takes about 1.5 microseconds, so a block is under a millisecond of work, and handing blocks to
+// the workers and waiting for them (0.1 ms and more on a busy machine) only pays from two full
+// blocks on.
+constexpr size_t kSplitHoles = 2 * kCentreBlock;
+
+// Message 127 with the thickness and the depth, or its plain text when the bundle's text does not
+// take two texts.
+std::wstring TooDeepText(double thickness, double depth)
+{
+    std::wstring format;
+    if (!utLoadFormatString(IdsDrillTooDeep, "%ls%ls", format))
+        return utGetString(IdsDrillTooDeep);
+    const std::wstring a = utFormatDouble(thickness, 1, 3, 1);
+    const std::wstring b = utFormatDouble(depth, 1, 3, 1);
+    std::wstring out(format.size() + a.size() + b.size() + 16, L'\0');
+    const int n = std::swprintf(out.data(), out.size(), format.c_str(), a.c_str(), b.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// True when the holes stay within the material or the user accepts them going deeper.
+bool AcceptDepth(mcToolpath& toolpath)
+{
+    if (mcIsRotaryWrapActive())
+        return true;
+    const geBox3& box = toolpath.GetBoundingBox();
+    if (box.IsEmpty())
+        return true;
+    // The depth below the material surface whatever the Z origin (with Z zero in the middle of
+    // the material the bottom lies half the thickness below the origin, not a whole thickness).
+    const double depth = GetJobMaterialBlock().OriginZToDepth(box.minZ);
+    const double thickness = GetMaterialThickness();
+    if (depth - thickness > kDepthSlack)
+        return utMessageBox(TooDeepText(thickness, depth), kAskStyle) == IDOK;
+    return true;
+}
+}  // namespace
+
+DrillLevels ComputeDrillLevels(const mcDrillParameterData& record, const mcTool& tool,
+                               const mcToolpathPosData& position)
+{
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    DrillLevels levels;
+    levels.bottomZ = block.MaterialZToOriginZ(-std::fabs(record.m_startDepth + record.m_cutDepth));
+    levels.topZ = block.MaterialZToOriginZ(-record.m_startDepth);
+    levels.peckStep = record.m_peckDrill ? tool.GetStepdown(GetAppServices().IsJobMetric()) : DrillNoPeckStep;
+    levels.retractZ = position.GetSafeZ();
+    if (record.m_peckDrill)
+        levels.retractZ = std::min(levels.retractZ, block.MaterialZToOriginZ(-std::fabs(record.m_startDepth)) +
+                                                        std::fabs(record.m_retractGap));
+    return levels;
+}
+
+void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
+                                  const mcDrillParameterData& record, const mcSequencingData& sequencing,
+                                  const utParameterRecord& filter)
+{
+    if (!toolpath)
+        return;
+    record.WriteParameters(toolpath);
+    sequencing.WriteParameters(toolpath);
+    toolpath->SetString(L"EditingDialog", L"uiDrillForm");
+    toolpath->SetString(L"ToolpathType", typeString);
+    filter.WriteParameters(toolpath);
+}
+
+std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
+                                                             double tolerance)
+{
+    return ProjectProfileToolpathOntoModel(toolpath, model, tolerance, nullptr);
+}
+
+std::unique_ptr<mcToolpath> MakeDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
+                                                 const mcDrillParameterData& record,
+                                                 const mcSequencingData& sequencing,
+                                                 const mcToolpathPosData& position, const utParameterRecord& filter,
+                                                 const mcTool* tool, cmMeshModel* model,
+                                                 std::vector<gePoint3>* holes)
+{
+    if (!contours || contours->IsEmpty() || !tool)
+        return nullptr;
+    contours->NumberContours();
+    const DrillLevels levels = ComputeDrillLevels(record, *tool, position);
+    // The centres of a large selection are found side by side, in blocks of contours, and the
+    // holes kept in the group's order; a small one is found in one block, on this thread.
+    const std::vector<const vdContour*> list(contours->GetContours().begin(), contours->GetContours().end());
+    std::vector<gePoint2> centres(list.size());
+    const size_t blockSize = list.size() < kSplitHoles ? std::max<size_t>(list.size(), 1) : kCentreBlock;
+    const int blocks = static_cast<int>((list.size() + blockSize - 1) / blockSize);
+    const int reached = vdRunRegions(
+        blocks,
+        [&](int b) {
+            const size_t end = std::min(list.size(), (static_cast<size_t>(b) + 1) * blockSize);
+            for (size_t i = static_cast<size_t>(b) * blockSize; i < end; ++i)
+                centres[i] = list[i]->GetCentroid();
+            return true;
+        },
+        nullptr);
+    if (reached < blocks)
+        return nullptr;
+    std::vector<gePoint3> points;
+    for (const gePoint2& centre : centres) {
+        if (centre.IsUnset())
+            continue;
+        points.push_back({centre.x, centre.y, levels.bottomZ});
+    }
+    if (points.empty()) {
+        utMessageBoxId(IdsDrillNoCentre, kStyle);
+        return nullptr;
+    }
+    std::unique_ptr<mcToolpath> toolpath = std::make_unique<mcDrillingToolpath>(
+        record.m_toolpathName, tool->Clone(tool->IsMetric()).release(), points, position, levels.topZ,
+        levels.peckStep, levels.retractZ, group ? group->Clone() : nullptr);
+    if (toolpath->IsEmpty())
+        return nullptr;
+    {
+        mcTPO_ToolpathOptimiser optimiser(toolpath.get(), sequencing);
+        optimiser.Apply(toolpath.get());
+    }
+    WriteDrillToolpathParameters(L"Drill", toolpath.get(), record, sequencing, filter);
+    if (record.m_projectToolpath && model) {
+        const double tolerance = mcGetDefaultTolerance(GetAppServices().IsJobMetric(), mcTolerance3d);
+        if (auto projected = ProjectDrillingToolpathOntoModel(toolpath.get(), model, tolerance))
+            toolpath = std::move(projected);
+    }
+    if (!utIsNilUuid(record.m_toolpathId))
+        toolpath->SetUUID(record.m_toolpathId);
+    // Asked before anything is shown, so that a refused toolpath leaves no preview behind.
+    if (!AcceptDepth(*toolpath))
+        return nullptr;
+    if (holes)
+        *holes = std::move(points);
+    return toolpath;
+}
+
+void ReadDrillLegacyParameters(utParameterObject* o, mcDrillParameterData& r, mcSequencingData& sequencing,
+                               utParameterRecord& filter)
+{
+    if (mcHasDrillParameters(o)) {
+        r.ReadParameters(o);
+    } else {
+        const bool metric = GetAppServices().IsJobMetric();
+        r.m_startDepth = o->GetDouble(L"StartDepth", r.m_startDepth);
+        r.m_cutDepth = o->GetDouble(L"CutDepth", r.m_cutDepth);
+        r.m_peckDrill = o->GetBool(L"PeckDrill", r.m_peckDrill);
+        r.m_retractGap = o->GetDouble(L"RetractGap", r.m_retractGap);
+        const bool storedMetric = o->GetBool(L"InMM", metric);
+        if (storedMetric != metric) {
+            const double factor = storedMetric ? 0.03937007874 : 25.4;
+            for (double* v : {&r.m_startDepth, &r.m_cutDepth, &r.m_retractGap})
+                *v *= factor;
+        }
+    }
+    if (mcHasSequencingParameters(o))
+        sequencing.ReadParameters(o);
+    // The filter reads nothing from a toolpath that holds none of its keys.
+    filter.ReadParameters(o);
+}
+
+bool ReadDrillParametersFromToolpath(mcToolpath* toolpath, mcDrillParameterData& record,
+                                     mcSequencingData& sequencing, utParameterRecord& filter,
+                                     std::unique_ptr<mcTool>& tool)
+{
+    if (!toolpath)
+        return false;
+    tool.reset();
+    const std::wstring& name = toolpath->GetName();
+    const auto first = name.find_first_not_of(L" \t\r\n");
+    const auto last = name.find_last_not_of(L" \t\r\n");
+    record.m_toolpathName = first == std::wstring::npos ? std::wstring() : name.substr(first, last - first + 1);
+    record.m_toolpathId = toolpath->GetUUID();
+    if (!toolpath->GetTool())
+        return false;
+    tool = toolpath->GetTool()->Clone(toolpath->GetTool()->IsMetric());
+    ReadDrillLegacyParameters(toolpath, record, sequencing, filter);
+    return true;
+}

@@ -1,0 +1,74 @@
+// The drilling operation's plain part: one hole at the centre of each contour it is given, drilled
+// at once or in pecks. It orders the holes, checks the depth against the material, writes the
+// settings onto the toolpath so that it can be reopened or recalculated, and reads them back. It
+// knows no document, no selection and no window: operations/DrillingBuilder.h gathers the
+// document's selection, shows the preview and hands the toolpath to the toolpath manager.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/gePoint3.h"
+
+class cmMeshModel;
+class mcDrillParameterData;
+class mcSequencingData;
+class mcTool;
+class mcToolpath;
+class mcToolpathPosData;
+class utParameterObject;
+class utParameterRecord;
+class vdContourGroup;
+class veEntityGroup;
+
+// Message ids of the drilling operation.
+constexpr unsigned IdsDrillNothingSelected = 102;
+constexpr unsigned IdsDrillTooDeep = 127;
+constexpr unsigned IdsDrillNoToolpath = 285;
+constexpr unsigned IdsDrillNoCentre = 435;
+// The peck step handed to the toolpath without peck drilling: one plunge per hole.
+constexpr double DrillNoPeckStep = 99999.9;
+
+// The Z values of the holes in the job's Z origin frame, from the record, the tool and the
+// position data.
+struct DrillLevels {
+    double bottomZ = 0.0;
+    double topZ = 0.0;
+    double peckStep = DrillNoPeckStep;
+    double retractZ = 0.0;
+};
+DrillLevels ComputeDrillLevels(const mcDrillParameterData& record, const mcTool& tool,
+                               const mcToolpathPosData& position);
+
+// A new drilling toolpath with a hole at the centre of each contour in group order, ordered by the
+// sequencing settings, carrying the settings (filter: the vector filter, only written onto it),
+// dropped onto the model when the record asks for it and there is one, with the record's UUID when
+// that is set; null when nothing came out or the user refused holes deeper than the material.
+// holes, when given, receives the holes at their depth (before the drop onto the model). The
+// contours and the group stay the caller's.
+std::unique_ptr<mcToolpath> MakeDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
+                                                 const mcDrillParameterData& record,
+                                                 const mcSequencingData& sequencing,
+                                                 const mcToolpathPosData& position, const utParameterRecord& filter,
+                                                 const mcTool* tool, cmMeshModel* model,
+                                                 std::vector<gePoint3>* holes = nullptr);
+
+// The holes dropped onto the model (each hole's depth below the material top taken below the
+// model's surface there) as a new toolpath that takes over the toolpath's vectors, keys, UUID and
+// group; none when either is missing or nothing came out.
+std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
+                                                             double tolerance);
+
+void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
+                                  const mcDrillParameterData& record, const mcSequencingData& sequencing,
+                                  const utParameterRecord& filter);
+
+// Fills the record, the sequencing, the filter and a copy of the tool from a drilling toolpath;
+// false without a toolpath or a tool. It selects nothing: the caller picks the toolpath's
+// vectors again where it needs them (SelectToolpathVectors on the document side).
+bool ReadDrillParametersFromToolpath(mcToolpath* toolpath, mcDrillParameterData& record,
+                                     mcSequencingData& sequencing, utParameterRecord& filter,
+                                     std::unique_ptr<mcTool>& tool);
+// The keys of a drilling toolpath, those of files older than the "_dpd" record included.
+void ReadDrillLegacyParameters(utParameterObject* object, mcDrillParameterData& record,
+                               mcSequencingData& sequencing, utParameterRecord& filter);

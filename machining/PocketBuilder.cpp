@@ -1,0 +1,422 @@
+#include "machining/PocketBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "geometry/geBox3.h"
+#include "geometry/mcSequencingData.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdContourGroupList.h"
+#include "geometry/vdContourTree.h"
+#include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
+#include "geometry/vdVoronoiBridge.h"
+#include "geometry/veEntityGroup.h"
+#include "machining/JobMaterial.h"
+#include "machining/ProfileBuilder.h"
+#include "toolpath/mcCompositeToolpath.h"
+#include "toolpath/mcContourGroupToolpath.h"
+#include "toolpath/mcCreatePocketToolpath.h"
+#include "toolpath/mcDefaultTolerance.h"
+#include "toolpath/mcPocketParameterData.h"
+#include "toolpath/mcRampingData.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcToolpathBuildingBlocks.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "tools/mcMaterialBlock.h"
+#include "tools/mcTool.h"
+#include "tools/mcToolType.h"
+#include "util/utAppServices.h"
+#include "util/utMessageBox.h"
+#include "util/utParameter.h"
+#include "util/utParameterRecord.h"
+#include "util/utStringTable.h"
+#include "util/utUuid.h"
+
+namespace {
+constexpr unsigned kStyle = 0x80;
+constexpr int kKeepSelectionOrder = 10;
+// A cut this far below the material bottom is a through-cut stored in single precision.
+constexpr double kDepthSlack = 0.00099;
+
+using GroupPtr = std::unique_ptr<vdContourGroup>;
+
+bool IsMetric() { return GetAppServices().IsJobMetric(); }
+
+double TreeTolerance() { return 10.0 * (IsMetric() ? 0.001 : 0.00004); }
+
+GroupPtr NonEmpty(vdContourGroup* group)
+{
+    GroupPtr owned(group);
+    if (owned && owned->IsEmpty())
+        owned.reset();
+    return owned;
+}
+
+double ToolRadiusAtDepth(const mcTool& tool, double depth)
+{
+    const bool metric = IsMetric();
+    return std::min<double>(tool.GetRadiusAtHeight(static_cast<float>(std::fabs(depth)), metric),
+                            tool.GetRadius(metric));
+}
+
+std::wstring FormatNumber(double value)
+{
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.3f", value);
+    return text;
+}
+
+std::wstring Trimmed(const std::wstring& text)
+{
+    const auto first = text.find_first_not_of(L" \t\r\n");
+    if (first == std::wstring::npos)
+        return {};
+    const auto last = text.find_last_not_of(L" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// A single offset of every contour, tied to its source, at Z 0.
+GroupPtr OffsetOnce(vdContourGroup& group, double distance, bool* warning, vdProgress* progress)
+{
+    return NonEmpty(group.CreateOffsetContours(distance, 0.0, 1, true, true, warning, false, false, nullptr, progress));
+}
+}  // namespace
+
+std::wstring FormatPocketText(unsigned id, const std::wstring& first, const std::wstring& second)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, "%ls%ls", format))
+        return utGetString(id);
+    std::wstring out(format.size() + first.size() + second.size() + 16, L'\0');
+    const int n = std::swprintf(out.data(), out.size(), format.c_str(), first.c_str(), second.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+mcRampingData PocketRamping(const mcPocketParameterData& record)
+{
+    mcRampingData ramping;
+    if (record.m_doRamping && record.m_rampDistance > 0.0) {
+        ramping.m_doRamping = true;
+        ramping.m_rampingType = mcRampZigZag;
+        ramping.m_rampingConstraint = 0;
+        ramping.m_rampingDistance = record.m_rampDistance;
+    }
+    return ramping;
+}
+
+double PocketCutDepthBelowSurface(const geBox3& box)
+{
+    return GetJobMaterialBlock().OriginZToDepth(box.minZ);
+}
+
+bool ConfirmPocketDepth(bool interactive, const geBox3& box, const mcPocketParameterData& record, const mcTool* tool)
+{
+    if (!interactive || box.IsEmpty() || mcIsRotaryWrapActive())
+        return true;
+    if (tool && tool->GetKind() == mcToolDiamondDrag)
+        return true;
+    double depth = PocketCutDepthBelowSurface(box);
+    if (record.m_doEngraving && record.m_useNoseCone)
+        depth = record.m_noseConeDepth + record.m_startDepth;
+    const double thickness = GetMaterialThickness();
+    if (!(depth - thickness > kDepthSlack))
+        return true;
+    const std::wstring text = FormatPocketText(IdsPocketMaterialTooThin, FormatNumber(thickness), FormatNumber(depth));
+    return utMessageBox(text, MB_OKCANCEL | MB_USERICON | MB_DEFBUTTON2) == IDOK;
+}
+
+vdContourGroup* OffsetInlayPocketRegion(vdContourGroup* region, double radius, double allowance, bool& warning,
+                                        vdProgress* progress)
+{
+    if (!region || region->IsEmpty() || !(radius > 0.0))
+        return nullptr;
+    GroupPtr grown = OffsetOnce(*region, radius, &warning, progress);
+    if (!grown)
+        return nullptr;
+    GroupPtr shrunk = OffsetOnce(*grown, -2.0 * radius, &warning, progress);
+    if (!shrunk)
+        return nullptr;
+    GroupPtr result = OffsetOnce(*shrunk, radius + allowance, &warning, progress);
+    if (!result)
+        return nullptr;
+    result->SetZ(0.0);
+    return result.release();
+}
+
+vdContourGroup* OffsetInlayPocketBoundaries(vdContourGroup* contours, double radius, double allowance,
+                                            bool& warning, vdProgress* progress)
+{
+    if (!contours || contours->IsEmpty() || !(radius > 0.0))
+        return nullptr;
+    GroupPtr copy(contours->Clone());
+    if (!copy)
+        return nullptr;
+    vdContourTree tree(copy.get(), false, true, true, TreeTolerance(), nullptr);
+    if (tree.IsError())
+        return nullptr;
+    std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
+    if (!regions)
+        return nullptr;
+    if (tree.GetTopLevelCount() < 2)
+        return OffsetInlayPocketRegion(copy.get(), radius, allowance, warning, progress);
+    // The regions are offset side by side and joined in their order.
+    const std::vector<vdContourGroup*> list(regions->begin(), regions->end());
+    std::vector<char> warned(list.size(), 0);
+    GroupPtr result = vdJoinRegions(
+        static_cast<int>(list.size()),
+        [&](int i) {
+            const size_t k = static_cast<size_t>(i);
+            bool flag = false;
+            vdContourGroup* part = OffsetInlayPocketRegion(list[k], radius, allowance, flag, progress);
+            warned[k] = flag;
+            return part;
+        },
+        progress);
+    for (char flag : warned)
+        warning = warning || flag;
+    return result.release();
+}
+
+vdContourGroup* OffsetPocketAllowance(vdContourGroup* contours, double allowance, const mcTool* tool,
+                                      vdProgress* progress)
+{
+    if (!contours || contours->IsEmpty())
+        return nullptr;
+    contours->NumberContours();
+    GroupPtr boundary = NonEmpty(
+        contours->CreateOffsetContours(-allowance, 0.0, 1, true, true, nullptr, false, false, tool, progress));
+    if (!boundary)
+        return nullptr;
+    boundary->SortByGroupIndex();
+    boundary->SetZ(0.0);
+    return boundary.release();
+}
+
+void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath, const PocketBuildSettings& s)
+{
+    if (!toolpath)
+        return;
+    s.record->WriteParameters(toolpath);
+    s.sequencing->WriteParameters(toolpath);
+    if (s.filter)
+        s.filter->WriteParameters(toolpath);
+    toolpath->SetString(L"EditingDialog", L"uiPocketMachineForm");
+    toolpath->SetString(L"ToolpathType", typeString);
+    toolpath->SetSourceUUID(s.record->m_groupId);
+    toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
+}
+
+std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model, double tolerance,
+                                                           vdProgress* progress)
+{
+    return ProjectProfileToolpathOntoModel(toolpath, model, tolerance, progress);
+}
+
+
+double PocketPreviewWidth(const mcTool& tool, double cutDepth)
+{
+    return 2.0 * ToolRadiusAtDepth(tool, cutDepth);
+}
+
+std::unique_ptr<vdContourGroup> MakePocketBoundary(bool interactive, vdContourGroup* contourGroup,
+                                                   const mcPocketParameterData& record, const mcTool* tool,
+                                                   vdProgress* progress)
+{
+    GroupPtr contours(contourGroup);
+    if (!contours || !tool)
+        return nullptr;
+    if (record.m_pocketMode == 1) {
+        bool warning = false;
+        GroupPtr boundary(OffsetInlayPocketBoundaries(contours.get(), ToolRadiusAtDepth(*tool, record.m_cutDepth),
+                                                      std::fabs(record.m_allowance), warning, progress));
+        if (!boundary || boundary->IsEmpty()) {
+            if (interactive)
+                utMessageBoxId(IdsPocketNoInlayBoundary, kStyle);
+            return nullptr;
+        }
+        if (warning && interactive)
+            utMessageBoxId(IdsPocketInlayWarning, kStyle);
+        contours = std::move(boundary);
+    } else if (record.m_allowance != 0.0) {
+        GroupPtr boundary(OffsetPocketAllowance(contours.get(), record.m_allowance, tool, progress));
+        if (!boundary) {
+            if (interactive)
+                utMessageBoxId(IdsPocketNoAllowanceBoundary, kStyle);
+            return nullptr;
+        }
+        contours = std::move(boundary);
+    }
+    return contours;
+}
+
+std::unique_ptr<mcToolpath> MakeSingleToolPocket(bool interactive, vdContourGroup* contours,
+                                                 const veEntityGroup* vectors, const mcTool* tool,
+                                                 const PocketBuildSettings& s, vdProgress* progress,
+                                                 bool createPreview, std::unique_ptr<vdContourGroup>* previewsOut)
+{
+    if (!contours || contours->IsEmpty() || !tool)
+        return nullptr;
+    const mcPocketParameterData& record = *s.record;
+    const bool metric = IsMetric();
+    contours->NumberContours();
+    const mcRampingData ramping = PocketRamping(record);
+    vdContourTree tree(contours, false, true, true, record.m_tolerance, nullptr);
+    if (tree.IsError())
+        return nullptr;
+    std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
+    if (!regions)
+        return nullptr;
+    const bool keepOrder = s.sequencing->HasOption(kKeepSelectionOrder);
+    if (keepOrder)
+        regions->SortByGroupIndex();
+
+    auto composite = std::make_unique<mcCompositeToolpath>(record.m_toolpathName, tool->Clone(metric).release(),
+                                                           *s.position, vectors ? vectors->Clone() : nullptr);
+    // One region's clearance: its child toolpath and its preview rings, or why there is none.
+    struct Cleared {
+        std::unique_ptr<mcContourGroupToolpath> child;
+        vdContourGroup* preview = nullptr;
+        bool incomplete = false;
+    };
+    auto clear = [&](vdContourGroup* region, Cleared& out) -> bool {
+        vdVoronoiBridge bridge;
+        if (!bridge.Build(region, true, metric, record.m_preserveArcs, true, true, false, nullptr))
+            return false;
+        out.child.reset(mcCreatePocketToolpath(&bridge, tool, nullptr, record, &ramping, *s.sequencing, *s.position,
+                                               createPreview ? &out.preview : nullptr, &out.incomplete));
+        bridge.Release();
+        // A region that cannot be cleared whole fails the pocket; one too small for the tool is
+        // only left out.
+        return out.child || (!out.incomplete && !(progress && progress->IsCancelled()));
+    };
+    vdContourGroup* collected = nullptr;
+    auto merge = [&](Cleared& c) -> bool {
+        mcTakeCollected(std::exchange(c.preview, nullptr), &collected);
+        return !c.child || composite->AddToolpath(c.child.release());
+    };
+    const bool perRegion = tree.GetTopLevelCount() > 1 || keepOrder;
+    bool ok = true;
+    if (perRegion) {
+        // The regions are cleared side by side and taken in their order.
+        const std::vector<vdContourGroup*> list(regions->begin(), regions->end());
+        const int count = static_cast<int>(list.size());
+        std::vector<Cleared> cleared(list.size());
+        const int reached = vdRunRegions(
+            count, [&](int i) { return clear(list[static_cast<size_t>(i)], cleared[static_cast<size_t>(i)]); },
+            progress);
+        ok = reached == count;
+        for (int i = 0; i < count && ok; ++i)
+            ok = merge(cleared[static_cast<size_t>(i)]);
+        for (Cleared& c : cleared)
+            delete c.preview;
+        if (ok)
+            composite->OptimiseChildOrder(*s.sequencing, mcMovePoint{0, 0, 0, 0}, false, false);
+    } else {
+        Cleared whole;
+        ok = clear(contours, whole) && merge(whole);
+        delete whole.preview;
+    }
+    GroupPtr previews(collected);
+    if (!ok || composite->HasNoChildren())
+        return nullptr;
+    if (!ConfirmPocketDepth(interactive, composite->GetBoundingBox(), record, tool))
+        return nullptr;
+
+    if (!utIsNilUuid(record.m_toolpathId))
+        composite->SetUUID(record.m_toolpathId);
+    WritePocketToolpathParameters(L"Pocket", composite.get(), s);
+    std::unique_ptr<mcToolpath> result = std::move(composite);
+    if (record.m_projectToolpath && s.model) {
+        if (auto projected = ProjectPocketToolpathOntoModel(result.get(), s.model,
+                                                            mcGetDefaultTolerance(metric, mcTolerance3d), progress))
+            result = std::move(projected);
+    }
+    if (previewsOut)
+        *previewsOut = std::move(previews);
+    return result;
+}
+
+void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketRecords& s, utParameterRecord* filter)
+{
+    mcPocketParameterData& r = s.record;
+    if (mcHasPocketParameters(toolpath)) {
+        r.ReadParameters(toolpath);
+        const bool clearance = toolpath->GetString(L"ToolpathType", L"Undefined") == L"AreaClearToolpath";
+        int32_t& mode = clearance ? r.m_2ndSimColourMode : r.m_simColourMode;
+        int32_t& colour = clearance ? r.m_2ndSimColour : r.m_simColour;
+        mode = toolpath->UsesOwnColour() ? 1 : 0;
+        colour = static_cast<int32_t>(toolpath->GetColour());
+    } else {
+        const bool metric = IsMetric();
+        r.m_startDepth = toolpath->GetDouble(L"StartDepth", r.m_startDepth);
+        r.m_cutDepth = toolpath->GetDouble(L"CutDepth", r.m_cutDepth);
+        r.m_allowance = toolpath->GetDouble(L"Allowance", r.m_allowance);
+        r.m_tolerance = toolpath->GetDouble(L"Tolerance", r.m_tolerance);
+        const bool storedMetric = toolpath->GetBool(L"InMM", metric);
+        if (storedMetric != metric) {
+            const double factor = storedMetric ? 0.03937007874 : 25.4;
+            for (double* v : {&r.m_startDepth, &r.m_cutDepth, &r.m_allowance, &r.m_tolerance})
+                *v *= factor;
+        }
+        r.m_cutDirection = toolpath->GetInt(L"CutDirection", r.m_cutDirection);
+    }
+    // The filter reads nothing from a toolpath that holds none of its keys.
+    if (filter)
+        filter->ReadParameters(toolpath);
+    if (mcHasSequencingParameters(toolpath))
+        s.sequencing.ReadParameters(toolpath);
+}
+
+
+bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketRecords& s, utParameterRecord* filter,
+                                      std::unique_ptr<mcTool>& tool, std::unique_ptr<mcTool>& secondTool)
+{
+    tool.reset();
+    secondTool.reset();
+    if (!toolpath)
+        return false;
+    std::wstring name = Trimmed(toolpath->GetName());
+    const std::wstring suffix = utGetString(IdsPocketClearanceSuffix);
+    if (!suffix.empty() && name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name = Trimmed(name.substr(0, name.size() - suffix.size()));
+    s.record.m_toolpathName = name;
+    s.record.m_toolpathId = toolpath->GetUUID();
+    s.record.m_groupId = toolpath->GetSourceUUID();
+    const UUID group = s.record.m_groupId;
+    const int n = utIsNilUuid(group) ? 0 : theToolpathManager.CountToolpathsUsing(group);
+    auto cloneOf = [](const mcToolpath& t) { return t.GetTool()->Clone(t.GetTool()->IsMetric()); };
+    if (n != 1 && n != 2) {
+        if (!toolpath->GetTool())
+            return false;
+        tool = cloneOf(*toolpath);
+        ReadPocketToolpathKeys(toolpath, s, filter);
+    }
+    // A pocket of two toolpaths is replaced through its carving toolpath, whichever of the two was
+    // opened, so that the carving keeps its UUID from one calculation to the next.
+    UUID target = toolpath->GetUUID();
+    for (int i = 0; i < n; ++i) {
+        mcToolpath* member = theToolpathManager.GetToolpathUsing(group, i);
+        if (!member || !member->HasParameter(L"ToolpathType", utParamString) || !member->GetTool())
+            return false;
+        if (member->GetString(L"ToolpathType", L"Undefined") == L"AreaClearToolpath") {
+            secondTool = cloneOf(*member);
+            if (member->HasParameter(L"ToolpathNotes", utParamString))
+                s.record.m_secondName = member->GetString(L"ToolpathNotes", L"");
+        } else {
+            tool = cloneOf(*member);
+            if (n == 2)
+                target = member->GetUUID();
+        }
+        ReadPocketToolpathKeys(member, s, filter);
+    }
+    s.record.m_toolpathId = target;
+    return true;
+}
+

@@ -1,0 +1,497 @@
+#include "machining/ProfileBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "components/cmMeshModel.h"
+#include "geometry/mcSequencingData.h"
+#include "geometry/mcTPO_Segment.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdContourGroupSorter.h"
+#include "geometry/vdContourTree.h"
+#include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
+#include "geometry/vdReplaceBezierSpans.h"
+#include "geometry/veEntityGroup.h"
+#include "machining/JobMaterial.h"
+#include "machining/ProfileOffsets.h"
+#include "toolpath/mcCompositeToolpath.h"
+#include "toolpath/mcContourGroupToolpath.h"
+#include "toolpath/mcDefaultTolerance.h"
+#include "toolpath/mcLeadData.h"
+#include "toolpath/mcProfileParameterData.h"
+#include "toolpath/mcProfileToolpath.h"
+#include "toolpath/mcRampingData.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcTPO_ToolpathOptimiser.h"
+#include "toolpath/mcTabsData.h"
+#include "toolpath/mcToolpathBuildingBlocks.h"
+#include "toolpath/mcToolpathDepthData.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "toolpath/mcToolpathProjector.h"
+#include "tools/mcMaterialBlock.h"
+#include "tools/mcTool.h"
+#include "tools/mcToolType.h"
+#include "util/utAppServices.h"
+#include "util/utMessageBox.h"
+#include "util/utParameterObject.h"
+#include "util/utParameterRecord.h"
+#include "util/utStringTable.h"
+#include "util/utUuid.h"
+
+const wchar_t* const ProfilePassDepthError =
+    L"ERROR: Invalid pass depth calculated for profile toolpath - please contact Bramlex";
+
+namespace {
+constexpr unsigned kStyle = 0x80;
+constexpr int kKeepSelectionOrder = 10;
+constexpr double kPassDepthSlack = 0.0001;
+
+using GroupPtr = std::unique_ptr<vdContourGroup>;
+
+double DocumentTolerance()
+{
+    return GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
+}
+
+std::wstring FormatNumber(double value)
+{
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.3f", value);
+    return text;
+}
+
+// A text with two %ls conversions from the string table, or nothing when the bundle's text does
+// not take exactly those.
+std::wstring FormatTwo(unsigned id, const std::wstring& a, const std::wstring& b)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, "%ls%ls", format))
+        return utGetString(id);
+    std::wstring out(format.size() + a.size() + b.size() + 16, L'\0');
+    const int n = std::swprintf(out.data(), out.size(), format.c_str(), a.c_str(), b.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// The pass depths of one toolpath, or false after the pass-depth error.
+bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData& given, const mcTool* tool,
+                bool fluting, mcToolpathDepths& depths)
+{
+    const bool metric = GetAppServices().IsJobMetric();
+    const double stepdown = tool ? tool->GetStepdown(metric) : 0.0;
+    if (fluting) {
+        if (stepdown > record.m_startDepth + record.m_cutDepth)
+            utMessageBoxId(IdsProfileFlutingStepdown, kStyle);
+        depths.Clear();
+        depths.SetStartDepth(record.m_startDepth);
+        depths.AddDepth(record.m_cutDepth);
+        return true;
+    }
+    if (record.m_inlayStepDepth > 0.0) {
+        depths.Clear();
+        depths.SetStartDepth(record.m_startDepth);
+        mcCalculatePassDepths(depths, record, record.m_inlayStepDepth, tool, metric);
+        if (depths.IsEmpty())
+            depths.AddDepth(record.m_inlayStepDepth);
+        return true;
+    }
+    mcToolpathDepthData data(given);
+    data.m_depths.SetStartDepth(record.m_startDepth);
+    // An empty list (as stored by a form that never calculated) cannot be cut: calculate it.
+    if (!data.m_calculated || data.m_depths.IsEmpty())
+        data.CalculatePasses(record.m_cutDepth, stepdown);
+    depths = data.m_depths;
+    depths.SetStartDepth(record.m_startDepth);
+    const double deepest = record.m_cutDepth + kPassDepthSlack + record.m_startDepth;
+    for (int i = 0; i < depths.GetCount(); ++i) {
+        if (depths.GetDepth(i) > deepest) {
+            utMessageBox(ProfilePassDepthError, MB_OK);
+            return false;
+        }
+    }
+    return true;
+}
+
+void AddTabs(const ProfileTabSource* tabs, vdContourGroup& work, const mcProfileParameterData& record,
+             double offset, double radius)
+{
+    if (!tabs || !tabs->HasTabs()) {
+        utMessageBoxId(IdsProfileNoTabs, kStyle);
+        return;
+    }
+    if (!(record.m_tabLength > 0.0 && record.m_tabThickness > 0.0)) {
+        utMessageBoxId(IdsProfileTabsZeroSize, kStyle);
+        return;
+    }
+    const double distance = offset + (record.m_squareCorners ? record.m_allowance : 0.0);
+    if (!tabs->RepositionTabs(&work, distance, 2.0 * radius + record.m_tabLength, record.m_tabThickness,
+                              record.m_3dTabs))
+        utMessageBoxId(IdsProfileTabsNotTransferred, kStyle);
+}
+}  // namespace
+
+std::wstring TrimmedToolpathName(const mcToolpath& toolpath)
+{
+    const std::wstring& name = toolpath.GetName();
+    const auto first = name.find_first_not_of(L" \t\r\n");
+    const auto last = name.find_last_not_of(L" \t\r\n");
+    return first == std::wstring::npos ? std::wstring() : name.substr(first, last - first + 1);
+}
+
+bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& record)
+{
+    if (!tool || record.m_type == mcProfileOnVector || !(record.m_cutDepth > 0.0))
+        return false;
+    const int kind = tool->GetKind();
+    return kind == mcToolVBit || kind == mcToolEngraving || kind == mcToolRadiusedEngraving || kind == 10;
+}
+
+void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
+                                    const ProfileBuildSettings& s)
+{
+    if (!toolpath)
+        return;
+    s.record->WriteParameters(toolpath);
+    s.ramping->WriteParameters(toolpath);
+    s.leads->WriteParameters(toolpath);
+    s.sequencing->WriteParameters(toolpath);
+    toolpath->SetString(L"EditingDialog", L"uiProfileMachineForm");
+    toolpath->SetString(L"ToolpathType", typeString);
+    toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
+    s.tabs->WriteParameters(toolpath);
+    if (s.filter)
+        s.filter->WriteParameters(toolpath);
+    s.depths->WriteParameters(toolpath);
+}
+
+
+std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
+                                                            double tolerance, vdProgress* progress)
+{
+    if (!toolpath || !model)
+        return nullptr;
+    mcToolpathProjector projector(toolpath->GetTool(), model, true, false, -model->m_originZ,
+                                  GetAppServices().IsJobMetric(), progress);
+    std::unique_ptr<mcToolpath> projected(projector.ProjectToolpath(toolpath, tolerance, false, GetJobMaterialBlock()));
+    if (projected) {
+        projected->CopyFrom(toolpath, true, true, true, true);
+        // The colour the user gave the toolpath is one of its own attributes too.
+        projected->SetUseOwnColour(toolpath->UsesOwnColour());
+        projected->SetColour(toolpath->GetColour());
+    }
+    return projected;
+}
+
+namespace {
+enum class FitOutcome { Done, Failed, Cancelled };
+
+// Contours whose curves one worker fits at a time.
+constexpr size_t kFitBlock = 16;
+
+// The curves of the group replaced by arcs and lines, contour by contour. The fit of a contour
+// depends on nothing else of the group but the group's first tolerance: when every contour
+// shares it, blocks of contours are fitted side by side (each block a group of its own), else
+// the group is fitted whole. Messages come in the contours' order either way.
+FitOutcome ReplaceCurvesSideBySide(vdContourGroup& group, double tolerance, vdProgress* progress)
+{
+    const std::vector<vdContour*> list(group.GetContours().begin(), group.GetContours().end());
+    const double first = list.front()->GetTolerance();
+    const bool shared = std::all_of(list.begin(), list.end(),
+                                    [first](const vdContour* c) { return c->GetTolerance() == first; });
+    const int blocks = shared ? static_cast<int>((list.size() + kFitBlock - 1) / kFitBlock) : 1;
+    if (blocks < 2)
+        return vdReplaceBezierSpans(group, tolerance, true) ? FitOutcome::Done : FitOutcome::Failed;
+    std::vector<char> fitted(static_cast<size_t>(blocks), 0);
+    const int reached = vdRunRegions(
+        blocks,
+        [&](int b) {
+            vdContourGroup part(false);
+            const size_t end = std::min(list.size(), (static_cast<size_t>(b) + 1) * kFitBlock);
+            // (A group drops an empty contour it is given, even one it does not own.)
+            for (size_t i = static_cast<size_t>(b) * kFitBlock; i < end; ++i)
+                if (!list[i]->IsEmpty())
+                    part.AddContour(list[i]);
+            // A block that fails does not stop the others: every contour is tried, as in one go.
+            fitted[static_cast<size_t>(b)] = vdReplaceBezierSpans(part, tolerance, true);
+            return true;
+        },
+        progress);
+    if (reached < blocks)
+        return FitOutcome::Cancelled;
+    return std::all_of(fitted.begin(), fitted.end(), [](char ok) { return ok != 0; }) ? FitOutcome::Done
+                                                                                       : FitOutcome::Failed;
+}
+}  // namespace
+
+mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
+                                             const mcTool* tool, const ProfileBuildSettings& s,
+                                             bool& leadsTrimmed, vdContourGroup** preview,
+                                             std::wstring& typeString, bool interactive, vdProgress* progress,
+                                             bool* cancelled, const ProfileTabSource* tabs)
+{
+    GroupPtr owned(contours);
+    if (!owned || owned->IsEmpty() || !tool)
+        return nullptr;
+    const mcProfileParameterData& record = *s.record;
+    const bool metric = GetAppServices().IsJobMetric();
+    const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
+    owned->NumberContours();
+
+    const bool sharpen = CanSharpenProfileCorners(tool, record) && record.m_cornerSharpen && record.m_profileMode == 0;
+    if (sharpen && radius < tool->GetRadiusAtHeight(static_cast<float>(std::fabs(record.m_cutDepth)), metric))
+        return nullptr;
+
+    mcRampingData ramping(*s.ramping);
+    const bool fluting = record.m_doFluting && record.m_type == mcProfileOnVector && record.m_profileMode == 0;
+    if (fluting) {
+        ramping.m_doRamping = true;
+        ramping.m_rampingType = 2;
+    }
+
+    double offset = 0.0;
+    bool orient = true;
+    bool sorted = true;
+    GroupPtr work;
+    if (record.m_type == mcProfileOnVector) {
+        typeString = L"Profile On";
+        // Curves reach the moves as arcs and lines, not as the chords of their flattening.
+        if (owned->HasBezier()) {
+            const FitOutcome fit = ReplaceCurvesSideBySide(*owned, record.m_tolerance, progress);
+            if (fit == FitOutcome::Cancelled && cancelled)
+                *cancelled = true;
+            if (fit != FitOutcome::Done)
+                return nullptr;
+        }
+        if (owned->CountOpen() == 0) {
+            vdContourTree tree(owned.get(), false, true, true, DocumentTolerance(), nullptr);
+        } else {
+            sorted = false;
+            if (record.m_cutDirection == 0)
+                owned->Reverse();
+        }
+        work = std::move(owned);
+    } else {
+        typeString = record.m_type == mcProfileInside ? L"Profile Inside" : L"Profile Outside";
+        std::unique_ptr<vdProgress> ownProgress;
+        if (!progress && interactive)
+            ownProgress = std::make_unique<vdProgress>(utGetString(IdsProfileOffsetting));
+        vdProgress* bar = progress ? progress : ownProgress.get();
+        work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, interactive, &orient, bar));
+        const bool stopped = bar && bar->IsCancelled();
+        if (ownProgress)
+            ownProgress->Close();
+        owned.reset();
+        if (stopped) {
+            if (cancelled)
+                *cancelled = true;
+            return nullptr;
+        }
+    }
+    if (!work || work->IsEmpty())
+        return nullptr;
+    if (s.sequencing->HasOption(kKeepSelectionOrder))
+        work->SortByGroupIndex();
+    if (mcIsNonDefaultTolerance(record.m_tolerance, metric, 1)) {
+        if (vdContourGroup* merged = work->CreateMerged(record.m_tolerance))
+            work.reset(merged);
+    }
+    if (sorted) {
+        const mcToolpathPosData& pos = *s.position;
+        mcTPO_Point home;
+        home.x = pos.m_homeX;
+        home.y = pos.m_homeY;
+        home.z = pos.m_homeZ;
+        vdContourGroupSorter sorter;
+        if (!sorter.SortBySequence(work.get(), DocumentTolerance(), home, *s.sequencing, nullptr))
+            return nullptr;
+    }
+    if (record.m_useTabs && !sharpen && !fluting && record.m_profileMode != 2)
+        AddTabs(tabs, *work, record, offset, radius);
+
+    mcProfileToolpathData data;
+    data.m_profileType = record.m_type;
+    data.m_cutDirection = record.m_cutDirection;
+    data.m_orientContours = orient;
+    mcToolpathDepths depths;
+    if (!MakeDepths(record, *s.depths, tool, fluting, depths))
+        return nullptr;
+    data.SetDepths(depths);
+
+    const bool optimise = !record.m_keepStartPoints && !s.leads->m_doLeadIn && !fluting;
+    std::unique_ptr<veEntityGroup> group(vectors ? vectors->Clone() : nullptr);
+    auto toolpath = std::make_unique<mcProfileToolpath>(record.m_toolpathName, tool->Clone(metric).release(), data,
+                                                        ramping, *s.leads, *s.position, work.get(), group.release(),
+                                                        optimise, DocumentTolerance(), leadsTrimmed, fluting,
+                                                        preview);
+    work.reset();
+    if (toolpath->IsEmpty())
+        return nullptr;
+    if (record.m_type == mcProfileOnVector && !sorted) {
+        mcTPO_ToolpathOptimiser optimiser(toolpath.get(), *s.sequencing);
+        optimiser.Apply(toolpath.get());
+    }
+    ProfileBuildSettings written(s);
+    written.ramping = &ramping;
+    WriteProfileToolpathParameters(typeString, toolpath.get(), written);
+    return toolpath.release();
+}
+
+
+ProfileBuildResult MakeProfileToolpath(vdContourGroup* contourGroup, const veEntityGroup* vectors, const mcTool* tool,
+                                       const ProfileBuildSettings& s, const ProfileTabSource* tabs,
+                                       bool interactive, vdProgress* progress, bool createPreview)
+{
+    ProfileBuildResult out;
+    GroupPtr contours(contourGroup);
+    if (!contours || !tool)
+        return out;
+    const mcProfileParameterData& record = *s.record;
+    const bool metric = GetAppServices().IsJobMetric();
+    const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
+    if (CanSharpenProfileCorners(tool, record) && record.m_cornerSharpen &&
+        radius < tool->GetRadiusAtHeight(static_cast<float>(std::fabs(record.m_cutDepth)), metric)) {
+        if (interactive) {
+            const double deepest = tool->GetHeightAtRadius(static_cast<float>(0.99 * radius), metric);
+            utMessageBox(FormatTwo(IdsProfileTooDeepForSharpening, FormatNumber(deepest),
+                                   GetAppServices().GetUnitLabel()),
+                         kStyle);
+        }
+        out.refused = true;
+        return out;
+    }
+    if (interactive && tool->GetKind() != mcToolDiamondDrag && !mcIsRotaryWrapActive()) {
+        const double depth = record.m_doEngraving && record.m_useNoseCone ? record.m_noseConeDepth + record.m_startDepth
+                                                                           : record.m_startDepth + record.m_cutDepth;
+        const double thickness = GetMaterialThickness();
+        if (thickness < depth &&
+            utMessageBox(FormatTwo(IdsProfileMaterialTooThin, FormatNumber(thickness), FormatNumber(depth)),
+                         MB_OKCANCEL | MB_USERICON | MB_DEFBUTTON2) != IDOK) {
+            out.refused = true;
+            return out;
+        }
+    }
+
+    GroupPtr second(record.m_profileMode == 2 ? contours->Clone() : nullptr);
+    bool& leadsTrimmed = out.leadsTrimmed;
+    vdContourGroup* preview = nullptr;
+    std::wstring typeString;
+    bool& cancelled = out.cancelled;
+    std::unique_ptr<mcToolpath> result(BuildProfileToolpathFromContours(
+        contours.release(), vectors, tool, s, leadsTrimmed, createPreview ? &preview : nullptr, typeString,
+        interactive, progress, &cancelled, tabs));
+    GroupPtr& previews = out.preview;
+    previews.reset(preview);
+
+    if (result && record.m_profileMode == 2) {
+        // The stepped inlay is two cuts: without its second pass it is no inlay, so that fails the build.
+        mcProfileParameterData record2(record);
+        record2.m_profileMode = 1;
+        record2.m_startDepth = record.m_startDepth + record.m_inlayStepDepth;
+        record2.m_cutDepth = record.m_cutDepth - record.m_inlayStepDepth;
+        record2.m_inlayStepDepth = 0.0;
+        mcToolpathDepthData depths2(*s.depths);
+        depths2.m_depths.SetStartDepth(record2.m_startDepth);
+        depths2.CalculatePasses(record2.m_cutDepth, tool->GetStepdown(metric));
+        depths2.m_calculated = true;
+        ProfileBuildSettings s2(s);
+        s2.record = &record2;
+        s2.depths = &depths2;
+        vdContourGroup* preview2 = nullptr;
+        std::unique_ptr<mcToolpath> secondPath(BuildProfileToolpathFromContours(
+            second.release(), vectors, tool, s2, leadsTrimmed, createPreview ? &preview2 : nullptr, typeString,
+            interactive, progress, &cancelled, tabs));
+        if (secondPath) {
+            if (previews && preview2)
+                previews->TakeContours(preview2);
+            else if (preview2)
+                previews.reset(preview2);
+            auto composite = std::make_unique<mcCompositeToolpath>(record.m_toolpathName, tool->Clone(metric).release(),
+                                                                   *s.position, vectors ? vectors->Clone() : nullptr);
+            composite->AddToolpath(result.release());
+            composite->AddToolpath(secondPath.release());
+            WriteProfileToolpathParameters(typeString, composite.get(), s);
+            result = std::move(composite);
+        } else {
+            delete preview2;
+            result.reset();
+        }
+    }
+
+    if (result && record.m_projectToolpath && s.model) {
+        if (auto projected = ProjectProfileToolpathOntoModel(result.get(), s.model,
+                                                             mcGetDefaultTolerance(metric, mcTolerance3d), progress))
+            result = std::move(projected);
+    }
+
+    if (result && !utIsNilUuid(record.m_toolpathId))
+        result->SetUUID(record.m_toolpathId);
+    out.toolpath = std::move(result);
+    return out;
+}
+
+bool ReadProfileLegacyParameters(utParameterObject* o, ProfileRecords& s, utParameterRecord* filter)
+{
+    mcProfileParameterData& r = s.record;
+    if (mcHasProfileParameters(o)) {
+        r.ReadParameters(o);
+    } else {
+        const bool metric = GetAppServices().IsJobMetric();
+        r.m_startDepth = o->GetDouble(L"StartDepth", r.m_startDepth);
+        r.m_cutDepth = o->GetDouble(L"CutDepth", r.m_cutDepth);
+        r.m_allowance = o->GetDouble(L"Allowance", r.m_allowance);
+        r.m_tolerance = o->GetDouble(L"Tolerance", r.m_tolerance);
+        r.m_keepStartPoints = o->GetBool(L"KeepStartPoints", r.m_keepStartPoints);
+        r.m_squareCorners = o->GetBool(L"SquareCorners", r.m_squareCorners);
+        r.m_cornerSharpen = o->GetBool(L"CornerSharpen", r.m_cornerSharpen);
+        r.m_useTabs = o->GetBool(L"UseTabs", r.m_useTabs);
+        r.m_tabLength = o->GetDouble(L"TabLength", r.m_tabLength);
+        r.m_tabThickness = o->GetDouble(L"TabThickness", r.m_tabThickness);
+        r.m_3dTabs = o->GetBool(L"3dTabs", r.m_3dTabs);
+        const bool storedMetric = o->GetBool(L"InMM", metric);
+        if (storedMetric != metric) {
+            const double factor = storedMetric ? 0.03937007874 : 25.4;
+            for (double* v : {&r.m_startDepth, &r.m_cutDepth, &r.m_allowance, &r.m_tolerance, &r.m_tabLength,
+                              &r.m_tabThickness})
+                *v *= factor;
+        }
+        r.m_cutDirection = o->GetInt(L"CutDirection", r.m_cutDirection);
+        r.m_type = o->GetInt(L"ProfileType", r.m_type);
+    }
+    s.tabs.ReadParameters(o);
+    if (mcHasRampingParameters(o))
+        s.ramping.ReadParameters(o);
+    if (mcHasLeadParameters(o))
+        s.leads.ReadParameters(o);
+    if (mcHasSequencingParameters(o))
+        s.sequencing.ReadParameters(o);
+    // The filter reads nothing from a toolpath that holds none of its keys.
+    if (filter)
+        filter->ReadParameters(o);
+    if (mcToolpathDepthData::HasDepthParameters(o))
+        s.depths.ReadParameters(o);
+    return true;
+}
+
+
+bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileRecords& s, utParameterRecord* filter,
+                                       std::unique_ptr<mcTool>& tool)
+{
+    if (!toolpath)
+        return false;
+    tool.reset();
+    s.record.m_toolpathName = TrimmedToolpathName(*toolpath);
+    if (!toolpath->GetTool())
+        return false;
+    s.record.m_toolpathId = toolpath->GetUUID();
+    const bool metric = GetAppServices().IsJobMetric();
+    tool = toolpath->GetTool()->Clone(toolpath->GetTool()->IsMetric());
+    ReadProfileLegacyParameters(toolpath, s, filter);
+    if (!mcToolpathDepthData::HasDepthParameters(toolpath))
+        s.depths.CalculatePasses(s.record.m_cutDepth, tool->GetStepdown(metric));
+    return true;
+}

@@ -1,0 +1,137 @@
+// The profile operation's plain part: turns contours into a profile toolpath (outside, inside or
+// on the vector, with the inlay modes), checks depths and tool, writes the settings onto the
+// toolpath so that it can be reopened or recalculated, and reads them back. It knows no document,
+// no selection and no window: operations/ProfileBuilder.h gathers the document's selection and
+// its holding tabs, shows the preview and hands the toolpath to the toolpath manager.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "geometry/mcSequencingData.h"
+#include "toolpath/mcLeadData.h"
+#include "toolpath/mcProfileParameterData.h"
+#include "toolpath/mcRampingData.h"
+#include "toolpath/mcTabsData.h"
+#include "toolpath/mcToolpathDepthData.h"
+
+class cmMeshModel;
+class mcTool;
+class mcToolpath;
+class mcToolpathPosData;
+class utParameterObject;
+class utParameterRecord;
+class vdContourGroup;
+class vdProgress;
+class veEntityGroup;
+
+struct ProfileBuildSettings {
+    const mcProfileParameterData* record = nullptr;
+    const mcTabsData* tabs = nullptr;
+    const mcRampingData* ramping = nullptr;
+    const mcLeadData* leads = nullptr;
+    const mcSequencingData* sequencing = nullptr;
+    const mcToolpathPosData* position = nullptr;
+    const mcToolpathDepthData* depths = nullptr;
+    const utParameterRecord* filter = nullptr;  // the vector filter: only written onto the toolpath
+    // The job's model, onto which the toolpath is draped when the record asks for it; none keeps
+    // the flat toolpath.
+    cmMeshModel* model = nullptr;
+};
+
+// The settings records of a profile but its vector filter, which the forms keep beside them.
+struct ProfileRecords {
+    mcProfileParameterData record;
+    mcTabsData tabs;
+    mcRampingData ramping;
+    mcLeadData leads;
+    mcSequencingData sequencing;
+    mcToolpathDepthData depths;
+
+    ProfileBuildSettings View(const mcToolpathPosData& position, cmMeshModel* model,
+                              const utParameterRecord* filter = nullptr) const
+    {
+        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, filter, model};
+    }
+};
+
+// Where the holding tabs of the profiled vectors come from: the document's vectors carry them, a
+// job built without windows gives them as points.
+class ProfileTabSource {
+public:
+    virtual ~ProfileTabSource() = default;
+    // Whether any of the vectors has a tab.
+    virtual bool HasTabs() const = 0;
+    // Puts the tabs of each contour's vector (by the contour's UUID) onto the tool-centre contour,
+    // offset from the vector by offset, as tabs width long and height high (flag: 3D tabs); false
+    // when a contour names no vector or the sizes are not above 0.
+    virtual bool RepositionTabs(vdContourGroup* group, double offset, double width, double height,
+                                bool flag) const = 0;
+};
+
+// Message ids of the profile operation.
+constexpr unsigned IdsProfileNothingSelected = 102;
+constexpr unsigned IdsProfileMaterialTooThin = 127;
+constexpr unsigned IdsProfileNoToolpath = 285;
+constexpr unsigned IdsProfileTabsZeroSize = 350;
+constexpr unsigned IdsProfileNoTabs = 351;
+constexpr unsigned IdsProfileTooDeepForSharpening = 359;
+constexpr unsigned IdsProfileLeadsTrimmed = 440;
+constexpr unsigned IdsProfileFlutingStepdown = 686;
+constexpr unsigned IdsProfileTabsNotTransferred = 724;
+constexpr unsigned IdsProfileOffsetting = 116;
+extern const wchar_t* const ProfilePassDepthError;
+
+// The toolpath's name without the blanks around it, as the forms take it back.
+std::wstring TrimmedToolpathName(const mcToolpath& toolpath);
+
+// A V-bit, engraving, radiused engraving (or kind 10) tool cutting outside or inside at a depth.
+bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& record);
+
+// One profile toolpath from the contours (taken over and deleted on every path); null when nothing
+// came out. leadsTrimmed, preview (when given) and typeString are outputs. The offsetting reports
+// to progress; an interactive build without one shows a bar of its own. Either way a cancel
+// there ends the build with nothing (cancelled tells). tabs: where the holding tabs come from
+// when the record asks for them (none: the vectors have none).
+mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
+                                             const mcTool* tool, const ProfileBuildSettings& settings,
+                                             bool& leadsTrimmed, vdContourGroup** preview,
+                                             std::wstring& typeString, bool interactive,
+                                             vdProgress* progress = nullptr, bool* cancelled = nullptr,
+                                             const ProfileTabSource* tabs = nullptr);
+
+// What MakeProfileToolpath gives back.
+struct ProfileBuildResult {
+    std::unique_ptr<mcToolpath> toolpath;      // null when nothing was built
+    std::unique_ptr<vdContourGroup> preview;   // the 2D preview, when asked for and made
+    bool leadsTrimmed = false;
+    bool cancelled = false;  // the user cancelled the offsetting
+    // Stopped before building, after its own message: the tool cannot sharpen corners that deep,
+    // or the user refused a cut deeper than the material.
+    bool refused = false;
+};
+
+// The whole profile from the vectors' contours (taken over; at Z 0): the checks an interactive
+// build asks about, the toolpath (with the second pass of the stepped inlay as a composite),
+// draped onto the model when the record asks for it, with the record's UUID when that is set.
+// vectors: the entity group of the contours, kept with the toolpath.
+ProfileBuildResult MakeProfileToolpath(vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
+                                       const ProfileBuildSettings& settings, const ProfileTabSource* tabs,
+                                       bool interactive, vdProgress* progress, bool createPreview);
+
+// The toolpath draped over the model (its cutting runs follow the model's surface at their own
+// depth, lifted to the safe height where the model has none) as a new toolpath that takes over the
+// toolpath's vectors, keys, UUID and group; none when either is missing or nothing came out. The
+// pocket and two-tool pocket builders drape theirs the same way.
+std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
+                                                            double tolerance, vdProgress* progress);
+
+void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
+                                    const ProfileBuildSettings& settings);
+
+// The keys of a profile toolpath, those of old files without "_ppdVersion" included, the vector
+// filter's (when given) among them; true.
+bool ReadProfileLegacyParameters(utParameterObject* object, ProfileRecords& records, utParameterRecord* filter);
+// Fills the records, the filter (when given) and a copy of the tool from a profile toolpath;
+// false without a toolpath or a tool. It selects nothing.
+bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileRecords& records, utParameterRecord* filter,
+                                       std::unique_ptr<mcTool>& tool);

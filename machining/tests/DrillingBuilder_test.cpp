@@ -1,0 +1,170 @@
+// The drilling builder below the document: contours in, toolpath out, no selection anywhere.
+#include "machining/DrillingBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "geometry/mcSequencingData.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "toolpath/mcDrillParameterData.h"
+#include "toolpath/mcDrillingToolpath.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "toolpath/tests/MoveTestSupport.h"
+#include "toolpath/tests/ToolpathTestJob.h"
+#include "tools/mcEndMillTool.h"
+#include "util/tests/utTestStrings.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+#include "util/utParameter.h"
+#include "util/utParameterObject.h"
+#include "util/utParameterRecord.h"
+#include "util/utUuid.h"
+
+namespace {
+// A filter record that keeps one number of its own, as the machining forms' vector filter does.
+struct MarkRecord : utParameterRecord {
+    int mark = 0;
+    bool WriteParameters(utParameterObject* o) const override
+    {
+        if (!o)
+            return false;
+        o->SetInt(L"_testMark", mark);
+        return true;
+    }
+    bool ReadParameters(utParameterObject* o) override
+    {
+        if (!o || !o->HasParameter(L"_testMark", utParamInt))
+            return false;
+        mark = o->GetInt(L"_testMark", mark);
+        return true;
+    }
+};
+
+vdContour* Polyline(std::initializer_list<gePoint2> points)
+{
+    auto* c = new vdContour(1, 0.001);
+    bool first = true;
+    for (const gePoint2& p : points) {
+        if (first)
+            c->MoveTo(p);
+        else
+            c->LineTo(p);
+        first = false;
+    }
+    return c;
+}
+
+vdContour* Square(double x, double y, double side)
+{
+    return Polyline({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}});
+}
+
+class MachiningDrilling : public ToolpathTestJob {
+protected:
+    MachiningDrilling() : strings({{127, L"Material %ls thick, holes %ls deep"}, {435, L"No centre"}})
+    {
+        mcToolData data;
+        data.SetInMM(true);
+        data.SetToolDia(6.0);
+        data.SetStepdown(3.0);
+        data.SetStepover(1.0);
+        tool = std::make_unique<mcEndMillTool>(data);
+        record.m_toolpathName = L"Holes";
+        record.m_cutDepth = 10.0;
+        position.m_inMM = true;
+        position.m_safeZGap = 5.0;
+        sequencing.SetOption(10, true);  // the contours' own order
+        filter.mark = 7;
+    }
+    std::unique_ptr<mcToolpath> Make(std::vector<vdContour*> contours, std::vector<gePoint3>* holes = nullptr)
+    {
+        vdContourGroup group(true);
+        for (vdContour* c : contours)
+            group.AddContour(c);
+        return MakeDrillingToolpath(&group, nullptr, record, sequencing, position, filter, tool.get(), nullptr,
+                                    holes);
+    }
+
+    utScopedStrings strings;
+    utScopedMessageResponder responder;
+    std::unique_ptr<mcTool> tool;
+    mcDrillParameterData record;
+    mcSequencingData sequencing;
+    mcToolpathPosData position;
+    MarkRecord filter;
+};
+}  // namespace
+
+TEST_F(MachiningDrilling, HolesAtTheCentresCarryTheSettingsThatReadBack)
+{
+    std::vector<gePoint3> holes;
+    std::unique_ptr<mcToolpath> toolpath =
+        Make({Square(100, 20, 40), Square(10, 10, 20), Polyline({{200, 100}, {220, 140}})}, &holes);
+    ASSERT_NE(toolpath, nullptr);
+    ASSERT_NE(dynamic_cast<mcDrillingToolpath*>(toolpath.get()), nullptr);
+    const gePoint3 expect[] = {{120, 40, -10}, {20, 20, -10}, {210, 120, -10}};
+    ASSERT_EQ(holes.size(), 3u);
+    // Every hole is plunged from the safe height, in the contours' order.
+    move_test::RecordingSink sink;
+    ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
+    std::vector<gePoint3> plunged;
+    double z = 0.0;
+    for (const auto& m : sink.moves) {
+        if (m.kind == 4 && z > 4.9)
+            plunged.push_back({m.x, m.y, m.z});
+        z = m.z;
+    }
+    ASSERT_EQ(plunged.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(holes[i].x, expect[i].x, 1e-6) << i;
+        EXPECT_NEAR(holes[i].y, expect[i].y, 1e-6) << i;
+        EXPECT_EQ(holes[i].z, expect[i].z) << i;
+        EXPECT_NEAR(plunged[i].x, expect[i].x, 1e-4) << i;
+        EXPECT_NEAR(plunged[i].y, expect[i].y, 1e-4) << i;
+    }
+    EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiDrillForm");
+    EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Drill");
+    EXPECT_TRUE(responder.Shown().empty());
+
+    toolpath->SetName(L"  Holes  ");
+    mcDrillParameterData read;
+    mcSequencingData readSequence;
+    MarkRecord readFilter;
+    std::unique_ptr<mcTool> readTool;
+    ASSERT_TRUE(ReadDrillParametersFromToolpath(toolpath.get(), read, readSequence, readFilter, readTool));
+    EXPECT_EQ(read.m_toolpathName, L"Holes");
+    EXPECT_EQ(read.m_toolpathId, toolpath->GetUUID());
+    EXPECT_EQ(read.m_cutDepth, 10.0);
+    EXPECT_TRUE(readSequence.HasOption(10));
+    EXPECT_EQ(readFilter.mark, 7);
+    ASSERT_NE(readTool, nullptr);
+    EXPECT_NE(readTool.get(), toolpath->GetTool());
+
+    // A rebuild keeps the UUID the record names.
+    record.m_toolpathId = toolpath->GetUUID();
+    std::unique_ptr<mcToolpath> again = Make({Square(10, 10, 20)});
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetUUID(), record.m_toolpathId);
+}
+
+TEST_F(MachiningDrilling, NoCentreOrRefusedDepthGivesNothing)
+{
+    EXPECT_EQ(Make({Polyline({{0, 0}, {10, 0}, {30, 0}})}), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"No centre");
+    EXPECT_EQ(Make({}), nullptr);
+
+    responder.Clear();
+    record.m_cutDepth = 18.5;
+    responder.SetResponder([](const utMessageRecord&) { return IDCANCEL; });
+    std::vector<gePoint3> holes;
+    EXPECT_EQ(Make({Square(10, 10, 20)}, &holes), nullptr);
+    EXPECT_TRUE(holes.empty());
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"Material 18.0 thick, holes 18.5 deep");
+    responder.SetResponder([](const utMessageRecord&) { return IDOK; });
+    EXPECT_NE(Make({Square(10, 10, 20)}), nullptr);
+}

@@ -1,0 +1,223 @@
+#include "machining/tests/HeadlessRoad.h"
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "import/reader/dxfReader.h"
+#include "machining/DrillingBuilder.h"
+#include "machining/ProfileTabs.h"
+#include "post/mcPostProcessorScanner.h"
+#include "post/mcToolpathSaver.h"
+#include "toolpath/mcProfileToolpathData.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "tools/mcStarterTools.h"
+#include "util/utParameterRecord.h"
+#include "util/utProfile.h"
+#include "util/utUuid.h"
+
+namespace headless_road {
+namespace {
+// The vector filter of the forms is only written onto the toolpaths: a job without forms has none.
+struct NoFilter : utParameterRecord {
+    bool WriteParameters(utParameterObject* object) const override { return object != nullptr; }
+    bool ReadParameters(utParameterObject*) override { return false; }
+};
+
+// Answers the saver's file dialog with one path.
+class SaveTo : public mcSaverDialogs {
+public:
+    explicit SaveTo(std::wstring path) : m_path(std::move(path)) {}
+    bool ChooseSaveFile(const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& path) override
+    {
+        path = m_path;
+        return true;
+    }
+    bool ChoosePrinter(const std::vector<std::pair<std::wstring, std::wstring>>&, std::wstring&, std::wstring&) override
+    {
+        return false;
+    }
+
+private:
+    std::wstring m_path;
+};
+
+// The save form with its output choice off: the current toolpath alone.
+class Saver : public mcToolpathSaver {
+public:
+    explicit Saver(const mcSaverServices& services)
+        : mcToolpathSaver(false, nullptr, nullptr, nullptr, nullptr, true, services)
+    {
+    }
+    bool CanSave() override { return true; }
+    bool IsOutputAllVisible() override { return false; }
+};
+
+std::unique_ptr<mcTool> StarterTool(const wchar_t* name)
+{
+    for (const std::unique_ptr<mcTool>& tool : mcMakeStarterTools())
+        if (tool && tool->GetName() == name)
+            return tool->Clone(tool->IsMetric());
+    return nullptr;
+}
+
+bool Add(std::unique_ptr<mcToolpath> toolpath, const wchar_t* what, std::wstring& error)
+{
+    if (!toolpath) {
+        error = std::wstring(what) + L": no toolpath";
+        return false;
+    }
+    if (!theToolpathManager.AddToolpath(toolpath.get())) {
+        error = std::wstring(what) + L": the manager refused it";
+        return false;
+    }
+    toolpath.release();  // the manager holds it now
+    return true;
+}
+}  // namespace
+
+bool Drawing::Read(const std::string& path, bool metric, std::wstring& error)
+{
+    // As the import reads a drawing (dxfImport): the job's units, curves within its tolerance.
+    dxfReadOptions options;
+    options.metric = metric;
+    options.deviation = metric ? 0.001 : 0.00004;
+    auto layers = std::make_unique<dxfLayerContours>(metric);
+    dxfReader reader;
+    if (!reader.ReadFile(path, *layers, options)) {
+        error = reader.GetReason();
+        return false;
+    }
+    layers->FlushContour();
+    m_layers = std::move(layers);
+    return true;
+}
+
+std::unique_ptr<vdContourGroup> Drawing::Contours(const std::wstring& name) const
+{
+    vdContourGroup* layer = m_layers ? m_layers->GetLayer(name) : nullptr;
+    if (!layer)
+        return nullptr;
+    // Each vector is named by a UUID of its own, as a drawing object is.
+    for (vdContour* contour : layer->GetContours())
+        if (utIsNilUuid(contour->GetUuid())) {
+            UUID id;
+            utCreateUuid(id);
+            contour->SetUuid(id);
+        }
+    auto copies = std::make_unique<vdContourGroup>(true);
+    for (const vdContour* contour : layer->GetContours())
+        copies->AddContour(contour->Clone());
+    copies->SetZ(0.0);
+    return copies;
+}
+
+FirstJob FirstJobAsTyped()
+{
+    FirstJob job;
+    job.profileTool = StarterTool(L"End Mill (6 mm)");
+    if (job.profileTool)
+        job.profileTool->GetToolData().SetStepdown(6.0);
+    job.pocketTool = job.profileTool ? job.profileTool->Clone(true) : nullptr;
+    job.drillingTool = StarterTool(L"Drill (6 mm)");
+
+    ProfileRecords& p = job.profile;
+    p.record.m_toolpathName = L"Profile 1";
+    p.record.m_type = mcProfileOutside;
+    p.record.m_cutDepth = 18.0;
+    p.record.m_useTabs = true;
+    p.record.m_tabLength = 10.0;
+    p.record.m_tabThickness = 3.0;
+    p.depths.CalculatePasses(18.0, 6.0);
+    p.depths.m_calculated = true;
+
+    job.pocket.record.m_toolpathName = L"Pocket 1";
+    job.pocket.record.m_cutDepth = 3.0;
+
+    job.drilling.m_toolpathName = L"Drilling 1";
+    job.drilling.m_cutDepth = 18.0;
+    job.drilling.m_peckDrill = false;
+
+    for (mcToolpathPosData* position : {&job.profilePosition, &job.pocketPosition, &job.drillingPosition})
+        position->CheckValues();
+    return job;
+}
+
+bool BuildFirstJob(const Drawing& drawing, const FirstJob& job, std::wstring& error)
+{
+    const NoFilter filter;
+    // The profile, with its tabs placed on the vectors as the tab form places them.
+    std::unique_ptr<vdContourGroup> outline = drawing.Contours(L"Outline");
+    if (!outline || outline->IsEmpty()) {
+        error = L"the drawing has no outline";
+        return false;
+    }
+    ProfileTabPoints tabs;
+    for (const vdContour* vector : outline->GetContours()) {
+        std::vector<vdContourCarriage> positions;
+        PlaceEvenlySpacedTabs(*vector, 0.0, job.tabsPerVector, job.tabsPerVector, job.firstTabAtStart, positions);
+        std::vector<gePoint2> points;
+        for (const vdContourCarriage& at : positions)
+            points.push_back(at.GetPoint(vector));
+        tabs.Add(vector->GetUuid(), std::move(points));
+    }
+    ProfileBuildResult profile =
+        MakeProfileToolpath(outline.release(), nullptr, job.profileTool.get(),
+                            job.profile.View(job.profilePosition, nullptr, &filter), &tabs, true, nullptr, true);
+    if (!Add(std::move(profile.toolpath), L"profile", error))
+        return false;
+
+    std::unique_ptr<vdContourGroup> letter = drawing.Contours(L"Letter");
+    std::unique_ptr<vdContourGroup> boundary =
+        letter ? MakePocketBoundary(true, letter.release(), job.pocket.record, job.pocketTool.get(), nullptr) : nullptr;
+    if (!boundary) {
+        error = L"pocket: no boundary";
+        return false;
+    }
+    if (!Add(MakeSingleToolPocket(true, boundary.get(), nullptr, job.pocketTool.get(),
+                                  job.pocket.View(job.pocketPosition, nullptr, &filter), nullptr, true, nullptr),
+             L"pocket", error))
+        return false;
+
+    std::unique_ptr<vdContourGroup> holes = drawing.Contours(L"Holes");
+    if (!holes) {
+        error = L"the drawing has no holes";
+        return false;
+    }
+    return Add(MakeDrillingToolpath(holes.get(), nullptr, job.drilling, job.drillingSequencing, job.drillingPosition,
+                                    filter, job.drillingTool.get(), nullptr),
+               L"drilling", error);
+}
+
+bool UsePost(const std::filesystem::path& folder, const std::wstring& name)
+{
+    mcGetPostProcessorScanner().SetFolder(folder.wstring());
+    mcGetPostProcessorScanner().Scan();
+    mcResetPostList();
+    utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", name);
+    return LoadPostProcessorList() && mcGetPostList()[mcGetSelectedPostIndex()].name == name;
+}
+
+std::string SaveGCode(int index, const std::filesystem::path& path)
+{
+    SaveTo dialogs(path.wstring());
+    mcSaverServices services;
+    services.dialogs = &dialogs;
+    theToolpathManager.SetCurrentToolpath(index, false);
+    std::filesystem::remove(path);
+    {
+        Saver saver(services);
+        saver.OnInitDialog();
+        saver.OnSaveToolpath();
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace headless_road

@@ -1,0 +1,70 @@
+// The first job without the document or any window: the drawing read through the plain DXF
+// reader, the profile, pocket and drilling built through the plain builders into the toolpath
+// manager, each toolpath written through the selected post-processor. The machining tests run it
+// alone; the road through the windows runs it beside its own and compares the G-code bytes.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "geometry/mcSequencingData.h"
+#include "import/reader/dxfLayerContours.h"
+#include "machining/PocketBuilder.h"
+#include "machining/ProfileBuilder.h"
+#include "toolpath/mcDrillParameterData.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "tools/mcTool.h"
+
+class vdContourGroup;
+
+namespace headless_road {
+
+// A drawing's vectors by layer, each with a UUID of its own, as the import reads them (the job's
+// units, curves within 0.001 mm).
+class Drawing {
+public:
+    // False with the reader's reason.
+    bool Read(const std::string& path, bool metric, std::wstring& error);
+    // Copies of the layer's vectors in the drawing's order at Z 0, as the document hands the
+    // selected vectors to a builder; null for a layer the drawing does not have.
+    std::unique_ptr<vdContourGroup> Contours(const std::wstring& layer) const;
+
+private:
+    std::unique_ptr<dxfLayerContours> m_layers;
+};
+
+// Everything the three operations of the first job read.
+struct FirstJob {
+    ProfileRecords profile;
+    std::unique_ptr<mcTool> profileTool;
+    mcToolpathPosData profilePosition;
+    int tabsPerVector = 4;
+    bool firstTabAtStart = true;
+
+    PocketRecords pocket;
+    std::unique_ptr<mcTool> pocketTool;
+    mcToolpathPosData pocketPosition;
+
+    mcDrillParameterData drilling;
+    mcSequencingData drillingSequencing;
+    std::unique_ptr<mcTool> drillingTool;
+    mcToolpathPosData drillingPosition;
+};
+
+// The first job as a person sets it up in a new job of the program: the outline profiled outside
+// 18 deep with the 6 mm end mill of the starter tools (its stepdown 6) and four tabs 10 by 3, the
+// letter pocketed 3 deep with it (offset clearance), the holes drilled 18 deep with the 6 mm drill.
+FirstJob FirstJobAsTyped();
+
+// The outline (layer "Outline"), the letter ("Letter") and the holes ("Holes") of the drawing
+// built and added to the toolpath manager in that order; false with what failed.
+bool BuildFirstJob(const Drawing& drawing, const FirstJob& job, std::wstring& error);
+
+// The shipped post-processors of the folder scanned and the one named chosen; false when it is not
+// there.
+bool UsePost(const std::filesystem::path& folder, const std::wstring& name);
+// The manager's toolpath at index written alone through the chosen post-processor into path; the
+// file's bytes, empty when nothing was written.
+std::string SaveGCode(int index, const std::filesystem::path& path);
+
+}  // namespace headless_road
