@@ -22,6 +22,9 @@
 #include "document/BramlexDocShell.h"
 #include "app/tests/FrameCapture.h"
 #include "operations/CToolpathListDialog.h"
+#include "operations/ToolpathSaveFormWindow.h"
+#include "operations/uiDrillForm.h"
+#include "operations/uiPocketMachineForm.h"
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -492,6 +495,30 @@ TEST_F(MainFrameTest, TheToolpathPaneListsTheToolpathsAndTheEditCommandOpensTheC
     Dispatch(m_frame, MainFrame::CmdClose);
     EXPECT_EQ(theToolpathManager.GetCount(), 0);
     EXPECT_EQ(list->GetList()->GetItemCount(), 0);
+}
+
+TEST_F(MainFrameTest, ProposedToolpathNamesCountWithinTheJob)
+{
+    const auto pocketName = [] { return uiPocketMachineForm(0).GetValues().name; };
+    const auto drillingName = [] { return uiDrillForm().Record().m_toolpathName; };
+    const auto take = [](const std::wstring& name) {
+        mcToolData data;
+        return theToolpathManager.AddToolpath(new mcToolpath(name, new mcEndMillTool(data), mcToolpathPosData(), nullptr));
+    };
+    ASSERT_TRUE(StartJob());
+    ASSERT_TRUE(take(pocketName()));
+    ASSERT_TRUE(take(pocketName()));
+    ASSERT_TRUE(take(drillingName()));
+    EXPECT_EQ(theToolpathManager.GetCount(), 3);
+    GetBramlexApp().GetActiveCadDoc()->SetModifiedFlag(false);
+    Dispatch(m_frame, MainFrame::CmdClose);
+
+    // The next job starts its names from 1, whatever the job before it took.
+    ASSERT_TRUE(StartJob());
+    EXPECT_EQ(pocketName(), L"Pocket 1");
+    EXPECT_EQ(drillingName(), L"Drilling 1");
+    GetBramlexApp().GetActiveCadDoc()->SetModifiedFlag(false);
+    Dispatch(m_frame, MainFrame::CmdClose);
 }
 
 TEST_F(MainFrameTest, TheMenuBarAndTheToolbarStayEnabledThroughTheIdleUpdates)
