@@ -38,6 +38,7 @@
 #include "operations/ToolpathSummaryFormWindow.h"
 #include "tools/windows/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
+#include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 
@@ -537,8 +538,12 @@ bool MainFrame::NewJob()
 std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
                                     const std::wstring& extension, const std::wstring& title)
 {
-    if (m_filePicker)
-        return m_filePicker(save, filter, proposed);
+    // The chooser keeps the proposal's extension when a name is typed over the name part: a
+    // name typed with the extension comes back with it twice.
+    if (m_filePicker) {
+        const std::wstring picked = m_filePicker(save, filter, proposed);
+        return save ? utDropDoubledExtension(picked, extension) : picked;
+    }
     const wxString wildcard = filter.empty() ? wxString("*." + extension) : wxString(filter);
     const wxString caption = !title.empty() ? wxString(title) : wxString(save ? "Save the job as" : "Open a job or drawing");
     wxFileDialog dialog(this, caption, wxString(wxFileName(proposed).GetPath()),
@@ -549,9 +554,11 @@ std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const
     BramlexRepaintNow();
     if (answer != wxID_OK)
         return {};
-    wxFileName chosen(dialog.GetPath());
+    if (!save)
+        return dialog.GetPath().ToStdWstring();
+    wxFileName chosen(wxString(utDropDoubledExtension(dialog.GetPath().ToStdWstring(), extension)));
     // The default extension.
-    if (save && chosen.GetExt().empty())
+    if (chosen.GetExt().empty())
         chosen.SetExt(wxString(extension));
     return chosen.GetFullPath().ToStdWstring();
 }

@@ -358,6 +358,15 @@ double cmMeshModel::GetVolume() const
     return sum * m_cellWidth * m_cellHeight;
 }
 
+double cmMeshModel::GetVolumeAboveBase() const
+{
+    double sum = 0.0;
+    for (float h : m_heights)
+        if (h != NoHeight && h > 0.0f)
+            sum += h;
+    return sum * m_cellWidth * m_cellHeight;
+}
+
 bool cmMeshModel::GetDataExtent(float background, int& firstColumn, int& firstRow, int& lastColumn, int& lastRow,
                                 int& columnCount, int& rowCount, int margin) const
 {

@@ -96,6 +96,9 @@ public:
     bool GetNormalAt(int column, int row, gePoint3& normal, bool normalise) const;
     bool IsEmpty() const;
     double GetVolume() const;
+    // The volume between the surface and the base (height 0): cells below the base add nothing,
+    // so it is never negative.
+    double GetVolumeAboveBase() const;
     // The cells that differ from background by more than 1e-6 (with NoHeight: every cell with a
     // height), widened by margin and clamped to the grid. False only when that is the whole grid.
     bool GetDataExtent(float background, int& firstColumn, int& firstRow, int& lastColumn, int& lastRow,

@@ -340,11 +340,13 @@ void BramlexCadDoc::Draw(vcCadView* view)
     vcCadTool* tool = GetCurrentTool();
     if (tool)
         tool->Draw(view, true);
-    for (auto* layer : m_layers.GetLayers())
-        layer->Draw(view, false);
+    for (const auto pass : {vcCadLayer::DrawPass::ComponentPreviews, vcCadLayer::DrawPass::Pictures,
+                            vcCadLayer::DrawPass::Unselected})
+        for (auto* layer : m_layers.GetLayers())
+            layer->Draw(view, pass);
     if (!m_selection.IsEmpty())
         for (auto* layer : m_layers.GetLayers())
-            layer->Draw(view, true);
+            layer->Draw(view, vcCadLayer::DrawPass::Selected);
     if (m_layers.GetSheetCount() > 1)
         m_layers.DrawSheets(view, LoadDocText(IdsSheetLabel), LoadDocText(IdsFirstSheetLabel));
     if (m_guides)

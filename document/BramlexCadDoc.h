@@ -500,7 +500,8 @@ public:
     static constexpr unsigned IdsTraceProgress = 803;
     static constexpr unsigned IdsNoComponentSelected = 805;
     static constexpr unsigned IdsOnlyComponentsGrouped = 859;
-    static constexpr const wchar_t* VolumeFormat = L"The approximate volume of the composite model is %4.4f %s";
+    static constexpr const wchar_t* VolumeFormat =
+        L"The approximate volume of the composite model, between its surface and its base (height 0), is %4.4f %s";
     // A component file (".3DCLIP") as a new component named name, scaled into the job's units,
     // centred on the drop point (client pixels of the view; none: where the file put it), selected
     // when asked; one undo step. False when the file does not read or nothing could be made.

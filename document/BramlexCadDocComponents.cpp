@@ -319,6 +319,9 @@ void BramlexCadDoc::OnComponentFromSimulation()
     std::unique_ptr<cmMeshModel> copy = simulation->Clone(true);
     if (!copy)
         return;
+    // The component is the material as cut, standing on its underside: its heights measure up
+    // from the material's bottom whichever Z zero the job has, so it holds the material's volume.
+    copy->OffsetHeights(-static_cast<float>(simulation->GetMaterialTop() - simulation->GetMaterialThickness()));
     if (composite && (less || onlyOver)) {
         float* values = copy->GetValues();
         for (int row = 0; row < copy->m_rows; ++row)
@@ -374,6 +377,6 @@ void BramlexCadDoc::OnModelVolume()
     if (!composite)
         return;
     const bool metric = GetJobMaterialBlock().IsMetric();
-    utMessageBox(bcdFormatText(VolumeFormat, composite->GetVolume(), metric ? "cubic mm" : "cubic inches"),
+    utMessageBox(bcdFormatText(VolumeFormat, composite->GetVolumeAboveBase(), metric ? "cubic mm" : "cubic inches"),
                  StyleNotice);
 }

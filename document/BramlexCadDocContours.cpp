@@ -18,6 +18,7 @@
 
 namespace {
 constexpr unsigned IdsNoVectorsSelected = 102;
+constexpr unsigned IdsOnlyOpenVectors = 820;
 constexpr unsigned StyleNotice = MB_USERICON;
 constexpr unsigned StyleOkCancel = MB_USERICON | MB_OKCANCEL;
 
@@ -150,8 +151,14 @@ vdContourGroup* BramlexCadDoc::ContoursFromEntityGroup(const veEntityGroup* enti
     const int left = group->GetCount();
     if (left > 0 && (!warn || (open == 0 && duplicates == 0) || WarnRemovedContours(open, duplicates, left)))
         return group.release();
-    if (left == 0 && warn)
-        utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
+    // Everything that was selected was dropped as open: say so rather than that nothing is selected.
+    if (left == 0 && warn) {
+        const std::wstring text = open > 0 ? FormatCountsText(IdsOnlyOpenVectors, "%d", open) : std::wstring();
+        if (text.empty())
+            utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
+        else
+            utMessageBox(text, StyleNotice);
+    }
     return nullptr;
 }
 

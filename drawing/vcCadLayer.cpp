@@ -192,7 +192,7 @@ bool vcCadLayer::MoveObjectInOrder(vcCadObject* object, bool toFront)
     return InsertObjectOrdered(object, !toFront);
 }
 
-void vcCadLayer::Draw(vcCadView* view, bool selectedPass)
+void vcCadLayer::Draw(vcCadView* view, DrawPass pass)
 {
     if (!m_visible)
         return;
@@ -202,18 +202,24 @@ void vcCadLayer::Draw(vcCadView* view, bool selectedPass)
             continue;
         if (!object->IsVisible() && !(object->GetFlags() & vcFlagDrawAlways))
             continue;
-        const bool wanted = object->IsBitmapObject() ? !selectedPass : object->IsSelected() == selectedPass;
+        bool wanted = false;
+        if (object->IsBitmapObject()) {
+            wanted = pass == (IsComponentObject(object) ? DrawPass::ComponentPreviews : DrawPass::Pictures);
+        } else {
+            wanted = pass == (object->IsSelected() ? DrawPass::Selected : DrawPass::Unselected);
+        }
         if (wanted)
             object->Draw(view, this, nullptr);
     }
 }
 
-bool vcCadLayer::HitTest(vCursorHitQuery& query)
+bool vcCadLayer::HitTest(vCursorHitQuery& query, bool pictures)
 {
     const int32_t sheet = CurrentSheet();
     for (Position it = m_objects.end(); it != m_objects.begin();) {
         vcCadObject* object = *--it;
-        if (object->IsVisible() && object->GetSheetIndex() == sheet && object->HitTest(query))
+        if (object->IsBitmapObject() == pictures && object->IsVisible() && object->GetSheetIndex() == sheet &&
+            object->HitTest(query))
             return true;
     }
     return false;

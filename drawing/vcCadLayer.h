@@ -71,9 +71,15 @@ public:
     bool MoveObjectTo(const UUID& guid, vcCadLayer* other);
     bool MoveObjectInOrder(vcCadObject* object, bool toFront);
 
+    // What one sweep over the layers draws. Pictures lie under every vector: component previews
+    // first (a component made from the material covers all of it), then the other pictures, then
+    // the unselected vectors, then the selected ones.
+    enum class DrawPass { ComponentPreviews, Pictures, Unselected, Selected };
     // On the manager's current sheet only.
-    void Draw(vcCadView* view, bool selectedPass);
-    bool HitTest(vCursorHitQuery& query);
+    void Draw(vcCadView* view, DrawPass pass);
+    // The objects of one kind, the top one first: the pictures (component previews too), or the
+    // others.
+    bool HitTest(vCursorHitQuery& query, bool pictures);
     void AddExtents(geBox2& box, bool visibleOnly);
 
     // Version 4: id, name, colour, reserved, locked, snappable, the objects, visible, bitmap, system.

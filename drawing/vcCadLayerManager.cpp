@@ -376,17 +376,23 @@ bool vcCadLayerManager::AddObjects(vcCadObjectList* list, bool useOwnLayer, bool
 
 bool vcCadLayerManager::HitTest(vCursorHitQuery& query)
 {
-    vcCadLayer* bitmapLayer = nullptr;
-    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
-        vcCadLayer* layer = *it;
-        if (layer->IsBitmapLayer()) {
-            bitmapLayer = layer;
-            continue;
+    // Vectors before pictures, so that no picture or component preview hides a vector under it
+    // from the mouse; within each the top layer first, the picture layer last.
+    for (const bool pictures : {false, true}) {
+        vcCadLayer* bitmapLayer = nullptr;
+        for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it) {
+            vcCadLayer* layer = *it;
+            if (layer->IsBitmapLayer()) {
+                bitmapLayer = layer;
+                continue;
+            }
+            if (layer->IsVisible() && !layer->IsLocked() && layer->HitTest(query, pictures))
+                return true;
         }
-        if (layer->IsVisible() && !layer->IsLocked() && layer->HitTest(query))
+        if (bitmapLayer && bitmapLayer->IsVisible() && !bitmapLayer->IsLocked() && bitmapLayer->HitTest(query, pictures))
             return true;
     }
-    return bitmapLayer && bitmapLayer->IsVisible() && !bitmapLayer->IsLocked() && bitmapLayer->HitTest(query);
+    return false;
 }
 
 void vcCadLayerManager::GetExtents(geBox2& box, bool visibleOnly)

@@ -214,8 +214,8 @@ public:
     void SwapRect(const b3dRect& rect);
     b3dRect ClipRectToView(const b3dRect& rect) const;
 
-    // The background the surfaces paint, 0x00BBGGRR; white while a print or preview picture is
-    // being taken without the shaded print background.
+    // The background the surfaces paint, 0x00BBGGRR; white while a printed, previewed or saved
+    // picture is being taken without the shaded print background.
     uint32_t GetBackgroundTopColour() const;
     uint32_t GetBackgroundBottomColour() const;
     // After the options change: the colours from the options, then a repaint.
@@ -352,9 +352,11 @@ private:
     void RecentreAfterPan();
     void DrawOverlayBitmap();
     bool DrawArrow(int axis, const gePoint3& start, const ArrowShape& shape, uint32_t colour, bool filled);
-    // Serves a pending save and print request; true when the picture was painted for printing
-    // only and the screen needs its own.
+    // Serves a pending save and print request; true when the picture was painted on the print
+    // background only and the screen needs its own.
     bool ServeCaptureRequests();
+    // A print, preview or saved picture is being taken without the shaded print background.
+    bool TakesPictureOnPrintBackground() const;
 
     b3dDrawableList* m_scene;
     b3dRenderer* m_renderer = nullptr;

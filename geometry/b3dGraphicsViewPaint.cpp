@@ -164,26 +164,33 @@ b3dRect b3dGraphicsView::ClipRectToView(const b3dRect& rect) const
 
 bool b3dGraphicsView::ServeCaptureRequests()
 {
+    // A picture taken on the print background leaves it in the back buffer and the surfaces'
+    // saved pixels: the screen is painted again with its own.
+    const bool printBackground = TakesPictureOnPrintBackground();
     if (m_saveRequested) {
-        m_saveRequested = false;
+        // The request stays until the file is written, so the writer sees the picture's background.
         if (!m_savePath.empty()) {
             if (std::unique_ptr<b3dCapturedImage> image = CaptureImage())
                 SaveCapturedImage(*image, m_savePath, m_saveType);
         }
+        m_saveRequested = false;
     }
     if (m_printRequest != NoPrint) {
         m_capturedImage = CaptureImage();
         if (m_capturedImage)
             PostCommandToView(m_printRequest == PrintPage ? 33611 : 33612);
-        const bool white = GetBackgroundTopColour() != b3dGetDisplaySettings().topColour;
         m_printRequest = NoPrint;
-        if (white) {
-            // The surfaces' saved pixels hold the print background.
-            m_savedImageValid = false;
-            return true;
-        }
+    }
+    if (printBackground) {
+        m_savedImageValid = false;
+        return true;
     }
     return false;
+}
+
+bool b3dGraphicsView::TakesPictureOnPrintBackground() const
+{
+    return (m_printRequest != NoPrint || m_saveRequested) && !b3dGetDisplaySettings().printShadedBackground;
 }
 
 void b3dGraphicsView::RequestPrint(PrintRequest request)
@@ -200,6 +207,9 @@ void b3dGraphicsView::RequestImageSave(const std::wstring& path, int imageType)
     m_saveRequested = true;
     m_savePath = path;
     m_saveType = imageType;
+    // Saved pictures are taken on white like printed ones: the scene is drawn afresh on it.
+    if (TakesPictureOnPrintBackground())
+        m_savedImageValid = false;
     Redraw(true);
 }
 
@@ -232,14 +242,14 @@ std::unique_ptr<b3dCapturedImage> b3dGraphicsView::CaptureImage()
 
 uint32_t b3dGraphicsView::GetBackgroundTopColour() const
 {
-    if (m_printRequest != NoPrint && !b3dGetDisplaySettings().printShadedBackground)
+    if (TakesPictureOnPrintBackground())
         return kWhite;
     return b3dGetDisplaySettings().topColour;
 }
 
 uint32_t b3dGraphicsView::GetBackgroundBottomColour() const
 {
-    if (m_printRequest != NoPrint && !b3dGetDisplaySettings().printShadedBackground)
+    if (TakesPictureOnPrintBackground())
         return kWhite;
     return b3dGetDisplaySettings().bottomColour;
 }

@@ -50,11 +50,12 @@ public:
     // The window side: commands posted to the main frame, the mouse capture, the main window's
     // size (none while 0) and the application's working state.
     std::vector<int> posted, postedToView;
-    // Pictures handed over for saving: path and type.
+    // Pictures handed over for saving: path, type and the background the writer is told.
     struct Saved {
         b3dCapturedImage image;
         std::wstring path;
         int type = 0;
+        uint32_t background = 0;
     };
     std::vector<Saved> saved;
     // Pixel lines drawn (x0, y0, x1, y1 each) with their pen colour.
@@ -75,7 +76,7 @@ protected:
     void PostCommandToView(int id) override { postedToView.push_back(id); }
     void SaveCapturedImage(const b3dCapturedImage& image, const std::wstring& path, int type) override
     {
-        saved.push_back({image, path, type});
+        saved.push_back({image, path, type, GetBackgroundTopColour()});
     }
     int ApplyRotaryWrap(int mode) override
     {

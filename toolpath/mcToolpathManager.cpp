@@ -495,20 +495,15 @@ void mcToolpathManager::SetAllVisible(bool visible, bool redraw, int exception)
 
 void mcToolpathManager::RefreshDisplay()
 {
-    bool any = false;
-    for (mcToolpath* tp : m_toolpaths)
-        if (tp->IsShown()) {
-            tp->SetVisible(false, false);
-            any = true;
-        }
-    if (!any)
+    // Before a preview: the shown toolpaths are drawn afresh and the waiting messages run, so the
+    // 3D view is up to date when the cutting starts. A preview changes no toolpath's shown state:
+    // the list's tick, the 2D view and the output of the visible toolpaths all follow it, and only
+    // the user sets it.
+    if (CountVisibleToolpaths() == 0)
         return;
     theDrawableList.Redraw();
-    NotifyMonitors();
-    if (mcGetToolpathShellHooks().pumpMessages && !mcGetToolpathShellHooks().pumpMessages())
-        return;
-    if (mcToolpathDocument* doc = mcGetActiveToolpathDocument())
-        doc->RedrawView(true);
+    if (mcGetToolpathShellHooks().pumpMessages)
+        mcGetToolpathShellHooks().pumpMessages();
 }
 
 void mcToolpathManager::SetToolpathName(const UUID& uuid, const std::wstring& name)

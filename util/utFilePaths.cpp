@@ -1,6 +1,7 @@
 #include "util/utFilePaths.h"
 
 #include <cstdint>
+#include <cwctype>
 
 #include "platform/WideText.h"
 
@@ -70,4 +71,24 @@ std::wstring utGetFileName(const std::wstring& path)
 {
     size_t pos = path.find_last_of(L"/\\");
     return pos == std::wstring::npos ? path : path.substr(pos + 1);
+}
+
+std::wstring utDropDoubledExtension(const std::wstring& path, const std::wstring& extension)
+{
+    if (extension.empty())
+        return path;
+    const std::wstring once = L"." + extension;
+    const size_t name = utGetFileName(path).size();
+    if (name < 2 * once.size())
+        return path;
+    const auto endsWith = [&](size_t end) {
+        const size_t start = end - once.size();
+        for (size_t i = 0; i < once.size(); ++i)
+            if (std::towlower(path[start + i]) != std::towlower(once[i]))
+                return false;
+        return true;
+    };
+    if (endsWith(path.size()) && endsWith(path.size() - once.size()))
+        return path.substr(0, path.size() - once.size());
+    return path;
 }

@@ -13,3 +13,9 @@ std::wstring utWidePath(const std::filesystem::path& path);
 // The part of a path after its last separator ('/' or the '\' of paths written on Windows); the
 // whole text when it has none; empty for an empty path.
 std::wstring utGetFileName(const std::wstring& path);
+
+// A name typed with its extension over a proposal whose extension the file chooser keeps (GTK
+// selects only "Untitled job" of "Untitled job.tsk", so typing "sign1.tsk" leaves
+// "sign1.tsk.tsk") ends in the extension twice: the path with it once. Letters are compared
+// without regard to case; any other path comes back as it is.
+std::wstring utDropDoubledExtension(const std::wstring& path, const std::wstring& extension);

@@ -285,7 +285,7 @@ void CSimulationForm::SimulateToolpaths(int command)
 {
     if (!EnsureView() || !HasModel())
         return;
-    // The shown toolpaths are taken before the display is refreshed, which hides them all.
+    // The shown toolpaths, in list order: the cuts may change the list's current toolpath.
     std::vector<UUID> shown;
     for (int i = 0; i < theToolpathManager.GetCount(); ++i)
         if (mcToolpath* tp = theToolpathManager.GetToolpath(i); tp && tp->IsShown())

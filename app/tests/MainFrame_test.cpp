@@ -22,6 +22,9 @@
 #include "document/BramlexDocShell.h"
 #include "app/tests/FrameCapture.h"
 #include "operations/CToolpathListDialog.h"
+#include "operations/ToolpathSaveFormWindow.h"
+#include "operations/uiDrillForm.h"
+#include "operations/uiPocketMachineForm.h"
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -320,6 +323,32 @@ TEST_F(MainFrameTest, OpenAndSaveAsGoThroughTheFileDialogAndTheRecentFiles)
     GetBramlexApp().SetDocumentOpener({});
 }
 
+TEST_F(MainFrameTest, ANameTypedWithItsExtensionIsSavedWithItOnce)
+{
+    // What GTK's chooser hands back when "x.ngc" is typed over the selected "Profile 1" of
+    // "Profile 1.ngc", and the like for the job's "Untitled job.tsk".
+    std::wstring answer;
+    std::wstring proposed;
+    m_frame->SetFilePicker([&](bool, const std::wstring&, const std::wstring& name) {
+        proposed = name;
+        return answer;
+    });
+    std::unique_ptr<mcSaverDialogs> toolpathSave = MakeFrameSaverDialogs(*m_frame);
+    std::wstring path;
+    answer = L"/jobs/x.ngc.ngc";
+    ASSERT_TRUE(toolpathSave->ChooseSaveFile(L"ngc", L"G-code|*.ngc||", L"Profile 1", path));
+    EXPECT_EQ(proposed, L"Profile 1.ngc");
+    EXPECT_EQ(path, L"/jobs/x.ngc");
+    answer = L"/jobs/x.NGC.ngc";
+    ASSERT_TRUE(toolpathSave->ChooseSaveFile(L"ngc", L"G-code|*.ngc||", L"Profile 1", path));
+    EXPECT_EQ(path, L"/jobs/x.NGC");
+    answer = L"/jobs/sign1.tsk.tsk";
+    EXPECT_EQ(m_frame->AskFileName(true, L"", L"Untitled job.tsk", L"tsk"), L"/jobs/sign1.tsk");
+    // An opened name is taken as it is.
+    answer = L"/jobs/old.tsk.tsk";
+    EXPECT_EQ(m_frame->AskFileName(false, L"", L"", L"tsk"), answer);
+}
+
 TEST_F(MainFrameTest, CommandsReachTheDocumentBeforeTheApplicationAndUnofferedOnesAreDisabled)
 {
     // A new drawing job: Close goes through the document's own command (it asks the shell to
@@ -492,6 +521,30 @@ TEST_F(MainFrameTest, TheToolpathPaneListsTheToolpathsAndTheEditCommandOpensTheC
     Dispatch(m_frame, MainFrame::CmdClose);
     EXPECT_EQ(theToolpathManager.GetCount(), 0);
     EXPECT_EQ(list->GetList()->GetItemCount(), 0);
+}
+
+TEST_F(MainFrameTest, ProposedToolpathNamesCountWithinTheJob)
+{
+    const auto pocketName = [] { return uiPocketMachineForm(0).GetValues().name; };
+    const auto drillingName = [] { return uiDrillForm().Record().m_toolpathName; };
+    const auto take = [](const std::wstring& name) {
+        mcToolData data;
+        return theToolpathManager.AddToolpath(new mcToolpath(name, new mcEndMillTool(data), mcToolpathPosData(), nullptr));
+    };
+    ASSERT_TRUE(StartJob());
+    ASSERT_TRUE(take(pocketName()));
+    ASSERT_TRUE(take(pocketName()));
+    ASSERT_TRUE(take(drillingName()));
+    EXPECT_EQ(theToolpathManager.GetCount(), 3);
+    GetBramlexApp().GetActiveCadDoc()->SetModifiedFlag(false);
+    Dispatch(m_frame, MainFrame::CmdClose);
+
+    // The next job starts its names from 1, whatever the job before it took.
+    ASSERT_TRUE(StartJob());
+    EXPECT_EQ(pocketName(), L"Pocket 1");
+    EXPECT_EQ(drillingName(), L"Drilling 1");
+    GetBramlexApp().GetActiveCadDoc()->SetModifiedFlag(false);
+    Dispatch(m_frame, MainFrame::CmdClose);
 }
 
 TEST_F(MainFrameTest, TheMenuBarAndTheToolbarStayEnabledThroughTheIdleUpdates)

@@ -220,6 +220,9 @@ TEST(cmMeshModel, CloneSwapAndSizeKeepTheGridTogether)
     EXPECT_EQ(bounds.maxX, 22);
     EXPECT_EQ(bounds.maxY, 22);
     EXPECT_DOUBLE_EQ(FromRows(2, {1, kNo, 3, 2}).GetVolume(), 6);
+    // Below the base counts nothing: a volume is never negative.
+    EXPECT_DOUBLE_EQ(FromRows(2, {1, kNo, 3, -2}).GetVolumeAboveBase(), 4);
+    EXPECT_DOUBLE_EQ(FromRows(2, {-1, kNo, -3, -2}).GetVolumeAboveBase(), 0);
 }
 
 TEST(cmMeshModel, WorldToCellFloorsThroughFixedPoint)

@@ -290,3 +290,38 @@ TEST_F(ComponentCommandsTest, TheSimulatedMaterialBecomesAComponentAndTheVolumeI
     doc->OnComponentFromSimulation();
     EXPECT_NEAR(Last()->GetBounds().GetWidth(), manager->GetSimulationRelief()->m_width, 2 * cell);
 }
+
+TEST_F(ComponentCommandsTest, AComponentOfTheSimulatedMaterialHoldsTheMaterialsVolume)
+{
+    // The 100 x 50 x 18 mm job with Z zero on its surface, a 2 mm deep 20 x 10 mm dip cut into
+    // its material.
+    ASSERT_TRUE(doc->SimulateToolpath());
+    cmMeshModel* material = manager->GetSimulationRelief();
+    ASSERT_NE(material, nullptr);
+    int dip = 0;
+    for (int row = 0; row < material->m_rows; ++row)
+        for (int column = 0; column < material->m_columns; ++column) {
+            const double x = material->m_originX + (column + 0.5) * material->m_cellWidth;
+            const double y = material->m_originY + (row + 0.5) * material->m_cellHeight;
+            if (x >= 40 && x < 60 && y >= 20 && y < 30) {
+                material->GetValues()[static_cast<size_t>(row) * material->m_columns + column] = -2.0f;
+                ++dip;
+            }
+        }
+    ASSERT_GT(dip, 0);
+    doc->OnComponentFromSimulation();
+    ASSERT_EQ(manager->GetRoot().GetChildCount(), 1);
+    float low = 0, high = 0;
+    Last()->GetRelativeHeightRange(low, high);
+    EXPECT_NEAR(low, 0.0f, 1e-3);  // it stands on the material's underside, 18 mm high
+    EXPECT_NEAR(high, 18.0f, 1e-3);
+
+    const double cellArea = material->m_cellWidth * material->m_cellHeight;
+    const double expected = (material->m_columns * material->m_rows * 18.0 - dip * 2.0) * cellArea;
+    const double volume = manager->GetCompositeModel()->GetVolumeAboveBase();
+    EXPECT_NEAR(volume, expected, expected * 0.01);
+    doc->OnModelVolume();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, bcdFormatText(BramlexCadDoc::VolumeFormat, volume, "cubic mm"));
+    EXPECT_NE(boxes.Shown()[0].text.find(L"between its surface and its base"), std::wstring::npos);
+}

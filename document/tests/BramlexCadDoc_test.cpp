@@ -113,7 +113,8 @@ protected:
         return {{293, L"Create Vectors"}, {314, L"Undo"},  {315, L"Redo"},
                 {316, L"Undo %ls"},       {317, L"Redo %ls"}, {318, L"Layer 1"},
                 {635, L"Untitled"},       {102, L"Nothing selected"},
-                {819, L"%d open, %d duplicates, %d left"}, {818, L"%d open, %d left"}};
+                {819, L"%d open, %d duplicates, %d left"}, {818, L"%d open, %d left"},
+                {820, L"%d open, none closed"}};
     }
     vcCadContour* Add(vdContour* contour, bool select)
     {
@@ -367,6 +368,23 @@ TEST_F(DocTest, ContoursFromAnEntityGroupWarnAboutDroppedVectors)
     EXPECT_EQ(kept->GetCount(), 1);
     kept.reset(doc->ContoursFromEntityGroup(&entities, nullptr, true, false, false));
     EXPECT_EQ(kept->GetCount(), 3);
+    EXPECT_TRUE(responder.Shown().empty());
+}
+
+TEST_F(DocTest, ContoursFromOnlyOpenVectorsSayThatTheyAreOpen)
+{
+    Add(Line(5, 5, 8, 5), true);
+    Add(Line(0, 0, 3, 4), true);
+    const std::unique_ptr<veEntityGroup> entities = veGroupFromSelection(&doc->GetSelectionList(), false);
+    utScopedMessageResponder responder;
+    EXPECT_EQ(doc->ContoursFromEntityGroup(entities.get(), nullptr, true, true, true), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"2 open, none closed");
+    // A form that takes open vectors keeps them without a word.
+    responder.Clear();
+    std::unique_ptr<vdContourGroup> kept(doc->ContoursFromEntityGroup(entities.get(), nullptr, true, false, true));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->GetCount(), 2);
     EXPECT_TRUE(responder.Shown().empty());
 }
 

@@ -235,7 +235,7 @@ TEST_F(LayerHitTest, ObjectsOnOtherSheetsAreNeitherHitNorCountedNorDrawn)
     geBox2 box;
     manager.GetExtents(box, true);
     EXPECT_EQ(box, geBox2({-1, -1}, {1, 1}));
-    back->Draw(&view, false);
+    back->Draw(&view, vcCadLayer::DrawPass::Unselected);
     EXPECT_EQ(here->draws, 1);
     EXPECT_EQ(there->draws, 0);
 }
@@ -245,20 +245,43 @@ TEST_F(LayerHitTest, DrawPassesSplitSelectedObjectsAndBitmaps)
     auto* plain = new TestBox;
     auto* chosen = new TestBox;
     auto* picture = new TestBox;
+    auto* model = new FakeModelPreview;
     auto* hidden = new TestBox;
-    picture->bitmap = true;
+    picture->bitmap = model->bitmap = true;
     picture->SetSelected(true);
     chosen->SetSelected(true);
     hidden->SetState(vcStateVisible, false);
     hidden->SetFlag(vcFlagDrawAlways, false);
-    for (vcCadObject* o : std::vector<vcCadObject*>{plain, chosen, picture, hidden})
+    for (vcCadObject* o : std::vector<vcCadObject*>{plain, chosen, picture, model, hidden})
         back->AddObject(o, true);
-    back->Draw(&view, false);
-    back->Draw(&view, true);
-    EXPECT_EQ(plain->draws, 1);
-    EXPECT_EQ(chosen->draws, 1);
-    EXPECT_EQ(picture->draws, 1);
+    using Pass = vcCadLayer::DrawPass;
+    const std::vector<std::pair<Pass, std::vector<int>>> passes = {
+        {Pass::ComponentPreviews, {0, 0, 0, 1}}, {Pass::Pictures, {0, 0, 1, 1}},
+        {Pass::Unselected, {1, 0, 1, 1}},       {Pass::Selected, {1, 1, 1, 1}}};
+    for (const auto& [pass, draws] : passes) {
+        back->Draw(&view, pass);
+        EXPECT_EQ((std::vector<int>{plain->draws, chosen->draws, picture->draws, model->draws}), draws)
+            << static_cast<int>(pass);
+    }
     EXPECT_EQ(hidden->draws, 0);
+}
+
+TEST_F(LayerHitTest, VectorsUnderAPictureOrAComponentPreviewAreHitFirst)
+{
+    // A component made from the whole material lies over every vector of the layers below.
+    auto* vector = new TestBox({0, 0});
+    auto* model = new FakeModelPreview;
+    model->bitmap = true;
+    auto* picture = new TestBox({0, 0}, 10.0);
+    picture->bitmap = true;
+    back->AddObject(vector, true);
+    front->AddObject(model, true);
+    bitmaps->AddObject(picture, true);
+    EXPECT_EQ(Hit({0, 0}), vector);
+    back->SetVisible(false);
+    EXPECT_EQ(Hit({0, 0}), model);  // the pictures then, the top one first
+    front->SetVisible(false);
+    EXPECT_EQ(Hit({0, 0}), picture);
 }
 
 TEST(vcCadLayer, ComponentObjectsKeepOneBlockAtTheHead)

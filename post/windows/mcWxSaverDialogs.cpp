@@ -3,6 +3,8 @@
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 
+#include "util/utFilePaths.h"
+
 std::wstring mcWxSaverDialogs::FileType(const std::wstring& filter, const std::wstring& extension)
 {
     const std::wstring name = filter.substr(0, filter.find(L'|'));
@@ -18,7 +20,8 @@ bool mcWxSaverDialogs::ChooseSaveFile(const std::wstring& extension, const std::
                         wxString(FileType(filter, extension)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    path = dialog.GetPath().ToStdWstring();
+    // A name typed with the extension over the proposed name part comes back with it twice.
+    path = utDropDoubledExtension(dialog.GetPath().ToStdWstring(), extension);
     return !path.empty();
 }
 

@@ -215,15 +215,24 @@ TEST_F(Manager, VisibilityChangesRedrawThePreviewsAndTellTheMonitors)
     manager.SetAllVisible(true, false, -1);
     EXPECT_EQ(manager.CountVisibleToolpaths(), 3);
 
+    // The refresh before a preview lets the messages run and hides nothing: the list, the 2D
+    // view and the output keep what the user ticked.
     doc.calls.clear();
-    mcGetToolpathShellHooks().pumpMessages = [] { return false; };  // quitting
+    monitor.Log().clear();
+    manager.SetToolpathVisible(1, false, false);
+    int pumps = 0;
+    mcGetToolpathShellHooks().pumpMessages = [&pumps] { return ++pumps > 0; };
     manager.RefreshDisplay();
-    EXPECT_EQ(manager.CountVisibleToolpaths(), 0);
+    EXPECT_EQ(pumps, 1);
+    EXPECT_EQ(manager.CountVisibleToolpaths(), 2);
+    EXPECT_FALSE(manager.GetToolpath(1)->IsShown());
     EXPECT_TRUE(doc.calls.empty());
+    manager.SetAllVisible(false, false, -1);
+    monitor.Log().clear();
+    manager.RefreshDisplay();  // nothing shown: nothing to draw
+    EXPECT_EQ(pumps, 1);
+    EXPECT_TRUE(monitor.Log().empty());
     mcGetToolpathShellHooks().pumpMessages = [] { return true; };
-    manager.SetAllVisible(true, false, -1);
-    manager.RefreshDisplay();
-    EXPECT_EQ(doc.calls, (std::vector<std::string>{"redraw"}));
 }
 
 TEST_F(Manager, TheSlotCheckRepairsDuplicatesAndRunsOutQuietlyPast255)

@@ -168,3 +168,23 @@ TEST(utFilePaths, RoundTripsNamesThatAreNotUtf8)
     EXPECT_EQ(utGetFileName(L"oak.jpg"), L"oak.jpg");
     EXPECT_EQ(utGetFileName(L""), L"");
 }
+
+TEST(utFilePaths, AnExtensionTypedOverTheProposedOneIsKeptOnce)
+{
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* extension;
+        const wchar_t* saved;
+    } cases[] = {
+        {L"/home/a/x.ngc.ngc", L"ngc", L"/home/a/x.ngc"},
+        {L"/home/a/Sign1.TSK.tsk", L"tsk", L"/home/a/Sign1.TSK"},
+        {L"/home/a/x.ngc.ngc.ngc", L"ngc", L"/home/a/x.ngc.ngc"},
+        {L"/home/a/x.ngc", L"ngc", L"/home/a/x.ngc"},
+        {L"/home/a/x.nc.ngc", L"ngc", L"/home/a/x.nc.ngc"},
+        {L"/home/a/xngc.ngc", L"ngc", L"/home/a/xngc.ngc"},
+        {L"/home/a.ngc/.ngc", L"ngc", L"/home/a.ngc/.ngc"},  // the folder's name is not the file's
+        {L"x.ngc.ngc", L"", L"x.ngc.ngc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(utDropDoubledExtension(c.typed, c.extension), c.saved) << c.typed;
+}

@@ -421,6 +421,24 @@ TEST_F(SimulationFormTest, TheRunStopsContinuesAndStartsAgain)
     EXPECT_EQ(shell.closes, 1);
 }
 
+TEST_F(SimulationFormTest, PreviewsLeaveEachToolpathShownOrHiddenAsTheUserTickedIt)
+{
+    ASSERT_NE(Profile({Rectangle(100, 75, 100, 50)}, 2.0), nullptr);
+    ASSERT_NE(Profile({Rectangle(100, 75, 40, 20)}, 1.0), nullptr);
+    rlfDrawableRelief* relief = Block();
+    form = std::make_unique<CSimulationForm>();
+    theToolpathManager.SetToolpathVisible(1, false, false);
+    theToolpathManager.SetCurrentToolpath(0, false);
+    for (int command : {CSimulationForm::IdSimulateCurrent, CSimulationForm::IdSimulateAll,
+                        CSimulationForm::IdSimulateVisible}) {
+        form->OnCommand(command, Values());
+        EXPECT_TRUE(theToolpathManager.GetToolpath(0)->IsShown()) << command;
+        EXPECT_FALSE(theToolpathManager.GetToolpath(1)->IsShown()) << command;
+        EXPECT_EQ(theToolpathManager.CountVisibleToolpaths(), 1) << command;
+    }
+    EXPECT_NEAR(relief->GetHeightAt(97, 100), -2.0f, 1e-3);  // the previews did cut
+}
+
 TEST_F(SimulationFormTest, VisibleToolpathsAndTheFillModes)
 {
     utScopedStrings strings({{823, L"No visible toolpaths"}});
@@ -433,7 +451,7 @@ TEST_F(SimulationFormTest, VisibleToolpathsAndTheFillModes)
     EXPECT_EQ(boxes.Shown()[0].text, L"No visible toolpaths");
     EXPECT_EQ(relief->GetHeightAt(97, 100), 0.0f);
 
-    // A shown toolpath is cut, though the display hides the toolpaths before the cut.
+    // A shown toolpath is cut.
     theToolpathManager.SetAllVisible(true, false, -1);
     form->OnCommand(CSimulationForm::IdSimulateVisible, Values());
     EXPECT_EQ(boxes.Shown().size(), 1u);

@@ -207,8 +207,32 @@ TEST_F(CaptureTest, APrintPictureIsWhiteUnderTheSceneWhileTheScreenKeepsItsColou
     EXPECT_EQ(view->GetCapturedImage()->rgb[2], 255);
 }
 
+TEST_F(CaptureTest, ASavedPictureIsWhiteUnderTheSceneUnlessTheShadedPrintBackgroundIsChosen)
+{
+    view->RequestImageSave(L"/tmp/x.png", 4);
+    EXPECT_EQ(view->GetBackgroundTopColour(), 0xFFFFFFu);
+    view->Paint();
+    ASSERT_EQ(view->saved.size(), 1u);
+    EXPECT_EQ(view->saved[0].background, 0xFFFFFFu);  // the writer's transparent colour
+    for (uint8_t byte : view->saved[0].image.rgb)
+        EXPECT_EQ(byte, 255);
+    // The screen keeps its own background with the strip.
+    EXPECT_EQ(renderer.ScreenPixel(0, 0), 0xFFB4B4u);
+    EXPECT_EQ(renderer.ScreenPixel(2, 1), 0x0000FFu);
+    EXPECT_EQ(view->GetBackgroundTopColour(), 0xFFB4B4u);
+
+    b3dGetDisplaySettings().printShadedBackground = true;
+    view->RequestImageSave(L"/tmp/y.png", 4);
+    view->Paint();
+    ASSERT_EQ(view->saved.size(), 2u);
+    EXPECT_EQ(view->saved[1].background, 0xFFB4B4u);
+    EXPECT_EQ(view->saved[1].image.rgb[0], 180);
+    EXPECT_EQ(view->saved[1].image.rgb[2], 255);
+}
+
 TEST_F(CaptureTest, ASavedPictureIsTheScreensTopDownWithoutTheStrip)
 {
+    b3dGetDisplaySettings().printShadedBackground = true;  // the picture keeps the screen's pixels
     // The back buffer's rows differ: bottom row red, top row the background.
     b3dImageBuffer* saved = view->GetImageBuffer();
     ASSERT_NE(saved, nullptr);

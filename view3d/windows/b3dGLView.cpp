@@ -218,7 +218,8 @@ std::wstring b3dGLView::SaveFailureText(const std::wstring& path, const std::wst
 void b3dGLView::SaveCapturedImage(const b3dCapturedImage& image, const std::wstring& path, int type)
 {
     b3dPictureOptions options;
-    options.plainBackground = !Get3dViewUseShadedBackground();
+    // The picture's background is plain when the view's is, or when it is taken on white.
+    options.plainBackground = !Get3dViewUseShadedBackground() || GetBackgroundTopColour() == GetBackgroundBottomColour();
     options.backgroundColour = GetBackgroundTopColour();
     std::wstring reason;
     if (b3dWritePicture(image, path, type, options, reason))
