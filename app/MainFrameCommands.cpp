@@ -38,6 +38,7 @@
 #include "operations/ToolpathSummaryFormWindow.h"
 #include "tools/windows/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
+#include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 
@@ -530,8 +531,13 @@ bool MainFrame::NewJob()
 std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
                                     const std::wstring& extension, const std::wstring& title)
 {
-    if (m_filePicker)
-        return m_filePicker(save, filter, proposed);
+    // GTK selects the proposed name without its extension: "sign1.tsk" typed over it leaves
+    // "sign1.tsk.tsk" in the field, which is saved with the extension once (the job's title, the
+    // recent list and the file on disk then agree).
+    if (m_filePicker) {
+        const std::wstring chosen = m_filePicker(save, filter, proposed);
+        return save && !chosen.empty() ? utSaveFileName(chosen, extension) : chosen;
+    }
     const wxString wildcard = filter.empty() ? wxString("*." + extension) : wxString(filter);
     const wxString caption = !title.empty() ? wxString(title) : wxString(save ? "Save the job as" : "Open a job or drawing");
     wxFileDialog dialog(this, caption, wxString(wxFileName(proposed).GetPath()),
@@ -542,11 +548,8 @@ std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const
     BramlexRepaintNow();
     if (answer != wxID_OK)
         return {};
-    wxFileName chosen(dialog.GetPath());
-    // The default extension.
-    if (save && chosen.GetExt().empty())
-        chosen.SetExt(wxString(extension));
-    return chosen.GetFullPath().ToStdWstring();
+    const std::wstring chosen = dialog.GetPath().ToStdWstring();
+    return save ? utSaveFileName(chosen, extension) : chosen;
 }
 
 bool MainFrame::OpenJob()

@@ -1,6 +1,7 @@
 #include "util/utFilePaths.h"
 
 #include <cstdint>
+#include <cwctype>
 
 #include "platform/WideText.h"
 
@@ -70,4 +71,23 @@ std::wstring utGetFileName(const std::wstring& path)
 {
     size_t pos = path.find_last_of(L"/\\");
     return pos == std::wstring::npos ? path : path.substr(pos + 1);
+}
+
+std::wstring utSaveFileName(const std::wstring& path, const std::wstring& extension)
+{
+    const std::wstring name = utGetFileName(path);
+    if (name.empty() || extension.empty())
+        return path;
+    std::wstring lower = name;
+    for (wchar_t& c : lower)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    std::wstring ext = L"." + extension;
+    for (wchar_t& c : ext)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    if (name.find(L'.', 1) == std::wstring::npos)
+        return path + L"." + extension;
+    const std::wstring twice = ext + ext;
+    if (lower.size() > twice.size() && lower.compare(lower.size() - twice.size(), twice.size(), twice) == 0)
+        return path.substr(0, path.size() - ext.size());
+    return path;
 }

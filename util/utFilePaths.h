@@ -13,3 +13,8 @@ std::wstring utWidePath(const std::filesystem::path& path);
 // The part of a path after its last separator ('/' or the '\' of paths written on Windows); the
 // whole text when it has none; empty for an empty path.
 std::wstring utGetFileName(const std::wstring& path);
+
+// The name a save chooser's answer stands for: the extension added when the name has none, and a
+// name that ends in it twice (a typed "sign1.tsk" before the proposed ".tsk", case ignored) kept
+// with it once. An empty extension or path is returned as it is.
+std::wstring utSaveFileName(const std::wstring& path, const std::wstring& extension);

@@ -168,3 +168,21 @@ TEST(utFilePaths, RoundTripsNamesThatAreNotUtf8)
     EXPECT_EQ(utGetFileName(L"oak.jpg"), L"oak.jpg");
     EXPECT_EQ(utGetFileName(L""), L"");
 }
+
+TEST(utFilePaths, SaveNamesCarryTheirExtensionOnce)
+{
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* saved;
+    };
+    for (const Case& c : {Case{L"/w/sign1.tsk.tsk", L"/w/sign1.tsk"}, Case{L"/w/sign1.TSK.tsk", L"/w/sign1.TSK"},
+                          Case{L"/w/sign1.tsk", L"/w/sign1.tsk"}, Case{L"/w/sign1", L"/w/sign1.tsk"},
+                          Case{L"/w.old/sign1", L"/w.old/sign1.tsk"}, Case{L"/w/sign1.ngc.tsk", L"/w/sign1.ngc.tsk"},
+                          Case{L"/w/sign1.tsk.tsk.tsk", L"/w/sign1.tsk.tsk"}, Case{L"/w/.tsk.tsk", L"/w/.tsk.tsk"},
+                          Case{L"", L""}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(utSaveFileName(c.typed, L"tsk"), c.saved);
+    }
+    EXPECT_EQ(utSaveFileName(L"/w/x.ngc.ngc", L"ngc"), L"/w/x.ngc");
+    EXPECT_EQ(utSaveFileName(L"/w/x.ngc.ngc", L""), L"/w/x.ngc.ngc");
+}
