@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include <cwchar>
+#include <memory>
 #include <filesystem>
 
 #include "app/Bramlex3dView.h"
@@ -431,9 +432,40 @@ void MainFrame::AddPaneCommands()
         [](int) { return GetBramlexApp().HasOpenCadDoc(); });
 }
 
+// A label for a menu item that keeps the item's shortcut, shown at its right.
+static wxString WithAccelerator(const wxString& label, const wxMenuItem* item)
+{
+    if (!item || label.Contains('\t'))
+        return label;
+    const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+    return accel ? label + "\t" + accel->ToString() : label;
+}
+
+void MainFrame::FollowUndoLabels()
+{
+    // The undo and redo items are named after the step before their menu opens: GTK sizes a menu
+    // when it opens, and a label changed then is cut to the old width.
+    wxMenuBar* bar = GetMenuBar();
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!bar || !doc)
+        return;
+    for (const auto& [itemId, command] : m_menuCommands) {
+        if (command != CmdUndo && command != CmdRedo)
+            continue;
+        wxMenuItem* item = bar->FindItem(itemId);
+        CommandState state;
+        if (!item || !doc->OnUpdateCommand(command, state) || state.text.empty())
+            continue;
+        const wxString label = WithAccelerator(wxString(state.text), item);
+        if (item->GetItemLabel() != label)
+            item->SetItemLabel(label);
+    }
+}
+
 bool MainFrame::TryBefore(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
+    const int itemId = event.GetId();
     // Menu items carry stand-in ids: from here on the event names its command.
     if (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)
         if (auto it = m_menuCommands.find(event.GetId()); it != m_menuCommands.end())
@@ -455,8 +487,10 @@ bool MainFrame::TryBefore(wxEvent& event)
                         auto& update = static_cast<wxUpdateUIEvent&>(event);
                         update.Enable(state.enabled);
                         update.Check(state.checked);
-                        if (!state.text.empty())
-                            update.SetText(wxString(state.text));
+                        if (!state.text.empty()) {
+                            wxMenuBar* bar = GetMenuBar();
+                            update.SetText(WithAccelerator(wxString(state.text), bar ? bar->FindItem(itemId) : nullptr));
+                        }
                         handled = true;
                     }
                 }
