@@ -247,3 +247,9 @@ std::unique_ptr<utProgressBar> BramlexAppDocShell::CreateProgressBar(const std::
 {
     return std::unique_ptr<utProgressBar>(::CreateProgressBar(text, false));
 }
+
+void BramlexAppDocShell::ShowStatusText(const std::wstring& text)
+{
+    if (m_frame.GetStatusBar())
+        m_frame.SetStatusText(wxString(text), 0);
+}

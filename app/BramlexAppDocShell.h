@@ -54,6 +54,7 @@ public:
     void CreateToolBars() override;
     void FocusView() override;
     void SetStartupPlainBackground(bool on) override;
+    void ShowStatusText(const std::wstring& text) override;
 
     // Shows a form window made for a toolbox; false (and the window destroyed) when it could not
     // be shown.

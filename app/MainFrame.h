@@ -177,6 +177,8 @@ public:
     static constexpr int CmdClose = 57602;
     static constexpr int CmdSave = 57603;
     static constexpr int CmdSaveAs = 57604;
+    static constexpr int CmdUndo = 57643;
+    static constexpr int CmdRedo = 57644;
     static constexpr int CmdOptions = 33251;
     static constexpr int CmdToolDatabase = 33031;
     static constexpr int CmdDrilling = 33067;
@@ -242,6 +244,8 @@ private:
     void OnClientPaint(wxPaintEvent& event);
     void UpdateEmptyClient();
     void FollowJobTitle();
+    // The Edit menu's undo and redo items name the next step, with their shortcuts.
+    void FollowUndoLabels();
     // The window's size and place as the last run left them ("Settings", "MainWndPos").
     void RestoreMainWindowPlacement();
     wxAuiManager m_manager;

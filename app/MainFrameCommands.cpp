@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include <cwchar>
+#include <memory>
 #include <filesystem>
 
 #include "app/Bramlex3dView.h"
@@ -431,9 +432,40 @@ void MainFrame::AddPaneCommands()
         [](int) { return GetBramlexApp().HasOpenCadDoc(); });
 }
 
+// A label for a menu item that keeps the item's shortcut, shown at its right.
+static wxString WithAccelerator(const wxString& label, const wxMenuItem* item)
+{
+    if (!item || label.Contains('\t'))
+        return label;
+    const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+    return accel ? label + "\t" + accel->ToString() : label;
+}
+
+void MainFrame::FollowUndoLabels()
+{
+    // The undo and redo items are named after the step before their menu opens: GTK sizes a menu
+    // when it opens, and a label changed then is cut to the old width.
+    wxMenuBar* bar = GetMenuBar();
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!bar || !doc)
+        return;
+    for (const auto& [itemId, command] : m_menuCommands) {
+        if (command != CmdUndo && command != CmdRedo)
+            continue;
+        wxMenuItem* item = bar->FindItem(itemId);
+        CommandState state;
+        if (!item || !doc->OnUpdateCommand(command, state) || state.text.empty())
+            continue;
+        const wxString label = WithAccelerator(wxString(state.text), item);
+        if (item->GetItemLabel() != label)
+            item->SetItemLabel(label);
+    }
+}
+
 bool MainFrame::TryBefore(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
+    const int itemId = event.GetId();
     // Menu items carry stand-in ids: from here on the event names its command.
     if (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)
         if (auto it = m_menuCommands.find(event.GetId()); it != m_menuCommands.end())
@@ -455,8 +487,10 @@ bool MainFrame::TryBefore(wxEvent& event)
                         auto& update = static_cast<wxUpdateUIEvent&>(event);
                         update.Enable(state.enabled);
                         update.Check(state.checked);
-                        if (!state.text.empty())
-                            update.SetText(wxString(state.text));
+                        if (!state.text.empty()) {
+                            wxMenuBar* bar = GetMenuBar();
+                            update.SetText(WithAccelerator(wxString(state.text), bar ? bar->FindItem(itemId) : nullptr));
+                        }
                         handled = true;
                     }
                 }
@@ -538,11 +572,12 @@ bool MainFrame::NewJob()
 std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
                                     const std::wstring& extension, const std::wstring& title)
 {
-    // The chooser keeps the proposal's extension when a name is typed over the name part: a
-    // name typed with the extension comes back with it twice.
+    // GTK selects the proposed name without its extension: "sign1.tsk" typed over it leaves
+    // "sign1.tsk.tsk" in the field, which is saved with the extension once (the job's title, the
+    // recent list and the file on disk then agree).
     if (m_filePicker) {
-        const std::wstring picked = m_filePicker(save, filter, proposed);
-        return save ? utDropDoubledExtension(picked, extension) : picked;
+        const std::wstring chosen = m_filePicker(save, filter, proposed);
+        return save && !chosen.empty() ? utSaveFileName(chosen, extension) : chosen;
     }
     const wxString wildcard = filter.empty() ? wxString("*." + extension) : wxString(filter);
     const wxString caption = !title.empty() ? wxString(title) : wxString(save ? "Save the job as" : "Open a job or drawing");
@@ -554,13 +589,8 @@ std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const
     BramlexRepaintNow();
     if (answer != wxID_OK)
         return {};
-    if (!save)
-        return dialog.GetPath().ToStdWstring();
-    wxFileName chosen(wxString(utDropDoubledExtension(dialog.GetPath().ToStdWstring(), extension)));
-    // The default extension.
-    if (chosen.GetExt().empty())
-        chosen.SetExt(wxString(extension));
-    return chosen.GetFullPath().ToStdWstring();
+    const std::wstring chosen = dialog.GetPath().ToStdWstring();
+    return save ? utSaveFileName(chosen, extension) : chosen;
 }
 
 bool MainFrame::OpenJob()

@@ -35,6 +35,7 @@ void MainFrame::AddWindowCommands()
         if (m_infoWatcher)
             m_infoWatcher->CheckMaterial(GetJobMaterialBlock());
         FollowJobTitle();
+        FollowUndoLabels();
         event.Skip();
     });
 }

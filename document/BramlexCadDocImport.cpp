@@ -181,7 +181,7 @@ bool BramlexCadDoc::ImportPostScriptFile(const std::wstring& path, const std::ws
     vcCadLayer* single = nullptr;
     if (!perPage) {
         if (withUndo)
-            single = newLayer(utGetString(IdsImportLayer) + L" - " + name);
+            single = newLayer(m_layers.MakeUniqueLayerName(utGetString(IdsImportLayer) + L" - " + name));
         else if (!(single = m_layers.PeekActiveLayer()))
             single = newLayer(utGetString(IdsDefaultLayer));
     } else if (!withUndo && bounds) {

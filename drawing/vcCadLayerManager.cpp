@@ -9,6 +9,7 @@
 #include "drawing/vcComponentObjects.h"
 #include "platform/CArchive.h"
 #include "util/controls/uiFileLoadSaveProgress.h"
+#include "util/utStringConv.h"
 #include "util/utStringTable.h"
 #include "util/utLongWork.h"
 
@@ -177,6 +178,19 @@ vcCadLayer* vcCadLayerManager::FindLayerByName(const std::wstring& name) const
         if (layer->GetName() == name)
             return layer;
     return nullptr;
+}
+
+std::wstring vcCadLayerManager::MakeUniqueLayerName(const std::wstring& name) const
+{
+    const auto taken = [this](const std::wstring& candidate) {
+        return std::any_of(m_layers.begin(), m_layers.end(),
+                           [&](const vcCadLayer* layer) { return utSameTextNoCase(layer->GetName(), candidate); });
+    };
+    if (!taken(name))
+        return name;
+    for (int number = 2;; ++number)
+        if (const std::wstring candidate = name + L" " + std::to_wstring(number); !taken(candidate))
+            return candidate;
 }
 
 int vcCadLayerManager::GetLayerIndex(const UUID& guid) const

@@ -55,6 +55,9 @@ public:
     bool MoveLayerDown(vcCadLayer* layer);
     vcCadLayer* FindLayerByGuid(const UUID& guid) const;
     vcCadLayer* FindLayerByName(const std::wstring& name) const;
+    // The name itself when no layer has it (case ignored), else the name with the first number
+    // from 2 that makes it so ("Import - art 2"): layer names stay unique.
+    std::wstring MakeUniqueLayerName(const std::wstring& name) const;
     int GetLayerIndex(const UUID& guid) const;
     int GetOrdinaryLayerCount() const;
     // The active layer, chosen (or made) when there is none.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 #include "document/umBatchUndoRedoState.h"
 #include "document/umVectorCreateState.h"
 #include "document/umVectorDeleteState.h"
@@ -205,6 +206,9 @@ void vcTxtKernTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pixel, 
             const geBox2 before = block->GetBounds();
             const gePoint2 moved = block->GetArcText()->MoveHandle(m_handle, point, ctrl, m_dragStart);
             if (!moved.IsUnset()) {
+                // The selection's box follows the bent text (its handles and the status bar).
+                if (vcSelectionList* selection = Selection())
+                    selection->InvalidateBounds();
                 view->RedrawWorldBox(Union(before, block->GetBounds()), 5);
                 m_modified = true;
             }
@@ -243,6 +247,9 @@ bool vcTxtKernTool::CommitArcEdit(vcCadView*)
     if (!m_modified || !m_snapshot || !block || !doc)
         return false;
     PushReplacement(doc, KindArc, std::move(m_snapshot), block);
+    if (vcSelectionList* selection = Selection())
+        selection->InvalidateBounds();
+    BramlexCadDoc::GetShell().UpdateSelectionStatus();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
 #include "util/utProfile.h"
+#include "util/utStringTable.h"
 #include "util/utWorkingFlag.h"
 #include "view3d/CSimulationForm.h"
 
@@ -385,4 +386,13 @@ void SheetForm::OnCancel()
         doc->ZoomToMaterial(zoomMargin);
     shell.RemoveSheetForm(false);
     shell.CreateToolBars();
+}
+
+std::wstring SheetForm::GetProblem() const
+{
+    if (!(width > 0.0))
+        return utGetString(IdsMaterialWidthNotPositive);
+    if (height < 0.0)
+        return utGetString(IdsMaterialHeightNegative);
+    return {};
 }

@@ -123,6 +123,10 @@ public:
     // Enables and offsets; the window then shows them.
     void UpdateControls();
     bool IsOkEnabled() const { return width > 0.0 && height >= 0.0; }
+    // Why OK is greyed (the material's width not above 0, or its height below 0); empty otherwise.
+    std::wstring GetProblem() const;
+    static constexpr unsigned IdsMaterialWidthNotPositive = 960;
+    static constexpr unsigned IdsMaterialHeightNegative = 961;
     bool AreOffsetsEnabled() const { return useOffset; }
     unsigned GetUnitLabelId() const;
     int GetZPicture() const { return zZero == 0 ? PictureSurface : PictureTable; }

@@ -5,6 +5,8 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "forms/uiFormShell.h"
+
 #include "util/utStringTable.h"
 
 namespace {
@@ -142,6 +144,7 @@ bool SheetFormDialog::UpdateControls()
             SetDouble(id, 0.0, f.GetEditedBlock().IsMetric());
     }
     EnableControl(1, f.IsOkEnabled());
+    uiShowFormProblem(f.GetProblem());
     // Rotary output asks for the cylinder itself when the toolpaths are saved.
     EnableControl(shDiameter, false);
     ShowImage(SheetForm::PictureSurface, f.zZero == 0, false);

@@ -4,6 +4,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "geometry/geMatrix3.h"
+#include "util/utStringTable.h"
 
 namespace {
 int g_anchor = uiTransformForm::AnchorCentre;
@@ -176,4 +177,15 @@ void SizeForm::SelectionTransformed()
 {
     RefreshControls();
     RefreshFields();
+}
+
+std::wstring SizeForm::GetProblem() const
+{
+    if (applyEnabled || fieldsEmpty || !AreFieldsEnabled())
+        return {};
+    if (!(width > 0.0))
+        return utGetString(IdsWidthNotPositive);
+    if (!(height > 0.0))
+        return utGetString(IdsHeightNotPositive);
+    return {};
 }

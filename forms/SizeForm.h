@@ -63,6 +63,10 @@ public:
     bool Apply();
 
     bool AreFieldsEnabled() const { return HasSelectionOrNoDoc(); }
+    // Why Apply is greyed for the typed sizes (a size not above 0); empty otherwise.
+    std::wstring GetProblem() const;
+    static constexpr unsigned IdsWidthNotPositive = 957;
+    static constexpr unsigned IdsHeightNotPositive = 958;
 
     // vcSelectionMonitor
     void SelectionChanged() override;

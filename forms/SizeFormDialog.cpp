@@ -4,6 +4,8 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+#include "forms/uiFormShell.h"
+
 namespace {
 constexpr int sfWidth = 1096, sfHeight = 1097, sfKeep = 1000, sfAnchorHeading = 1095;
 }  // namespace
@@ -59,5 +61,6 @@ bool SizeFormDialog::UpdateControls()
     EnableControl(sfWidth, on && !f.fieldsEmpty);
     EnableControl(sfHeight, on && !f.fieldsEmpty);
     EnableControl(1, f.applyEnabled);
+    uiShowFormProblem(f.GetProblem());
     return true;
 }

@@ -65,3 +65,24 @@ std::vector<uiFontFace> uiFontconfigFaces::GetFaces()
         faces.push_back(face);
     return faces;
 }
+
+std::wstring uiFontconfigFaces::GetSerifFamily()
+{
+    if (!FcInit())
+        return {};
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("serif"));
+    if (!pattern)
+        return {};
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::wstring name;
+    FcChar8* family = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        name = utUtf8ToWide(reinterpret_cast<const char*>(family));
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return name;
+}

@@ -21,6 +21,9 @@ class uiFontFaceSource {
 public:
     virtual ~uiFontFaceSource() = default;
     virtual std::vector<uiFontFace> GetFaces() = 0;
+    // The family the desktop draws "serif" text in, the text form's face when no other is chosen;
+    // empty when the source knows none.
+    virtual std::wstring GetSerifFamily() { return {}; }
 };
 
 // The faces fontconfig knows, one per family (its first name), sorted by name without regard to
@@ -31,6 +34,8 @@ class uiFontconfigFaces : public uiFontFaceSource {
 public:
     explicit uiFontconfigFaces(std::string folder = {}) : m_folder(std::move(folder)) {}
     std::vector<uiFontFace> GetFaces() override;
+    // fontconfig's match for "serif".
+    std::wstring GetSerifFamily() override;
 
 private:
     std::string m_folder;

@@ -3,6 +3,7 @@
 namespace {
 uiFormShell g_quietShell;
 uiFormShell* g_shell = &g_quietShell;
+std::wstring g_problemShown;
 }  // namespace
 
 void uiSetFormShell(uiFormShell* shell)
@@ -13,4 +14,13 @@ void uiSetFormShell(uiFormShell* shell)
 uiFormShell& uiGetFormShell()
 {
     return *g_shell;
+}
+
+void uiShowFormProblem(const std::wstring& problem)
+{
+    if (problem == g_problemShown)
+        return;
+    if (!problem.empty() || !g_problemShown.empty())
+        g_shell->ShowStatusText(problem);
+    g_problemShown = problem;
 }

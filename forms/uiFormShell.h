@@ -3,6 +3,7 @@
 // does nothing, so the forms run headless in tests. A form asks to be removed from inside its own
 // handlers: the shell hides it at once and destroys it once the event is over.
 #pragma once
+#include <string>
 
 class utTaskPanelDlg;
 
@@ -28,6 +29,8 @@ public:
     // Posts a command to the main window.
     virtual void PostCommand(int /*id*/) {}
     virtual void UpdateSelectionStatus() {}
+    // Shows a text in the status bar's message field (empty clears it).
+    virtual void ShowStatusText(const std::wstring& /*text*/) {}
     // Gives the keyboard focus to the 2D view.
     virtual void FocusView() {}
     // The start-up task panel paints a plain background (on) or its gradient.
@@ -37,3 +40,7 @@ public:
 // Null puts back the shell that does nothing.
 void uiSetFormShell(uiFormShell* shell);
 uiFormShell& uiGetFormShell();
+
+// Says in the status bar why a form's Apply or OK is greyed (a value it cannot take); an empty
+// problem clears what an earlier one said and leaves other messages alone.
+void uiShowFormProblem(const std::wstring& problem);

@@ -1,5 +1,6 @@
 #include "forms/uiTextAutoLayoutForm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "text/windows/txtBlock.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
+#include "util/utNumberFormat.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
 
@@ -41,6 +43,32 @@ txtBlock* SelectedTextBlock(BramlexCadDoc* doc)
     if (!doc || doc->GetSelectionList().GetCount() != 1)
         return nullptr;
     return AsTextBlock(doc->GetSelectionList().GetHead());
+}
+
+// The message that names why no text was made.
+std::wstring FailureText(txtAutoLayoutSettings::Failure why, const std::wstring& font)
+{
+    using Failure = txtAutoLayoutSettings::Failure;
+    unsigned id = 0;
+    switch (why) {
+    case Failure::noFont: id = uiTextAutoLayoutForm::IdsNoFont; break;
+    case Failure::fontNotLoaded: id = uiTextAutoLayoutForm::IdsFontNotLoaded; break;
+    case Failure::noGlyphs: id = uiTextAutoLayoutForm::IdsNoGlyphs; break;
+    case Failure::noBox: id = uiTextAutoLayoutForm::IdsNoBox; break;
+    case Failure::noHeightOrAnchor: id = uiTextAutoLayoutForm::IdsNoHeight; break;
+    default: break;
+    }
+    std::wstring text;
+    if (id == uiTextAutoLayoutForm::IdsFontNotLoaded || id == uiTextAutoLayoutForm::IdsNoGlyphs) {
+        std::wstring format;
+        if (utLoadFormatString(id, "%ls", format))
+            text = bcdFormatText(format, font.c_str());
+    } else if (id != 0) {
+        text = utGetString(id);
+    }
+    // The cause follows the plain failure.
+    const std::wstring failed = uiTextAutoLayoutForm::FailedText;
+    return text.empty() ? failed : failed + L": " + text;
 }
 
 UUID NilUuid()
@@ -243,6 +271,35 @@ bool uiTextAutoLayoutForm::IsApplyEnabled() const
     return !controls.text.empty() && (m_autoLayout || controls.height > 0.0);
 }
 
+std::wstring uiTextAutoLayoutForm::GetProblem() const
+{
+    if (m_autoLayout || controls.text.empty() || controls.height > 0.0)
+        return {};
+    return utGetString(IdsHeightNotPositive);
+}
+
+bool uiTextAutoLayoutForm::ConfirmHeight() const
+{
+    BramlexCadDoc* doc = GetDoc();
+    if (!doc)
+        return true;
+    const geBox2 material = doc->GetMaterialBounds();
+    const double side = std::max(material.GetWidth(), material.GetHeight());
+    const double size = m_autoLayout ? std::max(settings.width, settings.height) : settings.height;
+    if (material.IsEmpty() || !(side > 0.0) || !(size > HugeTextFactor * side))
+        return true;
+    std::wstring format;
+    if (!utLoadFormatString(IdsHugeText, "%ls%ls%ls%ls%ls", format))
+        return utMessageBoxId(IdsHugeText, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const int decimals = GetDecimals();
+    const std::wstring unit = utGetString(GetUnitLabelId());
+    const std::wstring high = utFormatDouble(size, 1, decimals, 0);
+    const std::wstring wide = utFormatDouble(material.GetWidth(), 1, decimals, 0);
+    const std::wstring deep = utFormatDouble(material.GetHeight(), 1, decimals, 0);
+    const std::wstring question = bcdFormatText(format, high.c_str(), unit.c_str(), wide.c_str(), deep.c_str(), unit.c_str());
+    return utMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void uiTextAutoLayoutForm::Start()
 {
     if (vcIsKeyDown(VK_CONTROL))
@@ -387,14 +444,24 @@ void uiTextAutoLayoutForm::SelectTrueTypeFont()
                     utMessageBoxId(IdsFontMissing, StyleNotice);
                 settings.fontName.clear();
             }
-            index = uiFindFacePrefix(trueTypeFaces, TrueTypeFallback);
+            index = FallbackTrueTypeIndex();
         }
         run.trueTypeIndex = index;
     }
     if (!InRange(index, static_cast<int>(trueTypeFaces.size())))
-        index = uiFindFacePrefix(trueTypeFaces, TrueTypeFallback);
+        index = FallbackTrueTypeIndex();
     controls.trueTypeItem = index;
     ShowValues();
+}
+
+int uiTextAutoLayoutForm::FallbackTrueTypeIndex() const
+{
+    int index = uiFindFacePrefix(trueTypeFaces, TrueTypeFallback);
+    if (index < 0)
+        index = uiFindFacePrefix(trueTypeFaces, m_defaultFace);
+    if (index < 0 && !trueTypeFaces.empty())
+        index = 0;
+    return index;
 }
 
 void uiTextAutoLayoutForm::SelectSingleLineFont()
@@ -489,9 +556,12 @@ bool uiTextAutoLayoutForm::Apply()
         return false;
     SaveSettingsToRegistry();
     settings.autoLayout = m_autoLayout;
-    std::unique_ptr<txtBlock> block(settings.CreateTextBlock(text, JobMetric()));
+    if (!ConfirmHeight())
+        return false;
+    txtAutoLayoutSettings::Failure why = txtAutoLayoutSettings::Failure::none;
+    std::unique_ptr<txtBlock> block(settings.CreateTextBlock(text, JobMetric(), &why));
     if (!block) {
-        utMessageBox(FailedText, StyleNotice);
+        utMessageBox(FailureText(why, settings.fontName), StyleNotice);
         Run().lastText = NilUuid();
         return false;
     }

@@ -38,6 +38,16 @@ public:
     static constexpr int IdsEditText = 365;
     static constexpr int IdsCreateText = 366;
     static constexpr unsigned IdsFontMissing = 854;
+    // Why Apply made no text, and the question before text far larger than the material.
+    static constexpr unsigned IdsNoFont = 951;
+    static constexpr unsigned IdsFontNotLoaded = 952;
+    static constexpr unsigned IdsNoGlyphs = 953;
+    static constexpr unsigned IdsNoBox = 954;
+    static constexpr unsigned IdsNoHeight = 955;
+    static constexpr unsigned IdsHugeText = 956;
+    static constexpr unsigned IdsHeightNotPositive = 959;
+    // Text higher than this many times the material's larger side is asked about first.
+    static constexpr double HugeTextFactor = 10.0;
     static constexpr int PreviewHeight = 25;
     static constexpr const wchar_t* FailedText = L"Failed to create text";
     static constexpr const wchar_t* NoLayerText = L"ERROR: No active layer!";
@@ -83,6 +93,9 @@ public:
 
     // The faces of the TrueType list, as the window's font list holds them (before Start).
     void SetTrueTypeFaces(std::vector<std::wstring> faces) { trueTypeFaces = std::move(faces); }
+    // The face chosen when neither a stored face nor "Times New Roman" is in the list (the
+    // desktop's serif face); without it the list's first face.
+    void SetDefaultTrueTypeFace(std::wstring face) { m_defaultFace = std::move(face); }
     void SetView(uiTextFormView* view);
     // Once the window's controls exist: the text tool, the single-line list, the text box, the
     // selected block read, the fonts selected. Ctrl held silences the missing-font message for the
@@ -102,6 +115,8 @@ public:
     void SetTextFromEditor(const std::wstring& text);
 
     bool IsApplyEnabled() const;
+    // Why Apply is greyed for the typed height (not above 0); empty otherwise.
+    std::wstring GetProblem() const;
     bool AllowsVerticalFaces() const { return !m_autoLayout; }
 
     // Reads a block's settings and text: its stored settings, or its older "altd" parameters
@@ -145,6 +160,12 @@ private:
     void RedrawTextBox() const;
     bool ReadOlderParameters(txtBlock& block, txtAutoLayoutSettings& into, std::wstring& text) const;
 
+    // The TrueType face to fall back on: "Times New Roman", the default face, the first face.
+    int FallbackTrueTypeIndex() const;
+    // Asks before text far larger than the material is made; false when the user declined.
+    bool ConfirmHeight() const;
+
+    std::wstring m_defaultFace;
     bool m_autoLayout;
     bool m_applying = false;
     bool m_closing = false;

@@ -4,7 +4,9 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include "forms/uiFontFaces.h"
 #include "forms/uiFontPreviewCombo.h"
+#include "forms/uiFormShell.h"
 #include "forms/uiLargeEditDialog.h"
 #include "util/utAppServices.h"
 
@@ -57,6 +59,8 @@ bool uiTextAutoLayoutFormDialog::OnInitDialog()
         for (unsigned i = 0; i < m_fonts->GetCount(); ++i)
             faces.push_back(m_fonts->GetString(i).ToStdWstring());
         f.SetTrueTypeFaces(std::move(faces));
+        uiFontconfigFaces installed;
+        f.SetDefaultTrueTypeFace((m_faceSource ? m_faceSource : &installed)->GetSerifFamily());
     }
     const wxString unit(GetAppServices().GetUnitLabel());
     SetControlText(tfUnit, unit);
@@ -191,5 +195,6 @@ bool uiTextAutoLayoutFormDialog::UpdateControls()
     if (!m_ready)
         return false;
     EnableControl(1, m_form->IsApplyEnabled());
+    uiShowFormProblem(m_form->GetProblem());
     return true;
 }

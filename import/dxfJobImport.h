@@ -18,7 +18,7 @@ class vcSelectionList;
 class dxfJobImport {
 public:
     // Undo kinds (string ids): the import as a whole and each layer it adds.
-    static constexpr int32_t IdsVectorImport = 500;
+    static constexpr int32_t IdsVectorImport = 509;
     static constexpr int32_t IdsLayerCreated = 457;
     // The message of a failed import; the reason follows on its own line.
     static constexpr const wchar_t* FailedText = L"Failed to import data";

@@ -79,7 +79,7 @@ std::wstring utDropDoubledExtension(const std::wstring& path, const std::wstring
         return path;
     const std::wstring once = L"." + extension;
     const size_t name = utGetFileName(path).size();
-    if (name < 2 * once.size())
+    if (name <= 2 * once.size())
         return path;
     const auto endsWith = [&](size_t end) {
         const size_t start = end - once.size();
@@ -91,4 +91,14 @@ std::wstring utDropDoubledExtension(const std::wstring& path, const std::wstring
     if (endsWith(path.size()) && endsWith(path.size() - once.size()))
         return path.substr(0, path.size() - once.size());
     return path;
+}
+
+std::wstring utSaveFileName(const std::wstring& path, const std::wstring& extension)
+{
+    const std::wstring name = utGetFileName(path);
+    if (name.empty() || extension.empty())
+        return path;
+    if (name.find(L'.', 1) == std::wstring::npos)
+        return path + L"." + extension;
+    return utDropDoubledExtension(path, extension);
 }

@@ -19,3 +19,8 @@ std::wstring utGetFileName(const std::wstring& path);
 // "sign1.tsk.tsk") ends in the extension twice: the path with it once. Letters are compared
 // without regard to case; any other path comes back as it is.
 std::wstring utDropDoubledExtension(const std::wstring& path, const std::wstring& extension);
+
+// The name a save chooser's answer stands for: the extension added when the name has none, and a
+// name that ends in it twice (a typed "sign1.tsk" before the proposed ".tsk", case ignored) kept
+// with it once. An empty extension or path is returned as it is.
+std::wstring utSaveFileName(const std::wstring& path, const std::wstring& extension);

@@ -340,6 +340,25 @@ TEST_F(DocImport, ANamedPostScriptImportIsOneUndoStepOnItsOwnLayer)
     EXPECT_EQ(ObjectCount(), 2);
 }
 
+// The same drawing imported again, whatever its kind and the case of its name, gets a layer of a
+// name of its own; undo takes that layer back alone.
+TEST_F(DocImport, AnImportOfADrawingWhoseLayerExistsGetsALayerOfItsOwnName)
+{
+    utScopedMessageResponder boxes;
+    const std::wstring file = Write("art.eps", kSquareEps);
+    for (const wchar_t* name : {L"art", L"art", L"ART"})
+        ASSERT_TRUE(doc->ImportPostScriptFile(file, name, nullptr, nullptr));
+    for (const wchar_t* layerName : {L"Import - art", L"Import - art 2", L"Import - ART 3"}) {
+        vcCadLayer* layer = doc->GetLayers().FindLayerByName(layerName);
+        ASSERT_NE(layer, nullptr) << layerName;
+        EXPECT_EQ(layer->GetObjectCount(), 2);
+    }
+    doc->EditUndo();
+    EXPECT_EQ(doc->GetLayers().FindLayerByName(L"Import - ART 3"), nullptr);
+    EXPECT_NE(doc->GetLayers().FindLayerByName(L"Import - art 2"), nullptr);
+    EXPECT_EQ(ObjectCount(), 4);
+}
+
 // Three pages: a layer for each, named by the page's number, all taken back by one undo.
 TEST_F(DocImport, ANamedPostScriptImportOfThreePagesMakesALayerPerPageInOneUndoStep)
 {

@@ -164,6 +164,24 @@ TEST_F(TextTools, AnArcHandleDragIsOneBatchAndTheMoveHandleWorksOnEveryBlock)
     EXPECT_EQ(LastUndoKind(), vcTxtKernTool::KindArc);
 }
 
+// The status bar shows the size of the bent text, not the straight one.
+TEST_F(TextTools, BendingTheSelectedTextRefreshesTheSelectionsSize)
+{
+    AddText(L"ABCD", true, 3.6);
+    auto* tool = Use<vcTxtKernTool>(L"vcTextEditTool");
+    const geBox2 straight = doc->GetSelectionList().GetBounds();
+    const gePoint2 top = TextOnLayer()->GetArcText()->GetHandlePoint(txtArcText::top);
+    const int updates = shell.statusUpdates;
+    tool->OnLButtonDown(&view, MK_LBUTTON, Px(top), top);
+    tool->OnMouseMove(&view, MK_LBUTTON, Px(top + gePoint2(0, 1.5)), top + gePoint2(0, 1.5));
+    const geBox2 bent = TextOnLayer()->GetBounds();
+    EXPECT_GT(bent.GetHeight(), straight.GetHeight() + 0.1);
+    EXPECT_EQ(doc->GetSelectionList().GetBounds(), bent);
+    tool->OnLButtonUp(&view, 0, Px(top + gePoint2(0, 1.5)), top + gePoint2(0, 1.5));
+    EXPECT_GT(shell.statusUpdates, updates);
+    EXPECT_EQ(doc->GetSelectionList().GetBounds(), TextOnLayer()->GetBounds());
+}
+
 TEST_F(TextTools, KerningToolClearsASelectionOfSeveralObjectsAndEscapeGoesBackToSelecting)
 {
     AddText(L"AB", true);

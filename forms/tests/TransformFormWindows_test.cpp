@@ -3,6 +3,7 @@
 // input (xdotool). Screenshots go to the build's screenshots folder.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <string>
@@ -166,4 +167,27 @@ TEST_F(TransformFormsInTheMainFrame, AnAngleTypedIntoTheRotateFormTurnsTheSelect
     const geBox2 back = doc->GetSelectionList().GetBounds();
     EXPECT_NEAR(back.minX, 100, 1e-6);
     EXPECT_NEAR(back.maxY, 200, 1e-6);
+}
+
+TEST_F(TransformFormsInTheMainFrame, ANegativeWidthTypedIntoTheSizeFormSaysWhyApplyIsGrey)
+{
+    BramlexCadDoc* doc = StartJobWithSelection();
+    ASSERT_TRUE(doc);
+    auto* size = Open<SizeFormDialog>(*doc, SizeForm::CmdSize);
+    ASSERT_TRUE(size);
+    ASSERT_TRUE(ClickOn(size->FindWindow(1096)));
+    ASSERT_TRUE(RunXdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(RunXdotool({"type", "--delay", "40", "--", "-20"}));
+    RunEventsFor(std::chrono::milliseconds(700));
+    EXPECT_FALSE(size->FindWindow(1)->IsEnabled());
+    ASSERT_TRUE(m_frame->GetStatusBar());
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "The width must be greater than 0.");
+    SaveScreenshot(m_frame, "forms_size_negative_width.png");
+
+    // A size it can take clears the reason.
+    ASSERT_TRUE(RunXdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(RunXdotool({"type", "--delay", "40", "20"}));
+    RunEventsFor(std::chrono::milliseconds(700));
+    EXPECT_TRUE(size->FindWindow(1)->IsEnabled());
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "");
 }

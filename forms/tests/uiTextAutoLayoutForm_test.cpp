@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/vcKeyState.h"
 #include "text/txtBramlexFontInfoList.h"
 #include "text/windows/txtBlock.h"
+#include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
 #include "util/utUuid.h"
@@ -132,7 +134,7 @@ TEST_F(TextForm, ApplyCreatesThenReplacesTheSameBlockInOneStepOnItsOwnLayer)
 
 TEST_F(TextForm, ApplyRefusesEmptyTextMissingHeightAndUnbuildableFonts)
 {
-    utScopedStrings table({{318, L"Layer 1"}, {364, L"Type some text first."}});
+    utScopedStrings table({{318, L"Layer 1"}, {364, L"Type some text first."}, {951, L"No font is chosen."}});
     auto form = Open(false);
     form->controls.text.clear();
     EXPECT_FALSE(form->Apply());
@@ -149,9 +151,58 @@ TEST_F(TextForm, ApplyRefusesEmptyTextMissingHeightAndUnbuildableFonts)
     EXPECT_EQ(form->controls.singleLineItem, -1);
     EXPECT_TRUE(form->settings.fontName.empty());
     EXPECT_FALSE(form->Apply());
-    EXPECT_EQ(Messages().back(), uiTextAutoLayoutForm::FailedText);
+    EXPECT_EQ(Messages().back(), std::wstring(uiTextAutoLayoutForm::FailedText) + L": No font is chosen.");
     EXPECT_EQ(Layer().GetObjectCount(), 0);
     EXPECT_TRUE(utIsNilUuid(uiTextAutoLayoutForm::Run().lastText));
+}
+
+// The first text of a job where no stored face and no "Times New Roman" is installed: the form
+// shows a face, and Apply makes the text with it.
+TEST_F(TextForm, TheFirstApplyWithoutTheUsualFacesMakesTextInTheDesktopsSerifFace)
+{
+    utWriteProfileString(L"CreateText", L"FontName", static_cast<const wchar_t*>(nullptr));
+    auto form = std::make_unique<uiTextAutoLayoutForm>(false);
+    form->SetTrueTypeFaces({L"DejaVu Sans", L"DejaVu Serif"});
+    form->SetDefaultTrueTypeFace(L"DejaVu Serif");
+    form->Start();
+    EXPECT_EQ(form->controls.trueTypeItem, 1);
+    form->controls.text = L"Sign";
+    form->controls.height = 10;
+    ASSERT_TRUE(form->Apply());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(form->settings.fontName, L"DejaVu Serif");
+    EXPECT_EQ(Layer().GetObjectCount(), 1);
+}
+
+// A height that cannot be used says why; one far beyond the material asks first.
+TEST_F(TextForm, ANegativeHeightSaysWhyAndAHugeOneAsksFirst)
+{
+    utScopedStrings table({{318, L"Layer 1"}, {125, L"mm"}, {959, L"The text height must be greater than 0."},
+                           {956, L"%ls %ls high, material %ls x %ls %ls. Go on?"}});
+    auto form = Open(false);
+    form->controls.text = L"Sign";
+    form->controls.height = -5;
+    EXPECT_FALSE(form->IsApplyEnabled());
+    EXPECT_EQ(form->GetProblem(), L"The text height must be greater than 0.");
+    form->controls.height = 5;
+    EXPECT_TRUE(form->GetProblem().empty());
+
+    const geBox2 material = doc->GetMaterialBounds();
+    const double huge = 11 * std::max(material.GetWidth(), material.GetHeight());
+    form->controls.height = huge;
+    boxes.SetResponder([](const utMessageRecord&) { return IDNO; });
+    EXPECT_FALSE(form->Apply());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find(L" mm high, material "), std::wstring::npos) << Messages()[0];
+    EXPECT_EQ(Layer().GetObjectCount(), 0);
+    boxes.SetResponder([](const utMessageRecord&) { return IDYES; });
+    EXPECT_TRUE(form->Apply());
+    EXPECT_EQ(Layer().GetObjectCount(), 1);
+    // Ten times the material is no question.
+    form->controls.height = 9 * std::max(material.GetWidth(), material.GetHeight());
+    const size_t asked = Messages().size();
+    EXPECT_TRUE(form->Apply());
+    EXPECT_EQ(Messages().size(), asked);
 }
 
 TEST_F(TextForm, AnUnknownStoredFontWarnsOnceAndFallsBackUnlessCtrlSilencedIt)
@@ -167,9 +218,14 @@ TEST_F(TextForm, AnUnknownStoredFontWarnsOnceAndFallsBackUnlessCtrlSilencedIt)
         EXPECT_EQ(Messages().size(), 1u);
     }
     {
-        // Without the fallback face nothing is selected.
-        auto form = Open(false, {L"DejaVu Sans"});
-        EXPECT_EQ(form->controls.trueTypeItem, -1);
+        // Without the fallback face the desktop's serif face is chosen, else the first face.
+        auto form = std::make_unique<uiTextAutoLayoutForm>(false);
+        form->SetTrueTypeFaces({L"DejaVu Sans", L"DejaVu Serif", L"Liberation Mono"});
+        form->SetDefaultTrueTypeFace(L"DejaVu Serif");
+        form->Start();
+        EXPECT_EQ(form->controls.trueTypeItem, 1);
+        EXPECT_EQ(Open(false, {L"Liberation Mono", L"Liberation Sans"})->controls.trueTypeItem, 0);
+        EXPECT_EQ(Open(false, {})->controls.trueTypeItem, -1);
     }
     boxes.Clear();
     // A prefix of a listed face finds it; a single-line name is no missing font.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,34 @@ bool Same(const gePoint3& p, const gePoint3& q)
     return (p - q).Length() <= 1e-12 * scale;
 }
 
+// The end tangents CAD programs give a fit-point spline that stores none: Akima's five-point
+// estimate, which weighs the chords next to an end by how sharply the chords beyond them turn,
+// the chords before the first point and after the last extended by reflection. Null when the
+// points give no direction (they all lie on one spot).
+std::pair<std::optional<gePoint3>, std::optional<gePoint3>> EstimatedEndTangents(const std::vector<gePoint3>& p)
+{
+    const std::size_t n = p.size();
+    // chord(k) is p[k] - p[k-1] for k from 1 to n-1, continued linearly on both sides.
+    std::vector<gePoint3> q(n + 3);  // q[k + 1] holds chord k, for k from -1 to n+1
+    auto chord = [&](int k) -> gePoint3& { return q[static_cast<std::size_t>(k + 1)]; };
+    const int last = static_cast<int>(n) - 1;
+    for (int k = 1; k <= last; ++k) chord(k) = p[static_cast<std::size_t>(k)] - p[static_cast<std::size_t>(k - 1)];
+    chord(0) = chord(1) * 2.0 - chord(2);
+    chord(last + 1) = chord(last) * 2.0 - chord(last - 1);
+    chord(last + 2) = chord(last + 1) * 2.0 - chord(last);
+    chord(-1) = chord(0) * 2.0 - chord(1);
+    auto at = [&](int k) -> std::optional<gePoint3> {
+        const double before = gePoint3::Cross(chord(k - 1), chord(k)).Length();
+        const double after = gePoint3::Cross(chord(k + 1), chord(k + 2)).Length();
+        // Straight on both sides: the two chords count alike.
+        const double alpha = before + after > 0 ? before / (before + after) : 0.5;
+        const gePoint3 t = chord(k) * (1.0 - alpha) + chord(k + 1) * alpha;
+        if (!(t.Length() > 0)) return std::nullopt;
+        return t;
+    };
+    return {at(0), at(last)};
+}
+
 }  // namespace
 
 std::vector<dxfFitSpline::Piece> dxfFitSpline::Pieces(std::vector<gePoint3> fit, bool closed,
@@ -78,22 +107,30 @@ std::vector<dxfFitSpline::Piece> dxfFitSpline::Pieces(std::vector<gePoint3> fit,
         chord[i] = d / h[i];
     }
     auto unit = [](const gePoint3& t) { return t / t.Length(); };
+    // An open spline's missing end tangent is estimated from the points near that end, as CAD
+    // programs do; two points make a straight piece either way.
+    std::optional<gePoint3> startDirection = startTangent, endDirection = endTangent;
+    if (!closed && m >= 3 && (!startDirection || !endDirection)) {
+        const auto [first, last] = EstimatedEndTangents(q);
+        if (!startDirection) startDirection = first;
+        if (!endDirection) endDirection = last;
+    }
     std::vector<double> a(m, 0.0), b(m, 0.0), c(m, 0.0);
     std::vector<gePoint3> r(m);
     for (std::size_t i = 0; i < m; ++i) {
         if (!closed && i == 0) {
-            if (startTangent) {
+            if (startDirection) {
                 b[i] = 1;
-                r[i] = unit(*startTangent);
+                r[i] = unit(*startDirection);
             } else {
                 b[i] = 2;
                 c[i] = 1;
                 r[i] = chord[0] * 3.0;
             }
         } else if (!closed && i == m - 1) {
-            if (endTangent) {
+            if (endDirection) {
                 b[i] = 1;
-                r[i] = unit(*endTangent);
+                r[i] = unit(*endDirection);
             } else {
                 a[i] = 1;
                 b[i] = 2;

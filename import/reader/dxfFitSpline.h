@@ -13,8 +13,9 @@ public:
     using Piece = std::array<gePoint3, 4>;
 
     // An end tangent is the curve's direction at that end; its length is ignored, since the
-    // parameter runs along the chords and so the curve leaves at about unit speed. An end without
-    // one is natural (no curvature there). A closed spline runs on from its last point to its first
+    // parameter runs along the chords and so the curve leaves at about unit speed. An open end
+    // without one takes the direction CAD programs estimate from the points near it (Akima's
+    // five-point weighting); two points make a straight piece. A closed spline runs on from its last point to its first
     // and is smooth there as everywhere. Points that repeat their predecessor are passed over;
     // fewer than two distinct points give no pieces.
     static std::vector<Piece> Pieces(std::vector<gePoint3> fit, bool closed,

@@ -816,8 +816,8 @@ constexpr uint64_t kExpected[] = {
     0x507e041790d916cdull,  // empty
     0xe222e9697fd46688ull,  // layers.dxf
     0x1702208d35f7f303ull,  // layers.dxf, recover, inch
-    0xad22d5caacdd7e31ull,  // curves.dxf
-    0xf227bc7ce2544dccull,  // curves.dxf, recover, inch
+    0xc55e14d4e8b57946ull,  // curves.dxf
+    0x47a57a83c29a7290ull,  // curves.dxf, recover, inch
     0xf2f6178b8cb1de03ull,  // r12_square.dxf
     0xbfe91d15d3ed71c0ull,  // r12_square.dxf, recover, inch
     0x13a31fa39efdee1bull,  // r12_square_below.dxf
@@ -828,8 +828,8 @@ constexpr uint64_t kExpected[] = {
     0xe70230115d2689e6ull,  // flat3d.dxf, recover, inch
     0xe6276421e643afa4ull,  // fit_tangents.dxf
     0x568bf2166f661593ull,  // fit_tangents.dxf, recover, inch
-    0xc0b1bfb2e7f21026ull,  // fit_natural.dxf
-    0xe209dee2194bb8e4ull,  // fit_natural.dxf, recover, inch
+    0xda7dd6e3cf8c49a1ull,  // fit_natural.dxf
+    0x803e65f5b504dc78ull,  // fit_natural.dxf, recover, inch
     0x9fe2cec4373ab2a9ull,  // hatch_only.dxf
     0x4425790e9047991bull,  // hatch_only.dxf, recover, inch
     0xd3944a46c8d8d8c7ull,  // plate_in.dxf

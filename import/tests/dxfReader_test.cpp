@@ -9,6 +9,8 @@
 #include <map>
 #include <string_view>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -388,7 +390,7 @@ TEST(dxfReader, FitPointSplineIsTheInterpolatingCubicWithinTheDeviation)
 {
     const std::vector<gePoint3> fit{{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 10, 0}};
     const gePoint3 tangent(1, 1, 0);
-    for (auto [name, withTangents] : {std::pair{"fit_tangents.dxf", true}, {"fit_natural.dxf", false}}) {
+    for (auto [name, withTangents] : {std::pair{"fit_tangents.dxf", true}}) {
         SCOPED_TRACE(name);
         dxfReader reader;
         Recorder sink;
@@ -404,6 +406,39 @@ TEST(dxfReader, FitPointSplineIsTheInterpolatingCubicWithinTheDeviation)
         double worst = 0;
         for (const auto& p : got) worst = std::max(worst, DistanceToPolyline(p, curve));
         for (const auto& p : curve) worst = std::max(worst, DistanceToPolyline(p, got));
+        EXPECT_LT(worst, allowed);
+    }
+}
+
+// Splines stored as fit points alone lie where ezdxf, following the CAD programs, puts them: its
+// own curve of each is written beside the drawing by the fixture script.
+TEST(dxfReader, FitPointSplinesWithoutTangentsLieWhereCadProgramsDrawThem)
+{
+    std::vector<std::vector<gePoint3>> expected(1);
+    std::ifstream points(Fixture("fit_cad.points"));
+    for (std::string line; std::getline(points, line);) {
+        if (line.empty()) {
+            expected.emplace_back();
+            continue;
+        }
+        std::istringstream in(line);
+        gePoint3 p;
+        in >> p.x >> p.y >> p.z;
+        expected.back().push_back(p);
+    }
+    expected.pop_back();
+    ASSERT_EQ(expected.size(), 4u);
+    dxfReader reader;
+    Recorder sink;
+    ASSERT_TRUE(reader.ReadFile(Fixture("fit_cad.dxf"), sink, {}));
+    ASSERT_EQ(sink.polylines.size(), expected.size());
+    const double allowed = dxfReadOptions{}.deviation + 1e-4;  // ezdxf's own flattening is finer
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("spline " + std::to_string(i));
+        const auto& got = sink.polylines[i];
+        double worst = 0;
+        for (const auto& p : got) worst = std::max(worst, DistanceToPolyline(p, expected[i]));
+        for (const auto& p : expected[i]) worst = std::max(worst, DistanceToPolyline(p, got));
         EXPECT_LT(worst, allowed);
     }
 }

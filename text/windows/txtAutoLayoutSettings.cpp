@@ -96,28 +96,37 @@ bool txtAutoLayoutSettings::Load(vcCadObject* object, std::wstring& text, bool j
     return true;
 }
 
-txtBlock* txtAutoLayoutSettings::CreateTextBlock(const std::wstring& text, bool jobMetric) const
+txtBlock* txtAutoLayoutSettings::CreateTextBlock(const std::wstring& text, bool jobMetric, Failure* why) const
 {
-    if (text.empty() || fontName.empty())
+    const auto fail = [why](Failure cause) -> txtBlock* {
+        if (why)
+            *why = cause;
         return nullptr;
+    };
+    if (why)
+        *why = Failure::none;
+    if (text.empty())
+        return fail(Failure::noText);
+    if (fontName.empty())
+        return fail(Failure::noFont);
     std::unique_ptr<txtFont> font;
     if (useTrueType)
         font = std::make_unique<txtTtfFont>(txtLogFont::Make(fontName, bold, italic), 10.0);
     else
         font.reset(txtBramlexFontInfoList::Installed().CreateFont(fontName, 10.0));
     if (!font || font->IsInvalid())
-        return nullptr;
+        return fail(Failure::fontNotLoaded);
     const bool vertical = font->IsVertical();
     const gePoint2 direction = vertical ? gePoint2(0.0, -1.0) : gePoint2(1.0, 0.0);
     auto block = std::make_unique<txtBlock>(text, font.get(), 0.0, 0.0, direction, vertical);
     font.reset();
     if (!block->GetBaseline())
-        return nullptr;
+        return fail(Failure::noGlyphs);
     if (autoLayout) {
         double w = width > 0.0 ? width : textBox.GetWidth();
         double h = height > 0.0 ? height : textBox.GetHeight();
         if (textBox.IsEmpty() || !(textBox.GetWidth() > 0.0) || !(textBox.GetHeight() > 0.0))
-            return nullptr;
+            return fail(Failure::noBox);
         const gePoint2 c = textBox.GetCentre();
         geBox2 box;
         box.AddPoint(c - gePoint2(w / 2.0, h / 2.0));
@@ -126,7 +135,7 @@ txtBlock* txtAutoLayoutSettings::CreateTextBlock(const std::wstring& text, bool 
     } else if (height > 0.0 && !anchor.IsUnset()) {
         block->LayoutAtAnchor(height, anchor, justification);
     } else {
-        return nullptr;
+        return fail(Failure::noHeightOrAnchor);
     }
     Save(block.get(), text, jobMetric);
     return block.release();

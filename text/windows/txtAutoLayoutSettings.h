@@ -22,8 +22,11 @@ public:
     // Reads every key over the current values; width and height are converted when they were
     // stored in the other units. False without object or stored settings.
     bool Load(vcCadObject* object, std::wstring& text, bool jobMetric);
-    // A new block laid out by these settings with the settings stored on it, or null.
-    txtBlock* CreateTextBlock(const std::wstring& text, bool jobMetric) const;
+    // Why no block was made.
+    enum class Failure { none, noText, noFont, fontNotLoaded, noGlyphs, noBox, noHeightOrAnchor };
+    // A new block laid out by these settings with the settings stored on it, or null; why names
+    // the cause of a null.
+    txtBlock* CreateTextBlock(const std::wstring& text, bool jobMetric, Failure* why = nullptr) const;
 
     bool useTrueType = true;
     std::wstring fontName;

@@ -188,3 +188,21 @@ TEST(utFilePaths, AnExtensionTypedOverTheProposedOneIsKeptOnce)
     for (const auto& c : cases)
         EXPECT_EQ(utDropDoubledExtension(c.typed, c.extension), c.saved) << c.typed;
 }
+
+TEST(utFilePaths, SaveNamesCarryTheirExtensionOnce)
+{
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* saved;
+    };
+    for (const Case& c : {Case{L"/w/sign1.tsk.tsk", L"/w/sign1.tsk"}, Case{L"/w/sign1.TSK.tsk", L"/w/sign1.TSK"},
+                          Case{L"/w/sign1.tsk", L"/w/sign1.tsk"}, Case{L"/w/sign1", L"/w/sign1.tsk"},
+                          Case{L"/w.old/sign1", L"/w.old/sign1.tsk"}, Case{L"/w/sign1.ngc.tsk", L"/w/sign1.ngc.tsk"},
+                          Case{L"/w/sign1.tsk.tsk.tsk", L"/w/sign1.tsk.tsk"}, Case{L"/w/.tsk.tsk", L"/w/.tsk.tsk"},
+                          Case{L"", L""}}) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(utSaveFileName(c.typed, L"tsk"), c.saved);
+    }
+    EXPECT_EQ(utSaveFileName(L"/w/x.ngc.ngc", L"ngc"), L"/w/x.ngc");
+    EXPECT_EQ(utSaveFileName(L"/w/x.ngc.ngc", L""), L"/w/x.ngc.ngc");
+}

@@ -58,6 +58,20 @@ doc, msp = new()
 msp.add_spline(fit_points=fit)
 doc.saveas(os.path.join(out, "fit_natural.dxf"))
 
+# Splines through fit points alone, as CAD programs draw them: beside the drawing, ezdxf's own
+# curve of each spline (its end tangents estimated from the points), one line of "x y z" a point,
+# splines parted by an empty line.
+doc, msp = new()
+for points in (fit, [(0, 0), (40, 5), (60, 40), (55, 80), (90, 100), (140, 90)],
+               [(0, 0, 0), (30, 10, 5), (50, 0, 10)], [(0, 0), (10, 2), (20, -3), (25, 20), (30, 40)]):
+    msp.add_spline(fit_points=points)
+doc.saveas(os.path.join(out, "fit_cad.dxf"))
+with open(os.path.join(out, "fit_cad.points"), "w") as points_out:
+    for spline in msp.query("SPLINE"):
+        for v in spline.construction_tool().approximate(2000):
+            points_out.write("%.12f %.12f %.12f\n" % (v.x, v.y, v.z))
+        points_out.write("\n")
+
 # One solid hatch and nothing else.
 doc, msp = new()
 hatch = msp.add_hatch(color=2)

@@ -56,11 +56,31 @@ TEST(txtAutoLayout, AutomaticLayoutFillsTheBoxOrMakesNothing)
     EXPECT_TRUE(std::fabs(b.GetWidth() - 80.0) < 1e-6 || std::fabs(b.GetHeight() - 40.0) < 1e-6);
     EXPECT_TRUE(txtAutoLayoutSettings::HasStoredSettings(block.get()));
 
-    s.textBox = geBox2();
-    EXPECT_EQ(s.CreateTextBlock(L"Zentu", true), nullptr);
+    // Each failure names its cause.
+    using Failure = txtAutoLayoutSettings::Failure;
+    auto noBox = s;
+    noBox.textBox = geBox2();
     auto none = DejaVu(false);  // no anchor, no height
-    EXPECT_EQ(none.CreateTextBlock(L"Zentu", true), nullptr);
-    EXPECT_EQ(DejaVu(true).CreateTextBlock(L"", true), nullptr);
+    auto noFont = DejaVu(true);
+    noFont.fontName.clear();
+    auto missing = DejaVu(true);
+    missing.fontName = L"No Such Face At All";
+    missing.useTrueType = false;  // no single-line font of that name is installed
+    struct Case {
+        const char* what;
+        const txtAutoLayoutSettings& settings;
+        const wchar_t* text;
+        Failure why;
+    };
+    for (const Case& c : {Case{"no box", noBox, L"Zentu", Failure::noBox},
+                          Case{"no anchor or height", none, L"Zentu", Failure::noHeightOrAnchor},
+                          Case{"no text", s, L"", Failure::noText}, Case{"no font", noFont, L"Zentu", Failure::noFont},
+                          Case{"font not there", missing, L"Zentu", Failure::fontNotLoaded}}) {
+        SCOPED_TRACE(c.what);
+        Failure why = Failure::none;
+        EXPECT_EQ(c.settings.CreateTextBlock(c.text, true, &why), nullptr);
+        EXPECT_EQ(why, c.why);
+    }
 }
 
 TEST(txtAutoLayout, HeightLimitScalesUniformlyOrStretchesAcross)

@@ -1,0 +1,263 @@
+#!/usr/bin/python3
+# Faults a new user met, walked again as a person does it: the built program on a display of its
+# own with openbox, driven only by xdotool's clicks and keys, checked by the files it writes, its
+# window title and its screenshots. The display, the windows, the keys and the pictures are the
+# first-job road's (real_input_road.py).
+#   real_input_faults.py PROGRAM DRAWING SCREENSHOT_DIR
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import real_input_road as road  # noqa: E402  (the road reads the same arguments)
+
+from real_input_road import (activate, click, fail, find_colour_box, grab, key, menu_item, popups,  # noqa: E402
+                             settle, step, type_slowly, wait_for, wait_file, wait_window,
+                             windows, xdo)
+
+TITLE = road.TITLE
+NEW_JOB_OK = (69, 837)        # the job setup form's OK in the start-up pane
+VIEW_REGION = (70, 130, 990, 980)
+
+
+
+def selected(rows):
+    """The view's pixels in the colour of selected vectors."""
+    return len(road.pixels(rows, VIEW_REGION, lambda r, g, b: r > 200 and g < 90 and b > 200))
+
+
+def shot(name):
+    # Named apart from the road's pictures.
+    return road.screenshot("faults_" + name)
+
+
+def new_job():
+    """Ctrl+N, millimetres, 600 x 400 x 18 typed key by key, OK (as the first-job road does)."""
+    # A first click on the menu bar wakes it for the keyboard (the road opens File by a click
+    # first too), then File > New job from the keyboard.
+    click(19, 31)
+    settle(0.8)
+    key("Escape")
+    menu_item("f", "File", "n")
+    wait_for(lambda: windows("^Untitled job - " + TITLE + "$"), "the new job", 30)
+    settle(2.5)
+    click(186, 193)  # the mm radio button
+    click(160, 255)  # the width
+    key("ctrl+a")
+    type_slowly("600")
+    key("Tab", "ctrl+a")
+    type_slowly("400")
+    key("Tab", "ctrl+a")
+    type_slowly("18")
+    settle(0.8)
+    shot("1_job_typed")
+    click(*NEW_JOB_OK)
+    settle(2.5)
+    shot("1_new_job")
+
+
+# Where the text form is opened and used, in the maximised window with the drawing pane shown:
+# the drawing toolbox's text icon, the form's text field and its Apply.
+TEXT_ICON = (158, 339)
+TEXT_FIELD = (101, 224)
+TEXT_APPLY = (70, 570)
+
+
+def first_text():
+    """The text form's first Apply in a new job makes text, without a message."""
+    click(*TEXT_ICON)
+    settle(1.5)
+    shot("2_text_form")
+    click(*TEXT_FIELD)
+    type_slowly("Zentu")
+    settle(0.5)
+    before = set(popups())
+    click(*TEXT_APPLY)
+    settle(1.5)
+    shot("3_text_applied")
+    # A message box is a new window of ours with a name (a tooltip or a menu has none).
+    boxes = [w for w in set(popups()) - before if xdo("getwindowname", w, check=False)]
+    if boxes:
+        fail("the text form's first Apply showed a message: " +
+             repr([xdo("getwindowname", w, check=False) for w in boxes]))
+        activate(boxes[-1])
+        key("Return")
+    # The text lies on the board: dark outlines where the board was plain.
+    key("Escape")
+
+
+def edit_menu_shows_its_shortcuts():
+    """The Edit menu names the step to undo in full, with Ctrl+Z beside it."""
+    activate(wait_window(TITLE + "$"))
+    before = popups()
+    key("alt+e")
+    try:
+        wait_for(lambda: sorted(popups() - before), "the Edit menu to open", 10)
+    except TimeoutError:
+        fail("the Edit menu did not open")
+        return
+    settle(0.8)
+    _, _, rows = shot("4_edit_menu")
+    key("Escape")
+    # Opened from the keyboard, the menu's first item (Undo) is highlighted: its row is the box
+    # of the highlight's colour below the menu bar.
+    highlight = (53, 132, 228)
+    box = find_colour_box(rows, highlight, (0, 38, 500, 120), 8)
+    if not box or box[2] - box[0] < 60:
+        fail("the Edit menu's first item is not seen highlighted")
+        return
+    left, width = box[0], box[2] - box[0] + 1
+    middle = (box[1] + box[3]) // 2  # the letters' band, clear of the highlight's rounded edges
+    row = (box[0] + 3, middle - 6, box[2] - 2, middle + 7)
+    back = highlight
+    dark = road.pixels(rows, row, lambda r, g, b: abs(r - back[0]) + abs(g - back[1]) + abs(b - back[2]) > 150)
+    if not dark:
+        fail("the Edit menu's first item shows no text")
+        return
+    columns = sorted({x for x, _ in dark})
+    gaps = [(b - a, a, b) for a, b in zip(columns, columns[1:])]
+    widest = max(gaps) if gaps else (0, 0, 0)
+    step("Edit menu %d px wide; its first row's widest gap %d px at x %d..%d" % (width, *widest))
+    if widest[0] < 20 or widest[2] < left + width // 2:
+        fail("the Edit menu's Undo item shows no shortcut at its right")
+    if columns[-1] > left + width - 6:
+        fail("the Edit menu's Undo item runs to the menu's edge: its label is cut")
+
+
+def save_as_with_typed_extension(work):
+    """Save As, "sign1.tsk" typed over the proposed name part: one extension on disk, in the
+    title and in the recent list."""
+    job = os.path.join(work, "sign1.tsk")
+    activate(wait_window(TITLE + "$"))
+    menu_item("f", "File", "a")
+    chooser = wait_window("Save the job as")
+    activate(chooser)
+    settle(0.8)
+    shot("5_save_as_chooser")
+    # GTK proposes "Untitled job.tsk" with the name part selected: typing replaces only that.
+    type_slowly(job)
+    settle(0.3)
+    shot("5_save_as_typed")
+    key("Return")
+    wait_for(lambda: chooser not in windows("Save the job as"), "the file chooser to close")
+    if wait_file(job, "Save As of a name typed with its extension"):
+        if os.path.exists(job + ".tsk"):
+            fail("Save As wrote sign1.tsk.tsk as well")
+    if os.path.exists(job + ".tsk") and not os.path.exists(job):
+        fail("Save As wrote sign1.tsk.tsk for the typed sign1.tsk")
+    try:
+        wait_window("^sign1 - " + TITLE + "$", 10)
+    except TimeoutError:
+        fail("the title does not name the saved job: " + repr(xdo("getwindowname", wait_window(TITLE), check=False)))
+    recent = recent_jobs()
+    if not recent or recent[0] != job:
+        fail("the recent list does not start with the saved file: %s" % recent)
+    shot("6_saved_as")
+    return job
+
+
+def recent_jobs():
+    folder = os.path.join(road.env["XDG_CONFIG_HOME"], "Bramlex")
+    found = {}
+    for name in os.listdir(folder) if os.path.isdir(folder) else []:
+        section = None
+        for line in open(os.path.join(folder, name), encoding="utf-8", errors="replace"):
+            line = line.strip()
+            if line.startswith("["):
+                section = line.strip("[]")
+            elif section and "recent" in section.lower() and line.startswith("File") and "=" in line:
+                k, v = line.split("=", 1)
+                found[int(k[4:] or 0)] = v
+    return [found[k] for k in sorted(found)]
+
+
+def job_holds_text(path, text):
+    """The saved job's streams hold a text block with the typed text (its UTF-16 letters)."""
+    import olefile
+    try:
+        with olefile.OleFileIO(path) as job:
+            data = b"".join(job.openstream(s).read() for s in job.listdir(streams=True))
+    except (OSError, IOError) as error:
+        fail("the saved job cannot be read as a compound file: %s" % error)
+        return
+    if b"txtBlock" not in data or text.encode("utf-16-le") not in data:
+        fail("the saved job holds no text block with %r" % text)
+
+
+def undo_right_after_import(drawing):
+    """File > Import vectors, then at once Ctrl+Z: the drawing goes again, wherever the focus is."""
+    activate(wait_window(TITLE + "$"))
+    menu_item("f", "File", "i")
+    road.choose_file("Import vectors", drawing, select_name=False)
+    try:
+        wait_for(lambda: selected(grab()[2]) > 500, "the imported drawing, selected", 60)
+    except TimeoutError:
+        fail("the imported drawing is not shown")
+        return
+    shot("7_imported")
+    xdo("key", "ctrl+z")
+    try:
+        wait_for(lambda: selected(grab()[2]) < 50, "Ctrl+Z to take the import back", 20)
+    except TimeoutError:
+        fail("Ctrl+Z right after the import did not take it back")
+    shot("8_import_undone")
+
+
+def main():
+    os.makedirs(road.SHOTS, exist_ok=True)
+    home = tempfile.mkdtemp(prefix="zentu-real-faults-")
+    work = os.path.join(home, "work")
+    os.makedirs(work)
+    env = road.env
+    env["HOME"] = home
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
+        env[name] = os.path.join(home, name)
+    env.pop("XDG_RUNTIME_DIR", None)
+    env["NO_AT_BRIDGE"] = "1"
+    drawing = os.path.join(work, "door_sign.dxf")
+    shutil.copy(road.DRAWING, drawing)
+    log = None
+    try:
+        road.start_display()
+        step("display %s with openbox" % env["DISPLAY"])
+        log = open(os.path.join(home, "zentu.log"), "w+")
+        road.program = subprocess.Popen([road.PROGRAM], env=env, cwd=work, stdout=log, stderr=subprocess.STDOUT)
+        road.procs.append(road.program)
+        main_window = wait_window("^" + TITLE + "$")
+        activate(main_window)
+        settle(1.5)
+        new_job()
+        first_text()
+        edit_menu_shows_its_shortcuts()
+        job = save_as_with_typed_extension(work)
+        if os.path.isfile(job):
+            job_holds_text(job, "Zentu")
+        undo_right_after_import(drawing)
+    finally:
+        output = ""
+        if road.program:
+            if road.program.poll() is None:
+                road.program.terminate()
+                try:
+                    road.program.wait(10)
+                except subprocess.TimeoutExpired:
+                    road.program.kill()
+            log.seek(0)
+            output = log.read()
+        if "CRITICAL" in output:
+            fail("the program printed: " + output[max(0, output.index("CRITICAL") - 20):][:200])
+        for p in reversed([p for p in road.procs if p is not road.program]):
+            p.terminate()
+        if not os.environ.get("ROAD_KEEP"):
+            shutil.rmtree(home, ignore_errors=True)
+    if road.failures:
+        print("\n%d failure(s):\n  %s" % (len(road.failures), "\n  ".join(road.failures)))
+        sys.exit(1)
+    print("the real-input faults road passed")
+
+
+if __name__ == "__main__":
+    main()
