@@ -7,6 +7,7 @@
 
 #include "app/BramlexAppDefaults.h"
 #include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
 #include "util/utStringTable.h"
 #include "geometry/b3dDrawableList.h"
 #include "view3d/windows/b3dGLView.h"
@@ -105,6 +106,9 @@ b3dGLView* BramlexShow3dView()
         return nullptr;
     view->InstallButtonStrip();
     theDrawableList.SetView(view);
+    // The job has its two views now: its 3D view's double-clicks pick components.
+    if (BramlexCadDoc* doc = GetActiveCadDoc())
+        doc->OnChangedViewList();
     SetBackgroundColourHook(FollowBackgroundOptions);
     frame->AddViewPage(view, wxString(utGetString(111)), MainFrame::TabColour3d);
     return view;
