@@ -84,6 +84,16 @@ void BramlexClose3dView()
         frame->GetClient()->DeletePage(static_cast<size_t>(page));
 }
 
+void BramlexLeaveRotaryDisplay()
+{
+    if (b3dGLView* view = BramlexGet3dView()) {
+        view->SetRotaryDisplayMode(0);
+        view->Redraw(true);
+    } else if (BramlexCadDoc* doc = GetActiveCadDoc()) {
+        doc->UpdateWrappedMaterialDisplay();
+    }
+}
+
 void BramlexRedraw3dView()
 {
     theDrawableList.Redraw();
