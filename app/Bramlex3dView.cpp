@@ -7,6 +7,7 @@
 
 #include "app/BramlexAppDefaults.h"
 #include "app/MainFrame.h"
+#include "document/BramlexCadDoc.h"
 #include "util/utStringTable.h"
 #include "geometry/b3dDrawableList.h"
 #include "view3d/windows/b3dGLView.h"
@@ -83,6 +84,16 @@ void BramlexClose3dView()
         frame->GetClient()->DeletePage(static_cast<size_t>(page));
 }
 
+void BramlexLeaveRotaryDisplay()
+{
+    if (b3dGLView* view = BramlexGet3dView()) {
+        view->SetRotaryDisplayMode(0);
+        view->Redraw(true);
+    } else if (BramlexCadDoc* doc = GetActiveCadDoc()) {
+        doc->UpdateWrappedMaterialDisplay();
+    }
+}
+
 void BramlexRedraw3dView()
 {
     theDrawableList.Redraw();
@@ -105,6 +116,9 @@ b3dGLView* BramlexShow3dView()
         return nullptr;
     view->InstallButtonStrip();
     theDrawableList.SetView(view);
+    // The job has its two views now: its 3D view's double-clicks pick components.
+    if (BramlexCadDoc* doc = GetActiveCadDoc())
+        doc->OnChangedViewList();
     SetBackgroundColourHook(FollowBackgroundOptions);
     frame->AddViewPage(view, wxString(utGetString(111)), MainFrame::TabColour3d);
     return view;

@@ -18,5 +18,8 @@ b3dGLView* BramlexShow3dView();
 bool BramlexIsActiveView3d();
 // The 3D view belongs to the job: its page goes when the job closes.
 void BramlexClose3dView();
+// The job shown flat again after the rotary wrap was reset: the 3D view leaves its rotary display
+// mode (re-fitting the view) and the job's flat material takes the wrapped one's place.
+void BramlexLeaveRotaryDisplay();
 // Repaints the 3D view when it exists.
 void BramlexRedraw3dView();

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "app/Bramlex3dView.h"
 #include "forms/SheetForm.h"
 #include "tools/mcMachineList.h"
 #include "tools/mcMachineProperties.h"
@@ -170,6 +171,8 @@ unsigned BramlexApp::Get3dViewBottomColour() const { return ::Get3dViewBottomSha
 bool BramlexApp::Get3dViewShaded() const { return ::Get3dViewUseShadedBackground(); }
 void BramlexApp::Set3dViewShaded(bool on) { ::Set3dViewUseShadedBackground(on); }
 bool BramlexApp::Get3dViewOriginDrawn() const { return ::Get3dViewDrawOrigin(); }
+
+void BramlexApp::OnRotaryWrapLeft() { BramlexLeaveRotaryDisplay(); }
 
 void BramlexApp::QueueOnUi(std::function<void()> work)
 {

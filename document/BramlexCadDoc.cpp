@@ -288,6 +288,7 @@ void BramlexCadDoc::SetView(vcCadView* view)
         old->SetDocument(nullptr);
     if (view && view->GetDocument() != this)
         view->SetDocument(this);
+    OnChangedViewList();
 }
 
 void BramlexCadDoc::RedrawView(bool erase)

@@ -28,7 +28,10 @@ class BramlexModelManager;
 class bcdModelManagerHost;
 class cmMeshModel;
 class cmModelNode;
+class b3dGraphicsView;
+struct b3dViewEventRecord;
 class geBox3;
+class gePoint3;
 class mcToolpath;
 class utImage;
 class BramlexDocShell;
@@ -274,6 +277,25 @@ public:
     // other until either goes.
     vcCadView* GetView() const { return m_view; }
     void SetView(vcCadView* view);
+    // The job's views are its 2D view and the program's one 3D view. Called whenever either comes
+    // or goes: with both there, the 3D view's double-clicks pick components for this document.
+    void OnChangedViewList();
+    int GetViewCount() const;
+    // The 3D view's double-click handlers (the data is the document they were given for; another
+    // document or none is not answered). Left: the component under the pixel is selected or, when
+    // selected, deselected; off every component the selection is cleared. Right: the same pick,
+    // changing nothing.
+    static bool On3dLButtonDblClk(b3dGraphicsView* view, unsigned keyFlags, int x, int y,
+                                  const b3dViewEventRecord& record, b3dViewDocument* data);
+    static bool On3dRButtonDblClk(b3dGraphicsView* view, unsigned keyFlags, int x, int y,
+                                  const b3dViewEventRecord& record, b3dViewDocument* data);
+    // The component (top-level node) at a picked 3D point; none without a point, where the
+    // composite model has no height, or off every component.
+    cmObjectNode* FindComponentAtPoint(const gePoint3* point) const;
+    // The left double-click's selection at a picked point (none: nothing was hit): the component
+    // there changes between selected and not; one newly selected replaces the selection unless
+    // Shift (bit 4) is in the flags. Its 2D picture is what is selected.
+    void ToggleComponentAtPoint(const gePoint3* point, unsigned keyFlags);
     void RedrawView(bool erase = true);
     void Redraw3dViews();
     void Draw(vcCadView* view);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/cmLzmaCodec.h"
+#include "components/cmMeshModel.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
@@ -160,6 +161,22 @@ bool vcCadBitmap::SetImage(utImage* image, const gePoint2& corner, double width,
         return false;
     m_picture = std::move(owned);
     m_frame = std::move(frame);
+    SetFadeLevel(m_fadeLevel);
+    return true;
+}
+
+bool vcCadBitmap::CopyToMeshModel(cmMeshModel* model, int firstIndex, int lastIndex, uint32_t colour)
+{
+    if (!m_picture || !model || model->m_columns != m_picture->GetWidth() || model->m_rows != m_picture->GetHeight())
+        return false;
+    if (!model->MakeHeightImage(*m_picture, firstIndex, lastIndex, colour, 0xFF00))
+        return false;
+    // The heights' palette is the picture's own now; it is shown faded, or true when selected,
+    // as the next drawing decides.
+    m_truePalette.fill(0);
+    const std::vector<uint8_t>& palette = m_picture->GetPalette();
+    std::copy_n(palette.begin(), std::min<size_t>(palette.size(), m_truePalette.size()), m_truePalette.begin());
+    m_paletteState = 0;
     SetFadeLevel(m_fadeLevel);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "drawing/vcCanvas.h"
 #include "util/utImage.h"
 
+class cmMeshModel;
 class vcCadContour;
 class vcCadBitmap;
 
@@ -45,6 +46,12 @@ public:
     int GetFadeLevel() const { return m_fadeLevel; }
     int GetPixelWidth() const { return m_picture ? m_picture->GetWidth() : 0; }
     int GetPixelHeight() const { return m_picture ? m_picture->GetHeight() : 0; }
+    // Redraws the model's heights into the picture, one pixel a cell (the model's first row at
+    // the picture's bottom): index 0 where there is no height, firstIndex to lastIndex over the
+    // height range, the palette the colour shaded by index on the transparent pure green (see
+    // cmMeshModel::MakeHeightImage). False, the picture untouched, without a picture or a model,
+    // or when the model's columns and rows are not the picture's width and height.
+    bool CopyToMeshModel(cmMeshModel* model, int firstIndex, int lastIndex, uint32_t colour);
     // Brings the applied palette in line with the selection; false when selected without a document.
     bool UpdateDisplayPalette(vcCadView* view);
     // The client rectangle of the frame's bounds (mapped by the matrix when given).

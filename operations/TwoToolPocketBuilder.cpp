@@ -9,6 +9,7 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 #include "geometry/veEntityGroup.h"
 #include "geometry/geBox3.h"
 #include "tools/vdCarvePassPlanner.h"
@@ -430,6 +431,13 @@ mcToolpath* BuildTwoToolPocket(const TwoToolPocketRequest& q)
         if (clearancePath && carvingResult)
             ReportEmptyClearance(*carvingResult, carving);
         clearPreviews.reset();
+    }
+    if (!q.createPreview) {
+        // Without a 2D preview the toolpaths are seen in the 3D view, over the simulation block.
+        BramlexCadDoc* doc = GetActiveCadDoc();
+        if (doc && !doc->HasSimulation())
+            doc->SimulateToolpath();
+        BramlexCadDoc::GetShell().Show3dView();
     }
 
     geBox3 box;

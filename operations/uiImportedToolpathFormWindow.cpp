@@ -1,5 +1,6 @@
 #include "operations/uiImportedToolpathFormWindow.h"
 
+#include "app/BramlexSimulationShell.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
@@ -55,8 +56,12 @@ bool uiImportedToolpathFormWindow::OnInitDialog()
         m_form->OnStartDepthChanged();
         UpdateControls();
     }, F::IdStartDepth);
-    // The form hands over to the simulation once it has changed the toolpath.
-    m_form->SetShowSimulation([this] { CloseForm(); });
+    // Once the toolpath has changed, the simulation form takes this form's place in the toolpath
+    // toolbox; should it not come, the form closes all the same.
+    m_form->SetShowSimulation([this] {
+        if (!BramlexShowSimulationForm())
+            CloseForm();
+    });
     ShowValues();
     UpdateControls();
     return true;

@@ -1,6 +1,7 @@
 #include "toolpath/mcWrappedDisplayQuestion.h"
 
 #include "toolpath/mcRotaryWrap.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 
 bool mcIsBlockedByWrappedDisplay(bool ask)
@@ -10,5 +11,8 @@ bool mcIsBlockedByWrappedDisplay(bool ask)
     if (!ask || utMessageBoxId(mcIdsLeaveRotaryPreview, 0x84) != IDYES)
         return true;
     mcResetRotaryWrap();
+    // The floor cannot reach the views: the application brings the flat job back in them.
+    if (utAppServices* app = FindAppServices())
+        app->OnRotaryWrapLeft();
     return false;
 }

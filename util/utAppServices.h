@@ -66,6 +66,11 @@ public:
     virtual void Set3dViewShaded(bool) {}
     virtual bool Get3dViewOriginDrawn() const { return false; }
 
+    // The program's rotary wrap was just reset after the user chose to leave the wrapped display:
+    // the 3D view shows the job flat again, with its flat material. A host without views has
+    // nothing to show.
+    virtual void OnRotaryWrapLeft() {}
+
     // Hands work to the user-interface thread without waiting for it (at once when there is no
     // queue). May be called from any thread.
     virtual void QueueOnUi(std::function<void()> work) = 0;

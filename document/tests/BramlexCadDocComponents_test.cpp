@@ -14,6 +14,9 @@
 #include "drawing/vcContextMenu.h"
 #include "drawing/vcDroppedFiles.h"
 #include "drawing/vcSelectTool.h"
+#include "geometry/b3dDrawableList.h"
+#include "geometry/b3dRecordingView.h"
+#include "geometry/gePoint3.h"
 
 namespace {
 class ComponentCommandsTest : public ComponentFixture {
@@ -324,4 +327,64 @@ TEST_F(ComponentCommandsTest, AComponentOfTheSimulatedMaterialHoldsTheMaterialsV
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, bcdFormatText(BramlexCadDoc::VolumeFormat, volume, "cubic mm"));
     EXPECT_NE(boxes.Shown()[0].text.find(L"between its surface and its base"), std::wstring::npos);
+}
+
+TEST_F(ComponentCommandsTest, ADoubleClickInThe3dViewSelectsTheComponentUnderThePointerOnTheDrawing)
+{
+    cmInstanceNode* a = Make(L"A", 10, 10, 10, 10, 2.0f);
+    cmInstanceNode* b = Make(L"B", 60, 20, 10, 10, 3.0f);
+    const gePoint3 overA(15, 15, 2), overB(65, 25, 3), between(40, 30, 0);
+    auto selected = [&] {
+        std::vector<std::wstring> names;
+        for (const cmObjectNode* node : {a, b})
+            if (PictureOf(node)->IsSelected()) {
+                EXPECT_TRUE(node->IsSelected());
+                names.push_back(node->GetName());
+            }
+        EXPECT_EQ(doc->GetSelectionList().GetCount(), static_cast<int>(names.size()));
+        return names;
+    };
+    using Names = std::vector<std::wstring>;
+    doc->GetSelectionList().Clear();
+    EXPECT_EQ(doc->FindComponentAtPoint(&overB), b);
+    EXPECT_EQ(doc->FindComponentAtPoint(&between), nullptr);
+    EXPECT_EQ(doc->FindComponentAtPoint(nullptr), nullptr);
+
+    struct Step {
+        const char* what;
+        const gePoint3* point;
+        unsigned flags;
+        Names after;
+    };
+    for (const Step& s : {Step{"A", &overA, 0, {L"A"}}, Step{"Shift adds B", &overB, 4, {L"A", L"B"}},
+                          Step{"selected B goes", &overB, 0, {L"A"}}, Step{"B replaces A", &overB, 0, {L"B"}},
+                          Step{"Shift adds A", &overA, 4, {L"A", L"B"}}, Step{"off both", &between, 4, {}},
+                          Step{"A again", &overA, 0, {L"A"}}, Step{"nothing hit", nullptr, 0, {}}}) {
+        SCOPED_TRACE(s.what);
+        doc->ToggleComponentAtPoint(s.point, s.flags);
+        EXPECT_EQ(selected(), s.after);
+    }
+}
+
+TEST_F(ComponentCommandsTest, OnlyAJobWithBothViewsHearsThe3dViewsDoubleClicks)
+{
+    cmInstanceNode* a = Make(L"A", 10, 10, 10, 10, 2.0f);
+    b3dRecordingView view3d;
+    view3d.ToggleSurfaces();  // its picks pierce nothing: a double-click is one off every component
+    doc->SetView(nullptr);
+    theDrawableList.SetView(&view3d);
+    doc->OnChangedViewList();
+    EXPECT_EQ(doc->GetViewCount(), 1);
+    SelectPictures({a});
+    view3d.OnLButtonDblClk(0, 5, 5);
+    EXPECT_TRUE(PictureOf(a)->IsSelected()) << "a job with one view took the 3D view's double-click";
+
+    doc->SetView(&view);
+    EXPECT_EQ(doc->GetViewCount(), 2);
+    view3d.OnRButtonDblClk(0, 5, 5);
+    EXPECT_TRUE(PictureOf(a)->IsSelected()) << "the right button changed the selection";
+    view3d.OnLButtonDblClk(0, 5, 5);
+    EXPECT_FALSE(PictureOf(a)->IsSelected());
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);
+    theDrawableList.SetView(nullptr);
 }

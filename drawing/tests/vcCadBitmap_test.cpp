@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/cmLzmaCodec.h"
+#include "components/cmMeshModel.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
@@ -300,4 +301,33 @@ TEST_F(BitmapTest, DamagedPicturesFailToDecode)
             ADD_FAILURE() << c.what << ": not the picture's own message";
         }
     }
+}
+
+TEST_F(BitmapTest, AModelOfThePicturesSizeRedrawsItsHeightsIntoThePicture)
+{
+    constexpr float kNo = cmMeshModel::NoHeight;
+    utImage& picture = *bitmap.GetImage();
+    const std::vector<uint8_t> before = Pixels(picture);
+    cmMeshModel other(3, 2, 3, 2);
+    other.Fill(1.0f);
+    vcCadBitmap empty;
+    EXPECT_FALSE(bitmap.CopyToMeshModel(nullptr, 5, 250, 0xFFFF));
+    EXPECT_FALSE(bitmap.CopyToMeshModel(&other, 5, 250, 0xFFFF));
+    EXPECT_FALSE(empty.CopyToMeshModel(&other, 5, 250, 0xFFFF));
+    EXPECT_EQ(Pixels(picture), before);
+
+    cmMeshModel model(4, 2, 4, 2);
+    model.m_heights = {kNo, 0, 5, 10, 10, 10, 10, kNo};
+    ASSERT_TRUE(bitmap.CopyToMeshModel(&model, 5, 250, 0xFFFF));
+    // The model's first row is the picture's bottom row; no height is the transparent index 0.
+    EXPECT_EQ(Pixels(picture), (std::vector<uint8_t>{0, 5, 127, 250, 250, 250, 250, 0}));
+    EXPECT_TRUE(picture.IsTransparent(0, 0));
+    // The heights' palette is the true one and shows faded until the bitmap is selected.
+    const auto& truePalette = bitmap.GetTruePalette();
+    EXPECT_EQ(std::vector<uint8_t>(truePalette.begin() + 4 * 255, truePalette.begin() + 4 * 255 + 3),
+              (std::vector<uint8_t>{0x00, 0xF0, 0xF0}));
+    EXPECT_EQ(picture.GetPaletteColour(255), 0x0078F0F0u);
+    bitmap.SetSelected(true);
+    bitmap.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(picture.GetPaletteColour(255), 0x0000F0F0u);
 }

@@ -10,6 +10,7 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "geometry/geBox2.h"
@@ -770,4 +771,40 @@ TEST_F(PocketBuilder, AnInlayPocketOfTwoCloseRingsClearsBothFloors)
             EXPECT_GE(cut_check::DistanceFromVectors(moves, *walls, 0.1).least, 3.0 - 0.002);
         }
     }
+}
+
+namespace {
+// Counts the 3D view's showings the builders ask for.
+struct ShowCountingShell : BramlexDocShell {
+    int shown = 0;
+    void Show3dView() override { ++shown; }
+};
+}  // namespace
+
+TEST_F(PocketBuilder, WithoutA2dPreviewBothPocketsAreSeenOverTheSimulationBlock)
+{
+    Select(Rectangle(100, 75, 40, 40));
+    const std::unique_ptr<mcTool> flat = EndMill(6.0, 1.5);
+    settings.record.m_cutDepth = 3.0;
+    ShowCountingShell shell;
+    BramlexCadDoc::SetShell(&shell);
+    struct Case {
+        const char* what;
+        bool twoTools;
+        bool createPreview;
+        int shown;
+    };
+    for (const Case& c : {Case{"one tool, preview", false, true, 0}, Case{"one tool, no preview", false, false, 1},
+                          Case{"two tools, preview", true, true, 0}, Case{"two tools, no preview", true, false, 1}}) {
+        SCOPED_TRACE(c.what);
+        doc->ResetSimulation();
+        shell.shown = 0;
+        tool = c.twoTools ? VBit(1.0) : EndMill(6.0, 3.0);
+        ASSERT_NE(BuildPocketToolpath(true, settings.View(position, model), tool.get(), c.twoTools ? flat.get() : nullptr,
+                                      nullptr, c.createPreview),
+                  nullptr);
+        EXPECT_EQ(shell.shown, c.shown);
+        EXPECT_EQ(doc->HasSimulation(), !c.createPreview);
+    }
+    BramlexCadDoc::SetShell(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "forms/tests/XScreenshot.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiImportedToolpathFormWindow.h"
+#include "view3d/windows/CSimulationFormWindow.h"
 #include "toolpath/mcMoveBuffer.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -119,8 +120,9 @@ TEST(ImportedToolpathWindow, ShiftAndCtrlOrTheCommandOpenItAndANewStartDepthShif
         RunEventsFor(std::chrono::milliseconds(100));
         EXPECT_NEAR(LowestZ(*tp), -3.5f, 1e-5f);
         EXPECT_EQ(tp->GetDouble(L"StartDepth", 0.0), 1.5);
-        // It handed over: the form is gone.
-        EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
+        // It handed over: the simulation form took its place.
+        EXPECT_TRUE(dynamic_cast<CSimulationFormWindow*>(frame->GetToolpathToolbox()->GetForm()))
+            << "the simulation form did not take the imported toolpath form's place";
 
         // The imported-toolpath command opens the current toolpath in it, now by its own key too.
         wxCommandEvent command(wxEVT_MENU, F::CommandId);

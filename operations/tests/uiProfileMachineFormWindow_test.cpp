@@ -36,6 +36,8 @@
 #include "tools/mcEndMillTool.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
+#include "tools/mcDrawableMaterialBlock.h"
+#include "tools/mcDrawableWrappedMaterialBlock.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/windows/mcToolDatabaseDialog.h"
 #include "tools/mcToolDatabaseFile.h"
@@ -435,8 +437,12 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
         EXPECT_TRUE(dynamic_cast<uiTabFormWindow*>(frame->GetToolpathToolbox()->GetForm()));
 
         // While the job is shown wrapped the command asks first: No keeps the display and opens
-        // nothing, Yes leaves the wrapped display and opens the form.
+        // nothing, Yes leaves the wrapped display, shows the flat material again and opens the form.
+        job.doc->ShowMaterial(true, false);
         ASSERT_TRUE(mcSetRotaryWrap(1, GetJobMaterialBlock(), 50.0));
+        job.doc->UpdateWrappedMaterialDisplay();
+        ASSERT_TRUE(job.doc->GetWrappedMaterialDrawable()->IsShown());
+        ASSERT_FALSE(job.doc->GetMaterialDrawable()->IsShown());
         boxes.SetResponder([](const utMessageRecord&) { return IDNO; });
         Command(frame, uiProfileMachineForm::CommandId);
         EXPECT_TRUE(dynamic_cast<uiTabFormWindow*>(frame->GetToolpathToolbox()->GetForm()));
@@ -444,6 +450,8 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
         boxes.SetResponder([](const utMessageRecord&) { return IDYES; });
         Command(frame, uiProfileMachineForm::CommandId);
         EXPECT_FALSE(mcIsRotaryWrapActive());
+        EXPECT_TRUE(job.doc->GetMaterialDrawable()->IsShown());
+        EXPECT_FALSE(job.doc->GetWrappedMaterialDrawable()->IsShown());
         EXPECT_TRUE(dynamic_cast<uiProfileMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm()));
         ASSERT_EQ(boxes.Shown().size(), 2u);
         EXPECT_EQ(boxes.Shown()[1].text, utGetString(MainFrame::IdsLeaveRotaryPreview));
