@@ -81,7 +81,8 @@ bool WriteArchiveStream(utSSFile& file, const wchar_t* name, const std::wstring&
             g_writeHook(name);
         CArchive ar(&stream, CArchive::store);
         serialise(ar);
-        ar.Close();
+        // The archive writes straight into the stream, which hands its bytes over to the file when
+        // it closes; closing the archive first would hand them over once more as a copy.
         stream.Close();
     } catch (const std::exception&) {
         // What the serialiser throws (its own text, an archive or file error, no memory) fails

@@ -33,22 +33,18 @@ void COleStreamFile::Write(const void* buffer, size_t count)
 void COleStreamFile::Flush()
 {
     if (!m_open || !m_commit || !m_dirty) return;
-    if (!m_commit(Data())) throw CFileException(CFileException::genericException);
+    if (!m_commit(std::vector<uint8_t>(Data()))) throw CFileException(CFileException::genericException);
     m_dirty = false;
 }
 
 void COleStreamFile::Close()
 {
     if (!m_open) return;
-    try {
-        Flush();
-    } catch (...) {
-        m_open = false;
-        m_commit = nullptr;
-        Detach();
-        throw;
-    }
-    m_open = false;
+    const bool written = m_commit && m_dirty;
+    const Commit commit = std::move(m_commit);
     m_commit = nullptr;
-    Detach();
+    m_open = false;
+    m_dirty = false;
+    std::vector<uint8_t> bytes = Detach();
+    if (written && !commit(std::move(bytes))) throw CFileException(CFileException::genericException);
 }

@@ -11,7 +11,9 @@
 
 class COleStreamFile : public CMemFile {
 public:
-    using Commit = std::function<bool(const std::vector<uint8_t>&)>;
+    // Receives the stream's bytes: a copy from Flush, the stream's own buffer from Close, which
+    // writes nothing more and so hands the bytes over rather than copying them.
+    using Commit = std::function<bool(std::vector<uint8_t>&&)>;
 
     COleStreamFile() = default;
     ~COleStreamFile() override;

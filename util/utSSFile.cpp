@@ -421,11 +421,11 @@ COleStreamFile::Commit MakeCommit(const std::shared_ptr<Node>& node, const std::
 {
     std::weak_ptr<Node> weakNode = node;
     std::weak_ptr<FileState> weakState = state;
-    return [weakNode, weakState](const std::vector<uint8_t>& bytes) {
+    return [weakNode, weakState](std::vector<uint8_t>&& bytes) {
         auto n = weakNode.lock();
         auto s = weakState.lock();
         if (!n || !s || !s->open || n->removed) return false;
-        n->data = bytes;
+        n->data = std::move(bytes);
         s->dirty = true;
         return true;
     };

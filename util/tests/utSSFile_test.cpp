@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -170,6 +171,38 @@ TEST(utSSFile, ReadOnlyFilesRefuseChangesAndChangesAreSavedOnClose)
     std::vector<uint8_t> b = Bytes(4, 2);
     b[0] = 9;
     EXPECT_EQ(OleListing(tmp, path), "S A 3 " + Hex(Bytes(3, 1)) + "\nS B 4 " + Hex(b) + "\n");
+}
+
+// A stream of several megabytes written a few bytes at a time (its buffer moves as it grows),
+// flushed half way and written on: the file keeps what was flushed and what came after, and a
+// second stream flushed and closed keeps its bytes too.
+TEST(utSSFile, ALargeStreamFlushedAndWrittenOnIsSavedWhole)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Path() / "large.tsk";
+    std::vector<uint8_t> large(9u << 20);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>(i * 7 + i / 4093);
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Create(path.wstring()));
+        COleStreamFile stream;
+        ASSERT_TRUE(file.CreateStream(L"Large", stream, CFile::modeWrite | CFile::modeCreate));
+        for (size_t at = 0; at < large.size(); at += 12) {
+            stream.Write(large.data() + at, std::min<size_t>(12, large.size() - at));
+            if (at == 12 * 400000) stream.Flush();
+        }
+        stream.Close();
+        COleStreamFile small;
+        ASSERT_TRUE(file.CreateStream(L"Small", small, CFile::modeWrite | CFile::modeCreate));
+        small.Write("abc", 3);
+        small.Flush();
+        small.Close();
+        ASSERT_TRUE(file.Close());
+    }
+    utSSFile file;
+    ASSERT_TRUE(file.Open(path.wstring()));
+    EXPECT_TRUE(ReadStream(file, L"Large") == large);
+    EXPECT_EQ(ReadStream(file, L"Small"), (std::vector<uint8_t>{'a', 'b', 'c'}));
 }
 
 TEST(utSSFile, IsExclusiveWhileOpenAndReleasesOnClose)
