@@ -154,14 +154,64 @@ function(zentu_test name)
   if(NOT "${ARGN}" MATCHES "main\\.cpp")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  # The window side's tests show windows: each runs on an X display of its own.
+  if(window)
+    zentu_on_own_display(${name})
+  endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  set(tmp ${CMAKE_BINARY_DIR}/testhome/${name})
-  set_tests_properties(${name} PROPERTIES
+  zentu_test_environment(${name} ${name})
+  # The window tests are the long ones: on a first run, before ctest has timed them, they start
+  # first so the short ones fill the cores beside them.
+  if(window)
+    set_tests_properties(${name} PROPERTIES COST 100)
+  endif()
+endfunction()
+
+# zentu_test_environment(test home): the environment of a test program's run: private XDG folders
+# under build/testhome/<home>, so it never touches the user's settings or data, and the lane's
+# sanitizer settings. Tests that run one program with other arguments give each run a home of its own.
+function(zentu_test_environment test home)
+  set(tmp ${CMAKE_BINARY_DIR}/testhome/${home})
+  set_tests_properties(${test} PROPERTIES
     ENVIRONMENT "XDG_CONFIG_HOME=${tmp}/config;XDG_DATA_HOME=${tmp}/data;XDG_STATE_HOME=${tmp}/state;ZENTU_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;${ZENTU_SANITIZER_ENV}"
     TIMEOUT 1200)
-  # Binaries with a main of their own start wxWidgets on the one virtual display that ./test.sh
-  # gives the whole run; two of them at once disturb each other's windows, focus and screenshots.
-  if("${ARGN}" MATCHES "main\\.cpp")
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+endfunction()
+
+# zentu_on_own_display(target): every test that runs the program target (add_test(... COMMAND
+# target ...), also those added later with other arguments) runs through scripts/with-display,
+# which starts an Xvfb of its own for that run and stops it afterwards. So window tests run side by
+# side without sharing windows, focus, pointer or screenshots, and none needs RUN_SERIAL for it.
+set(ZENTU_WITH_DISPLAY ${CMAKE_SOURCE_DIR}/scripts/with-display)
+function(zentu_on_own_display target)
+  if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.29)
+    set_property(TARGET ${target} PROPERTY TEST_LAUNCHER ${ZENTU_WITH_DISPLAY})
+  else()
+    # Before TEST_LAUNCHER, CMake puts a target's emulator in front of it in add_test().
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${ZENTU_WITH_DISPLAY})
   endif()
+endfunction()
+
+# zentu_test_shards(name count): a long test program runs as `count` tests side by side, each a
+# GoogleTest shard (every count-th test case) in a process, home and display of its own: the test
+# `name` runs the first shard, `name_2` ... `name_<count>` the others. Call it after zentu_test.
+function(zentu_test_shards name count)
+  get_test_property(${name} WORKING_DIRECTORY directory)
+  get_test_property(${name} COST cost)
+  get_test_property(${name} ENVIRONMENT environment)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=0")
+  foreach(shard RANGE 2 ${count})
+    set(test ${name}_${shard})
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${directory})
+    zentu_test_environment(${test} ${test})
+    # Whatever the folder added to the program's environment (a filter, a setting) holds for
+    # every shard; only the private folders are each shard's own.
+    set(extra ${environment})
+    list(FILTER extra EXCLUDE REGEX "^XDG_(CONFIG|DATA|STATE)_HOME=")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${extra}
+      "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index}")
+    if(cost)
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
 endfunction()

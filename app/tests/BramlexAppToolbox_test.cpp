@@ -49,18 +49,18 @@ protected:
         m_splitter->Attach(m_list, m_toolbox, "Toolpaths");
         m_frame->Show();
         RunEventsUntil([this] { return m_frame->IsShownOnScreen(); });
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     ~ToolboxTest() override
     {
         m_frame->Destroy();
         wxTheApp->ProcessIdle();
-        RunEventsFor(std::chrono::milliseconds(30));
+        RunPendingEvents();
     }
     static void RunIdle()
     {
         wxTheApp->ProcessIdle();  // deferred window deletions
-        RunEventsFor(std::chrono::milliseconds(20));
+        RunPendingEvents();
     }
 
     wxFrame* m_frame = nullptr;
@@ -170,7 +170,7 @@ TEST_F(ToolboxTest, AFullHeightFormHidesTheToolpathListUntilItIsRemoved)
 {
     ASSERT_TRUE(m_splitter->IsSplit());
     m_splitter->SetSashPosition(240);
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     const int height = m_splitter->GetSashPosition();
 
     ASSERT_NE(m_toolbox->ShowForm(new CodeForm(*m_toolbox, false), 205, 0, 0), nullptr);
@@ -225,7 +225,7 @@ TEST_F(ToolboxTest, IconsAreDrawnInTheStatesLearntWhenIdleWithoutAskingTheRulesW
     EXPECT_GT(afterIdle, 0);
     for (int i = 0; i < 3; ++i) {
         m_frame->Refresh();
-        RunEventsFor(std::chrono::milliseconds(40));
+        RunPendingEvents();
     }
     EXPECT_EQ(asked, afterIdle);
     EXPECT_TRUE(m_toolbox->GetTaskPanel()->IsCommandShownEnabled(57600));

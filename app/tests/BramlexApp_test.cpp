@@ -285,7 +285,7 @@ TEST(BramlexApp, TheFocusGoesBackToAStillLivingFieldWhenWorkingEnds)
     RunEventsUntil([&] { return wxWindow::FindFocus() == other; });
     delete field;
     SetAppWorking(false);
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     EXPECT_EQ(wxWindow::FindFocus(), other);
     GetBramlexApp().SetFocusKeeper(nullptr);
 }

@@ -63,13 +63,13 @@ protected:
         fs::create_directories(folder);
         frame = new MainFrame;
         frame->Show();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     ~ImportCommand() override
     {
         GetBramlexApp().QuerySaveActiveDoc(true);
         frame->Destroy();
-        RunEventsFor(std::chrono::milliseconds(50));
+        RunPendingEvents();
         BramlexImportCommand::SetFileChooser(nullptr);
         std::error_code ec;
         fs::remove_all(folder, ec);
@@ -115,26 +115,26 @@ TEST_F(ImportCommand, EnabledOnlyWithAJobOpen)
 {
     EXPECT_FALSE(frame->IsCommandEnabled(BramlexImportCommand::CmdImport));
     ASSERT_TRUE(frame->NewJob());
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     // With a job open, enabled unless the job setup form is shown.
     EXPECT_EQ(frame->IsCommandEnabled(BramlexImportCommand::CmdImport), !SheetForm::IsOpen());
     // Without a job the posted command asks nothing.
     GetBramlexApp().QuerySaveActiveDoc(true);
     frame->PostCommand(BramlexImportCommand::CmdImport);
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     EXPECT_EQ(chooser.asked, 0);
 }
 
 TEST_F(ImportCommand, ThePostedCommandImportsTheChosenDrawingSelectedAsOneUndoStep)
 {
     ASSERT_TRUE(frame->NewJob());
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     BramlexCadDoc* doc = GetActiveCadDoc();
     ASSERT_NE(doc, nullptr);
     chooser.path = Write("plate.DXF", kDrawing);
 
     frame->PostCommand(BramlexImportCommand::CmdImport);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     EXPECT_EQ(chooser.asked, 1);
     EXPECT_EQ(chooser.seenExtension, L"dxf");
     EXPECT_NE(chooser.seenFilter.find(L"*.dxf"), std::wstring::npos);  // string 211
@@ -148,7 +148,7 @@ TEST_F(ImportCommand, ThePostedCommandImportsTheChosenDrawingSelectedAsOneUndoSt
 
     // A second import clears the selection first: only its own objects end selected.
     frame->PostCommand(BramlexImportCommand::CmdImport);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     EXPECT_EQ(ObjectCount(*doc), 4);
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 2);
     EXPECT_EQ(doc->GetLayers().FindLayerByName(L"Outline")->GetObjectCount(), 2);
@@ -157,7 +157,7 @@ TEST_F(ImportCommand, ThePostedCommandImportsTheChosenDrawingSelectedAsOneUndoSt
     // Cancelling the chooser changes nothing.
     chooser.path.clear();
     frame->PostCommand(BramlexImportCommand::CmdImport);
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     EXPECT_EQ(chooser.asked, 3);
     EXPECT_EQ(ObjectCount(*doc), 4);
 }
@@ -172,7 +172,7 @@ TEST_F(ImportCommand, OtherFormatsAreNotImplementedAndChangeNothing)
         boxes.Clear();
         chooser.path = Write(name, kDrawing);
         frame->PostCommand(BramlexImportCommand::CmdImport);
-        RunEventsFor(std::chrono::milliseconds(60));
+        RunPendingEvents();
         const auto shown = boxes.Shown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, L"Format Not Implemented");
@@ -185,7 +185,7 @@ TEST_F(ImportCommand, OtherFormatsAreNotImplementedAndChangeNothing)
 TEST_F(ImportCommand, APostScriptDrawingOfTwoPagesComesInSelectedOnALayerEachAsOneUndoStep)
 {
     ASSERT_TRUE(frame->NewJob());
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     BramlexCadDoc* doc = GetActiveCadDoc();
     ASSERT_NE(doc, nullptr);
     const int layersBefore = doc->GetLayers().GetLayerCount();
@@ -195,7 +195,7 @@ TEST_F(ImportCommand, APostScriptDrawingOfTwoPagesComesInSelectedOnALayerEachAsO
                          "newpath 120 20 moveto 200 20 lineto 200 90 lineto 120 90 lineto closepath fill\n"
                          "newpath 130 30 moveto 150 30 lineto 150 50 lineto closepath fill\nshowpage\n");
     frame->PostCommand(BramlexImportCommand::CmdImport);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     EXPECT_TRUE(boxes.Shown().empty()) << (boxes.Shown().empty() ? std::wstring() : boxes.Shown()[0].text);
     vcCadLayer* first = doc->GetLayers().FindLayerByName(L"Page 1");
     vcCadLayer* second = doc->GetLayers().FindLayerByName(L"Page 2");
@@ -206,11 +206,11 @@ TEST_F(ImportCommand, APostScriptDrawingOfTwoPagesComesInSelectedOnALayerEachAsO
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 3);
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 1);
     frame->PostCommand(32800);  // zoom to the drawing
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     CaptureWindow(frame, "import_command_postscript.png");
 
     doc->EditUndo();
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     EXPECT_EQ(ObjectCount(*doc), 0);
     EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore);
 }
@@ -218,7 +218,7 @@ TEST_F(ImportCommand, APostScriptDrawingOfTwoPagesComesInSelectedOnALayerEachAsO
 TEST_F(ImportCommand, AYesToTheRetryQuestionReadsLenientlyAndShowsTheAuditDialog)
 {
     ASSERT_TRUE(frame->NewJob());
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     BramlexCadDoc* doc = GetActiveCadDoc();
     ASSERT_NE(doc, nullptr);
     std::string cut(kDrawing);
@@ -254,7 +254,7 @@ TEST_F(ImportCommand, AYesToTheRetryQuestionReadsLenientlyAndShowsTheAuditDialog
 TEST_F(ImportCommand, TheCancelButtonOfTheStatusBarBarStopsALongImport)
 {
     ASSERT_TRUE(frame->NewJob());
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     BramlexCadDoc* doc = GetActiveCadDoc();
     ASSERT_NE(doc, nullptr);
     std::string big = "0\nSECTION\n2\nENTITIES\n";
@@ -309,7 +309,7 @@ TEST_F(ImportCommand, SiblingFilesGoToTheirReadersAndAFailureNamesTheFile)
         boxes.Clear();
         chooser.path = Write(name, kDrawing);
         frame->PostCommand(BramlexImportCommand::CmdImport);
-        RunEventsFor(std::chrono::milliseconds(60));
+        RunPendingEvents();
         // (The design file's reader has said why before: the file is not a compound file.)
         const auto shown = boxes.Shown();
         ASSERT_EQ(shown.size(), std::string(name) == "panel.b3d" ? 2u : 1u);
@@ -320,7 +320,7 @@ TEST_F(ImportCommand, SiblingFilesGoToTheirReadersAndAFailureNamesTheFile)
     boxes.Clear();
     chooser.path = Write("photo.qlt", kDrawing);
     frame->PostCommand(BramlexImportCommand::CmdImport);
-    RunEventsFor(std::chrono::milliseconds(60));
+    RunPendingEvents();
     EXPECT_TRUE(boxes.Shown().empty());
 
     // The toolpath import asks with its own filter and default extension.
@@ -328,7 +328,7 @@ TEST_F(ImportCommand, SiblingFilesGoToTheirReadersAndAFailureNamesTheFile)
     const int asked = chooser.asked;
     chooser.path = Write("other.b3m", kDrawing);
     frame->PostCommand(BramlexImportCommand::CmdImportSiblingFile);
-    RunEventsFor(std::chrono::milliseconds(60));
+    RunPendingEvents();
     EXPECT_EQ(chooser.asked, asked + 1);
     EXPECT_EQ(chooser.seenExtension, L"qlt");
     EXPECT_NE(chooser.seenFilter.find(L"*.b3m"), std::wstring::npos);  // string 280

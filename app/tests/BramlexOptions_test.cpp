@@ -131,7 +131,7 @@ TEST_F(OptionsTest, TheDialogComesFromItsLayoutAndOkClosesItWithTheEditsApplied)
             EXPECT_EQ(form->FindWindow(id) ? form->FindWindow(id)->GetParent() : nullptr, form) << id;
         dialog.SetSize(560, 620);
         dialog.Show();
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         // The grid fills the width above the note and the buttons, which sit centred below it.
         const wxRect gridRect = grid->GetRect();
         const wxRect ok = form->FindWindow(BramlexOptions::OkId)->GetRect();

@@ -121,7 +121,7 @@ protected:
                 const wxPoint at = group->ClientToScreen(item.rect.GetPosition() + item.rect.GetSize() / 2);
                 const bool clicked = RunXdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep",
                                                  "0.1", "click", "1"});
-                RunEventsFor(300ms);
+                RunPendingEvents();
                 return clicked;
             }
         return false;
@@ -130,11 +130,11 @@ protected:
     void FocusFrame()
     {
         m_frame->Raise();
-        RunEventsFor(300ms);
+        RunPendingEvents();
         const wxRect status = m_frame->GetStatusBar()->GetScreenRect();
         RunXdotool({"mousemove", std::to_string(status.x + status.width / 2),
                     std::to_string(status.y + status.height / 2), "sleep", "0.1", "click", "1"});
-        RunEventsFor(200ms);
+        RunPendingEvents();
     }
     mcMaterialBlock m_saved;
     utScopedMessageResponder m_boxes;
@@ -174,7 +174,7 @@ TEST_F(CommandReach, EveryCommandTheMenuTrimTakesAwayThatTheProgramRunsStaysOnAT
     for (int id : {32889, 33256, 33257, 33258})
         EXPECT_TRUE(m_frame->IsCommandEnabled(id)) << id;
     m_frame->ShowToolpathPane(true);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     CaptureWindow(m_frame, "shell_toolpath_toolbox_3d_buttons.png");
     // Every icon says what it does (the start-up page's recent jobs and samples show their names).
     for (int id : onBars) {
@@ -189,7 +189,7 @@ TEST_F(CommandReach, TheComponentIconsAndSelectByFilterWorkUnderRealClicks)
     GuiWindowManager manager;
     ASSERT_TRUE(StartJob());
     m_frame->SetSize(0, 0, 1270, 1000);
-    RunEventsFor(500ms);
+    RunPendingEvents();
     BramlexCadDoc* doc = GetActiveCadDoc();
     BramlexAppToolbox* toolbox = m_frame->GetDrawingToolbox();
     ASSERT_TRUE(toolbox->FindPanelGroup(MainFrame::ComponentToolbar));
@@ -249,7 +249,7 @@ TEST_F(CommandReach, TilingWithCtrlHeldBringsThe3dViewForwardUnderRealKeys)
     GuiWindowManager manager;
     ASSERT_TRUE(StartJob());
     m_frame->SetSize(0, 0, 1100, 800);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     wxWindow* view3d = BramlexGet3dView() ? BramlexGet3dView() : BramlexShow3dView();
     vcCadViewWindow* view2d = View2d();
     ASSERT_TRUE(view3d && view2d);
@@ -267,7 +267,7 @@ TEST_F(CommandReach, TilingWithCtrlHeldBringsThe3dViewForwardUnderRealKeys)
     } mainWindow(m_frame);
     // The keys are the forms': a drawing form open, the typing in its first field.
     ASSERT_TRUE(m_frame->RouteCommand(32787));
-    RunEventsFor(300ms);
+    RunPendingEvents();
     utTaskPanelDlg* form = m_frame->GetDrawingToolbox()->GetForm();
     ASSERT_TRUE(form);
     wxWindow* field = nullptr;
@@ -293,16 +293,16 @@ TEST_F(CommandReach, TilingWithCtrlHeldBringsThe3dViewForwardUnderRealKeys)
         SCOPED_TRACE(c.key + (c.held.empty() ? "" : " with " + c.held[0]));
         m_frame->ArrangeViews(MainFrame::CmdCascade, false);  // one set of tabs again
         client->SetSelection(static_cast<size_t>(client->GetPageIndex(c.front == view2d ? view3d : view2d)));
-        RunEventsFor(200ms);
+        RunPendingEvents();
         ASSERT_EQ(view2d->GetScreenRect(), view3d->GetScreenRect());
         // The typing goes to the form's field (the page just chosen took it).
         field->SetFocus();
-        RunEventsFor(100ms);
+        RunPendingEvents();
         ASSERT_EQ(wxWindow::FindFocus(), field);
         for (const std::string& key : c.held)
             RunXdotool({"keydown", key});
         RunXdotool({"key", c.key});
-        RunEventsFor(300ms);
+        RunPendingEvents();
         for (const std::string& key : c.held)
             RunXdotool({"keyup", key});
         EXPECT_EQ(client->GetCurrentPage(), c.front);
@@ -318,7 +318,7 @@ TEST_F(CommandReach, TilingWithCtrlHeldBringsThe3dViewForwardUnderRealKeys)
 
     // Window > Arrange views clicked with Shift held gathers the views with the 3D view in front.
     m_frame->ArrangeViews(MainFrame::CmdTileVertically, false);
-    RunEventsFor(200ms);
+    RunPendingEvents();
     ASSERT_EQ(client->GetCurrentPage(), view2d);
     wxMenuItem* arrange = m_frame->FindMenuItem(MainFrame::CmdArrangeIcons);
     ASSERT_TRUE(arrange);
@@ -332,7 +332,7 @@ TEST_F(CommandReach, TilingWithCtrlHeldBringsThe3dViewForwardUnderRealKeys)
     RunXdotool({"key", "F10"});  // the first menu of the bar; Right moves on to the next
     for (int i = 0; i < windowMenu; ++i)
         RunXdotool({"key", "Right"});
-    RunEventsFor(400ms);
+    RunPendingEvents();
     GtkWidget* widget = arrange->GetMenuItem();
     ASSERT_TRUE(widget && gtk_widget_get_mapped(widget)) << "the Window menu is open";
     int x = 0, y = 0;
@@ -343,7 +343,7 @@ TEST_F(CommandReach, TilingWithCtrlHeldBringsThe3dViewForwardUnderRealKeys)
     RunXdotool({"keydown", "shift"});
     RunXdotool({"mousemove", std::to_string(x + place.x + place.width / 2), std::to_string(y + place.y + place.height / 2),
                 "sleep", "0.2", "click", "1"});
-    RunEventsFor(300ms);
+    RunPendingEvents();
     RunXdotool({"keyup", "shift"});
     EXPECT_EQ(client->GetCurrentPage(), view3d);
     EXPECT_EQ(view2d->GetScreenRect(), view3d->GetScreenRect()) << "one set of tabs";
@@ -355,7 +355,7 @@ TEST_F(CommandReach, TheSimulationDetailCommandsRemakeTheBlockThatTheOpenFormSho
     BramlexCadDoc* doc = GetActiveCadDoc();
     m_frame->RouteCommand(32999);
     ASSERT_TRUE(BramlexShowSimulationForm());
-    RunEventsFor(500ms);
+    RunPendingEvents();
     ASSERT_TRUE(CSimulationForm::IsFormOpen());
     BramlexModelManager* models = doc->GetModelManager();
     ASSERT_TRUE(models && models->GetSimulationRelief());
@@ -366,7 +366,7 @@ TEST_F(CommandReach, TheSimulationDetailCommandsRemakeTheBlockThatTheOpenFormSho
     for (int quality : {2, 1, 0}) {
         SCOPED_TRACE(quality);
         ASSERT_TRUE(m_frame->RouteCommand(32999 + quality));
-        RunEventsFor(200ms);
+        RunPendingEvents();
         EXPECT_EQ(CSimulationForm::GetSimulationQuality(), quality);
         for (int id : {32999, 33000, 33001})
             EXPECT_EQ(m_frame->GetCommands().IsChecked(id), id == 32999 + quality) << id;

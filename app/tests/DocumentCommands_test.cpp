@@ -265,7 +265,7 @@ TEST_F(DocumentCommands, EachFormOpensInItsToolboxWithItsIdsAndMarksTheJobAsTheT
 
         doc->SetModifiedFlag(false);
         ASSERT_TRUE(m_frame->RouteCommand(row.id));
-        RunEventsFor(50ms);
+        RunPendingEvents();
         ASSERT_TRUE(toolbox->HasForm());
         ASSERT_TRUE(toolbox->GetFormGroup());
         EXPECT_EQ(toolbox->GetFormGroup()->GetGroupId(), row.templateId);
@@ -273,7 +273,7 @@ TEST_F(DocumentCommands, EachFormOpensInItsToolboxWithItsIdsAndMarksTheJobAsTheT
         EXPECT_EQ(toolbox->GetFormGroup()->GetPicture(), row.iconId);
         EXPECT_EQ(doc->IsModified(), row.marksModified);
         m_frame->CloseFormAndFocusView(true);
-        RunEventsFor(50ms);
+        RunPendingEvents();
     }
 }
 
@@ -282,11 +282,11 @@ TEST_F(DocumentCommands, TheEditMenuFollowsATwoContourSelectionUnderX)
     ASSERT_TRUE(doc);
     GuiWindowManager manager;
     m_frame->SetSize(40, 40, 1100, 800);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     AddSquare(*doc, 100, 100, true);
     AddSquare(*doc, 300, 100, true);
     doc->RedrawView(true);
-    RunEventsFor(200ms);
+    RunPendingEvents();
 
     // The Edit menu (the one with Copy) opened from the keyboard: F10 opens the first menu of
     // the bar, Right moves on to the next.
@@ -301,15 +301,15 @@ TEST_F(DocumentCommands, TheEditMenuFollowsATwoContourSelectionUnderX)
     ASSERT_GE(editIndex, 0);
     // The window takes the keyboard by a click on its status bar, which changes nothing.
     m_frame->Raise();
-    RunEventsFor(300ms);
+    RunPendingEvents();
     ASSERT_TRUE(m_frame->GetStatusBar());
     const wxRect status = m_frame->GetStatusBar()->GetScreenRect();
     XClickAt(wxPoint(status.x + status.width / 2, status.y + status.height / 2));
-    RunEventsFor(200ms);
+    RunPendingEvents();
     XRun({"xdotool", "key", "F10"});
     for (int i = 0; i < editIndex; ++i)
         XRun({"xdotool", "key", "Right"});
-    RunEventsFor(500ms);
+    RunPendingEvents();
     std::map<int, bool> shown;
     for (int id : {57634, 57635, 33061, 32981, 33082, 33078, 33370})
         if (wxMenuItem* item = m_frame->FindMenuItem(id))
@@ -317,7 +317,7 @@ TEST_F(DocumentCommands, TheEditMenuFollowsATwoContourSelectionUnderX)
     SaveScreenshot(m_frame, "shell_edit_menu_two_contours.png");
     XRun({"xdotool", "key", "Escape"});
     XRun({"xdotool", "key", "Escape"});
-    RunEventsFor(200ms);
+    RunPendingEvents();
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 2);
     // Copy, cut, delete, the selection commands and group with two closed contours; nothing to
     // ungroup.

@@ -15,7 +15,7 @@ wxImage CaptureFrame(wxTopLevelWindow* window, const std::string& fileName)
     window->SetTitle(unique);
     window->Refresh();
     window->Update();
-    RunEventsFor(std::chrono::milliseconds(400));
+    RunPendingEvents("the window to paint under its capture title");
     const XWindowPixels pixels = CaptureMappedXWindow(unique);
     window->SetTitle(title);
     if (pixels.width <= 0 || pixels.height <= 0)

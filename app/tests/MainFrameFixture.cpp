@@ -18,7 +18,8 @@ void MainFrameFixture::OpenFrame()
 {
     m_frame = new MainFrame;
     m_frame->Show();
-    RunEventsFor(200ms);
+    WaitFor([this] { return m_frame->IsShownOnScreen(); }, "the main frame to show");
+    RunPendingEvents("the main frame's first layout and paint");
 }
 
 void MainFrameFixture::CloseFrame()
@@ -26,7 +27,7 @@ void MainFrameFixture::CloseFrame()
     if (!m_frame)
         return;
     m_frame->Destroy();
-    RunEventsFor(100ms);
+    RunPendingEvents("the main frame to go");
     m_frame = nullptr;
 }
 
@@ -38,7 +39,7 @@ bool MainFrameFixture::StartJob()
         wxCommandEvent ok(wxEVT_BUTTON, 1);
         form->GetEventHandler()->ProcessEvent(ok);
     }
-    RunEventsFor(200ms);
+    RunPendingEvents("the new job's layout");
     return !m_frame->IsStartupLayout();
 }
 
@@ -55,7 +56,7 @@ void MainFrameFixture::Dispatch(int id)
 {
     wxCommandEvent event(wxEVT_MENU, id);
     m_frame->ProcessWindowEvent(event);
-    RunEventsFor(200ms);
+    RunPendingEvents("the command's events");
 }
 
 void MainFrameFixture::CloseActiveJob()

@@ -63,7 +63,7 @@ protected:
     {
         // The next test starts without a job.
         CloseActiveJob();
-        RunEventsFor(50ms);
+        RunPendingEvents();
         CloseFrame();
         utSetProfileName(L"");
     }
@@ -126,19 +126,19 @@ TEST_F(MainFrameLayouts, TabsCarryTheirColoursAndCutTooltipsAndCtrlBringsThe3dVi
     wxAuiNotebook* client = m_frame->GetClient();
     b3dGLView* view3d = BramlexShow3dView();
     ASSERT_NE(view3d, nullptr);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     EXPECT_EQ(m_frame->GetTabColour(view3d), MainFrame::TabColour3d);
     EXPECT_EQ(client->GetPageToolTip(client->GetPageIndex(view3d)), wxString(utGetString(111)));
 
     // Window arrange: the 2D view comes forward, with Ctrl or Shift the 3D view.
     m_frame->ArrangeViews(MainFrame::CmdTileVertically, false);
-    RunEventsFor(200ms);
+    RunPendingEvents();
     EXPECT_NE(client->GetCurrentPage(), view3d);
     m_frame->ArrangeViews(MainFrame::CmdTileHorizontally, true);
-    RunEventsFor(200ms);
+    RunPendingEvents();
     EXPECT_EQ(client->GetCurrentPage(), view3d);
     m_frame->ArrangeViews(MainFrame::CmdTileVertically, false);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     CaptureWindow(m_frame, "gl_2d_and_3d_tabs.png");
 
     // The about box names the OpenGL the 3D view runs on.
@@ -151,7 +151,7 @@ TEST_F(MainFrameLayouts, TabsCarryTheirColoursAndCutTooltipsAndCtrlBringsThe3dVi
         ASSERT_NE(version, nullptr);
         EXPECT_EQ(version->GetLabel(), wxString(L"1.507   (Build 919.523.62)" + kind));
         about.Show();
-        RunEventsFor(300ms);
+        RunPendingEvents();
         CaptureFrame(&about, "gl_about_box_opengl.png");
     }
 
@@ -173,7 +173,7 @@ TEST_F(MainFrameLayouts, WhileTheJobIsSetUpSavingAndTheToolDatabaseWait)
     for (int id : waiting)
         EXPECT_FALSE(m_frame->IsCommandEnabled(id)) << id;
     m_frame->CloseFormAndFocusView(true);
-    RunEventsFor(100ms);
+    RunPendingEvents();
     ASSERT_FALSE(SheetForm::IsOpen());
     for (int id : waiting)
         EXPECT_TRUE(m_frame->IsCommandEnabled(id)) << id;
@@ -210,7 +210,7 @@ TEST_F(MainFrameLayouts, OnAWrappedJobThePositionCommandAsksFirst)
     form->SetSize(200, 400);
     new wxStaticText(form, wxID_ANY, "A form the whole height of the pane", wxPoint(10, 10));
     ASSERT_NE(toolbox->ShowForm(form, 601, 0, 0), nullptr);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     uiBramlexSplitterWnd* splitter = m_frame->GetToolpathSplitter();
     ASSERT_NE(splitter, nullptr);
     EXPECT_TRUE(splitter->IsUpperHidden());
@@ -272,14 +272,19 @@ TEST_F(MainFrameLayouts, AWindowClosedMaximisedComesBackMaximisedOverItsNormalRe
     OpenFrame();
     EXPECT_FALSE(m_frame->IsMaximized());
     // Where the window manager put it first is not for the program to decide: the user moves it.
+    // The window manager answers the requests in its own time. The toolkit reports the asked
+    // rectangle at once, before the manager has placed the window, so the move still gets a
+    // fixed while: the rectangle stored on closing is the one the manager placed.
     m_frame->SetSize(100, 50, 1200, 800);
-    RunEventsFor(300ms);
+    WaitFor([this] { return m_frame->GetRect() == wxRect(100, 50, 1200, 800); }, "the frame at its new place");
+    RunEventsFor(std::chrono::milliseconds(300));
     ASSERT_EQ(m_frame->GetRect(), wxRect(100, 50, 1200, 800));
     m_frame->Maximize(true);
-    RunEventsFor(300ms);
+    WaitFor([this] { return m_frame->IsMaximized(); }, "the frame to be maximised");
+    RunEventsFor(std::chrono::milliseconds(300));
     ASSERT_TRUE(m_frame->IsMaximized());
     ASSERT_TRUE(m_frame->Close());
-    RunEventsFor(100ms);
+    RunPendingEvents();
     m_frame = nullptr;
     const std::wstring stored = utGetProfileString(L"Settings", L"MainWndPos", L"");
     EXPECT_EQ(stored.substr(0, 2), L"2,") << stored;
@@ -289,10 +294,11 @@ TEST_F(MainFrameLayouts, AWindowClosedMaximisedComesBackMaximisedOverItsNormalRe
     EXPECT_TRUE(german) << "no German locale on this computer";
 
     OpenFrame();
-    RunEventsFor(300ms);
+    WaitFor([this] { return m_frame->IsMaximized(); }, "the frame to come back maximised");
     EXPECT_TRUE(m_frame->IsMaximized());
     m_frame->Maximize(false);
-    RunEventsFor(300ms);
+    WaitFor([this] { return m_frame->GetRect() == wxRect(100, 50, 1200, 800); },
+            "the frame back over its normal rectangle");
     const wxRect normal = m_frame->GetRect();
     EXPECT_EQ(normal.GetTopLeft(), wxPoint(100, 50));
     EXPECT_EQ(normal.GetSize(), wxSize(1200, 800));
@@ -304,7 +310,7 @@ TEST_F(MainFrameLayouts, ANewJobFromAClipboardScriptNeverRunsItAndOpensTheJobSet
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject("-- BRAMLEX LUA SCRIPT\nJob = { Width = 0 }"));
     wxTheClipboard->Close();
-    RunEventsFor(100ms);
+    RunPendingEvents();
     ASSERT_TRUE(m_frame->IsCommandEnabled(881));
     Dispatch(881);
     BramlexCadDoc* doc = GetActiveCadDoc();
@@ -314,7 +320,7 @@ TEST_F(MainFrameLayouts, ANewJobFromAClipboardScriptNeverRunsItAndOpensTheJobSet
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject("plain text"));
     wxTheClipboard->Close();
-    RunEventsFor(100ms);
+    RunPendingEvents();
     EXPECT_FALSE(m_frame->IsCommandEnabled(881));
 }
 
@@ -329,19 +335,19 @@ TEST_F(MainFrameLayouts, TheManagementWindowsAndTheViewInFrontComeBackWithTheLay
     ASSERT_NE(doc, nullptr);
     b3dGLView* view3d = BramlexShow3dView();
     ASSERT_NE(view3d, nullptr);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     ShowLayerManagementPanel(&doc->GetLayers(), true, nullptr);
     ShowToolpathManagementPanel(true, nullptr);
-    RunEventsFor(200ms);
+    RunPendingEvents();
     ASSERT_TRUE(uiGetLayerManagementDialog() && uiGetToolpathManagementDialog());
     uiGetLayerManagementDialog()->SetSize(700, 120, 260, 420);
     uiGetToolpathManagementDialog()->SetSize(320, 140, 360, 380);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     const wxRect layers = uiGetLayerManagementDialog()->GetRect();
     const wxRect toolpaths = uiGetToolpathManagementDialog()->GetRect();
     wxAuiNotebook* client = m_frame->GetClient();
     client->SetSelection(static_cast<size_t>(client->GetPageIndex(view3d)));
-    RunEventsFor(200ms);
+    RunPendingEvents();
     m_frame->SaveWindowLayout();
     ASSERT_NE(GetWindowLayoutList().Find(L"3dView"), nullptr);
     EXPECT_TRUE(GetWindowLayoutList().Find(L"3dView")->visible);
@@ -350,10 +356,10 @@ TEST_F(MainFrameLayouts, TheManagementWindowsAndTheViewInFrontComeBackWithTheLay
     uiGetLayerManagementDialog()->SetSize(20, 500, 200, 300);
     uiGetToolpathManagementDialog()->SetSize(40, 520, 200, 300);
     client->SetSelection(0);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     ASSERT_NE(client->GetCurrentPage(), view3d);
     Dispatch(MainFrame::CmdRestoreWindowLayout);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     EXPECT_EQ(uiGetLayerManagementDialog()->GetRect(), layers);
     EXPECT_EQ(uiGetToolpathManagementDialog()->GetRect(), toolpaths);
     EXPECT_EQ(client->GetCurrentPage(), view3d);
@@ -387,7 +393,7 @@ TEST_F(MainFrameLayouts, TheApplicationAnswersForTheOpenJobAndPassesWheelTurnsTo
     ASSERT_TRUE(SheetForm::IsOpen());
     EXPECT_FALSE(app.CanEditJob());
     m_frame->CloseFormAndFocusView(true);
-    RunEventsFor(100ms);
+    RunPendingEvents();
 
     // The job's own rotary axis, in inches, read in the millimetre job.
     doc->SetInt(L"WrapAxis", 1);
@@ -405,7 +411,7 @@ TEST_F(MainFrameLayouts, TheApplicationAnswersForTheOpenJobAndPassesWheelTurnsTo
     // A wheel turn over the 2D view zooms it; one outside it goes nowhere.
     wxWindow* view = m_frame->GetActiveMdiView();
     ASSERT_NE(view, nullptr);
-    RunEventsFor(200ms);
+    RunPendingEvents();
     const double scale = doc->GetView()->GetScale();
     const wxPoint inside = view->GetScreenRect().GetPosition() + view->GetSize() / 2;
     EXPECT_EQ(app.ForwardMouseWheel(0, 120, inside.x, inside.y), 0);
@@ -437,7 +443,7 @@ TEST_F(MainFrameLayouts, TheToolpathPaneIsFramedInTheToolboxColourAndItsShadow)
 {
     ASSERT_TRUE(StartJob());
     m_frame->ShowToolpathPane(false);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     uiBramlexSplitterWnd* splitter = m_frame->GetToolpathSplitter();
     ASSERT_NE(splitter, nullptr);
     const wxImage image = CaptureWindow(splitter, "shell_toolpath_pane_border.png");

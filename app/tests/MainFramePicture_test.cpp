@@ -123,19 +123,19 @@ TEST(MainFramePicture, TheImportQuestionAnsweredByKeysPlacesThePictureOnTheMater
                 job->SetModifiedFlag(false);
                 GetBramlexApp().CloseDocument(job);
             }
-            RunEventsFor(50ms);
+            RunPendingEvents();
             frame->Destroy();
-            RunEventsFor(50ms);
+            RunPendingEvents();
             utSetProfileName(L"");
         }
     } closeAll{frame};
     frame->Show();
-    RunEventsFor(300ms);
+    RunPendingEvents();
     ASSERT_TRUE(frame->NewJob());
     if (utTaskPanelDlg* form = frame->GetStartupToolbox()->GetForm()) {
         wxCommandEvent ok(wxEVT_BUTTON, 1);
         form->GetEventHandler()->ProcessEvent(ok);
-        RunEventsFor(200ms);
+        RunPendingEvents();
     }
     BramlexCadDoc* doc = GetActiveCadDoc();
     ASSERT_NE(doc, nullptr);

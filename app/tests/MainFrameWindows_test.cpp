@@ -67,7 +67,7 @@ TEST_F(MainFrameWindows, ArrangingTilesOrGathersTheViewsAndZoomsThe2dViewToItsEx
     auto* other = new wxPanel(m_frame->GetClient());
     other->SetBackgroundColour(*wxWHITE);
     m_frame->AddViewPage(other, "Other", MainFrame::TabColour3d);
-    RunEventsFor(100ms);
+    RunPendingEvents();
     vcCadView& core = view->GetView();
     const wxSize size = view->GetCanvas()->GetClientSize();
     core.ZoomAtPoint(size.x / 2, size.y / 2, 1);
@@ -111,7 +111,7 @@ TEST_F(MainFrameWindows, The3dViewIsOnePageMadeOnDemandThatTakesItsCommands)
     const size_t pages = client->GetPageCount();
     b3dGLView* view = BramlexShow3dView();
     ASSERT_NE(view, nullptr);
-    RunEventsFor(300ms);
+    RunPendingEvents();
     EXPECT_EQ(client->GetPageCount(), pages + 1);
     EXPECT_EQ(client->GetCurrentPage(), view);
     EXPECT_EQ(client->GetPageText(client->GetPageIndex(view)), wxString(utGetString(111)));
@@ -166,7 +166,7 @@ TEST_F(MainFrameWindows, TheAboutBoxShowsTheTitleVersionAndBuild)
     wxTheApp->CallAfter([&] {
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* about = dynamic_cast<CAboutDlg*>(window); about && about->IsModal()) {
-                RunEventsFor(300ms);
+                RunPendingEvents();
                 CaptureFrame(about, "about_box.png");
                 shown = true;
                 about->EndModal(wxID_OK);
@@ -204,7 +204,7 @@ TEST_F(MainFrameWindows, TheToolpathInformationFollowsTheCurrentToolpath)
     m_frame->SetSize(1200, 900);
     m_frame->ShowToolpathPane(true);
     m_frame->BuildToolboxGroups(true);
-    RunEventsFor(200ms);
+    RunPendingEvents();
     BramlexTaskPanel* panel = m_frame->GetToolpathToolbox()->GetTaskPanel();
     auto& theme = static_cast<uiToolpathInfoTaskPanelPaintManager&>(panel->GetTheme());
     const auto shows = [&](const std::wstring& name) {

@@ -41,12 +41,12 @@ protected:
         LoadTestLanguageBundle();
         m_frame = new MainFrame;
         m_frame->Show();
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
     }
     ~MainFrameTest() override
     {
         m_frame->Destroy();
-        RunEventsFor(std::chrono::milliseconds(50));
+        RunPendingEvents();
     }
     bool Shown(int pane) { return m_frame->GetPane(pane).IsShown(); }
     // A new job: its setup form waits in the start-up pane; OK brings the working layout.
@@ -60,7 +60,7 @@ protected:
         if (form) {
             wxCommandEvent ok(wxEVT_BUTTON, 1);  // the layout's OK button
             form->GetEventHandler()->ProcessEvent(ok);
-            RunEventsFor(std::chrono::milliseconds(100));
+            RunPendingEvents();
         }
         return !m_frame->IsStartupLayout();
     }
@@ -81,7 +81,7 @@ TEST_F(MainFrameTest, SwitchesBetweenTheStartUpAndTheWorkingLayout)
     m_frame->SwitchPanes(false);
     m_frame->Refresh();
     m_frame->Update();
-    RunEventsFor(std::chrono::milliseconds(800));
+    RunPendingEvents();
     EXPECT_FALSE(Shown(MainFrame::StartupPane));
     EXPECT_FALSE(m_frame->GetPane(MainFrame::StartupPane).window->IsShown());
     EXPECT_TRUE(m_frame->GetPane(MainFrame::DrawingPane).window->IsShown());
@@ -287,7 +287,7 @@ TEST_F(MainFrameTest, OpenAndSaveAsGoThroughTheFileDialogAndTheRecentFiles)
     EXPECT_TRUE(m_frame->OpenJob());
     EXPECT_EQ(opened, std::vector<std::wstring>{answer});
     EXPECT_EQ(GetBramlexApp().GetRecentFiles().GetPaths().front(), answer);
-    RunEventsFor(std::chrono::milliseconds(50));  // the posted layout command
+    RunPendingEvents();  // the posted layout command
     EXPECT_FALSE(m_frame->IsStartupLayout());
 
     // Save As proposes the job's path with the project extension.
@@ -412,7 +412,7 @@ TEST_F(MainFrameTest, ToolboxesTheirGroupsAndThePaneCommands)
     EXPECT_EQ(m_frame->GetTabColour(view), wxColour(138, 168, 228));
     CaptureFrame(m_frame, "mainframe_working_with_view.png");
     Dispatch(m_frame, MainFrame::CmdClose);
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     EXPECT_EQ(m_frame->GetClient()->GetPageCount(), 0u);
     m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(m_frame->IsClientPictureShown());
@@ -430,7 +430,7 @@ TEST_F(MainFrameTest, TheDrawingToolboxShowsTheJobMaterialSize)
     BramlexTaskPanel* panel = m_frame->GetDrawingToolbox()->GetTaskPanel();
     panel->Refresh();
     panel->Update();
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents();
     auto& theme = static_cast<uiModelSizeTaskPanelPaintManager&>(panel->GetTheme());
     ASSERT_GE(panel->GetClientSize().y, 600);
     EXPECT_EQ(theme.GetPaintedTitle(), L"Material size");
@@ -507,7 +507,7 @@ TEST_F(MainFrameTest, TheToolpathPaneListsTheToolpathsAndTheEditCommandOpensTheC
         return true;
     });
     Dispatch(m_frame, MainFrame::CmdToolpathPane);
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     ASSERT_EQ(list->GetList()->GetItemCount(), 3);
     EXPECT_FALSE(list->GetList()->GetCheck(1));
     EXPECT_TRUE(list->IsShownOnScreen());
@@ -557,7 +557,7 @@ TEST_F(MainFrameTest, TheMenuBarAndTheToolbarStayEnabledThroughTheIdleUpdates)
         }
         for (int i = 0; i < 3; ++i) {
             wxTheApp->ProcessIdle();
-            RunEventsFor(std::chrono::milliseconds(30));
+            RunPendingEvents();
         }
         wxMenuBar* bar = m_frame->GetMenuBar();
         ASSERT_NE(bar, nullptr);

@@ -70,7 +70,7 @@ bool RoadDriver::Start(const std::filesystem::path& home)
         wxDialog* shell = dialog.CreateShell(parent);
         if (!shell)
             return nullptr;
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         if (!choice.editTool)
             for (size_t i = 0; i < dialog.GetModel().Size(); ++i)
                 if (dialog.GetModel().At(i)->GetName() == m_toolName)
@@ -109,7 +109,7 @@ void RoadDriver::Stop()
     }
     if (wxWindow* frame = utWindowOf(GetBramlexApp().GetMainWnd()))
         frame->Destroy();
-    Settle(std::chrono::milliseconds(200));
+    Settle();
     BramlexImportCommand::SetFileChooser(nullptr);
     uiSetToolDialogRunner({});
     wxTheApp->OnExit();
@@ -149,7 +149,7 @@ void RoadDriver::Type(wxWindow* form, int id, const std::string& text)
     auto* field = dynamic_cast<wxTextCtrl*>(form->FindWindow(id));
     ASSERT_TRUE(field) << "no text field " << id;
     field->SetValue(text);  // sends the text event, as typing does
-    Settle(std::chrono::milliseconds(50));
+    Settle();
 }
 
 void RoadDriver::Click(wxWindow* form, int id)
@@ -209,7 +209,7 @@ void RoadDriver::ClickDrawing(const gePoint2& at, bool shift)
         canvas->GetEventHandler()->ProcessEvent(event);
     }
     vcSetKeyStateSource({});
-    Settle(std::chrono::milliseconds(80));
+    Settle();
 }
 
 void RoadDriver::ClickToolpathRow(int row)
@@ -234,9 +234,9 @@ void RoadDriver::ClickToolpathRow(int row)
     Settle();
 }
 
-void RoadDriver::Settle(std::chrono::milliseconds time)
+void RoadDriver::Settle()
 {
-    RunEventsFor(time);
+    RunPendingEvents("the program's windows to settle");
 }
 
 bool RoadDriver::WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit)

@@ -54,8 +54,8 @@ public:
     // A left click on a row of the toolpath list in the toolpath pane (the pane brought out of
     // its strip first, as a person clicks it open).
     void ClickToolpathRow(int row);
-    // Runs events for a while, or until done (false when time ran out).
-    void Settle(std::chrono::milliseconds time = std::chrono::milliseconds(150));
+    // Runs the events the last step caused until the program's windows are idle.
+    void Settle();
     bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60));
 
     // What the next file chooser answers: the import's and the frame's open and save choosers.

@@ -85,12 +85,12 @@ protected:
         frame->SendSizeEvent();
         frame->Show();
         ASSERT_TRUE(RunEventsUntil([&] { return window->GetCanvas()->GetSceneRenderCount() > 0; }));
-        RunEventsFor(100ms);
+        RunPendingEvents();
     }
     void TearDown() override
     {
         frame->Destroy();
-        RunEventsFor(50ms);
+        RunPendingEvents();
         doc.reset();
         GetJobMaterialBlock().ClearBox();
     }
@@ -121,7 +121,7 @@ TEST_F(ViewServicesTest, ThePagePictureHasTheAskedSizeShowsTheVisibleAreaAndPuts
 {
     // Zoomed into the rectangle's lower-left corner.
     View().ZoomToBox(geBox2({80, 80}, {120, 120}), 0.0, true);
-    RunEventsFor(100ms);
+    RunPendingEvents();
     const Mapping before = MappingOf(View());
 
     // Where the picture's mapping puts world points: a view of the same size zoomed the same way.
@@ -171,7 +171,7 @@ TEST_F(ViewServicesTest, ThePrintPreviewOpensByKeyHasNoZoomAndClosesByItsButton)
     GuiWindowManager manager;
     ASSERT_TRUE(GuiWindowManager::Running());
     frame->Raise();
-    RunEventsFor(300ms);
+    RunPendingEvents();
     const wxPoint at = window->GetCanvas()->GetScreenRect().GetPosition() + wxPoint(200, 200);
     ASSERT_TRUE(RunXdotool({"mousemove", "--sync", std::to_string(at.x), std::to_string(at.y), "click", "1"}));
     ASSERT_TRUE(RunXdotool({"key", "ctrl+shift+v"}));
@@ -184,7 +184,7 @@ TEST_F(ViewServicesTest, ThePrintPreviewOpensByKeyHasNoZoomAndClosesByItsButton)
             return false;
         },
         10s));
-    RunEventsFor(1s);
+    RunPendingEvents("the preview's layout");
     wxWindow* close = preview->FindWindow(wxID_PREVIEW_CLOSE);
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(preview->FindWindow(wxID_PREVIEW_ZOOM_IN), nullptr);

@@ -10,6 +10,7 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <chrono>
@@ -57,7 +58,7 @@ namespace {
 wxImage ScreenShot(wxWindow* window, const std::string& fileName)
 {
     window->Update();
-    RunEventsFor(200ms);
+    RunPendingEvents();
     const wxRect r = window->GetScreenRect();
     wxImage image(r.width, r.height);
     Display* display = XOpenDisplay(nullptr);
@@ -112,12 +113,12 @@ protected:
         frame->SendSizeEvent();
         frame->Show();
         ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > 0; }));
-        RunEventsFor(100ms);
+        RunPendingEvents();
     }
     void TearDown() override
     {
         frame->Destroy();
-        RunEventsFor(50ms);
+        RunPendingEvents();
         doc.reset();
         GetJobMaterialBlock().ClearBox();
         GetBramlexApp().GetMachineProperties()->SetUseBedArea(false);
@@ -135,15 +136,26 @@ protected:
             return nullptr;
         tool->EnableSnapping(false);
         View().Redraw(true);
-        RunEventsFor(100ms);
+        RunPendingEvents();
         return tool->GetHandles() ? tool : nullptr;
     }
     // The real pointer over the world point.
     void MouseTo(wxUIActionSimulator& mouse, const gePoint2& p)
     {
         const vcPixel at = View().WorldToClient(p);
-        mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(at.x, at.y)));
-        RunEventsFor(60ms);
+        const wxPoint screen = Canvas()->ClientToScreen(wxPoint(at.x, at.y));
+        mouse.MouseMove(screen);
+        // The display has moved the pointer once it reports it there; its motion events are then
+        // on their way to the window.
+        WaitFor([&] { return wxGetMousePosition() == screen; }, "the pointer to reach the point");
+        RunPendingEvents();
+    }
+    // Presses the left button and waits until the display has it down and the window its press.
+    void PressMouse(wxUIActionSimulator& mouse)
+    {
+        mouse.MouseDown();
+        WaitFor([] { return wxGetMouseState().LeftIsDown(); }, "the left button to be down");
+        RunPendingEvents();
     }
     vcCadView& View() { return window->GetView(); }
     // The colour on the screen at a pixel of the canvas.
@@ -230,11 +242,11 @@ TEST_F(ViewWindowTest, FeedbackRepaintsWithoutRedrawingTheScene)
 {
     const int renders = Canvas()->GetSceneRenderCount();
     View().DrawXorRectangle({10, 10}, {80, 60}, true, 0x0000FF);
-    RunEventsFor(100ms);
+    RunPendingEvents();
     const wxImage with = ScreenShot(Canvas(), "drawing_view_feedback.png");
     EXPECT_EQ(wxColour(with.GetRed(10, 10), with.GetGreen(10, 10), with.GetBlue(10, 10)), wxColour(255, 0, 0));
     View().DrawXorRectangle({10, 10}, {80, 60}, true, 0x0000FF);
-    RunEventsFor(100ms);
+    RunPendingEvents();
     const wxImage without = ScreenShot(Canvas(), "drawing_view_feedback_gone.png");
     EXPECT_NE(wxColour(without.GetRed(10, 10), without.GetGreen(10, 10), without.GetBlue(10, 10)),
               wxColour(255, 0, 0));
@@ -256,7 +268,7 @@ TEST_F(ViewWindowTest, TheWindowLetsGoOfAClosedJob)
 {
     doc.reset();
     EXPECT_EQ(View().GetDocument(), nullptr);
-    RunEventsFor(100ms);  // paints the empty view without a document
+    RunPendingEvents();  // paints the empty view without a document
     EXPECT_TRUE(Canvas()->GetSceneBitmap().IsOk());
 }
 
@@ -264,7 +276,7 @@ TEST(MainFrame2dView, NewJobsShowTheirViewInTheClientAndClosedOnesTakeItAway)
 {
     auto* frame = new MainFrame;
     frame->Show();
-    RunEventsFor(200ms);
+    RunPendingEvents();
     auto views = [&] {
         std::vector<vcCadViewWindow*> out;
         for (size_t i = 0; i < frame->GetClient()->GetPageCount(); ++i)
@@ -275,7 +287,7 @@ TEST(MainFrame2dView, NewJobsShowTheirViewInTheClientAndClosedOnesTakeItAway)
     auto command = [&](int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         frame->ProcessWindowEvent(event);
-        RunEventsFor(300ms);
+        RunPendingEvents();
     };
 
     command(MainFrame::CmdNew);
@@ -306,7 +318,7 @@ TEST(MainFrame2dView, NewJobsShowTheirViewInTheClientAndClosedOnesTakeItAway)
     EXPECT_EQ(GetActiveCadDoc(), nullptr);
     EXPECT_TRUE(views().empty());
     frame->Destroy();
-    RunEventsFor(50ms);
+    RunPendingEvents();
 }
 
 TEST(vcCadViewCanvas, MouseFlagsAndKeyCodesAsTheToolsKnowThem)
@@ -356,7 +368,7 @@ void DragThrough(vcCadViewCanvas* canvas, vcCadView& view, const gePoint2& from,
     SendMouse(canvas, view, wxEVT_MOTION, (from + to) * 0.5, true);
     SendMouse(canvas, view, wxEVT_MOTION, to, true);
     SendMouse(canvas, view, wxEVT_LEFT_UP, to, false);
-    RunEventsFor(50ms);
+    RunPendingEvents();
 }
 
 // The desktop's clipboard behind the document's, and the keyboard as scripted, for one test.
@@ -436,7 +448,7 @@ TEST_F(ViewWindowTest, ACtrlDragCopyLeavesTheDesktopClipboardAloneAndALostCaptur
     wxMouseCaptureLostEvent lost(Canvas()->GetId());
     lost.SetEventObject(Canvas());
     Canvas()->GetEventHandler()->ProcessEvent(lost);
-    RunEventsFor(50ms);
+    RunPendingEvents();
     EXPECT_FALSE(doc->GetCurrentTool()->IsMouseCaptured());
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 2);
     EXPECT_NEAR(copy->GetBounds().minX, before + 20, 1.0 / View().GetScale());
@@ -577,7 +589,7 @@ TEST_F(ViewWindowTest, ARightClickInTheWindowPopsUpTheMenuAndRunsTheChosenItem)
     wxUIActionSimulator mouse;
     const vcPixel p = View().WorldToClient({70, 45});
     mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(p.x, p.y)));
-    RunEventsFor(100ms);
+    RunPendingEvents();
     mouse.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(RunEventsUntil([&] { return doc->GetLayers().GetActiveLayer()->GetObjectCount() == 0; }, 8s));
     EXPECT_TRUE(shot);
@@ -666,14 +678,14 @@ TEST_F(ViewWindowTest, BitmapsShowFadedUnderTheVectorsAndInTheirOwnColoursWhenSe
     doc->ActivateSelectTool(true, false);
     doc->GetCurrentTool()->EnableSnapping(false);
     View().Redraw(true);
-    RunEventsFor(100ms);
+    RunPendingEvents();
     wxUIActionSimulator mouse;
     const vcPixel at = View().WorldToClient({440, 140});
     mouse.MouseMove(Canvas()->ClientToScreen(wxPoint(at.x, at.y)));
-    RunEventsFor(100ms);
+    RunPendingEvents();
     mouse.MouseClick();
     ASSERT_TRUE(RunEventsUntil([&] { return chosen->IsSelected(); }, 3s));
-    RunEventsFor(200ms);
+    RunPendingEvents();
     const wxImage shot = ScreenShot(window, "bitmaps_and_outline.png");
     ASSERT_TRUE(shot.IsOk());
     EXPECT_NE(chosen->GetPaletteState(), 0);  // its true palette
@@ -744,8 +756,7 @@ TEST_F(ViewWindowTest, ABezierNodeDraggedThroughTheWindowShowsItsPreviewAndLands
     const gePoint2 node(340, 200);
     to(node);
     EXPECT_EQ(Canvas()->GetShownCursorId(), vcHandleEditTool::cursorHandle);
-    mouse.MouseDown();
-    RunEventsFor(60ms);
+    PressMouse(mouse);
     for (int step = 1; step <= 4; ++step)
         to(node + gePoint2(step * 20, step * 15));
     ASSERT_TRUE(tool->IsDragMoved());
@@ -756,7 +767,7 @@ TEST_F(ViewWindowTest, ABezierNodeDraggedThroughTheWindowShowsItsPreviewAndLands
     EXPECT_TRUE(shape->GetContour()->GetSpan(1)->GetEndXY().IsNear({340, 200}, 1e-9));
     mouse.MouseUp();
     ASSERT_TRUE(RunEventsUntil([&] { return !tool->IsMouseCaptured(); }, 3s));
-    RunEventsFor(100ms);
+    RunPendingEvents();
     EXPECT_EQ(View().GetOverlay().GetCount(), 0u);
     const double pixel = 1.0 / View().GetScale();
     const gePoint2 end = shape->GetContour()->GetSpan(1)->GetEndXY();
@@ -777,13 +788,13 @@ TEST_F(ViewWindowTest, TabsClickedOntoARectangleAndAMeasuringLine)
     doc->GetSelectionList().Add(rectangle, true, false);
     doc->ActivateTool(L"vcToolpathTabTool");
     ASSERT_TRUE(doc->IsToolActive(L"vcToolpathTabTool"));
-    RunEventsFor(100ms);
+    RunPendingEvents();
 
     wxUIActionSimulator mouse;
     auto clickAt = [&](const gePoint2& p) {
         MouseTo(mouse, p);
         mouse.MouseClick();
-        RunEventsFor(100ms);
+        RunPendingEvents();
     };
     const gePoint2 tabs[] = {{150, 100}, {300, 160}, {220, 200}};
     for (const gePoint2& p : tabs)
@@ -791,7 +802,7 @@ TEST_F(ViewWindowTest, TabsClickedOntoARectangleAndAMeasuringLine)
     ASSERT_TRUE(RunEventsUntil([&] { return rectangle->GetTabCount() == 3; }, 3s));
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 3);
     EXPECT_TRUE(vcToolpathTab::IsDisplayOn());
-    RunEventsFor(200ms);
+    RunPendingEvents();
     const wxImage tabShot = ScreenShot(window, "tab_tool.png");
     ASSERT_TRUE(tabShot.IsOk());
     for (const gePoint2& p : tabs) {
@@ -811,7 +822,7 @@ TEST_F(ViewWindowTest, TabsClickedOntoARectangleAndAMeasuringLine)
     MouseTo(mouse, {420, 330});
     mouse.MouseClick();
     ASSERT_TRUE(RunEventsUntil([&] { return measure->GetState() == vcMeasureTool::stateWaiting; }, 3s));
-    RunEventsFor(200ms);
+    RunPendingEvents();
     const wxImage lineShot = ScreenShot(window, "measure_tool.png");
     ASSERT_TRUE(lineShot.IsOk());
     // The dotted line in its colour along the way from the corner to the end.
@@ -857,10 +868,14 @@ TEST_F(ViewWindowTest, AnEnvelopeCornerDraggedThroughTheWindowBendsTheArtworkAnd
         const gePoint2 corner(400, 200);
         to(corner);
         EXPECT_EQ(Canvas()->GetShownCursorId(), vcHandleEditTool::cursorHandle);
+        // This drag keeps a fixed pace: with the events only settled between its steps the tool
+        // sees no drag here, for a reason not found yet.
         mouse.MouseDown();
         RunEventsFor(60ms);
-        for (int step = 1; step <= 4; ++step)
+        for (int step = 1; step <= 4; ++step) {
             to(corner + gePoint2(step * 10, step * 20));
+            RunEventsFor(60ms);
+        }
         EXPECT_TRUE(tool->IsDragMoved());
         const size_t items = View().GetOverlay().GetCount();
         EXPECT_TRUE(ScreenShot(window, shot).IsOk());
@@ -868,7 +883,7 @@ TEST_F(ViewWindowTest, AnEnvelopeCornerDraggedThroughTheWindowBendsTheArtworkAnd
         EXPECT_TRUE(envelope->GetMapping()->MapXY(1, 1).IsNear({400, 200}, 1e-9));
         mouse.MouseUp();
         EXPECT_TRUE(RunEventsUntil([&] { return !tool->IsMouseCaptured(); }, 3s));
-        RunEventsFor(100ms);
+        RunPendingEvents();
         return items;
     };
     const size_t plain = dragCorner("envelope_drag.png");
@@ -878,7 +893,7 @@ TEST_F(ViewWindowTest, AnEnvelopeCornerDraggedThroughTheWindowBendsTheArtworkAnd
 
     // Undone and dragged again with the mapping grid shown: eighteen lines more on the overlay.
     doc->EditUndo();
-    RunEventsFor(100ms);
+    RunPendingEvents();
     auto* restored = dynamic_cast<vcContourEnvelopeDistorter*>(doc->GetSelectionList().IsEmpty()
                                                                    ? nullptr
                                                                    : doc->GetSelectionList().GetHead());
@@ -887,7 +902,7 @@ TEST_F(ViewWindowTest, AnEnvelopeCornerDraggedThroughTheWindowBendsTheArtworkAnd
             restored = restored ? restored : dynamic_cast<vcContourEnvelopeDistorter*>(o);
         ASSERT_NE(restored, nullptr);
         doc->GetSelectionList().Add(restored, true, false);
-        RunEventsFor(100ms);
+        RunPendingEvents();
     }
     envelope = restored;
     envelope->SetShowGrid(true);

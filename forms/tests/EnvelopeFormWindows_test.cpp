@@ -52,7 +52,7 @@ void XRun(std::vector<std::string> args)
 void XClickAt(const wxPoint& screen)
 {
     XRun({"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y), "click", "1"});
-    RunEventsFor(std::chrono::milliseconds(150));
+    RunPendingEvents();
 }
 
 wxPoint CentreOf(wxWindow* control)
@@ -70,14 +70,14 @@ protected:
         m_frame = new MainFrame;
         m_frame->SetSize(0, 0, 1240, 1010);
         m_frame->Show();
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         EXPECT_TRUE(m_frame->NewJob());
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         if (utTaskPanelDlg* setup = m_frame->GetStartupToolbox()->GetForm()) {
             wxCommandEvent ok(wxEVT_BUTTON, 1);
             setup->GetEventHandler()->ProcessEvent(ok);
         }
-        RunEventsFor(std::chrono::milliseconds(300));
+        RunPendingEvents();
         doc = GetActiveCadDoc();
     }
     ~EnvelopeFormWindows() override
@@ -89,7 +89,7 @@ protected:
             GetBramlexApp().CloseDocument(job);
         }
         m_frame->Destroy();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     vcCadObject* Select(vcCadObject* object)
     {
@@ -123,13 +123,13 @@ protected:
     uiDistortComponentDialog* OpenFromIcon()
     {
         doc->RedrawView(true);
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         wxPoint icon;
         if (!IconPoint(uiDistortComponentPresenter::CmdDistort, icon))
             return nullptr;
         XClickAt(icon);
         RunEventsUntil([&] { return Form() != nullptr; }, std::chrono::seconds(5));
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         return Form();
     }
     wxPoint ScreenOf(const gePoint2& world)
@@ -174,7 +174,7 @@ TEST_F(EnvelopeFormWindows, OpenedFromItsIconTheFormBendsARectangleBetweenTwoCur
         return doc->GetSelectionList().GetCount() == 1 &&
                dynamic_cast<vcContourEnvelopeDistorter*>(doc->GetSelectionList().GetHead());
     }));
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     EXPECT_TRUE(doc->IsHandleEditToolActive());
     EXPECT_TRUE(dynamic_cast<wxRadioButton*>(form->FindWindow(1995))->GetValue());
     EXPECT_FALSE(form->FindWindow(1)->IsEnabled());
@@ -219,22 +219,22 @@ TEST_F(EnvelopeFormWindows, AComponentEnvelopeShowsItsMappingGridWhileACornerIsD
     ASSERT_TRUE(node);
     ASSERT_TRUE(doc->IsHandleEditToolActive());
     doc->RedrawView(true);
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents();
     const int undos = doc->GetUndoManager().GetUndoCount();
 
     // The top-right corner pressed and pulled up and out; the screenshot is taken mid-drag.
     const gePoint2 corner = envelope->GetMapping()->MapXY(1, 1);
     const wxPoint from = ScreenOf(corner);
     XRun({"xdotool", "mousemove", "--sync", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
-    RunEventsFor(std::chrono::milliseconds(150));
+    RunPendingEvents();
     for (int step = 1; step <= 6; ++step) {
         XRun({"xdotool", "mousemove", "--sync", std::to_string(from.x + 8 * step), std::to_string(from.y - 12 * step)});
-        RunEventsFor(std::chrono::milliseconds(80));
+        RunPendingEvents();
     }
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     EXPECT_TRUE(SaveWindowPicture(m_frame, "drawing_component_envelope_mid_drag.png"));
     XRun({"xdotool", "mouseup", "1"});
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents();
 
     // One step; the component bent to the new corner.
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undos + 1);
@@ -242,7 +242,7 @@ TEST_F(EnvelopeFormWindows, AComponentEnvelopeShowsItsMappingGridWhileACornerIsD
     EXPECT_GT(moved.y, corner.y + 10);
     EXPECT_GT(moved.x, corner.x + 5);
     doc->RedrawView(true);
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents();
     EXPECT_TRUE(SaveWindowPicture(m_frame, "drawing_component_envelope_after_drag.png"));
     doc->EditUndo();
     EXPECT_TRUE(node->GetDistorter()->MapXY(1, 1).IsNear(corner, 1e-6));

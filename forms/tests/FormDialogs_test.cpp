@@ -55,7 +55,7 @@ public:
     {
         // Off the screen before the next test's frame takes its place there.
         Hide();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     wxColour GetBackColour() const override { return wxColour(214, 223, 247); }
     wxWindow* GetPane() const { return m_pane; }
@@ -217,7 +217,7 @@ TEST_F(FormWindows, JobSetupSizesKeepWhatIsTypedUntilTheFieldIsLeft)
         for (const char* key = keys; *key; ++key) {
             edit->WriteText(wxString(*key));
             typed += *key;
-            RunEventsFor(std::chrono::milliseconds(30));
+            RunPendingEvents();
             EXPECT_EQ(edit->GetValue(), typed) << id;
             EXPECT_EQ(edit->GetInsertionPoint(), static_cast<long>(typed.size())) << id;
         }

@@ -31,7 +31,7 @@ protected:
         m_frame = new MainFrame;
         m_frame->SetSize(1100, 800);
         m_frame->Show();
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
     }
     ~FormsInTheMainFrame() override
     {
@@ -40,19 +40,19 @@ protected:
             GetBramlexApp().CloseDocument(job);
         }
         m_frame->Destroy();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     void Command(int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);
         m_frame->GetEventHandler()->ProcessEvent(event);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     static void Press(wxWindow* form, int id)
     {
         wxCommandEvent event(wxEVT_BUTTON, id);
         form->GetEventHandler()->ProcessEvent(event);
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
     }
     static void Type(wxWindow* form, int id, const char* text)
     {
@@ -62,7 +62,7 @@ protected:
     void StartJob()
     {
         ASSERT_TRUE(m_frame->NewJob());
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm();
         ASSERT_TRUE(dynamic_cast<SheetFormDialog*>(form));
         Press(form, 1);
@@ -76,7 +76,7 @@ protected:
 TEST_F(FormsInTheMainFrame, NewJobSetupInTheStartupToolboxThenTheWorkingLayout)
 {
     ASSERT_TRUE(m_frame->NewJob());
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     EXPECT_TRUE(m_frame->IsStartupLayout());
     utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm();
     ASSERT_TRUE(dynamic_cast<SheetFormDialog*>(form));
@@ -99,9 +99,9 @@ TEST_F(FormsInTheMainFrame, NewJobSetupInTheStartupToolboxThenTheWorkingLayout)
 TEST_F(FormsInTheMainFrame, CancelOfANewJobClosesIt)
 {
     ASSERT_TRUE(m_frame->NewJob());
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     Press(m_frame->GetStartupToolbox()->GetForm(), 2);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
     EXPECT_TRUE(m_frame->IsStartupLayout());
     EXPECT_TRUE(GetJobMaterialBlock().IsEmpty());
@@ -115,7 +115,7 @@ TEST_F(FormsInTheMainFrame, DrawingFormsOpenFromTheirCommands)
     ASSERT_TRUE(doc);
 
     bcdCommandTable::Get().Find(RectangleEllipseForm::CmdRectangle)->handler(*doc);
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     auto* rectangle = dynamic_cast<RectangleEllipseFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
     ASSERT_TRUE(rectangle);
     EXPECT_TRUE(rectangle->IsFullHeight());
@@ -130,7 +130,7 @@ TEST_F(FormsInTheMainFrame, DrawingFormsOpenFromTheirCommands)
 
     // The ellipse form takes its place.
     bcdCommandTable::Get().Find(RectangleEllipseForm::CmdEllipse)->handler(*doc);
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     auto* ellipse = dynamic_cast<RectangleEllipseFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
     ASSERT_TRUE(ellipse);
     EXPECT_EQ(ellipse->GetTemplateId(), RectangleEllipseForm::EllipseTemplate);
@@ -140,7 +140,7 @@ TEST_F(FormsInTheMainFrame, DrawingFormsOpenFromTheirCommands)
 
     // The circle form makes the circle tool active; the join form counts what is selected.
     bcdCommandTable::Get().Find(CCircleForm::CmdCircle)->handler(*doc);
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     auto* circle = dynamic_cast<CCircleFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
     ASSERT_TRUE(circle);
     EXPECT_TRUE(doc->IsToolActive(L"vcDrawCircleTool"));
@@ -150,7 +150,7 @@ TEST_F(FormsInTheMainFrame, DrawingFormsOpenFromTheirCommands)
     EXPECT_FALSE(doc->IsToolActive(L"vcDrawCircleTool"));
     doc->GetSelectionList().Add(doc->GetLayers().GetActiveLayer()->GetObjects().GetHead(), true, false);
     bcdCommandTable::Get().Find(JoinForm::CmdJoin)->handler(*doc);
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     auto* join = dynamic_cast<JoinFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
     ASSERT_TRUE(join);
     EXPECT_EQ(join->FindWindow(1129)->GetLabel(), "1");
@@ -181,7 +181,7 @@ TEST_F(FormsInTheMainFrame, ADrawingOpenedAsAJobShowsItsSetupFormInTheDrawingToo
     utScopedMessageResponder boxes;
     ASSERT_TRUE(m_frame->OpenFile(std::wstring(dxf.begin(), dxf.end())))
         << (boxes.Shown().empty() ? std::string("no message") : wxString(boxes.Shown()[0].text).ToStdString());
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     auto* setup = dynamic_cast<SheetFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
     ASSERT_TRUE(setup);
     EXPECT_TRUE(SheetForm::IsOpen());

@@ -80,14 +80,14 @@ protected:
         GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
         m_frame = new MainFrame;
         m_frame->Show();
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         EXPECT_TRUE(m_frame->NewJob());
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         if (utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm()) {
             wxCommandEvent ok(wxEVT_BUTTON, 1);
             form->GetEventHandler()->ProcessEvent(ok);
         }
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         doc = GetActiveCadDoc();
         uiInstallPropertyDialogs();
     }
@@ -101,7 +101,7 @@ protected:
             GetBramlexApp().CloseDocument(job);
         }
         m_frame->Destroy();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
 
     MainFrame* m_frame = nullptr;
@@ -117,7 +117,7 @@ TEST_F(PropertyDialogWindows, ARightClickOnAGuideOpensItsDialogAndDeleteRemovesI
     auto* viewWindow = dynamic_cast<vcCadViewWindow*>(m_frame->GetActiveMdiView());
     ASSERT_TRUE(viewWindow);
     doc->AddGuideLine(new vcGuideLine(300, 0, 90), doc->GetView(), true);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     const vcPixel pixel = doc->GetView()->WorldToClient({300, 200});
     const wxPoint onGuide = viewWindow->GetCanvas()->ClientToScreen(wxPoint(pixel.x, pixel.y));
 
@@ -153,7 +153,7 @@ TEST_F(PropertyDialogWindows, TheNodeDialogsOkWaitsForAnEdit)
     uiNodePropertiesDialog dialog(m_frame, {12.5, 4});
     ASSERT_TRUE(dialog.IsReady());
     dialog.Show();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     auto* x = dynamic_cast<wxTextCtrl*>(dialog.Control(uiNodePropertiesDialog::IdX));
     ASSERT_TRUE(x);
     EXPECT_EQ(x->GetValue(), "12.5");
@@ -188,7 +188,7 @@ TEST_F(PropertyDialogWindows, TheBitmapDialogsSliderSetsTheFade)
     uiBitmapPropertiesDialog dialog(m_frame, bitmap);
     ASSERT_TRUE(dialog.IsReady());
     dialog.Show();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     auto* slider = dynamic_cast<wxSlider*>(dialog.Control(uiBitmapPropertiesDialog::IdSlider));
     ASSERT_TRUE(slider);
     EXPECT_EQ(slider->GetValue(), 50);
@@ -226,7 +226,7 @@ TEST_F(PropertyDialogWindows, TheGeometrySelectorSelectsLiveAndKeepsHiddenLayers
     ASSERT_TRUE(dialog->IsReady());
     dialog->Move(300, 200);
     dialog->Show();
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents();
     EXPECT_TRUE(dialog->Control(uiGeometrySelectorDialog::IdOption)->IsShown());
     EXPECT_FALSE(dialog->Control(uiGeometrySelectorDialog::IdOption)->IsEnabled());
 
@@ -245,7 +245,7 @@ TEST_F(PropertyDialogWindows, TheGeometrySelectorSelectsLiveAndKeepsHiddenLayers
     ASSERT_TRUE(list->GetItemRect(1, row, wxLIST_RECT_BOUNDS));
     const wxSize box = wxRendererNative::Get().GetCheckBoxSize(list);
     XClickAt(list->ClientToScreen(wxPoint(row.x + 6 + box.x / 2, row.y + row.height / 2)));
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents();
     EXPECT_FALSE(list->IsItemChecked(1));
     EXPECT_TRUE(filter.m_layerNames.empty());
 
@@ -283,7 +283,7 @@ TEST_F(PropertyDialogWindows, TheMeasureFormReadsWhatTheMouseMeasures)
     doc->GetLayers().GetActiveLayer()->AddObject(new vcCadContour(square), true);
     doc->RedrawView();
     bcdCommandTable::Get().Find(uiMeasureForm::CmdMeasure)->handler(*doc);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     auto* form = dynamic_cast<uiMeasureFormDialog*>(m_frame->GetActiveToolbox()->GetForm());
     ASSERT_TRUE(form);
     ASSERT_TRUE(doc->IsToolActive(L"vcMeasureTool"));
@@ -297,9 +297,9 @@ TEST_F(PropertyDialogWindows, TheMeasureFormReadsWhatTheMouseMeasures)
     const wxPoint a = screenOf({150, 30});
     const wxPoint b = screenOf({450, 330});
     XClickAt(a);
-    RunEventsFor(std::chrono::milliseconds(150));
+    RunPendingEvents();
     XClickAt(b);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     double dx = 0, dy = 0, distance = 0;
     ASSERT_TRUE(text(uiMeasureForm::OffsetX).ToCDouble(&dx));
     ASSERT_TRUE(text(uiMeasureForm::OffsetY).ToCDouble(&dy));
@@ -317,10 +317,10 @@ TEST_F(PropertyDialogWindows, TheMeasureFormReadsWhatTheMouseMeasures)
 
     // The object mode, chosen with the mouse, reads the square's bottom edge.
     XClickAt(CentreOf(form->FindWindow(uiMeasureForm::ModeObject)));
-    RunEventsFor(std::chrono::milliseconds(150));
+    RunPendingEvents();
     ASSERT_EQ(form->GetForm().GetMode(), 1);
     XClickAt(screenOf({200, 100}));
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     EXPECT_EQ(text(uiMeasureForm::SpanName), "Line");
     EXPECT_EQ(text(uiMeasureForm::SpanLength), "200.0 mm");
     EXPECT_EQ(text(uiMeasureForm::ContourSpans), "4");

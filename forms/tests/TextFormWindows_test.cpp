@@ -74,7 +74,7 @@ protected:
         m_frame = new MainFrame;
         m_frame->SetSize(1100, 800);
         m_frame->Show();
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
     }
     ~TextFormInTheMainFrame() override
     {
@@ -83,22 +83,22 @@ protected:
             GetBramlexApp().CloseDocument(job);
         }
         m_frame->Destroy();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     BramlexCadDoc* StartJob()
     {
         EXPECT_TRUE(m_frame->NewJob());
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         utTaskPanelDlg* setup = m_frame->GetStartupToolbox()->GetForm();
         wxCommandEvent ok(wxEVT_BUTTON, 1);
         setup->GetEventHandler()->ProcessEvent(ok);
-        RunEventsFor(std::chrono::milliseconds(300));
+        RunPendingEvents();
         return GetActiveCadDoc();
     }
     uiTextAutoLayoutFormDialog* OpenText(BramlexCadDoc& doc, int command)
     {
         bcdCommandTable::Get().Find(command)->handler(doc);
-        RunEventsFor(std::chrono::milliseconds(300));
+        RunPendingEvents();
         return dynamic_cast<uiTextAutoLayoutFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
     }
 
@@ -149,7 +149,7 @@ TEST_F(TextFormInTheMainFrame, TextTypedIntoTheFormIsAppliedOntoTheDrawing)
     EXPECT_GT(bounds.GetHeight(), 50);
     EXPECT_LT(bounds.GetHeight(), 90);
     m_frame->PostCommand(32800);  // zoom to the drawing
-    RunEventsFor(std::chrono::milliseconds(400));
+    RunPendingEvents();
     SaveScreenshot(m_frame, "forms_text_applied_in_the_view.png");
 
     // A block of the other variant selected while the plain form is shown: the form comes back
@@ -163,7 +163,7 @@ TEST_F(TextFormInTheMainFrame, TextTypedIntoTheFormIsAppliedOntoTheDrawing)
     layer->AddObject(other, true);
     doc->DeselectAll();
     doc->GetSelectionList().Add(other, true, false);
-    RunEventsFor(std::chrono::milliseconds(400));
+    RunPendingEvents();
     auto* reopened = dynamic_cast<uiTextAutoLayoutFormDialog*>(m_frame->GetDrawingToolbox()->GetForm());
     ASSERT_TRUE(reopened);
     EXPECT_TRUE(reopened->GetForm().IsAutoLayout());
@@ -173,7 +173,7 @@ TEST_F(TextFormInTheMainFrame, TextTypedIntoTheFormIsAppliedOntoTheDrawing)
 
     wxCommandEvent close(wxEVT_BUTTON, 2);
     reopened->GetEventHandler()->ProcessEvent(close);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     EXPECT_FALSE(m_frame->GetDrawingToolbox()->HasForm());
     EXPECT_EQ(vcGetDrawingForm(), nullptr);
     EXPECT_FALSE(doc->IsToolActive(L"vcTxtEntryTool"));
@@ -216,7 +216,7 @@ TEST_F(TextWindows, TheFontListShowsTheOutlineFacesOfAFolderWithTheirSamples)
     EXPECT_GE(combo->GetPopupControl()->GetControl()->GetParent()->GetSize().GetWidth(), expected);
     SaveScreenshot(&frame, "forms_font_list_open.png");
     combo->Dismiss();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
 }
 
 TEST_F(TextWindows, TheFontListLeavesOutBitmapFacesAndVerticalOnesUnlessAllowed)
@@ -246,7 +246,7 @@ TEST_F(TextWindows, TheNotesDialogFromItsLayoutGrowsWithItsFieldAndKeepsItsPlace
     auto* dialog = new uiNotesDialog(&frame, editor);
     dialog->Show();
     RunEventsUntil([&] { return dialog->IsShownOnScreen(); });
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents();
     wxTextCtrl* notes = dialog->GetNotesField();
     ASSERT_TRUE(notes);
     EXPECT_EQ(dialog->GetTitle(), "Job Notes");
@@ -259,7 +259,7 @@ TEST_F(TextWindows, TheNotesDialogFromItsLayoutGrowsWithItsFieldAndKeepsItsPlace
     SaveScreenshot(dialog, "forms_notes_dialog.png");
 
     dialog->SetSize(600, 500);
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents();
     EXPECT_EQ(notes->GetScreenRect().GetTopLeft(), field.GetTopLeft());
     EXPECT_EQ(notes->GetScreenRect().GetWidth(), field.GetWidth() + 100);
     EXPECT_EQ(notes->GetScreenRect().GetHeight(), field.GetHeight() + 100);
@@ -273,7 +273,7 @@ TEST_F(TextWindows, TheNotesDialogFromItsLayoutGrowsWithItsFieldAndKeepsItsPlace
     EXPECT_EQ(editor.text, L"Oak, 18 mm. Clamp at the corners. Done.");
     EXPECT_EQ(editor.rect[2] - editor.rect[0], 600);
     dialog->Destroy();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
 }
 
 TEST_F(TextWindows, TheLargeTextDialogHandsItsTextBack)

@@ -33,7 +33,7 @@ protected:
         m_frame = new MainFrame;
         m_frame->SetSize(1100, 800);
         m_frame->Show();
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
     }
     ~TransformFormsInTheMainFrame() override
     {
@@ -42,17 +42,17 @@ protected:
             GetBramlexApp().CloseDocument(job);
         }
         m_frame->Destroy();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     // A new job with one selected rectangle, 200 by 100 from (100, 100).
     BramlexCadDoc* StartJobWithSelection()
     {
         EXPECT_TRUE(m_frame->NewJob());
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         utTaskPanelDlg* setup = m_frame->GetStartupToolbox()->GetForm();
         wxCommandEvent ok(wxEVT_BUTTON, 1);
         setup->GetEventHandler()->ProcessEvent(ok);
-        RunEventsFor(std::chrono::milliseconds(300));
+        RunPendingEvents();
         BramlexCadDoc* doc = GetActiveCadDoc();
         if (!doc)
             return nullptr;
@@ -66,7 +66,7 @@ protected:
     Dialog* Open(BramlexCadDoc& doc, int command)
     {
         bcdCommandTable::Get().Find(command)->handler(doc);
-        RunEventsFor(std::chrono::milliseconds(300));
+        RunPendingEvents();
         return dynamic_cast<Dialog*>(m_frame->GetDrawingToolbox()->GetForm());
     }
     // The drawing toolbox's icon groups other than the form's are all collapsed.
@@ -132,7 +132,7 @@ TEST_F(TransformFormsInTheMainFrame, TheFourFormsShowTheSelectionOverTheCollapse
     // Close hands the toolbox its groups back and the select tool its plain mode.
     wxCommandEvent close(wxEVT_BUTTON, 2);
     mirror->GetEventHandler()->ProcessEvent(close);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     EXPECT_FALSE(m_frame->GetDrawingToolbox()->HasForm());
     EXPECT_FALSE(GroupsCollapsed());
     int mode = -1;
@@ -153,7 +153,7 @@ TEST_F(TransformFormsInTheMainFrame, AnAngleTypedIntoTheRotateFormTurnsTheSelect
     ASSERT_TRUE(RunXdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(RunXdotool({"type", "--delay", "40", "45"}));
     ASSERT_TRUE(ClickOn(rotate->FindWindow(1)));
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
 
     // The box turned by 45 degrees about its centre (200, 150).
     const geBox2 box = doc->GetSelectionList().GetBounds();

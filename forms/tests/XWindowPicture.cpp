@@ -14,7 +14,7 @@ bool SaveWindowPicture(wxWindow* window, const std::string& fileName)
 {
     window->Refresh();
     window->Update();
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents("the window to paint before its picture");
     const wxRect r = window->GetScreenRect();
     Display* display = XOpenDisplay(nullptr);
     if (!display)

@@ -39,7 +39,7 @@ void XClick(const wxPoint& screen)
     const std::string x = std::to_string(screen.x), y = std::to_string(screen.y);
     const char* argv[] = {"xdotool", "mousemove", "--sync", x.c_str(), y.c_str(), "click", "1", nullptr};
     wxExecute(argv, wxEXEC_SYNC | wxEXEC_NOEVENTS);
-    RunEventsFor(std::chrono::milliseconds(150));
+    RunPendingEvents();
 }
 
 void XClickControl(wxWindow* control)
@@ -52,7 +52,7 @@ void XKey(const char* key)
 {
     const char* argv[] = {"xdotool", "key", key, nullptr};
     wxExecute(argv, wxEXEC_SYNC | wxEXEC_NOEVENTS);
-    RunEventsFor(std::chrono::milliseconds(150));
+    RunPendingEvents();
 }
 
 // The pixels of the window's picture that have the colour.
@@ -74,18 +74,18 @@ protected:
         GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
         m_frame = new MainFrame;
         m_frame->Show();
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         // Room for the panel beside the frame.
         m_frame->Maximize(false);
         m_frame->SetSize(0, 0, 1000, 760);
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         EXPECT_TRUE(m_frame->NewJob());
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         if (utTaskPanelDlg* form = m_frame->GetStartupToolbox()->GetForm()) {
             wxCommandEvent ok(wxEVT_BUTTON, 1);
             form->GetEventHandler()->ProcessEvent(ok);
         }
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         doc = GetActiveCadDoc();
     }
     ~LayerWindows() override
@@ -96,13 +96,13 @@ protected:
         }
         EXPECT_FALSE(uiGetLayerManagementDialog());  // the panel went with its job
         m_frame->Destroy();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     void Command(int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);
         m_frame->GetEventHandler()->ProcessEvent(event);
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
     }
     vcCadLayerManager& Layers() { return doc->GetLayers(); }
     vcCadLayer* AddLayer(const wchar_t* name, uint32_t colour)
@@ -138,7 +138,7 @@ protected:
         Layers().SetActiveLayer(walls);
         Layers().NotifyLayersReordered();
         doc->RedrawView(true);
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
     }
     uiLayerManagementDialog* ShowPanel()
     {
@@ -147,7 +147,7 @@ protected:
         if (panel) {
             panel->SetSize(1010, 20, 250, 620);
             RunEventsUntil([&] { return panel->IsShownOnScreen(); });
-            RunEventsFor(std::chrono::milliseconds(300));
+            RunPendingEvents();
         }
         return panel;
     }
@@ -198,7 +198,7 @@ TEST_F(LayerWindows, ARowsCheckBoxHidesItsLayerInTheView)
     EXPECT_TRUE(RunEventsUntil([&] { return !roof->IsVisible(); }, std::chrono::seconds(3)));
     EXPECT_FALSE(list->IsItemChecked(3));
     EXPECT_TRUE(doc->IsModified());
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents();
     EXPECT_EQ(CountPixels(CaptureWindow(View(), "layer_view_roof_hidden.png"), 0, 0, 255), 0);
 
     // A click on a row's name makes its layer active.
@@ -227,7 +227,7 @@ TEST_F(LayerWindows, CloseHidesTheSamePanelAndTheLayoutPutsItBack)
     // Escape hides it too.
     panel->Raise();
     panel->GetList()->SetFocus();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     XKey("Escape");
     EXPECT_TRUE(RunEventsUntil([&] { return !panel->IsShown(); }));
     Command(MainFrame::CmdLayersPanel);
@@ -241,9 +241,9 @@ TEST_F(LayerWindows, CloseHidesTheSamePanelAndTheLayoutPutsItBack)
     ASSERT_TRUE(doc->SaveLayerPanelState(shown, saved));
     EXPECT_TRUE(shown);
     panel->SetSize(200, 200, 300, 500);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     doc->RestoreLayerPanelState(shown, saved);
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     uiPanelRect now;
     ASSERT_TRUE(GetLayerManagementPanelPlacement(now, shown));
     EXPECT_EQ(now.x, saved.x);
@@ -253,7 +253,7 @@ TEST_F(LayerWindows, CloseHidesTheSamePanelAndTheLayoutPutsItBack)
 
     // A new job's layout with the panel: the document makes it when there is none.
     DeleteLayerManagementPanel();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     doc->RestoreLayerPanelState(true, saved);
     ASSERT_TRUE(uiGetLayerManagementDialog());
     EXPECT_TRUE(uiGetLayerManagementDialog()->IsShown());
@@ -272,7 +272,7 @@ TEST_F(LayerWindows, TheNewLayerDialogRefusesWhiteAndMakesTheLayer)
                 dialog = d;
         ASSERT_TRUE(dialog);
         RunEventsUntil([&] { return dialog->IsShownOnScreen(); });
-        RunEventsFor(std::chrono::milliseconds(300));
+        RunPendingEvents();
         auto* name = dynamic_cast<wxTextCtrl*>(dialog->Control(uiLayerNewDialog::IdName));
         ASSERT_TRUE(name);
         EXPECT_EQ(name->GetValue(), "Layer 1");
@@ -310,7 +310,7 @@ TEST_F(LayerWindows, TheDeleteDialogOffersTheLayerBeforeAndCancelChangesNothing)
                 dialog = d;
         ASSERT_TRUE(dialog);
         RunEventsUntil([&] { return dialog->IsShownOnScreen(); });
-        RunEventsFor(std::chrono::milliseconds(300));
+        RunPendingEvents();
         auto* targets = dynamic_cast<wxComboBox*>(dialog->Control(uiLayerDeleteDialog::IdTargets));
         ASSERT_TRUE(targets);
         EXPECT_EQ(targets->GetStringSelection(), "Doors");

@@ -29,7 +29,7 @@ TEST(dxfAuditDialog, CutShortDrawingReadLenientlyListsTheLoss)
     EXPECT_EQ(dialog->GetErrorList()->GetItemText(0, 1), wxString("CIRCLE"));
     EXPECT_EQ(dialog->GetErrorList()->GetColumnCount(), 4);
     dialog->Show();
-    RunEventsFor(std::chrono::milliseconds(300));
+    RunPendingEvents();
     CaptureWindow(dialog, "dxf_audit_dialog.png");
     dialog->Destroy();
 }

@@ -31,7 +31,7 @@ public:
     ~Host() override
     {
         Hide();
-        RunEventsFor(std::chrono::milliseconds(50));
+        RunPendingEvents();
     }
 };
 
@@ -71,7 +71,7 @@ protected:
         panel->SetBackgroundColour(wxColour(214, 223, 247));
         host.GetSizer()->Add(panel, 1, wxEXPAND);
         host.Layout();
-        RunEventsFor(std::chrono::milliseconds(50));
+        RunPendingEvents();
         return panel;
     }
     std::vector<bool> Shown() const

@@ -14,12 +14,12 @@ public:
     {
         SetSizer(new wxBoxSizer(wxHORIZONTAL));
         Show();
-        RunEventsUntil([this] { return IsShownOnScreen(); });
+        WaitFor([this] { return IsShownOnScreen(); }, "the form's host frame to show");
     }
     ~FormHost() override
     {
         Hide();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents("the form's host frame to hide");
     }
     wxColour GetBackColour() const override { return wxColour(214, 223, 247); }
 
@@ -38,7 +38,7 @@ public:
     {
         GetSizer()->Clear(false);
         form->Destroy();
-        RunEventsFor(std::chrono::milliseconds(50));
+        RunPendingEvents("the dropped form to go");
     }
 };
 
@@ -59,10 +59,11 @@ inline void OpenInToolpathToolbox(int command, const std::function<void(MainFram
     auto* frame = new MainFrame;
     frame->SetSize(1100, 800);
     frame->Show();
-    RunEventsFor(std::chrono::milliseconds(200));
+    WaitFor([frame] { return frame->IsShownOnScreen(); }, "the main frame to show");
+    RunPendingEvents("the main frame's first layout");
     wxCommandEvent event(wxEVT_MENU, command);
     frame->GetEventHandler()->ProcessEvent(event);
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents("the command without a job");
     EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
     vcCadView view;
     {
@@ -72,13 +73,13 @@ inline void OpenInToolpathToolbox(int command, const std::function<void(MainFram
         EXPECT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
         frame->SwitchPanes(false);
         frame->GetEventHandler()->ProcessEvent(event);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents("the command's form to open");
         EXPECT_TRUE(frame->GetToolpathToolbox()->HasForm());
         if (frame->GetToolpathToolbox()->HasForm())
             withForm(*frame, frame->GetToolpathToolbox()->GetForm());
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents("the form's last events");
     }
     frame->Destroy();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents("the main frame to go");
     GetJobMaterialBlock() = saved;
 }

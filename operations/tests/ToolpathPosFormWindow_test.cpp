@@ -84,7 +84,7 @@ TEST(ToolpathPosFormWindow, RadioClicksMoveTheJobZeroAtOnceAndCancelPutsItBack)
 
     host.GetSizer()->Clear(false);
     form->Destroy();
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     GetJobMaterialBlock() = saved;
 }
 }  // namespace
@@ -97,7 +97,7 @@ TEST(ToolpathPosFormWindow, TheJobPositionCommandOpensItInTheToolpathToolbox)
     auto* frame = new MainFrame;
     frame->SetSize(1100, 800);
     frame->Show();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     vcCadView view;
     {
         BramlexCadDoc doc;
@@ -107,17 +107,17 @@ TEST(ToolpathPosFormWindow, TheJobPositionCommandOpensItInTheToolpathToolbox)
         frame->SwitchPanes(false);
         wxCommandEvent event(wxEVT_MENU, ToolpathPosForm::CommandId);
         frame->GetEventHandler()->ProcessEvent(event);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         auto* form = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
         EXPECT_EQ(form->GetForm().GetPendingCommand(), 0);
         frame->GetPane(MainFrame::ToolpathPane).Show();
         frame->GetManager().Update();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         SaveScreenshot(frame, "operations_job_position_toolbox.png");
         dynamic_cast<wxTextCtrl*>(form->FindWindow(1046))->SetValue("7");
         Click(form, 1);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
         EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 7.0);
         EXPECT_TRUE(boxes.Shown().empty());
@@ -125,15 +125,15 @@ TEST(ToolpathPosFormWindow, TheJobPositionCommandOpensItInTheToolpathToolbox)
         // A toolpath command in a job without thickness opens the form in its place.
         GetJobMaterialBlock() = mcMaterialBlock();
         EXPECT_TRUE(OpenToolpathPosFormIfNoMaterial(*frame, 32896));
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         form = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
         EXPECT_EQ(form->GetForm().GetPendingCommand(), 32896);
         Click(form, 2);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     frame->Destroy();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     GetJobMaterialBlock() = saved;
 }
 }  // namespace

@@ -130,10 +130,10 @@ TEST(ToolpathSaveFormWindow, TheSaveCommandOpensItInTheToolpathToolboxOnlyWithAJ
         EXPECT_FALSE(form->FindWindow(mcToolpathSaver::IdSave)->IsEnabled());
         frame.GetPane(MainFrame::ToolpathPane).Show();
         frame.GetManager().Update();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         SaveScreenshot(&frame, "operations_toolpath_save_toolbox.png");
         ClickControl(form, 2);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         EXPECT_FALSE(frame.GetToolpathToolbox()->HasForm());
     });
 }

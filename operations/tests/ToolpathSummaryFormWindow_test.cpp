@@ -68,7 +68,7 @@ TEST(ToolpathSummaryFormWindow, TheTimeCommandOpensItInTheToolpathToolboxOnlyWit
         ASSERT_TRUE(form);
         EXPECT_EQ(form->FindWindow(ToolpathSummaryForm::IdTotal)->GetLabel(), " ");
         ClickControl(form, ToolpathSummaryForm::IdOK);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         EXPECT_FALSE(frame.GetToolpathToolbox()->HasForm());
     });
 }

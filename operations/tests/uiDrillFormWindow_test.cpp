@@ -171,7 +171,7 @@ TEST(DrillFormWindow, ControlsFollowTheToolAndPeckFlagAndCalculateDrillsTheSelec
         EXPECT_TRUE(boxes.Shown().empty());
         host.GetSizer()->Clear(false);
         form->Destroy();
-        RunEventsFor(std::chrono::milliseconds(50));
+        RunPendingEvents();
     }
     theToolpathManager.DeleteAll();
     GetJobMaterialBlock() = saved;
@@ -185,7 +185,7 @@ TEST(DrillFormWindow, TheDrillingCommandAndEditingOpenItInTheToolpathToolbox)
     auto* frame = new MainFrame;
     frame->SetSize(1100, 800);
     frame->Show();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     vcCadView view;
     {
         BramlexCadDoc doc;
@@ -194,7 +194,7 @@ TEST(DrillFormWindow, TheDrillingCommandAndEditingOpenItInTheToolpathToolbox)
         ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
         GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
         doc.OnNewDocument();
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         Job job;
         theToolpathManager.DeleteAll();
         frame->SwitchPanes(false);
@@ -203,21 +203,21 @@ TEST(DrillFormWindow, TheDrillingCommandAndEditingOpenItInTheToolpathToolbox)
         GetJobMaterialBlock() = mcMaterialBlock();
         wxCommandEvent drilling(wxEVT_MENU, MainFrame::CmdDrilling);
         frame->GetEventHandler()->ProcessEvent(drilling);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         auto* position = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(position);
         EXPECT_EQ(position->GetForm().GetPendingCommand(), MainFrame::CmdDrilling);
         ClickControl(position, 2);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
 
         ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
         frame->GetEventHandler()->ProcessEvent(drilling);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         auto* form = dynamic_cast<uiDrillFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
         frame->GetPane(MainFrame::ToolpathPane).Show();
         frame->GetManager().Update();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         SaveScreenshot(frame, "operations_drill_form_toolbox.png");
 
         // A drilling toolpath made elsewhere reopens in a new form with its values.
@@ -226,10 +226,10 @@ TEST(DrillFormWindow, TheDrillingCommandAndEditingOpenItInTheToolpathToolbox)
         form->GetForm().ReadControls(0.5, 4, false, 1, L"Reopened holes");
         ASSERT_TRUE(form->GetForm().Calculate());
         ClickControl(form, uiDrillForm::IdClose);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
         theToolpathManager.EditToolpath(0);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         form = dynamic_cast<uiDrillFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
         auto* name = dynamic_cast<wxTextCtrl*>(form->FindWindow(uiDrillForm::IdName));
@@ -240,11 +240,11 @@ TEST(DrillFormWindow, TheDrillingCommandAndEditingOpenItInTheToolpathToolbox)
         EXPECT_EQ(Label(form, uiDrillForm::IdToolName), "Drill 6 mm");
         EXPECT_TRUE(boxes.Shown().empty());
         ClickControl(form, uiDrillForm::IdClose);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         theToolpathManager.DeleteAll();
     }
     frame->Destroy();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     GetJobMaterialBlock() = saved;
 }
 }  // namespace

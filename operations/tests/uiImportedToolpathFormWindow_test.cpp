@@ -76,7 +76,7 @@ TEST(ImportedToolpathWindow, ShiftAndCtrlOrTheCommandOpenItAndANewStartDepthShif
     auto* frame = new MainFrame;
     frame->SetSize(1100, 800);
     frame->Show();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     vcCadView view;
     {
         BramlexCadDoc doc;
@@ -93,12 +93,12 @@ TEST(ImportedToolpathWindow, ShiftAndCtrlOrTheCommandOpenItAndANewStartDepthShif
         const vcKeyStateSource keys = vcSetKeyStateSource([](int key) { return key == VK_SHIFT || key == VK_CONTROL; });
         theToolpathManager.EditToolpath(0);
         vcSetKeyStateSource(keys);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         auto* form = dynamic_cast<uiImportedToolpathFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form) << "no imported toolpath form";
         frame->GetPane(MainFrame::ToolpathPane).Show();
         frame->GetManager().Update();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         auto* start = dynamic_cast<wxTextCtrl*>(form->FindWindow(F::IdStartDepth));
         auto* cut = dynamic_cast<wxTextCtrl*>(form->FindWindow(F::IdCutDepth));
         ASSERT_TRUE(start && cut);
@@ -113,11 +113,11 @@ TEST(ImportedToolpathWindow, ShiftAndCtrlOrTheCommandOpenItAndANewStartDepthShif
         EXPECT_LE(home->GetBestSize().x, home->GetSize().x);
         EXPECT_LE(home->GetRect().GetRight(), form->FindWindow(kPositionBox)->GetRect().GetRight());
         start->SetValue("1.5");  // typed
-        RunEventsFor(std::chrono::milliseconds(50));
+        RunPendingEvents();
         EXPECT_TRUE(form->FindWindow(F::IdCalculate)->IsEnabled());
         SaveScreenshot(frame, "operations_imported_toolpath_form.png");
         ClickControl(form, F::IdCalculate);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         EXPECT_NEAR(LowestZ(*tp), -3.5f, 1e-5f);
         EXPECT_EQ(tp->GetDouble(L"StartDepth", 0.0), 1.5);
         // It handed over: the simulation form took its place.
@@ -127,17 +127,17 @@ TEST(ImportedToolpathWindow, ShiftAndCtrlOrTheCommandOpenItAndANewStartDepthShif
         // The imported-toolpath command opens the current toolpath in it, now by its own key too.
         wxCommandEvent command(wxEVT_MENU, F::CommandId);
         frame->GetEventHandler()->ProcessEvent(command);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         form = dynamic_cast<uiImportedToolpathFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
         EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(F::IdStartDepth))->GetValue(), "1.5");
         ClickControl(form, F::IdClose);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         EXPECT_TRUE(boxes.Shown().empty());
         theToolpathManager.DeleteAll();
     }
     frame->Destroy();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     GetJobMaterialBlock() = saved;
 }
 }  // namespace

@@ -94,7 +94,7 @@ TEST(uiPocketMachineFormWindow, OneToolThenTwoToolsWithThePictureFollowingTheCho
     form->SetTaskPanelGroup(&host);
     host.GetSizer()->Add(form, 0, wxALL, 6);
     host.Layout();
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
 
     EXPECT_FALSE(form->FindWindow(1)->IsEnabled());
     EXPECT_FALSE(form->FindWindow(uiPocketMachineForm::IdProject)->IsShown());
@@ -137,7 +137,7 @@ TEST(uiPocketMachineFormWindow, OneToolThenTwoToolsWithThePictureFollowingTheCho
     uiSetToolDialogRunner({});
     host.GetSizer()->Clear(false);
     form->Destroy();
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     GetJobMaterialBlock() = saved;
 }
 
@@ -148,7 +148,7 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
     auto* frame = new MainFrame;
     frame->SetSize(1100, 900);
     frame->Show();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     vcCadView view;
     {
         BramlexCadDoc doc;
@@ -159,21 +159,21 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
         GetJobMaterialBlock() = mcMaterialBlock();
         wxCommandEvent event(wxEVT_MENU, uiPocketMachineFormWindow::CommandId);
         frame->GetEventHandler()->ProcessEvent(event);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         auto* position = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(position);
         EXPECT_EQ(position->GetForm().GetPendingCommand(), uiPocketMachineFormWindow::CommandId);
         ClickControl(position, 2);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
 
         ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
         frame->GetEventHandler()->ProcessEvent(event);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         auto* form = dynamic_cast<uiPocketMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
         frame->GetPane(MainFrame::ToolpathPane).Show();
         frame->GetManager().Update();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         SaveScreenshot(frame, "operations_pocket_form_toolbox.png");
         // The profile pass choice reads whole, inside the form.
         auto* pass = dynamic_cast<wxChoice*>(form->FindWindow(kProfilePassChoice));
@@ -184,7 +184,7 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
         }
         EXPECT_LE(pass->GetRect().GetRight(), form->GetClientSize().x);
         ClickControl(form, 2);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
 
         // Editing a pocket toolpath opens the form on it (the editor the toolpath manager calls).
@@ -192,18 +192,18 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
         toolpath->SetString(L"EditingDialog", L"uiPocketMachineForm");
         ASSERT_TRUE(theToolpathManager.AddToolpath(toolpath));
         ASSERT_TRUE(OpenPocketForm(toolpath));
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         form = dynamic_cast<uiPocketMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
         EXPECT_EQ(form->GetForm().GetSettings().record.m_toolpathId, toolpath->GetUUID());
         EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(uiPocketMachineForm::IdName))->GetValue(), "Pocket 7");
         ClickControl(form, 2);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         theToolpathManager.DeleteAll();
         EXPECT_TRUE(boxes.Shown().empty());
     }
     frame->Destroy();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     GetJobMaterialBlock() = saved;
 }
 }  // namespace

@@ -58,7 +58,7 @@ struct Host : FormHost {
         form->SetTaskPanelGroup(this);
         GetSizer()->Add(form, 0, wxALL, 6);
         Layout();
-        RunEventsFor(100ms);
+        RunPendingEvents();
     }
 };
 
@@ -145,7 +145,7 @@ TEST(ProfileFormWindow, EachSideAndDirectionShowsItsOwnPicture)
     for (const auto& c : cases) {
         ClickControl(form, c.side);
         ClickControl(form, c.direction);
-        RunEventsFor(50ms);
+        RunPendingEvents();
         EXPECT_EQ(ShownPictures(form), std::vector<int>{c.picture}) << c.name;
         EXPECT_TRUE(form->IsImageLit(c.picture));
         // The allowance is not offered on the vector.
@@ -215,7 +215,7 @@ TEST(ProfileFormWindow, ThePassDepthEditorShowsTheLastPassBandAndEditsACopy)
     ASSERT_TRUE(dialog->IsReady());
     dialog->Move(0, 0);
     dialog->Show();
-    RunEventsFor(300ms);
+    RunPendingEvents();
     auto* list = dynamic_cast<wxListBox*>(dialog->GetPanel()->FindWindow(1190));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->GetCount(), 4u);
@@ -253,7 +253,7 @@ TEST(ProfileFormWindow, ThePassDepthEditorShowsTheLastPassBandAndEditsACopy)
     ClickControl(dialog->GetPanel(), 1);
     EXPECT_EQ(settings.m_depths.GetCount(), 2);
     dialog->Destroy();
-    RunEventsFor(50ms);
+    RunPendingEvents();
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
@@ -332,7 +332,7 @@ void Command(MainFrame* frame, int id)
 {
     wxCommandEvent event(wxEVT_MENU, id);
     frame->GetEventHandler()->ProcessEvent(event);
-    RunEventsFor(150ms);
+    RunPendingEvents();
 }
 }  // namespace
 
@@ -357,17 +357,17 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
     auto* frame = new MainFrame;
     frame->SetSize(1200, 900);
     frame->Show();
-    RunEventsFor(200ms);
+    RunPendingEvents();
     {
         auto* window = new vcCadViewWindow(frame->GetClient(), job.doc.get());
         frame->AddViewPage(window, "Job", MainFrame::TabColour2d);
         frame->SwitchPanes(false);
         frame->GetPane(MainFrame::ToolpathPane).Show();
         frame->GetManager().Update();
-        RunEventsFor(300ms);
+        RunPendingEvents();
         window->GetView().OnZoomToExtents();
         job.doc->RedrawView();
-        RunEventsFor(200ms);
+        RunPendingEvents();
 
         Command(frame, uiProfileMachineForm::CommandId);
         auto* form = dynamic_cast<uiProfileMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
@@ -379,7 +379,7 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
         ClickControl(form, 1001);
         const wxImage before = CaptureWindow(window, "operations_profile_road_before.png");
         ClickControl(form, 1);
-        RunEventsFor(300ms);
+        RunPendingEvents();
         ASSERT_EQ(theToolpathManager.GetCount(), 1);
         mcToolpath* toolpath = theToolpathManager.GetToolpath(0);
         EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Profile Outside");
@@ -391,17 +391,17 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
         // The form stays (the option is off) and a second Calculate replaces the toolpath.
         ASSERT_EQ(frame->GetToolpathToolbox()->GetForm(), form);
         ClickControl(form, 1);
-        RunEventsFor(100ms);
+        RunPendingEvents();
         EXPECT_EQ(theToolpathManager.GetCount(), 1);
 
         // The tab button hands the form to the tab form, whose tab tool is current; leaving the
         // tool cancels the tab form, which brings the profile form back.
         ClickControl(form, 1235);
-        RunEventsFor(150ms);
+        RunPendingEvents();
         ASSERT_TRUE(dynamic_cast<uiTabFormWindow*>(frame->GetToolpathToolbox()->GetForm()));
         EXPECT_TRUE(job.doc->IsToolActive(L"vcToolpathTabTool"));
         job.doc->ActivateTool(L"vcDrawRectangleTool");
-        RunEventsFor(150ms);
+        RunPendingEvents();
         EXPECT_TRUE(job.doc->IsToolActive(L"vcDrawRectangleTool"));
         form = dynamic_cast<uiProfileMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
@@ -409,22 +409,22 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
         // The tab button hands the form to the tab form; its Close brings the profile form back.
         const UUID id = form->GetForm().Settings().record.m_toolpathId;
         ClickControl(form, 1235);
-        RunEventsFor(150ms);
+        RunPendingEvents();
         auto* tabs = dynamic_cast<uiTabFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(tabs);
         ClickControl(tabs, 2);
-        RunEventsFor(150ms);
+        RunPendingEvents();
         form = dynamic_cast<uiProfileMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
         EXPECT_EQ(form->GetForm().Settings().record.m_toolpathId, id);
         EXPECT_EQ(form->FindWindow(1188)->GetLabel(), "End Mill 6");
         ClickControl(form, 2);
-        RunEventsFor(150ms);
+        RunPendingEvents();
         EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
 
         // Editing the toolpath opens the form on it; the tab command opens the tab form.
         theToolpathManager.EditToolpath(0);
-        RunEventsFor(150ms);
+        RunPendingEvents();
         form = dynamic_cast<uiProfileMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
         EXPECT_EQ(form->GetForm().Settings().record.m_toolpathId, theToolpathManager.GetToolpath(0)->GetUUID());
@@ -465,11 +465,11 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
         ASSERT_TRUE(position);
         EXPECT_EQ(position->GetForm().GetPendingCommand(), uiProfileMachineForm::CommandId);
         ClickControl(position, 2);
-        RunEventsFor(100ms);
+        RunPendingEvents();
         EXPECT_TRUE(boxes.Shown().empty());
     }
     frame->Destroy();
-    RunEventsFor(100ms);
+    RunPendingEvents();
     SetSwapTo3dWhenCalcToolpath(swap);
     uiSetToolDialogRunner(previous);
 }

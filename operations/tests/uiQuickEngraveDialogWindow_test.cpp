@@ -78,7 +78,7 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
     auto* frame = new MainFrame;
     frame->SetSize(1100, 1000);
     frame->Show();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     vcCadView view;
     {
         BramlexCadDoc doc;
@@ -100,12 +100,12 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
 
         wxCommandEvent command(wxEVT_MENU, F::CommandId);
         frame->GetEventHandler()->ProcessEvent(command);
-        RunEventsFor(std::chrono::milliseconds(150));
+        RunPendingEvents();
         auto* form = dynamic_cast<uiQuickEngraveDialogWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form) << "no quick engrave form";
         frame->GetPane(MainFrame::ToolpathPane).Show();
         frame->GetManager().Update();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
 
         // The shipped posts' whole names show in the post box, inside the form: "(mm)" is told
         // from "(inch)" without opening the list.
@@ -149,7 +149,7 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
         ClickControl(form, F::IdUseNoseCone);
         SaveScreenshot(frame, "operations_quick_engrave_form.png");
         ClickControl(form, F::IdCalculate);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         ASSERT_EQ(theToolpathManager.GetCount(), 1) << (boxes.Shown().empty() ? std::wstring() : boxes.Shown()[0].text)
                                                     << doc.GetSelectionList().GetCount();
         mcToolpath* toolpath = theToolpathManager.GetToolpath(0);
@@ -166,12 +166,12 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
         EXPECT_EQ(theToolpathManager.GetToolpath(1)->GetName(), L"Second engraving");
         EXPECT_TRUE(boxes.Shown().empty());
         ClickControl(form, F::IdClose);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
 
         // The first reopens in a new form with its values, and calculates into itself.
         theToolpathManager.EditToolpath(0);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         form = dynamic_cast<uiQuickEngraveDialogWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);
         EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(F::IdCutDepth))->GetValue(), "1.0");
@@ -182,12 +182,12 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
         ClickControl(form, F::IdCalculate);
         EXPECT_EQ(theToolpathManager.GetCount(), 2);
         ClickControl(form, F::IdClose);
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         EXPECT_TRUE(boxes.Shown().empty());
         theToolpathManager.DeleteAll();
     }
     frame->Destroy();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     uiSetToolDialogRunner(previous);
     GetJobMaterialBlock() = saved;
 }

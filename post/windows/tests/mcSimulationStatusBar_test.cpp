@@ -34,7 +34,7 @@ TEST(mcSimulationStatusBar, ShowsTheShareCutAndCancelStopsTheRun)
 {
     StandInFrame frame;
     frame.Show();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     utWriteProfileBool(L"Shading", L"AnimateSimulation", false);
     const bool wasMetric = GetJobMaterialBlock().IsMetric();
     GetJobMaterialBlock().SetMetric(true);
@@ -56,7 +56,7 @@ TEST(mcSimulationStatusBar, ShowsTheShareCutAndCancelStopsTheRun)
     const wxRect button = cancel->GetScreenRect();
     wxUIActionSimulator sim;
     sim.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     sim.MouseClick();
     ASSERT_TRUE(RunEventsUntil([&] { return bar.IsCancelled(); }, std::chrono::seconds(2)));
     // The next move cuts, sees the cancel in its report and stops the walk.

@@ -103,7 +103,7 @@ vcCadViewWindow* ShowView(BramlexCadDoc* doc, wxFrame*& frame)
     frame->Show();
     if (!RunEventsUntil([&] { return window->GetCanvas()->GetSceneRenderCount() > 0; }))
         return nullptr;
-    RunEventsFor(100ms);
+    RunPendingEvents();
     return window;
 }
 
@@ -146,7 +146,7 @@ TEST(txtBlockView, TrueTypeAndSingleLineTextInTheDrawingView)
     EXPECT_EQ(DarkPixels(shot, window, geBox2(gePoint2(40.0, 150.0), gePoint2(500.0, 230.0))), 0);
 
     frame->Destroy();
-    RunEventsFor(50ms);
+    RunPendingEvents();
     doc.reset();
     GetJobMaterialBlock().ClearBox();
 }
@@ -175,12 +175,12 @@ TEST(txtBlockView, OneLineOfDejaVuSansBentOverAnArcByItsTopHandle)
     const wxPoint start = window->GetCanvas()->ClientToScreen(wxPoint(from.x, from.y));
     wxUIActionSimulator sim;
     sim.MouseMove(start);
-    RunEventsFor(50ms);
+    RunPendingEvents();
     sim.MouseDown();
-    RunEventsFor(50ms);
+    RunPendingEvents();
     for (int step = 1; step <= 8; ++step) {
         sim.MouseMove(start + wxPoint(0, -12 * step));
-        RunEventsFor(20ms);
+        RunPendingEvents();
     }
     sim.MouseUp();
     ASSERT_TRUE(RunEventsUntil([&] { return doc->GetUndoManager().GetUndoCount() > 0; }, 2s));
@@ -189,7 +189,7 @@ TEST(txtBlockView, OneLineOfDejaVuSansBentOverAnArcByItsTopHandle)
     EXPECT_FALSE(arc.IsInside());
 
     view.Redraw(true);
-    RunEventsFor(100ms);
+    RunPendingEvents();
     const wxImage shot = CaptureWindow(window, "text_on_arc.png");
     ASSERT_TRUE(shot.IsOk());
     // The bent text in the kerning tool's magenta highlight and its handles in their colours:
@@ -202,7 +202,7 @@ TEST(txtBlockView, OneLineOfDejaVuSansBentOverAnArcByItsTopHandle)
     EXPECT_GT(ColouredNear(shot, window, arc.GetHandlePoint(txtArcText::innerEnd), 0, 0, 200), 10);
 
     frame->Destroy();
-    RunEventsFor(50ms);
+    RunPendingEvents();
     doc.reset();
     GetJobMaterialBlock().ClearBox();
 }

@@ -82,10 +82,10 @@ int IndexOfName(mcToolDatabaseDialog& dialog, const std::wstring& name)
 void ShowForScreenshot(wxDialog* shell)
 {
     shell->Show();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     shell->Move(0, 0);
     shell->Raise();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
 }
 
 }  // namespace
@@ -255,7 +255,7 @@ TEST(ToolDatabaseDialog, OkAndTheDialogStayPutWhicheverEntryIsSelected)
     wxDialog* shell = dialog.CreateShell(&frame);
     ASSERT_NE(shell, nullptr);
     shell->Show();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     wxWindow* ok = dialog.FindWindow(1);
     ASSERT_NE(ok, nullptr);
     const wxPoint okAt = ok->GetScreenPosition();
@@ -265,7 +265,7 @@ TEST(ToolDatabaseDialog, OkAndTheDialogStayPutWhicheverEntryIsSelected)
     for (const wchar_t* name : {L"Mills", L"V 90", L"Ball 3"}) {
         SCOPED_TRACE(testing::Message() << wxString(name));
         ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, name))));
-        RunEventsFor(std::chrono::milliseconds(50));
+        RunPendingEvents();
         EXPECT_EQ(ok->GetScreenPosition(), okAt);
         EXPECT_EQ(shell->GetSize(), size);
         EXPECT_EQ(dialog.GetTree()->GetScreenRect(), tree);

@@ -29,11 +29,11 @@ void Type(CCalcEdit* field, const wxString& keys)
 {
     if (wxWindow::FindFocus() != field) {
         field->SetFocus();
-        RunEventsFor(std::chrono::milliseconds(50));
+        RunPendingEvents();
     }
     wxUIActionSimulator sim;
     sim.Text(keys.utf8_str());
-    RunEventsFor(std::chrono::milliseconds(150));
+    RunPendingEvents();
 }
 }  // namespace
 

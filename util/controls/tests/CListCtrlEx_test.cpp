@@ -35,7 +35,7 @@ wxBitmap Disc(const wxColour& colour)
 wxImage CaptureShownWindow(wxWindow* window, const std::string& fileName)
 {
     window->Update();
-    RunEventsFor(std::chrono::milliseconds(200));
+    RunPendingEvents();
     const wxSize size = window->GetClientSize();
     wxClientDC source(window);
     wxBitmap shot(size.x, size.y, 24);
@@ -107,7 +107,7 @@ protected:
         }
         frame->Bind(EVT_LISTEX_NOTIFY, [this](CListCtrlExEvent& e) { notes.push_back(e.GetNotify()); });
         frame->SendSizeEvent();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
     void TearDown() override { delete frame; }
 
@@ -122,9 +122,9 @@ protected:
     {
         wxUIActionSimulator sim;
         sim.MouseMove(screen);
-        RunEventsFor(std::chrono::milliseconds(30));
+        RunPendingEvents();
         sim.MouseClick();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
     }
 
     StandInFrame* frame = nullptr;
@@ -236,7 +236,7 @@ TEST_F(ToolpathList, HeaderClicksAndContextMenusGoToTheParent)
     const wxPoint where = RowsScreenPoint(60, RowMiddle(2));
     wxUIActionSimulator sim;
     sim.MouseMove(where);
-    RunEventsFor(std::chrono::milliseconds(30));
+    RunPendingEvents();
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
     EXPECT_TRUE(RunEventsUntil([&] { return !menus.empty(); }, std::chrono::seconds(2)));
     ASSERT_EQ(menus.size(), 1u);
@@ -294,7 +294,7 @@ TEST(ListCtrlExToolTip, TheCellUnderTheMouseGetsItsOwnTip)
     list->InsertItem(0, L"Pocket 1", 1);
     list->InsertItem(1, L"Profile", 1);
     frame.SendSizeEvent();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     wxWindow* rows = list->GetRowsWindow();
     auto tip = [rows] { return rows->GetToolTip() ? rows->GetToolTip()->GetTip() : wxString(); };
 
@@ -319,14 +319,14 @@ TEST(ListCtrlExScrolling, MovingTheFocusScrollsTheRowsAndTheHeaderFollowsSideway
         list->SetItemText(i, 1, L"End mill " + std::to_wstring(i + 1) + L" mm");
     }
     frame.SendSizeEvent();
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list->GetRowsWindow()->SetFocus();
     RunEventsUntil([&] { return list->GetView().HasFocus(); });
     wxUIActionSimulator sim;
     sim.Char(WXK_END);
     ASSERT_TRUE(RunEventsUntil([&] { return list->GetNextItem(-1, LVNI_FOCUSED) == 39; }, std::chrono::seconds(2)));
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     // The last row is wholly inside the rows' area, and hit tests see the scrolled rows.
     const wxSize client = list->GetRowsWindow()->GetClientSize();
     utLVRect last;
@@ -341,7 +341,7 @@ TEST(ListCtrlExScrolling, MovingTheFocusScrollsTheRowsAndTheHeaderFollowsSideway
     auto* rows = dynamic_cast<wxScrolled<wxWindow>*>(list->GetRowsWindow());
     ASSERT_TRUE(rows);
     rows->Scroll(10, rows->GetViewStart().y);
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     EXPECT_EQ(list->GetView().GetScrollX(), 100);
     utLVHitTestInfo second{350, (last.top + last.bottom) / 2};
     list->HitTest(second);

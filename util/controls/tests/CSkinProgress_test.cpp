@@ -30,7 +30,7 @@ TEST(CSkinProgress, PercentIsClampedAndShownInThePane)
         wxRect r = bar.GetWindow()->GetRect();
         EXPECT_GT(r.x, pane.x + 2);
         EXPECT_EQ(r.GetRight(), pane.GetRight());
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents();
         EXPECT_EQ(bar.GetDrawnExtents(), bar.GetModel().ComputeExtents(r.width, bar.GetCellWidth()));
     }
     // The idle text comes back when the bar goes.
@@ -58,14 +58,14 @@ TEST(CSkinProgress, LeftPressOverCancelIsSeenByTheNextUpdate)
     wxRect button = bar.GetCancelButton()->GetScreenRect();
     wxUIActionSimulator sim;
     sim.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     sim.MouseDown();
     // The press is noticed even before its click reaches the button.
     EXPECT_TRUE(RunEventsUntil([&] { return wxGetMouseState().LeftIsDown(); }, std::chrono::seconds(2)));
     EXPECT_FALSE(bar.Update());
     EXPECT_TRUE(bar.IsCancelled());
     sim.MouseUp();
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     EXPECT_FALSE(bar.SetPercent(10));  // stays cancelled
 }
 

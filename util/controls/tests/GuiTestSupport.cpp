@@ -4,7 +4,9 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +55,57 @@ void RunEventsFor(std::chrono::milliseconds time)
     RunEventsUntil([] { return false; }, time);
 }
 
+bool WaitFor(const std::function<bool()>& done, const std::string& what, std::chrono::milliseconds limit)
+{
+    if (RunEventsUntil(done, limit))
+        return true;
+    ADD_FAILURE() << "timed out after " << limit.count() << " ms waiting for " << what;
+    return false;
+}
+
+namespace {
+// Whether the toolkit has something to do now, once the X server has answered every request made
+// so far (its events are then in the toolkit's queue).
+bool EventsWaiting()
+{
+    const wxDisplayInfo display = wxGetDisplayInfo();
+    if (display.type == wxDisplayX11 && display.dpy)
+        XSync(static_cast<Display*>(display.dpy), False);
+    return wxTheApp->Pending() || wxTheApp->HasPendingEvents();
+}
+}  // namespace
+
+bool RunPendingEvents(const std::string& what, std::chrono::milliseconds limit)
+{
+    using clock = std::chrono::steady_clock;
+    // GTK paints on its frame clock, which becomes due up to a frame (1/60 s) after a window was
+    // invalidated: idle is when nothing was waiting for longer than that.
+    constexpr auto kFrame = std::chrono::milliseconds(25);
+    // Inside a handler that a Yield further up runs, no event can be dispatched from here (the
+    // toolkit does not nest Yield): the outer wait dispatches them once the handler returns.
+    if (const wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && loop->IsYielding())
+        return true;
+    const auto end = clock::now() + limit;
+    auto quietSince = clock::now();
+    bool quiet = false;
+    while (clock::now() < end) {
+        wxTheApp->Yield(true);
+        if (EventsWaiting()) {
+            quiet = false;
+            continue;
+        }
+        if (!quiet) {
+            quiet = true;
+            quietSince = clock::now();
+        } else if (clock::now() - quietSince >= kFrame) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ADD_FAILURE() << "timed out after " << limit.count() << " ms waiting for " << what;
+    return false;
+}
+
 StandInFrame::StandInFrame() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(20, 20), wxSize(640, 400))
 {
     CreateStatusBar(1);
@@ -60,8 +113,8 @@ StandInFrame::StandInFrame() : wxFrame(nullptr, wxID_ANY, "Zentu", wxPoint(20, 2
     GetAppServices().SetMainWnd(utHandleOf(this));
     Show();
     wxTheApp->SetTopWindow(this);
-    RunEventsUntil([this] { return IsShownOnScreen(); });
-    RunEventsFor(std::chrono::milliseconds(100));
+    WaitFor([this] { return IsShownOnScreen(); }, "the stand-in frame to show");
+    RunPendingEvents("the stand-in frame's first paint");
 }
 
 StandInFrame::~StandInFrame()
@@ -110,13 +163,15 @@ bool LooksPainted(const wxImage& image)
 wxImage CaptureWindow(wxWindow* window, const std::string& fileName)
 {
     window->Update();
-    RunEventsFor(std::chrono::milliseconds(200));
-    // On a busy machine the display may paint late: read again for a while until it has.
+    RunPendingEvents("the window to paint before its picture");
+    // On a busy machine the display may paint late: read again for a while until it has (a window
+    // of one colour never looks painted, so this is bounded by time, not by the picture).
     wxImage image = ReadScreen(window->GetScreenRect());
-    for (int attempt = 0; attempt < 20 && !LooksPainted(image); ++attempt) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!LooksPainted(image) && std::chrono::steady_clock::now() < end) {
         window->Refresh();
         window->Update();
-        RunEventsFor(std::chrono::milliseconds(100));
+        RunPendingEvents("the window to paint again");
         image = ReadScreen(window->GetScreenRect());
     }
     image.SaveFile(wxString(ZENTU_SCREENSHOT_DIR "/") + fileName, wxBITMAP_TYPE_PNG);
@@ -141,6 +196,14 @@ void ClickControl(wxWindow* form, int id)
 
 bool RunXdotool(std::vector<std::string> args)
 {
+    // Two clicks within the toolkit's double-click time are one double click: a click waits until
+    // that time has passed since the last one, as separate clicks of a person are.
+    static std::chrono::steady_clock::time_point lastClick;
+    const bool clicks = std::find(args.begin(), args.end(), "click") != args.end();
+    if (clicks) {
+        const auto apart = std::chrono::milliseconds(std::max(0, wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC)) + 50);
+        RunEventsUntil([&] { return std::chrono::steady_clock::now() - lastClick >= apart; }, apart);
+    }
     args.insert(args.begin(), "xdotool");
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -157,7 +220,9 @@ bool RunXdotool(std::vector<std::string> args)
     });
     RunEventsUntil([&] { return status.load() != -1; }, std::chrono::seconds(20));
     waiter.join();
-    RunEventsFor(std::chrono::milliseconds(200));
+    if (clicks)
+        lastClick = std::chrono::steady_clock::now();
+    RunPendingEvents("the windows to handle the input xdotool sent");
     return status == 0;
 }
 

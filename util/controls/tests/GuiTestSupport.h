@@ -13,7 +13,23 @@ void LoadTestLanguageBundle();
 
 // Dispatches events until done() is true or the time is up; answers done().
 bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
+// Dispatches events for the whole time, whatever happens: only for a test that must show that
+// something does NOT happen within a while. Tests wait for a condition (WaitFor) or for the
+// events to settle (RunPendingEvents) instead.
 void RunEventsFor(std::chrono::milliseconds time);
+
+// Dispatches events until done() is true. When the time is up first, the test fails with
+// "timed out after N ms waiting for <what>"; answers done(), so ASSERT_TRUE(WaitFor(...)) stops.
+bool WaitFor(const std::function<bool()>& done, const std::string& what,
+             std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Dispatches the events that wait now and every event they cause, until the toolkit is idle:
+// the X server has answered all that was asked of it, nothing is queued (toolkit events, posted
+// events, CallAfter) and nothing became due over a frame of the toolkit's frame clock. What a
+// step caused (a repaint, a layout, a posted command) has then run. Fails the test, naming what,
+// when the events do not settle within the limit (a window that keeps asking for repaints).
+bool RunPendingEvents(const std::string& what = "the events to settle",
+                      std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // A frame with a status bar, registered as the application's main window for its lifetime.
 class StandInFrame : public wxFrame {

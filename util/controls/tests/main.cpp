@@ -1,4 +1,5 @@
-// The GUI tests run inside one initialised wxWidgets application (under Xvfb in ./test.sh).
+// The GUI tests run inside one initialised wxWidgets application (on a display of their own, started
+// by scripts/with-display, under ctest).
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
@@ -33,7 +34,7 @@ public:
     WxEnvironment(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
     void SetUp() override
     {
-        ASSERT_TRUE(wxEntryStart(m_argc, m_argv)) << "no display: run the GUI tests under xvfb-run";
+        ASSERT_TRUE(wxEntryStart(m_argc, m_argv)) << "no display: run the GUI tests through ctest (each gets a display of its own) or scripts/with-display";
         ASSERT_TRUE(wxTheApp->CallOnInit());
         LoadTestLanguageBundle();
     }

@@ -95,7 +95,7 @@ TEST_F(MessageDialogTest, EnterPressesTheDefaultButtonAndEscapeOnlyCancels)
         WhenBoxShows([&](utMessageDialog& box) {
             box.Raise();
             box.SetFocus();
-            RunEventsFor(std::chrono::milliseconds(100));
+            RunPendingEvents();
             wxUIActionSimulator sim;
             sim.Char(c.key);
         });
@@ -105,7 +105,7 @@ TEST_F(MessageDialogTest, EnterPressesTheDefaultButtonAndEscapeOnlyCancels)
     WhenBoxShows([](utMessageDialog& box) {
         wxUIActionSimulator sim;
         sim.Char(WXK_ESCAPE);
-        RunEventsFor(std::chrono::milliseconds(200));
+        RunPendingEvents();
         if (box.IsShown())
             box.PressButton(IDNO);
     });

@@ -44,7 +44,7 @@ TEST(utProgressWiring, GeometryProgressShowsABarAndSeesTheCancel)
         wxRect r = cancel->GetScreenRect();
         wxUIActionSimulator sim;
         sim.MouseMove(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
-        RunEventsFor(std::chrono::milliseconds(30));
+        RunPendingEvents();
         sim.MouseDown();
         RunEventsUntil([] { return wxGetMouseState().LeftIsDown(); }, std::chrono::seconds(2));
         bool stopped = false;

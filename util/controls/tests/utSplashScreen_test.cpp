@@ -30,11 +30,11 @@ TEST(utSplashScreen, ShowsThePictureAndIgnoresTheUsersClose)
     wxWeakRef<wxWindow> wnd = splash.GetWindow();
     ASSERT_TRUE(wnd);
     EXPECT_EQ(splash.GetWindow()->GetBitmap().GetSize(), wxSize(480, 240));
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     EXPECT_EQ(wnd->GetClientSize(), wxSize(480, 240));
     EXPECT_TRUE(wnd->IsShown());
     wnd->Close();  // as Alt+F4 would
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     EXPECT_TRUE(wnd);
     EXPECT_TRUE(splash.IsShown());
 
@@ -48,7 +48,7 @@ TEST(utSplashScreen, FocusGoesToTheMainWindowAfterwards)
     StandInFrame frame;
     utSplashScreen splash;
     ASSERT_TRUE(splash.Show(MakeSplash()));
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     HideSplashScreen();
     EXPECT_FALSE(splash.IsShown());
     EXPECT_TRUE(RunEventsUntil([&] {

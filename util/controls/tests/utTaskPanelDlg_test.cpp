@@ -78,13 +78,13 @@ TEST(utTaskPanelDlg, AcceleratorsPostCommandsToTheMainWindow)
     };
     for (const Case& c : cases)
         EXPECT_EQ(form.TranslateKey(c.key, c.shift, c.ctrl), c.consumed) << char(c.key) << c.shift << c.ctrl;
-    RunEventsFor(std::chrono::milliseconds(20));
+    RunPendingEvents();
     EXPECT_EQ(log.ids, (std::vector<int>{2001, 2003}));
 
     // Typed for real, with the focus in the form's edit field.
     log.ids.clear();
     form.edit->SetFocus();
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     wxUIActionSimulator sim;
     sim.Char('z', wxMOD_CONTROL);
     EXPECT_TRUE(RunEventsUntil([&] { return !log.ids.empty(); }, std::chrono::seconds(2)));
@@ -109,7 +109,7 @@ TEST(utTaskPanelDlg, EscapeIsSwallowedWhileWorkingAndNeverClosesTheForm)
     SetAppWorking(false);
     EXPECT_FALSE(form.TranslateKey(WXK_ESCAPE, false, false));
     form.edit->SetFocus();
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     wxUIActionSimulator sim;
     sim.Char(WXK_ESCAPE);
     EXPECT_TRUE(RunEventsUntil([&] { return form.cancels == 1; }, std::chrono::seconds(2)));
@@ -185,11 +185,11 @@ TEST(utTaskPanelDlg, ClickingAPictureSendsItsCommand)
             ++clicked;
     });
     ASSERT_TRUE(form.SetImageCommand(IdPictureOut, IdCommand));
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     const wxRect r = form.FindImage(IdPictureOut)->rect;
     wxUIActionSimulator sim;
     sim.MouseMove(form.ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
-    RunEventsFor(std::chrono::milliseconds(50));
+    RunPendingEvents();
     sim.MouseClick();
     EXPECT_TRUE(RunEventsUntil([&] { return clicked == 1; }, std::chrono::seconds(2)));
 }

@@ -61,7 +61,7 @@ bool Xdo(std::vector<std::string> args)
     });
     RunEventsUntil([&] { return status.load() != -1; }, std::chrono::seconds(20));
     waiter.join();
-    RunEventsFor(std::chrono::milliseconds(150));
+    RunPendingEvents();
     return status == 0;
 }
 
@@ -86,7 +86,7 @@ protected:
         scene.SetView(nullptr);
         if (frame)
             frame->Destroy();
-        RunEventsFor(std::chrono::milliseconds(50));
+        RunPendingEvents();
     }
     // Paints now and leaves the picture in both buffers' place on screen.
     void Repaint()
@@ -295,36 +295,10 @@ TEST_F(GLViewTest, ASwappedRectangleChangesOnlyThatArea)
     XDestroyImage(shot);
     XCloseDisplay(display);
     // The next paint shows the saved image in full.
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     Repaint();
     EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
     CaptureWindow(view, "b3dGLView_savedimage.png");
-}
-
-TEST_F(GLViewTest, RepaintsOfALargeViewPerSecond)
-{
-    frame->SetSize(1500, 1100);
-    RunEventsFor(std::chrono::milliseconds(100));
-    view->SetSize(0, 0, 1280, 800);
-    ASSERT_TRUE(RunEventsUntil([&] { return view->GetWidth() == 1280; }));
-    std::vector<b3dPlane> outlines(200);
-    for (size_t i = 0; i < outlines.size(); ++i) {
-        outlines[i].SetOutlineOnly(true);
-        outlines[i].SetFrame({static_cast<double>(i), 0, -static_cast<double>(i) / 10}, {1, 0, 0}, 50, {0, 1, 0}, 30);
-        scene.Add(&outlines[i], false);
-    }
-    view->OnCommand(32800);
-    Repaint();
-    view->MakeCurrent();
-    ASSERT_TRUE(view->CaptureSavedImage());
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 50; ++i)
-        Repaint();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("3D view 1280 x 800, saved image and 200 outlines: %.1f frames per second\n", 50 / seconds);
-    for (b3dPlane& p : outlines)
-        scene.Remove(&p, false);
-    EXPECT_GT(seconds, 0);
 }
 
 // The saved picture's settings and files in a folder of their own.
@@ -454,7 +428,7 @@ TEST_F(GLPictureTest, APrintPictureIsWhiteBehindTheSceneAndThePreviewHasNoZoom)
         outline = outline || (picture->rgb[i] == 200 && picture->rgb[i + 1] == 200);
     EXPECT_TRUE(outline);
     EXPECT_EQ(Pixel(5, 5), 0xB4B4FFu);  // the screen keeps its background
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
 
     ASSERT_TRUE(b3dShowPrintPreview(view, picture));
     wxPreviewFrame* preview = nullptr;
@@ -464,7 +438,7 @@ TEST_F(GLPictureTest, APrintPictureIsWhiteBehindTheSceneAndThePreviewHasNoZoom)
                 preview = p;
         return preview != nullptr;
     }));
-    RunEventsFor(std::chrono::milliseconds(500));
+    RunPendingEvents();
     EXPECT_EQ(preview->FindWindow(wxID_PREVIEW_ZOOM_IN), nullptr);
     EXPECT_EQ(preview->FindWindow(wxID_PREVIEW_ZOOM_OUT), nullptr);
     EXPECT_NE(preview->FindWindow(wxID_PREVIEW_PRINT), nullptr);
@@ -473,7 +447,7 @@ TEST_F(GLPictureTest, APrintPictureIsWhiteBehindTheSceneAndThePreviewHasNoZoom)
               true);  // one page
     CaptureWindow(preview, "b3dGLView_preview.png");
     preview->Close(true);
-    RunEventsFor(std::chrono::milliseconds(100));
+    RunPendingEvents();
     scene.Remove(&plane, false);
 }
 
