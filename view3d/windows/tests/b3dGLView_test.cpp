@@ -359,7 +359,10 @@ TEST_F(GLPictureTest, SavedPicturesFollowTheChosenTypeAndLeaveTheStripOut)
         EXPECT_EQ(fromPng.GetAlpha(400 - 5 - 125 + 12, 17), 0);
     }
 
-    // A BMP equals the back buffer pixel for pixel, without the strip.
+    // With the shaded print background chosen a saved picture keeps the screen's own pixels: a BMP
+    // equals the back buffer pixel for pixel, without the strip.
+    SetPrintShadedBackground(true);
+    b3dGetDisplaySettings().printShadedBackground = true;
     const auto bmp = folder.Path() / "x.bmp";
     ASSERT_TRUE(view->SaveImageAs(bmp.string(), 1));
     Repaint();
@@ -382,6 +385,7 @@ TEST_F(GLPictureTest, SavedPicturesFollowTheChosenTypeAndLeaveTheStripOut)
 
     // The shaded background makes an opaque PNG.
     Set3dViewUseShadedBackground(true);
+    view->ApplyBackgroundColours();
     const auto opaque = folder.Path() / "shaded.png";
     ASSERT_TRUE(view->SaveImageAs(opaque.string(), 3));
     Repaint();
