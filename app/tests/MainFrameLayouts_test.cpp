@@ -272,13 +272,23 @@ TEST_F(MainFrameLayouts, AWindowClosedMaximisedComesBackMaximisedOverItsNormalRe
     OpenFrame();
     EXPECT_FALSE(m_frame->IsMaximized());
     // Where the window manager put it first is not for the program to decide: the user moves it.
-    // The window manager answers the requests in its own time. The toolkit reports the asked
-    // rectangle at once, before the manager has placed the window, so the move still gets a
-    // fixed while: the rectangle stored on closing is the one the manager placed.
-    m_frame->SetSize(100, 50, 1200, 800);
-    WaitFor([this] { return m_frame->GetRect() == wxRect(100, 50, 1200, 800); }, "the frame at its new place");
-    RunEventsFor(std::chrono::milliseconds(300));
-    ASSERT_EQ(m_frame->GetRect(), wxRect(100, 50, 1200, 800));
+    // The window manager answers the requests in its own time: the toolkit reports the asked
+    // rectangle at once, and the manager may still place the window elsewhere afterwards. The
+    // move is asked again until the frame stays where it was asked to be, since the rectangle
+    // stored on closing is the one the manager placed.
+    const wxRect asked(100, 50, 1200, 800);
+    m_frame->SetSize(asked);
+    WaitFor(
+        [&] {
+            if (m_frame->GetRect() != asked) {
+                m_frame->SetSize(asked);
+                return false;
+            }
+            RunEventsFor(std::chrono::milliseconds(300));
+            return m_frame->GetRect() == asked;
+        },
+        "the frame to stay at its new place");
+    ASSERT_EQ(m_frame->GetRect(), asked);
     m_frame->Maximize(true);
     WaitFor([this] { return m_frame->IsMaximized(); }, "the frame to be maximised");
     RunEventsFor(std::chrono::milliseconds(300));
