@@ -6,9 +6,7 @@
 #   real_input_faults.py PROGRAM DRAWING SCREENSHOT_DIR
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -207,25 +205,11 @@ def undo_right_after_import(drawing):
 
 
 def main():
-    os.makedirs(road.SHOTS, exist_ok=True)
-    home = tempfile.mkdtemp(prefix="zentu-real-faults-")
-    work = os.path.join(home, "work")
-    os.makedirs(work)
-    env = road.env
-    env["HOME"] = home
-    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
-        env[name] = os.path.join(home, name)
-    env.pop("XDG_RUNTIME_DIR", None)
-    env["NO_AT_BRIDGE"] = "1"
-    drawing = os.path.join(work, "door_sign.dxf")
-    shutil.copy(road.DRAWING, drawing)
-    log = None
-    try:
-        road.start_display()
-        step("display %s with openbox" % env["DISPLAY"])
-        log = open(os.path.join(home, "zentu.log"), "w+")
-        road.program = subprocess.Popen([road.PROGRAM], env=env, cwd=work, stdout=log, stderr=subprocess.STDOUT)
-        road.procs.append(road.program)
+    def prepare(home, work):
+        shutil.copy(road.DRAWING, os.path.join(work, "door_sign.dxf"))
+
+    def steps(home, work):
+        drawing = os.path.join(work, "door_sign.dxf")
         main_window = wait_window("^" + TITLE + "$")
         activate(main_window)
         settle(1.5)
@@ -236,26 +220,8 @@ def main():
         if os.path.isfile(job):
             job_holds_text(job, "Zentu")
         undo_right_after_import(drawing)
-    finally:
-        output = ""
-        if road.program:
-            if road.program.poll() is None:
-                road.program.terminate()
-                try:
-                    road.program.wait(10)
-                except subprocess.TimeoutExpired:
-                    road.program.kill()
-            log.seek(0)
-            output = log.read()
-        if "CRITICAL" in output:
-            fail("the program printed: " + output[max(0, output.index("CRITICAL") - 20):][:200])
-        for p in reversed([p for p in road.procs if p is not road.program]):
-            p.terminate()
-        if not os.environ.get("ROAD_KEEP"):
-            shutil.rmtree(home, ignore_errors=True)
-    if road.failures:
-        print("\n%d failure(s):\n  %s" % (len(road.failures), "\n  ".join(road.failures)))
-        sys.exit(1)
+
+    road.drive("zentu-real-faults-", steps, prepare)
     print("the real-input faults road passed")
 
 

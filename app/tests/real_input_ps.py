@@ -5,10 +5,8 @@
 # triangle that Ghostscript turned into a PDF is imported and must come in closed.
 #   real_input_ps.py PROGRAM SCREENSHOT_DIR
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.argv[1:] = [sys.argv[1], "", sys.argv[2]] if len(sys.argv) > 2 else sys.argv[1:]
@@ -199,54 +197,26 @@ def import_filled_pdf(work):
 
 
 def main():
-    os.makedirs(road.SHOTS, exist_ok=True)
-    home = tempfile.mkdtemp(prefix="zentu-real-ps-")
-    work = os.path.join(home, "work")
-    os.makedirs(work)
-    env = road.env
-    env["HOME"] = home
-    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
-        env[name] = os.path.join(home, name)
-    env["TMPDIR"] = os.path.join(home, "tmp")
-    os.makedirs(env["TMPDIR"])
-    env.pop("XDG_RUNTIME_DIR", None)
-    env["NO_AT_BRIDGE"] = "1"
-    log = None
-    try:
-        road.start_display()
-        step("display %s with openbox" % env["DISPLAY"])
-        log = open(os.path.join(home, "zentu.log"), "w+")
-        road.program = subprocess.Popen([road.PROGRAM], env=env, cwd=work, stdout=log, stderr=subprocess.STDOUT)
-        road.procs.append(road.program)
-        main_window = wait_window("^" + road.TITLE + "$")
-        activate(main_window)
-        settle(1.5)
-        # The menu bar takes its keys once a menu was opened by a click, as on the road.
-        if road.open_menu("f", "File", by_click=FILE_MENU):
-            key("Escape")
-        new_job()
-        cancel_looping_import(work)
-        import_filled_pdf(work)
-    except TimeoutError as e:
-        fail(str(e))
-    finally:
-        if road.program and road.program.poll() is None:
-            road.program.terminate()
-            try:
-                road.program.wait(10)
-            except subprocess.TimeoutExpired:
-                road.program.kill()
-        for p in reversed(road.procs):
-            if p is not road.program:
-                p.terminate()
-        if log and road.failures:
-            log.seek(0)
-            print("the program printed:\n" + log.read()[-3000:])
-        if not os.environ.get("ROAD_KEEP"):
-            shutil.rmtree(home, ignore_errors=True)
-    if road.failures:
-        print("\n%d failure(s):\n  %s" % (len(road.failures), "\n  ".join(road.failures)))
-        sys.exit(1)
+    def prepare(home, work):
+        # The converters' temporary files go here, so the test sees what they leave behind.
+        road.env["TMPDIR"] = os.path.join(home, "tmp")
+        os.makedirs(road.env["TMPDIR"])
+
+    def steps(home, work):
+        try:
+            main_window = wait_window("^" + road.TITLE + "$")
+            activate(main_window)
+            settle(1.5)
+            # The menu bar takes its keys once a menu was opened by a click, as on the road.
+            if road.open_menu("f", "File", by_click=FILE_MENU):
+                key("Escape")
+            new_job()
+            cancel_looping_import(work)
+            import_filled_pdf(work)
+        except TimeoutError as e:
+            fail(str(e))
+
+    road.drive("zentu-real-ps-", steps, prepare)
     print("the real-input PostScript road passed")
 
 
