@@ -33,6 +33,7 @@
 #include "geometry/mcSequencingData.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcToolpathSaver.h"
+#include "post/tests/mcFixedPathSaver.h"
 #include "tools/mcDrillTool.h"
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcToolpath.h"
@@ -46,6 +47,9 @@
 #include "util/utThreadPool.h"
 
 namespace {
+using fixed_path_saver::Saver;
+using fixed_path_saver::SaveTo;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -53,35 +57,6 @@ const char* const kSteps[] = {"import", "profile", "pocket", "drilling", "save j
 constexpr int kTiles = 100;
 std::map<int, std::map<std::string, double>> g_seconds;  // per thread count and step, over every iteration
 std::map<int, int> g_runs;
-
-// Answers the saver's file dialog with one path.
-class SaveTo : public mcSaverDialogs {
-public:
-    explicit SaveTo(std::wstring path) : m_path(std::move(path)) {}
-    bool ChooseSaveFile(const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& path) override
-    {
-        path = m_path;
-        return true;
-    }
-    bool ChoosePrinter(const std::vector<std::pair<std::wstring, std::wstring>>&, std::wstring&, std::wstring&) override
-    {
-        return false;
-    }
-
-private:
-    std::wstring m_path;
-};
-
-class Saver : public mcToolpathSaver {
-public:
-    explicit Saver(const mcSaverServices& services)
-        : mcToolpathSaver(false, nullptr, nullptr, nullptr, nullptr, true, services)
-    {
-    }
-    bool CanSave() override { return true; }
-    // The current toolpath alone.
-    bool IsOutputAllVisible() override { return false; }
-};
 
 mcToolData Data6(int number, double stepdown)
 {

@@ -12,6 +12,7 @@
 #include "machining/ProfileTabs.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcToolpathSaver.h"
+#include "post/tests/mcFixedPathSaver.h"
 #include "toolpath/mcProfileToolpathData.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -22,39 +23,13 @@
 
 namespace headless_road {
 namespace {
+using fixed_path_saver::Saver;
+using fixed_path_saver::SaveTo;
+
 // The vector filter of the forms is only written onto the toolpaths: a job without forms has none.
 struct NoFilter : utParameterRecord {
     bool WriteParameters(utParameterObject* object) const override { return object != nullptr; }
     bool ReadParameters(utParameterObject*) override { return false; }
-};
-
-// Answers the saver's file dialog with one path.
-class SaveTo : public mcSaverDialogs {
-public:
-    explicit SaveTo(std::wstring path) : m_path(std::move(path)) {}
-    bool ChooseSaveFile(const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& path) override
-    {
-        path = m_path;
-        return true;
-    }
-    bool ChoosePrinter(const std::vector<std::pair<std::wstring, std::wstring>>&, std::wstring&, std::wstring&) override
-    {
-        return false;
-    }
-
-private:
-    std::wstring m_path;
-};
-
-// The save form with its output choice off: the current toolpath alone.
-class Saver : public mcToolpathSaver {
-public:
-    explicit Saver(const mcSaverServices& services)
-        : mcToolpathSaver(false, nullptr, nullptr, nullptr, nullptr, true, services)
-    {
-    }
-    bool CanSave() override { return true; }
-    bool IsOutputAllVisible() override { return false; }
 };
 
 std::unique_ptr<mcTool> StarterTool(const wchar_t* name)
