@@ -10,6 +10,7 @@
 #include "platform/vcKeyState.h"
 #include "geometry/veEntityGroup.h"
 #include "operations/PrepareWrappedOutput.h"
+#include "operations/ProfileBuilder.h"
 #include "operations/QuickEngraveBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
@@ -351,6 +352,7 @@ bool uiQuickEngraveDialog::LoadToolpath(mcToolpath* toolpath)
     std::unique_ptr<mcTool> tool;
     if (!ReadQuickEngraveParametersFromToolpath(toolpath, m_outline, m_record, m_filter, tool) || !tool)
         return false;
+    SelectToolpathVectors(m_filter, toolpath);
     m_tool = std::move(tool);
     return true;
 }

@@ -147,7 +147,9 @@ TEST_F(QuickEngraveBuilder, AnOutlineIsAProfileOnTheVectorsThatReopensInTheQuick
     vcGeometryFilter readFilter;
     bool outline = false;
     std::unique_ptr<mcTool> tool;
+    doc->DeselectAll();
     ASSERT_TRUE(ReadQuickEngraveParametersFromToolpath(toolpath, outline, read, readFilter, tool));
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);  // reading back selects nothing
     EXPECT_TRUE(outline);
     EXPECT_EQ(read.m_toolpathId, toolpath->GetUUID());
     EXPECT_EQ(read.m_cutDepth, 1.0);
