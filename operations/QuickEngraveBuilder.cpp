@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/BramlexProductOptions.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
 #include "drawing/vcCadToolpathPreview.h"
@@ -11,6 +10,7 @@
 #include "operations/PocketBuilder.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/uiMachiningOptions.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -73,7 +73,7 @@ bool ReadQuickEngraveParametersFromToolpath(mcToolpath* toolpath, bool& outline,
 
 bool RebuildQuickEngraveToolpath(mcToolpath* toolpath, vdProgress* progress)
 {
-    if (!GetProductOptionBool(L"QuickEngrave", false))
+    if (!uiGetMachiningOptions().GetProductOptionBool(L"QuickEngrave", false))
         return false;
     mcPocketParameterData record;
     vcGeometryFilter filter;
