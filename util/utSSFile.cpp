@@ -5,7 +5,7 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
 #include <fcntl.h>
@@ -179,29 +179,43 @@ bool WriteChildren(GsfOutfile* out, const Node& parent)
     return true;
 }
 
-// Builds the compound file in memory and writes it whole over target; error receives the
-// system's code of a failed write.
+// Writes the compound file straight into a temporary file beside target and renames it over
+// target; error receives the system's code of a failed write. The library writes each stream's
+// bytes as they are and seeks back for the header and tables, so the file is never built in
+// memory as well.
 bool WriteFile(const std::string& target, const Node& root, int& error)
 {
-    GObjectPtr<GsfOutput> sink(gsf_output_memory_new());
-    if (!sink.p) {
-        error = ENOMEM;
+    utReplaceFile file;
+    if (!file.Open(utWidePath(target))) {
+        error = file.GetError();
         return false;
     }
     bool ok = true;
     {
-        GObjectPtr<GsfOutfile> outfile(gsf_outfile_msole_new(sink.p));
-        ok = outfile.p != nullptr && WriteChildren(outfile.p, root);
-        if (outfile.p) ok = gsf_output_close(GSF_OUTPUT(outfile.p)) && ok;
+        // The stream stays the replace file's: closing the library's output only flushes it.
+        GObjectPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(target.c_str(), file.GetStream(), TRUE));
+        if (!sink.p) {
+            error = ENOMEM;
+            return false;
+        }
+        {
+            GObjectPtr<GsfOutfile> outfile(gsf_outfile_msole_new(sink.p));
+            ok = outfile.p != nullptr && WriteChildren(outfile.p, root);
+            if (outfile.p) ok = gsf_output_close(GSF_OUTPUT(outfile.p)) && ok;
+        }
+        // Closing the compound file closes (flushes) its output too.
+        if (!gsf_output_is_closed(sink.p)) ok = gsf_output_close(sink.p) && ok;
+        if (!ok) {
+            // The stdio output records errno with its failure; anything else is no system error.
+            const GError* failure = gsf_output_error(sink.p);
+            file.SetError(failure && failure->code > 0 ? failure->code : EIO);
+        }
     }
-    const gsf_off_t size = gsf_output_size(sink.p);
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
-    if (!ok || size < 0 || (size > 0 && !bytes)) {
-        error = ENOMEM;
-        return false;
+    ok = ok && file.Commit();
+    if (!ok) {
+        error = file.GetError();
+        file.Abandon();
     }
-    ok = utReplaceFile::WriteWhole(utWidePath(target), bytes, static_cast<size_t>(size), &error);
-    if (!gsf_output_is_closed(sink.p)) gsf_output_close(sink.p);
     return ok;
 }
 

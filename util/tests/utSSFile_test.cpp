@@ -205,6 +205,35 @@ TEST(utSSFile, ALargeStreamFlushedAndWrittenOnIsSavedWhole)
     EXPECT_EQ(ReadStream(file, L"Small"), (std::vector<uint8_t>{'a', 'b', 'c'}));
 }
 
+// The container's own bytes (header, allocation tables, directory, padding), not only the streams
+// a reader finds, for a tree with small streams, one past the small-stream limit and one large
+// enough to need the extra allocation table blocks: how the file is put together must not change
+// what is written.
+TEST(utSSFile, TheBytesOfAFixedTreeStayAsTheyWere)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Path() / "fixed.tsk";
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(WriteStream(file, L"Version", Bytes(37, 1)));
+        ASSERT_TRUE(file.CreateStorage(L"Drawing", true));
+        ASSERT_TRUE(WriteStream(file, L"Vectors", Bytes(5000, 2)));
+        ASSERT_TRUE(WriteStream(file, L"Empty", {}));
+        ASSERT_TRUE(file.CloseStorage());
+        ASSERT_TRUE(file.CreateStorage(L"Toolpaths", true));
+        ASSERT_TRUE(WriteStream(file, L"Large", Bytes(9u << 20, 3)));
+        ASSERT_TRUE(WriteStream(file, L"Small", Bytes(4095, 4)));
+        ASSERT_TRUE(file.Close());
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    EXPECT_EQ(bytes.size(), 9524224u);
+    EXPECT_EQ(hash, 3215349395403413505ull);
+}
+
 TEST(utSSFile, IsExclusiveWhileOpenAndReleasesOnClose)
 {
     utTempFolder tmp;
