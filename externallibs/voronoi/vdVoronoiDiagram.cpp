@@ -1,4 +1,5 @@
 #include "externallibs/voronoi/vdVoronoiDiagram.h"
+#include "externallibs/voronoi/vdVoronoiCtypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         return !work.Aborted();
 
     // Builder index -> site: single points first, then segments (their ends are point sites).
-    boost::polygon::voronoi_builder<int> builder;
+    boost::polygon::voronoi_builder<int, vdVoronoiCtypes> builder;
     std::vector<int> single;
     single.reserve(m_sites.isolated.size());
     for (int id : m_sites.isolated) {
