@@ -200,8 +200,14 @@ CArchive& CArchive::operator<<(const wchar_t* s)
 
 CArchive& CArchive::operator<<(const std::wstring& s)
 {
-    const std::u16string units = WideToUtf16(s);
-    const uint64_t n = units.size();
+    // A character beyond the basic plane takes two units, a value beyond U+10FFFF becomes U+FFFD.
+    const auto isPair = [](wchar_t wc) {
+        const auto c = static_cast<uint32_t>(wc);
+        return c >= 0x10000 && c <= 0x10FFFF;
+    };
+    uint64_t n = s.size();
+    for (wchar_t wc : s)
+        n += isPair(wc) ? 1 : 0;
     if (n >= 0xFFFFFFFFu)
         throw CArchiveException(CArchiveException::genericException, "string too long for an archive");
     *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(0xFFFE);  // the wide marker
@@ -212,10 +218,30 @@ CArchive& CArchive::operator<<(const std::wstring& s)
     } else {
         *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(0xFFFF) << static_cast<uint32_t>(n);
     }
-    std::vector<uint8_t> bytes(units.size() * 2);
-    for (size_t i = 0; i < units.size(); ++i)
-        PutLE<uint16_t>(&bytes[2 * i], static_cast<uint16_t>(units[i]));
-    Write(bytes.data(), bytes.size());
+    // The units go out through a buffer on the stack: no allocation for the many short strings.
+    uint8_t buffer[512];
+    size_t used = 0;
+    const auto put = [&](uint32_t unit) {
+        if (used == sizeof buffer) {
+            Write(buffer, used);
+            used = 0;
+        }
+        PutLE<uint16_t>(buffer + used, static_cast<uint16_t>(unit));
+        used += 2;
+    };
+    for (wchar_t wc : s) {
+        const auto c = static_cast<uint32_t>(wc);
+        if (c < 0x10000) {
+            put(c);
+        } else if (isPair(wc)) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(0xFFFD);
+        }
+    }
+    if (used)
+        Write(buffer, used);
     return *this;
 }
 
@@ -259,27 +285,37 @@ CArchive& CArchive::operator>>(std::wstring& s)
 
     const size_t unit = wide ? 2 : 1;
     CheckCount(length, unit);
-    std::vector<uint8_t> bytes(static_cast<size_t>(length) * unit);
-    ReadExact(bytes.data(), bytes.size());
+    // Short strings, the most of them, are read through a buffer on the stack.
+    const size_t size = static_cast<size_t>(length) * unit;
+    uint8_t small[512];
+    std::vector<uint8_t> large;
+    uint8_t* bytes = small;
+    if (size > sizeof small) {
+        large.resize(size);
+        bytes = large.data();
+    }
+    ReadExact(bytes, size);
 
     if (!wide) {
         s.clear();
-        s.reserve(bytes.size());
-        for (uint8_t c : bytes)
+        s.reserve(size);
+        for (size_t i = 0; i < size; ++i) {
+            const uint8_t c = bytes[i];
             s += static_cast<wchar_t>(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+        }
         return *this;
     }
-    s = Utf16LEToWide(bytes.data(), static_cast<size_t>(length));
+    s = Utf16LEToWide(bytes, static_cast<size_t>(length));
     return *this;
 }
 
 // ---- objects ----------------------------------------------------------------------------------
 
-uint32_t CArchive::NextIndex()
+void CArchive::Enter(const void* written)
 {
-    if (m_nextIndex > kMaxIndex)
+    if (m_written.Size() >= kMaxIndex)
         throw CArchiveException(CArchiveException::genericException, "too many objects in one archive");
-    return m_nextIndex++;
+    m_written.Add(written);
 }
 
 void CArchive::WriteTag(uint32_t index, bool isClass)
@@ -297,9 +333,8 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
     if (!cls || cls->m_wSchema == 0xFFFF || !cls->m_pfnCreateObject)
         throw CArchiveException(CArchiveException::badClass,
                                 std::string("class is not serialisable: ") + (cls ? cls->m_lpszClassName : "(none)"));
-    const auto it = m_storeMap.find(cls);
-    if (it != m_storeMap.end()) {
-        WriteTag(it->second, true);
+    if (const uint32_t index = m_written.Find(cls)) {
+        WriteTag(index, true);
         return;
     }
     const size_t nameLength = std::strlen(cls->m_lpszClassName);
@@ -307,7 +342,7 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
         throw CArchiveException(CArchiveException::badClass, "class name too long");
     *this << kNewClassTag << cls->m_wSchema << static_cast<uint16_t>(nameLength);
     Write(cls->m_lpszClassName, nameLength);
-    m_storeMap.emplace(cls, NextIndex());
+    Enter(cls);
 }
 
 void CArchive::WriteObject(const CObject* obj)
@@ -317,15 +352,14 @@ void CArchive::WriteObject(const CObject* obj)
         *this << kNullTag;
         return;
     }
-    const auto it = m_storeMap.find(obj);
-    if (it != m_storeMap.end()) {
-        WriteTag(it->second, false);
+    if (const uint32_t index = m_written.Find(obj)) {
+        WriteTag(index, false);
         return;
     }
     WriteClass(obj->GetRuntimeClass());
     // The index is taken before Serialize runs, so an object that refers back to itself (or to an
     // owner further up) is written as a reference.
-    m_storeMap.emplace(obj, NextIndex());
+    Enter(obj);
     // Serialize is not const, but storing does not change the object.
     const_cast<CObject*>(obj)->Serialize(*this);
 }

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/CArchiveStoreTable.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
 #include "platform/CObject.h"
@@ -101,15 +101,16 @@ private:
     void WriteTag(uint32_t index, bool isClass);
     void CheckLoading() const;
     void CheckStoring() const;
-    uint32_t NextIndex();
+    // Enters what is about to be written under the next index.
+    void Enter(const void* written);
     const CRuntimeClass* ReadClassTag(const CRuntimeClass* expected, uint16_t* schema, uint32_t* objectIndex);
 
     CFile* m_file;
     Mode m_mode;
     uint16_t m_schema = 0xFFFF;
-    // store: pointers already written -> index; load: index -> pointer (classes and objects share
-    // the one counter).
-    std::unordered_map<const void*, uint32_t> m_storeMap;
+    // store: what was written, by address -> index; load: index -> what was read (classes and
+    // objects share the one counter).
+    CArchiveStoreTable m_written;
     struct LoadEntry {
         const CRuntimeClass* cls;  // the class record, or the class of the object
         CObject* obj;              // null for class records and for objects whose reading failed
@@ -117,6 +118,5 @@ private:
         size_t end = 0;  // for an object: the table's size once its own data was read
     };
     std::vector<LoadEntry> m_loadTable;
-    uint32_t m_nextIndex = 1;
     int m_readDepth = 0;
 };
