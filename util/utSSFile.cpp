@@ -1,13 +1,5 @@
 #include "util/utSSFile.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,11 +11,11 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <vector>
 
 #include "platform/CException.h"
 #include "platform/COleStreamFile.h"
+#include "platform/compound/CompoundFileFormat.h"
 #include "util/utFilePaths.h"
 #include "util/utReplaceFile.h"
 
@@ -49,34 +41,7 @@ struct Level {
     bool writable = false;
 };
 
-constexpr size_t kReadChunk = 1 << 16;
 constexpr int kMaxDepth = 64;
-
-void DropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-void InitGsf()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        gsf_init();
-        // The library complains on the console about damaged files; Open reports them by failing.
-        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING);
-        for (const char* domain : {"libgsf:msole", "libgsf"})
-            g_log_set_handler(domain, levels, DropLibraryMessage, nullptr);
-    });
-}
-
-template <typename T>
-struct GObjectPtr {
-    T* p = nullptr;
-    explicit GObjectPtr(T* obj = nullptr) : p(obj) {}
-    ~GObjectPtr()
-    {
-        if (p) g_object_unref(p);
-    }
-    GObjectPtr(const GObjectPtr&) = delete;
-    GObjectPtr& operator=(const GObjectPtr&) = delete;
-};
 
 // The format's rules for a name: 1 to 31 UTF-16 units, none of / \ : ! and no control characters.
 bool ValidName(const std::wstring& name)
@@ -125,55 +90,47 @@ void RemoveChild(Node& parent, const std::shared_ptr<Node>& child)
     }
 }
 
-bool ReadInput(GsfInput* input, std::vector<uint8_t>& out)
-{
-    const gsf_off_t size = gsf_input_size(input);
-    if (size < 0) return false;
-    out.clear();
-    gsf_off_t left = size;
-    while (left > 0) {
-        const size_t chunk = static_cast<size_t>(std::min<gsf_off_t>(left, kReadChunk));
-        const size_t at = out.size();
-        out.resize(at + chunk);
-        if (!gsf_input_read(input, chunk, out.data() + at)) return false;
-        left -= static_cast<gsf_off_t>(chunk);
+// Builds the tree of a file being read; deeper storages than the format allows stop the reading.
+class TreeReader : public CompoundFileSink {
+public:
+    explicit TreeReader(Node& root) : m_path{&root} {}
+    bool EnterStorage(const std::string& name) override
+    {
+        if (static_cast<int>(m_path.size()) > kMaxDepth) return false;
+        m_path.push_back(Add(name, true));
+        return true;
     }
-    return true;
-}
+    void LeaveStorage() override { m_path.pop_back(); }
+    bool Stream(const std::string& name, std::vector<uint8_t>&& bytes) override
+    {
+        Add(name, false)->data = std::move(bytes);
+        return true;
+    }
 
-bool ReadChildren(GsfInfile* in, Node& parent, int depth)
-{
-    if (depth > kMaxDepth) return false;
-    const int n = gsf_infile_num_children(in);
-    for (int i = 0; i < n; ++i) {
-        const char* name = gsf_infile_name_by_index(in, i);
-        GObjectPtr<GsfInput> child(gsf_infile_child_by_index(in, i));
-        if (!child.p || !name) return false;
+private:
+    Node* Add(const std::string& name, bool storage)
+    {
         auto node = std::make_shared<Node>();
-        node->name = utWidePath(std::string(name));
-        // A storage can have children (even none); a stream answers -1.
-        node->storage = GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0;
-        if (node->storage) {
-            if (!ReadChildren(GSF_INFILE(child.p), *node, depth + 1)) return false;
-        } else if (!ReadInput(child.p, node->data)) {
-            return false;
-        }
-        parent.children.push_back(std::move(node));
+        node->name = utWidePath(name);
+        node->storage = storage;
+        m_path.back()->children.push_back(node);
+        return node.get();
     }
-    return true;
-}
+    std::vector<Node*> m_path;
+};
 
-bool WriteChildren(GsfOutfile* out, const Node& parent)
+bool WriteChildren(CompoundFileWriter& out, const Node& parent)
 {
     for (const auto& c : parent.children) {
         const std::string name = utNativePath(c->name);
-        GObjectPtr<GsfOutput> child(gsf_outfile_new_child(out, name.c_str(), c->storage ? TRUE : FALSE));
-        if (!child.p) return false;
-        bool ok = true;
-        if (c->storage) ok = WriteChildren(GSF_OUTFILE(child.p), *c);
-        else if (!c->data.empty()) ok = gsf_output_write(child.p, c->data.size(), c->data.data());
-        // Close even after a failure, so the object is released in a sane state.
-        const bool closed = gsf_output_close(child.p);
+        if (!c->storage) {
+            if (!out.AddStream(name, c->data.data(), c->data.size())) return false;
+            continue;
+        }
+        if (!out.BeginStorage(name)) return false;
+        const bool ok = WriteChildren(out, *c);
+        // Ended even after a failure, so the storage is released in a sane state.
+        const bool closed = out.EndStorage();
         if (!ok || !closed) return false;
     }
     return true;
@@ -183,26 +140,20 @@ bool WriteChildren(GsfOutfile* out, const Node& parent)
 // system's code of a failed write.
 bool WriteFile(const std::string& target, const Node& root, int& error)
 {
-    GObjectPtr<GsfOutput> sink(gsf_output_memory_new());
-    if (!sink.p) {
+    CompoundFileWriter out;
+    if (!out.IsReady()) {
         error = ENOMEM;
         return false;
     }
-    bool ok = true;
-    {
-        GObjectPtr<GsfOutfile> outfile(gsf_outfile_msole_new(sink.p));
-        ok = outfile.p != nullptr && WriteChildren(outfile.p, root);
-        if (outfile.p) ok = gsf_output_close(GSF_OUTPUT(outfile.p)) && ok;
-    }
-    const gsf_off_t size = gsf_output_size(sink.p);
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
-    if (!ok || size < 0 || (size > 0 && !bytes)) {
+    bool ok = WriteChildren(out, root);
+    ok = out.Finish() && ok;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    if (!ok || !out.GetBytes(bytes, size)) {
         error = ENOMEM;
         return false;
     }
-    ok = utReplaceFile::WriteWhole(utWidePath(target), bytes, static_cast<size_t>(size), &error);
-    if (!gsf_output_is_closed(sink.p)) gsf_output_close(sink.p);
-    return ok;
+    return utReplaceFile::WriteWhole(utWidePath(target), bytes, size, &error);
 }
 
 bool Writable(unsigned mode)
@@ -328,7 +279,6 @@ bool utSSFile::Open(const std::wstring& path, unsigned mode)
 {
     Close();
     if (path.empty() || path.size() > kMaxPathChars) return false;
-    InitGsf();
     Impl& d = *m_impl;
     d.nativePath = utNativePath(path);
     if (!d.Lock(mode)) {
@@ -337,17 +287,10 @@ bool utSSFile::Open(const std::wstring& path, unsigned mode)
     }
     auto root = std::make_shared<Node>();
     root->storage = true;
-    {
-        GError* err = nullptr;
-        GObjectPtr<GsfInput> input(gsf_input_stdio_new(d.nativePath.c_str(), &err));
-        if (err) g_error_free(err);
-        err = nullptr;
-        GObjectPtr<GsfInfile> infile(input.p ? gsf_infile_msole_new(input.p, &err) : nullptr);
-        if (err) g_error_free(err);
-        if (!infile.p || !ReadChildren(infile.p, *root, 0)) {
-            d.Reset();
-            return false;
-        }
+    TreeReader reader(*root);
+    if (!ReadCompoundFile(d.nativePath, reader)) {
+        d.Reset();
+        return false;
     }
     d.root = root;
     d.writable = Writable(mode);
@@ -364,10 +307,8 @@ bool utSSFile::Close()
     if (!d.open) return true;
     bool ok = true;
     d.lastError = 0;
-    if (d.writable && (d.created || (d.state && d.state->dirty))) {
-        InitGsf();
+    if (d.writable && (d.created || (d.state && d.state->dirty)))
         ok = WriteFile(d.nativePath, *d.root, d.lastError);
-    }
     d.Reset();
     return ok;
 }
