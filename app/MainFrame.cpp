@@ -15,6 +15,7 @@
 
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexAppDocShell.h"
+#include "app/BramlexMachiningShell.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
 #include "app/BramlexImportCommand.h"
@@ -165,6 +166,8 @@ MainFrame::MainFrame()
     m_docShell = std::make_unique<BramlexAppDocShell>(*this);
     BramlexCadDoc::SetShell(m_docShell.get());
     uiSetFormShell(m_docShell.get());
+    m_machiningShell = std::make_unique<BramlexMachiningShell>(*this);
+    m_machiningShell->Install(true);
     BramlexImportCommand::Install(this);
     uiInstallPropertyDialogs();
     theDrawableList.SetPositionReadout(this);
@@ -196,6 +199,7 @@ MainFrame::~MainFrame()
     }
     if (&uiGetFormShell() == static_cast<uiFormShell*>(m_docShell.get()))
         uiSetFormShell(nullptr);
+    m_machiningShell->Install(false);
     if (s_mainFrame == this) {
         s_mainFrame = nullptr;
         BramlexInstallSimulationShell(false);

@@ -25,6 +25,7 @@
 #include "geometry/b3dPositionReadout.h"
 
 class BramlexAppDocShell;
+class BramlexMachiningShell;
 class BramlexAppToolbox;
 class uiBramlexSplitterWnd;
 class utMainWndPlacement;
@@ -265,6 +266,7 @@ private:
     uiBramlexSplitterWnd* m_splitter = nullptr;
     wxWindow* m_toolpathList = nullptr;
     std::unique_ptr<BramlexAppDocShell> m_docShell;
+    std::unique_ptr<BramlexMachiningShell> m_machiningShell;
     BramlexCommandTable m_commands;
     FilePicker m_filePicker;
     bool m_routing = false;

@@ -14,6 +14,7 @@
 #include "app/BramlexAccelerators.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexImportCommand.h"
+#include "app/BramlexMachiningShell.h"
 #include "app/BramlexOptions.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
@@ -217,7 +218,7 @@ void MainFrame::BindCommands()
         [this](int) {
             // On a wrapped job the rotary display is left first (or nothing opens).
             if (!mcIsBlockedByWrappedDisplay(true))
-                OpenToolpathPosForm(*this, 0);
+                OpenToolpathPosForm(*m_machiningShell, 0);
         },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // The profile form, or the position form first while the job has no material thickness.
@@ -226,7 +227,7 @@ void MainFrame::BindCommands()
         [this](int id) {
             if (!MachiningCommandMayStart())
                 return;
-            if (OpenToolpathPosFormIfNoMaterial(*this, id))
+            if (OpenToolpathPosFormIfNoMaterial(*m_machiningShell, id))
                 return;
             OpenNewProfileMachineForm();
         },
@@ -240,7 +241,7 @@ void MainFrame::BindCommands()
         uiPocketMachineFormWindow::CommandId,
         [this](int) {
             if (MachiningCommandMayStart())
-                RunPocketCommand(*this);
+                RunPocketCommand(*m_machiningShell);
         },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
     // Reopens the current toolpath in the form that made it; a beep without a job.
@@ -269,13 +270,13 @@ void MainFrame::BindCommands()
                 utMessageBoxId(kIdsNoToolpathsToRecalculate, 0x80);
                 return;
             }
-            if (!OpenToolpathPosFormIfNoMaterial(*this, id))
+            if (!OpenToolpathPosFormIfNoMaterial(*m_machiningShell, id))
                 RecalculateAllToolpaths();
         },
         [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);
     // Writing the toolpaths as a machine file, and the machining time summary, in the toolpath toolbox.
-    m_commands.Add(ToolpathSaveForm::CommandId, [this](int) { OpenToolpathSaveForm(*this); }, notWorking, true);
-    m_commands.Add(ToolpathSummaryForm::CommandId, [this](int) { OpenToolpathSummaryForm(*this); }, notWorking, true);
+    m_commands.Add(ToolpathSaveForm::CommandId, [this](int) { OpenToolpathSaveForm(*m_machiningShell); }, notWorking, true);
+    m_commands.Add(ToolpathSummaryForm::CommandId, [this](int) { OpenToolpathSummaryForm(*m_machiningShell); }, notWorking, true);
     // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
     m_commands.Add(
         CmdToolDatabase,
@@ -312,7 +313,7 @@ void MainFrame::BindCommands()
         [this](int id) {
             if (!MachiningCommandMayStart())
                 return;
-            if (!OpenToolpathPosFormIfNoMaterial(*this, id))
+            if (!OpenToolpathPosFormIfNoMaterial(*m_machiningShell, id))
                 OpenDrillForm(nullptr);
         },
         notWorking, true);
@@ -323,7 +324,7 @@ void MainFrame::BindCommands()
         [this](int id) {
             if (!MachiningCommandMayStart())
                 return;
-            if (!OpenToolpathPosFormIfNoMaterial(*this, id))
+            if (!OpenToolpathPosFormIfNoMaterial(*m_machiningShell, id))
                 OpenQuickEngraveForm(nullptr);
         },
         notWorking, true);

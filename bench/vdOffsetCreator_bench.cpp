@@ -16,6 +16,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdOffsetCreator.h"
 #include "geometry/vdVoronoiBridge.h"
+#include "util/tests/utTestAppServices.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -109,6 +110,9 @@ public:
 
 int main(int argc, char** argv)
 {
+    // The geometry alone, without the application: the services a test program of the core has.
+    utTestAppServices services;
+    utScopedAppServices installed(services);
     RatioReporter reporter;
     return BenchMain(argc, argv, reporter);
 }

@@ -239,10 +239,10 @@ bool BramlexCadDoc::SaveProjectFile(const std::wstring& target)
         return false;
     WaitCursor wait;
     uiFileLoadSaveProgress progress(target, this);
-    // The file is written beside the target and renamed over it when it is closed, so until then
-    // the old file is untouched; a failed step abandons the new one.
+    // The file is written beside the target as each stream is made and renamed over it when it is
+    // closed, so until then the old file is untouched; a failed step abandons the new one.
     utSSFile file;
-    if (!file.Create(target, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE)) {
+    if (!file.CreateWriteThrough(target, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE)) {
         SaveError(target, 1, file.GetLastError());
         return false;
     }

@@ -181,7 +181,7 @@ void SheetForm::OnTimer()
 void SheetForm::LiveUpdate()
 {
     ReadControls();
-    if (!(width > 0.0) || height < 0.0)
+    if (!IsOkEnabled())
         return;
     SaveData();
     if (m_live)
@@ -394,5 +394,7 @@ std::wstring SheetForm::GetProblem() const
         return utGetString(IdsMaterialWidthNotPositive);
     if (height < 0.0)
         return utGetString(IdsMaterialHeightNegative);
+    if (!(thickness > 0.0))
+        return utGetString(IdsMaterialThicknessNotPositive);
     return {};
 }

@@ -122,11 +122,15 @@ public:
     void Start();
     // Enables and offsets; the window then shows them.
     void UpdateControls();
-    bool IsOkEnabled() const { return width > 0.0 && height >= 0.0; }
-    // Why OK is greyed (the material's width not above 0, or its height below 0); empty otherwise.
+    // A height of 0 keeps the block's height; a thickness not above 0 would make OK keep the
+    // whole block as it was, so it greys OK.
+    bool IsOkEnabled() const { return width > 0.0 && height >= 0.0 && thickness > 0.0; }
+    // Why OK is greyed (the material's width or thickness not above 0, or its height below 0);
+    // empty otherwise.
     std::wstring GetProblem() const;
     static constexpr unsigned IdsMaterialWidthNotPositive = 960;
     static constexpr unsigned IdsMaterialHeightNegative = 961;
+    static constexpr unsigned IdsMaterialThicknessNotPositive = 962;
     bool AreOffsetsEnabled() const { return useOffset; }
     unsigned GetUnitLabelId() const;
     int GetZPicture() const { return zZero == 0 ? PictureSurface : PictureTable; }

@@ -61,7 +61,8 @@ void SheetFormDialog::BindControls()
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_form->OnTimer(); }, SheetForm::TimerId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnOK(); }, 1);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnCancel(); }, 2);
-    for (int id : {shWidth, shHeight, shOffsetX, shOffsetY, shDiameter})
+    // The thickness too, so that one OK cannot take is greyed and said as it is typed.
+    for (int id : {shWidth, shHeight, shThickness, shOffsetX, shOffsetY, shDiameter})
         Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { m_form->OnEditChanged(id); }, id);
     for (int id : {shSurface, shTable})
         Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->OnZZeroClicked(); }, id);

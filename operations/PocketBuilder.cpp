@@ -11,12 +11,10 @@
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourGroupList.h"
-#include "geometry/vdContourTree.h"
 #include "geometry/vdProgress.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/TwoToolPocketBuilder.h"
-#include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
@@ -69,71 +67,22 @@ mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, con
 {
     if (!tool || !secondTool || !contours)
         return nullptr;
-    // The two toolpaths are one pocket only through their group: a record without one gets one.
-    mcPocketParameterData record = *given.record;
-    if (utIsNilUuid(record.m_groupId))
-        utCreateUuid(record.m_groupId);
-    PocketBuildSettings s = given;
-    s.record = &record;
-    mcTessakParameterData carving;
-    carving.m_toolpathName = record.m_toolpathName;
-    carving.m_flatDepth = record.m_cutDepth;
-    carving.m_tolerance = record.m_tolerance;
-    carving.m_startDepth = record.m_startDepth;
-    carving.m_preserveArcs = record.m_preserveArcs;
-    carving.m_projectToolpath = record.m_projectToolpath;
-    carving.m_doFlatBottom = true;
-    carving.m_useAreaClearTool = true;
-    carving.m_toolpathId = record.m_toolpathId;
-    carving.m_secondToolpathId = record.m_groupId;
-
-    vdContourTree tree(contours, false, true, true, record.m_tolerance, progress);
-    if (tree.IsError())
+    TwoToolPocketJob job;
+    if (!job.Prepare(contours, given, progress))
         return nullptr;
-    std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
-    if (!regions)
-        return nullptr;
-    TwoToolPocketRequest request;
-    request.regions = regions.get();
-    request.topLevelCount = tree.GetTopLevelCount();
-    request.contours = contours;
-    request.vectors = vectors;
-    request.carving = &carving;
-    request.settings = s;
-    request.tool = tool;
-    request.secondTool = secondTool;
-    request.progress = progress;
-    request.createPreview = createPreview;
-    request.interactive = interactive;
-    request.suffixId = IdsPocketClearanceSuffix;
-    mcToolpath* result = BuildTwoToolPocket(request);
-    regions.reset();
+    mcToolpath* result =
+        BuildTwoToolPocket(job.Request(vectors, tool, secondTool, progress, interactive, createPreview));
+    job.regions.reset();
     if (!result || !result->HasSourceUUID())
         return result;
+    // The pair is labelled as one pocket once the manager holds it.
     const UUID group = result->GetSourceUUID();
     const int count = theToolpathManager.CountToolpathsUsing(group);
     if (count < 1 || count > 2)
         return result;
-    const bool known = !utIsNilUuid(record.m_toolpathId);
-    for (int i = 0; i < count; ++i) {
-        mcToolpath* member = theToolpathManager.GetToolpathUsing(group, i);
-        if (!member)
-            continue;
-        if (member->GetTool() && member->GetTool()->IsSameTool(tool)) {
-            if (known) {
-                member->SetUseOwnColour(record.m_simColourMode != 0);
-                member->SetColour(static_cast<uint32_t>(record.m_simColour));
-            }
-            WritePocketToolpathParameters(L"Pocket", member, s);
-        } else {
-            WritePocketToolpathParameters(L"AreaClearToolpath", member, s);
-            if (known) {
-                member->SetUseOwnColour(record.m_2ndSimColourMode != 0);
-                member->SetColour(static_cast<uint32_t>(record.m_2ndSimColour));
-            }
-            member->SetString(L"ToolpathNotes", record.m_secondName);
-        }
-    }
+    const bool known = !utIsNilUuid(job.record.m_toolpathId);
+    for (int i = 0; i < count; ++i)
+        LabelTwoToolPocketMember(theToolpathManager.GetToolpathUsing(group, i), tool, job.settings, known);
     return result;
 }
 

@@ -6,10 +6,9 @@
 #include <cmath>
 
 #include "util/utAppServices.h"
-#include "app/BramlexAppToolbox.h"
-#include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "util/controls/utEditFields.h"
+#include "operations/uiMachiningShell.h"
 
 namespace {
 constexpr int idSurface = 1048, idThickness = 1050, idSafeGap = 1046, idStartGap = 1894;
@@ -139,30 +138,29 @@ void ToolpathPosFormWindow::OnCancel()
         m_closer(this, 0);
 }
 
-bool OpenToolpathPosFormIfNoMaterial(MainFrame& frame, int command)
+bool OpenToolpathPosFormIfNoMaterial(uiMachiningShell& shell, int command)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (doc && doc->IsMaterialDefined() && IsMaterialThicknessSet())
         return false;
-    OpenToolpathPosForm(frame, command);
+    OpenToolpathPosForm(shell, command);
     return true;
 }
 
-bool OpenToolpathPosForm(MainFrame& frame, int pendingCommand)
+bool OpenToolpathPosForm(uiMachiningShell& shell, int pendingCommand)
 {
-    BramlexAppToolbox* toolbox = frame.GetToolpathToolbox();
-    if (!toolbox)
+    if (!shell.HasToolpathToolbox())
         return false;
     auto* window = new ToolpathPosFormWindow();
     window->GetForm().SetPendingCommand(pendingCommand);
-    MainFrame* owner = &frame;
+    uiMachiningShell* owner = &shell;
     window->SetCloser([owner](ToolpathPosFormWindow* form, int command) {
-        owner->CloseForm(form);
+        owner->CloseToolboxForm(form);
         if (command != 0)
-            owner->PostCommand(command);
+            owner->PostFrameCommand(command);
     });
-    if (!toolbox->ShowForm(window, ToolpathPosFormWindow::TemplateId, ToolpathPosFormWindow::CaptionId,
-                           ToolpathPosFormWindow::IconId)) {
+    if (!shell.ShowToolpathToolboxForm(window, ToolpathPosFormWindow::TemplateId, ToolpathPosFormWindow::CaptionId,
+                                       ToolpathPosFormWindow::IconId)) {
         delete window;
         return false;
     }

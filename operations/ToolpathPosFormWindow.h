@@ -44,11 +44,11 @@ private:
     bool m_ready = false;
 };
 
-class MainFrame;
+class uiMachiningShell;
 
 // Opens the form in the frame's toolpath toolbox; OK posts pendingCommand (0: none) to the frame.
 // False when it could not be shown.
-bool OpenToolpathPosForm(MainFrame& frame, int pendingCommand);
+bool OpenToolpathPosForm(uiMachiningShell& shell, int pendingCommand);
 // What every toolpath command does first: while the job has no material thickness it opens the
 // position form with itself as the pending command and answers true (the command then stops).
-bool OpenToolpathPosFormIfNoMaterial(MainFrame& frame, int command);
+bool OpenToolpathPosFormIfNoMaterial(uiMachiningShell& shell, int command);

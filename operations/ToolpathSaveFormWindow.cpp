@@ -6,11 +6,10 @@
 #include <wx/utils.h>
 
 #include "util/utAppServices.h"
-#include "app/BramlexAppToolbox.h"
-#include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "post/windows/mcSaverControls.h"
 #include "post/windows/mcWxSaverDialogs.h"
+#include "operations/uiMachiningShell.h"
 
 namespace {
 // The reason as a page of the HTML text: our texts are plain, with line breaks.
@@ -96,33 +95,32 @@ namespace {
 // printer chooser is the desktop's.
 class FrameSaverDialogs : public mcWxSaverDialogs {
 public:
-    explicit FrameSaverDialogs(MainFrame& frame) : mcWxSaverDialogs(&frame), m_frame(frame) {}
+    explicit FrameSaverDialogs(uiMachiningShell& shell) : mcWxSaverDialogs(shell.GetFormOwner()), m_shell(shell) {}
     bool ChooseSaveFile(const std::wstring& extension, const std::wstring& filter, const std::wstring& proposed,
                         std::wstring& path) override
     {
-        path = m_frame.AskFileName(true, FileType(filter, extension), proposed + L"." + extension, extension, Title);
+        path = m_shell.ChooseSaveFile(FileType(filter, extension), proposed + L"." + extension, extension, Title);
         return !path.empty();
     }
 
 private:
-    MainFrame& m_frame;
+    uiMachiningShell& m_shell;
 };
 }  // namespace
 
-std::unique_ptr<mcSaverDialogs> MakeFrameSaverDialogs(MainFrame& frame)
+std::unique_ptr<mcSaverDialogs> MakeFrameSaverDialogs(uiMachiningShell& shell)
 {
-    return std::make_unique<FrameSaverDialogs>(frame);
+    return std::make_unique<FrameSaverDialogs>(shell);
 }
 
-bool OpenToolpathSaveForm(MainFrame& frame)
+bool OpenToolpathSaveForm(uiMachiningShell& shell)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
-    BramlexAppToolbox* toolbox = frame.GetToolpathToolbox();
-    if (!doc || !toolbox) {
+    if (!doc || !shell.HasToolpathToolbox()) {
         wxBell();
         return false;
     }
-    std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(frame);
+    std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(shell);
     mcSaverServices services;
     services.dialogs = dialogs.get();
     services.documentPath = [] {
@@ -132,13 +130,14 @@ bool OpenToolpathSaveForm(MainFrame& frame)
     auto* window = new ToolpathSaveFormWindow(
         std::make_unique<ToolpathSaveForm>(nullptr, &doc->GetParameterList(), true, std::move(services)));
     window->KeepDialogs(std::move(dialogs));
-    MainFrame* owner = &frame;
-    window->GetForm().SetCloser([owner, window] { owner->CloseForm(window); });
-    if (!toolbox->ShowForm(window, ToolpathSaveForm::TemplateId, ToolpathSaveForm::CaptionId, ToolpathSaveForm::IconId)) {
+    uiMachiningShell* owner = &shell;
+    window->GetForm().SetCloser([owner, window] { owner->CloseToolboxForm(window); });
+    if (!shell.ShowToolpathToolboxForm(window, ToolpathSaveForm::TemplateId, ToolpathSaveForm::CaptionId,
+                                       ToolpathSaveForm::IconId)) {
         delete window;
         return false;
     }
     // As the machining forms: the form is seen where it opened, out of the pane's strip.
-    frame.ShowToolpathPane(false);
+    shell.BringOutToolpathPane();
     return true;
 }

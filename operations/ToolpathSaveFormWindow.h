@@ -9,7 +9,7 @@
 #include "operations/ToolpathSaveForm.h"
 #include "post/mcToolpathSaver.h"
 
-class MainFrame;
+class uiMachiningShell;
 class mcSaverDialogs;
 
 class ToolpathSaveFormWindow : public uiDrawingPanelDialog, public mcToolpathSaverView {
@@ -34,8 +34,8 @@ private:
 
 // The dialogs of a saver form in the main frame: the machine file is asked for through the frame's
 // file chooser, the printer through the desktop's.
-std::unique_ptr<mcSaverDialogs> MakeFrameSaverDialogs(MainFrame& frame);
+std::unique_ptr<mcSaverDialogs> MakeFrameSaverDialogs(uiMachiningShell& shell);
 
 // Command 32902: the save form for the open job in the frame's toolpath toolbox. False (after a
 // beep) without an open job, or when it could not be shown.
-bool OpenToolpathSaveForm(MainFrame& frame);
+bool OpenToolpathSaveForm(uiMachiningShell& shell);

@@ -5,10 +5,9 @@
 #include <wx/utils.h>
 
 #include "util/utAppServices.h"
-#include "app/BramlexAppToolbox.h"
-#include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "tools/mcToolData.h"
+#include "operations/uiMachiningShell.h"
 
 bool ToolpathSummaryFormWindow::OnInitDialog()
 {
@@ -77,18 +76,17 @@ void ToolpathSummaryFormWindow::OnOK()
     m_form->OnOK(Text(ToolpathSummaryForm::IdRapidRate), UnitsSelection(), Text(ToolpathSummaryForm::IdScale));
 }
 
-bool OpenToolpathSummaryForm(MainFrame& frame)
+bool OpenToolpathSummaryForm(uiMachiningShell& shell)
 {
-    BramlexAppToolbox* toolbox = frame.GetToolpathToolbox();
-    if (!GetActiveCadDoc() || !toolbox) {
+    if (!GetActiveCadDoc() || !shell.HasToolpathToolbox()) {
         wxBell();
         return false;
     }
     auto* window = new ToolpathSummaryFormWindow(std::make_unique<ToolpathSummaryForm>(nullptr, true));
-    MainFrame* owner = &frame;
-    window->GetForm().SetCloser([owner, window] { owner->CloseForm(window); });
-    if (!toolbox->ShowForm(window, ToolpathSummaryForm::TemplateId, ToolpathSummaryForm::CaptionId,
-                           ToolpathSummaryForm::IconId)) {
+    uiMachiningShell* owner = &shell;
+    window->GetForm().SetCloser([owner, window] { owner->CloseToolboxForm(window); });
+    if (!shell.ShowToolpathToolboxForm(window, ToolpathSummaryForm::TemplateId, ToolpathSummaryForm::CaptionId,
+                                       ToolpathSummaryForm::IconId)) {
         delete window;
         return false;
     }

@@ -6,7 +6,7 @@
 #include "forms/uiDrawingPanelDialog.h"
 #include "operations/ToolpathSummaryForm.h"
 
-class MainFrame;
+class uiMachiningShell;
 
 class ToolpathSummaryFormWindow : public uiDrawingPanelDialog {
 public:
@@ -29,4 +29,4 @@ private:
 
 // Command 32957: the summary for the open job in the frame's toolpath toolbox. False (after a
 // beep) without an open job, or when it could not be shown.
-bool OpenToolpathSummaryForm(MainFrame& frame);
+bool OpenToolpathSummaryForm(uiMachiningShell& shell);

@@ -1,132 +1,22 @@
 #include "operations/TwoToolPocketBuilder.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <memory>
 #include <utility>
-#include <vector>
 
-#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
-#include "geometry/veEntityGroup.h"
-#include "geometry/geBox3.h"
-#include "tools/vdCarvePassPlanner.h"
-#include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "geometry/vdContourGroupList.h"
-#include "geometry/vdContourGroupSorter.h"
-#include "geometry/vdOffsetCreator.h"
-#include "geometry/vdProgress.h"
-#include "geometry/vdRegionRunner.h"
-#include "geometry/vdSpan.h"
-#include "geometry/vdVoronoiBridge.h"
-#include "operations/ProfileBuilder.h"
-#include "tools/mcMaterialBlock.h"
-#include "tools/mcTool.h"
-#include "toolpath/mcCompositeToolpath.h"
-#include "toolpath/mcContourGroupToolpath.h"
-#include "toolpath/mcCreatePocketToolpath.h"
-#include "toolpath/mcDefaultTolerance.h"
-#include "toolpath/mcRampingData.h"
 #include "toolpath/mcTessakParameterData.h"
-#include "toolpath/mcToolpathBuildingBlocks.h"
+#include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
-#include "geometry/mcTPO_Segment.h"
-#include "toolpath/mcToolpathPosData.h"
-#include "util/utMessageBox.h"
-#include "util/utNumberFormat.h"
-#include "util/utStringTable.h"
+#include "util/utAppServices.h"
 #include "util/utUuid.h"
 
-namespace {
-constexpr unsigned kStyle = 0x80;
-constexpr int kKeepSelectionOrder = 10;
-// A span is split at most this many times in a row for the width preview.
-constexpr int kMaxSplits = 5;
-
-using GroupPtr = std::unique_ptr<vdContourGroup>;
-
-bool IsMetric() { return GetAppServices().IsJobMetric(); }
-
-GroupPtr NonEmpty(vdContourGroup* group)
-{
-    GroupPtr owned(group);
-    if (owned && owned->IsEmpty())
-        owned.reset();
-    return owned;
-}
-
-// The carving stops for good only when the user cancelled; otherwise a level without result
-// just adds nothing.
-bool Cancelled(const vdOffsetCreator& creator, vdProgress* progress)
-{
-    return creator.IsFailed() && progress && progress->IsCancelled();
-}
-
-double WidthAt(const mcTool& tool, double z)
-{
-    if (z > 1e-6)
-        return -1.0;
-    return tool.GetProfileRadius(static_cast<float>(std::fabs(z)), IsMetric());
-}
-
-std::wstring LengthText(double value)
-{
-    const std::wstring number = utFormatDouble(value, 1, IsMetric() ? 3 : 4, 1);
-    return number + L" " + GetAppServices().GetUnitLabel();
-}
-
-// String 270 (the flat depth lies below what the carving reached) or 272.
-void ReportEmptyClearance(mcToolpath& carving, const mcTessakParameterData& record)
-{
-    const geBox3 box = carving.GetBoundingBox();
-    if (box.IsEmpty())
-        return;
-    const double carved = GetJobMaterialBlock().OriginZToDepth(box.minZ) - record.m_startDepth;
-    std::wstring text;
-    if (record.m_flatDepth > carved)
-        text = FormatPocketText(IdsPocketFlatBelowCarving, LengthText(record.m_flatDepth), LengthText(carved));
-    else
-        text = utGetString(IdsPocketNothingForClearance);
-    if (!text.empty())
-        utMessageBox(text, kStyle);
-}
-
-// The sorted and merged form of a level's rings; false only for a cancelled sort when that ends
-// the build.
-bool SortRings(GroupPtr& rings, const mcSequencingData& sequencing, double tolerance, double step,
-               vdProgress* progress, bool cancelEnds)
-{
-    vdContourGroupSorter sorter;
-    if (!sorter.Sort(rings.get(), false, sequencing, tolerance, step, progress) && cancelEnds && progress &&
-        progress->IsCancelled())
-        return false;
-    if (GroupPtr merged = NonEmpty(rings->CreateMerged(tolerance)))
-        rings = std::move(merged);
-    return true;
-}
-
-mcContourGroupToolpath* CreateFlatCarveContourToolpath(const vdContourGroup& contours, const std::wstring& name,
-                                                       const mcTessakParameterData& carving,
-                                                       const mcRampingData& ramping,
-                                                       const mcToolpathPosData& position, const mcTool& tool)
-{
-    return mcCreateContourGroupToolpath(&contours, name, &tool, carving.m_startDepth, &ramping, position, nullptr,
-                                        nullptr, false);
-}
-
 mcToolpath* AddToolpathToDocument(std::unique_ptr<mcToolpath> toolpath, const mcTessakParameterData& carving,
-                                  bool replace, bool group, GroupPtr previews, double width, cmMeshModel* model)
+                                  bool replace, bool group, std::unique_ptr<vdContourGroup> previews, double width)
 {
     if (!toolpath)
         return nullptr;
-    if (carving.m_projectToolpath && model) {
-        if (auto projected = ProjectProfileToolpathOntoModel(toolpath.get(), model,
-                                                             mcGetDefaultTolerance(IsMetric(), mcTolerance3d), nullptr))
-            toolpath = std::move(projected);
-    }
     BramlexCadDoc* doc = GetActiveCadDoc();
     mcToolpath* held = toolpath.get();
     bool added = false;
@@ -143,333 +33,35 @@ mcToolpath* AddToolpathToDocument(std::unique_ptr<mcToolpath> toolpath, const mc
         return nullptr;
     toolpath.release();  // the manager holds it now
     if (previews && doc)
-        doc->AddToolpathPreview(previews.release(), held->GetUUID(), width > 0.0 ? 0 : 1, width, IsMetric(), false);
+        doc->AddToolpathPreview(previews.release(), held->GetUUID(), width > 0.0 ? 0 : 1, width,
+                                GetAppServices().IsJobMetric(), false);
     return held;
 }
 
-void Colour(mcToolpath& toolpath, int32_t mode, int32_t colour)
+mcToolpath* BuildTwoToolPocket(const TwoToolPocketRequest& given)
 {
-    toolpath.SetUseOwnColour(mode != 0);
-    toolpath.SetColour(static_cast<uint32_t>(colour));
-}
-}  // namespace
-
-mcContourGroupToolpath* BuildFlatCarveToolpath(vdVoronoiBridge* bridge, const mcTessakParameterData& carving,
-                                               const mcRampingData& ramping, const mcSequencingData& sequencing,
-                                               const mcToolpathPosData& position, const mcTool* tool,
-                                               const mcTool* secondTool, vdProgress* progress,
-                                               vdContourGroup** preview, bool reverse)
-{
-    if (!bridge || bridge->IsFailed() || !tool)
-        return nullptr;
-    if (preview && !*preview)
-        *preview = new vdContourGroup(true);
-    const bool metric = IsMetric();
-    const double tolerance = carving.m_tolerance;
-    vdOffsetCreator creator(metric, tolerance);
-    const vdCarvePassPlanner plan(bridge, carving.m_doFlatBottom ? carving.m_flatDepth : 0.0, tool, secondTool);
-    const int levels = plan.GetLevelCount();
-    std::vector<GroupPtr> singles, series, bands;
-    for (int i = 0; i < levels; ++i) {
-        double d = 0.0, r = 0.0, s = 0.0, q = 0.0, inset = 0.0;
-        int n = 0;
-        bool last = false;
-        if (!plan.GetCarvePass(i, d, r, s, n, q, inset, last))
-            return nullptr;
-        // Where the V-bit meets the middle of a region the offset at the largest clearance
-        // collapses onto the centre line and gives no ring: the level is carved just inside it.
-        const double slack = std::max(tolerance, 0.0001);
-        const double centre = plan.GetLargestClearance() - 0.5 * slack;
-        if (r > centre && r <= plan.GetLargestClearance() + slack && centre > 0.0)
-            r = centre;
-        GroupPtr single;
-        if (n == 0) {
-            single = NonEmpty(creator.CreateOffsetsAtDistance(r, false, bridge, nullptr));
-            if (single) {
-                single->CreateSegments(sequencing, mcTPO_Point{});
-                single->SetZ(-d);
-                if (reverse)
-                    single->Reverse();
-            } else if (Cancelled(creator, progress)) {
-                return nullptr;
-            } else {
-                // Nothing at this level: the next one follows.
-                singles.emplace_back();
-                series.emplace_back();
-                bands.emplace_back();
-                continue;
-            }
-        }
-        singles.push_back(std::move(single));
-
-        GroupPtr rings;
-        if (n > 0) {
-            double flat = secondTool ? secondTool->GetFlatRadius(metric) : 0.0;
-            if (!(flat > 0.0) && secondTool)
-                flat = secondTool->GetRadius(metric);
-            rings = NonEmpty(creator.CreateOffsets(r, s, d, n, flat, false, true, bridge));
-            if (!rings && Cancelled(creator, progress))
-                return nullptr;
-            // The sorter orients the rings by nesting: the cut direction comes after it.
-            if (rings) {
-                if (!SortRings(rings, sequencing, tolerance, s, progress, true))
-                    return nullptr;
-                if (reverse)
-                    rings->Reverse();
-            }
-        }
-        series.push_back(std::move(rings));
-
-        GroupPtr band;
-        if (q > 0.0) {
-            double p = r + n * s + (last ? s : 0.0);
-            double trim = q - p;
-            auto collected = std::make_unique<vdContourGroup>(true);
-            while (p < q && s > 0.0) {
-                GroupPtr pieces(creator.CreateBandOffsets(p, p, q, d, bridge));
-                if (!pieces) {
-                    if (Cancelled(creator, progress))
-                        return nullptr;
-                    break;
-                }
-                pieces->RemoveDegenerate();
-                pieces->CleanOffsetPaths(trim);
-                if (GroupPtr merged = NonEmpty(pieces->CreateMerged(tolerance)))
-                    pieces = std::move(merged);
-                collected->TakeContours(pieces.release());
-                p += s;
-                trim += s;
-            }
-            band = NonEmpty(collected.release());
-            if (band) {
-                SortRings(band, sequencing, tolerance, s, progress, false);
-                if (reverse)
-                    band->Reverse();
-            }
-        }
-        bands.push_back(std::move(band));
-    }
-
-    auto result = std::make_unique<vdContourGroup>(true);
-    for (size_t i = 0; i < singles.size(); ++i) {
-        const bool deepest = i + 1 == singles.size();
-        if (deepest && preview) {
-            for (const GroupPtr* part : {&series[i], &singles[i], &bands[i]})
-                if (*part)
-                    (*preview)->TakeContours((*part)->Clone());
-        }
-        auto level = std::make_unique<vdContourGroup>(true);
-        for (GroupPtr* part : {&series[i], &singles[i], &bands[i]})
-            if (*part)
-                level->TakeContours(part->release());
-        if (!level->IsEmpty())
-            result->TakeContours(level.release());
-    }
-    if (result->IsEmpty())
-        return nullptr;
-    return CreateFlatCarveContourToolpath(*result, carving.m_toolpathName, carving, ramping, position, *tool);
-}
-
-void WriteFlatCarveToolpathParameters(const std::wstring& typeString, const mcTessakParameterData& carving,
-                                      const PocketBuildSettings& s, mcToolpath* toolpath)
-{
-    if (!toolpath)
-        return;
-    carving.WriteParameters(toolpath);
-    s.record->WriteParameters(toolpath);
-    s.sequencing->WriteParameters(toolpath);
-    if (s.filter)
-        s.filter->WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"TessakFlatToolpathDialog");
-    toolpath->SetString(L"ToolpathType", typeString);
-    toolpath->SetBool(L"InMM", IsMetric());
-    toolpath->SetString(L"mcBaseToolpathName", carving.m_toolpathName);
-}
-
-bool SubdivideSpanForToolWidth(vdSpan* span, vdContour* contour, const mcTool* tool, double a, double b,
-                               vdSpan** firstPart)
-{
-    if (!span || !contour || !tool || a < 0.0 || b < 0.0)
-        return false;
-    const double mid = WidthAt(*tool, (span->GetStart().z + span->GetEnd().z) / 2.0);
-    const double mean = (a + b) / 2.0;
-    if (!(std::fabs(mid - mean) > 0.01 * mean))
-        return false;
-    return contour->SplitSpanAt(span, 0.5, false, firstPart);
-}
-
-void AssignToolWidthToCarveSpans(vdContourGroup* contours, const mcTool* tool)
-{
-    if (!contours || !tool)
-        return;
-    for (vdContour* contour : contours->GetContours()) {
-        const vdSpanList& spans = contour->GetSpans();
-        int splits = 0;
-        for (auto pos = spans.begin(); pos != spans.end();) {
-            vdSpan* span = *pos;
-            const double a = WidthAt(*tool, span->GetStart().z);
-            const double b = WidthAt(*tool, span->GetEnd().z);
-            vdSpan* first = nullptr;
-            if (splits < kMaxSplits && SubdivideSpanForToolWidth(span, contour, tool, a, b, &first)) {
-                ++splits;
-                pos = std::find(spans.begin(), spans.end(), first);
-                if (pos == spans.end())
-                    break;
-                continue;
-            }
-            gePoint3 start = span->GetStart(), end = span->GetEnd();
-            start.z = a;
-            end.z = b;
-            span->SetStart(start);
-            span->SetEnd(end);
-            splits = 0;
-            ++pos;
-        }
-    }
-}
-
-mcToolpath* BuildTwoToolPocket(const TwoToolPocketRequest& q)
-{
-    if (!q.regions || q.regions->IsEmpty() || !q.tool || !q.carving || !q.settings.record)
-        return nullptr;
-    const mcTessakParameterData& carving = *q.carving;
-    const mcPocketParameterData& record = *q.settings.record;
-    const mcSequencingData& sequencing = *q.settings.sequencing;
-    const mcToolpathPosData& position = *q.settings.position;
-    const bool metric = IsMetric();
-    const mcRampingData clearanceRamping = PocketRamping(record);
-    const mcRampingData carvingRamping;
-
-    auto carvingPath = std::make_unique<mcCompositeToolpath>(carving.m_toolpathName, q.tool->Clone(metric).release(),
-                                                             position, q.vectors ? q.vectors->Clone() : nullptr);
-    std::unique_ptr<mcCompositeToolpath> clearancePath;
-    double width = 0.0;
-    if (carving.m_doFlatBottom && q.secondTool && carving.m_flatDepth > 0.0) {
-        width = 2.0 * std::min<double>(q.secondTool->GetRadiusAtHeight(static_cast<float>(carving.m_flatDepth), metric),
-                                       q.secondTool->GetRadius(metric));
-        const std::wstring suffix = utGetString(q.suffixId ? q.suffixId : 263u);
-        clearancePath = std::make_unique<mcCompositeToolpath>(carving.m_toolpathName + suffix,
-                                                              q.secondTool->Clone(metric).release(), position,
-                                                              q.vectors ? q.vectors->Clone() : nullptr);
-    }
-    vdContourGroup* carvePreview = nullptr;
-    vdContourGroup* clearPreview = nullptr;
-    // Owns what the collectors gathered on every way out.
-    auto previews = [&] { return std::make_pair(GroupPtr(carvePreview), GroupPtr(clearPreview)); };
-
-    const bool perRegion = q.topLevelCount > 1 || sequencing.HasOption(kKeepSelectionOrder);
-    std::vector<vdContourGroup*> groups;
-    if (perRegion) {
-        q.regions->SortByGroupIndex();
-        groups.assign(q.regions->begin(), q.regions->end());
-    } else {
-        groups.push_back(q.contours ? q.contours : q.regions->GetHead());
-    }
-    const bool reverse = record.m_cutDirection == 1;
-    // One region's carving and clearance, built apart from the others.
-    struct Region {
-        std::unique_ptr<mcContourGroupToolpath> carved, cleared;
-        vdContourGroup* carvePreview = nullptr;
-        vdContourGroup* clearPreview = nullptr;
-        ~Region()
-        {
-            delete carvePreview;
-            delete clearPreview;
+    TwoToolPocketRequest q = given;
+    q.onMade = [&] {
+        if (given.onMade)
+            given.onMade();
+        if (!given.createPreview) {
+            // Without a 2D preview the toolpaths are seen in the 3D view, over the simulation block.
+            BramlexCadDoc* doc = GetActiveCadDoc();
+            if (doc && !doc->HasSimulation())
+                doc->SimulateToolpath();
+            BramlexCadDoc::GetShell().Show3dView();
         }
     };
-    const bool cutClearance = clearancePath != nullptr;
-    auto build = [&](vdContourGroup* group, Region& out) -> bool {
-        vdVoronoiBridge bridge;
-        if (!bridge.Build(group, true, metric, carving.m_preserveArcs, true, true, false,
-                          perRegion ? nullptr : q.progress))
-            return false;
-        out.carved.reset(BuildFlatCarveToolpath(&bridge, carving, carvingRamping, sequencing, position, q.tool,
-                                                q.secondTool, q.progress,
-                                                q.createPreview ? &out.carvePreview : nullptr, reverse));
-        if (!out.carved && q.progress && q.progress->IsCancelled())
-            return false;
-        if (cutClearance) {
-            out.cleared.reset(mcCreatePocketToolpath(&bridge, q.secondTool, q.tool, record, &clearanceRamping,
-                                                     sequencing, position,
-                                                     q.createPreview ? &out.clearPreview : nullptr));
-            if (!out.cleared && q.progress && q.progress->IsCancelled())
-                return false;
-        }
-        bridge.Release();
-        return true;
-    };
-    // The regions are built side by side and joined in their order.
-    std::vector<Region> built(groups.size());
-    const int count = static_cast<int>(groups.size());
-    const int reached = vdRunRegions(
-        count, [&](int i) { return build(groups[static_cast<size_t>(i)], built[static_cast<size_t>(i)]); },
-        perRegion ? q.progress : nullptr);
-    if (reached < count) {
-        previews();
+    TwoToolPocketResult made;
+    if (!MakeTwoToolPocket(q, made))
         return nullptr;
-    }
-    for (Region& r : built) {
-        mcTakeCollected(std::exchange(r.carvePreview, nullptr), &carvePreview);
-        mcTakeCollected(std::exchange(r.clearPreview, nullptr), &clearPreview);
-        if (r.carved)
-            carvingPath->AddToolpath(r.carved.release());
-        if (r.cleared)
-            clearancePath->AddToolpath(r.cleared.release());
-    }
-    if (perRegion && clearancePath)
-        clearancePath->OptimiseChildOrder(sequencing, mcMovePoint{0, 0, 0, 0}, false, false);
-    auto [carvePreviews, clearPreviews] = previews();
-
-    std::unique_ptr<mcToolpath> carvingResult, clearanceResult;
-    if (!carvingPath->HasNoChildren())
-        carvingResult = std::move(carvingPath);
-    else
-        carvePreviews.reset();
-    if (clearancePath && !clearancePath->HasNoChildren()) {
-        clearanceResult = std::move(clearancePath);
-    } else {
-        if (clearancePath && carvingResult)
-            ReportEmptyClearance(*carvingResult, carving);
-        clearPreviews.reset();
-    }
-    if (!q.createPreview) {
-        // Without a 2D preview the toolpaths are seen in the 3D view, over the simulation block.
-        BramlexCadDoc* doc = GetActiveCadDoc();
-        if (doc && !doc->HasSimulation())
-            doc->SimulateToolpath();
-        BramlexCadDoc::GetShell().Show3dView();
-    }
-
-    geBox3 box;
-    for (mcToolpath* tp : {carvingResult.get(), clearanceResult.get()})
-        if (tp)
-            box.AddBox(tp->GetBoundingBox());
-    if (!ConfirmPocketDepth(q.interactive, box, record, q.tool))
-        return nullptr;
-
     mcToolpath* addedClearance = nullptr;
-    if (clearanceResult) {
-        clearanceResult->SetSourceUUID(record.m_groupId);
-        WriteFlatCarveToolpathParameters(L"AreaClearToolpath", carving, q.settings, clearanceResult.get());
-        clearanceResult->SetString(L"ToolpathNotes", record.m_secondName);
-        Colour(*clearanceResult, record.m_2ndSimColourMode, record.m_2ndSimColour);
-        addedClearance = AddToolpathToDocument(std::move(clearanceResult), carving, true, true,
-                                               std::move(clearPreviews), width, q.settings.model);
-    }
-    if (!carvingResult)
+    if (made.clearance)
+        addedClearance = AddToolpathToDocument(std::move(made.clearance), *q.carving, true, true,
+                                               std::move(made.clearancePreview), made.clearanceWidth);
+    if (!made.carving)
         return nullptr;
-    auto* composite = static_cast<mcCompositeToolpath*>(carvingResult.get());
-    const mcMovePoint home{static_cast<float>(position.m_homeX), static_cast<float>(position.m_homeY),
-                           static_cast<float>(position.m_homeZ), 0.0f};
-    composite->OptimiseChildOrder(sequencing, home, true, false);
-    if (!utIsNilUuid(carving.m_toolpathId))
-        carvingResult->SetUUID(carving.m_toolpathId);
-    carvingResult->SetSourceUUID(record.m_groupId);
-    WriteFlatCarveToolpathParameters(L"TessakToolpath", carving, q.settings, carvingResult.get());
-    Colour(*carvingResult, record.m_simColourMode, record.m_simColour);
-    if (carvePreviews)
-        AssignToolWidthToCarveSpans(carvePreviews.get(), q.tool);
     const bool replace = addedClearance == nullptr;
-    return AddToolpathToDocument(std::move(carvingResult), carving, replace, replace, std::move(carvePreviews), 0.0,
-                                 q.settings.model);
+    return AddToolpathToDocument(std::move(made.carving), *q.carving, replace, replace, std::move(made.carvingPreview),
+                                 0.0);
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "util/utAppServices.h"
-#include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
 #include "platform/vcKeyState.h"
@@ -13,6 +12,7 @@
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
+#include "operations/uiMachiningOptions.h"
 #include "operations/uiToolChooser.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -171,7 +171,7 @@ mcToolpath* uiDrillForm::Calculate()
     utAppServices& app = GetAppServices();
     app.SetWorking(true);
     const bool ctrl = vcIsKeyDown(VK_CONTROL);
-    const bool previews = GetCreate2dToolpathPreviews();
+    const bool previews = uiGetMachiningOptions().Create2dToolpathPreviews();
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc) {
         app.SetWorking(false);
@@ -182,7 +182,7 @@ mcToolpath* uiDrillForm::Calculate()
                                            bcdGetProjectionModel(doc));
     if (toolpath) {
         SaveDefaults();
-        if (!ctrl && GetSwapTo3dWhenCalcToolpath() && m_showSimulation) {
+        if (!ctrl && uiGetMachiningOptions().SwapTo3dWhenCalcToolpath() && m_showSimulation) {
             if (!doc->HasSimulation())
                 doc->SimulateToolpath();
             app.SetWorking(false);

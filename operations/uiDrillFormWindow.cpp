@@ -3,10 +3,8 @@
 #include <wx/checkbox.h>
 
 #include "util/utAppServices.h"
-#include "app/Bramlex3dView.h"
-#include "app/BramlexSimulationShell.h"
-#include "app/MainFrame.h"
 #include "toolpath/mcToolpathManager.h"
+#include "operations/uiMachiningShell.h"
 
 namespace {
 using F = uiDrillForm;
@@ -40,8 +38,8 @@ bool uiDrillFormWindow::OnInitDialog()
     OnClick(F::IdCalculate, [this] { OnCalculate(); });
     // After a Calculate the simulation form takes the form's place in front of the 3D view.
     m_form->SetShowSimulation([](mcToolpath*) {
-        BramlexShow3dView();
-        BramlexShowSimulationForm();
+        uiGetMachiningShell().BringUp3dView();
+        uiGetMachiningShell().ShowSimulationForm();
     });
     OnClick(F::IdClose, [this] {
         if (!IsAppWorking())

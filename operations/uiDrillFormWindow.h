@@ -6,7 +6,6 @@
 #include "operations/uiDrillForm.h"
 #include "operations/uiMachiningFormWindow.h"
 
-class MainFrame;
 class mcToolpath;
 
 class uiDrillFormWindow : public uiMachiningFormWindow {

@@ -1,9 +1,9 @@
 #include "operations/uiImportedToolpathFormWindow.h"
 
-#include "app/BramlexSimulationShell.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
+#include "operations/uiMachiningShell.h"
 
 namespace {
 using F = uiImportedToolpathForm;
@@ -59,7 +59,7 @@ bool uiImportedToolpathFormWindow::OnInitDialog()
     // Once the toolpath has changed, the simulation form takes this form's place in the toolpath
     // toolbox; should it not come, the form closes all the same.
     m_form->SetShowSimulation([this] {
-        if (!BramlexShowSimulationForm())
+        if (!uiGetMachiningShell().ShowSimulationForm())
             CloseForm();
     });
     ShowValues();

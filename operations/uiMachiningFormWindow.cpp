@@ -1,11 +1,10 @@
 #include "operations/uiMachiningFormWindow.h"
+#include "operations/uiMachiningShell.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 
-#include "app/BramlexAppToolbox.h"
-#include "app/MainFrame.h"
 
 namespace {
 uiMachiningFormWindow::Closer& InstalledCloser()
@@ -47,8 +46,7 @@ void uiMachiningFormWindow::CloseForm()
         InstalledCloser()(this);
         return;
     }
-    if (MainFrame* frame = GetMainFrame())
-        frame->CloseTaskPanelForm();
+    uiGetMachiningShell().CloseShownTaskForm();
 }
 
 uiMachiningFormWindow::Closer uiMachiningFormWindow::SetCloser(Closer closer)
@@ -68,19 +66,18 @@ void uiMachiningFormWindow::OnClick(int id, std::function<void()> handler)
 
 bool ShowToolpathForm(utTaskPanelDlg* form, int templateId, int captionId, int iconId)
 {
-    MainFrame* frame = GetMainFrame();
-    BramlexAppToolbox* toolbox = frame ? frame->GetToolpathToolbox() : nullptr;
-    if (!toolbox || !toolbox->RemoveForm()) {
+    uiMachiningShell& shell = uiGetMachiningShell();
+    if (!shell.RemoveToolpathToolboxForm()) {
         delete form;
         return false;
     }
     // The operation icons come back above the form (a form shown before may have cleared them).
-    frame->BuildToolboxGroups(true);
-    if (!toolbox->ShowForm(form, templateId, captionId, iconId)) {
+    shell.RebuildToolpathToolboxGroups();
+    if (!shell.ShowToolpathToolboxForm(form, templateId, captionId, iconId)) {
         delete form;
         return false;
     }
     // The form is seen where it opened: the toolpath pane comes out of its strip.
-    frame->ShowToolpathPane(false);
+    shell.BringOutToolpathPane();
     return true;
 }

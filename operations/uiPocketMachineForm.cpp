@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "util/utAppServices.h"
-#include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
 #include "platform/vcKeyState.h"
@@ -14,6 +13,7 @@
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
+#include "operations/uiMachiningOptions.h"
 #include "operations/uiToolChooser.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolData.h"
@@ -263,7 +263,7 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
     mcPocketParameterData& record = m_settings.record;
     utWorkingFlag working;
     const bool ctrl = vcIsKeyDown(VK_CONTROL);
-    const bool previews = GetCreate2dToolpathPreviews();
+    const bool previews = uiGetMachiningOptions().Create2dToolpathPreviews();
     vdProgress progress(utGetString(IdsProgress));
     const bool withSecond = record.m_useAreaClearTool && m_secondTool;
     const mcTool* clearanceTool = withSecond ? m_secondTool.get() : m_tool.get();
@@ -287,7 +287,7 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
     SaveDefaults();
     if (!doc->HasSimulation())
         doc->SimulateToolpath();
-    if (!ctrl && GetSwapTo3dWhenCalcToolpath()) {
+    if (!ctrl && uiGetMachiningOptions().SwapTo3dWhenCalcToolpath()) {
         working.Cancel();
         return Outcome::ShowSimulation;
     }

@@ -4,10 +4,8 @@
 #include <wx/textctrl.h>
 
 #include "util/utAppServices.h"
-#include "app/Bramlex3dView.h"
-#include "app/BramlexSimulationShell.h"
-#include "app/MainFrame.h"
 #include "operations/ToolpathPosFormWindow.h"
+#include "operations/uiMachiningShell.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -170,8 +168,8 @@ void uiPocketMachineFormWindow::OnCalculate()
     ReadControls();
     // The simulation form takes the form's place in front of the 3D view.
     if (m_form->OnCalculate() == uiPocketMachineForm::Outcome::ShowSimulation) {
-        BramlexShow3dView();
-        if (!BramlexShowSimulationForm())
+        uiGetMachiningShell().BringUp3dView();
+        if (!uiGetMachiningShell().ShowSimulationForm())
             CloseForm();
         return;
     }
@@ -188,9 +186,9 @@ bool OpenPocketForm(mcToolpath* toolpath)
                             form.GetIconId());
 }
 
-void RunPocketCommand(MainFrame& frame)
+void RunPocketCommand(uiMachiningShell& shell)
 {
-    if (OpenToolpathPosFormIfNoMaterial(frame, uiPocketMachineFormWindow::CommandId))
+    if (OpenToolpathPosFormIfNoMaterial(shell, uiPocketMachineFormWindow::CommandId))
         return;
     OpenPocketForm();
 }

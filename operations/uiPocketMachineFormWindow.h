@@ -6,7 +6,7 @@
 #include "operations/uiMachiningFormWindow.h"
 #include "operations/uiPocketMachineForm.h"
 
-class MainFrame;
+class uiMachiningShell;
 class mcToolpath;
 
 class uiPocketMachineFormWindow : public uiMachiningFormWindow {
@@ -41,4 +41,4 @@ private:
 // when it could not be shown.
 bool OpenPocketForm(mcToolpath* toolpath = nullptr);
 // The pocket command: the position form first while the job has no material.
-void RunPocketCommand(MainFrame& frame);
+void RunPocketCommand(uiMachiningShell& shell);

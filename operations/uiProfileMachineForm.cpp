@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "util/utAppServices.h"
-#include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
 #include "drawing/vcCadContour.h"
@@ -12,6 +11,7 @@
 #include "drawing/vcToolpathTab.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
+#include "operations/uiMachiningOptions.h"
 #include "operations/uiToolChooser.h"
 #include "operations/uiToolpathDialogData.h"
 #include "tools/mcTool.h"
@@ -503,7 +503,7 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
     }
     utWorkingFlag working;
     const bool ctrl = vcIsKeyDown(VK_CONTROL);
-    const bool preview = GetCreate2dToolpathPreviews();
+    const bool preview = uiGetMachiningOptions().Create2dToolpathPreviews();
     if (m_s.depths.m_depths.IsEmpty())
         RecalculatePasses();
     mcToolpath* built = BuildProfileToolpath(true, m_s.View(m_position, bcdGetProjectionModel(GetActiveCadDoc())),
@@ -515,7 +515,7 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
         SaveDefaults();
         if (!doc->HasSimulation())
             doc->SimulateToolpath();
-        if (ctrl || !GetSwapTo3dWhenCalcToolpath()) {
+        if (ctrl || !uiGetMachiningOptions().SwapTo3dWhenCalcToolpath()) {
             if (IsNewToolpath())
                 r.m_toolpathId = built->GetUUID();
             return CalcKeptOpen;

@@ -3,14 +3,13 @@
 #include <wx/textctrl.h>
 
 #include "util/utAppServices.h"
-#include "app/Bramlex3dView.h"
-#include "app/BramlexSimulationShell.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "operations/uiPassDepthDialog.h"
 #include "operations/uiProfileAdvancedTabs.h"
 #include "operations/uiTabFormWindow.h"
 #include "operations/uiToolpathDialogData.h"
+#include "operations/uiMachiningShell.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utStringTable.h"
@@ -250,8 +249,8 @@ void uiProfileMachineFormWindow::OnCalculate()
     switch (m_form->OnCalculate()) {
     case uiProfileMachineForm::CalcReplaced:
         // The simulation form takes the form's place in front of the 3D view.
-        BramlexShow3dView();
-        if (!BramlexShowSimulationForm())
+        uiGetMachiningShell().BringUp3dView();
+        if (!uiGetMachiningShell().ShowSimulationForm())
             CloseForm();
         return;
     case uiProfileMachineForm::CalcKeptOpen:

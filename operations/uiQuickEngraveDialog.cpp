@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "platform/vcKeyState.h"
 #include "geometry/veEntityGroup.h"
 #include "operations/PrepareWrappedOutput.h"
+#include "operations/ProfileBuilder.h"
 #include "operations/QuickEngraveBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
+#include "operations/uiMachiningOptions.h"
 #include "operations/uiMachiningTemplateDialog.h"
 #include "operations/uiSelectionChangeSuppressor.h"
 #include "operations/uiToolChooser.h"
@@ -227,7 +228,7 @@ mcToolpath* uiQuickEngraveDialog::Calculate()
     std::unique_ptr<utWorkingFlag> working = std::make_unique<utWorkingFlag>();
     SaveDefaults();
     Manager().RefreshDisplay();
-    const bool previews = GetCreate2dToolpathPreviews();
+    const bool previews = uiGetMachiningOptions().Create2dToolpathPreviews();
     mcToolpath* toolpath =
         BuildQuickEngraveToolpath(true, m_outline, m_record, m_posData, m_filter, m_tool.get(), nullptr, previews);
     if (!toolpath) {
@@ -351,6 +352,7 @@ bool uiQuickEngraveDialog::LoadToolpath(mcToolpath* toolpath)
     std::unique_ptr<mcTool> tool;
     if (!ReadQuickEngraveParametersFromToolpath(toolpath, m_outline, m_record, m_filter, tool) || !tool)
         return false;
+    SelectToolpathVectors(m_filter, toolpath);
     m_tool = std::move(tool);
     return true;
 }

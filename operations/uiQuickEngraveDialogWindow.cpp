@@ -2,11 +2,10 @@
 
 #include <wx/spinbutt.h>
 
-#include "app/Bramlex3dView.h"
-#include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "post/windows/mcSaverControls.h"
 #include "operations/ToolpathSaveFormWindow.h"
+#include "operations/uiMachiningShell.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
 #include "util/utUuid.h"
@@ -78,7 +77,7 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
         ReadControls();
         m_form->Save();
     });
-    m_form->SetShow3dView([] { BramlexShow3dView(); });
+    m_form->SetShow3dView([] { uiGetMachiningShell().BringUp3dView(); });
     m_form->SetView(this);
     m_form->OnInitDialog();
     ShowValues();
@@ -177,10 +176,9 @@ wxString uiQuickEngraveDialogWindow::GetToolTipText(int controlId)
 bool OpenQuickEngraveForm(mcToolpath* toolpath)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
-    MainFrame* frame = GetMainFrame();
-    if (!doc || !frame)
+    if (!doc || !uiHasMachiningShell())
         return false;
-    std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(*frame);
+    std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(uiGetMachiningShell());
     mcSaverServices services;
     services.dialogs = dialogs.get();
     services.documentPath = [] {

@@ -24,6 +24,11 @@ public:
     bool IsOpen() const { return m_stream != nullptr; }
     // Appends bytes; after the first failure every write fails.
     bool Write(const void* data, size_t size);
+    // The temporary file's stream (nullptr while none is open), for a writer that seeks as it
+    // writes. A failure met through it is handed back with SetError, and the file abandoned.
+    FILE* GetStream() const { return m_stream; }
+    // Records the system's error code of a failure met through GetStream (the first one counts).
+    void SetError(int error) { Fail(error); }
     // Flushes and syncs the file, gives it the target's permissions (or those of a new file),
     // renames it over the target and syncs the folder. On failure the temporary file is removed.
     bool Commit();

@@ -40,9 +40,18 @@ public:
     // Closes an open file first. Creating fails when the file exists and STGM_CREATE is not given.
     // The new file is written when it is closed.
     bool Create(const std::wstring& path, unsigned mode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE);
+    // Creates a file written as it is made, for a save that makes each element once in the order
+    // the file keeps them: a storage's elements before the storage's next sibling, each stream
+    // closed before the next element is made. Nothing can be opened, read, entered again or
+    // replaced (refused with false). Each stream's bytes go to the temporary file beside path as
+    // they are written, so the file is never held in memory whole; Close renames it over path and
+    // Abandon removes it. The file is byte for byte the one Create would write.
+    bool CreateWriteThrough(const std::wstring& path,
+                            unsigned mode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE);
     bool Open(const std::wstring& path, unsigned mode = STGM_READ | STGM_SHARE_EXCLUSIVE);
     // Releases every storage; a created or changed file is written now. False when that write
-    // failed (the file on disk is then as it was before).
+    // failed (the file on disk is then as it was before); a file written through also fails when
+    // a stream of it is still open.
     bool Close();
     // Closes without writing: a created file never appears and an existing one stays exactly as
     // it was. For a save that failed half way.

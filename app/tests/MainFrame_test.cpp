@@ -23,6 +23,7 @@
 #include "app/tests/FrameCapture.h"
 #include "operations/CToolpathListDialog.h"
 #include "operations/ToolpathSaveFormWindow.h"
+#include "operations/uiMachiningShell.h"
 #include "operations/uiDrillForm.h"
 #include "operations/uiPocketMachineForm.h"
 #include "tools/mcEndMillTool.h"
@@ -333,7 +334,7 @@ TEST_F(MainFrameTest, ANameTypedWithItsExtensionIsSavedWithItOnce)
         proposed = name;
         return answer;
     });
-    std::unique_ptr<mcSaverDialogs> toolpathSave = MakeFrameSaverDialogs(*m_frame);
+    std::unique_ptr<mcSaverDialogs> toolpathSave = MakeFrameSaverDialogs(uiGetMachiningShell());
     std::wstring path;
     answer = L"/jobs/x.ngc.ngc";
     ASSERT_TRUE(toolpathSave->ChooseSaveFile(L"ngc", L"G-code|*.ngc||", L"Profile 1", path));

@@ -1,15 +1,14 @@
 #include "externallibs/voronoi/vdVoronoiDiagram.h"
+#include "externallibs/voronoi/vdVoronoiCtypes.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include <boost/polygon/voronoi.hpp>
+#include <boost/polygon/voronoi_builder.hpp>
+
+#include "externallibs/voronoi/vdVoronoiRecorder.h"
 
 namespace {
-
-using BoostDiagram = boost::polygon::voronoi_diagram<double>;
-using BoostEdge = BoostDiagram::edge_type;
-using BoostCell = BoostDiagram::cell_type;
 
 // How far the toolkit places the end of an edge that runs off to infinity.
 constexpr double kFarReach = 4294967296.0; // 2^32
@@ -57,7 +56,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         return !work.Aborted();
 
     // Builder index -> site: single points first, then segments (their ends are point sites).
-    boost::polygon::voronoi_builder<int> builder;
+    boost::polygon::voronoi_builder<int, vdVoronoiCtypes> builder;
     std::vector<int> single;
     single.reserve(m_sites.isolated.size());
     for (int id : m_sites.isolated) {
@@ -83,13 +82,16 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     if (work.Aborted())
         return false;
 
-    BoostDiagram vd;
+    vdVoronoiRecorder vd;
     builder.construct(&vd);
     if (work.Aborted())
         return false;
+    const auto& cells = vd.Cells();
+    const auto& vertices = vd.Vertices();
+    const auto& halves = vd.HalfEdges();
 
-    auto siteOf = [&](const BoostCell& cell) {
-        const size_t idx = cell.source_index();
+    auto siteOf = [&](const vdVoronoiRecorder::Cell& cell) {
+        const size_t idx = cell.source;
         vdKitSite site;
         if (idx < firstSegment) {
             site.kind = vdSitePoint;
@@ -97,7 +99,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
             return site;
         }
         const int seg = static_cast<int>(idx - firstSegment);
-        switch (cell.source_category()) {
+        switch (cell.category) {
         case boost::polygon::SOURCE_CATEGORY_SEGMENT_START_POINT:
             site.kind = vdSitePoint;
             site.index = m_sites.segments[seg].start;
@@ -114,10 +116,8 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     };
 
     // Nodes: the diagram's vertices, then one far node per edge end at infinity.
-    const BoostEdge* base = vd.edges().empty() ? nullptr : &vd.edges()[0];
-    const auto* vbase = vd.vertices().empty() ? nullptr : &vd.vertices()[0];
-    const size_t nVert = vd.num_vertices();
-    const size_t nHalf = vd.num_edges();
+    const size_t nVert = vertices.size();
+    const size_t nHalf = halves.size();
     // Room for everything the diagram grows by later, so nothing is moved: far nodes (a few
     // edges run off to infinity) and the minimum pass's split, at most one per edge.
     const size_t roomNodes = nVert + nHalf / 2 + 64;
@@ -126,17 +126,17 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     m_edges.reserve(nHalf);
     m_next.reserve(2 * nHalf);
     m_prev.reserve(2 * nHalf);
-    for (size_t i = 0; i < nVert; ++i) {
+    for (const vdVoronoiRecorder::Vertex& v : vertices) {
         vdKitNode& n = m_nodes.emplace_back();
-        n.x = vd.vertices()[i].x();
-        n.y = vd.vertices()[i].y();
+        n.x = v.x;
+        n.y = v.y;
     }
     m_far.assign(nVert, 0);
 
-    // Edges: Boost keeps the two halves of an edge side by side (2 k and 2 k + 1), and so do we:
-    // edge k is the pair, its half 2 k runs vertex0 -> vertex1 of the first of the pair, and the
-    // half-edge links carry over as they are. An end at infinity gets a far node of its own, and
-    // every node keeps the last edge at it.
+    // Edges: the library keeps the two halves of an edge side by side (2 k and 2 k + 1), and so
+    // do we: edge k is the pair, its half 2 k runs vertex0 -> vertex1 of the first of the pair,
+    // and the half-edge links carry over as they are. An end at infinity gets a far node of its
+    // own, and every node keeps the last edge at it.
     auto farNode = [&](const vdKitXY& at) {
         vdKitNode n;
         n.x = at.x;
@@ -145,25 +145,21 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         m_far.push_back(1);
         return static_cast<int>(m_nodes.size()) - 1;
     };
-    if (nHalf % 2 != 0)
-        return false;
     m_next.resize(nHalf);
     m_prev.resize(nHalf);
     for (size_t i = 0; i < nHalf; i += 2) {
-        const BoostEdge& e = vd.edges()[i];
-        const BoostEdge& twin = vd.edges()[i + 1];
-        if (e.twin() != &twin)
-            return false; // not the pairing relied on above
+        const vdVoronoiRecorder::HalfEdge& e = halves[i];
+        const vdVoronoiRecorder::HalfEdge& twin = halves[i + 1];
         const int k = static_cast<int>(i / 2);
         vdKitEdge& edge = m_edges.emplace_back();
-        edge.left = siteOf(*e.cell());
-        edge.right = siteOf(*twin.cell());
-        edge.n1 = e.vertex0() ? static_cast<int>(e.vertex0() - vbase) : -1;
-        edge.n2 = e.vertex1() ? static_cast<int>(e.vertex1() - vbase) : -1;
-        m_next[i] = static_cast<int>(e.next() - base);
-        m_prev[i] = static_cast<int>(e.prev() - base);
-        m_next[i + 1] = static_cast<int>(twin.next() - base);
-        m_prev[i + 1] = static_cast<int>(twin.prev() - base);
+        edge.left = siteOf(cells[e.cell]);
+        edge.right = siteOf(cells[twin.cell]);
+        edge.n1 = e.vertex;
+        edge.n2 = twin.vertex;
+        m_next[i] = e.next;
+        m_prev[i] = e.prev;
+        m_next[i + 1] = twin.next;
+        m_prev[i + 1] = twin.prev;
         if (edge.n1 < 0 || edge.n2 < 0) {
             // Only edges between two point sites reach infinity here (the four far points see
             // to that); the bisector runs with the left site's point on its left.
@@ -172,7 +168,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
             const double len = std::hypot(q.x - p.x, q.y - p.y);
             const vdKitXY dir{-(q.y - p.y) / len, (q.x - p.x) / len};
             const vdKitXY mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
-            const bool inf0 = !e.vertex0(), inf1 = !e.vertex1();
+            const bool inf0 = e.vertex < 0, inf1 = twin.vertex < 0;
             if (inf0 && inf1) {
                 edge.n1 = farNode({mid.x - dir.x * kFarReach, mid.y - dir.y * kFarReach});
                 edge.n2 = farNode({mid.x + dir.x * kFarReach, mid.y + dir.y * kFarReach});
@@ -196,7 +192,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         if (i < nVert) {
             // Around the vertex by the halves leaving it (the next one is twin(prev(h))), each
             // with the site of its cell.
-            const int first = static_cast<int>(vd.vertices()[i].incident_edge() - base);
+            const int first = vertices[i].incident;
             double lo = 1e300, hi = 0.0;
             int h = first;
             int guard = 0;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +16,94 @@ namespace {
 // thread still calls the progress hook this often so the window stays alive.
 constexpr auto kHeartbeat = std::chrono::milliseconds(100);
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
+
+// The thread a calling thread builds its diagrams on, while it counts their progress itself. Each
+// calling thread keeps one for as long as it lives: a thread started for every diagram cost a
+// clone, a fresh stack and, when it ended, a flush of the address space's TLB on every core that
+// ran the program, hundreds of times in one profile or pocket computed side by side.
+class BuildThread {
+public:
+    static BuildThread& OfThisThread()
+    {
+        thread_local BuildThread builder;
+        return builder;
+    }
+    BuildThread() : m_thread([this] { Loop(); }) {}
+    ~BuildThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_start.notify_one();
+        m_thread.join();
+    }
+    BuildThread(const BuildThread&) = delete;
+    BuildThread& operator=(const BuildThread&) = delete;
+
+    // Runs job (which must not throw) on the build thread and returns when it has ended; while
+    // it runs, and once more after, calls tick(true) on the calling thread about every
+    // kPollInterval (tick(false) the last time). A run asked for from inside tick (a progress
+    // hook that lets other work in) gets a build thread of its own.
+    void Run(const std::function<void()>& job, const std::function<void(bool)>& tick)
+    {
+        if (m_busy) {
+            BuildThread nested;
+            nested.Run(job, tick);
+            return;
+        }
+        m_busy = true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_job = &job;
+        m_done = false;
+        m_start.notify_one();
+        std::exception_ptr failure;
+        while (!m_done) {
+            m_end.wait_for(lock, kPollInterval);
+            if (failure)
+                continue;
+            lock.unlock();
+            try {
+                tick(true);
+            } catch (...) {
+                // The job still uses the caller's state: it ends before the failure goes on.
+                failure = std::current_exception();
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        m_busy = false;
+        if (failure)
+            std::rethrow_exception(failure);
+        tick(false);
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_start.wait(lock, [this] { return m_quit || m_job; });
+            if (!m_job)
+                return;
+            const std::function<void()>* job = m_job;
+            m_job = nullptr;
+            lock.unlock();
+            (*job)();
+            lock.lock();
+            m_done = true;
+            m_end.notify_one();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_start, m_end;
+    const std::function<void()>* m_job = nullptr;
+    bool m_done = true;
+    bool m_quit = false;
+    bool m_busy = false;  // a run is going (only the calling thread reads and sets it)
+    std::thread m_thread;  // last: it starts once the rest is made
+};
 
 } // namespace
 
@@ -97,14 +186,11 @@ vdVoronoiKit::Outcome vdVoronoiKit::RunAttempt(int attempt)
 {
     vdKitWork work;
     auto diagram = std::make_unique<vdVoronoiDiagram>();
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool finished = false;
     bool built = false;
     std::exception_ptr error;
 
-    std::thread worker([&] {
-        // An exception cannot leave a thread; it is carried over and rethrown on the caller.
+    const std::function<void()> job = [&] {
+        // An exception cannot leave the build thread; it is carried over and rethrown here.
         try {
             vdVoronoiSites sites;
             built = m_input.BuildSites(attempt, work, sites) && diagram->Build(std::move(sites), work);
@@ -113,15 +199,12 @@ vdVoronoiKit::Outcome vdVoronoiKit::RunAttempt(int attempt)
         } catch (...) {
             error = std::current_exception();
         }
-        std::lock_guard<std::mutex> lock(mutex);
-        finished = true;
-        wake.notify_all();
-    });
+    };
 
     bool cancelled = false;
     long seen = 0;
     auto lastCall = std::chrono::steady_clock::now();
-    // The countdown of the hook sees every step the worker made since the last look, also the
+    // The countdown of the hook sees every step the build made since the last look, also the
     // steps of a diagram that finished before the first look.
     auto account = [&](bool heartbeat) {
         if (cancelled || !m_progress->m_callback)
@@ -146,16 +229,7 @@ vdVoronoiKit::Outcome vdVoronoiKit::RunAttempt(int attempt)
         if (cancelled)
             work.abort.store(true);
     };
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!finished) {
-        wake.wait_for(lock, kPollInterval);
-        lock.unlock();
-        account(true);
-        lock.lock();
-    }
-    lock.unlock();
-    worker.join();
-    account(false);
+    BuildThread::OfThisThread().Run(job, account);
 
     if (error)
         std::rethrow_exception(error);

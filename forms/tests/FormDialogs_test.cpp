@@ -233,6 +233,61 @@ TEST_F(FormWindows, JobSetupSizesKeepWhatIsTypedUntilTheFieldIsLeft)
     Click(dialog, 2);
 }
 
+TEST_F(FormWindows, JobSetupSizesItCannotTakeGreyOkAndSayWhy)
+{
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 100, 50, 10, 0, {0, 0}, 0));
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new SheetFormDialog(&GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, SheetForm::IdsCaption);
+    // A height of 0 is taken (OK keeps the block's height); the block is never changed by a
+    // value that greys OK.
+    const struct {
+        int field;
+        const char* typed;
+        const wchar_t* reason;
+    } cases[] = {
+        {1073, "-20", L"The material's width must be greater than 0."},
+        {1073, "0", L"The material's width must be greater than 0."},
+        {1074, "-5", L"The material's height must not be negative."},
+        {1050, "-18", L"The material's thickness must be greater than 0."},
+        {1050, "0", L"The material's thickness must be greater than 0."},
+        {1074, "0", L""},
+    };
+    // Key by key, as a person types over the field's selected text.
+    const auto type = [&](wxTextCtrl* edit, const wxString& keys) {
+        edit->SetFocus();
+        edit->SelectAll();
+        for (const wxUniChar key : keys) {
+            edit->WriteText(wxString(key));
+            RunPendingEvents();
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
+        wxTextCtrl* edit = Edit(dialog, c.field);
+        const wxString was = edit->GetValue();
+        shell.statusTexts.clear();
+        type(edit, c.typed);
+        const bool refused = *c.reason != 0;
+        EXPECT_EQ(dialog->FindWindow(1)->IsEnabled(), !refused);
+        EXPECT_EQ(shell.statusTexts, refused ? std::vector<std::wstring>{c.reason} : std::vector<std::wstring>{});
+        // The live preview leaves the block as it was.
+        RunEventsFor(std::chrono::milliseconds(400));
+        if (c.field == 1050 && refused)
+            SaveScreenshot(&frame, "forms_job_setup_thickness_refused.png");
+        EXPECT_EQ(GetJobMaterialBlock().GetWidth(), 100);
+        EXPECT_EQ(GetJobMaterialBlock().GetThickness(), 10);
+        // A value it can take clears the reason.
+        type(edit, was);
+        EXPECT_TRUE(dialog->FindWindow(1)->IsEnabled());
+        if (refused) {
+            EXPECT_EQ(shell.statusTexts.back(), L"");
+        }
+    }
+    Click(dialog, 2);
+}
+
 TEST_F(FormWindows, JoinFormCountsTheSelectionAndJoinsIt)
 {
     utWriteProfileDouble(L"JoinVectors", L"ToleranceInMM", 0.01);

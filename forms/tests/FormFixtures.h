@@ -31,8 +31,10 @@ public:
     void UpdateSelectionStatus() override { ++statusUpdates; }
     void FocusView() override { ++focus; }
     void SetStartupPlainBackground(bool on) override { plain.push_back(on); }
+    void ShowStatusText(const std::wstring& text) override { statusTexts.push_back(text); }
 
     std::vector<bool> closes, removed, switches, plain;
+    std::vector<std::wstring> statusTexts;
     std::vector<int> posted, opened;
     int toolbars = 0, statusUpdates = 0, focus = 0, frameCloses = 0;
 };

@@ -584,6 +584,43 @@ TEST(VoronoiKit, ProgressHookIsCalledAndCanCancel)
     EXPECT_FALSE(kit.HasDiagram());
 }
 
+// A progress hook that lets other work in (a window repainting while a bar is up) may compute
+// another diagram on the same thread while the first is still being built: both come out whole,
+// and so does a diagram computed on that thread afterwards.
+TEST(VoronoiKit, ADiagramComputedFromInsideTheProgressHookOfAnother)
+{
+    struct Nested {
+        int calls = 0;
+        double clearance = 0.0;
+        static int Callback(void* context, int)
+        {
+            auto& self = *static_cast<Nested*>(context);
+            if (self.calls++ == 0) {
+                QuietKit inner;
+                AddPolyline(inner, Square(0, 0, 10));
+                inner.ComputeVD();
+                self.clearance = MaxClearance(inner);
+            }
+            return 1;
+        }
+    } nested;
+    vdProgressHook hook;
+    hook.m_callback = &Nested::Callback;
+    hook.m_context = &nested;
+    QuietKit outer;
+    outer.SetProgressHook(&hook);
+    AddPolyline(outer, Star(3000));
+    outer.ComputeVD();
+    EXPECT_GE(nested.calls, 2);
+    EXPECT_NEAR(nested.clearance, 5.0, 1e-9);
+    ASSERT_TRUE(outer.HasDiagram());
+    ExpectSoundDiagram(outer);
+    QuietKit after;
+    AddPolyline(after, Square(100, 100, 40));
+    after.ComputeVD();
+    EXPECT_NEAR(MaxClearance(after), 20.0, 1e-9);
+}
+
 TEST(VoronoiKit, TwoDiagramsLiveAtOnce)
 {
     QuietKit small, large;

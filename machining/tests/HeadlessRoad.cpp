@@ -32,14 +32,6 @@ struct NoFilter : utParameterRecord {
     bool ReadParameters(utParameterObject*) override { return false; }
 };
 
-std::unique_ptr<mcTool> StarterTool(const wchar_t* name)
-{
-    for (const std::unique_ptr<mcTool>& tool : mcMakeStarterTools())
-        if (tool && tool->GetName() == name)
-            return tool->Clone(tool->IsMetric());
-    return nullptr;
-}
-
 bool Add(std::unique_ptr<mcToolpath> toolpath, const wchar_t* what, std::wstring& error)
 {
     if (!toolpath) {
@@ -54,6 +46,14 @@ bool Add(std::unique_ptr<mcToolpath> toolpath, const wchar_t* what, std::wstring
     return true;
 }
 }  // namespace
+
+std::unique_ptr<mcTool> StarterTool(const std::wstring& name)
+{
+    for (const std::unique_ptr<mcTool>& tool : mcMakeStarterTools())
+        if (tool && tool->GetName() == name)
+            return tool->Clone(tool->IsMetric());
+    return nullptr;
+}
 
 bool Drawing::Read(const std::string& path, bool metric, std::wstring& error)
 {
@@ -122,50 +122,68 @@ FirstJob FirstJobAsTyped()
     return job;
 }
 
-bool BuildFirstJob(const Drawing& drawing, const FirstJob& job, std::wstring& error)
+bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const ProfileRecords& records,
+                  const mcTool& tool, const mcToolpathPosData& position, int tabsPerVector, bool firstTabAtStart,
+                  std::wstring& error)
 {
     const NoFilter filter;
-    // The profile, with its tabs placed on the vectors as the tab form places them.
-    std::unique_ptr<vdContourGroup> outline = drawing.Contours(L"Outline");
-    if (!outline || outline->IsEmpty()) {
-        error = L"the drawing has no outline";
+    std::unique_ptr<vdContourGroup> vectors = drawing.Contours(layer);
+    if (!vectors || vectors->IsEmpty()) {
+        error = L"profile: the drawing has no layer " + layer;
         return false;
     }
     ProfileTabPoints tabs;
-    for (const vdContour* vector : outline->GetContours()) {
-        std::vector<vdContourCarriage> positions;
-        PlaceEvenlySpacedTabs(*vector, 0.0, job.tabsPerVector, job.tabsPerVector, job.firstTabAtStart, positions);
-        std::vector<gePoint2> points;
-        for (const vdContourCarriage& at : positions)
-            points.push_back(at.GetPoint(vector));
-        tabs.Add(vector->GetUuid(), std::move(points));
-    }
-    ProfileBuildResult profile =
-        MakeProfileToolpath(outline.release(), nullptr, job.profileTool.get(),
-                            job.profile.View(job.profilePosition, nullptr, &filter), &tabs, true, nullptr, true);
-    if (!Add(std::move(profile.toolpath), L"profile", error))
-        return false;
+    if (records.record.m_useTabs)
+        for (const vdContour* vector : vectors->GetContours()) {
+            std::vector<vdContourCarriage> positions;
+            PlaceEvenlySpacedTabs(*vector, 0.0, tabsPerVector, tabsPerVector, firstTabAtStart, positions);
+            std::vector<gePoint2> points;
+            for (const vdContourCarriage& at : positions)
+                points.push_back(at.GetPoint(vector));
+            tabs.Add(vector->GetUuid(), std::move(points));
+        }
+    ProfileBuildResult profile = MakeProfileToolpath(vectors.release(), nullptr, &tool,
+                                                     records.View(position, nullptr, &filter), &tabs, true, nullptr, true);
+    return Add(std::move(profile.toolpath), L"profile", error);
+}
 
-    std::unique_ptr<vdContourGroup> letter = drawing.Contours(L"Letter");
+bool BuildPocket(const Drawing& drawing, const std::wstring& layer, const PocketRecords& records, const mcTool& tool,
+                 const mcToolpathPosData& position, std::wstring& error)
+{
+    const NoFilter filter;
+    std::unique_ptr<vdContourGroup> vectors = drawing.Contours(layer);
     std::unique_ptr<vdContourGroup> boundary =
-        letter ? MakePocketBoundary(true, letter.release(), job.pocket.record, job.pocketTool.get(), nullptr) : nullptr;
+        vectors ? MakePocketBoundary(true, vectors.release(), records.record, &tool, nullptr) : nullptr;
     if (!boundary) {
-        error = L"pocket: no boundary";
+        error = L"pocket: no boundary on layer " + layer;
         return false;
     }
-    if (!Add(MakeSingleToolPocket(true, boundary.get(), nullptr, job.pocketTool.get(),
-                                  job.pocket.View(job.pocketPosition, nullptr, &filter), nullptr, true, nullptr),
-             L"pocket", error))
-        return false;
+    return Add(MakeSingleToolPocket(true, boundary.get(), nullptr, &tool, records.View(position, nullptr, &filter),
+                                    nullptr, true, nullptr),
+               L"pocket", error);
+}
 
-    std::unique_ptr<vdContourGroup> holes = drawing.Contours(L"Holes");
+bool BuildDrilling(const Drawing& drawing, const std::wstring& layer, const mcDrillParameterData& record,
+                   const mcSequencingData& sequencing, const mcTool& tool, const mcToolpathPosData& position,
+                   std::wstring& error)
+{
+    const NoFilter filter;
+    std::unique_ptr<vdContourGroup> holes = drawing.Contours(layer);
     if (!holes) {
-        error = L"the drawing has no holes";
+        error = L"drilling: the drawing has no layer " + layer;
         return false;
     }
-    return Add(MakeDrillingToolpath(holes.get(), nullptr, job.drilling, job.drillingSequencing, job.drillingPosition,
-                                    filter, job.drillingTool.get(), nullptr),
+    return Add(MakeDrillingToolpath(holes.get(), nullptr, record, sequencing, position, filter, &tool, nullptr),
                L"drilling", error);
+}
+
+bool BuildFirstJob(const Drawing& drawing, const FirstJob& job, std::wstring& error)
+{
+    return BuildProfile(drawing, L"Outline", job.profile, *job.profileTool, job.profilePosition, job.tabsPerVector,
+                        job.firstTabAtStart, error) &&
+           BuildPocket(drawing, L"Letter", job.pocket, *job.pocketTool, job.pocketPosition, error) &&
+           BuildDrilling(drawing, L"Holes", job.drilling, job.drillingSequencing, *job.drillingTool,
+                         job.drillingPosition, error);
 }
 
 bool UsePost(const std::filesystem::path& folder, const std::wstring& name)

@@ -60,6 +60,20 @@ FirstJob FirstJobAsTyped();
 // built and added to the toolpath manager in that order; false with what failed.
 bool BuildFirstJob(const Drawing& drawing, const FirstJob& job, std::wstring& error);
 
+// One operation on one layer of the drawing, built and added to the toolpath manager; false with
+// what failed. The profile's tabs are placed evenly on each vector, as the tab form places them.
+bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const ProfileRecords& records,
+                  const mcTool& tool, const mcToolpathPosData& position, int tabsPerVector, bool firstTabAtStart,
+                  std::wstring& error);
+bool BuildPocket(const Drawing& drawing, const std::wstring& layer, const PocketRecords& records, const mcTool& tool,
+                 const mcToolpathPosData& position, std::wstring& error);
+bool BuildDrilling(const Drawing& drawing, const std::wstring& layer, const mcDrillParameterData& record,
+                   const mcSequencingData& sequencing, const mcTool& tool, const mcToolpathPosData& position,
+                   std::wstring& error);
+
+// A tool of the starter tool database by its name, as the job's units keep it; null for none.
+std::unique_ptr<mcTool> StarterTool(const std::wstring& name);
+
 // The shipped post-processors of the folder scanned and the one named chosen; false when it is not
 // there.
 bool UsePost(const std::filesystem::path& folder, const std::wstring& name);

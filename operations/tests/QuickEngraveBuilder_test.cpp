@@ -6,8 +6,6 @@
 #include <cmath>
 #include <memory>
 
-#include "app/BramlexApp.h"
-#include "app/BramlexProductOptions.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -15,6 +13,7 @@
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/uiMachiningOptions.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcProfileToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -25,6 +24,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcVBitTool.h"
 #include "util/tests/utTestStrings.h"
+#include "util/utAppServices.h"
 #include "util/utMessagePresenter.h"
 
 using move_test::RecordingSink;
@@ -74,6 +74,14 @@ Cut CutOf(mcToolpath& toolpath)
     }
     return cut;
 }
+
+// A product that has quick engraving.
+struct QuickEngraveProduct : uiMachiningOptions {
+    bool GetProductOptionBool(const std::wstring& name, bool defaultValue) const override
+    {
+        return name == L"QuickEngrave" ? true : defaultValue;
+    }
+};
 
 class QuickEngraveBuilder : public ::testing::Test {
 protected:
@@ -147,7 +155,9 @@ TEST_F(QuickEngraveBuilder, AnOutlineIsAProfileOnTheVectorsThatReopensInTheQuick
     vcGeometryFilter readFilter;
     bool outline = false;
     std::unique_ptr<mcTool> tool;
+    doc->DeselectAll();
     ASSERT_TRUE(ReadQuickEngraveParametersFromToolpath(toolpath, outline, read, readFilter, tool));
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);  // reading back selects nothing
     EXPECT_TRUE(outline);
     EXPECT_EQ(read.m_toolpathId, toolpath->GetUUID());
     EXPECT_EQ(read.m_cutDepth, 1.0);
@@ -204,11 +214,14 @@ TEST_F(QuickEngraveBuilder, ADiamondDragWithoutHeightAtHalfItsLineWidthFloorsThe
 // Recalculation is silent: the questions of the form's Calculate are not asked.
 TEST_F(QuickEngraveBuilder, RecalculationReplacesTheToolpathInPlaceAndAsksNothing)
 {
-    ASSERT_TRUE(BramlexProductOptions::Get().Load(ZENTU_OPTION_LIBRARY_W));
     const mcEndMillTool small(Data(3.0, 2.0));
     mcToolpath* toolpath = Build(false, small);
     ASSERT_TRUE(toolpath);
     const UUID id = toolpath->GetUUID();
+    // Without the product's "QuickEngrave" the toolpath is not recalculated.
+    EXPECT_FALSE(theToolpathManager.RecalculateToolpath(toolpath, nullptr));
+    const QuickEngraveProduct product;
+    const uiScopedMachiningOptions installed(product);
     // Recalculated as it is, it is replaced in its place.
     EXPECT_TRUE(theToolpathManager.RecalculateToolpath(toolpath, nullptr));
     ASSERT_EQ(theToolpathManager.GetCount(), 1);

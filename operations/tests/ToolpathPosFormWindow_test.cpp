@@ -14,6 +14,7 @@
 #include "drawing/vcCadView.h"
 #include "forms/tests/XScreenshot.h"
 #include "operations/ToolpathPosFormWindow.h"
+#include "operations/uiMachiningShell.h"
 #include "tools/mcMaterialBlock.h"
 #include "operations/tests/FormHost.h"
 #include "util/controls/tests/GuiTestSupport.h"
@@ -124,7 +125,7 @@ TEST(ToolpathPosFormWindow, TheJobPositionCommandOpensItInTheToolpathToolbox)
 
         // A toolpath command in a job without thickness opens the form in its place.
         GetJobMaterialBlock() = mcMaterialBlock();
-        EXPECT_TRUE(OpenToolpathPosFormIfNoMaterial(*frame, 32896));
+        EXPECT_TRUE(OpenToolpathPosFormIfNoMaterial(uiGetMachiningShell(), 32896));
         RunPendingEvents();
         form = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
         ASSERT_TRUE(form);

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "app/BramlexApp.h"
-#include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -73,8 +72,6 @@ protected:
         utCreateAppDataFolder();
         std::filesystem::create_directories(utFsPath(utGetToolpathDefaultsFolder()));
         std::filesystem::remove(utFsPath(uiDefaultToolFile::PathOf(uiDefaultToolFile::DrillingFileName)));
-        SetSwapTo3dWhenCalcToolpath(true);
-        SetCreate2dToolpathPreviews(true);
     }
     ~DrillForm() override
     {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "util/utAppServices.h"
-#include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "util/utAppServices.h"
-#include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcToolpathTab.h"
 #include "geometry/vdContour.h"
+#include "operations/uiMachiningOptions.h"
 #include "operations/uiToolChooser.h"
 #include "operations/uiToolpathDialogData.h"
 #include "tools/mcEndMillTool.h"
@@ -72,6 +72,12 @@ struct CtrlHeld {
     vcKeyStateSource previous;
 };
 
+// The program option "SwapTo3dWhenCalcToolpath" as a test sets it.
+struct SwapOption : uiMachiningOptions {
+    bool swap = true;
+    bool SwapTo3dWhenCalcToolpath() const override { return swap; }
+};
+
 class ProfileForm : public ::testing::Test {
 protected:
     ProfileForm()
@@ -93,7 +99,6 @@ protected:
         doc->OnNewDocument();
         theToolpathManager.DeleteAll();
         uiProfileMachineForm::ResetNameCounter();
-        SetSwapTo3dWhenCalcToolpath(true);
         auto* c = new vdContour(1, 0.001);
         c->MoveTo(100, 75);
         c->LineTo(200, 75);
@@ -128,6 +133,8 @@ protected:
     std::unique_ptr<BramlexCadDoc> doc;
     vcCadContour* rectangle = nullptr;
     utScopedMessageResponder responder;
+    SwapOption options;
+    uiScopedMachiningOptions installed{options};
 };
 }  // namespace
 
@@ -185,9 +192,9 @@ TEST_F(ProfileForm, CtrlKeepsTheFormAndTheNextCalculateReplacesItsToolpath)
     EXPECT_FALSE(vcCadContour::IsStartPointDisplayOn());
     EXPECT_EQ(theToolpathManager.GetCount(), 1);
     // With the option off the form stays even without Ctrl.
-    SetSwapTo3dWhenCalcToolpath(false);
+    options.swap = false;
     EXPECT_EQ(form->OnCalculate(), uiProfileMachineForm::CalcKeptOpen);
-    SetSwapTo3dWhenCalcToolpath(true);
+    options.swap = true;
     EXPECT_TRUE(responder.Shown().empty());
 }
 
@@ -345,7 +352,7 @@ TEST_F(ProfileForm, EditingAToolpathLoadsItAndReplacesIt)
     f.cutDepth = 6.0;
     editor.SetFields(f);
     editor.OnCutDepthChanged(6.0);
-    SetSwapTo3dWhenCalcToolpath(false);
+    options.swap = false;
     ASSERT_EQ(editor.OnCalculate(), uiProfileMachineForm::CalcKeptOpen);
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
     EXPECT_EQ(theToolpathManager.GetToolpath(0)->GetUUID(), id);

@@ -113,6 +113,12 @@ TEST_F(QuickEngraveForm, CalculateReplacesItsToolpathUntilANameIsTyped)
     EXPECT_EQ(form->Record().m_toolpathId, first->GetUUID());
     form->Calculate();
     EXPECT_EQ(theToolpathManager.GetCount(), 1);
+    // Opened for editing, the form picks the toolpath's vectors.
+    doc->DeselectAll();
+    auto editing = Open();
+    ASSERT_TRUE(editing->LoadToolpath(theToolpathManager.GetToolpath(0)));
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);
+    editing.reset();
     // A typed name makes the next Calculate add a second toolpath.
     form->OnNameChanged();
     uiQuickEngraveDialog::Values v = form->GetValues();

@@ -205,6 +205,121 @@ TEST(utSSFile, ALargeStreamFlushedAndWrittenOnIsSavedWhole)
     EXPECT_EQ(ReadStream(file, L"Small"), (std::vector<uint8_t>{'a', 'b', 'c'}));
 }
 
+// The container's own bytes (header, allocation tables, directory, padding), not only the streams
+// a reader finds, for a tree with small streams, one past the small-stream limit and one large
+// enough to need the extra allocation table blocks: how the file is put together must not change
+// what is written, and a file written through as it is made is the same file.
+TEST(utSSFile, TheBytesOfAFixedTreeStayAsTheyWereHoweverTheFileIsMade)
+{
+    utTempFolder tmp;
+    // Written a few hundred bytes at a time, so a stream written through goes out in pieces.
+    auto write = [](utSSFile& file, const wchar_t* name, const std::vector<uint8_t>& bytes) {
+        COleStreamFile stream;
+        if (!file.CreateStream(name, stream, CFile::modeReadWrite | CFile::modeCreate)) return false;
+        for (size_t at = 0; at < bytes.size(); at += 333)
+            stream.Write(bytes.data() + at, std::min<size_t>(333, bytes.size() - at));
+        stream.Close();
+        return true;
+    };
+    for (const bool through : {false, true}) {
+        SCOPED_TRACE(through ? "written through" : "built whole");
+        const auto path = tmp.Path() / (through ? "through.tsk" : "whole.tsk");
+        {
+            utSSFile file;
+            ASSERT_TRUE(through ? file.CreateWriteThrough(path.wstring()) : file.Create(path.wstring()));
+            ASSERT_TRUE(write(file, L"Version", Bytes(37, 1)));
+            ASSERT_TRUE(file.CreateStorage(L"Drawing", true));
+            ASSERT_TRUE(write(file, L"Vectors", Bytes(5000, 2)));
+            ASSERT_TRUE(write(file, L"Empty", {}));
+            ASSERT_TRUE(file.CreateStorage(L"Layers", false));
+            ASSERT_TRUE(file.CloseStorage());
+            ASSERT_TRUE(file.CreateStorage(L"Toolpaths", true));
+            ASSERT_TRUE(write(file, L"Large", Bytes(9u << 20, 3)));
+            ASSERT_TRUE(write(file, L"Small", Bytes(4095, 4)));
+            EXPECT_EQ(file.GetDepth(), 1);
+            ASSERT_TRUE(file.Close());
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+        EXPECT_EQ(bytes.size(), 9524736u);
+        EXPECT_EQ(hash, 503814914754259253ull);
+    }
+}
+
+// A file written through takes each element once, in the order it is stored: what would need a
+// written element again is refused, and the file made so far is still written whole.
+TEST(utSSFile, AFileWrittenThroughRefusesWhatWouldGoBack)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Path() / "through.tsk";
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.CreateWriteThrough(path.wstring()));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        ASSERT_TRUE(WriteStream(file, L"First", Bytes(10, 1)));
+        COleStreamFile stream;
+        EXPECT_FALSE(file.CreateStream(L"first", stream, CFile::modeWrite | CFile::modeCreate));  // replacing
+        EXPECT_FALSE(file.OpenStream(L"First", stream, CFile::modeRead));
+        ASSERT_TRUE(file.CreateStorage(L"Left", false));
+        EXPECT_FALSE(file.OpenStorage(L"Left", STGM_READWRITE | STGM_SHARE_EXCLUSIVE));
+        EXPECT_FALSE(file.CreateStorage(L"Left", true));
+
+        ASSERT_TRUE(file.CreateStream(L"Open", stream, CFile::modeWrite | CFile::modeCreate));
+        stream.Write("abc", 3);
+        uint8_t byte = 0;
+        EXPECT_THROW(stream.Read(&byte, 1), CFileException);
+        EXPECT_THROW(stream.Seek(0, CFile::begin), CFileException);
+        EXPECT_EQ(stream.GetLength(), 3u);
+        // Nothing else is made while a stream is being written.
+        COleStreamFile other;
+        EXPECT_FALSE(file.CreateStream(L"Other", other, CFile::modeWrite | CFile::modeCreate));
+        EXPECT_FALSE(file.CreateStorage(L"Later", true));
+        stream.Close();
+        ASSERT_TRUE(file.CreateStorage(L"Later", true));
+        ASSERT_TRUE(WriteStream(file, L"Inside", Bytes(5000, 2)));
+        ASSERT_TRUE(file.Close());
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Path()), {}), 1);
+    EXPECT_EQ(OleListing(tmp, path),
+              "D Later\n"
+              "D Left\n"
+              "S First 10 " + Hex(Bytes(10, 1)) + "\n"
+              "S Later/Inside 5000 " + Hex(Bytes(5000, 2)) + "\n"
+              "S Open 3 616263\n");
+}
+
+// A file written through and closed with a stream still open, or abandoned, leaves the old file
+// as it was and no temporary file; a stream of it can no longer be closed into it.
+TEST(utSSFile, AnUnfinishedFileWrittenThroughLeavesTheOldOne)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Path() / "job.tsk";
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(WriteStream(file, L"Old", Bytes(20, 5)));
+        ASSERT_TRUE(file.Close());
+    }
+    const std::string old = OleListing(tmp, path);
+    for (const bool abandon : {false, true}) {
+        SCOPED_TRACE(abandon ? "abandoned" : "closed with a stream open");
+        COleStreamFile stream;
+        utSSFile file;
+        ASSERT_TRUE(file.CreateWriteThrough(path.wstring()));
+        ASSERT_TRUE(file.CreateStream(L"New", stream, CFile::modeWrite | CFile::modeCreate));
+        const auto big = Bytes(300000, 6);  // past what a stream gathers before it writes
+        stream.Write(big.data(), big.size());
+        if (abandon) file.Abandon();
+        else EXPECT_FALSE(file.Close());
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_THROW(stream.Close(), CFileException);
+        EXPECT_EQ(OleListing(tmp, path), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Path()), {}), 2);  // and the listing
+    }
+}
+
 TEST(utSSFile, IsExclusiveWhileOpenAndReleasesOnClose)
 {
     utTempFolder tmp;

@@ -171,11 +171,12 @@ TEST(utNiceSlider, ClickJumpsStraightToThePoint)
     slider->Bind(wxEVT_SCROLL_THUMBTRACK, record);
     slider->Bind(wxEVT_SCROLL_THUMBRELEASE, record);
     slider->Bind(wxEVT_SCROLL_CHANGED, record);
-    RunEventsFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitFor([&] { return slider->IsShownOnScreen(); }, "the slider shown"));
+    ASSERT_TRUE(RunPendingEvents());
     const wxRect r = slider->GetScreenRect();
     wxUIActionSimulator sim;
     sim.MouseMove(r.GetRight() - 1, r.y + r.height / 2);
-    RunEventsFor(std::chrono::milliseconds(30));
+    ASSERT_TRUE(RunPendingEvents("the pointer over the slider"));
     sim.MouseClick();
     EXPECT_TRUE(RunEventsUntil([&] { return !events.empty() && events.back() == wxEVT_SCROLL_CHANGED; }));
     EXPECT_EQ(slider->GetValue(), 100);
@@ -196,10 +197,10 @@ TEST(uiAllKeysDialogEdit, EscapeEnterAndTabStayInTheField)
     });
     dialog->Show();
     dialog->Raise();
-    RunEventsUntil([&] { return dialog->IsShownOnScreen(); });
-    RunEventsFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitFor([&] { return dialog->IsShownOnScreen(); }, "the dialog shown"));
+    ASSERT_TRUE(RunPendingEvents());
     edit->SetFocus();
-    RunEventsFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == edit; }, "the focus in the field"));
     std::vector<int> chars;
     edit->Bind(wxEVT_CHAR, [&chars](wxKeyEvent& e) {
         chars.push_back(e.GetKeyCode());

@@ -1,0 +1,225 @@
+// The toolkit's exact number types against Boost.Polygon's own: every operation gives the same
+// chunks (leading zeros included) and the same doubles, and whole diagrams come out the same to
+// the bit.
+#include <gtest/gtest.h>
+
+#include <boost/polygon/voronoi.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "externallibs/voronoi/vdVoronoiCtypes.h"
+
+namespace {
+using LibInt = boost::polygon::detail::extended_int<64>;
+using LibFloat = boost::polygon::detail::extended_exponent_fpt<double>;
+
+::testing::AssertionResult Same(const vdExactInt& ours, const LibInt& lib)
+{
+    if (ours.count() != lib.count())
+        return ::testing::AssertionFailure() << "count " << ours.count() << " against " << lib.count();
+    for (int i = 0; i < ours.size(); ++i)
+        if (ours.chunk(i) != lib.chunks()[i])
+            return ::testing::AssertionFailure() << "chunk " << i << " differs (count " << ours.count() << ")";
+    const auto p = ours.p(), q = lib.p();
+    if (std::memcmp(&p.first, &q.first, sizeof(double)) != 0 || p.second != q.second)
+        return ::testing::AssertionFailure() << "p() " << p.first << "*2^" << p.second << " against " << q.first
+                                             << "*2^" << q.second;
+    return ::testing::AssertionSuccess();
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Values near chunk boundaries and of every length the circle formulas make, both signs.
+int64_t Operand(std::mt19937_64& rng)
+{
+    static const int64_t edges[] = {0, 1, -1, 0xffffffffLL, 0x100000000LL, -0x100000000LL, INT64_MAX, INT64_MIN + 1};
+    switch (rng() % 4) {
+    case 0:
+        return edges[rng() % std::size(edges)];
+    case 1:
+        return static_cast<int32_t>(rng());
+    default:
+        return static_cast<int64_t>(rng()) >> (rng() % 63);
+    }
+}
+} // namespace
+
+TEST(vdVoronoiCtypes, ExactIntegersKeepTheLibrarysChunksThroughChainsOfOperations)
+{
+    std::mt19937_64 rng(7);
+    for (int run = 0; run < 3000; ++run) {
+        std::vector<vdExactInt> ours;
+        std::vector<LibInt> lib;
+        for (int i = 0; i < 4; ++i) {
+            const int64_t v = Operand(rng);
+            ours.emplace_back(v);
+            lib.emplace_back(v);
+            const int32_t w = static_cast<int32_t>(rng());
+            ours.emplace_back(w);
+            lib.emplace_back(w);
+        }
+        // Products grow the numbers to many chunks; differences of nearly equal ones leave the
+        // leading zero chunks the library keeps.
+        for (int step = 0; step < 24; ++step) {
+            const size_t i = rng() % ours.size(), j = rng() % ours.size();
+            vdExactInt o;
+            LibInt l;
+            switch (rng() % 6) {
+            case 0: o = ours[i] * ours[j]; l = lib[i] * lib[j]; break;
+            case 1: o = ours[i] + ours[j]; l = lib[i] + lib[j]; break;
+            case 2: o = ours[i] - ours[j]; l = lib[i] - lib[j]; break;
+            case 3: o = ours[i] - (ours[i] - ours[j]); l = lib[i] - (lib[i] - lib[j]); break;
+            case 4: { const int32_t k = static_cast<int32_t>(rng()); o = -ours[i] * k; l = -lib[i] * k; break; }
+            default: { const int64_t k = Operand(rng); o = ours[i] * k; l = lib[i] * k; }
+            }
+            ASSERT_TRUE(Same(o, l)) << "run " << run << " step " << step;
+            ASSERT_TRUE(SameBits(o.d(), l.d())) << "run " << run << " step " << step;
+            if (o.size() < 40) {
+                ours.push_back(o);
+                lib.push_back(l);
+            }
+        }
+    }
+}
+
+TEST(vdVoronoiCtypes, LongProductsAndTheirDifferencesKeepTheLibrarysChunksUpToItsRange)
+{
+    // Products grow through every length up to the 64 chunks the library keeps and past them,
+    // where it drops the high chunks; differences of neighbouring ones cut across the limbs.
+    std::mt19937_64 rng(13);
+    for (int run = 0; run < 300; ++run) {
+        const int64_t v = Operand(rng), w = Operand(rng);
+        vdExactInt x(v), y(w);
+        LibInt lx(v), ly(w);
+        for (int step = 0; step < 12; ++step) {
+            const int64_t k = Operand(rng);
+            const bool square = rng() % 2 == 0;
+            const vdExactInt next = (square ? x * x : x * y) + vdExactInt(k);
+            const LibInt lnext = (square ? lx * lx : lx * ly) + LibInt(k);
+            ASSERT_TRUE(Same(next, lnext)) << "run " << run << " step " << step;
+            ASSERT_TRUE(Same(next - x * y, lnext - lx * ly)) << "run " << run << " step " << step;
+            y = x;
+            ly = lx;
+            x = next;
+            lx = lnext;
+        }
+    }
+}
+
+TEST(vdVoronoiCtypes, ExtendedFloatsGiveTheLibrarysResults)
+{
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double specials[] = {0.0, -0.0, 1.0, 0.5, 4.9406564584124654e-324, 2.2250738585072014e-308, 1e300, -3.0};
+    auto value = [&] {
+        if (rng() % 5 == 0)
+            return specials[rng() % std::size(specials)];
+        return std::ldexp(unit(rng), static_cast<int>(rng() % 400) - 200);
+    };
+    for (int run = 0; run < 200000; ++run) {
+        const double x = value(), y = value();
+        const int ex = static_cast<int>(rng() % 300) - 150, ey = static_cast<int>(rng() % 300) - 150;
+        const vdExtendedFloat a(x, ex), b(y, ey);
+        const LibFloat la(x, ex), lb(y, ey);
+        ASSERT_TRUE(SameBits(a.d(), la.d())) << x;
+        ASSERT_TRUE(SameBits((a + b).d(), (la + lb).d())) << x << " + " << y;
+        ASSERT_TRUE(SameBits((a - b).d(), (la - lb).d())) << x << " - " << y;
+        ASSERT_TRUE(SameBits((a * b).d(), (la * lb).d())) << x << " * " << y;
+        if (y != 0.0) {
+            ASSERT_TRUE(SameBits((a / b).d(), (la / lb).d())) << x << " / " << y;
+        }
+        if (x >= 0.0) {
+            ASSERT_TRUE(SameBits(a.sqrt().d(), la.sqrt().d())) << x;
+        }
+    }
+}
+
+namespace {
+struct Segment {
+    int x0, y0, x1, y1;
+};
+
+// Vertices and edges of the diagram built with the given number types.
+template <class Builder>
+void Build(const std::vector<Segment>& segments, const std::vector<std::pair<int, int>>& points,
+           boost::polygon::voronoi_diagram<double>& vd)
+{
+    Builder builder;
+    for (const auto& [x, y] : points)
+        builder.insert_point(x, y);
+    for (const Segment& s : segments)
+        builder.insert_segment(s.x0, s.y0, s.x1, s.y1);
+    builder.construct(&vd);
+}
+
+void ExpectSameDiagram(const std::vector<Segment>& segments, const std::vector<std::pair<int, int>>& points)
+{
+    boost::polygon::voronoi_diagram<double> lib, ours;
+    Build<boost::polygon::voronoi_builder<int>>(segments, points, lib);
+    Build<boost::polygon::voronoi_builder<int, vdVoronoiCtypes>>(segments, points, ours);
+    ASSERT_EQ(ours.num_vertices(), lib.num_vertices());
+    ASSERT_EQ(ours.num_edges(), lib.num_edges());
+    for (size_t i = 0; i < lib.num_vertices(); ++i) {
+        ASSERT_TRUE(SameBits(ours.vertices()[i].x(), lib.vertices()[i].x())) << "vertex " << i;
+        ASSERT_TRUE(SameBits(ours.vertices()[i].y(), lib.vertices()[i].y())) << "vertex " << i;
+    }
+    auto index = [](const auto& vd, const auto* v) { return v ? v - &vd.vertices()[0] : -1; };
+    for (size_t i = 0; i < lib.num_edges(); ++i) {
+        ASSERT_EQ(index(ours, ours.edges()[i].vertex0()), index(lib, lib.edges()[i].vertex0())) << "edge " << i;
+        ASSERT_EQ(ours.edges()[i].cell()->source_index(), lib.edges()[i].cell()->source_index()) << "edge " << i;
+    }
+}
+
+// A closed ring of segments through the given points, snapped to the grid.
+void Ring(std::vector<Segment>& out, const std::vector<std::pair<double, double>>& pts)
+{
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const auto& a = pts[i];
+        const auto& b = pts[(i + 1) % pts.size()];
+        out.push_back({static_cast<int>(std::lround(a.first)), static_cast<int>(std::lround(a.second)),
+                       static_cast<int>(std::lround(b.first)), static_cast<int>(std::lround(b.second))});
+    }
+}
+} // namespace
+
+TEST(vdVoronoiCtypes, DiagramsOfFlattenedCurvesAndScatteredPointsComeOutTheSame)
+{
+    // A finely flattened wavy outline at the toolkit's scale (nearly collinear neighbours send most
+    // circle events to the exact side) with round holes; a coarse polygon; points on a wide grid.
+    std::vector<Segment> wavy;
+    std::vector<std::pair<double, double>> outline;
+    constexpr double kPi = 3.14159265358979323846;
+    for (int i = 0; i < 6000; ++i) {
+        const double a = 2 * kPi * i / 6000, r = 5.0e7 + 5.0e6 * std::sin(40 * a);
+        outline.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    Ring(wavy, outline);
+    for (int h = 0; h < 4; ++h) {
+        std::vector<std::pair<double, double>> hole;
+        for (int i = 0; i < 300; ++i) {
+            const double a = -2 * kPi * i / 300;
+            hole.emplace_back(1.5e7 * (h - 1.5) + 1.0e6 * std::cos(a), 1.0e6 * std::sin(a));
+        }
+        Ring(wavy, hole);
+    }
+    ExpectSameDiagram(wavy, {{-1 << 30, -1 << 30}, {1 << 30, -1 << 30}, {1 << 30, 1 << 30}, {-1 << 30, 1 << 30}});
+
+    std::mt19937 rng(3);
+    std::vector<Segment> star;
+    std::vector<std::pair<double, double>> spikes;
+    for (int i = 0; i < 400; ++i) {
+        const double a = 2 * kPi * i / 400, r = 1.0e8 * (0.3 + (rng() % 1000) / 1000.0);
+        spikes.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    Ring(star, spikes);
+    ExpectSameDiagram(star, {});
+
+    std::vector<std::pair<int, int>> scattered;
+    for (int i = 0; i < 3000; ++i)
+        scattered.emplace_back(static_cast<int>(rng() % 2000001) - 1000000, static_cast<int>(rng() % 2000001) - 1000000);
+    ExpectSameDiagram({}, scattered);
+}

@@ -1,0 +1,155 @@
+#include "machining/QuickEngraveBuilder.h"
+
+#include <memory>
+
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdProgress.h"
+#include "machining/PocketBuilder.h"
+#include "toolpath/mcPocketParameterData.h"
+#include "toolpath/mcProfileToolpathData.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathBuildingBlocks.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "tools/mcDiamondDragTool.h"
+#include "tools/mcMaterialBlock.h"
+#include "tools/mcTool.h"
+#include "tools/mcToolType.h"
+#include "util/utAppServices.h"
+#include "util/utParameterRecord.h"
+#include "util/utStringTable.h"
+
+namespace {
+constexpr int kPocketSequencingKind = 4;
+// What the profile builder answers for a point of the tool without height.
+constexpr double kNoHeight = 9999999.0;
+}  // namespace
+
+ProfileRecords QuickEngraveOutlineRecords(const mcPocketParameterData& record, const mcTool* tool)
+{
+    const bool metric = GetAppServices().IsJobMetric();
+    // No ramp, no lead, no tabs and no ordering choices: the constructed settings.
+    ProfileRecords r;
+    static_cast<mcToolpathParameterData&>(r.record) = record;
+    r.record.m_type = mcProfileOnVector;
+    r.depths.m_depths.SetStartDepth(record.m_startDepth);
+    mcCalculatePassDepths(r.depths.m_depths, record, record.m_cutDepth, tool, metric);
+    r.depths.m_calculated = true;
+    return r;
+}
+
+mcSequencingData QuickEngraveFillSequencing()
+{
+    mcSequencingData sequencing;
+    sequencing.SetDefaultOptions(kPocketSequencingKind);
+    return sequencing;
+}
+
+std::unique_ptr<mcToolpath> MakeQuickEngraveToolpath(bool interactive, bool outline, vdContourGroup* contours,
+                                                     const veEntityGroup* vectors,
+                                                     const mcPocketParameterData& record,
+                                                     const mcToolpathPosData& position,
+                                                     const utParameterRecord* filter, const mcTool* tool,
+                                                     cmMeshModel* model, vdProgress* progress, bool createPreview,
+                                                     std::unique_ptr<vdContourGroup>* preview)
+{
+    std::unique_ptr<vdContourGroup> owned(contours);
+    if (!tool || !owned)
+        return nullptr;
+    std::unique_ptr<mcToolpath> toolpath;
+    std::unique_ptr<vdContourGroup> made;
+    if (outline) {
+        const ProfileRecords records = QuickEngraveOutlineRecords(record, tool);
+        ProfileBuildResult built = MakeProfileToolpath(owned.release(), vectors, tool,
+                                                       records.View(position, model, filter), nullptr, interactive,
+                                                       progress, createPreview);
+        toolpath = std::move(built.toolpath);
+        made = std::move(built.preview);
+    } else {
+        std::unique_ptr<vdProgress> own;
+        if (!progress) {
+            own = std::make_unique<vdProgress>(utGetString(IdsQuickEngravePreparing));
+            progress = own.get();
+        }
+        const mcSequencingData sequencing = QuickEngraveFillSequencing();
+        const PocketBuildSettings settings{&record, &sequencing, &position, filter, model};
+        std::unique_ptr<vdContourGroup> boundary =
+            MakePocketBoundary(interactive, owned.release(), record, tool, progress);
+        if (boundary)
+            toolpath = MakeSingleToolPocket(interactive, boundary.get(), vectors, tool, settings, progress,
+                                            createPreview, &made);
+    }
+    if (!toolpath)
+        return nullptr;
+    FinishQuickEngraveToolpath(toolpath.get(), outline, record, filter, tool);
+    if (preview)
+        *preview = std::move(made);
+    return toolpath;
+}
+
+void FinishQuickEngraveToolpath(mcToolpath* toolpath, bool outline, const mcPocketParameterData& record,
+                                const utParameterRecord* filter, const mcTool* tool)
+{
+    WriteQuickEngraveToolpathParameters(toolpath, outline, record, filter);
+    SetQuickEngraveSimulationMinZ(toolpath, tool, record);
+}
+
+void WriteQuickEngraveToolpathParameters(mcToolpath* toolpath, bool outline, const mcPocketParameterData& record,
+                                         const utParameterRecord* filter)
+{
+    if (!toolpath)
+        return;
+    record.WriteParameters(toolpath);
+    toolpath->SetString(L"EditingDialog", L"uiQuickEngraveDialog");
+    toolpath->SetBool(L"DoOutline", outline);
+    if (filter)
+        filter->WriteParameters(toolpath);
+}
+
+void SetQuickEngraveSimulationMinZ(mcToolpath* toolpath, const mcTool* tool, const mcPocketParameterData& record)
+{
+    if (!toolpath || !tool)
+        return;
+    const bool metric = GetAppServices().IsJobMetric();
+    double depth = 0.0;
+    if (const auto* drag = dynamic_cast<const mcDiamondDragTool*>(tool); drag && tool->GetKind() == mcToolDiamondDrag) {
+        // The line width is kept in the tool's units.
+        double width = drag->GetLineWidth();
+        if (tool->IsMetric() != metric)
+            width *= metric ? 25.4 : 1.0 / 25.4;
+        depth = tool->GetHeightAtRadius(static_cast<float>(width / 2.0), metric);
+        if (depth >= kNoHeight)
+            depth = metric ? 0.1 : 0.004;
+    } else if (record.m_doEngraving && record.m_useNoseCone) {
+        depth = record.m_noseConeDepth;
+    } else {
+        return;
+    }
+    toolpath->SetDouble(L"_SimulationMinZ", GetJobMaterialBlock().DepthToOriginZ(depth));
+}
+
+void ReadQuickEngraveParameterBlocks(mcToolpath* toolpath, bool& outline, mcPocketParameterData& record,
+                                     utParameterRecord* filter)
+{
+    if (!toolpath)
+        return;
+    if (mcHasPocketParameters(toolpath))
+        record.ReadParameters(toolpath);
+    outline = toolpath->GetBool(L"DoOutline", outline, true);
+    // The filter reads nothing from a toolpath that holds none of its keys.
+    if (filter)
+        filter->ReadParameters(toolpath);
+}
+
+bool ReadQuickEngraveParametersFromToolpath(mcToolpath* toolpath, bool& outline, mcPocketParameterData& record,
+                                            utParameterRecord* filter, std::unique_ptr<mcTool>& tool)
+{
+    if (!toolpath || !toolpath->GetTool())
+        return false;
+    record.m_toolpathName = toolpath->GetName();
+    record.m_toolpathId = toolpath->GetUUID();
+    tool = toolpath->GetTool()->Clone(toolpath->GetTool()->IsMetric());
+    ReadQuickEngraveParameterBlocks(toolpath, outline, record, filter);
+    // The stored record carries the UUID of the toolpath it made: the rebuild replaces this one.
+    record.m_toolpathId = toolpath->GetUUID();
+    return true;
+}

@@ -1,0 +1,65 @@
+// Quick engraving's plain part: one toolpath from the vectors' contours with one tool, either along
+// the vectors (a profile on the line) or filling the area inside them (a pocket whose first ring
+// lies on the vectors). It has no geometry of its own: it prepares the settings of the profile or
+// pocket builder and marks the result as a quick engrave toolpath, so that it reopens in the quick
+// engrave form and is recalculated through it; it reads those settings back. It knows no document,
+// no selection and no window: operations/QuickEngraveBuilder.h builds from the document's
+// selection through the document's profile and pocket operations.
+#pragma once
+#include <memory>
+
+#include "geometry/mcSequencingData.h"
+#include "machining/ProfileBuilder.h"
+
+class cmMeshModel;
+class mcPocketParameterData;
+class mcTool;
+class mcToolpath;
+class mcToolpathPosData;
+class utParameterRecord;
+class vdContourGroup;
+class vdProgress;
+class veEntityGroup;
+
+constexpr unsigned IdsQuickEngravePreparing = 116;
+
+// The outline's profile settings: the record's common fields, on the vectors, its pass depths
+// (mcCalculatePassDepths), and constructed ramp, lead, tab and sequencing settings.
+ProfileRecords QuickEngraveOutlineRecords(const mcPocketParameterData& record, const mcTool* tool);
+// The fill's sequencing: the pocket's default options.
+mcSequencingData QuickEngraveFillSequencing();
+
+// The whole quick engrave from the vectors' contours (taken over; at Z 0), vectors their entity
+// group: the outline's profile or the fill's pocket, marked as quick engraving (see
+// FinishQuickEngraveToolpath); null when nothing came out. preview, when given, receives the 2D
+// preview when one was asked for and made. A fill without progress shows a bar of its own.
+std::unique_ptr<mcToolpath> MakeQuickEngraveToolpath(bool interactive, bool outline, vdContourGroup* contours,
+                                                     const veEntityGroup* vectors,
+                                                     const mcPocketParameterData& record,
+                                                     const mcToolpathPosData& position,
+                                                     const utParameterRecord* filter, const mcTool* tool,
+                                                     cmMeshModel* model, vdProgress* progress, bool createPreview,
+                                                     std::unique_ptr<vdContourGroup>* preview = nullptr);
+
+// Marks a profile or pocket toolpath as quick engraving: its keys, then its simulation floor.
+void FinishQuickEngraveToolpath(mcToolpath* toolpath, bool outline, const mcPocketParameterData& record,
+                                const utParameterRecord* filter, const mcTool* tool);
+
+// The record's keys, "EditingDialog" = "uiQuickEngraveDialog", "DoOutline" and the filter's keys
+// (when given).
+void WriteQuickEngraveToolpathParameters(mcToolpath* toolpath, bool outline, const mcPocketParameterData& record,
+                                         const utParameterRecord* filter);
+
+// "_SimulationMinZ": the depth a diamond drag tool scratches to (its height at half its line width,
+// 0.1 mm or 0.004 inch where it has none there) or, when engraving with a nose cone, the nose cone
+// depth, as a Z of the job's Z origin. Nothing for any other case.
+void SetQuickEngraveSimulationMinZ(mcToolpath* toolpath, const mcTool* tool, const mcPocketParameterData& record);
+
+// The record, the outline choice and the filter (when given) as stored on the toolpath (what is
+// missing keeps the given values).
+void ReadQuickEngraveParameterBlocks(mcToolpath* toolpath, bool& outline, mcPocketParameterData& record,
+                                     utParameterRecord* filter);
+// The read-back for editing and recalculation: name, UUID, a copy of the tool and the stored
+// values. False without a toolpath or a tool. It selects nothing.
+bool ReadQuickEngraveParametersFromToolpath(mcToolpath* toolpath, bool& outline, mcPocketParameterData& record,
+                                            utParameterRecord* filter, std::unique_ptr<mcTool>& tool);
