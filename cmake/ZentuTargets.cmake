@@ -9,12 +9,13 @@ endfunction()
 
 # The floors. Every folder builds into a static library of its own, zentu_<name>, declared in
 # the top CMakeLists lowest first with the libraries it links: a core folder links only floors
-# below it and never the window side. zentu_floor(folder NAME name [WINDOW] [DEPENDS lib...]):
+# below it and never the window side. zentu_floor(folder NAME name [WINDOW] [DEPENDS lib...]
+# [LIBS outside-library...]):
 # a folder that does not exist (yet) is skipped, and so are dependencies that were skipped.
 set(ZENTU_ALL_LIBRARIES "" CACHE INTERNAL "")
 set(ZENTU_WINDOW_LIBRARIES "" CACHE INTERNAL "")
 function(zentu_floor folder)
-  cmake_parse_arguments(F "WINDOW" "NAME" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(F "WINDOW" "NAME" "DEPENDS;LIBS" ${ARGN})
   if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${folder}/CMakeLists.txt)
     return()
   endif()
@@ -27,6 +28,8 @@ function(zentu_floor folder)
   else()
     target_link_libraries(${lib} PUBLIC zentu_deps_core)
   endif()
+  # The outside libraries the folder's own files use.
+  target_link_libraries(${lib} PUBLIC ${F_LIBS})
   foreach(dep IN LISTS F_DEPENDS)
     if(TARGET zentu_${dep})
       target_link_libraries(${lib} PUBLIC zentu_${dep})
@@ -143,9 +146,9 @@ function(zentu_test name)
     zentu_link_floor(${name} ${lib})
     # Without the application shell, the test program installs services of its own: with the
     # job's material block from the tools upwards.
-    if(lib MATCHES "^zentu_(tools|toolpath|post|text|machining)$")
+    if(lib MATCHES "^zentu_(tools|toolpath|post|machining)$")
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/tests/mcTestAppServicesHost.cpp)
-    elseif(NOT lib STREQUAL "zentu_platform")
+    elseif(NOT lib IN_LIST ZENTU_PLATFORM_LIBRARIES)
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/util/tests/utTestAppServicesHost.cpp)
     endif()
   endif()

@@ -146,6 +146,41 @@ void BramlexModelManager::DeleteComposite()
     Drop(m_componentMap);
 }
 
+void BramlexModelManager::SetHost(cmModelManagerHost* host)
+{
+    m_roles = host ? cmModelManagerRoles{host, host, host, host, host, host} : cmModelManagerRoles{};
+    m_host = host;
+}
+
+void BramlexModelManager::SetRoles(const cmModelManagerRoles& roles)
+{
+    m_roles = roles;
+    m_host = nullptr;
+}
+
+std::unique_ptr<utProgressBar> BramlexModelManager::ProgressBar()
+{
+    return m_roles.progress ? m_roles.progress->CreateProgressBar(kProgressText) : nullptr;
+}
+
+void BramlexModelManager::Redraw2dView()
+{
+    if (m_roles.views)
+        m_roles.views->RedrawView();
+}
+
+void BramlexModelManager::Redraw3dViews()
+{
+    if (m_roles.views)
+        m_roles.views->Redraw3dViews();
+}
+
+void BramlexModelManager::Show3dView()
+{
+    if (m_roles.views)
+        m_roles.views->Show3dView();
+}
+
 bool BramlexModelManager::UpdateCompositeModel(bool open3dView, bool showProgress)
 {
     if (m_updating)
@@ -156,7 +191,7 @@ bool BramlexModelManager::UpdateCompositeModel(bool open3dView, bool showProgres
         return true;
     }
     m_pending = false;
-    if (!m_host)
+    if (!m_roles.job)
         return false;
     if (!m_composite || !m_compositeTexture || !m_baseTexture || !m_componentMap)
         if (!CreateCompositeModel(open3dView))
@@ -167,7 +202,7 @@ bool BramlexModelManager::UpdateCompositeModel(bool open3dView, bool showProgres
     const bool moved = std::fabs(z) > kOriginTolerance;
     if (moved)
         m_composite->SetOrigin(x, y, 0.0f);
-    std::unique_ptr<utProgressBar> progress = showProgress ? m_host->CreateProgressBar(kProgressText) : nullptr;
+    std::unique_ptr<utProgressBar> progress = showProgress ? ProgressBar() : nullptr;
     m_composite->CheckValid();
     // Edits that placed nodes without refreshing the tree's bounds must not hide them.
     UpdateBounds();
@@ -177,7 +212,7 @@ bool BramlexModelManager::UpdateCompositeModel(bool open3dView, bool showProgres
     UpdateSelectionHighlight(false);
     progress.reset();
 
-    if (m_host->IsWorkingPreviewOn()) {
+    if (m_roles.previews && m_roles.previews->IsWorkingPreviewOn()) {
         if (!m_preview)
             CreateWorkingModelPreview();
         if (m_preview)
@@ -196,7 +231,7 @@ bool BramlexModelManager::UpdateCompositeModel(bool open3dView, bool showProgres
     if (moved)
         m_composite->SetOrigin(x, y, z);
     m_composite->GetBoundingBox();
-    m_host->RedrawView();
+    Redraw2dView();
     NotifyMonitors(cmNotifyCompositeUpdated, nullptr);
     return true;
 }
@@ -204,7 +239,7 @@ bool BramlexModelManager::UpdateCompositeModel(bool open3dView, bool showProgres
 bool BramlexModelManager::CreateCompositeModel(bool open3dView)
 {
     DeleteComposite();
-    if (!m_host)
+    if (!m_roles.job)
         return false;
     geBox3 box;
     int columns = 0, rows = 0;
@@ -213,7 +248,7 @@ bool BramlexModelManager::CreateCompositeModel(bool open3dView)
         rows = m_workingRelief->m_rows;
         box = m_workingRelief->GetBoundingBox();
     } else {
-        m_host->GetSimulationGrid(box, columns, rows, nullptr);
+        m_roles.job->GetSimulationGrid(box, columns, rows, nullptr);
     }
     const bool empty = box.IsEmpty();
     const double width = empty ? 0.0 : Extent(box.minX, box.maxX);
@@ -237,7 +272,7 @@ bool BramlexModelManager::CreateCompositeModel(bool open3dView)
         m_componentMap->GetRows() == rows) {
         theDrawableList.Add(m_composite, true, false);
         if (open3dView)
-            m_host->Show3dView();
+            Show3dView();
         ApplyMaterialTexture();
         return true;
     }
@@ -269,7 +304,7 @@ void BramlexModelManager::ApplyMaterialTexture()
     auto lookUp = [this](std::wstring& path) {
         if (m_materialTextureName.empty())
             return false;
-        if (m_host && m_host->FindTextureByName(m_materialTextureName, path))
+        if (m_roles.textures && m_roles.textures->FindTextureByName(m_materialTextureName, path))
             return true;
         m_materialTextureName.clear();
         return false;
@@ -308,7 +343,7 @@ void BramlexModelManager::ApplyMaterialTexture()
 
 bool BramlexModelManager::UpdateSelectionHighlight(bool redraw)
 {
-    if (!m_host || !m_componentMap)
+    if (!m_roles.job || !m_componentMap)
         return false;
     const int n = m_root.GetChildCount();
     std::vector<cmObjectNode*> selected;
@@ -346,7 +381,7 @@ bool BramlexModelManager::UpdateSelectionHighlight(bool redraw)
             m_compositeTexture->SetImagePixel(j, i, colour);
         }
     if (redraw)
-        m_host->Redraw3dViews();
+        Redraw3dViews();
     return true;
 }
 
@@ -365,7 +400,7 @@ void BramlexModelManager::SetPlaneTint(bool on)
 
 bool BramlexModelManager::CreateWorkingModel(const cmMeshModel* gridTemplate, bool updateComposite, bool open3dView)
 {
-    if (!m_host)
+    if (!m_roles.job)
         return false;
     DeletePreview();
     Drop(m_workingRelief);
@@ -373,7 +408,7 @@ bool BramlexModelManager::CreateWorkingModel(const cmMeshModel* gridTemplate, bo
     Drop(m_workingBackup);
     geBox3 box;
     int columns = 0, rows = 0;
-    m_host->GetSimulationGrid(box, columns, rows, gridTemplate);
+    m_roles.job->GetSimulationGrid(box, columns, rows, gridTemplate);
     const bool empty = box.IsEmpty();
     const double width = empty ? 0.0 : Extent(box.minX, box.maxX);
     const double height = empty ? 0.0 : Extent(box.minY, box.maxY);
@@ -406,14 +441,14 @@ bool BramlexModelManager::CreateWorkingModel(const cmMeshModel* gridTemplate, bo
 
 rlfDrawableRelief* BramlexModelManager::GetWorkingRelief()
 {
-    if (!m_workingRelief && m_host)
+    if (!m_workingRelief && m_roles.job)
         CreateWorkingModel(nullptr, true, true);
     return m_workingRelief;
 }
 
 cmMeshModel* BramlexModelManager::GetWorkingModel()
 {
-    if (!m_workingModel && m_host)
+    if (!m_workingModel && m_roles.job)
         CreateWorkingModel(nullptr, true, true);
     return m_workingModel;
 }
@@ -425,7 +460,7 @@ bool BramlexModelManager::RenderCompositeModel()
     rlfDrawableRelief* relief = GetWorkingRelief();
     if (!relief)
         return false;
-    std::unique_ptr<utProgressBar> progress = m_host ? m_host->CreateProgressBar(kProgressText) : nullptr;
+    std::unique_ptr<utProgressBar> progress = ProgressBar();
     return RenderInto(relief, nullptr, nullptr, true, nullptr);
 }
 
@@ -445,14 +480,14 @@ void BramlexModelManager::DeletePreview()
 bool BramlexModelManager::CreateWorkingModelPreview()
 {
     DeletePreview();
-    if (!m_host || !m_workingModel || !m_workingModel->HasGrid())
+    if (!m_roles.previews || !m_workingModel || !m_workingModel->HasGrid())
         return false;
     auto image = std::make_unique<utImage>();
     if (!image->Create(m_workingModel->m_columns, m_workingModel->m_rows, 8) ||
         !m_workingModel->MakeHeightImage(*image, 5, 250, 0xFFFF, 0xFF00))
         return false;
     const double cell = m_workingModel->GetMeanCellSize();
-    m_preview = m_host->CreatePreviewPicture(std::move(image), m_workingModel->m_originX, m_workingModel->m_originY,
+    m_preview = m_roles.previews->CreatePreviewPicture(std::move(image), m_workingModel->m_originX, m_workingModel->m_originY,
                                              m_workingModel->m_width - cell, m_workingModel->m_height - cell,
                                              WorkingPreviewName);
     return m_preview != nullptr;
@@ -476,10 +511,9 @@ bool BramlexModelManager::RefreshWorkingModelPreview(cmPreviewPicture* picture, 
     return picture->ReplacePixels(std::move(image));
 }
 
-vcCadBitmap* BramlexModelManager::GetActiveComponentBitmap()
+cmPreviewPicture* BramlexModelManager::GetActiveComponentBitmap()
 {
-    cmPreviewPicture* picture = GetWorkingModelPreview();
-    return picture ? picture->GetBitmap() : nullptr;
+    return GetWorkingModelPreview();
 }
 
 // ---- the simulation block ----
@@ -494,15 +528,15 @@ bool BramlexModelManager::CreateSimulation(int columns, int rows, double width, 
         utMessageBox(SimulationErrorText, kNoticeStyle);
         return false;
     }
-    const double thickness = m_host ? m_host->GetMaterialThickness() : 0.0;
-    const double top = m_host && !m_host->IsZZeroOnMaterialSurface() ? thickness : 0.0;
+    const double thickness = m_roles.job ? m_roles.job->GetMaterialThickness() : 0.0;
+    const double top = m_roles.job && !m_roles.job->IsZZeroOnMaterialSurface() ? thickness : 0.0;
     relief->SetMaterialLimits(static_cast<float>(top), static_cast<float>(thickness));
     relief->Fill(static_cast<float>(top));
     relief->SetOrigin(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     relief->OnGridChanged(false);
     m_simulation = relief.release();
-    if (m_host)
-        m_host->ApplyMaterialShading(m_simulation);
+    if (m_roles.textures)
+        m_roles.textures->ApplyMaterialShading(m_simulation);
     theDrawableList.Add(m_simulation, true, false);
     if (m_composite && m_composite->IsShown())
         m_simulation->SetVisible(false, true);
@@ -513,8 +547,8 @@ void BramlexModelManager::DeleteSimulation()
 {
     Drop(m_simulation);
     Drop(m_simulationBackup);
-    if (m_host)
-        m_host->FreeSimulationTextures();
+    if (m_roles.textures)
+        m_roles.textures->FreeSimulationTextures();
 }
 
 bool BramlexModelManager::BackupSimulation()
@@ -532,7 +566,7 @@ bool BramlexModelManager::BackupSimulation()
 
 bool BramlexModelManager::CreateComponentPreview(cmObjectNode* node, const GUID& previewId)
 {
-    return node && m_host && m_host->CreateComponentPreview(node, previewId);
+    return node && m_roles.previews && m_roles.previews->CreateComponentPreview(node, previewId);
 }
 
 int BramlexModelManager::RemoveInstancesOf(const GUID& master) { return m_root.RemoveInstancesOf(master, true); }

@@ -21,11 +21,31 @@ class cmClipartData;
 class cmGroupNode;
 class cmInstanceNode;
 class cmMeshModel;
+class cmDrawingPreviews;
+class cmJobData;
 class cmModelManagerHost;
 class cmPreviewPicture;
+class cmProgressSource;
+class cmSelectionUndo;
+class cmSimulationTextures;
+class cmViewRedraw;
+class utProgressBar;
 class rlfDrawableRelief;
 class vdContour;
 struct cmCellMask;
+
+// The job's side of the model manager, by role (none owned). Each may be missing: without the
+// job's data the manager has no job, and the operations that need the job, the selection or the
+// drawing's pictures answer false or none when their role is missing; without views or progress
+// nothing is redrawn or shown.
+struct cmModelManagerRoles {
+    cmJobData* job = nullptr;
+    cmViewRedraw* views = nullptr;
+    cmProgressSource* progress = nullptr;
+    cmDrawingPreviews* previews = nullptr;
+    cmSelectionUndo* selection = nullptr;
+    cmSimulationTextures* textures = nullptr;
+};
 
 class BramlexModelManager : public cmModelTree, public vcModelManagerLink {
     DECLARE_SERIAL(BramlexModelManager)
@@ -44,9 +64,12 @@ public:
     BramlexModelManager();
     ~BramlexModelManager() override;
 
-    // The job's side (not owned); none while no document is open.
-    void SetHost(cmModelManagerHost* host) { m_host = host; }
+    // The job's side (not owned), playing every role; none while no document is open.
+    void SetHost(cmModelManagerHost* host);
     cmModelManagerHost* GetHost() const { return m_host; }
+    // The job's side given role by role (a host set before is forgotten).
+    void SetRoles(const cmModelManagerRoles& roles);
+    const cmModelManagerRoles& GetRoles() const { return m_roles; }
 
     void Serialize(CArchive& ar) override;
 
@@ -162,7 +185,7 @@ public:
 
     // What the drawing asks of the manager.
     cmModelTree* GetModelTree() override { return this; }
-    vcCadBitmap* GetActiveComponentBitmap() override;
+    cmPreviewPicture* GetActiveComponentBitmap() override;
 
     // Envelope distortion. The component that a distortion can bend: the one component, or
     // several grouped and baked into one (asking first where baking is needed); nil when there is
@@ -228,8 +251,14 @@ private:
     void DeleteComposite();
     void DeletePreview();
     void RecomputeMissingHeightRanges();
+    // The roles that are optional: a bar when there is a progress role, redraws when there are views.
+    std::unique_ptr<utProgressBar> ProgressBar();
+    void Redraw2dView();
+    void Redraw3dViews();
+    void Show3dView();
 
     cmModelManagerHost* m_host = nullptr;
+    cmModelManagerRoles m_roles;
     rlfDrawableRelief* m_composite = nullptr;
     rlfDrawableRelief* m_workingRelief = nullptr;
     cmMeshModel* m_workingModel = nullptr;

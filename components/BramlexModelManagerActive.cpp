@@ -71,7 +71,7 @@ cmInstanceNode* BramlexModelManager::PrepareForActivation(const GUID& guid, bool
 
 bool BramlexModelManager::ActivateComponent(const GUID& guid, bool bakePlanes)
 {
-    if (!m_host)
+    if (!m_roles.previews)
         return false;
     cmModelUpdateHold hold(this, true, true);
     if (utIsNilUuid(guid)) {
@@ -101,7 +101,7 @@ bool BramlexModelManager::ActivateComponent(const GUID& guid, bool bakePlanes)
     // Its heights are taken where its bounds say it lies: those of a component just placed are
     // brought up to date first.
     UpdateBounds();
-    std::unique_ptr<utProgressBar> progress = m_host->CreateProgressBar(kProgressText);
+    std::unique_ptr<utProgressBar> progress = ProgressBar();
     auto* active = new cmActiveComponentNode(instance, this, progress.get());
     progress.reset();
     if (active->WasCancelled()) {
@@ -120,9 +120,9 @@ bool BramlexModelManager::ActivateComponent(const GUID& guid, bool bakePlanes)
     RemoveNode(instanceGuid);
     UpdateBounds();
 
-    m_host->DeleteActiveComponentPreviews();
+    m_roles.previews->DeleteActiveComponentPreviews();
     GUID marker = NilGuid(), layer = NilGuid();
-    if (m_host->AddActiveComponentPreview(instance->GetPreviewObjectId(), marker, layer)) {
+    if (m_roles.previews->AddActiveComponentPreview(instance->GetPreviewObjectId(), marker, layer)) {
         active->SetPreviewObjectId(marker);
         active->SetPreviewLayerId(layer);
     }
@@ -135,7 +135,7 @@ bool BramlexModelManager::ActivateComponent(const GUID& guid, bool bakePlanes)
 bool BramlexModelManager::CommitActiveComponent(bool reactivate, bool applyChanges)
 {
     cmActiveComponentNode* active = GetActiveComponentNode();
-    if (!m_host || !active)
+    if (!m_roles.selection || !active)
         return false;
     const bool modified = active->IsModified();
     const bool replace = applyChanges && modified;
@@ -165,7 +165,7 @@ bool BramlexModelManager::CommitActiveComponent(bool reactivate, bool applyChang
     }
 
     // The source leaves and the edited heights come in as one step, which undo takes back whole.
-    m_host->BeginUndoBatch(KindEditComponent);
+    m_roles.selection->BeginUndoBatch(KindEditComponent);
     if (!source->IsUnlinked()) {
         InsertNodeBefore(source, activeGuid);
         RestoreComponentPreview(source, active);
@@ -193,7 +193,7 @@ bool BramlexModelManager::CommitActiveComponent(bool reactivate, bool applyChang
     bool result = false;
     if (RemoveNode(activeGuid)) {
         if (created)
-            m_host->PushComponentCreate(KindEditComponent, created, false);
+            m_roles.selection->PushComponentCreate(KindEditComponent, created, false);
         else
             RemoveActiveComponentPreview(active);
         delete active;
@@ -201,7 +201,7 @@ bool BramlexModelManager::CommitActiveComponent(bool reactivate, bool applyChang
         UpdateBounds();
         result = true;
     }
-    m_host->EndUndoBatch(KindEditComponent);
+    m_roles.selection->EndUndoBatch(KindEditComponent);
     if (result && reactivate)
         return ActivateComponent(sourceGuid, false);
     return result;
@@ -230,12 +230,12 @@ bool BramlexModelManager::DeactivateComponent(bool applyChanges)
 
 bool BramlexModelManager::RestoreComponentPreview(cmObjectNode* node, cmActiveComponentNode* active)
 {
-    if (!m_host)
+    if (!m_roles.previews)
         return false;
     if (node && !node->IsUnlinked()) {
         const GUID nil = NilGuid();
         // The node's own preview id when it had one, so that the undo steps that name it still find it.
-        m_host->PlaceComponentPreview(node, node->GetPreviewObjectId(), active ? active->GetPreviewLayerId() : nil,
+        m_roles.previews->PlaceComponentPreview(node, node->GetPreviewObjectId(), active ? active->GetPreviewLayerId() : nil,
                                       active ? active->GetPreviewObjectId() : nil);
     }
     RemoveActiveComponentPreview(active);
@@ -244,10 +244,10 @@ bool BramlexModelManager::RestoreComponentPreview(cmObjectNode* node, cmActiveCo
 
 bool BramlexModelManager::RemoveActiveComponentPreview(cmActiveComponentNode* active)
 {
-    if (!m_host || m_host->CountActiveComponentPreviews() < 1)
+    if (!m_roles.previews || m_roles.previews->CountActiveComponentPreviews() < 1)
         return false;
-    if (!active || !active->HasPreviewObject() || !m_host->DeleteActiveComponentPreview(active->GetPreviewObjectId()))
-        m_host->DeleteActiveComponentPreviews();
+    if (!active || !active->HasPreviewObject() || !m_roles.previews->DeleteActiveComponentPreview(active->GetPreviewObjectId()))
+        m_roles.previews->DeleteActiveComponentPreviews();
     if (active)
         active->SetPreviewObjectId(NilGuid());
     return true;
@@ -282,7 +282,7 @@ bool BramlexModelManager::CopyMaskedCells(cmMeshModel* target, const cmMeshModel
 
 bool BramlexModelManager::SplitActiveComponent()
 {
-    if (IsAppWorking() || !m_host || !GetActiveComponentNode())
+    if (IsAppWorking() || !(m_roles.job && m_roles.selection) || !GetActiveComponentNode())
         return false;
     cmModelUpdateHold hold(this, true, true);
     CommitActiveComponent(true, true);
@@ -292,7 +292,7 @@ bool BramlexModelManager::SplitActiveComponent()
         return false;
 
     std::unique_ptr<vdContourGroup> contours =
-        m_host->GetSelectionContours(kSplitToleranceFactor * m_host->GetDefaultTolerance());
+        m_roles.selection->GetSelectionContours(kSplitToleranceFactor * m_roles.job->GetDefaultTolerance());
     const int open = contours ? contours->CountOpen() : 0;
     if (!contours || contours->IsEmpty() || (open > 0 && contours->GetCount() > 1)) {
         utMessageBoxId(IdsSplitNeedsVectors, kNoticeStyle);
@@ -310,9 +310,9 @@ bool BramlexModelManager::SplitActiveComponent()
             return false;
         }
     } else {
-        std::unique_ptr<utProgressBar> progress = m_host->CreateProgressBar(kProgressText);
+        std::unique_ptr<utProgressBar> progress = ProgressBar();
         if (!mask.MarkSideOfContour(*working, *contours->GetFirstContour(), progress.get(),
-                                    kSplitToleranceFactor * m_host->GetDefaultTolerance()))
+                                    kSplitToleranceFactor * m_roles.job->GetDefaultTolerance()))
             return false;
     }
 
@@ -330,7 +330,7 @@ bool BramlexModelManager::SplitActiveComponent()
         utMessageBoxId(IdsSplitOneSide, kNoticeStyle);
         return false;
     }
-    m_host->BeginUndoBatch(KindSplitComponent);
+    m_roles.selection->BeginUndoBatch(KindSplitComponent);
     cmInstanceNode* a = CreateComponentFromModel(relief, mode, false, name + L" - A", true, &activeGuid, true, true);
     cmInstanceNode* b = nullptr;
     if (a) {
@@ -344,7 +344,7 @@ bool BramlexModelManager::SplitActiveComponent()
     }
     relief->Fill(cmMeshModel::NoHeight);
     if (!b) {
-        m_host->EndUndoBatch(KindSplitComponent);
+        m_roles.selection->EndUndoBatch(KindSplitComponent);
         return false;
     }
     const GUID sourceGuid = active->GetSource() ? active->GetSource()->GetGuid() : NilGuid();
@@ -354,11 +354,11 @@ bool BramlexModelManager::SplitActiveComponent()
     // Closing an emptied component already deleted its source; one left in the tree goes now.
     if (!utIsNilUuid(sourceGuid) && FindNode(sourceGuid))
         DeleteComponent(sourceGuid, true);
-    m_host->EndUndoBatch(KindSplitComponent);
+    m_roles.selection->EndUndoBatch(KindSplitComponent);
     UpdateCompositeModel(true, true);
-    m_host->SetModified();
-    m_host->ClearSelection();
-    m_host->SelectObject(aPreview);
-    m_host->RedrawView();
+    m_roles.selection->SetModified();
+    m_roles.selection->ClearSelection();
+    m_roles.selection->SelectObject(aPreview);
+    Redraw2dView();
     return true;
 }

@@ -53,7 +53,7 @@ cmInstanceNode* BramlexModelManager::CreateComponentFromModel(cmMeshModel* mesh,
                                                               const std::wstring& name, bool refillOnUndo,
                                                               const GUID* beside, bool withPreview, bool withUndo)
 {
-    if (!m_host || !mesh || !mesh->HasGrid())
+    if (!m_roles.selection || !mesh || !mesh->HasGrid())
         return nullptr;
     mesh->CheckValid();
     if (mesh->IsEmpty())
@@ -91,11 +91,11 @@ cmInstanceNode* BramlexModelManager::CreateComponentFromModel(cmMeshModel* mesh,
     UpdateCompositeModel(false, true);
     if (withPreview) {
         CreateComponentPreview(instance, GUID{});
-        m_host->RedrawView();
+        Redraw2dView();
     }
     if (withUndo)
-        m_host->PushComponentCreate(KindCreateComponent, instance, refillOnUndo);
-    m_host->SetModified();
+        m_roles.selection->PushComponentCreate(KindCreateComponent, instance, refillOnUndo);
+    m_roles.selection->SetModified();
     return instance;
 }
 
@@ -108,7 +108,7 @@ cmObjectNode* BramlexModelManager::InsertClipart(cmClipartData* data, const std:
                                                  bool atTail, const std::wstring& secondName, const GUID* beside,
                                                  bool withPreview)
 {
-    if (!data || !m_host)
+    if (!data || !m_roles.selection)
         return nullptr;
     if (!data->MoveMastersInto(*this)) {
         PurgeUnusedMasters();
@@ -148,9 +148,9 @@ cmObjectNode* BramlexModelManager::InsertClipart(cmClipartData* data, const std:
             UpdateCompositeModel(false, true);
             return nullptr;
         }
-        m_host->RedrawView();
+        Redraw2dView();
     }
-    m_host->SetModified();
+    m_roles.selection->SetModified();
     return node;
 }
 
@@ -175,7 +175,7 @@ bool BramlexModelManager::SortByTreeOrder(std::vector<GUID>& guids) const
 cmGroupNode* BramlexModelManager::CreateGroup(const std::vector<GUID>& guids, const GUID* position, bool keepPosition,
                                               unsigned suffixId)
 {
-    if (!m_host)
+    if (!m_roles.job)
         return nullptr;
     std::vector<GUID> ordered = guids;
     SortByTreeOrder(ordered);
@@ -219,9 +219,9 @@ cmGroupNode* BramlexModelManager::CreateGroup(const std::vector<GUID>& guids, co
 
 bool BramlexModelManager::CanGroupSelection()
 {
-    if (!m_host)
+    if (!m_roles.selection)
         return false;
-    const auto selected = m_host->GetSelectedObjects();
+    const auto selected = m_roles.selection->GetSelectedObjects();
     if (selected.size() < 2)
         return false;
     for (const auto& entry : selected)
@@ -232,9 +232,9 @@ bool BramlexModelManager::CanGroupSelection()
 
 cmGroupNode* BramlexModelManager::GroupSelectedComponents(unsigned suffixId)
 {
-    if (!m_host)
+    if (!m_roles.selection)
         return nullptr;
-    const auto selected = m_host->GetSelectedObjects();
+    const auto selected = m_roles.selection->GetSelectedObjects();
     if (selected.size() < 2)
         return nullptr;
     std::vector<GUID> previews, nodes;
@@ -246,16 +246,16 @@ cmGroupNode* BramlexModelManager::GroupSelectedComponents(unsigned suffixId)
     }
     std::vector<GUID> order;
     GetChildIds(order, GUID{});
-    m_host->ClearSelection();
+    m_roles.selection->ClearSelection();
     cmGroupNode* group = CreateGroup(nodes, nullptr, true, suffixId);
     if (!group)
         return nullptr;
     UpdateCompositeModel(true, true);
     CreateComponentPreview(group, GUID{});
-    m_host->PushComponentGroup(KindGroupComponents, group->GetPreviewObjectId(), group->GetGuid(), previews, order);
-    m_host->RedrawView();
-    m_host->SelectObject(group->GetPreviewObjectId());
-    m_host->SetModified();
+    m_roles.selection->PushComponentGroup(KindGroupComponents, group->GetPreviewObjectId(), group->GetGuid(), previews, order);
+    Redraw2dView();
+    m_roles.selection->SelectObject(group->GetPreviewObjectId());
+    m_roles.selection->SetModified();
     return group;
 }
 
@@ -263,9 +263,9 @@ cmGroupNode* BramlexModelManager::GroupSelectedComponents(unsigned suffixId)
 
 bool BramlexModelManager::CanUngroupSelection()
 {
-    if (!m_host)
+    if (!m_roles.selection)
         return false;
-    const auto selected = m_host->GetSelectedObjects();
+    const auto selected = m_roles.selection->GetSelectedObjects();
     if (selected.empty())
         return false;
     for (const auto& entry : selected) {
@@ -283,13 +283,13 @@ bool BramlexModelManager::CanUngroupSelection()
 bool BramlexModelManager::UngroupComponent(const GUID& previewObject)
 {
     GUID nodeId{};
-    if (!m_host || !m_host->GetComponentOfObject(previewObject, nodeId) || utIsNilUuid(nodeId))
+    if (!m_roles.selection || !m_roles.selection->GetComponentOfObject(previewObject, nodeId) || utIsNilUuid(nodeId))
         return false;
     cmObjectNode* found = FindNode(nodeId);
     cmGroupNode* group = found ? found->AsGroup() : nullptr;
     if (!group || group->GetParent() != &m_root)
         return false;
-    m_host->ClearSelection();
+    m_roles.selection->ClearSelection();
     GUID position{};
     GetPrecedingNodeId(group->GetGuid(), position);
     RemoveNode(group->GetGuid());
@@ -318,25 +318,25 @@ bool BramlexModelManager::UngroupComponent(const GUID& previewObject)
             ok = false;  // the remaining children still leave the group: none is lost
     }
     if (!ok) {
-        m_host->DeleteComponentObject(previewObject);
+        m_roles.selection->DeleteComponentObject(previewObject);
         delete group;
-        m_host->RedrawView();
+        Redraw2dView();
         return false;
     }
-    m_host->PushComponentUngroup(KindUngroupComponents, previewObject, previews, group, members, position);
+    m_roles.selection->PushComponentUngroup(KindUngroupComponents, previewObject, previews, group, members, position);
     // The state took the group's picture off the drawing; should it not have, it goes here.
-    m_host->DeleteComponentObject(previewObject);
+    m_roles.selection->DeleteComponentObject(previewObject);
     delete group;
-    m_host->RedrawView();
-    m_host->SetModified();
+    Redraw2dView();
+    m_roles.selection->SetModified();
     return true;
 }
 
 bool BramlexModelManager::UngroupSelectedComponents()
 {
-    if (!m_host)
+    if (!m_roles.selection)
         return false;
-    const auto selected = m_host->GetSelectedObjects();
+    const auto selected = m_roles.selection->GetSelectedObjects();
     if (selected.empty())
         return false;
     std::vector<GUID> groups;
@@ -346,7 +346,7 @@ bool BramlexModelManager::UngroupSelectedComponents()
             return false;
         groups.push_back(entry.object);
     }
-    m_host->ClearSelection();
+    m_roles.selection->ClearSelection();
     for (const GUID& preview : groups)
         if (!UngroupComponent(preview))
             break;
@@ -380,7 +380,7 @@ bool BramlexModelManager::UngroupGroup(const GUID& guid)
 
 bool BramlexModelManager::DeleteComponents(const std::vector<GUID>& guids, bool withUndo)
 {
-    if (!m_host)
+    if (!m_roles.selection)
         return false;
     std::vector<GUID> ordered = guids;
     SortByTreeOrder(ordered);
@@ -391,9 +391,9 @@ bool BramlexModelManager::DeleteComponents(const std::vector<GUID>& guids, bool 
     if (found.empty())
         return false;
     if (withUndo) {
-        m_host->BeginUndoBatch(KindDeleteComponents);
-        m_host->PushComponentDelete(KindDeleteComponents, found);
-        m_host->EndUndoBatch(KindDeleteComponents);
+        m_roles.selection->BeginUndoBatch(KindDeleteComponents);
+        m_roles.selection->PushComponentDelete(KindDeleteComponents, found);
+        m_roles.selection->EndUndoBatch(KindDeleteComponents);
     }
     // Without undo (or with a host that records nothing) they go for good, pictures with them.
     for (const GUID& guid : found) {
@@ -401,11 +401,11 @@ bool BramlexModelManager::DeleteComponents(const std::vector<GUID>& guids, bool 
         if (!node)
             continue;
         if (node->HasPreviewObject())
-            m_host->DeleteComponentObject(node->GetPreviewObjectId());
+            m_roles.selection->DeleteComponentObject(node->GetPreviewObjectId());
         delete RemoveNode(guid);
     }
     UpdateCompositeModel(true, true);
-    m_host->SetModified();
+    m_roles.selection->SetModified();
     return true;
 }
 
@@ -419,7 +419,7 @@ bool BramlexModelManager::DeleteComponent(const GUID& guid, bool withUndo)
 cmInstanceNode* BramlexModelManager::BakeComponents(const std::vector<GUID>& guids, bool showErrors, bool withUndo,
                                                     bool deleteSources)
 {
-    if (guids.empty() || !m_host)
+    if (guids.empty() || !m_roles.selection)
         return nullptr;
     std::vector<cmObjectNode*> nodes;
     geBox2 area;
@@ -461,7 +461,7 @@ cmInstanceNode* BramlexModelManager::BakeComponents(const std::vector<GUID>& gui
     }
     target->Fill(cmMeshModel::NoHeight);
     {
-        std::unique_ptr<utProgressBar> progress = m_host->CreateProgressBar(kProgressText);
+        std::unique_ptr<utProgressBar> progress = ProgressBar();
         RenderInto(target, nullptr, nullptr, true, nullptr);
     }
     for (cmObjectNode* node : nodes)
@@ -477,14 +477,14 @@ cmInstanceNode* BramlexModelManager::BakeComponents(const std::vector<GUID>& gui
         sources.push_back(node->GetGuid());
 
     if (withUndo)
-        m_host->BeginUndoBatch(KindMergeComponents);
+        m_roles.selection->BeginUndoBatch(KindMergeComponents);
     cmInstanceNode* made = CreateComponentFromModel(target, mode, true, name, false, &last, true, withUndo);
     target->Fill(cmMeshModel::NoHeight);
     temporary.reset();
     if (made && deleteSources)
         DeleteComponents(sources, withUndo);
     if (withUndo)
-        m_host->EndUndoBatch(KindMergeComponents);
+        m_roles.selection->EndUndoBatch(KindMergeComponents);
     return made;
 }
 

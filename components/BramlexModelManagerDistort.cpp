@@ -18,7 +18,7 @@ constexpr unsigned kNoticeStyle = MB_USERICON;
 GUID BramlexModelManager::PrepareComponentsForDistortion(const std::vector<GUID>& components, bool showErrors)
 {
     const GUID none{};
-    if (components.empty() || !m_host)
+    if (components.empty() || !m_roles.selection)
         return none;
     for (const GUID& id : components) {
         cmObjectNode* node = FindNode(id);
@@ -38,25 +38,25 @@ GUID BramlexModelManager::PrepareComponentsForDistortion(const std::vector<GUID>
     // asked before anything changes, so a refusal leaves the components as they were.
     if (utMessageBoxId(IdsBakeBeforeEditing, kAskStyle) != IDOK)
         return none;
-    m_host->BeginUndoBatch(KindGroupComponents);
+    m_roles.selection->BeginUndoBatch(KindGroupComponents);
     std::vector<GUID> order, previews;
     GetChildIds(order, GUID{});
     for (const GUID& id : components) {
         SetNodeSelected(id, false);
         previews.push_back(FindNode(id)->GetPreviewObjectId());
     }
-    m_host->ClearSelection();
+    m_roles.selection->ClearSelection();
     GUID result = none;
     if (cmGroupNode* group = CreateGroup(components, nullptr, true, IdsMergedSuffix)) {
         UpdateCompositeModel(true, true);
         CreateComponentPreview(group, GUID{});
-        m_host->PushComponentGroup(KindGroupComponents, group->GetPreviewObjectId(), group->GetGuid(), previews, order);
+        m_roles.selection->PushComponentGroup(KindGroupComponents, group->GetPreviewObjectId(), group->GetGuid(), previews, order);
         // The user agreed to the baking above: asking again once grouped could leave a group behind.
         if (auto* instance = dynamic_cast<cmInstanceNode*>(BakeComponent(group->GetGuid(), false, true, true));
             instance && !dynamic_cast<cmDistortedInstanceNode*>(instance))
             result = instance->GetGuid();
     }
-    m_host->EndUndoBatch(KindGroupComponents);
+    m_roles.selection->EndUndoBatch(KindGroupComponents);
     return result;
 }
 
@@ -64,7 +64,7 @@ bool BramlexModelManager::DistortComponent(const GUID& component, const GUID& la
                                            const GUID& objectId, bool withUndo, bool select, const vdContour* curve,
                                            const vdContour* cornerHint, bool deleteSource)
 {
-    if (!m_host)
+    if (!(m_roles.previews && m_roles.selection))
         return false;
     rlfDrawableRelief* working = GetWorkingRelief();
     if (!working)
@@ -98,7 +98,7 @@ bool BramlexModelManager::DistortComponent(const GUID& component, const GUID& la
     UpdateBounds();
 
     GUID objectMade{};
-    if (!m_host->PlaceComponentEnvelope(distorted, objectId, curve, cornerHint, layerId, select, objectMade)) {
+    if (!m_roles.previews->PlaceComponentEnvelope(distorted, objectId, curve, cornerHint, layerId, select, objectMade)) {
         if (cmObjectNode* taken = RemoveNode(madeId)) {
             ReleaseMasterUse(distorted->GetMasterId(), false);
             taken->SetParent(nullptr);
@@ -108,13 +108,13 @@ bool BramlexModelManager::DistortComponent(const GUID& component, const GUID& la
         return false;
     }
     if (withUndo)
-        m_host->RecordComponentDistortion(madeId, objectMade, sourceId);
+        m_roles.selection->RecordComponentDistortion(madeId, objectMade, sourceId);
     if (deleteSource) {
         DeleteComponents({sourceId}, withUndo);
         UpdateBounds();
     }
     if (!distorted->IsSelected())
         SetNodeSelected(madeId, true);
-    m_host->SetModified();
+    m_roles.selection->SetModified();
     return true;
 }

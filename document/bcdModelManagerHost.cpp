@@ -48,7 +48,6 @@ public:
         SetFadeLevel(fade);
         return true;
     }
-    vcCadBitmap* GetBitmap() override { return this; }
 
 private:
     gePoint2 m_corner;

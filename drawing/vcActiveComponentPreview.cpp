@@ -5,6 +5,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadView.h"
+#include "components/cmDrawingPreviews.h"
 #include "components/vcModelManagerLink.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
@@ -23,7 +24,8 @@ void vcActiveComponentPreview::Draw(vcCadView* view, const vcCadLayer* /*layer*/
 {
     BramlexCadDoc* document = view ? view->GetDocument() : nullptr;
     vcModelManagerLink* manager = document ? document->GetModelManagerLink() : nullptr;
-    if (vcCadBitmap* bitmap = manager ? manager->GetActiveComponentBitmap() : nullptr)
+    // The manager's picture is the bitmap object the document made for it.
+    if (auto* bitmap = dynamic_cast<vcCadBitmap*>(manager ? manager->GetActiveComponentBitmap() : nullptr))
         bitmap->Draw(view, nullptr, nullptr);
 }
 

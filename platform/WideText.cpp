@@ -68,3 +68,33 @@ std::string WideToUtf8(const std::wstring& text)
     }
     return out;
 }
+
+std::wstring Utf8ToWide(std::string_view text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    size_t i = 0;
+    const size_t n = text.size();
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    while (i < n) {
+        unsigned char c = byte(i);
+        int extra = 0;
+        char32_t cp = 0, min = 0;
+        if (c < 0x80) { out += static_cast<wchar_t>(c); ++i; continue; }
+        else if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
+        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
+        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
+        else { out += L'\xFFFD'; ++i; continue; }
+        size_t k = 1;
+        for (; k <= static_cast<size_t>(extra) && i + k < n && (byte(i + k) & 0xC0) == 0x80; ++k)
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        if (k <= static_cast<size_t>(extra) || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) {
+            out += L'\xFFFD';
+            i += k;  // skip the broken sequence, resynchronising on the next lead byte
+            continue;
+        }
+        out += static_cast<wchar_t>(cp);
+        i += k;
+    }
+    return out;
+}

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Characters beyond the basic plane become surrogate pairs; a value above U+10FFFF becomes U+FFFD.
 // A lone surrogate is kept as it is, so it survives a round trip.
@@ -12,5 +13,7 @@ std::u16string WideToUtf16(const std::wstring& text);
 // surrogates stay as they are.
 std::wstring Utf16LEToWide(const uint8_t* bytes, size_t count);
 std::string WideToUtf8(const std::wstring& text);
+// Invalid sequences become U+FFFD.
+std::wstring Utf8ToWide(std::string_view text);
 // Appends the UTF-8 bytes of one code point (at most U+10FFFF; the caller maps anything else).
 void AppendUtf8(std::string& out, uint32_t c);

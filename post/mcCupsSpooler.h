@@ -1,12 +1,12 @@
 // Raw printing through CUPS: the job's data goes to the queue unchanged (CUPS_FORMAT_RAW); a
 // printer's driver is its "printer-make-and-model".
 #pragma once
+#include "platform/printing/PrintQueues.h"
 #include "post/mcPrintSpooler.h"
 
 // The CUPS spooler of the machine (or of the server in CUPS_SERVER).
 class mcCupsSpooler : public mcPrintSpooler {
 public:
-    ~mcCupsSpooler() override;
     bool OpenPrinter(const std::wstring& printer) override;
     bool StartDoc(const std::wstring& title) override;
     bool StartPage() override;
@@ -19,7 +19,5 @@ public:
 
 private:
     std::string m_printer;
-    std::string m_title;
-    int m_job = 0;
-    bool m_documentOpen = false;
+    RawPrintJob m_job;
 };

@@ -3,15 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <system_error>
 
-extern char** environ;
+#include "platform/ChildProcess.h"
 
 namespace {
 void CloseFd(int& fd)
@@ -54,43 +52,17 @@ int utConsolePipe::Start(const std::vector<std::string>& command, const std::vec
         return NotReady;
     }
 
-    std::vector<std::string> args = command;
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = environment;
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // dup2 clears close-on-exec on the child's copies; every other end closes on exec.
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own process group, so that Stop also ends what the child starts (pstoedit runs gs);
-    // default signal handling and an empty mask, whatever the program has set for itself.
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGINT);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    ChildProcessOptions options;
+    options.argv = command;
+    options.environment = environment;
+    // Every other end closes on exec.
+    options.input = in[0];
+    options.output = out[1];
+    options.error = out[1];
+    // Its own process group, so that Stop also ends what the child starts (pstoedit runs gs).
+    options.ownGroup = true;
     pid_t child = -1;
-    // glibc reports a program that cannot be executed here (and reaps that child itself).
-    const int error = posix_spawn(&child, args[0].c_str(), &actions, &attributes, argv.data(),
-                                  environment.empty() ? environ : envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int error = StartChildProcess(options, child);
     CloseFd(in[0]);
     CloseFd(out[1]);
     if (error != 0) {
@@ -149,24 +121,19 @@ bool utConsolePipe::ReapChild(int limitMs)
         return false;
     if (m_reaped)
         return true;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    for (;;) {
-        int raw = 0;
-        const pid_t done = waitpid(m_child, &raw, limitMs < 0 ? 0 : WNOHANG);
-        if (done == m_child) {
-            m_reaped = true;
-            m_exitStatus = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            return true;
-        }
-        if (done < 0 && errno != EINTR) {
-            m_reaped = true;  // not ours to wait for any more
-            return true;
-        }
-        if (limitMs >= 0 && std::chrono::steady_clock::now() >= end)
-            return false;
-        if (limitMs >= 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int status = -1;
+    switch (WaitForChildProcess(m_child, limitMs, status)) {
+    case ChildWait::Exited:
+        m_reaped = true;
+        m_exitStatus = status;
+        return true;
+    case ChildWait::Failed:
+        m_reaped = true;  // not ours to wait for any more
+        return true;
+    case ChildWait::TimedOut:
+        break;
     }
+    return false;
 }
 
 bool utConsolePipe::WaitForExit(int limitMs, int& status)
@@ -200,13 +167,13 @@ void utConsolePipe::Stop()
 {
     CloseFd(m_input);
     if (m_child > 0 && !m_reaped) {
-        kill(-m_child, SIGTERM);
+        SignalChildProcessGroup(m_child, SIGTERM);
         if (!ReapChild(kTermGraceMs))
-            kill(-m_child, SIGKILL);
+            SignalChildProcessGroup(m_child, SIGKILL);
         ReapChild(-1);
         // The child may end at SIGTERM while what it started (Ghostscript under pstoedit) is still
         // busy: the rest of its group goes too, at once.
-        kill(-m_child, SIGKILL);
+        SignalChildProcessGroup(m_child, SIGKILL);
     }
     // Something the child started may still hold the pipe open: the reader takes what is there and
     // ends rather than wait for it.

@@ -19,8 +19,9 @@
 using namespace cmClipartTest;
 
 namespace {
-// A 40 x 20 job of unit cells without a drawing: nothing is recorded, pictures always "made".
-class JobHost : public cmModelManagerHost {
+// A 40 x 20 job of unit cells without a drawing, views or simulation: nothing is recorded,
+// pictures always "made". It plays only the roles the component operations need.
+class JobHost : public cmJobData, public cmDrawingPreviews, public cmSelectionUndo {
 public:
     void GetSimulationGrid(geBox3& box, int& columns, int& rows, const cmMeshModel*) override
     {
@@ -32,10 +33,6 @@ public:
     }
     double GetMaterialThickness() const override { return 10.0; }
     bool IsZZeroOnMaterialSurface() const override { return true; }
-    void RedrawView() override {}
-    void Redraw3dViews() override {}
-    void Show3dView() override {}
-    std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring&) override { return nullptr; }
     bool IsWorkingPreviewOn() const override { return false; }
     cmPreviewPicture* CreatePreviewPicture(std::unique_ptr<utImage>, double, double, double, double,
                                            const std::wstring&) override
@@ -47,15 +44,20 @@ public:
         ++previews;
         return node != nullptr;
     }
-    void FreeSimulationTextures() override {}
-    void ApplyMaterialShading(rlfDrawableRelief*) override {}
-    bool FindTextureByName(const std::wstring&, std::wstring&) override { return false; }
     int previews = 0;
 };
 
 class ManagerOperations : public ::testing::Test {
 protected:
-    ManagerOperations() { manager.SetHost(&host); }
+    ManagerOperations() { manager.SetRoles(Roles()); }
+    cmModelManagerRoles Roles()
+    {
+        cmModelManagerRoles roles;
+        roles.job = &host;
+        roles.previews = &host;
+        roles.selection = &host;
+        return roles;
+    }
     ~ManagerOperations() override { manager.SetHost(nullptr); }
     cmInstanceNode* Block(const std::wstring& name, float x, float h)
     {
@@ -80,12 +82,19 @@ protected:
 
 TEST_F(ManagerOperations, WithoutAHostNothingIsMade)
 {
-    manager.SetHost(nullptr);
     cmMeshModel mesh(4, 4, 4.0f, 4.0f);
     mesh.Fill(1.0f);
-    EXPECT_EQ(manager.CreateComponentFromModel(&mesh, cmCombineAdd, true, L"X", false, nullptr, true, true), nullptr);
+    // No job side at all, then one without the selection and undo that making a component records.
+    cmModelManagerRoles noSelection = Roles();
+    noSelection.selection = nullptr;
+    for (const cmModelManagerRoles& roles : {cmModelManagerRoles{}, noSelection}) {
+        manager.SetRoles(roles);
+        EXPECT_EQ(manager.CreateComponentFromModel(&mesh, cmCombineAdd, true, L"X", false, nullptr, true, true),
+                  nullptr);
+        EXPECT_TRUE(manager.GetMasters().empty());
+    }
+    manager.SetHost(nullptr);
     EXPECT_EQ(manager.CreateGroup({}, nullptr, true, 786), nullptr);
-    EXPECT_TRUE(manager.GetMasters().empty());
 }
 
 TEST_F(ManagerOperations, SortingKeepsTreeOrderAndDropsWhatIsNotOnTheTopLevel)

@@ -57,7 +57,6 @@ public:
         ++replaced;
         return image && image->GetWidth() == m_width;
     }
-    vcCadBitmap* GetBitmap() override { return nullptr; }
     int replaced = 0;
 
 private:
@@ -305,6 +304,20 @@ TEST_F(ManagerTest, AnUpdateWithoutADocumentAnswersFalse)
     EXPECT_FALSE(manager.UpdateCompositeModel(true, true));
     EXPECT_EQ(manager.GetCompositeRelief(), nullptr);
     EXPECT_EQ(manager.GetWorkingModel(), nullptr);
+}
+
+TEST_F(ManagerTest, WithOnlyTheJobsDataTheCompositeIsRebuiltWithoutRedrawsOrProgress)
+{
+    Place(0);
+    cmModelManagerRoles roles;
+    roles.job = &host;
+    manager.SetRoles(roles);
+    EXPECT_EQ(manager.GetHost(), nullptr);
+    ASSERT_TRUE(manager.UpdateCompositeModel(true, true));
+    EXPECT_NEAR(manager.GetCompositeRelief()->Height(5, 5), 2.0f, 1e-4);
+    EXPECT_EQ(host.viewRedraws + host.redraws3d + host.shows3d + host.bars, 0);
+    manager.DeleteSimulation();
+    EXPECT_EQ(host.texturesFreed, 0);
 }
 
 TEST_F(ManagerTest, TheWorkingModelGivesTheCompositeItsGridAndRendersMarkedComponents)

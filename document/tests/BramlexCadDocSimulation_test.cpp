@@ -24,7 +24,7 @@ class SimulationManager : public vcModelManagerLink {
 public:
     cmModelTree* GetModelTree() override { return nullptr; }
     bool UpdateCompositeModel(bool, bool) override { return true; }
-    vcCadBitmap* GetActiveComponentBitmap() override { return nullptr; }
+    cmPreviewPicture* GetActiveComponentBitmap() override { return nullptr; }
     bool CreateSimulation(int c, int r, double w, double h, double x, double y, double z) override
     {
         requests.push_back({static_cast<double>(c), static_cast<double>(r), w, h, x, y, z});

@@ -5,6 +5,7 @@
 
 #include "components/cmInstanceNode.h"
 #include "components/cmMeshModel.h"
+#include "components/cmDrawingPreviews.h"
 #include "components/cmModelNode.h"
 #include "components/cmModelTree.h"
 #include "document/BramlexCadDoc.h"
@@ -28,14 +29,22 @@ namespace {
 struct CountingManager : vcModelManagerLink {
     cmModelTree tree;
     int rebuilds = 0;
-    vcCadBitmap* active = nullptr;
+    cmPreviewPicture* active = nullptr;
     cmModelTree* GetModelTree() override { return &tree; }
     bool UpdateCompositeModel(bool, bool) override
     {
         ++rebuilds;
         return true;
     }
-    vcCadBitmap* GetActiveComponentBitmap() override { return active; }
+    cmPreviewPicture* GetActiveComponentBitmap() override { return active; }
+};
+
+// The picture the document makes for the active component: a bitmap object of the drawing.
+struct ActivePicture : vcCadBitmap, cmPreviewPicture {
+    using vcCadBitmap::vcCadBitmap;
+    int GetPixelWidth() const override { return vcCadBitmap::GetPixelWidth(); }
+    int GetPixelHeight() const override { return vcCadBitmap::GetPixelHeight(); }
+    bool ReplacePixels(std::unique_ptr<utImage>) override { return false; }
 };
 
 // A component of 10 x 10 units at height 1..5 placed at (dx, 0).
@@ -190,7 +199,7 @@ TEST_F(ComponentPreviewTest, ActiveComponentMarkersCountThemselvesAndRefuseEvery
     // It draws the model manager's picture of the active component.
     utImage* image = new utImage;
     image->Create(2, 2, 8);
-    vcCadBitmap active(image, {0, 0}, 2, 2, L"");
+    ActivePicture active(image, {0, 0}, 2, 2, L"");
     manager.active = &active;
     vcCadView view;
     vcRecordingCanvas canvas;

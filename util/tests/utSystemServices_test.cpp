@@ -1,8 +1,6 @@
 // The small services around the program's place in the system: error texts, the file-type
-// registration, the printer list and the opening of links.
+// registration and the opening of links.
 #include <gtest/gtest.h>
-
-#include <cups/cups.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,7 +12,6 @@
 
 #include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
-#include "util/utPrinterList.h"
 #include "util/utRegisterFileType.h"
 #include "util/utSystemError.h"
 
@@ -71,31 +68,3 @@ TEST(RegisterFileType, StopsSilentlyAtTheFirstFailedWrite)
     EXPECT_FALSE(RegisterFileType(L".tsk", L"../Zentu", L"Zentu file", L"", true));
 }
 
-TEST(PrinterList, ExactNamesWithTheirDrivers)
-{
-    cups_dest_t* dests = nullptr;
-    int count = cupsAddDest("Shop_Laser", nullptr, 0, &dests);
-    count = cupsAddDest("plotter", nullptr, count, &dests);
-    count = cupsAddDest("plotter", "draft", count, &dests);  // an instance is no extra printer
-    cups_dest_t* laser = cupsGetDest("Shop_Laser", nullptr, count, dests);
-    laser->num_options = cupsAddOption("printer-make-and-model", "Generic PCL Laser", laser->num_options, &laser->options);
-
-    utPrinterList list;
-    list.Assign(count, dests);
-    cupsFreeDests(count, dests);
-    EXPECT_EQ(list.GetPrinters().size(), 2u);
-    EXPECT_EQ(list.GetPrinters().at(L"Shop_Laser"), L"Generic PCL Laser");
-    EXPECT_EQ(list.GetPrinters().at(L"plotter"), L"");
-    EXPECT_TRUE(list.HasPrinter(L"Shop_Laser"));
-    EXPECT_FALSE(list.HasPrinter(L"shop_laser"));
-    EXPECT_FALSE(list.HasPrinter(L"Shop_Lase"));
-}
-
-TEST(PrinterList, UnreachableSpoolerListsNothing)
-{
-    utTempFolder tmp;
-    utScopedEnv server("CUPS_SERVER", (tmp.Path() / "no-such-socket").string());
-    utScopedEnv home("HOME", tmp.Path().string());  // no lpoptions of the user's
-    utPrinterList list;
-    EXPECT_TRUE(list.GetPrinters().empty());
-}

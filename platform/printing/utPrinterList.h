@@ -3,8 +3,8 @@
 #pragma once
 #include <map>
 #include <string>
-
-struct cups_dest_s;
+#include <utility>
+#include <vector>
 
 class utPrinterList {
 public:
@@ -14,8 +14,8 @@ public:
     // Empties the list and fills it with the spooler's printers; left empty when the spooler
     // lists none or cannot be reached.
     void Refresh();
-    // Fills the list from destinations already listed (count of them at dests).
-    void Assign(int count, const cups_dest_s* dests);
+    // Fills the list from printers already listed: name and driver, in UTF-8.
+    void Assign(const std::vector<std::pair<std::string, std::string>>& printers);
 
     // True when a printer has exactly this name (letter case counts).
     bool HasPrinter(const std::wstring& name) const;

@@ -1,0 +1,39 @@
+// Child processes of the program: started from an argument vector by the program's absolute path,
+// never through a shell, waited for, released and ended. The post-processor's runner and the
+// console pipe go through here; nothing else in the program starts a process.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct ChildProcessOptions {
+    // argv[0] is the program's absolute path.
+    std::vector<std::string> argv;
+    // Empty keeps ours.
+    std::string workingFolder;
+    // Not empty: replaces the child's environment ("NAME=value" entries).
+    std::vector<std::string> environment;
+    // Descriptors that become the child's standard input, output and error (-1 leaves ours).
+    int input = -1;
+    int output = -1;
+    int error = -1;
+    // In a process group of its own (so EndChildProcessGroup also ends what it starts), with
+    // default signal handling and an empty signal mask whatever the program has set for itself.
+    bool ownGroup = false;
+};
+
+// 0 and the child's id in pid, or the error number (the program could not be executed).
+int StartChildProcess(const ChildProcessOptions& options, pid_t& pid);
+
+enum class ChildWait { Exited, TimedOut, Failed };
+// Waits at most limitMs for the child (limitMs < 0: as long as it takes); Exited with its exit
+// status (-1 when a signal ended it). Failed when the child is not ours to wait for.
+ChildWait WaitForChildProcess(pid_t pid, int limitMs, int& status);
+// Leaves the child running; it is reaped when it ends.
+void ReleaseChildProcess(pid_t pid);
+// Sends the signal to the child's whole process group (one started with ownGroup).
+void SignalChildProcessGroup(pid_t pid, int signal);
+
+// An executable regular file given by its absolute path.
+bool IsExecutableProgram(const std::string& program);
