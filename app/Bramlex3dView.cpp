@@ -11,12 +11,27 @@
 #include "util/utStringTable.h"
 #include "geometry/b3dDrawableList.h"
 #include "view3d/windows/b3dGLView.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 
 // The view's own commands, posted to the main frame by the menus and the button strip.
-constexpr int kViewCommands[] = {32800, 33047, 32977, 32978, 33045, 33046, 32869, 32870, 32889,
-                                 32906, 32907, 32908, 32916, 33256, 33257, 33258};
+constexpr int kViewCommands[] = {cmd::ZoomToExtentsMaximized,
+                                 cmd::ZoomToExtents,
+                                 cmd::IsometricView,
+                                 cmd::TopView,
+                                 cmd::SideView,
+                                 cmd::FrontView,
+                                 cmd::Surfaces,
+                                 cmd::ShadedBackground,
+                                 cmd::LightOnTheModel,
+                                 cmd::RapidMoves,
+                                 cmd::PlungeMoves,
+                                 cmd::RetractMoves,
+                                 cmd::OriginAxes,
+                                 cmd::FlatView,
+                                 cmd::WrappedAlongY,
+                                 cmd::WrappedAlongX};
 
 void ForwardCommand(wxCommandEvent& event)
 {

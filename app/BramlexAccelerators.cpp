@@ -1,16 +1,26 @@
 #include "app/BramlexAccelerators.h"
 
 #include "util/controls/utTaskPanelDlg.h"
+#include "util/controls/utCommandIds.h"
 
 const std::vector<BramlexAccelKey>& BramlexStandardAccelerators()
 {
     static const std::vector<BramlexAccelKey> keys = {
-        {'Z', true, false, 57643},          {'Y', true, false, 57644},
-        {WXK_PAGEDOWN, false, false, 57651}, {WXK_PAGEDOWN, true, false, 57651}, {WXK_PAGEDOWN, true, true, 57651},
-        {WXK_PAGEUP, false, false, 57652},   {WXK_PAGEUP, true, false, 57652},   {WXK_PAGEUP, true, true, 57652},
-        {WXK_F2, false, false, 32918},       {WXK_F3, false, false, 32917},      {WXK_F6, false, false, 33047},
-        {WXK_F6, false, true, 33047},        {WXK_F9, false, false, 32938},      {WXK_F11, false, false, 32974},
-        {WXK_F12, false, false, 32915},
+        {'Z', true, false, cmd::Undo},
+        {'Y', true, false, cmd::Redo},
+        {WXK_PAGEDOWN, false, false, cmd::TileHorizontally},
+        {WXK_PAGEDOWN, true, false, cmd::TileHorizontally},
+        {WXK_PAGEDOWN, true, true, cmd::TileHorizontally},
+        {WXK_PAGEUP, false, false, cmd::TileVertically},
+        {WXK_PAGEUP, true, false, cmd::TileVertically},
+        {WXK_PAGEUP, true, true, cmd::TileVertically},
+        {WXK_F2, false, false, cmd::View2d},
+        {WXK_F3, false, false, cmd::View3d},
+        {WXK_F6, false, false, cmd::ZoomToExtents},
+        {WXK_F6, false, true, cmd::ZoomToExtents},
+        {WXK_F9, false, false, cmd::CentreSelection},
+        {WXK_F11, false, false, cmd::DrawingPane},
+        {WXK_F12, false, false, cmd::ToolpathPane},
     };
     // F4, F8 and Ctrl+L stay free: the commands they once posted (33151, 33189, 33259) do nothing in
     // this program, and a key that does nothing is not bound.
@@ -29,9 +39,9 @@ void AddStandardAccelerators(utTaskPanelDlg& form)
 
 std::vector<wxAcceleratorEntry> BramlexFrameAcceleratorEntries()
 {
-    std::vector<wxAcceleratorEntry> entries = {
-        {wxACCEL_CTRL, 'N', 57600}, {wxACCEL_CTRL, 'O', 57601}, {wxACCEL_CTRL, 'S', 57603},
-        {wxACCEL_CTRL, 'W', 57602}, {wxACCEL_CTRL, 'Z', 57643}, {wxACCEL_CTRL, 'Y', 57644}};
+    std::vector<wxAcceleratorEntry> entries = {{wxACCEL_CTRL, 'N', cmd::NewJob}, {wxACCEL_CTRL, 'O', cmd::Open},
+                                               {wxACCEL_CTRL, 'S', cmd::Save},   {wxACCEL_CTRL, 'W', cmd::Close},
+                                               {wxACCEL_CTRL, 'Z', cmd::Undo},   {wxACCEL_CTRL, 'Y', cmd::Redo}};
     // The function keys; the other letter and the paging keys stay with the focused control.
     for (const BramlexAccelKey& key : BramlexStandardAccelerators())
         if (key.key >= WXK_F1 && key.key <= WXK_F24)

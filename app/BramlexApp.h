@@ -14,6 +14,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "util/utFileList.h"
+#include "util/controls/utCommandIds.h"
 
 class mcMachineProperties;
 class wxWindow;
@@ -231,8 +232,8 @@ public:
     utFileList& GetSampleFiles() { return m_sampleFiles; }
 
     // Command ids the one-job rule posts.
-    static constexpr int CmdStartupLayout = 33143;
-    static constexpr int CmdShowNotes = 33255;
+    static constexpr int CmdStartupLayout = cmd::StartupLayout;
+    static constexpr int CmdShowNotes = cmd::Notes;
     static constexpr unsigned IdsSaveChanges = 152;
     static constexpr unsigned IdsNewJobTitle = 635;
 

@@ -16,6 +16,7 @@
 #include "util/controls/utLanguageBundle.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 bool ReadPng(const std::string& bytes, wxImage& image)
@@ -155,7 +156,8 @@ BramlexTaskPanelGroup* BramlexAppToolbox::ShowForm(utTaskPanelDlg* form, int tem
     // The program's keys work from inside every form too (undo, the views, the panes); a form
     // shown again has them already.
     const std::vector<utAccelerator>& keys = form->GetAccelerators();
-    if (std::none_of(keys.begin(), keys.end(), [](const utAccelerator& key) { return key.commandId == 57651; }))
+    if (std::none_of(keys.begin(), keys.end(),
+                     [](const utAccelerator& key) { return key.commandId == cmd::TileHorizontally; }))
         AddStandardAccelerators(*form);
     m_model.SetForm(form->IsFullHeight(), size.x);
 

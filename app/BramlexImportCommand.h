@@ -8,6 +8,7 @@
 // status-bar progress bar and the list of what a lenient read left out.
 #pragma once
 #include <string>
+#include "util/controls/utCommandIds.h"
 
 class BramlexCadDoc;
 class wxWindow;
@@ -23,12 +24,12 @@ public:
 
 class BramlexImportCommand {
 public:
-    static constexpr int CmdImport = 32849;
+    static constexpr int CmdImport = cmd::ImportVectors;
     static constexpr unsigned IdsImportFilter = 211;
     static constexpr const wchar_t* DefaultExtension = L"dxf";
     static constexpr const wchar_t* NotImplementedText = L"Format Not Implemented";
     // The sibling products' files alone (33374), with their own dialog.
-    static constexpr int CmdImportSiblingFile = 33374;
+    static constexpr int CmdImportSiblingFile = cmd::ImportToolpaths;
     static constexpr unsigned IdsSiblingImportFailed = 376;
 
     enum class Format { Vector, PostScript, PhotoCarving, DesignFile, ModelFile, NotImplemented };

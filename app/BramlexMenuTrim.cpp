@@ -2,14 +2,57 @@
 
 #include <algorithm>
 #include <iterator>
+#include "util/controls/utCommandIds.h"
 
 namespace BramlexMenuTrim {
 namespace {
 // 46 entries as the product lists them (33211 stands twice).
-constexpr int kRemoved[] = {881,   33211, 33175, 33179, 33182, 33218, 33211, 33196, 33197, 33265, 33341, 33355,
-                            33332, 33340, 33227, 33228, 33237, 33229, 33246, 33247, 33188, 57607, 57609, 57606,
-                            33125, 33166, 33168, 33171, 33221, 33172, 33256, 33257, 33258, 33251, 33255, 33359,
-                            33360, 33361, 33151, 33141, 33362, 33126, 33129, 33159, 33160, 32889};
+constexpr int kRemoved[] = {881,
+                            33211,
+                            33175,
+                            33179,
+                            33182,
+                            33218,
+                            33211,
+                            33196,
+                            33197,
+                            cmd::DistortComponent,
+                            cmd::SplitComponent,
+                            cmd::TraceComponentOutline,
+                            cmd::MergeComponents,
+                            33340,
+                            33227,
+                            33228,
+                            33237,
+                            33229,
+                            33246,
+                            cmd::ComponentFromSimulation,
+                            cmd::TintComponents,
+                            cmd::Print,
+                            cmd::PrintPreview,
+                            cmd::PageSetup,
+                            cmd::ImportPicture,
+                            33166,
+                            33168,
+                            33171,
+                            33221,
+                            33172,
+                            cmd::FlatView,
+                            cmd::WrappedAlongY,
+                            cmd::WrappedAlongX,
+                            cmd::Options,
+                            cmd::Notes,
+                            33359,
+                            33360,
+                            33361,
+                            33151,
+                            cmd::SelectLayer,
+                            cmd::SelectByGeometry,
+                            33126,
+                            cmd::RecalculateAllToolpaths,
+                            33159,
+                            cmd::DeleteGuides,
+                            cmd::LightOnTheModel};
 }  // namespace
 
 bool IsRemovedCommand(int command)

@@ -4,11 +4,12 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "util/controls/utCommandIds.h"
 
 class BramlexRecentFileList {
 public:
-    static constexpr int FirstCommand = 57616;
-    static constexpr int LastCommand = 57631;
+    static constexpr int FirstCommand = cmd::RecentJobFirst;
+    static constexpr int LastCommand = cmd::RecentJobLast;
     static constexpr const wchar_t* Section = L"Recent File List";
 
     explicit BramlexRecentFileList(int size = 4) : m_size(size) {}

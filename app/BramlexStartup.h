@@ -13,6 +13,7 @@
 
 #include "util/utCommandLineInfo.h"
 #include "util/utFileList.h"
+#include "util/controls/utCommandIds.h"
 
 class BramlexProductOptions;
 
@@ -56,7 +57,7 @@ public:
     static constexpr unsigned IdsNoDataLocation = 789;
     static constexpr unsigned SplashPicture = 271;
     static constexpr unsigned SplashPictureFonts = 263;
-    static constexpr int SampleFirstCommand = 33400;
+    static constexpr int SampleFirstCommand = cmd::SampleFirst;
     static constexpr int SampleMaxCount = 30;
 
     // services: what is left empty does nothing (and succeeds). args: the command line after

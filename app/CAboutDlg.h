@@ -4,12 +4,13 @@
 #include <wx/dialog.h>
 
 #include <string>
+#include "util/controls/utCommandIds.h"
 
 class CAboutDlg : public wxDialog {
 public:
     static constexpr int TemplateId = 596;
     static constexpr unsigned IconId = 926;
-    static constexpr int Command = 57664;
+    static constexpr int Command = cmd::About;
     // The control ids of the layout.
     enum : int { IdYearFormat = 1000, IdVersion = 1070, IdDate = 1071, IdTitle = 1072, IdHeading = 1129,
                  IdTagLine = 1130, IdRegistered = 1254, IdLicence = 1718, IdIcon = 2079 };

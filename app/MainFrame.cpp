@@ -48,6 +48,7 @@
 #include "util/utStringTable.h"
 #include "geometry/b3dDrawableList.h"
 #include "view3d/windows/b3dDesktopServices.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 const int kStatusWidths[] = {-1, 260, 300};
@@ -390,7 +391,7 @@ void MainFrame::FillRecentFilesMenu(wxMenu* menu)
     size_t at = menu->GetMenuItemCount();
     for (size_t i = 0; i < menu->GetMenuItemCount(); ++i)
         if (m_menuCommands.count(menu->FindItemByPosition(i)->GetId()) &&
-            m_menuCommands[menu->FindItemByPosition(i)->GetId()] == 57665)
+            m_menuCommands[menu->FindItemByPosition(i)->GetId()] == cmd::Exit)
             at = i;
     if (at > 0 && at < menu->GetMenuItemCount() && menu->FindItemByPosition(at - 1)->IsSeparator())
         --at;
@@ -495,25 +496,47 @@ bool MainFrame::CreateToolBars()
         int bitmap;
     };
     static const Row rows[] = {
-        {128, 130, {57600, 57601, 57603, 57607, 57609, 57606, 32849, 33125}, 161},
-        {128, 130, {0, 32937, 33255, 33251, 57635, 57634, 57637, 57643, 57644}, 161},
-        {140, 131, {32795, 32798, 32800, 32958, 33160}, 159},
-        {202, 131, {32915}, 201},
-        {156, 132, {32787, 32829, 32827, 32848, 0, 32831, 33055}, 160},
-        {226, 132, {33058}, 225},
-        {226, 133, {32923, 32924, 33142, 33141, 33362}, 225},
-        {156, 133, {33078, 33370, 33127, 0}, 160},
-        {226, 133, {32925, 32926, 32927, 32928, 0}, 225},
-        {156, 133, {32994}, 160},
-        {350, 133, {33091, 33092, 33093}, 349},
-        {177, 133, {32861}, 175},
-        {261, 375, {32948, 33101, 33102, 0, 32949, 32950, 32945, 32946, 32947, 32953, 32954}, 229},
-        {ComponentToolbar, ComponentToolbar, {33355, 33332, 33341, 33247, 33265, 33385, 0, 33188}, 391},
+        {128,
+         130,
+         {cmd::NewJob, cmd::Open, cmd::Save, cmd::Print, cmd::PrintPreview, cmd::PageSetup, cmd::ImportVectors,
+          cmd::ImportPicture},
+         161},
+        {128,
+         130,
+         {0, cmd::JobSetup, cmd::Notes, cmd::Options, cmd::Cut, cmd::Copy, cmd::Paste, cmd::Undo, cmd::Redo},
+         161},
+        {140,
+         131,
+         {cmd::Pan, cmd::ZoomArea, cmd::ZoomToExtentsMaximized, cmd::ZoomToSelection, cmd::DeleteGuides},
+         159},
+        {202, 131, {cmd::ToolpathPane}, 201},
+        {156, 132, {cmd::Circle, cmd::Ellipse, cmd::Rectangle, cmd::Polyline, 0, cmd::Text, cmd::TextInABox}, 160},
+        {226, 132, {cmd::TextEditing}, 225},
+        {226,
+         133,
+         {cmd::SelectVectors, cmd::NodeEditing, cmd::TransformMode, cmd::SelectLayer, cmd::SelectByGeometry},
+         225},
+        {156, 133, {cmd::Group, cmd::Ungroup, cmd::Measure, 0}, 160},
+        {226, 133, {cmd::Move, cmd::Size, cmd::Rotate, cmd::Mirror, 0}, 225},
+        {156, 133, {cmd::Join}, 160},
+        {350, 133, {cmd::JoinWithALine, cmd::JoinWithACurve, cmd::JoinByMovingTheEnds}, 349},
+        {177, 133, {cmd::Weld}, 175},
+        {261,
+         375,
+         {cmd::CentreOnMaterial, cmd::CentreInX, cmd::CentreInY, 0, cmd::AlignCentres, cmd::AlignLeft, cmd::AlignRight,
+          cmd::AlignTop, cmd::AlignBottom, cmd::AlignCentresInX, cmd::AlignCentresInY},
+         229},
+        {ComponentToolbar,
+         ComponentToolbar,
+         {cmd::TraceComponentOutline, cmd::MergeComponents, cmd::SplitComponent, cmd::ComponentFromSimulation,
+          cmd::DistortComponent, cmd::ModelVolume, 0, cmd::TintComponents},
+         391},
     };
     bool ok = true;
     for (const Row& row : rows)
         ok = m_drawingToolbox->AddGroup(row.toolbar, row.caption, &row.commands, wxSize(20, 20), false, row.bitmap) && ok;
-    // The form captions' pictures: (bundle bitmap, picture id).
+    // The form captions' pictures: (bundle bitmap, picture id). A picture id is not a command id:
+    // 32829 is the ellipse form's picture (not a command).
     static const int pictures[][2] = {{166, 236}, {183, 166}, {211, 208}, {234, 230}, {235, 229}, {236, 232}, {237, 233},
                                       {247, 234}, {246, 32829}, {250, 249}, {344, 279}, {347, 344}, {377, 347},
                                       {378, 348}, {426, 424}, {447, 426}, {458, 457}, {461, 458}, {478, 478},
@@ -533,9 +556,17 @@ bool MainFrame::BuildToolboxGroups(bool build)
             m_toolpathToolbox->ShowAllGroups();
         } else {
             const wxSize icon(20, 20);
-            m_toolpathToolbox->AddGroup(202, 135, {32904, 32896, 33029, 33067, 33137, 0, 32900, 33064, 32898, 33129, 33031, 32902, 0, 32913}, icon, 201);
-            m_toolpathToolbox->AddGroup(140, 135, {32800}, icon, 159);
-            m_toolpathToolbox->AddGroup(242, 135, {32978, 32977, 32974, 0, 32889, 33256, 33258, 33257}, icon, 241);
+            m_toolpathToolbox->AddGroup(202, 135,
+                                        {cmd::JobPosition, cmd::ProfileToolpath, cmd::PocketToolpath,
+                                         cmd::DrillingToolpath, cmd::QuickEngraving, 0, cmd::EditToolpath,
+                                         cmd::EditImportedToolpath, cmd::DeleteToolpath, cmd::RecalculateAllToolpaths,
+                                         cmd::ToolDatabase, cmd::SaveToolpaths, 0, cmd::PreviewToolpaths},
+                                        icon, 201);
+            m_toolpathToolbox->AddGroup(140, 135, {cmd::ZoomToExtentsMaximized}, icon, 159);
+            m_toolpathToolbox->AddGroup(242, 135,
+                                        {cmd::TopView, cmd::IsometricView, cmd::DrawingPane, 0, cmd::LightOnTheModel,
+                                         cmd::FlatView, cmd::WrappedAlongX, cmd::WrappedAlongY},
+                                        icon, 241);
             static const int pictures[][2] = {{206, 250}, {212, 601}, {211, 205}, {220, 207}, {232, 231},
                                               {329, 274}, {330, 276}, {331, 600}, {333, 278}, {332, 599},
                                               {455, 427}, {533, 531}, {539, 530}, {569, 562}, {577, 577},
@@ -649,7 +680,7 @@ void MainFrame::SwitchPanes(bool startup)
     m_manager.Update();
     SendSizeEvent();
     if (!startup)
-        PostCommand(32800);  // zoom to the extents
+        PostCommand(cmd::ZoomToExtentsMaximized);  // zoom to the extents
 }
 
 void MainFrame::SetToolpathCollapsed(bool collapsed)

@@ -23,6 +23,7 @@
 #include "app/BramlexCommandTable.h"
 #include "app/BramlexInfoAreaWatcher.h"
 #include "geometry/b3dPositionReadout.h"
+#include "util/controls/utCommandIds.h"
 
 class BramlexAppDocShell;
 class BramlexMachiningShell;
@@ -139,10 +140,10 @@ public:
     // Window arrangement (57649 arrange, 57650 cascade: the views in one set of tabs; 57651 tile
     // horizontally, 57652 vertically: each view in its own part of the client): the 2D view comes
     // to the front and is zoomed to the extents.
-    static constexpr int CmdArrangeIcons = 57649;
-    static constexpr int CmdCascade = 57650;
-    static constexpr int CmdTileHorizontally = 57651;
-    static constexpr int CmdTileVertically = 57652;
+    static constexpr int CmdArrangeIcons = cmd::ArrangeViews;
+    static constexpr int CmdCascade = cmd::Cascade;
+    static constexpr int CmdTileHorizontally = cmd::TileHorizontally;
+    static constexpr int CmdTileVertically = cmd::TileVertically;
     void ArrangeViews(int command);
     // The view whose tab is in front after arranging: with Ctrl or Shift held the 3D view when
     // there is one, otherwise the 2D view.
@@ -173,26 +174,26 @@ public:
     void OnWorkingStarted() override { EnablePanes(false); }
     void OnWorkingEnded() override { EnablePanes(true); }
 
-    static constexpr int CmdNew = 57600;
-    static constexpr int CmdOpen = 57601;
-    static constexpr int CmdClose = 57602;
-    static constexpr int CmdSave = 57603;
-    static constexpr int CmdSaveAs = 57604;
-    static constexpr int CmdUndo = 57643;
-    static constexpr int CmdRedo = 57644;
-    static constexpr int CmdOptions = 33251;
-    static constexpr int CmdToolDatabase = 33031;
-    static constexpr int CmdDrilling = 33067;
+    static constexpr int CmdNew = cmd::NewJob;
+    static constexpr int CmdOpen = cmd::Open;
+    static constexpr int CmdClose = cmd::Close;
+    static constexpr int CmdSave = cmd::Save;
+    static constexpr int CmdSaveAs = cmd::SaveAs;
+    static constexpr int CmdUndo = cmd::Undo;
+    static constexpr int CmdRedo = cmd::Redo;
+    static constexpr int CmdOptions = cmd::Options;
+    static constexpr int CmdToolDatabase = cmd::ToolDatabase;
+    static constexpr int CmdDrilling = cmd::DrillingToolpath;
     static constexpr unsigned IdsLeaveRotaryPreview = 863;
-    static constexpr int CmdToolpathPane = 32915;
-    static constexpr int CmdDrawingPane = 32974;
-    static constexpr int CmdCustomize = 35001;
-    static constexpr int CmdEditToolpath = 32900;
+    static constexpr int CmdToolpathPane = cmd::ToolpathPane;
+    static constexpr int CmdDrawingPane = cmd::DrawingPane;
+    static constexpr int CmdCustomize = cmd::Customize;
+    static constexpr int CmdEditToolpath = cmd::EditToolpath;
     // View > Layers: shows or hides the layer management panel (an id of ours).
-    static constexpr int CmdLayersPanel = 34100;
+    static constexpr int CmdLayersPanel = cmd::LayersPanel;
     // View > Toolpaths: shows or hides the toolpath management window (an id of ours).
-    static constexpr int CmdToolpathsPanel = 34101;
-    static constexpr int CmdRestoreWindowLayout = 33250;
+    static constexpr int CmdToolpathsPanel = cmd::ToolpathsPanel;
+    static constexpr int CmdRestoreWindowLayout = cmd::RestoreWindowLayout;
     // The application's commands (the last stage of the routing).
     BramlexCommandTable& GetCommands() { return m_commands; }
     // Whether a command is enabled now, by the routing's update rules (a command nobody offers

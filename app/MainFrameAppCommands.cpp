@@ -26,6 +26,7 @@
 #include "util/utWorkingFlag.h"
 #include "view3d/CSimulationForm.h"
 #include "app/BramlexSimulationShell.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 constexpr unsigned kIdsAboutThisJob = 870;
@@ -132,7 +133,7 @@ void MainFrame::AddAppCommands()
 
     // Deletes the current toolpath; a beep without a job.
     m_commands.Add(
-        32898,
+        cmd::DeleteToolpath,
         [](int) {
             if (!GetActiveCadDoc()) {
                 wxBell();
@@ -144,22 +145,24 @@ void MainFrame::AddAppCommands()
         [](int) { return !IsAppWorking() && GetActiveCadDoc() && theToolpathManager.GetCurrentIndex() >= 0; }, true);
 
     // The simulation's detail (1, 2 or 4 million points) and its display after every move.
+    const int accuracy[] = {cmd::AccuracyLow, cmd::AccuracyMedium, cmd::AccuracyHigh};
     for (int quality = 0; quality < 3; ++quality)
         m_commands.Add(
-            32999 + quality, [quality](int) { SetSimulationQuality(quality); }, always, false,
+            accuracy[quality], [quality](int) { SetSimulationQuality(quality); }, always, false,
             [quality](int) { return CSimulationForm::GetSimulationQuality() == quality; });
     m_commands.Add(
-        32892, [](int) { CSimulationForm::SetIncrementalDisplay(!CSimulationForm::IsIncrementalDisplay()); }, always,
-        false, [](int) { return CSimulationForm::IsIncrementalDisplay(); });
+        cmd::IncrementalSimulationDisplay,
+        [](int) { CSimulationForm::SetIncrementalDisplay(!CSimulationForm::IsIncrementalDisplay()); }, always, false,
+        [](int) { return CSimulationForm::IsIncrementalDisplay(); });
     m_commands.Add(
-        33163, [](int) { SetSwapTo3dWhenCalcToolpath(!GetSwapTo3dWhenCalcToolpath()); }, always, false,
-        [](int) { return GetSwapTo3dWhenCalcToolpath(); });
+        cmd::SwapTo3dWhenCalculating, [](int) { SetSwapTo3dWhenCalcToolpath(!GetSwapTo3dWhenCalcToolpath()); }, always,
+        false, [](int) { return GetSwapTo3dWhenCalcToolpath(); });
     // The simulation form in the toolpath toolbox.
-    m_commands.Add(32913, [](int) { BramlexShowSimulationForm(); }, jobOpen, true);
+    m_commands.Add(cmd::PreviewToolpaths, [](int) { BramlexShowSimulationForm(); }, jobOpen, true);
 
     // The component model: the tint of its plane display, and a rebuild of the composite model.
     m_commands.Add(
-        33188,
+        cmd::TintComponents,
         [](int) {
             BramlexCadDoc* doc = GetActiveCadDoc();
             if (BramlexModelManager* manager = doc ? doc->GetModelManager() : nullptr)
@@ -171,7 +174,7 @@ void MainFrame::AddAppCommands()
             return doc && doc->GetModelManager() && doc->GetModelManager()->GetPlaneTint();
         });
     m_commands.Add(
-        33331,
+        cmd::UpdateCompositeModel,
         [](int) {
             BramlexCadDoc* doc = GetActiveCadDoc();
             if (!doc || !doc->GetModelManager())
@@ -184,7 +187,7 @@ void MainFrame::AddAppCommands()
 
     // The tools of the open job.
     m_commands.Add(
-        33142,
+        cmd::TransformMode,
         [](int) {
             if (BramlexCadDoc* doc = GetActiveCadDoc()) {
                 doc->ActivateSelectTool(false, false);
@@ -193,7 +196,7 @@ void MainFrame::AddAppCommands()
         },
         jobOpen);
     m_commands.Add(
-        32923,
+        cmd::SelectVectors,
         [](int) {
             BramlexCadDoc* doc = GetActiveCadDoc();
             if (!doc)
@@ -206,17 +209,17 @@ void MainFrame::AddAppCommands()
         },
         jobOpen);
     m_commands.Add(
-        32924,
+        cmd::NodeEditing,
         [](int) {
             if (BramlexCadDoc* doc = GetActiveCadDoc())
                 doc->ActivateHandleEditTool();
         },
         jobOpen);
-    m_commands.Add(33058, [](int) { ActivateNamedTool(L"vcTextEditTool"); }, jobOpen);
-    m_commands.Add(32798, [](int) { ActivateNamedTool(L"vcZoomTool"); }, jobOpen);
-    m_commands.Add(32795, [](int) { ActivateNamedTool(L"vcPanTool"); }, jobOpen);
+    m_commands.Add(cmd::TextEditing, [](int) { ActivateNamedTool(L"vcTextEditTool"); }, jobOpen);
+    m_commands.Add(cmd::ZoomArea, [](int) { ActivateNamedTool(L"vcZoomTool"); }, jobOpen);
+    m_commands.Add(cmd::Pan, [](int) { ActivateNamedTool(L"vcPanTool"); }, jobOpen);
     m_commands.Add(
-        32991,
+        cmd::RedrawView,
         [](int) {
             if (BramlexCadDoc* doc = GetActiveCadDoc())
                 doc->RedrawView();
@@ -224,10 +227,10 @@ void MainFrame::AddAppCommands()
         jobOpen);
 
     // The views: the 2D view in front, the 3D view (made when there is none), the job's title.
-    m_commands.Add(32918, [](int) { ActivateDrawingView(); }, jobOpen);
-    m_commands.Add(32917, [](int) { BramlexShow3dView(); }, jobOpen);
+    m_commands.Add(cmd::View2d, [](int) { ActivateDrawingView(); }, jobOpen);
+    m_commands.Add(cmd::View3d, [](int) { BramlexShow3dView(); }, jobOpen);
     m_commands.Add(
-        32922,
+        cmd::UpdateTitle,
         [this](int) {
             if (BramlexCadDoc* doc = GetActiveCadDoc())
                 doc->UpdateTitleFromPath();
@@ -254,8 +257,8 @@ void MainFrame::AddAppCommands()
         m_commands.Add(id, nullptr, jobOpen);
 
     m_commands.Add(CmdRestoreWindowLayout, [this](int) { RestoreWindowLayout(); });
-    m_commands.Add(33389, [](int) { utMessageBoxId(kIdsAboutThisJob, 0x80); });
-    m_commands.Add(57606, [this](int) {
+    m_commands.Add(cmd::AboutThisJob, [](int) { utMessageBoxId(kIdsAboutThisJob, 0x80); });
+    m_commands.Add(cmd::PageSetup, [this](int) {
         static wxPageSetupDialogData setup;
         wxPageSetupDialog dialog(this, &setup);
         if (dialog.ShowModal() == wxID_OK)
@@ -272,19 +275,19 @@ void MainFrame::AddHelpCommands()
 {
     const auto manual = [](int id) {
         const utLanguageFiles& files = utLanguageFiles::Get();
-        if (id == 33042)
+        if (id == cmd::WhatsNew)
             OpenManual(files.GetWhatsNewPath(), L"Help/WhatsNew/WhatsNew.pdf");
-        else if (id == 33601)
+        else if (id == cmd::PostProcessorGuide)
             OpenManual(files.GetPostProcessorGuidePath(), L"Help/Docs/Post_Processor_Guide.pdf");
         else
             OpenManual(files.GetHelpPath(), L"Help/Help.pdf");
     };
-    for (int id : {57666, 57668, 57670, 33042, 33601})
+    for (int id : {cmd::HelpIndex, cmd::HelpUsing, cmd::UserManual, cmd::WhatsNew, cmd::PostProcessorGuide})
         m_commands.Add(id, manual);
-    m_commands.Add(33022, [](int) { OpenWebPage(BramlexFrameLayout::SupportPageSetting); });
-    m_commands.Add(33023, [](int) { OpenWebPage(BramlexFrameLayout::ForumPageSetting); });
-    m_commands.Add(33041, [](int) { OpenWebPage(BramlexFrameLayout::TutorialsPageSetting); });
-    m_commands.Add(33600, [](int) {
+    m_commands.Add(cmd::SupportPage, [](int) { OpenWebPage(BramlexFrameLayout::SupportPageSetting); });
+    m_commands.Add(cmd::Forum, [](int) { OpenWebPage(BramlexFrameLayout::ForumPageSetting); });
+    m_commands.Add(cmd::Tutorials, [](int) { OpenWebPage(BramlexFrameLayout::TutorialsPageSetting); });
+    m_commands.Add(cmd::OpenDataFolder, [](int) {
         const std::wstring folder = utGetAppDataFolder();
         if (utHyperLink::OpenLink(folder) <= 32)
             utMessageBox(BramlexFrameLayout::MissingFileText(folder), 0x80);

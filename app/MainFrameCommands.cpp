@@ -43,13 +43,14 @@
 #include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 constexpr unsigned kOpenFilter = 210;
-constexpr int kSampleFirst = 33400;
-constexpr int kSampleLast = 33430;
+constexpr int kSampleFirst = cmd::SampleFirst;
+constexpr int kSampleLast = cmd::SampleLast;
 // Recalculating every toolpath, and what it says.
-constexpr int kCmdRecalculateAll = 33129;
+constexpr int kCmdRecalculateAll = cmd::RecalculateAllToolpaths;
 constexpr unsigned kIdsRecalculated = 489, kIdsNotRecalculated = 488, kIdsNoToolpathsToRecalculate = 632,
                    kIdsKeptAsTheyWere = 839;
 constexpr unsigned kIdsMachineWithoutRotary = 529;
@@ -208,7 +209,7 @@ void MainFrame::BindCommands()
                 ShowLayerManagementPanel(&doc->GetLayers(), !IsLayerManagementPanelShown());
         },
         [](int) { return GetActiveCadDoc() != nullptr; }, false, [](int) { return IsLayerManagementPanelShown(); });
-    m_commands.Add(57665, [this](int) { Close(); });  // exit
+    m_commands.Add(cmd::Exit, [this](int) { Close(); });  // exit
     m_commands.Add(
         SheetForm::CmdJobSetup, [](int id) { uiGetFormShell().OpenForm(id); },
         [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);

@@ -49,6 +49,7 @@
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 #include "util/utLongWork.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 BramlexCadDoc* s_activeDoc = nullptr;
@@ -221,10 +222,10 @@ bool BramlexCadDoc::OnNewDocument()
     m_layers.GetSystemLayer(true);
     if (!shell.HasSimulationModel())
         shell.SimulateActiveDoc();
-    shell.PostCommand(32917);
-    shell.PostCommand(32922);
-    shell.PostCommand(32918);
-    shell.PostCommand(33047);
+    shell.PostCommand(cmd::View3d);
+    shell.PostCommand(cmd::UpdateTitle);
+    shell.PostCommand(cmd::View2d);
+    shell.PostCommand(cmd::ZoomToExtents);
     AttachModelTreeMonitors();
     AttachLayerMonitors(&m_layers);
     return true;
@@ -254,7 +255,7 @@ bool BramlexCadDoc::CanCloseFrame()
 {
     if (SaveModified()) {
         SetModifiedFlag(false);
-        GetShell().PostCommand(57602);
+        GetShell().PostCommand(cmd::Close);
     }
     return false;
 }

@@ -27,6 +27,7 @@
 #include "util/utSSFile.h"
 #include "util/utStringTable.h"
 #include "util/utSystemError.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 BramlexCadDoc::StreamWriteHook g_writeHook;
@@ -433,10 +434,10 @@ bool BramlexCadDoc::LoadProjectFile(const std::wstring& path)
     if (theToolpathManager.GetCount() > 0 && IsMaterialDefined())
         SimulateToolpath();
     auto& shell = GetShell();
-    shell.PostCommand(32917);
+    shell.PostCommand(cmd::View3d);
     m_undo.Clear();
-    shell.PostCommand(32922);
-    shell.PostCommand(32918);
+    shell.PostCommand(cmd::UpdateTitle);
+    shell.PostCommand(cmd::View2d);
     SetModifiedFlag(false);
     return true;
 }
@@ -629,8 +630,8 @@ bool BramlexCadDoc::OnOpenDocument(const std::wstring& path)
         CloseDrawingForm();
         shell.ShowJobSetupForm(m_imported, IdsJobSetupCaption);
     }
-    shell.PostCommand(33250);
+    shell.PostCommand(cmd::RestoreWindowLayout);
     UpdateSheetLayout();
-    shell.PostCommand(33047);
+    shell.PostCommand(cmd::ZoomToExtents);
     return true;
 }

@@ -41,12 +41,13 @@
 #include "util/utSSFile.h"
 #include "util/utStringTable.h"
 #include "util/utUuid.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 constexpr unsigned kStyle = MB_USERICON;
 constexpr unsigned kOpenMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
-constexpr int kRaise2dView = 32918;
-constexpr int kZoomToExtents = 33047;
+constexpr int kRaise2dView = cmd::View2d;
+constexpr int kZoomToExtents = cmd::ZoomToExtents;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr float kNoHeight = cmMeshModel::NoHeight;
 constexpr int kCropMargin = 2;

@@ -24,11 +24,12 @@
 #include "util/utImage.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 constexpr unsigned StyleNotice = MB_USERICON;
 constexpr uint32_t Transparent = 0x00FF00;  // pure green, 0x00BBGGRR
-constexpr int Show3dViewCommand = 32917;
+constexpr int Show3dViewCommand = cmd::View3d;
 constexpr int MarginCells = 2;
 constexpr int MinimumPointCount = 50000;
 constexpr float NoHeight = cmMeshModel::NoHeight;

@@ -15,6 +15,7 @@
 #include "drawing/vcFeedbackOverlay.h"
 #include "geometry/geBox2.h"
 #include "geometry/gePoint2.h"
+#include "util/controls/utCommandIds.h"
 
 class BramlexCadDoc;
 class mcMachineProperties;
@@ -56,8 +57,14 @@ public:
     enum ScrollCode { lineUp = 0, lineDown = 1, pageUp = 2, pageDown = 3, thumbPosition = 4, thumbTrack = 5,
                       endScroll = 8 };
     // The view's commands.
-    enum Command { cmdSelectTool = 33049, cmdNodeEditTool = 33050, cmdToggleNodeEditing = 33076,
-                   cmdZoomToExtents = 33047, cmdZoomToExtentsMaximized = 32800, cmdZoomToMachineBed = 33048 };
+    enum Command {
+        cmdSelectTool = cmd::SelectTool,
+        cmdNodeEditTool = cmd::NodeEditTool,
+        cmdToggleNodeEditing = cmd::ToggleNodeEditing,
+        cmdZoomToExtents = cmd::ZoomToExtents,
+        cmdZoomToExtentsMaximized = cmd::ZoomToExtentsMaximized,
+        cmdZoomToMachineBed = cmd::ZoomToMachineBed
+    };
     // Colours of the background.
     static constexpr uint32_t surroundColour = 0xDCDCDC;  // RGB(220, 220, 220)
     static constexpr uint32_t shadowColour = 0x808080;

@@ -4,6 +4,7 @@
 // taken from the top-level window it is in.
 #pragma once
 #include <wx/window.h>
+#include "util/controls/utCommandIds.h"
 
 class BramlexCadDoc;
 class vcCadView;
@@ -13,7 +14,7 @@ class vcGuideRuler;
 class vcCadViewWindow : public wxWindow {
 public:
     // Printing and print preview of what the view shows.
-    enum { CmdPrint = 57607, CmdPrintPreview = 57609 };
+    enum { CmdPrint = cmd::Print, CmdPrintPreview = cmd::PrintPreview };
 
     explicit vcCadViewWindow(wxWindow* parent, BramlexCadDoc* document = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include "util/controls/utCommandIds.h"
 
 namespace {
 vcContextMenuHost* s_host = nullptr;
@@ -32,16 +33,16 @@ void vcContextMenu::Check(int id)
 int vcContextMenu::PostedCommand(int id)
 {
     switch (id) {
-    case 32981:
-    case 32995:
-    case 33002:
-    case 33082:
-    case 57634:
-    case 57635:
-    case 57637:
-    case 57643:
-    case 57644: return id;
-    case 33098: return 33076;
+    case cmd::SelectAll:
+    case cmd::SelectOpenVectors:
+    case cmd::SelectDuplicateVectors:
+    case cmd::DeselectAll:
+    case cmd::Copy:
+    case cmd::Cut:
+    case cmd::Paste:
+    case cmd::Undo:
+    case cmd::Redo: return id;
+    case cmd::LeaveNodeEditing: return cmd::ToggleNodeEditing;
     default: return 0;
     }
 }

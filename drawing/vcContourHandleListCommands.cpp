@@ -14,25 +14,26 @@
 #include "drawing/vcSelectionList.h"
 #include "drawing/vCursorHitQuery.h"
 #include "geometry/vdContour.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 // Command ids of the node and span menus.
 enum : int {
-    cmdToLine = 32811,
-    cmdToArc = 32812,
-    cmdToBezier = 32813,
-    cmdInsertNode = 32990,
-    cmdDeleteNode = 33051,
-    cmdSmooth = 33052,
-    cmdCutAtNode = 33053,
-    cmdStartOrReverse = 33070,
-    cmdCutAtPoint = 33072,
-    cmdDeleteSpan = 33073,
-    cmdCloseCurve = 33095,
-    cmdCloseLine = 33096,
-    cmdCloseMeet = 33097,
-    cmdNodeEditing = 33098,
-    cmdProperties = 33140,
+    cmdToLine = cmd::ConvertToLine,
+    cmdToArc = cmd::ConvertToArc,
+    cmdToBezier = cmd::ConvertToBezier,
+    cmdInsertNode = cmd::InsertNode,
+    cmdDeleteNode = cmd::DeleteNode,
+    cmdSmooth = cmd::SmoothNode,
+    cmdCutAtNode = cmd::CutAtNode,
+    cmdStartOrReverse = cmd::MakeStartPoint,
+    cmdCutAtPoint = cmd::CutInSpan,
+    cmdDeleteSpan = cmd::DeleteSpan,
+    cmdCloseCurve = cmd::CloseWithASmoothCurve,
+    cmdCloseLine = cmd::CloseWithAStraightLine,
+    cmdCloseMeet = cmd::CloseByMovingTheEndsTogether,
+    cmdNodeEditing = cmd::LeaveNodeEditing,
+    cmdProperties = cmd::NodeProperties,
 };
 
 bool IsLineSpanKind(int kind)

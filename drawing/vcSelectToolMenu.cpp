@@ -15,6 +15,7 @@
 #include "drawing/vcSelectionList.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 bool IsOpenContour(vcCadObject* object)
@@ -50,19 +51,19 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
     BramlexCadDoc* doc = GetDocument();
     const bool component = selection && selection->GetCount() == 1 && IsComponentObject(selection->GetHead());
     menu.menuId = component ? vcContextMenu::componentMenu : vcContextMenu::selectionMenu;
-    menu.removed = {33141, 33148, 33149};
+    menu.removed = {cmd::SelectLayer, cmd::EditNodesOnTheLayer, cmd::EditNodesOfTheGroup};
     if (component) {
         // Ungrouping needs the preview's component to be a group of the model tree.
         auto* preview = dynamic_cast<vcComponentPreview*>(selection->GetHead());
         cmObjectNode* node = preview ? preview->GetComponentNode() : nullptr;
         if (!node || !node->AsGroup())
-            menu.Disable(33235);
+            menu.Disable(cmd::UngroupComponent);
         return menu;
     }
     // Splitting text into lines needs a text block of several lines.
     bool multiLine = false;
     if (!SelectionHasText(view, false, &multiLine) || !multiLine)
-        menu.Disable(33132);
+        menu.Disable(cmd::SplitTextIntoLines);
     bool curves = false;
     bool group = false;
     for (vcCadObject* object : *selection) {
@@ -70,29 +71,30 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
         group = group || dynamic_cast<vcCadObjectGroup*>(object) != nullptr;
     }
     if (!curves)
-        menu.Disable(33077);
+        menu.Disable(cmd::ConvertToCurves);
     if (!doc || !doc->HitTestGuideLine(view, point))
-        menu.Disable(33150);
+        menu.Disable(cmd::DeleteGuide);
     if (selection->GetCount() > 1)
-        menu.Disable(33220);
+        menu.Disable(cmd::ObjectProperties);
     if (selection->GetCount() == 1) {
-        menu.Disable(33078);
+        menu.Disable(cmd::Group);
         if (!selection->GetHead()->HasProperties())
-            menu.Disable(33220);
+            menu.Disable(cmd::ObjectProperties);
     }
     if (!group) {
-        menu.Disable(33370);
-        menu.Disable(33371);
+        menu.Disable(cmd::Ungroup);
+        menu.Disable(cmd::UngroupOntoCurrentLayer);
     }
     if (!SelectionIsTwoOpenContours(selection) && !SelectionIsSingleOpenContour(selection))
-        for (int id : {33091, 33092, 33093})
+        for (int id : {cmd::JoinWithALine, cmd::JoinWithACurve, cmd::JoinByMovingTheEnds})
             menu.Disable(id);
     // Closing would do nothing to anything but one open contour: greyed rather than silent.
     if (!SelectionIsSingleOpenContour(selection))
-        for (int id : {33095, 33096, 33097})
+        for (int id : {cmd::CloseWithASmoothCurve, cmd::CloseWithAStraightLine, cmd::CloseByMovingTheEndsTogether})
             menu.Disable(id);
     if (selection->IsEmpty())
-        for (int id : {57635, 57634, 33082, 33078, 33370, 33371, 33091, 33092, 33093, 33220})
+        for (int id : {cmd::Cut, cmd::Copy, cmd::DeselectAll, cmd::Group, cmd::Ungroup, cmd::UngroupOntoCurrentLayer,
+                       cmd::JoinWithALine, cmd::JoinWithACurve, cmd::JoinByMovingTheEnds, cmd::ObjectProperties})
             menu.Disable(id);
     return menu;
 }
@@ -118,29 +120,29 @@ void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint
         return;
     }
     switch (command) {
-    case 33061: doc->OnEditDelete(); break;
-    case 33078: GroupSelection(view); break;
-    case 33091:
-    case 33092:
-    case 33093: JoinSelection(view, command - 33091); break;
-    case 33095: CloseSelection(view, 1); break;
-    case 33096: CloseSelection(view, 0); break;
-    case 33097: CloseSelection(view, 2); break;
-    case 33077: doc->ConvertSelectionToCurves(); break;
-    case 33132: doc->SplitTextIntoLines(view); break;
-    case 33150: doc->DeleteGuideAt(view, point); break;
-    case 33220:
+    case cmd::Delete: doc->OnEditDelete(); break;
+    case cmd::Group: GroupSelection(view); break;
+    case cmd::JoinWithALine:
+    case cmd::JoinWithACurve:
+    case cmd::JoinByMovingTheEnds: JoinSelection(view, command - cmd::JoinWithALine); break;
+    case cmd::CloseWithASmoothCurve: CloseSelection(view, 1); break;
+    case cmd::CloseWithAStraightLine: CloseSelection(view, 0); break;
+    case cmd::CloseByMovingTheEndsTogether: CloseSelection(view, 2); break;
+    case cmd::ConvertToCurves: doc->ConvertSelectionToCurves(); break;
+    case cmd::SplitTextIntoLines: doc->SplitTextIntoLines(view); break;
+    case cmd::DeleteGuide: doc->DeleteGuideAt(view, point); break;
+    case cmd::ObjectProperties:
         if (selection->GetCount() == 1 && selection->GetHead()->HasProperties())
             selection->GetHead()->ShowProperties();
         break;
-    case 33225:
-    case 33226:
+    case cmd::BringToFront:
+    case cmd::SendToBack:
         if (selection->GetCount() == 1)
-            MoveObjectInOrder(selection->GetHead(), command == 33225);
+            MoveObjectInOrder(selection->GetHead(), command == cmd::BringToFront);
         break;
-    case 33235:
-    case 33370: UngroupSelection(view, vcIsKeyDown(VK_SHIFT), true); break;
-    case 33371: UngroupSelection(view, vcIsKeyDown(VK_SHIFT), false); break;
+    case cmd::UngroupComponent:
+    case cmd::Ungroup: UngroupSelection(view, vcIsKeyDown(VK_SHIFT), true); break;
+    case cmd::UngroupOntoCurrentLayer: UngroupSelection(view, vcIsKeyDown(VK_SHIFT), false); break;
     default: break;
     }
 }

@@ -6,12 +6,13 @@
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vcSelectionMonitor.h"
 #include "forms/uiDrawingPanelPresenter.h"
+#include "util/controls/utCommandIds.h"
 
 class vcCadObject;
 
 class CCircleForm : public uiDrawingPanelPresenter, public vcSelectionMonitor, public vcCircleFormOps {
 public:
-    static constexpr int CmdCircle = 32787;
+    static constexpr int CmdCircle = cmd::Circle;
     static constexpr int TemplateId = 236;
     static constexpr unsigned IdsCaption = 119;
     static constexpr int Icon = 236;

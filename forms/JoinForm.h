@@ -5,10 +5,11 @@
 #pragma once
 #include "drawing/vcSelectionMonitor.h"
 #include "forms/uiDrawingPanelPresenter.h"
+#include "util/controls/utCommandIds.h"
 
 class JoinForm : public uiDrawingPanelPresenter, public vcSelectionMonitor {
 public:
-    static constexpr int CmdJoin = 32994;
+    static constexpr int CmdJoin = cmd::Join;
     static constexpr int TemplateId = 249;
     static constexpr unsigned IdsCaption = 222;
     static constexpr int Icon = 249;

@@ -2,10 +2,11 @@
 // flip a copy and leave the selected objects where they are.
 #pragma once
 #include "forms/uiTransformForm.h"
+#include "util/controls/utCommandIds.h"
 
 class MirrorForm : public uiTransformForm {
 public:
-    static constexpr int CmdMirror = 32928;
+    static constexpr int CmdMirror = cmd::Mirror;
     static constexpr int TemplateId = 233;
     static constexpr unsigned IdsCaption = 185;
     static constexpr int Icon = 233;

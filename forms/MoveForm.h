@@ -2,10 +2,11 @@
 // (absolute), or by typed offsets (relative). The anchor and the mode hold for the whole run.
 #pragma once
 #include "forms/uiTransformForm.h"
+#include "util/controls/utCommandIds.h"
 
 class MoveForm : public uiTransformForm {
 public:
-    static constexpr int CmdMove = 32925;
+    static constexpr int CmdMove = cmd::Move;
     static constexpr int TemplateId = 230;
     static constexpr unsigned IdsCaption = 164;
     static constexpr int Icon = 230;

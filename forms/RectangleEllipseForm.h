@@ -7,20 +7,21 @@
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vcSelectionMonitor.h"
 #include "forms/uiDrawingPanelPresenter.h"
+#include "util/controls/utCommandIds.h"
 
 class vcCadObject;
 
 class RectangleEllipseForm : public uiDrawingPanelPresenter, public vcSelectionMonitor, public vcRectangleEllipseFormOps {
 public:
     // Commands, layouts, captions and pictures of the two shapes.
-    static constexpr int CmdRectangle = 32827;
-    static constexpr int CmdEllipse = 32829;
+    static constexpr int CmdRectangle = cmd::Rectangle;
+    static constexpr int CmdEllipse = cmd::Ellipse;
     static constexpr int RectangleTemplate = 234;
     static constexpr int EllipseTemplate = 425;
     static constexpr unsigned IdsRectangleCaption = 213;
     static constexpr unsigned IdsEllipseCaption = 214;
     static constexpr int RectangleIcon = 234;
-    static constexpr int EllipseIcon = 32829;
+    static constexpr int EllipseIcon = cmd::Ellipse;
     // Undo descriptions.
     static constexpr int IdsNewRectangle = 329;
     static constexpr int IdsNewEllipse = 343;

@@ -4,10 +4,11 @@
 // anchor holds for the whole run.
 #pragma once
 #include "forms/uiTransformForm.h"
+#include "util/controls/utCommandIds.h"
 
 class RotateForm : public uiTransformForm {
 public:
-    static constexpr int CmdRotate = 32927;
+    static constexpr int CmdRotate = cmd::Rotate;
     static constexpr int TemplateId = 232;
     static constexpr unsigned IdsCaption = 184;
     static constexpr int Icon = 232;

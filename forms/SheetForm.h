@@ -9,6 +9,7 @@
 #include "geometry/geBox2.h"
 #include "geometry/geMatrix3.h"
 #include "tools/mcMaterialBlock.h"
+#include "util/controls/utCommandIds.h"
 
 class BramlexCadDoc;
 
@@ -46,7 +47,7 @@ public:
 
 class SheetForm : public uiDrawingPanelPresenter {
 public:
-    static constexpr int CmdJobSetup = 32937;
+    static constexpr int CmdJobSetup = cmd::JobSetup;
     static constexpr int TemplateId = 208;
     static constexpr unsigned IdsCaption = 158;
     static constexpr int Icon = 208;
@@ -54,9 +55,9 @@ public:
     // Pictures of Z zero on the surface and on the table.
     static constexpr int PictureSurface = 208;
     static constexpr int PictureTable = 209;
-    static constexpr int CmdZoomExtents = 32800;
-    static constexpr int CmdCloseJob = 57602;
-    static constexpr int CmdRestoreLayout = 33250;
+    static constexpr int CmdZoomExtents = cmd::ZoomToExtentsMaximized;
+    static constexpr int CmdCloseJob = cmd::Close;
+    static constexpr int CmdRestoreLayout = cmd::RestoreWindowLayout;
     static constexpr double UnitsToMillimetres = 25.4;
     static constexpr double UnitsToInches = 0.03937007874;
 

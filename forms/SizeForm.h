@@ -3,6 +3,7 @@
 // the keep-proportions choice hold for the whole run.
 #pragma once
 #include "forms/uiTransformForm.h"
+#include "util/controls/utCommandIds.h"
 
 // What the size form asks of its window beyond the common view: writing the linked size into its
 // field without that counting as typing.
@@ -13,7 +14,7 @@ public:
 
 class SizeForm : public uiTransformForm {
 public:
-    static constexpr int CmdSize = 32926;
+    static constexpr int CmdSize = cmd::Size;
     static constexpr int TemplateId = 229;
     static constexpr unsigned IdsCaption = 161;
     static constexpr int Icon = 229;

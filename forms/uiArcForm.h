@@ -12,6 +12,7 @@
 #include "forms/uiDrawingPanelPresenter.h"
 #include "drawing/vcCanvas.h"
 #include "geometry/gePoint3.h"
+#include "util/controls/utCommandIds.h"
 
 class vcCadObject;
 
@@ -32,7 +33,7 @@ gePoint2 ThirdPointOf(const gePoint2& start, const gePoint2& end, double bulge);
 
 class uiArcForm : public uiDrawingPanelPresenter, public vcSelectionMonitor, public vcArcFormOps {
 public:
-    static constexpr int CmdArc = 32830;
+    static constexpr int CmdArc = cmd::Arc;
     static constexpr int TemplateId = 894;
     static constexpr unsigned IdsCaption = 903;
     static constexpr int Icon = 894;

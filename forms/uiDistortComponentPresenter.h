@@ -9,6 +9,7 @@
 #include "drawing/vcSelectionMonitor.h"
 #include "forms/uiDrawingPanelPresenter.h"
 #include "util/utUuid.h"
+#include "util/controls/utCommandIds.h"
 
 class BramlexCadDoc;
 class vcCadObject;
@@ -17,7 +18,7 @@ class utTaskPanelDlg;
 
 class uiDistortComponentPresenter : public uiDrawingPanelPresenter, public vcSelectionMonitor {
 public:
-    static constexpr int CmdDistort = 33265;
+    static constexpr int CmdDistort = cmd::DistortComponent;
     static constexpr int TemplateId = 623;
     static constexpr unsigned IdsCaption = 769;
     static constexpr int Icon = 623;

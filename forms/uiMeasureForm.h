@@ -8,12 +8,13 @@
 
 #include "drawing/vcMeasureToolMonitor.h"
 #include "forms/uiDrawingPanelPresenter.h"
+#include "util/controls/utCommandIds.h"
 
 class vcMeasureTool;
 
 class uiMeasureForm : public uiDrawingPanelPresenter, public vcMeasureToolMonitor {
 public:
-    static constexpr int CmdMeasure = 33127;
+    static constexpr int CmdMeasure = cmd::Measure;
     static constexpr int TemplateId = 348;
     static constexpr unsigned IdsCaption = 427;
     static constexpr int Icon = 348;

@@ -4,12 +4,13 @@
 #pragma once
 #include <array>
 #include <string>
+#include "util/controls/utCommandIds.h"
 
 class BramlexCadDoc;
 
 class uiNotesEditor {
 public:
-    static constexpr int CmdNotes = 33255;
+    static constexpr int CmdNotes = cmd::Notes;
     static constexpr const wchar_t* NotesKey = L"Notes";
 
     // Left, top, right, bottom on the screen; a rectangle without positive width and height places

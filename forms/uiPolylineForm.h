@@ -7,12 +7,13 @@
 
 #include "drawing/vcDrawingForm.h"
 #include "forms/uiDrawingPanelPresenter.h"
+#include "util/controls/utCommandIds.h"
 
 class vcCadPolyline;
 
 class uiPolylineForm : public uiDrawingPanelPresenter, public vcPolylineFormOps {
 public:
-    static constexpr int CmdPolyline = 32848;
+    static constexpr int CmdPolyline = cmd::Polyline;
     static constexpr int TemplateId = 457;
     static constexpr unsigned IdsCaption = 507;
     static constexpr int Icon = 457;

@@ -12,6 +12,7 @@
 #include "forms/uiDrawingPanelPresenter.h"
 #include "util/utUuid.h"
 #include "text/windows/txtAutoLayoutSettings.h"
+#include "util/controls/utCommandIds.h"
 
 class txtBlock;
 class vcCadObject;
@@ -28,8 +29,8 @@ public:
 
 class uiTextAutoLayoutForm : public uiDrawingPanelPresenter, public vcSelectionMonitor, public vcTextAutoLayoutFormOps {
 public:
-    static constexpr int CmdAutoLayoutText = 33055;
-    static constexpr int CmdText = 32831;
+    static constexpr int CmdAutoLayoutText = cmd::TextInABox;
+    static constexpr int CmdText = cmd::Text;
     static constexpr int TemplateAutoLayout = 279;
     static constexpr int TemplatePlain = 344;
     static constexpr unsigned IdsCaptionAutoLayout = 363;

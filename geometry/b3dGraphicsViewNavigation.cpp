@@ -7,6 +7,7 @@
 
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dGraphicsView.h"
+#include "geometry/b3dCommandIds.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ bcUnitQuaternion Turn(double degrees, const bcVector3& axis)
     return bcUnitQuaternion::FromAngleAxis(static_cast<float>(degrees * std::numbers::pi / 180), axis);
 }
 
-constexpr int kStripCommands[5] = {32800, 32977, 32978, 33045, 33046};
+constexpr int kStripCommands[5] = {cmd::ZoomToExtentsMaximized, cmd::IsometricView, cmd::TopView, cmd::SideView,
+                                   cmd::FrontView};
 
 }  // namespace
 
@@ -30,15 +32,11 @@ void b3dGraphicsView::ShowStandardView(int command)
 {
     bcUnitQuaternion rotation;
     switch (command) {
-    case 32977:
+    case cmd::IsometricView:
         rotation = rotation * Turn(-15, {0, 0, 1}) * Turn(34, {1, 0, 0}) * Turn(-10, {0, 1, 0});
         break;
-    case 33046:
-        rotation = Turn(90, {1, 0, 0});
-        break;
-    case 33045:
-        rotation = Turn(90, {1, 0, 0}) * Turn(-90, {0, 1, 0});
-        break;
+    case cmd::FrontView: rotation = Turn(90, {1, 0, 0}); break;
+    case cmd::SideView: rotation = Turn(90, {1, 0, 0}) * Turn(-90, {0, 1, 0}); break;
     default:  // 32978, the top view
         break;
     }

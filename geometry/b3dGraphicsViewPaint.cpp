@@ -6,6 +6,7 @@
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dGraphicsView.h"
 #include "util/utAppServices.h"
+#include "geometry/b3dCommandIds.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool b3dGraphicsView::OnSize(int width, int height)
         m_renderer->SetViewport(width, height);
     if (!m_glReady) {
         m_glReady = true;
-        ShowStandardView(32978);
+        ShowStandardView(cmd::TopView);
         return true;
     }
     ZoomToExtents(*m_scene);
@@ -178,7 +179,7 @@ bool b3dGraphicsView::ServeCaptureRequests()
     if (m_printRequest != NoPrint) {
         m_capturedImage = CaptureImage();
         if (m_capturedImage)
-            PostCommandToView(m_printRequest == PrintPage ? 33611 : 33612);
+            PostCommandToView(m_printRequest == PrintPage ? cmd::Print3dView : cmd::PrintPreview3dView);
         m_printRequest = NoPrint;
     }
     if (printBackground) {
@@ -298,10 +299,8 @@ bool b3dGraphicsView::OnCommand(int id)
     b3dDisplaySettings& display = b3dGetDisplaySettings();
     mcToolpathShowOptions& moves = mcGetToolpathShowOptions();
     switch (id) {
-    case 32869:
-        ToggleSurfaces();
-        return true;
-    case 32870: {
+    case cmd::Surfaces: ToggleSurfaces(); return true;
+    case cmd::ShadedBackground: {
         const bool wereEqual = display.topColour == display.bottomColour;
         if (utAppServices* app = FindAppServices()) {
             display.topColour = app->Get3dViewTopColour();
@@ -314,43 +313,41 @@ bool b3dGraphicsView::OnCommand(int id)
         Redraw(true);
         return true;
     }
-    case 32889:
+    case cmd::LightOnTheModel:
         display.lightAttachedToModel = !display.lightAttachedToModel;
         m_savedImageValid = false;
         m_scene->Redraw();
         return true;
-    case 32906:
-    case 32907:
-    case 32908: {
-        bool& flag = id == 32906 ? moves.showRapids : id == 32907 ? moves.showPlunges : moves.showRetracts;
+    case cmd::RapidMoves:
+    case cmd::PlungeMoves:
+    case cmd::RetractMoves: {
+        bool& flag = id == cmd::RapidMoves ? moves.showRapids
+            : id == cmd::PlungeMoves       ? moves.showPlunges
+                                           : moves.showRetracts;
         flag = !flag;
         m_scene->Redraw();
         return true;
     }
-    case 32916: {
+    case cmd::OriginAxes: {
         const bool wasOn = display.drawOrigin;
         display.drawOrigin = !wasOn;
         Redraw(wasOn);
         return true;
     }
-    case 33256:
-    case 33258:
-    case 33257: {
-        const int mode = id == 33256 ? 0 : id == 33258 ? 1 : 2;
+    case cmd::FlatView:
+    case cmd::WrappedAlongX:
+    case cmd::WrappedAlongY: {
+        const int mode = id == cmd::FlatView ? 0 : id == cmd::WrappedAlongX ? 1 : 2;
         if (GetRotaryDisplayMode() != mode)
             SetRotaryDisplayMode(mode);
         return true;
     }
-    case 32800:
-    case 33047:
-        ZoomToExtents(*m_scene);
-        return true;
-    case 32977:
-    case 32978:
-    case 33045:
-    case 33046:
-        ShowStandardView(id);
-        return true;
+    case cmd::ZoomToExtentsMaximized:
+    case cmd::ZoomToExtents: ZoomToExtents(*m_scene); return true;
+    case cmd::IsometricView:
+    case cmd::TopView:
+    case cmd::SideView:
+    case cmd::FrontView: ShowStandardView(id); return true;
     default:
         return false;
     }
@@ -361,17 +358,22 @@ bool b3dGraphicsView::GetCommandCheck(int id, bool& checked) const
     const b3dDisplaySettings& display = b3dGetDisplaySettings();
     const mcToolpathShowOptions& moves = mcGetToolpathShowOptions();
     switch (id) {
-    case 32869: checked = m_surfacesShown; return true;
-    case 32870: checked = display.topColour != display.bottomColour; return true;
-    case 32889: checked = display.lightAttachedToModel; return true;
-    case 32906: checked = moves.showRapids; return true;
-    case 32907: checked = moves.showPlunges; return true;
-    case 32908: checked = moves.showRetracts; return true;
-    case 32916: checked = display.drawOrigin; return true;
-    case 33256: checked = GetRotaryDisplayMode() == 0; return true;
-    case 33258: checked = GetRotaryDisplayMode() == 1; return true;
-    case 33257: checked = GetRotaryDisplayMode() == 2; return true;
-    case 32800: case 33047: case 32977: case 32978: case 33045: case 33046: checked = false; return true;
+    case cmd::Surfaces: checked = m_surfacesShown; return true;
+    case cmd::ShadedBackground: checked = display.topColour != display.bottomColour; return true;
+    case cmd::LightOnTheModel: checked = display.lightAttachedToModel; return true;
+    case cmd::RapidMoves: checked = moves.showRapids; return true;
+    case cmd::PlungeMoves: checked = moves.showPlunges; return true;
+    case cmd::RetractMoves: checked = moves.showRetracts; return true;
+    case cmd::OriginAxes: checked = display.drawOrigin; return true;
+    case cmd::FlatView: checked = GetRotaryDisplayMode() == 0; return true;
+    case cmd::WrappedAlongX: checked = GetRotaryDisplayMode() == 1; return true;
+    case cmd::WrappedAlongY: checked = GetRotaryDisplayMode() == 2; return true;
+    case cmd::ZoomToExtentsMaximized:
+    case cmd::ZoomToExtents:
+    case cmd::IsometricView:
+    case cmd::TopView:
+    case cmd::SideView:
+    case cmd::FrontView: checked = false; return true;
     default: return false;
     }
 }

@@ -9,6 +9,7 @@
 #include "components/cmModelTree.h"
 #include "machining/JobMaterial.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "util/controls/utCommandIds.h"
 
 class CArchive;
 
@@ -49,7 +50,7 @@ public:
     static constexpr unsigned IdsHomeBelowSafe = 149;
     static constexpr unsigned IdsSafeGapNotPositive = 159;
     static constexpr unsigned IdsThicknessNotPositive = 160;
-    static constexpr int CommandId = 32904;
+    static constexpr int CommandId = cmd::JobPosition;
     enum ZZero { ZZeroSurface = 0, ZZeroTable = 1 };
 
     // The "ToolpathPosData" stream: version 1, a 32-bit 0 and a double 0.0 (read and ignored),

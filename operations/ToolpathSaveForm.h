@@ -8,6 +8,7 @@
 
 #include "post/mcToolpathSaver.h"
 #include "toolpath/mcToolpathMonitor.h"
+#include "util/controls/utCommandIds.h"
 
 class mcToolpathManager;
 class utParameterList;
@@ -17,7 +18,7 @@ public:
     static constexpr int TemplateId = 207;
     static constexpr unsigned CaptionId = 142;
     static constexpr int IconId = 207;
-    static constexpr int CommandId = 32902;
+    static constexpr int CommandId = cmd::SaveToolpaths;
     // Controls of the form besides the saver's.
     enum FormControl { IdOutputChoice = 1065, IdList = 1448, IdReason = 1902, IdHeading = 1067, IdGroupBox = 1986 };
     static constexpr unsigned IdsNoToolpaths = 143, IdsNoVisibleToolpath = 144, IdsDifferentTools = 715;

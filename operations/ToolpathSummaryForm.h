@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include "util/controls/utCommandIds.h"
 
 class mcToolpathManager;
 
@@ -12,7 +13,7 @@ public:
     static constexpr int TemplateId = 231;
     static constexpr unsigned CaptionId = 182;
     static constexpr int IconId = 231;
-    static constexpr int CommandId = 32957;
+    static constexpr int CommandId = cmd::MachiningTime;
     enum Control { IdRapidRate = 1101, IdRapidUnits = 1039, IdScale = 1100, IdList = 1448, IdTotal = 1106, IdOK = 2 };
 
     // The global toolpath manager when manager is null. Loads the settings.

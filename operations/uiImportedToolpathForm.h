@@ -10,6 +10,7 @@
 
 #include "toolpath/mcToolpathPosData.h"
 #include "util/utUuid.h"
+#include "util/controls/utCommandIds.h"
 
 class mcTool;
 class mcToolpath;
@@ -20,7 +21,7 @@ public:
     static constexpr int TemplateId = 345;
     static constexpr unsigned CaptionId = 379;
     static constexpr int IconId = 345;
-    static constexpr int CommandId = 33064;
+    static constexpr int CommandId = cmd::EditImportedToolpath;
     static constexpr unsigned IdsNoTool = 258, IdsToolNotAllowed = 260, IdsMaterialTooThin = 127;
     static constexpr const wchar_t* NoToolpathText = L"uiImportedToolpathForm::OnInitDialog - no toolpath selected!";
 

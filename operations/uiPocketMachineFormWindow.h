@@ -5,13 +5,14 @@
 
 #include "operations/uiMachiningFormWindow.h"
 #include "operations/uiPocketMachineForm.h"
+#include "util/controls/utCommandIds.h"
 
 class uiMachiningShell;
 class mcToolpath;
 
 class uiPocketMachineFormWindow : public uiMachiningFormWindow {
 public:
-    static constexpr int CommandId = 33029;
+    static constexpr int CommandId = cmd::PocketToolpath;
 
     explicit uiPocketMachineFormWindow(int pocketMode = 0, bool groupBoxes = true);
     ~uiPocketMachineFormWindow() override;

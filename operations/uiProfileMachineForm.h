@@ -11,6 +11,7 @@
 #include "operations/uiToolpathDialogData.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "util/controls/utCommandIds.h"
 
 class mcTool;
 class mcToolpath;
@@ -54,7 +55,7 @@ public:
     static constexpr const wchar_t* Section = L"uiProfileMachineForm";
     static constexpr const wchar_t* TabSection = L"uiTabForm";
     static constexpr int TemplateId = 598;
-    static constexpr int CommandId = 32896;
+    static constexpr int CommandId = cmd::ProfileToolpath;
     static constexpr int TabTemplateId = 599;
     static constexpr unsigned TabCaptionId = 347;
     static constexpr int TabIconId = 599;

@@ -16,6 +16,7 @@
 #include "toolpath/mcToolpathMonitor.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "geometry/mcToolpathShowOptions.h"
+#include "util/controls/utCommandIds.h"
 
 class mcTool;
 class mcToolpath;
@@ -27,7 +28,7 @@ public:
     static constexpr unsigned CaptionId = 497;
     static constexpr int IconId = 427;
     static constexpr int EditIconId = 600;
-    static constexpr int CommandId = 33137;
+    static constexpr int CommandId = cmd::QuickEngraving;
     static constexpr const wchar_t* Section = L"uiQuickEngraveDialog";
     static constexpr unsigned IdsNameFormat = 496, IdsOtherToolpathCurrent = 498, IdsNoTool = 258,
                               IdsToolNotAllowed = 260, IdsByHand = 808, IdsByFilter = 809;

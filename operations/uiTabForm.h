@@ -7,6 +7,7 @@
 
 #include "operations/uiToolpathDialogData.h"
 #include "toolpath/mcTabsData.h"
+#include "util/controls/utCommandIds.h"
 
 class uiProfileMachineForm;
 
@@ -29,7 +30,7 @@ struct uiTabFormState {
 class uiTabForm {
 public:
     static constexpr const wchar_t* Section = L"uiTabForm";
-    static constexpr int CommandId = 33063;
+    static constexpr int CommandId = cmd::Tabs;
     static constexpr int TemplateId = 599;
     static constexpr unsigned CaptionId = 347;
     static constexpr int IconId = 599;

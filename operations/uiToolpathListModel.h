@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "util/controls/utCommandIds.h"
 
 class mcToolpath;
 class mcToolpathManager;
@@ -21,12 +22,12 @@ public:
     // The show/hide menu (menu 669).
     static constexpr int MenuId = 669;
     enum : int {
-        CmdShowAll = 33379,
-        CmdShowThis = 33380,
-        CmdHideThis = 33381,
-        CmdHideAll = 33382,
-        CmdShowOnlyThis = 33383,
-        CmdShowAllButThis = 33384
+        CmdShowAll = cmd::ShowAllToolpaths,
+        CmdShowThis = cmd::ShowThisToolpath,
+        CmdHideThis = cmd::HideThisToolpath,
+        CmdHideAll = cmd::HideAllToolpaths,
+        CmdShowOnlyThis = cmd::ShowOnlyThisToolpath,
+        CmdShowAllButThis = cmd::ShowAllButThisToolpath
     };
 
     struct Row {

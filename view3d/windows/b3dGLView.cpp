@@ -23,6 +23,7 @@
 #include "view3d/windows/b3dGLRenderer.h"
 #include "view3d/windows/b3dPictureWriter.h"
 #include "view3d/windows/b3dViewPrintout.h"
+#include "util/controls/utCommandIds.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ b3dGLView::b3dGLView(wxWindow* parent, const wxGLAttributes& attributes, b3dDraw
     Bind(wxEVT_MOUSEWHEEL, &b3dGLView::OnWheel, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &b3dGLView::OnCaptureLost, this);
     // The picture commands: the main window asks the active view first.
-    for (int id : {57607, 57609, 33122, 33611, 33612}) {
+    for (int id : {cmd::Print, cmd::PrintPreview, cmd::Save3dPicture, cmd::Print3dView, cmd::PrintPreview3dView}) {
         Bind(wxEVT_MENU, &b3dGLView::OnPictureCommand, this, id);
         Bind(wxEVT_UPDATE_UI, &b3dGLView::OnPictureCommandState, this, id);
     }
@@ -266,16 +267,14 @@ void b3dGLView::EndPrinting()
 void b3dGLView::OnPictureCommand(wxCommandEvent& event)
 {
     switch (event.GetId()) {
-    case 57607:
-    case 57609:
+    case cmd::Print:
+    case cmd::PrintPreview:
         b3dGetDisplaySettings().printShadedBackground = GetPrintShadedBackground();
-        RequestPrint(event.GetId() == 57607 ? PrintPage : PrintPreview);
+        RequestPrint(event.GetId() == cmd::Print ? PrintPage : PrintPreview);
         break;
-    case 33122:
-        OnSaveImage();
-        break;
-    case 33611:
-    case 33612: {
+    case cmd::Save3dPicture: OnSaveImage(); break;
+    case cmd::Print3dView:
+    case cmd::PrintPreview3dView: {
         std::shared_ptr<const b3dCapturedImage> image(TakeCapturedImage().release());
         if (!image)
             break;
@@ -284,7 +283,7 @@ void b3dGLView::OnPictureCommand(wxCommandEvent& event)
             if (view)
                 view->EndPrinting();
         };
-        if (event.GetId() == 33611)
+        if (event.GetId() == cmd::Print3dView)
             b3dPrintPicture(this, image, ended);
         else
             b3dShowPrintPreview(this, image, ended);
