@@ -233,13 +233,15 @@ int main(int argc, char** argv)
                         100.0 * mean(threads, name) / whole);
     }
     if (g_runs[1] > 0 && g_runs[8] > 0) {
-        std::printf("One thread / eight threads, per step %s:\n", BenchMachineLoad().c_str());
+        // The load beside each ratio: a step's ratio from a busy machine reads as one.
+        const std::string load = BenchMachineLoad();
+        std::printf("One thread / eight threads, per step %s:\n", load.c_str());
         double one = 0.0, eight = 0.0;
         for (const char* name : kSteps) {
             one += mean(1, name);
             eight += mean(8, name);
             if (mean(8, name) > 0.0)
-                std::printf("  %-12s %5.2f\n", name, mean(1, name) / mean(8, name));
+                std::printf("  %-12s %5.2f %s\n", name, mean(1, name) / mean(8, name), load.c_str());
         }
         std::printf("  %-12s %5.2f %s\n", "whole", one / eight, BenchMachineLoad().c_str());
     }

@@ -48,8 +48,14 @@ bool veAddGroupContours(const veEntityGroup& group, vcCadLayerManager* layers, v
 {
     if (!layers || !contours || !allMarked)
         return false;
+    // A large group or drawing is resolved through an index, not a search of every layer for
+    // each member (the road's 400 holes among 1,300 objects were a fifth of the drilling).
+    vcCadObjectIndex index;
+    const bool useIndex = group.UsesObjectIndex(layers->GetObjectCount());
+    if (useIndex)
+        index.Build(layers);
     for (int i = 0; i < group.GetCount(); ++i)
-        if (vcCadObject* object = FindNamed(group, i, layers))
+        if (vcCadObject* object = useIndex ? index.Find(group.GetGuid(i)) : FindNamed(group, i, layers))
             object->AppendContours(*contours, tolerance, allMarked);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "geometry/vdArcSpan.h"
+#include "platform/LargeBuffer.h"
 
 static_assert(std::endian::native == std::endian::little, "move records are little-endian in memory");
 
@@ -27,6 +28,14 @@ void PutHead(uint8_t* p, int32_t type, const mcMovePoint& from, const mcMovePoin
 }
 
 }  // namespace
+
+mcMoveCursor::mcMoveCursor(int size)
+{
+    const size_t bytes = size > 0 ? static_cast<size_t>(size) : 0;
+    m_data.reserve(bytes);
+    AdviseHugePages(m_data.data(), bytes);
+    m_data.resize(bytes);
+}
 
 uint8_t* mcMoveCursor::Reserve(int offset, int count)
 {

@@ -48,7 +48,9 @@ constexpr int mcMinMoveBufferSize = 9;
 // nothing and marks the cursor overflowed: the builder then drops the buffer.
 class mcMoveCursor {
 public:
-    explicit mcMoveCursor(int size) : m_data(size > 0 ? static_cast<size_t>(size) : 0) {}
+    // The block starts zeroed; a large one is asked to sit on huge pages first, so that zeroing
+    // megabytes of fresh memory is not a page fault every 4 KB.
+    explicit mcMoveCursor(int size);
     uint8_t* Reserve(int offset, int count);
     bool Overflowed() const { return m_overflow; }
     int GetSize() const { return static_cast<int>(m_data.size()); }

@@ -206,20 +206,26 @@ TEST(vcCadObjectIndex, FindsByBinarySearchAndAnswersNoneOtherwise)
     EXPECT_EQ(index.Find(any), nullptr);
 }
 
+// In the group's order, whether the members are found by walking the layers (a small drawing) or
+// through the index (a large one), an absent member left out.
 TEST(veEntityGroup, ContoursOfTheNamedObjectsAreGathered)
 {
-    Drawing drawing(3);
-    veEntityGroup group;
-    group.AddGuid(drawing.objects[0]->GetGuid());
-    UUID absent;
-    utCreateUuid(absent);
-    group.AddGuid(absent);
-    group.AddGuid(drawing.objects[2]->GetGuid());
-    vdContourGroup contours;
-    bool allMarked = true;
-    EXPECT_FALSE(veAddGroupContours(group, &drawing.layers, &contours, 0.01, nullptr));
-    EXPECT_FALSE(veAddGroupContours(group, nullptr, &contours, 0.01, &allMarked));
-    ASSERT_TRUE(veAddGroupContours(group, &drawing.layers, &contours, 0.01, &allMarked));
-    ASSERT_EQ(contours.GetCount(), 2);
-    EXPECT_TRUE(utIsEqualUuid(contours.GetLastContour()->GetUuid(), drawing.objects[2]->GetGuid()));
+    for (const int objects : {3, 150}) {
+        SCOPED_TRACE(objects);
+        Drawing drawing(objects);
+        veEntityGroup group;
+        group.AddGuid(drawing.objects[2]->GetGuid());
+        UUID absent;
+        utCreateUuid(absent);
+        group.AddGuid(absent);
+        group.AddGuid(drawing.objects[0]->GetGuid());
+        vdContourGroup contours;
+        bool allMarked = true;
+        EXPECT_FALSE(veAddGroupContours(group, &drawing.layers, &contours, 0.01, nullptr));
+        EXPECT_FALSE(veAddGroupContours(group, nullptr, &contours, 0.01, &allMarked));
+        ASSERT_TRUE(veAddGroupContours(group, &drawing.layers, &contours, 0.01, &allMarked));
+        ASSERT_EQ(contours.GetCount(), 2);
+        EXPECT_TRUE(utIsEqualUuid(contours.GetFirstContour()->GetUuid(), drawing.objects[2]->GetGuid()));
+        EXPECT_TRUE(utIsEqualUuid(contours.GetLastContour()->GetUuid(), drawing.objects[0]->GetGuid()));
+    }
 }
