@@ -297,13 +297,18 @@ bool CSkinProgress::PumpMessages()
 
 bool CSkinProgress::SetPercent(int percent)
 {
+    ShowPercent(percent);
+    PumpMessages();
+    return !IsCancelled();
+}
+
+void CSkinProgress::ShowPercent(int percent)
+{
     percent = std::clamp(percent, 0, 100);
     if (m_window) {
         m_model.SetPos(percent);
         Refresh();
     }
-    PumpMessages();
-    return !IsCancelled();
 }
 
 bool CSkinProgress::Update()
