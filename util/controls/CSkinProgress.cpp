@@ -308,6 +308,11 @@ void CSkinProgress::ShowPercent(int percent)
     if (m_window) {
         m_model.SetPos(percent);
         Refresh();
+        // Drawn at once, the status bar's text with it: the rest of the window may take long to
+        // paint (a view of many objects), and no waiting input runs meanwhile.
+        if (m_statusBar)
+            m_statusBar->Update();
+        m_window->Update();
     }
 }
 
