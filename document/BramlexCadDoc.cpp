@@ -13,6 +13,7 @@
 #include "document/bcdFormatText.h"
 #include "document/bcdModelManagerHost.h"
 #include "document/bcdToolpathLink.h"
+#include "document/umCompositeUndoRedoState.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerMonitor.h"
@@ -50,6 +51,7 @@
 #include "util/utStringTable.h"
 #include "util/utLongWork.h"
 #include "util/controls/utCommandIds.h"
+#include "util/utProgressBar.h"
 
 namespace {
 BramlexCadDoc* s_activeDoc = nullptr;
@@ -452,30 +454,76 @@ bool BramlexCadDoc::AddUndoState(std::unique_ptr<umUndoRedoState> state)
     return m_undo.Push(std::move(state));
 }
 
+namespace {
+// The status bar's texts while a large step is undone or redone ("Undoing %ls...").
+constexpr unsigned IdsUndoingFormat = 970;
+constexpr unsigned IdsRedoingFormat = 971;
+// A step through so many drawing objects shows a progress bar from its start.
+constexpr size_t UndoProgressObjects = 2000;
+// Each object is taken out or rebuilt, and stored or put back: two items of work.
+constexpr uint64_t UndoTicksPerObject = 2;
+
+// The drawing objects a step takes out of the job or puts back into it.
+size_t CountStepObjects(const umUndoRedoState& state)
+{
+    if (const auto* composite = dynamic_cast<const umCompositeUndoRedoState*>(&state)) {
+        size_t count = 0;
+        for (const auto& member : composite->GetStates())
+            if (member)
+                count += CountStepObjects(*member);
+        return count;
+    }
+    if (const auto* vectors = dynamic_cast<const umVectorUndoRedoState*>(&state))
+        return vectors->GetObjectGuids().size();
+    return 0;
+}
+}  // namespace
+
 void BramlexCadDoc::RunUndoRedo(bool undo)
 {
     if (IsAppWorking() || (undo ? m_undo.GetUndoCount() : m_undo.GetRedoCount()) == 0)
         return;
-    const std::unique_ptr<veEntityGroup> before = veGroupFromSelection(&m_selection, false);
     std::wstring step;
     if (undo)
         m_undo.GetUndoDescription(step);
     else
         m_undo.GetRedoDescription(step);
     // A large step (the undo of a big import) takes seconds: the menu that asked for it closes
-    // on screen first, the wait cursor shows, and the window keeps repainting while it runs.
+    // on screen first, the wait cursor shows, a progress bar in the status bar names the step and
+    // moves with the objects done, and the window keeps repainting while it runs. The bar is
+    // shown before any object is touched.
     BramlexDocShell& shell = GetShell();
+    const umUndoRedoState* next = undo ? m_undo.PeekUndo() : m_undo.PeekRedo();
+    const size_t objects = next ? CountStepObjects(*next) : 0;
+    std::unique_ptr<utProgressBar> bar;
+    if (objects >= UndoProgressObjects) {
+        std::wstring format;
+        if (!utLoadFormatString(undo ? IdsUndoingFormat : IdsRedoingFormat, "%ls", format) || format.empty())
+            format = undo ? L"Undoing %ls..." : L"Redoing %ls...";
+        bar = shell.CreateProgressBar(bcdFormatText(format, step.c_str()));
+        if (bar)
+            bar->ShowPercent(0);
+    }
     shell.RepaintNow();
     shell.SetWaitCursor(true);
     struct WaitEnd {
         BramlexDocShell& shell;
         ~WaitEnd() { shell.SetWaitCursor(false); }
     } waitEnd{shell};
-    const utLongWorkScope keepPainting([&shell] { shell.RepaintNow(); });
-    // The component steps rebuild the composite once, when the hold goes.
-    cmModelUpdateHold hold(m_manager.get());
-    const bool done = undo ? m_undo.Undo(this) : m_undo.Redo(this);
-    hold.Release();
+    const std::unique_ptr<veEntityGroup> before = veGroupFromSelection(&m_selection, false);
+    bool done = false;
+    {
+        const utLongWorkScope keepPainting([&shell] { shell.RepaintNow(); }, objects * UndoTicksPerObject,
+                                           [&bar](int percent) {
+                                               if (bar)
+                                                   bar->ShowPercent(percent);
+                                           });
+        // The component steps rebuild the composite once, when the hold goes.
+        cmModelUpdateHold hold(m_manager.get());
+        done = undo ? m_undo.Undo(this) : m_undo.Redo(this);
+        hold.Release();
+    }
+    bar.reset();
     // With a step on the list, false means that step failed: it alone has gone, and the user is
     // told.
     if (!done) {

@@ -1,5 +1,6 @@
 #include "util/utLongWork.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -21,14 +22,36 @@ utLongWorkScope::utLongWorkScope(std::function<void()> repaint) : m_repaint(std:
         lastRepaint = Clock::now();
 }
 
+utLongWorkScope::utLongWorkScope(std::function<void()> repaint, uint64_t expectedTicks,
+                                 std::function<void(int percent)> progress)
+    : utLongWorkScope(std::move(repaint))
+{
+    m_progress = std::move(progress);
+    m_expected = std::max<uint64_t>(expectedTicks, 1);
+    m_nextReport = (m_expected + 99) / 100;
+}
+
 utLongWorkScope::~utLongWorkScope()
 {
     innermost = m_outer;
 }
 
+void utLongWorkScope::Advance()
+{
+    if (!m_progress || ++m_done < m_nextReport || m_percent >= 99)
+        return;
+    m_percent = static_cast<int>(std::min<uint64_t>(99, m_done * 100 / m_expected));
+    // The next hundredth: the tick that makes the percentage one more.
+    m_nextReport = ((m_percent + 1) * m_expected + 99) / 100;
+    m_progress(m_percent);
+}
+
 void utLongWorkTick()
 {
-    if (!innermost || repainting || ++ticks % ticksPerClockRead != 0)
+    if (!innermost || repainting)
+        return;
+    innermost->Advance();
+    if (++ticks % ticksPerClockRead != 0)
         return;
     const Clock::time_point now = Clock::now();
     if (now - lastRepaint < repaintInterval)

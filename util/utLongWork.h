@@ -3,17 +3,29 @@
 // least a tenth of a second after the last repaint runs the scope's repaint. Without a scope a
 // tick does nothing, so core code may tick freely.
 #pragma once
+#include <cstdint>
 #include <functional>
 
 class utLongWorkScope {
 public:
     explicit utLongWorkScope(std::function<void()> repaint);
+    // With a measure of the work: progress(percent) runs each time the ticks pass a further
+    // hundredth of expectedTicks, counted, not timed, so a bar moves with the work itself
+    // (never beyond 99 while the scope lives; the estimate may fall short).
+    utLongWorkScope(std::function<void()> repaint, uint64_t expectedTicks, std::function<void(int percent)> progress);
     ~utLongWorkScope();
     utLongWorkScope(const utLongWorkScope&) = delete;
     utLongWorkScope& operator=(const utLongWorkScope&) = delete;
 
 private:
+    void Advance();
+
     std::function<void()> m_repaint;
+    std::function<void(int)> m_progress;
+    uint64_t m_expected = 0;
+    uint64_t m_done = 0;
+    uint64_t m_nextReport = 0;
+    int m_percent = 0;
     utLongWorkScope* m_outer;
     friend void utLongWorkTick();
 };

@@ -7,6 +7,7 @@
 import os
 import shutil
 import sys
+import time
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -204,9 +205,53 @@ def undo_right_after_import(drawing):
     shot("8_import_undone")
 
 
+def write_many_circles(path, count):
+    """A drawing of many small circles in rows, inside the 600 x 400 job."""
+    with open(path, "w") as out:
+        out.write("0\nSECTION\n2\nENTITIES\n")
+        for i in range(count):
+            out.write("0\nCIRCLE\n8\nHoles\n10\n%d\n20\n%d\n30\n0\n40\n0.4\n" % (50 + i % 500, i // 500 * 2))
+        out.write("0\nENDSEC\n0\nEOF\n")
+
+
+def large_undo_shows_progress(drawing):
+    """Ctrl+Z of a large import: the status bar's progress bar is seen filling while the objects
+    go (that it is there before the first object goes is the document's own test; a picture of
+    the screen takes too long here to time it)."""
+    activate(wait_window(TITLE + "$"))
+    menu_item("f", "File", "i")
+    road.choose_file("Import vectors", drawing, select_name=False)
+    try:
+        wait_for(lambda: (lambda rows: selected(rows) > 5000 and road.progress(rows) is None)(grab()[2]),
+                 "the large drawing imported and selected", 240)
+    except TimeoutError:
+        fail("the large drawing is not shown")
+        return
+    shot("9_large_imported")
+    xdo("key", "ctrl+z")
+    pressed = time.time()
+    seen = None
+    while time.time() - pressed < 240:
+        _, _, rows = grab()
+        if seen is None and road.progress(rows) is not None:
+            seen = time.time() - pressed
+            shot("9_large_undo_progress")
+        if selected(rows) < 50 and road.progress(rows) is None:
+            break
+    else:
+        fail("the undo of the large import did not end")
+        return
+    shot("9_large_undone")
+    step("undo of the large import: progress seen after %s s, done after %.1f s"
+         % ("%.2f" % seen if seen is not None else "-", time.time() - pressed))
+    if seen is None:
+        fail("the undo of the large import showed no progress in the status bar")
+
+
 def main():
     def prepare(home, work):
         shutil.copy(road.DRAWING, os.path.join(work, "door_sign.dxf"))
+        write_many_circles(os.path.join(work, "circles.dxf"), 100000)
 
     def steps(home, work):
         drawing = os.path.join(work, "door_sign.dxf")
@@ -220,6 +265,7 @@ def main():
         if os.path.isfile(job):
             job_holds_text(job, "Zentu")
         undo_right_after_import(drawing)
+        large_undo_shows_progress(os.path.join(work, "circles.dxf"))
 
     road.drive("zentu-real-faults-", steps, prepare)
     print("the real-input faults road passed")

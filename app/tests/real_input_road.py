@@ -149,7 +149,16 @@ def settle(seconds=0.6):
 # --- screenshots -----------------------------------------------------------------------------
 
 def grab():
-    width, height, rows = grab_xwd(["-root"])
+    # A window going away while the root window is read makes xwd fail now and then (BadMatch):
+    # it is read again.
+    for attempt in range(5):
+        try:
+            width, height, rows = grab_xwd(["-root"])
+            break
+        except subprocess.CalledProcessError:
+            if attempt == 4:
+                raise
+            time.sleep(0.2)
     rows = [bytearray(r) for r in rows]
     # Xvfb leaves the windows of 32-bit visuals (GTK's dialogs and menus) black in a picture of the
     # root window: each of the program's windows is taken on its own and laid over it, the
@@ -320,9 +329,21 @@ def check_gcode(path, toolpath):
     if "Material X600.000 Y400.000 Z18.000" not in text:
         fail("the G-code does not carry the material typed into the job setup form: " +
              (re.search(r"\(Material[^)]*\)", text) or [""])[0])
+    check_millimetres(text)
+    points = rs274_cutting_points(path)
+    if points is not None:
+        check_cut(toolpath, points)
+
+
+def check_millimetres(text):
     post = (re.search(r"^\(G-code[^)]*\)", text, re.M) or [""])[0]
     if "[mm]" not in post or not re.search(r"^G21\b", text, re.M) or re.search(r"\bG20\b", text):
         fail("the proposed post-processor did not write millimetres: " + post)
+
+
+def rs274_cutting_points(path):
+    """The tool centre along the feed moves of a G-code file as LinuxCNC's rs274 reads it, or
+    None (a failure said) when rs274 refuses the file."""
     # rs274 keeps its tool table in a file under $HOME: each run gets the G-code's folder.
     folder = os.path.dirname(path)
     table = os.path.join(folder, "tools.tbl")
@@ -333,8 +354,8 @@ def check_gcode(path, toolpath):
     said = result.stdout + result.stderr
     if result.returncode != 0 or "rror" in said:
         fail("rs274 refused %s: %s" % (path, said[-600:]))
-        return
-    check_cut(toolpath, cutting_points(result.stdout))
+        return None
+    return cutting_points(result.stdout)
 
 
 def cutting_points(canonical):
@@ -743,8 +764,23 @@ def form_bottom_corner():
 def machine(form, points, depth, tool):
     """Selects vectors, opens a machining form from the Toolpaths menu, types the cut depth key by
     key, picks the tool in the tool database and presses Calculate."""
-    letter, depth_field, select, calculate = FORMS[form]
     pick(drawing_to_screen(), points)
+    calculate_form(form, depth, tool)
+    # The simulation form and the 3D view came forward; F2 brings the drawing back.
+    screenshot("7_%s_simulation" % form)
+    if form == "profile":
+        preview_by_click()
+        animate_by_clicks()
+        colour_dialog_by_click()
+    scroll_pane(False)
+    key("F2")
+    settle(0.8)
+
+
+def calculate_form(form, depth, tool):
+    """For the vectors selected: the machining form opened from the Toolpaths menu, the cut depth
+    typed key by key, the tool picked in the tool database, Calculate pressed."""
+    letter, depth_field, select, calculate = FORMS[form]
     menu_item("t", "Toolpaths", letter)
     settle(1.2)
     left, top = form_caption_corner()
@@ -760,15 +796,6 @@ def machine(form, points, depth, tool):
     left, bottom = form_bottom_corner()
     click(left + calculate[0], bottom + calculate[1])
     settle(4.0)
-    # The simulation form and the 3D view came forward; F2 brings the drawing back.
-    screenshot("7_%s_simulation" % form)
-    if form == "profile":
-        preview_by_click()
-        animate_by_clicks()
-        colour_dialog_by_click()
-    scroll_pane(False)
-    key("F2")
-    settle(0.8)
 
 
 # The simulation form's buttons, where the form lies in the toolpath pane after a Calculate, and

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,30 +283,97 @@ TEST_F(DocImport, ALongImportShowsABarWhoseCancelLeavesTheJobAsItWas)
     EXPECT_EQ(ObjectCount(), 6000);
 }
 
-// The undo of a big import takes a while: the window is repainted before it starts (the menu
-// that asked for it closes on screen) and the wait cursor shows for exactly its length.
-TEST_F(DocImport, UndoAndRedoOfALargeImportRepaintFirstUnderTheWaitCursor)
+// The undo of a big import takes a while: before any object is touched a progress bar naming the
+// step is shown and the window repainted (the menu that asked for it closes on screen); the bar
+// then moves with the objects done, counted, not timed; the wait cursor shows for exactly the
+// step's length.
+TEST_F(DocImport, UndoAndRedoOfALargeImportShowProgressFromTheStartUnderTheWaitCursor)
 {
+    struct Event {
+        std::string what;
+        std::wstring text;
+        int percent;
+        int objects;
+    };
     struct Shell : BramlexDocShell {
-        void RepaintNow() override { seen.push_back(count()); }
-        void SetWaitCursor(bool on) override { cursor.push_back(on); }
+        struct Bar : utProgressBar {
+            Shell& shell;
+            explicit Bar(Shell& s) : shell(s) {}
+            ~Bar() override { shell.Note("bar gone"); }
+            bool SetPercent(int) override { return false; }  // would let clicks in halfway: never used
+            void ShowPercent(int percent) override { shell.Note("percent", {}, percent); }
+            bool Update() override { return true; }
+            bool IsCancelled() override { return false; }
+            bool SetText(const std::wstring&, bool) override { return true; }
+        };
+        std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring& text) override
+        {
+            Note("bar", text);
+            return std::make_unique<Bar>(*this);
+        }
+        void RepaintNow() override { Note("repaint"); }
+        void SetWaitCursor(bool on) override { Note(on ? "wait on" : "wait off"); }
+        void Note(const std::string& what, const std::wstring& text = {}, int percent = -1)
+        {
+            events.push_back({what, text, percent, count()});
+        }
         std::function<int()> count;
-        std::vector<int> seen;
-        std::vector<bool> cursor;
+        std::vector<Event> events;
     } shell;
     shell.count = [this] { return ObjectCount(); };
+    // The shipped texts: the step's name and the bar's.
+    std::map<unsigned, std::wstring> shipped = utShippedEnglishStrings();
+    ASSERT_TRUE(shipped.count(970) && shipped.count(509));
+    const utScopedStrings texts(shipped);
     ASSERT_TRUE(doc->ImportVectorFile(Write("big.dxf", LargeDrawing(6000)), L"big", nullptr, true));
     BramlexCadDoc::SetShell(&shell);
+
+    const auto check = [&](const std::wstring& title, int from, int to) {
+        const std::vector<Event>& e = shell.events;
+        ASSERT_GE(e.size(), 5u);
+        // The bar, at 0, then the repaint that shows it, then the wait cursor, all before the work.
+        EXPECT_EQ(e[0].what, "bar");
+        EXPECT_EQ(e[0].text, title);
+        EXPECT_EQ(e[1].what, "percent");
+        EXPECT_EQ(e[1].percent, 0);
+        EXPECT_EQ(e[2].what, "repaint");
+        EXPECT_EQ(e[3].what, "wait on");
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(e[i].objects, from) << e[i].what;
+        // The bar moves with the work, step by step from its first hundredth on.
+        std::vector<const Event*> moves;
+        for (const Event& event : e)
+            if (event.what == "percent" && event.percent > 0)
+                moves.push_back(&event);
+        ASSERT_GE(moves.size(), 50u);
+        EXPECT_LE(moves.front()->percent, 2);
+        EXPECT_LE(std::abs(moves.front()->objects - from), 6000 / 20);
+        for (size_t i = 1; i < moves.size(); ++i)
+            EXPECT_GT(moves[i]->percent, moves[i - 1]->percent);
+        EXPECT_GE(moves.back()->percent, 90);
+        // Gone before the cursor, with the step done.
+        const auto gone = std::find_if(e.begin(), e.end(), [](const Event& event) { return event.what == "bar gone"; });
+        ASSERT_NE(gone, e.end());
+        EXPECT_EQ(gone->objects, to);
+        EXPECT_EQ(e.back().what, "wait off");
+        EXPECT_LT(gone - e.begin(), static_cast<long>(e.size()) - 1);
+    };
     doc->EditUndo();
     EXPECT_EQ(ObjectCount(), 0);
-    ASSERT_FALSE(shell.seen.empty());
-    EXPECT_EQ(shell.seen.front(), 6000);
+    check(L"Undoing Import Vectors...", 6000, 0);
+    shell.events.clear();
     doc->EditRedo();
+    EXPECT_EQ(ObjectCount(), 6000);
+    check(L"Redoing Import Vectors...", 0, 6000);
+
+    // A small step shows no bar.
+    shell.events.clear();
+    ASSERT_TRUE(doc->ImportVectorFile(Write("small.dxf", LargeDrawing(20)), L"small", nullptr, true));
+    doc->EditUndo();
     BramlexCadDoc::SetShell(nullptr);
     EXPECT_EQ(ObjectCount(), 6000);
-    EXPECT_EQ(shell.cursor, (std::vector<bool>{true, false, true, false}));
-    // The redo repainted first too, while the job was still empty.
-    EXPECT_NE(std::find(shell.seen.begin(), shell.seen.end(), 0), shell.seen.end());
+    for (const Event& event : shell.events)
+        EXPECT_NE(event.what, "bar");
 }
 
 // ---------------------------------------------------------------------------------------------

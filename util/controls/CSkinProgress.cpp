@@ -297,13 +297,23 @@ bool CSkinProgress::PumpMessages()
 
 bool CSkinProgress::SetPercent(int percent)
 {
+    ShowPercent(percent);
+    PumpMessages();
+    return !IsCancelled();
+}
+
+void CSkinProgress::ShowPercent(int percent)
+{
     percent = std::clamp(percent, 0, 100);
     if (m_window) {
         m_model.SetPos(percent);
         Refresh();
+        // Drawn at once, the status bar's text with it: the rest of the window may take long to
+        // paint (a view of many objects), and no waiting input runs meanwhile.
+        if (m_statusBar)
+            m_statusBar->Update();
+        m_window->Update();
     }
-    PumpMessages();
-    return !IsCancelled();
 }
 
 bool CSkinProgress::Update()

@@ -38,6 +38,8 @@ public:
     bool PumpMessages();
 
     bool SetPercent(int percent) override;
+    // The position alone: nothing is pumped, the next repaint draws it.
+    void ShowPercent(int percent) override;
     bool Update() override;
     bool IsCancelled() override;
     bool SetText(const std::wstring& text, bool redraw) override;

@@ -19,6 +19,12 @@ bool uiProgressBar::SetPercent(int percent)
     return m_control ? m_control->SetPercent(percent) : true;
 }
 
+void uiProgressBar::ShowPercent(int percent)
+{
+    if (m_control)
+        m_control->ShowPercent(percent);
+}
+
 bool uiProgressBar::Update()
 {
     return m_control ? m_control->Update() : true;

@@ -16,6 +16,7 @@ public:
     ~uiProgressBar() override;
 
     bool SetPercent(int percent) override;
+    void ShowPercent(int percent) override;
     bool Update() override;
     bool IsCancelled() override;
     bool SetText(const std::wstring& text, bool redraw) override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "util/utLongWork.h"
 
@@ -57,4 +59,48 @@ TEST(utLongWork, TheInnermostScopeRepaintsAndARepaintThatTicksDoesNotRecurse)
     EXPECT_GE(inner, 1);
     EXPECT_EQ(outer, 0);
     EXPECT_EQ(deepest, 1);
+}
+
+TEST(utLongWork, ProgressFollowsTheCountOfTicksNotTheClock)
+{
+    // 250 items expected: a report at every hundredth, so the first after three ticks.
+    std::vector<std::pair<int, int>> reports;  // (percent, ticks so far)
+    int ticked = 0;
+    {
+        utLongWorkScope scope([] {}, 250, [&](int percent) { reports.emplace_back(percent, ticked); });
+        for (; ticked < 2; ++ticked)
+            utLongWorkTick();
+        EXPECT_TRUE(reports.empty());
+        while (ticked < 400) {
+            ++ticked;
+            utLongWorkTick();
+        }
+    }
+    ASSERT_EQ(reports.size(), 99u);
+    EXPECT_EQ(reports.front(), std::make_pair(1, 3));
+    EXPECT_EQ(reports[49], std::make_pair(50, 125));
+    // More work than expected stays at 99 until the work ends.
+    EXPECT_EQ(reports.back(), std::make_pair(99, 248));
+
+    // Fewer items than hundredths: each tick reports, jumping.
+    reports.clear();
+    ticked = 0;
+    {
+        utLongWorkScope scope([] {}, 4, [&](int percent) { reports.emplace_back(percent, ++ticked); });
+        for (int i = 0; i < 4; ++i)
+            utLongWorkTick();
+    }
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{25, 1}, {50, 2}, {75, 3}, {99, 4}}));
+
+    // An inner scope without a measure counts nothing for the outer one.
+    reports.clear();
+    utLongWorkScope outer([] {}, 100, [&](int percent) { reports.emplace_back(percent, 0); });
+    {
+        utLongWorkScope inner([] {});
+        for (int i = 0; i < 50; ++i)
+            utLongWorkTick();
+    }
+    EXPECT_TRUE(reports.empty());
+    utLongWorkTick();
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, 0}}));
 }
