@@ -2,8 +2,9 @@
 # A job's 3D view as a person uses it, through real input only (the road's driver: the built
 # program on a display of its own with openbox, xdotool's clicks and keys, screenshots): the
 # simulated material made a component, a double-click on it in the 3D view selects it on the
-# drawing and one off the model clears the selection; the question to leave the wrapped display,
-# answered Yes, shows the material flat again.
+# drawing and one off the model clears the selection; the wrapped display shows its cylinder with
+# the material hidden or shown, and the question to leave it, answered Yes, shows the material flat
+# again.
 #   real_input_parts.py PROGRAM SCREENSHOT_DIR
 import os
 import sys
@@ -21,7 +22,8 @@ from real_input_road import click, fail, key, settle, step, type_slowly, wait_fo
 # Places in the maximised 1280 x 1024 window of a new 600 x 400 mm job.
 VIEW = (40, 110, 935, 995)                  # the client area both views fill
 COMPONENT_FROM_SIMULATION = (102, 629)      # the drawing toolbox's icon in its component group
-WRAPPED_ALONG_X = (1248, 377)               # the toolpath pane's icon in its view group
+WRAPPED_X = (1248, 377)                     # "X wrapped round Y": the toolpath pane's icon in its view group
+FLAT_VIEW = (1219, 377)                     # "Flat view", the icon before it
 BOARD_CENTRE = (487, 550)                   # the board's middle, in either view
 OFF_THE_BOARD = (120, 160)                  # the 3D view's background above the board's corner
 SELECTION_STATUS = (900, 1006, 1275, 1022)  # the status bar's part that names the selection's size
@@ -171,12 +173,68 @@ def grey_cylinder(screen):
     return len(road.pixels(screen, VIEW, lambda r, g, b: abs(r - g) < 8 and abs(g - b) < 8 and 150 < r < 235))
 
 
-def leaving_the_wrapped_display():
-    """With the material shown, Wrapped along X shows it as a cylinder; Toolpaths > Profile asks
-    to leave the wrapped display, and Yes shows the material flat again."""
+def wrapped_with_the_material_hidden():
+    """A new job hides its material and shows the simulated block, which is never wrapped: "X
+    wrapped round Y" shows the cylinder all the same, along Y, and Toolpaths > Profile asks to
+    leave the wrapped display; No keeps it, "Flat view" takes the cylinder away again and leaves
+    the material hidden."""
     road.activate(road.wait_window(road.TITLE + "$"))
     road.menu_item("v", "View", "t")  # the toolpath pane with its view icons
     key("F3")
+    hidden = wait_still(VIEW, "the 3D view")
+    shot("6_hidden_flat")
+    click(*WRAPPED_X)
+    xdo("mousemove", 1100, 700)  # away from the icon and its tooltip
+    try:
+        wrapped = wait_for(lambda: (lambda r: r if grey_cylinder(r) > grey_cylinder(hidden) + 3000 else None)(rows()),
+                           "the cylinder of the wrapped display", 30)
+    except TimeoutError:
+        shot("6_hidden_not_wrapped")
+        fail("with the material hidden, X wrapped round Y showed no cylinder")
+        return
+    wrapped = wait_still(VIEW, "the wrapped display")
+    shot("6_hidden_wrapped")
+    grey = road.pixels(wrapped, VIEW, lambda r, g, b: abs(r - g) < 8 and abs(g - b) < 8 and 150 < r < 235)
+    cylinder = road.bounds(grey) if grey else None
+    if cylinder and cylinder[2] - cylinder[0] > cylinder[3] - cylinder[1]:
+        fail("the cylinder of X wrapped round Y lies across the view (%s), not along Y" % (cylinder,))
+
+    before = road.popups()
+    road.menu_item("t", "Toolpaths", "r")
+    try:
+        question = wait_for(lambda: [w for w in road.popups() - before if xdo("getwindowname", w, check=False)],
+                            "the question to leave the wrapped display", 20)
+    except TimeoutError:
+        shot("6_hidden_no_question")
+        fail("Toolpaths > Profile asked nothing while the job was shown wrapped")
+        return
+    road.activate(question[-1])
+    key("alt+n")
+    try:
+        wait_for(lambda: question[-1] not in road.windows(".*"), "the question to close", 20)
+    except TimeoutError:
+        fail("Alt+N did not answer the question to leave the wrapped display")
+        return
+    if grey_cylinder(wait_still(VIEW, "the wrapped display")) < grey_cylinder(hidden) + 3000:
+        fail("No to leaving the wrapped display took the cylinder away")
+    click(*FLAT_VIEW)
+    xdo("mousemove", 1100, 700)
+    try:
+        wait_for(lambda: grey_cylinder(rows()) < grey_cylinder(hidden) + 500, "the cylinder to go", 30)
+    except TimeoutError:
+        shot("6_hidden_still_wrapped")
+        fail("Flat view left the cylinder of the wrapped display")
+        return
+    flat = wait_still(VIEW, "the flat display")
+    shot("6_hidden_flat_again")
+    if road.changed(hidden, flat, VIEW) > road.changed(hidden, wrapped, VIEW) // 5:
+        fail("after Flat view the 3D view differs from before the wrap: the hidden material came back")
+
+
+def leaving_the_wrapped_display():
+    """With the material shown, X wrapped round Y shows it as a cylinder; Toolpaths > Profile
+    asks to leave the wrapped display, and Yes shows the material flat again."""
+    road.activate(road.wait_window(road.TITLE + "$"))
     wait_still(VIEW, "the 3D view")
     # View > 3D view display > Material: the material block itself in the scene.
     if not road.open_menu("v", "View"):
@@ -187,14 +245,14 @@ def leaving_the_wrapped_display():
     key("m")
     flat = wait_still(VIEW, "the 3D view with the material")
     shot("6_flat")
-    click(*WRAPPED_ALONG_X)
+    click(*WRAPPED_X)
     xdo("mousemove", 1100, 700)  # away from the icon and its tooltip
     try:
         wrapped = wait_for(lambda: (lambda r: r if grey_cylinder(r) > grey_cylinder(flat) + 3000 else None)(rows()),
                            "the material to show wrapped as a cylinder", 30)
     except TimeoutError:
         shot("7_not_wrapped")
-        fail("Wrapped along X did not show the material as a cylinder")
+        fail("X wrapped round Y did not show the material as a cylinder")
         return
     wrapped = wait_still(VIEW, "the wrapped material")
     shot("7_wrapped")
@@ -239,6 +297,7 @@ def parts(home, work):
     settle(1.5)
     new_job()
     component_selected_from_3d()
+    wrapped_with_the_material_hidden()
     leaving_the_wrapped_display()
 
 
