@@ -2,9 +2,9 @@
 # A job's 3D view as a person uses it, through real input only (the road's driver: the built
 # program on a display of its own with openbox, xdotool's clicks and keys, screenshots): the
 # simulated material made a component, a double-click on it in the 3D view selects it on the
-# drawing and one off the model clears the selection; the wrapped display shows its cylinder with
-# the material hidden or shown, and the question to leave it, answered Yes, shows the material flat
-# again.
+# drawing and one off the model clears the selection, leaving the component and nothing to paste;
+# the wrapped display shows its cylinder with the material hidden or shown, and the question to
+# leave it, answered Yes, shows the material flat again.
 #   real_input_parts.py PROGRAM SCREENSHOT_DIR
 import os
 import sys
@@ -25,7 +25,8 @@ COMPONENT_FROM_SIMULATION = (102, 629)      # the drawing toolbox's icon in its 
 WRAPPED_X = (1248, 377)                     # "X wrapped round Y": the toolpath pane's icon in its view group
 FLAT_VIEW = (1219, 377)                     # "Flat view", the icon before it
 BOARD_CENTRE = (487, 550)                   # the board's middle, in either view
-OFF_THE_BOARD = (120, 160)                  # the 3D view's background above the board's corner
+OFF_THE_BOARD = (700, 180)                  # the 3D view's background above the board
+PASTE_ICON = (411, 50, 431, 70)             # the Paste icon of the file toolbar
 SELECTION_STATUS = (900, 1006, 1275, 1022)  # the status bar's part that names the selection's size
 
 
@@ -64,6 +65,17 @@ def wait_still(region, what, limit=30):
     except TimeoutError:
         fail(what + " kept changing")
         return last
+
+
+def board_white(screen):
+    """The 2D view's board is white at its middle: no component picture lies there."""
+    return len(road.pixels(screen, (BOARD_CENTRE[0], BOARD_CENTRE[1], BOARD_CENTRE[0] + 1, BOARD_CENTRE[1] + 1),
+                           lambda r, g, b: min(r, g, b) > 245)) > 0
+
+
+def paste_enabled(screen):
+    """The toolbar's Paste icon in its enabled colours (disabled, it is drawn pale)."""
+    return len(road.pixels(screen, PASTE_ICON, lambda r, g, b: r + g + b < 450)) > 20
 
 
 def double_click(x, y):
@@ -166,6 +178,11 @@ def component_selected_from_3d():
          % (marks, selection_marks(cleared), size_text, status_size_text(cleared)))
     if status_size_text(cleared) > status_size_text(unselected) + 30:
         fail("the status bar still shows a selection's size after the double-click off the model")
+    # Only deselected: the component stays on the drawing, and nothing was copied to paste.
+    if board_white(cleared):
+        fail("the double-click off the model took the component off the drawing")
+    if paste_enabled(cleared):
+        fail("the toolbar's Paste icon is enabled with nothing copied")
 
 
 def grey_cylinder(screen):
