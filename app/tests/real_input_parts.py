@@ -86,10 +86,8 @@ def double_click(x, y):
 
 def new_job():
     """File > New job: millimetres, 600 x 400 x 18 typed key by key, OK."""
-    # A first click on the menu bar wakes it for the keyboard, then File > New job by its letters.
-    click(19, 31)
-    settle(0.8)
-    key("Escape")
+    # File > New job from the keyboard, Alt+F being the first key of the run. (A menu opened by
+    # a click takes arrows and Return but not the underlined letters.)
     road.menu_item("f", "File", "n")
     wait_for(lambda: road.windows("^Untitled job - " + road.TITLE + "$"), "the new job", 30)
     settle(2.5)
