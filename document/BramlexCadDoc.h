@@ -574,7 +574,9 @@ public:
     // diameter not given is the material's width over pi.
     bool GetWrapParameters(double& diameter, bool& zOnSurface, bool& wrapX, bool& userCanChange) const;
     // After the program's rotary settings changed: the wrapped material shows in place of the flat
-    // one (and back), and the toolpaths' cached bounds are reset.
+    // one (and back), and the toolpaths' cached bounds are reset. Going wrapped always shows the
+    // cylinder, the one sign in the 3D view that the job is shown wrapped; going flat shows the
+    // flat block only when it was shown before, or when the material was switched on meanwhile.
     void UpdateWrappedMaterialDisplay();
     // The two material drawables of the 3D scene, made with the job and hidden until asked for.
     mcDrawableMaterialBlock* GetMaterialDrawable() const { return m_material.get(); }
@@ -638,6 +640,10 @@ private:
     std::array<int, 4> m_noteRect{-1, -1, -1, -1};
     std::unique_ptr<mcDrawableMaterialBlock> m_material;
     std::unique_ptr<mcDrawableWrappedMaterialBlock> m_wrappedMaterial;
+    // The 3D view shows the job wrapped (as this document last saw the program's rotary settings),
+    // and its cylinder is up only because of that, the flat block having been hidden.
+    bool m_wrapShown = false;
+    bool m_cylinderOnlyForWrap = false;
     std::list<bcdDrawDocEventCB*> m_callbacks;
     vcCadView* m_view = nullptr;
     std::wstring m_title;

@@ -113,6 +113,8 @@ bool BramlexCadDoc::GetWrapParameters(double& diameter, bool& zOnSurface, bool& 
 void BramlexCadDoc::UpdateWrappedMaterialDisplay()
 {
     if (ProgramWrapActive()) {
+        const bool entering = !m_wrapShown;
+        m_wrapShown = true;
         const bool flatWasShown = m_material && m_material->IsShown();
         if (flatWasShown)
             m_material->SetVisible(false, false);
@@ -125,12 +127,21 @@ void BramlexCadDoc::UpdateWrappedMaterialDisplay()
                 GetWrapParameters(diameter, zOnSurface, wrapX, userCanChange);
                 mcSetRotaryWrap(axis, GetJobMaterialBlock(), userCanChange ? 0.0 : diameter);
             }
-            if (flatWasShown && !m_wrappedMaterial->IsShown())
+            // The simulated material is never drawn wrapped: without the cylinder a wrapped
+            // display would look flat.
+            if ((flatWasShown || entering) && !m_wrappedMaterial->IsShown()) {
+                m_cylinderOnlyForWrap = !flatWasShown;
                 m_wrappedMaterial->SetVisible(true, true);
+            }
         }
-    } else if (m_wrappedMaterial && m_wrappedMaterial->IsShown()) {
-        m_wrappedMaterial->SetVisible(false, false);
-        SetVisible(m_material.get(), true, true);
+    } else {
+        m_wrapShown = false;
+        if (m_wrappedMaterial && m_wrappedMaterial->IsShown()) {
+            m_wrappedMaterial->SetVisible(false, m_cylinderOnlyForWrap);
+            if (!m_cylinderOnlyForWrap)
+                SetVisible(m_material.get(), true, true);
+        }
+        m_cylinderOnlyForWrap = false;
     }
     theToolpathManager.InvalidateAllBounds();
 }
@@ -151,6 +162,7 @@ void BramlexCadDoc::ShowMaterial(bool show, bool redraw)
         return;
     b3dDrawable* counting = IsWrapped() ? static_cast<b3dDrawable*>(m_wrappedMaterial.get()) : m_material.get();
     b3dDrawable* other = counting == m_material.get() ? static_cast<b3dDrawable*>(m_wrappedMaterial.get()) : m_material.get();
+    m_cylinderOnlyForWrap = false;
     other->SetVisible(false, false);
     if (counting->IsVisible() != show)
         counting->SetVisible(show, redraw);
@@ -163,6 +175,7 @@ void BramlexCadDoc::ToggleMaterialShown()
     const bool wrapped = IsWrapped();
     b3dDrawable* counting = wrapped ? static_cast<b3dDrawable*>(m_wrappedMaterial.get()) : m_material.get();
     b3dDrawable* other = wrapped ? static_cast<b3dDrawable*>(m_material.get()) : m_wrappedMaterial.get();
+    m_cylinderOnlyForWrap = false;
     counting->SetVisible(!counting->IsVisible(), true);
     other->SetVisible(false, true);
 }

@@ -35,11 +35,8 @@ def shot(name):
 
 def new_job():
     """Ctrl+N, millimetres, 600 x 400 x 18 typed key by key, OK (as the first-job road does)."""
-    # A first click on the menu bar wakes it for the keyboard (the road opens File by a click
-    # first too), then File > New job from the keyboard.
-    click(19, 31)
-    settle(0.8)
-    key("Escape")
+    # File > New job from the keyboard, Alt+F being the first key of the run. (A menu opened by
+    # a click takes arrows and Return but not the underlined letters.)
     menu_item("f", "File", "n")
     wait_for(lambda: windows("^Untitled job - " + TITLE + "$"), "the new job", 30)
     settle(2.5)

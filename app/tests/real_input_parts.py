@@ -2,8 +2,9 @@
 # A job's 3D view as a person uses it, through real input only (the road's driver: the built
 # program on a display of its own with openbox, xdotool's clicks and keys, screenshots): the
 # simulated material made a component, a double-click on it in the 3D view selects it on the
-# drawing and one off the model clears the selection; the question to leave the wrapped display,
-# answered Yes, shows the material flat again.
+# drawing and one off the model clears the selection, leaving the component and nothing to paste;
+# the wrapped display shows its cylinder with the material hidden or shown, and the question to
+# leave it, answered Yes, shows the material flat again.
 #   real_input_parts.py PROGRAM SCREENSHOT_DIR
 import os
 import sys
@@ -21,9 +22,11 @@ from real_input_road import click, fail, key, settle, step, type_slowly, wait_fo
 # Places in the maximised 1280 x 1024 window of a new 600 x 400 mm job.
 VIEW = (40, 110, 935, 995)                  # the client area both views fill
 COMPONENT_FROM_SIMULATION = (102, 629)      # the drawing toolbox's icon in its component group
-WRAPPED_ALONG_X = (1248, 377)               # the toolpath pane's icon in its view group
+WRAPPED_X = (1248, 377)                     # "X wrapped round Y": the toolpath pane's icon in its view group
+FLAT_VIEW = (1219, 377)                     # "Flat view", the icon before it
 BOARD_CENTRE = (487, 550)                   # the board's middle, in either view
-OFF_THE_BOARD = (120, 160)                  # the 3D view's background above the board's corner
+OFF_THE_BOARD = (700, 180)                  # the 3D view's background above the board
+PASTE_ICON = (411, 50, 431, 70)             # the Paste icon of the file toolbar
 SELECTION_STATUS = (900, 1006, 1275, 1022)  # the status bar's part that names the selection's size
 
 
@@ -64,6 +67,17 @@ def wait_still(region, what, limit=30):
         return last
 
 
+def board_white(screen):
+    """The 2D view's board is white at its middle: no component picture lies there."""
+    return len(road.pixels(screen, (BOARD_CENTRE[0], BOARD_CENTRE[1], BOARD_CENTRE[0] + 1, BOARD_CENTRE[1] + 1),
+                           lambda r, g, b: min(r, g, b) > 245)) > 0
+
+
+def paste_enabled(screen):
+    """The toolbar's Paste icon in its enabled colours (disabled, it is drawn pale)."""
+    return len(road.pixels(screen, PASTE_ICON, lambda r, g, b: r + g + b < 450)) > 20
+
+
 def double_click(x, y):
     xdo("mousemove", "--sync", x, y)
     settle(0.2)
@@ -72,10 +86,8 @@ def double_click(x, y):
 
 def new_job():
     """File > New job: millimetres, 600 x 400 x 18 typed key by key, OK."""
-    # A first click on the menu bar wakes it for the keyboard, then File > New job by its letters.
-    click(19, 31)
-    settle(0.8)
-    key("Escape")
+    # File > New job from the keyboard, Alt+F being the first key of the run. (A menu opened by
+    # a click takes arrows and Return but not the underlined letters.)
     road.menu_item("f", "File", "n")
     wait_for(lambda: road.windows("^Untitled job - " + road.TITLE + "$"), "the new job", 30)
     settle(2.5)
@@ -164,6 +176,11 @@ def component_selected_from_3d():
          % (marks, selection_marks(cleared), size_text, status_size_text(cleared)))
     if status_size_text(cleared) > status_size_text(unselected) + 30:
         fail("the status bar still shows a selection's size after the double-click off the model")
+    # Only deselected: the component stays on the drawing, and nothing was copied to paste.
+    if board_white(cleared):
+        fail("the double-click off the model took the component off the drawing")
+    if paste_enabled(cleared):
+        fail("the toolbar's Paste icon is enabled with nothing copied")
 
 
 def grey_cylinder(screen):
@@ -171,12 +188,68 @@ def grey_cylinder(screen):
     return len(road.pixels(screen, VIEW, lambda r, g, b: abs(r - g) < 8 and abs(g - b) < 8 and 150 < r < 235))
 
 
-def leaving_the_wrapped_display():
-    """With the material shown, Wrapped along X shows it as a cylinder; Toolpaths > Profile asks
-    to leave the wrapped display, and Yes shows the material flat again."""
+def wrapped_with_the_material_hidden():
+    """A new job hides its material and shows the simulated block, which is never wrapped: "X
+    wrapped round Y" shows the cylinder all the same, along Y, and Toolpaths > Profile asks to
+    leave the wrapped display; No keeps it, "Flat view" takes the cylinder away again and leaves
+    the material hidden."""
     road.activate(road.wait_window(road.TITLE + "$"))
     road.menu_item("v", "View", "t")  # the toolpath pane with its view icons
     key("F3")
+    hidden = wait_still(VIEW, "the 3D view")
+    shot("6_hidden_flat")
+    click(*WRAPPED_X)
+    xdo("mousemove", 1100, 700)  # away from the icon and its tooltip
+    try:
+        wrapped = wait_for(lambda: (lambda r: r if grey_cylinder(r) > grey_cylinder(hidden) + 3000 else None)(rows()),
+                           "the cylinder of the wrapped display", 30)
+    except TimeoutError:
+        shot("6_hidden_not_wrapped")
+        fail("with the material hidden, X wrapped round Y showed no cylinder")
+        return
+    wrapped = wait_still(VIEW, "the wrapped display")
+    shot("6_hidden_wrapped")
+    grey = road.pixels(wrapped, VIEW, lambda r, g, b: abs(r - g) < 8 and abs(g - b) < 8 and 150 < r < 235)
+    cylinder = road.bounds(grey) if grey else None
+    if cylinder and cylinder[2] - cylinder[0] > cylinder[3] - cylinder[1]:
+        fail("the cylinder of X wrapped round Y lies across the view (%s), not along Y" % (cylinder,))
+
+    before = road.popups()
+    road.menu_item("t", "Toolpaths", "r")
+    try:
+        question = wait_for(lambda: [w for w in road.popups() - before if xdo("getwindowname", w, check=False)],
+                            "the question to leave the wrapped display", 20)
+    except TimeoutError:
+        shot("6_hidden_no_question")
+        fail("Toolpaths > Profile asked nothing while the job was shown wrapped")
+        return
+    road.activate(question[-1])
+    key("alt+n")
+    try:
+        wait_for(lambda: question[-1] not in road.windows(".*"), "the question to close", 20)
+    except TimeoutError:
+        fail("Alt+N did not answer the question to leave the wrapped display")
+        return
+    if grey_cylinder(wait_still(VIEW, "the wrapped display")) < grey_cylinder(hidden) + 3000:
+        fail("No to leaving the wrapped display took the cylinder away")
+    click(*FLAT_VIEW)
+    xdo("mousemove", 1100, 700)
+    try:
+        wait_for(lambda: grey_cylinder(rows()) < grey_cylinder(hidden) + 500, "the cylinder to go", 30)
+    except TimeoutError:
+        shot("6_hidden_still_wrapped")
+        fail("Flat view left the cylinder of the wrapped display")
+        return
+    flat = wait_still(VIEW, "the flat display")
+    shot("6_hidden_flat_again")
+    if road.changed(hidden, flat, VIEW) > road.changed(hidden, wrapped, VIEW) // 5:
+        fail("after Flat view the 3D view differs from before the wrap: the hidden material came back")
+
+
+def leaving_the_wrapped_display():
+    """With the material shown, X wrapped round Y shows it as a cylinder; Toolpaths > Profile
+    asks to leave the wrapped display, and Yes shows the material flat again."""
+    road.activate(road.wait_window(road.TITLE + "$"))
     wait_still(VIEW, "the 3D view")
     # View > 3D view display > Material: the material block itself in the scene.
     if not road.open_menu("v", "View"):
@@ -187,14 +260,14 @@ def leaving_the_wrapped_display():
     key("m")
     flat = wait_still(VIEW, "the 3D view with the material")
     shot("6_flat")
-    click(*WRAPPED_ALONG_X)
+    click(*WRAPPED_X)
     xdo("mousemove", 1100, 700)  # away from the icon and its tooltip
     try:
         wrapped = wait_for(lambda: (lambda r: r if grey_cylinder(r) > grey_cylinder(flat) + 3000 else None)(rows()),
                            "the material to show wrapped as a cylinder", 30)
     except TimeoutError:
         shot("7_not_wrapped")
-        fail("Wrapped along X did not show the material as a cylinder")
+        fail("X wrapped round Y did not show the material as a cylinder")
         return
     wrapped = wait_still(VIEW, "the wrapped material")
     shot("7_wrapped")
@@ -239,6 +312,7 @@ def parts(home, work):
     settle(1.5)
     new_job()
     component_selected_from_3d()
+    wrapped_with_the_material_hidden()
     leaving_the_wrapped_display()
 
 

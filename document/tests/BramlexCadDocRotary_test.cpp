@@ -211,6 +211,57 @@ TEST_F(Rotary, TheWrappedMaterialTakesTheFlatOnesPlaceWhileTheProgramWraps)
     theToolpathManager.DeleteAll();
 }
 
+// A new job hides its material, and the simulated material a person sees is never drawn wrapped:
+// the wrapped display shows its cylinder all the same, and going flat again puts back what was
+// shown before, or what the person chose while the display was wrapped.
+TEST_F(Rotary, TheWrappedDisplayShowsItsCylinderWithTheMaterialHidden)
+{
+    mcDrawableMaterialBlock* flat = doc->GetMaterialDrawable();
+    mcDrawableWrappedMaterialBlock* wrapped = doc->GetWrappedMaterialDrawable();
+    ASSERT_TRUE(flat && wrapped);
+    struct Case {
+        const char* what;
+        bool flatBefore;
+        bool toggledWhileWrapped;
+        bool flatAfter;
+    };
+    for (const Case& c : {Case{"material hidden", false, false, false}, Case{"material shown", true, false, true},
+                          Case{"hidden, then the cylinder switched off", false, true, false}}) {
+        SCOPED_TRACE(c.what);
+        doc->ShowMaterial(c.flatBefore, false);
+        mcSetRotaryWrap(mcWrapX, GetJobMaterialBlock(), 0);
+        doc->UpdateWrappedMaterialDisplay();
+        EXPECT_TRUE(wrapped->IsShown());
+        EXPECT_FALSE(flat->IsShown());
+        // Another axis keeps the cylinder.
+        mcSetRotaryWrap(mcWrapY, GetJobMaterialBlock(), 0);
+        doc->UpdateWrappedMaterialDisplay();
+        EXPECT_TRUE(wrapped->IsShown());
+        EXPECT_EQ(wrapped->GetWrapAxis(), mcWrapY);
+        if (c.toggledWhileWrapped) {
+            doc->ToggleMaterialShown();
+            EXPECT_FALSE(wrapped->IsShown());
+            // Its choice holds while the display stays wrapped.
+            doc->UpdateWrappedMaterialDisplay();
+            EXPECT_FALSE(wrapped->IsShown());
+        }
+        mcResetRotaryWrap();
+        doc->UpdateWrappedMaterialDisplay();
+        EXPECT_FALSE(wrapped->IsShown());
+        EXPECT_EQ(flat->IsShown(), c.flatAfter);
+    }
+    // Switched on while wrapped, the material shows flat afterwards.
+    doc->ShowMaterial(false, false);
+    mcSetRotaryWrap(mcWrapX, GetJobMaterialBlock(), 0);
+    doc->UpdateWrappedMaterialDisplay();
+    doc->ToggleMaterialShown();
+    doc->ToggleMaterialShown();
+    ASSERT_TRUE(wrapped->IsShown());
+    mcResetRotaryWrap();
+    doc->UpdateWrappedMaterialDisplay();
+    EXPECT_TRUE(flat->IsShown());
+}
+
 TEST_F(Rotary, TheMaterialCommandTogglesTheDrawableThatCountsAndNeedsA3dView)
 {
     const bcdCommandEntry* entry = bcdCommandTable::Get().Find(33202);

@@ -258,12 +258,13 @@ ICONS = {
            + [(disk(15, 4, 2.4), YELLOW)] + [(line(15, 4, 15 + 4 * math.cos(a), 4 + 4 * math.sin(a), 0.8), ORANGE)
                                            for a in (0.0, 1.0, 2.6, 3.6, 5.0)],
     33256: sheet((150, 190, 230)),
-    33258: [(rect(2, 6, 18, 14), (170, 200, 240)), (ellipse_ring(2.5, 10, 1.5, 4, 1.0), INK),
-            (ellipse_ring(17.5, 10, 1.5, 4, 1.0), INK), (line(2.5, 6, 17.5, 6, 1.0), INK), (line(2.5, 14, 17.5, 14, 1.0), INK),
-            (line(0.5, 10, 19.5, 10, 0.8), RED)],
-    33257: [(rect(6, 2, 14, 18), (170, 200, 240)), (ellipse_ring(10, 2.5, 4, 1.5, 1.0), INK),
+    # X wrapped round a rotary axis along Y: the cylinder stands along Y (Y wrapped: along X).
+    33258: [(rect(6, 2, 14, 18), (170, 200, 240)), (ellipse_ring(10, 2.5, 4, 1.5, 1.0), INK),
             (ellipse_ring(10, 17.5, 4, 1.5, 1.0), INK), (line(6, 2.5, 6, 17.5, 1.0), INK), (line(14, 2.5, 14, 17.5, 1.0), INK),
             (line(10, 0.5, 10, 19.5, 0.8), RED)],
+    33257: [(rect(2, 6, 18, 14), (170, 200, 240)), (ellipse_ring(2.5, 10, 1.5, 4, 1.0), INK),
+            (ellipse_ring(17.5, 10, 1.5, 4, 1.0), INK), (line(2.5, 6, 17.5, 6, 1.0), INK), (line(2.5, 14, 17.5, 14, 1.0), INK),
+            (line(0.5, 10, 19.5, 10, 0.8), RED)],
     # toolbar 226: the select commands beside the select tools
     33141: [(rect(2, 11, 14, 15), (200, 200, 210)), (rect(4, 7, 16, 11), (170, 200, 240)), (rect(6, 3, 18, 7), BLUE),
             (frame(6, 3, 18, 7, 0.9), INK)],
