@@ -6,26 +6,33 @@
 #include <vector>
 
 namespace {
-constexpr size_t kFirstSlots = 64;
+// A group of this many slots holds the addresses of one 4 KB page of memory (in 16-byte steps):
+// objects written one after another mostly lie side by side on the heap, so their searches read
+// slots side by side too, rather than one random cache line each in a table of tens of megabytes.
+constexpr unsigned kGroupBits = 8;
+constexpr size_t kFirstSlots = size_t(1) << kGroupBits;
 
-// Fibonacci hashing: the address times the golden ratio; its top bits choose the slot (they spread
-// addresses that differ only in their low bits, objects side by side on the heap, over the whole
-// table) and its low half is kept in the slot to tell most other addresses apart unread.
-uint64_t Hash(const void* p)
-{
-    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
-}
+// The address in 16-byte steps: its low bits place it within its group, its page is spread over
+// the groups by Fibonacci hashing (times the golden ratio, top bits), and its low half is kept in
+// the slot to tell other addresses apart without reading the list.
+uint64_t Steps(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) >> 4; }
 
-uint64_t Tag(uint64_t hash) { return hash << 32; }
+uint64_t Tag(uint64_t steps) { return steps << 32; }
 }  // namespace
 
 struct CArchiveStoreTable::Arrays {
     std::vector<const void*> written;  // the address of index i at i - 1
     // Per slot, the hash's low half above the index; 0 for a free slot. A power of two long.
     std::vector<uint64_t> slots;
-    unsigned shift = 64;  // 64 less the bits of the slot count
+    unsigned groupBits = 0;  // the bits of the group count
 
-    void Place(uint64_t hash, uint32_t index);
+    size_t Home(uint64_t steps) const
+    {
+        const uint64_t page = steps >> kGroupBits;
+        const uint64_t group = groupBits ? (page * 0x9E3779B97F4A7C15ull) >> (64 - groupBits) : 0;
+        return static_cast<size_t>((group << kGroupBits) | (steps & (kFirstSlots - 1)));
+    }
+    void Place(uint64_t steps, uint32_t index);
     void Grow();
 };
 
@@ -40,9 +47,9 @@ uint32_t CArchiveStoreTable::Find(const void* p) const
     if (!m_arrays)
         return 0;
     const Arrays& a = *m_arrays;
-    const uint64_t hash = Hash(p), tag = Tag(hash);
+    const uint64_t steps = Steps(p), tag = Tag(steps);
     const size_t mask = a.slots.size() - 1;
-    for (size_t s = static_cast<size_t>(hash >> a.shift);; s = (s + 1) & mask) {
+    for (size_t s = a.Home(steps);; s = (s + 1) & mask) {
         const uint64_t slot = a.slots[s];
         if (slot == 0)
             return 0;
@@ -63,17 +70,17 @@ uint32_t CArchiveStoreTable::Add(const void* p)
     GrowLarge(a.written, a.written.size() + 1);
     a.written.push_back(p);
     const auto index = static_cast<uint32_t>(a.written.size());
-    a.Place(Hash(p), index);
+    a.Place(Steps(p), index);
     return index;
 }
 
-void CArchiveStoreTable::Arrays::Place(uint64_t hash, uint32_t index)
+void CArchiveStoreTable::Arrays::Place(uint64_t steps, uint32_t index)
 {
     const size_t mask = slots.size() - 1;
-    size_t s = static_cast<size_t>(hash >> shift);
+    size_t s = Home(steps);
     while (slots[s] != 0)
         s = (s + 1) & mask;
-    slots[s] = Tag(hash) | index;
+    slots[s] = Tag(steps) | index;
 }
 
 void CArchiveStoreTable::Arrays::Grow()
@@ -85,7 +92,7 @@ void CArchiveStoreTable::Arrays::Grow()
     AdviseHugePages(grown.data(), count * sizeof(uint64_t));
     grown.resize(count, 0);
     slots.swap(grown);
-    shift = 64 - static_cast<unsigned>(std::countr_zero(count));
+    groupBits = static_cast<unsigned>(std::countr_zero(count)) - kGroupBits;
     for (size_t i = 0; i < written.size(); ++i)
-        Place(Hash(written[i]), static_cast<uint32_t>(i + 1));
+        Place(Steps(written[i]), static_cast<uint32_t>(i + 1));
 }

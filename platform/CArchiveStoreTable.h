@@ -4,8 +4,9 @@
 // should it be referred to a second time. Indices are given out in turn from 1, so the addresses
 // are kept in one list in the order written (the index is the place in the list), and an
 // open-addressing table of those places finds an address: two arrays that grow by doubling, and
-// no allocation for each entry. Each slot also holds a few bits of its address's hash, so a search
-// reads the list only for a likely match: a new object's search stays within a cache line or two.
+// no allocation for each entry. The addresses of one page of memory share a group of slots, and
+// each slot also holds the low half of its address, so the search for an object written after its
+// neighbour reads slots beside the neighbour's and the list only for a likely match.
 #pragma once
 #include <cstddef>
 #include <cstdint>
