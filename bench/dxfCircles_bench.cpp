@@ -2,7 +2,8 @@
 // padded codes, handles, subclass markers) read from a file on one core. Two figures from the same
 // run: the reading alone (the file into the primitives of the drawing, handed to a sink that keeps
 // nothing) and the whole import (the same into layers of contour objects); the difference is the
-// making of the objects.
+// making of the objects. Beside each wall-clock time, the processor time the program took for it
+// (its own and the system's on its behalf), which a busy machine disturbs less.
 //   dxfcircles_bench [repetitions]
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,12 +57,26 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-template <typename F>
-double Seconds(F run)
+double ProcessorSeconds()
 {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+struct Times {
+    std::vector<double> wall, processor;
+};
+
+template <typename F>
+void Time(Times& times, F run)
+{
+    const double processor = ProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    times.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    times.processor.push_back(ProcessorSeconds() - processor);
 }
 
 }  // namespace
@@ -75,33 +91,36 @@ int main(int argc, char** argv)
     Write(path);
     const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 
-    std::vector<double> reading, whole;
+    Times reading, whole;
     bool ok = true;
     for (int i = 0; i < repetitions && ok; ++i) {
-        reading.push_back(Seconds([&] {
+        Time(reading, [&] {
             DxfNullSink sink;
             dxfReader reader;
             dxfReadOptions options;
             ok = reader.ReadFile(path, sink, options) && sink.circles == kCircles;
-        }));
-        whole.push_back(Seconds([&] {
+        });
+        Time(whole, [&] {
             dxfImport import;
             ok = ok && import.ReadFile(path, false, true);
             int objects = 0;
             if (ok)
                 for (vcCadLayer* layer : import.GetLayerManager()->GetLayers()) objects += layer->GetObjectCount();
             ok = ok && objects == kCircles;
-        }));
+        });
     }
     std::filesystem::remove_all(folder);
     if (!ok) {
         std::fprintf(stderr, "the drawing of %d circles did not import whole\n", kCircles);
         return 1;
     }
-    const double read = Median(reading), all = Median(whole);
+    const double read = Median(reading.wall), all = Median(whole.wall);
+    const double readCpu = Median(reading.processor), allCpu = Median(whole.processor);
     std::printf("%d circles, %.1f MB, median of %d on one core\n", kCircles, mb, repetitions);
-    std::printf("reading       %8.3f s  %7.1f MB/s\n", read, mb / read);
-    std::printf("making objects%8.3f s\n", all - read);
-    std::printf("whole import  %8.3f s  %7.1f MB/s\n", all, mb / all);
+    std::printf("reading       %8.3f s  %7.1f MB/s   processor %6.3f s  %7.1f MB/s\n", read, mb / read, readCpu,
+                mb / readCpu);
+    std::printf("making objects%8.3f s              processor %6.3f s\n", all - read, allCpu - readCpu);
+    std::printf("whole import  %8.3f s  %7.1f MB/s   processor %6.3f s  %7.1f MB/s\n", all, mb / all, allCpu,
+                mb / allCpu);
     return 0;
 }

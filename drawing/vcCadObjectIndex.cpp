@@ -12,10 +12,9 @@ bool vcCadObjectIndex::Build(const vcCadLayerManager* layers)
     m_objects.reserve(static_cast<size_t>(layers->GetObjectCount()));
     for (const vcCadLayer* layer : layers->GetLayers())
         for (vcCadObject* object : layer->GetObjects())
-            m_objects.push_back(object);
-    std::stable_sort(m_objects.begin(), m_objects.end(), [](const vcCadObject* a, const vcCadObject* b) {
-        return utCompareUuid(a->GetGuid(), b->GetGuid()) < 0;
-    });
+            m_objects.push_back({object->GetGuid(), object});
+    std::stable_sort(m_objects.begin(), m_objects.end(),
+                     [](const Entry& a, const Entry& b) { return utCompareUuid(a.guid, b.guid) < 0; });
     return true;
 }
 
@@ -25,9 +24,10 @@ vcCadObject* vcCadObjectIndex::Find(const UUID& guid) const
     int hi = GetCount() - 1;
     for (int probes = 0; hi >= lo && probes < 100; ++probes) {
         const int mid = lo + (hi - lo) / 2;
-        const int order = utCompareUuid(guid, m_objects[static_cast<size_t>(mid)]->GetGuid());
+        const Entry& entry = m_objects[static_cast<size_t>(mid)];
+        const int order = utCompareUuid(guid, entry.guid);
         if (order == 0)
-            return m_objects[static_cast<size_t>(mid)];
+            return entry.object;
         if (order < 0)
             hi = mid - 1;
         else

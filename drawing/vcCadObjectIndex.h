@@ -20,5 +20,11 @@ public:
     vcCadObject* Find(const UUID& guid) const;
 
 private:
-    std::vector<vcCadObject*> m_objects;
+    // Each object beside a copy of its UUID: sorting and searching then read one array in order
+    // rather than every object wherever it lies.
+    struct Entry {
+        UUID guid;
+        vcCadObject* object;
+    };
+    std::vector<Entry> m_objects;
 };

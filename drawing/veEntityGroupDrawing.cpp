@@ -31,15 +31,19 @@ int veSelectGroup(const veEntityGroup& group, vcCadLayerManager* layers, vcSelec
     if (useIndex)
         index.Build(layers);
 
+    // One change told at the end, not one per object: a monitor that measures the selection on
+    // every change would otherwise go over it once for each object of a large group.
     int changed = 0;
     for (int i = 0; i < group.GetCount(); ++i) {
         vcCadObject* object = useIndex ? index.Find(group.GetGuid(i)) : FindNamed(group, i, layers);
         if (!object || object->IsSelected() == select)
             continue;
-        const bool done = select ? selection->Add(object, true, false) : selection->Remove(object, false);
+        const bool done = select ? selection->Add(object, true, true) : selection->Remove(object, true);
         if (done)
             ++changed;
     }
+    if (changed > 0)
+        selection->NotifyChanged();
     return changed;
 }
 

@@ -292,9 +292,21 @@ vdContour* vdContour::CreateCircle(double cx, double cy, double radius, double t
     const gePoint3 ccw[5] = {top, left, bottom, right, top};
     const gePoint3 cw[5] = {top, right, bottom, left, top};
     const gePoint3* pts = radius > 0.0 ? ccw : cw;
-    for (int i = 0; i < 4; ++i)
-        if (!c->AddArc(pts[i], pts[i + 1], radius > 0.0 ? b : -b, vdKindArc))
+    // The four arcs are made in place, each from the end of the one before. AddArc would join
+    // them at the same points (halfway between a point and itself), and refuses them only where
+    // that halfway point is not the point (a coordinate not finite, or too large to double) or the
+    // tolerance too small to square: so here.
+    for (const double v : {cx - r, cx + r, cy - r, cy + r, z})
+        if (!std::isfinite(v + v))
             return nullptr;
+    if (!(c->m_tolerance * c->m_tolerance > 0.0))
+        return nullptr;
+    for (int i = 0; i < 4; ++i) {
+        auto arc = std::make_unique<vdArcSpan>(pts[i], pts[i + 1], radius > 0.0 ? b : -b, vdKindArc);
+        c->m_spans.push_back(arc.get());
+        arc.release();
+    }
+    c->ClearCache();
     return c.release();
 }
 

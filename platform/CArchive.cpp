@@ -24,17 +24,35 @@ constexpr char16_t kCp1252High[32] = {
 template <typename T>
 void PutLE(uint8_t* out, T value)
 {
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &value, sizeof(T));
+    } else {
+        for (size_t i = 0; i < sizeof(T); ++i)
+            out[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+    }
 }
 
 template <typename T>
 T GetLE(const uint8_t* in)
 {
-    uint64_t v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        v |= static_cast<uint64_t>(in[i]) << (8 * i);
-    return static_cast<T>(v);
+    if constexpr (std::endian::native == std::endian::little) {
+        T v;
+        std::memcpy(&v, in, sizeof(T));
+        return v;
+    } else {
+        uint64_t v = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            v |= static_cast<uint64_t>(in[i]) << (8 * i);
+        return static_cast<T>(v);
+    }
+}
+
+// The refusals of an archive used the wrong way, kept out of the checks every read and write makes.
+[[noreturn, gnu::cold, gnu::noinline]] void RefuseUse(bool closed, CArchiveException::Cause cause)
+{
+    if (closed)
+        throw CArchiveException(CArchiveException::genericException, "archive is closed");
+    throw CArchiveException(cause);
 }
 
 }  // namespace
@@ -52,25 +70,26 @@ CArchive::~CArchive() = default;
 
 void CArchive::CheckLoading() const
 {
-    if (!m_file)
-        throw CArchiveException(CArchiveException::genericException, "archive is closed");
-    if (m_mode != load)
-        throw CArchiveException(CArchiveException::writeOnly);
+    if (!m_file || m_mode != load) [[unlikely]]
+        RefuseUse(!m_file, CArchiveException::writeOnly);
 }
 
 void CArchive::CheckStoring() const
 {
-    if (!m_file)
-        throw CArchiveException(CArchiveException::genericException, "archive is closed");
-    if (m_mode != store)
-        throw CArchiveException(CArchiveException::readOnly);
+    if (!m_file || m_mode != store) [[unlikely]]
+        RefuseUse(!m_file, CArchiveException::readOnly);
 }
 
 size_t CArchive::Read(void* buffer, size_t count)
 {
     CheckLoading();
     auto* out = static_cast<uint8_t*>(buffer);
-    size_t done = 0;
+    if (count == 0)
+        return 0;
+    // Nearly always one read of the file gives all (a file may give less: then again).
+    size_t done = m_file->Read(out, count);
+    if (done == count || done == 0)
+        return done;
     while (done < count) {
         const size_t n = m_file->Read(out + done, count - done);
         if (n == 0)

@@ -3,62 +3,96 @@
 #include "platform/LargeBuffer.h"
 
 #include <bit>
+#include <vector>
 
 namespace {
-constexpr size_t kFirstSlots = 64;
+// A group of this many slots holds the addresses of one 4 KB page of memory (in 16-byte steps):
+// objects written one after another mostly lie side by side on the heap, so their searches read
+// slots side by side too, rather than one random cache line each in a table of tens of megabytes.
+constexpr unsigned kGroupBits = 8;
+constexpr size_t kFirstSlots = size_t(1) << kGroupBits;
+
+// The address in 16-byte steps: its low bits place it within its group, its page is spread over
+// the groups by Fibonacci hashing (times the golden ratio, top bits), and its low half is kept in
+// the slot to tell other addresses apart without reading the list.
+uint64_t Steps(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) >> 4; }
+
+uint64_t Tag(uint64_t steps) { return steps << 32; }
 }  // namespace
 
-size_t CArchiveStoreTable::Slot(const void* p) const
-{
-    // Fibonacci hashing: the top bits of the address times the golden ratio spread addresses that
-    // differ only in their low bits (objects side by side on the heap) over the whole table.
-    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> m_shift);
-}
+struct CArchiveStoreTable::Arrays {
+    std::vector<const void*> written;  // the address of index i at i - 1
+    // Per slot, the hash's low half above the index; 0 for a free slot. A power of two long.
+    std::vector<uint64_t> slots;
+    unsigned groupBits = 0;  // the bits of the group count
+
+    size_t Home(uint64_t steps) const
+    {
+        const uint64_t page = steps >> kGroupBits;
+        const uint64_t group = groupBits ? (page * 0x9E3779B97F4A7C15ull) >> (64 - groupBits) : 0;
+        return static_cast<size_t>((group << kGroupBits) | (steps & (kFirstSlots - 1)));
+    }
+    void Place(uint64_t steps, uint32_t index);
+    void Grow();
+};
+
+CArchiveStoreTable::CArchiveStoreTable() = default;
+
+CArchiveStoreTable::~CArchiveStoreTable() = default;
+
+size_t CArchiveStoreTable::Size() const { return m_arrays ? m_arrays->written.size() : 0; }
 
 uint32_t CArchiveStoreTable::Find(const void* p) const
 {
-    if (m_slots.empty())
+    if (!m_arrays)
         return 0;
-    const size_t mask = m_slots.size() - 1;
-    for (size_t s = Slot(p);; s = (s + 1) & mask) {
-        const uint32_t index = m_slots[s];
-        if (index == 0 || m_written[index - 1] == p)
+    const Arrays& a = *m_arrays;
+    const uint64_t steps = Steps(p), tag = Tag(steps);
+    const size_t mask = a.slots.size() - 1;
+    for (size_t s = a.Home(steps);; s = (s + 1) & mask) {
+        const uint64_t slot = a.slots[s];
+        if (slot == 0)
+            return 0;
+        const auto index = static_cast<uint32_t>(slot);
+        if ((slot & ~uint64_t(0xFFFFFFFF)) == tag && a.written[index - 1] == p)
             return index;
     }
 }
 
 uint32_t CArchiveStoreTable::Add(const void* p)
 {
+    if (!m_arrays)
+        m_arrays = std::make_unique<Arrays>();
+    Arrays& a = *m_arrays;
     // At most three quarters full, so a free slot always ends a search.
-    if ((m_written.size() + 1) * 4 > m_slots.size() * 3)
-        Grow();
-    GrowLarge(m_written, m_written.size() + 1);
-    m_written.push_back(p);
-    const auto index = static_cast<uint32_t>(m_written.size());
-    const size_t mask = m_slots.size() - 1;
-    size_t s = Slot(p);
-    while (m_slots[s] != 0)
-        s = (s + 1) & mask;
-    m_slots[s] = index;
+    if ((a.written.size() + 1) * 4 > a.slots.size() * 3)
+        a.Grow();
+    GrowLarge(a.written, a.written.size() + 1);
+    a.written.push_back(p);
+    const auto index = static_cast<uint32_t>(a.written.size());
+    a.Place(Steps(p), index);
     return index;
 }
 
-void CArchiveStoreTable::Grow()
+void CArchiveStoreTable::Arrays::Place(uint64_t steps, uint32_t index)
 {
-    const size_t count = m_slots.empty() ? kFirstSlots : m_slots.size() * 2;
-    std::vector<uint32_t> slots;
-    slots.reserve(count);
+    const size_t mask = slots.size() - 1;
+    size_t s = Home(steps);
+    while (slots[s] != 0)
+        s = (s + 1) & mask;
+    slots[s] = Tag(steps) | index;
+}
+
+void CArchiveStoreTable::Arrays::Grow()
+{
+    const size_t count = slots.empty() ? kFirstSlots : slots.size() * 2;
+    std::vector<uint64_t> grown;
+    grown.reserve(count);
     // Advised before the zeros first touch it: a large table then costs a few huge-page faults.
-    AdviseHugePages(slots.data(), count * sizeof(uint32_t));
-    slots.resize(count, 0);
-    m_slots.swap(slots);
-    m_shift = 64 - static_cast<unsigned>(std::countr_zero(count));
-    const size_t mask = count - 1;
-    for (size_t i = 0; i < m_written.size(); ++i) {
-        size_t s = Slot(m_written[i]);
-        while (m_slots[s] != 0)
-            s = (s + 1) & mask;
-        m_slots[s] = static_cast<uint32_t>(i + 1);
-    }
+    AdviseHugePages(grown.data(), count * sizeof(uint64_t));
+    grown.resize(count, 0);
+    slots.swap(grown);
+    groupBits = static_cast<unsigned>(std::countr_zero(count)) - kGroupBits;
+    for (size_t i = 0; i < written.size(); ++i)
+        Place(Steps(written[i]), static_cast<uint32_t>(i + 1));
 }

@@ -4,26 +4,31 @@
 // should it be referred to a second time. Indices are given out in turn from 1, so the addresses
 // are kept in one list in the order written (the index is the place in the list), and an
 // open-addressing table of those places finds an address: two arrays that grow by doubling, and
-// no allocation for each entry.
+// no allocation for each entry. The addresses of one page of memory share a group of slots, and
+// each slot also holds the low half of its address, so the search for an object written after its
+// neighbour reads slots beside the neighbour's and the list only for a likely match.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class CArchiveStoreTable {
 public:
+    CArchiveStoreTable();
+    ~CArchiveStoreTable();
+    CArchiveStoreTable(const CArchiveStoreTable&) = delete;
+    CArchiveStoreTable& operator=(const CArchiveStoreTable&) = delete;
+
     // The index of p; 0 when it was never added.
     uint32_t Find(const void* p) const;
     // Adds p, which must not be in the table yet, and answers its index: the number of entries
     // with it.
     uint32_t Add(const void* p);
-    size_t Size() const { return m_written.size(); }
+    size_t Size() const;
 
 private:
-    size_t Slot(const void* p) const;
-    void Grow();
-
-    std::vector<const void*> m_written;  // the address of index i at i - 1
-    std::vector<uint32_t> m_slots;       // an index, or 0 for a free slot; a power of two long
-    unsigned m_shift = 64;               // 64 less the bits of the slot count
+    // Behind a pointer (made on the first Add): every source that writes an archive sees this
+    // header, and how the table is laid out is none of theirs.
+    struct Arrays;
+    std::unique_ptr<Arrays> m_arrays;
 };

@@ -22,6 +22,16 @@ void CMemFile::Write(const void* buffer, size_t count)
 {
     if (count == 0)
         return;
+    if (m_pos == m_data.size()) {
+        // Appending, as an archive being written does a few bytes at a time: copied once onto the
+        // end, not zeroed first.
+        if (m_data.capacity() - m_pos < count)
+            GrowLarge(m_data, m_pos + count);
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        m_data.insert(m_data.end(), bytes, bytes + count);
+        m_pos += count;
+        return;
+    }
     if (m_pos + count > m_data.size()) {
         GrowLarge(m_data, m_pos + count);
         m_data.resize(m_pos + count);  // a gap left by seeking past the end reads as zeros

@@ -71,17 +71,18 @@ bool utIsEqualUuid(const UUID& a, const UUID& b)
 
 int utCompareUuid(const UUID& a, const UUID& b)
 {
-    uint8_t ba[16], bb[16];
-    utUuidToBytes(a, ba);
-    utUuidToBytes(b, bb);
+    // The 16 bytes as four little-endian words, compared in turn (read straight from memory where
+    // the machine is little-endian: sorting a large drawing's objects compares millions of times).
+    uint32_t wa[4], wb[4];
+    std::memcpy(wa, &a, 16);
+    std::memcpy(wb, &b, 16);
     for (int w = 0; w < 4; ++w) {
-        uint32_t wa = 0, wb = 0;
-        for (int i = 3; i >= 0; --i) {
-            wa = (wa << 8) | ba[w * 4 + i];
-            wb = (wb << 8) | bb[w * 4 + i];
+        if constexpr (std::endian::native == std::endian::big) {
+            wa[w] = __builtin_bswap32(wa[w]);
+            wb[w] = __builtin_bswap32(wb[w]);
         }
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
+        if (wa[w] != wb[w])
+            return wa[w] < wb[w] ? -1 : 1;
     }
     return 0;
 }

@@ -146,13 +146,18 @@ TEST(veEntityGroup, ManyUuidsAreSelectedThroughTheIndex)
     ASSERT_EQ(group.GetCount(), 101);
     EXPECT_TRUE(group.UsesObjectIndex(drawing.layers.GetObjectCount()));
 
+    // The whole group is one change of the selection, and selecting nothing new is none.
+    const int32_t changes = drawing.selection.GetChangeCounter();
     EXPECT_EQ(veSelectGroup(group, &drawing.layers, &drawing.selection, true), 100);
+    EXPECT_EQ(drawing.selection.GetChangeCounter(), changes + 1);
     EXPECT_EQ(drawing.selection.GetCount(), 100);
     EXPECT_TRUE(drawing.objects[693]->IsSelected());
     EXPECT_FALSE(drawing.objects[694]->IsSelected());
     EXPECT_EQ(drawing.selection.GetHead(), drawing.objects[0]);
     EXPECT_EQ(veSelectGroup(group, &drawing.layers, &drawing.selection, true), 0);
+    EXPECT_EQ(drawing.selection.GetChangeCounter(), changes + 1);
     EXPECT_EQ(veSelectGroup(group, &drawing.layers, &drawing.selection, false), 100);
+    EXPECT_EQ(drawing.selection.GetChangeCounter(), changes + 2);
     EXPECT_TRUE(drawing.selection.IsEmpty());
 }
 

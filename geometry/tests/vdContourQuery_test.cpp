@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -232,4 +233,36 @@ TEST(vdContourQuery, CreateLinearisedAndLeadingPart)
     // An arc is cut at the fraction of its length taken as its parameter, which runs a little faster
     // than the arc length near the ends.
     EXPECT_NEAR(arcPart->GetLength(), 1.0, 2e-2);
+}
+
+TEST(vdContourQuery, CircleIsFourQuarterArcsEndToEndOrNoneForPointsThatCannotJoin)
+{
+    // Either way round: four arcs of a quarter circle from the top, each starting where the one
+    // before ends.
+    for (const double radius : {2.0, -2.0}) {
+        const ContourPtr circle(vdContour::CreateCircle(3, 4, radius, 0.001, 1.5));
+        ASSERT_TRUE(circle);
+        ASSERT_EQ(circle->GetSpanCount(), 4);
+        const double side = radius > 0 ? 1 : 5;  // left first counter-clockwise, right first clockwise
+        const gePoint3 ends[4] = {{side, 4, 1.5}, {3, 2, 1.5}, {6 - side, 4, 1.5}, {3, 6, 1.5}};
+        gePoint3 start(3, 6, 1.5);
+        int i = 0;
+        for (const vdSpan* span : circle->GetSpans()) {
+            const auto* arc = dynamic_cast<const vdArcSpan*>(span);
+            ASSERT_TRUE(arc);
+            EXPECT_EQ(arc->GetStart(), start);
+            EXPECT_EQ(arc->GetEnd(), ends[i]);
+            EXPECT_DOUBLE_EQ(arc->GetBulge(), radius > 0 ? 0.41421356237309515 : -0.41421356237309515);
+            start = ends[i++];
+        }
+        EXPECT_TRUE(circle->IsClosed());
+    }
+    // No circle where a point is not finite or too large to join, nor for a radius out of range.
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double huge = std::numeric_limits<double>::max() / 1.5;
+    const double refused[][4] = {{nan, 0, 1, 0}, {0, inf, 1, 0}, {0, 0, 1, nan}, {huge, 0, 1, 0},
+                                 {0, 0, 1e-12, 0}, {0, 0, 1e9, 0}};
+    for (const auto& c : refused)
+        EXPECT_EQ(ContourPtr(vdContour::CreateCircle(c[0], c[1], c[2], 0.001, c[3])), nullptr)
+            << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
 }

@@ -151,6 +151,38 @@ void Progress(const dxfReadOptions& options, double share)
 
 enum class Num { Number, NotFinite, NotANumber };
 
+// A plain decimal ("-12.5", "0.000123", "7.") of at most 19 digits, read without the library: its
+// digits as a whole number no larger than 2^53 and ten to the power of its places after the point
+// (at most 22) are both exact doubles, so their quotient is rounded once, to the double the library
+// reads. False for every other form, which the library then reads.
+bool ParsePlainDecimal(std::string_view s, double& out)
+{
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0, places = -1;  // -1 until the point
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 19) return false;
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            if (places >= 0) ++places;
+        } else if (c == '.' && places < 0) {
+            places = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || digits > (uint64_t(1) << 53) || places > 22) return false;
+    const double v = static_cast<double>(digits) / kTens[places < 0 ? 0 : places];
+    out = negative ? -v : v;
+    return true;
+}
+
 // A real value: the whole text is one number, a decimal comma taken for a point and a leading
 // plus sign allowed. NotFinite for what reads as an infinity or NaN, NotANumber for the rest.
 Num ParseReal(std::string_view v, double& out)
@@ -163,6 +195,7 @@ Num ParseReal(std::string_view v, double& out)
     }
     std::string_view s = v;
     if (s.size() > 1 && s[0] == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
+    if (ParsePlainDecimal(s, out)) return Num::Number;
     const char* const end = s.data() + s.size();
     const auto [ptr, ec] = std::from_chars(s.data(), end, out, std::chars_format::general);
     if (ec == std::errc() && ptr == end) return std::isfinite(out) ? Num::Number : Num::NotFinite;
@@ -361,6 +394,17 @@ private:
     // (ending at a NUL byte): an optional sign and digits, nothing else, from 0 to 1071.
     bool ReadCode(std::string_view text, int& code) const
     {
+        // Nearly every code line is one to four digits (its blanks trimmed).
+        if (!text.empty() && text.size() <= 4) {
+            int v = 0;
+            std::size_t i = 0;
+            for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+            if (i == text.size()) {
+                if (v > 1071) return false;
+                code = v;
+                return true;
+            }
+        }
         if (text.empty()) return false;
         if (m_hasNul) text = text.substr(0, text.find('\0'));
         bool digits = false;
@@ -455,6 +499,7 @@ private:
         std::size_t objStart = 0;
         std::string_view type;
         std::vector<bool> drop(m_groups.size(), false);
+        bool dropped = false;
         // Item counts of each object, for checking the counts it declares.
         for (std::size_t i = 0; i < m_groups.size(); ++i) {
             Group& g = m_groups[i];
@@ -492,7 +537,7 @@ private:
                 if (IsStructural(type) || objStart == 0) g.value = "0";
                 else
                     for (std::size_t k = objStart; k < m_groups.size() && (k == objStart || m_groups[k].code != 0); ++k)
-                        drop[k] = true;
+                        drop[k] = dropped = true;
             }
             if (int item = CountedItemCode(type, g.code)) {
                 const std::wstring v = Wide(std::string(g.value));
@@ -510,8 +555,10 @@ private:
                 }
             }
         }
-        DropPaperSpace(drop);
-        DropSplineFrames(drop);
+        dropped = DropPaperSpace(drop) || dropped;
+        dropped = DropSplineFrames(drop) || dropped;
+        // Most drawings lose nothing here: their groups are not copied over themselves.
+        if (!dropped) return;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < m_groups.size(); ++i)
             if (!drop[i]) m_groups[kept++] = m_groups[i];
@@ -591,22 +638,28 @@ private:
 
     // The control frame of a spline-fit polyline (vertices flagged 16) is not drawn: the fit
     // vertices are its curve.
-    void DropSplineFrames(std::vector<bool>& drop) const
+    bool DropSplineFrames(std::vector<bool>& drop) const
     {
+        bool dropped = false;
         for (std::size_t i = 0; i < m_groups.size(); ++i) {
             if (m_groups[i].code != 0 || m_groups[i].value != "VERTEX") continue;
             std::size_t end = i + 1;
             bool frame = false;
             for (; end < m_groups.size() && m_groups[end].code != 0; ++end)
                 if (m_groups[end].code == 70) frame = (std::atoi(std::string(m_groups[end].value).c_str()) & 16) != 0;
-            if (frame) std::fill(drop.begin() + static_cast<std::ptrdiff_t>(i), drop.begin() + static_cast<std::ptrdiff_t>(end), true);
+            if (frame) {
+                std::fill(drop.begin() + static_cast<std::ptrdiff_t>(i), drop.begin() + static_cast<std::ptrdiff_t>(end), true);
+                dropped = true;
+            }
         }
+        return dropped;
     }
 
     // Only the model space is imported: the entities of the ENTITIES section that belong to paper
     // space (group 67 set) are left out.
-    void DropPaperSpace(std::vector<bool>& drop) const
+    bool DropPaperSpace(std::vector<bool>& drop) const
     {
+        bool dropped = false;
         bool inEntities = false;
         std::size_t start = 0;
         for (std::size_t i = 0; i < m_groups.size(); ++i) {
@@ -618,9 +671,10 @@ private:
                 inEntities = g.value == "ENTITIES";
             } else if (inEntities && g.code == 67 && Trim(g.value) == "1") {
                 for (std::size_t k = start; k < m_groups.size() && (k == start || m_groups[k].code != 0); ++k)
-                    drop[k] = true;
+                    drop[k] = dropped = true;
             }
         }
+        return dropped;
     }
 
     std::string_view m_bytes;
@@ -1415,7 +1469,7 @@ private:
     void Emit(const Entity& e, const Xf& parent, const std::wstring& insertLayer, int depth)
     {
         m_current = &e;
-        std::wstring layer = (depth > 0 && *e.layer == L"0" && !insertLayer.empty()) ? insertLayer : *e.layer;
+        const std::wstring& layer = (depth > 0 && *e.layer == L"0" && !insertLayer.empty()) ? insertLayer : *e.layer;
         Xf t = parent * Xf::Ocs(e.normal);
         double scale = 1.0;
         bool mirrored = false;

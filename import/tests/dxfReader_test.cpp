@@ -9,6 +9,7 @@
 #include <map>
 #include <string_view>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -560,3 +561,26 @@ TEST(dxfReader, PaperSpaceEntitiesAreLeftOut)
 }
 
 }  // namespace
+
+TEST(dxfReader, NumbersReadAsTheCLibraryReadsThem)
+{
+    // Plain decimals either side of what a double holds exactly, and the forms only the library
+    // reads: each must come out as the very double strtod gives (a decimal comma read as a point).
+    const char* const texts[] = {"1567.123456789012", "0.1",   "2.675",  "5.",      ".5",  "-.5",
+                                 "+2.25",             "3,25",  "1e3",    "7",     "-480000", "0.0000000000000000000001",
+                                 "0.9007199254740992", "0.9007199254740993", "9007.199254740993", "1.234567890123456789",
+                                 "1.00000000000000000000001", "000000000000000000012.5"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string c(text);
+        std::replace(c.begin(), c.end(), ',', '.');
+        const double expected = std::strtod(c.c_str(), nullptr);
+        const std::string dxf = Drawing("", Cat({"0\nCIRCLE\n8\n0\n10\n", text, "\n20\n0\n30\n0\n40\n1\n"}));
+        Recorder sink;
+        dxfReader reader;
+        ASSERT_TRUE(reader.ReadBuffer(dxf, sink, {}));
+        ASSERT_EQ(sink.circles.size(), 1u);
+        const double x = sink.circles[0].first.x;
+        EXPECT_EQ(std::memcmp(&x, &expected, sizeof x), 0) << x << " against " << expected;
+    }
+}

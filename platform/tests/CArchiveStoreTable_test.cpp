@@ -18,12 +18,12 @@ TEST(CArchiveStoreTable, EveryAddressKeepsItsIndexThroughGrowthAndAbsentOnesAreN
         uintptr_t base, stride;
         size_t count;
     };
-    // Counts either side of the first growths (64 slots hold 48), strides of small and large
+    // Counts either side of the first growth (256 slots hold 192), strides of small and large
     // objects, and addresses that share all their low bits.
     const Case cases[] = {
         {"one", 0x10000, 16, 1},
-        {"a first table full", 0x10000, 16, 48},
-        {"one past it", 0x10000, 16, 49},
+        {"a first table full", 0x10000, 16, 192},
+        {"one past it", 0x10000, 16, 193},
         {"objects side by side", 0x55550000, 16, 100000},
         {"page apart", 0x7f0000000000, 4096, 20000},
         {"same low 32 bits", 0x100000000, uintptr_t(1) << 32, 5000},
