@@ -114,6 +114,11 @@ public:
     bool BackupSimulation();
     rlfDrawableRelief* GetSimulationRelief() const { return m_simulation; }
     cmMeshModel* GetSimulationBackup() const { return m_simulationBackup; }
+    // The simulated material as a height model for a new component (a copy: the simulation stays
+    // as it was cut), standing on its underside in the composite's Z. lessComposite takes the
+    // composite's heights off every cell, overCompositeOnly keeps only the cells where the composite
+    // has heights; without a composite the material is taken as it is. None without a simulation.
+    std::unique_ptr<cmMeshModel> MakeSimulationComponentModel(bool lessComposite, bool overCompositeOnly) const;
     bool HasSimulation() const override { return m_simulation != nullptr; }
     void ResetSimulation() override { DeleteSimulation(); }
 

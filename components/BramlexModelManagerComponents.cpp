@@ -515,3 +515,34 @@ void BramlexModelManager::ClearAll()
         m_masters.pop_back();
     }
 }
+
+std::unique_ptr<cmMeshModel> BramlexModelManager::MakeSimulationComponentModel(bool lessComposite,
+                                                                              bool overCompositeOnly) const
+{
+    if (!m_simulation)
+        return nullptr;
+    std::unique_ptr<cmMeshModel> copy = m_simulation->Clone(true);
+    if (!copy)
+        return nullptr;
+    // The component is the material as cut, standing on its underside: its heights measure up
+    // from the material's bottom whichever Z zero the job has, so it holds the material's volume.
+    copy->OffsetHeights(-static_cast<float>(m_simulation->GetMaterialTop() - m_simulation->GetMaterialThickness()));
+    cmMeshModel* composite = GetCompositeModel();
+    if (composite && (lessComposite || overCompositeOnly)) {
+        float* values = copy->GetValues();
+        for (int row = 0; row < copy->m_rows; ++row)
+            for (int column = 0; column < copy->m_columns; ++column) {
+                float& h = values[static_cast<size_t>(row) * copy->m_columns + column];
+                if (h == cmMeshModel::NoHeight)
+                    continue;
+                const float below = composite->GetHeightAt(copy->m_originX + column * copy->m_cellWidth,
+                                                           copy->m_originY + row * copy->m_cellHeight);
+                if (below == cmMeshModel::NoHeight)
+                    h = cmMeshModel::NoHeight;
+                else if (lessComposite)
+                    h -= below;
+            }
+    }
+    copy->OffsetHeights(-static_cast<float>(m_compositeZOrigin));
+    return copy;
+}

@@ -644,26 +644,14 @@ geBox2 BramlexCadDoc::GetMaterialBounds() const
 
 geBox2 BramlexCadDoc::GetObjectsBounds()
 {
-    geBox2 box;
-    for (auto* layer : m_layers.GetLayers()) {
-        if (layer->IsSystemLayer())
-            continue;
-        for (auto* object : layer->GetObjects()) {
-            const geBox2 b = object->GetBounds();
-            if (!b.IsEmpty())
-                box.AddBox(b);
-        }
-    }
-    return box;
+    return m_layers.GetObjectsBounds();
 }
 
 void BramlexCadDoc::TransformAllObjects(const geMatrix3& m)
 {
     // Every component moved rebuilds the composite once, at the end.
     cmModelUpdateHold hold(m_manager.get());
-    for (auto* layer : m_layers.GetLayers())
-        for (auto* object : layer->GetObjects())
-            object->Transform(m);
+    m_layers.TransformAllObjects(m);
 }
 
 void BramlexCadDoc::CloseDrawingForm()
@@ -675,13 +663,7 @@ void BramlexCadDoc::CloseDrawingForm()
 
 bool BramlexCadDoc::SelectionHasTabs() const
 {
-    for (auto* object : m_selection) {
-        if (auto* contour = dynamic_cast<vcCadContour*>(object); contour && contour->GetTabCount() > 0)
-            return true;
-        if (auto* group = dynamic_cast<vcCadObjectGroup*>(object); group && group->CountTabs() > 0)
-            return true;
-    }
-    return false;
+    return m_selection.HasTabs();
 }
 
 bool BramlexCadDoc::AddTabsToSelection(double spacing, int minCount, int maxCount, bool firstAtStart)
@@ -696,20 +678,8 @@ bool BramlexCadDoc::AddTabsToSelection(double spacing, int minCount, int maxCoun
         std::any_of(m_selection.begin(), m_selection.end(), [](vcCadObject* o) { return vcIsOfClassNamed(o, "txtBlock"); });
     if (hasText && utMessageBoxId(IdsTabsOnText, MB_USERICON | MB_YESNO) == IDYES && !ConvertTextToCurves(m_view))
         return false;
-    int placed = 0;
     int without = 0;
-    for (auto* object : m_selection) {
-        if (auto* contour = dynamic_cast<vcCadContour*>(object)) {
-            if (contour->AddEvenlySpacedTabs(spacing, minCount, maxCount, firstAtStart) && contour->GetTabCount() > 0)
-                ++placed;
-        } else if (auto* group = dynamic_cast<vcCadObjectGroup*>(object)) {
-            without += group->AddEvenlySpacedTabs(spacing, minCount, maxCount, firstAtStart);
-            if (group->CountTabs() > 0)
-                ++placed;
-        } else {
-            ++without;
-        }
-    }
+    const int placed = m_selection.AddEvenlySpacedTabs(spacing, minCount, maxCount, firstAtStart, without);
     if (without > 0) {
         std::wstring format;
         if (utLoadFormatString(IdsObjectsWithoutTabs, "%d", format)) {

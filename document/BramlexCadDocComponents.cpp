@@ -15,6 +15,7 @@
 #include "components/rlfDrawableRelief.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdComponentSelection.h"
 #include "document/bcdFormatText.h"
 #include "document/umBatchUndoRedoState.h"
 #include "document/umComponentCreate.h"
@@ -49,11 +50,7 @@ vcComponentPreview* ComponentOf(vcCadObject* object)
 
 std::vector<GUID> BramlexCadDoc::GetSelectedComponentIds() const
 {
-    std::vector<GUID> ids;
-    for (vcCadObject* object : m_selection)
-        if (vcComponentPreview* preview = ComponentOf(object); preview && preview->HasComponent())
-            ids.push_back(preview->GetComponentId());
-    return ids;
+    return bcdComponentSelection::GetIds(m_selection);
 }
 
 // ---- group, ungroup and delete ----
@@ -61,59 +58,13 @@ std::vector<GUID> BramlexCadDoc::GetSelectedComponentIds() const
 bool BramlexCadDoc::GroupSelectionComponents(bool& handled)
 {
     handled = false;
-    if (!m_manager)
-        return false;
-    const int n = m_selection.GetCount();
-    int components = 0;
-    bool linked = true;
-    for (vcCadObject* object : m_selection) {
-        if (!IsComponentObject(object))
-            continue;
-        vcComponentPreview* preview = ComponentOf(object);
-        cmObjectNode* node = preview ? preview->GetComponentNode() : nullptr;
-        linked = linked && node;
-        if (node && node->GetParent() == &m_manager->GetRoot())
-            ++components;
-    }
-    if (components == 1 && n == 1) {
-        handled = true;
-        return false;
-    }
-    if (components < 2 || components < n - components || n < 2 || !linked)
-        return false;
-    handled = true;
-    const int others = n - components;
-    if (others > 0 && others < components)
-        utMessageBoxId(IdsOnlyComponentsGrouped, StyleNotice);
-    // The other objects stay as they are, out of the selection.
-    for (vcCadObject* object : m_selection.ToVector())
-        if (!IsComponentObject(object))
-            m_selection.Remove(object, false);
-    return m_manager->GroupSelectedComponents(BramlexModelManager::IdsGroupSuffix) != nullptr;
+    return m_manager && bcdComponentSelection(m_selection, *m_manager).Group(handled);
 }
 
 bool BramlexCadDoc::UngroupSelectionComponents(bool& handled)
 {
     handled = false;
-    if (!m_manager)
-        return false;
-    bool any = false;
-    for (vcCadObject* object : m_selection) {
-        if (!IsComponentObject(object))
-            continue;
-        any = true;
-        vcComponentPreview* preview = ComponentOf(object);
-        cmObjectNode* node = preview ? preview->GetComponentNode() : nullptr;
-        if (!node || !node->AsGroup())
-            return false;
-    }
-    if (!any)
-        return false;
-    handled = true;
-    for (vcCadObject* object : m_selection.ToVector())
-        if (!IsComponentObject(object))
-            m_selection.Remove(object, false);
-    return m_manager->UngroupSelectedComponents();
+    return m_manager && bcdComponentSelection(m_selection, *m_manager).Ungroup(handled);
 }
 
 bool BramlexCadDoc::TakeOutSelectedComponents(int kind)
@@ -311,34 +262,12 @@ void BramlexCadDoc::OnComponentFromSimulation()
 {
     if (!CanMakeComponentFromSimulation())
         return;
-    rlfDrawableRelief* simulation = m_manager->GetSimulationRelief();
-    cmMeshModel* composite = m_manager->GetCompositeModel();
     const bool less = vcIsKeyDown(VK_CONTROL), onlyOver = vcIsKeyDown(VK_SHIFT) && !less;
-    // The variants work on a copy: the simulation stays as it was cut. Without a composite model
-    // they have nothing to go by and the material is taken as it is.
-    std::unique_ptr<cmMeshModel> copy = simulation->Clone(true);
+    // Without a composite model the variants have nothing to go by and the material is taken as
+    // it is.
+    const std::unique_ptr<cmMeshModel> copy = m_manager->MakeSimulationComponentModel(less, onlyOver);
     if (!copy)
         return;
-    // The component is the material as cut, standing on its underside: its heights measure up
-    // from the material's bottom whichever Z zero the job has, so it holds the material's volume.
-    copy->OffsetHeights(-static_cast<float>(simulation->GetMaterialTop() - simulation->GetMaterialThickness()));
-    if (composite && (less || onlyOver)) {
-        float* values = copy->GetValues();
-        for (int row = 0; row < copy->m_rows; ++row)
-            for (int column = 0; column < copy->m_columns; ++column) {
-                float& h = values[static_cast<size_t>(row) * copy->m_columns + column];
-                if (h == cmMeshModel::NoHeight)
-                    continue;
-                const float below = composite->GetHeightAt(copy->m_originX + column * copy->m_cellWidth,
-                                                           copy->m_originY + row * copy->m_cellHeight);
-                if (below == cmMeshModel::NoHeight)
-                    h = cmMeshModel::NoHeight;
-                else if (less)
-                    h -= below;
-            }
-    }
-    const float offset = static_cast<float>(m_manager->GetCompositeZOrigin());
-    copy->OffsetHeights(-offset);
     m_manager->AddComponentFromModel(copy.get(), utGetString(IdsSimulationComponent));
 }
 

@@ -1,13 +1,10 @@
 // The document's selection rules: open vectors, duplicate vectors, the active layer's objects and
 // what the geometry filter picks.
-#include <cmath>
 #include <memory>
 
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
-#include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectIndex.h"
-#include "drawing/vcComponentObjects.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
@@ -19,36 +16,13 @@
 
 namespace {
 constexpr unsigned StyleNotice = MB_USERICON;
-
-// Open, or closed by two spans that enclose nothing: a line drawn there and back.
-bool IsOpenVector(vcCadObject* object)
-{
-    auto* contour = dynamic_cast<vcCadContour*>(object);
-    const vdContour* c = contour ? contour->GetContour() : nullptr;
-    if (!c)
-        return false;
-    return !c->IsClosed() || (c->GetSpanCount() == 2 && std::abs(c->GetSignedArea()) < 1e-6);
-}
-
-bool IsSelectableLayer(const vcCadLayer* layer)
-{
-    return layer->IsVisible() && !layer->IsLocked() && !layer->IsSystemLayer();
-}
 }  // namespace
 
 void BramlexCadDoc::OnSelectOpenVectors()
 {
     if (IsAppWorking())
         return;
-    m_selection.Clear();
-    const int sheet = m_layers.GetCurrentSheet();
-    for (vcCadLayer* layer : m_layers.GetLayers()) {
-        if (!IsSelectableLayer(layer))
-            continue;
-        for (vcCadObject* object : layer->GetObjects())
-            if (object->GetSheetIndex() == sheet && IsOpenVector(object))
-                m_selection.Add(object, true, false);
-    }
+    m_selection.SelectOpenVectors(m_layers);
     // The cleared selection is drawn either way.
     RedrawView(true);
     if (m_selection.IsEmpty())
@@ -82,11 +56,7 @@ void BramlexCadDoc::OnSelectDuplicateVectors()
     for (const vdContour* contour : contours->GetContours())
         if (vcCadObject* object = index.Find(contour->GetUuid()))
             object->SetSelected(false);
-    m_selection.ClearWithoutDeselecting();
-    for (vcCadLayer* layer : m_layers.GetLayers())
-        for (vcCadObject* object : layer->GetObjects())
-            if (object->IsSelected())
-                m_selection.Add(object, true, false);
+    m_selection.GatherSelectedObjects(m_layers);
     RedrawView(true);
     GetShell().UpdateSelectionStatus();
 }
@@ -97,15 +67,7 @@ void BramlexCadDoc::OnSelectCurrentLayer()
         return;
     if (!vcIsKeyDown(VK_SHIFT))
         m_selection.Clear();
-    vcCadLayer* layer = m_layers.GetActiveLayer();
-    if (layer && layer->IsVisible() && !layer->IsLocked()) {
-        const int sheet = m_layers.GetCurrentSheet();
-        for (vcCadObject* object : layer->GetObjects())
-            if (object->GetSheetIndex() == sheet && !object->IsBitmapObject() &&
-                !vcIsOfClassNamed(object, "vcCadToolpathOutline") && !object->IsSelected())
-                m_selection.Add(object, true, true);
-    }
-    m_selection.NotifyChanged();
+    m_selection.SelectLayerObjects(m_layers.GetActiveLayer(), m_layers.GetCurrentSheet());
     RedrawView(true);
     GetShell().UpdateSelectionStatus();
 }

@@ -1,6 +1,6 @@
 // The document's side of the simulation and of the toolpath outlines: the simulation grid over the
 // job, the simulation relief through the model manager, the outline of what a V-bit toolpath cuts,
-// and the grey pictures the sibling products' files are shown by.
+// and the grey pictures the sibling products' files are shown by (drawn in bcdSiblingFiles).
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -28,11 +28,9 @@
 
 namespace {
 constexpr unsigned StyleNotice = MB_USERICON;
-constexpr uint32_t Transparent = 0x00FF00;  // pure green, 0x00BBGGRR
 constexpr int Show3dViewCommand = cmd::View3d;
 constexpr int MarginCells = 2;
 constexpr int MinimumPointCount = 50000;
-constexpr float NoHeight = cmMeshModel::NoHeight;
 
 int QualityPointCount()
 {
@@ -44,18 +42,6 @@ int QualityPointCount()
     default:
         return 1000000;
     }
-}
-
-uint32_t Grey(int value)
-{
-    const auto g = static_cast<uint32_t>(value & 0xFF);
-    return g | (g << 8) | (g << 16);
-}
-
-// The picture and the grid agree on pixel (column, row) = cell (column, row).
-bool SameSize(const utImage& picture, const cmMeshModel& model)
-{
-    return picture.GetWidth() == model.m_columns && picture.GetHeight() == model.m_rows;
 }
 }  // namespace
 
@@ -139,48 +125,17 @@ void BramlexCadDoc::CreateToolpathOutline(mcToolpath* toolpath, utImage* picture
 
 std::unique_ptr<utImage> BramlexCadDoc::MakeReliefPicture(cmMeshModel* model)
 {
-    if (!model || !model->HasGrid())
-        return nullptr;
-    auto picture = std::make_unique<utImage>();
-    if (!picture->Create(model->m_columns, model->m_rows, 24))
-        return nullptr;
-    float z0 = 0.0f, z1 = 0.0f;
-    model->GetHeightRange(z0, z1);
-    // A relief of one height has no steps: all of it is the darkest grey.
-    const double step = (static_cast<double>(z1) - z0) / 245.0;
-    for (int row = 0; row < model->m_rows; ++row)
-        for (int column = 0; column < model->m_columns; ++column) {
-            const float h = model->Height(column, row);
-            if (h == NoHeight)
-                picture->SetPixelColour(column, row, Transparent);
-            else
-                picture->SetPixelColour(column, row, Grey(step > 0.0 ? static_cast<int>((h - z0) / step) : 0));
-        }
-    picture->SetTransparentIndex(0);
-    picture->SetTransparentColour(Transparent);
-    return picture;
+    return model ? bcdReliefPicture(*model) : nullptr;
 }
 
 bool BramlexCadDoc::MaskPictureByRelief(utImage* picture, cmMeshModel* model)
 {
     if (!picture || !model)
         return false;
-    if (!SameSize(*picture, *model)) {
+    if (!bcdPictureFitsRelief(*picture, *model)) {
         utMessageBox(MaskSizeText, StyleNotice);
         return false;
     }
-    for (int row = 0; row < model->m_rows; ++row)
-        for (int column = 0; column < model->m_columns; ++column) {
-            if (model->Height(column, row) == NoHeight) {
-                picture->SetPixelColour(column, row, Transparent);
-                continue;
-            }
-            const uint32_t c = picture->GetPixelColour(column, row);
-            const double red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
-            const double luminance = 0.59 * green / 255 + 0.3 * red / 255 + 0.11 * blue / 255;
-            picture->SetPixelColour(column, row, Grey(static_cast<int>(luminance * 245 + 5)));
-        }
-    picture->SetTransparentIndex(0);
-    picture->SetTransparentColour(Transparent);
+    bcdMaskPictureByRelief(*picture, *model);
     return true;
 }

@@ -26,6 +26,13 @@ std::wstring Lower(std::wstring text)
         c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
     return text;
 }
+constexpr uint32_t kTransparent = 0x00FF00;  // pure green, 0x00BBGGRR
+
+uint32_t Grey(int value)
+{
+    const auto g = static_cast<uint32_t>(value & 0xFF);
+    return g | (g << 8) | (g << 16);
+}
 }  // namespace
 
 bcdSiblingKind bcdSiblingKindOf(const std::wstring& path)
@@ -108,4 +115,51 @@ void bcdGiveOutlinePicture(vcCadToolpathOutline& outline, std::unique_ptr<utImag
     if (!picture || corner.x == DBL_MAX || corner.y == DBL_MAX || !(width > 0) || !(height > 0))
         return;
     outline.BuildFromImage(picture.release(), corner, width, height, usePicture);
+}
+
+std::unique_ptr<utImage> bcdReliefPicture(cmMeshModel& model)
+{
+    if (!model.HasGrid())
+        return nullptr;
+    auto picture = std::make_unique<utImage>();
+    if (!picture->Create(model.m_columns, model.m_rows, 24))
+        return nullptr;
+    float z0 = 0.0f, z1 = 0.0f;
+    model.GetHeightRange(z0, z1);
+    // A relief of one height has no steps: all of it is the darkest grey.
+    const double step = (static_cast<double>(z1) - z0) / 245.0;
+    for (int row = 0; row < model.m_rows; ++row)
+        for (int column = 0; column < model.m_columns; ++column) {
+            const float h = model.Height(column, row);
+            if (h == cmMeshModel::NoHeight)
+                picture->SetPixelColour(column, row, kTransparent);
+            else
+                picture->SetPixelColour(column, row, Grey(step > 0.0 ? static_cast<int>((h - z0) / step) : 0));
+        }
+    picture->SetTransparentIndex(0);
+    picture->SetTransparentColour(kTransparent);
+    return picture;
+}
+
+bool bcdPictureFitsRelief(const utImage& picture, const cmMeshModel& model)
+{
+    // The picture and the grid agree on pixel (column, row) = cell (column, row).
+    return picture.GetWidth() == model.m_columns && picture.GetHeight() == model.m_rows;
+}
+
+void bcdMaskPictureByRelief(utImage& picture, const cmMeshModel& model)
+{
+    for (int row = 0; row < model.m_rows; ++row)
+        for (int column = 0; column < model.m_columns; ++column) {
+            if (model.Height(column, row) == cmMeshModel::NoHeight) {
+                picture.SetPixelColour(column, row, kTransparent);
+                continue;
+            }
+            const uint32_t c = picture.GetPixelColour(column, row);
+            const double red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
+            const double luminance = 0.59 * green / 255 + 0.3 * red / 255 + 0.11 * blue / 255;
+            picture.SetPixelColour(column, row, Grey(static_cast<int>(luminance * 245 + 5)));
+        }
+    picture.SetTransparentIndex(0);
+    picture.SetTransparentColour(kTransparent);
 }

@@ -51,3 +51,13 @@ std::unique_ptr<cmMeshModel> bcdDecodeSiblingRelief(int columns, int rows, float
 // is freed when the outline refuses it (none, an unset corner, an empty size).
 void bcdGiveOutlinePicture(vcCadToolpathOutline& outline, std::unique_ptr<utImage> picture, const gePoint2& corner,
                            double width, double height, bool usePicture);
+
+// The grey picture a relief is shown by, one pixel per cell: its heights from the darkest grey up
+// (a relief of one height all the darkest), pure green (the transparent colour) where a cell has no
+// height. None for a model without a grid or a picture that cannot be made.
+std::unique_ptr<utImage> bcdReliefPicture(cmMeshModel& model);
+// Whether the picture has a pixel for each of the model's cells.
+bool bcdPictureFitsRelief(const utImage& picture, const cmMeshModel& model);
+// Turns a picture of the model's size grey by its brightness, and pure green where the model has
+// no height.
+void bcdMaskPictureByRelief(utImage& picture, const cmMeshModel& model);

@@ -416,6 +416,28 @@ void vcCadLayerManager::GetExtents(geBox2& box, bool visibleOnly)
             layer->AddExtents(box, visibleOnly);
 }
 
+geBox2 vcCadLayerManager::GetObjectsBounds() const
+{
+    geBox2 box;
+    for (vcCadLayer* layer : m_layers) {
+        if (layer->IsSystemLayer())
+            continue;
+        for (vcCadObject* object : layer->GetObjects()) {
+            const geBox2 b = object->GetBounds();
+            if (!b.IsEmpty())
+                box.AddBox(b);
+        }
+    }
+    return box;
+}
+
+void vcCadLayerManager::TransformAllObjects(const geMatrix3& m)
+{
+    for (vcCadLayer* layer : m_layers)
+        for (vcCadObject* object : layer->GetObjects())
+            object->Transform(m);
+}
+
 bool vcCadLayerManager::SetCurrentSheet(int index)
 {
     if (index == m_currentSheet)

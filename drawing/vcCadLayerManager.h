@@ -87,6 +87,10 @@ public:
     // Topmost first; the bitmap layer last.
     bool HitTest(vCursorHitQuery& query);
     void GetExtents(geBox2& box, bool visibleOnly);
+    // The bounds of the drawing's objects, the system layer's left out (empty without any).
+    geBox2 GetObjectsBounds() const;
+    // Every object of every layer, the system layer's too.
+    void TransformAllObjects(const geMatrix3& m);
 
     // Sheets.
     int32_t GetCurrentSheet() const { return m_currentSheet; }

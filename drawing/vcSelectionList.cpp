@@ -1,10 +1,16 @@
 #include "drawing/vcSelectionList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "drawing/vCursorHitQuery.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcComponentObjects.h"
 #include "drawing/vcSelectionMonitor.h"
+#include "geometry/vdContour.h"
 
 vcSelectionList::~vcSelectionList()
 {
@@ -244,4 +250,83 @@ bool vcSelectionList::RemoveMonitor(vcSelectionMonitor* monitor)
     m_monitors.erase(it);
     monitor->m_selection = nullptr;
     return true;
+}
+
+namespace {
+// Open, or closed by two spans that enclose nothing: a line drawn there and back.
+bool IsOpenVector(vcCadObject* object)
+{
+    auto* contour = dynamic_cast<vcCadContour*>(object);
+    const vdContour* c = contour ? contour->GetContour() : nullptr;
+    if (!c)
+        return false;
+    return !c->IsClosed() || (c->GetSpanCount() == 2 && std::abs(c->GetSignedArea()) < 1e-6);
+}
+
+bool IsSelectableLayer(const vcCadLayer* layer)
+{
+    return layer->IsVisible() && !layer->IsLocked() && !layer->IsSystemLayer();
+}
+}  // namespace
+
+void vcSelectionList::SelectOpenVectors(const vcCadLayerManager& layers)
+{
+    Clear();
+    const int sheet = layers.GetCurrentSheet();
+    for (vcCadLayer* layer : layers.GetLayers()) {
+        if (!IsSelectableLayer(layer))
+            continue;
+        for (vcCadObject* object : layer->GetObjects())
+            if (object->GetSheetIndex() == sheet && IsOpenVector(object))
+                Add(object, true, false);
+    }
+}
+
+void vcSelectionList::SelectLayerObjects(const vcCadLayer* layer, int sheet)
+{
+    if (layer && layer->IsVisible() && !layer->IsLocked()) {
+        for (vcCadObject* object : layer->GetObjects())
+            if (object->GetSheetIndex() == sheet && !object->IsBitmapObject() &&
+                !vcIsOfClassNamed(object, "vcCadToolpathOutline") && !object->IsSelected())
+                Add(object, true, true);
+    }
+    NotifyChanged();
+}
+
+void vcSelectionList::GatherSelectedObjects(const vcCadLayerManager& layers)
+{
+    ClearWithoutDeselecting();
+    for (vcCadLayer* layer : layers.GetLayers())
+        for (vcCadObject* object : layer->GetObjects())
+            if (object->IsSelected())
+                Add(object, true, false);
+}
+
+bool vcSelectionList::HasTabs() const
+{
+    for (auto* object : *this) {
+        if (auto* contour = dynamic_cast<vcCadContour*>(object); contour && contour->GetTabCount() > 0)
+            return true;
+        if (auto* group = dynamic_cast<vcCadObjectGroup*>(object); group && group->CountTabs() > 0)
+            return true;
+    }
+    return false;
+}
+
+int vcSelectionList::AddEvenlySpacedTabs(double spacing, int minCount, int maxCount, bool firstAtStart, int& without)
+{
+    int placed = 0;
+    for (auto* object : *this) {
+        if (auto* contour = dynamic_cast<vcCadContour*>(object)) {
+            if (contour->AddEvenlySpacedTabs(spacing, minCount, maxCount, firstAtStart) && contour->GetTabCount() > 0)
+                ++placed;
+        } else if (auto* group = dynamic_cast<vcCadObjectGroup*>(object)) {
+            without += group->AddEvenlySpacedTabs(spacing, minCount, maxCount, firstAtStart);
+            if (group->CountTabs() > 0)
+                ++placed;
+        } else {
+            ++without;
+        }
+    }
+    return placed;
 }

@@ -8,6 +8,8 @@
 #include "drawing/vcCadObjectList.h"
 #include "geometry/geBox2.h"
 
+class vcCadLayer;
+class vcCadLayerManager;
 class vcSelectionMonitor;
 class vCursorHitQuery;
 
@@ -48,6 +50,23 @@ public:
     void NotifyChanged();
     void NotifyEdited();
     int32_t GetChangeCounter() const { return m_changeCounter; }
+
+    // Selecting by rule, on the layers' current sheet; the caller redraws and reports.
+    // Open contours, and closed ones of two spans that enclose nothing (a line drawn there and
+    // back), on every visible, unlocked, ordinary layer; the selection is cleared first.
+    void SelectOpenVectors(const vcCadLayerManager& layers);
+    // The layer's objects (not pictures, not toolpath outlines, none selected already) when it is
+    // visible and unlocked; the monitors hear of them once, at the end.
+    void SelectLayerObjects(const vcCadLayer* layer, int sheet);
+    // The list again from the objects' selected bits, in layer order (after the bits were changed
+    // directly).
+    void GatherSelectedObjects(const vcCadLayerManager& layers);
+
+    // Holding tabs: whether a selected contour or group has any, and evenly spaced ones put on each
+    // selected contour, also inside groups (see vcCadContour::AddEvenlySpacedTabs). Answers how many
+    // objects have tabs now; without counts the objects that take none.
+    bool HasTabs() const;
+    int AddEvenlySpacedTabs(double spacing, int minCount, int maxCount, bool firstAtStart, int& without);
 
     bool AddMonitor(vcSelectionMonitor* monitor);
     bool RemoveMonitor(vcSelectionMonitor* monitor);

@@ -1,12 +1,26 @@
 // Small drawing objects for the drawing layer's tests: a box with a square contour that hits near
 // its centre, and counters of what a view asked of it.
 #pragma once
+#include <initializer_list>
 #include <memory>
 
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadObject.h"
 #include "drawing/vcCadView.h"
 #include "geometry/vdContour.h"
+
+// A contour of straight lines through the points; closed when the last point is the first.
+inline vdContour* TestLines(std::initializer_list<gePoint2> points)
+{
+    auto* contour = new vdContour(-1, 0.001);
+    auto it = points.begin();
+    gePoint2 previous = *it;
+    for (++it; it != points.end(); ++it) {
+        contour->AddLine(gePoint3(previous, 0), gePoint3(*it, 0), vdKindLine);
+        previous = *it;
+    }
+    return contour;
+}
 
 class TestBox : public vcCadObject {
 public:

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "drawing/tests/DrawingFixtures.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContourHitInfo.h"
 #include "drawing/vcCadLayer.h"
@@ -23,17 +24,7 @@ using namespace archive_bytes;
 namespace {
 
 // A contour of straight lines through the points; closed when the last point is the first.
-vdContour* Lines(std::initializer_list<gePoint2> points)
-{
-    auto* contour = new vdContour(-1, 0.001);
-    auto it = points.begin();
-    gePoint2 previous = *it;
-    for (++it; it != points.end(); ++it) {
-        contour->AddLine(gePoint3(previous, 0), gePoint3(*it, 0), vdKindLine);
-        previous = *it;
-    }
-    return contour;
-}
+vdContour* Lines(std::initializer_list<gePoint2> points) { return TestLines(points); }
 
 // Open, 100 + 100 + 150 = 350 long.
 vdContour* OpenL() { return Lines({{0, 0}, {100, 0}, {100, 100}, {250, 100}}); }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "drawing/tests/DrawingFixtures.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcSelectionMonitor.h"
 
@@ -209,4 +211,73 @@ TEST(vcSelectionList, MonitorsAndSelectionForgetEachOther)
     EXPECT_EQ(watcher.GetSelection(), nullptr);
     EXPECT_FALSE(box.IsSelected());
     watcher.Detach();
+}
+
+namespace {
+vcCadObject* Put(vcCadLayer* layer, vcCadObject* object, int sheet = 0)
+{
+    object->SetSheetIndex(sheet);
+    layer->AddObject(object, false);
+    return object;
+}
+
+vcCadLayer* AddLayer(vcCadLayerManager& layers, const wchar_t* name, bool visible, bool locked)
+{
+    auto* layer = new vcCadLayer(name);
+    layer->SetVisible(visible);
+    layer->SetLocked(locked);
+    layers.InsertLayer(layer, -1);
+    return layer;
+}
+}  // namespace
+
+// The rules see only the current sheet's objects on layers a person can pick from.
+TEST(SelectionRules, OpenVectorsAreTheOpenAndTheThereAndBackOnPickableLayers)
+{
+    vcCadLayerManager layers;
+    vcCadLayer* plain = AddLayer(layers, L"plain", true, false);
+    vcCadObject* open = Put(plain, new vcCadContour(TestLines({{0, 0}, {10, 0}, {10, 10}})));
+    vcCadObject* backAgain = Put(plain, new vcCadContour(TestLines({{0, 0}, {10, 0}, {0, 0}})));
+    vcCadObject* square = Put(plain, new vcCadContour(TestLines({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})));
+    vcCadObject* otherSheet = Put(plain, new vcCadContour(TestLines({{0, 0}, {5, 5}})), 1);
+    Put(AddLayer(layers, L"hidden", false, false), new vcCadContour(TestLines({{0, 0}, {5, 5}})));
+    Put(AddLayer(layers, L"locked", true, true), new vcCadContour(TestLines({{0, 0}, {5, 5}})));
+    Put(layers.GetSystemLayer(true), new vcCadContour(TestLines({{0, 0}, {5, 5}})));
+
+    vcSelectionList selection;
+    selection.Add(square, true, false);
+    selection.SelectOpenVectors(layers);
+    EXPECT_EQ(std::vector<vcCadObject*>(selection.begin(), selection.end()), (std::vector<vcCadObject*>{open, backAgain}));
+    EXPECT_FALSE(square->IsSelected());
+    EXPECT_FALSE(otherSheet->IsSelected());
+
+    // After bits were changed directly the list follows them, in layer order.
+    open->SetSelected(false);
+    square->SetSelected(true);
+    selection.GatherSelectedObjects(layers);
+    EXPECT_EQ(std::vector<vcCadObject*>(selection.begin(), selection.end()), (std::vector<vcCadObject*>{backAgain, square}));
+}
+
+TEST(SelectionRules, ALayersObjectsLeavePicturesOtherSheetsAndLockedLayersOut)
+{
+    vcCadLayerManager layers;
+    vcCadLayer* layer = AddLayer(layers, L"layer", true, false);
+    auto* picture = new TestBox({0, 0});
+    picture->bitmap = true;
+    Put(layer, picture);
+    vcCadObject* box = Put(layer, new TestBox({5, 5}));
+    vcCadObject* already = Put(layer, new TestBox({9, 9}));
+    Put(layer, new TestBox({7, 7}), 1);
+    vcCadLayer* locked = AddLayer(layers, L"locked", true, true);
+    Put(locked, new TestBox({1, 1}));
+
+    vcSelectionList selection;
+    selection.Add(already, true, false);
+    const int32_t before = selection.GetChangeCounter();
+    selection.SelectLayerObjects(layer, 0);
+    EXPECT_EQ(std::vector<vcCadObject*>(selection.begin(), selection.end()), (std::vector<vcCadObject*>{already, box}));
+    EXPECT_EQ(selection.GetChangeCounter(), before + 1);  // one change, however many came
+    selection.SelectLayerObjects(locked, 0);
+    selection.SelectLayerObjects(nullptr, 0);
+    EXPECT_EQ(selection.GetCount(), 2);
 }
