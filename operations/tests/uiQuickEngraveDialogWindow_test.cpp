@@ -20,11 +20,14 @@
 #include "geometry/vdContour.h"
 #include "operations/uiQuickEngraveDialogWindow.h"
 #include "operations/uiToolChooser.h"
+#include "post/mcPostProcessorScanner.h"
+#include "post/mcToolpathSaver.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcVBitTool.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
 
 namespace {
@@ -86,6 +89,11 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
         doc.OnNewDocument();
         ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
         Job job;
+        // The shipped post-processors, whatever tests ran before in this program.
+        mcGetPostProcessorScanner().SetFolder(utWidePath(std::string(ZENTU_SHIPPED_POSTS)));
+        mcGetPostProcessorScanner().Scan();
+        mcResetPostList();
+        ASSERT_TRUE(LoadPostProcessorList());
         theToolpathManager.DeleteAll();
         frame->SwitchPanes(false);
         auto* c = new vdContour(1, 0.001);
