@@ -15,18 +15,13 @@
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcProfileParameterData.h"
+#include "geometry/tests/vdOffsetTestShapes.h"
 #include "util/utMessagePresenter.h"
 
 namespace {
 vdContour* Rectangle(double x0, double y0, double w, double h)
 {
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(x0, y0);
-    c->LineTo(x0 + w, y0);
-    c->LineTo(x0 + w, y0 + h);
-    c->LineTo(x0, y0 + h);
-    c->LineTo(x0, y0);
-    return c;
+    return offset_shapes::Box(x0, y0, x0 + w, y0 + h);
 }
 
 // Along the spans themselves, arcs as arcs.

@@ -24,19 +24,14 @@
 #include "tools/mcEndMillTool.h"
 #include "tools/mcVBitTool.h"
 #include "util/tests/utTestStrings.h"
+#include "geometry/tests/vdOffsetTestShapes.h"
 #include "util/utMessagePresenter.h"
 #include "util/utUuid.h"
 
 namespace {
 vdContour* Rectangle(double x0, double y0, double w, double h)
 {
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(x0, y0);
-    c->LineTo(x0 + w, y0);
-    c->LineTo(x0 + w, y0 + h);
-    c->LineTo(x0, y0 + h);
-    c->LineTo(x0, y0);
-    return c;
+    return offset_shapes::Box(x0, y0, x0 + w, y0 + h);
 }
 
 mcToolData Data(double diameter, double stepdown)
