@@ -5,6 +5,8 @@
 // millimetre post-processor with arcs (one file per tool, as the save form writes them). Each iteration runs every step once on a fresh job; the time of each
 // step is kept apart, and the end prints each step's share of the whole. The road runs on one
 // worker thread and on eight in the same process; the end prints each step's ratio of the two.
+// ZENTU_BENCH_THREADS sets the second count instead of eight (on a busy machine, for example 4
+// under `taskset -c 0-3`, so that both runs have the same cores to themselves).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -57,6 +59,17 @@ const char* const kSteps[] = {"import", "profile", "pocket", "drilling", "save j
 constexpr int kTiles = 100;
 std::map<int, std::map<std::string, double>> g_seconds;  // per thread count and step, over every iteration
 std::map<int, int> g_runs;
+
+// The second thread count: ZENTU_BENCH_THREADS when set to a number from 2 to 256, else eight.
+int ManyThreads()
+{
+    static const int many = [] {
+        const char* text = std::getenv("ZENTU_BENCH_THREADS");
+        const int n = text ? std::atoi(text) : 0;
+        return n >= 2 && n <= 256 ? n : 8;
+    }();
+    return many;
+}
 
 mcToolData Data6(int number, double stepdown)
 {
@@ -210,17 +223,21 @@ void BM_FirstJobRoad(benchmark::State& state, int threads)
 }
 
 BENCHMARK_CAPTURE(BM_FirstJobRoad, threads1, 1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(BM_FirstJobRoad, threads8, 8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    const int many = ManyThreads();
+    benchmark::RegisterBenchmark(("BM_FirstJobRoad/threads" + std::to_string(many)).c_str(), BM_FirstJobRoad, many)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     auto mean = [](int threads, const char* name) {
         return g_runs[threads] > 0 ? g_seconds[threads][name] / g_runs[threads] : 0.0;
     };
-    for (int threads : {1, 8}) {
+    for (int threads : {1, many}) {
         double whole = 0.0;
         for (const char* name : kSteps)
             whole += mean(threads, name);
@@ -232,18 +249,18 @@ int main(int argc, char** argv)
             std::printf("  %-12s %8.1f ms  %5.1f %%\n", name, 1000.0 * mean(threads, name),
                         100.0 * mean(threads, name) / whole);
     }
-    if (g_runs[1] > 0 && g_runs[8] > 0) {
+    if (g_runs[1] > 0 && g_runs[many] > 0) {
         // The load beside each ratio: a step's ratio from a busy machine reads as one.
         const std::string load = BenchMachineLoad();
-        std::printf("One thread / eight threads, per step %s:\n", load.c_str());
-        double one = 0.0, eight = 0.0;
+        std::printf("One thread / %d threads, per step %s:\n", many, load.c_str());
+        double one = 0.0, several = 0.0;
         for (const char* name : kSteps) {
             one += mean(1, name);
-            eight += mean(8, name);
-            if (mean(8, name) > 0.0)
-                std::printf("  %-12s %5.2f %s\n", name, mean(1, name) / mean(8, name), load.c_str());
+            several += mean(many, name);
+            if (mean(many, name) > 0.0)
+                std::printf("  %-12s %5.2f %s\n", name, mean(1, name) / mean(many, name), load.c_str());
         }
-        std::printf("  %-12s %5.2f %s\n", "whole", one / eight, BenchMachineLoad().c_str());
+        std::printf("  %-12s %5.2f %s\n", "whole", one / several, BenchMachineLoad().c_str());
     }
     benchmark::Shutdown();
     return 0;
