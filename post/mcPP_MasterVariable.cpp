@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <locale.h>
 
@@ -107,6 +108,18 @@ const char* mcPP_MasterNumericVariable::ParseFormat(std::string_view format)
 
     std::string conversion = "%";
     bool comma = false;
+    // No flags and a width of 0 or 1 (digits up to the point): printed the same as by to_chars.
+    int plainPrecision = -1;
+    if (const size_t point = number.find_first_of(".,"); number.find_first_of("-+ #") == std::string_view::npos) {
+        const std::string_view width = number.substr(0, point);
+        if (width.empty() || width == "1" || width == "01" || width == "0") {
+            plainPrecision = 6;
+            if (point != std::string_view::npos) {
+                plainPrecision = 0;
+                for (char c : number.substr(point + 1)) plainPrecision = plainPrecision * 10 + (c - '0');
+            }
+        }
+    }
     for (char c : number) {
         if (c == ',' && !comma) {
             comma = true;
@@ -120,6 +133,7 @@ const char* mcPP_MasterNumericVariable::ParseFormat(std::string_view format)
     m_alwaysOutput = flag == 'A' || flag == 'a' || flag == '@';
     m_prefix = inner.substr(prefixStart, prefixEnd - prefixStart);
     m_numberFormat = std::move(conversion);
+    m_plainPrecision = plainPrecision;
     m_decimalComma = comma;
     m_scale = scaleValue;
     m_textStale = !m_text.empty();
@@ -132,12 +146,22 @@ void mcPP_MasterNumericVariable::Format()
     double x = m_value * m_scale;
     if (x > 1e30 || x < -1e30) x = 0.0;
     char number[kTextSize];
-    const locale_t previous = uselocale(mcCLocale());
+    int n = -1;
+    if (m_plainPrecision >= 0 && std::isfinite(x)) {
+        // The common form ("1.3"): to_chars prints exactly what printf's %.3f does in the C
+        // locale, at a fraction of the cost (a G-code file prints millions of numbers).
+        const auto [end, error] = std::to_chars(number, number + sizeof number, x, std::chars_format::fixed,
+                                                m_plainPrecision);
+        if (error == std::errc()) n = static_cast<int>(end - number);
+    }
+    if (n < 0) {
+        const locale_t previous = uselocale(mcCLocale());
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    int n = std::snprintf(number, sizeof number, m_numberFormat.c_str(), x);
+        n = std::snprintf(number, sizeof number, m_numberFormat.c_str(), x);
 #pragma GCC diagnostic pop
-    uselocale(previous);
+        uselocale(previous);
+    }
     if (n < 0) n = 0;
     if (n >= static_cast<int>(sizeof number)) n = sizeof number - 1;
     std::string_view printed(number, static_cast<size_t>(n));

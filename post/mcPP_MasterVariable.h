@@ -77,6 +77,9 @@ private:
     bool m_textStale = false;
     std::string m_prefix;
     std::string m_numberFormat;  // a printf conversion ending in "f"
+    // The precision when the conversion has no flags and a width of at most 1 (it never pads),
+    // so the number is printed without printf; -1 otherwise.
+    int m_plainPrecision = -1;
     bool m_decimalComma = false;
     double m_scale = 1.0;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <string>
 
 #include "util/tests/utGermanLocale.h"
 
@@ -56,6 +58,36 @@ TEST_F(Formatted, PrintsByFormatPrefixScaleAndDecimalComma)
     };
     for (const Case& c : cases) EXPECT_EQ(Printed(c.format, c.value), c.printed) << c.format;
     EXPECT_EQ(x.GetKey(), "X");
+}
+
+// The plain forms ("1.3", ".4", "0.0") are printed without printf: every digit, the rounding of
+// halfway cases and the sign of a value that rounds to zero stay what printf makes of them.
+TEST_F(Formatted, PlainFormsPrintWhatPrintfPrints)
+{
+    const double values[] = {0.0,      -0.0,     0.0005,    0.0015,   2.5,       -2.5,      0.125,
+                             1e-7,     -1e-7,    123.4565,  1e15,     -987654.3210987, 1.0 / 3.0, 2.675,
+                             6000.0,   -0.00049, 0.00051,   1e30,     4.35,      1234.5678};
+    struct Form {
+        const char* format;
+        const char* conversion;
+    };
+    const Form forms[] = {{"[X|A||1.3]", "%.3f"}, {"[X|A||1.0]", "%.0f"}, {"[X|A||.4]", "%.4f"},
+                          {"[X|A||0.1]", "%.1f"}, {"[X|A||01.2]", "%.2f"}, {"[X|A||1]", "%f"},
+                          {"[X|A||1.15]", "%.15f"}, {"[X|A||1.]", "%.0f"}};
+    for (const Form& form : forms) {
+        for (double value : values) {
+            char expected[128];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+            std::snprintf(expected, sizeof expected, form.conversion, value);
+#pragma GCC diagnostic pop
+            std::string text = expected;
+            // A value that rounds to zero with decimals prints without its sign.
+            if (text.rfind("-0.", 0) == 0 && text.find_first_not_of('0', 3) == std::string::npos)
+                text.erase(0, 1);
+            EXPECT_EQ(Printed(form.format, value), text) << form.format << " of " << value;
+        }
+    }
 }
 
 TEST_F(Formatted, ChangedFlagDecidesPrinting)
