@@ -1,5 +1,8 @@
 #include "post/mcConfigPostProcessor.h"
 
+#include <map>
+#include <string>
+
 #include "util/utParameterList.h"
 #include "util/utReplaceFile.h"
 #include "util/utStringConv.h"
@@ -14,6 +17,31 @@ const char* const mcConfigPostProcessor::kSectionNames[sectionCount] = {
     "FIRST_CCW_ARC_MOVE", "CCW_ARC_MOVE"};
 
 namespace {
+bool IsAscii(const std::string& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether recoding into the encoding leaves ASCII text as it stands (UTF-8, Latin-1 and the
+// like; not UTF-16 or UTF-7): asked once per encoding with every ASCII character.
+bool KeepsAscii(const std::string& encoding)
+{
+    thread_local std::map<std::string, bool> known;
+    const auto found = known.find(encoding);
+    if (found != known.end())
+        return found->second;
+    std::string all;
+    for (int c = 1; c < 0x80; ++c)
+        all += static_cast<char>(c);
+    std::string recoded;
+    const bool keeps = utRecodeCp1252(all, encoding, recoded) && recoded == all;
+    known.emplace(encoding, keeps);
+    return keeps;
+}
+
 // A longer template line, its line ending included, is refused.
 constexpr size_t kMaxTemplateLine = 983;
 
@@ -239,10 +267,15 @@ bool mcConfigPostProcessor::WriteSection(mcPP_Paragraph* section)
             n->SetValue(next > m_lineNumberMaximum ? m_lineNumberStart : next);
         }
     }
-    // The lines are made in the program's 8-bit text; the file gets the post's encoding.
-    if (m_file && !m_buffer.empty() && !utRecodeCp1252(m_buffer, m_encoding, m_recoded))
-        m_recoded = m_buffer;
-    if (m_file && !m_buffer.empty() && !m_file->Write(m_recoded.data(), m_recoded.size())) {
+    // The lines are made in the program's 8-bit text; the file gets the post's encoding. Plain
+    // ASCII, nearly every line of G-code, is written as it stands where the encoding keeps it so.
+    const std::string* text = &m_buffer;
+    if (m_file && !m_buffer.empty() && !(IsAscii(m_buffer) && KeepsAscii(m_encoding))) {
+        if (!utRecodeCp1252(m_buffer, m_encoding, m_recoded))
+            m_recoded = m_buffer;
+        text = &m_recoded;
+    }
+    if (m_file && !m_buffer.empty() && !m_file->Write(text->data(), text->size())) {
         if (m_outputError == 0)
             m_outputError = m_file->GetError();
         return false;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <locale.h>
 
@@ -17,6 +18,38 @@ locale_t mcCLocale()
 }
 
 namespace {
+// x with `precision` decimals, as printf's "%.Nf" prints it, when that can be decided from x
+// times 10^N in doubles: below 2^53 and not within the product's rounding error of a halfway
+// point (printf rounds the exact binary value, ties to even). Answers the length, or 0 when
+// the slow path must decide.
+size_t PrintFixedQuickly(double x, int precision, char* out, size_t room)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (precision < 0 || precision > 9 || room < 48) return 0;
+    const double scaled = std::fabs(x) * kPowers[precision];
+    if (!(scaled < 9007199254740992.0)) return 0;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    // The product is within half an ulp of the exact value; 2^-50 of it is ample room.
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50 + 0x1p-60) return 0;
+    uint64_t digits = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char reversed[32];
+    size_t n = 0;
+    for (int i = 0; i < precision; ++i) {
+        reversed[n++] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    if (precision > 0) reversed[n++] = '.';
+    do {
+        reversed[n++] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    } while (digits > 0);
+    size_t length = 0;
+    if (std::signbit(x)) out[length++] = '-';
+    while (n > 0) out[length++] = reversed[--n];
+    return length;
+}
+
 // A plain decimal conversion: text without a number reads 0.
 double PlainDouble(std::string_view text)
 {
@@ -148,11 +181,16 @@ void mcPP_MasterNumericVariable::Format()
     char number[kTextSize];
     int n = -1;
     if (m_plainPrecision >= 0 && std::isfinite(x)) {
-        // The common form ("1.3"): to_chars prints exactly what printf's %.3f does in the C
-        // locale, at a fraction of the cost (a G-code file prints millions of numbers).
-        const auto [end, error] = std::to_chars(number, number + sizeof number, x, std::chars_format::fixed,
-                                                m_plainPrecision);
-        if (error == std::errc()) n = static_cast<int>(end - number);
+        // The common form ("1.3"): printed without printf, the same text at a fraction of the
+        // cost (a G-code file prints millions of numbers). to_chars prints exactly what printf's
+        // %.3f does in the C locale, where the quick way cannot decide the rounding.
+        if (const size_t quick = PrintFixedQuickly(x, m_plainPrecision, number, sizeof number); quick > 0) {
+            n = static_cast<int>(quick);
+        } else {
+            const auto [end, error] = std::to_chars(number, number + sizeof number, x, std::chars_format::fixed,
+                                                    m_plainPrecision);
+            if (error == std::errc()) n = static_cast<int>(end - number);
+        }
     }
     if (n < 0) {
         const locale_t previous = uselocale(mcCLocale());

@@ -299,6 +299,9 @@ TEST_F(Writer, MachineFilesAreUtf8UnlessThePostNamesAnotherEncoding)
         {"ENCODING = \"CP1252\"\n", "(V-Bit 90\xb0 / 90\xb0)\nF 1.000\n"},
         {"ENCODING = \"ISO-8859-15\"\n", "(V-Bit 90\xb0 / 90\xb0)\nF 1.000\n"},
         {"ENCODING = \"ASCII\"\n", "(V-Bit 90? / 90?)\nF 1.000\n"},
+        // Two bytes a character: the plain ASCII line is recoded too.
+        {"ENCODING = \"UTF-16LE\"\n", std::string("(\0V\0-\0B\0i\0t\0 \0" "9\0" "0\0\xb0\0 \0/\0 \0" "9\0" "0\0\xb0\0)\0\n\0"
+                                                  "F\0 \0" "1\0.\0" "0\0" "0\0" "0\0\n\0", 52)},
     };
     for (const auto& c : cases) {
         pp = f.Read(kBase + c.statement + "begin HEADER\n\"([TOOLNAME] / 90\xb0)\"\nbegin FEED_MOVE\n\"F [X]\"\n");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <random>
 #include <cstdio>
 #include <string>
 
@@ -86,6 +88,33 @@ TEST_F(Formatted, PlainFormsPrintWhatPrintfPrints)
             if (text.rfind("-0.", 0) == 0 && text.find_first_not_of('0', 3) == std::string::npos)
                 text.erase(0, 1);
             EXPECT_EQ(Printed(form.format, value), text) << form.format << " of " << value;
+        }
+    }
+}
+
+// The same over many values, most of them next to a halfway point of the last decimal, where a
+// rounding decided from x times 10^N in doubles could go the other way than printf's.
+TEST_F(Formatted, PlainFormsRoundNearHalfwayPointsAsPrintfDoes)
+{
+    std::mt19937_64 random(94);
+    std::uniform_int_distribution<int64_t> units(-9999999, 9999999);
+    std::uniform_int_distribution<int> nudge(-4, 4);
+    for (int precision = 0; precision <= 6; ++precision) {
+        const std::string format = "[X|A||1." + std::to_string(precision) + "]";
+        const std::string conversion = "%." + std::to_string(precision) + "f";
+        const double unit = std::pow(10.0, -precision);
+        for (int i = 0; i < 4000; ++i) {
+            double value = (static_cast<double>(units(random)) + 0.5) * unit;
+            for (int step = nudge(random); step > 0; --step) value = std::nextafter(value, 1e300);
+            for (int step = nudge(random); step > 0; --step) value = std::nextafter(value, -1e300);
+            char expected[128];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+            std::snprintf(expected, sizeof expected, conversion.c_str(), value);
+#pragma GCC diagnostic pop
+            std::string text = expected;
+            if (text.rfind("-0.", 0) == 0 && text.find_first_not_of('0', 3) == std::string::npos) text.erase(0, 1);
+            ASSERT_EQ(Printed(format.c_str(), value), text) << format << " of " << value;
         }
     }
 }
