@@ -1,5 +1,6 @@
 #include "post/mcPP_MasterVariable.h"
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -170,12 +171,14 @@ const char* mcPP_MasterNumericVariable::ParseFormat(std::string_view format)
     m_decimalComma = comma;
     m_scale = scaleValue;
     m_textStale = !m_text.empty();
+    m_textShowsValue = false;
     return nullptr;
 }
 
 void mcPP_MasterNumericVariable::Format()
 {
     m_textStale = false;
+    m_textShowsValue = true;
     double x = m_value * m_scale;
     if (x > 1e30 || x < -1e30) x = 0.0;
     char number[kTextSize];
@@ -226,6 +229,7 @@ void mcPP_MasterNumericVariable::SetValue(double value)
     // A change not yet printed stays pending: set twice before printing, a value that ends where
     // it started the second time must still print the first change.
     if (value != m_value) m_changed = true;
+    if (std::bit_cast<uint64_t>(value) != std::bit_cast<uint64_t>(m_value)) m_textShowsValue = false;
     m_value = value;
     if (m_alwaysOutput && m_text.empty()) Format();
 }
@@ -233,14 +237,14 @@ void mcPP_MasterNumericVariable::SetValue(double value)
 const std::string& mcPP_MasterNumericVariable::GetFormattedText(bool& changed)
 {
     changed = m_changed;
-    if (m_changed || m_textStale) Format();
+    if ((m_changed && !m_textShowsValue) || m_textStale) Format();
     return m_text;
 }
 
 std::string_view mcPP_MasterNumericVariable::GetText(bool& changed, int)
 {
     changed = m_changed;
-    if (m_changed || m_textStale) Format();
+    if ((m_changed && !m_textShowsValue) || m_textStale) Format();
     m_changed = false;
     return m_text;
 }

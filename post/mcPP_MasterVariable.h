@@ -59,6 +59,7 @@ public:
     {
         m_prefix = prefix;
         m_textStale = !m_text.empty();
+        m_textShowsValue = false;
     }
     const std::string& GetPrefix() const { return m_prefix; }
     double GetScale() const { return m_scale; }
@@ -66,6 +67,7 @@ public:
     {
         m_scale = scale;
         m_textStale = !m_text.empty();
+        m_textShowsValue = false;
     }
 
 private:
@@ -75,6 +77,9 @@ private:
     std::string m_text;
     // The text no longer shows the value after a new prefix, scale or format.
     bool m_textStale = false;
+    // The text was made from the value as it is now (a changed value is printed after the
+    // writer compared it with the last position: it is formatted once, not twice).
+    bool m_textShowsValue = false;
     std::string m_prefix;
     std::string m_numberFormat;  // a printf conversion ending in "f"
     // The precision when the conversion has no flags and a width of at most 1 (it never pads),

@@ -134,6 +134,21 @@ TEST_F(Formatted, ChangedFlagDecidesPrinting)
     EXPECT_EQ(x.GetFormattedText(changed), "X11.000");
     EXPECT_TRUE(changed);  // looking does not clear it
     EXPECT_EQ(Print(x), "X11.000");
+    // What is printed after a look shows a prefix, a scale or a value that came after the look,
+    // down to the sign of a zero.
+    x.SetValue(12.0);
+    EXPECT_EQ(x.GetFormattedText(changed), "X12.000");
+    x.SetPrefix("U");
+    EXPECT_EQ(Print(x), "U12.000");
+    x.SetValue(13.0);
+    EXPECT_EQ(x.GetFormattedText(changed), "U13.000");
+    x.SetScale(2.0);
+    EXPECT_EQ(Print(x), "U26.000");
+    ASSERT_EQ(x.ParseFormat("[X|C|X|1.0]"), nullptr);
+    x.SetValue(0.0);
+    EXPECT_EQ(x.GetFormattedText(changed), "X0");
+    x.SetValue(-0.0);
+    EXPECT_EQ(Print(x), "X-0");
 }
 
 TEST_F(Formatted, TextFollowsAValueSetTwiceBeforePrinting)
