@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "operations/ToolpathPosForm.h"
 #include "toolpath/mcMoveBuffer.h"
