@@ -20,7 +20,7 @@ class veEntityGroup;
 // vcSelectionList::GatherGroupContours).
 struct vcGatheredContours {
     std::unique_ptr<vdContourGroup> contours;  // none when nothing is left
-    bool allMarked = true;  // every object gave contours marked as its own
+    bool allMarked = true;  // every object had state bits 0x20 and 0x40 (vcCadObject::AppendContours)
     int open = 0;           // open contours (and closed ones that enclose nothing) dropped
     int duplicates = 0;     // duplicate contours dropped
 };
@@ -82,8 +82,9 @@ public:
 
     // Gathering contours, for the machining forms and the shape commands; the caller reports.
     // The contours of the objects whose selected bit is set on every visible, unlocked layer, in
-    // layer order, at the tolerance; allMarked (may be null) tells whether every object's contours
-    // were its own. None for an empty selection or one that gives no contours.
+    // layer order, at the tolerance; allMarked (may be null) is cleared when an object lacks state
+    // bit 0x20 or 0x40 (see vcCadObject::AppendContours). None for an empty selection or one that
+    // gives no contours.
     std::unique_ptr<vdContourGroup> GatherContours(const vcCadLayerManager& layers, double tolerance,
                                                    bool* allMarked) const;
     // The contours of the vectors of an entity group (the selection's, veGroupFromSelection, or a

@@ -338,12 +338,17 @@ TEST(SelectionContours, TheSelectedObjectsOnVisibleUnlockedLayersGiveTheirContou
     for (vcCadObject* o : {b, a, Put(hidden, new vcCadContour(TestLines({{2, 2}, {3, 3}}))),
                            Put(locked, new vcCadContour(TestLines({{3, 3}, {4, 4}})))})
         selection.Add(o, true, false);
+    for (vcCadObject* o : {a, b})
+        o->SetState(vcStateMark20 | vcStateMark40, true);
     bool marked = false;
     std::unique_ptr<vdContourGroup> contours = selection.GatherContours(layers, 0.001, &marked);
     ASSERT_TRUE(contours);
     ASSERT_EQ(contours->GetCount(), 2);
     EXPECT_EQ(contours->GetFirstContour()->GetStartPoint().x, 0.0);  // the first layer's first
     EXPECT_TRUE(marked);
+    b->SetState(vcStateMark40, false);
+    selection.GatherContours(layers, 0.001, &marked);
+    EXPECT_FALSE(marked);
 
     // A selected object of several contours, one of them open, is a mixed one.
     EXPECT_FALSE(vcSelectionList::HasSelectedMixedObject(layers, 0.001));
