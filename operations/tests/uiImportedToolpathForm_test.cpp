@@ -15,6 +15,7 @@
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/tests/utTestStrings.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 
