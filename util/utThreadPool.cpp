@@ -71,7 +71,8 @@ namespace {
 void KeepFreedMemoryForReuse()
 {
     static const bool done = [] {
-        if (!std::getenv("GLIBC_TUNABLES")) {
+        const char* tunables = std::getenv("GLIBC_TUNABLES");
+        if (!tunables || !*tunables) {
             ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
             ::mallopt(M_TOP_PAD, 16 << 20);
         }
