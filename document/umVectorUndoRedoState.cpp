@@ -9,8 +9,6 @@
 #include "platform/CArchive.h"
 #include "platform/LargeBuffer.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -45,14 +43,7 @@ void KeepSpare(std::vector<uint8_t> bytes)
     if (bytes.capacity() < kLargeFile || bytes.capacity() > kSpareBound || bytes.capacity() <= Spare().capacity())
         return;
     bytes.clear();
-    const long page = sysconf(_SC_PAGESIZE);
-    if (page > 0) {
-        const auto size = static_cast<uintptr_t>(page);
-        const auto start = reinterpret_cast<uintptr_t>(bytes.data());
-        const uintptr_t first = (start + size - 1) / size * size, last = (start + bytes.capacity()) / size * size;
-        if (last > first)
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_FREE);
-    }
+    AdviseFreePages(bytes.data(), bytes.capacity());
     Spare() = std::move(bytes);
 }
 

@@ -2,9 +2,6 @@
 
 #include "platform/LargeBuffer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <vector>
@@ -47,14 +44,7 @@ void KeepSpare(std::vector<T>& v)
     if (bytes < kSpareMinimum || bytes > kSpareBound || v.capacity() <= Spare<T>().capacity())
         return;
     v.clear();
-    const long page = sysconf(_SC_PAGESIZE);
-    if (page > 0) {
-        const auto size = static_cast<uintptr_t>(page);
-        const auto start = reinterpret_cast<uintptr_t>(v.data());
-        const uintptr_t first = (start + size - 1) / size * size, last = (start + bytes) / size * size;
-        if (last > first)
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_FREE);
-    }
+    AdviseFreePages(v.data(), bytes);
     Spare<T>().swap(v);
 }
 
