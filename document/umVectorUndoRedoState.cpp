@@ -27,7 +27,7 @@ constexpr int32_t memoryFileVersion = 1;
 constexpr size_t kManyObjects = 1024;
 constexpr size_t kLargeFile = size_t(4) << 20;
 // A file read back larger than this gives its memory back to the system.
-constexpr size_t kSpareBound = size_t(1) << 30;
+constexpr size_t kSpareBound = size_t(256) << 20;
 
 std::vector<uint8_t>& Spare()
 {
@@ -35,15 +35,13 @@ std::vector<uint8_t>& Spare()
     return spare;
 }
 
-// Keeps the bytes of a file read back as room for the next large file. The pages are marked free
-// to the system, which takes them back only when memory runs short; until then they come back
-// without a fault.
+// Keeps the bytes of a file read back as room for the next large file. Its pages stay backed:
+// pages given back lazily (MADV_FREE) cost more to take again than fresh ones.
 void KeepSpare(std::vector<uint8_t> bytes)
 {
     if (bytes.capacity() < kLargeFile || bytes.capacity() > kSpareBound || bytes.capacity() <= Spare().capacity())
         return;
     bytes.clear();
-    AdviseFreePages(bytes.data(), bytes.capacity());
     Spare() = std::move(bytes);
 }
 

@@ -34,9 +34,8 @@ std::vector<T>& Spare()
     return spare;
 }
 
-// Keeps the buffer as the spare one of its kind when it is larger. Its pages are marked free to
-// the system, which takes them back only when memory runs short; until then they come back without
-// a fault.
+// Keeps the buffer as the spare one of its kind when it is larger. Its pages stay backed: pages
+// given back lazily (MADV_FREE) cost more to take again than fresh ones.
 template <typename T>
 void KeepSpare(std::vector<T>& v)
 {
@@ -44,7 +43,6 @@ void KeepSpare(std::vector<T>& v)
     if (bytes < kSpareMinimum || bytes > kSpareBound || v.capacity() <= Spare<T>().capacity())
         return;
     v.clear();
-    AdviseFreePages(v.data(), bytes);
     Spare<T>().swap(v);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/LargeBuffer.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 
@@ -13,17 +12,4 @@ void AdviseHugePages(void* p, std::size_t bytes)
     const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
     if (last > first)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-void AdviseFreePages(void* p, std::size_t bytes)
-{
-    const long size = sysconf(_SC_PAGESIZE);
-    if (size <= 0)
-        return;
-    const auto page = static_cast<std::uintptr_t>(size);
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t first = (start + page - 1) / page * page;
-    const std::uintptr_t last = (start + bytes) / page * page;
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_FREE);
 }

@@ -7,9 +7,6 @@
 
 // Asks that the whole 2 MB pages inside [p, p + bytes) be backed by huge pages.
 void AdviseHugePages(void* p, std::size_t bytes);
-// Marks the whole pages inside [p, p + bytes) free to the system, which takes them back only when
-// memory runs short: until then they are used again without a fault. Their contents are lost.
-void AdviseFreePages(void* p, std::size_t bytes);
 
 // Makes room for at least `needed` elements, growing by doubling; a large new buffer is advised
 // before it is first touched. The contents are kept.
