@@ -99,12 +99,14 @@ TEST_F(Drawing, CreatedObjectComesBackWithItsIdentityOnItsLayerUnselected)
 
 // A step of many objects (an import) is written into room made for it at once, and the bytes of
 // the last large file read back are the room of the next one: round after round, every object
-// comes back the same, on its layer, in its place.
+// comes back the same, on its layer, in its place. The objects alternate between the layers, so
+// the step names them in no layer's order: taking them out must not search a layer for each.
 TEST_F(Drawing, ALargeMixedStepComesBackTheSameRoundAfterRound)
 {
     constexpr int count = 20000;
     std::vector<UUID> ids;
     std::vector<std::vector<uint8_t>> bytes;
+    std::vector<vcCadObject*> made;
     for (int i = 0; i < count; ++i) {
         vcCadObject* object = nullptr;
         if (i % 100 == 7) {
@@ -119,8 +121,9 @@ TEST_F(Drawing, ALargeMixedStepComesBackTheSameRoundAfterRound)
             if (i % 11 == 0)
                 static_cast<vcCadContour*>(object)->AddTab({static_cast<double>(i), 0});
         }
-        Add(i < count / 2 ? first : second, object);
+        Add(i % 2 ? second : first, object);
         ids.push_back(object->GetGuid());
+        made.push_back(object);
         bytes.push_back(umVectorUndoRedoState::SaveObject(object)->Data());
     }
     veEntityGroup group;
@@ -130,9 +133,8 @@ TEST_F(Drawing, ALargeMixedStepComesBackTheSameRoundAfterRound)
     int32_t kept = 0;
     {
         vcCadObjectList all(false);
-        for (vcCadLayer* layer : {first, second})
-            for (vcCadObject* object : layer->GetObjects())
-                all.AddTail(object);
+        for (vcCadObject* object : made)
+            all.AddTail(object);
         kept = 32 + 16 * count + static_cast<int32_t>(umVectorUndoRedoState::SaveObjects(&all)->GetLength());
     }
     ASSERT_TRUE(manager.Push(std::make_unique<umVectorCreateState>(500, &group)));
@@ -145,13 +147,14 @@ TEST_F(Drawing, ALargeMixedStepComesBackTheSameRoundAfterRound)
         ASSERT_TRUE(manager.Redo(this));
         ASSERT_EQ(first->GetObjectCount(), count / 2);
         ASSERT_EQ(second->GetObjectCount(), count / 2);
-        size_t i = 0;
-        for (vcCadLayer* layer : {first, second})
+        for (vcCadLayer* layer : {first, second}) {
+            size_t i = layer == first ? 0 : 1;
             for (vcCadObject* back : layer->GetObjects()) {
                 ASSERT_TRUE(utIsEqualUuid(back->GetGuid(), ids[i])) << i;
                 ASSERT_EQ(umVectorUndoRedoState::SaveObject(back)->Data(), bytes[i]) << i;
-                ++i;
+                i += 2;
             }
+        }
     }
 }
 
