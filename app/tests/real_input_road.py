@@ -87,7 +87,7 @@ def wait_for(test, what, limit=None):
 # the screen to show it, a part of the screen changed from a picture taken before the step and
 # then staying the same for QUIET seconds (drawn, not half-way through drawing).
 SCREEN = (0, 0, 1280, 1024)
-QUIET = 0.5
+QUIET = 0.4
 
 
 def rows_differ(a, b, region):
@@ -862,9 +862,14 @@ def road(work, drawing):
     close_during_animation()
 
 
+SELECTED = re.compile(rb"(?=[\xc9-\xff][\x00-\x59][\xc9-\xff])")  # red > 200, green < 90, blue > 200
+
+
 def selection_marks(rows, region=VIEW):
     """The view's pixels in the colour of selected vectors."""
-    return len(pixels(rows, region, lambda r, g, b: r > 200 and g < 90 and b > 200))
+    left, top, right, bottom = region
+    return sum(1 for y in range(top, bottom)
+               for m in SELECTED.finditer(rows[y], left * 3, right * 3) if (m.start() - left * 3) % 3 == 0)
 
 
 # --- machining --------------------------------------------------------------------------------
