@@ -13,46 +13,29 @@ sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import real_input_road as road  # noqa: E402  (the road reads the same arguments)
 
-from real_input_road import (activate, click, fail, find_colour_box, grab, key, menu_item, popups,  # noqa: E402
-                             settle, step, type_slowly, wait_for, wait_file, wait_window,
-                             windows, xdo)
+from real_input_road import (LEFT_PANE, SCREEN, VIEW, click, fail, find_colour_box, grab, key,  # noqa: E402
+                             menu_item, popups, step, type_slowly, wait_active, wait_for, wait_file,
+                             wait_still, wait_window, windows, xdo)
 
 TITLE = road.TITLE
-NEW_JOB_OK = (69, 837)        # the job setup form's OK in the start-up pane
 VIEW_REGION = (70, 130, 990, 980)
-
 
 
 def selected(rows):
     """The view's pixels in the colour of selected vectors."""
-    return len(road.pixels(rows, VIEW_REGION, lambda r, g, b: r > 200 and g < 90 and b > 200))
+    return road.selection_marks(rows, VIEW_REGION)
 
 
-def shot(name):
+def shot(name, rows=None):
     # Named apart from the road's pictures.
-    return road.screenshot("faults_" + name)
+    return road.screenshot("faults_" + name, rows)
 
 
 def new_job():
-    """Ctrl+N, millimetres, 600 x 400 x 18 typed key by key, OK (as the first-job road does)."""
-    # File > New job from the keyboard, Alt+F being the first key of the run. (A menu opened by
-    # a click takes arrows and Return but not the underlined letters.)
-    menu_item("f", "File", "n")
-    wait_for(lambda: windows("^Untitled job - " + TITLE + "$"), "the new job", 30)
-    settle(2.5)
-    click(186, 193)  # the mm radio button
-    click(160, 255)  # the width
-    key("ctrl+a")
-    type_slowly("600")
-    key("Tab", "ctrl+a")
-    type_slowly("400")
-    key("Tab", "ctrl+a")
-    type_slowly("18")
-    settle(0.8)
-    shot("1_job_typed")
-    click(*NEW_JOB_OK)
-    settle(2.5)
-    shot("1_new_job")
+    """File > New job, millimetres, 600 x 400 x 18 typed key by key, OK (as the first-job road
+    does). File > New job from the keyboard, Alt+F being the first key of the run: a menu opened
+    by a click takes arrows and Return but not the underlined letters."""
+    road.new_job(("600", "400", "18"), shot)
 
 
 # Where the text form is opened and used, in the maximised window with the drawing pane shown:
@@ -64,40 +47,39 @@ TEXT_APPLY = (70, 570)
 
 def first_text():
     """The text form's first Apply in a new job makes text, without a message."""
+    job = wait_still(SCREEN, "the new job")
     click(*TEXT_ICON)
-    settle(1.5)
-    shot("2_text_form")
+    shot("2_text_form", road.wait_drawn(LEFT_PANE, "the text form", before=job))
     click(*TEXT_FIELD)
     type_slowly("Zentu")
-    settle(0.5)
-    before = set(popups())
+    typed = wait_still(SCREEN, "the typed text")
+    before = popups()
     click(*TEXT_APPLY)
-    settle(1.5)
-    shot("3_text_applied")
-    # A message box is a new window of ours with a name (a tooltip or a menu has none).
-    boxes = [w for w in set(popups()) - before if xdo("getwindowname", w, check=False)]
+    # A message box is a new window of ours with a name; the text lies on the board: dark outlines
+    # where the board was plain.
+    try:
+        wait_for(lambda: road.named_windows(before) or road.rows_differ(typed, grab()[2], VIEW),
+                 "the text on the board or a message", 30)
+    except TimeoutError:
+        fail("the text form's first Apply put nothing on the board")
+    shot("3_text_applied", wait_still(SCREEN, "the applied text"))
+    boxes = road.named_windows(before)
     if boxes:
         fail("the text form's first Apply showed a message: " +
              repr([xdo("getwindowname", w, check=False) for w in boxes]))
-        activate(boxes[-1])
+        wait_active(boxes[-1], "the message")
         key("Return")
-    # The text lies on the board: dark outlines where the board was plain.
     key("Escape")
 
 
 def edit_menu_shows_its_shortcuts():
     """The Edit menu names the step to undo in full, with Ctrl+Z beside it."""
-    activate(wait_window(TITLE + "$"))
-    before = popups()
-    key("alt+e")
-    try:
-        wait_for(lambda: sorted(popups() - before), "the Edit menu to open", 10)
-    except TimeoutError:
-        fail("the Edit menu did not open")
+    road.to_main_window()
+    menu = road.open_menu("e", "Edit")
+    if not menu:
         return
-    settle(0.8)
-    _, _, rows = shot("4_edit_menu")
-    key("Escape")
+    _, _, rows = shot("4_edit_menu", wait_still(SCREEN, "the Edit menu"))
+    road.close_menu(menu, "Edit")
     # Opened from the keyboard, the menu's first item (Undo) is highlighted: its row is the box
     # of the highlight's colour below the menu bar.
     highlight = (53, 132, 228)
@@ -127,16 +109,15 @@ def save_as_with_typed_extension(work):
     """Save As, "sign1.tsk" typed over the proposed name part: one extension on disk, in the
     title and in the recent list."""
     job = os.path.join(work, "sign1.tsk")
-    activate(wait_window(TITLE + "$"))
+    road.to_main_window()
     menu_item("f", "File", "a")
     chooser = wait_window("Save the job as")
-    activate(chooser)
-    settle(0.8)
-    shot("5_save_as_chooser")
+    wait_active(chooser, "the file chooser")
+    region = road.window_region(chooser)
+    shot("5_save_as_chooser", wait_still(region, "the file chooser"))
     # GTK proposes "Untitled job.tsk" with the name part selected: typing replaces only that.
     type_slowly(job)
-    settle(0.3)
-    shot("5_save_as_typed")
+    shot("5_save_as_typed", wait_still(region, "the typed name"))
     key("Return")
     wait_for(lambda: chooser not in windows("Save the job as"), "the file chooser to close")
     if wait_file(job, "Save As of a name typed with its extension"):
@@ -185,7 +166,7 @@ def job_holds_text(path, text):
 
 def undo_right_after_import(drawing):
     """File > Import vectors, then at once Ctrl+Z: the drawing goes again, wherever the focus is."""
-    activate(wait_window(TITLE + "$"))
+    road.to_main_window()
     menu_item("f", "File", "i")
     road.choose_file("Import vectors", drawing, select_name=False)
     try:
@@ -215,7 +196,7 @@ def large_undo_shows_progress(drawing):
     """Ctrl+Z of a large import: the status bar's progress bar is seen filling while the objects
     go (that it is there before the first object goes is the document's own test; a picture of
     the screen takes too long here to time it)."""
-    activate(wait_window(TITLE + "$"))
+    road.to_main_window()
     menu_item("f", "File", "i")
     road.choose_file("Import vectors", drawing, select_name=False)
     try:
@@ -252,9 +233,7 @@ def main():
 
     def steps(home, work):
         drawing = os.path.join(work, "door_sign.dxf")
-        main_window = wait_window("^" + TITLE + "$")
-        activate(main_window)
-        settle(1.5)
+        road.wait_main_window()
         new_job()
         first_text()
         edit_menu_shows_its_shortcuts()

@@ -17,10 +17,10 @@ import real_input_road as road  # noqa: E402  (the driver's helpers)
 road.PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 road.SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "/tmp"
 
-from real_input_road import click, fail, key, settle, step, type_slowly, wait_for, xdo  # noqa: E402
+from real_input_road import click, fail, key, step, wait_for, wait_still, xdo  # noqa: E402
 
 # Places in the maximised 1280 x 1024 window of a new 600 x 400 mm job.
-VIEW = (40, 110, 935, 995)                  # the client area both views fill
+VIEW = road.VIEW                            # the client area both views fill
 COMPONENT_FROM_SIMULATION = (102, 629)      # the drawing toolbox's icon in its component group
 WRAPPED_X = (1248, 377)                     # "X wrapped round Y": the toolpath pane's icon in its view group
 FLAT_VIEW = (1219, 377)                     # "Flat view", the icon before it
@@ -28,43 +28,25 @@ BOARD_CENTRE = (487, 550)                   # the board's middle, in either view
 OFF_THE_BOARD = (700, 180)                  # the 3D view's background above the board
 PASTE_ICON = (411, 50, 431, 70)             # the Paste icon of the file toolbar
 SELECTION_STATUS = (900, 1006, 1275, 1022)  # the status bar's part that names the selection's size
+DOUBLE_CLICK = 80                           # ms between the two clicks of a double-click
 
 
 def rows():
     return road.grab()[2]
 
 
-def shot(name):
-    return road.screenshot("parts_" + name)[2]
+def shot(name, picture=None):
+    return road.screenshot("parts_" + name, picture)[2]
 
 
-def wait_change(before, region, least, what, limit=30):
-    """The screen once at least `least` pixels of the region differ from before, or None (a
-    failure) when that does not happen in time."""
-    try:
-        return wait_for(lambda: (lambda r: r if road.changed(before, r, region) >= least else None)(rows()),
-                        what, limit)
-    except TimeoutError:
-        fail(what + " did not happen")
-        return None
+def view_still(what):
+    return wait_still(VIEW, what)
 
 
-def wait_still(region, what, limit=30):
-    """The screen once the region has stopped changing (two grabs half a second apart agree)."""
-    last = rows()
-
-    def still():
-        nonlocal last
-        time.sleep(0.5)
-        now = rows()
-        same = road.changed(last, now, region) == 0
-        last = now
-        return now if same else None
-    try:
-        return wait_for(still, what + " to settle", limit)
-    except TimeoutError:
-        fail(what + " kept changing")
-        return last
+def swap_view(key_name, before, what):
+    """F2 or F3: the screen once the other view has come forward over the client area."""
+    key(key_name)
+    return road.wait_drawn(VIEW, what, before, 100)
 
 
 def board_white(screen):
@@ -80,36 +62,21 @@ def paste_enabled(screen):
 
 def double_click(x, y):
     xdo("mousemove", "--sync", x, y)
-    settle(0.2)
-    xdo("click", "--repeat", 2, "--delay", 80, 1)
+    time.sleep(road.POINTER_REST)
+    xdo("click", "--repeat", 2, "--delay", DOUBLE_CLICK, 1)
 
 
 def new_job():
-    """File > New job: millimetres, 600 x 400 x 18 typed key by key, OK."""
-    # File > New job from the keyboard, Alt+F being the first key of the run. (A menu opened by
-    # a click takes arrows and Return but not the underlined letters.)
-    road.menu_item("f", "File", "n")
-    wait_for(lambda: road.windows("^Untitled job - " + road.TITLE + "$"), "the new job", 30)
-    settle(2.5)
-    click(*road.JOB_MM)
-    click(*road.JOB_WIDTH)
-    key("ctrl+a")
-    type_slowly("600")
-    key("Tab", "ctrl+a")
-    type_slowly("400")
-    key("Tab", "ctrl+a")
-    type_slowly("18")
-    settle(0.8)
-    shot("1_job_typed")
-    click(*road.JOB_OK)
-    settle(2.5)
-    shot("1_new_job")
+    """File > New job: millimetres, 600 x 400 x 18 typed key by key, OK. File > New job from the
+    keyboard, Alt+F being the first key of the run: a menu opened by a click takes arrows and
+    Return but not the underlined letters."""
+    road.new_job(("600", "400", "18"), shot)
     road.check_new_job_material()
 
 
 def selection_marks(screen):
     """The drawing's pixels in the selection's colour (the dotted outline of what is selected)."""
-    return len(road.pixels(screen, VIEW, lambda r, g, b: r > 200 and g < 90 and b > 200))
+    return road.selection_marks(screen, VIEW)
 
 
 def status_size_text(screen):
@@ -117,61 +84,61 @@ def status_size_text(screen):
     return len(road.pixels(screen, SELECTION_STATUS, lambda r, g, b: r + g + b < 250))
 
 
+def selection(test, what, failure, shot_name):
+    """The drawing once its selection marks pass the test, drawn; None (a failure said, a picture
+    taken) when that does not happen in time."""
+    try:
+        wait_for(lambda: test(selection_marks(rows())), what, 20)
+    except TimeoutError:
+        shot(shot_name)
+        fail(failure)
+        return None
+    return view_still(what)
+
+
 def component_selected_from_3d():
     """The simulated material made a component; double-clicked in the 3D view it shows selected
     on the drawing, and a double-click off the model clears the selection."""
-    road.activate(road.wait_window(road.TITLE + "$"))
-    before = rows()
+    road.to_main_window()
+    before = view_still("the new job")
     click(*COMPONENT_FROM_SIMULATION)
-    if wait_change(before, VIEW, 2000, "the component from the simulation to show on the drawing") is None:
+    try:
+        road.wait_change(before, VIEW, "the component from the simulation to show on the drawing", 2000, 30,
+                         road.changed)
+    except TimeoutError as error:
         shot("2_no_component")
+        fail(str(error))
         return
     click(*road.EMPTY_SPOT)
-    try:
-        unselected = wait_for(lambda: (lambda r: r if selection_marks(r) < 20 else None)(rows()),
-                              "the drawing without a selection", 20)
-    except TimeoutError:
-        fail("a click beside the board left the new component selected")
+    unselected = selection(lambda marks: marks < 20, "the drawing without a selection",
+                           "a click beside the board left the new component selected", "2_still_selected")
+    if unselected is None:
         return
-    shot("2_component_unselected")
+    shot("2_component_unselected", unselected)
 
-    key("F3")
-    if wait_change(unselected, VIEW, 20000, "the 3D view to come forward") is None:
-        return
-    wait_still(VIEW, "the 3D view")
-    shot("3_3d_view")
+    shot("3_3d_view", swap_view("F3", unselected, "the 3D view"))
     double_click(*BOARD_CENTRE)
-    settle(0.5)
-    shot("3_3d_double_clicked")
+    shot("3_3d_double_clicked", view_still("the double-clicked 3D view"))
     key("F2")
-    try:
-        picked = wait_for(lambda: (lambda r: r if selection_marks(r) > 400 else None)(rows()),
-                          "the component double-clicked in the 3D view to show selected", 20)
-    except TimeoutError:
-        shot("4_not_selected_from_3d")
-        fail("a double-click on the component in the 3D view did not select it on the drawing")
+    picked = selection(lambda marks: marks > 400, "the component double-clicked in the 3D view to show selected",
+                       "a double-click on the component in the 3D view did not select it on the drawing",
+                       "4_not_selected_from_3d")
+    if picked is None:
         return
-    picked = wait_still(VIEW, "the selected component")
-    shot("4_selected_from_3d")
+    shot("4_selected_from_3d", picked)
     marks, size_text = selection_marks(picked), status_size_text(picked)
     if size_text < status_size_text(unselected) + 30:
         fail("the status bar does not show the size of the component selected from the 3D view")
 
-    key("F3")
-    wait_change(picked, VIEW, 20000, "the 3D view to come forward again")
-    wait_still(VIEW, "the 3D view")
+    swap_view("F3", picked, "the 3D view, again")
     double_click(*OFF_THE_BOARD)
-    settle(0.5)
     key("F2")
-    try:
-        cleared = wait_for(lambda: (lambda r: r if selection_marks(r) < 20 else None)(rows()),
-                           "a double-click off the model to clear the selection", 20)
-    except TimeoutError:
-        shot("5_not_cleared_from_3d")
-        fail("a double-click off the model in the 3D view left the component selected")
+    cleared = selection(lambda marks: marks < 20, "a double-click off the model to clear the selection",
+                        "a double-click off the model in the 3D view left the component selected",
+                        "5_not_cleared_from_3d")
+    if cleared is None:
         return
-    cleared = wait_still(VIEW, "the drawing")
-    shot("5_cleared_from_3d")
+    shot("5_cleared_from_3d", cleared)
     step("selection marks: %d selected, %d cleared; status bar's size text %d pixels, then %d"
          % (marks, selection_marks(cleared), size_text, status_size_text(cleared)))
     if status_size_text(cleared) > status_size_text(unselected) + 30:
@@ -183,9 +150,57 @@ def component_selected_from_3d():
         fail("the toolbar's Paste icon is enabled with nothing copied")
 
 
-def grey_cylinder(screen):
+def grey(screen):
     """The 3D view's pixels of the wrapped material's grey cylinder."""
-    return len(road.pixels(screen, VIEW, lambda r, g, b: abs(r - g) < 8 and abs(g - b) < 8 and 150 < r < 235))
+    return road.pixels(screen, VIEW, lambda r, g, b: abs(r - g) < 8 and abs(g - b) < 8 and 150 < r < 235)
+
+
+def grey_cylinder(screen):
+    return len(grey(screen))
+
+
+def cylinder_shown(flat, test, what, failure, shot_name):
+    """The 3D view once its grey cylinder, against the flat picture's, passes the test, drawn; None
+    (a failure said, a picture taken) when that does not happen in time."""
+    base = grey_cylinder(flat)
+    try:
+        wait_for(lambda: test(grey_cylinder(rows()) - base), what, 30)
+    except TimeoutError:
+        shot(shot_name)
+        fail(failure)
+        return None
+    return view_still(what)
+
+
+def wrap(flat, failure, shot_name):
+    """"X wrapped round Y" clicked: the 3D view once it shows the cylinder."""
+    click(*WRAPPED_X)
+    xdo("mousemove", 1100, 700)  # away from the icon and its tooltip
+    return cylinder_shown(flat, lambda more: more > 3000, "the cylinder of the wrapped display", failure, shot_name)
+
+
+def ask_to_leave(answer, failure, shot_name, question_shot=None):
+    """Toolpaths > Profile while the job is shown wrapped asks to leave the wrapped display: the
+    question answered by its key (Alt+Y or Alt+N). False (a failure said) when it was not asked
+    or not answered."""
+    before = road.popups()
+    road.menu_item("t", "Toolpaths", "r")
+    try:
+        question = wait_for(lambda: road.named_windows(before), "the question to leave the wrapped display", 20)[-1]
+    except TimeoutError:
+        shot(shot_name)
+        fail(failure)
+        return False
+    if question_shot:
+        shot(question_shot, wait_still(road.window_region(question), "the question"))
+    road.wait_active(question, "the question")
+    key(answer)
+    try:
+        wait_for(lambda: question not in road.windows(".*"), "the question to close", 20)
+    except TimeoutError:
+        fail("%s did not answer the question to leave the wrapped display" % answer.title())
+        return False
+    return True
 
 
 def wrapped_with_the_material_hidden():
@@ -193,55 +208,32 @@ def wrapped_with_the_material_hidden():
     wrapped round Y" shows the cylinder all the same, along Y, and Toolpaths > Profile asks to
     leave the wrapped display; No keeps it, "Flat view" takes the cylinder away again and leaves
     the material hidden."""
-    road.activate(road.wait_window(road.TITLE + "$"))
+    road.to_main_window()
+    before = view_still("the drawing")
     road.menu_item("v", "View", "t")  # the toolpath pane with its view icons
-    key("F3")
-    hidden = wait_still(VIEW, "the 3D view")
-    shot("6_hidden_flat")
-    click(*WRAPPED_X)
-    xdo("mousemove", 1100, 700)  # away from the icon and its tooltip
-    try:
-        wrapped = wait_for(lambda: (lambda r: r if grey_cylinder(r) > grey_cylinder(hidden) + 3000 else None)(rows()),
-                           "the cylinder of the wrapped display", 30)
-    except TimeoutError:
-        shot("6_hidden_not_wrapped")
-        fail("with the material hidden, X wrapped round Y showed no cylinder")
+    road.wait_drawn(road.PANE, "the toolpath pane", before)
+    hidden = swap_view("F3", view_still("the drawing beside the toolpath pane"), "the 3D view")
+    shot("6_hidden_flat", hidden)
+    wrapped = wrap(hidden, "with the material hidden, X wrapped round Y showed no cylinder", "6_hidden_not_wrapped")
+    if wrapped is None:
         return
-    wrapped = wait_still(VIEW, "the wrapped display")
-    shot("6_hidden_wrapped")
-    grey = road.pixels(wrapped, VIEW, lambda r, g, b: abs(r - g) < 8 and abs(g - b) < 8 and 150 < r < 235)
-    cylinder = road.bounds(grey) if grey else None
+    shot("6_hidden_wrapped", wrapped)
+    cylinder = road.bounds(grey(wrapped)) if grey_cylinder(wrapped) else None
     if cylinder and cylinder[2] - cylinder[0] > cylinder[3] - cylinder[1]:
         fail("the cylinder of X wrapped round Y lies across the view (%s), not along Y" % (cylinder,))
 
-    before = road.popups()
-    road.menu_item("t", "Toolpaths", "r")
-    try:
-        question = wait_for(lambda: [w for w in road.popups() - before if xdo("getwindowname", w, check=False)],
-                            "the question to leave the wrapped display", 20)
-    except TimeoutError:
-        shot("6_hidden_no_question")
-        fail("Toolpaths > Profile asked nothing while the job was shown wrapped")
+    if not ask_to_leave("alt+n", "Toolpaths > Profile asked nothing while the job was shown wrapped",
+                        "6_hidden_no_question"):
         return
-    road.activate(question[-1])
-    key("alt+n")
-    try:
-        wait_for(lambda: question[-1] not in road.windows(".*"), "the question to close", 20)
-    except TimeoutError:
-        fail("Alt+N did not answer the question to leave the wrapped display")
-        return
-    if grey_cylinder(wait_still(VIEW, "the wrapped display")) < grey_cylinder(hidden) + 3000:
+    if grey_cylinder(view_still("the wrapped display")) < grey_cylinder(hidden) + 3000:
         fail("No to leaving the wrapped display took the cylinder away")
     click(*FLAT_VIEW)
     xdo("mousemove", 1100, 700)
-    try:
-        wait_for(lambda: grey_cylinder(rows()) < grey_cylinder(hidden) + 500, "the cylinder to go", 30)
-    except TimeoutError:
-        shot("6_hidden_still_wrapped")
-        fail("Flat view left the cylinder of the wrapped display")
+    flat = cylinder_shown(hidden, lambda more: more < 500, "the cylinder to go",
+                          "Flat view left the cylinder of the wrapped display", "6_hidden_still_wrapped")
+    if flat is None:
         return
-    flat = wait_still(VIEW, "the flat display")
-    shot("6_hidden_flat_again")
+    shot("6_hidden_flat_again", flat)
     if road.changed(hidden, flat, VIEW) > road.changed(hidden, wrapped, VIEW) // 5:
         fail("after Flat view the 3D view differs from before the wrap: the hidden material came back")
 
@@ -249,56 +241,27 @@ def wrapped_with_the_material_hidden():
 def leaving_the_wrapped_display():
     """With the material shown, X wrapped round Y shows it as a cylinder; Toolpaths > Profile
     asks to leave the wrapped display, and Yes shows the material flat again."""
-    road.activate(road.wait_window(road.TITLE + "$"))
-    wait_still(VIEW, "the 3D view")
+    road.to_main_window()
+    before = view_still("the 3D view")
     # View > 3D view display > Material: the material block itself in the scene.
-    if not road.open_menu("v", "View"):
+    if not road.menu_item("v", "View", "y", "m"):
         return
-    settle(0.3)
-    key("y")
-    settle(0.5)
-    key("m")
-    flat = wait_still(VIEW, "the 3D view with the material")
-    shot("6_flat")
-    click(*WRAPPED_X)
-    xdo("mousemove", 1100, 700)  # away from the icon and its tooltip
-    try:
-        wrapped = wait_for(lambda: (lambda r: r if grey_cylinder(r) > grey_cylinder(flat) + 3000 else None)(rows()),
-                           "the material to show wrapped as a cylinder", 30)
-    except TimeoutError:
-        shot("7_not_wrapped")
-        fail("X wrapped round Y did not show the material as a cylinder")
+    flat = road.wait_drawn(VIEW, "the 3D view with the material", before)
+    shot("6_flat", flat)
+    wrapped = wrap(flat, "X wrapped round Y did not show the material as a cylinder", "7_not_wrapped")
+    if wrapped is None:
         return
-    wrapped = wait_still(VIEW, "the wrapped material")
-    shot("7_wrapped")
+    shot("7_wrapped", wrapped)
 
-    before = road.popups()
-    road.menu_item("t", "Toolpaths", "r")
-    try:
-        question = wait_for(lambda: [w for w in road.popups() - before if xdo("getwindowname", w, check=False)],
-                            "the question to leave the wrapped display", 20)
-    except TimeoutError:
-        shot("8_no_question")
-        fail("Toolpaths > Profile asked nothing while the material was shown wrapped")
+    if not ask_to_leave("alt+y", "Toolpaths > Profile asked nothing while the material was shown wrapped",
+                        "8_no_question", "8_question"):
         return
-    settle(0.5)
-    shot("8_question")
-    road.activate(question[-1])
-    key("alt+y")
-    try:
-        wait_for(lambda: question[-1] not in road.windows(".*"), "the question to close", 20)
-    except TimeoutError:
-        fail("Alt+Y did not answer the question to leave the wrapped display")
+    again = cylinder_shown(flat, lambda more: more < 500, "the cylinder to go after Yes",
+                           "after Yes to leave the wrapped display the 3D view still shows the cylinder",
+                           "9_still_wrapped")
+    if again is None:
         return
-    try:
-        again = wait_for(lambda: (lambda r: r if grey_cylinder(r) < grey_cylinder(flat) + 500 else None)(rows()),
-                         "the cylinder to go after Yes", 30)
-    except TimeoutError:
-        shot("9_still_wrapped")
-        fail("after Yes to leave the wrapped display the 3D view still shows the cylinder")
-        return
-    again = wait_still(VIEW, "the flat material")
-    shot("9_flat_again")
+    shot("9_flat_again", again)
     apart, off = road.changed(flat, wrapped, VIEW), road.changed(flat, again, VIEW)
     step("cylinder pixels: flat %d, wrapped %d, after Yes %d; flat and wrapped differ at %d pixels, "
          "flat before and after at %d" % (grey_cylinder(flat), grey_cylinder(wrapped), grey_cylinder(again), apart, off))
@@ -307,13 +270,15 @@ def leaving_the_wrapped_display():
 
 
 def parts(home, work):
-    main_window = road.wait_window("^" + road.TITLE + "$")
-    road.activate(main_window)
-    settle(1.5)
-    new_job()
-    component_selected_from_3d()
-    wrapped_with_the_material_hidden()
-    leaving_the_wrapped_display()
+    try:
+        road.wait_main_window()
+        new_job()
+        component_selected_from_3d()
+        wrapped_with_the_material_hidden()
+        leaving_the_wrapped_display()
+    except TimeoutError as error:
+        shot("timed_out")
+        fail(str(error))
 
 
 if __name__ == "__main__":

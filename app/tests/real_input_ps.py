@@ -5,19 +5,15 @@
 # triangle that Ghostscript turned into a PDF is imported and must come in closed.
 #   real_input_ps.py PROGRAM SCREENSHOT_DIR
 import os
-import subprocess
 import sys
 import time
 
 sys.argv[1:] = [sys.argv[1], "", sys.argv[2]] if len(sys.argv) > 2 else sys.argv[1:]
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import real_input_road as road  # noqa: E402  (it reads the program and screenshot folder from argv)
-from real_input_road import (activate, choose_file, click, fail, grab, key, screenshot, settle,  # noqa: E402
-                             step, wait_for, wait_window)
+from real_input_road import choose_file, click, fail, screenshot, step, wait_for, wait_still  # noqa: E402
 
 LOOPING_EPS = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n{ } loop\nshowpage\n"
-TRIANGLE_EPS = ("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 300 30 380 100\n"
-                "320 40 moveto 370 40 lineto 345 90 lineto closepath fill\nshowpage\n")
 FILE_MENU = (19, 31)  # the first title of the menu bar of the maximised window
 VIEW = (340, 145, 1165, 962)  # inside the material of a new job in the 2D view of the maximised window
 
@@ -74,32 +70,23 @@ def view_difference(before, after):
             if sum(abs(before[y][x * 3 + k] - after[y][x * 3 + k]) for k in range(3)) > 60]
 
 
-def file_item(letter):
-    """An item of the File menu by its underlined letters, as the road runs menu items."""
-    activate(wait_window(road.TITLE + "$"))
-    road.menu_item("f", "File", letter)
-
-
-def new_job():
-    file_item("n")
-    settle(1.5)
-    click(69, 837)  # OK of the job setup form with its proposed material
-    settle(2.0)
-    screenshot("ps_1_job")
-
-
 def import_file(path):
-    file_item("i")
+    road.to_main_window()
+    road.menu_item("f", "File", "i")
     choose_file("Import vectors", path, select_name=False)
+
+
+def nothing_selected():
+    """A click on an empty spot of the view: the screen once nothing is selected and it is drawn."""
+    click(600, 960)
+    return wait_still(VIEW, "the view with nothing selected", done=lambda rows: not road.selection_marks(rows, VIEW))
 
 
 def cancel_looping_import(work):
     path = os.path.join(work, "loop.eps")
     with open(path, "w") as out:
         out.write(LOOPING_EPS)
-    click(600, 960)  # an empty spot of the view: nothing selected
-    settle(0.5)
-    _, _, before = grab()
+    before = nothing_selected()
     shown = road.popups()
     import_file(path)
     try:
@@ -107,13 +94,16 @@ def cancel_looping_import(work):
     except TimeoutError:
         fail("importing the looping drawing started no converter")
         return
-    settle(1.0)
-    _, _, rows = screenshot("ps_2_converting")
     # The Cancel button is the right end of the status bar's first pane, where the bar runs.
-    button = cancel_button(rows)
-    if not button:
+    try:
+        rows = wait_for(lambda: (lambda rows: rows if cancel_button(rows) else None)(road.grab()[2]),
+                        "the Cancel button beside the progress bar", 30)
+    except TimeoutError:
+        screenshot("ps_2_converting")
         fail("no Cancel button beside the progress bar")
         return
+    screenshot("ps_2_converting", rows)
+    button = cancel_button(rows)
     click(*button)
     pressed = time.time()
     try:
@@ -122,17 +112,16 @@ def cancel_looping_import(work):
         fail("Cancel left the converter running: " + ", ".join(converters()))
     gone = time.time() - pressed
     # The program answers: its File menu opens.
-    activate(wait_window(road.TITLE + "$"))
+    road.to_main_window()
     answered = road.open_menu("f", "File", by_click=FILE_MENU)
-    key("Escape")
     took = time.time() - pressed
+    if answered:
+        road.close_menu(answered, "File")
     step("Cancel: converter gone after %.1f s, the window answered after %.1f s" % (gone, took))
     if gone > 2.0 or not answered or took > 4.0:
         fail("Cancel took %.1f s to end the converter and %.1f s to answer" % (gone, took))
-    settle(1.0)
-    click(600, 960)
-    settle(0.5)
-    _, _, after = screenshot("ps_3_cancelled")
+    after = nothing_selected()
+    screenshot("ps_3_cancelled", after)
     if road.popups() - shown:
         fail("a window came up after Cancel")
     drawn = view_difference(before, after)
@@ -154,25 +143,18 @@ def cancel_button(rows):
 
 
 def import_filled_pdf(work):
-    eps = os.path.join(work, "triangle.eps")
-    pdf = os.path.join(work, "triangle.pdf")
-    with open(eps, "w") as out:
-        out.write(TRIANGLE_EPS)
-    subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop",
-                    "-sOutputFile=" + pdf, eps], check=True, timeout=60)
-    click(600, 960)
-    settle(0.5)
-    _, _, before = grab()
+    pdf = road.triangle_pdf(work)
+    before = nothing_selected()
     import_file(pdf)
     try:
         wait_for(lambda: not converters(), "the conversion to end", 60)
-    except TimeoutError:
-        fail("the PDF's conversion did not end")
+        # The import selects what it brought.
+        wait_for(lambda: road.selection_marks(road.grab()[2], VIEW) > 20, "the triangle, selected", 60)
+    except TimeoutError as error:
+        fail("the PDF's triangle did not come in: %s" % error)
         return
-    settle(2.0)
-    click(600, 960)  # nothing selected: the triangle in its layer's colour
-    settle(0.8)
-    _, _, after = screenshot("ps_4_triangle")
+    after = nothing_selected()  # the triangle in its layer's colour
+    screenshot("ps_4_triangle", after)
     drawn = view_difference(before, after)
     if len(drawn) < 20:
         fail("the filled PDF triangle did not come into the view")
@@ -204,13 +186,12 @@ def main():
 
     def steps(home, work):
         try:
-            main_window = wait_window("^" + road.TITLE + "$")
-            activate(main_window)
-            settle(1.5)
+            road.wait_main_window()
             # The menu bar takes its keys once a menu was opened by a click, as on the road.
-            if road.open_menu("f", "File", by_click=FILE_MENU):
-                key("Escape")
-            new_job()
+            menu = road.open_menu("f", "File", by_click=FILE_MENU)
+            if menu:
+                road.close_menu(menu, "File")
+            screenshot("ps_1_job", road.new_job(millimetres=False))
             cancel_looping_import(work)
             import_filled_pdf(work)
         except TimeoutError as e:

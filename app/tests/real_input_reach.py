@@ -16,7 +16,6 @@ import real_input_road as road  # noqa: E402  (the driver's helpers)
 road.PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 road.SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "/tmp"
 
-DRAWING_PANE = (0, 60, 250, 960)  # left, top, right, bottom of the drawing pane, maximised
 ARC_POINTS = [(400, 700), (800, 700), (600, 500)]  # start, end and a point on the arc, in the 2D view
 
 
@@ -46,7 +45,7 @@ def launched(home):
 def help_document(home, item, name):
     """Help > item: the opener is handed the document, which exists and is a PDF."""
     before = len(launched(home))
-    road.activate(road.wait_window(road.TITLE + "$"))
+    road.to_main_window()
     if not road.menu_item("h", "Help", item):
         return
     try:
@@ -77,28 +76,25 @@ def changed_pixels(a, b, box, step=2):
 
 def arc_form():
     """Draw > Arc: the arc form takes the drawing pane; three clicks draw an arc in the view."""
-    road.activate(road.wait_window(road.TITLE + "$"))
-    road.settle(0.5)
-    _, _, before = road.grab()
-    if not road.open_menu("d", "Draw"):
+    road.to_main_window()
+    before = road.wait_still(road.SCREEN, "the job")
+    menu = road.open_menu("d", "Draw")
+    if not menu:
         return
-    road.settle(0.4)
-    road.screenshot("reach_draw_menu")
+    road.screenshot("reach_draw_menu", road.wait_still(road.SCREEN, "the Draw menu"))
     road.key("a")
-    road.settle(1.0)
-    _, _, shown = road.grab()
-    road.screenshot("reach_arc_form")
-    if changed_pixels(before, shown, DRAWING_PANE) < 2000:
+    road.wait_menu_closed(menu, "Draw")
+    shown = road.outcome(road.LEFT_PANE, "the arc form", before, 100)
+    road.screenshot("reach_arc_form", shown)
+    if changed_pixels(before, shown, road.LEFT_PANE) < 2000:
         road.fail("Draw > Arc left the drawing pane as it was: no arc form")
         return
     view_box = (330, 420, 870, 760)
     for x, y in ARC_POINTS:
         road.click(x, y)
-        road.settle(0.4)
     road.xdo("mousemove", 1000, 900)
-    road.settle(0.8)
-    _, _, drawn = road.grab()
-    road.screenshot("reach_arc_drawn")
+    drawn = road.outcome(view_box, "the arc", shown, 50)
+    road.screenshot("reach_arc_drawn", drawn)
     # The arc runs from the start through the top point to the end: its dotted line (it is
     # selected) changed the view along it.
     if changed_pixels(shown, drawn, view_box, 1) < 150:
@@ -108,31 +104,31 @@ def arc_form():
 def display_switch():
     """View > 3D view display > Surfaces with the 3D view in front: the material's surfaces go and
     the view turns white; the same item brings them back."""
-    road.activate(road.wait_window(road.TITLE + "$"))
+    road.to_main_window()
     road.key("Escape")  # the arc form's tool lets go
+    before = road.wait_still(road.SCREEN, "the drawing")
     road.key("F3")
-    road.settle(1.5)
-    _, _, shaded = road.grab()
-    road.screenshot("reach_3d_view")
     client = (300, 140, 1180, 940)
+    shaded = road.wait_drawn(client, "the 3D view", before, 100)
+    road.screenshot("reach_3d_view", shaded)
 
     def white(rows):
         left, top, right, bottom = client
         return sum(1 for y in range(top, bottom, 4) for x in range(left, right, 4)
                    if rows[y][x * 3:x * 3 + 3] == b"\xff\xff\xff")
 
+    rows = shaded
     for turn in ("off", "on"):
-        if not road.open_menu("v", "View"):
+        menu = road.open_menu("v", "View")
+        menu = menu and road.submenu(menu, "y", "View")  # the 3D view display submenu
+        if not menu:
             return
-        road.settle(0.3)
-        road.key("y")  # the 3D view display submenu
-        road.settle(0.5)
         if turn == "off":
-            road.screenshot("reach_3d_display_menu")
+            road.screenshot("reach_3d_display_menu", road.wait_still(road.SCREEN, "the 3D view display submenu"))
         road.key("s")
-        road.settle(1.5)
-        _, _, rows = road.grab()
-        road.screenshot("reach_3d_surfaces_" + turn)
+        road.wait_menu_closed(menu, "View")
+        rows = road.outcome(client, "the 3D view with its surfaces " + turn, rows, 100)
+        road.screenshot("reach_3d_surfaces_" + turn, rows)
         if turn == "off" and white(rows) < white(shaded) + 5000:
             road.fail("View > 3D view display > Surfaces left the 3D view's shaded background")
         if turn == "on" and white(rows) > white(shaded) + 1000:
@@ -140,22 +136,14 @@ def display_switch():
 
 
 def reach(home, work):
-    main_window = road.wait_window(road.TITLE + "$")
-    road.activate(main_window)
-    road.settle(1.5)
-    road.screenshot("reach_started")
+    road.screenshot("reach_started", road.wait_main_window())
     help_document(home, "w", "WhatsNew.pdf")
     help_document(home, "p", "Post_Processor_Guide.pdf")
     help_document(home, "u", "Help.pdf")
 
     # A new job of the default size, in millimetres.
-    road.activate(road.wait_window(road.TITLE + "$"))
-    road.menu_item("f", "File", "n")
-    road.settle(1.5)
-    road.click(*road.JOB_MM)
-    road.click(*road.JOB_OK)
-    road.settle(2.0)
-    road.screenshot("reach_job_open")
+    road.to_main_window()
+    road.screenshot("reach_job_open", road.new_job())
     arc_form()
     display_switch()
 

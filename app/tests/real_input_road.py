@@ -4,7 +4,9 @@
 # the files it writes (the job file, the G-code that LinuxCNC's rs274 reads back) and by
 # screenshots.
 #   real_input_road.py PROGRAM DRAWING SCREENSHOT_DIR
-# Every wait is for a window or a file, with a time limit, so the test holds on a loaded machine.
+# Every wait is for a window, a file or the screen showing a step's outcome, with a time limit that
+# fails with what was waited for, so the test holds on a loaded machine and loses no time on a
+# quiet one.
 import math
 import os
 import re
@@ -18,6 +20,7 @@ import zlib
 
 PROGRAM, DRAWING, SHOTS = [os.path.abspath(a) for a in (sys.argv[1:4] + ["", "", "/tmp"])[:3]]
 LIMIT = float(os.environ.get("ROAD_LIMIT", "90"))  # seconds for any one thing to happen
+TRACE = os.environ.get("ROAD_TRACE")  # set: each wait says how long it took
 TITLE = "Zentu"
 
 failures = []
@@ -67,13 +70,93 @@ def start_display():
 
 
 def wait_for(test, what, limit=None):
-    end = time.time() + (limit or LIMIT)
+    start = time.time()
+    end = start + (limit or LIMIT)
     while time.time() < end:
         value = test()
         if value:
+            if TRACE:
+                print("[wait] %5.1f s for %s" % (time.time() - start, what), flush=True)
             return value
         time.sleep(0.2)
     raise TimeoutError("waited in vain for " + what)
+
+
+# --- what the screen shows -------------------------------------------------------------------
+# The program says nothing a test could read when it has done what it was asked: a step waits for
+# the screen to show it, a part of the screen changed from a picture taken before the step and
+# then staying the same for QUIET seconds (drawn, not half-way through drawing).
+SCREEN = (0, 0, 1280, 1024)
+QUIET = 0.4
+
+
+def rows_differ(a, b, region):
+    """How many rows of a region (left, top, right, bottom) differ between two pictures."""
+    left, top, right, bottom = region
+    return sum(1 for y in range(top, bottom) if a[y][left * 3:right * 3] != b[y][left * 3:right * 3])
+
+
+def wait_change(before, region, what, least=1, limit=None, measure=rows_differ):
+    """The screen once the region differs from the picture `before` (by `least` rows, or by what
+    `measure` counts)."""
+    return wait_for(lambda: (lambda rows: rows if measure(before, rows, region) >= least else None)(grab()[2]),
+                    what, limit)
+
+
+def wait_still(region=SCREEN, what="the screen", limit=None, quiet=QUIET, done=None, last=None):
+    """The screen once the region has stayed the same for `quiet` seconds (and passes done(rows),
+    when given), from the picture `last` when one was just taken."""
+    since = time.time()
+    last = last or grab()[2]
+
+    def still():
+        nonlocal last, since
+        taken = time.time()
+        rows = grab()[2]
+        if rows_differ(last, rows, region) or (done and not done(rows)):
+            last, since = rows, taken
+            return None
+        return rows if taken - since >= quiet else None
+    return wait_for(still, what + " to be drawn and stay still", limit)
+
+
+def wait_drawn(region, what, before=None, least=1, limit=None):
+    """The screen once the region shows a step's outcome: changed from `before` (when the step
+    must change it) and then still."""
+    shown = wait_change(before, region, what + " to show", least, limit) if before is not None else None
+    return wait_still(region, what, limit, last=shown)
+
+
+def outcome(region, what, before, least=1, limit=30):
+    """wait_drawn for a step whose own check follows: when nothing changes in time, the screen as
+    it is, for the check to say what is wrong."""
+    try:
+        return wait_drawn(region, what, before, least, limit)
+    except TimeoutError:
+        return grab()[2]
+
+
+def window_box(window):
+    info = run("xwininfo", "-id", window).stdout
+    grab_number = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
+    return (grab_number("Absolute upper-left X"), grab_number("Absolute upper-left Y"),
+            grab_number("Width"), grab_number("Height"))
+
+
+def window_region(window):
+    """The part of the screen a window covers, as (left, top, right, bottom)."""
+    left, top, width, height = window_box(window)
+    return (max(0, left), max(0, top), min(SCREEN[2], left + width), min(SCREEN[3], top + height))
+
+
+def active_window():
+    return xdo("getactivewindow", check=False)
+
+
+def wait_active(window, what):
+    """The window has the keyboard: activated by the window manager and focused."""
+    activate(window)
+    return wait_for(lambda: active_window() == window, what + " to have the keyboard")
 
 
 # --- windows ---------------------------------------------------------------------------------
@@ -108,24 +191,35 @@ def activate(window):
     xdo("windowfocus", "--sync", window, check=False)
 
 
+# A person's hand is the only fixed time left: the pause between two key strokes, which the
+# fields need to take each key on its own, the pointer resting on its spot before the button goes
+# down, the steps of a dragging hand. Everything else waits for what the next step needs, within
+# LIMIT, and says what it waited for when it runs out.
+KEY_GAP = 0.15       # between two key strokes
+TYPE_GAP = 0.12      # after each typed character (xdotool's own key delay comes on top)
+POINTER_REST = 0.1   # the pointer on its spot before the button goes down
+CLICK_GAP = 0.2      # the hand lifting off after a click before it moves on
+DRAG_STEP = 0.05     # between the moves of a dragging hand
+
+
 def key(*keys):
     for k in keys:
         xdo("key", "--clearmodifiers", k)
-        time.sleep(0.15)
+        time.sleep(KEY_GAP)
 
 
 def type_slowly(text):
     # Key by key, as a person types, so that the field sees each key on its own.
     for ch in text:
         xdo("type", "--delay", "60", ch)
-        time.sleep(0.12)
+        time.sleep(TYPE_GAP)
 
 
 def click(x, y, button=1):
     xdo("mousemove", "--sync", x, y)
-    time.sleep(0.1)
+    time.sleep(POINTER_REST)
     xdo("click", button)
-    time.sleep(0.2)
+    time.sleep(CLICK_GAP)
 
 
 def drag(x0, y0, x1, y1, shift=False):
@@ -135,15 +229,10 @@ def drag(x0, y0, x1, y1, shift=False):
     xdo("mousedown", 1)
     for i in range(1, 6):
         xdo("mousemove", "--sync", x0 + (x1 - x0) * i // 5, y0 + (y1 - y0) * i // 5)
-        time.sleep(0.05)
+        time.sleep(DRAG_STEP)
     xdo("mouseup", 1)
     if shift:
         xdo("keyup", "shift")
-    time.sleep(0.3)
-
-
-def settle(seconds=0.6):
-    time.sleep(seconds)
 
 
 # --- screenshots -----------------------------------------------------------------------------
@@ -159,15 +248,21 @@ def grab():
             if attempt == 4:
                 raise
             time.sleep(0.2)
+    # Xvfb leaves some windows (GTK's dialogs and menus) black in a picture of the root window:
+    # each of the program's windows is taken on its own and laid over it, the managed ones in
+    # their stacking order, the menus last. A window whose own picture once matched the root's
+    # (the main window) is taken from the root's from then on, unless one laid over lies below it.
+    ours = popups() if program else set()
+    if ours <= shown_in_root:
+        return width, height, rows
     rows = [bytearray(r) for r in rows]
-    # Xvfb leaves the windows of 32-bit visuals (GTK's dialogs and menus) black in a picture of the
-    # root window: each of the program's windows is taken on its own and laid over it, the
-    # managed ones in their stacking order, the menus last.
     stacking = run("xprop", "-root", "_NET_CLIENT_LIST_STACKING", check=False).stdout
     managed = [str(int(w, 16)) for w in re.findall(r"0x[0-9a-f]+", stacking)]
-    ours = popups() if program else set()
     order = [w for w in managed if w in ours] + sorted(w for w in ours if w not in managed)
+    laying = False
     for window in order:
+        if window in shown_in_root and not laying:
+            continue
         info = run("xwininfo", "-id", window, check=False).stdout
         try:
             left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
@@ -175,11 +270,21 @@ def grab():
             w, h, image = grab_xwd(["-id", window])
         except (AttributeError, subprocess.CalledProcessError, RuntimeError):
             continue
-        for y in range(max(0, -top), min(h, height - top)):
-            x0, x1 = max(0, -left), min(w, width - left)
-            if x1 > x0:
-                rows[top + y][(left + x0) * 3:(left + x1) * 3] = image[y][x0 * 3:x1 * 3]
+        ys, x0, x1 = range(max(0, -top), min(h, height - top)), max(0, -left), min(w, width - left)
+        if x1 <= x0:
+            continue
+        # A window not drawn yet is one colour in both pictures: that tells nothing.
+        if not laying and len(set(image)) > 1 and \
+                all(rows[top + y][(left + x0) * 3:(left + x1) * 3] == image[y][x0 * 3:x1 * 3] for y in ys):
+            shown_in_root.add(window)
+            continue
+        laying = True
+        for y in ys:
+            rows[top + y][(left + x0) * 3:(left + x1) * 3] = image[y][x0 * 3:x1 * 3]
     return width, height, [bytes(r) for r in rows]
+
+
+shown_in_root = set()
 
 
 def grab_xwd(what):
@@ -209,8 +314,12 @@ def run_bytes(*args):
     return subprocess.run(list(args), env=env, capture_output=True, check=True, timeout=60).stdout
 
 
-def screenshot(name):
-    width, height, rows = grab()
+def screenshot(name, rows=None):
+    """Writes the screen (or a picture of it already taken) as real_<name>.png."""
+    if rows is None:
+        width, height, rows = grab()
+    else:
+        width, height = len(rows[0]) // 3, len(rows)
     raw = b"".join(b"\x00" + r for r in rows)
 
     def chunk(kind, body):
@@ -226,29 +335,65 @@ def screenshot(name):
 # --- the road ----------------------------------------------------------------------------------
 
 def open_menu(letter, title, by_click=None):
-    """Opens a top menu (by a click on its title, or Alt and its letter) and checks it opened."""
+    """Opens a top menu (by a click on its title, or Alt and its letter) and checks it opened:
+    the menu's windows, or an empty set (a failure said) when none came up."""
     before = popups()
     if by_click:
         click(*by_click)
     else:
         key("alt+" + letter)
     try:
-        wait_for(lambda: popups() - before, "the %s menu to open" % title, 10)
-        return True
+        return wait_for(lambda: popups() - before, "the %s menu to open" % title, 10)
     except TimeoutError:
         fail("the %s menu did not open" % title)
         key("Escape")
+        return set()
+
+
+def close_menu(menu, title):
+    """Escape on an open menu, which waits for it to close."""
+    key("Escape")
+    wait_menu_closed(menu, title)
+
+
+def wait_menu_closed(menu, title):
+    try:
+        wait_for(lambda: not menu & popups(), "the %s menu to close" % title, 20)
+    except TimeoutError:
+        fail("the %s menu stayed open" % title)
+        key("Escape")
+
+
+def submenu(menu, item, title):
+    """The key of a submenu's item in an open menu: the menu's windows with the submenu's, or an
+    empty set (a failure said, the menu closed) when none came up."""
+    shown = popups()
+    key(item)
+    try:
+        return menu | wait_for(lambda: popups() - shown, "the submenu %s of %s to open" % (item, title), 10)
+    except TimeoutError:
+        fail("the key %s opened no submenu of the %s menu" % (item, title))
+        close_menu(menu, title)
+        return set()
+
+
+def menu_item(letter, title, *items):
+    """Runs a menu item by the underlined letters of the menu and the item, from the keyboard:
+    each letter but the last opens a submenu, the last one's item closes the menu."""
+    menu = open_menu(letter, title)
+    for item in items[:-1]:
+        menu = menu and submenu(menu, item, title)
+    if not menu:
         return False
+    key(items[-1])
+    wait_menu_closed(menu, title)
+    return True
 
 
-def menu_item(letter, title, item):
-    """Runs a menu item by the underlined letters of the menu and the item, from the keyboard."""
-    if open_menu(letter, title):
-        settle(0.3)
-        key(item)
-        settle(0.5)
-        return True
-    return False
+def named_windows(before):
+    """The program's windows with a name that were not up before: message boxes and dialogs (a
+    menu or a tooltip has none)."""
+    return [w for w in popups() - before if xdo("getwindowname", w, check=False)]
 
 
 def expect_window(name, what, close_key="Escape"):
@@ -257,10 +402,9 @@ def expect_window(name, what, close_key="Escape"):
     except TimeoutError:
         fail(what + ": no window named " + repr(name))
         return None
-    settle(0.5)
-    screenshot(what.replace(" ", "_"))
+    screenshot(what.replace(" ", "_"), wait_still(window_region(window), what))
     if close_key:
-        activate(window)
+        wait_active(window, what)
         key(close_key)
         try:
             wait_for(lambda: window not in windows(name), what + " to close", 20)
@@ -270,17 +414,15 @@ def expect_window(name, what, close_key="Escape"):
 
 
 def choose_file(dialog_name, path, select_name=True):
-    """Types a path into the file chooser as a person does and presses Enter."""
+    """Types a path into the file chooser as a person does and presses Enter: over the proposed
+    name (select_name), or into the location field that Ctrl+L opens."""
     chooser = wait_window(dialog_name)
-    activate(chooser)
-    settle(0.5)
-    if select_name:
-        key("ctrl+a")
-    else:
-        key("ctrl+l")
-    settle(0.3)
+    # The keys go to the chooser once it has the keyboard, and it takes them in turn.
+    wait_active(chooser, "the file chooser")
+    key("ctrl+a" if select_name else "ctrl+l")
     type_slowly(path)
-    settle(0.3)
+    # The chooser completes a typed name from the folder it reads meanwhile.
+    wait_still(window_region(chooser), "the typed path and its completion")
     key("Return")
     wait_for(lambda: chooser not in windows(dialog_name), "the file chooser to close")
 
@@ -520,6 +662,11 @@ def drive(prefix, steps, prepare=None):
         env[name] = os.path.join(home, name)
     env.pop("XDG_RUNTIME_DIR", None)
     env["NO_AT_BRIDGE"] = "1"
+    # The text cursor stands instead of blinking, as a person may set it: a form with its field in
+    # focus then stays the same once drawn, which is what the waits look for.
+    os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "gtk-3.0"))
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "gtk-3.0", "settings.ini"), "w") as out:
+        out.write("[Settings]\ngtk-cursor-blink = false\n")
     log = None
     if prepare:
         prepare(home, work)
@@ -567,23 +714,106 @@ JOB_WIDTH = (160, 255)
 JOB_OK = (69, 837)
 
 
+# The parts of the maximised window: the left pane (the start-up panel, the job setup form, the
+# drawing and text forms), the client area that the 2D and 3D views fill, the toolpath pane.
+LEFT_PANE = (0, 60, 250, 960)
+VIEW = (40, 110, 935, 995)
+PANE = (940, 60, 1280, 1000)
+JOB_WIDTH_FIELD = (120, 245, 185, 265)
+
+
+def highlighted(rows, region, least=20):
+    """The theme's selection blue (a field's selected text, a caption) in a region."""
+    return len(pixels(rows, region, lambda r, g, b: b > 180 and r < 110 and 100 < g < 170)) >= least
+
+
+def open_job_form(millimetres=True):
+    """File > New job: the job setup form, ready once its first timer has put the focus into the
+    width, its text selected; millimetres clicked."""
+    menu_item("f", "File", "n")
+    wait_for(lambda: windows("^Untitled job - " + TITLE + "$"), "the new job", 30)
+    wait_for(lambda: highlighted(grab()[2], JOB_WIDTH_FIELD), "the job setup form's width field, selected", 30)
+    if millimetres:
+        click(*JOB_MM)
+
+
+def type_job_sizes(*values):
+    """The height and thickness after the width, each by Tab, typed key by key."""
+    for value in values:
+        key("Tab", "ctrl+a")
+        type_slowly(value)
+
+
+def job_form_ok():
+    """OK of the typed job setup form: the screen once the job's material is drawn, and the
+    picture of the typed form."""
+    typed = wait_still(LEFT_PANE, "the typed job setup form")
+    click(*JOB_OK)
+    return wait_drawn(VIEW, "the new job's material", before=typed), typed
+
+
+def new_job(sizes=None, shot=None, millimetres=True):
+    """File > New job: millimetres, the width, height and thickness typed key by key (or the
+    material as proposed), OK. shot(name, rows) keeps pictures of the typed form and the open job."""
+    open_job_form(millimetres)
+    if sizes:
+        click(*JOB_WIDTH)
+        key("ctrl+a")
+        type_slowly(sizes[0])
+        type_job_sizes(*sizes[1:])
+    opened, typed = job_form_ok()
+    if shot:
+        shot("1_job_typed", typed)
+        shot("1_new_job", opened)
+    return opened
+
+
+# A filled triangle of a PostScript drawing, made a PDF by Ghostscript: its flattened path has no
+# closepath before the fill.
+TRIANGLE_EPS = ("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 300 30 380 100\n"
+                "320 40 moveto 370 40 lineto 345 90 lineto closepath fill\nshowpage\n")
+
+
+def triangle_pdf(work):
+    """The filled triangle as a PDF file in the folder work."""
+    eps = os.path.join(work, "triangle.eps")
+    pdf = os.path.join(work, "triangle.pdf")
+    with open(eps, "w") as out:
+        out.write(TRIANGLE_EPS)
+    subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop",
+                    "-sOutputFile=" + pdf, eps], check=True, timeout=60)
+    return pdf
+
+
+def wait_main_window():
+    """The main window, active, filling the screen and drawn: the screen then."""
+    window = wait_window("^" + TITLE + "$")
+    wait_active(window, "the main window")
+    try:
+        wait_for(lambda: geometry(window)[2] >= 1200 and geometry(window)[3] >= 900, "the window to fill the screen", 20)
+    except TimeoutError:
+        fail("the window opened at %d x %d, not filling the screen" % geometry(window)[2:])
+    return wait_still(SCREEN, "the main window")
+
+
+def to_main_window():
+    """The main window given the keyboard again, after another window had it."""
+    wait_active(wait_window(TITLE + "$"), "the main window")
+
+
 def road(work, drawing):
     started = time.time()
-    main_window = wait_window("^" + TITLE + "$")
+    rows = wait_main_window()
     step("main window after %.1f s" % (time.time() - started))
-    activate(main_window)
-    settle(1.5)
-    x, y, width, height = geometry(main_window)
-    if width < 1200 or height < 900:
-        fail("the window opened at %d x %d, not filling the screen" % (width, height))
     file_menu = (19, 31)  # the first title of the menu bar of the maximised window
-    screenshot("1_started")
+    screenshot("1_started", rows)
 
     # Every top menu opens, by a click or by Alt and its letter; without a job an item of each of
     # Help, Edit and Toolpaths runs.
-    if open_menu("f", "File", by_click=file_menu):
-        screenshot("2_file_menu")
-        key("Escape")
+    menu = open_menu("f", "File", by_click=file_menu)
+    if menu:
+        screenshot("2_file_menu", wait_still(SCREEN, "the File menu"))
+        close_menu(menu, "File")
     menu_item("h", "Help", "a")
     expect_window("About", "the about box")
     menu_item("e", "Edit", "o")
@@ -592,53 +822,54 @@ def road(work, drawing):
     expect_window("Tool Database", "the tool database", "alt+F4")
 
     # File > New job: millimetres, then the sizes typed key by key.
-    menu_item("f", "File", "n")
-    settle(1.5)
-    click(*JOB_MM)
+    open_job_form()
     click(*JOB_WIDTH)
     key("ctrl+a")
     type_slowly("6")
-    screenshot("3_width_typed")
+    screenshot("3_width_typed", wait_still(LEFT_PANE, "the width typed"))
     type_slowly("00")
-    key("Tab", "ctrl+a")
-    type_slowly("400")
-    key("Tab", "ctrl+a")
-    type_slowly("18")
-    settle(0.8)
-    screenshot("3_job_typed")
-    click(*JOB_OK)
-    settle(2.0)
-    screenshot("4_job_open")
+    type_job_sizes("400", "18")
+    opened, typed = job_form_ok()
+    screenshot("3_job_typed", typed)
+    screenshot("4_job_open", opened)
     check_new_job_material()
 
     # View and Window with a job.
     menu_item("v", "View", "t")
-    settle(0.8)
-    screenshot("5_toolpath_pane")
+    screenshot("5_toolpath_pane", wait_drawn(PANE, "the toolpath pane", before=opened))
     # View > Toolpath manager shows the toolpath management window; the same item hides it.
     menu_item("v", "View", "m")
     if expect_window("Toolpath Management", "the toolpath manager", None):
-        activate(wait_window(TITLE + "$"))
+        to_main_window()
         menu_item("v", "View", "m")
         try:
             wait_for(lambda: not windows("Toolpath Management"), "the toolpath manager to hide", 20)
         except TimeoutError:
             fail("View > Toolpath manager did not hide the toolpath management window")
-    activate(wait_window(TITLE + "$"))
+    to_main_window()
     menu_item("w", "Window", "c")
-    settle(0.5)
 
-    # File > Import vectors: the drawing typed into the chooser.
+    # File > Import vectors: the drawing typed into the chooser, shown selected once imported.
     menu_item("f", "File", "i")
     choose_file("Import vectors", drawing, select_name=False)
-    settle(3.0)
-    screenshot("6_imported")
+    wait_for(lambda: selection_marks(grab()[2]) > 500, "the imported drawing, selected", 60)
+    screenshot("6_imported", wait_still(SCREEN, "the imported drawing"))
 
     machining()
     save_as_close_and_reopen(work, file_menu)
     reopen_from_recent(file_menu)
     save_toolpaths(work)
     close_during_animation()
+
+
+SELECTED = re.compile(rb"(?=[\xc9-\xff][\x00-\x59][\xc9-\xff])")  # red > 200, green < 90, blue > 200
+
+
+def selection_marks(rows, region=VIEW):
+    """The view's pixels in the colour of selected vectors."""
+    left, top, right, bottom = region
+    return sum(1 for y in range(top, bottom)
+               for m in SELECTED.finditer(rows[y], left * 3, right * 3) if (m.start() - left * 3) % 3 == 0)
 
 
 # --- machining --------------------------------------------------------------------------------
@@ -664,13 +895,6 @@ TOOL_ROWS = {"End Mill (6 mm)": [(121, 102)], "Drill (6 mm)": [(37, 187), (109, 
 TOOL_DB_OK = (-144, -30)
 
 
-def window_box(window):
-    info = run("xwininfo", "-id", window).stdout
-    grab_number = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
-    return (grab_number("Absolute upper-left X"), grab_number("Absolute upper-left Y"),
-            grab_number("Width"), grab_number("Height"))
-
-
 def click_in(window, x, y):
     """Clicks a point of a window given from its left or top edge, or (negative) its right or bottom."""
     left, top, width, height = window_box(window)
@@ -681,10 +905,15 @@ def drawing_to_screen():
     """Where the drawing's millimetres are on the screen, learnt from the four holes' circles
     (blue, radius 3 about (80, 80) and (520, 320)) with nothing selected."""
     click(*EMPTY_SPOT)
-    settle(0.5)
-    _, _, rows = grab()
-    box = find_colour_box(rows, (0, 0, 255), (70, 130, 990, 980), 40)
-    if not box:
+
+    def holes():
+        rows = wait_still(VIEW, "the drawing")
+        if selection_marks(rows):
+            return None
+        return find_colour_box(rows, (0, 0, 255), (70, 130, 990, 980), 40)
+    try:
+        box = wait_for(holes, "the drawing with nothing selected, its holes in view", 30)
+    except TimeoutError:
         raise RuntimeError("the holes of the drawing are not in the view")
     sx, sy = (box[2] - box[0]) / 446.0, (box[3] - box[1]) / 246.0
     return lambda x, y: (round(box[0] + (x - 77) * sx), round(box[3] - (y - 77) * sy))
@@ -701,12 +930,18 @@ def pick(at, points):
 
 
 def choose_tool(name):
+    """The tool picked in the tool database by its rows (the groups opened on the way), OK."""
     database = wait_window("^Tool Database")
-    settle(0.8)
-    for x, y in TOOL_ROWS[name]:
+    region = window_region(database)
+    rows = wait_still(region, "the tool database")
+    path = TOOL_ROWS[name]
+    for i, (x, y) in enumerate(path):
         click_in(database, x, y)
-        settle(0.4)
-    screenshot("tool_" + name.split(" (")[0].replace(" ", "_").lower())
+        # A group opened moves the rows below it: the next click waits for that. The tool's own
+        # row may have been the current one already.
+        rows = wait_drawn(region, "the tool database's row %d of %s" % (i + 1, name),
+                          before=rows if i + 1 < len(path) else None)
+    screenshot("tool_" + name.split(" (")[0].replace(" ", "_").lower(), rows)
     click_in(database, *TOOL_DB_OK)
     try:
         wait_for(lambda: database not in windows("^Tool Database"), "the tool database to close", 20)
@@ -715,19 +950,20 @@ def choose_tool(name):
 
 
 def scroll_pane(to_bottom):
+    """The toolpath pane scrolled to its top or bottom by its scroll bar: the screen then."""
     drag(PANE_SCROLL_X, 500, PANE_SCROLL_X, 1010 if to_bottom else 300)
     xdo("mousemove", 1100, 700)  # away from the status bar's tooltip
-    settle(0.5)
+    return wait_still(PANE, "the scrolled toolpath pane")
 
 
 def colour_at(rows, x, y, colour, tolerance=6):
     return all(abs(rows[y][x * 3 + i] - colour[i]) <= tolerance for i in range(3))
 
 
-def form_caption_corner():
+def form_caption_corner(rows=None):
     """The top left corner of the open form's caption bar: the second caption down the
     pane (the operations group's is the first); the white title splits a caption into pieces."""
-    _, _, rows = grab()
+    rows = rows or grab()[2]
     captions = []
     for y in range(280, 1000):
         if colour_at(rows, PROBE_X, y, CAPTION_BLUE):
@@ -744,10 +980,10 @@ def form_caption_corner():
     return left, top
 
 
-def form_bottom_corner():
+def form_bottom_corner(rows=None):
     """The bottom left corner of the machining form, scrolled to its bottom: the first row above
     the pane's own blue below the form."""
-    _, _, rows = grab()
+    rows = rows or grab()[2]
     y = 998
     while y > 300 and not colour_at(rows, PROBE_X, y, PANE_BLUE, 2):
         y -= 1
@@ -761,41 +997,62 @@ def form_bottom_corner():
     return left, y
 
 
+def open_form(letter, what):
+    """A form of the Toolpaths menu opened into the toolpath pane: the screen once it is drawn."""
+    before = grab()[2]
+    menu_item("t", "Toolpaths", letter)
+    return wait_drawn(PANE, what, before=before)
+
+
 def machine(form, points, depth, tool):
     """Selects vectors, opens a machining form from the Toolpaths menu, types the cut depth key by
     key, picks the tool in the tool database and presses Calculate."""
     pick(drawing_to_screen(), points)
-    calculate_form(form, depth, tool)
+    calculated = calculate_form(form, depth, tool)
     # The simulation form and the 3D view came forward; F2 brings the drawing back.
-    screenshot("7_%s_simulation" % form)
+    screenshot("7_%s_simulation" % form, calculated or grab()[2])
+    if calculated is None:
+        raise RuntimeError("Calculate of the %s showed a message in place of a toolpath" % form)
     if form == "profile":
         preview_by_click()
         animate_by_clicks()
         colour_dialog_by_click()
     scroll_pane(False)
+    before = grab()[2]
     key("F2")
-    settle(0.8)
+    wait_drawn(VIEW, "the drawing brought back by F2", before=before)
 
 
 def calculate_form(form, depth, tool):
     """For the vectors selected: the machining form opened from the Toolpaths menu, the cut depth
-    typed key by key, the tool picked in the tool database, Calculate pressed."""
+    typed key by key, the tool picked in the tool database, Calculate pressed: the screen once the
+    toolpath is calculated and shown in the 3D view, or None when a message box came up."""
     letter, depth_field, select, calculate = FORMS[form]
-    menu_item("t", "Toolpaths", letter)
-    settle(1.2)
-    left, top = form_caption_corner()
+    left, top = form_caption_corner(open_form(letter, "the %s form" % form))
     click(left + depth_field[0], top + depth_field[1])
     key("ctrl+a")
     type_slowly(depth)
     click(left + select[0], top + select[1])
     choose_tool(tool)
-    settle(0.5)
-    screenshot("7_%s_form" % form)
-    scroll_pane(True)
-    screenshot("7_%s_form_scrolled" % form)
-    left, bottom = form_bottom_corner()
+    screenshot("7_%s_form" % form, wait_still(PANE, "the %s form with its tool" % form))
+    rows = scroll_pane(True)
+    screenshot("7_%s_form_scrolled" % form, rows)
+    left, bottom = form_bottom_corner(rows)
+    before = popups()
     click(left + calculate[0], bottom + calculate[1])
-    settle(4.0)
+    # The 3D view comes forward over the drawing with the toolpath and the simulation form, unless
+    # a message box comes up instead.
+    wait_for(lambda: named_windows(before) or rows_differ(rows, grab()[2], VIEW) >= 300,
+             "the 3D view to come forward after Calculate of the %s" % form, 120)
+    if named_windows(before):
+        return None
+    return wait_view_still("the %s toolpath" % form)
+
+
+def wait_view_still(what, quiet=QUIET, limit=None):
+    """The screen once the 3D view has stopped changing and the status bar's progress bar has gone:
+    a calculation, a preview or an animation has ended."""
+    return wait_still(VIEW, what, limit, quiet, lambda rows: progress(rows) is None)
 
 
 # The simulation form's buttons, where the form lies in the toolpath pane after a Calculate, and
@@ -809,7 +1066,8 @@ SIM_FILL_MATERIAL = (1030, 635)
 SIM_FILL_INLAY = (1030, 657)
 SIM_INLAY_PICKER = (1141, 785)
 USER_COLOURS = ((150, 0, 0), (0, 150, 0), (0, 0, 150))
-VIEW_3D = (40, 110, 935, 995)
+VIEW_3D = VIEW
+PAUSE_WATCH = 1.5  # how long a paused animation is watched for a cut going on
 PROGRESS_BAR = (200, 1004, 712, 1020)
 
 
@@ -860,13 +1118,11 @@ def preview_by_click():
     through_before = pixels(before, inside, see_through)
     click(*SIM_PREVIEW_CURRENT)
     try:
-        rows = wait_for(lambda: (lambda r: r if changed(before, r, VIEW_3D) > 2000 else None)(grab()[2]),
-                        "the preview to change the 3D view", 60)
+        wait_change(before, VIEW_3D, "the preview to change the 3D view", 2000, 60, changed)
     except TimeoutError:
         fail("a click on Preview Current Toolpath changed nothing in the 3D view")
         return
-    settle(1.0)
-    _, _, after = screenshot("7_preview_after")
+    _, _, after = screenshot("7_preview_after", wait_view_still("the preview"))
     slot = pixels(after, inside, see_through) - through_before
     # The slot's middle line lies 3 mm outside the 500 x 300 outline on the 600 x 400 board:
     # the see-through part of it spans 506 x 306 mm of the board's 600 x 400, round the middle.
@@ -893,30 +1149,37 @@ def animate_by_clicks():
     """Animate and at once Stop, clicked: the run halts part-way, paused (its progress bar stays
     part-filled, the picture still); Next move clicked goes on move by move; Animate clicked
     again finishes the slot through the board."""
+    before = grab()[2]
     click(*SIM_RESET)
-    settle(1.5)
-    _, _, reset = screenshot("7_animate_reset")
+    wait_change(before, VIEW_3D, "Reset Preview to take the cut away", 50)
+    _, _, reset = screenshot("7_animate_reset", wait_view_still("the reset preview"))
     through_reset = len(pixels(reset, VIEW_3D, see_through))
     # One xdotool command: the Stop click is queued before the animation's first move is done.
     xdo("mousemove", "--sync", *SIM_ANIMATE, "click", 1, "mousemove", "--sync", *SIM_STOP, "click", 1)
-    settle(1.0)
-    _, _, stopped = screenshot("7_animate_stopped")
-    settle(1.5)
-    _, _, still = grab()
-    bar = progress(still)
+    try:
+        wait_for(lambda: (lambda rows: progress(rows) is not None or rows_differ(reset, rows, VIEW_3D))(grab()[2]),
+                 "the animation to start", 30)
+    except TimeoutError:
+        fail("a click on Animate started no animation")
+        return
+    # Paused, the run holds its picture and its progress bar part-filled: watched for PAUSE_WATCH
+    # seconds. Had it gone on cutting, the picture would hold only at its end, the bar gone.
+    stopped = wait_still(VIEW_3D, "the stopped animation", 120, PAUSE_WATCH)
+    screenshot("7_animate_stopped", stopped)
+    bar = progress(stopped)
     step("stopped with the progress bar's end at x=%s" % bar)
-    if changed(stopped, still, VIEW_3D) > 30:
-        fail("the animation went on cutting after Stop")
+    if bar is None:
+        fail("the animation went on cutting after Stop, to its end")
     if bar is None or bar > PROGRESS_BAR[2] - 10:
         fail("Stop did not leave the run paused part-way (progress bar's end %s)" % bar)
-    moves = 0
-    while moves < 12 and changed(still, grab()[2], VIEW_3D) <= 10:
+    moves, moved = 0, stopped
+    while moves < 12 and changed(stopped, moved, VIEW_3D) <= 10:
         click(*SIM_NEXT_MOVE)
         moves += 1
-        settle(1.0)
-    _, _, moved = screenshot("7_animate_next_move")
+        moved = wait_still(VIEW_3D, "the next move")
+    screenshot("7_animate_next_move", moved)
     step("the picture changed after %d click(s) on Next move" % moves)
-    if changed(still, moved, VIEW_3D) <= 10:
+    if changed(stopped, moved, VIEW_3D) <= 10:
         fail("clicks on Next move changed nothing in the 3D view")
     if progress(moved) is None:
         fail("Next move ended the paused run")
@@ -925,8 +1188,7 @@ def animate_by_clicks():
         wait_for(lambda: progress(grab()[2]) is None, "the animation to end", 120)
     except TimeoutError:
         fail("the continued animation did not end")
-    settle(1.0)
-    _, _, done = screenshot("7_animate_done")
+    _, _, done = screenshot("7_animate_done", wait_view_still("the ended animation"))
     through = len(pixels(done, VIEW_3D, see_through)) - through_reset
     step("the animation cut through the board at %d pixels" % through)
     if through < 1500:
@@ -936,30 +1198,30 @@ def animate_by_clicks():
 def colour_dialog_by_click():
     """The inlay colour's picker clicked (the inlay fill mode on): the colour dialog offers the
     form's three user colours in its palette; Escape leaves the colour as it was."""
+    before = wait_still(PANE, "the simulation form")
     click(*SIM_FILL_INLAY)
-    settle(1.0)
+    wait_drawn(PANE, "the inlay fill mode", before=before)
     click(*SIM_INLAY_PICKER)
     try:
         dialog = wait_window("^Choose colou?r$", 20)
     except TimeoutError:
         fail("a click on the inlay colour's picker opened no colour dialog")
         return
-    settle(1.0)
-    _, _, rows = screenshot("7_colour_dialog")
-    left, top, width, height = window_box(dialog)
-    region = (max(0, left), max(0, top), min(1280, left + width), min(1024, top + height))
+    region = window_region(dialog)
+    _, _, rows = screenshot("7_colour_dialog", wait_still(region, "the colour dialog"))
     for colour in USER_COLOURS:
         swatch = pixels(rows, region, lambda r, g, b, c=colour: max(abs(r - c[0]), abs(g - c[1]), abs(b - c[2])) <= 3)
         if len(swatch) < 40:
             fail("the colour dialog's palette does not offer the user colour %s" % (colour,))
-    activate(dialog)
+    wait_active(dialog, "the colour dialog")
     key("Escape")
     try:
         wait_for(lambda: dialog not in windows("^Choose colou?r$"), "the colour dialog to close", 20)
     except TimeoutError:
         fail("the colour dialog did not close on Escape")
+    before = wait_still(PANE, "the simulation form")
     click(*SIM_FILL_MATERIAL)
-    settle(1.0)
+    wait_drawn(PANE, "the material fill mode", before=before)
 
 
 def machining():
@@ -982,24 +1244,29 @@ def save_as_close_and_reopen(work, file_menu):
         wait_window("^door_sign - " + TITLE + "$", 10)
     except TimeoutError:
         fail("the window's title does not follow Save As: " + repr(xdo("getwindowname", wait_window(TITLE), check=False)))
-    screenshot("8_saved_as")
+    saved = wait_still(SCREEN, "the saved job")
+    screenshot("8_saved_as", saved)
 
     # File > Close: back to the start-up panel, whose recent jobs list the saved job.
-    menu_item("f", "File", "c")
-    settle(1.5)
-    screenshot("9_closed")
+    file_item_titled("c", "^" + TITLE + "$", "File > Close left the job's title", SCREEN, saved, "9_closed")
     return job
+
+
+def file_item_titled(letter, title, failure, region, before, name):
+    """A File menu item that changes the window's title: the title waited for (a failure said when
+    it does not come), then the changed region, kept as a screenshot."""
+    menu_item("f", "File", letter)
+    try:
+        wait_window(title, 30)
+    except TimeoutError:
+        fail(failure)
+    screenshot(name, wait_drawn(region, "the window titled " + title, before=before))
 
 
 def reopen_from_recent(file_menu):
     # The File menu lists the recent jobs, numbered: the first is the job just saved.
-    menu_item("f", "File", "1")
-    try:
-        wait_window("^door_sign - " + TITLE + "$", 30)
-    except TimeoutError:
-        fail("the job did not open from the recent list")
-    settle(2.0)
-    screenshot("10_reopened")
+    file_item_titled("1", "^door_sign - " + TITLE + "$", "the job did not open from the recent list", VIEW,
+                     grab()[2], "10_reopened")
 
 
 # From the top left corner of the save form's caption bar (placed as the machining forms are):
@@ -1011,16 +1278,15 @@ def save_toolpaths(work):
     # Toolpaths > Save toolpaths: the post-processor left as proposed. A file holds one tool's
     # toolpaths: with only the current toolpath written, each is clicked in the list and saved
     # into a file whose name is typed with its extension.
-    menu_item("t", "Toolpaths", "s")
-    settle(1.5)
-    screenshot("11_save_form")
-    left, top = form_caption_corner()
+    rows = open_form("s", "the save form")
+    screenshot("11_save_form", rows)
+    left, top = form_caption_corner(rows)
     click(left + SAVE_FORM_ALL_VISIBLE[0], top + SAVE_FORM_ALL_VISIBLE[1])
-    settle(0.5)
+    wait_drawn(PANE, "\"Output all visible toolpaths\" unticked", before=rows)
     for name, file in (("Profile 1", "door_sign_profile.ngc"), ("Pocket 1", "door_sign_pocket.ngc"),
                        ("Drilling 1", "door_sign_drilling.ngc")):
         click(*TOOLPATH_ROWS[name])
-        settle(0.6)
+        wait_still(PANE, "the toolpath list with %s current" % name)
         click(left + SAVE_FORM_SAVE[0], top + SAVE_FORM_SAVE[1])
         path = os.path.join(work, file)
         try:
@@ -1038,12 +1304,10 @@ def save_toolpaths(work):
 def close_during_animation():
     """The program closed while the profile animates (the window manager's close, Alt+F4): the run
     stops, the close comes again once the animation has returned, and the program ends."""
-    activate(wait_window(TITLE + "$"))
-    menu_item("t", "Toolpaths", "v")
-    settle(2.0)
+    to_main_window()
+    open_form("v", "the simulation form")
     click(*TOOLPATH_ROWS["Profile 1"])
-    settle(0.8)
-    screenshot("13_preview_before_close")
+    screenshot("13_preview_before_close", wait_still(SCREEN, "the profile, current"))
     xdo("mousemove", "--sync", *SIM_ANIMATE)
     xdo("click", 1)
     xdo("key", "alt+F4")

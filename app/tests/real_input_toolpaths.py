@@ -5,68 +5,40 @@
 #   real_input_toolpaths.py PROGRAM SCREENSHOT_DIR
 import math
 import os
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.argv[1:] = [sys.argv[1], "", sys.argv[2]] if len(sys.argv) > 2 else sys.argv[1:]
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import real_input_road as road  # noqa: E402  (it reads the program and screenshot folder from argv)
-from real_input_road import (activate, click, fail, grab, key, settle, step, wait_for,  # noqa: E402
-                             wait_window, windows)
+from real_input_road import (click, fail, grab, key, step, wait_for, wait_still, windows)  # noqa: E402
 
-TITLE = road.TITLE
-# The filled triangle of a PostScript drawing, made a PDF by Ghostscript: its flattened path has
-# no closepath before the fill.
-TRIANGLE_EPS = ("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 300 30 380 100\n"
-                "320 40 moveto 370 40 lineto 345 90 lineto closepath fill\nshowpage\n")
-# Where it lies in the job, in millimetres: Ghostscript's cropped page starts at the bounding box,
-# 72 points to the inch.
+# Where the filled triangle of road.TRIANGLE_EPS lies in the job, in millimetres: Ghostscript's
+# cropped page starts at the bounding box, 72 points to the inch.
 TRIANGLE = [((x - 300) * 25.4 / 72, (y - 30) * 25.4 / 72) for x, y in ((320, 40), (370, 40), (345, 90))]
 TOOL_RADIUS = 3.0  # End Mill (6 mm)
 DEPTH = 2.0
 
 
-def shot(name):
-    return road.screenshot("toolpaths_" + name)
+def shot(name, rows=None):
+    return road.screenshot("toolpaths_" + name, rows)
 
 
 def shot_name(name):
     return "real_toolpaths_%s.png" % name
 
 
-def make_pdf(work):
-    eps = os.path.join(work, "triangle.eps")
-    pdf = os.path.join(work, "triangle.pdf")
-    with open(eps, "w") as out:
-        out.write(TRIANGLE_EPS)
-    subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop",
-                    "-sOutputFile=" + pdf, eps], check=True, timeout=60)
-    return pdf
-
-
 def new_job():
     """File > New job, millimetres, 100 x 80 x 10 typed key by key, OK; the toolpath pane shown."""
-    activate(wait_window("^" + TITLE + "$"))
+    road.wait_main_window()
     # The menu bar takes its keys once a menu was opened by a click, as on the road.
-    if road.open_menu("f", "File", by_click=(19, 31)):
-        key("Escape")
-    road.menu_item("f", "File", "n")
-    wait_for(lambda: windows("^Untitled job - " + TITLE + "$"), "the new job", 30)
-    # The form is ready once its first timer has put the focus into the width, its text selected.
-    wait_for(lambda: highlighted(grab()[2], JOB_WIDTH_FIELD), "the job setup form's width field, selected", 30)
-    click(*road.JOB_MM)
-    click(*road.JOB_WIDTH)
-    key("ctrl+a")
-    road.type_slowly("100")
-    key("Tab", "ctrl+a")
-    road.type_slowly("80")
-    key("Tab", "ctrl+a")
-    road.type_slowly("10")
-    click(*road.JOB_OK)
+    menu = road.open_menu("f", "File", by_click=(19, 31))
+    if menu:
+        road.close_menu(menu, "File")
+    opened = road.new_job(("100", "80", "10"))
     road.menu_item("v", "View", "t")
     wait_for(lambda: road.colour_at(grab()[2], *PANE_PROBE, road.PANE_BLUE, 4), "the toolpath pane", 30)
-    shot("1_job")
+    shot("1_job", road.wait_drawn(road.PANE, "the toolpath pane", opened))
 
 
 def import_pdf(pdf):
@@ -77,7 +49,7 @@ def import_pdf(pdf):
         wait_for(lambda: len(road.pixels(grab()[2], VIEW_2D, selected)) > 100, "the triangle, selected", 60)
     except TimeoutError:
         fail("the PDF's triangle did not come into the view selected")
-    shot("2_imported")
+    shot("2_imported", wait_still(VIEW_2D, "the imported triangle"))
 
 
 # The maximised window's 2D view, the toolpath list's first row and its tick box, and the
@@ -88,14 +60,8 @@ SIM_PREVIEW_ALL = (1113, 446)
 SIM_CLOSE = (1166, 858)
 
 
-# The job setup form's width field, and a point of the toolpath pane's own blue.
-JOB_WIDTH_FIELD = (120, 245, 185, 265)
+# A point of the toolpath pane's own blue.
 PANE_PROBE = (1100, 940)
-
-
-def highlighted(rows, region, least=20):
-    """The theme's selection blue (a field's selected text, a caption) in a region."""
-    return len(road.pixels(rows, region, lambda r, g, b: b > 180 and r < 110 and 100 < g < 170)) >= least
 
 
 def selected(r, g, b):
@@ -107,48 +73,22 @@ def ticked():
     return len(road.pixels(grab()[2], FIRST_ROW_TICK, lambda r, g, b: b > 200 and r < 110)) > 100
 
 
-def message_boxes(before):
-    """New windows of ours with a name: message boxes (a tooltip or a menu has none)."""
-    return [w for w in road.popups() - before if road.xdo("getwindowname", w, check=False)]
-
-
 def pocket_the_triangle():
     """The pocket form calculates a toolpath for the imported triangle: no message, a toolpath in
     the list, ticked."""
     before = road.popups()
-    road.calculate_form("pocket", "%g" % DEPTH, "End Mill (6 mm)")
-    try:
-        wait_for(lambda: message_boxes(before) or ticked(), "the pocket's toolpath or a message", 60)
-    except TimeoutError:
-        pass
-    boxes = message_boxes(before)
-    if boxes:
+    if road.calculate_form("pocket", "%g" % DEPTH, "End Mill (6 mm)") is None:
         shot("3_message")
         fail("Calculate on the imported triangle showed a message in place of a toolpath (see %s)"
              % shot_name("3_message"))
-        activate(boxes[-1])
+        road.wait_active(road.named_windows(before)[-1], "the message")
         key("Return")
         return False
-    road.scroll_pane(False)
-    shot("3_calculated")
+    shot("3_calculated", road.scroll_pane(False))
     if not ticked():
         fail("Calculate on the imported triangle put no ticked toolpath into the list")
         return False
     return True
-
-
-def wait_still(what):
-    """Waits for the 3D view to stop changing and the status bar's progress bar to go: a preview
-    animates its cut."""
-    last = [grab()[2]]
-
-    def still():
-        settle(0.3)
-        rows = grab()[2]
-        done = road.progress(rows) is None and road.changed(last[0], rows, road.VIEW_3D) <= 10
-        last[0] = rows
-        return done
-    wait_for(still, what, 60)
 
 
 def preview_keeps_the_tick(name, button):
@@ -157,10 +97,11 @@ def preview_keeps_the_tick(name, button):
     click(*button)
     try:
         wait_for(lambda: road.changed(before, grab()[2], road.VIEW_3D) > 100, "the preview (%s) to draw" % name, 60)
-        wait_still("the preview (%s) to end" % name)
+        rows = road.wait_view_still("the preview (%s) to end" % name, limit=60)
     except TimeoutError as error:
         fail("%s: %s" % (name, error))
-    shot("4_" + name.replace(" ", "_").lower())
+        rows = None
+    shot("4_" + name.replace(" ", "_").lower(), rows)
     if not ticked():
         fail("%s unticked the toolpath in the list" % name)
 
@@ -172,7 +113,7 @@ def previews_then_close():
     click(*road.SIM_RESET)
     try:
         wait_for(lambda: road.changed(cut, grab()[2], road.VIEW_3D) > 100, "Reset Preview to take the cut away", 30)
-        wait_still("the reset picture")
+        road.wait_view_still("the reset picture", limit=60)
     except TimeoutError as error:
         fail(str(error))
     preview_keeps_the_tick("Preview All Toolpaths", SIM_PREVIEW_ALL)
@@ -182,7 +123,7 @@ def previews_then_close():
         wait_for(lambda: not road.colour_at(grab()[2], SIM_CLOSE[0], 326, road.CAPTION_BLUE), "the simulation form to close", 20)
     except TimeoutError:
         fail("Close left the simulation form open")
-    _, _, rows = shot("5_closed")
+    _, _, rows = shot("5_closed", wait_still(road.SCREEN, "the drawing"))
     if not ticked():
         fail("after the previews and Close the toolpath is unticked")
     # The 2D view draws the toolpath still: its reddish lines inside the selected triangle.
@@ -195,16 +136,10 @@ def previews_then_close():
 def save_all_visible_as_typed(work):
     """Toolpaths > Save toolpaths, "Output all visible toolpaths" as proposed: the chooser opens
     (no "No toolpath is visible"), and x.ngc typed over the proposed name writes x.ngc."""
-    activate(wait_window(TITLE + "$"))
-    road.menu_item("t", "Toolpaths", "s")
-
-    def save_form():
-        try:
-            return road.form_caption_corner()
-        except RuntimeError:
-            return None
-    left, top = wait_for(save_form, "the save form in the toolpath pane", 30)
-    shot("6_save_form")
+    road.to_main_window()
+    rows = road.open_form("s", "the save form in the toolpath pane")
+    left, top = road.form_caption_corner(rows)
+    shot("6_save_form", rows)
     before = road.popups()
     click(left + road.SAVE_FORM_SAVE[0], top + road.SAVE_FORM_SAVE[1])
 
@@ -212,7 +147,7 @@ def save_all_visible_as_typed(work):
         chooser = windows("^Save toolpaths$")
         if chooser:
             return chooser[-1]
-        boxes = [w for w in message_boxes(before) if road.xdo("getwindowname", w, check=False) != "Save toolpaths"]
+        boxes = [w for w in road.named_windows(before) if road.xdo("getwindowname", w, check=False) != "Save toolpaths"]
         return "message" if boxes else None
 
     try:
@@ -225,14 +160,15 @@ def save_all_visible_as_typed(work):
         shot("6_message")
         fail("Save Toolpath(s) showed a message in place of the file chooser (see %s)" % shot_name("6_message"))
         return None
-    activate(chooser)
+    road.wait_active(chooser, "the file chooser")
     # GTK proposes "<toolpath>.ngc" with the name part selected: the typed name replaces that part.
-    x, y, width, _ = road.window_box(chooser)
-    wait_for(lambda: highlighted(grab()[2], (x, y, x + width, y + 80)), "the chooser's proposed name, selected", 30)
-    shot("7_chooser")
+    region = road.window_region(chooser)
+    x, y, right, _ = region
+    wait_for(lambda: road.highlighted(grab()[2], (x, y, right, y + 80)), "the chooser's proposed name, selected", 30)
+    shot("7_chooser", wait_still(region, "the file chooser"))
     path = os.path.join(work, "x.ngc")
     road.type_slowly(path)
-    shot("7_chooser_typed")
+    shot("7_chooser_typed", wait_still(region, "the typed name"))
     key("Return")
     wait_for(lambda: chooser not in windows("^Save toolpaths$"), "the file chooser to close")
     if not road.wait_file(path, "Save toolpaths with x.ngc typed"):
@@ -291,7 +227,7 @@ def check_pocket_gcode(path):
 
 def main():
     def steps(home, work):
-        pdf = make_pdf(work)
+        pdf = road.triangle_pdf(work)
         try:
             new_job()
             import_pdf(pdf)

@@ -18,13 +18,27 @@ PROGRAM, SHOTS = [os.path.abspath(a) for a in sys.argv[1:3]]
 road.SHOTS = SHOTS
 os.makedirs(SHOTS, exist_ok=True)
 xdo, fail, wait_for = road.xdo, road.fail, road.wait_for
+# A hand's pace, the only fixed times: between two notches of the wheel, between the moves of a drag.
+WHEEL_NOTCH = 0.3
+DRAG_STEP = 0.08
 
 
-def screenshot(name, view):
-    """The screen as real_<name>.png, and the rows of the view's rectangle."""
+def region(view):
     left, top, width, height = view
-    _, _, rows = road.screenshot(name)
+    return (left, top, left + width, top + height)
+
+
+def screenshot(name, view, rows=None):
+    """The screen (or a picture of it already taken) as real_<name>.png, and the rows of the
+    view's rectangle."""
+    left, top, width, height = view
+    _, _, rows = road.screenshot(name, rows)
     return width, height, [r[3 * left:3 * (left + width)] for r in rows[top:top + height]]
+
+
+def drawn(name, view, what):
+    """The view once it has stopped changing, kept as real_<name>.png."""
+    return screenshot(name, view, road.wait_still(region(view), what))
 
 
 def pixel(rows, x, y):
@@ -60,6 +74,11 @@ def main():
 
     threading.Thread(target=reader, daemon=True).start()
 
+    def forget_lines():
+        """What the window said so far, let go: the next line looked for comes after this."""
+        while not lines.empty():
+            lines.get_nowait()
+
     def expect_line(prefix, limit=None):
         end = time.time() + (limit or road.LIMIT)
         while time.time() < end:
@@ -76,16 +95,16 @@ def main():
     left, top, width, height = view
     frame = wait_for(lambda: (xdo("search", "--onlyvisible", "--name", "Zentu relief", check=False).split() or [None])[-1],
                      "the relief window")
-    xdo("windowactivate", "--sync", frame, check=False)
-    time.sleep(1.0)
+    road.wait_active(frame, "the relief window")
 
-    w, h, iso = screenshot("relief_iso", view)
+    w, h, iso = drawn("relief_iso", view, "the iso view")
     share = relief_share(w, h, iso)
     print("relief covers %.0f %% of the iso view" % (100 * share), flush=True)
     if share < 0.2:
         fail("the iso view shows too little of the relief (%.2f)" % share)
 
     # The pointer over the middle of the view reads a point on the wave (|z| <= 3, above the pocket floor).
+    forget_lines()
     xdo("mousemove", "--sync", left + width // 2, top + height // 2)
     xdo("mousemove", "--sync", left + width // 2 + 3, top + height // 2 + 2)
     text = expect_line("readout X")
@@ -95,12 +114,12 @@ def main():
 
     # Two notches of the wheel backwards zoom out.
     xdo("mousemove", "--sync", left + width // 2, top + height // 2)
+    forget_lines()
     for _ in range(2):
         xdo("click", 5)
-        time.sleep(0.3)
+        time.sleep(WHEEL_NOTCH)
     expect_line("render")
-    time.sleep(1.0)
-    w, h, zoomed = screenshot("relief_zoomed_out", view)
+    w, h, zoomed = drawn("relief_zoomed_out", view, "the zoomed view")
     if relief_share(w, h, zoomed) >= share:
         fail("zooming out did not shrink the relief")
     iso = zoomed
@@ -108,15 +127,15 @@ def main():
     # Orbit with the trackball: a left drag across the view, in steps as a hand moves.
     x0, y0 = left + width // 2 - 150, top + height // 2 + 60
     xdo("mousemove", "--sync", x0, y0)
+    forget_lines()
     xdo("mousedown", 1)
     for i in range(1, 13):
         xdo("mousemove", "--sync", x0 + 25 * i, y0 - 8 * i)
-        time.sleep(0.08)
+        time.sleep(DRAG_STEP)
     w, h, dragging = screenshot("relief_orbit_dragging", view)
     xdo("mouseup", 1)
     expect_line("render")
-    time.sleep(1.0)
-    w, h, orbit = screenshot("relief_orbit", view)
+    w, h, orbit = drawn("relief_orbit", view, "the orbited view")
     changed = sum(1 for y in range(0, h, 4) for x in range(0, w, 4) if pixel(orbit, x, y) != pixel(iso, x, y))
     print("the orbit changed %d sampled pixels" % changed, flush=True)
     if changed < 500:
@@ -127,14 +146,14 @@ def main():
     # A second, short orbit upwards tilts the wave towards the viewer.
     x0, y0 = left + width // 2, top + height // 2 + 100
     xdo("mousemove", "--sync", x0, y0)
+    forget_lines()
     xdo("mousedown", 1)
     for i in range(1, 9):
         xdo("mousemove", "--sync", x0 - 3 * i, y0 - 9 * i)
-        time.sleep(0.08)
+        time.sleep(DRAG_STEP)
     xdo("mouseup", 1)
     expect_line("render")
-    time.sleep(1.0)
-    w, h, tilted = screenshot("relief_orbit_tilted", view)
+    w, h, tilted = drawn("relief_orbit_tilted", view, "the tilted view")
     if relief_share(w, h, tilted) < 0.03:
         fail("the relief left the view in the second orbit")
 
