@@ -10,9 +10,10 @@
 # Files in one batch share one translation unit: two files that define the same file-local name
 # (a static function, something in an anonymous namespace) fail to compile together. Rename the
 # helper where that is plainly safe; otherwise list the file in cmake/unbatched.txt with the names
-# it shares, so files sharing a name go into different batches, or with "alone". Files that include X11 or GTK headers are compiled alone without being
-# listed: those headers define macros (None, Bool, Status, Window) that break the files after them.
-# The macros a file defines itself are undefined after it, so they never reach the next file.
+# it shares, so files sharing a name go into different batches, or with "alone". A file that
+# includes X11 or GTK headers comes last in its batch, one such file a batch: those headers define
+# macros (None, Bool, Status, Window) that would break the files after it. The macros a file
+# defines itself are undefined after it, so they never reach the next file.
 
 option(ZENTU_BATCH "Compile each target's sources in batches of ZENTU_BATCH_SIZE (see cmake/ZentuBatch.cmake)" ON)
 set(ZENTU_BATCH_SIZE 8 CACHE STRING "Most sources in one batch")
@@ -72,6 +73,7 @@ function(zentu_batch_target target)
   set(kept)
   set(plain)
   set(pch)
+  set(toolkit_files)
   foreach(s IN LISTS sources)
     if(s MATCHES "\\$<" OR NOT s MATCHES "\\.(cpp|cc|cxx)$")
       list(APPEND kept ${s})
@@ -99,7 +101,7 @@ function(zentu_batch_target target)
       endforeach()
       file(STRINGS ${f} toolkit REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](X11|gtk|gdk|GL/glx)")
       if(toolkit)
-        set(alone ON)
+        list(APPEND toolkit_files ${f})
       endif()
     endif()
     if(alone)
@@ -119,6 +121,9 @@ function(zentu_batch_target target)
     set(batches 0)
     foreach(f IN LISTS ${kind})
       get_property(names GLOBAL PROPERTY ZENTU_BATCH_NAMES_${f})
+      if(f IN_LIST toolkit_files)
+        list(APPEND names "<toolkit>")
+      endif()
       set(i 0)
       while(TRUE)
         if(i EQUAL batches)
@@ -146,6 +151,13 @@ function(zentu_batch_target target)
     endforeach()
     set(i 0)
     while(i LESS batches)
+      # A file with the toolkit's headers comes last, so their macros reach no file after it.
+      foreach(f IN LISTS files_${i})
+        if(f IN_LIST toolkit_files)
+          list(REMOVE_ITEM files_${i} ${f})
+          list(APPEND files_${i} ${f})
+        endif()
+      endforeach()
       list(LENGTH files_${i} size)
       if(size EQUAL 1)
         list(APPEND kept ${files_${i}})
