@@ -2,15 +2,14 @@
 // as frames per second. Needs a display (run it through scripts/with-display or under xvfb-run).
 #include <benchmark/benchmark.h>
 #include <GL/gl.h>
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
+#include <wx/sizer.h>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 #include <vector>
 
+#include "bench/WindowBenchMain.h"
 #include "geometry/b3dDrawableList.h"
 #include "view3d/b3dPlane.h"
 #include "view3d/windows/b3dGLView.h"
@@ -55,7 +54,14 @@ void BM_RepaintLargeViewWithSavedImage(benchmark::State& state)
         scene.frame->Destroy();
         return;
     }
-    scene.view->SetSize(0, 0, 1280, 800);
+    // A frame's lone child fills it, and the view takes no size as large as the main window's:
+    // a sizer keeps the view at 1280 x 800 inside the larger frame.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(scene.view, 0, wxALL, 10);
+    scene.frame->SetSizer(sizer);
+    scene.view->SetMinSize(wxSize(1280, 800));
+    scene.view->SetMaxSize(wxSize(1280, 800));
+    scene.frame->Layout();
     scene.frame->Show();
     if (!RunEventsUntil([&] { return scene.view->IsGLReady() && scene.view->GetWidth() == 1280; })) {
         state.SkipWithError("the view was not shown at 1280 x 800 within 10 s");
@@ -70,9 +76,15 @@ void BM_RepaintLargeViewWithSavedImage(benchmark::State& state)
         scene.drawables.Add(&plane, false);
     }
     scene.view->OnCommand(kZoomToScene);
-    Repaint(scene.view);
-    scene.view->MakeCurrent();
-    if (!scene.view->CaptureSavedImage()) {
+    // The first paint through the toolkit sets the renderer's viewport; the timed ones call the
+    // view's own painting straight away.
+    scene.view->Refresh();
+    const bool saved = RunEventsUntil([&] {
+        Repaint(scene.view);
+        scene.view->MakeCurrent();
+        return scene.view->CaptureSavedImage();
+    });
+    if (!saved) {
         state.SkipWithError("the view kept no saved image");
     } else {
         for (auto _ : state)
@@ -90,25 +102,9 @@ void BM_RepaintLargeViewWithSavedImage(benchmark::State& state)
 
 // Medians of several runs: the machine may be shared.
 BENCHMARK(BM_RepaintLargeViewWithSavedImage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The toolkit needs an application object to set itself up on the display.
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 }  // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run the benchmark through scripts/with-display or under xvfb-run\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

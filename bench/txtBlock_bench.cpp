@@ -3,16 +3,14 @@
 // through the same canvas into a bitmap of the same size, measured in the same run; the ratio of
 // the two is printed at the end. Needs a display (run it under xvfb-run).
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/init.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/WindowBenchMain.h"
 #include "bench/MedianRatioReporter.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcRecordingCanvas.h"
@@ -99,27 +97,10 @@ void BM_TextPaint(benchmark::State& state)
 // Medians of several runs each: the machine may be shared.
 BENCHMARK(BM_PlacedPolylines)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TextPaint)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-
-// The toolkit needs an application object to set itself up on the display.
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 }  // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run the benchmark under xvfb-run\n");
-        return 1;
-    }
     MedianRatioReporter reporter("BM_TextPaint", "BM_PlacedPolylines");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    delete &TheScene();
-    wxEntryCleanup();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, &reporter, [] { delete &TheScene(); });
 }

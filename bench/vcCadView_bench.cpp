@@ -3,20 +3,18 @@
 // recorded from it once) straight into a bitmap of the same size, measured in the same run; the
 // ratio of the two is printed at the end. Needs a display (run it under xvfb-run).
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
-#include <wx/init.h>
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "bench/WindowBenchMain.h"
 #include "bench/MedianRatioReporter.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
@@ -129,28 +127,10 @@ void BM_ViewPaint(benchmark::State& state)
 // Medians of several runs each: the machine may be shared.
 BENCHMARK(BM_DirectPolylines)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ViewPaint)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-
-// The toolkit needs an application object to set itself up on the display.
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 }  // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    // Bitmaps and device contexts need the toolkit, and the toolkit a display.
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display: run the benchmark under xvfb-run\n");
-        return 1;
-    }
     MedianRatioReporter reporter("BM_ViewPaint", "BM_DirectPolylines");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    delete &TheScene();
-    wxEntryCleanup();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, &reporter, [] { delete &TheScene(); });
 }
