@@ -30,6 +30,9 @@ endfunction()
 # "alone"; any other name is one the file defines for itself (a static or anonymous-namespace
 # helper) that other files define too: files that share a name go into different batches.
 function(zentu_batch_read_names)
+  # Editing the list configures again.
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/cmake/unbatched.txt)
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unbatched.txt lines REGEX "^[^#].*:")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE ":.*" "" path "${line}")
