@@ -11,7 +11,10 @@
 #include <string>
 
 #include "app/BramlexRecentFileList.h"
+#include "geometry/b3dViewOptions.h"
+#include "tools/mcJobServices.h"
 #include "tools/mcMaterialBlock.h"
+#include "toolpath/mcWrappedDisplayQuestion.h"
 #include "util/utAppServices.h"
 #include "util/utFileList.h"
 #include "util/controls/utCommandIds.h"
@@ -91,9 +94,12 @@ public:
     virtual bool ForwardMouseWheel(unsigned /*flags*/, int /*delta*/, int /*x*/, int /*y*/) { return false; }
 };
 
-// The application's answers to the computing core's questions (utAppServices): the object
-// installs itself when it is constructed, before the program's entry routine runs.
-class BramlexApp : public utAppServices {
+// The application's answers to the computing core's questions (utAppServices) and to those the
+// floors above util ask in roles of their own: the job's material block and machine
+// (mcJobServices), the 3D view's options (b3dViewOptions) and leaving the wrapped display
+// (mcWrappedDisplayHost). The object installs itself when it is constructed, before the
+// program's entry routine runs.
+class BramlexApp : public utAppServices, public mcJobServices, public b3dViewOptions, public mcWrappedDisplayHost {
 public:
     BramlexApp();
     ~BramlexApp() override;
@@ -210,11 +216,11 @@ public:
     BramlexJobFrame* GetJobFrame() const { return m_jobFrame; }
     BramlexWorkingObserver* GetWorkingObserver() const { return m_workingObserver; }
 
-    // The post-processor scanner's filter, called on the scanner's thread for each definition
-    // it reads: one that wraps the X or the Y axis round a rotary axis (features 5 and 6) is
-    // rejected, and "Unsupported PostProcessor - NAME - Ignored" is queued to the
-    // user-interface thread (never waited for).
-    bool FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports) override;
+    // The post-processor scanner's filter (start-up hands it to mcStartPostProcessorScan), called
+    // on the scanner's thread for each definition it reads: one that wraps the X or the Y axis
+    // round a rotary axis (features 5 and 6) is rejected, and "Unsupported PostProcessor - NAME -
+    // Ignored" is queued to the user-interface thread (never waited for).
+    bool FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports);
     static constexpr int FeatureWrapX = 5;
     static constexpr int FeatureWrapY = 6;
     // How work is handed to the user-interface thread (the desktop's CallAfter); without one it

@@ -335,7 +335,9 @@ bool BramlexStartup::StartPostProcessorScan()
     // The shipped post-processors go into the user's folder first (never over the user's own
     // copies); then that folder is read on the scanner's thread.
     mcInstallShippedPostProcessors();
-    return mcStartPostProcessorScan();
+    return mcStartPostProcessorScan([](const std::wstring& name, const std::function<bool(int feature)>& supports) {
+        return GetBramlexApp().FilterPostProcessor(name, supports);
+    });
 }
 
 bool BramlexStartup::LoadSimulationTextures()

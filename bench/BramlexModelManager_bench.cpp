@@ -17,6 +17,7 @@
 #include "components/cmModelNode.h"
 #include "components/rlfDrawableRelief.h"
 #include "geometry/geBox3.h"
+#include "tools/mcJobServices.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "util/utImage.h"
@@ -30,7 +31,7 @@ constexpr float kMasterSize = 150.0f;
 constexpr double kJobWidth = 1000.0, kJobHeight = 500.0;
 
 // The bench runs the core alone: a working count and a material block are all it needs.
-class BenchServices : public utAppServices {
+class BenchServices : public utAppServices, public mcJobServices {
 public:
     void SetWorking(bool on) override { m_working += on ? 1 : -1; }
     int GetWorkingCount() const override { return m_working; }
@@ -46,7 +47,6 @@ public:
     bool HasOpenCadDoc() const override { return true; }
     int GetToolpathGeometryFixingTimeout() const override { return DefaultGeometryFixingTimeout; }
     void QueueOnUi(std::function<void()> work) override { work(); }
-    bool FilterPostProcessor(const std::wstring&, const std::function<bool(int)>&) override { return true; }
 
 private:
     int m_working = 0;

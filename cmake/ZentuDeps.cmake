@@ -5,7 +5,7 @@ find_package(Threads REQUIRED)
 find_package(X11 REQUIRED)
 find_package(GTest CONFIG REQUIRED)
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui propgrid html xrc adv core base net)
-# The compound-file format and unique ids (util).
+# The compound-file format (platform) and unique ids (util).
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET GLOBAL libgsf-1)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET GLOBAL uuid)
 # The main window is realised through GTK itself before it is shown (app/BramlexGuiApp.cpp).

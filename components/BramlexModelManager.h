@@ -119,6 +119,9 @@ public:
     // composite's heights off every cell, overCompositeOnly keeps only the cells where the composite
     // has heights; without a composite the material is taken as it is. None without a simulation.
     std::unique_ptr<cmMeshModel> MakeSimulationComponentModel(bool lessComposite, bool overCompositeOnly) const;
+    // The named components alone rendered into the working relief, as a copy of it (the composite
+    // is rebuilt as it was afterwards); none when nothing could be rendered. Unknown ids are skipped.
+    std::unique_ptr<cmMeshModel> RenderComponentsAlone(const std::vector<GUID>& ids);
     bool HasSimulation() const override { return m_simulation != nullptr; }
     void ResetSimulation() override { DeleteSimulation(); }
 
@@ -151,6 +154,11 @@ public:
     // tree's), its top node is placed. The caller records the undo state.
     cmObjectNode* InsertClipart(cmClipartData* data, const std::wstring& name, int combineMode, bool atTail,
                                 const std::wstring& secondName, const GUID* beside, bool withPreview);
+    // A component file (".3DCLIP") read and inserted as above, at the tail with its preview and the
+    // combine mode of its first node, then scaled into the job's units (scale: the factor taken,
+    // 1 when none was needed; the caller redraws a scaled preview). None when the file does not read
+    // or holds no component. The caller holds the updates and records the undo state.
+    cmObjectNode* InsertClipartFile(const std::wstring& path, const std::wstring& name, bool jobMetric, double& scale);
     // Groups the root children named (in tree order) into a new group: at position (nil: the
     // head), or with keepPosition where the first member was, else at the tail.
     cmGroupNode* CreateGroup(const std::vector<GUID>& guids, const GUID* position, bool keepPosition,

@@ -7,6 +7,7 @@
 
 #include "components/BramlexModelManager.h"
 #include "components/cmClipartData.h"
+#include "components/cmClipartFile.h"
 #include "components/cmDistortedInstanceNode.h"
 #include "components/cmGroupNode.h"
 #include "components/cmInstanceNode.h"
@@ -514,6 +515,49 @@ void BramlexModelManager::ClearAll()
         delete m_masters.back();
         m_masters.pop_back();
     }
+}
+
+cmObjectNode* BramlexModelManager::InsertClipartFile(const std::wstring& path, const std::wstring& name, bool jobMetric,
+                                                    double& scale)
+{
+    scale = 1.0;
+    cmClipartFile file;
+    if (!file.Open(path))
+        return nullptr;
+    std::unique_ptr<cmClipartData> data = file.BuildClipartData();
+    if (!data || data->GetNodes().empty())
+        return nullptr;
+    const int mode = data->GetNodes().front()->GetCombineMode();
+    cmObjectNode* node = InsertClipart(data.get(), name, mode, true, L"", nullptr, true);
+    if (!node)
+        return nullptr;
+    scale = data->GetScaleInto(jobMetric);
+    data.reset();
+    if (scale != 1.0) {
+        node->Transform(geMatrix3::Scaling({scale, scale}), true);
+        node->UpdateBounds();
+        UpdateBounds();
+        UpdateCompositeModel(true, true);
+    }
+    return node;
+}
+
+std::unique_ptr<cmMeshModel> BramlexModelManager::RenderComponentsAlone(const std::vector<GUID>& ids)
+{
+    std::unique_ptr<cmMeshModel> model;
+    cmModelUpdateHold hold(this);
+    for (const GUID& id : ids)
+        if (cmObjectNode* node = FindNode(id))
+            node->SetWorkingRenderMark(true);
+    RebuildCompositeModel();
+    RenderCompositeModel();
+    if (rlfDrawableRelief* relief = GetWorkingRelief())
+        model = relief->Clone(true);
+    for (const GUID& id : ids)
+        if (cmObjectNode* node = FindNode(id))
+            node->SetWorkingRenderMark(false);
+    RebuildCompositeModel();
+    return model;
 }
 
 std::unique_ptr<cmMeshModel> BramlexModelManager::MakeSimulationComponentModel(bool lessComposite,

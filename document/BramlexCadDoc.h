@@ -223,11 +223,12 @@ public:
     // Command 33125: asks for the picture file, then ImportBitmap with select.
     void OnImportBitmap();
 
-    // The sibling products' files (BramlexCadDocSiblingFiles.cpp): single 3D model files (".b3m"),
-    // 3D design files (".b3d") and photo-carving files (".qlt"), whose toolpaths become imported
-    // toolpaths of the job and whose relief outline a toolpath outline object; and another
-    // project's composite model loaded as a component. Messages 283, 284 and 289 are the readers'
-    // only reports; every other failure adds nothing and says nothing.
+    // The sibling products' files: single 3D model files (".b3m"), 3D design files (".b3d") and
+    // photo-carving files (".qlt"), whose toolpaths become imported toolpaths of the job and whose
+    // relief outline a toolpath outline object; and another project's composite model loaded as a
+    // component. The readers are bcdSiblingFiles' (see there); these members forward to them.
+    // Messages 283, 284 and 289 are the readers' only reports; every other failure adds nothing
+    // and says nothing.
     static constexpr unsigned IdsSiblingFilter = 280;
     static constexpr unsigned IdsZOriginSurface = 281;
     static constexpr unsigned IdsZOriginOther = 282;

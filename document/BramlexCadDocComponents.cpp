@@ -1,18 +1,19 @@
 // The document's component commands: grouping, ungrouping and deleting the components shown on
 // the drawing, component files dropped on the view, tracing the components' outline, components
-// of the simulated material, merging components and the composite model's volume.
+// of the simulated material, merging components and the composite model's volume. The work lives
+// with the components: the model manager (reading component files, rendering components alone,
+// the simulated material's component, merging) and bcdComponentSelection (the selected
+// components, their outline); the document adds the undo steps, the selection, the redraw and the
+// messages.
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "components/BramlexModelManager.h"
-#include "components/cmClipartData.h"
-#include "components/cmClipartFile.h"
 #include "components/cmGroupNode.h"
 #include "components/cmInstanceNode.h"
 #include "components/cmMeshModel.h"
 #include "components/cmModelNode.h"
-#include "components/rlfDrawableRelief.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdComponentSelection.h"
@@ -27,10 +28,7 @@
 #include "drawing/vcCadView.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcComponentPreview.h"
-#include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "import/ImgBoundaryTracer.h"
-#include "import/imgBoundaryFitter.h"
 #include "platform/vcKeyState.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
@@ -86,28 +84,14 @@ bool BramlexCadDoc::ImportComponentFile(const std::wstring& path, const std::wst
 {
     if (!m_manager)
         return false;
-    cmClipartFile file;
-    if (!file.Open(path))
-        return false;
-    std::unique_ptr<cmClipartData> data = file.BuildClipartData();
-    if (!data || data->GetNodes().empty())
-        return false;
-    const int mode = data->GetNodes().front()->GetCombineMode();
     cmModelUpdateHold hold(m_manager.get());
-    cmObjectNode* node = m_manager->InsertClipart(data.get(), name, mode, true, L"", nullptr, true);
+    double scale = 1.0;
+    cmObjectNode* node = m_manager->InsertClipartFile(path, name, GetJobMaterialBlock().IsMetric(), scale);
     if (!node)
         return false;
     vcComponentPreview* preview = ComponentOf(m_layers.FindObjectByGuid(node->GetPreviewObjectId()));
-    const double scale = data->GetScaleInto(GetJobMaterialBlock().IsMetric());
-    data.reset();
-    if (scale != 1.0) {
-        node->Transform(geMatrix3::Scaling({scale, scale}), true);
-        node->UpdateBounds();
-        m_manager->UpdateBounds();
-        if (preview)
-            preview->RebuildImage();
-        m_manager->UpdateCompositeModel(true, true);
-    }
+    if (scale != 1.0 && preview)
+        preview->RebuildImage();
     if (dropPoint && preview)
         PlaceObjectAtScreenPoint(*dropPoint, preview);
     if (select && preview) {
@@ -181,57 +165,14 @@ void BramlexCadDoc::OnTraceComponents()
         return;
     utWorkingFlag working;
     std::unique_ptr<utProgressBar> progress = GetShell().CreateProgressBar(utGetString(IdsTraceProgress));
-    std::vector<GUID> ids = GetSelectedComponentIds();
-    if (ids.empty()) {
+    if (GetSelectedComponentIds().empty()) {
         utMessageBoxId(IdsNoComponentSelected, StyleNotice);
         return;
     }
-    // The selected components alone, rendered into the working relief.
-    std::unique_ptr<cmMeshModel> model;
-    {
-        cmModelUpdateHold hold(m_manager.get());
-        for (const GUID& id : ids)
-            if (cmObjectNode* node = m_manager->FindNode(id))
-                node->SetWorkingRenderMark(true);
-        m_manager->RebuildCompositeModel();
-        m_manager->RenderCompositeModel();
-        if (rlfDrawableRelief* relief = m_manager->GetWorkingRelief())
-            model = relief->Clone(true);
-        for (const GUID& id : ids)
-            if (cmObjectNode* node = m_manager->FindNode(id))
-                node->SetWorkingRenderMark(false);
-        m_manager->RebuildCompositeModel();
-    }
-    if (!model || !model->HasGrid() || model->IsEmpty())
-        return;
-    auto image = std::make_unique<imgIndexedImage>(model->m_columns, model->m_rows);
-    if (!image->HasPixels())
-        return;
-    for (int row = 0; row < model->m_rows; ++row)
-        for (int column = 0; column < model->m_columns; ++column)
-            image->SetPixel(column, row,
-                            model->GetValues()[static_cast<size_t>(row) * model->m_columns + column] ==
-                                    cmMeshModel::NoHeight
-                                ? 0
-                                : 1);
-    SetTraceCornerThreshold(1.0);
-    ImgBoundaryTracer tracer(image.get(), false);
-    std::unique_ptr<ImageBoundaryList> boundaries = tracer.TraceColourBoundaries(1, 2, progress.get());
-    if (!boundaries || (progress && progress->IsCancelled()))
-        return;
-    auto contours = std::make_unique<vdContourGroup>();
-    const geMatrix3 toWorld = geMatrix3::Translation({model->m_originX, model->m_originY}) *
-                              geMatrix3::Scaling({model->m_cellWidth, model->m_cellHeight});
-    for (const auto& boundary : *boundaries) {
-        std::unique_ptr<vdContour> contour = boundary ? TraceBoundaryToContour(*boundary, true, true, true, true)
-                                                      : nullptr;
-        if (!contour || contour->IsEmpty())
-            continue;
-        contour->Transform(toWorld);
-        contours->AddContour(contour.release());
-    }
+    std::unique_ptr<vdContourGroup> contours =
+        bcdComponentSelection(m_selection, *m_manager).TraceOutline(progress.get());
     progress.reset();
-    if (contours->IsEmpty())
+    if (!contours)
         return;
     if (contours->GetCount() == 1) {
         vcCadLayer* layer = m_layers.GetActiveLayer();
@@ -279,10 +220,9 @@ void BramlexCadDoc::OnMergeComponents()
 {
     if (!m_manager || IsAppWorking())
         return;
-    const std::vector<GUID> ids = GetSelectedComponentIds();
     const bool keep = vcIsKeyDown(VK_CONTROL);
     AddUndoState(std::make_unique<umBatchUndoRedoState>(BramlexModelManager::KindMergeComponents, true));
-    cmInstanceNode* made = ids.empty() ? nullptr : m_manager->MergeComponents(ids, true, true, !keep);
+    cmInstanceNode* made = bcdComponentSelection(m_selection, *m_manager).Merge(keep);
     if (made && keep) {
         m_selection.Clear();
         GetShell().UpdateSelectionStatus();

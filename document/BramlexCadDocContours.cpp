@@ -1,5 +1,6 @@
 // The document's contour operations: new geometry becomes drawing objects, and the selected or
-// remembered objects give their contours to the machining builders and the forms.
+// remembered objects give their contours to the machining builders and the forms (gathered by the
+// selection, vcSelectionList; the document says what was left out or that nothing was there).
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadToolpathOutline.h"
-#include "drawing/veEntityGroupDrawing.h"
+#include "geometry/veEntityGroup.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "util/utMessageBox.h"
@@ -31,10 +32,6 @@ std::wstring FormatCountsText(unsigned id, const char* expected, Args... args)
     return bcdFormatText(format, args...);
 }
 
-bool IsOpenOrFlatContour(const vdContour* contour)
-{
-    return !contour->IsClosed() || std::abs(contour->GetSignedArea()) < 1e-9;
-}
 }  // namespace
 
 vcCadObject* BramlexCadDoc::AddContourGroup(vdContourGroup* group, bool asGroup, bool withUndo, int undoKind,
@@ -97,19 +94,8 @@ vdContourGroup* BramlexCadDoc::GetSelectionAsContourGroup(bool* allMarked, bool 
 {
     if (m_selection.IsEmpty())
         return nullptr;
-    bool marked = true;
-    auto group = std::make_unique<vdContourGroup>(true);
-    const double tolerance = GetSelectionTolerance();
-    for (auto* layer : m_layers.GetLayers()) {
-        if (!layer->IsVisible() || layer->IsLocked())
-            continue;
-        for (auto* object : layer->GetObjects())
-            if (object->TestState(vcStateSelected))
-                object->AppendContours(*group, tolerance, &marked);
-    }
-    if (allMarked)
-        *allMarked = marked;
-    if (!group->IsEmpty())
+    std::unique_ptr<vdContourGroup> group = m_selection.GatherContours(m_layers, GetSelectionTolerance(), allMarked);
+    if (group)
         return group.release();
     if (reportEmpty)
         utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
@@ -121,36 +107,21 @@ vdContourGroup* BramlexCadDoc::ContoursFromEntityGroup(const veEntityGroup* enti
 {
     if (!entities || entities->GetCount() == 0)
         return nullptr;
-    bool marked = true;
-    auto group = std::make_unique<vdContourGroup>(true);
-    veAddGroupContours(*entities, &m_layers, group.get(), GetSelectionTolerance(), &marked);
+    vcGatheredContours gathered = vcSelectionList::GatherGroupContours(
+        *entities, m_layers, GetSelectionTolerance(), dropOpen, dropDuplicates ? GetDuplicateTolerance() : 0.0);
     if (allMarked)
-        *allMarked = marked;
-    if (group->IsEmpty()) {
+        *allMarked = gathered.allMarked;
+    const int open = gathered.open;
+    const int duplicates = gathered.duplicates;
+    if (!gathered.contours && open == 0 && duplicates == 0) {
+        // The vectors gave no contours at all.
         if (warn)
             utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
         return nullptr;
     }
-    int open = 0;
-    int duplicates = 0;
-    if (dropOpen) {
-        for (auto pos = group->GetHeadPosition(); pos != group->EndPosition();) {
-            vdContour* contour = group->GetAt(pos);
-            if (IsOpenOrFlatContour(contour)) {
-                auto next = std::next(pos);
-                delete group->RemoveAt(pos);
-                pos = next;
-                ++open;
-            } else {
-                ++pos;
-            }
-        }
-    }
-    if (dropDuplicates)
-        duplicates = group->RemoveDuplicates(GetDuplicateTolerance());
-    const int left = group->GetCount();
+    const int left = gathered.contours ? gathered.contours->GetCount() : 0;
     if (left > 0 && (!warn || (open == 0 && duplicates == 0) || WarnRemovedContours(open, duplicates, left)))
-        return group.release();
+        return gathered.contours.release();
     // Everything that was selected was dropped as open: say so rather than that nothing is selected.
     if (left == 0 && warn) {
         const std::wstring text = open > 0 ? FormatCountsText(IdsOnlyOpenVectors, "%d", open) : std::wstring();
@@ -164,24 +135,8 @@ vdContourGroup* BramlexCadDoc::ContoursFromEntityGroup(const veEntityGroup* enti
 
 bool BramlexCadDoc::WarnRemovedContours(int open, int duplicates, int left)
 {
-    bool mixedObject = false;
-    if (open > 0) {
-        const double tolerance = GetSelectionTolerance() * 10.0;
-        for (auto* layer : m_layers.GetLayers()) {
-            if (!layer->IsVisible() || layer->IsLocked() || mixedObject)
-                continue;
-            for (auto* object : layer->GetObjects()) {
-                if (!object->TestState(vcStateSelected))
-                    continue;
-                vdContourGroup contours(true);
-                object->AppendContours(contours, tolerance, nullptr);
-                if (contours.GetCount() > 1 && contours.CountOpen() > 0) {
-                    mixedObject = true;
-                    break;
-                }
-            }
-        }
-    }
+    const bool mixedObject =
+        open > 0 && vcSelectionList::HasSelectedMixedObject(m_layers, GetSelectionTolerance() * 10.0);
     std::wstring text;
     if (open > 0 && mixedObject)
         text = duplicates > 0 ? FormatCountsText(817, "%d%d%d", open, duplicates, left) : FormatCountsText(816, "%d%d", open, left);

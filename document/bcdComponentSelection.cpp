@@ -1,11 +1,18 @@
 #include "document/bcdComponentSelection.h"
 
 #include "components/BramlexModelManager.h"
+#include "components/cmMeshModel.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcComponentPreview.h"
 #include "drawing/vcSelectionList.h"
+#include "geometry/geMatrix3.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "import/ImgBoundaryTracer.h"
+#include "import/imgBoundaryFitter.h"
 #include "util/utMessageBox.h"
+#include "util/utProgressBar.h"
 
 namespace {
 vcComponentPreview* ComponentOf(vcCadObject* object)
@@ -78,4 +85,49 @@ bool bcdComponentSelection::Ungroup(bool& handled)
     handled = true;
     DeselectAllButComponents();
     return m_manager.UngroupSelectedComponents();
+}
+
+std::unique_ptr<vdContourGroup> bcdComponentSelection::TraceOutline(utProgressBar* progress)
+{
+    const std::vector<GUID> ids = GetIds(m_selection);
+    if (ids.empty())
+        return nullptr;
+    std::unique_ptr<cmMeshModel> model = m_manager.RenderComponentsAlone(ids);
+    if (!model || !model->HasGrid() || model->IsEmpty())
+        return nullptr;
+    auto image = std::make_unique<imgIndexedImage>(model->m_columns, model->m_rows);
+    if (!image->HasPixels())
+        return nullptr;
+    for (int row = 0; row < model->m_rows; ++row)
+        for (int column = 0; column < model->m_columns; ++column)
+            image->SetPixel(column, row,
+                            model->GetValues()[static_cast<size_t>(row) * model->m_columns + column] ==
+                                    cmMeshModel::NoHeight
+                                ? 0
+                                : 1);
+    SetTraceCornerThreshold(1.0);
+    ImgBoundaryTracer tracer(image.get(), false);
+    std::unique_ptr<ImageBoundaryList> boundaries = tracer.TraceColourBoundaries(1, 2, progress);
+    if (!boundaries || (progress && progress->IsCancelled()))
+        return nullptr;
+    auto contours = std::make_unique<vdContourGroup>();
+    const geMatrix3 toWorld = geMatrix3::Translation({model->m_originX, model->m_originY}) *
+                              geMatrix3::Scaling({model->m_cellWidth, model->m_cellHeight});
+    for (const auto& boundary : *boundaries) {
+        std::unique_ptr<vdContour> contour = boundary ? TraceBoundaryToContour(*boundary, true, true, true, true)
+                                                      : nullptr;
+        if (!contour || contour->IsEmpty())
+            continue;
+        contour->Transform(toWorld);
+        contours->AddContour(contour.release());
+    }
+    if (contours->IsEmpty())
+        return nullptr;
+    return contours;
+}
+
+cmInstanceNode* bcdComponentSelection::Merge(bool keep)
+{
+    const std::vector<GUID> ids = GetIds(m_selection);
+    return ids.empty() ? nullptr : m_manager.MergeComponents(ids, true, true, !keep);
 }

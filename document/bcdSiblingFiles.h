@@ -1,6 +1,9 @@
-// Rules shared by the readers of the sibling products' files (single 3D model files ".b3m", 3D
-// design files ".b3d", photo-carving files ".qlt"): which reader a path goes to, the names their
-// toolpaths get, whether a file's material fits the job, and the scrambling of packed reliefs.
+// The sibling products' files (single 3D model files ".b3m", 3D design files ".b3d",
+// photo-carving files ".qlt") and other projects' models as components: their readers into the
+// job (bcdSiblingFiles, bcdSiblingFilesReaders.cpp), and the rules they share (here and in
+// bcdSiblingFiles.cpp): which reader a path goes to, the names their toolpaths get, whether a
+// file's material fits the job, the scrambling of packed reliefs and the grey pictures a relief is
+// shown by.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -8,11 +11,41 @@
 #include <string>
 #include <vector>
 
+class BramlexCadDoc;
+class CArchive;
 class cmMeshModel;
+class cmModelNode;
 class mcMaterialBlock;
 class utImage;
 class vcCadToolpathOutline;
 struct gePoint2;
+struct vcPixel;
+
+// Reads the files into the document it is given: their toolpaths become imported toolpaths of the
+// job (named by bcdImportedToolpathName, in the job's units), the outline of their relief (or, for
+// a photo-carving file, its picture) a toolpath outline object on the active layer. Messages 283,
+// 284 and 289 are the readers' only reports; every other failure adds nothing and says nothing.
+class bcdSiblingFiles {
+public:
+    explicit bcdSiblingFiles(BramlexCadDoc& doc) : m_doc(doc) {}
+
+    // The reader of the path's extension, whatever its case; false for any other file. dropPoint
+    // (a pixel of the view, may be null) centres a single 3D model file's relief outline there,
+    // with its toolpaths.
+    bool Import(const std::wstring& path, const vcPixel* dropPoint);
+    bool ReadModelFile(const std::wstring& path, const vcPixel* dropPoint);
+    bool ReadDesignFile(const std::wstring& path);
+    bool ReadPhotoCarvingFile(const std::wstring& path);
+    // The composite model of a project file, cropped to its cells with heights, as a model node of
+    // that name; none (each failure reported once, load codes 1, 2, 102, 203, 501 to 504, 2002,
+    // 2003) without a model manager or when nothing loads. An empty model gives none quietly.
+    std::unique_ptr<cmModelNode> ReadComponentModel(const std::wstring& path, const std::wstring& name);
+    // Reads only the head of a "DocumentData" stream: its version (out) and reserved fields.
+    static void ReadDocumentDataHead(CArchive& ar, int32_t& version);
+
+private:
+    BramlexCadDoc& m_doc;
+};
 
 enum class bcdSiblingKind { None, ModelFile, DesignFile, PhotoCarvingFile };
 

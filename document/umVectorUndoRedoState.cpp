@@ -7,11 +7,95 @@
 #include "drawing/vcSelectionList.h"
 #include "geometry/veEntityGroup.h"
 #include "platform/CArchive.h"
+#include "platform/LargeBuffer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <unistd.h>
 
 IMPLEMENT_DYNAMIC(umVectorUndoRedoState, umUndoRedoState)
 
 namespace {
 constexpr int32_t memoryFileVersion = 1;
+
+// The memory file of a large step (the undo of an import of hundreds of thousands of objects) is
+// tens of megabytes. Grown by doubling while it is written, it would be copied at every step and
+// every fresh page of it faulted in: most of the step's time. So a list of many objects is written
+// into room made for it at once, and the buffer of the last large file read back (a redo, an undo
+// that brings objects back) is kept for the next large file written, its pages already backed.
+constexpr size_t kManyObjects = 1024;
+constexpr size_t kLargeFile = size_t(4) << 20;
+// A file read back larger than this gives its memory back to the system.
+constexpr size_t kSpareBound = size_t(256) << 20;
+
+std::vector<uint8_t>& Spare()
+{
+    static std::vector<uint8_t> spare;
+    return spare;
+}
+
+// Keeps the bytes of a file read back as room for the next large file. Its pages stay backed:
+// pages given back lazily (MADV_FREE) cost more to take again than fresh ones.
+void KeepSpare(std::vector<uint8_t> bytes)
+{
+    if (bytes.capacity() < kLargeFile || bytes.capacity() > kSpareBound || bytes.capacity() <= Spare().capacity())
+        return;
+    bytes.clear();
+    Spare() = std::move(bytes);
+}
+
+// The bytes the list is expected to take, from a few of its objects written on their own (each
+// with its class names, so rather more than in the list); 0 for a short list.
+size_t EstimateBytes(const vcCadObjectList& list)
+{
+    const size_t count = static_cast<size_t>(list.GetCount());
+    if (count < kManyObjects)
+        return 0;
+    constexpr size_t kSamples = 8;
+    const size_t every = count / kSamples;
+    size_t sampled = 0, bytes = 0, at = 0;
+    for (const vcCadObject* object : list) {
+        if (at++ % every != 0)
+            continue;
+        CMemFile scratch;
+        const bool written = umArchiveGuarded([&] {
+            CArchive ar(&scratch, CArchive::store);
+            ar.WriteObject(object);
+            ar.Close();
+            return true;
+        });
+        if (!written)
+            return 0;
+        bytes += static_cast<size_t>(scratch.GetLength());
+        if (++sampled == kSamples)
+            break;
+    }
+    return sampled ? bytes / sampled * count / 4 * 5 + 4096 : 0;
+}
+
+// An empty buffer with room for about `bytes`: the spare one when it is large enough.
+std::vector<uint8_t> Room(size_t bytes)
+{
+    std::vector<uint8_t> room;
+    if (bytes == 0)
+        return room;
+    if (bytes >= kLargeFile && Spare().capacity() >= bytes) {
+        room.swap(Spare());
+        room.clear();
+        return room;
+    }
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0 && bytes > static_cast<size_t>(pages) * static_cast<size_t>(pageSize) / 4)
+        return room;  // an estimate that large is left to growth
+    try {
+        room.reserve(bytes);
+        AdviseHugePages(room.data(), room.capacity());
+    } catch (const std::bad_alloc&) {
+        room = {};
+    }
+    return room;
+}
 }  // namespace
 
 umVectorUndoRedoState::umVectorUndoRedoState(int32_t kind, const vcCadObject* object) : umUndoRedoState(kind)
@@ -73,7 +157,7 @@ std::unique_ptr<CMemFile> umVectorUndoRedoState::SaveObjects(const vcCadObjectLi
 {
     if (!list || list->IsEmpty())
         return nullptr;
-    auto file = std::make_unique<CMemFile>();
+    auto file = std::make_unique<CMemFile>(Room(EstimateBytes(*list)));
     const bool written = umArchiveGuarded([&] {
         CArchive ar(file.get(), CArchive::store);
         ar << memoryFileVersion;
@@ -147,6 +231,7 @@ bool umVectorUndoRedoState::LoadIn(std::unique_ptr<CMemFile>& file, umUndoDocume
         return false;
     if (requiredCount > 0 && list->GetCount() != requiredCount)
         return false;
+    KeepSpare(file->Detach());
     file.reset();
     return ReinsertObjects(list.get(), document, false);
 }

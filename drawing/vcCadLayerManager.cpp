@@ -349,13 +349,76 @@ bool vcCadLayerManager::HasObjectsOnOtherSheets() const
     return false;
 }
 
+namespace {
+// From this many objects on, a removal out of list order sorts the places of all objects first.
+constexpr size_t kSortedRemovalCount = 256;
+
+// Every object of the layers with its place, sorted by UUID (objects with the same UUID in the
+// order of the layers and their lists), for taking out many objects that are not in list order.
+class ObjectPlaces {
+public:
+    explicit ObjectPlaces(const std::list<vcCadLayer*>& layers)
+    {
+        size_t count = 0;
+        for (vcCadLayer* layer : layers)
+            count += static_cast<size_t>(layer->GetObjectCount());
+        m_places.reserve(count);
+        for (vcCadLayer* layer : layers)
+            for (auto it = layer->GetObjects().begin(); it != layer->GetObjects().end(); ++it)
+                m_places.push_back({(*it)->GetGuid(), layer, it, false});
+        std::stable_sort(m_places.begin(), m_places.end(),
+                         [](const Place& a, const Place& b) { return utCompareUuid(a.guid, b.guid) < 0; });
+    }
+
+    // Takes the first object with the UUID that is still on its layer out of it; null for none.
+    vcCadObject* Remove(const UUID& guid)
+    {
+        auto it = std::lower_bound(m_places.begin(), m_places.end(), guid,
+                                   [](const Place& a, const UUID& b) { return utCompareUuid(a.guid, b) < 0; });
+        for (; it != m_places.end() && utIsEqualUuid(it->guid, guid); ++it) {
+            if (it->taken)
+                continue;
+            it->taken = true;
+            return it->layer->RemoveObjectAt(it->position);
+        }
+        return nullptr;
+    }
+
+private:
+    struct Place {
+        UUID guid;
+        vcCadLayer* layer;
+        vcCadLayer::Position position;
+        bool taken;
+    };
+    std::vector<Place> m_places;
+};
+}  // namespace
+
 vcCadObjectList* vcCadLayerManager::RemoveObjectsByGuids(const std::vector<UUID>& guids)
 {
     if (guids.empty())
         return nullptr;
     auto list = std::make_unique<vcCadObjectList>(true);
+    // The objects of a step mostly come in list order, each then at the head of the first layer
+    // that still holds any: found at once. Any other order would search the layers for every
+    // object, so from the first object found elsewhere on, the places of all are sorted once.
+    std::unique_ptr<ObjectPlaces> places;
     for (const UUID& guid : guids) {
-        if (vcCadObject* object = RemoveObjectByGuid(guid))
+        vcCadObject* object = nullptr;
+        if (!places) {
+            auto first = std::find_if(m_layers.begin(), m_layers.end(),
+                                      [](const vcCadLayer* layer) { return layer->GetObjectCount() > 0; });
+            if (first != m_layers.end() && utIsEqualUuid((*first)->GetObjects().GetHead()->GetGuid(), guid))
+                object = (*first)->RemoveObjectAt((*first)->GetObjects().begin());
+            else if (guids.size() < kSortedRemovalCount)
+                object = RemoveObjectByGuid(guid);
+            else
+                places = std::make_unique<ObjectPlaces>(m_layers);
+        }
+        if (places)
+            object = places->Remove(guid);
+        if (object)
             list->AddTail(object);
         utLongWorkTick();
     }

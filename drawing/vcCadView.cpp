@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "util/utAppServices.h"
+#include "tools/mcJobServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadTool.h"
 #include "platform/vcKeyState.h"
@@ -34,7 +34,8 @@ void vcCadView::SetDocument(BramlexCadDoc* document)
 
 const mcMachineProperties* vcCadView::GetMachine() const
 {
-    return GetAppServices().GetMachineProperties();
+    const mcJobServices* job = mcFindJobServices();
+    return job ? job->GetMachineProperties() : nullptr;
 }
 
 vcCadTool* vcCadView::GetTool() const

@@ -10,7 +10,10 @@
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcSelectionMonitor.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/veEntityGroup.h"
 
 vcSelectionList::~vcSelectionList()
 {
@@ -329,4 +332,72 @@ int vcSelectionList::AddEvenlySpacedTabs(double spacing, int minCount, int maxCo
         }
     }
     return placed;
+}
+
+std::unique_ptr<vdContourGroup> vcSelectionList::GatherContours(const vcCadLayerManager& layers, double tolerance,
+                                                                bool* allMarked) const
+{
+    if (IsEmpty())
+        return nullptr;
+    bool marked = true;
+    auto group = std::make_unique<vdContourGroup>(true);
+    for (vcCadLayer* layer : layers.GetLayers()) {
+        if (!layer->IsVisible() || layer->IsLocked())
+            continue;
+        for (vcCadObject* object : layer->GetObjects())
+            if (object->TestState(vcStateSelected))
+                object->AppendContours(*group, tolerance, &marked);
+    }
+    if (allMarked)
+        *allMarked = marked;
+    if (group->IsEmpty())
+        return nullptr;
+    return group;
+}
+
+vcGatheredContours vcSelectionList::GatherGroupContours(const veEntityGroup& vectors, vcCadLayerManager& layers,
+                                                        double tolerance, bool dropOpen, double duplicateTolerance)
+{
+    vcGatheredContours gathered;
+    if (vectors.GetCount() == 0)
+        return gathered;
+    auto group = std::make_unique<vdContourGroup>(true);
+    veAddGroupContours(vectors, &layers, group.get(), tolerance, &gathered.allMarked);
+    if (group->IsEmpty())
+        return gathered;
+    if (dropOpen) {
+        for (auto pos = group->GetHeadPosition(); pos != group->EndPosition();) {
+            vdContour* contour = group->GetAt(pos);
+            if (!contour->IsClosed() || std::abs(contour->GetSignedArea()) < 1e-9) {
+                auto next = std::next(pos);
+                delete group->RemoveAt(pos);
+                pos = next;
+                ++gathered.open;
+            } else {
+                ++pos;
+            }
+        }
+    }
+    if (duplicateTolerance > 0.0)
+        gathered.duplicates = group->RemoveDuplicates(duplicateTolerance);
+    if (!group->IsEmpty())
+        gathered.contours = std::move(group);
+    return gathered;
+}
+
+bool vcSelectionList::HasSelectedMixedObject(const vcCadLayerManager& layers, double tolerance)
+{
+    for (vcCadLayer* layer : layers.GetLayers()) {
+        if (!layer->IsVisible() || layer->IsLocked())
+            continue;
+        for (vcCadObject* object : layer->GetObjects()) {
+            if (!object->TestState(vcStateSelected))
+                continue;
+            vdContourGroup contours(true);
+            object->AppendContours(contours, tolerance, nullptr);
+            if (contours.GetCount() > 1 && contours.CountOpen() > 0)
+                return true;
+        }
+    }
+    return false;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <memory>
 
 #include "drawing/vcCadObjectList.h"
 #include "geometry/geBox2.h"
@@ -12,6 +13,17 @@ class vcCadLayer;
 class vcCadLayerManager;
 class vcSelectionMonitor;
 class vCursorHitQuery;
+class vdContourGroup;
+class veEntityGroup;
+
+// The contours gathered from vectors for the machining builders (see
+// vcSelectionList::GatherGroupContours).
+struct vcGatheredContours {
+    std::unique_ptr<vdContourGroup> contours;  // none when nothing is left
+    bool allMarked = true;  // every object had state bits 0x20 and 0x40 (vcCadObject::AppendContours)
+    int open = 0;           // open contours (and closed ones that enclose nothing) dropped
+    int duplicates = 0;     // duplicate contours dropped
+};
 
 class vcSelectionList : public vcCadObjectList {
 public:
@@ -67,6 +79,23 @@ public:
     // objects have tabs now; without counts the objects that take none.
     bool HasTabs() const;
     int AddEvenlySpacedTabs(double spacing, int minCount, int maxCount, bool firstAtStart, int& without);
+
+    // Gathering contours, for the machining forms and the shape commands; the caller reports.
+    // The contours of the objects whose selected bit is set on every visible, unlocked layer, in
+    // layer order, at the tolerance; allMarked (may be null) is cleared when an object lacks state
+    // bit 0x20 or 0x40 (see vcCadObject::AppendContours). None for an empty selection or one that
+    // gives no contours.
+    std::unique_ptr<vdContourGroup> GatherContours(const vcCadLayerManager& layers, double tolerance,
+                                                   bool* allMarked) const;
+    // The contours of the vectors of an entity group (the selection's, veGroupFromSelection, or a
+    // toolpath's), found on the layers; with dropOpen, open contours and closed ones that enclose
+    // nothing leave, and with duplicateTolerance above 0 every duplicate within it but one. An empty
+    // group gives nothing and counts nothing.
+    static vcGatheredContours GatherGroupContours(const veEntityGroup& vectors, vcCadLayerManager& layers,
+                                                  double tolerance, bool dropOpen, double duplicateTolerance);
+    // Whether a selected object on a visible, unlocked layer gives more than one contour at the
+    // tolerance with an open one among them (a group that mixes open and closed vectors).
+    static bool HasSelectedMixedObject(const vcCadLayerManager& layers, double tolerance);
 
     bool AddMonitor(vcSelectionMonitor* monitor);
     bool RemoveMonitor(vcSelectionMonitor* monitor);

@@ -6,24 +6,24 @@
 #include <cstddef>
 
 #include "geometry/b3dDrawableList.h"
-#include "util/utAppServices.h"
+#include "geometry/b3dViewOptions.h"
 
 b3dGraphicsView::b3dGraphicsView(b3dDrawableList* scene) : m_scene(scene ? scene : &theDrawableList)
 {
     m_projection.SetMatrixSink(this);
     m_rememberedOrthographic = m_projection.IsOrthographic();
     // Without an application (a test of the view alone) the settings keep what they hold.
-    if (const utAppServices* app = FindAppServices()) {
+    if (const b3dViewOptions* options = b3dFindViewOptions()) {
         b3dReadBackgroundOptions(b3dGetDisplaySettings());
-        b3dGetDisplaySettings().drawOrigin = app->Get3dViewOriginDrawn();
+        b3dGetDisplaySettings().drawOrigin = options->Get3dViewOriginDrawn();
     }
 }
 
 void b3dReadBackgroundOptions(b3dDisplaySettings& display)
 {
-    if (const utAppServices* app = FindAppServices()) {
-        display.topColour = app->Get3dViewTopColour();
-        display.bottomColour = app->Get3dViewShaded() ? app->Get3dViewBottomColour() : display.topColour;
+    if (const b3dViewOptions* options = b3dFindViewOptions()) {
+        display.topColour = options->Get3dViewTopColour();
+        display.bottomColour = options->Get3dViewShaded() ? options->Get3dViewBottomColour() : display.topColour;
     }
 }
 

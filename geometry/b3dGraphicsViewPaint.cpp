@@ -5,7 +5,7 @@
 #include "geometry/mcToolpathShowOptions.h"
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dGraphicsView.h"
-#include "util/utAppServices.h"
+#include "geometry/b3dViewOptions.h"
 #include "geometry/b3dCommandIds.h"
 
 namespace {
@@ -302,10 +302,10 @@ bool b3dGraphicsView::OnCommand(int id)
     case cmd::Surfaces: ToggleSurfaces(); return true;
     case cmd::ShadedBackground: {
         const bool wereEqual = display.topColour == display.bottomColour;
-        if (utAppServices* app = FindAppServices()) {
-            display.topColour = app->Get3dViewTopColour();
-            display.bottomColour = wereEqual ? app->Get3dViewBottomColour() : display.topColour;
-            app->Set3dViewShaded(wereEqual);
+        if (b3dViewOptions* options = b3dFindViewOptions()) {
+            display.topColour = options->Get3dViewTopColour();
+            display.bottomColour = wereEqual ? options->Get3dViewBottomColour() : display.topColour;
+            options->Set3dViewShaded(wereEqual);
         } else {
             display.bottomColour = wereEqual ? b3dDisplaySettings().bottomColour : display.topColour;
         }

@@ -44,26 +44,20 @@ mcSequencingData QuickEngraveFillSequencing()
     return sequencing;
 }
 
-std::unique_ptr<mcToolpath> MakeQuickEngraveToolpath(bool interactive, bool outline, vdContourGroup* contours,
-                                                     const veEntityGroup* vectors,
-                                                     const mcPocketParameterData& record,
-                                                     const mcToolpathPosData& position,
-                                                     const utParameterRecord* filter, const mcTool* tool,
-                                                     cmMeshModel* model, vdProgress* progress, bool createPreview,
-                                                     std::unique_ptr<vdContourGroup>* preview)
+QuickEngraveBuildResult MakeQuickEngraveToolpath(bool interactive, bool outline, vdContourGroup* contours,
+                                                 const veEntityGroup* vectors, const mcPocketParameterData& record,
+                                                 const mcToolpathPosData& position, const utParameterRecord* filter,
+                                                 const mcTool* tool, cmMeshModel* model, vdProgress* progress,
+                                                 bool createPreview)
 {
     std::unique_ptr<vdContourGroup> owned(contours);
+    QuickEngraveBuildResult built;
     if (!tool || !owned)
-        return nullptr;
-    std::unique_ptr<mcToolpath> toolpath;
-    std::unique_ptr<vdContourGroup> made;
+        return built;
     if (outline) {
         const ProfileRecords records = QuickEngraveOutlineRecords(record, tool);
-        ProfileBuildResult built = MakeProfileToolpath(owned.release(), vectors, tool,
-                                                       records.View(position, model, filter), nullptr, interactive,
-                                                       progress, createPreview);
-        toolpath = std::move(built.toolpath);
-        made = std::move(built.preview);
+        built = MakeProfileToolpath(owned.release(), vectors, tool, records.View(position, model, filter), nullptr,
+                                    interactive, progress, createPreview);
     } else {
         std::unique_ptr<vdProgress> own;
         if (!progress) {
@@ -75,15 +69,15 @@ std::unique_ptr<mcToolpath> MakeQuickEngraveToolpath(bool interactive, bool outl
         std::unique_ptr<vdContourGroup> boundary =
             MakePocketBoundary(interactive, owned.release(), record, tool, progress);
         if (boundary)
-            toolpath = MakeSingleToolPocket(interactive, boundary.get(), vectors, tool, settings, progress,
-                                            createPreview, &made);
+            built.toolpath = MakeSingleToolPocket(interactive, boundary.get(), vectors, tool, settings, progress,
+                                                  createPreview, &built.preview);
+        else
+            built.refused = true;
+        built.cancelled = progress->IsCancelled();
     }
-    if (!toolpath)
-        return nullptr;
-    FinishQuickEngraveToolpath(toolpath.get(), outline, record, filter, tool);
-    if (preview)
-        *preview = std::move(made);
-    return toolpath;
+    if (built.toolpath)
+        FinishQuickEngraveToolpath(built.toolpath.get(), outline, record, filter, tool);
+    return built;
 }
 
 void FinishQuickEngraveToolpath(mcToolpath* toolpath, bool outline, const mcPocketParameterData& record,

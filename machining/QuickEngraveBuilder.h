@@ -3,8 +3,8 @@
 // lies on the vectors). It has no geometry of its own: it prepares the settings of the profile or
 // pocket builder and marks the result as a quick engrave toolpath, so that it reopens in the quick
 // engrave form and is recalculated through it; it reads those settings back. It knows no document,
-// no selection and no window: operations/QuickEngraveBuilder.h builds from the document's
-// selection through the document's profile and pocket operations.
+// no selection and no window: operations/QuickEngraveBuilder.h gathers the document's selection as
+// the profile and pocket operations do and hands the toolpath on as they do.
 #pragma once
 #include <memory>
 
@@ -29,17 +29,22 @@ ProfileRecords QuickEngraveOutlineRecords(const mcPocketParameterData& record, c
 // The fill's sequencing: the pocket's default options.
 mcSequencingData QuickEngraveFillSequencing();
 
+// What MakeQuickEngraveToolpath gives back, as a profile's: the toolpath (null when nothing came
+// out), the 2D preview when one was asked for and made, and why nothing came: the user cancelled,
+// or the build stopped before building (an outline the profile refused, a fill whose boundary
+// could not be made).
+using QuickEngraveBuildResult = ProfileBuildResult;
+
 // The whole quick engrave from the vectors' contours (taken over; at Z 0), vectors their entity
 // group: the outline's profile or the fill's pocket, marked as quick engraving (see
-// FinishQuickEngraveToolpath); null when nothing came out. preview, when given, receives the 2D
-// preview when one was asked for and made. A fill without progress shows a bar of its own.
-std::unique_ptr<mcToolpath> MakeQuickEngraveToolpath(bool interactive, bool outline, vdContourGroup* contours,
-                                                     const veEntityGroup* vectors,
-                                                     const mcPocketParameterData& record,
-                                                     const mcToolpathPosData& position,
-                                                     const utParameterRecord* filter, const mcTool* tool,
-                                                     cmMeshModel* model, vdProgress* progress, bool createPreview,
-                                                     std::unique_ptr<vdContourGroup>* preview = nullptr);
+// FinishQuickEngraveToolpath). This is the one place that says "profile or pocket, then mark":
+// operations/QuickEngraveBuilder.h gathers the document's selection and hands the result on. A
+// fill without progress shows a bar of its own.
+QuickEngraveBuildResult MakeQuickEngraveToolpath(bool interactive, bool outline, vdContourGroup* contours,
+                                                 const veEntityGroup* vectors, const mcPocketParameterData& record,
+                                                 const mcToolpathPosData& position, const utParameterRecord* filter,
+                                                 const mcTool* tool, cmMeshModel* model, vdProgress* progress,
+                                                 bool createPreview);
 
 // Marks a profile or pocket toolpath as quick engraving: its keys, then its simulation floor.
 void FinishQuickEngraveToolpath(mcToolpath* toolpath, bool outline, const mcPocketParameterData& record,

@@ -35,9 +35,14 @@ mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, co
     GroupPtr previews;
     std::unique_ptr<mcToolpath> result =
         MakeSingleToolPocket(interactive, contours, vectors, tool, s, progress, createPreview, &previews);
+    return HandOverSingleToolPocket(std::move(result), std::move(previews), tool, *s.record, createPreview);
+}
+
+mcToolpath* HandOverSingleToolPocket(std::unique_ptr<mcToolpath> result, GroupPtr previews, const mcTool* tool,
+                                     const mcPocketParameterData& record, bool createPreview)
+{
     if (!result)
         return nullptr;
-    const mcPocketParameterData& record = *s.record;
     const bool metric = GetAppServices().IsJobMetric();
     BramlexCadDoc* doc = GetActiveCadDoc();
     mcToolpath* held = result.get();
@@ -86,6 +91,22 @@ mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, con
     return result;
 }
 
+bool GatherPocketVectors(BramlexCadDoc& doc, bool interactive, GatheredVectors& gathered)
+{
+    return gathered.TakeSelection(doc, interactive, IdsPocketNothingSelected) &&
+           gathered.TakeContours(doc, interactive, true);
+}
+
+void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& record, bool cancelled)
+{
+    // A cancel is the user's own choice: the earlier toolpath stays and nothing more is said.
+    if (cancelled || !interactive)
+        return;
+    if (!utIsNilUuid(record.m_toolpathId))
+        theToolpathManager.DeleteToolpath(record.m_toolpathId);
+    utMessageBoxId(IdsPocketNoToolpath, kStyle);
+}
+
 mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, const mcTool* tool,
                                 const mcTool* secondTool, vdProgress* progress, bool createPreview)
 {
@@ -93,35 +114,19 @@ mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, 
     if (!tool || !doc)
         return nullptr;
     const mcPocketParameterData& record = *s.record;
-    auto vectors = veGroupFromSelection(&doc->GetSelectionList(), false);
-    if (vectors->GetCount() == 0) {
-        if (interactive)
-            utMessageBoxId(IdsPocketNothingSelected, kStyle);
+    GatheredVectors gathered;
+    if (!GatherPocketVectors(*doc, interactive, gathered))
         return nullptr;
-    }
-    GroupPtr contours(doc->ContoursFromEntityGroup(vectors.get(), nullptr, interactive, true, true));
-    if (!contours)
-        return nullptr;
-    contours->SetZ(0.0);
-
-    contours = MakePocketBoundary(interactive, contours.release(), record, tool, progress);
+    GroupPtr contours = MakePocketBoundary(interactive, gathered.contours.release(), record, tool, progress);
     if (!contours)
         return nullptr;
 
-    mcToolpath* result = secondTool ? PrepareTwoToolPocket(interactive, contours.get(), vectors.get(), tool, secondTool,
-                                                           s, progress, createPreview)
-                                    : BuildSingleToolPocket(interactive, contours.get(), vectors.get(), tool, s,
-                                                            progress, createPreview);
-    // A cancel is the user's own choice: the earlier toolpath stays and nothing more is said.
-    if (!result && progress && progress->IsCancelled())
-        return nullptr;
-    if (!result && !utIsNilUuid(record.m_toolpathId)) {
-        if (!interactive)
-            return nullptr;
-        theToolpathManager.DeleteToolpath(record.m_toolpathId);
-    }
-    if (!result && interactive)
-        utMessageBoxId(IdsPocketNoToolpath, kStyle);
+    mcToolpath* result = secondTool ? PrepareTwoToolPocket(interactive, contours.get(), gathered.vectors.get(), tool,
+                                                           secondTool, s, progress, createPreview)
+                                    : BuildSingleToolPocket(interactive, contours.get(), gathered.vectors.get(), tool,
+                                                            s, progress, createPreview);
+    if (!result)
+        ReportNoPocketToolpath(interactive, record, progress && progress->IsCancelled());
     return result;
 }
 

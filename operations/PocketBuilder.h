@@ -8,8 +8,11 @@
 
 #include "drawing/vcGeometryFilter.h"
 #include "machining/PocketBuilder.h"
+#include "operations/ProfileBuilder.h"
 
+class BramlexCadDoc;
 class cmMeshModel;
+class mcPocketParameterData;
 class mcTool;
 class mcToolpath;
 class mcToolpathPosData;
@@ -34,11 +37,22 @@ struct PocketSettings : PocketRecords {
 mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& settings, const mcTool* tool,
                                 const mcTool* secondTool, vdProgress* progress, bool createPreview);
 
-// One tool (MakeSingleToolPocket), added to the manager with its preview or, without one, the 3D
-// view with the simulation; contours and vectors stay the caller's.
+// The gathering half: the selected vectors and their closed contours without duplicates. False,
+// after saying why when interactive, when nothing is selected or nothing is left.
+bool GatherPocketVectors(BramlexCadDoc& doc, bool interactive, GatheredVectors& gathered);
+
+// One tool (MakeSingleToolPocket), handed over as below; contours and vectors stay the caller's.
 mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
                                   const mcTool* tool, const PocketBuildSettings& settings, vdProgress* progress,
                                   bool createPreview);
+// The hand-over half of a one-tool pocket that was built: to the toolpath manager (replacing the
+// record's toolpath and its group when it names one) with its preview or, without one, the 3D view
+// with the simulation. Answers the toolpath the manager now holds, or null.
+mcToolpath* HandOverSingleToolPocket(std::unique_ptr<mcToolpath> toolpath, std::unique_ptr<vdContourGroup> preview,
+                                     const mcTool* tool, const mcPocketParameterData& record, bool createPreview);
+// When a build gave nothing: after a cancel nothing more is said; an interactive build removes the
+// record's toolpath (a silent one leaves it) and says that no toolpath was made.
+void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& record, bool cancelled);
 // Two tools: sets up the carving record and the regions for the two-tool builder, then labels the
 // pair as one pocket.
 mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,

@@ -36,61 +36,80 @@ bool ProfileDocumentTabs::RepositionTabs(vdContourGroup* group, double offset, d
     return m_doc.RepositionTabs(group, offset, width, height, flag);
 }
 
+bool GatheredVectors::TakeSelection(BramlexCadDoc& doc, bool interactive, unsigned nothingSelected)
+{
+    vectors = veGroupFromSelection(&doc.GetSelectionList(), false);
+    if (vectors->GetCount() > 0)
+        return true;
+    if (interactive)
+        utMessageBoxId(nothingSelected, kStyle);
+    return false;
+}
+
+bool GatheredVectors::TakeContours(BramlexCadDoc& doc, bool interactive, bool dropOpen)
+{
+    contours.reset(doc.ContoursFromEntityGroup(vectors.get(), nullptr, interactive, dropOpen, true));
+    if (!contours)
+        return false;
+    contours->SetZ(0.0);
+    return true;
+}
+
+bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileParameterData& record,
+                          GatheredVectors& gathered)
+{
+    if (!gathered.TakeSelection(doc, interactive, IdsProfileNothingSelected))
+        return false;
+    bool hasClosed = false;
+    if (record.m_type != mcProfileOnVector) {
+        GroupPtr probe(doc.ContoursFromEntityGroup(gathered.vectors.get(), nullptr, false, false, true));
+        hasClosed = probe && probe->CountOpen() < probe->GetCount();
+    }
+    return gathered.TakeContours(doc, interactive, hasClosed);
+}
+
+mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, ProfileBuildResult built,
+                                    const mcProfileParameterData& record, const mcTool* tool)
+{
+    if (built.refused)
+        return nullptr;
+    if (!built.toolpath) {
+        if (interactive && !built.cancelled && !utIsNilUuid(record.m_toolpathId))
+            theToolpathManager.DeleteToolpath(record.m_toolpathId);
+        if (interactive && !built.cancelled)
+            utMessageBoxId(IdsProfileNoToolpath, kStyle);
+        return nullptr;
+    }
+    mcToolpath* held = built.toolpath.get();
+    const bool added = utIsNilUuid(record.m_toolpathId) ? theToolpathManager.AddToolpath(held)
+                                                        : theToolpathManager.AddOrReplaceToolpath(held, false);
+    if (!added)
+        return nullptr;
+    built.toolpath.release();  // the manager holds it now
+    if (interactive && built.leadsTrimmed)
+        utMessageBoxId(IdsProfileLeadsTrimmed, kStyle);
+    if (built.preview) {
+        const bool metric = GetAppServices().IsJobMetric();
+        const double width = 2.0 * std::min<double>(
+            tool->GetRadiusAtHeight(static_cast<float>(record.m_cutDepth), metric), tool->GetRadius(metric));
+        doc.AddToolpathPreview(built.preview.release(), held->GetUUID(), 0, width, metric, true);
+    }
+    return held;
+}
+
 mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s, const mcTool* tool,
                                  vdProgress* progress, bool createPreview)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!tool || !doc)
         return nullptr;
-    const mcProfileParameterData& record = *s.record;
-    const bool metric = GetAppServices().IsJobMetric();
-    auto vectors = veGroupFromSelection(&doc->GetSelectionList(), false);
-    if (vectors->GetCount() == 0) {
-        if (interactive)
-            utMessageBoxId(IdsProfileNothingSelected, kStyle);
+    GatheredVectors gathered;
+    if (!GatherProfileVectors(*doc, interactive, *s.record, gathered))
         return nullptr;
-    }
-    bool hasClosed = false;
-    if (record.m_type != mcProfileOnVector) {
-        GroupPtr probe(doc->ContoursFromEntityGroup(vectors.get(), nullptr, false, false, true));
-        hasClosed = probe && probe->CountOpen() < probe->GetCount();
-    }
-    GroupPtr contours(doc->ContoursFromEntityGroup(vectors.get(), nullptr, interactive, hasClosed, true));
-    if (!contours)
-        return nullptr;
-    contours->SetZ(0.0);
-
     ProfileDocumentTabs tabs(*doc);
-    ProfileBuildResult built =
-        MakeProfileToolpath(contours.release(), vectors.get(), tool, s, &tabs, interactive, progress, createPreview);
-    if (built.refused)
-        return nullptr;
-    std::unique_ptr<mcToolpath> result = std::move(built.toolpath);
-    GroupPtr previews = std::move(built.preview);
-    const bool cancelled = built.cancelled;
-    const bool leadsTrimmed = built.leadsTrimmed;
-
-    if (!result) {
-        if (interactive && !cancelled && !utIsNilUuid(record.m_toolpathId))
-            theToolpathManager.DeleteToolpath(record.m_toolpathId);
-        if (interactive && !cancelled)
-            utMessageBoxId(IdsProfileNoToolpath, kStyle);
-        return nullptr;
-    }
-    mcToolpath* held = result.get();
-    const bool added = utIsNilUuid(record.m_toolpathId) ? theToolpathManager.AddToolpath(held)
-                                                        : theToolpathManager.AddOrReplaceToolpath(held, false);
-    if (!added)
-        return nullptr;
-    result.release();  // the manager holds it now
-    if (interactive && leadsTrimmed)
-        utMessageBoxId(IdsProfileLeadsTrimmed, kStyle);
-    if (previews) {
-        const double width = 2.0 * std::min<double>(
-            tool->GetRadiusAtHeight(static_cast<float>(record.m_cutDepth), metric), tool->GetRadius(metric));
-        doc->AddToolpathPreview(previews.release(), held->GetUUID(), 0, width, metric, true);
-    }
-    return held;
+    ProfileBuildResult built = MakeProfileToolpath(gathered.contours.release(), gathered.vectors.get(), tool, s, &tabs,
+                                                   interactive, progress, createPreview);
+    return HandOverProfileToolpath(*doc, interactive, std::move(built), *s.record, tool);
 }
 
 

@@ -14,8 +14,10 @@ class mcTool;
 class mcToolpath;
 class mcToolpathPosData;
 class utParameterObject;
+class mcProfileParameterData;
 class vdContourGroup;
 class vdProgress;
+class veEntityGroup;
 
 // Every setting of a profile, as the form holds them and as they are read back from a toolpath.
 struct ProfileSettings : ProfileRecords {
@@ -38,11 +40,37 @@ private:
     BramlexCadDoc& m_doc;
 };
 
+// The document's vectors a machining operation works on: the selection's entity group and its
+// contours at Z 0, as the plain builders take them.
+struct GatheredVectors {
+    std::unique_ptr<veEntityGroup> vectors;
+    std::unique_ptr<vdContourGroup> contours;
+
+    // The selection's entity group; false, after message nothingSelected when interactive, when
+    // nothing is selected.
+    bool TakeSelection(BramlexCadDoc& doc, bool interactive, unsigned nothingSelected);
+    // The vectors' contours at Z 0 without duplicates (with dropOpen, without open ones either);
+    // false, after the document's message when interactive, when none are left.
+    bool TakeContours(BramlexCadDoc& doc, bool interactive, bool dropOpen);
+};
+
 // Builds from the document's selection and hands the result to the toolpath manager (which then
 // owns it); null when nothing was built. A failed interactive rebuild of an existing toolpath
-// removes that toolpath; a failed silent rebuild leaves it as it was.
+// removes that toolpath; a failed silent rebuild leaves it as it was. The two halves around the
+// plain builder follow.
 mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& settings, const mcTool* tool,
                                  vdProgress* progress, bool createPreview);
+// The gathering half: the selected vectors and their contours (duplicates left out; off the
+// vectors, open ones too when there are closed ones). False, after saying why when interactive,
+// when nothing is selected or nothing is left.
+bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileParameterData& record,
+                          GatheredVectors& gathered);
+// The hand-over half: a built toolpath goes to the toolpath manager (replacing the record's
+// toolpath when it names one) with its preview; for none, an interactive build that was neither
+// refused nor cancelled removes the record's toolpath and says so. Answers the toolpath the
+// manager now holds, or null.
+mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, ProfileBuildResult built,
+                                    const mcProfileParameterData& record, const mcTool* tool);
 
 // Fills the settings and a copy of the tool from a profile toolpath; false without a toolpath, an
 // open document or a tool. It selects nothing (SelectToolpathVectors does).

@@ -6,7 +6,8 @@
 #include "document/bcdToolpathLink.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcGeometryFilter.h"
-#include "geometry/vdProgress.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/veEntityGroup.h"
 #include "operations/PocketBuilder.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
@@ -16,51 +17,40 @@
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcTool.h"
-#include "util/utStringTable.h"
-
-namespace {
-mcToolpath* BuildOutline(bool interactive, const mcPocketParameterData& record, const mcToolpathPosData& position,
-                         const vcGeometryFilter& filter, const mcTool* tool, vdProgress* progress, bool createPreview)
-{
-    ProfileSettings s;
-    static_cast<ProfileRecords&>(s) = QuickEngraveOutlineRecords(record, tool);
-    s.filter = filter;
-    return BuildProfileToolpath(interactive, s.View(position, bcdGetProjectionModel(GetActiveCadDoc())), tool, progress,
-                                createPreview);
-}
-
-mcToolpath* BuildFill(bool interactive, const mcPocketParameterData& record, const mcToolpathPosData& position,
-                      const vcGeometryFilter& filter, const mcTool* tool, vdProgress* progress, bool createPreview)
-{
-    std::unique_ptr<vdProgress> own;
-    if (!progress) {
-        own = std::make_unique<vdProgress>(utGetString(IdsQuickEngravePreparing));
-        progress = own.get();
-    }
-    const mcSequencingData sequencing = QuickEngraveFillSequencing();
-    const PocketBuildSettings settings{&record, &sequencing, &position, &filter,
-                                       bcdGetProjectionModel(GetActiveCadDoc())};
-    return BuildPocketToolpath(interactive, settings, tool, nullptr, progress, createPreview);
-}
-}  // namespace
 
 mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPocketParameterData& record,
                                       const mcToolpathPosData& position, const vcGeometryFilter& filter,
                                       const mcTool* tool, vdProgress* progress, bool createPreview)
 {
-    if (!tool)
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!tool || !doc)
         return nullptr;
-    mcToolpath* toolpath = outline ? BuildOutline(interactive, record, position, filter, tool, progress, createPreview)
-                                   : BuildFill(interactive, record, position, filter, tool, progress, createPreview);
-    if (!toolpath)
+    // The outline gathers as a profile on the vectors does, the fill as a pocket.
+    ProfileRecords outlineRecords;
+    if (outline)
+        outlineRecords = QuickEngraveOutlineRecords(record, tool);
+    GatheredVectors gathered;
+    if (outline ? !GatherProfileVectors(*doc, interactive, outlineRecords.record, gathered)
+                : !GatherPocketVectors(*doc, interactive, gathered))
         return nullptr;
-    FinishQuickEngraveToolpath(toolpath, outline, record, &filter, tool);
-    if (!outline)
-        if (BramlexCadDoc* doc = GetActiveCadDoc())
-            if (vcCadToolpathPreview* preview = doc->FindToolpathPreview(toolpath->GetUUID())) {
-                preview->SetKind(vcCadToolpathPreview::outlineOnly);
-                preview->SetStartMarkers(false);
-            }
+    QuickEngraveBuildResult built =
+        MakeQuickEngraveToolpath(interactive, outline, gathered.contours.release(), gathered.vectors.get(), record,
+                                 position, &filter, tool, bcdGetProjectionModel(doc), progress, createPreview);
+    if (outline)
+        return HandOverProfileToolpath(*doc, interactive, std::move(built), outlineRecords.record, tool);
+    if (built.refused)
+        return nullptr;
+    mcToolpath* toolpath =
+        HandOverSingleToolPocket(std::move(built.toolpath), std::move(built.preview), tool, record, createPreview);
+    if (!toolpath) {
+        ReportNoPocketToolpath(interactive, record, built.cancelled);
+        return nullptr;
+    }
+    // The fill's preview shows only its outline.
+    if (vcCadToolpathPreview* preview = doc->FindToolpathPreview(toolpath->GetUUID())) {
+        preview->SetKind(vcCadToolpathPreview::outlineOnly);
+        preview->SetStartMarkers(false);
+    }
     return toolpath;
 }
 

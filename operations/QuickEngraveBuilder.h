@@ -1,8 +1,9 @@
 // Quick engraving in the document: one toolpath from the selected vectors with one tool, either
-// along the vectors (the document's profile operation on the line) or filling the area inside them
-// (its pocket operation), marked through the plain builder (machining/QuickEngraveBuilder.h) so
-// that it reopens in the quick engrave form and is recalculated through this builder. Free
-// functions without state.
+// along the vectors or filling the area inside them. The selection is gathered as the profile
+// (on the line) or the pocket gathers it, the plain builder (machining/QuickEngraveBuilder.h)
+// makes and marks the toolpath, and it is handed over as the profile's or the pocket's, so that
+// it reopens in the quick engrave form and is recalculated through this builder. Free functions
+// without state.
 #pragma once
 #include <memory>
 

@@ -55,6 +55,47 @@ T GetLE(const uint8_t* in)
     throw CArchiveException(cause);
 }
 
+// The table of what a large archive read is tens of megabytes; grown by doubling, it would be
+// copied at every step and every fresh page of it faulted in. The largest one of the thread is
+// kept when its archive goes (its pages stay backed: pages given back lazily cost more to take
+// again than fresh ones), and the next archive that reads as much takes it whole.
+constexpr size_t kSpareTableMinimum = size_t(2) << 20;
+constexpr size_t kSpareTableBound = size_t(256) << 20;
+
+template <typename Table>
+Table& SpareTable()
+{
+    thread_local Table spare;
+    return spare;
+}
+
+// Room for one more entry.
+template <typename Table>
+void GrowTable(Table& table)
+{
+    if (table.size() < table.capacity())
+        return;
+    Table& spare = SpareTable<Table>();
+    if ((table.size() + 1) * sizeof(typename Table::value_type) >= kSpareTableMinimum / 2 &&
+        spare.capacity() > table.size()) {
+        spare.assign(table.begin(), table.end());
+        table.swap(spare);
+        Table().swap(spare);
+        return;
+    }
+    GrowLarge(table, table.size() + 1);
+}
+
+template <typename Table>
+void KeepTable(Table& table)
+{
+    const size_t bytes = table.capacity() * sizeof(typename Table::value_type);
+    if (bytes < kSpareTableMinimum || bytes > kSpareTableBound || table.capacity() <= SpareTable<Table>().capacity())
+        return;
+    table.clear();
+    table.swap(SpareTable<Table>());
+}
+
 }  // namespace
 
 CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
@@ -66,7 +107,7 @@ CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
         m_loadTable.push_back({nullptr, nullptr, false});
 }
 
-CArchive::~CArchive() = default;
+CArchive::~CArchive() { KeepTable(m_loadTable); }
 
 void CArchive::CheckLoading() const
 {
@@ -412,7 +453,7 @@ const CRuntimeClass* CArchive::ReadClassTag(const CRuntimeClass* expected, uint1
                                         std::to_string(cls->m_wSchema));
         if (m_loadTable.size() > kMaxIndex)
             throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");
-        GrowLarge(m_loadTable, m_loadTable.size() + 1);
+        GrowTable(m_loadTable);
         m_loadTable.push_back({cls, nullptr, true});
     } else if (!(index & kBigClassTag)) {
         // An object reference (or null): the caller resolves it.
@@ -479,7 +520,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     }
     // Registered before Serialize, so references to it from inside its own data resolve.
     const size_t slot = m_loadTable.size();
-    GrowLarge(m_loadTable, m_loadTable.size() + 1);
+    GrowTable(m_loadTable);
     m_loadTable.push_back({cls, obj, false});
     const uint16_t outerSchema = m_schema;
     m_schema = schema;

@@ -2,6 +2,7 @@
 
 #include "platform/LargeBuffer.h"
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -18,6 +19,43 @@ constexpr size_t kFirstSlots = size_t(1) << kGroupBits;
 uint64_t Steps(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) >> 4; }
 
 uint64_t Tag(uint64_t steps) { return steps << 32; }
+
+// The arrays of a large table are tens of megabytes, and touching fresh memory is most of what
+// filling them costs. When a table goes, its two largest buffers are kept (per thread, one of
+// each) for the next table that grows large: the undo of a large step writes a table of the same
+// size each time. Arrays below this are made afresh; above the bound they are given back.
+constexpr size_t kSpareMinimum = size_t(2) << 20;
+constexpr size_t kSpareBound = size_t(256) << 20;
+
+template <typename T>
+std::vector<T>& Spare()
+{
+    thread_local std::vector<T> spare;
+    return spare;
+}
+
+// Keeps the buffer as the spare one of its kind when it is larger. Its pages stay backed: pages
+// given back lazily (MADV_FREE) cost more to take again than fresh ones.
+template <typename T>
+void KeepSpare(std::vector<T>& v)
+{
+    const size_t bytes = v.capacity() * sizeof(T);
+    if (bytes < kSpareMinimum || bytes > kSpareBound || v.capacity() <= Spare<T>().capacity())
+        return;
+    v.clear();
+    Spare<T>().swap(v);
+}
+
+// The spare buffer of its kind when it holds at least `needed` elements and the table has grown
+// large; an empty vector otherwise.
+template <typename T>
+std::vector<T> TakeSpare(size_t needed)
+{
+    std::vector<T> taken;
+    if (needed * sizeof(T) >= kSpareMinimum / 2 && Spare<T>().capacity() >= needed)
+        taken.swap(Spare<T>());
+    return taken;
+}
 }  // namespace
 
 struct CArchiveStoreTable::Arrays {
@@ -34,6 +72,14 @@ struct CArchiveStoreTable::Arrays {
     }
     void Place(uint64_t steps, uint32_t index);
     void Grow();
+    // Room for one more address in the list.
+    void GrowWritten();
+
+    ~Arrays()
+    {
+        KeepSpare(written);
+        KeepSpare(slots);
+    }
 };
 
 CArchiveStoreTable::CArchiveStoreTable() = default;
@@ -67,7 +113,8 @@ uint32_t CArchiveStoreTable::Add(const void* p)
     // At most three quarters full, so a free slot always ends a search.
     if ((a.written.size() + 1) * 4 > a.slots.size() * 3)
         a.Grow();
-    GrowLarge(a.written, a.written.size() + 1);
+    if (a.written.size() == a.written.capacity())
+        a.GrowWritten();
     a.written.push_back(p);
     const auto index = static_cast<uint32_t>(a.written.size());
     a.Place(Steps(p), index);
@@ -83,15 +130,35 @@ void CArchiveStoreTable::Arrays::Place(uint64_t steps, uint32_t index)
     slots[s] = Tag(steps) | index;
 }
 
+void CArchiveStoreTable::Arrays::GrowWritten()
+{
+    const size_t needed = written.size() + 1;
+    std::vector<const void*> spare = TakeSpare<const void*>(needed);
+    if (spare.empty()) {
+        GrowLarge(written, needed);
+        return;
+    }
+    // The whole spare buffer at once: a table that grew this large before will again.
+    spare.assign(written.begin(), written.end());
+    written.swap(spare);
+    KeepSpare(spare);
+}
+
 void CArchiveStoreTable::Arrays::Grow()
 {
-    const size_t count = slots.empty() ? kFirstSlots : slots.size() * 2;
-    std::vector<uint64_t> grown;
-    grown.reserve(count);
-    // Advised before the zeros first touch it: a large table then costs a few huge-page faults.
-    AdviseHugePages(grown.data(), count * sizeof(uint64_t));
-    grown.resize(count, 0);
+    size_t count = slots.empty() ? kFirstSlots : slots.size() * 2;
+    std::vector<uint64_t> grown = TakeSpare<uint64_t>(count);
+    if (grown.empty()) {
+        grown.reserve(count);
+        // Advised before the zeros first touch it: a large table then costs a few huge-page faults.
+        AdviseHugePages(grown.data(), count * sizeof(uint64_t));
+    } else {
+        // As many slots as the spare buffer holds, a power of two, so the table grows no more.
+        count = std::bit_floor(grown.capacity());
+    }
+    grown.assign(count, 0);
     slots.swap(grown);
+    KeepSpare(grown);
     groupBits = static_cast<unsigned>(std::countr_zero(count)) - kGroupBits;
     for (size_t i = 0; i < written.size(); ++i)
         Place(Steps(written[i]), static_cast<uint32_t>(i + 1));

@@ -230,13 +230,13 @@ int& mcGetSelectedPostIndex()
     return index;
 }
 
-bool mcStartPostProcessorScan()
+bool mcStartPostProcessorScan(mcPostProcessorFilter filter)
 {
     mcPostProcessorScanner& scanner = mcGetPostProcessorScanner();
     scanner.SetUiQueue([](std::function<void()> work) { GetAppServices().QueueOnUi(std::move(work)); });
-    return scanner.StartScan([](const mcConfigPostProcessor& post) {
-        return GetAppServices().FilterPostProcessor(utNarrowToWide(post.GetPostName()),
-                                                   [&post](int feature) { return post.SupportsFeature(feature); });
+    return scanner.StartScan([filter = std::move(filter)](const mcConfigPostProcessor& post) {
+        return filter(utNarrowToWide(post.GetPostName()),
+                      [&post](int feature) { return post.SupportsFeature(feature); });
     });
 }
 

@@ -85,10 +85,15 @@ int& mcGetSelectedPostIndex();
 // ("DefaultPP_Name", else "DefaultPP_Index" in "Toolpaths"). False, with message 790, when no post
 // was found.
 bool LoadPostProcessorList();
+// The application's filter of the scan, run on the scanner's thread for each definition it reads
+// with the post-processor's name and its answers to the feature queries; false leaves the
+// post-processor out of the list.
+using mcPostProcessorFilter =
+    std::function<bool(const std::wstring& name, const std::function<bool(int feature)>& supports)>;
 // Start-up: scans the user's post-processor folder on the scanner's thread with the
 // application's filter (posts that wrap an axis are refused), its messages shown on the
 // user-interface thread.
-bool mcStartPostProcessorScan();
+bool mcStartPostProcessorScan(mcPostProcessorFilter filter);
 // Empties the global post list, so that the next LoadPostProcessorList fills it again (tests).
 void mcResetPostList();
 

@@ -12,7 +12,7 @@ bool mcIsBlockedByWrappedDisplay(bool ask)
         return true;
     mcResetRotaryWrap();
     // The floor cannot reach the views: the application brings the flat job back in them.
-    if (utAppServices* app = FindAppServices())
-        app->OnRotaryWrapLeft();
+    if (mcWrappedDisplayHost* host = FindAppRole<mcWrappedDisplayHost>())
+        host->OnRotaryWrapLeft();
     return false;
 }

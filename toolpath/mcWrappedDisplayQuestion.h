@@ -7,3 +7,12 @@
 bool mcIsBlockedByWrappedDisplay(bool ask);
 
 constexpr unsigned mcIdsLeaveRotaryPreview = 863;
+
+// What the application does once the user chose to leave the wrapped display and the rotary wrap
+// was reset: the 3D view shows the job flat again, with its flat material. The application's
+// services play this role beside utAppServices; services without views have nothing to show.
+class mcWrappedDisplayHost {
+public:
+    virtual ~mcWrappedDisplayHost() = default;
+    virtual void OnRotaryWrapLeft() = 0;
+};

@@ -1,12 +1,26 @@
 #include "tools/mcMaterialBlock.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/CArchive.h"
 #include "platform/CException.h"
+#include "tools/mcJobServices.h"
 #include "util/utProfile.h"
 
 IMPLEMENT_SERIAL(mcMaterialBlock, CObject, 1)
+
+mcMaterialBlock& GetJobMaterialBlock()
+{
+    if (mcJobServices* job = mcFindJobServices())
+        return job->GetJobMaterialBlock();
+    std::fputs(FindAppServices() ? "Internal error: the installed application services hold no job material block\n"
+                                 : "Internal error: the job's material block was asked for before start-up installed "
+                                   "the application's services\n",
+               stderr);
+    std::abort();
+}
 
 namespace {
 constexpr int32_t kMaterialBlockVersion = 5;

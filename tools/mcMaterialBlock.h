@@ -83,3 +83,7 @@ private:
     int m_xyOrigin = XYBottomLeft;
     int m_zOrigin = ZSurface;
 };
+
+// The job's one material block, held by the application (mcJobServices). Stops the program with a
+// message naming what is missing when the installed services hold none.
+mcMaterialBlock& GetJobMaterialBlock();

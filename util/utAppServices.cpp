@@ -88,8 +88,3 @@ utWindowHandle* GetMainWindowHandle()
     utAppServices* services = FindAppServices();
     return services ? services->GetMainWnd() : nullptr;
 }
-
-mcMaterialBlock& GetJobMaterialBlock()
-{
-    return GetAppServices().GetJobMaterialBlock();
-}

@@ -1,16 +1,17 @@
 // What the computing core asks of the application it runs in: the working state, the title,
 // program folder and version, the closing of the splash window, the main window that owns message
-// boxes, the job's units and material block, the default machine, whether a job is open, and the
-// geometry-fixing timeout. The application shell implements it and installs it at start-up; a
-// test program installs one of its own. The core never sees the shell itself.
+// boxes, the job's units, whether a job is open, the geometry-fixing timeout and the user-interface
+// thread's queue. The application shell implements it and installs it at start-up; a test program
+// installs one of its own. The core never sees the shell itself.
+//
+// What a floor above asks of the application about its own types it declares itself, as a role
+// the application's services also play (the tools' mcJobServices, the 3D view's b3dViewOptions,
+// the toolpaths' mcWrappedDisplayHost); the floor finds it with FindAppRole.
 #pragma once
 #include <functional>
 #include <string>
 
 #include "util/utWindowHandle.h"
-
-class mcMaterialBlock;
-class mcMachineProperties;
 
 class utAppServices {
 public:
@@ -45,38 +46,18 @@ public:
     virtual utWindowHandle* GetMainWnd() const = 0;
     virtual void SetMainWnd(utWindowHandle* wnd) = 0;
 
-    // The job: its units, the label of its units, its one material block (never none).
+    // The job: its units and the label of its units.
     virtual bool IsJobMetric() const = 0;
     virtual std::wstring GetUnitLabel() const = 0;
-    virtual mcMaterialBlock& GetJobMaterialBlock() = 0;
-    // The machine bed shown around the job; null until one is created.
-    virtual mcMachineProperties* GetMachineProperties() const = 0;
     // Whether a drawing job is open.
     virtual bool HasOpenCadDoc() const = 0;
 
     // The program option "ToolpathGeometryFixingTimeout", in seconds.
     virtual int GetToolpathGeometryFixingTimeout() const = 0;
 
-    // The 3D view's program options: the two colours of the shaded background (0x00BBGGRR),
-    // whether it is shaded (else plain in the top colour), and whether the origin is drawn. A host
-    // without settings answers the built-in values.
-    virtual unsigned Get3dViewTopColour() const { return 0xFFB4B4; }
-    virtual unsigned Get3dViewBottomColour() const { return 0xFFE2E2; }
-    virtual bool Get3dViewShaded() const { return true; }
-    virtual void Set3dViewShaded(bool) {}
-    virtual bool Get3dViewOriginDrawn() const { return false; }
-
-    // The program's rotary wrap was just reset after the user chose to leave the wrapped display:
-    // the 3D view shows the job flat again, with its flat material. A host without views has
-    // nothing to show.
-    virtual void OnRotaryWrapLeft() {}
-
     // Hands work to the user-interface thread without waiting for it (at once when there is no
     // queue). May be called from any thread.
     virtual void QueueOnUi(std::function<void()> work) = 0;
-    // The post-processor scanner's filter, run on the scanner's thread for each definition it
-    // reads; false leaves the post-processor out of the list.
-    virtual bool FilterPostProcessor(const std::wstring& name, const std::function<bool(int feature)>& supports) = 0;
 
     // The folder of the running executable, with a trailing '/' ("./" when unknown).
     static std::wstring ExecutableFolder();
@@ -87,6 +68,14 @@ public:
 void SetAppServices(utAppServices* services);
 utAppServices* FindAppServices();
 utAppServices& GetAppServices();
+
+// The installed services in a role a floor above declares for itself: null when none are
+// installed or they do not play it. May be called from any thread.
+template <class Role>
+Role* FindAppRole()
+{
+    return dynamic_cast<Role*>(FindAppServices());
+}
 
 // Installs services for the lifetime of the object and puts the previous ones back (test hosts).
 class utScopedAppServices {
@@ -110,4 +99,3 @@ std::wstring GetApplicationTitle();
 std::wstring GetProgramFolder();
 int GetProgramVersionNumber();
 utWindowHandle* GetMainWindowHandle();
-mcMaterialBlock& GetJobMaterialBlock();

@@ -1,13 +1,5 @@
 #include "util/utSSFile.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-utils.h>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,11 +11,11 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <vector>
 
 #include "platform/CException.h"
 #include "platform/COleStreamFile.h"
+#include "platform/CompoundFile.h"
 #include "util/utFilePaths.h"
 #include "util/utReplaceFile.h"
 
@@ -49,34 +41,7 @@ struct Level {
     bool writable = false;
 };
 
-constexpr size_t kReadChunk = 1 << 16;
 constexpr int kMaxDepth = 64;
-
-void DropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-void InitGsf()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        gsf_init();
-        // The library complains on the console about damaged files; Open reports them by failing.
-        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING);
-        for (const char* domain : {"libgsf:msole", "libgsf"})
-            g_log_set_handler(domain, levels, DropLibraryMessage, nullptr);
-    });
-}
-
-template <typename T>
-struct GObjectPtr {
-    T* p = nullptr;
-    explicit GObjectPtr(T* obj = nullptr) : p(obj) {}
-    ~GObjectPtr()
-    {
-        if (p) g_object_unref(p);
-    }
-    GObjectPtr(const GObjectPtr&) = delete;
-    GObjectPtr& operator=(const GObjectPtr&) = delete;
-};
 
 // The format's rules for a name: 1 to 31 UTF-16 units, none of / \ : ! and no control characters.
 bool ValidName(const std::wstring& name)
@@ -125,37 +90,18 @@ void RemoveChild(Node& parent, const std::shared_ptr<Node>& child)
     }
 }
 
-bool ReadInput(GsfInput* input, std::vector<uint8_t>& out)
-{
-    const gsf_off_t size = gsf_input_size(input);
-    if (size < 0) return false;
-    out.clear();
-    gsf_off_t left = size;
-    while (left > 0) {
-        const size_t chunk = static_cast<size_t>(std::min<gsf_off_t>(left, kReadChunk));
-        const size_t at = out.size();
-        out.resize(at + chunk);
-        if (!gsf_input_read(input, chunk, out.data() + at)) return false;
-        left -= static_cast<gsf_off_t>(chunk);
-    }
-    return true;
-}
-
-bool ReadChildren(GsfInfile* in, Node& parent, int depth)
+bool ReadChildren(CompoundFileReader& in, Node& parent, int depth)
 {
     if (depth > kMaxDepth) return false;
-    const int n = gsf_infile_num_children(in);
+    const int n = in.GetCount();
     for (int i = 0; i < n; ++i) {
-        const char* name = gsf_infile_name_by_index(in, i);
-        GObjectPtr<GsfInput> child(gsf_infile_child_by_index(in, i));
-        if (!child.p || !name) return false;
+        std::string name;
         auto node = std::make_shared<Node>();
-        node->name = utWidePath(std::string(name));
-        // A storage can have children (even none); a stream answers -1.
-        node->storage = GSF_IS_INFILE(child.p) && gsf_infile_num_children(GSF_INFILE(child.p)) >= 0;
+        if (!in.GetName(i, name) || !in.IsStorage(i, node->storage)) return false;
+        node->name = utWidePath(name);
         if (node->storage) {
-            if (!ReadChildren(GSF_INFILE(child.p), *node, depth + 1)) return false;
-        } else if (!ReadInput(child.p, node->data)) {
+            if (!in.EnterStorage(i) || !ReadChildren(in, *node, depth + 1) || !in.LeaveStorage()) return false;
+        } else if (!in.ReadStream(i, node->data)) {
             return false;
         }
         parent.children.push_back(std::move(node));
@@ -163,76 +109,27 @@ bool ReadChildren(GsfInfile* in, Node& parent, int depth)
     return true;
 }
 
-bool WriteChildren(GsfOutfile* out, const Node& parent)
+bool WriteChildren(CompoundFileWriter& out, const Node& parent)
 {
     for (const auto& c : parent.children) {
         const std::string name = utNativePath(c->name);
-        GObjectPtr<GsfOutput> child(gsf_outfile_new_child(out, name.c_str(), c->storage ? TRUE : FALSE));
-        if (!child.p) return false;
-        bool ok = true;
-        if (c->storage) ok = WriteChildren(GSF_OUTFILE(child.p), *c);
-        else if (!c->data.empty()) ok = gsf_output_write(child.p, c->data.size(), c->data.data());
-        // Close even after a failure, so the object is released in a sane state.
-        const bool closed = gsf_output_close(child.p);
-        if (!ok || !closed) return false;
+        if (c->storage) {
+            if (!out.BeginStorage(name, true) || !WriteChildren(out, *c) || !out.EndStorage()) return false;
+        } else if (!out.BeginStream(name) || (!c->data.empty() && !out.Write(c->data.data(), c->data.size())) ||
+                   !out.EndStream()) {
+            return false;
+        }
     }
     return true;
 }
 
-// Writes the compound file straight into a temporary file beside target and renames it over
-// target; error receives the system's code of a failed write. The library writes each stream's
-// bytes as they are and seeks back for the header and tables, so the file is never built in
-// memory as well.
-bool WriteFile(const std::string& target, const Node& root, int& error)
-{
-    utReplaceFile file;
-    if (!file.Open(utWidePath(target))) {
-        error = file.GetError();
-        return false;
-    }
-    bool ok = true;
-    {
-        // The stream stays the replace file's: closing the library's output only flushes it.
-        GObjectPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(target.c_str(), file.GetStream(), TRUE));
-        if (!sink.p) {
-            error = ENOMEM;
-            return false;
-        }
-        {
-            GObjectPtr<GsfOutfile> outfile(gsf_outfile_msole_new(sink.p));
-            ok = outfile.p != nullptr && WriteChildren(outfile.p, root);
-            if (outfile.p) ok = gsf_output_close(GSF_OUTPUT(outfile.p)) && ok;
-        }
-        // Closing the compound file closes (flushes) its output too.
-        if (!gsf_output_is_closed(sink.p)) ok = gsf_output_close(sink.p) && ok;
-        if (!ok) {
-            // The stdio output records errno with its failure; anything else is no system error.
-            const GError* failure = gsf_output_error(sink.p);
-            file.SetError(failure && failure->code > 0 ? failure->code : EIO);
-        }
-    }
-    ok = ok && file.Commit();
-    if (!ok) {
-        error = file.GetError();
-        file.Abandon();
-    }
-    return ok;
-}
-
-// A file written as it is made: the library's compound file open over the temporary file, with
-// the storages entered and the stream being written. The library is called in the same order
-// as WriteChildren calls it for the finished tree, so the bytes are the same.
+// A compound file written straight into the temporary file beside its target, which Finish
+// renames over the target: the whole tree at once (WriteFile), or element by element as the
+// file is made (CreateWriteThrough), in the same order, so the bytes are the same. The file is
+// never built in memory as well.
 struct Through {
-    utReplaceFile file;  // declared first: the library's objects go before the file they write
-    GsfOutput* sink = nullptr;
-    std::vector<GsfOutfile*> storages;  // the root first
-    GsfOutput* stream = nullptr;        // the stream being written
-    bool failed = false;                // a write failed; its error is the file's
-
-    Through() = default;
-    Through(const Through&) = delete;
-    Through& operator=(const Through&) = delete;
-    ~Through() { Release(); }
+    utReplaceFile file;  // declared first: the writer goes before the file it writes
+    CompoundFileWriter writer;
 
     bool Start(const std::string& target, int& error)
     {
@@ -240,70 +137,44 @@ struct Through {
             error = file.GetError();
             return false;
         }
-        sink = gsf_output_stdio_new_FILE(target.c_str(), file.GetStream(), TRUE);
-        GsfOutfile* root = sink ? gsf_outfile_msole_new(sink) : nullptr;
-        if (!root) {
-            error = ENOMEM;
+        if (!writer.Start(file.GetStream(), target)) {
+            error = writer.GetError();
             return false;
         }
-        storages.push_back(root);
         return true;
     }
-    // Records a failed write once; later bytes are dropped and Finish fails with the error.
-    void Fail()
-    {
-        if (failed) return;
-        failed = true;
-        const GError* failure = sink ? gsf_output_error(sink) : nullptr;
-        file.SetError(failure && failure->code > 0 ? failure->code : EIO);
-    }
+    // A stream's bytes: a failed write is the file's, found when it is finished.
     bool Write(const uint8_t* bytes, size_t count)
     {
-        if (!stream) return false;
-        if (!failed && !gsf_output_write(stream, count, bytes)) Fail();
+        if (!writer.InStream()) return false;
+        writer.Write(bytes, count);
         return true;
     }
-    // Closes an element of the library's, keeping the first failure.
-    void CloseOutput(GsfOutput*& output)
-    {
-        if (!gsf_output_is_closed(output) && !gsf_output_close(output)) Fail();
-        g_object_unref(output);
-        output = nullptr;
-    }
-    bool EndStream()
-    {
-        if (!stream) return false;
-        CloseOutput(stream);
-        return true;
-    }
-    void LeaveStorage()
-    {
-        auto* storage = GSF_OUTPUT(storages.back());
-        storages.pop_back();
-        CloseOutput(storage);
-    }
-    // Closes every storage and the file and renames it over the target.
+    // Closes every storage and the file and renames it over the target; error receives the
+    // system's code of a failure.
     bool Finish(int& error)
     {
-        while (!storages.empty()) LeaveStorage();
-        if (!gsf_output_is_closed(sink)) CloseOutput(sink);
-        const bool ok = !failed && file.Commit();
+        bool ok = writer.Finish();
+        if (!ok) file.SetError(writer.GetError() != 0 ? writer.GetError() : EIO);
+        ok = ok && file.Commit();
         error = file.GetError();
+        if (!ok) file.Abandon();
         return ok;
     }
-    // Lets the library's objects go (closing them, which writes into the file nothing will keep).
-    void Release()
-    {
-        if (stream) g_object_unref(stream);
-        stream = nullptr;
-        while (!storages.empty()) {
-            g_object_unref(storages.back());
-            storages.pop_back();
-        }
-        if (sink) g_object_unref(sink);
-        sink = nullptr;
-    }
 };
+
+// Writes the whole tree into a temporary file beside target and renames it over target; error
+// receives the system's code of a failed write.
+bool WriteFile(const std::string& target, const Node& root, int& error)
+{
+    Through through;
+    if (!through.Start(target, error)) return false;
+    if (!WriteChildren(through.writer, root)) {
+        error = through.writer.GetError() != 0 ? through.writer.GetError() : EIO;
+        return false;
+    }
+    return through.Finish(error);
+}
 
 bool Writable(unsigned mode)
 {
@@ -429,7 +300,6 @@ bool utSSFile::Create(const std::wstring& path, unsigned mode)
 bool utSSFile::CreateWriteThrough(const std::wstring& path, unsigned mode)
 {
     if (!Create(path, mode)) return false;
-    InitGsf();
     Impl& d = *m_impl;
     d.through = std::make_shared<Through>();
     if (!d.through->Start(d.nativePath, d.lastError)) {
@@ -443,7 +313,6 @@ bool utSSFile::Open(const std::wstring& path, unsigned mode)
 {
     Close();
     if (path.empty() || path.size() > kMaxPathChars) return false;
-    InitGsf();
     Impl& d = *m_impl;
     d.nativePath = utNativePath(path);
     if (!d.Lock(mode)) {
@@ -453,13 +322,8 @@ bool utSSFile::Open(const std::wstring& path, unsigned mode)
     auto root = std::make_shared<Node>();
     root->storage = true;
     {
-        GError* err = nullptr;
-        GObjectPtr<GsfInput> input(gsf_input_stdio_new(d.nativePath.c_str(), &err));
-        if (err) g_error_free(err);
-        err = nullptr;
-        GObjectPtr<GsfInfile> infile(input.p ? gsf_infile_msole_new(input.p, &err) : nullptr);
-        if (err) g_error_free(err);
-        if (!infile.p || !ReadChildren(infile.p, *root, 0)) {
+        CompoundFileReader in;
+        if (!in.Open(d.nativePath) || !ReadChildren(in, *root, 0)) {
             d.Reset();
             return false;
         }
@@ -481,9 +345,8 @@ bool utSSFile::Close()
     d.lastError = 0;
     if (d.through) {
         // A stream still being written would leave the file without its end.
-        ok = !d.through->stream && d.through->Finish(d.lastError);
+        ok = !d.through->writer.InStream() && d.through->Finish(d.lastError);
     } else if (d.writable && (d.created || (d.state && d.state->dirty))) {
-        InitGsf();
         ok = WriteFile(d.nativePath, *d.root, d.lastError);
     }
     d.Reset();
@@ -506,14 +369,7 @@ bool utSSFile::CreateStorage(const std::wstring& name, bool enter, unsigned mode
         if (!(mode & STGM_CREATE) || d.through) return false;
         RemoveChild(*cur->node, existing);
     }
-    if (d.through) {
-        Through& t = *d.through;
-        if (t.stream) return false;
-        GsfOutput* storage = gsf_outfile_new_child(t.storages.back(), utNativePath(name).c_str(), TRUE);
-        if (!storage) return false;
-        if (enter) t.storages.push_back(GSF_OUTFILE(storage));
-        else t.CloseOutput(storage);
-    }
+    if (d.through && !d.through->writer.BeginStorage(utNativePath(name), enter)) return false;
     auto node = std::make_shared<Node>();
     node->name = name;
     node->storage = true;
@@ -539,10 +395,7 @@ bool utSSFile::CloseStorage()
 {
     Impl& d = *m_impl;
     if (d.stack.size() < 2) return false;
-    if (d.through) {
-        if (d.through->stream) return false;
-        d.through->LeaveStorage();
-    }
+    if (d.through && !d.through->writer.EndStorage()) return false;
     d.stack.pop_back();
     return true;
 }
@@ -590,12 +443,7 @@ bool utSSFile::CreateStream(const std::wstring& name, COleStreamFile& stream, un
         if (!(openFlags & CFile::modeCreate) || d.through) return false;
         RemoveChild(*cur->node, existing);
     }
-    if (d.through) {
-        Through& t = *d.through;
-        if (t.stream) return false;
-        t.stream = gsf_outfile_new_child(t.storages.back(), utNativePath(name).c_str(), FALSE);
-        if (!t.stream) return false;
-    }
+    if (d.through && !d.through->writer.BeginStream(utNativePath(name))) return false;
     auto node = std::make_shared<Node>();
     node->name = name;
     cur->node->children.push_back(node);
@@ -613,7 +461,7 @@ bool utSSFile::CreateStream(const std::wstring& name, COleStreamFile& stream, un
         },
         [weak] {
             auto file = weak.lock();
-            return file && file->EndStream();
+            return file && file->writer.EndStream();
         });
     return true;
 }

@@ -97,6 +97,67 @@ TEST_F(Drawing, CreatedObjectComesBackWithItsIdentityOnItsLayerUnselected)
     EXPECT_EQ(state->GetMemorySize(), 32 + 16);
 }
 
+// A step of many objects (an import) is written into room made for it at once, and the bytes of
+// the last large file read back are the room of the next one: round after round, every object
+// comes back the same, on its layer, in its place. The objects alternate between the layers, so
+// the step names them in no layer's order: taking them out must not search a layer for each.
+TEST_F(Drawing, ALargeMixedStepComesBackTheSameRoundAfterRound)
+{
+    constexpr int count = 20000;
+    std::vector<UUID> ids;
+    std::vector<std::vector<uint8_t>> bytes;
+    std::vector<vcCadObject*> made;
+    for (int i = 0; i < count; ++i) {
+        vcCadObject* object = nullptr;
+        if (i % 100 == 7) {
+            auto* group = new vcCadObjectGroup;
+            group->AddObject(Rectangle(i, 0));
+            group->AddObject(Rectangle(i, 20, 3, 3));
+            object = group;
+        } else {
+            object = Rectangle(i, i % 13, 1 + i % 5, 2);
+            if (i % 3 == 0)
+                object->SetParameterDouble(L"DXF_Z", 0.25 * i);
+            if (i % 11 == 0)
+                static_cast<vcCadContour*>(object)->AddTab({static_cast<double>(i), 0});
+        }
+        Add(i % 2 ? second : first, object);
+        ids.push_back(object->GetGuid());
+        made.push_back(object);
+        bytes.push_back(umVectorUndoRedoState::SaveObject(object)->Data());
+    }
+    veEntityGroup group;
+    for (const UUID& id : ids)
+        group.AddGuid(id);
+    // What the step keeps: the objects' list written on its own, no byte more.
+    int32_t kept = 0;
+    {
+        vcCadObjectList all(false);
+        for (vcCadObject* object : made)
+            all.AddTail(object);
+        kept = 32 + 16 * count + static_cast<int32_t>(umVectorUndoRedoState::SaveObjects(&all)->GetLength());
+    }
+    ASSERT_TRUE(manager.Push(std::make_unique<umVectorCreateState>(500, &group)));
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(manager.Undo(this));
+        EXPECT_EQ(layers.GetObjectCount(), 0);
+        EXPECT_EQ(manager.PeekRedo()->GetMemorySize(), kept);
+        ASSERT_TRUE(manager.Redo(this));
+        ASSERT_EQ(first->GetObjectCount(), count / 2);
+        ASSERT_EQ(second->GetObjectCount(), count / 2);
+        for (vcCadLayer* layer : {first, second}) {
+            size_t i = layer == first ? 0 : 1;
+            for (vcCadObject* back : layer->GetObjects()) {
+                ASSERT_TRUE(utIsEqualUuid(back->GetGuid(), ids[i])) << i;
+                ASSERT_EQ(umVectorUndoRedoState::SaveObject(back)->Data(), bytes[i]) << i;
+                i += 2;
+            }
+        }
+    }
+}
+
 TEST_F(Drawing, DeletedObjectsReturnToTheirLayers)
 {
     std::vector<vcCadObject*> objects = {Add(first, Rectangle(0, 0)), Add(second, Rectangle(20, 0)),

@@ -347,6 +347,40 @@ TEST(vcCadLayer, FindsMovesAndRemovesObjects)
     EXPECT_FALSE(found->IsOwning());
 }
 
+// Many objects named out of any layer's order (every other one on each of two layers, the list
+// backwards): each is taken out once, in the order named; a UUID named twice or not in the drawing
+// takes nothing more.
+TEST(vcCadLayerManager, RemovingManyObjectsOutOfOrderTakesEachOnceInTheOrderNamed)
+{
+    vcCadLayerManager manager;
+    vcCadLayer* a = MakeLayer(L"A");
+    vcCadLayer* b = MakeLayer(L"B");
+    manager.InsertLayer(a, -1);
+    manager.InsertLayer(b, -1);
+    std::vector<UUID> named;
+    for (int i = 0; i < 600; ++i) {
+        auto* object = new vcCadObject;
+        (i % 2 ? b : a)->AddObject(object, false);
+        named.insert(named.begin(), object->GetGuid());
+    }
+    named.insert(named.begin() + 10, named[20]);
+    UUID stranger;
+    utCreateUuid(stranger);
+    named.push_back(stranger);
+
+    std::unique_ptr<vcCadObjectList> removed(manager.RemoveObjectsByGuids(named));
+    ASSERT_TRUE(removed);
+    ASSERT_EQ(removed->GetCount(), 600);
+    EXPECT_EQ(manager.GetObjectCount(), 0);
+    size_t i = 0;
+    for (const vcCadObject* object : *removed) {
+        if (i == 21)
+            ++i;  // the second naming of the object named at 10 too
+        EXPECT_TRUE(utIsEqualUuid(object->GetGuid(), named[i])) << i;
+        ++i;
+    }
+}
+
 TEST(vcCadLayerManager, AddObjectsSendsEachObjectToItsLayer)
 {
     vcCadLayerManager manager;

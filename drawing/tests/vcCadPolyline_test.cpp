@@ -60,7 +60,7 @@ TEST(vcCadPolyline, ArcPointWithBulgeOneMakesAHalfCircle)
 
 TEST(vcCadPolyline, ToleranceFollowsTheJobUnits)
 {
-    mcMaterialBlock& block = GetAppServices().GetJobMaterialBlock();
+    mcMaterialBlock& block = GetJobMaterialBlock();
     const bool wasMetric = block.IsMetric();
     for (bool metric : {true, false}) {
         block.SetMetric(metric);

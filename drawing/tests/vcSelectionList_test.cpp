@@ -11,6 +11,8 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcSelectionMonitor.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/veEntityGroup.h"
 
 namespace {
 
@@ -280,4 +282,79 @@ TEST(SelectionRules, ALayersObjectsLeavePicturesOtherSheetsAndLockedLayersOut)
     selection.SelectLayerObjects(locked, 0);
     selection.SelectLayerObjects(nullptr, 0);
     EXPECT_EQ(selection.GetCount(), 2);
+}
+
+// The contours the machining forms take from vectors: open ones (and there-and-back lines) leave
+// when asked, duplicates but one leave when asked, and what left is counted for the messages.
+TEST(SelectionContours, AGroupsContoursLoseTheOpenAndTheDuplicatesAsAsked)
+{
+    vcCadLayerManager layers;
+    vcCadLayer* layer = AddLayer(layers, L"layer", true, false);
+    const auto square = [] { return TestLines({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}); };
+    std::vector<UUID> ids;
+    for (vdContour* contour : {square(), square(), TestLines({{20, 0}, {30, 0}, {30, 10}}),
+                               TestLines({{40, 0}, {50, 0}, {40, 0}}),
+                               TestLines({{60, 0}, {70, 0}, {70, 10}, {60, 10}, {60, 0}})})
+        ids.push_back(Put(layer, new vcCadContour(contour))->GetGuid());
+    Put(layer, new vcCadContour(square()));  // not in the group
+    const veEntityGroup vectors(ids);
+
+    struct Case {
+        bool dropOpen;
+        double duplicates;
+        int open, removedDuplicates, left;
+    };
+    for (const Case& c : {Case{false, 0.0, 0, 0, 5}, Case{true, 0.0, 2, 0, 3}, Case{false, 0.05, 0, 1, 4},
+                          Case{true, 0.05, 2, 1, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.dropOpen << " " << c.duplicates);
+        const vcGatheredContours gathered =
+            vcSelectionList::GatherGroupContours(vectors, layers, 0.001, c.dropOpen, c.duplicates);
+        EXPECT_EQ(gathered.open, c.open);
+        EXPECT_EQ(gathered.duplicates, c.removedDuplicates);
+        ASSERT_TRUE(gathered.contours);
+        EXPECT_EQ(gathered.contours->GetCount(), c.left);
+    }
+
+    // Only open vectors: nothing is left, and all of them are counted.
+    const veEntityGroup open(std::vector<UUID>{ids[2], ids[3]});
+    const vcGatheredContours none = vcSelectionList::GatherGroupContours(open, layers, 0.001, true, 0.05);
+    EXPECT_FALSE(none.contours);
+    EXPECT_EQ(none.open, 2);
+    EXPECT_FALSE(vcSelectionList::GatherGroupContours(veEntityGroup(), layers, 0.001, true, 0.05).contours);
+}
+
+TEST(SelectionContours, TheSelectedObjectsOnVisibleUnlockedLayersGiveTheirContoursInLayerOrder)
+{
+    vcCadLayerManager layers;
+    vcCadLayer* first = AddLayer(layers, L"first", true, false);
+    vcCadLayer* hidden = AddLayer(layers, L"hidden", false, false);
+    vcCadLayer* locked = AddLayer(layers, L"locked", true, true);
+    vcCadLayer* last = AddLayer(layers, L"last", true, false);
+    vcSelectionList selection;
+    EXPECT_FALSE(selection.GatherContours(layers, 0.001, nullptr));
+    vcCadObject* b = Put(last, new vcCadContour(TestLines({{5, 5}, {6, 6}})));
+    vcCadObject* a = Put(first, new vcCadContour(TestLines({{0, 0}, {1, 1}})));
+    Put(first, new vcCadContour(TestLines({{9, 9}, {8, 8}})));  // not selected
+    for (vcCadObject* o : {b, a, Put(hidden, new vcCadContour(TestLines({{2, 2}, {3, 3}}))),
+                           Put(locked, new vcCadContour(TestLines({{3, 3}, {4, 4}})))})
+        selection.Add(o, true, false);
+    for (vcCadObject* o : {a, b})
+        o->SetState(vcStateMark20 | vcStateMark40, true);
+    bool marked = false;
+    std::unique_ptr<vdContourGroup> contours = selection.GatherContours(layers, 0.001, &marked);
+    ASSERT_TRUE(contours);
+    ASSERT_EQ(contours->GetCount(), 2);
+    EXPECT_EQ(contours->GetFirstContour()->GetStartPoint().x, 0.0);  // the first layer's first
+    EXPECT_TRUE(marked);
+    b->SetState(vcStateMark40, false);
+    selection.GatherContours(layers, 0.001, &marked);
+    EXPECT_FALSE(marked);
+
+    // A selected object of several contours, one of them open, is a mixed one.
+    EXPECT_FALSE(vcSelectionList::HasSelectedMixedObject(layers, 0.001));
+    auto* mixed = new vcCadObjectGroup;
+    mixed->AddObject(new vcCadContour(TestLines({{0, 0}, {10, 0}, {10, 10}, {0, 0}})));
+    mixed->AddObject(new vcCadContour(TestLines({{20, 0}, {30, 0}})));
+    selection.Add(Put(last, mixed), true, false);
+    EXPECT_TRUE(vcSelectionList::HasSelectedMixedObject(layers, 0.001));
 }

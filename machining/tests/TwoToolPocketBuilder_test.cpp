@@ -203,7 +203,8 @@ TEST_F(MachiningTwoToolPocket, QuickEngraveOutlineAndFillFromContours)
         square->AddContour(Rectangle(100, 75, 40, 40));
         std::unique_ptr<mcToolpath> toolpath =
             MakeQuickEngraveToolpath(true, outline, square, nullptr, record, position, nullptr, &small, nullptr,
-                                     nullptr, false);
+                                     nullptr, false)
+                .toolpath;
         ASSERT_TRUE(toolpath);
         EXPECT_EQ(dynamic_cast<mcProfileToolpath*>(toolpath.get()) != nullptr, outline);
         EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiQuickEngraveDialog");

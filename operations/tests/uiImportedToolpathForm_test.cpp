@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "operations/ToolpathPosForm.h"
 #include "toolpath/mcMoveBuffer.h"
@@ -16,6 +15,7 @@
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/tests/utTestStrings.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 

@@ -2,7 +2,6 @@
 // own toolpath until a name is typed, and Save writing that toolpath straight to a machine file.
 #include "operations/uiQuickEngraveDialog.h"
 
-#include "app/BramlexApp.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"

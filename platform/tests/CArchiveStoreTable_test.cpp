@@ -24,6 +24,10 @@ TEST(CArchiveStoreTable, EveryAddressKeepsItsIndexThroughGrowthAndAbsentOnesAreN
         {"one", 0x10000, 16, 1},
         {"a first table full", 0x10000, 16, 192},
         {"one past it", 0x10000, 16, 193},
+        // Large tables one after the other: each later one starts on the arrays the one before
+        // left behind, which must hold nothing of it.
+        {"large", 0x20000000, 16, 300000},
+        {"large again, elsewhere", 0x20000000 + 16, 16, 300000},
         {"objects side by side", 0x55550000, 16, 100000},
         {"page apart", 0x7f0000000000, 4096, 20000},
         {"same low 32 bits", 0x100000000, uintptr_t(1) << 32, 5000},

@@ -1,13 +1,12 @@
 // The application services of a test program that runs the computing core without the
 // application shell: a working count, the built-in title, the job's units as a plain flag, a
 // settable geometry-fixing timeout, no main window and no open job. The job's material block
-// belongs to the tools: a test program of a floor that has one derives from this class and
-// answers with it; asking for the block here stops the test program.
+// belongs to the tools (mcJobServices): a test program of a floor that has one derives from this
+// class and that role (tools/tests/mcTestAppServices.h); asking for the block here stops the test
+// program.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 #include "util/utAppServices.h"
@@ -43,17 +42,10 @@ public:
     bool IsJobMetric() const override { return m_metric; }
     void SetJobMetric(bool metric) { m_metric = metric; }
     std::wstring GetUnitLabel() const override { return IsJobMetric() ? L"mm" : L"inches"; }
-    mcMaterialBlock& GetJobMaterialBlock() override
-    {
-        std::fputs("This test program has no job material block\n", stderr);
-        std::abort();
-    }
-    mcMachineProperties* GetMachineProperties() const override { return nullptr; }
     bool HasOpenCadDoc() const override { return false; }
     int GetToolpathGeometryFixingTimeout() const override { return m_timeout; }
     void SetToolpathGeometryFixingTimeout(int seconds) { m_timeout = seconds; }
     void QueueOnUi(std::function<void()> work) override { work(); }
-    bool FilterPostProcessor(const std::wstring&, const std::function<bool(int)>&) override { return true; }
 
 private:
     int m_working = 0;

@@ -15,6 +15,7 @@
 #include "document/BramlexCadDoc.h"
 #include "geometry/b3dDrawableList.h"
 #include "toolpath/mcRotaryWrap.h"
+#include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "util/controls/utLanguageBundle.h"
 #include "util/utMessageBox.h"
@@ -201,9 +202,9 @@ int b3dGLView::ApplyRotaryWrap(int mode)
 {
     // The wrap is sized from the material; the job then shows its material wrapped (or flat
     // again) and sizes the cylinder by its own rotary parameters when it keeps them.
-    utAppServices* app = FindAppServices();
+    const utAppServices* app = FindAppServices();
     if (app && app->HasOpenCadDoc())
-        mcSetRotaryWrap(mode, app->GetJobMaterialBlock(), 0);
+        mcSetRotaryWrap(mode, GetJobMaterialBlock(), 0);
     else
         mcSetRotaryWrap(mode, 0.0, 0, 0);
     if (BramlexCadDoc* doc = GetActiveCadDoc())

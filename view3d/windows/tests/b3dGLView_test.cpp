@@ -22,6 +22,7 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "geometry/b3dDrawableList.h"
 #include "toolpath/mcRotaryWrap.h"
+#include "tools/mcJobServices.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/tests/utTestAppServices.h"
 #include "util/tests/utScopedEnv.h"
@@ -236,10 +237,11 @@ TEST_F(GLViewTest, CrossMarkersArePixelSizedPlusSigns)
 }
 
 // An application whose open job has a material block 10 thick.
-class JobHost : public utTestAppServices {
+class JobHost : public utTestAppServices, public mcJobServices {
 public:
     JobHost() { block.Define(true, 100, 50, 10, 0, gePoint2(0, 0), 0); }
     mcMaterialBlock& GetJobMaterialBlock() override { return block; }
+    mcMachineProperties* GetMachineProperties() const override { return nullptr; }
     bool HasOpenCadDoc() const override { return open; }
     mcMaterialBlock block;
     bool open = true;

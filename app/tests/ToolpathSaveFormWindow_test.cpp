@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "forms/tests/XScreenshot.h"
+#include "app/tests/ToolpathToolboxHost.h"
 #include "operations/tests/FormHost.h"
 #include "post/windows/mcWxSaverDialogs.h"
 #include "post/tests/mcSaverTestKit.h"

@@ -7,6 +7,7 @@
 
 #include "forms/tests/XScreenshot.h"
 #include "operations/MachiningTime.h"
+#include "app/tests/ToolpathToolboxHost.h"
 #include "operations/tests/FormHost.h"
 #include "operations/tests/TimedToolpath.h"
 #include "toolpath/mcToolpathManager.h"

@@ -17,6 +17,7 @@
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
+#include "app/tests/ScopedOpenJob.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -318,14 +319,8 @@ int ChangedPixels(const wxImage& a, const wxImage& b)
 }
 
 // The job as the application's list of open documents sees it, for the commands that ask it.
-struct OpenJob : BramlexDocument {
-    OpenJob() { GetBramlexApp().AddOpenDocument(this); }
-    ~OpenJob() override { GetBramlexApp().RemoveOpenDocument(this); }
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-    std::wstring GetTitle() const override { return L"Job"; }
-    bool SaveFile() override { return true; }
-    void OnCloseDocument() override {}
+struct OpenJob : ScopedOpenJob {
+    OpenJob() : ScopedOpenJob(L"Job") {}
 };
 
 void Command(MainFrame* frame, int id)

@@ -12,6 +12,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
+#include "app/tests/ScopedOpenJob.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -48,15 +49,8 @@ std::unique_ptr<mcTool> VBit()
     return std::make_unique<mcVBitTool>(90.0, data);
 }
 
-class Job : public BramlexDocument {
-public:
-    Job() { GetBramlexApp().AddOpenDocument(this); }
-    ~Job() override { GetBramlexApp().RemoveOpenDocument(this); }
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-    std::wstring GetTitle() const override { return L"sign"; }
-    bool SaveFile() override { return true; }
-    void OnCloseDocument() override {}
+struct Job : ScopedOpenJob {
+    Job() : ScopedOpenJob(L"sign") {}
 };
 
 bool Enabled(wxWindow* form, int id)

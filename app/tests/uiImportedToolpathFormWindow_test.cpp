@@ -6,6 +6,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
+#include "app/tests/ScopedOpenJob.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
 #include "platform/vcKeyState.h"
@@ -27,15 +28,8 @@ namespace {
 constexpr int kHomeReadout = 1054, kPositionBox = 1983;
 using F = uiImportedToolpathForm;
 
-class Job : public BramlexDocument {
-public:
-    Job() { GetBramlexApp().AddOpenDocument(this); }
-    ~Job() override { GetBramlexApp().RemoveOpenDocument(this); }
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-    std::wstring GetTitle() const override { return L"imported"; }
-    bool SaveFile() override { return true; }
-    void OnCloseDocument() override {}
+struct Job : ScopedOpenJob {
+    Job() : ScopedOpenJob(L"imported") {}
 };
 
 mcToolpath* Cut(float z)

@@ -12,6 +12,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
+#include "app/tests/ScopedOpenJob.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -82,15 +83,8 @@ struct CtrlHeld {
 };
 
 // The open job as the application lists it (editing a toolpath needs one).
-class Job : public BramlexDocument {
-public:
-    Job() { GetBramlexApp().AddOpenDocument(this); }
-    ~Job() override { GetBramlexApp().RemoveOpenDocument(this); }
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-    std::wstring GetTitle() const override { return L"holes"; }
-    bool SaveFile() override { return true; }
-    void OnCloseDocument() override {}
+struct Job : ScopedOpenJob {
+    Job() : ScopedOpenJob(L"holes") {}
 };
 
 void Check(wxWindow* form, int id, bool on)
