@@ -1,5 +1,7 @@
 # Helpers the folders' CMakeLists use.
 
+include(${CMAKE_CURRENT_LIST_DIR}/ZentuBatch.cmake)
+
 function(zentu_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(ZENTU_WERROR)
@@ -22,6 +24,7 @@ function(zentu_floor folder)
   set(lib zentu_${F_NAME})
   add_library(${lib} STATIC)
   zentu_warnings(${lib})
+  zentu_batch(${lib})
   target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR})
   if(F_WINDOW)
     target_link_libraries(${lib} PUBLIC zentu_deps)
@@ -127,6 +130,8 @@ function(zentu_link_floor target lib)
   set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
 endfunction()
 
+set(ZENTU_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation of the test programs' own files in a Release build (empty: the build type's)")
+
 # zentu_test(name file...): one GoogleTest binary per folder, registered with CTest.
 # Tests run with private XDG folders so they never touch the user's settings or data.
 function(zentu_test name)
@@ -136,6 +141,12 @@ function(zentu_test name)
   endif()
   add_executable(${name} ${ARGN})
   zentu_warnings(${name})
+  zentu_batch(${name})
+  # The test programs' own files compile with less optimisation than the program (a third less
+  # compile time); the libraries they test keep the build type's.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release" AND ZENTU_TEST_OPTIMIZE)
+    target_compile_options(${name} PRIVATE ${ZENTU_TEST_OPTIMIZE})
+  endif()
   # A core folder's tests link its library and those below it; the window side's link the whole
   # program, since its folders need each other.
   zentu_folder_library(lib)
