@@ -1,7 +1,7 @@
 # Batch compilation: the sources of a library or test program are compiled a few at a time, each
 # batch as one generated file in build/batch/<target>/ that includes them one after another, so the
 # headers they share are read and compiled once per batch rather than once per file. On by default
-# (ZENTU_BATCH, off by default; CONTRIBUTING.md).
+# (ZENTU_BATCH); -DZENTU_BATCH=OFF compiles every file alone (CONTRIBUTING.md).
 #
 # A batch file names its sources relative to the checkout ("geometry/geBox2.cpp", found through the
 # checkout's include path) and is rewritten only when its list changes, so the compiler cache hits
@@ -15,7 +15,7 @@
 # macros (None, Bool, Status, Window) that would break the files after it. The macros a file
 # defines itself are undefined after it, so they never reach the next file.
 
-option(ZENTU_BATCH "Compile each target's sources in batches of ZENTU_BATCH_SIZE (see cmake/ZentuBatch.cmake)" OFF)
+option(ZENTU_BATCH "Compile each target's sources in batches of ZENTU_BATCH_SIZE (see cmake/ZentuBatch.cmake)" ON)
 set(ZENTU_BATCH_SIZE 8 CACHE STRING "Most sources in one batch")
 
 set(ZENTU_BATCH_TARGETS "" CACHE INTERNAL "")
