@@ -21,6 +21,8 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
 
+namespace ToolpathPosFormWindow_test {
+
 namespace {
 // The shared form host at the size this form needs.
 struct Host : FormHost {
@@ -138,3 +140,5 @@ TEST(ToolpathPosFormWindow, TheJobPositionCommandOpensItInTheToolpathToolbox)
     GetJobMaterialBlock() = saved;
 }
 }  // namespace
+
+}  // namespace ToolpathPosFormWindow_test

@@ -12,6 +12,8 @@
 #include "post/windows/mcWxSaverDialogs.h"
 #include "post/tests/mcSaverTestKit.h"
 
+namespace ToolpathSaveFormWindow_test {
+
 using namespace saver_test;
 
 namespace {
@@ -153,3 +155,5 @@ TEST(ToolpathSaveFormWindow, TheFileChoosersTypeNamesThePatternOnce)
         EXPECT_EQ(mcWxSaverDialogs::FileType(filter, extension), shown);
     }
 }
+
+}  // namespace ToolpathSaveFormWindow_test

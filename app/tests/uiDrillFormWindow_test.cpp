@@ -32,6 +32,8 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
 
+namespace uiDrillFormWindow_test {
+
 namespace {
 // The shared form host at the size this form needs.
 struct Host : FormHost {
@@ -239,3 +241,5 @@ TEST(DrillFormWindow, TheDrillingCommandAndEditingOpenItInTheToolpathToolbox)
     GetJobMaterialBlock() = saved;
 }
 }  // namespace
+
+}  // namespace uiDrillFormWindow_test

@@ -28,6 +28,8 @@
 #include "util/utProfile.h"
 #include "util/utUuid.h"
 
+namespace uiDrillForm_test {
+
 namespace {
 std::unique_ptr<mcTool> EndMill(double diameter, double stepdown, const char* name = "End Mill 6")
 {
@@ -310,3 +312,5 @@ TEST_F(DrillForm, ValuesAndToolAreRememberedForTheNextForm)
     EXPECT_NE(editing.GetTool(), nullptr);
     EXPECT_FALSE(editing.LoadToolpath(nullptr));
 }
+
+}  // namespace uiDrillForm_test

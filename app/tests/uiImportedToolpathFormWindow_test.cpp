@@ -24,6 +24,8 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
 
+namespace uiImportedToolpathFormWindow_test {
+
 namespace {
 // The home point's read-out and the box of the job position around it.
 constexpr int kHomeReadout = 1054, kPositionBox = 1983;
@@ -135,3 +137,5 @@ TEST(ImportedToolpathWindow, ShiftAndCtrlOrTheCommandOpenItAndANewStartDepthShif
     GetJobMaterialBlock() = saved;
 }
 }  // namespace
+
+}  // namespace uiImportedToolpathFormWindow_test

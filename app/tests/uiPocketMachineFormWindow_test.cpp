@@ -30,6 +30,8 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
 
+namespace uiPocketMachineFormWindow_test {
+
 namespace {
 // The choice of the boundary pass, first, last or none.
 constexpr int kProfilePassChoice = 1459;
@@ -208,3 +210,5 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
     GetJobMaterialBlock() = saved;
 }
 }  // namespace
+
+}  // namespace uiPocketMachineFormWindow_test

@@ -49,6 +49,8 @@
 #include "util/tests/utTempFolder.h"
 #include "util/utMessagePresenter.h"
 
+namespace uiProfileMachineFormWindow_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -468,3 +470,5 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
     SetSwapTo3dWhenCalcToolpath(swap);
     uiSetToolDialogRunner(previous);
 }
+
+}  // namespace uiProfileMachineFormWindow_test

@@ -32,6 +32,8 @@
 #include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
 
+namespace uiQuickEngraveDialogWindow_test {
+
 namespace {
 using F = uiQuickEngraveDialog;
 
@@ -194,3 +196,5 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
     GetJobMaterialBlock() = saved;
 }
 }  // namespace
+
+}  // namespace uiQuickEngraveDialogWindow_test

@@ -49,6 +49,8 @@
 #include "forms/tests/XScreenshot.h"
 #include "util/controls/tests/GuiTestSupport.h"
 
+namespace vcCadViewWindow_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -911,3 +913,5 @@ TEST_F(ViewWindowTest, AnEnvelopeCornerDraggedThroughTheWindowBendsTheArtworkAnd
     EXPECT_EQ(withGrid, plain + 18);
     ScreenShot(window, "envelope_after.png");
 }
+
+}  // namespace vcCadViewWindow_test

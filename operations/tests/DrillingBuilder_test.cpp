@@ -26,6 +26,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utParameter.h"
 
+namespace DrillingBuilder_test {
+
 using move_test::RecordingSink;
 
 namespace {
@@ -388,3 +390,5 @@ TEST_F(DrillingBuilder, WithoutTheFlagOrAModelWithHeightsTheHolesStayAsTheyWere)
         },
         [&] { return Build(); });
 }
+
+}  // namespace DrillingBuilder_test

@@ -42,6 +42,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utUuid.h"
 
+namespace PocketBuilder_test {
+
 using move_test::RecordingSink;
 
 namespace {
@@ -743,3 +745,5 @@ TEST_F(PocketBuilder, WithoutA2dPreviewBothPocketsAreSeenOverTheSimulationBlock)
     }
     BramlexCadDoc::SetShell(nullptr);
 }
+
+}  // namespace PocketBuilder_test

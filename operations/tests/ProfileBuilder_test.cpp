@@ -45,6 +45,8 @@
 #include "util/utParameter.h"
 #include "util/utMessagePresenter.h"
 
+namespace ProfileBuilder_test {
+
 using move_test::RecordingSink;
 
 namespace {
@@ -600,3 +602,5 @@ TEST_F(ProfileBuilder, WithoutTheFlagOrAModelWithHeightsTheProfileStaysFlat)
         },
         [&] { return Build(); });
 }
+
+}  // namespace ProfileBuilder_test

@@ -27,6 +27,8 @@
 #include "util/utAppServices.h"
 #include "util/utMessagePresenter.h"
 
+namespace QuickEngraveBuilder_test {
+
 using move_test::RecordingSink;
 
 namespace {
@@ -235,3 +237,5 @@ TEST_F(QuickEngraveBuilder, RecalculationReplacesTheToolpathInPlaceAndAsksNothin
     EXPECT_NEAR(CutOf(*theToolpathManager.GetToolpath(0)).lowest, -30.0, 1e-6);
 }
 }  // namespace
+
+}  // namespace QuickEngraveBuilder_test

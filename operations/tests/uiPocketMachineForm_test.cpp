@@ -28,6 +28,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utUuid.h"
 
+namespace uiPocketMachineForm_test {
+
 namespace {
 vdContour* Rectangle(double x0, double y0, double w, double h)
 {
@@ -339,3 +341,5 @@ TEST_F(PocketForm, RoundedRectangleIsClearedToTheMiddle)
         EXPECT_TRUE(responder.Shown().empty());
     }
 }
+
+}  // namespace uiPocketMachineForm_test

@@ -24,6 +24,8 @@
 #include "util/utAppDataFolder.h"
 #include "util/utProfile.h"
 
+namespace uiProfileMachineForm_test {
+
 namespace {
 std::unique_ptr<mcTool> EndMill(double diameter, double stepdown, const char* name = nullptr)
 {
@@ -395,3 +397,5 @@ TEST_F(ProfileForm, TheSnapshotCarriesTheFormOverAndBackInOtherUnits)
     ASSERT_EQ(responder.Shown().size(), 1u);
     EXPECT_EQ(responder.Shown()[0].text, L"Nothing selected");
 }
+
+}  // namespace uiProfileMachineForm_test

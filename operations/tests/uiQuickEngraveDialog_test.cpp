@@ -11,6 +11,8 @@
 #include "tools/mcVBitTool.h"
 #include "util/utUuid.h"
 
+namespace uiQuickEngraveDialog_test {
+
 using namespace saver_test;
 
 namespace {
@@ -169,3 +171,5 @@ TEST_F(QuickEngraveForm, SaveCalculatesFirstAndWritesOnlyTheFormsOwnToolpath)
     EXPECT_EQ(messages.Shown()[0].text, utGetString(uiQuickEngraveDialog::IdsOtherToolpathCurrent));
 }
 }  // namespace
+
+}  // namespace uiQuickEngraveDialog_test

@@ -19,6 +19,8 @@
 #include "util/tests/utTestStrings.h"
 #include "util/utMessagePresenter.h"
 
+namespace uiTabForm_test {
+
 namespace {
 // A closed rectangle from the origin along X first: 315 by 200 is 1030 long.
 vcCadContour* Rectangle(double x0, double y0, double w, double h)
@@ -249,3 +251,5 @@ TEST_F(TabForm, ClosingGivesTheProfileFormBackAsItWas)
     uiTabForm byCommand(nullptr);
     EXPECT_FALSE(byCommand.TakeProfileForm());
 }
+
+}  // namespace uiTabForm_test

@@ -18,6 +18,8 @@
 #include "toolpath/tests/MoveTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
+namespace mcProfileToolpath_test {
+
 using namespace archive_bytes;
 using namespace move_test;
 
@@ -466,3 +468,5 @@ TEST_F(ProfileToolpath, ArcsUnderATabStayArcsOnEveryPass)
         EXPECT_EQ(LowestZ(*tp), -10.0f);
     }
 }
+
+}  // namespace mcProfileToolpath_test

@@ -39,6 +39,8 @@
 #include "view3d/CSimulationForm.h"
 #include "view3d/CSimulationFormShell.h"
 
+namespace CSimulationFormRun_test {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -516,3 +518,5 @@ TEST_F(SimulationFormTest, ColouringByToolpathPaintsTheCellsEachToolpathCutInIts
     EXPECT_EQ(pixel(97, 100), material);
     EXPECT_EQ(pixel(18, 40), material);
 }
+
+}  // namespace CSimulationFormRun_test
