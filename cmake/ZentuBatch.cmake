@@ -8,9 +8,10 @@
 # across clones in other folders and a configure recompiles nothing.
 #
 # Files in one batch share one translation unit: two files that define the same file-local name
-# (a static function, something in an anonymous namespace) fail to compile together. Rename the
-# helper where that is plainly safe; otherwise list the file in cmake/unbatched.txt with the names
-# it shares, so files sharing a name go into different batches, or with "alone". A file that
+# (a static function, something in an anonymous namespace) fail to compile together. A test file
+# keeps its own names in a namespace named after the file; elsewhere rename the helper where that
+# is plainly safe, or list the file in cmake/unbatched.txt with the names it shares, so files
+# sharing a name go into different batches, or with "alone". A file that
 # includes X11 or GTK headers comes last in its batch, one such file a batch: those headers define
 # macros (None, Bool, Status, Window) that would break the files after it. The macros a file
 # defines itself are undefined after it, so they never reach the next file.
