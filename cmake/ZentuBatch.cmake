@@ -178,9 +178,12 @@ function(zentu_batch_target target)
     zentu_batch_write(path ${target} ${kind} ${i} "${files_${b}}")
     list(APPEND kept ${path})
     # Every file of a batch is a source file of its own: a class of one that holds a type of
-    # its anonymous namespace is as safe as it was when the file was compiled alone.
-    set_source_files_properties(${path} TARGET_DIRECTORY ${target}
-      PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    # its anonymous namespace is as safe as it was when the file was compiled alone. (GCC's
+    # warning; clang, in the fuzzing lane, has none of that name.)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
     if(kind STREQUAL "plain")
       set_source_files_properties(${path} TARGET_DIRECTORY ${target}
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
