@@ -3,6 +3,7 @@
 // toolbox by its command.
 #pragma once
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/tests/ScopedOpenJob.h"
 #include "document/BramlexCadDoc.h"
 #include "operations/uiToolChooser.h"
+#include "post/mcToolpathSaver.h"
 #include "drawing/vcCadView.h"
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcMaterialBlock.h"
@@ -135,6 +137,20 @@ private:
     std::unique_ptr<BramlexCadDoc> m_doc;
     std::unique_ptr<ScopedOpenJob> m_openJob;
 };
+
+// The shipped posts' whole names show in the form's post box, inside the form: "(mm)" is told
+// from "(inch)" without opening the list.
+inline void ExpectPostNamesReadWhole(wxWindow* form)
+{
+    auto* posts = dynamic_cast<wxChoice*>(form->FindWindow(mcToolpathSaver::IdPostList));
+    ASSERT_TRUE(posts);
+    wxArrayString names;
+    names.Add("G-code RS274-NGC arcs (inch) (*.ngc)");
+    names.Add("G-code RS274-NGC split (mm) (*.ngc)");
+    posts->Set(names);
+    EXPECT_LE(posts->GetBestSize().x, posts->GetSize().x);
+    EXPECT_LE(posts->GetRect().GetRight(), form->GetClientSize().x);
+}
 
 // Sends command to a main frame without a job (it must open nothing there), then again with a
 // new 300 x 200 x 18 mm job and hands the form it opened in the toolpath toolbox to withForm.

@@ -4,7 +4,6 @@
 // reopens in the form with its values.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
-#include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -21,7 +20,6 @@
 #include "operations/uiQuickEngraveDialogWindow.h"
 #include "operations/uiToolChooser.h"
 #include "post/mcPostProcessorScanner.h"
-#include "post/mcToolpathSaver.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcVBitTool.h"
@@ -90,16 +88,7 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
     ASSERT_TRUE(form) << "no quick engrave form";
     box.ShowToolpathPane();
 
-    // The shipped posts' whole names show in the post box, inside the form: "(mm)" is told
-    // from "(inch)" without opening the list.
-    auto* posts = dynamic_cast<wxChoice*>(form->FindWindow(mcToolpathSaver::IdPostList));
-    ASSERT_TRUE(posts);
-    wxArrayString names;
-    names.Add("G-code RS274-NGC arcs (inch) (*.ngc)");
-    names.Add("G-code RS274-NGC split (mm) (*.ngc)");
-    posts->Set(names);
-    EXPECT_LE(posts->GetBestSize().x, posts->GetSize().x);
-    EXPECT_LE(posts->GetRect().GetRight(), form->GetClientSize().x);
+    ExpectPostNamesReadWhole(form);
     EXPECT_GE(form->GetSize().x + 8, form->GetParent()->GetClientSize().x) << "the form does not fill its pane";
 
     // No tool: only choosing one is possible; the outline leaves the fill controls off.
