@@ -17,33 +17,18 @@
 #include "drawing/vcCadLayer.h"
 #include "forms/tests/XScreenshot.h"
 #include "geometry/vdContour.h"
+#include "operations/tests/MachiningJob.h"
 #include "operations/uiQuickEngraveDialogWindow.h"
 #include "operations/uiToolChooser.h"
 #include "post/mcPostProcessorScanner.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
-#include "tools/mcVBitTool.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
 
 namespace {
 using F = uiQuickEngraveDialog;
-
-std::unique_ptr<mcTool> VBit()
-{
-    mcToolData data;
-    data.SetInMM(true);
-    data.SetToolDia(12.0);
-    data.SetStepdown(2.0);
-    data.SetStepover(0.5);
-    data.SetClearStepover(1.0);
-    data.SetFeedRate(1000);
-    data.SetPlungeRate(300);
-    data.SetSpindleSpeed(18000);
-    data.SetName("V-bit 90");
-    return std::make_unique<mcVBitTool>(90.0, data);
-}
 
 bool Enabled(wxWindow* form, int id)
 {
@@ -73,13 +58,7 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
     mcResetPostList();
     ASSERT_TRUE(LoadPostProcessorList());
     theToolpathManager.DeleteAll();
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(100, 75);
-    c->LineTo(200, 75);
-    c->LineTo(200, 125);
-    c->LineTo(100, 125);
-    c->LineTo(100, 75);
-    auto* object = new vcCadContour(c);
+    auto* object = new vcCadContour(Rectangle(100, 75, 100, 50));
     doc.GetLayers().GetActiveLayer()->AddObject(object, true);
     doc.GetSelectionList().Add(object, true, false);
 

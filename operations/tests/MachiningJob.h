@@ -13,6 +13,7 @@
 #include "geometry/vdContour.h"
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcMaterialBlock.h"
+#include "tools/mcVBitTool.h"
 
 // A closed rectangle from (x0, y0) along X first.
 inline vdContour* Rectangle(double x0, double y0, double w, double h)
@@ -24,6 +25,22 @@ inline vdContour* Rectangle(double x0, double y0, double w, double h)
     c->LineTo(x0, y0 + h);
     c->LineTo(x0, y0);
     return c;
+}
+
+// The V-bit the engraving tests cut with: 90 degrees, 12 mm across, named "V-bit 90".
+inline std::unique_ptr<mcTool> VBit()
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(12.0);
+    data.SetStepdown(2.0);
+    data.SetStepover(0.5);
+    data.SetClearStepover(1.0);
+    data.SetFeedRate(1000);
+    data.SetPlungeRate(300);
+    data.SetSpindleSpeed(18000);
+    data.SetName("V-bit 90");
+    return std::make_unique<mcVBitTool>(90.0, data);
 }
 
 class MachiningJob {
