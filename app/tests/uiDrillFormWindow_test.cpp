@@ -28,6 +28,7 @@
 #include "toolpath/mcDrillingToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "operations/tests/FormHost.h"
+#include "operations/tests/MachiningJob.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
 
@@ -53,15 +54,7 @@ std::unique_ptr<mcTool> Drill6()
 
 void SelectSquare(BramlexCadDoc& doc, double x, double y)
 {
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(x, y);
-    c->LineTo(x + 10, y);
-    c->LineTo(x + 10, y + 10);
-    c->LineTo(x, y + 10);
-    c->LineTo(x, y);
-    auto* object = new vcCadContour(c);
-    doc.GetLayers().GetActiveLayer()->AddObject(object, true);
-    doc.GetSelectionList().Add(object, true, false);
+    SelectContour(doc, Rectangle(x, y, 10, 10));
 }
 
 wxString Label(wxWindow* form, int id)

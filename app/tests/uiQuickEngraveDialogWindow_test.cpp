@@ -58,9 +58,7 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
     mcResetPostList();
     ASSERT_TRUE(LoadPostProcessorList());
     theToolpathManager.DeleteAll();
-    auto* object = new vcCadContour(Rectangle(100, 75, 100, 50));
-    doc.GetLayers().GetActiveLayer()->AddObject(object, true);
-    doc.GetSelectionList().Add(object, true, false);
+    SelectContour(doc, Rectangle(100, 75, 100, 50));
 
     box.Command(F::CommandId);
     auto* form = box.Form<uiQuickEngraveDialogWindow>();

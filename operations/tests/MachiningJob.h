@@ -27,6 +27,15 @@ inline vdContour* Rectangle(double x0, double y0, double w, double h)
     return c;
 }
 
+// The contour as a drawing object on the job's active layer, added to the selection.
+inline vcCadContour* SelectContour(BramlexCadDoc& doc, vdContour* contour)
+{
+    auto* object = new vcCadContour(contour);
+    doc.GetLayers().GetActiveLayer()->AddObject(object, true);
+    doc.GetSelectionList().Add(object, true, false);
+    return object;
+}
+
 // The V-bit the engraving tests cut with: 90 degrees, 12 mm across, named "V-bit 90".
 inline std::unique_ptr<mcTool> VBit()
 {
@@ -62,14 +71,7 @@ public:
     MachiningJob(const MachiningJob&) = delete;
     MachiningJob& operator=(const MachiningJob&) = delete;
 
-    // The contour as a drawing object on the active layer, added to the selection.
-    vcCadContour* Select(vdContour* contour) const
-    {
-        auto* object = new vcCadContour(contour);
-        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
-        doc->GetSelectionList().Add(object, true, false);
-        return object;
-    }
+    vcCadContour* Select(vdContour* contour) const { return SelectContour(*doc, contour); }
 
     mcMaterialBlock saved;
     std::unique_ptr<BramlexCadDoc> doc;
