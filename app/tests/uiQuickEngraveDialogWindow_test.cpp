@@ -46,7 +46,7 @@ void Type(wxWindow* form, int id, const char* text)
 TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
 {
     utScopedMessageResponder boxes;
-    ScopedToolDialogRunner chooser([](wxWindow*, const uiToolChoice&) { return VBit(); });
+    ScopedToolDialogRunner chooser([](wxWindow*, const uiToolChoice&) { return VBit90(); });
     F::ResetNameCounter();
     ToolboxFrame box(wxSize(1100, 1000));
     ASSERT_NO_FATAL_FAILURE(box.StartJob(L"sign"));

@@ -37,7 +37,7 @@ inline vcCadContour* SelectContour(BramlexCadDoc& doc, vdContour* contour)
 }
 
 // The V-bit the engraving tests cut with: 90 degrees, 12 mm across, named "V-bit 90".
-inline std::unique_ptr<mcTool> VBit()
+inline std::unique_ptr<mcTool> VBit90()
 {
     mcToolData data;
     data.SetInMM(true);

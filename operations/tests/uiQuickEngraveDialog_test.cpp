@@ -35,7 +35,7 @@ protected:
     {
         auto form = std::make_unique<uiQuickEngraveDialog>(nullptr, true, services);
         form->OnInitDialog();
-        form->SetTool(VBit());
+        form->SetTool(VBit90());
         uiQuickEngraveDialog::Values v = form->GetValues();
         v.cutDepth = 1.0;
         v.outline = true;
