@@ -130,7 +130,8 @@ protected:
         CSimulationForm::Settings() = CSimulationSettings();
         CSimulationForm::Settings().defaultMaterialIndex = 0;
         CSimulationForm::Settings().animateSimulation = false;
-        utWriteProfileBool(L"Shading", L"AnimateSimulation", false);
+        // A form reads its settings back from the stored ones, which earlier tests changed.
+        CSimulationForm::SaveSettings();
         mcToolData data;
         data.SetInMM(true);
         data.SetToolDia(6.0);
