@@ -46,8 +46,8 @@ void KeepSpare(std::vector<T>& v)
     Spare<T>().swap(v);
 }
 
-// The spare buffer of its kind when it holds at least `needed` elements and the table has grown
-// large; an empty vector otherwise.
+// The spare buffer of its kind (empty, its room in its capacity) when it holds at least `needed`
+// elements and the table has grown large; a vector without room otherwise.
 template <typename T>
 std::vector<T> TakeSpare(size_t needed)
 {
@@ -134,7 +134,7 @@ void CArchiveStoreTable::Arrays::GrowWritten()
 {
     const size_t needed = written.size() + 1;
     std::vector<const void*> spare = TakeSpare<const void*>(needed);
-    if (spare.empty()) {
+    if (spare.capacity() == 0) {
         GrowLarge(written, needed);
         return;
     }
@@ -148,7 +148,7 @@ void CArchiveStoreTable::Arrays::Grow()
 {
     size_t count = slots.empty() ? kFirstSlots : slots.size() * 2;
     std::vector<uint64_t> grown = TakeSpare<uint64_t>(count);
-    if (grown.empty()) {
+    if (grown.capacity() == 0) {
         grown.reserve(count);
         // Advised before the zeros first touch it: a large table then costs a few huge-page faults.
         AdviseHugePages(grown.data(), count * sizeof(uint64_t));
