@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "platform/CArchiveStoreTable.h"
+#include "platform/CArchiveTableSize.h"
 
 namespace {
 const void* At(uintptr_t address) { return reinterpret_cast<const void*>(address); }
@@ -96,4 +98,42 @@ TEST(CArchiveStoreTable, ALargeTableAfterAnotherTakesTheBuffersItLeft)
     // What a table of this size holds: its list of addresses and at least 4/3 as many slots.
     const size_t full = kCount * sizeof(void*) + kCount * 4 / 3 * sizeof(uint64_t);
     EXPECT_LT(allocated.load(), full / 4) << "of " << full << " bytes a table this large holds";
+}
+
+// A writer that says how many entries to expect gets a table with room for them made at once: no
+// table made, filled and thrown away on the way (on a thread of its own, so no buffer a table
+// before left behind is at hand). The word holds for one table; the size of the last table that
+// went is known afterwards.
+TEST(CArchiveStoreTable, ATableToldWhatToExpectMakesItsRoomAtOnce)
+{
+    constexpr size_t kCount = 1000000;
+    size_t told = 0, afterwards = 0, entries = 0;
+    std::thread([&] {
+        const auto fill = [](size_t count) {
+            CArchiveStoreTable table;
+            for (size_t i = 0; i < count; ++i)
+                table.Add(At(0x60000000 + 48 * i));
+            for (size_t i = 0; i < count; i += 991)
+                if (table.Find(At(0x60000000 + 48 * i)) != i + 1)
+                    ADD_FAILURE() << i;
+        };
+        CArchiveExpectEntries(kCount);
+        allocated = 0;
+        counting = true;
+        fill(kCount);
+        counting = false;
+        told = allocated;
+        entries = CArchiveLastTableEntries();
+        // Not told again, a small table grows from nothing as before.
+        allocated = 0;
+        counting = true;
+        fill(1000);
+        counting = false;
+        afterwards = allocated;
+    }).join();
+    // The list of addresses and the slots, a power of two at most three quarters full.
+    const size_t room = kCount * sizeof(void*) + (size_t(1) << 21) * sizeof(uint64_t);
+    EXPECT_LT(told, room + room / 16) << "of " << room << " bytes the table needs";
+    EXPECT_EQ(entries, kCount);
+    EXPECT_LT(afterwards, size_t(64) << 10);
 }
