@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <vector>
 
 namespace {
@@ -125,8 +126,12 @@ uint32_t CArchiveStoreTable::Add(const void* p)
         const size_t expected = std::min(expectedEntries, kMostExpected);
         expectedEntries = 0;
         if (expected > kFirstSlots) {
-            m_arrays->Grow(std::bit_ceil(expected / 3 * 4 + 4));
-            m_arrays->GrowWritten(expected);
+            try {
+                m_arrays->Grow(std::bit_ceil(expected / 3 * 4 + 4));
+                m_arrays->GrowWritten(expected);
+            } catch (const std::bad_alloc&) {
+                // No room that large to be had at once: the table grows as it fills.
+            }
         }
     }
     Arrays& a = *m_arrays;
