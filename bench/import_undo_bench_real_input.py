@@ -11,6 +11,7 @@
 import hashlib
 import mmap
 import os
+import shutil
 import signal
 import struct
 import subprocess
@@ -184,7 +185,10 @@ def main():
         timed_key(fb, "ctrl+y", "redo of the import", lambda: outlines(road.grab()[2]) > empty + 5000)
         road.screenshot("undo_bench_redone")
 
-    road.drive("zentu-undo-bench-", steps, prepare)
+    try:
+        road.drive("zentu-undo-bench-", steps, prepare)
+    finally:
+        shutil.rmtree(fbdir, ignore_errors=True)
     print("the undo timing ran")
 
 
