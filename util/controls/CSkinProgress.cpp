@@ -297,23 +297,36 @@ bool CSkinProgress::PumpMessages()
 
 bool CSkinProgress::SetPercent(int percent)
 {
-    ShowPercent(percent);
+    DrawStep(percent, true);
     PumpMessages();
     return !IsCancelled();
 }
 
 void CSkinProgress::ShowPercent(int percent)
 {
+    DrawStep(percent, false);
+}
+
+void CSkinProgress::DrawStep(int percent, bool always)
+{
     percent = std::clamp(percent, 0, 100);
-    if (m_window) {
-        m_model.SetPos(percent);
-        Refresh();
-        // Drawn at once, the status bar's text with it: the rest of the window may take long to
-        // paint (a view of many objects), and no waiting input runs meanwhile.
-        if (m_statusBar)
-            m_statusBar->Update();
-        m_window->Update();
-    }
+    if (!m_window)
+        return;
+    m_model.SetPos(percent);
+    // Each step is drawn at once, the status bar's text with it (the rest of the window may take
+    // long to paint, a view of many objects, and no waiting input runs meanwhile), which costs a
+    // synchronous repaint of the status bar. A fast run of steps therefore draws at most one every
+    // StepPaintMs; the steps between still move the position, and the next drawn step (or the
+    // next Refresh) shows where it stands. The first step and the full bar are always drawn.
+    const uint32_t now = NowMs();
+    if (!always && m_stepDrawn && percent < 100 && now - m_lastStepDraw < StepPaintMs)
+        return;
+    m_stepDrawn = true;
+    m_lastStepDraw = now;
+    Refresh();
+    if (m_statusBar)
+        m_statusBar->Update();
+    m_window->Update();
 }
 
 bool CSkinProgress::Update()

@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "util/controls/CSkinProgressModel.h"
@@ -38,8 +39,10 @@ public:
     bool PumpMessages();
 
     bool SetPercent(int percent) override;
-    // The position alone: nothing is pumped, the next repaint draws it.
+    // The position alone: nothing is pumped; drawn at once unless a step was drawn less than
+    // StepPaintMs ago (then the next drawn step or Refresh shows it). 100 % is always drawn.
     void ShowPercent(int percent) override;
+    static constexpr uint32_t StepPaintMs = 40;
     bool Update() override;
     bool IsCancelled() override;
     bool SetText(const std::wstring& text, bool redraw) override;
@@ -59,6 +62,8 @@ private:
     void Create(const std::wstring& text, bool showCancel, const wxImage& skin);
     bool PrepareSkin(const wxImage& skin);
     void Paint(wxDC& dc);
+    // A new position drawn at once; unless always, skipped while the last was drawn too recently.
+    void DrawStep(int percent, bool always);
     wxRect PaneRect() const;
 
     CSkinProgressModel m_model;
@@ -78,4 +83,6 @@ private:
     wxWeakRef<uiCancelButton> m_button;
     bool m_hasCancel = false;
     bool m_cancelled = false;
+    bool m_stepDrawn = false;
+    uint32_t m_lastStepDraw = 0;
 };

@@ -3,7 +3,9 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "util/utAppServices.h"
 #include "util/controls/CSkinProgress.h"
@@ -35,6 +37,49 @@ TEST(CSkinProgress, PercentIsClampedAndShownInThePane)
     }
     // The idle text comes back when the bar goes.
     EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), "Ready");
+}
+
+// Steps without pumping (an undo) draw at once, the status text with them, but a fast run of them
+// draws at most one every StepPaintMs; every step still moves the position, and the full bar and a
+// step after a pause are drawn at once. (SetPercent, which pumps, draws every step: see above.)
+TEST(CSkinProgress, AFastRunOfStepsDrawsSeldomButKeepsEachPositionAndDrawsTheEnd)
+{
+    StandInFrame frame;
+    RunPendingEvents();
+    CSkinProgress bar(L"Undoing", 100, 1, false);
+    ASSERT_TRUE(bar.GetWindow());
+    wxStatusBar* status = frame.GetStatusBar();
+    const auto modelExtents = [&] {
+        return bar.GetModel().ComputeExtents(bar.GetWindow()->GetClientSize().x, bar.GetCellWidth());
+    };
+    bar.ShowPercent(0);
+    EXPECT_EQ(status->GetStatusText(0), "Undoing (0%)");
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    int drawn = 0;
+    wxString shown = status->GetStatusText(0);
+    for (int percent = 1; percent <= 99; ++percent) {
+        bar.ShowPercent(percent);
+        EXPECT_EQ(bar.GetModel().GetPos(), percent);
+        if (status->GetStatusText(0) != shown) {
+            shown = status->GetStatusText(0);
+            ++drawn;
+        }
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_LE(drawn, 1 + elapsed / CSkinProgress::StepPaintMs);
+
+    bar.ShowPercent(100);
+    EXPECT_EQ(status->GetStatusText(0), "Undoing (100%)");
+    RunPendingEvents();
+    EXPECT_EQ(bar.GetDrawnExtents(), modelExtents());
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(CSkinProgress::StepPaintMs + 5));
+    bar.ShowPercent(60);
+    EXPECT_EQ(status->GetStatusText(0), "Undoing (60%)");
+    RunPendingEvents();
+    EXPECT_EQ(bar.GetDrawnExtents(), modelExtents());
 }
 
 TEST(CSkinProgress, WithoutAStatusBarNothingIsDrawnAndUpdatesGoOn)
