@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
@@ -554,6 +555,7 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
     // tool elsewhere (the previous contour ended right above this one's start) makes that
     // contour's moves again from there.
     const mcMovePoint home{m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ, m_posData.m_homeA};
+    std::vector<std::pair<uint8_t*, size_t>> places(list.size(), {nullptr, 0});  // where each piece goes
     auto join = [&](mcMoveCursor* buffer) {
         Build b(*this, buffer, noRamp, false, false);
         SetTolerances(b);
@@ -571,8 +573,7 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
             }
             const int size = static_cast<int>(piece.bytes.size());
             if (buffer)
-                if (uint8_t* p = buffer->Reserve(b.offset, size))
-                    std::memcpy(p, piece.bytes.data(), piece.bytes.size());
+                places[i] = {buffer->Reserve(b.offset, size), piece.bytes.size()};
             b.offset += size;
             b.current = piece.exit;
         }
@@ -583,6 +584,12 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
     mcMoveCursor cursor(size);
     if (cursor.GetSize() != size || join(&cursor) != size || cursor.Overflowed())
         return {};
+    utThreadPool::Shared().Run(static_cast<int>(list.size()), [&](int i) {
+        Piece& piece = pieces[static_cast<size_t>(i)];
+        if (const auto [to, count] = places[static_cast<size_t>(i)]; to)
+            std::memcpy(to, piece.bytes.data(), count);
+        std::vector<uint8_t>().swap(piece.bytes);
+    });
     return std::move(cursor.Data());
 }
 
