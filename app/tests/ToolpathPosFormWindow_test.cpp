@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "app/tests/ToolpathToolboxHost.h"
 #include "util/utAppServices.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
@@ -103,8 +104,7 @@ TEST(ToolpathPosFormWindow, TheJobPositionCommandOpensItInTheToolpathToolbox)
     {
         BramlexCadDoc doc;
         doc.SetView(&view);
-        doc.OnNewDocument();
-        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+        ASSERT_NO_FATAL_FAILURE(StartNewMillimetreJob(doc));
         frame->SwitchPanes(false);
         wxCommandEvent event(wxEVT_MENU, ToolpathPosForm::CommandId);
         frame->GetEventHandler()->ProcessEvent(event);

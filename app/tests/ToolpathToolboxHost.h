@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
@@ -11,6 +12,25 @@
 #include "tools/mcMaterialBlock.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utAppServices.h"
+
+// Starts doc as a new 300 x 200 x 18 mm job the way the program starts one: from the new-job
+// settings. The job set-up form that opens with a new job writes the block it shows back into the
+// job while it is open (a second after it opens, and after each edit), so a block set on the job
+// behind its back would not last; here the form shows this block, whatever the settings held
+// before, and what it writes back is the same block.
+inline void StartNewMillimetreJob(BramlexCadDoc& doc)
+{
+    mcMaterialBlock block;
+    ASSERT_TRUE(block.Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+    block.SaveToRegistry(utAppServices::NewFileMaterialSection);
+    ASSERT_TRUE(doc.OnNewDocument());
+    const mcMaterialBlock& job = GetJobMaterialBlock();
+    ASSERT_TRUE(job.IsMetric());
+    ASSERT_EQ(job.GetZOriginMode(), mcMaterialBlock::ZSurface);
+    for (const auto& [got, wanted] : {std::pair{job.GetWidth(), 300.0}, std::pair{job.GetHeight(), 200.0},
+                                      std::pair{job.GetThickness(), 18.0}})
+        ASSERT_DOUBLE_EQ(got, wanted);
+}
 
 // Sends command to a main frame without a job (it must open nothing there), then again with a
 // new 300 x 200 x 18 mm job and hands the form it opened in the toolpath toolbox to withForm.
@@ -30,8 +50,7 @@ inline void OpenInToolpathToolbox(int command, const std::function<void(MainFram
     {
         BramlexCadDoc doc;
         doc.SetView(&view);
-        doc.OnNewDocument();
-        EXPECT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+        StartNewMillimetreJob(doc);
         frame->SwitchPanes(false);
         frame->GetEventHandler()->ProcessEvent(event);
         RunPendingEvents("the command's form to open");

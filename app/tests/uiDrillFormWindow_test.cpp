@@ -13,6 +13,7 @@
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "app/tests/ScopedOpenJob.h"
+#include "app/tests/ToolpathToolboxHost.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -112,8 +113,7 @@ TEST(DrillFormWindow, ControlsFollowTheToolAndPeckFlagAndCalculateDrillsTheSelec
     vcCadView view;
     BramlexCadDoc doc;
     doc.SetView(&view);
-    doc.OnNewDocument();
-    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+    ASSERT_NO_FATAL_FAILURE(StartNewMillimetreJob(doc));
     theToolpathManager.DeleteAll();
     SelectSquare(doc, 20, 20);
     SelectSquare(doc, 60, 20);
@@ -184,10 +184,7 @@ TEST(DrillFormWindow, TheDrillingCommandAndEditingOpenItInTheToolpathToolbox)
     {
         BramlexCadDoc doc;
         doc.SetView(&view);
-        // A new job takes the new-job settings' block: a millimetre one 300 x 200 x 18.
-        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
-        GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
-        doc.OnNewDocument();
+        ASSERT_NO_FATAL_FAILURE(StartNewMillimetreJob(doc));
         RunPendingEvents();
         Job job;
         theToolpathManager.DeleteAll();

@@ -7,6 +7,7 @@
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "app/tests/ScopedOpenJob.h"
+#include "app/tests/ToolpathToolboxHost.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
 #include "platform/vcKeyState.h"
@@ -75,8 +76,7 @@ TEST(ImportedToolpathWindow, ShiftAndCtrlOrTheCommandOpenItAndANewStartDepthShif
     {
         BramlexCadDoc doc;
         doc.SetView(&view);
-        doc.OnNewDocument();
-        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+        ASSERT_NO_FATAL_FAILURE(StartNewMillimetreJob(doc));
         Job job;
         theToolpathManager.DeleteAll();
         frame->SwitchPanes(false);

@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/tests/ToolpathToolboxHost.h"
 #include "util/utAppServices.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
@@ -153,7 +154,7 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
     {
         BramlexCadDoc doc;
         doc.SetView(&view);
-        doc.OnNewDocument();
+        ASSERT_NO_FATAL_FAILURE(StartNewMillimetreJob(doc));
         frame->SwitchPanes(false);
         // No material yet: the position form comes first and brings the pocket command back.
         GetJobMaterialBlock() = mcMaterialBlock();

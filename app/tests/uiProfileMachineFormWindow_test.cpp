@@ -18,6 +18,7 @@
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "app/tests/ScopedOpenJob.h"
+#include "app/tests/ToolpathToolboxHost.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -93,9 +94,8 @@ struct Job {
     Job()
     {
         saved = GetJobMaterialBlock();
-        EXPECT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
         doc = std::make_unique<BramlexCadDoc>();
-        doc->OnNewDocument();
+        StartNewMillimetreJob(*doc);
         theToolpathManager.DeleteAll();
         rectangle = Rectangle(100, 75, 100, 50);
         doc->GetLayers().GetActiveLayer()->AddObject(rectangle, true);

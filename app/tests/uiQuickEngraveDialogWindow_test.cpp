@@ -13,6 +13,7 @@
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "app/tests/ScopedOpenJob.h"
+#include "app/tests/ToolpathToolboxHost.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -80,8 +81,7 @@ TEST(QuickEngraveWindow, TheCommandOpensItAndItEngravesTheSelection)
     {
         BramlexCadDoc doc;
         doc.SetView(&view);
-        doc.OnNewDocument();
-        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+        ASSERT_NO_FATAL_FAILURE(StartNewMillimetreJob(doc));
         Job job;
         // The shipped post-processors, whatever tests ran before in this program.
         mcGetPostProcessorScanner().SetFolder(utWidePath(std::string(ZENTU_SHIPPED_POSTS)));
