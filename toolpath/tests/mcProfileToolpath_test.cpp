@@ -71,6 +71,15 @@ struct Profile {
         data.m_cutDirection = 1;
         data.m_passDepths = depths;
     }
+    // A straight lead-in at right angles, on the outside.
+    void LeadIn(double length)
+    {
+        data.m_profileType = mcProfileOutside;
+        leads.m_doLeadIn = true;
+        leads.m_leadType = mcLeadLine;
+        leads.m_leadLength = length;
+        leads.m_linearAngle = 90.0;
+    }
     void Ramp(int type, double distance = 0.0)
     {
         ramping.m_doRamping = true;
@@ -328,12 +337,8 @@ TEST_F(ProfileToolpath, LeadsAreCutAndHandedBack)
     vdContourGroup group;
     group.AddContour(Square(0, 0, 40));
     Profile s({2});
-    s.data.m_profileType = mcProfileOutside;
+    s.LeadIn(5.0);
     s.data.m_cutDirection = 1;
-    s.leads.m_doLeadIn = true;
-    s.leads.m_leadType = mcLeadLine;
-    s.leads.m_leadLength = 5.0;
-    s.leads.m_linearAngle = 90.0;
     bool trimmed = true;
     vdContourGroup* cut = nullptr;
     auto tp = Make(group, s, &trimmed, &cut);
@@ -516,12 +521,8 @@ TEST_F(ProfileToolpath, MovesAreTheSameWhateverTheNumberOfThreads)
          }},
         {"outside, reversed, with lead-ins",
          [](Profile& s) {
-             s.data.m_profileType = mcProfileOutside;
+             s.LeadIn(3.0);
              s.data.m_cutDirection = 0;
-             s.leads.m_doLeadIn = true;
-             s.leads.m_leadType = mcLeadLine;
-             s.leads.m_leadLength = 3.0;
-             s.leads.m_linearAngle = 90.0;
          }},
         {"ramped", [](Profile& s) { s.Ramp(mcRampStraight, 8.0); }},
     };
