@@ -10,6 +10,7 @@
 
 #include "geometry/geBox2.h"
 #include "geometry/gePoint3.h"
+#include "platform/LargeBuffer.h"
 
 namespace {
 // A 16.16 fixed-point value holds cell indices from -32768 to 32767.
@@ -53,7 +54,13 @@ bool cmMeshModel::AllocateValues(int columns, int rows, float value)
     if (columns <= 0 || rows <= 0 || int64_t{columns} * rows > kMaxCells)
         return false;
     try {
-        std::vector<float> values(static_cast<size_t>(columns) * static_cast<size_t>(rows), value);
+        // A large grid sits on huge pages before it is first touched: filling it is then not a
+        // page fault every 4 KB.
+        const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+        std::vector<float> values;
+        values.reserve(cells);
+        AdviseHugePages(values.data(), cells * sizeof(float));
+        values.resize(cells, value);
         m_heights.swap(values);
     } catch (const std::bad_alloc&) {
         return false;
