@@ -1,21 +1,22 @@
 # Batch compilation: the sources of a library or test program are compiled a few at a time, each
 # batch as one generated file in build/batch/<target>/ that includes them one after another, so the
 # headers they share are read and compiled once per batch rather than once per file. On by default
-# (ZENTU_BATCH, off by default; CONTRIBUTING.md).
+# (ZENTU_BATCH); -DZENTU_BATCH=OFF compiles every file alone (CONTRIBUTING.md).
 #
 # A batch file names its sources relative to the checkout ("geometry/geBox2.cpp", found through the
 # checkout's include path) and is rewritten only when its list changes, so the compiler cache hits
 # across clones in other folders and a configure recompiles nothing.
 #
 # Files in one batch share one translation unit: two files that define the same file-local name
-# (a static function, something in an anonymous namespace) fail to compile together. Rename the
-# helper where that is plainly safe; otherwise list the file in cmake/unbatched.txt with the names
-# it shares, so files sharing a name go into different batches, or with "alone". A file that
+# (a static function, something in an anonymous namespace) fail to compile together. A test file
+# keeps its own names in a namespace named after the file; elsewhere rename the helper where that
+# is plainly safe, or list the file in cmake/unbatched.txt with the names it shares, so files
+# sharing a name go into different batches, or with "alone". A file that
 # includes X11 or GTK headers comes last in its batch, one such file a batch: those headers define
 # macros (None, Bool, Status, Window) that would break the files after it. The macros a file
 # defines itself are undefined after it, so they never reach the next file.
 
-option(ZENTU_BATCH "Compile each target's sources in batches of ZENTU_BATCH_SIZE (see cmake/ZentuBatch.cmake)" OFF)
+option(ZENTU_BATCH "Compile each target's sources in batches of ZENTU_BATCH_SIZE (see cmake/ZentuBatch.cmake)" ON)
 set(ZENTU_BATCH_SIZE 8 CACHE STRING "Most sources in one batch")
 
 set(ZENTU_BATCH_TARGETS "" CACHE INTERNAL "")
@@ -73,13 +74,17 @@ function(zentu_batch_target target)
   list(REMOVE_DUPLICATES sources)
   get_target_property(dir ${target} SOURCE_DIR)
   get_target_property(pch_from ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-  set(kept)
-  set(plain)
-  set(pch)
+  # Each source's place in the list stays: a batch stands where its first file stood, a file
+  # compiled alone where it stood. Static objects (the test programs' tests registering
+  # themselves) are made in link order, so a program's tests keep (nearly) the order they have
+  # built file by file.
+  set(order)
   set(toolkit_files)
+  set(batches_plain 0)
+  set(batches_pch 0)
   foreach(s IN LISTS sources)
     if(s MATCHES "\\$<" OR NOT s MATCHES "\\.(cpp|cc|cxx)$")
-      list(APPEND kept ${s})
+      list(APPEND order "${s}")
       continue()
     endif()
     if(IS_ABSOLUTE "${s}")
@@ -102,82 +107,87 @@ function(zentu_batch_target target)
           set(alone ON)
         endif()
       endforeach()
-      file(STRINGS ${f} toolkit REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](X11|gtk|gdk|GL/glx)")
-      if(toolkit)
-        list(APPEND toolkit_files ${f})
-      endif()
     endif()
     if(alone)
-      list(APPEND kept ${s})
+      list(APPEND order "${s}")
       continue()
+    endif()
+    file(STRINGS ${f} toolkit REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](X11|gtk|gdk|GL/glx)")
+    if(toolkit)
+      list(APPEND toolkit_files ${f})
+      list(APPEND names "<toolkit>")
     endif()
     # Files compiled with the wx precompiled header batch apart from those without it.
     get_source_file_property(skip ${f} TARGET_DIRECTORY ${target} SKIP_PRECOMPILE_HEADERS)
     if(pch_from AND NOT skip)
-      list(APPEND pch ${f})
+      set(kind pch)
     else()
-      list(APPEND plain ${f})
+      set(kind plain)
     endif()
-  endforeach()
-  # Each file goes into the first batch that has room and holds no file defining a name it defines.
-  foreach(kind IN ITEMS plain pch)
-    set(batches 0)
-    foreach(f IN LISTS ${kind})
-      get_property(names GLOBAL PROPERTY ZENTU_BATCH_NAMES_${f})
-      if(f IN_LIST toolkit_files)
-        list(APPEND names "<toolkit>")
+    # The file goes into the first batch of its kind that has room and holds no file defining a
+    # name it defines.
+    set(i 0)
+    while(TRUE)
+      set(b ${kind}${i})
+      if(i EQUAL batches_${kind})
+        math(EXPR batches_${kind} "${i} + 1")
+        set(files_${b})
+        set(names_${b})
+        # The batch's place: where its first file stands.
+        list(APPEND order "<batch>${b}")
       endif()
-      set(i 0)
-      while(TRUE)
-        if(i EQUAL batches)
-          math(EXPR batches "${batches} + 1")
-          set(files_${i})
-          set(names_${i})
-        endif()
-        list(LENGTH files_${i} size)
-        set(free ON)
-        if(size EQUAL ZENTU_BATCH_SIZE)
+      list(LENGTH files_${b} size)
+      set(free ON)
+      if(size EQUAL ZENTU_BATCH_SIZE)
+        set(free OFF)
+      endif()
+      foreach(n IN LISTS names)
+        if(n IN_LIST names_${b})
           set(free OFF)
         endif()
-        foreach(n IN LISTS names)
-          if(n IN_LIST names_${i})
-            set(free OFF)
-          endif()
-        endforeach()
-        if(free)
-          list(APPEND files_${i} ${f})
-          list(APPEND names_${i} ${names})
-          break()
-        endif()
-        math(EXPR i "${i} + 1")
-      endwhile()
-    endforeach()
-    set(i 0)
-    while(i LESS batches)
-      # A file with the toolkit's headers comes last, so their macros reach no file after it.
-      foreach(f IN LISTS files_${i})
-        if(f IN_LIST toolkit_files)
-          list(REMOVE_ITEM files_${i} ${f})
-          list(APPEND files_${i} ${f})
-        endif()
       endforeach()
-      list(LENGTH files_${i} size)
-      if(size EQUAL 1)
-        list(APPEND kept ${files_${i}})
-      else()
-        zentu_batch_write(path ${target} ${kind} ${i} "${files_${i}}")
-        list(APPEND kept ${path})
-        # Every file of a batch is a source file of its own: a class of one that holds a type of
-        # its anonymous namespace is as safe as it was when the file was compiled alone.
-        set_source_files_properties(${path} TARGET_DIRECTORY ${target}
-          PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
-        if(kind STREQUAL "plain")
-          set_source_files_properties(${path} TARGET_DIRECTORY ${target}
-            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-        endif()
+      if(free)
+        list(APPEND files_${b} ${f})
+        list(APPEND names_${b} ${names})
+        break()
       endif()
       math(EXPR i "${i} + 1")
     endwhile()
+  endforeach()
+  set(kept)
+  foreach(s IN LISTS order)
+    if(NOT s MATCHES "^<batch>")
+      list(APPEND kept "${s}")
+      continue()
+    endif()
+    string(REGEX REPLACE "^<batch>((plain|pch).*)$" "\\1" b "${s}")
+    string(REGEX REPLACE "^<batch>(plain|pch).*$" "\\1" kind "${s}")
+    string(REGEX REPLACE "^<batch>(plain|pch)" "" i "${s}")
+    # A file with the toolkit's headers comes last, so their macros reach no file after it.
+    foreach(f IN LISTS files_${b})
+      if(f IN_LIST toolkit_files)
+        list(REMOVE_ITEM files_${b} ${f})
+        list(APPEND files_${b} ${f})
+      endif()
+    endforeach()
+    list(LENGTH files_${b} size)
+    if(size EQUAL 1)
+      list(APPEND kept ${files_${b}})
+      continue()
+    endif()
+    zentu_batch_write(path ${target} ${kind} ${i} "${files_${b}}")
+    list(APPEND kept ${path})
+    # Every file of a batch is a source file of its own: a class of one that holds a type of
+    # its anonymous namespace is as safe as it was when the file was compiled alone. (GCC's
+    # warning; clang, in the fuzzing lane, has none of that name.)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
+    if(kind STREQUAL "plain")
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
   # The batch files find their sources through the checkout's include path.

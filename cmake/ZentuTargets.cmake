@@ -130,7 +130,7 @@ function(zentu_link_floor target lib)
   set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
 endfunction()
 
-set(ZENTU_TEST_OPTIMIZE "" CACHE STRING "Optimisation of the test programs' own files in a Release build (empty: the build type's)")
+set(ZENTU_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation of the test programs' own files in a Release build (empty: the build type's)")
 
 # zentu_test(name file...): one GoogleTest binary per folder, registered with CTest.
 # Tests run with private XDG folders so they never touch the user's settings or data.

@@ -7,12 +7,14 @@
 #include "drawing/vcSelectionList.h"
 #include "geometry/veEntityGroup.h"
 #include "platform/CArchive.h"
+#include "platform/CArchiveTableSize.h"
 #include "platform/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 #include <unistd.h>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(umVectorUndoRedoState, umUndoRedoState)
 
@@ -45,16 +47,23 @@ void KeepSpare(std::vector<uint8_t> bytes)
     Spare() = std::move(bytes);
 }
 
-// The bytes the list is expected to take, from a few of its objects written on their own (each
-// with its class names, so rather more than in the list); 0 for a short list.
-size_t EstimateBytes(const vcCadObjectList& list)
+// What writing the list is expected to take, from a few of its objects: the bytes from each
+// written on its own (with its class names, so rather more than in the list), the archive's
+// table entries from them written together (their classes entered once); 0 for a short list.
+struct Expected {
+    size_t bytes = 0;
+    size_t entries = 0;
+};
+
+Expected EstimateSize(const vcCadObjectList& list)
 {
     const size_t count = static_cast<size_t>(list.GetCount());
     if (count < kManyObjects)
-        return 0;
+        return {};
     constexpr size_t kSamples = 8;
     const size_t every = count / kSamples;
-    size_t sampled = 0, bytes = 0, at = 0;
+    size_t at = 0, bytes = 0;
+    std::vector<const vcCadObject*> samples;
     for (const vcCadObject* object : list) {
         if (at++ % every != 0)
             continue;
@@ -66,12 +75,26 @@ size_t EstimateBytes(const vcCadObjectList& list)
             return true;
         });
         if (!written)
-            return 0;
+            return {};
         bytes += static_cast<size_t>(scratch.GetLength());
-        if (++sampled == kSamples)
+        samples.push_back(object);
+        if (samples.size() == kSamples)
             break;
     }
-    return sampled ? bytes / sampled * count / 4 * 5 + 4096 : 0;
+    if (samples.empty())
+        return {};
+    CMemFile scratch;
+    const bool written = umArchiveGuarded([&] {
+        {
+            CArchive ar(&scratch, CArchive::store);
+            for (const vcCadObject* object : samples)
+                ar.WriteObject(object);
+            ar.Close();
+        }
+        return true;
+    });
+    const size_t entries = written ? CArchiveLastTableEntries() : 0;
+    return {bytes / samples.size() * count / 4 * 5 + 4096, entries * count / samples.size() / 10 * 11 + 64};
 }
 
 // An empty buffer with room for about `bytes`: the spare one when it is large enough.
@@ -157,14 +180,17 @@ std::unique_ptr<CMemFile> umVectorUndoRedoState::SaveObjects(const vcCadObjectLi
 {
     if (!list || list->IsEmpty())
         return nullptr;
-    auto file = std::make_unique<CMemFile>(Room(EstimateBytes(*list)));
+    const Expected expected = EstimateSize(*list);
+    auto file = std::make_unique<CMemFile>(Room(expected.bytes));
     const bool written = umArchiveGuarded([&] {
         CArchive ar(file.get(), CArchive::store);
         ar << memoryFileVersion;
+        CArchiveExpectEntries(expected.entries);
         ar.WriteObject(list);
         ar.Close();
         return true;
     });
+    CArchiveExpectEntries(0);
     if (!written)
         return nullptr;
     file->Seek(0, CFile::begin);

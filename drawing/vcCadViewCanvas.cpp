@@ -274,8 +274,16 @@ void vcCadViewCanvas::OnSize(wxSizeEvent& event)
     // to the material again, so the view opens zoomed at the size it is shown at.
     if (m_sceneRenders == 0)
         m_core.zoomOnNextSize = true;
+    const bool zoom = m_core.zoomOnNextSize;
     m_core.OnSize(size.x, size.y);
-    m_sceneDirty = wxRegion(wxRect(size));
+    // Any new layout of the main window (a progress bar shown in the status bar, a menu's text
+    // changed) passes the view through its size without scroll bars and back before it paints.
+    // The view keeps its origin and scale through a new size, so the picture drawn at the size it
+    // ends at still holds: it is shown again, not drawn again, which for a drawing of many objects
+    // would take seconds. The picture is drawn anew when it is painted at another size (see
+    // RenderScene) or when the new size zooms the view.
+    if (zoom)
+        m_sceneDirty = wxRegion(wxRect(size));
     Refresh(false);
     event.Skip();
 }

@@ -1,9 +1,11 @@
 #include "platform/CArchiveStoreTable.h"
 
+#include "platform/CArchiveTableSize.h"
 #include "platform/LargeBuffer.h"
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <vector>
 
 namespace {
@@ -27,6 +29,11 @@ uint64_t Tag(uint64_t steps) { return steps << 32; }
 constexpr size_t kSpareMinimum = size_t(2) << 20;
 constexpr size_t kSpareBound = size_t(256) << 20;
 
+// A word of more entries than this is not taken at its word: the table grows to them instead.
+constexpr size_t kMostExpected = size_t(1) << 24;
+thread_local size_t expectedEntries = 0;
+thread_local size_t lastTableEntries = 0;
+
 template <typename T>
 std::vector<T>& Spare()
 {
@@ -46,8 +53,8 @@ void KeepSpare(std::vector<T>& v)
     Spare<T>().swap(v);
 }
 
-// The spare buffer of its kind when it holds at least `needed` elements and the table has grown
-// large; an empty vector otherwise.
+// The spare buffer of its kind (empty, its room in its capacity) when it holds at least `needed`
+// elements and the table has grown large; a vector without room otherwise.
 template <typename T>
 std::vector<T> TakeSpare(size_t needed)
 {
@@ -71,16 +78,22 @@ struct CArchiveStoreTable::Arrays {
         return static_cast<size_t>((group << kGroupBits) | (steps & (kFirstSlots - 1)));
     }
     void Place(uint64_t steps, uint32_t index);
-    void Grow();
-    // Room for one more address in the list.
-    void GrowWritten();
+    // At least `least` slots (a power of two), the addresses placed again.
+    void Grow(size_t least);
+    // Room for `needed` addresses in the list.
+    void GrowWritten(size_t needed);
 
     ~Arrays()
     {
+        lastTableEntries = written.size();
         KeepSpare(written);
         KeepSpare(slots);
     }
 };
+
+void CArchiveExpectEntries(size_t entries) { expectedEntries = entries; }
+
+size_t CArchiveLastTableEntries() { return lastTableEntries; }
 
 CArchiveStoreTable::CArchiveStoreTable() = default;
 
@@ -107,14 +120,26 @@ uint32_t CArchiveStoreTable::Find(const void* p) const
 
 uint32_t CArchiveStoreTable::Add(const void* p)
 {
-    if (!m_arrays)
+    if (!m_arrays) {
         m_arrays = std::make_unique<Arrays>();
+        // Room for what the writer said it would enter, made at once.
+        const size_t expected = std::min(expectedEntries, kMostExpected);
+        expectedEntries = 0;
+        if (expected > kFirstSlots) {
+            try {
+                m_arrays->Grow(std::bit_ceil(expected / 3 * 4 + 4));
+                m_arrays->GrowWritten(expected);
+            } catch (const std::bad_alloc&) {
+                // No room that large to be had at once: the table grows as it fills.
+            }
+        }
+    }
     Arrays& a = *m_arrays;
     // At most three quarters full, so a free slot always ends a search.
     if ((a.written.size() + 1) * 4 > a.slots.size() * 3)
-        a.Grow();
+        a.Grow(a.slots.empty() ? kFirstSlots : a.slots.size() * 2);
     if (a.written.size() == a.written.capacity())
-        a.GrowWritten();
+        a.GrowWritten(a.written.size() + 1);
     a.written.push_back(p);
     const auto index = static_cast<uint32_t>(a.written.size());
     a.Place(Steps(p), index);
@@ -130,11 +155,10 @@ void CArchiveStoreTable::Arrays::Place(uint64_t steps, uint32_t index)
     slots[s] = Tag(steps) | index;
 }
 
-void CArchiveStoreTable::Arrays::GrowWritten()
+void CArchiveStoreTable::Arrays::GrowWritten(size_t needed)
 {
-    const size_t needed = written.size() + 1;
     std::vector<const void*> spare = TakeSpare<const void*>(needed);
-    if (spare.empty()) {
+    if (spare.capacity() == 0) {
         GrowLarge(written, needed);
         return;
     }
@@ -144,11 +168,11 @@ void CArchiveStoreTable::Arrays::GrowWritten()
     KeepSpare(spare);
 }
 
-void CArchiveStoreTable::Arrays::Grow()
+void CArchiveStoreTable::Arrays::Grow(size_t least)
 {
-    size_t count = slots.empty() ? kFirstSlots : slots.size() * 2;
+    size_t count = least;
     std::vector<uint64_t> grown = TakeSpare<uint64_t>(count);
-    if (grown.empty()) {
+    if (grown.capacity() == 0) {
         grown.reserve(count);
         // Advised before the zeros first touch it: a large table then costs a few huge-page faults.
         AdviseHugePages(grown.data(), count * sizeof(uint64_t));

@@ -202,6 +202,8 @@ TEST_F(ToolboxTest, CloseFormRemovesTheFormAndEveryGroup)
 
 TEST(LoadBitmap32, OnlyPicturesWithAlphaAreTaken)
 {
+    // The pictures come from the shipped bundle, whatever bundle an earlier test installed.
+    LoadTestLanguageBundle();
     EXPECT_TRUE(LoadBitmap32(928).IsOk());   // the program icon: PNG with alpha
     EXPECT_FALSE(LoadBitmap32(150).IsOk());  // the splash: no alpha channel
     EXPECT_FALSE(LoadBitmap32(4242).IsOk());

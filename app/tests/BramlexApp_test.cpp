@@ -17,6 +17,8 @@
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
 
+namespace BramlexApp_test {
+
 namespace {
 class Recorder : public BramlexWorkingObserver {
 public:
@@ -389,3 +391,5 @@ TEST(BramlexApp, TheDefaultMachineIsTheRouter4x8)
     ExpectBed(router->GetBedRectangle(), 2500, 1200);
     GetJobMaterialBlock().SetMetric(metric);
 }
+
+}  // namespace BramlexApp_test

@@ -8,6 +8,7 @@
 
 #include "app/BramlexAppDefaults.h"
 #include "app/tests/FrameCapture.h"
+#include "tools/mcMaterialBlock.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/tests/utScopedEnv.h"
@@ -18,19 +19,27 @@
 namespace {
 class OptionsTest : public ::testing::Test {
 protected:
-    OptionsTest() : m_config("XDG_CONFIG_HOME", m_tmp.Path().string())
+    OptionsTest() : m_config("XDG_CONFIG_HOME", m_tmp.Path().string()), m_savedBlock(GetJobMaterialBlock())
     {
+        // The tolerances are kept for each unit and read in the job's: these tests read them in
+        // inches, the units of the program's block before any job, whatever job a test before left.
+        GetJobMaterialBlock().SetMetric(false);
         utSetProfileName(L"ZentuV1");
         ResetAppDefaults();
         // The dialog's layout and texts come from the shipped bundle, whatever an earlier test
         // installed.
         LoadTestLanguageBundle();
     }
-    ~OptionsTest() override { utSetProfileName(L""); }
+    ~OptionsTest() override
+    {
+        utSetProfileName(L"");
+        GetJobMaterialBlock() = m_savedBlock;
+    }
     int Stored(const wchar_t* name) { return utGetProfileInt(L"AppDefaults", name, -1); }
 
     utTempFolder m_tmp;
     utScopedEnv m_config;
+    mcMaterialBlock m_savedBlock;
 };
 }  // namespace
 

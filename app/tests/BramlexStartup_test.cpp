@@ -36,6 +36,8 @@
 #include "view3d/CSimulationForm.h"
 #include "view3d/b3dScreenLayout.h"
 
+namespace BramlexStartup_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -474,3 +476,5 @@ TEST_F(StartupTest, WindowLayoutsAreResetOnTheMonitorsOfThisRunAndTheViewMakersC
     EXPECT_EQ(m_startup->GetFailedStep(), 20);
     EXPECT_FALSE(Happened("frame"));
 }
+
+}  // namespace BramlexStartup_test

@@ -350,6 +350,8 @@ TEST_F(DocumentCommands, TheNotesCommandShowsTheNotesDialogAndKeepsWhatIsTyped)
             XRun({"xdotool", "type", "--delay", "30", ", 18 mm"});
             return;
         }
+        if (!dialog->GetNotesField()->GetValue().EndsWith(", 18 mm"))
+            return;  // the typed keys are still on their way
         driver.Stop();
         SaveScreenshot(dialog, "shell_notes_dialog_33255.png");
         wxWindow* ok = dialog->FindWindow(1);

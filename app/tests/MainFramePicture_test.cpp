@@ -31,6 +31,8 @@
 #include "util/utAppServices.h"
 #include "util/utProfile.h"
 
+namespace MainFramePicture_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -192,3 +194,5 @@ TEST(MainFramePicture, TheImportQuestionAnsweredByKeysPlacesThePictureOnTheMater
     ASSERT_NE(drawing, nullptr);
     EXPECT_TRUE(CaptureWindow(drawing, "picture_imported.png").IsOk());
 }
+
+}  // namespace MainFramePicture_test

@@ -34,6 +34,8 @@
 #include "util/utStringTable.h"
 #include "geometry/b3dDrawableList.h"
 
+namespace MainFrame_test {
+
 namespace {
 class MainFrameTest : public ::testing::Test {
 protected:
@@ -577,3 +579,5 @@ TEST_F(MainFrameTest, TheMenuBarAndTheToolbarStayEnabledThroughTheIdleUpdates)
     Dispatch(m_frame, MainFrame::CmdClose);
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
 }
+
+}  // namespace MainFrame_test

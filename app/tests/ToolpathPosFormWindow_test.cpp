@@ -21,6 +21,8 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
 
+namespace ToolpathPosFormWindow_test {
+
 namespace {
 // The shared form host at the size this form needs.
 struct Host : FormHost {
@@ -94,47 +96,32 @@ TEST(ToolpathPosFormWindow, RadioClicksMoveTheJobZeroAtOnceAndCancelPutsItBack)
 namespace {
 TEST(ToolpathPosFormWindow, TheJobPositionCommandOpensItInTheToolpathToolbox)
 {
-    const mcMaterialBlock saved = GetJobMaterialBlock();
     utScopedMessageResponder boxes;
-    auto* frame = new MainFrame;
-    frame->SetSize(1100, 800);
-    frame->Show();
+    ToolboxFrame box;
+    ASSERT_NO_FATAL_FAILURE(box.StartJob());
+    box.Command(ToolpathPosForm::CommandId);
+    auto* form = box.Form<ToolpathPosFormWindow>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->GetForm().GetPendingCommand(), 0);
+    box.ShowToolpathPane();
+    SaveScreenshot(&box.Frame(), "operations_job_position_toolbox.png");
+    dynamic_cast<wxTextCtrl*>(form->FindWindow(1046))->SetValue("7");
+    Click(form, 1);
     RunPendingEvents();
-    vcCadView view;
-    {
-        BramlexCadDoc doc;
-        doc.SetView(&view);
-        ASSERT_NO_FATAL_FAILURE(StartNewMillimetreJob(doc));
-        frame->SwitchPanes(false);
-        wxCommandEvent event(wxEVT_MENU, ToolpathPosForm::CommandId);
-        frame->GetEventHandler()->ProcessEvent(event);
-        RunPendingEvents();
-        auto* form = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
-        ASSERT_TRUE(form);
-        EXPECT_EQ(form->GetForm().GetPendingCommand(), 0);
-        frame->GetPane(MainFrame::ToolpathPane).Show();
-        frame->GetManager().Update();
-        RunPendingEvents();
-        SaveScreenshot(frame, "operations_job_position_toolbox.png");
-        dynamic_cast<wxTextCtrl*>(form->FindWindow(1046))->SetValue("7");
-        Click(form, 1);
-        RunPendingEvents();
-        EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
-        EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 7.0);
-        EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_FALSE(box.HasForm());
+    EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, 7.0);
+    EXPECT_TRUE(boxes.Shown().empty());
 
-        // A toolpath command in a job without thickness opens the form in its place.
-        GetJobMaterialBlock() = mcMaterialBlock();
-        EXPECT_TRUE(OpenToolpathPosFormIfNoMaterial(uiGetMachiningShell(), 32896));
-        RunPendingEvents();
-        form = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
-        ASSERT_TRUE(form);
-        EXPECT_EQ(form->GetForm().GetPendingCommand(), 32896);
-        Click(form, 2);
-        RunPendingEvents();
-    }
-    frame->Destroy();
+    // A toolpath command in a job without thickness opens the form in its place.
+    GetJobMaterialBlock() = mcMaterialBlock();
+    EXPECT_TRUE(OpenToolpathPosFormIfNoMaterial(uiGetMachiningShell(), 32896));
     RunPendingEvents();
-    GetJobMaterialBlock() = saved;
+    form = box.Form<ToolpathPosFormWindow>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->GetForm().GetPendingCommand(), 32896);
+    Click(form, 2);
+    RunPendingEvents();
 }
 }  // namespace
+
+}  // namespace ToolpathPosFormWindow_test

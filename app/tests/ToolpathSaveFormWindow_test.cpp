@@ -12,6 +12,8 @@
 #include "post/windows/mcWxSaverDialogs.h"
 #include "post/tests/mcSaverTestKit.h"
 
+namespace ToolpathSaveFormWindow_test {
+
 using namespace saver_test;
 
 namespace {
@@ -103,16 +105,7 @@ TEST_F(SaveFormWindow, TheSaveCommandAsksForTheFileThroughTheFramesChooser)
         ClickControl(form, mcToolpathSaver::IdSave);
         EXPECT_EQ(asked, (std::vector<std::wstring>{L"save", L"G-code (mm) (*.tap)|*.tap", L"Outline.tap"}));
         EXPECT_NE(ReadFile(chosen).find("X10.000"), std::string::npos);
-        // The shipped posts' whole names show in the box, inside the form: "(mm)" is told from
-        // "(inch)" without opening the list.
-        auto* posts = dynamic_cast<wxChoice*>(form->FindWindow(mcToolpathSaver::IdPostList));
-        ASSERT_TRUE(posts);
-        wxArrayString names;
-        names.Add("G-code RS274-NGC arcs (inch) (*.ngc)");
-        names.Add("G-code RS274-NGC split (mm) (*.ngc)");
-        posts->Set(names);
-        EXPECT_LE(posts->GetBestSize().x, posts->GetSize().x);
-        EXPECT_LE(posts->GetRect().GetRight(), form->GetClientSize().x);
+        ExpectPostNamesReadWhole(form);
         ClickControl(form, 2);
     });
     theToolpathManager.DeleteAll();
@@ -153,3 +146,5 @@ TEST(ToolpathSaveFormWindow, TheFileChoosersTypeNamesThePatternOnce)
         EXPECT_EQ(mcWxSaverDialogs::FileType(filter, extension), shown);
     }
 }
+
+}  // namespace ToolpathSaveFormWindow_test

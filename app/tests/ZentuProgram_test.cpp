@@ -84,6 +84,17 @@ TEST(ZentuProgram, StartsWithAFreshHomeAndOpensItsMainWindow)
         ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << "the program ended during start-up";
     }
     ASSERT_TRUE(window.found) << "no main window within 30 s";
+    // The first start makes the data folder and registers the project files; under load that can
+    // come after the first window shows.
+    const auto dataFolder = home.Path() / "XDG_DATA_HOME/Bramlex/Zentu/V1.5";
+    const auto desktopFile = home.Path() / "XDG_DATA_HOME/applications/Zentu.Document.desktop";
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(std::filesystem::is_directory(dataFolder) && std::filesystem::exists(desktopFile)) &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int status = 0;
+        ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << "the program ended during start-up";
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // splash closed, frame painted
 
     wxScreenDC screen;
@@ -97,6 +108,6 @@ TEST(ZentuProgram, StartsWithAFreshHomeAndOpensItsMainWindow)
     Stop(pid);
 
     // The first start made the data folder and registered the project files.
-    EXPECT_TRUE(std::filesystem::is_directory(home.Path() / "XDG_DATA_HOME/Bramlex/Zentu/V1.5"));
-    EXPECT_TRUE(std::filesystem::exists(home.Path() / "XDG_DATA_HOME/applications/Zentu.Document.desktop"));
+    EXPECT_TRUE(std::filesystem::is_directory(dataFolder)) << "not made within 30 s";
+    EXPECT_TRUE(std::filesystem::exists(desktopFile)) << "not written within 30 s";
 }

@@ -12,7 +12,6 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
-#include "app/tests/ScopedOpenJob.h"
 #include "app/tests/ToolpathToolboxHost.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -29,8 +28,11 @@
 #include "toolpath/mcDrillingToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "operations/tests/FormHost.h"
+#include "operations/tests/MachiningJob.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
+
+namespace uiDrillFormWindow_test {
 
 namespace {
 // The shared form host at the size this form needs.
@@ -54,15 +56,7 @@ std::unique_ptr<mcTool> Drill6()
 
 void SelectSquare(BramlexCadDoc& doc, double x, double y)
 {
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(x, y);
-    c->LineTo(x + 10, y);
-    c->LineTo(x + 10, y + 10);
-    c->LineTo(x, y + 10);
-    c->LineTo(x, y);
-    auto* object = new vcCadContour(c);
-    doc.GetLayers().GetActiveLayer()->AddObject(object, true);
-    doc.GetSelectionList().Add(object, true, false);
+    SelectContour(doc, Rectangle(x, y, 10, 10));
 }
 
 wxString Label(wxWindow* form, int id)
@@ -81,11 +75,6 @@ bool Enabled(wxWindow* form, int id)
 struct CtrlHeld {
     vcKeyStateSource previous = vcSetKeyStateSource([](int key) { return key == VK_CONTROL; });
     ~CtrlHeld() { vcSetKeyStateSource(previous); }
-};
-
-// The open job as the application lists it (editing a toolpath needs one).
-struct Job : ScopedOpenJob {
-    Job() : ScopedOpenJob(L"holes") {}
 };
 
 void Check(wxWindow* form, int id, bool on)
@@ -173,69 +162,51 @@ TEST(DrillFormWindow, ControlsFollowTheToolAndPeckFlagAndCalculateDrillsTheSelec
 
 TEST(DrillFormWindow, TheDrillingCommandAndEditingOpenItInTheToolpathToolbox)
 {
-    const mcMaterialBlock saved = GetJobMaterialBlock();
     utScopedMessageResponder boxes;
     CtrlHeld ctrl;
-    auto* frame = new MainFrame;
-    frame->SetSize(1100, 800);
-    frame->Show();
+    ToolboxFrame box;
+    ASSERT_NO_FATAL_FAILURE(box.StartJob(L"holes"));
+    MainFrame* frame = &box.Frame();
+    theToolpathManager.DeleteAll();
+
+    // Without material the position form comes first, set to issue the drilling command again.
+    GetJobMaterialBlock() = mcMaterialBlock();
+    box.Command(MainFrame::CmdDrilling);
+    auto* position = box.Form<ToolpathPosFormWindow>();
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->GetForm().GetPendingCommand(), MainFrame::CmdDrilling);
+    ClickControl(position, 2);
     RunPendingEvents();
-    vcCadView view;
-    {
-        BramlexCadDoc doc;
-        doc.SetView(&view);
-        ASSERT_NO_FATAL_FAILURE(StartNewMillimetreJob(doc));
-        RunPendingEvents();
-        Job job;
-        theToolpathManager.DeleteAll();
-        frame->SwitchPanes(false);
 
-        // Without material the position form comes first, set to issue the drilling command again.
-        GetJobMaterialBlock() = mcMaterialBlock();
-        wxCommandEvent drilling(wxEVT_MENU, MainFrame::CmdDrilling);
-        frame->GetEventHandler()->ProcessEvent(drilling);
-        RunPendingEvents();
-        auto* position = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
-        ASSERT_TRUE(position);
-        EXPECT_EQ(position->GetForm().GetPendingCommand(), MainFrame::CmdDrilling);
-        ClickControl(position, 2);
-        RunPendingEvents();
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+    box.Command(MainFrame::CmdDrilling);
+    auto* form = box.Form<uiDrillFormWindow>();
+    ASSERT_TRUE(form);
+    box.ShowToolpathPane();
+    SaveScreenshot(frame, "operations_drill_form_toolbox.png");
 
-        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
-        frame->GetEventHandler()->ProcessEvent(drilling);
-        RunPendingEvents();
-        auto* form = dynamic_cast<uiDrillFormWindow*>(frame->GetToolpathToolbox()->GetForm());
-        ASSERT_TRUE(form);
-        frame->GetPane(MainFrame::ToolpathPane).Show();
-        frame->GetManager().Update();
-        RunPendingEvents();
-        SaveScreenshot(frame, "operations_drill_form_toolbox.png");
-
-        // A drilling toolpath made elsewhere reopens in a new form with its values.
-        SelectSquare(doc, 20, 20);
-        form->GetForm().SetTool(Drill6());
-        form->GetForm().ReadControls(0.5, 4, false, 1, L"Reopened holes");
-        ASSERT_TRUE(form->GetForm().Calculate());
-        ClickControl(form, uiDrillForm::IdClose);
-        RunPendingEvents();
-        EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
-        theToolpathManager.EditToolpath(0);
-        RunPendingEvents();
-        form = dynamic_cast<uiDrillFormWindow*>(frame->GetToolpathToolbox()->GetForm());
-        ASSERT_TRUE(form);
-        auto* name = dynamic_cast<wxTextCtrl*>(form->FindWindow(uiDrillForm::IdName));
-        ASSERT_TRUE(name);
-        EXPECT_EQ(name->GetValue(), "Reopened holes");
-        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(uiDrillForm::IdCutDepth))->GetValue(), "4.0");
-        EXPECT_EQ(form->GetForm().Record().m_toolpathId, theToolpathManager.GetToolpath(0)->GetUUID());
-        EXPECT_EQ(Label(form, uiDrillForm::IdToolName), "Drill 6 mm");
-        EXPECT_TRUE(boxes.Shown().empty());
-        ClickControl(form, uiDrillForm::IdClose);
-        RunPendingEvents();
-        theToolpathManager.DeleteAll();
-    }
-    frame->Destroy();
+    // A drilling toolpath made elsewhere reopens in a new form with its values.
+    SelectSquare(box.Doc(), 20, 20);
+    form->GetForm().SetTool(Drill6());
+    form->GetForm().ReadControls(0.5, 4, false, 1, L"Reopened holes");
+    ASSERT_TRUE(form->GetForm().Calculate());
+    ClickControl(form, uiDrillForm::IdClose);
     RunPendingEvents();
-    GetJobMaterialBlock() = saved;
+    EXPECT_FALSE(box.HasForm());
+    theToolpathManager.EditToolpath(0);
+    RunPendingEvents();
+    form = box.Form<uiDrillFormWindow>();
+    ASSERT_TRUE(form);
+    auto* name = dynamic_cast<wxTextCtrl*>(form->FindWindow(uiDrillForm::IdName));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->GetValue(), "Reopened holes");
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(uiDrillForm::IdCutDepth))->GetValue(), "4.0");
+    EXPECT_EQ(form->GetForm().Record().m_toolpathId, theToolpathManager.GetToolpath(0)->GetUUID());
+    EXPECT_EQ(Label(form, uiDrillForm::IdToolName), "Drill 6 mm");
+    EXPECT_TRUE(boxes.Shown().empty());
+    ClickControl(form, uiDrillForm::IdClose);
+    RunPendingEvents();
 }
 }  // namespace
+
+}  // namespace uiDrillFormWindow_test

@@ -14,6 +14,7 @@
 #include "platform/vcKeyState.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/tests/MachiningJob.h"
 #include "operations/uiDefaultToolFile.h"
 #include "operations/uiToolChooser.h"
 #include "tools/mcEndMillTool.h"
@@ -27,6 +28,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
 #include "util/utUuid.h"
+
+namespace uiDrillForm_test {
 
 namespace {
 std::unique_ptr<mcTool> EndMill(double diameter, double stepdown, const char* name = "End Mill 6")
@@ -84,15 +87,7 @@ protected:
     }
     void SelectSquare(double x, double y)
     {
-        auto* c = new vdContour(1, 0.001);
-        c->MoveTo(x, y);
-        c->LineTo(x + 10, y);
-        c->LineTo(x + 10, y + 10);
-        c->LineTo(x, y + 10);
-        c->LineTo(x, y);
-        auto* object = new vcCadContour(c);
-        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
-        doc->GetSelectionList().Add(object, true, false);
+        SelectContour(*doc, Rectangle(x, y, 10, 10));
     }
 
     utScopedStrings strings;
@@ -310,3 +305,5 @@ TEST_F(DrillForm, ValuesAndToolAreRememberedForTheNextForm)
     EXPECT_NE(editing.GetTool(), nullptr);
     EXPECT_FALSE(editing.LoadToolpath(nullptr));
 }
+
+}  // namespace uiDrillForm_test

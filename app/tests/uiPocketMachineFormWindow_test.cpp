@@ -30,6 +30,8 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utMessagePresenter.h"
 
+namespace uiPocketMachineFormWindow_test {
+
 namespace {
 // The choice of the boundary pass, first, last or none.
 constexpr int kProfilePassChoice = 1459;
@@ -144,67 +146,51 @@ TEST(uiPocketMachineFormWindow, OneToolThenTwoToolsWithThePictureFollowingTheCho
 
 TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
 {
-    const mcMaterialBlock saved = GetJobMaterialBlock();
     utScopedMessageResponder boxes;
-    auto* frame = new MainFrame;
-    frame->SetSize(1100, 900);
-    frame->Show();
+    ToolboxFrame box(wxSize(1100, 900));
+    ASSERT_NO_FATAL_FAILURE(box.StartJob());
+    MainFrame* frame = &box.Frame();
+    // No material yet: the position form comes first and brings the pocket command back.
+    GetJobMaterialBlock() = mcMaterialBlock();
+    box.Command(uiPocketMachineFormWindow::CommandId);
+    auto* position = box.Form<ToolpathPosFormWindow>();
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->GetForm().GetPendingCommand(), uiPocketMachineFormWindow::CommandId);
+    ClickControl(position, 2);
     RunPendingEvents();
-    vcCadView view;
-    {
-        BramlexCadDoc doc;
-        doc.SetView(&view);
-        ASSERT_NO_FATAL_FAILURE(StartNewMillimetreJob(doc));
-        frame->SwitchPanes(false);
-        // No material yet: the position form comes first and brings the pocket command back.
-        GetJobMaterialBlock() = mcMaterialBlock();
-        wxCommandEvent event(wxEVT_MENU, uiPocketMachineFormWindow::CommandId);
-        frame->GetEventHandler()->ProcessEvent(event);
-        RunPendingEvents();
-        auto* position = dynamic_cast<ToolpathPosFormWindow*>(frame->GetToolpathToolbox()->GetForm());
-        ASSERT_TRUE(position);
-        EXPECT_EQ(position->GetForm().GetPendingCommand(), uiPocketMachineFormWindow::CommandId);
-        ClickControl(position, 2);
-        RunPendingEvents();
 
-        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
-        frame->GetEventHandler()->ProcessEvent(event);
-        RunPendingEvents();
-        auto* form = dynamic_cast<uiPocketMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
-        ASSERT_TRUE(form);
-        frame->GetPane(MainFrame::ToolpathPane).Show();
-        frame->GetManager().Update();
-        RunPendingEvents();
-        SaveScreenshot(frame, "operations_pocket_form_toolbox.png");
-        // The profile pass choice reads whole, inside the form.
-        auto* pass = dynamic_cast<wxChoice*>(form->FindWindow(kProfilePassChoice));
-        ASSERT_TRUE(pass);
-        for (unsigned i = 0; i < pass->GetCount(); ++i) {
-            pass->SetSelection(static_cast<int>(i));
-            EXPECT_LE(pass->GetBestSize().x, pass->GetSize().x) << pass->GetString(i);
-        }
-        EXPECT_LE(pass->GetRect().GetRight(), form->GetClientSize().x);
-        ClickControl(form, 2);
-        RunPendingEvents();
-        EXPECT_FALSE(frame->GetToolpathToolbox()->HasForm());
-
-        // Editing a pocket toolpath opens the form on it (the editor the toolpath manager calls).
-        auto* toolpath = new mcToolpath(L"Pocket 7", new mcEndMillTool(Data(6.0)), mcToolpathPosData(), nullptr);
-        toolpath->SetString(L"EditingDialog", L"uiPocketMachineForm");
-        ASSERT_TRUE(theToolpathManager.AddToolpath(toolpath));
-        ASSERT_TRUE(OpenPocketForm(toolpath));
-        RunPendingEvents();
-        form = dynamic_cast<uiPocketMachineFormWindow*>(frame->GetToolpathToolbox()->GetForm());
-        ASSERT_TRUE(form);
-        EXPECT_EQ(form->GetForm().GetSettings().record.m_toolpathId, toolpath->GetUUID());
-        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(uiPocketMachineForm::IdName))->GetValue(), "Pocket 7");
-        ClickControl(form, 2);
-        RunPendingEvents();
-        theToolpathManager.DeleteAll();
-        EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+    box.Command(uiPocketMachineFormWindow::CommandId);
+    auto* form = box.Form<uiPocketMachineFormWindow>();
+    ASSERT_TRUE(form);
+    box.ShowToolpathPane();
+    SaveScreenshot(frame, "operations_pocket_form_toolbox.png");
+    // The profile pass choice reads whole, inside the form.
+    auto* pass = dynamic_cast<wxChoice*>(form->FindWindow(kProfilePassChoice));
+    ASSERT_TRUE(pass);
+    for (unsigned i = 0; i < pass->GetCount(); ++i) {
+        pass->SetSelection(static_cast<int>(i));
+        EXPECT_LE(pass->GetBestSize().x, pass->GetSize().x) << pass->GetString(i);
     }
-    frame->Destroy();
+    EXPECT_LE(pass->GetRect().GetRight(), form->GetClientSize().x);
+    ClickControl(form, 2);
     RunPendingEvents();
-    GetJobMaterialBlock() = saved;
+    EXPECT_FALSE(box.HasForm());
+
+    // Editing a pocket toolpath opens the form on it (the editor the toolpath manager calls).
+    auto* toolpath = new mcToolpath(L"Pocket 7", new mcEndMillTool(Data(6.0)), mcToolpathPosData(), nullptr);
+    toolpath->SetString(L"EditingDialog", L"uiPocketMachineForm");
+    ASSERT_TRUE(theToolpathManager.AddToolpath(toolpath));
+    ASSERT_TRUE(OpenPocketForm(toolpath));
+    RunPendingEvents();
+    form = box.Form<uiPocketMachineFormWindow>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->GetForm().GetSettings().record.m_toolpathId, toolpath->GetUUID());
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(uiPocketMachineForm::IdName))->GetValue(), "Pocket 7");
+    ClickControl(form, 2);
+    RunPendingEvents();
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 }  // namespace
+
+}  // namespace uiPocketMachineFormWindow_test

@@ -27,6 +27,7 @@
 #include "platform/vcKeyState.h"
 #include "forms/tests/XScreenshot.h"
 #include "operations/tests/FormHost.h"
+#include "operations/tests/MachiningJob.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosFormWindow.h"
 #include "operations/uiPassDepthDialog.h"
@@ -48,6 +49,8 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/tests/utTempFolder.h"
 #include "util/utMessagePresenter.h"
+
+namespace uiProfileMachineFormWindow_test {
 
 using namespace std::chrono_literals;
 
@@ -78,38 +81,9 @@ mcToolData EndMillData(const char* name, double diameter, double stepdown)
     return data;
 }
 
-vcCadContour* Rectangle(double x0, double y0, double w, double h)
-{
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(x0, y0);
-    c->LineTo(x0 + w, y0);
-    c->LineTo(x0 + w, y0 + h);
-    c->LineTo(x0, y0 + h);
-    c->LineTo(x0, y0);
-    return new vcCadContour(c);
-}
-
 // A job with a selected rectangle, its material 18 mm thick.
-struct Job {
-    Job()
-    {
-        saved = GetJobMaterialBlock();
-        doc = std::make_unique<BramlexCadDoc>();
-        StartNewMillimetreJob(*doc);
-        theToolpathManager.DeleteAll();
-        rectangle = Rectangle(100, 75, 100, 50);
-        doc->GetLayers().GetActiveLayer()->AddObject(rectangle, true);
-        doc->GetSelectionList().Add(rectangle, true, false);
-    }
-    ~Job()
-    {
-        theToolpathManager.DeleteAll();
-        doc.reset();
-        GetJobMaterialBlock() = saved;
-    }
-    mcMaterialBlock saved;
-    std::unique_ptr<BramlexCadDoc> doc;
-    vcCadContour* rectangle = nullptr;
+struct Job : MachiningJob {
+    vcCadContour* rectangle = Select(Rectangle(100, 75, 100, 50));
 };
 
 std::unique_ptr<uiProfileMachineForm> FormWithTool()
@@ -339,20 +313,17 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
     tools.push_back(std::make_unique<mcEndMillTool>(EndMillData("End Mill 3", 3.0, 1.0)));
     tools.push_back(std::make_unique<mcEndMillTool>(EndMillData("End Mill 6", 6.0, 2.0)));
     ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(tools, dbPath.wstring()));
-    const uiToolDialogRunner previous = uiSetToolDialogRunner(
-        [&](wxWindow* parent, const uiToolChoice& choice) {
-            return PickFromDatabase(parent, choice, dbPath.wstring(), L"End Mill 6");
-        });
+    ScopedToolDialogRunner chooser([&](wxWindow* parent, const uiToolChoice& choice) {
+        return PickFromDatabase(parent, choice, dbPath.wstring(), L"End Mill 6");
+    });
     const bool swap = GetSwapTo3dWhenCalcToolpath();
     SetSwapTo3dWhenCalcToolpath(false);
     utScopedMessageResponder boxes;
 
     Job job;  // outlives the frame and its view
     OpenJob open;
-    auto* frame = new MainFrame;
-    frame->SetSize(1200, 900);
-    frame->Show();
-    RunPendingEvents();
+    ToolboxFrame box(wxSize(1200, 900));  // goes first, with the view window
+    MainFrame* frame = &box.Frame();
     {
         auto* window = new vcCadViewWindow(frame->GetClient(), job.doc.get());
         frame->AddViewPage(window, "Job", MainFrame::TabColour2d);
@@ -463,8 +434,7 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
         RunPendingEvents();
         EXPECT_TRUE(boxes.Shown().empty());
     }
-    frame->Destroy();
-    RunPendingEvents();
     SetSwapTo3dWhenCalcToolpath(swap);
-    uiSetToolDialogRunner(previous);
 }
+
+}  // namespace uiProfileMachineFormWindow_test

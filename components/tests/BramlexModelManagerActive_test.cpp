@@ -21,10 +21,9 @@
 #include "util/utMessagePresenter.h"
 #include "util/utProgressBar.h"
 #include "util/utStringTable.h"
+#include "components/tests/cmNoHeightMark.h"
 
 namespace {
-
-constexpr float N = cmMeshModel::NoHeight;
 
 // Every string id reads "#id", so that a test can tell which message was shown.
 struct NumberStrings : utStringSource {
@@ -51,7 +50,7 @@ struct Bar : utProgressBar {
     bool SetText(const std::wstring&, bool) override { return true; }
 };
 
-GUID NewGuid()
+GUID FreshGuid()
 {
     GUID g;
     utCreateUuid(g);
@@ -93,7 +92,7 @@ public:
     }
     bool CreateComponentPreview(cmObjectNode* node, const GUID& previewId) override
     {
-        const GUID id = utIsNilUuid(previewId) ? NewGuid() : previewId;
+        const GUID id = utIsNilUuid(previewId) ? FreshGuid() : previewId;
         node->SetPreviewObjectId(id);
         objects.push_back({id, node->GetGuid(), false});
         return true;
@@ -114,7 +113,7 @@ public:
     }
     bool AddActiveComponentPreview(const GUID& sourcePreview, GUID& marker, GUID& layer) override
     {
-        const Object made{NewGuid(), GUID{}, true};
+        const Object made{FreshGuid(), GUID{}, true};
         auto at = Find(sourcePreview);
         if (at != objects.end())
             *at = made;
@@ -147,7 +146,7 @@ public:
                                const GUID& after) override
     {
         placedOnLayers.push_back(layer);
-        const Object made{utIsNilUuid(previewId) ? NewGuid() : previewId, node->GetGuid(), false};
+        const Object made{utIsNilUuid(previewId) ? FreshGuid() : previewId, node->GetGuid(), false};
         node->SetPreviewObjectId(made.id);
         auto at = Find(after);
         objects.insert(at == objects.end() ? at : at + 1, made);
@@ -174,7 +173,7 @@ public:
         return std::find_if(objects.begin(), objects.end(), [&](const Object& o) { return o.id == id; });
     }
 
-    GUID layerId = NewGuid();
+    GUID layerId = FreshGuid();
     std::vector<Object> objects;
     vdContourGroup vectors{true};
     std::vector<GUID> selected;
@@ -367,7 +366,7 @@ TEST_F(ActiveTest, WhatCannotBeOpenedLeavesTheTreeAsItWas)
     EXPECT_FALSE(manager.ActivateComponent(nil, true));
     EXPECT_EQ(Shown(), std::vector<std::wstring>{BramlexModelManager::NullComponentText});
     EXPECT_FALSE(manager.ActivateComponent(cmActiveComponentNode::kActiveGuid, true));
-    EXPECT_FALSE(manager.ActivateComponent(NewGuid(), true));
+    EXPECT_FALSE(manager.ActivateComponent(FreshGuid(), true));
 
     // Nothing of it lies on the job's grid.
     messages.Clear();

@@ -21,10 +21,9 @@
 #include "util/utMessagePresenter.h"
 #include "util/utImage.h"
 #include "util/utProgressBar.h"
+#include "components/tests/cmNoHeightMark.h"
 
 namespace {
-
-constexpr float N = cmMeshModel::NoHeight;
 
 // A progress bar whose every step runs what the test gives it, as a bar that dispatches waiting
 // messages lets input in during a rebuild.
@@ -137,7 +136,7 @@ struct ManagerTest : ::testing::Test {
     uint32_t Pixel(int j, int i) const { return manager.GetCompositeTexture()->GetPixel(j, i); }
 };
 
-uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
+uint32_t PackedRgb(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
 
 TEST_F(ManagerTest, HoldsFoldUpdatesIntoOneRebuildByTheOutermostHold)
 {
@@ -200,7 +199,7 @@ TEST_F(ManagerTest, AnEmptyTreeLeavesEveryCellWithoutHeightInTheMaterialColour)
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 20; ++j) {
             ASSERT_EQ(relief->Height(j, i), N);
-            ASSERT_EQ(Pixel(j, i), Rgb(200, 200, 20));
+            ASSERT_EQ(Pixel(j, i), PackedRgb(200, 200, 20));
             ASSERT_EQ(manager.GetComponentMap()->Get(j, i), b3dColourSetterMap::None);
         }
     EXPECT_TRUE(relief->IsShown());
@@ -241,7 +240,7 @@ TEST_F(ManagerTest, SelectionTintsOnlyTheCellsTheSelectedComponentSetLast)
             const uint16_t entry = manager.GetComponentMap()->Get(j, i);
             const bool bySecond = j >= 5 && j < 15;  // it set the shared cells last
             EXPECT_EQ(entry & b3dColourSetterMap::None, bySecond ? 1 : (j < 5 ? 0 : b3dColourSetterMap::None));
-            EXPECT_EQ(Pixel(j, i), bySecond ? Rgb(200, 100, 10) : Rgb(200, 200, 20)) << j << "," << i;
+            EXPECT_EQ(Pixel(j, i), bySecond ? PackedRgb(200, 100, 10) : PackedRgb(200, 200, 20)) << j << "," << i;
             tinted += bySecond;
         }
     EXPECT_EQ(tinted, 100);
@@ -251,7 +250,7 @@ TEST_F(ManagerTest, SelectionTintsOnlyTheCellsTheSelectedComponentSetLast)
     EXPECT_EQ(manager.GetRenderCount(), renders);
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 20; ++j) {
-            ASSERT_EQ(Pixel(j, i), Rgb(200, 200, 20));
+            ASSERT_EQ(Pixel(j, i), PackedRgb(200, 200, 20));
             ASSERT_FALSE(manager.GetComponentMap()->Get(j, i) & b3dColourSetterMap::SelectedBit);
         }
 }

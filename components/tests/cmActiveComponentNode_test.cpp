@@ -13,9 +13,9 @@
 #include "platform/CException.h"
 #include "platform/CFile.h"
 #include "util/utProgressBar.h"
+#include "components/tests/cmNoHeightMark.h"
 
 namespace {
-constexpr float N = cmNoHeight;
 
 // A tree with a working model of 14 x 10 unit cells over the job, as the model manager has.
 struct WorkingTree : cmModelTree {

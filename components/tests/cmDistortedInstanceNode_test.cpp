@@ -10,10 +10,9 @@
 #include "geometry/vdEnvelopeDistorter.h"
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
+#include "components/tests/cmNoHeightMark.h"
 
 namespace {
-
-constexpr float N = cmNoHeight;
 
 // A tree with a flat master of 10 x 10 unit cells at height 2 and one instance of it at the origin;
 // hole marks one master cell without height.

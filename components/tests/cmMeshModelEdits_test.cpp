@@ -7,9 +7,9 @@
 #include "components/cmMeshModel.h"
 #include "util/utImage.h"
 #include "geometry/gePoint3.h"
+#include "components/tests/cmNoHeightMark.h"
 
 namespace {
-constexpr float kNo = cmMeshModel::NoHeight;
 
 // A grid of unit cells drawn as text, top row first: '.' no height, a digit its height.
 cmMeshModel Picture(const std::vector<std::string>& rows)

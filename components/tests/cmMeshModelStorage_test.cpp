@@ -12,11 +12,11 @@
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
 #include "util/utMessagePresenter.h"
+#include "components/tests/cmNoHeightMark.h"
 
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-constexpr float kNo = cmMeshModel::NoHeight;
 
 // 2 columns x 3 rows with a hole, placed and raised.
 cmMeshModel Sample()

@@ -8,9 +8,9 @@
 
 #include "geometry/geBox2.h"
 #include "geometry/gePoint3.h"
+#include "components/tests/cmNoHeightMark.h"
 
 namespace {
-constexpr float kNo = cmMeshModel::NoHeight;
 
 // 3 x 2 cells of 2 x 4 from (10, 20); the last cell has no height.
 cmMeshModel Grid()

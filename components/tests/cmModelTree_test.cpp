@@ -10,10 +10,9 @@
 #include "components/cmModelTree.h"
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
+#include "components/tests/cmNoHeightMark.h"
 
 namespace {
-
-constexpr float N = cmNoHeight;
 
 // A flat model of 10 x 10 unit cells at the origin, every cell at height h.
 cmModelNode* Flat(float h, int mode = cmCombineAdd)

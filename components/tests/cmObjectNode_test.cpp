@@ -12,10 +12,9 @@
 #include "platform/CFile.h"
 #include "util/utParameter.h"
 #include "util/utParameterList.h"
+#include "components/tests/cmNoHeightMark.h"
 
 namespace {
-
-constexpr float N = cmNoHeight;
 
 TEST(cmCombineHeights, ModesAndColours)
 {

@@ -13,10 +13,10 @@
 #include "platform/CFile.h"
 #include "geometry/b3dImageLoader.h"
 #include "geometry/b3dTextureImage.h"
+#include "components/tests/cmNoHeightMark.h"
 
 namespace {
 
-constexpr float kNo = cmMeshModel::NoHeight;
 using Rgb = std::array<int, 3>;
 
 // A view's pixels and its description; pixels are kept here so the description can point at them.

@@ -73,7 +73,7 @@ Bytes Record(uint16_t tag, const Bytes& payload, uint32_t length = 0, uint16_t a
     return r;
 }
 
-Bytes Identifier() { return Record(2, Bytes(kIdentifier, kIdentifier + 16)); }
+Bytes IdentifierBytes() { return Record(2, Bytes(kIdentifier, kIdentifier + 16)); }
 Bytes Value(uint32_t v)
 {
     Bytes payload;
@@ -81,7 +81,7 @@ Bytes Value(uint32_t v)
     return Record(3, payload);
 }
 
-Bytes Join(std::initializer_list<Bytes> parts)
+Bytes Joined(std::initializer_list<Bytes> parts)
 {
     Bytes all;
     for (const Bytes& p : parts)
@@ -115,7 +115,7 @@ protected:
 TEST_F(tfTaggedFileTest, RecordsAreReadInOrderAndUnknownOnesKeptAsTheyWere)
 {
     const Bytes unknown = Record(17, {'x', 'y', 'z'}, 0, 7, 9);
-    const Bytes bytes = Join({Identifier(), Value(5), unknown, Value(6)});
+    const Bytes bytes = Joined({IdentifierBytes(), Value(5), unknown, Value(6)});
     tfTaggedFile file;
     EXPECT_EQ(ReadFile(file, bytes), std::make_pair(0, 0));
     ASSERT_EQ(file.GetRecords().size(), 4u);
@@ -158,11 +158,11 @@ TEST_F(tfTaggedFileTest, TheIdentifierMustComeFirstAndOnlyOnce)
         size_t records;
     };
     const Case cases[] = {
-        {"the identifier alone", Identifier(), {0, 0}, 1},
-        {"another record first", Join({Value(1), Identifier()}), {7, -1}, 0},
-        {"an unknown record first", Join({Record(17, {}), Identifier()}), {7, -1}, 0},
+        {"the identifier alone", IdentifierBytes(), {0, 0}, 1},
+        {"another record first", Joined({Value(1), IdentifierBytes()}), {7, -1}, 0},
+        {"an unknown record first", Joined({Record(17, {}), IdentifierBytes()}), {7, -1}, 0},
         {"an identifier with other bytes", Record(2, Bytes(16, 0)), {10, -1}, 0},
-        {"a second identifier", Join({Identifier(), Value(1), Identifier(), Value(2)}), {0, 8}, 2},
+        {"a second identifier", Joined({IdentifierBytes(), Value(1), IdentifierBytes(), Value(2)}), {0, 8}, 2},
         {"nothing", {}, {10, -1}, 0},
     };
     for (const Case& c : cases) {
@@ -192,7 +192,7 @@ TEST_F(tfTaggedFileTest, ARecordCutShortOrDisagreeingWithItsLengthStopsReading)
     };
     for (const Case& c : cases) {
         tfTaggedFile file;
-        EXPECT_EQ(ReadFile(file, Join({Identifier(), Value(1), c.last})), std::make_pair(0, 10)) << c.what;
+        EXPECT_EQ(ReadFile(file, Joined({IdentifierBytes(), Value(1), c.last})), std::make_pair(0, 10)) << c.what;
         EXPECT_EQ(file.GetRecords().size(), 2u) << c.what << ": the records before it stay";
     }
 }
@@ -216,7 +216,7 @@ TEST_F(tfTaggedFileTest, ListStateAndStreamCodes)
     EXPECT_EQ(file.AddRecord(std::make_unique<IdentifierRecord>()), 0);
     EXPECT_TRUE(file.GetRecords().front()->IsFileIdentifier()) << "the identifier goes to the head";
     EXPECT_EQ(file.AddRecord(std::make_unique<IdentifierRecord>()), 8);
-    tfMemoryStream id(Identifier());
+    tfMemoryStream id(IdentifierBytes());
     EXPECT_EQ(file.ReadFirstRecord(&id), 6);
     EXPECT_EQ(file.ReadAllRecords(&more), 6) << "more than one record held";
     file.Clear();

@@ -28,13 +28,13 @@ using namespace archive_bytes;
 
 Bytes StoreObject(const CObject* obj)
 {
-    return Store([&](CArchive& ar) { ar << obj; });
+    return archive_bytes::Store([&](CArchive& ar) { ar << obj; });
 }
 
 std::unique_ptr<CObject> LoadObject(const Bytes& bytes, const CRuntimeClass* cls)
 {
     std::unique_ptr<CObject> out;
-    Load(bytes, [&](CArchive& ar) { out.reset(ar.ReadObject(cls)); });
+    archive_bytes::Load(bytes, [&](CArchive& ar) { out.reset(ar.ReadObject(cls)); });
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include "drawing/vcDistortableContours.h"
 #include "geometry/vdEnvelopeDistorter.h"
 
+namespace BramlexCadDocClipboard_test {
+
 namespace {
 class Clipboard : public EditFixture {
 protected:
@@ -228,3 +230,5 @@ TEST_F(Clipboard, PasteIsEnabledOnlyWithOurFormatOnTheClipboard)
     SetAppWorking(false);
 }
 }  // namespace
+
+}  // namespace BramlexCadDocClipboard_test

@@ -18,6 +18,8 @@
 #include "geometry/b3dRecordingView.h"
 #include "geometry/gePoint3.h"
 
+namespace BramlexCadDocComponents_test {
+
 namespace {
 class ComponentCommandsTest : public ComponentFixture {
 protected:
@@ -388,3 +390,5 @@ TEST_F(ComponentCommandsTest, OnlyAJobWithBothViewsHearsThe3dViewsDoubleClicks)
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);
     theDrawableList.SetView(nullptr);
 }
+
+}  // namespace BramlexCadDocComponents_test

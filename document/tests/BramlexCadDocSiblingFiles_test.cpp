@@ -24,6 +24,8 @@
 #include "toolpath/mcToolpathManager.h"
 #include "util/tests/utTempFolder.h"
 
+namespace BramlexCadDocSiblingFiles_test {
+
 namespace {
 using namespace sibling_test_file;
 using b3d_test_file::WriteDesign;
@@ -475,3 +477,5 @@ TEST_F(SiblingTest, ADroppedModelFileIsCentredOnTheDropPointWithItsToolpaths)
     EXPECT_NEAR(end.x, 40 + at.x - 25, 1e-4);
     EXPECT_NEAR(end.y, 25 + at.y - 15, 1e-4);
 }
+
+}  // namespace BramlexCadDocSiblingFiles_test

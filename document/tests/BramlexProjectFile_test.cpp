@@ -61,6 +61,8 @@
 
 extern char** environ;
 
+namespace BramlexProjectFile_test {
+
 namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -1089,3 +1091,5 @@ TEST(ProjectPreview, PictureSizeFollowsTheMaterial)
     EXPECT_FALSE(bcdPreviewSize(1000, 0.0001, 512, w, h));
     EXPECT_FALSE(bcdPreviewSize(100, 100, 9, w, h));
 }
+
+}  // namespace BramlexProjectFile_test

@@ -22,6 +22,8 @@
 #include "geometry/vdContour.h"
 #include "platform/CArchive.h"
 
+namespace umVectorStates_test {
+
 namespace {
 
 vcCadContour* Rectangle(double x, double y, double w = 10, double h = 5)
@@ -459,3 +461,5 @@ TEST_F(Drawing, UndoingTheCreationOfALayerThatNowHoldsObjectsFails)
     EXPECT_EQ(layers.GetLayerIndex(guid), 2);
 }
 }  // namespace
+
+}  // namespace umVectorStates_test

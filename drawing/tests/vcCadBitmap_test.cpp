@@ -21,6 +21,8 @@
 #include "platform/tests/ArchiveBytes.h"
 #include "util/utMessagePresenter.h"
 
+namespace vcCadBitmap_test {
+
 using namespace archive_bytes;
 using Op = vcRecordingCanvas::Op;
 
@@ -331,3 +333,5 @@ TEST_F(BitmapTest, AModelOfThePicturesSizeRedrawsItsHeightsIntoThePicture)
     bitmap.Draw(&view, nullptr, nullptr);
     EXPECT_EQ(picture.GetPaletteColour(255), 0x0000F0F0u);
 }
+
+}  // namespace vcCadBitmap_test

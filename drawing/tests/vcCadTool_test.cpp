@@ -27,6 +27,8 @@
 #include "drawing/vcSnapGrid.h"
 #include "drawing/vcSnapManager.h"
 
+namespace vcCadTool_test {
+
 namespace {
 class CountingTool : public vcCadTool {
 public:
@@ -222,3 +224,5 @@ TEST_F(ToolTest, NudgeStepIsOnePickDistance)
         EXPECT_NEAR(v.y, c.expected.y, 1e-12) << c.key;
     }
 }
+
+}  // namespace vcCadTool_test

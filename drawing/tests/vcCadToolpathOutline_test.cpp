@@ -19,6 +19,8 @@
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 
+namespace vcCadToolpathOutline_test {
+
 using namespace archive_bytes;
 using Op = vcRecordingCanvas::Op;
 
@@ -214,3 +216,5 @@ TEST_F(OutlineTest, StoredFormRoundTripsAndIsCheckedOnReading)
     vcCadToolpathOutline bounded;
     EXPECT_THROW(Load(big, [&](CArchive& ar) { bounded.Serialize(ar); }), PersistError);
 }
+
+}  // namespace vcCadToolpathOutline_test

@@ -18,6 +18,8 @@
 #include "platform/CException.h"
 #include "platform/tests/ArchiveBytes.h"
 
+namespace vcCadToolpathPreview_test {
+
 using namespace archive_bytes;
 using Op = vcRecordingCanvas::Op;
 
@@ -281,3 +283,5 @@ TEST_F(PreviewTest, SolidDrillMarksAndCarvingWidths)
     nested.Draw(&view, nullptr, nullptr);
     EXPECT_EQ(Polygons().size(), 2u);
 }
+
+}  // namespace vcCadToolpathPreview_test

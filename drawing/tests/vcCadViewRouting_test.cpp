@@ -32,6 +32,8 @@
 #include "platform/tests/ArchiveBytes.h"
 #include "tools/mcMachineProperties.h"
 
+namespace vcCadViewRouting_test {
+
 using Op = vcRecordingCanvas::Op;
 
 namespace {
@@ -530,3 +532,5 @@ TEST_F(ViewCoreTest, ZoomToExtentsTakesAllSheetsWhenObjectsLieOnOthersAndShiftKe
     vcSetKeyStateSource({});
     EXPECT_NEAR(view.GetScale(), 400.0 / 105.0, 1e-12);
 }
+
+}  // namespace vcCadViewRouting_test

@@ -29,6 +29,8 @@
 #include "util/tests/utTestStrings.h"
 #include "util/utMessagePresenter.h"
 
+namespace vcCadViewServices_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -292,3 +294,5 @@ TEST_F(ViewServicesTest, FailedDropsOnTheJobShow564AndLeaveItUnmodified)
     }
     std::filesystem::remove_all(folder);
 }
+
+}  // namespace vcCadViewServices_test

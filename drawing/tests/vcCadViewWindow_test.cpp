@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 
 #include <X11/Xlib.h>
@@ -48,6 +49,8 @@
 #include "tools/mcMachineProperties.h"
 #include "forms/tests/XScreenshot.h"
 #include "util/controls/tests/GuiTestSupport.h"
+
+namespace vcCadViewWindow_test {
 
 using namespace std::chrono_literals;
 
@@ -251,6 +254,39 @@ TEST_F(ViewWindowTest, FeedbackRepaintsWithoutRedrawingTheScene)
     EXPECT_NE(wxColour(without.GetRed(10, 10), without.GetGreen(10, 10), without.GetBlue(10, 10)),
               wxColour(255, 0, 0));
     EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
+}
+
+// A new layout of the main window passes the view through another size and back: at the size
+// the picture was drawn at it is shown again without drawing the drawing again; at a new size it
+// is drawn anew.
+TEST_F(ViewWindowTest, ASizeEventAtTheDrawnSizeKeepsThePictureAndANewSizeRedrawsIt)
+{
+    doc->GetLayers().GetActiveLayer()->AddObject(Rectangle(100, 100, 500, 300), true);
+    int renders = Canvas()->GetSceneRenderCount();
+    View().Redraw(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders; }));
+    RunPendingEvents();
+    renders = Canvas()->GetSceneRenderCount();
+    const wxImage before = ScreenShot(Canvas(), "drawing_view_before_layout.png");
+
+    wxSizeEvent same(Canvas()->GetSize(), Canvas()->GetId());
+    same.SetEventObject(Canvas());
+    Canvas()->GetEventHandler()->ProcessEvent(same);
+    RunPendingEvents();
+    const wxImage after = ScreenShot(Canvas(), "drawing_view_after_layout.png");
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
+    ASSERT_TRUE(before.IsOk() && after.IsOk());
+    // The drawing's part of the window, clear of the scroll bars, whose marks come and go over
+    // its right and bottom edges on their own.
+    const wxSize inside = Canvas()->GetClientSize() - wxSize(24, 24);
+    int changed = 0;
+    for (int y = 0; y < inside.y; ++y)
+        changed += memcmp(before.GetData() + size_t(y) * before.GetWidth() * 3,
+                          after.GetData() + size_t(y) * after.GetWidth() * 3, size_t(inside.x) * 3) != 0;
+    EXPECT_EQ(changed, 0) << "rows of the drawing changed";
+
+    frame->SetClientSize(700, 500);
+    EXPECT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders; }));
 }
 
 TEST_F(ViewWindowTest, ALostCaptureEndsAPan)
@@ -911,3 +947,5 @@ TEST_F(ViewWindowTest, AnEnvelopeCornerDraggedThroughTheWindowBendsTheArtworkAnd
     EXPECT_EQ(withGrid, plain + 18);
     ScreenShot(window, "envelope_after.png");
 }
+
+}  // namespace vcCadViewWindow_test

@@ -7,6 +7,8 @@
 #include "drawing/vcCadViewDrawBuffer.h"
 #include "drawing/vcRecordingCanvas.h"
 
+namespace vcCadView_test {
+
 using Op = vcRecordingCanvas::Op;
 
 class ViewTest : public ::testing::Test {
@@ -215,3 +217,5 @@ TEST_F(ViewTest, ADrawBufferShowsItsFeedbackOnceWhenItEnds)
     }
     EXPECT_EQ(changes, 2);
 }
+
+}  // namespace vcCadView_test

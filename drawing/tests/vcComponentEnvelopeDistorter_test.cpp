@@ -26,6 +26,8 @@
 #include "platform/tests/ArchiveBytes.h"
 #include "tools/mcMaterialBlock.h"
 
+namespace vcComponentEnvelopeDistorter_test {
+
 using namespace archive_bytes;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(ComponentEnvelopeTest, DraggingANodeBendsTheComponentInOneStepWithTheGrid
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undos + 1);
     tool->Deactivate(&view);
 }
+
+}  // namespace vcComponentEnvelopeDistorter_test

@@ -11,6 +11,8 @@
 #include "drawing/tests/NodeEditFixture.h"
 #include "platform/vcKeyState.h"
 
+namespace vcContourHandleList_test {
+
 namespace {
 using K = vcContourHandle;
 
@@ -307,3 +309,5 @@ TEST_F(ContourHandles, ThePropertiesDialogMovesTheNodeOnlyWhenChangedAndConfirme
     }
 }
 }  // namespace
+
+}  // namespace vcContourHandleList_test

@@ -19,6 +19,8 @@
 #include "platform/CException.h"
 #include "platform/tests/ArchiveBytes.h"
 
+namespace vcEnvelopeDistorter_test {
+
 using namespace archive_bytes;
 
 namespace {
@@ -499,3 +501,5 @@ TEST_F(EnvelopeEditing, InsertedAndDeletedNodesKeepTheCornersAndCornerDeletesAre
     tool->Deactivate(&view);
     EXPECT_FALSE(envelope->IsNodeEditing());
 }
+
+}  // namespace vcEnvelopeDistorter_test

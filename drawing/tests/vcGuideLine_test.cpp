@@ -19,6 +19,8 @@
 #include "platform/tests/ArchiveBytes.h"
 #include "util/utNumberFormat.h"
 
+namespace vcGuideLine_test {
+
 using namespace archive_bytes;
 using Op = vcRecordingCanvas::Op;
 
@@ -341,3 +343,5 @@ TEST_F(GuideTest, ClicksCancelsAndLostCapturesLeaveTheGuideWhereItWas)
     EXPECT_EQ(Guides().GetCount(), 2);
     EXPECT_EQ(Guides().FindGuide(id), nullptr);
 }
+
+}  // namespace vcGuideLine_test

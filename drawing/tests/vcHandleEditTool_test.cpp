@@ -10,6 +10,8 @@
 #include "text/windows/txtBlock.h"
 #include "util/utMessageBox.h"
 
+namespace vcHandleEditTool_test {
+
 namespace {
 class NodeTool : public NodeEditFixture {
 protected:
@@ -292,3 +294,5 @@ TEST_F(NodeTool, LettersOnASpanAndOnSeveralSelectedNodes)
     EXPECT_EQ(tool->GetHandles()->GetCount(), 4);
 }
 }  // namespace
+
+}  // namespace vcHandleEditTool_test

@@ -16,6 +16,8 @@
 #include "app/tests/ScopedOpenJob.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
+namespace vcSelectTool_test {
+
 namespace {
 class SelectTool : public EditFixture {
 protected:
@@ -449,3 +451,5 @@ TEST_F(SelectTool, ADoubleClickOnAToolpathPreviewOpensItsToolpathInItsForm)
     mcToolpathManager::RegisterEditor(L"uiTestForm", nullptr);
     theToolpathManager.DeleteAll();
 }
+
+}  // namespace vcSelectTool_test

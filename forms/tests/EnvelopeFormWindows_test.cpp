@@ -38,6 +38,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utStringTable.h"
 
+namespace EnvelopeFormWindows_test {
+
 namespace {
 
 void XRun(std::vector<std::string> args)
@@ -247,3 +249,5 @@ TEST_F(EnvelopeFormWindows, AComponentEnvelopeShowsItsMappingGridWhileACornerIsD
     doc->EditUndo();
     EXPECT_TRUE(node->GetDistorter()->MapXY(1, 1).IsNear(corner, 1e-6));
 }
+
+}  // namespace EnvelopeFormWindows_test

@@ -42,6 +42,8 @@
 #include "util/utImage.h"
 #include "util/utMessagePresenter.h"
 
+namespace PropertyDialogs_test {
+
 namespace {
 
 void XRun(std::initializer_list<const char*> args)
@@ -335,3 +337,5 @@ TEST_F(PropertyDialogWindows, TheMeasureFormReadsWhatTheMouseMeasures)
     EXPECT_FALSE(m_frame->GetActiveToolbox()->HasForm());
     EXPECT_FALSE(doc->IsToolActive(L"vcMeasureTool"));
 }
+
+}  // namespace PropertyDialogs_test

@@ -10,6 +10,8 @@
 #include "geometry/geMatrix3.h"
 #include "util/utProfile.h"
 
+namespace RectangleEllipseForm_test {
+
 namespace {
 
 using RectangleForm = FormDocTest;
@@ -305,3 +307,5 @@ TEST(RectangleFormWithoutJob, EveryActionDoesNothing)
     form.OnClose();
     EXPECT_EQ(form.GetEditableSelection(nullptr), nullptr);
 }
+
+}  // namespace RectangleEllipseForm_test

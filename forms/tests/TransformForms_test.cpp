@@ -20,6 +20,8 @@
 #include "platform/vcKeyState.h"
 #include "util/utMessagePresenter.h"
 
+namespace TransformForms_test {
+
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -394,3 +396,5 @@ TEST_F(TransformForms, CommandsOpenTheFormsAndMarkTheJobModified)
     MoveForm().OnClose();
     EXPECT_EQ(shell.frameCloses, 1);
 }
+
+}  // namespace TransformForms_test

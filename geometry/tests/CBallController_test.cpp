@@ -5,6 +5,8 @@
 
 #include "geometry/CBallController.h"
 
+namespace CBallController_test {
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -110,3 +112,5 @@ TEST(bcQuaternion, TheFrontViewMatrixAndTheProductOrder)
 }
 
 }  // namespace
+
+}  // namespace CBallController_test

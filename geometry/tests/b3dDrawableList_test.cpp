@@ -9,6 +9,8 @@
 #include "geometry/b3dPositionReadout.h"
 #include "geometry/b3dRecordingView.h"
 
+namespace b3dDrawableList_test {
+
 namespace {
 
 // A drawable that notes its draws in a shared log and has a fixed box.
@@ -361,3 +363,5 @@ TEST_F(PickTest, ShiftCtrlAltSendsTheExtentsToTheDebugLog)
 }
 
 }  // namespace
+
+}  // namespace b3dDrawableList_test

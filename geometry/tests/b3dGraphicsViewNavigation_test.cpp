@@ -9,6 +9,8 @@
 #include "geometry/b3dRecordingRenderer.h"
 #include "geometry/b3dRecordingView.h"
 
+namespace b3dGraphicsViewNavigation_test {
+
 namespace {
 
 // A view of its own scene, sized, with the 125 x 20 button strip 7 px from the top and 5 px from
@@ -208,3 +210,5 @@ TEST_F(NavigationTest, APlainMoveShowsThePointUnderThePointer)
 }
 
 }  // namespace
+
+}  // namespace b3dGraphicsViewNavigation_test

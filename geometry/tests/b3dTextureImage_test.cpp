@@ -11,6 +11,8 @@
 #include "geometry/b3dImageLoader.h"
 #include "geometry/b3dTextureImage.h"
 
+namespace b3dTextureImage_test {
+
 namespace {
 
 using namespace archive_bytes;
@@ -233,3 +235,5 @@ TEST_F(TextureFileTest, WhatCannotBeLoadedLeavesTheTextureAsItWas)
 }
 
 }  // namespace
+
+}  // namespace b3dTextureImage_test

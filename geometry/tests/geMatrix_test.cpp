@@ -7,6 +7,8 @@
 #include "geometry/geMatrix4.h"
 #include "geometry/gePlane.h"
 
+namespace geMatrix_test {
+
 namespace {
 void ExpectNear(const gePoint2& got, const gePoint2& want, double tol = 1e-12)
 {
@@ -121,3 +123,5 @@ TEST(gePlane, ThroughThreePointsAndRays)
     EXPECT_FALSE(gePlane().IntersectRay({0, 0, 0}, {0, 0, 1}, hit, true));
     EXPECT_EQ(gePlane({0, 0, 2}, gePoint3(5, 5, 3)).d, 6.0);  // normal kept as given
 }
+
+}  // namespace geMatrix_test

@@ -6,6 +6,8 @@
 #include "geometry/gePoint3.h"
 #include "geometry/gePoint4.h"
 
+namespace gePoint_test {
+
 constexpr double pi = std::numbers::pi;
 
 TEST(gePoint2, DefaultIsUnset)
@@ -111,3 +113,5 @@ TEST(gePoint4, IndexSwapAndScale)
     b -= gePoint4(0.5, 1, 4.5, 2);
     EXPECT_EQ(b, gePoint4(0, 0, 0, 0));
 }
+
+}  // namespace gePoint_test

@@ -10,6 +10,8 @@
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
 
+namespace geValueArchive_test {
+
 namespace {
 template <typename T>
 std::vector<uint8_t> Store(T value)
@@ -93,3 +95,5 @@ TEST(geValueArchive, ShortStreamFailsWithoutChangingTheValue)
     EXPECT_THROW(box.Serialize(boxAr), CArchiveException);
     EXPECT_EQ(box, geBox2({0, 0}, {1, 1}));
 }
+
+}  // namespace geValueArchive_test

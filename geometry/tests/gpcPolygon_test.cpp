@@ -4,6 +4,8 @@
 
 #include "geometry/gpcPolygon.h"
 
+namespace gpcPolygon_test {
+
 namespace {
 std::vector<gePoint2> Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
@@ -88,3 +90,5 @@ TEST(gpcPolygon, RefusedInputAnswersFalseWithoutThrowing)
     ASSERT_TRUE(gpcPolygonClip(gpcIntersection, a, none, result));
     EXPECT_TRUE(result.IsEmpty());
 }
+
+}  // namespace gpcPolygon_test

@@ -4,6 +4,8 @@
 
 #include <deque>
 
+namespace mcTPO_Grid_test {
+
 namespace {
 
 // Point-like segments: entry and exit given, extents around both.
@@ -140,3 +142,5 @@ TEST(mcTPO_Grid, AnEmptyGridHasNoPoints)
 }
 
 } // namespace
+
+}  // namespace mcTPO_Grid_test

@@ -6,6 +6,8 @@
 #include <deque>
 #include <numeric>
 
+namespace mcTPO_LinKernighan_test {
+
 namespace {
 
 // A kit that records its calls and answers with a path chosen by the test.
@@ -126,3 +128,5 @@ TEST(mcTPO_LinKernighan, TheProgramsKitOrdersAlongALineAndRepeatsItself)
 }
 
 } // namespace
+
+}  // namespace mcTPO_LinKernighan_test

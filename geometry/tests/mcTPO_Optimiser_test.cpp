@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+namespace mcTPO_Optimiser_test {
+
 namespace {
 
 double ThreadSeconds()
@@ -235,3 +237,5 @@ TEST(mcTPO_Segment, PointsStartUnsetAndDistancesIgnoreTheAngle)
 }
 
 } // namespace
+
+}  // namespace mcTPO_Optimiser_test

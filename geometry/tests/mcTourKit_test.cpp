@@ -10,6 +10,8 @@
 #include <numeric>
 #include <set>
 
+namespace mcTourKit_test {
+
 namespace {
 
 double ThreadSeconds()
@@ -211,3 +213,5 @@ TEST(mcTourKitCandidates, QuadrantsShareTheirBordersOut)
 }
 
 } // namespace
+
+}  // namespace mcTourKit_test

@@ -7,6 +7,8 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 
+namespace utCurveInterpolator_test {
+
 namespace {
 using Points = std::vector<std::pair<double, double>>;
 constexpr double R = 3.0, H = 12.0;
@@ -139,3 +141,5 @@ TEST(utCurveInterpolator, StoresItsTableAndRefusesOtherVersions)
     utCurveInterpolator empty;
     EXPECT_TRUE(Load(Store(empty))->IsEmpty());
 }
+
+}  // namespace utCurveInterpolator_test

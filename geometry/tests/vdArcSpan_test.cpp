@@ -11,6 +11,8 @@
 #include "geometry/geMatrix3.h"
 #include "geometry/vdArcSpan.h"
 
+namespace vdArcSpan_test {
+
 namespace {
 constexpr double pi = std::numbers::pi;
 
@@ -270,3 +272,5 @@ TEST(vdArcSpan, SweepSnapAndCircleIntersection)
     EXPECT_EQ(geIntersectArcCircle(arc, {2, 2}, 2 * std::sqrt(2.0) - 2 + 1e-3, o1, o2, ac), 2);
     EXPECT_EQ(geIntersectArcCircle(arc, {10, 10}, 1, o1, o2, ac), 0);
 }
+
+}  // namespace vdArcSpan_test

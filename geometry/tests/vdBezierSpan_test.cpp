@@ -9,6 +9,8 @@
 #include "geometry/geMatrix3.h"
 #include "geometry/vdBezierSpan.h"
 
+namespace vdBezierSpan_test {
+
 namespace {
 bool Collect(const gePoint3& p, int code, const vdSpan*, int, void* user)
 {
@@ -123,3 +125,5 @@ TEST(vdBezierSpan, StoredForm)
               }),
               L"vdBezierSpan::Serialize - wrong version");
 }
+
+}  // namespace vdBezierSpan_test

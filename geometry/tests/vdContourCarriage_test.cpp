@@ -8,6 +8,8 @@
 #include "geometry/vdContourCarriage.h"
 #include "geometry/vdContourEnd.h"
 
+namespace vdContourCarriage_test {
+
 namespace {
 using ContourPtr = std::unique_ptr<vdContour>;
 
@@ -167,3 +169,5 @@ TEST(vdContourEnd, OffsetPiecesJoinOnlyConnectorsAndNeverTurnBack)
     EXPECT_FALSE(eo.CanJoin(sb, 0.01, false, nullptr, false));
     EXPECT_TRUE(eo.CanJoin(sb, 0.01, false, nullptr, true));
 }
+
+}  // namespace vdContourCarriage_test

@@ -8,6 +8,8 @@
 #include "geometry/vdLineSpan.h"
 #include "geometry/vdTabLineSpan.h"
 
+namespace vdContourEdit_test {
+
 namespace {
 using ContourPtr = std::unique_ptr<vdContour>;
 
@@ -287,3 +289,5 @@ TEST(vdContourEdit, SetStartAtTakesASpanItsSuccessorOrASplitPoint)
     EXPECT_FALSE(open->SetStartAt(1, 0.5));
     EXPECT_EQ(open->GetSpanCount(), 2);
 }
+
+}  // namespace vdContourEdit_test

@@ -13,6 +13,8 @@
 #include "geometry/vdContourGroup.h"
 #include "util/utMessagePresenter.h"
 
+namespace vdContourGroupFit_test {
+
 namespace {
 using std::numbers::pi;
 using ContourPtr = std::unique_ptr<vdContour>;
@@ -420,3 +422,5 @@ TEST(vdContourGroupFit, VoronoiModeFitsThePiecesBetweenCorners)
     EXPECT_TRUE(HasJointAt(c, {200, -50}));
     EXPECT_LE(FarthestFrom(c, *input, 0.05), 0.05 * 1.001);
 }
+
+}  // namespace vdContourGroupFit_test

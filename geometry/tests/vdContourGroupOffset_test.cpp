@@ -15,6 +15,8 @@
 #include "geometry/vdVoronoiBridge.h"
 #include "util/utUuid.h"
 
+namespace vdContourGroupOffset_test {
+
 namespace {
 // The cases are drawn in millimetres, and the job's units set the offsetting tolerances.
 class MillimetreJob : public ::testing::Environment {
@@ -518,3 +520,5 @@ TEST(vdContourGroupOffset, SpikesAndKinksChangeNothingAwayFromThemselves)
         }
     }
 }
+
+}  // namespace vdContourGroupOffset_test

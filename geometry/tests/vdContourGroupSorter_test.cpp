@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 
+namespace vdContourGroupSorter_test {
+
 using namespace nesting_test;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(vdContourGroupSorter, FailsWithoutAGroupAndLeavesAnEmptyOneAlone)
     EXPECT_FALSE(sorter.Sort(&empty, true, data, 0.001, 1.0, nullptr));
     EXPECT_TRUE(sorter.SortAndJoin(&empty, 0.001, 1.0, true, nullptr));
 }
+
+}  // namespace vdContourGroupSorter_test

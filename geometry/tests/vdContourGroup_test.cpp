@@ -11,6 +11,8 @@
 #include "geometry/vdLineSpan.h"
 #include "platform/CArchive.h"
 
+namespace vdContourGroup_test {
+
 namespace {
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
@@ -332,3 +334,5 @@ TEST(vdContourGroup, StoredForm)
     });
     EXPECT_THROW(geLoadObject<vdContourGroup>(twice), CArchiveException);
 }
+
+}  // namespace vdContourGroup_test

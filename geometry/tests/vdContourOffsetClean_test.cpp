@@ -9,6 +9,8 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdLineSpan.h"
 
+namespace vdContourOffsetClean_test {
+
 namespace {
 using ContourPtr = std::unique_ptr<vdContour>;
 
@@ -210,3 +212,5 @@ TEST(vdContourOffsetClean, IsDegenerate)
     EXPECT_TRUE(Path({0, 0}, {{{0.0005, 0}, L}})->IsDegenerate());
     EXPECT_FALSE(Path({0, 0}, {{{0.5, 0}, L}})->IsDegenerate());
 }
+
+}  // namespace vdContourOffsetClean_test

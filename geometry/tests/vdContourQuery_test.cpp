@@ -8,6 +8,8 @@
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
 
+namespace vdContourQuery_test {
+
 namespace {
 using ContourPtr = std::unique_ptr<vdContour>;
 
@@ -266,3 +268,5 @@ TEST(vdContourQuery, CircleIsFourQuarterArcsEndToEndOrNoneForPointsThatCannotJoi
         EXPECT_EQ(ContourPtr(vdContour::CreateCircle(c[0], c[1], c[2], 0.001, c[3])), nullptr)
             << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
 }
+
+}  // namespace vdContourQuery_test

@@ -10,6 +10,8 @@
 #include "geometry/vdContourRejoiner.h"
 #include "geometry/vdLineSpan.h"
 
+namespace vdContourRejoiner_test {
+
 namespace {
 constexpr double kTol = 0.001;
 
@@ -195,3 +197,5 @@ TEST(vdContourRejoiner, AFailedJoinLosesNoContour)
     // The rejoiner is free for another run.
     EXPECT_TRUE(rejoiner.AddContour(Segment({0, 0}, {1, 1})));
 }
+
+}  // namespace vdContourRejoiner_test

@@ -11,6 +11,8 @@
 #include "geometry/vdLineSpan.h"
 #include "geometry/vdTabLineSpan.h"
 
+namespace vdContourReshape_test {
+
 namespace {
 using ContourPtr = std::unique_ptr<vdContour>;
 constexpr double kQuarter = 0.41421356237309515;  // bulge of a quarter circle
@@ -331,3 +333,5 @@ TEST(vdContourReshape, SharpenArcCorners)
     EXPECT_TRUE(cw->SharpenArcCorners(1.0, true, 0.5));
     EXPECT_EQ(cw->GetSpanCount(), 8);
 }
+
+}  // namespace vdContourReshape_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vdContourSequencing_test {
+
 using namespace nesting_test;
 
 TEST(vdContourGroupSequencing, CreateSegmentsDropsEmptyContoursAndKeepsTheOptimisersOrder)
@@ -96,3 +98,5 @@ TEST(mcTPO_SegmentContourGroup, RunsFromTheFirstStartToTheLastEndOverAllExtents)
     EXPECT_EQ(s.m_extents, geBox2({-1, -1}, {6, 7}));
     EXPECT_EQ(s.GetGroup(), &g);
 }
+
+}  // namespace vdContourSequencing_test

@@ -6,6 +6,8 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdTabLineSpan.h"
 
+namespace vdContourTabs_test {
+
 namespace {
 using ContourPtr = std::unique_ptr<vdContour>;
 
@@ -200,3 +202,5 @@ TEST(vdContourTabs, AllTabsOrNothingToShape)
     EXPECT_TRUE(allTabs->ShapeTabs(true));
     EXPECT_EQ(allTabs->GetSpan(0)->GetEnd().z, 0.0);
 }
+
+}  // namespace vdContourTabs_test

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace vdContourTree_test {
+
 using namespace nesting_test;
 
 namespace {
@@ -292,3 +294,5 @@ TEST(vdContourTree, LinkerTiesOffsetsToTheirSources)
     ASSERT_TRUE(tree.Visit(inward, true));
     EXPECT_TRUE(inward.HasUnmatched()) << "the outward offset has no source around it";
 }
+
+}  // namespace vdContourTree_test

@@ -15,6 +15,8 @@
 #include "geometry/vdLineSpan.h"
 #include "geometry/vdTabLineSpan.h"
 
+namespace vdContour_test {
+
 namespace {
 using ContourPtr = std::unique_ptr<vdContour>;
 
@@ -478,3 +480,5 @@ TEST(vdContourTagged, SpanWhoseKindOrCoordinatesDoNotFitIsRefused)
     ASSERT_EQ(back.ReadTagged(&link), 0);
     EXPECT_EQ(back.GetSpan(0)->GetKind(), vdKindIslandLinkBack);
 }
+
+}  // namespace vdContour_test

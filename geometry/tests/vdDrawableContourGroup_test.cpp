@@ -12,6 +12,8 @@
 #include "platform/CArchive.h"
 #include "geometry/b3dRecordingView.h"
 
+namespace vdDrawableContourGroup_test {
+
 namespace {
 
 // A contour that remembers the tolerance it was last flattened at.
@@ -181,3 +183,5 @@ TEST(vdDrawableContourGroup, ANewerVersionIsRefusedWithTheGroupsMessage)
 }
 
 }  // namespace
+
+}  // namespace vdDrawableContourGroup_test

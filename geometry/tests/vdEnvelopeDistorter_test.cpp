@@ -11,6 +11,8 @@
 #include "geometry/vdEnvelopeDistorter.h"
 #include "geometry/tests/geTestArchive.h"
 
+namespace vdEnvelopeDistorter_test {
+
 namespace {
 using DistorterPtr = std::unique_ptr<vdEnvelopeDistorter>;
 const int kCorners[4] = {0, 1, 2, 3};
@@ -205,3 +207,5 @@ TEST(vdEnvelopeDistorter, StoredEnvelopeThatIsABackReferenceIsRefused)
     ASSERT_TRUE(contour);
     EXPECT_THROW(std::unique_ptr<CObject>(ar.ReadObject(RUNTIME_CLASS(vdEnvelopeDistorter))), CArchiveException);
 }
+
+}  // namespace vdEnvelopeDistorter_test

@@ -15,6 +15,8 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 
+namespace vdOffsetClipper_test {
+
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kScale = 1e7;  // Clipper's integer grid
@@ -167,3 +169,5 @@ TEST(vdOffsetClipper, RandomPolygonsWithHolesAgreeWithClippersRoundOffsets)
         }
     }
 }
+
+}  // namespace vdOffsetClipper_test

@@ -13,6 +13,8 @@
 #include "geometry/vdArcSpan.h"
 #include "geometry/tests/vdOffsetTestShapes.h"
 
+namespace vdOffsetCreator_test {
+
 namespace {
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
@@ -294,3 +296,5 @@ TEST(vdOffsetCreator, FlatArcsStayArcsAtACoarseTolerance)
         EXPECT_NEAR(hi, 3.0, 1e-6);
     }
 }
+
+}  // namespace vdOffsetCreator_test

@@ -5,6 +5,8 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdPointInContourTester.h"
 
+namespace vdPointInContourTester_test {
+
 namespace {
 std::unique_ptr<vdContour> UnitSquare(double tol)
 {
@@ -59,3 +61,5 @@ TEST(vdPointInContourTester, ToleranceEmptinessAndCurves)
     tester.Clear();
     EXPECT_TRUE(tester.IsEmpty());
 }
+
+}  // namespace vdPointInContourTester_test

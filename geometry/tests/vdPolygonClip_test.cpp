@@ -10,6 +10,8 @@
 #include "geometry/vdPolygonClip.h"
 #include "geometry/vdSpanEndTable.h"
 
+namespace vdPolygonClip_test {
+
 namespace {
 constexpr double kTol = 0.01;
 constexpr double kPi = std::numbers::pi;
@@ -276,3 +278,5 @@ TEST(vdPolygonClip, RunsAcrossTheStartAndRunsThatLeaveTheCurve)
     EXPECT_LT((arc->GetEndXY() - pts[3]).Length(), 1e-12);
     ExpectConnected(*pie);
 }
+
+}  // namespace vdPolygonClip_test

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace vdProgress_test {
+
 namespace {
 
 // A bar without a window: counts what the progress object asks of it; a test "presses" cancel.
@@ -116,3 +118,5 @@ TEST_F(ProgressTest, CancelStopsTheVoronoiComputation)
 }
 
 } // namespace
+
+}  // namespace vdProgress_test

@@ -18,6 +18,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utThreadPool.h"
 
+namespace vdRegionRunner_test {
+
 namespace {
 using offset_shapes::Box;
 
@@ -155,3 +157,5 @@ TEST(vdRegionRunner, ACancelStopsTheRunningPiecesAtTheirNextStep)
     }
     vdProgress::SetBarMaker(nullptr);
 }
+
+}  // namespace vdRegionRunner_test

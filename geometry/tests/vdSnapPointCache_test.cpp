@@ -4,6 +4,8 @@
 
 #include "geometry/vdContour.h"
 
+namespace vdSnapPointCache_test {
+
 namespace {
 std::unique_ptr<vdContour> Poly(std::initializer_list<gePoint2> pts)
 {
@@ -71,3 +73,5 @@ TEST(vdSnapPointCache, FindNearest)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->pt, gePoint2(5, 5));
 }
+
+}  // namespace vdSnapPointCache_test

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace vdVoronoiBridgeOutput_test {
+
 namespace {
 
 using bridge_shapes::Polygon;
@@ -331,3 +333,5 @@ TEST(VoronoiBridgeOutput, TheToolkitReadBeforeAndAfterItsMinimumPassStaysTheSame
 }
 
 } // namespace
+
+}  // namespace vdVoronoiBridgeOutput_test

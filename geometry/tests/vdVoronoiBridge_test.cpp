@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace vdVoronoiBridge_test {
+
 namespace {
 
 using bridge_shapes::Polygon;
@@ -524,3 +526,5 @@ TEST_F(VoronoiBridgeTest, ShippedEnglishTextsFormatTheRestartCount)
 }
 
 } // namespace
+
+}  // namespace vdVoronoiBridge_test

@@ -13,6 +13,8 @@
 
 #include "externallibs/voronoi/vdVoronoiCtypes.h"
 
+namespace vdVoronoiCtypes_test {
+
 namespace {
 using LibInt = boost::polygon::detail::extended_int<64>;
 using LibFloat = boost::polygon::detail::extended_exponent_fpt<double>;
@@ -223,3 +225,5 @@ TEST(vdVoronoiCtypes, DiagramsOfFlattenedCurvesAndScatteredPointsComeOutTheSame)
         scattered.emplace_back(static_cast<int>(rng() % 2000001) - 1000000, static_cast<int>(rng() % 2000001) - 1000000);
     ExpectSameDiagram({}, scattered);
 }
+
+}  // namespace vdVoronoiCtypes_test

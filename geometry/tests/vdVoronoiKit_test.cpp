@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace vdVoronoiKit_test {
+
 namespace {
 
 struct XY {
@@ -722,3 +724,5 @@ TEST(ProgressHook, CallsBackOnceEveryPeriodPlusOneSteps)
 }
 
 } // namespace
+
+}  // namespace vdVoronoiKit_test

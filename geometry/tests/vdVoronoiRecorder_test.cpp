@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace vdVoronoiRecorder_test {
+
 namespace {
 struct Input {
     const char* name;
@@ -112,3 +114,5 @@ TEST(vdVoronoiRecorder, RecordsTheLibrarysDiagram)
         }
     }
 }
+
+}  // namespace vdVoronoiRecorder_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace ImgBoundaryTracer_test {
+
 namespace {
 
 using Points = std::vector<imgBoundaryPoint>;
@@ -202,3 +204,5 @@ TEST(RasteriseContoursToMask, AnInnerContourLeavesItsAreaClearAndOpenOnesDrawNot
 }
 
 }  // namespace
+
+}  // namespace ImgBoundaryTracer_test

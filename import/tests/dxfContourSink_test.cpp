@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace dxfContourSink_test {
+
 namespace {
 
 std::vector<vcCadContour*> Contours(vcCadLayerManager& layers)
@@ -187,3 +189,5 @@ TEST(dxfImport, FailedReadKeepsNothingAndRetryRecovers)
 }
 
 }  // namespace
+
+}  // namespace dxfContourSink_test

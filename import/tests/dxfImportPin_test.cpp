@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dxfImportPin_test {
+
 namespace {
 
 std::string Fixture(const std::string& name) { return std::string(ZENTU_DXF_FIXTURES) + "/" + name; }
@@ -943,3 +945,5 @@ TEST(dxfImportPin, ValuesThatAreNoNumbersAreNamedAndTheRestIsKept)
 }
 
 }  // namespace
+
+}  // namespace dxfImportPin_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dxfJobImport_test {
+
 namespace {
 
 // Layers "A" (colour 1) and "B"; a line on each, and a circle of radius 5 about (50, 50) on "A".
@@ -191,3 +193,5 @@ TEST_F(Job, CancelAtAnyEntityLeavesTheJobAsItWasAndAsksNothing)
 }
 
 }  // namespace
+
+}  // namespace dxfJobImport_test

@@ -9,6 +9,8 @@
 
 #include "import/reader/dxfReader.h"
 
+namespace dxfLongLines_test {
+
 namespace {
 
 struct Counter : dxfGeometrySink {
@@ -140,3 +142,5 @@ TEST(dxfLongLines, SectionAndTableMarkersAreEmptiedNotDropped)
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.sink.polylines, 2);
 }
+
+}  // namespace dxfLongLines_test

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+namespace dxfReader_test {
+
 namespace {
 
 // Records the primitives as text lines, and keeps the polyline points.
@@ -584,3 +586,5 @@ TEST(dxfReader, NumbersReadAsTheCLibraryReadsThem)
         EXPECT_EQ(std::memcmp(&x, &expected, sizeof x), 0) << x << " against " << expected;
     }
 }
+
+}  // namespace dxfReader_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace dxfText_test {
+
 namespace {
 
 struct Box {
@@ -336,3 +338,5 @@ TEST(dxfText, LongLinesWrapAtTheBoxWidthWordByWord)
 }
 
 }  // namespace
+
+}  // namespace dxfText_test

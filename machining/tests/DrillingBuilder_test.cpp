@@ -23,6 +23,8 @@
 #include "util/utParameterRecord.h"
 #include "util/utUuid.h"
 
+namespace DrillingBuilder_test {
+
 namespace {
 // A filter record that keeps one number of its own, as the machining forms' vector filter does.
 struct MarkRecord : utParameterRecord {
@@ -168,3 +170,5 @@ TEST_F(MachiningDrilling, NoCentreOrRefusedDepthGivesNothing)
     responder.SetResponder([](const utMessageRecord&) { return IDOK; });
     EXPECT_NE(Make({Square(10, 10, 20)}), nullptr);
 }
+
+}  // namespace DrillingBuilder_test

@@ -28,6 +28,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utStringConv.h"
 
+namespace GoldenJobs_test {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -199,3 +201,5 @@ TEST(GoldenJobFile, RefusesWhatItCannotRead)
 }
 
 }  // namespace
+
+}  // namespace GoldenJobs_test

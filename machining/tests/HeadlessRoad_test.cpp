@@ -17,6 +17,8 @@
 #include "util/utAppServices.h"
 #include "util/utMessagePresenter.h"
 
+namespace HeadlessRoad_test {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -141,3 +143,5 @@ TEST_F(HeadlessRoad, TheFirstJobFromTheDrawingToGCode)
     std::sort(drilled.begin(), drilled.end());
     EXPECT_EQ(drilled, (std::vector<std::pair<double, double>>{{80, 80}, {80, 320}, {520, 80}, {520, 320}}));
 }
+
+}  // namespace HeadlessRoad_test

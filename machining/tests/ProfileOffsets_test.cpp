@@ -18,6 +18,8 @@
 #include "geometry/tests/vdOffsetTestShapes.h"
 #include "util/utMessagePresenter.h"
 
+namespace ProfileOffsets_test {
+
 namespace {
 vdContour* Rectangle(double x0, double y0, double w, double h)
 {
@@ -186,3 +188,5 @@ TEST_F(ProfileOffsets, RegionInlayWorksOnEachOutlineAndFailsWhenOneVanishes)
     ASSERT_EQ(responder.Shown().size(), 1u);
 }
 }  // namespace
+
+}  // namespace ProfileOffsets_test

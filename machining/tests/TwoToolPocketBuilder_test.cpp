@@ -28,6 +28,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utUuid.h"
 
+namespace TwoToolPocketBuilder_test {
+
 namespace {
 vdContour* Rectangle(double x0, double y0, double w, double h)
 {
@@ -234,3 +236,5 @@ TEST_F(MachiningTwoToolPocket, QuickEngraveOutlineAndFillFromContours)
     EXPECT_TRUE(responder.Shown().empty());
 }
 }  // namespace
+
+}  // namespace TwoToolPocketBuilder_test

@@ -17,6 +17,8 @@
 #include "toolpath/tests/ManagerTestSupport.h"
 #include "util/controls/tests/GuiTestSupport.h"
 
+namespace CToolpathListDialog_test {
+
 using namespace manager_test;
 
 namespace {
@@ -261,3 +263,5 @@ TEST_F(ToolpathLists, ManagementWindowTogglesAllRenamesAndHidesOnClose)
     delete window;
     EXPECT_EQ(uiGetToolpathManagementDialog(), nullptr);
 }
+
+}  // namespace CToolpathListDialog_test

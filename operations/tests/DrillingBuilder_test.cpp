@@ -12,6 +12,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContour.h"
+#include "operations/tests/MachiningJob.h"
 #include "operations/tests/ProjectionTestSupport.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
@@ -26,20 +27,11 @@
 #include "util/utMessagePresenter.h"
 #include "util/utParameter.h"
 
+namespace DrillingBuilder_test {
+
 using move_test::RecordingSink;
 
 namespace {
-vdContour* Rectangle(double x0, double y0, double w, double h)
-{
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(x0, y0);
-    c->LineTo(x0 + w, y0);
-    c->LineTo(x0 + w, y0 + h);
-    c->LineTo(x0, y0 + h);
-    c->LineTo(x0, y0);
-    return c;
-}
-
 // A circle of two half arcs about (cx, cy).
 vdContour* Circle(double cx, double cy, double r)
 {
@@ -72,12 +64,6 @@ protected:
                    {285, L"No toolpath"},
                    {435, L"No centre"}})
     {
-        saved = GetJobMaterialBlock();
-        GetJobMaterialBlock().SetMetric(true);
-        doc = std::make_unique<BramlexCadDoc>();
-        doc->OnNewDocument();
-        Job(mcMaterialBlock::ZSurface, 18);
-        theToolpathManager.DeleteAll();
         mcToolData data;
         data.SetInMM(true);
         data.SetToolDia(6.0);
@@ -91,21 +77,13 @@ protected:
         position.m_safeZGap = 5.0;
         sequencing.SetOption(10, true);
     }
-    ~DrillingBuilder() override
-    {
-        theToolpathManager.DeleteAll();
-        doc.reset();
-        GetJobMaterialBlock() = saved;
-    }
     static void Job(int zOrigin, double thickness)
     {
         ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, thickness, 0, {0, 0}, zOrigin));
     }
     void Select(vdContour* contour)
     {
-        auto* object = new vcCadContour(contour);
-        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
-        doc->GetSelectionList().Add(object, true, false);
+        job.Select(contour);
     }
     mcToolpath* Build(bool interactive = true)
     {
@@ -137,8 +115,6 @@ protected:
     }
 
     utScopedStrings strings;
-    mcMaterialBlock saved;
-    std::unique_ptr<BramlexCadDoc> doc;
     std::unique_ptr<mcTool> tool;
     mcDrillParameterData record;
     mcSequencingData sequencing;
@@ -146,6 +122,8 @@ protected:
     vcGeometryFilter filter;
     cmMeshModel* model = nullptr;
     utScopedMessageResponder responder;
+    MachiningJob job;
+    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 }  // namespace
 
@@ -388,3 +366,5 @@ TEST_F(DrillingBuilder, WithoutTheFlagOrAModelWithHeightsTheHolesStayAsTheyWere)
         },
         [&] { return Build(); });
 }
+
+}  // namespace DrillingBuilder_test

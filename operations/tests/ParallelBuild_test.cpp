@@ -40,6 +40,8 @@
 #include "util/utThreadPool.h"
 #include "util/utUuid.h"
 
+namespace ParallelBuild_test {
+
 using namespace saver_test;
 
 namespace {
@@ -406,3 +408,5 @@ TEST_F(ParallelBuild, ACancelInTheMiddleLeavesNothingHalfBuilt)
     }
 }
 }  // namespace
+
+}  // namespace ParallelBuild_test

@@ -19,6 +19,7 @@
 #include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/TwoToolPocketBuilder.h"
+#include "operations/tests/MachiningJob.h"
 #include "operations/tests/ProjectionTestSupport.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathOutput.h"
@@ -42,6 +43,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utUuid.h"
 
+namespace PocketBuilder_test {
+
 using move_test::RecordingSink;
 
 namespace {
@@ -53,17 +56,6 @@ struct CancelledBar : utProgressBar {
     bool SetText(const std::wstring&, bool) override { return true; }
     static std::unique_ptr<utProgressBar> Make(const std::wstring&) { return std::make_unique<CancelledBar>(); }
 };
-
-vdContour* Rectangle(double x0, double y0, double w, double h)
-{
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(x0, y0);
-    c->LineTo(x0 + w, y0);
-    c->LineTo(x0 + w, y0 + h);
-    c->LineTo(x0, y0 + h);
-    c->LineTo(x0, y0);
-    return c;
-}
 
 std::unique_ptr<mcTool> EndMill(double diameter, double stepdown)
 {
@@ -160,12 +152,6 @@ protected:
                    {693, L" (Clearance)"},
                    {696, L"No allowance boundary"}})
     {
-        saved = GetJobMaterialBlock();
-        GetJobMaterialBlock().SetMetric(true);
-        doc = std::make_unique<BramlexCadDoc>();
-        doc->OnNewDocument();
-        Job(mcMaterialBlock::ZSurface, 18);
-        theToolpathManager.DeleteAll();
         tool = EndMill(6.0, 3.0);
         settings.record.m_cutDepth = 6.0;
         settings.record.m_tolerance = 0.001;
@@ -177,9 +163,6 @@ protected:
     ~PocketBuilder() override
     {
         mcResetRotaryWrap();
-        theToolpathManager.DeleteAll();
-        doc.reset();
-        GetJobMaterialBlock() = saved;
     }
     static void Job(int zOrigin, double thickness)
     {
@@ -187,10 +170,7 @@ protected:
     }
     vcCadContour* Select(vdContour* contour)
     {
-        auto* object = new vcCadContour(contour);
-        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
-        doc->GetSelectionList().Add(object, true, false);
-        return object;
+        return job.Select(contour);
     }
     mcToolpath* Build(bool interactive = true, const mcTool* second = nullptr)
     {
@@ -198,13 +178,13 @@ protected:
     }
 
     utScopedStrings strings;
-    mcMaterialBlock saved;
-    std::unique_ptr<BramlexCadDoc> doc;
     std::unique_ptr<mcTool> tool;
     PocketSettings settings;
     mcToolpathPosData position;
     cmMeshModel* model = nullptr;
     utScopedMessageResponder responder;
+    MachiningJob job;
+    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 
 TEST_F(PocketBuilder, AllowanceAndInlayBoundaries)
@@ -743,3 +723,5 @@ TEST_F(PocketBuilder, WithoutA2dPreviewBothPocketsAreSeenOverTheSimulationBlock)
     }
     BramlexCadDoc::SetShell(nullptr);
 }
+
+}  // namespace PocketBuilder_test

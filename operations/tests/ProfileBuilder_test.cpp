@@ -20,6 +20,7 @@
 #include "geometry/tests/vdOffsetTestShapes.h"
 #include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/tests/MachiningJob.h"
 #include "operations/tests/ProjectionTestSupport.h"
 #include "toolpath/mcToolpathOutput.h"
 #include "tools/mcDiamondDragTool.h"
@@ -45,20 +46,11 @@
 #include "util/utParameter.h"
 #include "util/utMessagePresenter.h"
 
+namespace ProfileBuilder_test {
+
 using move_test::RecordingSink;
 
 namespace {
-vdContour* Rectangle(double x0, double y0, double w, double h)
-{
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(x0, y0);
-    c->LineTo(x0 + w, y0);
-    c->LineTo(x0 + w, y0 + h);
-    c->LineTo(x0, y0 + h);
-    c->LineTo(x0, y0);
-    return c;
-}
-
 // Distance of a point from the outline of the rectangle.
 double FromRectangle(double x, double y, double x0, double y0, double x1, double y1)
 {
@@ -81,12 +73,6 @@ protected:
                    {285, L"No toolpath"},
                    {690, L"Nothing left"}})
     {
-        saved = GetJobMaterialBlock();
-        GetJobMaterialBlock().SetMetric(true);
-        doc = std::make_unique<BramlexCadDoc>();
-        doc->OnNewDocument();
-        Job(mcMaterialBlock::ZSurface, 18);
-        theToolpathManager.DeleteAll();
         mcToolData data;
         data.SetInMM(true);
         data.SetToolDia(6.0);
@@ -98,15 +84,7 @@ protected:
         position.m_inMM = true;
         position.m_safeZGap = 6.0;
         sequencing.SetDefaultOptions(0);
-        auto* object = new vcCadContour(Rectangle(100, 75, 100, 50));
-        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
-        doc->GetSelectionList().Add(object, true, false);
-    }
-    ~ProfileBuilder() override
-    {
-        theToolpathManager.DeleteAll();
-        doc.reset();
-        GetJobMaterialBlock() = saved;
+        job.Select(Rectangle(100, 75, 100, 50));
     }
     static void Job(int zOrigin, double thickness)
     {
@@ -146,8 +124,6 @@ protected:
     }
 
     utScopedStrings strings;
-    mcMaterialBlock saved;
-    std::unique_ptr<BramlexCadDoc> doc;
     std::unique_ptr<mcTool> tool;
     mcProfileParameterData record;
     mcTabsData tabs;
@@ -159,6 +135,8 @@ protected:
     vcGeometryFilter filter;
     cmMeshModel* model = nullptr;
     utScopedMessageResponder responder;
+    MachiningJob job;
+    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 
 TEST_F(ProfileBuilder, OutsideProfileCutsThreeLapsAtTheToolRadius)
@@ -311,9 +289,7 @@ TEST_F(ProfileBuilder, RebuildReplacesOrKeepsTheEarlierToolpath)
     // The tool cannot fit in: a silent rebuild keeps what was there, an interactive one removes it.
     record.m_type = mcProfileInside;
     doc->GetSelectionList().Clear();
-    auto* slot = new vcCadContour(Rectangle(0, 0, 4, 40));
-    doc->GetLayers().GetActiveLayer()->AddObject(slot, true);
-    doc->GetSelectionList().Add(slot, true, false);
+    job.Select(Rectangle(0, 0, 4, 40));
     EXPECT_EQ(Build(false), nullptr);
     EXPECT_EQ(theToolpathManager.GetCount(), 1);
     EXPECT_TRUE(responder.Shown().empty());
@@ -498,9 +474,7 @@ TEST_F(ProfileBuilder, EveryMoveRunsAtTheToolRadiusFromOutlinesWithArcs)
             vdContourGroup vectors(true);
             vectors.AddContour(k.shape->Clone());
             doc->GetSelectionList().Clear();
-            auto* object = new vcCadContour(k.shape->Clone());
-            doc->GetLayers().GetActiveLayer()->AddObject(object, true);
-            doc->GetSelectionList().Add(object, true, false);
+            job.Select(k.shape->Clone());
             record.m_type = type;
             theToolpathManager.DeleteAll();
             mcToolpath* toolpath = Build();
@@ -527,9 +501,7 @@ TEST_F(ProfileBuilder, OnAContourOfBeziersCutsArcsAndLinesWithinTheTolerance)
     shape->LineTo(100, 75);
     std::unique_ptr<vdContour> curve(shape->Clone());
     doc->GetSelectionList().Clear();
-    auto* object = new vcCadContour(shape);
-    doc->GetLayers().GetActiveLayer()->AddObject(object, true);
-    doc->GetSelectionList().Add(object, true, false);
+    job.Select(shape);
     record.m_type = mcProfileOnVector;
     record.m_cutDepth = 1.0;
     record.m_tolerance = 0.01;
@@ -623,3 +595,5 @@ TEST_F(ProfileBuilder, WithoutTheFlagOrAModelWithHeightsTheProfileStaysFlat)
         },
         [&] { return Build(); });
 }
+
+}  // namespace ProfileBuilder_test

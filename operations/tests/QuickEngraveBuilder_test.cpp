@@ -13,6 +13,7 @@
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/tests/MachiningJob.h"
 #include "operations/uiMachiningOptions.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcProfileToolpath.h"
@@ -26,6 +27,8 @@
 #include "util/tests/utTestStrings.h"
 #include "util/utAppServices.h"
 #include "util/utMessagePresenter.h"
+
+namespace QuickEngraveBuilder_test {
 
 using move_test::RecordingSink;
 
@@ -87,12 +90,6 @@ class QuickEngraveBuilder : public ::testing::Test {
 protected:
     QuickEngraveBuilder() : strings({{102, L"Nothing selected"}, {116, L"Preparing"}, {285, L"No toolpath"}})
     {
-        saved = GetJobMaterialBlock();
-        GetJobMaterialBlock().SetMetric(true);
-        doc = std::make_unique<BramlexCadDoc>();
-        doc->OnNewDocument();
-        Job(mcMaterialBlock::ZSurface);
-        theToolpathManager.DeleteAll();
         ValidateGlobalToolpathPosData();
         GetGlobalToolpathPosData(position);
         record.m_toolpathName = L"Engrave 1";
@@ -100,21 +97,7 @@ protected:
         record.m_doEngraving = true;
         record.m_preserveArcs = false;
         record.m_tolerance = 0.001;
-        auto* c = new vdContour(1, 0.001);
-        c->MoveTo(100, 75);
-        c->LineTo(200, 75);
-        c->LineTo(200, 125);
-        c->LineTo(100, 125);
-        c->LineTo(100, 75);
-        rectangle = new vcCadContour(c);
-        doc->GetLayers().GetActiveLayer()->AddObject(rectangle, true);
-        doc->GetSelectionList().Add(rectangle, true, false);
-    }
-    ~QuickEngraveBuilder() override
-    {
-        theToolpathManager.DeleteAll();
-        doc.reset();
-        GetJobMaterialBlock() = saved;
+        rectangle = job.Select(Rectangle(100, 75, 100, 50));
     }
     static void Job(int zOrigin) { ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, zOrigin)); }
     mcToolpath* Build(bool outline, const mcTool& tool, bool interactive = true)
@@ -123,13 +106,13 @@ protected:
     }
 
     utScopedStrings strings;
-    mcMaterialBlock saved;
-    std::unique_ptr<BramlexCadDoc> doc;
     vcCadContour* rectangle = nullptr;
     mcPocketParameterData record;
     mcToolpathPosData position;
     vcGeometryFilter filter;
     utScopedMessageResponder responder;
+    MachiningJob job;
+    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 
 TEST_F(QuickEngraveBuilder, AnOutlineIsAProfileOnTheVectorsThatReopensInTheQuickEngraveForm)
@@ -235,3 +218,5 @@ TEST_F(QuickEngraveBuilder, RecalculationReplacesTheToolpathInPlaceAndAsksNothin
     EXPECT_NEAR(CutOf(*theToolpathManager.GetToolpath(0)).lowest, -30.0, 1e-6);
 }
 }  // namespace
+
+}  // namespace QuickEngraveBuilder_test

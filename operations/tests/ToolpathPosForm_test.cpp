@@ -14,6 +14,8 @@
 #include "util/tests/utTestStrings.h"
 #include "util/utMessagePresenter.h"
 
+namespace ToolpathPosForm_test {
+
 namespace {
 struct Job {
     explicit Job(bool mm)
@@ -237,3 +239,5 @@ TEST(ToolpathPosForm, TheMaterialAndTheOriginShowWhileTheFormIsOpen)
     unshown.Cancel();
     EXPECT_TRUE(doc.IsMaterialShown());
 }
+
+}  // namespace ToolpathPosForm_test

@@ -29,6 +29,8 @@
 #include "tools/mcToolListModel.h"
 #include "tools/mcVBitTool.h"
 
+namespace WholeRoadNoDxf_test {
+
 using namespace saver_test;
 
 namespace {
@@ -309,3 +311,5 @@ TEST_F(WholeRoad, ShallowArcReachesTheGCodeAsAnArc)
     EXPECT_EQ(r.arcRadii.count(std::round(radius * 1000) / 1000), 1u) << text;
 }
 }  // namespace
+
+}  // namespace WholeRoadNoDxf_test

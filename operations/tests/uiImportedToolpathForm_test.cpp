@@ -8,6 +8,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/tests/MachiningJob.h"
 #include "toolpath/mcMoveBuffer.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -64,17 +65,6 @@ class ImportedForm : public ::testing::Test {
 protected:
     ImportedForm() : strings({{125, L"mm"}, {126, L"inches"}, {127, L"Material %ls thick, cut %ls deep"}})
     {
-        saved = GetJobMaterialBlock();
-        doc = std::make_unique<BramlexCadDoc>();
-        doc->OnNewDocument();
-        Job(true);
-        theToolpathManager.DeleteAll();
-    }
-    ~ImportedForm() override
-    {
-        theToolpathManager.DeleteAll();
-        doc.reset();
-        GetJobMaterialBlock() = saved;
     }
     static void Job(bool metric)
     {
@@ -88,9 +78,9 @@ protected:
     }
 
     utScopedStrings strings;
-    mcMaterialBlock saved;
-    std::unique_ptr<BramlexCadDoc> doc;
     utScopedMessageResponder boxes;
+    MachiningJob job;
+    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 
 TEST_F(ImportedForm, ANewStartDepthShiftsTheCutsAndIsWrittenEvenWhenTooSmallToShift)

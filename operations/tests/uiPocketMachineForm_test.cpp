@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/tests/MachiningJob.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -28,18 +29,9 @@
 #include "util/utMessagePresenter.h"
 #include "util/utUuid.h"
 
-namespace {
-vdContour* Rectangle(double x0, double y0, double w, double h)
-{
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(x0, y0);
-    c->LineTo(x0 + w, y0);
-    c->LineTo(x0 + w, y0 + h);
-    c->LineTo(x0, y0 + h);
-    c->LineTo(x0, y0);
-    return c;
-}
+namespace uiPocketMachineForm_test {
 
+namespace {
 mcToolData Data(double diameter, double stepdown, double stepover)
 {
     mcToolData data;
@@ -71,24 +63,14 @@ protected:
                    {692, L"Inlay %d"},
                    {693, L" (Clearance)"}})
     {
-        saved = GetJobMaterialBlock();
-        EXPECT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
-        doc = std::make_unique<BramlexCadDoc>();
-        doc->OnNewDocument();
-        theToolpathManager.DeleteAll();
         uiPocketMachineForm::ResetNameCounter();
-        auto* object = new vcCadContour(Rectangle(100, 75, 60, 40));
-        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
-        doc->GetSelectionList().Add(object, true, false);
+        job.Select(Rectangle(100, 75, 60, 40));
         previousKeys = vcSetKeyStateSource([this](int key) { return key == VK_CONTROL && ctrl; });
     }
     ~PocketForm() override
     {
         vcSetKeyStateSource(previousKeys);
         uiSetToolDialogRunner({});
-        theToolpathManager.DeleteAll();
-        doc.reset();
-        GetJobMaterialBlock() = saved;
     }
     std::unique_ptr<uiPocketMachineForm> Form()
     {
@@ -106,10 +88,10 @@ protected:
 
     utScopedStrings strings;
     utScopedMessageResponder responder;
-    mcMaterialBlock saved;
-    std::unique_ptr<BramlexCadDoc> doc;
     vcKeyStateSource previousKeys;
     bool ctrl = false;
+    MachiningJob job;
+    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 
 TEST_F(PocketForm, ControlsFollowTheToolsAndTheClearance)
@@ -321,9 +303,7 @@ TEST_F(PocketForm, RoundedRectangleIsClearedToTheMiddle)
         vdContour* outline = offset_shapes::RoundedSquare(100, 70, 60, 5, reversed);
         vdContourGroup walls(true);
         walls.AddContour(outline->Clone());
-        auto* object = new vcCadContour(outline);
-        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
-        doc->GetSelectionList().Add(object, true, false);
+        job.Select(outline);
         auto form = Form();
         form->SetTool((*mill)->Clone(true));
         PocketFormValues v = form->GetValues();
@@ -339,3 +319,5 @@ TEST_F(PocketForm, RoundedRectangleIsClearedToTheMiddle)
         EXPECT_TRUE(responder.Shown().empty());
     }
 }
+
+}  // namespace uiPocketMachineForm_test

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "operations/tests/MachiningJob.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -23,6 +24,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utAppDataFolder.h"
 #include "util/utProfile.h"
+
+namespace uiProfileMachineForm_test {
 
 namespace {
 std::unique_ptr<mcTool> EndMill(double diameter, double stepdown, const char* name = nullptr)
@@ -92,28 +95,8 @@ protected:
                    {700, L"Step width"},
                    {701, L"Step depth"}})
     {
-        saved = GetJobMaterialBlock();
-        GetJobMaterialBlock().SetMetric(true);
-        EXPECT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
-        doc = std::make_unique<BramlexCadDoc>();
-        doc->OnNewDocument();
-        theToolpathManager.DeleteAll();
         uiProfileMachineForm::ResetNameCounter();
-        auto* c = new vdContour(1, 0.001);
-        c->MoveTo(100, 75);
-        c->LineTo(200, 75);
-        c->LineTo(200, 125);
-        c->LineTo(100, 125);
-        c->LineTo(100, 75);
-        rectangle = new vcCadContour(c);
-        doc->GetLayers().GetActiveLayer()->AddObject(rectangle, true);
-        doc->GetSelectionList().Add(rectangle, true, false);
-    }
-    ~ProfileForm() override
-    {
-        theToolpathManager.DeleteAll();
-        doc.reset();
-        GetJobMaterialBlock() = saved;
+        rectangle = job.Select(Rectangle(100, 75, 100, 50));
     }
     // A new form as the profile command opens it, with a tool and a cut depth.
     std::unique_ptr<uiProfileMachineForm> NewForm(double cutDepth = 6.0, double stepdown = 2.0)
@@ -129,12 +112,12 @@ protected:
     }
 
     utScopedStrings strings;
-    mcMaterialBlock saved;
-    std::unique_ptr<BramlexCadDoc> doc;
     vcCadContour* rectangle = nullptr;
     utScopedMessageResponder responder;
     SwapOption options;
     uiScopedMachiningOptions installed{options};
+    MachiningJob job;
+    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 }  // namespace
 
@@ -395,3 +378,5 @@ TEST_F(ProfileForm, TheSnapshotCarriesTheFormOverAndBackInOtherUnits)
     ASSERT_EQ(responder.Shown().size(), 1u);
     EXPECT_EQ(responder.Shown()[0].text, L"Nothing selected");
 }
+
+}  // namespace uiProfileMachineForm_test

@@ -2,65 +2,42 @@
 // own toolpath until a name is typed, and Save writing that toolpath straight to a machine file.
 #include "operations/uiQuickEngraveDialog.h"
 
+#include <optional>
+
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "geometry/vdContour.h"
+#include "operations/tests/MachiningJob.h"
 #include "post/tests/mcSaverTestKit.h"
 #include "geometry/mcToolpathShowOptions.h"
-#include "tools/mcVBitTool.h"
 #include "util/utUuid.h"
+
+namespace uiQuickEngraveDialog_test {
 
 using namespace saver_test;
 
 namespace {
-std::unique_ptr<mcTool> VBit()
-{
-    mcToolData data;
-    data.SetInMM(true);
-    data.SetToolDia(12.0);
-    data.SetStepdown(2.0);
-    data.SetStepover(0.5);
-    data.SetClearStepover(1.0);
-    data.SetFeedRate(1000);
-    data.SetPlungeRate(300);
-    data.SetSpindleSpeed(18000);
-    data.SetName("V-bit 90");
-    return std::make_unique<mcVBitTool>(90.0, data);
-}
-
 class QuickEngraveForm : public SaverTest {
 protected:
     void SetUp() override
     {
         SaverTest::SetUp();
         services.manager = &theToolpathManager;
-        theToolpathManager.DeleteAll();
-        doc = std::make_unique<BramlexCadDoc>();
-        doc->OnNewDocument();
-        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, 0));
+        job.emplace();
         uiQuickEngraveDialog::ResetNameCounter();
-        auto* c = new vdContour(1, 0.001);
-        c->MoveTo(100, 75);
-        c->LineTo(200, 75);
-        c->LineTo(200, 125);
-        c->LineTo(100, 125);
-        c->LineTo(100, 75);
-        auto* object = new vcCadContour(c);
-        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
-        doc->GetSelectionList().Add(object, true, false);
+        job->Select(Rectangle(100, 75, 100, 50));
     }
     void TearDown() override
     {
-        theToolpathManager.DeleteAll();
-        doc.reset();
+        job.reset();
         SaverTest::TearDown();
     }
     std::unique_ptr<uiQuickEngraveDialog> Open()
     {
         auto form = std::make_unique<uiQuickEngraveDialog>(nullptr, true, services);
         form->OnInitDialog();
-        form->SetTool(VBit());
+        form->SetTool(VBit90());
         uiQuickEngraveDialog::Values v = form->GetValues();
         v.cutDepth = 1.0;
         v.outline = true;
@@ -68,7 +45,7 @@ protected:
         messages.Clear();
         return form;
     }
-    std::unique_ptr<BramlexCadDoc> doc;
+    std::optional<MachiningJob> job;
 };
 
 TEST_F(QuickEngraveForm, ProposesTheFirstFreeNameOfTheRunAndKeepsItsValuesInBounds)
@@ -113,10 +90,10 @@ TEST_F(QuickEngraveForm, CalculateReplacesItsToolpathUntilANameIsTyped)
     form->Calculate();
     EXPECT_EQ(theToolpathManager.GetCount(), 1);
     // Opened for editing, the form picks the toolpath's vectors.
-    doc->DeselectAll();
+    job->doc->DeselectAll();
     auto editing = Open();
     ASSERT_TRUE(editing->LoadToolpath(theToolpathManager.GetToolpath(0)));
-    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);
+    EXPECT_EQ(job->doc->GetSelectionList().GetCount(), 1);
     editing.reset();
     // A typed name makes the next Calculate add a second toolpath.
     form->OnNameChanged();
@@ -169,3 +146,5 @@ TEST_F(QuickEngraveForm, SaveCalculatesFirstAndWritesOnlyTheFormsOwnToolpath)
     EXPECT_EQ(messages.Shown()[0].text, utGetString(uiQuickEngraveDialog::IdsOtherToolpathCurrent));
 }
 }  // namespace
+
+}  // namespace uiQuickEngraveDialog_test

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "operations/tests/MachiningJob.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -19,17 +20,13 @@
 #include "util/tests/utTestStrings.h"
 #include "util/utMessagePresenter.h"
 
+namespace uiTabForm_test {
+
 namespace {
-// A closed rectangle from the origin along X first: 315 by 200 is 1030 long.
-vcCadContour* Rectangle(double x0, double y0, double w, double h)
+// A closed rectangle as a drawing object (315 by 200 is 1030 long).
+vcCadContour* RectangleObject(double x0, double y0, double w, double h)
 {
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(x0, y0);
-    c->LineTo(x0 + w, y0);
-    c->LineTo(x0 + w, y0 + h);
-    c->LineTo(x0, y0 + h);
-    c->LineTo(x0, y0);
-    return new vcCadContour(c);
+    return new vcCadContour(Rectangle(x0, y0, w, h));
 }
 
 std::vector<gePoint2> TabPoints(vcCadContour& contour)
@@ -44,20 +41,7 @@ class TabForm : public ::testing::Test {
 protected:
     TabForm() : strings({{102, L"Nothing selected"}, {346, L"%d objects take no tabs"}, {354, L"Profile %d"}})
     {
-        saved = GetJobMaterialBlock();
-        GetJobMaterialBlock().SetMetric(true);
-        EXPECT_TRUE(GetJobMaterialBlock().Define(true, 400, 300, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
-        doc = std::make_unique<BramlexCadDoc>();
-        doc->OnNewDocument();
-        theToolpathManager.DeleteAll();
-        contour = Rectangle(0, 0, 315, 200);
-        doc->GetLayers().GetActiveLayer()->AddObject(contour, true);
-        doc->GetSelectionList().Add(contour, true, false);
-    }
-    ~TabForm() override
-    {
-        doc.reset();
-        GetJobMaterialBlock() = saved;
+        contour = job.Select(Rectangle(0, 0, 315, 200));
     }
     // Places tabs through a form opened by the command with these fields.
     void Place(uiTabFormFields fields)
@@ -69,10 +53,10 @@ protected:
     }
 
     utScopedStrings strings;
-    mcMaterialBlock saved;
-    std::unique_ptr<BramlexCadDoc> doc;
     vcCadContour* contour = nullptr;
     utScopedMessageResponder responder;
+    MachiningJob job{18, mcMaterialBlock::ZSurface, 400, 300};
+    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 }  // namespace
 
@@ -134,7 +118,7 @@ TEST_F(TabForm, ByDistanceTheCountIsRoundedAndKeptWithinTheLimits)
 TEST_F(TabForm, DeletingReachesIntoGroupsAndReportsWhatTakesNoTabs)
 {
     auto* group = new vcCadObjectGroup();
-    vcCadContour* inner = Rectangle(20, 20, 50, 50);
+    vcCadContour* inner = RectangleObject(20, 20, 50, 50);
     group->AddObject(inner);
     doc->GetLayers().GetActiveLayer()->AddObject(group, true);
     doc->GetSelectionList().Add(group, true, false);
@@ -249,3 +233,5 @@ TEST_F(TabForm, ClosingGivesTheProfileFormBackAsItWas)
     uiTabForm byCommand(nullptr);
     EXPECT_FALSE(byCommand.TakeProfileForm());
 }
+
+}  // namespace uiTabForm_test

@@ -10,6 +10,8 @@
 #include "platform/CArchive.h"
 #include "platform/tests/ArchiveBytes.h"
 
+namespace CArchive_test {
+
 using namespace archive_bytes;
 
 // ---- test classes -------------------------------------------------------------------------------
@@ -500,3 +502,5 @@ TEST(CArchiveObjects, ObjectsNestedBeyondTheLimitAreRefusedBeforeTheStackRunsOut
         EXPECT_EQ(e.m_cause, CArchiveException::genericException);
     }
 }
+
+}  // namespace CArchive_test

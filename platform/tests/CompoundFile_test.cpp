@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace CompoundFile_test {
+
 namespace {
 // A file of the test's own, removed afterwards.
 class TempPath {
@@ -126,3 +128,5 @@ TEST(CompoundFile, AFileThatIsNoCompoundFileIsRefusedWithItsReason)
     EXPECT_EQ(reader.GetCount(), 0);
     EXPECT_EQ(reader.GetDepth(), -1);
 }
+
+}  // namespace CompoundFile_test

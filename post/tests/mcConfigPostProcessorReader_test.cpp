@@ -2,6 +2,8 @@
 
 #include "post/tests/mcPostTestKit.h"
 
+namespace mcConfigPostProcessorReader_test {
+
 using P = mcConfigPostProcessor;
 
 TEST(PostReader, MessageLayoutNamesHeadingLineFileAndText)
@@ -180,3 +182,5 @@ TEST(PostReader, LineEndingAndSubstitutionAreTemplates)
     EXPECT_EQ(std::string(text).back(), '\n');
     EXPECT_EQ(std::string(text).find('\r'), std::string::npos);
 }
+
+}  // namespace mcConfigPostProcessorReader_test

@@ -5,6 +5,8 @@
 #include "post/tests/mcPostTestKit.h"
 #include "util/tests/utGermanLocale.h"
 
+namespace mcConfigPostProcessorWriter_test {
+
 using P = mcConfigPostProcessor;
 
 namespace {
@@ -330,3 +332,5 @@ TEST_F(Writer, DateAndTimeUseTheCLocalesNames)
                                                  "October|November|December) \\d\\d, \\d{4} \\d\\d:\\d\\d (AM|PM)\nE\n")))
         << out;
 }
+
+}  // namespace mcConfigPostProcessorWriter_test

@@ -10,6 +10,8 @@
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 
+namespace mcPostProcessorScanner_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -168,3 +170,5 @@ TEST_F(ScannerTest, TheGlobalListReadsTheChoiceOnceAndFallsBackToTheIndex)
     global.SetFolder({});
     mcResetPostList();
 }
+
+}  // namespace mcPostProcessorScanner_test

@@ -7,6 +7,8 @@
 #include "post/tests/mcPostTestKit.h"
 #include "util/tests/utGermanLocale.h"
 
+namespace mcShippedPostProcessors_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(ShippedPostProcessors, InstalledIntoTheUsersFolderWithoutReplacingTheirs)
     EXPECT_EQ(mcInstallShippedPostProcessors(ShippedFolder().wstring(), to.wstring()), 0);
     EXPECT_EQ(mcInstallShippedPostProcessors((tmp.Path() / "none").wstring(), to.wstring()), 0);
 }
+
+}  // namespace mcShippedPostProcessors_test

@@ -19,8 +19,10 @@
 #include "util/utAppServices.h"
 #include "util/utProfile.h"
 
+namespace mcSimulationPostProcessor_test {
+
 namespace {
-mcOutputMove Move(int kind, double x, double y, double z)
+mcOutputMove OutputMove(int kind, double x, double y, double z)
 {
     mcOutputMove m;
     m.kind = kind;
@@ -120,27 +122,27 @@ TEST_F(SimulationTest, EachKindOfMoveCutsWhereTheToolMeetsTheMaterial)
     ASSERT_TRUE(sink.BeginOutput(&header, true, nullptr));
 
     // A rapid wholly above the material: nothing cut, the bar untouched.
-    ASSERT_TRUE(sink.OutputMove(Move(mcMoveRapid, 10, 10, 5), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMoveRapid, 10, 10, 5), false));
     EXPECT_EQ(sink.GetLengthCut(), 0.0);
     EXPECT_TRUE(bar.positions.empty());
 
     // Plunge: cuts down to -1; a second plunge to the same point cuts nothing more.
-    ASSERT_TRUE(sink.OutputMove(Move(mcMovePlunge, 10, 10, -1), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMovePlunge, 10, 10, -1), false));
     EXPECT_FLOAT_EQ(relief.At(10, 10), -1.0f);
     EXPECT_DOUBLE_EQ(sink.GetLengthCut(), 6.0);
-    ASSERT_TRUE(sink.OutputMove(Move(mcMovePlunge, 10, 10, -1), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMovePlunge, 10, 10, -1), false));
     EXPECT_DOUBLE_EQ(sink.GetLengthCut(), 6.0);
     // A retract after a plunge cuts (and counts) the way up.
-    ASSERT_TRUE(sink.OutputMove(Move(mcMoveRetract, 10, 10, 5), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMoveRetract, 10, 10, 5), false));
     EXPECT_DOUBLE_EQ(sink.GetLengthCut(), 12.0);
 
     // A slot: the feed cuts, the retract after it does not count again.
-    ASSERT_TRUE(sink.OutputMove(Move(mcMoveRapid, 30, 50, 5), false));
-    ASSERT_TRUE(sink.OutputMove(Move(mcMovePlunge, 30, 50, -2), false));
-    ASSERT_TRUE(sink.OutputMove(Move(mcMoveFeed, 60, 50, -2), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMoveRapid, 30, 50, 5), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMovePlunge, 30, 50, -2), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMoveFeed, 60, 50, -2), false));
     const double afterFeed = sink.GetLengthCut();
     EXPECT_DOUBLE_EQ(afterFeed, 12.0 + 7.0 + 30.0);
-    ASSERT_TRUE(sink.OutputMove(Move(mcMoveRetract, 60, 50, 5), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMoveRetract, 60, 50, 5), false));
     EXPECT_DOUBLE_EQ(sink.GetLengthCut(), afterFeed);
     EXPECT_FLOAT_EQ(relief.At(45, 50), -2.0f);
     EXPECT_FLOAT_EQ(relief.At(45, 52), -2.0f);  // within the radius
@@ -150,7 +152,7 @@ TEST_F(SimulationTest, EachKindOfMoveCutsWhereTheToolMeetsTheMaterial)
 
     // Arcs never come (no feature is supported), so one is refused.
     EXPECT_FALSE(sink.SupportsFeature(mcFeatureArcs));
-    EXPECT_FALSE(sink.OutputMove(Move(mcMoveCwArc, 0, 0, 0), false));
+    EXPECT_FALSE(sink.OutputMove(OutputMove(mcMoveCwArc, 0, 0, 0), false));
     EXPECT_TRUE(sink.EndOutput());
     // 49 of a feed length of 100.
     EXPECT_EQ(bar.positions, (std::vector<int>{6, 12, 19, 49}));
@@ -198,11 +200,11 @@ TEST_F(SimulationTest, AnimatedRunsRedrawOnlyTheChangedBoxAtMostEvery100ms)
     mcSimulationPostProcessor sink(tp.get(), &relief, &view, nullptr, &bar, true);
     mcToolpathInfo header = Header();
     ASSERT_TRUE(sink.BeginOutput(&header, true, nullptr));
-    ASSERT_TRUE(sink.OutputMove(Move(mcMoveRapid, 5, 10, 5), false));
-    ASSERT_TRUE(sink.OutputMove(Move(mcMovePlunge, 5, 10, -1), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMoveRapid, 5, 10, 5), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMovePlunge, 5, 10, -1), false));
     for (int i = 0; i < 18; ++i) {
         now += 30;
-        ASSERT_TRUE(sink.OutputMove(Move(mcMoveFeed, 10.0 + 5 * i, 10, -1), false));
+        ASSERT_TRUE(sink.OutputMove(OutputMove(mcMoveFeed, 10.0 + 5 * i, 10, -1), false));
     }
     // The first change prepared the whole picture once.
     EXPECT_EQ(relief.whole, 1);
@@ -219,7 +221,7 @@ TEST_F(SimulationTest, AnimatedRunsRedrawOnlyTheChangedBoxAtMostEvery100ms)
     // The retract flushes what is pending and takes the tool off the picture.
     const size_t before = relief.boxes.size();
     const int redraws = view.redraws;
-    ASSERT_TRUE(sink.OutputMove(Move(mcMoveRetract, 95, 10, 5), false));
+    ASSERT_TRUE(sink.OutputMove(OutputMove(mcMoveRetract, 95, 10, 5), false));
     EXPECT_EQ(relief.boxes.size(), before + 1);
     EXPECT_TRUE(sink.EndOutput());
     EXPECT_EQ(view.redraws, redraws + 1);  // the monitor's end repaints the view once
@@ -233,8 +235,8 @@ TEST_F(SimulationTest, WithoutAnimationNothingIsDrawnUntilOneSceneRedrawAtTheEnd
     mcToolpathInfo header = Header();
     ASSERT_TRUE(sink.BeginOutput(&header, true, nullptr));
     const int redraws = view.redraws;
-    for (const mcOutputMove& m : {Move(mcMoveRapid, 5, 5, 5), Move(mcMovePlunge, 5, 5, -1), Move(mcMoveFeed, 50, 5, -1),
-                                  Move(mcMoveRetract, 50, 5, 5)}) {
+    for (const mcOutputMove& m : {OutputMove(mcMoveRapid, 5, 5, 5), OutputMove(mcMovePlunge, 5, 5, -1), OutputMove(mcMoveFeed, 50, 5, -1),
+                                  OutputMove(mcMoveRetract, 50, 5, 5)}) {
         now += 300;
         ASSERT_TRUE(sink.OutputMove(m, false));
     }
@@ -263,3 +265,5 @@ TEST_F(SimulationTest, TheToolpathMakesThisSinkWhenSimulatedWithoutOne)
     mcToolpath bare;
     EXPECT_TRUE(mcSimulationPostProcessor(&bare, &relief, nullptr, nullptr, &bar, false).IsFailed());
 }
+
+}  // namespace mcSimulationPostProcessor_test

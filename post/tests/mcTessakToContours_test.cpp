@@ -15,8 +15,10 @@
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathInfo.h"
 
+namespace mcTessakToContours_test {
+
 namespace {
-mcOutputMove Move(int kind, double x, double y, double z)
+mcOutputMove OutputMove(int kind, double x, double y, double z)
 {
     mcOutputMove m;
     m.kind = kind;
@@ -75,8 +77,8 @@ TEST(mcTessakToContours, ExtentsModeGivesOneClosedRectangleOverEveryMoveWhatever
     auto tp = VBitToolpath();
     mcTessakToContours sink(tp.get(), 0.0, 0.01, false, true);
     ASSERT_FALSE(sink.IsFailed());
-    const Outcome run = Feed(sink, {Move(mcMoveRapid, 100, 100, 5), Move(mcMovePlunge, 10, 5, -3),
-                                Move(mcMoveFeed, 50, 12, 2), Move(mcMoveFeed, 30, 25, -8), Move(mcMoveRetract, 30, 25, 5)});
+    const Outcome run = Feed(sink, {OutputMove(mcMoveRapid, 100, 100, 5), OutputMove(mcMovePlunge, 10, 5, -3),
+                                OutputMove(mcMoveFeed, 50, 12, 2), OutputMove(mcMoveFeed, 30, 25, -8), OutputMove(mcMoveRetract, 30, 25, 5)});
     ASSERT_TRUE(run.ok);
     ASSERT_TRUE(run.group);
     ASSERT_EQ(run.group->GetCount(), 1);
@@ -101,7 +103,7 @@ TEST(mcTessakToContours, APlungeInOnePlaceGivesACircleOfTheToolsRadiusAtThatDept
 {
     auto tp = VBitToolpath();
     mcTessakToContours sink(tp.get(), 0.0, 0.01, false, false);
-    const Outcome run = Feed(sink, {Move(mcMoveRapid, 5, 5, 5), Move(mcMovePlunge, 5, 5, -1), Move(mcMoveRetract, 5, 5, 5)});
+    const Outcome run = Feed(sink, {OutputMove(mcMoveRapid, 5, 5, 5), OutputMove(mcMovePlunge, 5, 5, -1), OutputMove(mcMoveRetract, 5, 5, 5)});
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.group->GetCount(), 1);
     const vdContour& circle = *run.group->GetContours().front();
@@ -118,8 +120,8 @@ TEST(mcTessakToContours, AStraightCutGivesTheGrooveWithPointedEnds)
 {
     auto tp = VBitToolpath();
     mcTessakToContours sink(tp.get(), 0.0, 0.01, false, false);
-    const Outcome run = Feed(sink, {Move(mcMoveRapid, 0, 0, 5), Move(mcMovePlunge, 0, 0, -1), Move(mcMoveFeed, 10, 0, -1),
-                                Move(mcMoveRetract, 10, 0, 5)});
+    const Outcome run = Feed(sink, {OutputMove(mcMoveRapid, 0, 0, 5), OutputMove(mcMovePlunge, 0, 0, -1), OutputMove(mcMoveFeed, 10, 0, -1),
+                                OutputMove(mcMoveRetract, 10, 0, 5)});
     ASSERT_TRUE(run.ok);
     ASSERT_EQ(run.group->GetCount(), 1);
     const vdContour& groove = *run.group->GetContours().front();
@@ -129,8 +131,8 @@ TEST(mcTessakToContours, AStraightCutGivesTheGrooveWithPointedEnds)
 
     // The groove follows the depth: deeper in the middle, wider there.
     mcTessakToContours deeper(tp.get(), 0.0, 0.01, false, false);
-    const Outcome v = Feed(deeper, {Move(mcMovePlunge, 0, 0, -1), Move(mcMoveFeed, 5, 0, -3), Move(mcMoveFeed, 10, 0, -1),
-                                Move(mcMoveRetract, 10, 0, 5)});
+    const Outcome v = Feed(deeper, {OutputMove(mcMovePlunge, 0, 0, -1), OutputMove(mcMoveFeed, 5, 0, -3), OutputMove(mcMoveFeed, 10, 0, -1),
+                                OutputMove(mcMoveRetract, 10, 0, 5)});
     ASSERT_EQ(v.group->GetCount(), 1);
     ExpectCorners(*v.group->GetContours().front(),
                   {{-1, 0}, {0, 1}, {5, 3}, {10, 1}, {11, 0}, {10, -1}, {5, -3}, {0, -1}, {-1, 0}});
@@ -141,10 +143,10 @@ TEST(mcTessakToContours, AFeedRisingAboveTheSurfaceEndsTheCutThere)
     auto tp = VBitToolpath();
     mcTessakToContours sink(tp.get(), 0.0, 0.01, false, false);
     // Up out of the material at x 10, along above it, then the retract: one groove, nothing after.
-    const Outcome run = Feed(sink, {Move(mcMovePlunge, 0, 0, -1), Move(mcMoveFeed, 10, 0, -1), Move(mcMoveFeed, 12, 0, 1),
-                                Move(mcMoveFeed, 40, 0, 1), Move(mcMoveRetract, 40, 0, 5),
+    const Outcome run = Feed(sink, {OutputMove(mcMovePlunge, 0, 0, -1), OutputMove(mcMoveFeed, 10, 0, -1), OutputMove(mcMoveFeed, 12, 0, 1),
+                                OutputMove(mcMoveFeed, 40, 0, 1), OutputMove(mcMoveRetract, 40, 0, 5),
                                 // A second cut after it is still made.
-                                Move(mcMovePlunge, 0, 20, -1), Move(mcMoveRetract, 0, 20, 5)});
+                                OutputMove(mcMovePlunge, 0, 20, -1), OutputMove(mcMoveRetract, 0, 20, 5)});
     EXPECT_TRUE(run.ok);
     ASSERT_EQ(run.group->GetCount(), 2);
     const geBox2& e = run.group->GetContours().front()->GetExtents();
@@ -158,8 +160,8 @@ TEST(mcTessakToContours, ADragToolGivesAnOpenPolylineAndACentreLineIsAddedOnRequ
     auto drag = Toolpath(new mcDiamondDragTool(0.2, 90.0, tool_kit::Data(true, 3)));
     mcTessakToContours sink(drag.get(), 0.0, 0.01, false, false);
     sink.SetPolylineMode(true);
-    const Outcome run = Feed(sink, {Move(mcMovePlunge, 0, 0, -0.1), Move(mcMoveFeed, 10, 0, -0.1),
-                                Move(mcMoveFeed, 10, 10, -0.1), Move(mcMoveRetract, 10, 10, 5)});
+    const Outcome run = Feed(sink, {OutputMove(mcMovePlunge, 0, 0, -0.1), OutputMove(mcMoveFeed, 10, 0, -0.1),
+                                OutputMove(mcMoveFeed, 10, 10, -0.1), OutputMove(mcMoveRetract, 10, 10, 5)});
     ASSERT_EQ(run.group->GetCount(), 1);
     const vdContour& line = *run.group->GetContours().front();
     EXPECT_FALSE(line.IsClosed());
@@ -167,7 +169,7 @@ TEST(mcTessakToContours, ADragToolGivesAnOpenPolylineAndACentreLineIsAddedOnRequ
 
     auto tp = VBitToolpath();
     mcTessakToContours withCentre(tp.get(), 0.0, 0.01, true, false);
-    const Outcome c = Feed(withCentre, {Move(mcMovePlunge, 0, 0, -1), Move(mcMoveFeed, 10, 0, -1), Move(mcMoveRetract, 10, 0, 5)});
+    const Outcome c = Feed(withCentre, {OutputMove(mcMovePlunge, 0, 0, -1), OutputMove(mcMoveFeed, 10, 0, -1), OutputMove(mcMoveRetract, 10, 0, 5)});
     ASSERT_EQ(c.group->GetCount(), 2);
     ExpectCorners(*c.group->GetContours().front(), {{0, 0}, {10, 0}});
 }
@@ -179,14 +181,16 @@ TEST(mcTessakToContours, FailuresStopTheWalk)
     mcTessakToContours sink(tp.get(), 0.0, 0.01, false, false);
     mcToolpathInfo header;
     ASSERT_TRUE(sink.BeginOutput(&header, true, nullptr));
-    EXPECT_TRUE(sink.OutputMove(Move(mcMovePlunge, 0, 0, 2), false));
-    EXPECT_TRUE(sink.OutputMove(Move(mcMoveFeed, 5, 0, -1), false));
-    EXPECT_FALSE(sink.OutputMove(Move(mcMoveRetract, 5, 0, 5), false));
+    EXPECT_TRUE(sink.OutputMove(OutputMove(mcMovePlunge, 0, 0, 2), false));
+    EXPECT_TRUE(sink.OutputMove(OutputMove(mcMoveFeed, 5, 0, -1), false));
+    EXPECT_FALSE(sink.OutputMove(OutputMove(mcMoveRetract, 5, 0, 5), false));
     // Arcs are never asked for, so one is refused.
     EXPECT_FALSE(sink.SupportsFeature(mcFeatureArcs));
-    EXPECT_FALSE(sink.OutputMove(Move(mcMoveCwArc, 5, 0, 5), false));
+    EXPECT_FALSE(sink.OutputMove(OutputMove(mcMoveCwArc, 5, 0, 5), false));
 
     // A toolpath without a tool marks the sink failed.
     mcToolpath bare;
     EXPECT_TRUE(mcTessakToContours(&bare, 0.0, 0.01, false, true).IsFailed());
 }
+
+}  // namespace mcTessakToContours_test

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <fstream>
 
+namespace mcToolpathSaver_test {
+
 using namespace saver_test;
 
 namespace {
@@ -468,3 +470,5 @@ TEST_F(SaverTest, ProposesThePostOfTheJobsUnitsWhenTheStoredChoiceIsOfTheOther)
     }
     EXPECT_EQ(mcProposePost({}, 0, true), -1);
 }
+
+}  // namespace mcToolpathSaver_test

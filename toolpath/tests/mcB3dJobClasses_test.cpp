@@ -18,6 +18,8 @@
 #include "util/tests/utTempFolder.h"
 #include "util/utMessagePresenter.h"
 
+namespace mcB3dJobClasses_test {
+
 namespace {
 
 using namespace b3d_test_file;
@@ -76,3 +78,5 @@ TEST(mcB3dJobClasses, TheReaderHandsOverEveryToolpathKindAndTheMaterial)
 }
 
 }  // namespace
+
+}  // namespace mcB3dJobClasses_test

@@ -15,6 +15,8 @@
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcSimulationState.h"
 
+namespace mcCompositeToolpath_test {
+
 using namespace archive_bytes;
 using namespace move_test;
 
@@ -395,3 +397,5 @@ TEST_F(CompositeToolpath, ANewPositionIsTakenByTheWholeAndTheChildrenStayChained
     EXPECT_TRUE(Same(a->GetEndPosition(), {10, 0, 8, 0}));
     EXPECT_TRUE(Same(Record(*b, 1).from, a->GetEndPosition()));
 }
+
+}  // namespace mcCompositeToolpath_test

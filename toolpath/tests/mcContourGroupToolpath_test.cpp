@@ -13,6 +13,8 @@
 #include "toolpath/tests/MoveTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
+namespace mcContourGroupToolpath_test {
+
 using namespace archive_bytes;
 using namespace move_test;
 
@@ -249,3 +251,5 @@ TEST_F(ContourGroupToolpath, StoredFormRoundTripsAndReadsVersionOne)
         EXPECT_EQ(e.Text(), L"mcContourGroupToolpath::Serialize - wrong version");
     }
 }
+
+}  // namespace mcContourGroupToolpath_test

@@ -26,6 +26,8 @@
 #include "toolpath/tests/CutCheck.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
+namespace mcCreatePocketToolpath_test {
+
 namespace {
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 using ToolpathPtr = std::unique_ptr<mcContourGroupToolpath>;
@@ -429,3 +431,5 @@ TEST_F(AreaClearance, SignOutlineClearsWithEveryToolAndStepover)
             EXPECT_GE(cut_check::DistanceFromVectors(moves, region.group, 0.1).least, r - 0.002);
         }
 }
+
+}  // namespace mcCreatePocketToolpath_test

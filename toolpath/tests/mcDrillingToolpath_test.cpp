@@ -13,6 +13,8 @@
 #include "toolpath/tests/MoveTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
+namespace mcDrillingToolpath_test {
+
 using namespace archive_bytes;
 using namespace move_test;
 
@@ -223,3 +225,5 @@ TEST_F(DrillingToolpath, StoredFormRoundTripsAndReadsVersionOne)
     ASSERT_EQ(other.GetCount(), 1);
     EXPECT_NE(dynamic_cast<mcDrillingToolpath*>(other.GetToolpath(0)), nullptr);
 }
+
+}  // namespace mcDrillingToolpath_test

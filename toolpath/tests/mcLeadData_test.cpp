@@ -11,6 +11,8 @@
 #include "util/utParameterObject.h"
 #include "util/utProfile.h"
 
+namespace mcLeadData_test {
+
 namespace {
 class Params : public utParameterObject {};
 
@@ -310,3 +312,5 @@ TEST(mcLeadData, KeysAndRegistry)
     Params empty;
     EXPECT_FALSE(back.ReadParameters(&empty));
 }
+
+}  // namespace mcLeadData_test

@@ -8,6 +8,8 @@
 #include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/tests/mcJobUnits.h"
 
+namespace mcParameterRecords_test {
+
 namespace {
 class Params : public utParameterObject {};
 
@@ -257,3 +259,5 @@ TEST(mcParameterRecords, CopiesTakeEveryFieldAndThePlainParameters)
     ASSERT_TRUE(a.WriteParameters(&target));
     EXPECT_EQ(target.GetString(L"ToolpathNotes", L""), L"notes");
 }
+
+}  // namespace mcParameterRecords_test

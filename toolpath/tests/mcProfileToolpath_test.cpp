@@ -21,6 +21,8 @@
 #include "toolpath/tests/ToolpathTestJob.h"
 #include "util/utThreadPool.h"
 
+namespace mcProfileToolpath_test {
+
 using namespace archive_bytes;
 using namespace move_test;
 
@@ -556,3 +558,4 @@ TEST_F(ProfileToolpath, MovesAreTheSameWhateverTheNumberOfThreads)
     }
     utThreadPool::SetSharedThreadCount(utThreadCount());
 }
+}  // namespace mcProfileToolpath_test

@@ -7,6 +7,8 @@
 #include "util/utParameterObject.h"
 #include "util/utProfile.h"
 
+namespace mcRampingData_test {
+
 namespace {
 class Params : public utParameterObject {};
 
@@ -190,3 +192,5 @@ TEST(mcRampingData, KeysAndRegistry)
     EXPECT_FALSE(back.ReadParameters(&empty));
     EXPECT_TRUE(empty.GetParameterList().IsEmpty());
 }
+
+}  // namespace mcRampingData_test

@@ -9,6 +9,8 @@
 #include "util/utParameterObject.h"
 #include "util/utProfile.h"
 
+namespace mcSequencingData_test {
+
 namespace {
 class Params : public utParameterObject {};
 using Options = std::vector<int>;
@@ -210,3 +212,5 @@ TEST(mcTabsData, ParametersConvertTheDistanceAndTheRegistryKeepsIt)
     EXPECT_EQ(bare.GetDouble(L"tabsTabDistance", 0), 8.0);
     EXPECT_FALSE(fresh.ReadParameters(nullptr));
 }
+
+}  // namespace mcSequencingData_test

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace mcTPO_ToolpathOptimiser_test {
+
 using namespace move_test;
 
 namespace {
@@ -216,3 +218,5 @@ TEST(ToolpathOptimiser, SegmentsCarryEntryExitAndExtentsOfTheirRecords)
     EXPECT_EQ(mcMoveRecordGetEndPoint(tp->GetMoveBuffer(), tp->GetMoveBufferSize(), s.GetEndRecord()),
               (mcMovePoint{40, 0, 5, 0}));
 }
+
+}  // namespace mcTPO_ToolpathOptimiser_test

@@ -14,6 +14,8 @@
 #include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
+namespace mcToolpathBuildingBlocks_test {
+
 namespace {
 mcToolData Data(double diameter, double stepdown, double stepover)
 {
@@ -158,3 +160,5 @@ TEST_F(Draping, ContourCopiesAndTheContourGroupToolpath)
     EXPECT_NE(tp->GetTool(), nullptr);
     delete collected;
 }
+
+}  // namespace mcToolpathBuildingBlocks_test

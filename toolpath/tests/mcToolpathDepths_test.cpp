@@ -9,6 +9,8 @@
 #include "util/tests/utGermanLocale.h"
 #include "util/utParameterObject.h"
 
+namespace mcToolpathDepths_test {
+
 using namespace archive_bytes;
 
 namespace {
@@ -264,3 +266,5 @@ TEST(mcToolpathDepthData, ReadingConvertsUnitsAndFailsOnABadCount)
     EXPECT_TRUE(missing.m_readFailed);
     EXPECT_TRUE(none.GetParameterList().IsEmpty());
 }
+
+}  // namespace mcToolpathDepths_test

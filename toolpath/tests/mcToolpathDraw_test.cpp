@@ -17,6 +17,8 @@
 #include "tools/mcEndMillTool.h"
 #include "geometry/b3dRecordingView.h"
 
+namespace mcToolpathDraw_test {
+
 using namespace move_test;
 
 namespace {
@@ -276,3 +278,5 @@ TEST_F(ToolpathDrawing, ATiledJobShowsTheCurrentTileOnly)
     ASSERT_TRUE(composite.Draw(&both));
     EXPECT_EQ(both.strips.size(), 2 * 5u);
 }
+
+}  // namespace mcToolpathDraw_test

@@ -14,6 +14,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/utParameter.h"
 
+namespace mcToolpathManagerServices_test {
+
 using namespace manager_test;
 using move_test::RecordingSink;
 
@@ -330,3 +332,5 @@ TEST_F(Services, EditingOpensTheFormThatMadeTheToolpath)
     McTestAppServices().OpenJob(false);
 }
 }  // namespace
+
+}  // namespace mcToolpathManagerServices_test

@@ -10,6 +10,8 @@
 #include "toolpath/tests/ToolpathTestJob.h"
 #include "geometry/b3dDrawableList.h"
 
+namespace mcToolpathManager_test {
+
 using namespace archive_bytes;
 using namespace manager_test;
 
@@ -308,3 +310,5 @@ TEST_F(Manager, ThePanelManagerCoversTheJobAndStaysWhileWorking)
     manager.DeletePanelManager();
     EXPECT_EQ(manager.GetPanelManager(false), nullptr);
 }
+
+}  // namespace mcToolpathManager_test

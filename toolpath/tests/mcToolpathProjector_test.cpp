@@ -21,6 +21,8 @@
 #include "toolpath/mcToolpathProjectorPostProcessor.h"
 #include "toolpath/tests/ToolpathTestJob.h"
 
+namespace mcToolpathProjector_test {
+
 namespace {
 using ContourPtr = std::unique_ptr<vdContour>;
 constexpr double kSafeZ = 10.0;
@@ -287,3 +289,5 @@ TEST_F(Projection, TheSinkCollectsRunsBetweenRetractsAndKeepsARunLeftOpenAtTheEn
     EXPECT_EQ(runs->GetFirstContour()->GetEndPoint(), gePoint3(20, 5, 1));
     EXPECT_EQ(runs->GetLastContour()->GetEndPoint(), gePoint3(20, 8, 1));
 }
+
+}  // namespace mcToolpathProjector_test

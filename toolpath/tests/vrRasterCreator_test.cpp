@@ -13,6 +13,8 @@
 #include "toolpath/vrRasterCreator.h"
 #include "toolpath/vrRasterSpan.h"
 
+namespace vrRasterCreator_test {
+
 namespace {
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 constexpr double kPi = 3.14159265358979323846;
@@ -326,3 +328,5 @@ TEST(vrRasterSpan, StoresAsALineSpanUnderItsOwnClassName)
     std::unique_ptr<vdSpan> copy(span.Clone());
     EXPECT_EQ(typeid(*copy), typeid(vdLineSpan));
 }
+
+}  // namespace vrRasterCreator_test

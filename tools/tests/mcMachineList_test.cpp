@@ -6,6 +6,8 @@
 #include "util/utProfile.h"
 #include "util/tests/utTempFolder.h"
 
+namespace mcMachineList_test {
+
 namespace {
 
 struct MachineListTest : ::testing::Test {
@@ -124,3 +126,5 @@ TEST(MachineListOrder, SortsByUtf16CodeUnits)
 }
 
 }  // namespace
+
+}  // namespace mcMachineList_test

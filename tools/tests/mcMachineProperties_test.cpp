@@ -7,6 +7,8 @@
 #include "platform/CException.h"
 #include "platform/tests/ArchiveBytes.h"
 
+namespace mcMachineProperties_test {
+
 using namespace archive_bytes;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(mcMachineProperties, OtherVersionsAndShortRecordsAreRefused)
     EXPECT_EQ(m.GetBedHeight(), 20.0);
     EXPECT_FALSE(m.IsMetric());
 }
+
+}  // namespace mcMachineProperties_test

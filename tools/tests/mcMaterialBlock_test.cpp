@@ -10,6 +10,8 @@
 #include "util/tests/utGermanLocale.h"
 #include "util/utProfile.h"
 
+namespace mcMaterialBlock_test {
+
 using namespace archive_bytes;
 
 namespace {
@@ -335,3 +337,5 @@ TEST(mcMaterialBlock, ANewerOrShortRecordIsRefusedAndChangesNothing)
     EXPECT_TRUE(b.IsMetric());
     ExpectBox(b, -300, -200, -18, 300, 200, 0);
 }
+
+}  // namespace mcMaterialBlock_test

@@ -12,6 +12,8 @@
 #include "util/tests/utTempFolder.h"
 #include "util/tests/utTestStrings.h"
 
+namespace mcToolData_test {
+
 using namespace archive_bytes;
 
 namespace {
@@ -275,3 +277,5 @@ TEST(mcToolData, SettingsKeepTheNumbersAndTheClearStepoverFollowsTheStepover)
     EXPECT_EQ(mcToolData::GetToolDbDialogDouble(L"VBitAngle", 90.0), 60.0);
     EXPECT_EQ(mcToolData::GetToolDbDialogDouble(L"Missing", 90.0), 90.0);
 }
+
+}  // namespace mcToolData_test

@@ -19,6 +19,8 @@
 #include "util/utSystemError.h"
 #include "util/tests/utTempFolder.h"
 
+namespace mcToolDatabaseFile_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -330,3 +332,5 @@ TEST_F(ToolFileTest, StarterDatabaseIsBalancedAndInstalledOnlyWhereNoneIs)
 }
 
 }  // namespace
+
+}  // namespace mcToolDatabaseFile_test

@@ -15,6 +15,8 @@
 #include "tools/mcVBitTool.h"
 #include "tools/tests/mcToolTestKit.h"
 
+namespace mcToolKinds_test {
+
 using namespace archive_bytes;
 using namespace tool_kit;
 
@@ -556,3 +558,5 @@ TEST(mcToolKinds, CutShortRecordsFailAsArchiveErrors)
         }
     }
 }
+
+}  // namespace mcToolKinds_test

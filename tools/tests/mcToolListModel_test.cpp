@@ -12,6 +12,8 @@
 #include "util/utMessagePresenter.h"
 #include "util/tests/utTempFolder.h"
 
+namespace mcToolListModel_test {
+
 namespace {
 
 std::unique_ptr<mcTool> Start(const wchar_t* name, bool expanded = false)
@@ -189,3 +191,5 @@ TEST(ToolListModel, OkWritesOnlyAWholeEditableDatabase)
 }
 
 }  // namespace
+
+}  // namespace mcToolListModel_test

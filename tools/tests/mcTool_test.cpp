@@ -12,6 +12,8 @@
 #include "tools/tests/mcToolTestKit.h"
 #include "util/utParameterList.h"
 
+namespace mcTool_test {
+
 using namespace archive_bytes;
 using namespace tool_kit;
 
@@ -377,3 +379,5 @@ TEST(mcTool, LegacyTablesInTheRecordStayInUse)
     mcTool other;
     EXPECT_THROW(archive_bytes::Load(bad, [&](CArchive& ar) { other.Serialize(ar); }), CArchiveException);
 }
+
+}  // namespace mcTool_test

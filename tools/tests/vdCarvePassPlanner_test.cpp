@@ -11,6 +11,8 @@
 #include "tools/mcEndMillTool.h"
 #include "tools/mcVBitTool.h"
 
+namespace vdCarvePassPlanner_test {
+
 namespace {
 mcToolData Cutting(double diameter, double stepdown, double stepover, double clearStepover = 0.0)
 {
@@ -258,3 +260,5 @@ TEST(vdCarvePassPlanner, TakesTheLargestClearanceAndUnitsOfTheBridge)
     EXPECT_NEAR(p.GetLargestClearance(), 2.0, 1e-9);
     ExpectNear(Levels(p), {0.5, 1.0, 1.5, 2.0}, 2e-3);
 }
+
+}  // namespace vdCarvePassPlanner_test

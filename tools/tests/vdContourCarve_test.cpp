@@ -9,6 +9,8 @@
 #include "tools/mcEngravingTool.h"
 #include "tools/mcVBitTool.h"
 
+namespace vdContourCarve_test {
+
 namespace {
 using ContourPtr = std::unique_ptr<vdContour>;
 
@@ -215,3 +217,5 @@ TEST(vdContourCarve, LiftSurfacePortions)
     EXPECT_TRUE(flat->LiftSurfacePortions(1.0));
     EXPECT_TRUE(flat->IsEmpty());
 }
+
+}  // namespace vdContourCarve_test

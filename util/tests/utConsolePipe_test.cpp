@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace utConsolePipe_test {
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -118,3 +120,5 @@ TEST(utConsolePipe, ExitStatusAndInputReachTheCaller)
 }
 
 }  // namespace
+
+}  // namespace utConsolePipe_test

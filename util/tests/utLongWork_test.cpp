@@ -8,6 +8,8 @@
 
 #include "util/utLongWork.h"
 
+namespace utLongWork_test {
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -104,3 +106,5 @@ TEST(utLongWork, ProgressFollowsTheCountOfTicksNotTheClock)
     utLongWorkTick();
     EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, 0}}));
 }
+
+}  // namespace utLongWork_test

@@ -15,6 +15,8 @@
 #include "util/utParameterList.h"
 #include "util/utParameterObject.h"
 
+namespace utParameter_test {
+
 using namespace archive_bytes;
 
 namespace {
@@ -347,3 +349,5 @@ TEST(utParameterTagged, ListErrorsKeepWhatWasReadBefore)
     EXPECT_EQ(back.ReadTagged(&huge), 10);
     EXPECT_EQ(back.GetCount(), 2u);
 }
+
+}  // namespace utParameter_test

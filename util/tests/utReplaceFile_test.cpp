@@ -19,6 +19,8 @@
 #include "util/tests/utTempFolder.h"
 #include "util/utSystemError.h"
 
+namespace utReplaceFile_test {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -152,3 +154,5 @@ TEST(utReplaceFile, AFullDiskOrAReadOnlyFolderFailsWithTheSystemsReasonAndChange
     EXPECT_EQ(error, EROFS);
     EXPECT_EQ(Read(target), "G0 X0 Y0\nM30\n");
 }
+
+}  // namespace utReplaceFile_test

@@ -10,6 +10,8 @@
 
 #include "util/tests/utTempFolder.h"
 
+namespace utResourceLibrary_test {
+
 namespace {
 std::string Block(const uint8_t* block)
 {
@@ -128,3 +130,5 @@ TEST(ResourceLibrary, ErrorTexts)
     for (const auto& c : cases)
         EXPECT_EQ(utResourceLibraryErrorText(c.code, c.path), c.text) << c.code;
 }
+
+}  // namespace utResourceLibrary_test

@@ -15,6 +15,8 @@
 #include "util/utRegisterFileType.h"
 #include "util/utSystemError.h"
 
+namespace utSystemServices_test {
+
 namespace {
 std::string ReadAll(const std::filesystem::path& path)
 {
@@ -68,3 +70,4 @@ TEST(RegisterFileType, StopsSilentlyAtTheFirstFailedWrite)
     EXPECT_FALSE(RegisterFileType(L".tsk", L"../Zentu", L"Zentu file", L"", true));
 }
 
+}  // namespace utSystemServices_test

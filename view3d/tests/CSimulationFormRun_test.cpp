@@ -39,6 +39,8 @@
 #include "view3d/CSimulationForm.h"
 #include "view3d/CSimulationFormShell.h"
 
+namespace CSimulationFormRun_test {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -128,7 +130,8 @@ protected:
         CSimulationForm::Settings() = CSimulationSettings();
         CSimulationForm::Settings().defaultMaterialIndex = 0;
         CSimulationForm::Settings().animateSimulation = false;
-        utWriteProfileBool(L"Shading", L"AnimateSimulation", false);
+        // A form reads its settings back from the stored ones, which earlier tests changed.
+        CSimulationForm::SaveSettings();
         mcToolData data;
         data.SetInMM(true);
         data.SetToolDia(6.0);
@@ -516,3 +519,5 @@ TEST_F(SimulationFormTest, ColouringByToolpathPaintsTheCellsEachToolpathCutInIts
     EXPECT_EQ(pixel(97, 100), material);
     EXPECT_EQ(pixel(18, 40), material);
 }
+
+}  // namespace CSimulationFormRun_test

@@ -10,6 +10,8 @@
 #include "platform/CFile.h"
 #include "view3d/CSimulationFormLink.h"
 
+namespace CSimulationForm_test {
+
 namespace {
 std::vector<uint8_t> Store(CSimulationSettings s)
 {
@@ -150,3 +152,5 @@ TEST(CSimulationFormLink, TheStandInFindsListedTexturesUntilAFormIsInstalled)
     EXPECT_FALSE(CSimulationFormLink::Get().FindTextureByName(L"Beech", path));
     CSimulationForm::SetMaterialPaths({});
 }
+
+}  // namespace CSimulationForm_test

@@ -14,6 +14,8 @@
 #include "view3d/b3dPlane.h"
 #include "geometry/b3dRecordingView.h"
 
+namespace b3dPrimitives_test {
+
 namespace {
 
 using namespace archive_bytes;
@@ -262,3 +264,5 @@ TEST(b3dCylinder, FacetsFaceOutwardsAndDrawWithTheirState)
 }
 
 }  // namespace
+
+}  // namespace b3dPrimitives_test

@@ -9,6 +9,8 @@
 #include "view3d/b3dDisplaySource.h"
 #include "view3d/b3dScreenLayout.h"
 
+namespace b3dScreenLayout_test {
+
 namespace {
 
 using namespace archive_bytes;
@@ -136,3 +138,5 @@ TEST_F(ScreenLayoutTest, TheArchiveHoldsCountAndRectangles)
 }
 
 }  // namespace
+
+}  // namespace b3dScreenLayout_test

@@ -12,6 +12,8 @@
 #include "util/utParameter.h"
 #include "util/utParameterList.h"
 
+namespace txtAutoLayout_test {
+
 // Blocks are built with the box font (letters 0.6 wide and 1 high, advancing 1) and DejaVu Sans.
 
 namespace {
@@ -247,3 +249,5 @@ TEST(txtAutoLayout, ExplodingKeepsEachLineAtItsAnchorAsTextAtAnAnchor)
         ++i;
     }
 }
+
+}  // namespace txtAutoLayout_test

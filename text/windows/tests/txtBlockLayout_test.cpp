@@ -12,6 +12,8 @@
 #include "text/windows/txtBlock.h"
 #include "text/windows/txtCursorHitInfo.h"
 
+namespace txtBlockLayout_test {
+
 // The box font: letters are boxes 0.6 wide and 1 high, 0.2 after their pen, advancing 1; a space
 // advances 0.5. A block's first ink starts at its line start.
 
@@ -265,3 +267,5 @@ TEST(txtBlockLayout, VectorsAlternateDirectionLineByLine)
     EXPECT_NEAR(x[2], 1.0, 1e-9);  // the second line from its last character back
     EXPECT_NEAR(x[3], 0.0, 1e-9);
 }
+
+}  // namespace txtBlockLayout_test

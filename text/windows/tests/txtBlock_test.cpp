@@ -9,6 +9,8 @@
 #include "text/txtTtfFont.h"
 #include "text/windows/txtBlock.h"
 
+namespace txtBlock_test {
+
 namespace {
 
 std::unique_ptr<txtBlock> Block(const std::wstring& text, double size = 1.0)
@@ -165,3 +167,5 @@ TEST(txtBlock, ExplodeGivesOneBlockPerLineWithWordsAtItsPlace)
     EXPECT_EQ(Block(L"\n\n")->ExplodeLines(), nullptr);
     EXPECT_EQ(txtBlock().ExplodeLines(), nullptr);
 }
+
+}  // namespace txtBlock_test

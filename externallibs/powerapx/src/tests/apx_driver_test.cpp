@@ -9,6 +9,8 @@
 #include "externallibs/powerapx/src/curve_approximation.h"
 #include "externallibs/powerapx/src/tests/apx_test_util.h"
 
+namespace apx_driver_test {
+
 using namespace apx;
 
 namespace {
@@ -168,3 +170,5 @@ TEST(ApxDriver, TransitionsRoundCornersAndKeepTheBand) {
     }
     EXPECT_GT(arcsWith, arcsWithout) << arcsWith << " " << arcsWithout;
 }
+
+}  // namespace apx_driver_test

@@ -21,6 +21,8 @@
 
 #include "externallibs/powerapx/src/curve_approximation.h"
 
+namespace apx_golden_test {
+
 namespace {
 
 using std::numbers::pi;
@@ -296,3 +298,5 @@ TEST(ApxGolden, FittedOutputMatchesTheStoredRecordsBitForBit) {
 }
 
 }  // namespace
+
+}  // namespace apx_golden_test

@@ -8,6 +8,8 @@
 
 #include "externallibs/powerapx/src/apx_curveset.h"
 
+namespace curve_approximation_test {
+
 using namespace apx;
 
 namespace {
@@ -395,3 +397,5 @@ TEST(CurveApproximation, PreparedCurvesKeepTheirBandsForInspection) {
         }
     }
 }
+
+}  // namespace curve_approximation_test

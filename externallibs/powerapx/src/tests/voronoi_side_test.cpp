@@ -15,6 +15,8 @@
 #include "externallibs/powerapx/src/apx_curveset.h"
 #include "externallibs/powerapx/src/curve_approximation.h"
 
+namespace voronoi_side_test {
+
 using namespace apx;
 
 namespace {
@@ -525,3 +527,5 @@ TEST(VoronoiSide, TwoSidedRunsAddCircleWallsAboutInputPoints) {
     // outer curve's four corners.
     EXPECT_EQ(circleWalls, 4);
 }
+
+}  // namespace voronoi_side_test
