@@ -10,6 +10,7 @@
 
 #include "geometry/geBox2.h"
 #include "geometry/gePoint3.h"
+#include "platform/LargeBuffer.h"
 
 namespace {
 // A 16.16 fixed-point value holds cell indices from -32768 to 32767.
@@ -48,12 +49,18 @@ cmMeshModel::cmMeshModel(const geBox2& box, double cellSize)
     }
 }
 
-bool cmMeshModel::AllocateValues(int columns, int rows)
+bool cmMeshModel::AllocateValues(int columns, int rows, float value)
 {
     if (columns <= 0 || rows <= 0 || int64_t{columns} * rows > kMaxCells)
         return false;
     try {
-        std::vector<float> values(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+        // A large grid sits on huge pages before it is first touched: filling it is then not a
+        // page fault every 4 KB.
+        const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+        std::vector<float> values;
+        values.reserve(cells);
+        AdviseHugePages(values.data(), cells * sizeof(float));
+        values.resize(cells, value);
         m_heights.swap(values);
     } catch (const std::bad_alloc&) {
         return false;
@@ -72,12 +79,12 @@ bool cmMeshModel::Initialise(int columns, int rows, float width, float height)
     m_cellWidth = columns != 0 ? m_width / static_cast<float>(columns) : 0.0f;
     m_cellHeight = rows != 0 ? m_height / static_cast<float>(rows) : 0.0f;
     m_originX = m_originY = 0.0f;
-    if (!AllocateValues(columns, rows)) {
+    // The cells are made at NoHeight: one pass over a large grid's fresh memory, not two.
+    if (!AllocateValues(columns, rows, NoHeight)) {
         m_heights.clear();
         InvalidateHeightRange();
         return false;
     }
-    std::fill(m_heights.begin(), m_heights.end(), NoHeight);
     InvalidateHeightRange();
     return true;
 }

@@ -188,7 +188,8 @@ public:
     float m_maximum = NoHeight;
 
 private:
-    bool AllocateValues(int columns, int rows);
+    // columns x rows cells of value; false (the cells as they were) when that many cannot be had.
+    bool AllocateValues(int columns, int rows, float value = 0.0f);
     std::unique_ptr<cmMeshModel> CopyCellsInto(std::unique_ptr<cmMeshModel> copy, int firstColumn, int firstRow,
                                                int lastColumn, int lastRow) const;
     bool ScanRange(float& minimum, float& maximum, const cmCellRect& rect, bool skipNaN) const;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(vdContourTree, CObject)
 
@@ -153,6 +154,18 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
         return a->GetArea() < b->GetArea();
     });
 
+    // Whether each contour can hold others, and its extents grown by the tolerance: found once
+    // for every contour rather than once for every smaller one.
+    std::vector<char> closed(sorted.size(), 0);
+    std::vector<geBox2> boxes(sorted.size());
+    for (size_t k = 0; k < sorted.size(); ++k) {
+        const vdContour* contour = sorted[k]->GetContour();
+        closed[k] = !contour->IsEmpty() && contour->IsClosed();
+        if (closed[k]) {
+            boxes[k] = contour->GetExtents();
+            boxes[k].Inflate(m_tolerance);
+        }
+    }
     for (size_t i = 0; i < sorted.size() && !m_error; ++i) {
         if (progress && !progress->Poll()) {
             m_error = true;
@@ -160,18 +173,12 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
         }
         vdContourTreeNode* node = sorted[i];
         vdContourTreeNode* parent = nullptr;
-        const vdContour* contour = node->GetContour();
-        if (contour->IsClosed() && !contour->IsEmpty()) {
+        if (closed[i]) {
             const gePoint2 p = node->GetTestPoint();
             for (size_t j = i + 1; j < sorted.size(); ++j) {
                 vdContourTreeNode* candidate = sorted[j];
-                const vdContour* around = candidate->GetContour();
-                if (around->IsEmpty() || !around->IsClosed())
-                    continue;
                 // The extents turn most candidates away before a tester is built for them.
-                geBox2 box = around->GetExtents();
-                box.Inflate(m_tolerance);
-                if (!box.Contains(p))
+                if (!closed[j] || !boxes[j].Contains(p))
                     continue;
                 const vdPointInContourTester* tester = candidate->GetTester(m_tolerance, 0.0);
                 if (tester && tester->Contains(p)) {

@@ -1,6 +1,7 @@
 #include "operations/ProfileBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "util/utAppServices.h"
@@ -8,6 +9,7 @@
 #include "document/bcdToolpathLink.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/veEntityGroupDrawing.h"
+#include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiSelectionChangeSuppressor.h"
@@ -23,6 +25,14 @@ namespace {
 constexpr unsigned kStyle = 0x80;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
+
+// Whether leaving out the open contours (and the closed ones without area) leaves them all.
+bool NoneOpenOrFlat(const vdContourGroup& group)
+{
+    return std::all_of(group.GetContours().begin(), group.GetContours().end(), [](const vdContour* c) {
+        return c->IsClosed() && std::abs(c->GetSignedArea()) >= 1e-9;
+    });
+}
 }  // namespace
 
 bool ProfileDocumentTabs::HasTabs() const
@@ -64,6 +74,15 @@ bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileP
     if (record.m_type != mcProfileOnVector) {
         GroupPtr probe(doc.ContoursFromEntityGroup(gathered.vectors.get(), nullptr, false, false, true));
         hasClosed = probe && probe->CountOpen() < probe->GetCount();
+        // A silent gathering asks nothing: when leaving out the open vectors leaves out none, it
+        // would gather the probe's contours again.
+        if (!interactive && (!hasClosed || NoneOpenOrFlat(*probe))) {
+            if (!probe)
+                return false;
+            probe->SetZ(0.0);
+            gathered.contours = std::move(probe);
+            return true;
+        }
     }
     return gathered.TakeContours(doc, interactive, hasClosed);
 }

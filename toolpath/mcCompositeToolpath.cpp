@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <memory>
 
 #include "platform/CArchive.h"
@@ -14,6 +15,7 @@
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcSimulationState.h"
+#include "util/utThreadPool.h"
 
 IMPLEMENT_SERIAL(mcCompositeToolpath, mcToolpath, 1)
 
@@ -29,6 +31,20 @@ struct ReadingLevel {
 mcTPO_Point ToTPO(const mcMovePoint& p)
 {
     return {p.x, p.y, p.z, p.a};
+}
+
+// Below this many children a walk of each one's moves is not worth handing to the threads.
+constexpr size_t kChildrenSideBySide = 16;
+
+// work(i) for every child index: on the program's threads when there are many children.
+void ForEachChildIndex(size_t count, const std::function<void(int)>& work)
+{
+    if (count >= kChildrenSideBySide) {
+        utThreadPool::Shared().Run(static_cast<int>(count), work);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        work(static_cast<int>(i));
 }
 }  // namespace
 
@@ -110,18 +126,21 @@ bool mcCompositeToolpath::OptimiseChildOrder(const mcSequencingData& data, const
     if (m_children.size() < 2)
         return true;
     m_stats.valid = 0;
-    std::vector<std::unique_ptr<mcTPO_SegmentMcCompositeToolpath>> segments;
-    std::vector<mcTPO_Segment*> list;
-    for (mcToolpath* child : m_children) {
+    std::vector<std::unique_ptr<mcTPO_SegmentMcCompositeToolpath>> segments(m_children.size());
+    // Each child's ends and extents come from a walk of its own moves: side by side.
+    ForEachChildIndex(m_children.size(), [&](int i) {
+        mcToolpath* child = m_children[static_cast<size_t>(i)];
         auto seg = std::make_unique<mcTPO_SegmentMcCompositeToolpath>();
         seg->m_start = ToTPO(child->GetFirstCutPosition());
         seg->m_end = ToTPO(child->GetEndPosition());
         seg->m_extents = child->GetCutExtents2D();
         seg->m_toolpath = child;
         seg->m_item = child;
+        segments[static_cast<size_t>(i)] = std::move(seg);
+    });
+    std::vector<mcTPO_Segment*> list;
+    for (const auto& seg : segments)
         list.push_back(seg.get());
-        segments.push_back(std::move(seg));
-    }
     mcTPO_Optimiser optimiser;
     if (optimiser.Optimise(list, data, ToTPO(GetHome()))) {
         if (std::unique_ptr<std::vector<mcTPO_Segment*>> ordered = optimiser.GetOrderedSegments()) {
@@ -159,6 +178,8 @@ void mcCompositeToolpath::InvalidateBoundingBox()
 void mcCompositeToolpath::ComputeBounds()
 {
     m_boundingBox.Reset();
+    // Each child fills its own box from its own moves: side by side, then added in order.
+    ForEachChildIndex(m_children.size(), [&](int i) { m_children[static_cast<size_t>(i)]->GetBoundingBox(); });
     for (mcToolpath* child : m_children)
         m_boundingBox.AddBox(child->GetBoundingBox());
 }

@@ -1,6 +1,8 @@
 #include "toolpath/mcMoveBuffer.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +41,11 @@ mcMoveCursor::mcMoveCursor(int size)
 
 uint8_t* mcMoveCursor::Reserve(int offset, int count)
 {
+    if (m_grows && offset >= 0 && count >= 0 && offset > GetSize() - count) {
+        const size_t needed = static_cast<size_t>(offset) + static_cast<size_t>(count);
+        if (needed <= static_cast<size_t>(INT_MAX))
+            m_data.resize(std::max(needed, std::min<size_t>(2 * m_data.size(), INT_MAX)));
+    }
     if (offset < 0 || count < 0 || offset > GetSize() - count) {
         m_overflow = true;
         return nullptr;

@@ -46,11 +46,15 @@ constexpr int mcMinMoveBufferSize = 9;
 
 // The fixed-size block a filling pass writes into. A write that would pass the end writes
 // nothing and marks the cursor overflowed: the builder then drops the buffer.
+// A growing cursor instead takes whatever is written, for a piece of moves made apart whose
+// size is not known beforehand: Data() then holds at least the bytes written.
 class mcMoveCursor {
 public:
     // The block starts zeroed; a large one is asked to sit on huge pages first, so that zeroing
     // megabytes of fresh memory is not a page fault every 4 KB.
     explicit mcMoveCursor(int size);
+    struct Growing {};
+    explicit mcMoveCursor(Growing) : m_grows(true) {}
     uint8_t* Reserve(int offset, int count);
     bool Overflowed() const { return m_overflow; }
     int GetSize() const { return static_cast<int>(m_data.size()); }
@@ -59,6 +63,7 @@ public:
 private:
     std::vector<uint8_t> m_data;
     bool m_overflow = false;
+    bool m_grows = false;
 };
 
 // One record as a walk sees it.

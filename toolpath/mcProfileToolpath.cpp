@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
@@ -12,6 +14,7 @@
 #include "platform/CException.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcLeadData.h"
+#include "util/utThreadPool.h"
 
 IMPLEMENT_SERIAL(mcProfileToolpath, mcToolpath, 1)
 
@@ -336,10 +339,26 @@ struct mcProfileToolpath::Build {
         RampMoves(c, rampTarget, drop);
     }
 
-    void CutContour(vdContour& c, const std::vector<double>& depths)
+    // Where the link to a contour goes: above its start at the safe Z.
+    mcMovePoint Above(const vdContour& c) const
     {
         const gePoint3 s = c.GetStartPoint();
-        Link({static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(tp.m_posData.GetSafeZ()), 0.0f});
+        return {static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(tp.m_posData.GetSafeZ()), 0.0f};
+    }
+
+    // Where a link to that point leaves the tool when it had to move there.
+    mcMovePoint AfterLink(const mcMovePoint& above) const { return {above.x, above.y, above.z, tp.m_posData.m_homeA}; }
+
+    void CutContour(vdContour& c, const std::vector<double>& depths)
+    {
+        Link(Above(c));
+        CutFromAbove(c, depths);
+    }
+
+    // The contour's moves after the link to it: they depend on the contour and on where the
+    // link left the tool, nothing else.
+    void CutFromAbove(vdContour& c, const std::vector<double>& depths)
+    {
         Mark(mcMoveContourStart);
         float previous = startZ;
         const bool lapsOnLastOnly = ramping.UsesWholeContour() && c.IsClosed();
@@ -356,6 +375,13 @@ struct mcProfileToolpath::Build {
         Mark(mcMoveContourEnd);
     }
 };
+
+namespace {
+bool SameBits(const mcMovePoint& a, const mcMovePoint& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
 
 mcProfileToolpath::mcProfileToolpath() = default;
 
@@ -386,6 +412,26 @@ mcProfileToolpath::mcProfileToolpath(const std::wstring& name, mcTool* tool, con
     vdContourGroup& work = withLeads ? *withLeads : *contours;
 
     mcRampingData ramp = ramping;
+    if (!ramp.m_doRamping && !fluting && CanBuildSideBySide(work)) {
+        // Without ramps the contours are not changed by their moves: the first pass only places
+        // the starts, and each contour's moves can be made apart and joined in order.
+        PlaceStarts(work, optimiseStarts);
+        if (cutContours)
+            *cutContours = work.Clone();
+        PlaceStarts(work, optimiseStarts);
+        std::vector<uint8_t> moves = BuildMovesSideBySide(work, ramp);
+        if (moves.size() <= static_cast<size_t>(mcMinMoveBufferSize)) {
+            if (cutContours) {
+                delete *cutContours;
+                *cutContours = nullptr;
+            }
+            return;
+        }
+        SetMoveBuffer(std::move(moves));
+        if (reversed)
+            Orient(*contours, optimiseStarts);
+        return;
+    }
     int size = BuildMoves(work, nullptr, optimiseStarts, ramp, true, fluting);
     if (size <= mcMinMoveBufferSize)
         return;
@@ -422,18 +468,8 @@ int mcProfileToolpath::BuildMoves(vdContourGroup& contours, mcMoveCursor* buffer
                                   mcRampingData& ramping, bool firstPass, bool fluting) const
 {
     Build b(*this, buffer, ramping, firstPass, fluting);
-    const bool metric = m_posData.m_inMM;
-    b.pointTol = metric ? 0.001 : 0.001 / 25.4;
-    b.profileTol = m_tolerance;
-    b.flatTol = m_tolerance;
-    if (!(b.flatTol > 0.0)) {
-        b.flatTol = m_tool ? m_tool->GetRadius(metric) / 100.0 : 0.0;
-        if (!(b.flatTol > 0.0))
-            b.flatTol = 10.0 * b.pointTol;
-    }
+    SetTolerances(b);
     const std::vector<double>& depths = m_data.m_passDepths;
-    b.startZ = mcDepthToZ(m_data.m_startDepth);
-    b.finalZ = mcDepthToZ(depths.empty() ? 0.0 : depths.back());
     const mcMovePoint home{m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ, m_posData.m_homeA};
     b.current = home;
     b.Mark(mcMoveToolpathStart);
@@ -451,6 +487,110 @@ int mcProfileToolpath::BuildMoves(vdContourGroup& contours, mcMoveCursor* buffer
     }
     b.offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, b.offset);
     return b.offset;
+}
+
+void mcProfileToolpath::SetTolerances(Build& b) const
+{
+    const bool metric = m_posData.m_inMM;
+    b.pointTol = metric ? 0.001 : 0.001 / 25.4;
+    b.profileTol = m_tolerance;
+    b.flatTol = m_tolerance;
+    if (!(b.flatTol > 0.0)) {
+        b.flatTol = m_tool ? m_tool->GetRadius(metric) / 100.0 : 0.0;
+        if (!(b.flatTol > 0.0))
+            b.flatTol = 10.0 * b.pointTol;
+    }
+    const std::vector<double>& depths = m_data.m_passDepths;
+    b.startZ = mcDepthToZ(m_data.m_startDepth);
+    b.finalZ = mcDepthToZ(depths.empty() ? 0.0 : depths.back());
+}
+
+bool mcProfileToolpath::CanBuildSideBySide(const vdContourGroup& contours)
+{
+    return contours.GetCount() > 1 && utThreadPool::Shared().ThreadCount() > 1 && !utThreadPool::InTask();
+}
+
+void mcProfileToolpath::PlaceStarts(vdContourGroup& contours, bool optimise) const
+{
+    if (!optimise)
+        return;
+    gePoint2 from(m_posData.m_homeX, m_posData.m_homeY);
+    for (vdContour* c : contours.GetContours()) {
+        if (c->IsEmpty())
+            continue;
+        if (c->IsClosed())
+            c->SetStartNearest(from);
+        from = c->GetEndPoint().XY();
+    }
+}
+
+std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& contours, mcRampingData& noRamp) const
+{
+    const std::vector<vdContour*> list(contours.GetContours().begin(), contours.GetContours().end());
+    const std::vector<double>& depths = m_data.m_passDepths;
+
+    // Each contour's moves from where the link to it leaves the tool when it had to move there.
+    struct Piece {
+        std::vector<uint8_t> bytes;
+        mcMovePoint entry, exit;
+    };
+    std::vector<Piece> pieces(list.size());
+    utThreadPool::Shared().Run(static_cast<int>(list.size()), [&](int i) {
+        vdContour& c = *list[static_cast<size_t>(i)];
+        if (c.IsEmpty())
+            return;
+        Piece& piece = pieces[static_cast<size_t>(i)];
+        mcMoveCursor cursor{mcMoveCursor::Growing{}};
+        Build b(*this, &cursor, noRamp, false, false);
+        SetTolerances(b);
+        piece.entry = b.AfterLink(b.Above(c));
+        b.current = piece.entry;
+        b.CutFromAbove(c, depths);
+        cursor.Data().resize(static_cast<size_t>(b.offset));
+        piece.bytes = std::move(cursor.Data());
+        piece.exit = b.current;
+    });
+
+    // The links joined with the pieces, once measuring and once writing. A link that leaves the
+    // tool elsewhere (the previous contour ended right above this one's start) makes that
+    // contour's moves again from there.
+    const mcMovePoint home{m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ, m_posData.m_homeA};
+    std::vector<std::pair<uint8_t*, size_t>> places(list.size(), {nullptr, 0});  // where each piece goes
+    auto join = [&](mcMoveCursor* buffer) {
+        Build b(*this, buffer, noRamp, false, false);
+        SetTolerances(b);
+        b.current = home;
+        b.Mark(mcMoveToolpathStart);
+        for (size_t i = 0; i < list.size(); ++i) {
+            vdContour& c = *list[i];
+            if (c.IsEmpty())
+                continue;
+            const Piece& piece = pieces[i];
+            b.Link(b.Above(c));
+            if (!SameBits(b.current, piece.entry)) {
+                b.CutFromAbove(c, depths);
+                continue;
+            }
+            const int size = static_cast<int>(piece.bytes.size());
+            if (buffer)
+                places[i] = {buffer->Reserve(b.offset, size), piece.bytes.size()};
+            b.offset += size;
+            b.current = piece.exit;
+        }
+        b.offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, b.offset);
+        return b.offset;
+    };
+    const int size = join(nullptr);
+    mcMoveCursor cursor(size);
+    if (cursor.GetSize() != size || join(&cursor) != size || cursor.Overflowed())
+        return {};
+    utThreadPool::Shared().Run(static_cast<int>(list.size()), [&](int i) {
+        Piece& piece = pieces[static_cast<size_t>(i)];
+        if (const auto [to, count] = places[static_cast<size_t>(i)]; to)
+            std::memcpy(to, piece.bytes.data(), count);
+        std::vector<uint8_t>().swap(piece.bytes);
+    });
+    return std::move(cursor.Data());
 }
 
 void mcProfileToolpath::Serialize(CArchive& ar)

@@ -3,6 +3,7 @@
 // Z, a plunge or a ramp into every pass, the lap at the pass level with the tool lifted over
 // holding tabs, and a retract. The moves are made once, when the toolpath is constructed.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "geometry/gePoint3.h"
@@ -38,6 +39,16 @@ private:
     struct Build;
     int BuildMoves(vdContourGroup& contours, mcMoveCursor* buffer, bool optimise, mcRampingData& ramping,
                    bool firstPass, bool fluting) const;
+    void SetTolerances(Build& b) const;
+    // Whether the moves of the contours are worth making side by side (several contours, several
+    // threads, not inside a piece of another run).
+    static bool CanBuildSideBySide(const vdContourGroup& contours);
+    // What a pass without ramps does to the contours: each closed one starts nearest to where the
+    // one before ended (from home for the first).
+    void PlaceStarts(vdContourGroup& contours, bool optimise) const;
+    // Every move with ramping off (noRamp), each contour's made on its own on the program's threads and joined
+    // in order: the same bytes as one pass of BuildMoves. Empty when the block could not be made.
+    std::vector<uint8_t> BuildMovesSideBySide(vdContourGroup& contours, mcRampingData& noRamp) const;
     // Reverses the contours as the profile's direction asks.
     void Orient(vdContourGroup& contours, bool optimiseStarts) const;
 

@@ -161,6 +161,29 @@ TEST_F(ProfileBuilder, OutsideProfileCutsThreeLapsAtTheToolRadius)
     EXPECT_TRUE(responder.Shown().empty());
 }
 
+// Beside the selected rectangle an open line: a silent outside profile leaves it out, as one that
+// asks about it would.
+TEST_F(ProfileBuilder, ASilentOutsideProfileLeavesOutOpenVectors)
+{
+    auto select = [&](vdContour* c) {
+        auto* object = new vcCadContour(c);
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        doc->GetSelectionList().Add(object, true, false);
+    };
+    auto* open = new vdContour(1, 0.001);
+    open->MoveTo(10, 10);
+    open->LineTo(50, 10);
+    select(open);
+    mcToolpath* toolpath = Build(false);
+    ASSERT_NE(toolpath, nullptr);
+    const geBox2 cut = toolpath->GetCutExtents2D();
+    EXPECT_NEAR(cut.minX, 97.0, 0.01);
+    EXPECT_NEAR(cut.minY, 72.0, 0.01);
+    EXPECT_NEAR(cut.maxX, 203.0, 0.01);
+    EXPECT_NEAR(cut.maxY, 128.0, 0.01);
+    EXPECT_TRUE(responder.Shown().empty());
+}
+
 TEST_F(ProfileBuilder, DepthsFollowTheZOriginAndTheStepdown)
 {
     record.m_type = mcProfileInside;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -17,6 +19,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/tests/MoveTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
+#include "util/utThreadPool.h"
 
 namespace mcProfileToolpath_test {
 
@@ -69,6 +72,15 @@ struct Profile {
         data.m_profileType = mcProfileOnVector;
         data.m_cutDirection = 1;
         data.m_passDepths = depths;
+    }
+    // A straight lead-in at right angles, on the outside.
+    void LeadIn(double length)
+    {
+        data.m_profileType = mcProfileOutside;
+        leads.m_doLeadIn = true;
+        leads.m_leadType = mcLeadLine;
+        leads.m_leadLength = length;
+        leads.m_linearAngle = 90.0;
     }
     void Ramp(int type, double distance = 0.0)
     {
@@ -327,12 +339,8 @@ TEST_F(ProfileToolpath, LeadsAreCutAndHandedBack)
     vdContourGroup group;
     group.AddContour(Square(0, 0, 40));
     Profile s({2});
-    s.data.m_profileType = mcProfileOutside;
+    s.LeadIn(5.0);
     s.data.m_cutDirection = 1;
-    s.leads.m_doLeadIn = true;
-    s.leads.m_leadType = mcLeadLine;
-    s.leads.m_leadLength = 5.0;
-    s.leads.m_linearAngle = 90.0;
     bool trimmed = true;
     vdContourGroup* cut = nullptr;
     auto tp = Make(group, s, &trimmed, &cut);
@@ -469,4 +477,85 @@ TEST_F(ProfileToolpath, ArcsUnderATabStayArcsOnEveryPass)
     }
 }
 
+// Several threads make each contour's moves apart and join them; one thread makes them in one
+// pass. Contours of different lengths (a tab, arcs, open ones), one of which ends a hair beside
+// where the next starts, so that the link to it does not move the tool and its moves start from
+// that end: the bytes and the contours as cut must not depend on the number of threads.
+TEST_F(ProfileToolpath, MovesAreTheSameWhateverTheNumberOfThreads)
+{
+    auto contours = [] {
+        auto group = std::make_unique<vdContourGroup>();
+        group->AddContour(SquareWithTab());
+        group->AddContour(Square(100, 0, 10));
+        group->AddContour(vdContour::CreateCircle(200, 50, 25, 0.001, 0));
+        auto* ring = new vdContour(1, 0.001);
+        ring->MoveTo(400, 200);
+        for (int i = 1; i <= 60; ++i) {
+            const double a = 2.0 * 3.14159265358979 * i / 60;
+            const gePoint2 p(350 + 50 * std::cos(a), 200 + 50 * std::sin(a));
+            if (i % 2)
+                ring->LineTo(p);
+            else
+                ring->ArcTo(p, 0.1);
+        }
+        group->AddContour(ring);
+        auto* first = new vdContour(1, 0.001);
+        first->MoveTo(300, 0);
+        first->LineTo(350, 0.000001);
+        group->AddContour(first);
+        auto* next = new vdContour(1, 0.001);
+        next->MoveTo(350, 0);
+        next->LineTo(350, 60);
+        next->LineTo(320, 90);
+        group->AddContour(next);
+        return group;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Profile&)> set;
+    };
+    const Case cases[] = {
+        {"on the vectors, arcs kept whole", [](Profile&) {}},
+        {"starts moved nearest, arcs flattened",
+         [](Profile& s) {
+             s.optimise = true;
+             s.tolerance = 0.0;
+         }},
+        {"outside, reversed, with lead-ins",
+         [](Profile& s) {
+             s.LeadIn(3.0);
+             s.data.m_cutDirection = 0;
+         }},
+        {"ramped", [](Profile& s) { s.Ramp(mcRampStraight, 8.0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile s({2, 4, 6});
+        c.set(s);
+        std::vector<uint8_t> first;
+        std::vector<gePoint3> firstStarts;
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            utThreadPool::SetSharedThreadCount(threads);
+            auto group = contours();
+            vdContourGroup* cut = nullptr;
+            auto tp = Make(*group, s, nullptr, &cut);
+            std::unique_ptr<vdContourGroup> owned(cut);
+            ASSERT_NE(cut, nullptr);
+            ASSERT_GT(tp->GetMoveBufferSize(), 1000);
+            const std::vector<uint8_t> bytes(tp->GetMoveBuffer(), tp->GetMoveBuffer() + tp->GetMoveBufferSize());
+            std::vector<gePoint3> starts;
+            for (const vdContour* k : cut->GetContours())
+                starts.push_back(k->GetStartPoint());
+            if (threads == 1) {
+                first = bytes;
+                firstStarts = starts;
+                continue;
+            }
+            EXPECT_TRUE(bytes == first);
+            EXPECT_TRUE(starts == firstStarts);
+        }
+    }
+    utThreadPool::SetSharedThreadCount(utThreadCount());
+}
 }  // namespace mcProfileToolpath_test
