@@ -11,6 +11,7 @@
 #include "platform/vcKeyState.h"
 #include "forms/tests/XScreenshot.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/tests/ImportedCut.h"
 #include "operations/uiImportedToolpathFormWindow.h"
 #include "view3d/windows/CSimulationFormWindow.h"
 #include "toolpath/mcMoveBuffer.h"
@@ -31,25 +32,7 @@ using F = uiImportedToolpathForm;
 
 mcToolpath* Cut(float z)
 {
-    mcToolData data;
-    data.SetInMM(true);
-    data.SetToolDia(6);
-    data.SetStepdown(2);
-    data.SetStepover(2.4);
-    data.SetFeedRate(1000);
-    data.SetPlungeRate(300);
-    data.SetSpindleSpeed(18000);
-    data.SetName("Mill 6");
-    mcToolpathPosData pos;
-    GetGlobalToolpathPosData(pos);
-    const float safe = static_cast<float>(pos.GetSafeZ());
-    auto* tp = new mcToolpath(L"Brought in", new mcEndMillTool(data), pos, nullptr);
-    tp->SetMoveBuffer(move_test::Buffer({{mcMoveToolpathStart, {0, 0, safe, 0}, {0, 0, safe, 0}},
-                                         {mcMoveTypeRapid, {0, 0, safe, 0}, {10, 10, safe, 0}},
-                                         {mcMoveTypePlunge, {10, 10, safe, 0}, {10, 10, z, 0}},
-                                         {mcMoveTypeFeed, {10, 10, z, 0}, {50, 10, z, 0}},
-                                         {mcMoveTypeRetract, {50, 10, z, 0}, {50, 10, safe, 0}},
-                                         {mcMoveToolpathEnd, {}, {}}}));
+    mcToolpath* tp = ImportedCut(L"Brought in", z);
     tp->SetString(L"EditingDialog", L"uiProfileMachineForm");
     return tp;
 }

@@ -8,6 +8,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/tests/ImportedCut.h"
 #include "operations/tests/MachiningJob.h"
 #include "toolpath/mcMoveBuffer.h"
 #include "toolpath/mcToolpath.h"
@@ -27,28 +28,7 @@ namespace {
 // surface, between rapids at the job's safe Z.
 mcToolpath* Imported(double depth)
 {
-    mcToolData data;
-    data.SetInMM(true);
-    data.SetToolDia(6);
-    data.SetStepdown(2);
-    data.SetStepover(2.4);
-    data.SetFeedRate(1000);
-    data.SetPlungeRate(300);
-    data.SetSpindleSpeed(18000);
-    data.SetName("Mill 6");
-    mcToolpathPosData pos;
-    GetGlobalToolpathPosData(pos);
-    const float safe = static_cast<float>(pos.GetSafeZ()), z = static_cast<float>(-depth);
-    auto* tp = new mcToolpath(L"Imported", new mcEndMillTool(data), pos, nullptr);
-    const std::vector<move_test::Rec> recs = {
-        {mcMoveToolpathStart, {0, 0, safe, 0}, {0, 0, safe, 0}},
-        {mcMoveTypeRapid, {0, 0, safe, 0}, {10, 10, safe, 0}},
-        {mcMoveTypePlunge, {10, 10, safe, 0}, {10, 10, z, 0}},
-        {mcMoveTypeFeed, {10, 10, z, 0}, {50, 10, z, 0}},
-        {mcMoveTypeRetract, {50, 10, z, 0}, {50, 10, safe, 0}},
-        {mcMoveToolpathEnd, {}, {}}};
-    tp->SetMoveBuffer(move_test::Buffer(recs));
-    return tp;
+    return ImportedCut(L"Imported", static_cast<float>(-depth));
 }
 
 double FeedZ(mcToolpath& toolpath)
