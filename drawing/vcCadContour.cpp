@@ -324,10 +324,10 @@ void vcCadContour::Serialize(CArchive& ar)
     vcCadObject::Serialize(ar);
     if (ar.IsStoring()) {
         ar << int32_t(2);
-        ar.WriteObject(m_contour);
+        ar.WriteOwnedObject(m_contour);
         ar << static_cast<int32_t>(m_tabs.size());
         for (const vcToolpathTab* tab : m_tabs)
-            ar.WriteObject(tab);
+            ar.WriteOwnedObject(tab);
         return;
     }
     int32_t version = 0;

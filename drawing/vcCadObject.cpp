@@ -170,7 +170,7 @@ void vcCadObject::Serialize(CArchive& ar)
         WriteUuid(ar, m_layerId);
         ar << m_colour << m_reserved << m_flags << (m_state & ~uint32_t(vcStateSelected)) << m_editCount
            << m_legacyId;
-        ar.WriteObject(m_parameters.get());
+        ar.WriteOwnedObject(m_parameters.get());
         ar << m_sheetIndex;
         return;
     }

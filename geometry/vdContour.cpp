@@ -349,7 +349,7 @@ void vdContour::Serialize(CArchive& ar)
         ar << int32_t(3) << m_id << m_tolerance << m_areaValid << m_signedArea << m_forcedOpen
            << static_cast<int32_t>(m_spans.size());
         for (const vdSpan* span : m_spans)
-            ar << span;
+            ar.WriteOwnedObject(span);
         uint8_t uuid[16];
         utUuidToBytes(m_uuid, uuid);
         ar.Write(uuid, 16);

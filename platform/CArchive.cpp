@@ -371,11 +371,14 @@ CArchive& CArchive::operator>>(std::wstring& s)
 
 // ---- objects ----------------------------------------------------------------------------------
 
-void CArchive::Enter(const void* written)
+void CArchive::Enter(const void* written, bool listed)
 {
     if (m_written.Size() >= kMaxIndex)
         throw CArchiveException(CArchiveException::genericException, "too many objects in one archive");
-    m_written.Add(written);
+    if (listed)
+        m_written.Add(written);
+    else
+        m_written.AddUnlisted();
 }
 
 void CArchive::WriteTag(uint32_t index, bool isClass)
@@ -421,6 +424,18 @@ void CArchive::WriteObject(const CObject* obj)
     // owner further up) is written as a reference.
     Enter(obj);
     // Serialize is not const, but storing does not change the object.
+    const_cast<CObject*>(obj)->Serialize(*this);
+}
+
+void CArchive::WriteOwnedObject(const CObject* obj)
+{
+    CheckStoring();
+    if (!obj) {
+        *this << kNullTag;
+        return;
+    }
+    WriteClass(obj->GetRuntimeClass());
+    Enter(obj, false);
     const_cast<CObject*>(obj)->Serialize(*this);
 }
 

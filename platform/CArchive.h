@@ -82,6 +82,11 @@ public:
     // whether the object was made by this call (false for null and for back-references), so an
     // owner can refuse a reference to an object someone else already owns.
     void WriteObject(const CObject* obj);
+    // An object only its owner holds, which the owner's reader refuses to take by reference
+    // (a span of a contour, a contour of a drawing object): the same bytes as WriteObject, but
+    // the object is not entered in the table of what was written (only its index is taken), since
+    // nothing may refer to it again. Writing it twice writes it whole twice.
+    void WriteOwnedObject(const CObject* obj);
     CObject* ReadObject(const CRuntimeClass* expected, bool* created = nullptr);
     void WriteClass(const CRuntimeClass* cls);
     const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, uint16_t* schema = nullptr);
@@ -101,8 +106,8 @@ private:
     void WriteTag(uint32_t index, bool isClass);
     void CheckLoading() const;
     void CheckStoring() const;
-    // Enters what is about to be written under the next index.
-    void Enter(const void* written);
+    // Enters what is about to be written under the next index (listed: found again by address).
+    void Enter(const void* written, bool listed = true);
     const CRuntimeClass* ReadClassTag(const CRuntimeClass* expected, uint16_t* schema, uint32_t* objectIndex);
 
     CFile* m_file;

@@ -8,5 +8,6 @@
 // The next table made on this thread is made with room for about this many entries at once (it
 // still grows when more come). 0 takes back a word given and not yet used.
 void CArchiveExpectEntries(std::size_t entries);
-// How many entries the last table that went on this thread held: what a trial write entered.
+// How many entries the last table that went on this thread held: what a trial write entered (the
+// indices given without an entry not counted).
 std::size_t CArchiveLastTableEntries();

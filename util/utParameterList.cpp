@@ -367,7 +367,7 @@ void utParameterList::Serialize(CArchive& ar)
             throw PersistError(L"utParameterList::Serialize - too many parameters");
         ar << kListArchiveVersion << static_cast<int32_t>(m_items.size());
         for (const auto& p : m_items)
-            ar.WriteObject(p.get());
+            ar.WriteOwnedObject(p.get());
         return;
     }
 
