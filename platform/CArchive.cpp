@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/LargeBuffer.h"
 #include "platform/WideText.h"
@@ -102,6 +103,9 @@ CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
 {
     if (!file)
         throw CArchiveException(CArchiveException::genericException, "no file");
+    // Only a plain memory file: a stream file built on one passes its bytes on as they are written.
+    if (mode == store && typeid(*file) == typeid(CMemFile))
+        m_memory = static_cast<CMemFile*>(file);
     // Index 0 is the null reference on both sides.
     if (mode == load)
         m_loadTable.push_back({nullptr, nullptr, false});
@@ -146,7 +150,7 @@ void CArchive::ReadExact(void* buffer, size_t count)
         throw CArchiveException(CArchiveException::endOfFile);
 }
 
-void CArchive::Write(const void* buffer, size_t count)
+void CArchive::WriteToFile(const void* buffer, size_t count)
 {
     CheckStoring();
     m_file->Write(buffer, count);
@@ -162,11 +166,13 @@ void CArchive::Close()
 {
     Flush();
     m_file = nullptr;
+    m_memory = nullptr;
 }
 
 void CArchive::Abort()
 {
     m_file = nullptr;
+    m_memory = nullptr;
 }
 
 uint64_t CArchive::BytesLeft() const
@@ -187,13 +193,6 @@ void CArchive::CheckCount(uint64_t count, size_t elementSize) const
 // ---- primitives -------------------------------------------------------------------------------
 
 #define ZENTU_ARCHIVE_INT(T)                                                                      \
-    CArchive& CArchive::operator<<(T v)                                                           \
-    {                                                                                             \
-        uint8_t b[sizeof(T)];                                                                     \
-        PutLE<T>(b, v);                                                                           \
-        Write(b, sizeof b);                                                                       \
-        return *this;                                                                             \
-    }                                                                                             \
     CArchive& CArchive::operator>>(T& v)                                                          \
     {                                                                                             \
         uint8_t b[sizeof(T)];                                                                     \
@@ -212,11 +211,6 @@ ZENTU_ARCHIVE_INT(int64_t)
 ZENTU_ARCHIVE_INT(uint64_t)
 #undef ZENTU_ARCHIVE_INT
 
-CArchive& CArchive::operator<<(bool v)
-{
-    return *this << static_cast<uint8_t>(v ? 1 : 0);
-}
-
 CArchive& CArchive::operator>>(bool& v)
 {
     uint8_t b;
@@ -225,22 +219,12 @@ CArchive& CArchive::operator>>(bool& v)
     return *this;
 }
 
-CArchive& CArchive::operator<<(float v)
-{
-    return *this << std::bit_cast<uint32_t>(v);
-}
-
 CArchive& CArchive::operator>>(float& v)
 {
     uint32_t bits;
     *this >> bits;
     v = std::bit_cast<float>(bits);
     return *this;
-}
-
-CArchive& CArchive::operator<<(double v)
-{
-    return *this << std::bit_cast<uint64_t>(v);
 }
 
 CArchive& CArchive::operator>>(double& v)

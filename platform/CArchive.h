@@ -5,8 +5,10 @@
 // index counter that starts at 1.
 //
 // Output goes straight to the file (CFile buffers through stdio, CMemFile grows its vector), so the
-// file's position always matches the archive's.
+// file's position always matches the archive's. Into a plain memory file the writes of primitives
+// are made in line, without a call, while the file has room.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,7 +35,12 @@ public:
     // Raw bytes. Read answers the number of bytes read; ReadExact throws endOfFile when short.
     size_t Read(void* buffer, size_t count);
     void ReadExact(void* buffer, size_t count);
-    void Write(const void* buffer, size_t count);
+    void Write(const void* buffer, size_t count)
+    {
+        if (m_memory && m_memory->AppendWithinRoom(buffer, count))
+            return;
+        WriteToFile(buffer, count);
+    }
     void Flush();
     void Close();  // flushes; the archive is unusable afterwards
     void Abort();  // drops buffered output without writing it
@@ -45,17 +52,17 @@ public:
     void CheckCount(uint64_t count, size_t elementSize) const;
 
     // Primitives (no overloads for long or wchar_t: their sizes differ between platforms).
-    CArchive& operator<<(bool v);  // one byte
-    CArchive& operator<<(int8_t v);
-    CArchive& operator<<(uint8_t v);
-    CArchive& operator<<(int16_t v);
-    CArchive& operator<<(uint16_t v);
-    CArchive& operator<<(int32_t v);
-    CArchive& operator<<(uint32_t v);
-    CArchive& operator<<(int64_t v);
-    CArchive& operator<<(uint64_t v);
-    CArchive& operator<<(float v);
-    CArchive& operator<<(double v);
+    CArchive& operator<<(bool v) { return Put(static_cast<uint8_t>(v ? 1 : 0)); }  // one byte
+    CArchive& operator<<(int8_t v) { return Put(v); }
+    CArchive& operator<<(uint8_t v) { return Put(v); }
+    CArchive& operator<<(int16_t v) { return Put(v); }
+    CArchive& operator<<(uint16_t v) { return Put(v); }
+    CArchive& operator<<(int32_t v) { return Put(v); }
+    CArchive& operator<<(uint32_t v) { return Put(v); }
+    CArchive& operator<<(int64_t v) { return Put(v); }
+    CArchive& operator<<(uint64_t v) { return Put(v); }
+    CArchive& operator<<(float v) { return Put(std::bit_cast<uint32_t>(v)); }
+    CArchive& operator<<(double v) { return Put(std::bit_cast<uint64_t>(v)); }
     CArchive& operator<<(const std::wstring& s);  // wide-string form
     CArchive& operator<<(const wchar_t* s);        // same; without it a literal would go to bool
     CArchive& operator<<(char) = delete;           // say int8_t or uint8_t
@@ -103,6 +110,21 @@ public:
     uint16_t GetObjectSchema() const { return m_schema; }
 
 private:
+    // An integer, little-endian.
+    template <typename T>
+    CArchive& Put(T value)
+    {
+        uint8_t bytes[sizeof(T)];
+        if constexpr (std::endian::native == std::endian::little) {
+            __builtin_memcpy(bytes, &value, sizeof(T));
+        } else {
+            for (size_t i = 0; i < sizeof(T); ++i)
+                bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+        }
+        Write(bytes, sizeof bytes);
+        return *this;
+    }
+    void WriteToFile(const void* buffer, size_t count);
     void WriteTag(uint32_t index, bool isClass);
     void CheckLoading() const;
     void CheckStoring() const;
@@ -111,6 +133,8 @@ private:
     const CRuntimeClass* ReadClassTag(const CRuntimeClass* expected, uint16_t* schema, uint32_t* objectIndex);
 
     CFile* m_file;
+    // The file when it is a plain memory file being written; null otherwise and once closed.
+    CMemFile* m_memory = nullptr;
     Mode m_mode;
     uint16_t m_schema = 0xFFFF;
     // store: what was written, by address -> index; load: index -> what was read (classes and

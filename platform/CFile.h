@@ -60,6 +60,18 @@ public:
     void Close() override {}
     bool Open(const std::wstring&, unsigned, class CFileException*) override { return false; }
 
+    // Appends the bytes when the file is written at its end and has room for them, without a call:
+    // the quick way for an archive's many writes of a few bytes. False changes nothing.
+    bool AppendWithinRoom(const void* buffer, size_t count)
+    {
+        if (m_pos != m_data.size() || m_data.capacity() - m_pos < count)
+            return false;
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        m_data.insert(m_data.end(), bytes, bytes + count);
+        m_pos += count;
+        return true;
+    }
+
     const std::vector<uint8_t>& Data() const { return m_data; }
     // Hands the bytes over and leaves the file empty.
     std::vector<uint8_t> Detach();

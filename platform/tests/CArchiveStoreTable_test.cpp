@@ -73,6 +73,23 @@ TEST(CArchiveStoreTable, EveryAddressKeepsItsIndexThroughGrowthAndAbsentOnesAreN
     }
 }
 
+// Indices given without an entry count with the others but are never found, whatever address
+// the entry beside them has.
+TEST(CArchiveStoreTable, UnlistedIndicesCountButAreNotFound)
+{
+    CArchiveStoreTable table;
+    EXPECT_EQ(table.AddUnlisted(), 1u);
+    EXPECT_EQ(table.Add(At(0x1000)), 2u);
+    for (uint32_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(table.AddUnlisted(), 3 + i);
+    EXPECT_EQ(table.Add(At(0x1010)), 1003u);
+    EXPECT_EQ(table.Size(), 1003u);
+    EXPECT_EQ(table.Find(At(0x1000)), 2u);
+    EXPECT_EQ(table.Find(At(0x1010)), 1003u);
+    EXPECT_EQ(table.Find(At(0x1020)), 0u);
+    EXPECT_EQ(table.Find(nullptr), 0u);
+}
+
 // The undo of a large step writes a table of the same size each time: the second one must grow
 // into the buffers the first left behind, not allocate (and fault in) tens of megabytes again.
 TEST(CArchiveStoreTable, ALargeTableAfterAnotherTakesTheBuffersItLeft)
@@ -95,8 +112,8 @@ TEST(CArchiveStoreTable, ALargeTableAfterAnotherTakesTheBuffersItLeft)
         for (size_t i = 0; i < kCount; i += 997)
             ASSERT_EQ(second.Find(At(0x40000000 + 32 * i)), i + 1) << i;
     }
-    // What a table of this size holds: its list of addresses and at least 4/3 as many slots.
-    const size_t full = kCount * sizeof(void*) + kCount * 4 / 3 * sizeof(uint64_t);
+    // What a table of this size holds: at least 4/3 as many slots, each an address and an index.
+    const size_t full = kCount * 4 / 3 * (sizeof(void*) + sizeof(uint64_t));
     EXPECT_LT(allocated.load(), full / 4) << "of " << full << " bytes a table this large holds";
 }
 
@@ -131,8 +148,8 @@ TEST(CArchiveStoreTable, ATableToldWhatToExpectMakesItsRoomAtOnce)
         counting = false;
         afterwards = allocated;
     }).join();
-    // The list of addresses and the slots, a power of two at most three quarters full.
-    const size_t room = kCount * sizeof(void*) + (size_t(1) << 21) * sizeof(uint64_t);
+    // The slots, a power of two at most three quarters full, each an address and an index.
+    const size_t room = (size_t(1) << 21) * (sizeof(void*) + sizeof(uint64_t));
     EXPECT_LT(told, room + room / 16) << "of " << room << " bytes the table needs";
     EXPECT_EQ(entries, kCount);
     EXPECT_LT(afterwards, size_t(64) << 10);

@@ -126,6 +126,38 @@ TEST(CArchiveObjects, SameObjectTwiceGivesObjectBackReference)
     });
 }
 
+// An owned object is written with the same bytes and takes the same index as any other, so the
+// objects after it keep theirs; only it is never written as a reference, since no one may hold it
+// twice. A shared object inside it is still found again.
+TEST(CArchiveObjects, OwnedObjectsTakeTheirIndexButAreNeverReferencedAgain)
+{
+    ArTestItem shared(9), owned(4);
+    ArTestNode holder;
+    holder.tag = 1;
+    holder.next = nullptr;
+    const auto write = [&](CArchive& ar, bool ownedWay) {
+        ar << &shared;
+        if (ownedWay)
+            ar.WriteOwnedObject(&owned);
+        else
+            ar.WriteObject(&owned);
+        ar.WriteOwnedObject(nullptr);
+        ar << &holder << &shared << &holder;
+    };
+    const Bytes plain = Store([&](CArchive& ar) { write(ar, false); });
+    const Bytes ownedWay = Store([&](CArchive& ar) { write(ar, true); });
+    EXPECT_EQ(ownedWay, plain);
+    // shared is 2, owned 3, the node's class 4 and the node 5: the last writes refer to 2 and 5.
+    EXPECT_EQ(Bytes(ownedWay.end() - 4, ownedWay.end()), Bytes({0x02, 0x00, 0x05, 0x00}));
+
+    const Bytes twice = Store([&](CArchive& ar) {
+        ar.WriteOwnedObject(&owned);
+        ar.WriteOwnedObject(&owned);
+        ar << &owned;
+    });
+    EXPECT_EQ(twice, Cat({kItemRecord, Le32(4), {0x01, 0x80}, Le32(4), {0x01, 0x80}, Le32(4)}));
+}
+
 TEST(CArchiveObjects, SelfAndMutualReferencesResolveWhileReading)
 {
     ArTestNode self, p, q;
