@@ -11,6 +11,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdRegionRunner.h"
 #include "geometry/veEntityGroup.h"
+#include "machining/BuilderShared.h"
 #include "machining/JobMaterial.h"
 #include "machining/ProfileBuilder.h"
 #include "toolpath/mcDefaultTolerance.h"
@@ -29,10 +30,9 @@
 #include "util/utUuid.h"
 
 namespace {
-constexpr unsigned kStyle = 0x80;
 constexpr unsigned kAskStyle = 0x181;
 // How far the holes may go below the material before the user is asked.
-constexpr double kDepthSlack = 0.00099;
+constexpr double kHoleDepthSlack = 0.00099;
 // Contours whose centres one worker finds at a time.
 constexpr size_t kCentreBlock = 512;
 // Fewer holes than two full blocks have their centres found on the calling thread: a centre
@@ -68,7 +68,7 @@ bool AcceptDepth(mcToolpath& toolpath)
     // the material the bottom lies half the thickness below the origin, not a whole thickness).
     const double depth = GetJobMaterialBlock().OriginZToDepth(box.minZ);
     const double thickness = GetMaterialThickness();
-    if (depth - thickness > kDepthSlack)
+    if (depth - thickness > kHoleDepthSlack)
         return utMessageBox(TooDeepText(thickness, depth), kAskStyle) == IDOK;
     return true;
 }
@@ -143,7 +143,7 @@ std::unique_ptr<mcToolpath> MakeDrillingToolpath(vdContourGroup* contours, const
         points.push_back({centre.x, centre.y, levels.bottomZ});
     }
     if (points.empty()) {
-        utMessageBoxId(IdsDrillNoCentre, kStyle);
+        utMessageBoxId(IdsDrillNoCentre, kBuilderNoticeStyle);
         return nullptr;
     }
     std::unique_ptr<mcToolpath> toolpath = std::make_unique<mcDrillingToolpath>(

@@ -16,6 +16,7 @@
 #include "geometry/vdRegionRunner.h"
 #include "geometry/vdVoronoiBridge.h"
 #include "geometry/veEntityGroup.h"
+#include "machining/BuilderShared.h"
 #include "machining/JobMaterial.h"
 #include "machining/ProfileBuilder.h"
 #include "toolpath/mcCompositeToolpath.h"
@@ -39,37 +40,18 @@
 #include "util/utUuid.h"
 
 namespace {
-constexpr unsigned kStyle = 0x80;
-constexpr int kKeepSelectionOrder = 10;
 // A cut this far below the material bottom is a through-cut stored in single precision.
 constexpr double kDepthSlack = 0.00099;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
-bool IsMetric() { return GetAppServices().IsJobMetric(); }
-
 double TreeTolerance() { return 10.0 * (IsMetric() ? 0.001 : 0.00004); }
-
-GroupPtr NonEmpty(vdContourGroup* group)
-{
-    GroupPtr owned(group);
-    if (owned && owned->IsEmpty())
-        owned.reset();
-    return owned;
-}
 
 double ToolRadiusAtDepth(const mcTool& tool, double depth)
 {
     const bool metric = IsMetric();
     return std::min<double>(tool.GetRadiusAtHeight(static_cast<float>(std::fabs(depth)), metric),
                             tool.GetRadius(metric));
-}
-
-std::wstring FormatNumber(double value)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.3f", value);
-    return text;
 }
 
 std::wstring Trimmed(const std::wstring& text)
@@ -238,17 +220,17 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(bool interactive, vdContourGr
                                                       std::fabs(record.m_allowance), warning, progress));
         if (!boundary || boundary->IsEmpty()) {
             if (interactive)
-                utMessageBoxId(IdsPocketNoInlayBoundary, kStyle);
+                utMessageBoxId(IdsPocketNoInlayBoundary, kBuilderNoticeStyle);
             return nullptr;
         }
         if (warning && interactive)
-            utMessageBoxId(IdsPocketInlayWarning, kStyle);
+            utMessageBoxId(IdsPocketInlayWarning, kBuilderNoticeStyle);
         contours = std::move(boundary);
     } else if (record.m_allowance != 0.0) {
         GroupPtr boundary(OffsetPocketAllowance(contours.get(), record.m_allowance, tool, progress));
         if (!boundary) {
             if (interactive)
-                utMessageBoxId(IdsPocketNoAllowanceBoundary, kStyle);
+                utMessageBoxId(IdsPocketNoAllowanceBoundary, kBuilderNoticeStyle);
             return nullptr;
         }
         contours = std::move(boundary);

@@ -17,6 +17,7 @@
 #include "geometry/vdRegionRunner.h"
 #include "geometry/vdReplaceBezierSpans.h"
 #include "geometry/veEntityGroup.h"
+#include "machining/BuilderShared.h"
 #include "machining/JobMaterial.h"
 #include "machining/ProfileOffsets.h"
 #include "toolpath/mcCompositeToolpath.h"
@@ -47,8 +48,6 @@ const wchar_t* const ProfilePassDepthError =
     L"ERROR: Invalid pass depth calculated for profile toolpath - please contact Bramlex";
 
 namespace {
-constexpr unsigned kStyle = 0x80;
-constexpr int kKeepSelectionOrder = 10;
 constexpr double kPassDepthSlack = 0.0001;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
@@ -56,13 +55,6 @@ using GroupPtr = std::unique_ptr<vdContourGroup>;
 double DocumentTolerance()
 {
     return GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
-}
-
-std::wstring FormatNumber(double value)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.3f", value);
-    return text;
 }
 
 // A text with two %ls conversions from the string table, or nothing when the bundle's text does
@@ -86,7 +78,7 @@ bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData&
     const double stepdown = tool ? tool->GetStepdown(metric) : 0.0;
     if (fluting) {
         if (stepdown > record.m_startDepth + record.m_cutDepth)
-            utMessageBoxId(IdsProfileFlutingStepdown, kStyle);
+            utMessageBoxId(IdsProfileFlutingStepdown, kBuilderNoticeStyle);
         depths.Clear();
         depths.SetStartDepth(record.m_startDepth);
         depths.AddDepth(record.m_cutDepth);
@@ -121,17 +113,17 @@ void AddTabs(const ProfileTabSource* tabs, vdContourGroup& work, const mcProfile
              double offset, double radius)
 {
     if (!tabs || !tabs->HasTabs()) {
-        utMessageBoxId(IdsProfileNoTabs, kStyle);
+        utMessageBoxId(IdsProfileNoTabs, kBuilderNoticeStyle);
         return;
     }
     if (!(record.m_tabLength > 0.0 && record.m_tabThickness > 0.0)) {
-        utMessageBoxId(IdsProfileTabsZeroSize, kStyle);
+        utMessageBoxId(IdsProfileTabsZeroSize, kBuilderNoticeStyle);
         return;
     }
     const double distance = offset + (record.m_squareCorners ? record.m_allowance : 0.0);
     if (!tabs->RepositionTabs(&work, distance, 2.0 * radius + record.m_tabLength, record.m_tabThickness,
                               record.m_3dTabs))
-        utMessageBoxId(IdsProfileTabsNotTransferred, kStyle);
+        utMessageBoxId(IdsProfileTabsNotTransferred, kBuilderNoticeStyle);
 }
 }  // namespace
 
@@ -359,7 +351,7 @@ ProfileBuildResult MakeProfileToolpath(vdContourGroup* contourGroup, const veEnt
             const double deepest = tool->GetHeightAtRadius(static_cast<float>(0.99 * radius), metric);
             utMessageBox(FormatTwo(IdsProfileTooDeepForSharpening, FormatNumber(deepest),
                                    GetAppServices().GetUnitLabel()),
-                         kStyle);
+                         kBuilderNoticeStyle);
         }
         out.refused = true;
         return out;

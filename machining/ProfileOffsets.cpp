@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "machining/BuilderShared.h"
 #include "util/utAppServices.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -20,7 +21,6 @@
 namespace {
 constexpr double kSquareLimitFactor = 5.0;
 constexpr double kTreeToleranceFactor = 10.0;
-constexpr unsigned kStyle = 0x80;
 constexpr unsigned IdsNoOffsetGeometry = 690;
 constexpr unsigned IdsOffsetsUnlinked = 723;
 
@@ -196,14 +196,14 @@ vdContourGroup* Mode1(const vdContourGroup& source, const mcProfileParameterData
         return nullptr;
     if (NothingLeft(parts)) {
         if (interactive)
-            utMessageBoxId(IdsNoOffsetGeometry, kStyle);
+            utMessageBoxId(IdsNoOffsetGeometry, kBuilderNoticeStyle);
         return nullptr;
     }
     bool unlinked = false;
     GroupPtr grown = JoinGrown(parts, unlinked);
     offsetDistance = radius - allowance + record.m_inlayStepWidth;
     if (unlinked && interactive)
-        utMessageBoxId(IdsOffsetsUnlinked, kStyle);
+        utMessageBoxId(IdsOffsetsUnlinked, kBuilderNoticeStyle);
     return grown.release();
 }
 
@@ -238,7 +238,7 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
         return nullptr;
     if (NothingLeft(parts)) {
         if (interactive)
-            utMessageBoxId(IdsNoOffsetGeometry, kStyle);
+            utMessageBoxId(IdsNoOffsetGeometry, kBuilderNoticeStyle);
         return nullptr;
     }
     bool unlinked = false;
@@ -249,7 +249,7 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
             extras.push_back(std::move(part.rings));
     GroupPtr result = JoinGrown(parts, unlinked);
     if (unlinked && interactive)
-        utMessageBoxId(IdsOffsetsUnlinked, kStyle);
+        utMessageBoxId(IdsOffsetsUnlinked, kBuilderNoticeStyle);
     if (!result || extras.empty())
         return result.release();
     const double tol = result->GetFirstContour() ? result->GetFirstContour()->GetTolerance() : 0.001;
@@ -338,11 +338,11 @@ vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProf
         GroupPtr result(OffsetProfileRegionsMode3(source, radius, record.m_allowance, &unlinked));
         if (IsEmptyGroup(result.get())) {
             if (interactive)
-                utMessageBoxId(IdsNoOffsetGeometry, kStyle);
+                utMessageBoxId(IdsNoOffsetGeometry, kBuilderNoticeStyle);
             return nullptr;
         }
         if (unlinked && interactive)
-            utMessageBoxId(IdsOffsetsUnlinked, kStyle);
+            utMessageBoxId(IdsOffsetsUnlinked, kBuilderNoticeStyle);
         return result.release();
     }
     default:

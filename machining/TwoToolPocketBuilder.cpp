@@ -20,6 +20,7 @@
 #include "geometry/vdRegionRunner.h"
 #include "geometry/vdSpan.h"
 #include "geometry/vdVoronoiBridge.h"
+#include "machining/BuilderShared.h"
 #include "machining/ProfileBuilder.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
@@ -41,22 +42,10 @@
 #include "util/utUuid.h"
 
 namespace {
-constexpr unsigned kStyle = 0x80;
-constexpr int kKeepSelectionOrder = 10;
 // A span is split at most this many times in a row for the width preview.
 constexpr int kMaxSplits = 5;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
-
-bool IsMetric() { return GetAppServices().IsJobMetric(); }
-
-GroupPtr NonEmpty(vdContourGroup* group)
-{
-    GroupPtr owned(group);
-    if (owned && owned->IsEmpty())
-        owned.reset();
-    return owned;
-}
 
 // The carving stops for good only when the user cancelled; otherwise a level without result
 // just adds nothing.
@@ -91,7 +80,7 @@ void ReportEmptyClearance(mcToolpath& carving, const mcTessakParameterData& reco
     else
         text = utGetString(IdsPocketNothingForClearance);
     if (!text.empty())
-        utMessageBox(text, kStyle);
+        utMessageBox(text, kBuilderNoticeStyle);
 }
 
 // The sorted and merged form of a level's rings; false only for a cancelled sort when that ends

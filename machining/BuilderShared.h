@@ -1,0 +1,36 @@
+// The small helpers the builders' sources share. The build compiles a floor's sources a few at a
+// time as one unit (cmake/ZentuBatch.cmake), so a helper two sources need lives here once rather
+// than file-local in each.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "geometry/vdContourGroup.h"
+#include "util/utAppServices.h"
+
+// The style of the builders' notices: an OK button and no icon.
+inline constexpr unsigned kBuilderNoticeStyle = 0x80;
+// The sequencing option that keeps the order in which the vectors were selected.
+inline constexpr int kKeepSelectionOrder = 10;
+
+// True when the job is in millimetres.
+inline bool IsMetric() { return GetAppServices().IsJobMetric(); }
+
+// The group, or nothing when it is empty (deleting it).
+inline std::unique_ptr<vdContourGroup> NonEmpty(vdContourGroup* group)
+{
+    std::unique_ptr<vdContourGroup> owned(group);
+    if (owned && owned->IsEmpty())
+        owned.reset();
+    return owned;
+}
+
+// A length or depth in a notice, three decimals.
+inline std::wstring FormatNumber(double value)
+{
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.3f", value);
+    return text;
+}
