@@ -7,6 +7,7 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdClipboard.h"
+#include "document/bcdNoticeStyle.h"
 #include "document/umBatchUndoRedoState.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadView.h"
@@ -17,7 +18,6 @@
 #include "util/utMessageBox.h"
 
 namespace {
-constexpr unsigned StyleNotice = MB_USERICON;
 constexpr double MillimetresToInches = 0.03937007874015748;
 constexpr double InchesToMillimetres = 25.4;
 

@@ -16,8 +16,10 @@
 #include "components/cmModelNode.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdComponentOf.h"
 #include "document/bcdComponentSelection.h"
 #include "document/bcdFormatText.h"
+#include "document/bcdNoticeStyle.h"
 #include "document/umBatchUndoRedoState.h"
 #include "document/umComponentCreate.h"
 #include "document/umComponentDelete.h"
@@ -36,15 +38,6 @@
 #include "util/utProgressBar.h"
 #include "util/utStringTable.h"
 #include "util/utWorkingFlag.h"
-
-namespace {
-constexpr unsigned StyleNotice = MB_USERICON;
-
-vcComponentPreview* ComponentOf(vcCadObject* object)
-{
-    return IsComponentObject(object) ? dynamic_cast<vcComponentPreview*>(object) : nullptr;
-}
-}  // namespace
 
 std::vector<GUID> BramlexCadDoc::GetSelectedComponentIds() const
 {

@@ -7,6 +7,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "document/bcdFormatText.h"
+#include "document/bcdNoticeStyle.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
@@ -20,7 +21,6 @@
 namespace {
 constexpr unsigned IdsNoVectorsSelected = 102;
 constexpr unsigned IdsOnlyOpenVectors = 820;
-constexpr unsigned StyleNotice = MB_USERICON;
 constexpr unsigned StyleOkCancel = MB_USERICON | MB_OKCANCEL;
 
 template <typename... Args>

@@ -8,6 +8,7 @@
 #include "components/cmMeshModel.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdCommandTable.h"
+#include "document/bcdNoticeStyle.h"
 #include "document/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -16,7 +17,6 @@
 
 namespace {
 constexpr int KindCrossSection = 910;
-constexpr unsigned StyleNotice = MB_USERICON;
 
 // The box renders the tags: a heading, a rule and the explanation below.
 constexpr wchar_t NoModelWarning[] =

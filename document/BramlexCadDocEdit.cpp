@@ -6,6 +6,7 @@
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdNoticeStyle.h"
 #include "document/umBatchUndoRedoState.h"
 #include "document/umVectorDeleteState.h"
 #include "document/umVectorGroupState.h"
@@ -21,8 +22,6 @@
 #include "util/utWorkingFlag.h"
 
 namespace {
-constexpr unsigned StyleNotice = MB_USERICON;
-
 bool IsToolpathOutline(const CObject* object)
 {
     return vcIsOfClassNamed(object, "vcCadToolpathOutline");

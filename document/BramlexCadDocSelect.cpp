@@ -4,6 +4,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdNoticeStyle.h"
 #include "drawing/vcCadObjectIndex.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/veEntityGroupDrawing.h"
@@ -13,10 +14,6 @@
 #include "platform/vcKeyState.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
-
-namespace {
-constexpr unsigned StyleNotice = MB_USERICON;
-}  // namespace
 
 void BramlexCadDoc::OnSelectOpenVectors()
 {

@@ -7,6 +7,7 @@
 #include "components/BramlexModelManager.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdNoticeStyle.h"
 #include "document/umBatchUndoRedoState.h"
 #include "document/umVectorCreateState.h"
 #include "document/umVectorDeleteState.h"
@@ -27,7 +28,6 @@
 #include "util/utMessageBox.h"
 
 namespace {
-constexpr unsigned StyleNotice = MB_USERICON;
 constexpr unsigned StyleYesNo = MB_USERICON | MB_YESNO;
 
 txtBlock* AsText(vcCadObject* object)

@@ -8,6 +8,7 @@
 #include "components/cmMeshModel.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdNoticeStyle.h"
 #include "document/bcdSiblingFiles.h"
 #include "drawing/vcCadToolpathOutline.h"
 #include "components/vcModelManagerLink.h"
@@ -27,7 +28,6 @@
 #include "util/controls/utCommandIds.h"
 
 namespace {
-constexpr unsigned StyleNotice = MB_USERICON;
 constexpr int Show3dViewCommand = cmd::View3d;
 constexpr int MarginCells = 2;
 constexpr int MinimumPointCount = 50000;

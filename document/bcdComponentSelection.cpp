@@ -3,6 +3,7 @@
 #include "components/BramlexModelManager.h"
 #include "components/cmMeshModel.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdComponentOf.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcComponentPreview.h"
 #include "drawing/vcSelectionList.h"
@@ -13,13 +14,6 @@
 #include "import/imgBoundaryFitter.h"
 #include "util/utMessageBox.h"
 #include "util/utProgressBar.h"
-
-namespace {
-vcComponentPreview* ComponentOf(vcCadObject* object)
-{
-    return IsComponentObject(object) ? dynamic_cast<vcComponentPreview*>(object) : nullptr;
-}
-}  // namespace
 
 std::vector<GUID> bcdComponentSelection::GetIds(const vcSelectionList& selection)
 {

@@ -12,7 +12,7 @@
 #include "util/utImage.h"
 
 namespace {
-void EnsureHandlers()
+void EnsureImageHandlers()
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
@@ -295,7 +295,7 @@ bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, b
 {
     if (!data || size == 0 || size > bcdMaxPictureFileBytes || !bcdIsPictureHeaderSound(data, size))
         return false;
-    EnsureHandlers();
+    EnsureImageHandlers();
     wxMemoryInputStream stream(data, size);
     wxImage image;
     {

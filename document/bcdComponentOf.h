@@ -1,0 +1,9 @@
+// The component preview an object of the drawing is, or null.
+#pragma once
+#include "drawing/vcComponentObjects.h"
+#include "drawing/vcComponentPreview.h"
+
+inline vcComponentPreview* ComponentOf(vcCadObject* object)
+{
+    return IsComponentObject(object) ? dynamic_cast<vcComponentPreview*>(object) : nullptr;
+}
