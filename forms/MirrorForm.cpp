@@ -6,7 +6,7 @@
 #include "forms/MirrorSelection.h"
 
 namespace {
-int g_callbacks = 0;
+int g_mirrorCallbacks = 0;
 }  // namespace
 
 MirrorForm::MirrorForm()
@@ -43,7 +43,7 @@ bool MirrorForm::Mirror(int type)
 
 void MirrorForm::SelectionChanged()
 {
-    CallbackGuard guard(g_callbacks);
+    CallbackGuard guard(g_mirrorCallbacks);
     if (!guard.Entered())
         return;
     ReselectHandles();

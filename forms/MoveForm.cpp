@@ -6,12 +6,12 @@
 #include "geometry/geMatrix3.h"
 
 namespace {
-int g_anchor = uiTransformForm::AnchorCentre;
+int g_moveAnchor = uiTransformForm::AnchorCentre;
 bool g_absolute = true;
-int g_callbacks = 0;
+int g_moveCallbacks = 0;
 }  // namespace
 
-MoveForm::MoveForm() : anchor(g_anchor), absolute(g_absolute)
+MoveForm::MoveForm() : anchor(g_moveAnchor), absolute(g_absolute)
 {
     SetFullHeight(true);
     StartFollowing(true);
@@ -26,7 +26,7 @@ MoveForm::~MoveForm()
 
 int MoveForm::GetRunAnchor()
 {
-    return g_anchor;
+    return g_moveAnchor;
 }
 
 bool MoveForm::GetRunAbsolute()
@@ -37,7 +37,7 @@ bool MoveForm::GetRunAbsolute()
 void MoveForm::SaveControls()
 {
     ReadControls();
-    g_anchor = anchor;
+    g_moveAnchor = anchor;
     g_absolute = absolute;
 }
 
@@ -50,7 +50,7 @@ void MoveForm::Start()
 void MoveForm::SetAnchor(int value)
 {
     SaveControls();
-    anchor = g_anchor = value;
+    anchor = g_moveAnchor = value;
     RefreshFields();
 }
 
@@ -111,7 +111,7 @@ bool MoveForm::Apply()
 
 void MoveForm::SelectionChanged()
 {
-    CallbackGuard guard(g_callbacks);
+    CallbackGuard guard(g_moveCallbacks);
     if (!guard.Entered())
         return;
     ReselectHandles();

@@ -8,11 +8,11 @@
 #include "util/utMessageBox.h"
 
 namespace {
-int g_anchor = uiTransformForm::AnchorCentre;
-int g_callbacks = 0;
+int g_rotateAnchor = uiTransformForm::AnchorCentre;
+int g_rotateCallbacks = 0;
 }  // namespace
 
-RotateForm::RotateForm() : anchor(g_anchor)
+RotateForm::RotateForm() : anchor(g_rotateAnchor)
 {
     SetFullHeight(true);
     StartFollowing(true);
@@ -20,13 +20,13 @@ RotateForm::RotateForm() : anchor(g_anchor)
 
 int RotateForm::GetRunAnchor()
 {
-    return g_anchor;
+    return g_rotateAnchor;
 }
 
 void RotateForm::SaveControls()
 {
     ReadControls();
-    g_anchor = anchor;
+    g_rotateAnchor = anchor;
 }
 
 void RotateForm::Start()
@@ -41,7 +41,7 @@ void RotateForm::SetAnchor(int value)
 {
     m_centre = gePoint2();
     SaveControls();
-    anchor = g_anchor = value;
+    anchor = g_rotateAnchor = value;
 }
 
 bool RotateForm::Apply()
@@ -68,7 +68,7 @@ bool RotateForm::Apply()
 
 void RotateForm::SelectionChanged()
 {
-    CallbackGuard guard(g_callbacks);
+    CallbackGuard guard(g_rotateCallbacks);
     if (!guard.Entered())
         return;
     m_centre = gePoint2();

@@ -7,12 +7,12 @@
 #include "util/utStringTable.h"
 
 namespace {
-int g_anchor = uiTransformForm::AnchorCentre;
+int g_sizeAnchor = uiTransformForm::AnchorCentre;
 bool g_keepProportions = true;
-int g_callbacks = 0;
+int g_sizeCallbacks = 0;
 }  // namespace
 
-SizeForm::SizeForm() : anchor(g_anchor), keepProportions(g_keepProportions)
+SizeForm::SizeForm() : anchor(g_sizeAnchor), keepProportions(g_keepProportions)
 {
     SetFullHeight(true);
     StartFollowing(true);
@@ -20,7 +20,7 @@ SizeForm::SizeForm() : anchor(g_anchor), keepProportions(g_keepProportions)
 
 int SizeForm::GetRunAnchor()
 {
-    return g_anchor;
+    return g_sizeAnchor;
 }
 
 bool SizeForm::GetRunKeepProportions()
@@ -31,7 +31,7 @@ bool SizeForm::GetRunKeepProportions()
 void SizeForm::SaveControls()
 {
     ReadControls();
-    g_anchor = anchor;
+    g_sizeAnchor = anchor;
     g_keepProportions = keepProportions;
 }
 
@@ -44,7 +44,7 @@ void SizeForm::Start()
 void SizeForm::SetAnchor(int value)
 {
     SaveControls();
-    anchor = g_anchor = value;
+    anchor = g_sizeAnchor = value;
 }
 
 void SizeForm::SetKeepProportions(bool on)
@@ -165,7 +165,7 @@ bool SizeForm::Apply()
 
 void SizeForm::SelectionChanged()
 {
-    CallbackGuard guard(g_callbacks);
+    CallbackGuard guard(g_sizeCallbacks);
     if (!guard.Entered())
         return;
     ReselectHandles();

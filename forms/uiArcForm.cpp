@@ -93,7 +93,7 @@ void ShowTooSmallOrLarge(unsigned id, double value, double halfChord)
         utMessageBox(text, 128);
 }
 
-bool InRange(double bulge)
+bool BulgeInRange(double bulge)
 {
     return bulge >= -1.0 && bulge <= 1.0;  // false for not-a-number too
 }
@@ -156,7 +156,7 @@ void uiArcForm::RadiusTyped(double value)
 {
     typedRadius = value;
     const double b = uiArcMath::BulgeFromRadius(start.XY(), end.XY(), value);
-    if (!InRange(b))
+    if (!BulgeInRange(b))
         return;
     bulge = b;
     typedHeight = GetHeight();
@@ -169,7 +169,7 @@ void uiArcForm::HeightTyped(double value)
 {
     typedHeight = value;
     const double b = uiArcMath::BulgeFromHeight(start.XY(), end.XY(), value);
-    if (!InRange(b))
+    if (!BulgeInRange(b))
         return;
     bulge = b;
     typedRadius = GetRadius();
@@ -182,7 +182,7 @@ void uiArcForm::ThirdPointTyped(const gePoint2& point)
 {
     typedPoint = point;
     const double b = vdArcSpan::BulgeThroughPoint(start, end, point);
-    if (!InRange(b))
+    if (!BulgeInRange(b))
         return;
     bulge = b;
     typedRadius = GetRadius();

@@ -13,11 +13,10 @@
 #include "forms/uiFormShell.h"
 #include "forms/uiLayerDeletePresenter.h"
 #include "forms/uiLayerNewPresenter.h"
+#include "forms/uiNoticeStyle.h"
 #include "util/utMessageBox.h"
 
 namespace {
-constexpr unsigned kMessageStyle = 128;
-
 // Sets a flag for the life of the scope and puts back what it was.
 class FlagScope {
 public:
@@ -288,7 +287,7 @@ void uiLayerManagementPresenter::OnDeleteLayer()
         return;
     vcCadLayerManager& layers = doc->GetLayers();
     if (layers.GetOrdinaryLayerCount() <= 1 && !layer->IsBitmapLayer()) {
-        utMessageBoxId(IdsOnlyLayer, kMessageStyle);
+        utMessageBoxId(IdsOnlyLayer, kFormNoticeStyle);
         return;
     }
     const bool hasObjects = layer->GetObjectCount() > 0;

@@ -7,13 +7,10 @@
 #include "document/umLayerUndoRedoState.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
+#include "forms/uiNoticeStyle.h"
 #include "util/utMessageBox.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
-
-namespace {
-constexpr unsigned kMessageStyle = 128;
-}  // namespace
 
 vcCadLayer* uiFindLayerNamedNoCase(const vcCadLayerManager& layers, const std::wstring& name)
 {
@@ -65,16 +62,16 @@ bool uiLayerNewPresenter::OnOK()
         return false;
     const std::wstring trimmed = uiTrimLayerName(name);
     if (trimmed.empty()) {
-        utMessageBoxId(IdsEmptyName, kMessageStyle);
+        utMessageBoxId(IdsEmptyName, kFormNoticeStyle);
         return false;
     }
     vcCadLayerManager& layers = m_doc->GetLayers();
     if (uiFindLayerNamedNoCase(layers, trimmed)) {
-        utMessageBoxId(IdsNameUsed, kMessageStyle);
+        utMessageBoxId(IdsNameUsed, kFormNoticeStyle);
         return false;
     }
     if ((colour & 0xFFFFFF) == White) {
-        utMessageBoxId(IdsWhite, kMessageStyle);
+        utMessageBoxId(IdsWhite, kFormNoticeStyle);
         return false;
     }
     auto* layer = new vcCadLayer(trimmed);

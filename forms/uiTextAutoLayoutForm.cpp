@@ -78,7 +78,7 @@ UUID NilUuid()
     return nil;
 }
 
-bool InRange(int value, int count)
+bool IndexInRange(int value, int count)
 {
     return value >= 0 && value < count;
 }
@@ -193,9 +193,9 @@ void uiTextAutoLayoutForm::LoadSettingsFromRegistry()
     Run().trueTypeIndex = ReadInt(L"FontIndex", Run().trueTypeIndex);
     Run().singleLineIndex = ReadInt(L"BramlexFontIndex", Run().singleLineIndex);
     const int radio = ReadInt(L"Justification", RadioFromJustification(settings.justification));
-    settings.justification = InRange(radio, 3) ? JustificationFromRadio(radio) : txtAutoLayoutSettings::left;
+    settings.justification = IndexInRange(radio, 3) ? JustificationFromRadio(radio) : txtAutoLayoutSettings::left;
     const int spacing = ReadInt(L"Spacing", settings.marginType);
-    settings.marginType = InRange(spacing, 3) ? spacing : 1;
+    settings.marginType = IndexInRange(spacing, 3) ? spacing : 1;
     if (!m_autoLayout)
         settings.height = ReadDouble(L"TextHeight", settings.height);
 }
@@ -242,16 +242,16 @@ void uiTextAutoLayoutForm::TakeControls()
     settings.italic = c.italic;
     settings.height = c.height;
     if (settings.useTrueType) {
-        const bool valid = InRange(c.trueTypeItem, static_cast<int>(trueTypeFaces.size()));
+        const bool valid = IndexInRange(c.trueTypeItem, static_cast<int>(trueTypeFaces.size()));
         settings.fontName = valid ? trueTypeFaces[static_cast<size_t>(c.trueTypeItem)] : std::wstring();
         Run().trueTypeIndex = valid ? c.trueTypeItem : -1;
     } else {
-        const bool valid = InRange(c.singleLineItem, static_cast<int>(singleLineFaces.size()));
+        const bool valid = IndexInRange(c.singleLineItem, static_cast<int>(singleLineFaces.size()));
         settings.fontName = valid ? singleLineFaces[static_cast<size_t>(c.singleLineItem)] : std::wstring();
         Run().singleLineIndex = valid ? c.singleLineItem : -1;
     }
     settings.justification = JustificationFromRadio(c.justifyRadio);
-    settings.marginType = InRange(c.spacingRadio, 3) ? c.spacingRadio : 1;
+    settings.marginType = IndexInRange(c.spacingRadio, 3) ? c.spacingRadio : 1;
     if (!m_autoLayout) {
         settings.anchor = gePoint2(c.anchorX, c.anchorY);
         return;
@@ -262,8 +262,8 @@ void uiTextAutoLayoutForm::TakeControls()
         const gePoint2 half(settings.width / 2.0, settings.height / 2.0);
         settings.textBox = geBox2(centre - half, centre + half);
     }
-    settings.horizontalConstraint = InRange(c.horizontalItem, 4) ? c.horizontalItem : 0;
-    settings.verticalConstraint = InRange(c.verticalItem, 3) ? c.verticalItem : 0;
+    settings.horizontalConstraint = IndexInRange(c.horizontalItem, 4) ? c.horizontalItem : 0;
+    settings.verticalConstraint = IndexInRange(c.verticalItem, 3) ? c.verticalItem : 0;
 }
 
 bool uiTextAutoLayoutForm::IsApplyEnabled() const
@@ -402,11 +402,11 @@ bool uiTextAutoLayoutForm::ReadOlderParameters(txtBlock& block, txtAutoLayoutSet
     auto place = [&](gePoint2 p) { return transformed ? m.TransformXY(p) : p; };
     if (into.autoLayout) {
         const int spacing = block.GetParameterInt(L"altdSpacingRadioIndex", into.marginType);
-        into.marginType = InRange(spacing, 3) ? spacing : 1;
+        into.marginType = IndexInRange(spacing, 3) ? spacing : 1;
         const int vertical = block.GetParameterInt(L"altdVerticalRadioIndex", into.verticalConstraint);
-        into.verticalConstraint = InRange(vertical, 3) ? vertical : 0;
+        into.verticalConstraint = IndexInRange(vertical, 3) ? vertical : 0;
         const int horizontal = block.GetParameterInt(L"altdHorizontalRadioIndex", into.horizontalConstraint);
-        into.horizontalConstraint = InRange(horizontal, 4) ? horizontal : 0;
+        into.horizontalConstraint = IndexInRange(horizontal, 4) ? horizontal : 0;
         const gePoint2 corners[2] = {
             {block.GetParameterDouble(L"altdTextBoxBLC_X", geUnset), block.GetParameterDouble(L"altdTextBoxBLC_Y", geUnset)},
             {block.GetParameterDouble(L"altdTextBoxTRC_X", geUnset), block.GetParameterDouble(L"altdTextBoxTRC_Y", geUnset)}};
@@ -448,7 +448,7 @@ void uiTextAutoLayoutForm::SelectTrueTypeFont()
         }
         run.trueTypeIndex = index;
     }
-    if (!InRange(index, static_cast<int>(trueTypeFaces.size())))
+    if (!IndexInRange(index, static_cast<int>(trueTypeFaces.size())))
         index = FallbackTrueTypeIndex();
     controls.trueTypeItem = index;
     ShowValues();
@@ -471,7 +471,7 @@ void uiTextAutoLayoutForm::SelectSingleLineFont()
         if (const int found = uiFindFacePrefix(singleLineFaces, settings.fontName); found >= 0)
             run.singleLineIndex = found;
     int index = run.singleLineIndex;
-    if (!InRange(index, static_cast<int>(singleLineFaces.size())))
+    if (!IndexInRange(index, static_cast<int>(singleLineFaces.size())))
         index = uiFindFacePrefix(singleLineFaces, SingleLineFallback);
     if (index < 0 && !singleLineFaces.empty())
         index = 0;
@@ -524,7 +524,7 @@ void uiTextAutoLayoutForm::SetUseTrueType(bool on)
 
 void uiTextAutoLayoutForm::SingleLineChosen(int item)
 {
-    if (!InRange(item, static_cast<int>(singleLineFaces.size())))
+    if (!IndexInRange(item, static_cast<int>(singleLineFaces.size())))
         return;
     Run().singleLineIndex = item;
     controls.singleLineItem = item;
