@@ -5,6 +5,7 @@
 
 #include "components/b3dColourSetterMap.h"
 #include "components/cmModelManagerHost.h"
+#include "components/cmModelManagerNotice.h"
 #include "components/rlfDrawableRelief.h"
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dTextureImage.h"
@@ -20,10 +21,8 @@
 IMPLEMENT_SERIAL(BramlexModelManager, cmModelTree, 1)
 
 namespace {
-constexpr unsigned kNoticeStyle = MB_USERICON;
 constexpr double kOriginTolerance = 1e-8;
 constexpr int kMaterialTextureSize = 256;
-const wchar_t* const kProgressText = L" ";
 
 template <class T>
 void Drop(T*& p)

@@ -9,6 +9,7 @@
 #include "components/cmDistortedInstanceNode.h"
 #include "components/cmInstanceNode.h"
 #include "components/cmModelManagerHost.h"
+#include "components/cmModelManagerNotice.h"
 #include "components/rlfDrawableRelief.h"
 #include "geometry/geBox2.h"
 #include "geometry/vdContour.h"
@@ -18,9 +19,7 @@
 #include "util/utProgressBar.h"
 
 namespace {
-constexpr unsigned kNoticeStyle = MB_USERICON;
 constexpr unsigned kQuestionStyle = MB_OKCANCEL | MB_USERICON;
-const wchar_t* const kProgressText = L" ";
 // Vectors are taken coarser than the job's tolerance: the split works at the grid's scale.
 constexpr double kSplitToleranceFactor = 10.0;
 

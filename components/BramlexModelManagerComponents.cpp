@@ -13,6 +13,7 @@
 #include "components/cmInstanceNode.h"
 #include "components/cmMeshModel.h"
 #include "components/cmModelManagerHost.h"
+#include "components/cmModelManagerNotice.h"
 #include "components/cmModelNode.h"
 #include "components/rlfDrawableRelief.h"
 #include "util/utMessageBox.h"
@@ -20,9 +21,6 @@
 #include "util/utStringTable.h"
 
 namespace {
-constexpr unsigned kNoticeStyle = MB_USERICON;
-const wchar_t* const kProgressText = L" ";
-
 // The cells of the rectangle as a plain height field (whatever kind the source is), placed where
 // they lay.
 std::unique_ptr<cmMeshModel> PlainCopy(const cmMeshModel& mesh, int c0, int r0, int c1, int r1)

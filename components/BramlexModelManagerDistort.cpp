@@ -6,13 +6,13 @@
 #include "components/cmDistortedInstanceNode.h"
 #include "components/cmGroupNode.h"
 #include "components/cmModelManagerHost.h"
+#include "components/cmModelManagerNotice.h"
 #include "components/rlfDrawableRelief.h"
 #include "util/utMessageBox.h"
 #include "util/utUuid.h"
 
 namespace {
 constexpr unsigned kAskStyle = MB_OKCANCEL | MB_USERICON;
-constexpr unsigned kNoticeStyle = MB_USERICON;
 }  // namespace
 
 GUID BramlexModelManager::PrepareComponentsForDistortion(const std::vector<GUID>& components, bool showErrors)
