@@ -16,6 +16,7 @@
 #include "geometry/vdContourGroup.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/uiOperationNotice.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcToolpath.h"
 #include "geometry/mcSequencingData.h"
@@ -26,8 +27,6 @@
 #include "util/utUuid.h"
 
 namespace {
-constexpr unsigned kStyle = 0x80;
-
 vdContour* Square(const gePoint3& centre, double half)
 {
     auto* c = new vdContour(1, 0.001);
@@ -91,7 +90,7 @@ mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillPa
     auto group = veGroupFromSelection(&doc->GetSelectionList(), true);
     if (group->GetCount() == 0) {
         if (interactive)
-            utMessageBoxId(IdsDrillNothingSelected, kStyle);
+            utMessageBoxId(IdsDrillNothingSelected, kOperationNoticeStyle);
         return nullptr;
     }
     // Open vectors are kept: a line is drilled at its midpoint.
@@ -112,7 +111,7 @@ mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillPa
             theToolpathManager.DeleteToolpath(record.m_toolpathId);
         }
         if (interactive)
-            utMessageBoxId(IdsDrillNoToolpath, kStyle);
+            utMessageBoxId(IdsDrillNoToolpath, kOperationNoticeStyle);
         doc->RedrawView();
         return nullptr;
     }

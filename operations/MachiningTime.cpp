@@ -5,7 +5,7 @@
 #include "util/utProfile.h"
 
 namespace {
-constexpr const wchar_t* kSection = L"ToolpathSummaryForm";
+constexpr const wchar_t* kSummarySection = L"ToolpathSummaryForm";
 }  // namespace
 
 mcSummarySettings& GetSummarySettings()
@@ -17,13 +17,13 @@ mcSummarySettings& GetSummarySettings()
 void LoadSummarySettings()
 {
     mcSummarySettings& s = GetSummarySettings();
-    s.rapidRate = utGetProfileDouble(kSection, L"RapidRate", 100.0);
+    s.rapidRate = utGetProfileDouble(kSummarySection, L"RapidRate", 100.0);
     if (s.rapidRate < 0.0)
         s.rapidRate = 100.0;
-    s.rapidUnits = utGetProfileInt(kSection, L"RapidUnits", 0);
+    s.rapidUnits = utGetProfileInt(kSummarySection, L"RapidUnits", 0);
     if (s.rapidUnits < 0 || s.rapidUnits > 5)
         s.rapidUnits = 0;
-    s.scaleFactor = utGetProfileDouble(kSection, L"ScaleFactor", 2.0);
+    s.scaleFactor = utGetProfileDouble(kSummarySection, L"ScaleFactor", 2.0);
     if (s.scaleFactor < 1.0)
         s.scaleFactor = 1.0;
     s.loaded = true;
@@ -32,9 +32,9 @@ void LoadSummarySettings()
 void SaveSummarySettings()
 {
     const mcSummarySettings& s = GetSummarySettings();
-    utWriteProfileDouble(kSection, L"RapidRate", s.rapidRate);
-    utWriteProfileInt(kSection, L"RapidUnits", s.rapidUnits);
-    utWriteProfileDouble(kSection, L"ScaleFactor", s.scaleFactor);
+    utWriteProfileDouble(kSummarySection, L"RapidRate", s.rapidRate);
+    utWriteProfileInt(kSummarySection, L"RapidUnits", s.rapidUnits);
+    utWriteProfileDouble(kSummarySection, L"ScaleFactor", s.scaleFactor);
 }
 
 double ConvertLengthToSeconds(double length, bool lengthInMM, double rate, int rateUnits)

@@ -15,6 +15,7 @@
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/TwoToolPocketBuilder.h"
+#include "operations/uiOperationNotice.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
@@ -23,8 +24,6 @@
 #include "util/utUuid.h"
 
 namespace {
-constexpr unsigned kStyle = 0x80;
-
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 }  // namespace
 
@@ -104,7 +103,7 @@ void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& recor
         return;
     if (!utIsNilUuid(record.m_toolpathId))
         theToolpathManager.DeleteToolpath(record.m_toolpathId);
-    utMessageBoxId(IdsPocketNoToolpath, kStyle);
+    utMessageBoxId(IdsPocketNoToolpath, kOperationNoticeStyle);
 }
 
 mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, const mcTool* tool,

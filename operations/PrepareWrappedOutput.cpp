@@ -14,7 +14,7 @@
 #include "util/utProfile.h"
 
 namespace {
-constexpr const wchar_t* kSection = L"ToolpathSaveForm";
+constexpr const wchar_t* kSaveSection = L"ToolpathSaveForm";
 constexpr const wchar_t* kZOnSurface = L"WrappedZOriginOnSurface";
 constexpr double kMinDiameter = 0.00001;
 }  // namespace
@@ -57,7 +57,7 @@ bool PrepareWrappedOutput(bool wrapX, mcToolpathInfo* header, const uiWrapJob& j
 {
     if (!header || !job.hasDocument)
         return false;
-    bool zOnSurface = utGetProfileBool(kSection, kZOnSurface, false);
+    bool zOnSurface = utGetProfileBool(kSaveSection, kZOnSurface, false);
     if (job.shownAxis != 0 && job.shownDiameter > kMinDiameter) {
         if (job.shownAxis == 1 && !wrapX) {
             utMessageBoxId(uiIdsWrappedAboutX, MB_USERICON);
@@ -94,7 +94,7 @@ bool PrepareWrappedOutput(bool wrapX, mcToolpathInfo* header, const uiWrapJob& j
     header->wrapZOffset = zOnSurface ? 0.0 : diameter / 2.0;
     if (job.zOrigin == mcMaterialBlock::ZTable)
         header->wrapZOffset -= job.thickness;
-    utWriteProfileBool(kSection, kZOnSurface, zOnSurface);
+    utWriteProfileBool(kSaveSection, kZOnSurface, zOnSurface);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "operations/ToolpathPosForm.h"
+#include "operations/uiOperationNotice.h"
 #include "operations/uiSelectionChangeSuppressor.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcProfileToolpathData.h"
@@ -22,8 +23,6 @@
 #include "util/utUuid.h"
 
 namespace {
-constexpr unsigned kStyle = 0x80;
-
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
 // Whether leaving out the open contours (and the closed ones without area) leaves them all.
@@ -52,7 +51,7 @@ bool GatheredVectors::TakeSelection(BramlexCadDoc& doc, bool interactive, unsign
     if (vectors->GetCount() > 0)
         return true;
     if (interactive)
-        utMessageBoxId(nothingSelected, kStyle);
+        utMessageBoxId(nothingSelected, kOperationNoticeStyle);
     return false;
 }
 
@@ -96,7 +95,7 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
         if (interactive && !built.cancelled && !utIsNilUuid(record.m_toolpathId))
             theToolpathManager.DeleteToolpath(record.m_toolpathId);
         if (interactive && !built.cancelled)
-            utMessageBoxId(IdsProfileNoToolpath, kStyle);
+            utMessageBoxId(IdsProfileNoToolpath, kOperationNoticeStyle);
         return nullptr;
     }
     mcToolpath* held = built.toolpath.get();
@@ -106,7 +105,7 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
         return nullptr;
     built.toolpath.release();  // the manager holds it now
     if (interactive && built.leadsTrimmed)
-        utMessageBoxId(IdsProfileLeadsTrimmed, kStyle);
+        utMessageBoxId(IdsProfileLeadsTrimmed, kOperationNoticeStyle);
     if (built.preview) {
         const bool metric = GetAppServices().IsJobMetric();
         const double width = 2.0 * std::min<double>(

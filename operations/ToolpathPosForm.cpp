@@ -16,7 +16,7 @@
 
 namespace {
 std::unique_ptr<mcToolpathPosData> g_posData;
-const wchar_t* const kSection = L"Material";
+const wchar_t* const kMaterialSection = L"Material";
 constexpr unsigned kMessageStyle = 0x80;
 }  // namespace
 
@@ -34,7 +34,7 @@ void FreeGlobalToolpathPosData()
 void LoadGlobalToolpathPosData()
 {
     EnsureGlobalToolpathPosData();
-    g_posData->LoadFromRegistry(kSection);
+    g_posData->LoadFromRegistry(kMaterialSection);
 }
 
 mcToolpathPosData& GlobalToolpathPosData()
@@ -196,7 +196,7 @@ bool ToolpathPosForm::Ok()
         m_posData.m_homeZ = static_cast<float>(safeHeight + 0.001);
     }
     *g_posData = m_posData;
-    g_posData->SaveToRegistry(kSection);
+    g_posData->SaveToRegistry(kMaterialSection);
     mcMaterialBlock& block = GetJobMaterialBlock();
     block.SetThickness(m_thickness);
     block.SetZOrigin(MaterialZOrigin(m_zZeroChoice));

@@ -5,6 +5,7 @@
 #include <new>
 #include <system_error>
 
+#include "operations/uiOperationNotice.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
@@ -15,8 +16,6 @@
 #include "util/utMessageBox.h"
 
 namespace {
-constexpr unsigned kStyle = 0x80;
-
 // A tool of the file, or null for the null reference; anything but a cutting tool is refused.
 std::unique_ptr<mcTool> ReadTool(CArchive& ar)
 {
@@ -58,7 +57,7 @@ bool uiDefaultToolFile::Save(const std::wstring& path, int32_t version, const st
     } catch (const std::bad_alloc&) {
     }
     if (bytes.empty()) {
-        utMessageBox(SaveErrorText + path, kStyle);
+        utMessageBox(SaveErrorText + path, kOperationNoticeStyle);
         return false;
     }
     return mcToolDatabaseFile::WriteFileAtomically(path, bytes);
@@ -96,7 +95,7 @@ bool uiDefaultToolFile::Load(const std::wstring& path, int32_t maxVersion, std::
         failed = true;
     }
     if (failed) {
-        utMessageBox(LoadErrorText + path, kStyle);
+        utMessageBox(LoadErrorText + path, kOperationNoticeStyle);
         return false;
     }
     tools = std::move(read);

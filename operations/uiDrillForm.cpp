@@ -13,6 +13,7 @@
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
 #include "operations/uiMachiningOptions.h"
+#include "operations/uiOperationNotice.h"
 #include "operations/uiToolChooser.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -31,12 +32,12 @@ std::vector<int> AllowedKinds()
             mcToolEngraving, mcToolRadiusedEngraving, mcToolDrill};
 }
 // The number in the next proposed name, shared by every drilling form of the run.
-int g_nameCounter = 1;
+int g_drillNameCounter = 1;
 constexpr int kLastNameNumber = 99;
 constexpr int kDrillingKind = 4;
-constexpr int kFileVersion = 1;
+constexpr int kDrillFileVersion = 1;
 
-std::wstring ProposedName(int number)
+std::wstring ProposedDrillName(int number)
 {
     std::wstring format;
     if (!utLoadFormatString(uiDrillForm::IdsNameFormat, "%d", format))
@@ -45,21 +46,16 @@ std::wstring ProposedName(int number)
     const int n = std::swprintf(text, 256, format.c_str(), number);
     return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
 }
-
-int Decimals()
-{
-    return GetAppServices().IsJobMetric() ? 3 : 4;
-}
 }  // namespace
 
 uiDrillForm::uiDrillForm()
 {
-    if (g_nameCounter < kLastNameNumber) {
-        m_record.m_toolpathName = ProposedName(g_nameCounter);
-        while (g_nameCounter < kLastNameNumber && theToolpathManager.IsToolpathNameUsed(m_record.m_toolpathName)) {
-            ++g_nameCounter;
-            if (g_nameCounter < kLastNameNumber)
-                m_record.m_toolpathName = ProposedName(g_nameCounter);
+    if (g_drillNameCounter < kLastNameNumber) {
+        m_record.m_toolpathName = ProposedDrillName(g_drillNameCounter);
+        while (g_drillNameCounter < kLastNameNumber && theToolpathManager.IsToolpathNameUsed(m_record.m_toolpathName)) {
+            ++g_drillNameCounter;
+            if (g_drillNameCounter < kLastNameNumber)
+                m_record.m_toolpathName = ProposedDrillName(g_drillNameCounter);
         }
     }
     m_sequencing.SetDefaultOptions(kDrillingKind);
@@ -71,7 +67,7 @@ uiDrillForm::~uiDrillForm() = default;
 
 void uiDrillForm::ResetNameCounter()
 {
-    g_nameCounter = 1;
+    g_drillNameCounter = 1;
 }
 
 void uiDrillForm::Init()
@@ -102,7 +98,7 @@ std::wstring uiDrillForm::UnitLabel() const
 
 std::wstring uiDrillForm::SafeZText() const
 {
-    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, Decimals(), 1)) + L" " + UnitLabel();
+    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, JobLengthDecimals(), 1)) + L" " + UnitLabel();
 }
 
 std::wstring uiDrillForm::HomeText() const
@@ -115,7 +111,7 @@ std::wstring uiDrillForm::PeckStepText() const
     if (!m_tool)
         return L" ";
     const double step = m_tool->GetStepdown(GetAppServices().IsJobMetric());
-    return std::wstring(utFormatDouble(step, 0, Decimals(), 1)) + L" " + UnitLabel();
+    return std::wstring(utFormatDouble(step, 0, JobLengthDecimals(), 1)) + L" " + UnitLabel();
 }
 
 std::wstring uiDrillForm::ToolNameText() const
@@ -207,7 +203,7 @@ void uiDrillForm::LoadDefaults()
     m_posData.CheckValues();
     std::vector<std::unique_ptr<mcTool>> tools;
     const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::DrillingFileName);
-    if (!path.empty() && uiDefaultToolFile::LoadLatest(path, kFileVersion,
+    if (!path.empty() && uiDefaultToolFile::LoadLatest(path, kDrillFileVersion,
                                                        uiDefaultToolFile::OthersOf(uiDefaultToolFile::DrillingFileName),
                                                        AllowedKinds(), tools))
         m_tool = std::move(tools[0]);
@@ -221,7 +217,7 @@ void uiDrillForm::SaveDefaults() const
     m_posData.SaveToRegistry(L"Material");
     const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::DrillingFileName);
     if (!path.empty())
-        uiDefaultToolFile::Save(path, kFileVersion, {m_tool.get()});
+        uiDefaultToolFile::Save(path, kDrillFileVersion, {m_tool.get()});
 }
 
 bool uiDrillForm::LoadToolpath(mcToolpath* toolpath)

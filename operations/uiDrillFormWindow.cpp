@@ -7,7 +7,7 @@
 #include "operations/uiMachiningShell.h"
 
 namespace {
-using F = uiDrillForm;
+using DrillForm = uiDrillForm;
 }  // namespace
 
 uiDrillFormWindow::uiDrillFormWindow() : uiMachiningFormWindow(true), m_form(std::make_unique<uiDrillForm>()) {}
@@ -28,35 +28,35 @@ bool uiDrillFormWindow::OnInitDialog()
     if (!uiMachiningFormWindow::OnInitDialog())
         return false;
     const wxString unit = m_form->UnitLabel();
-    for (int id : {F::IdStartUnit, F::IdCutUnit, F::IdRetractUnit})
+    for (int id : {DrillForm::IdStartUnit, DrillForm::IdCutUnit, DrillForm::IdRetractUnit})
         Controls().SetText(id, unit);
-    if (auto* peck = dynamic_cast<wxCheckBox*>(FindWindow(F::IdPeck))) {
+    if (auto* peck = dynamic_cast<wxCheckBox*>(FindWindow(DrillForm::IdPeck))) {
         wxFont font = peck->GetFont();
         font.SetWeight(wxFONTWEIGHT_BOLD);
         peck->SetFont(font);
     }
-    OnClick(F::IdCalculate, [this] { OnCalculate(); });
+    OnClick(DrillForm::IdCalculate, [this] { OnCalculate(); });
     // After a Calculate the simulation form takes the form's place in front of the 3D view.
     m_form->SetShowSimulation([](mcToolpath*) {
         uiGetMachiningShell().BringUp3dView();
         uiGetMachiningShell().ShowSimulationForm();
     });
-    OnClick(F::IdClose, [this] {
+    OnClick(DrillForm::IdClose, [this] {
         if (!IsAppWorking())
             CloseForm();
     });
     // Choosing or editing the tool keeps what was typed and shows the new tool.
-    for (const int id : {F::IdChooseTool, F::IdEditTool}) {
+    for (const int id : {DrillForm::IdChooseTool, DrillForm::IdEditTool}) {
         OnClick(id, [this, id] {
             if (IsAppWorking())
                 return;
             ReadControls();
-            if (id == F::IdChooseTool ? m_form->ChooseTool(this) : m_form->EditTool(this))
+            if (id == DrillForm::IdChooseTool ? m_form->ChooseTool(this) : m_form->EditTool(this))
                 UpdateControls();
         });
     }
-    OnClick(F::IdPeck, [this] {
-        m_form->SetPeck(Controls().GetCheck(F::IdPeck));
+    OnClick(DrillForm::IdPeck, [this] {
+        m_form->SetPeck(Controls().GetCheck(DrillForm::IdPeck));
         UpdateControls();
     });
     ShowValues();
@@ -70,21 +70,22 @@ void uiDrillFormWindow::ShowValues()
     const bool metric = GetAppServices().IsJobMetric();
     const mcDrillParameterData& r = m_form->Record();
     uiFormControls& c = Controls();
-    c.SetDouble(F::IdStartDepth, r.m_startDepth, metric);
-    c.SetDouble(F::IdCutDepth, r.m_cutDepth, metric);
-    c.SetDouble(F::IdRetractGap, r.m_retractGap, metric);
-    c.SetCheck(F::IdPeck, r.m_peckDrill);
-    c.SetText(F::IdSafeZ, m_form->SafeZText());
-    c.SetText(F::IdHome, m_form->HomeText());
-    c.SetText(F::IdName, r.m_toolpathName);
-    c.SetText(F::IdPeckStep, m_form->PeckStepText());
+    c.SetDouble(DrillForm::IdStartDepth, r.m_startDepth, metric);
+    c.SetDouble(DrillForm::IdCutDepth, r.m_cutDepth, metric);
+    c.SetDouble(DrillForm::IdRetractGap, r.m_retractGap, metric);
+    c.SetCheck(DrillForm::IdPeck, r.m_peckDrill);
+    c.SetText(DrillForm::IdSafeZ, m_form->SafeZText());
+    c.SetText(DrillForm::IdHome, m_form->HomeText());
+    c.SetText(DrillForm::IdName, r.m_toolpathName);
+    c.SetText(DrillForm::IdPeckStep, m_form->PeckStepText());
 }
 
 void uiDrillFormWindow::ReadControls()
 {
     const uiFormControls& c = Controls();
-    m_form->ReadControls(c.GetDouble(F::IdStartDepth), c.GetDouble(F::IdCutDepth), c.GetCheck(F::IdPeck),
-                         c.GetDouble(F::IdRetractGap), c.GetText(F::IdName).ToStdWstring());
+    m_form->ReadControls(c.GetDouble(DrillForm::IdStartDepth), c.GetDouble(DrillForm::IdCutDepth),
+                         c.GetCheck(DrillForm::IdPeck), c.GetDouble(DrillForm::IdRetractGap),
+                         c.GetText(DrillForm::IdName).ToStdWstring());
 }
 
 bool uiDrillFormWindow::UpdateControls()
@@ -92,14 +93,15 @@ bool uiDrillFormWindow::UpdateControls()
     uiMachiningFormWindow::UpdateControls();
     const uiDrillForm::ControlState s = m_form->GetControlState();
     uiFormControls& c = Controls();
-    c.SetText(F::IdToolName, m_form->ToolNameText());
-    c.Enable(F::IdToolName, s.toolName);
-    c.Enable(F::IdChooseTool, s.chooseTool);
-    c.Enable(F::IdEditTool, s.editTool);
-    for (int id : {F::IdPeckLabel1, F::IdRetractGap, F::IdPeckLabel2, F::IdRetractUnit, F::IdPeckStep, F::IdPeckLabel3})
+    c.SetText(DrillForm::IdToolName, m_form->ToolNameText());
+    c.Enable(DrillForm::IdToolName, s.toolName);
+    c.Enable(DrillForm::IdChooseTool, s.chooseTool);
+    c.Enable(DrillForm::IdEditTool, s.editTool);
+    for (int id : {DrillForm::IdPeckLabel1, DrillForm::IdRetractGap, DrillForm::IdPeckLabel2, DrillForm::IdRetractUnit,
+                   DrillForm::IdPeckStep, DrillForm::IdPeckLabel3})
         c.Enable(id, s.peckControls);
-    c.SetText(F::IdPeckStep, m_form->PeckStepText());
-    c.Enable(F::IdCalculate, s.calculate);
+    c.SetText(DrillForm::IdPeckStep, m_form->PeckStepText());
+    c.Enable(DrillForm::IdCalculate, s.calculate);
     return s.calculate;
 }
 
@@ -110,7 +112,7 @@ const mcTool* uiDrillFormWindow::GetTool(double& cutDepth)
 
 wxString uiDrillFormWindow::GetToolTipText(int controlId)
 {
-    if (controlId == F::IdToolName)
+    if (controlId == DrillForm::IdToolName)
         return m_form->ToolTipText();
     return uiMachiningFormWindow::GetToolTipText(controlId);
 }

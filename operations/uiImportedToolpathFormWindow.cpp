@@ -6,7 +6,7 @@
 #include "operations/uiMachiningShell.h"
 
 namespace {
-using F = uiImportedToolpathForm;
+using ImportedForm = uiImportedToolpathForm;
 }  // namespace
 
 uiImportedToolpathFormWindow::uiImportedToolpathFormWindow(std::unique_ptr<uiImportedToolpathForm> form)
@@ -19,28 +19,28 @@ uiImportedToolpathFormWindow::~uiImportedToolpathFormWindow() = default;
 bool uiImportedToolpathFormWindow::OnInitDialog()
 {
     if (!m_form->HasToolpath()) {
-        utMessageBox(F::NoToolpathText, 0x80);
+        utMessageBox(ImportedForm::NoToolpathText, 0x80);
         return false;
     }
     if (!uiMachiningFormWindow::OnInitDialog())
         return false;
     const wxString unit = m_form->UnitLabel();
-    for (int id : {F::IdStartUnit, F::IdCutUnit})
+    for (int id : {ImportedForm::IdStartUnit, ImportedForm::IdCutUnit})
         Controls().SetText(id, unit);
-    OnClick(F::IdEditTool, [this] {
+    OnClick(ImportedForm::IdEditTool, [this] {
         if (IsAppWorking())
             return;
         ReadControls();
         if (m_form->EditTool(this))
             UpdateControls();
     });
-    OnClick(F::IdCalculate, [this] {
+    OnClick(ImportedForm::IdCalculate, [this] {
         if (IsAppWorking())
             return;
         ReadControls();
         m_form->Calculate();
     });
-    OnClick(F::IdClose, [this] {
+    OnClick(ImportedForm::IdClose, [this] {
         if (!IsAppWorking())
             CloseForm();
     });
@@ -49,13 +49,13 @@ bool uiImportedToolpathFormWindow::OnInitDialog()
             return;
         m_form->OnNameChanged();
         UpdateControls();
-    }, F::IdName);
+    }, ImportedForm::IdName);
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (m_showing)
             return;
         m_form->OnStartDepthChanged();
         UpdateControls();
-    }, F::IdStartDepth);
+    }, ImportedForm::IdStartDepth);
     // Once the toolpath has changed, the simulation form takes this form's place in the toolpath
     // toolbox; should it not come, the form closes all the same.
     m_form->SetShowSimulation([this] {
@@ -72,29 +72,30 @@ void uiImportedToolpathFormWindow::ShowValues()
     m_showing = true;
     const bool metric = GetAppServices().IsJobMetric();
     uiFormControls& c = Controls();
-    c.SetDouble(F::IdStartDepth, m_form->GetStartDepth(), metric);
-    c.SetDouble(F::IdCutDepth, m_form->GetCutDepth(), metric);
-    c.SetText(F::IdSafeZ, m_form->SafeZText());
-    c.SetText(F::IdHome, m_form->HomeText());
-    c.SetText(F::IdName, m_form->GetName());
+    c.SetDouble(ImportedForm::IdStartDepth, m_form->GetStartDepth(), metric);
+    c.SetDouble(ImportedForm::IdCutDepth, m_form->GetCutDepth(), metric);
+    c.SetText(ImportedForm::IdSafeZ, m_form->SafeZText());
+    c.SetText(ImportedForm::IdHome, m_form->HomeText());
+    c.SetText(ImportedForm::IdName, m_form->GetName());
     m_showing = false;
 }
 
 void uiImportedToolpathFormWindow::ReadControls()
 {
     const uiFormControls& c = Controls();
-    m_form->ReadControls(c.GetDouble(F::IdStartDepth), c.GetDouble(F::IdCutDepth), c.GetText(F::IdName).ToStdWstring());
+    m_form->ReadControls(c.GetDouble(ImportedForm::IdStartDepth), c.GetDouble(ImportedForm::IdCutDepth),
+                         c.GetText(ImportedForm::IdName).ToStdWstring());
 }
 
 bool uiImportedToolpathFormWindow::UpdateControls()
 {
     uiMachiningFormWindow::UpdateControls();
-    const F::ControlState s = m_form->GetControlState();
+    const ImportedForm::ControlState s = m_form->GetControlState();
     uiFormControls& c = Controls();
-    c.SetText(F::IdToolName, m_form->ToolNameText());
-    c.Enable(F::IdToolName, s.tool);
-    c.Enable(F::IdEditTool, s.tool);
-    c.Enable(F::IdCalculate, s.calculate);
+    c.SetText(ImportedForm::IdToolName, m_form->ToolNameText());
+    c.Enable(ImportedForm::IdToolName, s.tool);
+    c.Enable(ImportedForm::IdEditTool, s.tool);
+    c.Enable(ImportedForm::IdCalculate, s.calculate);
     return s.tool;
 }
 
@@ -110,7 +111,7 @@ bool OpenImportedToolpathForm(mcToolpath& toolpath)
     if (!form->LoadToolpath(&toolpath))
         return false;
     auto* window = new uiImportedToolpathFormWindow(std::move(form));
-    return ShowToolpathForm(window, F::TemplateId, F::CaptionId, F::IconId);
+    return ShowToolpathForm(window, ImportedForm::TemplateId, ImportedForm::CaptionId, ImportedForm::IconId);
 }
 
 namespace {

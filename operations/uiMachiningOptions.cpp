@@ -2,20 +2,20 @@
 
 namespace {
 const uiMachiningOptions s_builtIn;
-const uiMachiningOptions* s_installed = nullptr;
+const uiMachiningOptions* s_installedOptions = nullptr;
 }  // namespace
 
 void uiSetMachiningOptions(const uiMachiningOptions* options)
 {
-    s_installed = options;
+    s_installedOptions = options;
 }
 
 const uiMachiningOptions& uiGetMachiningOptions()
 {
-    return s_installed ? *s_installed : s_builtIn;
+    return s_installedOptions ? *s_installedOptions : s_builtIn;
 }
 
-uiScopedMachiningOptions::uiScopedMachiningOptions(const uiMachiningOptions& options) : m_previous(s_installed)
+uiScopedMachiningOptions::uiScopedMachiningOptions(const uiMachiningOptions& options) : m_previous(s_installedOptions)
 {
     uiSetMachiningOptions(&options);
 }

@@ -2,20 +2,20 @@
 
 namespace {
 uiMachiningShell s_none;
-uiMachiningShell* s_installed = nullptr;
+uiMachiningShell* s_installedShell = nullptr;
 }  // namespace
 
 void uiSetMachiningShell(uiMachiningShell* shell)
 {
-    s_installed = shell;
+    s_installedShell = shell;
 }
 
 uiMachiningShell& uiGetMachiningShell()
 {
-    return s_installed ? *s_installed : s_none;
+    return s_installedShell ? *s_installedShell : s_none;
 }
 
 bool uiHasMachiningShell()
 {
-    return s_installed != nullptr;
+    return s_installedShell != nullptr;
 }

@@ -23,7 +23,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(uiPassDepthControl, wxPanel);
 
 namespace {
 constexpr int idDiagram = 1026, idList = 1190, idTotal = 2029, idPassTitle = 2034, idPassDepth = 2036;
-constexpr int idPassThickness = 2046, idDelete = 2038, idSet = 2039, idSingle = 2040, idUseLast = 1000;
+constexpr int idPassThickness = 2046, idDeletePass = 2038, idSet = 2039, idSingle = 2040, idUseLast = 1000;
 constexpr int idLastThickness = 1005, idApply = 2047, idKeepStepdown = 2045, idFromStepdown = 2014;
 constexpr int idCount = 1060, idSpin = 1043, idEqual = 2015, idUnit1 = 2037, idUnit2 = 2041;
 constexpr int idStepdownLine1 = 2032, idStepdownLine2 = 2042, idCountLine1 = 2048, idCountLine2 = 2051;
@@ -50,7 +50,7 @@ std::wstring Length(double value)
     return utFormatLength(value);
 }
 
-uiPassDepthDialogRunner& InstalledRunner()
+uiPassDepthDialogRunner& InstalledPassDepthRunner()
 {
     static uiPassDepthDialogRunner runner;
     return runner;
@@ -211,7 +211,7 @@ uiPassDepthDialog::uiPassDepthDialog(wxWindow* parent, double totalDepth, const 
     on(wxEVT_BUTTON, wxID_OK, [this] { OnOK(); });
     on(wxEVT_BUTTON, 1, [this] { OnOK(); });
     on(wxEVT_BUTTON, 2, [this] { EndModal(wxID_CANCEL); });
-    on(wxEVT_BUTTON, idDelete, [this] { DeleteSelected(); });
+    on(wxEVT_BUTTON, idDeletePass, [this] { DeleteSelected(); });
     on(wxEVT_BUTTON, idSet, [this] { SetDepth(); });
     on(wxEVT_BUTTON, idSingle, [this] { SinglePass(); });
     on(wxEVT_BUTTON, idEqual, [this] { EqualPasses(); });
@@ -307,7 +307,7 @@ void uiPassDepthDialog::ShowPass(int index)
     }
     const bool editable = m_editor.CanEditPass(i);
     c.Enable(idPassDepth, editable);
-    c.Enable(idDelete, editable);
+    c.Enable(idDeletePass, editable);
     c.Enable(idSet, false);
     c.Enable(idSingle, m_editor.CanMakeSinglePass());
     m_loading = false;
@@ -415,14 +415,14 @@ bool uiRunPassDepthDialog(wxWindow* parent, double totalDepth, const mcTool* too
     uiPassDepthDialog dialog(parent, totalDepth, tool, settings);
     if (!dialog.IsReady())
         return false;
-    if (InstalledRunner())
-        return InstalledRunner()(dialog);
+    if (InstalledPassDepthRunner())
+        return InstalledPassDepthRunner()(dialog);
     return dialog.ShowModal() == wxID_OK;
 }
 
 uiPassDepthDialogRunner uiSetPassDepthDialogRunner(uiPassDepthDialogRunner runner)
 {
-    uiPassDepthDialogRunner previous = std::move(InstalledRunner());
-    InstalledRunner() = std::move(runner);
+    uiPassDepthDialogRunner previous = std::move(InstalledPassDepthRunner());
+    InstalledPassDepthRunner() = std::move(runner);
     return previous;
 }

@@ -14,6 +14,7 @@
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
 #include "operations/uiMachiningOptions.h"
+#include "operations/uiOperationNotice.h"
 #include "operations/uiToolChooser.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolData.h"
@@ -27,13 +28,12 @@
 #include "util/utWorkingFlag.h"
 
 namespace {
-constexpr unsigned kStyle = 0x80;
 constexpr int kKeepSelectionOrder = 10;
 constexpr int kLastNumber = 99;
 // The raster allowance follows the clearance tool's stepover.
 constexpr double kRasterAllowanceShare = 0.2;
 
-int s_nameCounter = 1;
+int s_pocketNameCounter = 1;
 
 bool IsMetric() { return GetAppServices().IsJobMetric(); }
 
@@ -75,16 +75,16 @@ std::wstring uiPocketMachineForm::ProposeName(int pocketMode)
 {
     const unsigned pattern = pocketMode == 1 ? IdsInlayNamePattern : IdsNamePattern;
     std::wstring name;
-    while (s_nameCounter < kLastNumber) {
-        name = NameFor(pattern, s_nameCounter);
+    while (s_pocketNameCounter < kLastNumber) {
+        name = NameFor(pattern, s_pocketNameCounter);
         if (!theToolpathManager.IsToolpathNameUsed(name))
             break;
-        ++s_nameCounter;
+        ++s_pocketNameCounter;
     }
     return name;
 }
 
-void uiPocketMachineForm::ResetNameCounter() { s_nameCounter = 1; }
+void uiPocketMachineForm::ResetNameCounter() { s_pocketNameCounter = 1; }
 
 void uiPocketMachineForm::InitDialog()
 {
@@ -248,9 +248,10 @@ bool uiPocketMachineForm::ValidateTools()
             wchar_t text[512];
             const int n = std::swprintf(text, 512, format.c_str(), m_secondTool->GetIncludedAngle(),
                                         m_tool->GetIncludedAngle());
-            utMessageBox(n > 0 ? std::wstring(text, static_cast<size_t>(n)) : utGetString(IdsAngleWarning), kStyle);
+            utMessageBox(n > 0 ? std::wstring(text, static_cast<size_t>(n)) : utGetString(IdsAngleWarning),
+                         kOperationNoticeStyle);
         } else {
-            utMessageBox(utGetString(IdsAngleWarning), kStyle);
+            utMessageBox(utGetString(IdsAngleWarning), kOperationNoticeStyle);
         }
     }
     return true;

@@ -12,7 +12,7 @@
 #include "util/utStringTable.h"
 
 namespace {
-using F = uiPocketMachineForm;
+using PocketForm = uiPocketMachineForm;
 }  // namespace
 
 uiPocketMachineFormWindow::uiPocketMachineFormWindow(int pocketMode, bool groupBoxes)
@@ -33,21 +33,21 @@ bool uiPocketMachineFormWindow::OnInitDialog()
     m_form->InitDialog();
     if (!uiMachiningFormWindow::OnInitDialog())
         return false;
-    if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(F::IdProfilePass))) {
+    if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(PocketForm::IdProfilePass))) {
         const int selection = choice->GetSelection();
         choice->Clear();
-        for (unsigned id : F::IdsProfilePass)
+        for (unsigned id : PocketForm::IdsProfilePass)
             choice->Append(utGetString(id));
         if (selection >= 0 && selection < 3)
             choice->SetSelection(selection);
     }
-    Controls().Show(F::IdProject, false);
+    Controls().Show(PocketForm::IdProject, false);
     // The tool buttons: the tool database dialog, then the controls again.
     const std::pair<int, bool (uiPocketMachineForm::*)(wxWindow*)> tools[] = {
-        {F::IdChooseTool, &uiPocketMachineForm::ChooseTool},
-        {F::IdEditTool, &uiPocketMachineForm::EditTool},
-        {F::IdChooseSecondTool, &uiPocketMachineForm::ChooseSecondTool},
-        {F::IdEditSecondTool, &uiPocketMachineForm::EditSecondTool}};
+        {PocketForm::IdChooseTool, &uiPocketMachineForm::ChooseTool},
+        {PocketForm::IdEditTool, &uiPocketMachineForm::EditTool},
+        {PocketForm::IdChooseSecondTool, &uiPocketMachineForm::ChooseSecondTool},
+        {PocketForm::IdEditSecondTool, &uiPocketMachineForm::EditSecondTool}};
     for (const auto& [id, action] : tools)
         OnClick(id, [this, action = action] {
             if (!IsAppWorking() && ((*m_form).*action)(this))
@@ -55,15 +55,17 @@ bool uiPocketMachineFormWindow::OnInitDialog()
         });
     OnClick(1, [this] { Handle(&uiPocketMachineFormWindow::OnCalculate); });
     OnClick(2, [this] { Handle(&uiPocketMachineFormWindow::Close); });
-    for (int id : {F::IdUseAreaClearTool, F::IdRamp, F::IdKeepOrder, F::IdOffsets, F::IdRaster, F::IdCutDirection0,
-                   F::IdCutDirection1})
+    for (int id : {PocketForm::IdUseAreaClearTool, PocketForm::IdRamp, PocketForm::IdKeepOrder, PocketForm::IdOffsets,
+                   PocketForm::IdRaster, PocketForm::IdCutDirection0, PocketForm::IdCutDirection1})
         OnClick(id, [this] { Handle(&uiPocketMachineFormWindow::ReadControls); });
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Handle(&uiPocketMachineFormWindow::ReadControls); }, F::IdProfilePass);
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Handle(&uiPocketMachineFormWindow::ReadControls); }, F::IdAllowance);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { Handle(&uiPocketMachineFormWindow::ReadControls); },
+         PocketForm::IdProfilePass);
+    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Handle(&uiPocketMachineFormWindow::ReadControls); },
+         PocketForm::IdAllowance);
     ShowValues();
     ReadControls();
     const wxString unit = m_form->UnitLabel();
-    for (int id : {F::IdStartUnit, F::IdCutUnit, F::IdAllowanceUnit, F::IdRampUnit})
+    for (int id : {PocketForm::IdStartUnit, PocketForm::IdCutUnit, PocketForm::IdAllowanceUnit, PocketForm::IdRampUnit})
         Controls().SetText(id, unit);
     m_ready = true;
     UpdateControls();
@@ -85,21 +87,21 @@ void uiPocketMachineFormWindow::ShowValues()
     const PocketFormValues v = m_form->GetValues();
     uiFormControls& c = Controls();
     m_guard = true;
-    c.SetDouble(F::IdStartDepth, v.startDepth, metric);
-    c.SetDouble(F::IdCutDepth, v.cutDepth, metric);
-    c.SetDouble(F::IdAllowance, v.allowance, metric);
-    c.SetDouble(F::IdRampDistance, v.rampDistance, metric);
-    c.SetDouble(F::IdRasterAngle, v.rasterAngle, metric, 1);
-    c.SetCheck(F::IdUseAreaClearTool, v.useAreaClearTool);
-    c.SetCheck(F::IdRamp, v.ramping);
-    c.SetCheck(F::IdProject, v.project);
-    c.SetCheck(F::IdKeepOrder, v.keepSelectionOrder);
-    c.SetText(F::IdSafeZ, m_form->SafeZText());
-    c.SetText(F::IdHome, m_form->HomeText());
-    c.SetText(F::IdName, v.name);
-    c.SetRadio({F::IdCutDirection0, F::IdCutDirection1}, v.cutDirection);
-    c.SetRadio({F::IdOffsets, F::IdRaster}, v.raster ? 1 : 0);
-    if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(F::IdProfilePass));
+    c.SetDouble(PocketForm::IdStartDepth, v.startDepth, metric);
+    c.SetDouble(PocketForm::IdCutDepth, v.cutDepth, metric);
+    c.SetDouble(PocketForm::IdAllowance, v.allowance, metric);
+    c.SetDouble(PocketForm::IdRampDistance, v.rampDistance, metric);
+    c.SetDouble(PocketForm::IdRasterAngle, v.rasterAngle, metric, 1);
+    c.SetCheck(PocketForm::IdUseAreaClearTool, v.useAreaClearTool);
+    c.SetCheck(PocketForm::IdRamp, v.ramping);
+    c.SetCheck(PocketForm::IdProject, v.project);
+    c.SetCheck(PocketForm::IdKeepOrder, v.keepSelectionOrder);
+    c.SetText(PocketForm::IdSafeZ, m_form->SafeZText());
+    c.SetText(PocketForm::IdHome, m_form->HomeText());
+    c.SetText(PocketForm::IdName, v.name);
+    c.SetRadio({PocketForm::IdCutDirection0, PocketForm::IdCutDirection1}, v.cutDirection);
+    c.SetRadio({PocketForm::IdOffsets, PocketForm::IdRaster}, v.raster ? 1 : 0);
+    if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(PocketForm::IdProfilePass));
         choice && v.profileType >= 0 && v.profileType <= 2)
         choice->SetSelection(v.profileType);
     m_guard = false;
@@ -109,21 +111,22 @@ void uiPocketMachineFormWindow::ReadControls()
 {
     const uiFormControls& c = Controls();
     PocketFormValues v = m_form->GetValues();
-    v.startDepth = c.GetDouble(F::IdStartDepth);
-    v.cutDepth = c.GetDouble(F::IdCutDepth);
-    v.useAreaClearTool = c.GetCheck(F::IdUseAreaClearTool);
-    v.name = c.GetText(F::IdName).ToStdWstring();
-    if (const int direction = c.GetRadio({F::IdCutDirection0, F::IdCutDirection1}); direction >= 0)
+    v.startDepth = c.GetDouble(PocketForm::IdStartDepth);
+    v.cutDepth = c.GetDouble(PocketForm::IdCutDepth);
+    v.useAreaClearTool = c.GetCheck(PocketForm::IdUseAreaClearTool);
+    v.name = c.GetText(PocketForm::IdName).ToStdWstring();
+    if (const int direction = c.GetRadio({PocketForm::IdCutDirection0, PocketForm::IdCutDirection1}); direction >= 0)
         v.cutDirection = direction;
-    v.raster = c.GetRadio({F::IdOffsets, F::IdRaster}) == 1;
-    v.rasterAngle = c.GetDouble(F::IdRasterAngle);
-    if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(F::IdProfilePass)); choice && choice->GetSelection() >= 0)
+    v.raster = c.GetRadio({PocketForm::IdOffsets, PocketForm::IdRaster}) == 1;
+    v.rasterAngle = c.GetDouble(PocketForm::IdRasterAngle);
+    if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(PocketForm::IdProfilePass));
+        choice && choice->GetSelection() >= 0)
         v.profileType = choice->GetSelection();
-    v.allowance = c.GetDouble(F::IdAllowance);
-    v.ramping = c.GetCheck(F::IdRamp);
-    v.rampDistance = c.GetDouble(F::IdRampDistance);
-    v.project = c.GetCheck(F::IdProject);
-    v.keepSelectionOrder = c.GetCheck(F::IdKeepOrder);
+    v.allowance = c.GetDouble(PocketForm::IdAllowance);
+    v.ramping = c.GetCheck(PocketForm::IdRamp);
+    v.rampDistance = c.GetDouble(PocketForm::IdRampDistance);
+    v.project = c.GetCheck(PocketForm::IdProject);
+    v.keepSelectionOrder = c.GetCheck(PocketForm::IdKeepOrder);
     m_form->SetValues(v);
 }
 
@@ -134,31 +137,31 @@ bool uiPocketMachineFormWindow::UpdateControls()
         return false;
     const PocketFormControls s = m_form->UpdateControls();
     uiFormControls& c = Controls();
-    for (int picture : F::Pictures)
+    for (int picture : PocketForm::Pictures)
         ShowImage(picture, picture == s.picture, true);
-    c.SetText(F::IdToolName, s.toolText);
-    c.Enable(F::IdToolName, s.toolTextEnabled);
-    c.Enable(F::IdChooseTool, s.chooseTool);
-    c.Enable(F::IdEditTool, s.editTool);
-    c.SetText(F::IdSecondToolName, s.secondToolText);
-    c.Enable(F::IdSecondToolName, s.secondToolTextEnabled);
-    c.Enable(F::IdChooseSecondTool, s.chooseSecondTool);
-    c.Enable(F::IdEditSecondTool, s.editSecondTool);
-    for (int id : {F::IdCutDirectionLabel, F::IdCutDirection0, F::IdCutDirection1})
+    c.SetText(PocketForm::IdToolName, s.toolText);
+    c.Enable(PocketForm::IdToolName, s.toolTextEnabled);
+    c.Enable(PocketForm::IdChooseTool, s.chooseTool);
+    c.Enable(PocketForm::IdEditTool, s.editTool);
+    c.SetText(PocketForm::IdSecondToolName, s.secondToolText);
+    c.Enable(PocketForm::IdSecondToolName, s.secondToolTextEnabled);
+    c.Enable(PocketForm::IdChooseSecondTool, s.chooseSecondTool);
+    c.Enable(PocketForm::IdEditSecondTool, s.editSecondTool);
+    for (int id : {PocketForm::IdCutDirectionLabel, PocketForm::IdCutDirection0, PocketForm::IdCutDirection1})
         c.Enable(id, s.cutDirection);
-    for (int id : {F::IdRasterAngleLabel, F::IdRasterAngle, F::IdRasterAngleUnit, F::IdProfilePassLabel,
-                   F::IdProfilePass})
+    for (int id : {PocketForm::IdRasterAngleLabel, PocketForm::IdRasterAngle, PocketForm::IdRasterAngleUnit,
+                   PocketForm::IdProfilePassLabel, PocketForm::IdProfilePass})
         c.Enable(id, s.rasterControls);
-    for (int id : {F::IdRampLabel, F::IdRampDistance, F::IdRampUnit})
+    for (int id : {PocketForm::IdRampLabel, PocketForm::IdRampDistance, PocketForm::IdRampUnit})
         c.Enable(id, s.rampControls);
-    c.Show(F::IdProject, false);
+    c.Show(PocketForm::IdProject, false);
     c.Enable(1, s.calculate);
     return s.calculate;
 }
 
 wxString uiPocketMachineFormWindow::GetToolTipText(int controlId)
 {
-    if (controlId == F::IdToolName || controlId == F::IdSecondToolName)
+    if (controlId == PocketForm::IdToolName || controlId == PocketForm::IdSecondToolName)
         return m_form->GetValueForControl(controlId);
     return uiMachiningFormWindow::GetToolTipText(controlId);
 }

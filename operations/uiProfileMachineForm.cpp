@@ -25,7 +25,7 @@
 
 namespace {
 constexpr int kNameCounterEnd = 99;
-int s_nameCounter = 1;
+int s_profileNameCounter = 1;
 constexpr double kInchesPerMm = 0.03937007874;
 constexpr double kSameStepdown = 0.001;
 constexpr unsigned kNameIds[] = {354, 694, 697, 695};  // by profile mode
@@ -48,7 +48,7 @@ bool JobMetric()
 
 void uiProfileMachineForm::ResetNameCounter()
 {
-    s_nameCounter = 1;
+    s_profileNameCounter = 1;
 }
 
 unsigned uiProfileMachineForm::GetCaptionId(int profileMode)
@@ -88,11 +88,11 @@ uiProfileMachineForm::uiProfileMachineForm(std::unique_ptr<uiToolpathDialogData>
     ValidateGlobalToolpathPosData();
     GetGlobalToolpathPosData(m_position);
     const unsigned nameId = kNameIds[profileMode >= 0 && profileMode <= 3 ? profileMode : 0];
-    while (s_nameCounter < kNameCounterEnd) {
-        m_s.record.m_toolpathName = FormatName(nameId, s_nameCounter);
+    while (s_profileNameCounter < kNameCounterEnd) {
+        m_s.record.m_toolpathName = FormatName(nameId, s_profileNameCounter);
         if (!theToolpathManager.IsToolpathNameUsed(m_s.record.m_toolpathName))
             break;
-        ++s_nameCounter;
+        ++s_profileNameCounter;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "operations/uiDefaultToolFile.h"
 #include "operations/uiMachiningOptions.h"
 #include "operations/uiMachiningTemplateDialog.h"
+#include "operations/uiOperationNotice.h"
 #include "operations/uiSelectionChangeSuppressor.h"
 #include "operations/uiToolChooser.h"
 #include "toolpath/mcToolpath.h"
@@ -31,11 +32,11 @@
 
 namespace {
 // The number in the next proposed name, shared by every quick engrave form of the run.
-int g_nameCounter = 1;
-constexpr int kFileVersion = 1;
+int g_engraveNameCounter = 1;
+constexpr int kEngraveFileVersion = 1;
 constexpr int kMaxPasses = 100;
 
-std::wstring ProposedName(int number)
+std::wstring ProposedEngraveName(int number)
 {
     std::wstring format;
     if (!utLoadFormatString(uiQuickEngraveDialog::IdsNameFormat, "%d", format))
@@ -43,11 +44,6 @@ std::wstring ProposedName(int number)
     wchar_t text[256];
     const int n = std::swprintf(text, 256, format.c_str(), number);
     return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
-}
-
-int Decimals()
-{
-    return GetAppServices().IsJobMetric() ? 3 : 4;
 }
 }  // namespace
 
@@ -63,12 +59,12 @@ uiQuickEngraveDialog::uiQuickEngraveDialog(utParameterList* documentParameters, 
     m_record.m_doEngraving = true;
     m_record.m_engravingStepover = 0.0;
     m_record.m_preserveArcs = false;
-    if (g_nameCounter < LastNameNumber) {
-        m_record.m_toolpathName = ProposedName(g_nameCounter);
-        while (g_nameCounter < LastNameNumber && Manager().IsToolpathNameUsed(m_record.m_toolpathName)) {
-            ++g_nameCounter;
-            if (g_nameCounter < LastNameNumber)
-                m_record.m_toolpathName = ProposedName(g_nameCounter);
+    if (g_engraveNameCounter < LastNameNumber) {
+        m_record.m_toolpathName = ProposedEngraveName(g_engraveNameCounter);
+        while (g_engraveNameCounter < LastNameNumber && Manager().IsToolpathNameUsed(m_record.m_toolpathName)) {
+            ++g_engraveNameCounter;
+            if (g_engraveNameCounter < LastNameNumber)
+                m_record.m_toolpathName = ProposedEngraveName(g_engraveNameCounter);
         }
     }
     ValidateGlobalToolpathPosData();
@@ -88,7 +84,7 @@ uiQuickEngraveDialog::~uiQuickEngraveDialog()
 
 void uiQuickEngraveDialog::ResetNameCounter()
 {
-    g_nameCounter = 1;
+    g_engraveNameCounter = 1;
 }
 
 bool uiQuickEngraveDialog::OnInitDialog()
@@ -136,7 +132,7 @@ std::wstring uiQuickEngraveDialog::UnitLabel() const
 
 std::wstring uiQuickEngraveDialog::SafeZText() const
 {
-    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, Decimals(), 1)) + L" " + UnitLabel();
+    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, JobLengthDecimals(), 1)) + L" " + UnitLabel();
 }
 
 std::wstring uiQuickEngraveDialog::HomeText() const
@@ -326,7 +322,7 @@ void uiQuickEngraveDialog::LoadDefaults()
     m_posData.CheckValues();
     std::vector<std::unique_ptr<mcTool>> tools;
     const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::QuickEngraveFileName);
-    if (!path.empty() && uiDefaultToolFile::Load(path, kFileVersion, tools) && !tools.empty() && tools[0])
+    if (!path.empty() && uiDefaultToolFile::Load(path, kEngraveFileVersion, tools) && !tools.empty() && tools[0])
         m_tool = std::move(tools[0]);
 }
 
@@ -344,7 +340,7 @@ void uiQuickEngraveDialog::SaveDefaults() const
     m_posData.SaveToRegistry(L"Material");
     const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::QuickEngraveFileName);
     if (!path.empty())
-        uiDefaultToolFile::Save(path, kFileVersion, {m_tool.get()});
+        uiDefaultToolFile::Save(path, kEngraveFileVersion, {m_tool.get()});
 }
 
 bool uiQuickEngraveDialog::LoadToolpath(mcToolpath* toolpath)

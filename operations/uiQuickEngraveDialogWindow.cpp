@@ -11,7 +11,7 @@
 #include "util/utUuid.h"
 
 namespace {
-using F = uiQuickEngraveDialog;
+using EngraveForm = uiQuickEngraveDialog;
 }  // namespace
 
 uiQuickEngraveDialogWindow::uiQuickEngraveDialogWindow(std::unique_ptr<uiQuickEngraveDialog> form)
@@ -29,46 +29,47 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
     if (!uiMachiningFormWindow::OnInitDialog())
         return false;
     uiFormControls& c = Controls();
-    c.Show(F::IdSelectByFilter, false);
+    c.Show(EngraveForm::IdSelectByFilter, false);
     const wxString unit = m_form->UnitLabel();
-    for (int id : {F::IdCutUnit, F::IdStepoverUnit, F::IdNoseUnit})
+    for (int id : {EngraveForm::IdCutUnit, EngraveForm::IdStepoverUnit, EngraveForm::IdNoseUnit})
         c.SetText(id, unit);
 
-    OnClick(F::IdCalculate, [this] {
+    OnClick(EngraveForm::IdCalculate, [this] {
         if (IsAppWorking())
             return;
         ReadControls();
         m_form->Calculate();
     });
-    OnClick(F::IdClose, [this] {
+    OnClick(EngraveForm::IdClose, [this] {
         if (!IsAppWorking())
             CloseForm();
     });
-    for (const int id : {F::IdChooseTool, F::IdEditTool}) {
+    for (const int id : {EngraveForm::IdChooseTool, EngraveForm::IdEditTool}) {
         OnClick(id, [this, id] {
             if (IsAppWorking())
                 return;
             ReadControls();
-            if (id == F::IdChooseTool ? m_form->ChooseTool(this) : m_form->EditTool(this))
+            if (id == EngraveForm::IdChooseTool ? m_form->ChooseTool(this) : m_form->EditTool(this))
                 UpdateControls();
         });
     }
-    for (const int id : {F::IdOutline, F::IdFill, F::IdOffsetFill, F::IdRasterFill, F::IdSecondRaster, F::IdUseNoseCone})
+    for (const int id : {EngraveForm::IdOutline, EngraveForm::IdFill, EngraveForm::IdOffsetFill,
+                         EngraveForm::IdRasterFill, EngraveForm::IdSecondRaster, EngraveForm::IdUseNoseCone})
         OnClick(id, [this] { UpdateControls(); });
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (!m_showing)
             m_form->OnNameChanged();
-    }, F::IdName);
+    }, EngraveForm::IdName);
     auto spin = [this](int delta) {
         ReadControls();
-        Controls().SetInt(F::IdNosePasses, m_form->SpinPasses(delta));
+        Controls().SetInt(EngraveForm::IdNosePasses, m_form->SpinPasses(delta));
     };
-    Bind(wxEVT_SPIN_UP, [spin](wxSpinEvent&) { spin(1); }, F::IdNoseSpin);
-    Bind(wxEVT_SPIN_DOWN, [spin](wxSpinEvent&) { spin(-1); }, F::IdNoseSpin);
+    Bind(wxEVT_SPIN_UP, [spin](wxSpinEvent&) { spin(1); }, EngraveForm::IdNoseSpin);
+    Bind(wxEVT_SPIN_DOWN, [spin](wxSpinEvent&) { spin(-1); }, EngraveForm::IdNoseSpin);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (!IsAppWorking())
             m_form->SelectByFilter();
-    }, F::IdSelectByFilter);
+    }, EngraveForm::IdSelectByFilter);
     // Save goes through the form: it calculates first when nothing was calculated. (Bound on
     // the button, a handler of the window's would never see the click.)
     mcBindSaverControls(this, *m_form, [this] {
@@ -90,41 +91,41 @@ void uiQuickEngraveDialogWindow::ShowValues()
 {
     m_showing = true;
     const bool metric = GetAppServices().IsJobMetric();
-    const F::Values v = m_form->GetValues();
+    const EngraveForm::Values v = m_form->GetValues();
     uiFormControls& c = Controls();
-    c.SetDouble(F::IdCutDepth, v.cutDepth, metric);
-    c.SetRadio({F::IdOutline, F::IdFill}, v.outline ? 0 : 1);
-    c.SetDouble(F::IdStepover, v.stepover, metric);
-    c.SetRadio({F::IdOffsetFill, F::IdRasterFill}, v.rasterFill ? 1 : 0);
-    c.SetDouble(F::IdRasterAngle, v.rasterAngle, metric, 1);
-    c.SetCheck(F::IdSecondRaster, v.secondRaster);
-    c.SetCheck(F::IdUseNoseCone, v.useNoseCone);
-    c.SetDouble(F::IdNoseDepth, v.noseConeDepth, metric);
-    c.SetInt(F::IdNosePasses, v.noseConePasses);
-    c.SetText(F::IdSafeZ, m_form->SafeZText());
-    c.SetText(F::IdHome, m_form->HomeText());
-    c.SetText(F::IdName, v.name);
+    c.SetDouble(EngraveForm::IdCutDepth, v.cutDepth, metric);
+    c.SetRadio({EngraveForm::IdOutline, EngraveForm::IdFill}, v.outline ? 0 : 1);
+    c.SetDouble(EngraveForm::IdStepover, v.stepover, metric);
+    c.SetRadio({EngraveForm::IdOffsetFill, EngraveForm::IdRasterFill}, v.rasterFill ? 1 : 0);
+    c.SetDouble(EngraveForm::IdRasterAngle, v.rasterAngle, metric, 1);
+    c.SetCheck(EngraveForm::IdSecondRaster, v.secondRaster);
+    c.SetCheck(EngraveForm::IdUseNoseCone, v.useNoseCone);
+    c.SetDouble(EngraveForm::IdNoseDepth, v.noseConeDepth, metric);
+    c.SetInt(EngraveForm::IdNosePasses, v.noseConePasses);
+    c.SetText(EngraveForm::IdSafeZ, m_form->SafeZText());
+    c.SetText(EngraveForm::IdHome, m_form->HomeText());
+    c.SetText(EngraveForm::IdName, v.name);
     m_showing = false;
 }
 
 void uiQuickEngraveDialogWindow::ReadControls()
 {
     const uiFormControls& c = Controls();
-    F::Values v;
-    v.cutDepth = c.GetDouble(F::IdCutDepth);
-    v.outline = c.GetRadio({F::IdOutline, F::IdFill}) != 1;
-    v.stepover = c.GetDouble(F::IdStepover);
-    v.rasterFill = c.GetRadio({F::IdOffsetFill, F::IdRasterFill}) == 1;
-    v.rasterAngle = c.GetDouble(F::IdRasterAngle);
-    v.secondRaster = c.GetCheck(F::IdSecondRaster);
-    v.useNoseCone = c.GetCheck(F::IdUseNoseCone);
-    v.noseConeDepth = c.GetDouble(F::IdNoseDepth);
-    v.noseConePasses = c.GetInt(F::IdNosePasses);
-    v.name = c.GetText(F::IdName).ToStdWstring();
+    EngraveForm::Values v;
+    v.cutDepth = c.GetDouble(EngraveForm::IdCutDepth);
+    v.outline = c.GetRadio({EngraveForm::IdOutline, EngraveForm::IdFill}) != 1;
+    v.stepover = c.GetDouble(EngraveForm::IdStepover);
+    v.rasterFill = c.GetRadio({EngraveForm::IdOffsetFill, EngraveForm::IdRasterFill}) == 1;
+    v.rasterAngle = c.GetDouble(EngraveForm::IdRasterAngle);
+    v.secondRaster = c.GetCheck(EngraveForm::IdSecondRaster);
+    v.useNoseCone = c.GetCheck(EngraveForm::IdUseNoseCone);
+    v.noseConeDepth = c.GetDouble(EngraveForm::IdNoseDepth);
+    v.noseConePasses = c.GetInt(EngraveForm::IdNosePasses);
+    v.name = c.GetText(EngraveForm::IdName).ToStdWstring();
     m_form->ReadControls(v);
     // Passes typed below 1 come back as 1.
     if (v.noseConePasses < 1)
-        Controls().SetInt(F::IdNosePasses, m_form->GetValues().noseConePasses);
+        Controls().SetInt(EngraveForm::IdNosePasses, m_form->GetValues().noseConePasses);
 }
 
 bool uiQuickEngraveDialogWindow::UpdateControls()
@@ -138,24 +139,27 @@ bool uiQuickEngraveDialogWindow::UpdateControls()
 void uiQuickEngraveDialogWindow::ControlsChanged()
 {
     mcShowSaverControls(this, *m_form);
-    const F::ControlState s = m_form->GetControlState();
-    SetImageIndex(F::IdPictureOutline, s.outlinePicture);
-    SetImageIndex(F::IdPictureOffset, s.offsetPicture);
-    SetImageIndex(F::IdPictureRaster, s.rasterPicture);
-    SetImageIndex(F::IdPictureCross, s.crossPicture);
+    const EngraveForm::ControlState s = m_form->GetControlState();
+    SetImageIndex(EngraveForm::IdPictureOutline, s.outlinePicture);
+    SetImageIndex(EngraveForm::IdPictureOffset, s.offsetPicture);
+    SetImageIndex(EngraveForm::IdPictureRaster, s.rasterPicture);
+    SetImageIndex(EngraveForm::IdPictureCross, s.crossPicture);
     uiFormControls& c = Controls();
-    for (int id : {F::IdFillLabel, F::IdStepover, F::IdStepoverUnit, F::IdOffsetFill, F::IdRasterFill})
+    for (int id : {EngraveForm::IdFillLabel, EngraveForm::IdStepover, EngraveForm::IdStepoverUnit,
+                   EngraveForm::IdOffsetFill, EngraveForm::IdRasterFill})
         c.Enable(id, s.fillControls);
-    for (int id : {F::IdRasterLabel, F::IdRasterAngle, F::IdRasterUnit, F::IdSecondRaster})
+    for (int id : {EngraveForm::IdRasterLabel, EngraveForm::IdRasterAngle, EngraveForm::IdRasterUnit,
+                   EngraveForm::IdSecondRaster})
         c.Enable(id, s.rasterControls);
-    for (int id : {F::IdNoseLabel, F::IdNoseDepth, F::IdNoseUnit, F::IdPassesLabel, F::IdNosePasses, F::IdNoseSpin})
+    for (int id : {EngraveForm::IdNoseLabel, EngraveForm::IdNoseDepth, EngraveForm::IdNoseUnit,
+                   EngraveForm::IdPassesLabel, EngraveForm::IdNosePasses, EngraveForm::IdNoseSpin})
         c.Enable(id, s.noseControls);
-    c.SetText(F::IdToolName, m_form->ToolNameText());
-    c.Enable(F::IdToolName, s.toolName);
-    c.Enable(F::IdChooseTool, s.chooseTool);
-    c.Enable(F::IdEditTool, s.editTool);
-    c.SetText(F::IdFilterReadout, m_form->FilterText());
-    c.Enable(F::IdCalculate, s.calculate);
+    c.SetText(EngraveForm::IdToolName, m_form->ToolNameText());
+    c.Enable(EngraveForm::IdToolName, s.toolName);
+    c.Enable(EngraveForm::IdChooseTool, s.chooseTool);
+    c.Enable(EngraveForm::IdEditTool, s.editTool);
+    c.SetText(EngraveForm::IdFilterReadout, m_form->FilterText());
+    c.Enable(EngraveForm::IdCalculate, s.calculate);
     Refresh();
 }
 
@@ -167,7 +171,7 @@ const mcTool* uiQuickEngraveDialogWindow::GetTool(double& cutDepth)
 
 wxString uiQuickEngraveDialogWindow::GetToolTipText(int controlId)
 {
-    if (controlId == F::IdToolName)
+    if (controlId == EngraveForm::IdToolName)
         return m_form->ToolTipText();
     return uiMachiningFormWindow::GetToolTipText(controlId);
 }
@@ -190,7 +194,8 @@ bool OpenQuickEngraveForm(mcToolpath* toolpath)
         return false;
     auto* window = new uiQuickEngraveDialogWindow(std::move(form));
     window->KeepDialogs(std::move(dialogs));
-    return ShowToolpathForm(window, F::TemplateId, F::CaptionId, toolpath ? F::EditIconId : F::IconId);
+    return ShowToolpathForm(window, EngraveForm::TemplateId, EngraveForm::CaptionId,
+                            toolpath ? EngraveForm::EditIconId : EngraveForm::IconId);
 }
 
 namespace {

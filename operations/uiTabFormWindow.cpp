@@ -12,7 +12,7 @@
 namespace {
 constexpr int idByNumber = 1001, idByDistance = 1004, idNumber = 1231, idNumberSpin = 1221;
 constexpr int idDistance = 1005, idUnit = 1232, idMinimum = 1006, idMinimumSpin = 1222;
-constexpr int idMaximum = 1007, idMaximumSpin = 1225, idAtStart = 1000, idAdd = 1223, idDelete = 1220;
+constexpr int idMaximum = 1007, idMaximumSpin = 1225, idAtStart = 1000, idAdd = 1223, idDeleteTab = 1220;
 }  // namespace
 
 uiTabFormWindow::uiTabFormWindow(std::unique_ptr<uiTabForm> form)
@@ -51,7 +51,7 @@ bool uiTabFormWindow::OnInitDialog()
         UpdateControls();
     });
     OnClick(idAdd, [this] { AddTabs(); });
-    OnClick(idDelete, [this] { DeleteAllTabs(); });
+    OnClick(idDeleteTab, [this] { DeleteAllTabs(); });
     OnClick(2, [this] { Close(); });
     for (int id : {idNumberSpin, idMinimumSpin, idMaximumSpin}) {
         Bind(wxEVT_SPIN_UP, [this, id](wxSpinEvent&) { Spin(id, true); }, id);
@@ -135,7 +135,7 @@ void uiTabFormWindow::AddTabs()
 void uiTabFormWindow::DeleteAllTabs()
 {
     if (!m_form->DeleteAllTabs())
-        Controls().Enable(idDelete, false);
+        Controls().Enable(idDeleteTab, false);
 }
 
 void uiTabFormWindow::Close()

@@ -5,7 +5,7 @@
 #include "util/utStringTable.h"
 
 namespace {
-uiToolDialogRunner& InstalledRunner()
+uiToolDialogRunner& InstalledToolRunner()
 {
     static uiToolDialogRunner runner;
     return runner;
@@ -24,8 +24,8 @@ std::unique_ptr<mcTool> RunRealDialog(wxWindow* parent, const uiToolChoice& choi
 
 std::unique_ptr<mcTool> uiRunToolDialog(wxWindow* parent, const uiToolChoice& choice)
 {
-    if (InstalledRunner())
-        return InstalledRunner()(parent, choice);
+    if (InstalledToolRunner())
+        return InstalledToolRunner()(parent, choice);
     return RunRealDialog(parent, choice);
 }
 
@@ -47,7 +47,7 @@ std::unique_ptr<mcTool> uiRunFormToolDialog(wxWindow* parent, const mcTool* curr
 
 uiToolDialogRunner uiSetToolDialogRunner(uiToolDialogRunner runner)
 {
-    uiToolDialogRunner previous = std::move(InstalledRunner());
-    InstalledRunner() = std::move(runner);
+    uiToolDialogRunner previous = std::move(InstalledToolRunner());
+    InstalledToolRunner() = std::move(runner);
     return previous;
 }

@@ -1,0 +1,13 @@
+// What the operations' sources show alike: the style of their notices (an OK button and no icon)
+// and the decimals of a length in the job's units. One place for them, as the build compiles a
+// floor's sources a few at a time as one unit (cmake/ZentuBatch.cmake).
+#pragma once
+#include "util/utAppServices.h"
+#include "util/utMessageBox.h"
+
+inline constexpr unsigned kOperationNoticeStyle = MB_USERICON;
+
+inline int JobLengthDecimals()
+{
+    return GetAppServices().IsJobMetric() ? 3 : 4;
+}
