@@ -3,7 +3,7 @@
 #include "view3d/CSimulationForm.h"
 
 namespace {
-CSimulationFormLink g_standIn;
+CSimulationFormLink g_standInLink;
 CSimulationFormLink* g_link = nullptr;
 }  // namespace
 
@@ -15,4 +15,4 @@ bool CSimulationFormLink::FindTextureByName(const std::wstring& name, std::wstri
 
 void CSimulationFormLink::Install(CSimulationFormLink* link) { g_link = link; }
 
-CSimulationFormLink& CSimulationFormLink::Get() { return g_link ? *g_link : g_standIn; }
+CSimulationFormLink& CSimulationFormLink::Get() { return g_link ? *g_link : g_standInLink; }

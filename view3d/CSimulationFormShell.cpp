@@ -3,7 +3,7 @@
 #include "geometry/b3dDrawableList.h"
 
 namespace {
-CSimulationFormShell g_standIn;
+CSimulationFormShell g_standInShell;
 CSimulationFormShell* g_shell = nullptr;
 }  // namespace
 
@@ -14,4 +14,4 @@ b3dGraphicsView* CSimulationFormShell::Get3dView(bool)
 
 void CSimulationFormShell::Install(CSimulationFormShell* shell) { g_shell = shell; }
 
-CSimulationFormShell& CSimulationFormShell::Get() { return g_shell ? *g_shell : g_standIn; }
+CSimulationFormShell& CSimulationFormShell::Get() { return g_shell ? *g_shell : g_standInShell; }

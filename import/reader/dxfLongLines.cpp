@@ -16,7 +16,7 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
-bool IsStructural(std::string_view type)
+bool IsStructuralType(std::string_view type)
 {
     for (const char* t : {"SECTION", "ENDSEC", "TABLE", "ENDTAB", "BLOCK", "ENDBLK", "EOF", "SEQEND"})
         if (type == t) return true;
@@ -43,7 +43,7 @@ std::wstring LongLineText(std::size_t line)
     return L"Line " + std::to_wstring(line) + L" is longer than " + std::to_wstring(dxfLongestLine) + L" characters";
 }
 
-std::wstring Wide(std::string_view s)
+std::wstring Widen(std::string_view s)
 {
     return utUtf8ToWide(s);
 }
@@ -113,9 +113,9 @@ std::optional<std::wstring> dxfScreenLongLines(std::string_view& bytes, bool rec
         const std::size_t typeLine = 2 * start + 1;
         const std::string_view type =
             loose || typeLine >= lines.size() || isLong[typeLine] ? std::string_view() : Trimmed(lines[typeLine]);
-        if (loose || IsStructural(type)) {
+        if (loose || IsStructuralType(type)) {
             marks[index] = Emptied;
-            audit.push_back({true, LongLineText(n), Wide(type), L"at most " + std::to_wstring(dxfLongestLine) + L" characters",
+            audit.push_back({true, LongLineText(n), Widen(type), L"at most " + std::to_wstring(dxfLongestLine) + L" characters",
                              L""});
             continue;
         }
@@ -123,7 +123,7 @@ std::optional<std::wstring> dxfScreenLongLines(std::string_view& bytes, bool rec
         std::size_t end = pair + 1;
         while (end < pairs && !isObjectStart(end)) ++end;
         for (std::size_t line = 2 * start; line < std::min(2 * end, lines.size()); ++line) marks[line] = Comment;
-        audit.push_back({true, LongLineText(n), Wide(type), L"at most " + std::to_wstring(dxfLongestLine) + L" characters",
+        audit.push_back({true, LongLineText(n), Widen(type), L"at most " + std::to_wstring(dxfLongestLine) + L" characters",
                          L"entity dropped"});
     }
 
