@@ -22,7 +22,7 @@ namespace {
 constexpr uint32_t pathColour = vcRGB(200, 150, 150);
 constexpr uint32_t arrowColour = vcRGB(50, 50, 50);
 constexpr uint32_t tabColour = vcRGB(150, 200, 150);
-constexpr uint32_t startFill = vcRGB(0, 200, 0);
+constexpr uint32_t toolpathStartFill = vcRGB(0, 200, 0);
 
 struct SolidSettings {
     bool on = false;
@@ -241,7 +241,7 @@ void vcCadToolpathPreview::DrawArrows(vcCadView* view, const std::vector<gePoint
     // The marker square may change the cached pen; the arrows set theirs after it.
     const std::vector<gePoint2> path(points.begin(), points.begin() + count);
     if (m_startMarkers)
-        view->DrawMarkerSquare(path[0], 3, vcRGB(0, 0, 0), false, true, startFill);
+        view->DrawMarkerSquare(path[0], 3, vcRGB(0, 0, 0), false, true, toolpathStartFill);
     const double spacing = arrowSpacingPixels / view->GetScale();
     const double a = arrowSizePixels / view->GetScale();
     view->SelectPen(arrowColour, false);

@@ -15,6 +15,7 @@
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vCursorHitQuery.h"
+#include "drawing/vcMarkerColours.h"
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdBezierSpan.h"
 #include "geometry/vdLineSpan.h"
@@ -23,8 +24,7 @@
 IMPLEMENT_DYNAMIC(vcContourHandleList, vcHandleList)
 
 namespace {
-constexpr uint32_t black = 0;
-constexpr uint32_t startFill = 0x0000DC00;  // RGB(0, 220, 0)
+constexpr uint32_t handleStartFill = 0x0000DC00;  // RGB(0, 220, 0)
 constexpr double movedDistance = 1e-8;
 
 vdBezierSpan* AsBezier(vdSpan* span)
@@ -316,7 +316,7 @@ void vcContourHandleList::Draw(vcCadView* view, bool xorMode)
     }
     vcHandle* first = HandleAt(0);
     if (first && !xorMode && !first->IsSelected())
-        view->DrawMarkerSquare(first->position, vcHandle::halfSize, black, false, true, startFill);
+        view->DrawMarkerSquare(first->position, vcHandle::halfSize, vcMarkerBlack, false, true, handleStartFill);
 }
 
 void vcContourHandleList::OnHandleSelected(vcContourHandle* handle, bool selected, bool propagate)

@@ -6,6 +6,7 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadContourHitInfo.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcDistortLimits.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdMapper.h"
@@ -15,11 +16,9 @@
 IMPLEMENT_SERIAL(vcDistortableContours, vcDistortableObject, 1)
 
 namespace {
-constexpr double minimumSide = 0.00001;
-
 bool HasUsableSide(const geBox2& box)
 {
-    return !box.IsEmpty() && (box.GetWidth() >= minimumSide || box.GetHeight() >= minimumSide);
+    return !box.IsEmpty() && (box.GetWidth() >= vcMinimumDistortSide || box.GetHeight() >= vcMinimumDistortSide);
 }
 
 gePoint2 XY(const vcDistortedContour::Point& p)

@@ -7,6 +7,7 @@
 #include "drawing/vcCadView.h"
 #include "drawing/vcContourHandleList.h"
 #include "drawing/vcComponentEnvelopeDistorter.h"
+#include "drawing/vcDistortLimits.h"
 #include "drawing/vcDistortableComponentPreview.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -17,7 +18,6 @@
 IMPLEMENT_SERIAL(vcEnvelopeDistorter, vcCadContour, 1)
 
 namespace {
-constexpr double minimumSide = 0.00001;
 constexpr int gridLines = 10;
 
 std::unique_ptr<vdContour> BoxContour(const geBox2& box)
@@ -73,7 +73,7 @@ bool vcEnvelopeDistorter::InitialiseFromBox(vcDistortableObject* contents, const
         bounds = *box;
     else
         m_contents->GetSourceBounds(bounds);
-    if (bounds.IsEmpty() || (bounds.GetWidth() < minimumSide && bounds.GetHeight() < minimumSide)) {
+    if (bounds.IsEmpty() || (bounds.GetWidth() < vcMinimumDistortSide && bounds.GetHeight() < vcMinimumDistortSide)) {
         Clear();
         return false;
     }

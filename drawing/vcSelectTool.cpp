@@ -16,6 +16,7 @@
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcGuideLine.h"
 #include "platform/vcKeyState.h"
+#include "drawing/vcMarkerColours.h"
 #include "drawing/vcSelectionList.h"
 #include "forms/MirrorSelection.h"
 #include "util/utMessageBox.h"
@@ -23,7 +24,6 @@
 IMPLEMENT_DYNAMIC(vcSelectTool, vcCadTool)
 
 namespace {
-constexpr uint32_t black = 0;
 constexpr uint32_t white = 0xFFFFFF;
 constexpr uint32_t rotateHandleOutline = 0xB40000;  // RGB(0, 0, 180)
 
@@ -183,7 +183,7 @@ void vcSelectTool::DrawHandles(vcCadView* view)
     if (box.IsEmpty())
         return;
     const gePoint2 c = box.GetCentre();
-    auto square = [&](const gePoint2& p) { view->DrawMarkerSquare(p, 3, black, false, true, white); };
+    auto square = [&](const gePoint2& p) { view->DrawMarkerSquare(p, 3, vcMarkerBlack, false, true, white); };
     if (HandleEnabled(vcOpScale))
         for (const gePoint2& p : {box.Min(), gePoint2(box.maxX, box.minY), box.Max(), gePoint2(box.minX, box.maxY)})
             square(p);
@@ -197,7 +197,7 @@ void vcSelectTool::DrawHandles(vcCadView* view)
         const double off = handleOffsetPixels / view->GetScale();
         for (const gePoint2& p : {gePoint2(box.minX - off, box.minY - off), gePoint2(box.maxX + off, box.minY - off),
                                   gePoint2(box.maxX + off, box.maxY + off), gePoint2(box.minX - off, box.maxY + off)})
-            view->DrawMarkerSquare(p, 2, rotateHandleOutline, false, true, black);
+            view->DrawMarkerSquare(p, 2, rotateHandleOutline, false, true, vcMarkerBlack);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "document/umVectorDeleteState.h"
 #include "document/umVectorTransformState.h"
 #include "platform/vcKeyState.h"
+#include "drawing/vcMarkerColours.h"
 #include "drawing/vcSelectionList.h"
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
@@ -18,9 +19,6 @@
 IMPLEMENT_DYNAMIC(vcTxtKernTool, vcSelectTool)
 
 namespace {
-
-constexpr uint32_t black = vcRGB(0, 0, 0);
-
 // Pushes the batch that replaces the old block (its copy taken before the edit) by the edited one.
 void PushReplacement(BramlexCadDoc* doc, int kind, std::unique_ptr<vcCadObject> before, const txtBlock* after)
 {
@@ -302,6 +300,6 @@ void vcTxtKernTool::Draw(vcCadView* view, bool before)
             fill = vcRGB(200, 0, 0);
         else if (kind <= txtArcText::innerEnd)
             fill = vcRGB(0, 0, 200);
-        view->DrawMarkerSquare(p, 3, black, false, kind != txtArcText::middle, fill);
+        view->DrawMarkerSquare(p, 3, vcMarkerBlack, false, kind != txtArcText::middle, fill);
     }
 }

@@ -49,7 +49,7 @@ int CommandOf(int itemId)
 }
 
 // No separator first, last or twice in a row once items have gone.
-void TidySeparators(wxMenu& menu)
+void TidyPopupSeparators(wxMenu& menu)
 {
     bool previousSeparator = true;
     for (size_t i = 0; i < menu.GetMenuItemCount();) {
@@ -86,7 +86,7 @@ std::unique_ptr<wxMenu> vcWxContextMenuHost::BuildMenu(const vcContextMenu& menu
     if (menu.removeLastThree)
         for (int n = 0; n < 3 && popup->GetMenuItemCount() > 0; ++n)
             popup->Destroy(popup->FindItemByPosition(popup->GetMenuItemCount() - 1));
-    TidySeparators(*popup);
+    TidyPopupSeparators(*popup);
 
     for (wxMenuItem* item : popup->GetMenuItems()) {
         if (item->IsSeparator())

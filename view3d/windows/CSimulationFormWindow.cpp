@@ -11,7 +11,7 @@
 #include "util/utStringTable.h"
 
 namespace {
-wxColour ToWx(uint32_t c)
+wxColour ColourToWx(uint32_t c)
 {
     return wxColour(static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>((c >> 8) & 0xFF),
                     static_cast<unsigned char>((c >> 16) & 0xFF));
@@ -24,7 +24,7 @@ uint32_t FromWx(const wxColour& c)
 }
 
 template <class T>
-T* Control(const wxWindow* owner, int id)
+T* FindControl(const wxWindow* owner, int id)
 {
     return dynamic_cast<T*>(owner->FindWindow(id));
 }
@@ -56,7 +56,7 @@ bool CSimulationFormWindow::OnInitDialog()
         group->Destroy();
     if (!utTaskPanelDlg::OnInitDialog())
         return false;
-    if (auto* list = Control<wxChoice>(this, F::IdMaterialList)) {
+    if (auto* list = FindControl<wxChoice>(this, F::IdMaterialList)) {
         list->Clear();
         for (const std::wstring& name : F::GetMaterialNames())
             list->Append(wxString(name));
@@ -65,9 +65,9 @@ bool CSimulationFormWindow::OnInitDialog()
     // own chooser (which keeps its custom colours to itself): a click or the keys that press the
     // button are taken before the button sees them.
     for (int i = 0; i < 3; ++i)
-        m_colourData.SetCustomColour(i, ToWx(UserColours[i]));
+        m_colourData.SetCustomColour(i, ColourToWx(UserColours[i]));
     for (int id : {F::IdInlayColour, F::IdMaterialColour, F::IdToolpathColour}) {
-        auto* picker = Control<wxColourPickerCtrl>(this, id);
+        auto* picker = FindControl<wxColourPickerCtrl>(this, id);
         if (!picker)
             continue;
         picker->Bind(wxEVT_COLOURPICKER_CHANGED, [this, id](wxColourPickerEvent&) { OnButton(id); });
@@ -86,7 +86,7 @@ bool CSimulationFormWindow::OnInitDialog()
     // The controls into the settings, with animate and draw-tool as the settings keep them.
     ShowValues(m_form->ToControls());
     for (int i = 0; i < 5; ++i) {
-        if (auto* button = Control<wxBitmapButton>(this, IconButtons[i])) {
+        if (auto* button = FindControl<wxBitmapButton>(this, IconButtons[i])) {
             wxImage image;
             if (utLoadPicture(static_cast<unsigned>(Icons[i]), image) && image.IsOk())
                 button->SetBitmapLabel(wxBitmap(image));
@@ -109,7 +109,7 @@ bool CSimulationFormWindow::OnInitDialog()
 
 bool CSimulationFormWindow::ChooseColour(int pickerId)
 {
-    auto* picker = Control<wxColourPickerCtrl>(this, pickerId);
+    auto* picker = FindControl<wxColourPickerCtrl>(this, pickerId);
     if (!picker || !picker->IsEnabled())
         return false;
     m_colourData.SetColour(picker->GetColour());
@@ -128,19 +128,19 @@ CSimulationForm::Values CSimulationFormWindow::ReadControls() const
     using F = CSimulationForm;
     CSimulationForm::Values v = m_form->ToControls();
     for (int i = 0; i < 3; ++i)
-        if (auto* radio = Control<wxRadioButton>(this, F::IdFillMaterial + i); radio && radio->GetValue())
+        if (auto* radio = FindControl<wxRadioButton>(this, F::IdFillMaterial + i); radio && radio->GetValue())
             v.fillRadio = i;
-    if (auto* list = Control<wxChoice>(this, F::IdMaterialList); list && list->GetSelection() >= 0)
+    if (auto* list = FindControl<wxChoice>(this, F::IdMaterialList); list && list->GetSelection() >= 0)
         v.material = list->GetSelection();
-    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdInlayColour))
+    if (auto* p = FindControl<wxColourPickerCtrl>(this, F::IdInlayColour))
         v.inlayColour = FromWx(p->GetColour());
-    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdMaterialColour))
+    if (auto* p = FindControl<wxColourPickerCtrl>(this, F::IdMaterialColour))
         v.materialColour = FromWx(p->GetColour());
-    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdToolpathColour))
+    if (auto* p = FindControl<wxColourPickerCtrl>(this, F::IdToolpathColour))
         v.toolpathColour = FromWx(p->GetColour());
-    if (auto* c = Control<wxCheckBox>(this, F::IdAnimate))
+    if (auto* c = FindControl<wxCheckBox>(this, F::IdAnimate))
         v.animate = c->GetValue();
-    if (auto* c = Control<wxCheckBox>(this, F::IdDrawTool))
+    if (auto* c = FindControl<wxCheckBox>(this, F::IdDrawTool))
         v.drawTool = c->GetValue();
     return v;
 }
@@ -149,19 +149,19 @@ void CSimulationFormWindow::ShowValues(const CSimulationForm::Values& v)
 {
     using F = CSimulationForm;
     m_showing = true;
-    if (auto* radio = Control<wxRadioButton>(this, F::IdFillMaterial + (v.fillRadio == 1 ? 1 : 0)))
+    if (auto* radio = FindControl<wxRadioButton>(this, F::IdFillMaterial + (v.fillRadio == 1 ? 1 : 0)))
         radio->SetValue(true);
-    if (auto* list = Control<wxChoice>(this, F::IdMaterialList); list && v.material < static_cast<int>(list->GetCount()))
+    if (auto* list = FindControl<wxChoice>(this, F::IdMaterialList); list && v.material < static_cast<int>(list->GetCount()))
         list->SetSelection(v.material);
-    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdInlayColour))
-        p->SetColour(ToWx(v.inlayColour));
-    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdMaterialColour))
-        p->SetColour(ToWx(v.materialColour));
-    if (auto* p = Control<wxColourPickerCtrl>(this, F::IdToolpathColour))
-        p->SetColour(ToWx(v.toolpathColour));
-    if (auto* c = Control<wxCheckBox>(this, F::IdAnimate))
+    if (auto* p = FindControl<wxColourPickerCtrl>(this, F::IdInlayColour))
+        p->SetColour(ColourToWx(v.inlayColour));
+    if (auto* p = FindControl<wxColourPickerCtrl>(this, F::IdMaterialColour))
+        p->SetColour(ColourToWx(v.materialColour));
+    if (auto* p = FindControl<wxColourPickerCtrl>(this, F::IdToolpathColour))
+        p->SetColour(ColourToWx(v.toolpathColour));
+    if (auto* c = FindControl<wxCheckBox>(this, F::IdAnimate))
         c->SetValue(v.animate);
-    if (auto* c = Control<wxCheckBox>(this, F::IdDrawTool))
+    if (auto* c = FindControl<wxCheckBox>(this, F::IdDrawTool))
         c->SetValue(v.drawTool);
     m_showing = false;
 }
