@@ -11,7 +11,7 @@
 
 namespace {
 
-bcUnitQuaternion Turn(double degrees, const bcVector3& axis)
+bcUnitQuaternion TurnAbout(double degrees, const bcVector3& axis)
 {
     return bcUnitQuaternion::FromAngleAxis(static_cast<float>(degrees * std::numbers::pi / 180), axis);
 }
@@ -33,10 +33,10 @@ void b3dGraphicsView::ShowStandardView(int command)
     bcUnitQuaternion rotation;
     switch (command) {
     case cmd::IsometricView:
-        rotation = rotation * Turn(-15, {0, 0, 1}) * Turn(34, {1, 0, 0}) * Turn(-10, {0, 1, 0});
+        rotation = rotation * TurnAbout(-15, {0, 0, 1}) * TurnAbout(34, {1, 0, 0}) * TurnAbout(-10, {0, 1, 0});
         break;
-    case cmd::FrontView: rotation = Turn(90, {1, 0, 0}); break;
-    case cmd::SideView: rotation = Turn(90, {1, 0, 0}) * Turn(-90, {0, 1, 0}); break;
+    case cmd::FrontView: rotation = TurnAbout(90, {1, 0, 0}); break;
+    case cmd::SideView: rotation = TurnAbout(90, {1, 0, 0}) * TurnAbout(-90, {0, 1, 0}); break;
     default:  // 32978, the top view
         break;
     }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kQuadrantNeighbours = 2;
 // How deep a chain of 2-opt steps may go, and how many alternatives its first steps try.
-constexpr int kMaxDepth = 10;
+constexpr int kMaxSearchDepth = 10;
 constexpr std::array<int, 3> kBreadth{3, 2, 1};
 constexpr int kMaxBreadth = 3;
 // Or-opt moves carry runs of up to three points; kicks swap runs of up to ten, small enough
@@ -260,12 +260,12 @@ private:
             m_added.emplace_back(t2, alt.t3);
             const long long closed = alt.value - D(alt.t4, t1);
             if (closed > toBeat) {
-                if (level < kMaxDepth && Step(t1, alt.t4, alt.value, level + 1, closed))
+                if (level < kMaxSearchDepth && Step(t1, alt.t4, alt.value, level + 1, closed))
                     return true;
                 m_length -= closed;
                 return true;
             }
-            if (level < kMaxDepth && Step(t1, alt.t4, alt.value, level + 1, toBeat))
+            if (level < kMaxSearchDepth && Step(t1, alt.t4, alt.value, level + 1, toBeat))
                 return true;
             m_added.pop_back();
             UndoLast();

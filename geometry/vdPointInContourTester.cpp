@@ -8,7 +8,7 @@ struct Collector {
     size_t count = 0;
 };
 
-bool CollectPoint(const gePoint3& p, int code, const vdSpan*, int, void* user)
+bool CollectContourPoint(const gePoint3& p, int code, const vdSpan*, int, void* user)
 {
     auto* c = static_cast<Collector*>(user);
     // The first point of a later span repeats the previous end.
@@ -36,11 +36,11 @@ void vdPointInContourTester::Build(const vdContour* contour, double tol)
     if (tol <= 0.0)
         return;
     Collector counter{nullptr};
-    if (!contour->Flatten(CollectPoint, &counter, false, tol) || counter.count == 0)
+    if (!contour->Flatten(CollectContourPoint, &counter, false, tol) || counter.count == 0)
         return;
     std::vector<gePoint2> points(counter.count);
     Collector writer{&points};
-    if (!contour->Flatten(CollectPoint, &writer, false, tol) || writer.count != points.size())
+    if (!contour->Flatten(CollectContourPoint, &writer, false, tol) || writer.count != points.size())
         return;
     m_points = std::move(points);
     for (const gePoint2& p : m_points)

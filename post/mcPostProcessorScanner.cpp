@@ -43,7 +43,7 @@ std::wstring FormatId(unsigned id, const char* expected, const std::vector<std::
 }
 
 // A definition anyone but its owner may change could make the program run what it names.
-bool WritableByOthers(const std::wstring& path)
+bool DefinitionWritableByOthers(const std::wstring& path)
 {
     std::error_code ec;
     const auto perms = std::filesystem::status(utFsPath(path), ec).permissions();
@@ -154,7 +154,7 @@ std::vector<std::function<void()>> mcPostProcessorScanner::ScanLocked()
         reader.SortEntries(utDirRead::sortByPath, false);
         for (const utDirEntry& entry : reader.Entries()) {
             const std::wstring& path = entry.m_path;
-            if (WritableByOthers(path)) {
+            if (DefinitionWritableByOthers(path)) {
                 utMessageBox(L"The post-processor\n\n" + path +
                                  L"\n\ncan be changed by other users and is ignored. Allow only its owner to write to it.",
                              MB_USERICON);

@@ -15,7 +15,7 @@
 IMPLEMENT_DYNAMIC(mcTessakToContours, mcToolpathOutput)
 
 namespace {
-constexpr int kNoKind = 9;
+constexpr int kNoLastKind = 9;
 // A groove is never drawn narrower than this.
 constexpr double kMinRadius = 0.001;
 }  // namespace
@@ -45,7 +45,7 @@ bool mcTessakToContours::BeginOutput(mcToolpathInfo* header, bool, utParameterLi
         return false;
     m_group = std::make_unique<vdContourGroup>(true);
     m_header = header;
-    m_lastKind = kNoKind;
+    m_lastKind = kNoLastKind;
     if (header) {
         m_metric = header->jobMetric;
         const auto& p = header->position;

@@ -16,7 +16,7 @@
 IMPLEMENT_SERIAL(mcContourGroupToolpath, mcToolpath, 1)
 
 namespace {
-mcMovePoint At(const gePoint3& p, float levelZ, float a)
+mcMovePoint MoveAt(const gePoint3& p, float levelZ, float a)
 {
     return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z + levelZ), a};
 }
@@ -79,7 +79,7 @@ struct mcContourGroupToolpath::Build {
     void CutSpan(const vdSpan& span, float levelZ)
     {
         const int kind = span.GetKind();
-        const mcMovePoint end = At(span.GetEnd(), levelZ, current.a);
+        const mcMovePoint end = MoveAt(span.GetEnd(), levelZ, current.a);
         if (kind == vdKindPoint)
             return;
         if (kind == vdKindArc || kind == vdKindLeadInArc || kind == vdKindLeadOutArc || kind == vdKindArc13) {
@@ -106,7 +106,7 @@ struct mcContourGroupToolpath::Build {
             scratch.clear();
             span.FlattenToPoints(scratch, arcTol, false);
             for (size_t i = 0; i + 1 < scratch.size(); ++i)
-                Line(mcMoveTypeFeed, At(scratch[i], levelZ, current.a));
+                Line(mcMoveTypeFeed, MoveAt(scratch[i], levelZ, current.a));
         }
         Line(mcMoveTypeFeed, end);
     }
@@ -174,7 +174,7 @@ struct mcContourGroupToolpath::Build {
             if (c->IsEmpty())
                 continue;
             if (stayDown)
-                Line(mcMoveTypeFeed, At(c->GetStartPoint(), mcDepthToZ(depths.GetDepth(0)), current.a));
+                Line(mcMoveTypeFeed, MoveAt(c->GetStartPoint(), mcDepthToZ(depths.GetDepth(0)), current.a));
             else
                 Enter(*c);
             float previous = mcDepthToZ(depths.GetStartDepth());
@@ -202,7 +202,7 @@ struct mcContourGroupToolpath::Build {
                 if (c->IsEmpty())
                     continue;
                 if (stayDown) {
-                    const mcMovePoint target = At(c->GetStartPoint(), levelZ, current.a);
+                    const mcMovePoint target = MoveAt(c->GetStartPoint(), levelZ, current.a);
                     const bool below = current.IsNear(target, 0.000001) && target.z < current.z;
                     Line(below ? mcMoveTypePlunge : mcMoveTypeFeed, target);
                 } else {
@@ -242,7 +242,7 @@ struct mcContourGroupToolpath::Build {
                     if (c->IsEmpty())
                         continue;
                     if (k != first)
-                        Line(mcMoveTypeFeed, At(c->GetStartPoint(), levelZ, current.a));
+                        Line(mcMoveTypeFeed, MoveAt(c->GetStartPoint(), levelZ, current.a));
                     CutContourAtLevel(*c, levelZ, previous);
                 }
                 previous = levelZ;

@@ -22,7 +22,7 @@ uint64_t ToFileTime(fs::file_time_type t)
     return ft < 0 ? 0 : static_cast<uint64_t>(ft);
 }
 
-wchar_t Fold(wchar_t c)
+wchar_t FoldChar(wchar_t c)
 {
     return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
 }
@@ -36,7 +36,7 @@ bool Glob(const wchar_t* n, const wchar_t* p)
         if (*p == L'*') {
             star = p++;
             resume = n;
-        } else if (*p == L'?' || (*p && Fold(*p) == Fold(*n))) {
+        } else if (*p == L'?' || (*p && FoldChar(*p) == FoldChar(*n))) {
             ++p;
             ++n;
         } else if (star) {
@@ -159,7 +159,7 @@ int utDirRead::ComparePaths(const std::wstring& a, const std::wstring& b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        wchar_t x = Fold(a[i]), y = Fold(b[i]);
+        wchar_t x = FoldChar(a[i]), y = FoldChar(b[i]);
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

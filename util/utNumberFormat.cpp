@@ -12,14 +12,14 @@ namespace {
 constexpr size_t kBufferChars = 100;
 thread_local wchar_t t_buffer[kBufferChars];
 
-bool IsBlank(wchar_t c)
+bool IsSpaceChar(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f';
 }
 
 // The ASCII prefix of a wide text that a number can be read from; scanning stops at the first
 // character outside ASCII, which never belongs to a number.
-std::string AsciiPrefix(const std::wstring& text)
+std::string AsciiNumberPrefix(const std::wstring& text)
 {
     std::string out;
     out.reserve(text.size());
@@ -91,7 +91,7 @@ std::wstring utFormatSeconds(int seconds)
 bool utScanDouble(const std::string& text, double& value)
 {
     size_t i = 0;
-    while (i < text.size() && IsBlank(static_cast<wchar_t>(text[i]))) ++i;
+    while (i < text.size() && IsSpaceChar(static_cast<wchar_t>(text[i]))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -113,7 +113,7 @@ bool utScanDouble(const std::string& text, double& value)
 
 bool utScanDouble(const std::wstring& text, double& value)
 {
-    return utScanDouble(AsciiPrefix(text), value);
+    return utScanDouble(AsciiNumberPrefix(text), value);
 }
 
 double utParseEditDouble(const std::wstring& text, bool* trimmed)
@@ -149,7 +149,7 @@ int utParseEditInt(const std::wstring& text)
 {
     size_t first = 0;
     while (first < text.size() && std::iswspace(text[first])) ++first;
-    std::string t = AsciiPrefix(text.substr(first));
+    std::string t = AsciiNumberPrefix(text.substr(first));
     size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
