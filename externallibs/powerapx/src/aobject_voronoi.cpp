@@ -7,21 +7,12 @@
 
 #include "externallibs/powerapx/src/apx_assert.h"
 #include "externallibs/powerapx/src/apx_curveset.h"
+#include "externallibs/powerapx/src/apx_shared.h"
 #include "externallibs/powerapx/src/voronoi_side.h"
 
 namespace apx {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-
-template <class F>
-void ForEachVertex(const ApxCurve& c, F f) {
-    for (ApxVertex* v = c.First(); v; v = NextVertex(v)) {
-        f(v);
-        if (NextVertex(v) == c.First()) break;
-    }
-}
-
 Pt KitPoint(const vdVoronoiKit& kit, vdKitXY p) {
     APX_ASSERT(kit.Scale() > 0.0, "scale_factor > 0.0");
     const vdKitXY w = kit.ToWorld(p);

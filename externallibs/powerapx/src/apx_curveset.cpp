@@ -5,20 +5,13 @@
 #include <cmath>
 
 #include "externallibs/powerapx/src/apx_elem.h"
+#include "externallibs/powerapx/src/apx_shared.h"
 #include "externallibs/powerapx/src/band_grid.h"
 #include "externallibs/powerapx/src/voronoi_side.h"
 
 namespace apx {
 
 namespace {
-template <class F>
-void ForEachVertex(ApxCurve& c, F f) {
-    for (ApxVertex* v = c.First(); v; v = NextVertex(v)) {
-        f(v);
-        if (NextVertex(v) == c.First()) break;
-    }
-}
-
 std::vector<ApxCurve*> Raw(ApxCurveSet& set) {
     std::vector<ApxCurve*> r;
     for (auto& c : set.curves) r.push_back(c.get());

@@ -9,15 +9,14 @@
 #include "externallibs/powerapx/src/apx_curve.h"
 #include "externallibs/powerapx/src/apx_ell.h"
 #include "externallibs/powerapx/src/apx_seg.h"
+#include "externallibs/powerapx/src/apx_shared.h"
 #include "externallibs/powerapx/src/apx_spline.h"
 
 namespace apx {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-
 // A node at pos with direction dir carrying another node's band data.
-BandNode NodeAt(Pt pos, Pt dir, const BandNode& data) {
+BandNode BandNodeAt(Pt pos, Pt dir, const BandNode& data) {
     BandNode n = data;
     n.pos = pos;
     n.dir = Unit(dir);
@@ -42,8 +41,8 @@ TransitionResult StraightNeighbour(const ApxElem& seg, const ApxElem& nb, double
     if (!segFirst) return r;
     Pt u1 = Unit(seg.end.pos - seg.start.pos), u2 = Unit(nb.end.pos - nb.start.pos);
     double a = f * std::min(Len(seg.end.pos - seg.start.pos), Len(nb.end.pos - nb.start.pos));
-    BandNode s = NodeAt(seg.end.pos - a * u1, u1, seg.start);
-    BandNode e = NodeAt(nb.start.pos + a * u2, u2, nb.end);
+    BandNode s = BandNodeAt(seg.end.pos - a * u1, u1, seg.start);
+    BandNode e = BandNodeAt(nb.start.pos + a * u2, u2, nb.end);
     r.elem = make(s, e);
     return r;
 }
@@ -82,10 +81,10 @@ TransitionResult EllWithEllipse(const ApxElem& seg, const ApxEll& nb, double f, 
     Pt u = Unit(seg.end.pos - seg.start.pos);
     if (segFirst) {
         Pt onSeg = seg.end.pos - (fs * ls) * u;
-        r.elem = std::make_unique<ApxEll>(NodeAt(onSeg, u, seg.start), NodeAt(onNb, nbTan, nb.end), 0.0);
+        r.elem = std::make_unique<ApxEll>(BandNodeAt(onSeg, u, seg.start), BandNodeAt(onNb, nbTan, nb.end), 0.0);
     } else {
         Pt onSeg = seg.start.pos + (fs * ls) * u;
-        r.elem = std::make_unique<ApxEll>(NodeAt(onNb, nbTan, nb.start), NodeAt(onSeg, u, seg.end), 0.0);
+        r.elem = std::make_unique<ApxEll>(BandNodeAt(onNb, nbTan, nb.start), BandNodeAt(onSeg, u, seg.end), 0.0);
     }
     return r;
 }
@@ -172,11 +171,11 @@ TransitionResult MakeBiarcTransition(const ApxElem& seg, const ApxElem& nb, doub
     bool ccw;
     if (!SolveTangentArc(p, q, c, a, e, arcCcw, rho, &centre, &ccw)) return r;
     if (segFirst)
-        r.elem = std::make_unique<ApxBiarc>(centre, NodeAt(q, seg.start.dir, seg.start),
-                                            NodeAt(a, nb.end.dir, nb.end), ccw);
+        r.elem = std::make_unique<ApxBiarc>(centre, BandNodeAt(q, seg.start.dir, seg.start),
+                                            BandNodeAt(a, nb.end.dir, nb.end), ccw);
     else
-        r.elem = std::make_unique<ApxBiarc>(centre, NodeAt(a, nb.start.dir, nb.start),
-                                            NodeAt(q, seg.end.dir, seg.end), !ccw);
+        r.elem = std::make_unique<ApxBiarc>(centre, BandNodeAt(a, nb.start.dir, nb.start),
+                                            BandNodeAt(q, seg.end.dir, seg.end), !ccw);
     return r;
 }
 
@@ -224,12 +223,12 @@ TransitionResult MakeSplineTransition(const ApxElem& seg, const ApxElem& nb, dou
     r.hasControls = true;
     if (segFirst) {
         Pt onSeg = seg.end.pos - (frac * ls) * u;
-        r.elem = std::make_unique<ApxSpline>(NodeAt(onSeg, u, seg.start), NodeAt(m, bcd - m, sp.end), 0.0, flatness);
+        r.elem = std::make_unique<ApxSpline>(BandNodeAt(onSeg, u, seg.start), BandNodeAt(m, bcd - m, sp.end), 0.0, flatness);
         r.ctrl1 = bcd;
         r.ctrl2 = cd;
     } else {
         Pt onSeg = seg.start.pos + (frac * ls) * u;
-        r.elem = std::make_unique<ApxSpline>(NodeAt(m, m - abc, seg.start), NodeAt(onSeg, u, seg.start), 0.0, flatness);
+        r.elem = std::make_unique<ApxSpline>(BandNodeAt(m, m - abc, seg.start), BandNodeAt(onSeg, u, seg.start), 0.0, flatness);
         r.ctrl1 = ab;
         r.ctrl2 = abc;
     }

@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "externallibs/powerapx/src/apx_curve.h"
+#include "externallibs/powerapx/src/apx_shared.h"
 
 namespace apx {
 
 namespace {
 constexpr double kTinyGap2 = 1e-24;
-constexpr double kPi = 3.14159265358979323846;
 
 BoundaryPiece Segment(ApxVertex* v, Pt s, Pt e) {
     BoundaryPiece p;
