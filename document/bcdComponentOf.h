@@ -1,5 +1,6 @@
 // The component preview an object of the drawing is, or null.
 #pragma once
+#include "drawing/vcCadObject.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcComponentPreview.h"
 
