@@ -283,6 +283,7 @@ public:
 
 TEST(ListCtrlExToolTip, TheCellUnderTheMouseGetsItsOwnTip)
 {
+    GuiWindowManager manager;
     StandInFrame frame;
     wxImageList images(16, 16, true);
     images.Add(Disc(*wxBLACK));
@@ -297,6 +298,9 @@ TEST(ListCtrlExToolTip, TheCellUnderTheMouseGetsItsOwnTip)
     RunPendingEvents();
     wxWindow* rows = list->GetRowsWindow();
     auto tip = [rows] { return rows->GetToolTip() ? rows->GetToolTip()->GetTip() : wxString(); };
+    // Tips show only while one of the program's windows has the keyboard focus: the window manager
+    // gives it to the new frame (without one it would follow wherever earlier tests left the pointer).
+    ASSERT_TRUE(WaitFor([&] { return frame.IsActive(); }, "the frame to get the focus"));
 
     utLVRect icon, label;
     list->GetItemRect(1, icon, LVIR_ICON);
