@@ -250,6 +250,7 @@ TEST_F(ToolpathList, KeysMoveTheSelectionAndSpaceFlipsTheBoxes)
     list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list->GetRowsWindow()->SetFocus();
     RunEventsUntil([&] { return list->GetView().HasFocus(); });
+    ASSERT_TRUE(PointerOverForKeys(list));
     wxUIActionSimulator sim;
     sim.Char(WXK_DOWN, wxMOD_SHIFT);
     RunEventsUntil([&] { return list->GetSelectedCount() == 2; }, std::chrono::seconds(2));
@@ -327,6 +328,7 @@ TEST(ListCtrlExScrolling, MovingTheFocusScrollsTheRowsAndTheHeaderFollowsSideway
     list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list->GetRowsWindow()->SetFocus();
     RunEventsUntil([&] { return list->GetView().HasFocus(); });
+    ASSERT_TRUE(PointerOverForKeys(list));
     wxUIActionSimulator sim;
     sim.Char(WXK_END);
     ASSERT_TRUE(RunEventsUntil([&] { return list->GetNextItem(-1, LVNI_FOCUSED) == 39; }, std::chrono::seconds(2)));

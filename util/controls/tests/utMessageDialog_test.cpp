@@ -82,14 +82,10 @@ TEST_F(MessageDialogTest, ButtonsAnswerAsTheClassLibrarysDo)
 
 TEST_F(MessageDialogTest, EnterPressesTheDefaultButtonAndEscapeOnlyCancels)
 {
-    // Keys go to the window with the keyboard focus: the window manager gives it to each new box
-    // (without one it would follow wherever earlier tests left the pointer).
-    GuiWindowManager manager;
-    // Types the key once the box has the focus. When the box gets no focus, or the key that should
-    // close it does not, the test has failed: the box is then closed with its first button, so
-    // that the test does not wait for ever.
+    // Types the key into the box. When the key that should close the box does not, the test has
+    // failed: the box is then closed with its first button, so that the test does not wait for ever.
     auto type = [](utMessageDialog& box, int key, bool closes) {
-        if (WaitFor([&] { return box.IsActive(); }, "the box to get the focus")) {
+        if (PointerOverForKeys(&box)) {
             wxUIActionSimulator sim;
             sim.Char(key);
             if (!closes) {
