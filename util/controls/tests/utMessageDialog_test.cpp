@@ -85,6 +85,9 @@ TEST_F(MessageDialogTest, EnterPressesTheDefaultButtonAndEscapeOnlyCancels)
     // Types the key into the box. When the key that should close the box does not, the test has
     // failed: the box is then closed with its first button, so that the test does not wait for ever.
     auto type = [](utMessageDialog& box, int key, bool closes) {
+        box.Raise();
+        box.SetFocus();
+        RunPendingEvents();
         if (PointerOverForKeys(&box)) {
             wxUIActionSimulator sim;
             sim.Char(key);
