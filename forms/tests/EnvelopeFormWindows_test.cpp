@@ -7,6 +7,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "drawing/vcComponentEnvelopeDistorter.h"
 #include "drawing/vcDistortableComponentPreview.h"
 #include "drawing/vcContourEnvelopeDistorter.h"
+#include "drawing/vcHandleEditTool.h"
 #include "forms/RectangleEllipseShapes.h"
 #include "forms/tests/XWindowPicture.h"
 #include "forms/uiDistortComponentDialog.h"
@@ -51,16 +53,44 @@ void XRun(std::vector<std::string> args)
     wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS);
 }
 
+// Each wait below is for what the next step needs, not for the events to run out: a click on Apply
+// or the release of a dragged node bends the component again, which on a loaded machine keeps the
+// program busy for seconds. Those waits allow for it.
+constexpr auto kRecomputeLimit = std::chrono::seconds(60);
+
+// The caller waits for what the click brings about.
 void XClickAt(const wxPoint& screen)
 {
     XRun({"xdotool", "mousemove", "--sync", std::to_string(screen.x), std::to_string(screen.y), "click", "1"});
-    RunPendingEvents();
 }
 
 wxPoint CentreOf(wxWindow* control)
 {
     return control->GetScreenRect().GetPosition() + control->GetSize() / 2;
 }
+
+// Where the pointer was last seen moving over the window, while this lives.
+class PointerSeen {
+public:
+    explicit PointerSeen(wxWindow* window) : m_window(window) { window->Bind(wxEVT_MOTION, &PointerSeen::Moved, this); }
+    ~PointerSeen()
+    {
+        if (m_window)
+            m_window->Unbind(wxEVT_MOTION, &PointerSeen::Moved, this);
+    }
+    PointerSeen(const PointerSeen&) = delete;
+    PointerSeen& operator=(const PointerSeen&) = delete;
+    wxPoint At() const { return m_at; }
+
+private:
+    void Moved(wxMouseEvent& event)
+    {
+        m_at = event.GetPosition();
+        event.Skip();
+    }
+    wxWeakRef<wxWindow> m_window;
+    wxPoint m_at{-1, -1};
+};
 
 class EnvelopeFormWindows : public ::testing::Test {
 protected:
@@ -71,15 +101,18 @@ protected:
         GetJobMaterialBlock().SaveToRegistry(BramlexApp::NewFileMaterialSection);
         m_frame = new MainFrame;
         m_frame->SetSize(0, 0, 1240, 1010);
-        m_frame->Show();
-        RunPendingEvents();
+        {
+            WindowPaints paints(m_frame);
+            m_frame->Show();
+            WaitFor([&] { return paints.Count() > 0; }, "the main frame to show");
+        }
         EXPECT_TRUE(m_frame->NewJob());
-        RunPendingEvents();
+        // The new job's setup form waits in the start-up pane; its OK brings the working layout.
         if (utTaskPanelDlg* setup = m_frame->GetStartupToolbox()->GetForm()) {
             wxCommandEvent ok(wxEVT_BUTTON, 1);
             setup->GetEventHandler()->ProcessEvent(ok);
         }
-        RunPendingEvents();
+        Repainted("the working layout with the job's view");
         doc = GetActiveCadDoc();
     }
     ~EnvelopeFormWindows() override
@@ -90,8 +123,31 @@ protected:
             job->SetModifiedFlag(false);
             GetBramlexApp().CloseDocument(job);
         }
+        const wxWeakRef<MainFrame> frame(m_frame);
         m_frame->Destroy();
-        RunPendingEvents();
+        WaitFor([&] { return !frame; }, "the main frame to go");
+    }
+    // The frame drawn again after what came before: the toolkit lays windows out before it draws
+    // them, so what was shown or resized has then taken its place on the screen.
+    void Repainted(const std::string& what)
+    {
+        WindowPaints paints(m_frame);
+        m_frame->Refresh();
+        WaitFor([&] { return paints.Count() > 0; }, what);
+    }
+    vcCadViewCanvas* Canvas()
+    {
+        auto* window = dynamic_cast<vcCadViewWindow*>(m_frame->GetActiveMdiView());
+        return window ? window->GetCanvas() : nullptr;
+    }
+    // The job's view redrawn, its scene drawn anew.
+    void RedrawView(const std::string& what)
+    {
+        vcCadViewCanvas* canvas = Canvas();
+        ASSERT_TRUE(canvas);
+        const int renders = canvas->GetSceneRenderCount();
+        doc->RedrawView(true);
+        WaitFor([&] { return canvas->GetSceneRenderCount() > renders; }, what);
     }
     vcCadObject* Select(vcCadObject* object)
     {
@@ -111,7 +167,7 @@ protected:
     {
         for (BramlexTaskPanelGroup* group : m_frame->GetDrawingToolbox()->GetTaskPanel()->GetGroups())
             for (const auto& item : group->GetItems())
-                if (item.id == command && !item.rect.IsEmpty() && group->IsShown()) {
+                if (item.id == command && !item.rect.IsEmpty() && group->IsShownOnScreen()) {
                     screen = group->ClientToScreen(item.rect.GetPosition() + item.rect.GetSize() / 2);
                     return true;
                 }
@@ -124,23 +180,26 @@ protected:
     // Opened as a person opens it: a click on its icon.
     uiDistortComponentDialog* OpenFromIcon()
     {
-        doc->RedrawView(true);
-        RunPendingEvents();
+        RedrawView("the view to show the selection");
+        const int command = uiDistortComponentPresenter::CmdDistort;
+        BramlexTaskPanel* panel = m_frame->GetDrawingToolbox()->GetTaskPanel();
         wxPoint icon;
-        if (!IconPoint(uiDistortComponentPresenter::CmdDistort, icon))
+        if (!WaitFor([&] { return IconPoint(command, icon) && panel->IsCommandEnabled(command); },
+                     "the envelope icon shown and enabled in the drawing toolbox"))
             return nullptr;
         XClickAt(icon);
-        RunEventsUntil([&] { return Form() != nullptr; }, std::chrono::seconds(5));
-        RunPendingEvents();
+        if (!WaitFor([&] { return Form() != nullptr; }, "the envelope form to open from its icon"))
+            return nullptr;
+        Repainted("the envelope form to show in the toolbox");
         return Form();
     }
     wxPoint ScreenOf(const gePoint2& world)
     {
-        auto* window = dynamic_cast<vcCadViewWindow*>(m_frame->GetActiveMdiView());
         const vcPixel pixel = doc->GetView()->WorldToClient(world);
-        return window->GetCanvas()->ClientToScreen(wxPoint(pixel.x, pixel.y));
+        return Canvas()->ClientToScreen(wxPoint(pixel.x, pixel.y));
     }
 
+    ToolkitAnimationsOff noAnimations;
     MainFrame* m_frame = nullptr;
     BramlexCadDoc* doc = nullptr;
     utScopedMessageResponder boxes;
@@ -161,7 +220,7 @@ TEST_F(EnvelopeFormWindows, OpenedFromItsIconTheFormBendsARectangleBetweenTwoCur
     EXPECT_TRUE(dynamic_cast<wxRadioButton*>(form->FindWindow(2000))->GetValue());
 
     XClickAt(CentreOf(form->FindWindow(2002)));
-    ASSERT_TRUE(RunEventsUntil([&] { return form->GetPresenter().GetEnvelopeType() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return form->GetPresenter().GetEnvelopeType() == 2; }, "the two-curve envelope chosen"));
     // The label breaks its lines to fit.
     wxString shown = message->GetLabel();
     shown.Replace("\n", " ");
@@ -172,11 +231,12 @@ TEST_F(EnvelopeFormWindows, OpenedFromItsIconTheFormBendsARectangleBetweenTwoCur
     EXPECT_TRUE(SaveWindowPicture(m_frame, "forms_envelope_form_two_curves.png"));
 
     XClickAt(CentreOf(form->FindWindow(1)));
-    ASSERT_TRUE(RunEventsUntil([&] {
-        return doc->GetSelectionList().GetCount() == 1 &&
-               dynamic_cast<vcContourEnvelopeDistorter*>(doc->GetSelectionList().GetHead());
-    }));
-    RunPendingEvents();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return doc->GetSelectionList().GetCount() == 1 &&
+                   dynamic_cast<vcContourEnvelopeDistorter*>(doc->GetSelectionList().GetHead());
+        },
+        "Apply to put the rectangle under an envelope", kRecomputeLimit));
     EXPECT_TRUE(doc->IsHandleEditToolActive());
     EXPECT_TRUE(dynamic_cast<wxRadioButton*>(form->FindWindow(1995))->GetValue());
     EXPECT_FALSE(form->FindWindow(1)->IsEnabled());
@@ -212,39 +272,47 @@ TEST_F(EnvelopeFormWindows, AComponentEnvelopeShowsItsMappingGridWhileACornerIsD
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->FindWindow(1)->IsEnabled());
     XClickAt(CentreOf(form->FindWindow(1)));
-    ASSERT_TRUE(RunEventsUntil([&] {
-        return doc->GetSelectionList().GetCount() == 1 &&
-               dynamic_cast<vcComponentEnvelopeDistorter*>(doc->GetSelectionList().GetHead());
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return doc->GetSelectionList().GetCount() == 1 &&
+                   dynamic_cast<vcComponentEnvelopeDistorter*>(doc->GetSelectionList().GetHead());
+        },
+        "Apply to put the component under an envelope", kRecomputeLimit));
     auto* envelope = static_cast<vcComponentEnvelopeDistorter*>(doc->GetSelectionList().GetHead());
     auto* node = dynamic_cast<cmDistortedInstanceNode*>(envelope->GetComponentContents()->GetComponentNode());
     ASSERT_TRUE(node);
     ASSERT_TRUE(doc->IsHandleEditToolActive());
-    doc->RedrawView(true);
-    RunPendingEvents();
+    auto* tool = dynamic_cast<vcHandleEditTool*>(doc->GetCurrentTool());
+    ASSERT_TRUE(tool);
+    RedrawView("the view to show the envelope");
     const int undos = doc->GetUndoManager().GetUndoCount();
 
-    // The top-right corner pressed and pulled up and out; the screenshot is taken mid-drag.
+    // The top-right corner pressed and pulled up and out; the screenshot is taken mid-drag, once
+    // the view has had the last step.
     const gePoint2 corner = envelope->GetMapping()->MapXY(1, 1);
     const wxPoint from = ScreenOf(corner);
-    XRun({"xdotool", "mousemove", "--sync", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
-    RunPendingEvents();
-    for (int step = 1; step <= 6; ++step) {
-        XRun({"xdotool", "mousemove", "--sync", std::to_string(from.x + 8 * step), std::to_string(from.y - 12 * step)});
-        RunPendingEvents();
+    vcCadViewCanvas* canvas = Canvas();
+    {
+        PointerSeen pointer(canvas);
+        XRun({"xdotool", "mousemove", "--sync", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"});
+        WaitFor([&] { return tool->IsMouseCaptured(); }, "the press on the corner node");
+        for (int step = 1; step <= 6; ++step) {
+            const wxPoint to(from.x + 8 * step, from.y - 12 * step);
+            XRun({"xdotool", "mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)});
+            WaitFor([&] { return pointer.At() == canvas->ScreenToClient(to); },
+                    "step " + std::to_string(step) + " of the drag to reach the view");
+        }
     }
-    RunPendingEvents();
     EXPECT_TRUE(SaveWindowPicture(m_frame, "drawing_component_envelope_mid_drag.png"));
     XRun({"xdotool", "mouseup", "1"});
-    RunPendingEvents();
+    WaitFor([&] { return !tool->IsMouseCaptured(); }, "the release of the corner node", kRecomputeLimit);
 
     // One step; the component bent to the new corner.
     EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undos + 1);
     const gePoint2 moved = node->GetDistorter()->MapXY(1, 1);
     EXPECT_GT(moved.y, corner.y + 10);
     EXPECT_GT(moved.x, corner.x + 5);
-    doc->RedrawView(true);
-    RunPendingEvents();
+    RedrawView("the view to show the bent component");
     EXPECT_TRUE(SaveWindowPicture(m_frame, "drawing_component_envelope_after_drag.png"));
     doc->EditUndo();
     EXPECT_TRUE(node->GetDistorter()->MapXY(1, 1).IsNear(corner, 1e-6));

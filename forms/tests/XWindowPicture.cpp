@@ -1,20 +1,72 @@
 #include "forms/tests/XWindowPicture.h"
 
 #include <wx/image.h>
-#include <wx/window.h>
-
-#include <chrono>
+#include <wx/utils.h>
 
 #include "util/controls/tests/GuiTestSupport.h"
 
+// Last: GTK and Xlib define macros (None, Status, Bool) that other headers use as names.
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+ToolkitAnimationsOff::ToolkitAnimationsOff() : m_settings(gtk_settings_get_default())
+{
+    if (!m_settings)
+        return;
+    gboolean before = TRUE;
+    g_object_get(m_settings, "gtk-enable-animations", &before, nullptr);
+    m_before = before;
+    g_object_set(m_settings, "gtk-enable-animations", FALSE, nullptr);
+}
+
+ToolkitAnimationsOff::~ToolkitAnimationsOff()
+{
+    if (m_settings)
+        g_object_set(m_settings, "gtk-enable-animations", static_cast<gboolean>(m_before), nullptr);
+}
+
+WindowPaints::WindowPaints(wxWindow* window)
+{
+    Watch(window);
+}
+
+WindowPaints::~WindowPaints()
+{
+    for (wxWindow* window : m_windows)
+        if (window)
+            window->Unbind(wxEVT_PAINT, &WindowPaints::Counted, this);
+}
+
+void WindowPaints::Watch(wxWindow* window)
+{
+    // Skipped on, so the window's own handlers paint as before.
+    window->Bind(wxEVT_PAINT, &WindowPaints::Counted, this);
+    m_windows.emplace_back(window);
+    for (wxWindow* child : window->GetChildren())
+        Watch(child);
+}
+
+void WindowPaints::Counted(wxPaintEvent& event)
+{
+    ++m_count;
+    event.Skip();
+}
+
 bool SaveWindowPicture(wxWindow* window, const std::string& fileName)
 {
-    window->Refresh();
-    window->Update();
-    RunPendingEvents("the window to paint before its picture");
+    {
+        // Drawn in the toolkit's next pass, after what waits to be laid out has been.
+        WindowPaints paints(window);
+        window->Refresh();
+        if (!WaitFor([&] { return paints.Count() > 0; }, "the window to paint before its picture " + fileName,
+                     std::chrono::seconds(30)))
+            return false;
+    }
+    // What the toolkit drew has reached the server before another connection reads it.
+    const wxDisplayInfo shown = wxGetDisplayInfo();
+    if (shown.type == wxDisplayX11 && shown.dpy)
+        XSync(static_cast<Display*>(shown.dpy), False);
     const wxRect r = window->GetScreenRect();
     Display* display = XOpenDisplay(nullptr);
     if (!display)

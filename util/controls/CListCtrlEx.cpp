@@ -7,6 +7,7 @@
 #include <wx/renderer.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 #include <wx/tooltip.h>
 
 #include <algorithm>
@@ -18,6 +19,17 @@ namespace {
 uint32_t Pack(const wxColour& c) { return (uint32_t(c.Red()) << 16) | (uint32_t(c.Green()) << 8) | c.Blue(); }
 wxColour Unpack(uint32_t c) { return wxColour((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 wxRect ToWx(const utLVRect& r) { return wxRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Whether one of the program's windows has the keyboard focus. Each top-level window knows whether
+// it is the active one; the toolkit's application-wide flag can stay "inactive" after windows that
+// had the focus came and went, while a window of ours has it again.
+bool ApplicationActive()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top && top->IsActive())
+            return true;
+    return false;
+}
 
 // Half the selection colour over an image that belongs to a selected, focused row.
 wxBitmap BlendSelected(const wxBitmap& bitmap, const wxColour& highlight)
@@ -267,7 +279,7 @@ public:
     void ShowToolTipAt(const wxPoint& at)
     {
         TakeScrollPosition();
-        switch (m_owner->OnMouseMove(at.x, at.y, wxTheApp && wxTheApp->IsActive())) {
+        switch (m_owner->OnMouseMove(at.x, at.y, ApplicationActive())) {
         case ToolTipAction::Show:
             SetToolTip(wxString(m_owner->GetCurrentToolTipText()));
             break;
@@ -284,7 +296,7 @@ private:
     {
         const wxPoint at = ScreenToClient(wxGetMousePosition());
         const wxSize size = GetClientSize();
-        m_owner->OnToolTipHidden(wxTheApp && wxTheApp->IsActive(),
+        m_owner->OnToolTipHidden(ApplicationActive(),
                                  at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y);
         event.Skip();
     }

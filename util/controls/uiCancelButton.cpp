@@ -36,6 +36,10 @@ uiCancelButton::uiCancelButton(wxWindow* parent, const wxRect& rect)
     SetSize(rect.x + (rect.width - size.x) / 2, rect.y + (rect.height - size.y) / 2, size.x, size.y);
     Bind(wxEVT_PAINT, &uiCancelButton::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &uiCancelButton::OnLeftDown, this);
+    // A press soon after another near the same place comes as a double click instead, even when
+    // the first was let go outside the button or was on a bar that has gone since (the toolkit may
+    // give the new button the old one's window): it is a press of the button all the same.
+    Bind(wxEVT_LEFT_DCLICK, &uiCancelButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &uiCancelButton::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &uiCancelButton::OnCaptureLost, this);
 }

@@ -31,6 +31,7 @@ void Type(CCalcEdit* field, const wxString& keys)
         field->SetFocus();
         RunPendingEvents();
     }
+    ASSERT_TRUE(PointerOverForKeys(field));
     wxUIActionSimulator sim;
     sim.Text(keys.utf8_str());
     RunPendingEvents();

@@ -250,6 +250,7 @@ TEST_F(ToolpathList, KeysMoveTheSelectionAndSpaceFlipsTheBoxes)
     list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list->GetRowsWindow()->SetFocus();
     RunEventsUntil([&] { return list->GetView().HasFocus(); });
+    ASSERT_TRUE(PointerOverForKeys(list));
     wxUIActionSimulator sim;
     sim.Char(WXK_DOWN, wxMOD_SHIFT);
     RunEventsUntil([&] { return list->GetSelectedCount() == 2; }, std::chrono::seconds(2));
@@ -283,6 +284,7 @@ public:
 
 TEST(ListCtrlExToolTip, TheCellUnderTheMouseGetsItsOwnTip)
 {
+    GuiWindowManager manager;
     StandInFrame frame;
     wxImageList images(16, 16, true);
     images.Add(Disc(*wxBLACK));
@@ -297,6 +299,9 @@ TEST(ListCtrlExToolTip, TheCellUnderTheMouseGetsItsOwnTip)
     RunPendingEvents();
     wxWindow* rows = list->GetRowsWindow();
     auto tip = [rows] { return rows->GetToolTip() ? rows->GetToolTip()->GetTip() : wxString(); };
+    // Tips show only while one of the program's windows has the keyboard focus: the window manager
+    // gives it to the new frame (without one it would follow wherever earlier tests left the pointer).
+    ASSERT_TRUE(WaitFor([&] { return frame.IsActive(); }, "the frame to get the focus"));
 
     utLVRect icon, label;
     list->GetItemRect(1, icon, LVIR_ICON);
@@ -323,6 +328,7 @@ TEST(ListCtrlExScrolling, MovingTheFocusScrollsTheRowsAndTheHeaderFollowsSideway
     list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list->GetRowsWindow()->SetFocus();
     RunEventsUntil([&] { return list->GetView().HasFocus(); });
+    ASSERT_TRUE(PointerOverForKeys(list));
     wxUIActionSimulator sim;
     sim.Char(WXK_END);
     ASSERT_TRUE(RunEventsUntil([&] { return list->GetNextItem(-1, LVNI_FOCUSED) == 39; }, std::chrono::seconds(2)));

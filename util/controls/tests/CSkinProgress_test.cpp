@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "util/utAppServices.h"
@@ -125,6 +126,28 @@ TEST(CSkinProgress, ClickOnCancelCancelsToo)
     sim.MouseClick();
     EXPECT_TRUE(RunEventsUntil([&] { return progress.GetControl()->GetCancelButton()->IsPressed(); }));
     EXPECT_TRUE(progress.IsCancelled());
+}
+
+// A press that slips off Cancel before it is let go is no click; pressing again at once where the
+// first press was is one, although the toolkit reports that second press as a double click.
+TEST(CSkinProgress, APressRightAfterOneLetGoOutsideCancels)
+{
+    StandInFrame frame;
+    uiProgressBar progress(L"Tracing", true, false);
+    uiCancelButton* cancel = progress.GetControl()->GetCancelButton();
+    ASSERT_TRUE(cancel);
+    int clicks = 0;
+    frame.GetStatusBar()->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; }, uiCancelButton::ControlId);
+    const wxRect button = cancel->GetScreenRect();
+    const wxPoint at(button.GetRight() - 2, button.y + button.height / 2);
+    const auto x = [](int v) { return std::to_string(v); };
+    // One run of input, so the second press follows the first well within the double-click time.
+    ASSERT_TRUE(RunXdotool({"mousemove", x(at.x), x(at.y), "mousedown", "1", "mousemove", x(at.x + 5), x(at.y),
+                            "mouseup", "1", "mousemove", x(at.x), x(at.y), "mousedown", "1", "mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return clicks > 0; }, "the second press to click Cancel"));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(cancel->IsPressed());
+    EXPECT_FALSE(progress.SetPercent(20));
 }
 
 TEST(uiProgressBar, HoldsTheWorkingStateWhileItLives)

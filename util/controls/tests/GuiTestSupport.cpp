@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <set>
+#include <string>
 #include <thread>
 
 #include <csignal>
@@ -224,6 +225,15 @@ bool RunXdotool(std::vector<std::string> args)
         lastClick = std::chrono::steady_clock::now();
     RunPendingEvents("the windows to handle the input xdotool sent");
     return status == 0;
+}
+
+bool PointerOverForKeys(wxWindow* window)
+{
+    const wxRect rect = window->GetScreenRect();
+    const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    RunXdotool({"mousemove", std::to_string(centre.x), std::to_string(centre.y)});
+    return WaitFor([&] { return rect.Contains(wxGetMousePosition()); },
+                   "the pointer over " + window->GetName().ToStdString() + " for its keys");
 }
 
 GuiWindowManager::GuiWindowManager()

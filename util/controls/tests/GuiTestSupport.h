@@ -49,6 +49,12 @@ void ClickControl(wxWindow* form, int id);
 // False when it could not be run or failed.
 bool RunXdotool(std::vector<std::string> args);
 
+// Keys typed through the X server go to the window under the pointer while no window manager
+// gives the keyboard focus (the tests' display has none unless a test starts one): moves the
+// pointer over the window with xdotool, as a person whose focus follows the mouse would, and waits
+// until it is there. The test fails, naming the window, when it is not.
+bool PointerOverForKeys(wxWindow* window);
+
 // A window manager on the test's display while it lives (keyboard focus and maximising need one):
 // openbox, unless the display has a manager already.
 class GuiWindowManager {

@@ -201,6 +201,7 @@ TEST(uiAllKeysDialogEdit, EscapeEnterAndTabStayInTheField)
     ASSERT_TRUE(RunPendingEvents());
     edit->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == edit; }, "the focus in the field"));
+    ASSERT_TRUE(PointerOverForKeys(edit));
     std::vector<int> chars;
     edit->Bind(wxEVT_CHAR, [&chars](wxKeyEvent& e) {
         chars.push_back(e.GetKeyCode());

@@ -82,6 +82,25 @@ TEST_F(MessageDialogTest, ButtonsAnswerAsTheClassLibrarysDo)
 
 TEST_F(MessageDialogTest, EnterPressesTheDefaultButtonAndEscapeOnlyCancels)
 {
+    // Types the key into the box. When the key that should close the box does not, the test has
+    // failed: the box is then closed with its first button, so that the test does not wait for ever.
+    auto type = [](utMessageDialog& box, int key, bool closes) {
+        box.Raise();
+        box.SetFocus();
+        RunPendingEvents();
+        if (PointerOverForKeys(&box)) {
+            wxUIActionSimulator sim;
+            sim.Char(key);
+            if (!closes) {
+                RunPendingEvents();
+                return;
+            }
+            if (WaitFor([&] { return !box.IsShown(); }, "the key to close the box"))
+                return;
+        }
+        if (box.IsShown() && !box.GetButtonIds().empty())
+            box.PressButton(box.GetButtonIds().front());
+    };
     struct Case {
         unsigned style;
         int key;
@@ -92,20 +111,12 @@ TEST_F(MessageDialogTest, EnterPressesTheDefaultButtonAndEscapeOnlyCancels)
         {0x81, WXK_ESCAPE, IDCANCEL},
     };
     for (const Case& c : cases) {
-        WhenBoxShows([&](utMessageDialog& box) {
-            box.Raise();
-            box.SetFocus();
-            RunPendingEvents();
-            wxUIActionSimulator sim;
-            sim.Char(c.key);
-        });
+        WhenBoxShows([&](utMessageDialog& box) { type(box, c.key, true); });
         EXPECT_EQ(utMessageBox(L"Keys", c.style), c.answer) << std::hex << c.style;
     }
     // A Yes/No box has no Cancel: Escape leaves it up until a button is pressed.
-    WhenBoxShows([](utMessageDialog& box) {
-        wxUIActionSimulator sim;
-        sim.Char(WXK_ESCAPE);
-        RunPendingEvents();
+    WhenBoxShows([&](utMessageDialog& box) {
+        type(box, WXK_ESCAPE, false);
         if (box.IsShown())
             box.PressButton(IDNO);
     });

@@ -85,6 +85,7 @@ TEST(utTaskPanelDlg, AcceleratorsPostCommandsToTheMainWindow)
     log.ids.clear();
     form.edit->SetFocus();
     RunPendingEvents();
+    ASSERT_TRUE(PointerOverForKeys(form.edit));
     wxUIActionSimulator sim;
     sim.Char('z', wxMOD_CONTROL);
     EXPECT_TRUE(RunEventsUntil([&] { return !log.ids.empty(); }, std::chrono::seconds(2)));
@@ -110,6 +111,7 @@ TEST(utTaskPanelDlg, EscapeIsSwallowedWhileWorkingAndNeverClosesTheForm)
     EXPECT_FALSE(form.TranslateKey(WXK_ESCAPE, false, false));
     form.edit->SetFocus();
     RunPendingEvents();
+    ASSERT_TRUE(PointerOverForKeys(form.edit));
     wxUIActionSimulator sim;
     sim.Char(WXK_ESCAPE);
     EXPECT_TRUE(RunEventsUntil([&] { return form.cancels == 1; }, std::chrono::seconds(2)));
