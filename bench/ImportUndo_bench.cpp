@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -88,14 +89,27 @@ void UndoOrRedo(benchmark::State& state, bool redo)
 void BM_UndoTheImport(benchmark::State& state) { UndoOrRedo(state, false); }
 void BM_RedoTheImport(benchmark::State& state) { UndoOrRedo(state, true); }
 
-// Medians of a few runs each: the machine may be shared.
-BENCHMARK(BM_ImportCircles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_UndoTheImport)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RedoTheImport)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
+// Medians of a few runs each: the machine may be shared. The runs of the three are taken in a
+// mixed order (see main), so a machine that slows down or speeds up for a while weighs on the
+// import and on the steps alike rather than on whichever ran then.
+BENCHMARK(BM_ImportCircles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UndoTheImport)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedoTheImport)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Runs interleaved unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    bool interleavingGiven = false;
+    for (int i = 1; i < argc; ++i)
+        interleavingGiven = interleavingGiven || std::string(argv[i]).starts_with("--benchmark_enable_random_interleaving");
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!interleavingGiven)
+        args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     MedianRatioReporter reporter("BM_UndoTheImport", "BM_ImportCircles");
     reporter.AddPair("BM_RedoTheImport", "BM_ImportCircles");

@@ -33,21 +33,6 @@ void PutLE(uint8_t* out, T value)
     }
 }
 
-template <typename T>
-T GetLE(const uint8_t* in)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        T v;
-        std::memcpy(&v, in, sizeof(T));
-        return v;
-    } else {
-        uint64_t v = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            v |= static_cast<uint64_t>(in[i]) << (8 * i);
-        return static_cast<T>(v);
-    }
-}
-
 // The refusals of an archive used the wrong way, kept out of the checks every read and write makes.
 [[noreturn, gnu::cold, gnu::noinline]] void RefuseUse(bool closed, CArchiveException::Cause cause)
 {
@@ -104,8 +89,8 @@ CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
     if (!file)
         throw CArchiveException(CArchiveException::genericException, "no file");
     // Only a plain memory file: a stream file built on one passes its bytes on as they are written.
-    if (mode == store && typeid(*file) == typeid(CMemFile))
-        m_memory = static_cast<CMemFile*>(file);
+    if (typeid(*file) == typeid(CMemFile))
+        (mode == store ? m_memoryOut : m_memoryIn) = static_cast<CMemFile*>(file);
     // Index 0 is the null reference on both sides.
     if (mode == load)
         m_loadTable.push_back({nullptr, nullptr, false});
@@ -144,7 +129,7 @@ size_t CArchive::Read(void* buffer, size_t count)
     return done;
 }
 
-void CArchive::ReadExact(void* buffer, size_t count)
+void CArchive::ReadExactFromFile(void* buffer, size_t count)
 {
     if (Read(buffer, count) != count)
         throw CArchiveException(CArchiveException::endOfFile);
@@ -166,13 +151,15 @@ void CArchive::Close()
 {
     Flush();
     m_file = nullptr;
-    m_memory = nullptr;
+    m_memoryOut = nullptr;
+    m_memoryIn = nullptr;
 }
 
 void CArchive::Abort()
 {
     m_file = nullptr;
-    m_memory = nullptr;
+    m_memoryOut = nullptr;
+    m_memoryIn = nullptr;
 }
 
 uint64_t CArchive::BytesLeft() const
@@ -192,48 +179,6 @@ void CArchive::CheckCount(uint64_t count, size_t elementSize) const
 
 // ---- primitives -------------------------------------------------------------------------------
 
-#define ZENTU_ARCHIVE_INT(T)                                                                      \
-    CArchive& CArchive::operator>>(T& v)                                                          \
-    {                                                                                             \
-        uint8_t b[sizeof(T)];                                                                     \
-        ReadExact(b, sizeof b);                                                                   \
-        v = GetLE<T>(b);                                                                          \
-        return *this;                                                                             \
-    }
-
-ZENTU_ARCHIVE_INT(int8_t)
-ZENTU_ARCHIVE_INT(uint8_t)
-ZENTU_ARCHIVE_INT(int16_t)
-ZENTU_ARCHIVE_INT(uint16_t)
-ZENTU_ARCHIVE_INT(int32_t)
-ZENTU_ARCHIVE_INT(uint32_t)
-ZENTU_ARCHIVE_INT(int64_t)
-ZENTU_ARCHIVE_INT(uint64_t)
-#undef ZENTU_ARCHIVE_INT
-
-CArchive& CArchive::operator>>(bool& v)
-{
-    uint8_t b;
-    *this >> b;
-    v = b != 0;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(float& v)
-{
-    uint32_t bits;
-    *this >> bits;
-    v = std::bit_cast<float>(bits);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(double& v)
-{
-    uint64_t bits;
-    *this >> bits;
-    v = std::bit_cast<double>(bits);
-    return *this;
-}
 
 // ---- strings ----------------------------------------------------------------------------------
 

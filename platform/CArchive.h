@@ -5,8 +5,8 @@
 // index counter that starts at 1.
 //
 // Output goes straight to the file (CFile buffers through stdio, CMemFile grows its vector), so the
-// file's position always matches the archive's. Into a plain memory file the writes of primitives
-// are made in line, without a call, while the file has room.
+// file's position always matches the archive's. On a plain memory file the writes and reads of
+// primitives are made in line, without a call, while the file has room or bytes left.
 #pragma once
 #include <bit>
 #include <cstddef>
@@ -34,10 +34,15 @@ public:
 
     // Raw bytes. Read answers the number of bytes read; ReadExact throws endOfFile when short.
     size_t Read(void* buffer, size_t count);
-    void ReadExact(void* buffer, size_t count);
+    void ReadExact(void* buffer, size_t count)
+    {
+        if (m_memoryIn && m_memoryIn->ReadWithinLength(buffer, count))
+            return;
+        ReadExactFromFile(buffer, count);
+    }
     void Write(const void* buffer, size_t count)
     {
-        if (m_memory && m_memory->AppendWithinRoom(buffer, count))
+        if (m_memoryOut && m_memoryOut->AppendWithinRoom(buffer, count))
             return;
         WriteToFile(buffer, count);
     }
@@ -70,17 +75,35 @@ public:
     CArchive& operator<<(const char*) = delete;    // archives hold wide strings
     CArchive& operator<<(const CObject* obj) { WriteObject(obj); return *this; }
 
-    CArchive& operator>>(bool& v);
-    CArchive& operator>>(int8_t& v);
-    CArchive& operator>>(uint8_t& v);
-    CArchive& operator>>(int16_t& v);
-    CArchive& operator>>(uint16_t& v);
-    CArchive& operator>>(int32_t& v);
-    CArchive& operator>>(uint32_t& v);
-    CArchive& operator>>(int64_t& v);
-    CArchive& operator>>(uint64_t& v);
-    CArchive& operator>>(float& v);
-    CArchive& operator>>(double& v);
+    CArchive& operator>>(bool& v)
+    {
+        uint8_t b;
+        Get(b);
+        v = b != 0;
+        return *this;
+    }
+    CArchive& operator>>(int8_t& v) { return Get(v); }
+    CArchive& operator>>(uint8_t& v) { return Get(v); }
+    CArchive& operator>>(int16_t& v) { return Get(v); }
+    CArchive& operator>>(uint16_t& v) { return Get(v); }
+    CArchive& operator>>(int32_t& v) { return Get(v); }
+    CArchive& operator>>(uint32_t& v) { return Get(v); }
+    CArchive& operator>>(int64_t& v) { return Get(v); }
+    CArchive& operator>>(uint64_t& v) { return Get(v); }
+    CArchive& operator>>(float& v)
+    {
+        uint32_t bits;
+        Get(bits);
+        v = std::bit_cast<float>(bits);
+        return *this;
+    }
+    CArchive& operator>>(double& v)
+    {
+        uint64_t bits;
+        Get(bits);
+        v = std::bit_cast<double>(bits);
+        return *this;
+    }
     CArchive& operator>>(std::wstring& s);  // also accepts the narrow form (no 0xFFFE marker)
 
     // Object mechanism. ReadObject throws CArchiveException(badClass) when the stored class is not
@@ -124,7 +147,23 @@ private:
         Write(bytes, sizeof bytes);
         return *this;
     }
+    template <typename T>
+    CArchive& Get(T& value)
+    {
+        uint8_t bytes[sizeof(T)];
+        ReadExact(bytes, sizeof bytes);
+        if constexpr (std::endian::native == std::endian::little) {
+            __builtin_memcpy(&value, bytes, sizeof(T));
+        } else {
+            uint64_t v = 0;
+            for (size_t i = 0; i < sizeof(T); ++i)
+                v |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+            value = static_cast<T>(v);
+        }
+        return *this;
+    }
     void WriteToFile(const void* buffer, size_t count);
+    void ReadExactFromFile(void* buffer, size_t count);
     void WriteTag(uint32_t index, bool isClass);
     void CheckLoading() const;
     void CheckStoring() const;
@@ -133,8 +172,9 @@ private:
     const CRuntimeClass* ReadClassTag(const CRuntimeClass* expected, uint16_t* schema, uint32_t* objectIndex);
 
     CFile* m_file;
-    // The file when it is a plain memory file being written; null otherwise and once closed.
-    CMemFile* m_memory = nullptr;
+    // The file when it is a plain memory file being written, or read; null otherwise and once closed.
+    CMemFile* m_memoryOut = nullptr;
+    CMemFile* m_memoryIn = nullptr;
     Mode m_mode;
     uint16_t m_schema = 0xFFFF;
     // store: what was written, by address -> index; load: index -> what was read (classes and

@@ -72,6 +72,17 @@ public:
         return true;
     }
 
+    // Reads exactly count bytes when that many are left, without a call: the quick way for an
+    // archive's many reads of a few bytes. False changes nothing.
+    bool ReadWithinLength(void* buffer, size_t count)
+    {
+        if (m_pos > m_data.size() || m_data.size() - m_pos < count)
+            return false;
+        __builtin_memcpy(buffer, m_data.data() + m_pos, count);
+        m_pos += count;
+        return true;
+    }
+
     const std::vector<uint8_t>& Data() const { return m_data; }
     // Hands the bytes over and leaves the file empty.
     std::vector<uint8_t> Detach();
