@@ -115,16 +115,18 @@ uint32_t CArchiveStoreTable::Find(const void* p) const
 uint32_t CArchiveStoreTable::Add(const void* p)
 {
     if (!m_arrays) {
-        m_arrays = std::make_unique<Arrays>();
+        auto arrays = std::make_unique<Arrays>();
         // Room for what the writer said it would enter, made at once.
         const size_t expected = std::min(expectedEntries, kMostExpected);
         expectedEntries = 0;
         try {
-            m_arrays->Grow(expected > kFirstSlots / 4 * 3 ? std::bit_ceil(expected / 3 * 4 + 4) : kFirstSlots);
+            arrays->Grow(expected > kFirstSlots / 4 * 3 ? std::bit_ceil(expected / 3 * 4 + 4) : kFirstSlots);
         } catch (const std::bad_alloc&) {
             // No room that large to be had at once: the table grows as it fills.
-            m_arrays->Grow(kFirstSlots);
+            arrays->Grow(kFirstSlots);
         }
+        // Only a table with its slots is kept: a search never meets an empty one.
+        m_arrays = std::move(arrays);
     }
     Arrays& a = *m_arrays;
     if ((a.entries + 1) * 4 > a.slots.size() * 3)
