@@ -334,37 +334,36 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
         throw CArchiveException(CArchiveException::badClass, "class name too long");
     *this << kNewClassTag << cls->m_wSchema << static_cast<uint16_t>(nameLength);
     Write(cls->m_lpszClassName, nameLength);
-    Enter(cls);
+    Enter(cls, true);
 }
 
 void CArchive::WriteObject(const CObject* obj)
+{
+    StoreObject(obj, true);
+}
+
+void CArchive::WriteOwnedObject(const CObject* obj)
+{
+    StoreObject(obj, false);
+}
+
+void CArchive::StoreObject(const CObject* obj, bool listed)
 {
     CheckStoring();
     if (!obj) {
         *this << kNullTag;
         return;
     }
-    if (const uint32_t index = m_written.Find(obj)) {
+    // An owned object is never in the table: there is nothing to look for.
+    if (const uint32_t index = listed ? m_written.Find(obj) : 0) {
         WriteTag(index, false);
         return;
     }
     WriteClass(obj->GetRuntimeClass());
     // The index is taken before Serialize runs, so an object that refers back to itself (or to an
     // owner further up) is written as a reference.
-    Enter(obj);
+    Enter(obj, listed);
     // Serialize is not const, but storing does not change the object.
-    const_cast<CObject*>(obj)->Serialize(*this);
-}
-
-void CArchive::WriteOwnedObject(const CObject* obj)
-{
-    CheckStoring();
-    if (!obj) {
-        *this << kNullTag;
-        return;
-    }
-    WriteClass(obj->GetRuntimeClass());
-    Enter(obj, false);
     const_cast<CObject*>(obj)->Serialize(*this);
 }
 

@@ -162,13 +162,16 @@ private:
         }
         return *this;
     }
+    // The object, or a reference to it when it is listed and already written; a listed object is
+    // entered in the table of what was written.
+    void StoreObject(const CObject* obj, bool listed);
     void WriteToFile(const void* buffer, size_t count);
     void ReadExactFromFile(void* buffer, size_t count);
     void WriteTag(uint32_t index, bool isClass);
     void CheckLoading() const;
     void CheckStoring() const;
     // Enters what is about to be written under the next index (listed: found again by address).
-    void Enter(const void* written, bool listed = true);
+    void Enter(const void* written, bool listed);
     const CRuntimeClass* ReadClassTag(const CRuntimeClass* expected, uint16_t* schema, uint32_t* objectIndex);
 
     CFile* m_file;
