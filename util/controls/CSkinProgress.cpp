@@ -21,6 +21,7 @@ namespace {
 constexpr int kCancelWidth = 20;
 // When a bar last pumped the events (any bar: an operation may make bars within bars).
 uint32_t g_lastPump = 0;
+int g_pumping = 0;
 const wxColour kTransparent(0, 255, 255);
 
 uint32_t NowMs()
@@ -295,12 +296,19 @@ bool CSkinProgress::PumpMessages()
     // cast it to one all the same.
     if (!dynamic_cast<wxApp*>(wxAppConsole::GetInstance()))
         return true;
+    ++g_pumping;
     wxTheApp->Yield(true);
+    --g_pumping;
     // The click may still be waiting in the queue: a left button held over Cancel counts now.
     if (m_button && m_button->IsShownOnScreen() && wxGetMouseState().LeftIsDown() &&
         m_button->GetScreenRect().Contains(wxGetMousePosition()))
         m_button->SetPressed();
     return true;
+}
+
+bool CSkinProgress::IsPumping()
+{
+    return g_pumping > 0;
 }
 
 bool CSkinProgress::PumpIfDue()

@@ -47,6 +47,9 @@ public:
     // pumped yet; answers whether it pumped.
     bool PumpIfDue();
     static constexpr uint32_t PumpPeriodMs = 30;
+    // Whether a bar is pumping events now (from inside a long operation): idle work that only
+    // keeps what the window shows up to date can wait for the operation to end.
+    static bool IsPumping();
 
     bool SetPercent(int percent) override;
     // The position alone: nothing is pumped; drawn at once unless a step was drawn less than
