@@ -620,10 +620,14 @@ bool MainFrame::OpenFile(const std::wstring& path)
 {
     if (!GetBramlexApp().HasDocumentOpener())
         return false;
-    // A job file that cannot be read leaves the open job as it is, rather than closing it first.
-    if (BramlexCadDoc* open = GetActiveCadDoc(); open && !open->ProbeProjectFile(path))
+    // A job file that cannot be read leaves the open job as it is, rather than closing it first;
+    // so does a read cancelled. What was read is what the new job takes.
+    if (BramlexCadDoc* open = GetActiveCadDoc();
+        open && (!open->ProbeProjectFile(path) || !open->PreloadProjectFile(path)))
         return false;
-    if (!GetBramlexApp().OpenDocumentFile(path))
+    const bool opened = GetBramlexApp().OpenDocumentFile(path) != nullptr;
+    BramlexCadDoc::ForgetPreloadedJob();
+    if (!opened)
         return false;
     SwitchPanes(false);
     return true;

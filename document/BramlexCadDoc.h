@@ -140,6 +140,13 @@ public:
     // Reads a project file through without keeping anything, reporting what fails: a job about to
     // be replaced by it is only closed once it is known to open. Other files answer true.
     bool ProbeProjectFile(const std::wstring& path);
+    // Reads a job file whole, under a bar with Cancel, while the open job stays as it is; the
+    // next LoadProjectFile of the same path (in the document the file opens into) takes what was
+    // read instead of reading it again. False when the file could not be read (said why) or the
+    // read was cancelled. True, reading nothing, for files that are no job files.
+    bool PreloadProjectFile(const std::wstring& path);
+    // Drops a job read ahead and not taken.
+    static void ForgetPreloadedJob();
     // Writes beside the target and renames over it: a failed save leaves the old file untouched.
     bool SaveProjectFile(const std::wstring& target);
     // To the document's path when that is a ".tsk" file, else as SaveFileAs.

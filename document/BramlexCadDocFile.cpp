@@ -72,6 +72,8 @@ void LoadError(const BramlexVersionInfo& record, const std::wstring& path, int c
 bool WriteArchiveStream(utSSFile& file, const wchar_t* name, const std::wstring& path, int createCode, int writeCode,
                         const std::function<void(CArchive&)>& serialise)
 {
+    if (uiFileLoadSaveProgress::IsGlobalCancelled())
+        return false;
     COleStreamFile stream;
     if (!file.CreateStream(name, stream, kCreateStream)) {
         SaveError(path, createCode);
@@ -87,8 +89,9 @@ bool WriteArchiveStream(utSSFile& file, const wchar_t* name, const std::wstring&
         stream.Close();
     } catch (const std::exception&) {
         // What the serialiser throws (its own text, an archive or file error, no memory) fails
-        // the stream; the half-written file is abandoned by the caller.
-        SaveError(path, writeCode);
+        // the stream; the half-written file is abandoned by the caller. Cancel says nothing.
+        if (!uiFileLoadSaveProgress::IsGlobalCancelled())
+            SaveError(path, writeCode);
         return false;
     }
     return true;
@@ -100,6 +103,8 @@ bool ReadArchiveStream(utSSFile& file, const wchar_t* name, const std::wstring& 
                        int absentCode, int readCode, const std::function<void(CArchive&)>& serialise,
                        bool* found = nullptr)
 {
+    if (uiFileLoadSaveProgress::IsGlobalCancelled())
+        return false;
     COleStreamFile stream;
     if (found)
         *found = false;
@@ -113,7 +118,8 @@ bool ReadArchiveStream(utSSFile& file, const wchar_t* name, const std::wstring& 
         CArchive ar(&stream, CArchive::load);
         serialise(ar);
     } catch (const std::exception&) {
-        LoadError(record, path, readCode);
+        if (!uiFileLoadSaveProgress::IsGlobalCancelled())
+            LoadError(record, path, readCode);
         return false;
     }
     if (found)
@@ -256,6 +262,11 @@ bool BramlexCadDoc::SaveProjectFile(const std::wstring& target)
     WritePreviewImage(file, target);
     if (!WriteVectorData(file, target, &progress) || !WriteModelObjects(file, target, nil, &progress) ||
         !WriteToolpaths(file, target, &progress)) {
+        file.Abandon();
+        return false;
+    }
+    // Cancelled after the last stream: the old file stays.
+    if (progress.IsCancelled()) {
         file.Abandon();
         return false;
     }
@@ -418,15 +429,69 @@ bool BramlexCadDoc::WriteToolpaths(utSSFile& file, const std::wstring& path, uiF
 // ---------------------------------------------------------------------------------------------
 // Load
 
+namespace {
+// A job read whole ahead of opening it (while the old job was still open), with the program-wide
+// values the read set and then gave back.
+struct PreloadedJob {
+    std::wstring path;
+    std::unique_ptr<bcdLoadedJob> job;
+    bool gridVisible = false;
+    bool gridSnap = false;
+    double gridSpacing = 0;
+};
+std::unique_ptr<PreloadedJob> g_preloaded;
+}  // namespace
+
+void BramlexCadDoc::ForgetPreloadedJob()
+{
+    g_preloaded.reset();
+}
+
+bool BramlexCadDoc::PreloadProjectFile(const std::wstring& path)
+{
+    ForgetPreloadedJob();
+    if (!utSSFile::IsStorageFile(path))
+        return true;
+    auto preloaded = std::make_unique<PreloadedJob>();
+    preloaded->path = path;
+    preloaded->job = std::make_unique<bcdLoadedJob>();
+    BramlexVersionInfo record;
+    {
+        ScopedJobUnits units;
+        ScopedGridValues grid;
+        WaitCursor wait;
+        uiFileLoadSaveProgress progress(path, this, true);
+        if (!ReadProjectFile(path, record, *preloaded->job, false))
+            return false;
+        preloaded->gridVisible = vcSnapGrid::IsVisible();
+        preloaded->gridSnap = vcSnapGrid::IsSnapEnabled();
+        preloaded->gridSpacing = vcSnapGrid::GetSpacing();
+    }
+    g_preloaded = std::move(preloaded);
+    return true;
+}
+
 bool BramlexCadDoc::LoadProjectFile(const std::wstring& path)
 {
     // Read whole before anything is put in place.
-    auto job = std::make_unique<bcdLoadedJob>();
-    BramlexVersionInfo record;
+    std::unique_ptr<bcdLoadedJob> job;
     ScopedJobUnits units;
     ScopedGridValues grid;
-    if (!ReadProjectFile(path, record, *job, false))
-        return false;
+    if (g_preloaded && g_preloaded->path == path) {
+        const std::unique_ptr<PreloadedJob> preloaded = std::move(g_preloaded);
+        job = std::move(preloaded->job);
+        vcSnapGrid::SetVisible(preloaded->gridVisible);
+        vcSnapGrid::SetSnapEnabled(preloaded->gridSnap);
+        vcSnapGrid::SetSpacing(preloaded->gridSpacing);
+    } else {
+        ForgetPreloadedJob();
+        job = std::make_unique<bcdLoadedJob>();
+        BramlexVersionInfo record;
+        WaitCursor wait;
+        uiFileLoadSaveProgress progress(path, this, true);
+        if (!ReadProjectFile(path, record, *job, false))
+            return false;
+    }
     InstallLoadedJob(*job);
     units.Keep();
     grid.Keep();

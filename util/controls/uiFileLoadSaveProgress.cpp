@@ -8,16 +8,22 @@ CSkinProgress* g_bar = nullptr;
 unsigned char g_saving = 0;
 }  // namespace
 
-uiFileLoadSaveProgress::uiFileLoadSaveProgress(const std::wstring&, BramlexCadDoc*)
+uiFileLoadSaveProgress::uiFileLoadSaveProgress(const std::wstring&, BramlexCadDoc*, bool reading)
     : m_vectorText(utGetString(IdsVectorData)),
       m_toolpathText(utGetString(IdsToolpaths)),
       m_modelText(utGetString(IdsModels)),
+      m_reading(reading),
       m_working(&g_saving, nullptr)
 {
     delete g_bar;
-    g_bar = new CSkinProgress(L"Saving File", false, true, 2000);
+    std::wstring text = L"Saving File";
+    if (reading && !utLoadString(IdsOpening, text))
+        text = L"Opening job";
+    g_bar = new CSkinProgress(text, true, true, 2000);
     g_bar->SetRange(0, 100, 1, false, true);
     g_bar->SetStart(0, true);
+    // Shown before the first stream is touched.
+    g_bar->PumpMessages();
 }
 
 uiFileLoadSaveProgress::~uiFileLoadSaveProgress()
@@ -34,13 +40,16 @@ bool uiFileLoadSaveProgress::SetPercent(int percent)
 
 bool uiFileLoadSaveProgress::Update()
 {
-    StepGlobalProgress();
-    return true;
+    if (g_bar) {
+        g_bar->Animate(true);
+        g_bar->PumpIfDue();
+    }
+    return !IsGlobalCancelled();
 }
 
 void uiFileLoadSaveProgress::ShowText(const std::wstring& text)
 {
-    if (!g_bar)
+    if (!g_bar || m_reading)
         return;
     g_bar->SetText(text, true);
     g_bar->PumpMessages();
@@ -56,6 +65,13 @@ void uiFileLoadSaveProgress::StepGlobalProgress()
         return;
     g_bar->Animate(true);
     g_bar->PumpIfDue();
+    if (g_bar->IsCancelled())
+        throw uiFileLoadSaveCancelled();
+}
+
+bool uiFileLoadSaveProgress::IsGlobalCancelled()
+{
+    return g_bar && g_bar->IsCancelled();
 }
 
 void uiFileLoadSaveProgress::CloseGlobalProgress()
