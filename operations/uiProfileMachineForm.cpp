@@ -9,6 +9,8 @@
 #include "drawing/vcCadContour.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcToolpathTab.h"
+#include "geometry/vdProgress.h"
+#include "machining/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
 #include "operations/uiMachiningOptions.h"
@@ -506,8 +508,12 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
     const bool preview = uiGetMachiningOptions().Create2dToolpathPreviews();
     if (m_s.depths.m_depths.IsEmpty())
         RecalculatePasses();
+    // The bar with its Cancel shows from the start: gathering and nesting many vectors takes a
+    // while before the offsets begin.
+    vdProgress progress(utGetString(IdsProfileOffsetting));
     mcToolpath* built = BuildProfileToolpath(true, m_s.View(m_position, bcdGetProjectionModel(GetActiveCadDoc())),
-                                             m_tool.get(), nullptr, preview);
+                                             m_tool.get(), &progress, preview);
+    progress.Close();
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc)
         return CalcNotBuilt;

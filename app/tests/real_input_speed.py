@@ -22,6 +22,7 @@ from real_input_road import (PANE, SCREEN, VIEW, click, fail, grab, key, menu_it
 VIEW_REGION = (70, 130, 990, 980)
 STATUS = (0, 1002, 900, 1022)   # the status bar's first pane, where long work shows its bar
 BAR_BOUND = 5.0                 # seconds: lenient, a loaded machine takes long to grab a picture
+JOB_TAB = (300, 92)             # the drawing's tab above the view
 EMPTY = road.EMPTY_SPOT         # below the board: a click there deselects
 
 
@@ -120,14 +121,16 @@ def profile_shows_its_bar():
     rows = road.scroll_pane(True)
     left, bottom = road.form_bottom_corner(rows)
     before = road.popups()
-    pressed = press(left + calculate[0], bottom + calculate[1])
+    x, y = left + calculate[0], bottom + calculate[1]
+    xdo("mousemove", "--sync", x, y)
+    idle = wait_still(STATUS, "the status bar before Calculate")
+    pressed = press(x, y)
     try:
-        seen = wait_for(lambda: road.progress(grab()[2]) is not None or road.named_windows(before),
-                        "the profile's progress bar", 60)
+        wait_for(lambda: status_changed(idle)() or road.named_windows(before), "the profile's progress bar", 60)
     except TimeoutError:
         fail("Calculate of the profile of 20,000 circles showed no progress bar")
         return
-    if seen is not True and road.named_windows(before):
+    if road.named_windows(before):
         fail("Calculate of the profile showed a message")
         return
     bar = time.time() - pressed
@@ -142,8 +145,10 @@ def profile_shows_its_bar():
     if bar > BAR_BOUND:
         fail("the profile's bar came %.1f s after Calculate" % bar)
     shot("profile_done")
-    key("F2")
-    wait_still(VIEW, "the drawing brought back by F2")
+    # The job's own tab brings the drawing back in front of the 3D view.
+    before = grab()[2]
+    click(*JOB_TAB)
+    road.wait_drawn(VIEW, "the drawing brought back by its tab", before=before)
 
 
 def grab_time():

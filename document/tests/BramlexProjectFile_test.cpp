@@ -560,6 +560,63 @@ TEST_F(ProjectFile, AJobOfEveryKindReadsBackAndWritesTheSameStreams)
     }
 }
 
+// Open reads a job while the old one is still open; the new job takes what was read, without a
+// second read, and the old job is untouched until then (the file may even be gone meanwhile).
+TEST_F(ProjectFile, AJobReadAheadIsWhatTheNextLoadOfItsPathTakes)
+{
+    FillJob();
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("first.tsk")));
+    const auto first = Streams(Path("first.tsk"));
+    doc.reset();
+    theToolpathManager.DeleteAll();
+    FreeGlobalToolpathPosData();
+    vcSnapGrid::SetSpacing(7.0);
+    doc = NewDoc(10, 10);
+    ASSERT_TRUE(doc->PreloadProjectFile(WPath("first.tsk")));
+    // The open job, its toolpaths and the program's values are as they were.
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    EXPECT_DOUBLE_EQ(vcSnapGrid::GetSpacing(), 7.0);
+    EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetWidth(), 10.0);
+    EXPECT_EQ(doc->GetLayers().GetSheetCount(), 1);
+
+    fs::rename(Path("first.tsk"), Path("moved.tsk"));
+    doc.reset();
+    doc = NewDoc(10, 10);
+    auto boxes = Boxes([&] { ASSERT_TRUE(doc->LoadProjectFile(WPath("first.tsk"))); });
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(theToolpathManager.GetCount(), 2);
+    EXPECT_EQ(doc->GetLayers().GetSheetCount(), 3);
+    EXPECT_DOUBLE_EQ(vcSnapGrid::GetSpacing(), 2.5);
+    EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetWidth(), 1000.0);
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("second.tsk")));
+    const auto second = Streams(Path("second.tsk"));
+    for (const auto& [name, bytes] : first) {
+        if (name != L"PreviewData/Preview2D_GIF") {
+            EXPECT_EQ(second.at(name), bytes) << std::string(name.begin(), name.end());
+        }
+    }
+
+    // Taken once: the next load reads the file, which is gone.
+    boxes = Boxes([&] { EXPECT_FALSE(doc->LoadProjectFile(WPath("first.tsk"))); });
+    EXPECT_EQ(boxes.size(), 1u);
+    // A job read ahead and dropped, or one of another path, is not taken.
+    ASSERT_TRUE(doc->PreloadProjectFile(WPath("moved.tsk")));
+    BramlexCadDoc::ForgetPreloadedJob();
+    fs::rename(Path("moved.tsk"), Path("gone.tsk"));
+    boxes = Boxes([&] { EXPECT_FALSE(doc->LoadProjectFile(WPath("moved.tsk"))); });
+    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_TRUE(doc->PreloadProjectFile(WPath("gone.tsk")));
+    boxes = Boxes([&] { EXPECT_FALSE(doc->LoadProjectFile(WPath("moved.tsk"))); });
+    BramlexCadDoc::ForgetPreloadedJob();
+    // A file that cannot be read is said so, and the open job stays.
+    const Bytes whole = FileBytes(Path("gone.tsk"));
+    WriteBytes(Path("cut.tsk"), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)));
+    boxes = Boxes([&] { EXPECT_FALSE(doc->PreloadProjectFile(WPath("cut.tsk"))); });
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(theToolpathManager.GetCount(), 2);
+    EXPECT_EQ(doc->GetLayers().GetSheetCount(), 3);
+}
+
 TEST_F(ProjectFile, ComponentsReadBackIntoTheModelAndWriteTheSameObjectData)
 {
     BramlexModelManager* manager = doc->GetModelManager();

@@ -15,6 +15,8 @@ std::unique_ptr<utProgressBar> MakeGeometryBar(const std::wstring& text)
     auto bar = std::make_unique<CSkinProgress>(text, true, true, 2000);
     bar->SetRange(0, 100, 1, false, true);
     bar->SetPos(0, true);
+    // Drawn at once: the work may go on for a while before its first step.
+    bar->PumpMessages();
     return bar;
 }
 }  // namespace

@@ -218,9 +218,25 @@ TEST(uiFileLoadSaveProgress, StagesAndTheGlobalStep)
         for (int i = 0; i < 10; ++i)
             uiFileLoadSaveProgress::StepGlobalProgress();
         EXPECT_FALSE(save.IsCancelled());
+        EXPECT_TRUE(save.Update());
+        // Cancel: the next step ends the serialiser that called it.
+        ASSERT_TRUE(uiFileLoadSaveProgress::GetGlobalProgress()->GetCancelButton());
+        uiFileLoadSaveProgress::GetGlobalProgress()->GetCancelButton()->SetPressed();
+        EXPECT_THROW(uiFileLoadSaveProgress::StepGlobalProgress(), uiFileLoadSaveCancelled);
+        EXPECT_TRUE(save.IsCancelled());
+        EXPECT_TRUE(uiFileLoadSaveProgress::IsGlobalCancelled());
+        EXPECT_FALSE(save.Update());
         uiFileLoadSaveProgress::CloseGlobalProgress();
         EXPECT_EQ(uiFileLoadSaveProgress::GetGlobalProgress(), nullptr);
+        EXPECT_FALSE(uiFileLoadSaveProgress::IsGlobalCancelled());
         uiFileLoadSaveProgress::StepGlobalProgress();
     }
     EXPECT_FALSE(IsAppWorking());
+    // Reading says so and shows no saving stages.
+    {
+        uiFileLoadSaveProgress open(L"/tmp/job.tsk", nullptr, true);
+        EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), "Opening job");
+        open.ShowToolpathText();
+        EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), "Opening job");
+    }
 }
