@@ -50,7 +50,7 @@ struct Entity {
 
 using EntityList = std::vector<Entity, utLargeAllocator<Entity>>;
 
-struct Block {
+struct BlockDef {
     gePoint3 base;
     EntityList entities;
 };
@@ -110,7 +110,7 @@ struct Attributes {
 class Collector {
 public:
     std::vector<std::pair<std::wstring, uint32_t>> layers;
-    std::map<std::string, Block> blocks;
+    std::map<std::string, BlockDef> blocks;
     EntityList model;
     // Called as each entity starts.
     std::function<void()> onEntity;
@@ -139,7 +139,7 @@ public:
         const std::string_view name = values->Str(2, "");
         if (name.empty()) return;
         Finish();
-        Block& b = blocks[Upper(std::string(name))];
+        BlockDef& b = blocks[Upper(std::string(name))];
         b.base = gePoint3(values->Real(10, 0.0), values->Real(20, 0.0), values->Real(30, 0.0));
         b.entities.clear();
         m_target = &b.entities;

@@ -402,7 +402,7 @@ private:
         if (e.sx == 0 || e.sy == 0) return;
         if (auto left = m_tally.blockLeftOut.find(e.block); left != m_tally.blockLeftOut.end())
             for (const auto& [type, n] : left->second) m_leftOut[type] += n * static_cast<std::size_t>(e.rows * e.cols);
-        const Block& b = it->second;
+        const BlockDef& b = it->second;
         m_stack.push_back(e.block);
         const gePoint3& ip = e.points[0];
         Xf placed = t * Xf::Translate(ip.x, ip.y, ip.z) * Xf::RotateZ(e.angle);
