@@ -7,7 +7,14 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
 #include "app/BramlexAppToolbox.h"
+#include "app/BramlexBuildInfo.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/CAboutDlg.h"
 #include "app/Bramlex3dView.h"
@@ -34,6 +41,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "view3d/windows/b3dGLView.h"
 #include "util/utStringTable.h"
@@ -130,8 +138,24 @@ TEST_F(MainFrameWindows, The3dViewIsOnePageMadeOnDemandThatTakesItsCommands)
 
 TEST_F(MainFrameWindows, TheAboutBoxShowsTheTitleVersionAndBuild)
 {
-    EXPECT_EQ(CAboutDlg::VersionText(), L"1.507   (Build 919.523.62)");
-    EXPECT_EQ(CAboutDlg::VersionText(L" (OS OpenGL)"), L"1.507   (Build 919.523.62) (OS OpenGL)");
+    // The version is the project's, in the form the data folders count it; the build date is the
+    // day the program was built, not one written into the code.
+    EXPECT_STREQ(ZENTU_PROJECT_VERSION, "1.5.7") << "the version lines below follow the project's version";
+    EXPECT_EQ(CAboutDlg::VersionText(), L"1.507   (Build 1.5.7)");
+    EXPECT_EQ(CAboutDlg::VersionText(L" (OS OpenGL)"), L"1.507   (Build 1.5.7) (OS OpenGL)");
+    EXPECT_EQ(utAppServices::VersionNumber, BramlexVersionMinor() * 100 + BramlexVersionPatch());
+    const std::string built = BramlexBuildDate();
+    {
+        std::tm day{};
+        std::istringstream in(built);
+        in.imbue(std::locale::classic());
+        in >> std::get_time(&day, "%b %d %Y");
+        ASSERT_FALSE(in.fail()) << built;
+        const double age = std::difftime(std::time(nullptr), timegm(&day)) / 86400.0;
+        if (!std::getenv("SOURCE_DATE_EPOCH")) {
+            EXPECT_TRUE(age > -1.0 && age < 60.0) << "built " << built << ", " << age << " days ago";
+        }
+    }
     EXPECT_EQ(CAboutDlg::BuildYear("Mar 28 2012"), 2012);
     EXPECT_EQ(CAboutDlg::BuildYear("2012"), 0);
     // Every occurrence, also at the very start.
@@ -146,9 +170,9 @@ TEST_F(MainFrameWindows, TheAboutBoxShowsTheTitleVersionAndBuild)
             wxWindow* control = wxWindow::FindWindowByName(wxString::Format("%d", id), &about);
             return control ? control->GetLabel() : wxString("(missing)");
         };
-        EXPECT_EQ(text(CAboutDlg::IdVersion), "1.507   (Build 919.523.62)");
-        EXPECT_EQ(text(CAboutDlg::IdDate), "Mar 28 2012");
-        EXPECT_TRUE(text(CAboutDlg::IdYearFormat).Contains("2012"));
+        EXPECT_EQ(text(CAboutDlg::IdVersion), "1.507   (Build 1.5.7)");
+        EXPECT_EQ(text(CAboutDlg::IdDate), wxString(built));
+        EXPECT_TRUE(text(CAboutDlg::IdYearFormat).Contains(wxString::Format("%d", CAboutDlg::BuildYear(built))));
         EXPECT_FALSE(text(CAboutDlg::IdYearFormat).Contains("%d"));
         EXPECT_EQ(text(CAboutDlg::IdTitle), title);
         EXPECT_EQ(text(CAboutDlg::IdHeading), title);
