@@ -285,6 +285,15 @@ TEST_F(MainFrameTest, OpenAndSaveAsGoThroughTheFileDialogAndTheRecentFiles)
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(filters.size(), 1u);
     EXPECT_EQ(filters[0], utGetString(210));
+    {
+        // The chooser's first choice shows every kind Open reads, named in either case.
+        const std::wstring& filter = filters[0];
+        const size_t bar = filter.find(L'|');
+        const std::wstring first = filter.substr(bar + 1, filter.find(L'|', bar + 1) - bar - 1) + L";";
+        for (const wchar_t* kind : {L"tsk", L"dxf", L"eps", L"ai", L"pdf"})
+            for (const std::wstring& extension : {std::wstring(kind), wxString(kind).Upper().ToStdWstring()})
+                EXPECT_NE(first.find(L"*." + extension + L";"), std::wstring::npos) << extension << " in " << first;
+    }
 
     answer = L"/jobs/door sign.tsk";
     EXPECT_TRUE(m_frame->OpenJob());
@@ -350,6 +359,17 @@ TEST_F(MainFrameTest, ANameTypedWithItsExtensionIsSavedWithItOnce)
     // An opened name is taken as it is.
     answer = L"/jobs/old.tsk.tsk";
     EXPECT_EQ(m_frame->AskFileName(false, L"", L"", L"tsk"), answer);
+
+    // With a saved job open, its G-code is proposed in the job's folder.
+    ASSERT_TRUE(StartJob());
+    GetActiveCadDoc()->SetPathName(L"/jobs/signs/door sign.tsk");
+    answer = L"/jobs/signs/Profile 1.ngc";
+    ASSERT_TRUE(toolpathSave->ChooseSaveFile(L"ngc", L"G-code|*.ngc||", L"Profile 1", path));
+    EXPECT_EQ(proposed, L"/jobs/signs/Profile 1.ngc");
+    // A name that brings its own folder keeps it.
+    answer = L"/elsewhere/x.tsk";
+    EXPECT_EQ(m_frame->AskFileName(true, L"", L"/elsewhere/x.tsk", L"tsk"), answer);
+    EXPECT_EQ(proposed, L"/elsewhere/x.tsk");
 }
 
 TEST_F(MainFrameTest, CommandsReachTheDocumentBeforeTheApplicationAndUnofferedOnesAreDisabled)
