@@ -34,6 +34,7 @@
 #include "drawing/vcWxContextMenuHost.h"
 #include "document/BramlexCadDoc.h"
 #include "geometry/vdContour.h"
+#include "tools/mcDrillTool.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/tests/mcToolTestKit.h"
@@ -264,6 +265,32 @@ TEST_F(MainFrameWindows, TheToolpathInformationFollowsTheCurrentToolpath)
     EXPECT_TRUE(RunEventsUntil([&] { return theme.GetPaintedLines().empty(); }));
     Dispatch(MainFrame::CmdClose);
     GetJobMaterialBlock() = saved;
+}
+
+TEST(ToolpathSummary, ShowsTheToolAndTheFeedsTheToolpathsGCodeUses)
+{
+    struct Case {
+        const char* name;
+        bool drill;
+        std::wstring shownName;
+        double feed;
+    };
+    // A drill has a feed rate in its data that neither its form nor its G-code uses: its summary
+    // feeds at the plunge rate. Tool names are kept in the Windows code page: a degree sign shows.
+    for (const Case& c : {Case{"Drill (6 mm)", true, L"Drill (6 mm)", 300.0},
+                          Case{"V-Bit 60\xB0", false, L"V-Bit 60\u00B0", 936.9}}) {
+        mcToolData data = tool_kit::Data(true, 6, c.name);
+        data.SetFeedRate(936.9);
+        data.SetPlungeRate(300.0);
+        std::unique_ptr<mcTool> tool = c.drill ? std::unique_ptr<mcTool>(std::make_unique<mcDrillTool>(data, 118.0))
+                                               : std::unique_ptr<mcTool>(std::make_unique<mcEndMillTool>(data));
+        mcToolpath toolpath;
+        ASSERT_TRUE(toolpath.SetTool(tool.get()));
+        const BramlexInfoArea::Toolpath shown = uiToolpathInfoTaskPanelPaintManager::Describe(toolpath);
+        EXPECT_EQ(shown.toolName, c.shownName);
+        EXPECT_DOUBLE_EQ(shown.feedRate, c.feed) << c.name;
+        EXPECT_DOUBLE_EQ(shown.plungeRate, 300.0) << c.name;
+    }
 }
 
 TEST_F(MainFrameWindows, TheViewsContextMenuFollowsTheMainWindowsRulesForThePostedCommands)
