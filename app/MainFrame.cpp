@@ -434,10 +434,14 @@ void MainFrame::AddSampleFilesMenu(wxMenuBar* bar)
         samples->Append(id, wxString(sample.m_title), wxString(sample.m_path));
         m_menuCommands[id] = sample.m_id;
     }
+    // An item needs a text of its own: without one the toolkit looks for a stock text of its id.
+    const auto text = [](unsigned id, const char* fallback) {
+        const wxString shown = FrameText(id);
+        return shown.empty() ? wxString(fallback) : shown;
+    };
     if (files.GetSize() == 0)
-        samples->Append(wxID_ANY, FrameText(SamplesNoneText))->Enable(false);
-    wxMenuItem* item = file->Insert(at, wxID_ANY, FrameText(SamplesMenuText), samples);
-    m_sampleMenu = item;
+        samples->Append(wxWindow::NewControlId(), text(SamplesNoneText, "(no sample jobs)"))->Enable(false);
+    m_sampleMenu = file->Insert(at, wxWindow::NewControlId(), text(SamplesMenuText, "Open a sample job"), samples);
 }
 
 void MainFrame::FillRecentFilesGroup()

@@ -31,7 +31,10 @@
 #include "toolpath/mcToolpathManager.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
+#include "util/utFileList.h"
+#include "util/utStringConv.h"
 #include "util/utStringTable.h"
+#include "tools/mcMaterialBlock.h"
 #include "geometry/b3dDrawableList.h"
 
 namespace MainFrame_test {
@@ -506,6 +509,49 @@ TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
     EXPECT_FALSE(m_frame->OpenFile((folder / "missing.tsk").wstring()));
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(MainFrameTest, TheShippedSampleJobIsListedUnderOpenAndIsTheManualsFirstJobFinished)
+{
+    utFileList& samples = GetBramlexApp().GetSampleFiles();
+    samples.RemoveAll();
+    samples.Build(std::filesystem::path(ZENTU_SAMPLES_DIR).wstring(), {L"*.tsk"}, true, 33400, 30);
+    ASSERT_EQ(samples.GetSize(), 1) << "the build ships one sample job";
+    // The menus are made with the frame: a frame of its own that knows the samples.
+    m_frame->Destroy();
+    RunPendingEvents();
+    m_frame = new MainFrame;
+    m_frame->Show();
+    RunPendingEvents();
+    wxMenuItem* item = m_frame->FindMenuItem(33400);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabelText(), "door_sign");
+    EXPECT_TRUE(m_frame->IsCommandEnabled(33400));
+
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    Dispatch(m_frame, 33400);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr) << "the sample job did not open";
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+    const geBox3 material = GetJobMaterialBlock().GetBox();
+    EXPECT_NEAR(material.GetWidth(), 600.0, 1e-6);
+    EXPECT_NEAR(material.GetHeight(), 400.0, 1e-6);
+    EXPECT_NEAR(GetJobMaterialBlock().GetThickness(), 18.0, 1e-6);
+    for (const wchar_t* layer : {L"Outline", L"Letter", L"Holes", L"Decoration"})
+        EXPECT_NE(doc->GetLayers().FindLayerByName(layer), nullptr) << utWideToUtf8(layer);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < theToolpathManager.GetCount(); ++i)
+        names.push_back(theToolpathManager.GetToolpath(i)->GetName());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Profile 1", L"Pocket 1", L"Drilling 1"}));
+    // Each cuts through to its depth: 18 for the outline and the holes, 3 for the letter.
+    const double depths[] = {-18.0, -3.0, -18.0};
+    for (int i = 0; i < std::min(theToolpathManager.GetCount(), 3); ++i) {
+        EXPECT_FALSE(theToolpathManager.GetToolpath(i)->IsEmpty()) << i;
+        EXPECT_NEAR(theToolpathManager.GetToolpath(i)->GetMoveStatistics().lowestZ, depths[i], 1e-3) << i;
+    }
+    Dispatch(m_frame, MainFrame::CmdClose);
+    GetJobMaterialBlock() = saved;
+    samples.RemoveAll();
 }
 
 TEST_F(MainFrameTest, TheToolpathPaneListsTheToolpathsAndTheEditCommandOpensTheCurrentOne)
