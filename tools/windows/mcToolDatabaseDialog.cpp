@@ -16,6 +16,7 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -43,6 +44,9 @@ enum : int {
     IdStepoverPercentSpin = 1168, IdClearPercentSpin = 1173, IdClearUnit = 1174, IdMoveSpin = 1175,
     IdNotes = 1177, IdShape = 1203, IdTree = 1915,
 };
+
+// Where the dialog's last place is kept.
+constexpr const wchar_t* kPlaceSection = L"ToolDbDialog";
 
 // Kind box texts, by kind.
 unsigned KindTextId(int kind)
@@ -181,14 +185,33 @@ int mcToolDatabaseDialog::DoModal(wxWindow* parent)
         return IdCancel;
     // The panel belongs to the shell from now on; take it back before the shell goes so that the
     // caller's object outlives it.
-    shell->CentreOnParent();
+    PlaceShell(*shell);
     const int result = shell->ShowModal();
+    const wxPoint closedAt = shell->GetPosition();
+    utWriteProfileInt(kPlaceSection, L"WindowLeft", closedAt.x);
+    utWriteProfileInt(kPlaceSection, L"WindowTop", closedAt.y);
     shell->GetSizer()->Detach(this);
     Reparent(nullptr);
     Hide();
     shell->Destroy();
     m_shell = nullptr;
     return result;
+}
+
+void mcToolDatabaseDialog::PlaceShell(wxDialog& shell)
+{
+    // Where it was last closed, else in the middle of its parent; kept inside the screen's work
+    // area (its top left corner first, when it is larger than the screen).
+    if (utProfileStringExists(kPlaceSection, L"WindowLeft") && utProfileStringExists(kPlaceSection, L"WindowTop"))
+        shell.Move(utGetProfileInt(kPlaceSection, L"WindowLeft", 0), utGetProfileInt(kPlaceSection, L"WindowTop", 0));
+    else
+        shell.CentreOnParent();
+    const int display = wxDisplay::GetFromWindow(shell.GetParent() ? shell.GetParent() : &shell);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    wxRect at = shell.GetRect();
+    at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - at.width));
+    at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - at.height));
+    shell.Move(at.GetPosition());
 }
 
 bool mcToolDatabaseDialog::OnInitDialog()
@@ -695,7 +718,9 @@ bool mcToolDatabaseDialog::ApplyEdits(bool checkAllowed)
         m_panel.BuildTool(original, !m_working || m_stepdownShown, Keys()(), allowed, m_disallowedText);
     if (!tool)
         return false;
-    m_panel.SaveKindDefaults();
+    // The kind's defaults are kept when the dialog is closed with OK, not by a session that is
+    // cancelled afterwards.
+    m_keptDefaults.push_back(m_panel);
     if (m_working) {
         m_working = std::move(tool);
         m_panel.modified = false;
@@ -754,6 +779,9 @@ bool mcToolDatabaseDialog::OnOKCommand()
     }
     if (!m_working && !m_model.IsReadOnly() && !m_model.Save(m_path, utHandleOf(this)))
         return false;
+    for (const mcToolValuePanel& kept : m_keptDefaults)
+        kept.SaveKindDefaults();
+    m_keptDefaults.clear();
     if (m_shell && m_shell->IsModal())
         m_shell->EndModal(IdOK);
     return true;

@@ -88,6 +88,8 @@ public:
     bool OnInitDialog() override;
 
 private:
+    // Puts the shell where the dialog was last closed, inside the screen.
+    void PlaceShell(wxDialog& shell);
     void BuildTree();
     wxTreeItemId AddItem(size_t index);
     void SetCommandButtons();
@@ -111,6 +113,8 @@ private:
 
     mcToolListModel m_model;
     mcToolValuePanel m_panel;
+    // The panel's values at each successful apply, in order: OK keeps them as the kinds' defaults.
+    std::vector<mcToolValuePanel> m_keptDefaults;
     std::unique_ptr<mcTool> m_working;
     std::vector<int> m_allowed;
     const mcTool* m_preselect;
