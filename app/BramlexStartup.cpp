@@ -28,6 +28,8 @@ namespace {
 constexpr const wchar_t* kShippedDataFolder = L"SharedData";
 constexpr const wchar_t* kSampleFolder = L"Samples";
 constexpr const wchar_t* kShippedTexturesFolder = L"BitmapTextures";
+// The installed program's desktop entry, from its folder (PREFIX/lib/zentu/).
+constexpr const wchar_t* kInstalledDesktopEntry = L"../../share/applications/com.bramlex.Zentu.desktop";
 
 // Copies the data shipped beside the program into the new data folder; what is there already
 // stays. False when something could not be copied.
@@ -377,6 +379,12 @@ bool BramlexStartup::ScanSingleLineFonts()
 
 bool BramlexStartup::RegisterDocumentFileType()
 {
+    // An installed program has the desktop's registration beside its folder: the entry in the
+    // application menu with the job's type, the type and the icons. A registration of the user's
+    // own would take its place, so only a program run where it was built registers itself.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(utFsPath(m_programFolder + kInstalledDesktopEntry), ec))
+        return true;
     // A failed registration is not the user's concern at start-up.
     RegisterFileType(L".tsk", L"Zentu.Document", L"Zentu file", m_programFolder + L"Icons/tsk_icon.ico", true);
     return true;
