@@ -186,15 +186,24 @@ TEST_F(StartupTest, AnInstalledProgramWritesNoRegistrationOfTheUsersOwn)
     fs::create_directories(Program() / "lib/zentu");
     for (const char* folder : {"Common", "Language", "BitmapTextures"})
         fs::rename(Program() / folder, Program() / "lib/zentu" / folder);
-    m_program.Write("share/applications/com.bramlex.Zentu.desktop", "[Desktop Entry]\n");
+    const fs::path installed = m_program.Write("share/applications/com.bramlex.Zentu.desktop", "[Desktop Entry]\n");
+    // What a run from a checkout that is gone left behind.
+    const fs::path own = m_home.Path() / "data/applications/Zentu.Document.desktop";
+    fs::create_directories(own.parent_path());
+    std::ofstream(own) << "[Desktop Entry]\nType=Application\nName=Zentu file\nExec=\"/gone/check out/zentu\" %f\n"
+                          "MimeType=application/x-zentu-document;\nNoDisplay=true\n";
     ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
-    EXPECT_FALSE(fs::exists(m_home.Path() / "data/applications/Zentu.Document.desktop"));
+    EXPECT_FALSE(fs::exists(own));
     EXPECT_FALSE(fs::exists(m_home.Path() / "data/mime/packages/Zentu.Document.xml"));
 
     // The same tree without the desktop's entry is a program that registers itself.
-    fs::remove(Program() / "share/applications/com.bramlex.Zentu.desktop");
+    fs::remove(installed);
     ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
-    EXPECT_TRUE(fs::exists(m_home.Path() / "data/applications/Zentu.Document.desktop"));
+    ASSERT_TRUE(fs::exists(own));
+    // ... and that entry, for a program that is there, the installed program leaves alone.
+    m_program.Write("share/applications/com.bramlex.Zentu.desktop", "[Desktop Entry]\n");
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
+    EXPECT_TRUE(fs::exists(own));
 }
 
 TEST_F(StartupTest, ShippedTexturesSeedAnEmptyFolderAndTooFewOnlyWarn)
