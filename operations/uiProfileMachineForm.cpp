@@ -511,8 +511,9 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
     // The bar with its Cancel shows from the start: gathering and nesting many vectors takes a
     // while before the offsets begin.
     vdProgress progress(utGetString(IdsProfileOffsetting));
+    bool refused = false;
     mcToolpath* built = BuildProfileToolpath(true, m_s.View(m_position, bcdGetProjectionModel(GetActiveCadDoc())),
-                                             m_tool.get(), &progress, preview);
+                                             m_tool.get(), &progress, preview, &refused);
     progress.Close();
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc)
@@ -530,7 +531,8 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
         vcCadContour::SetStartPointDisplay(false);
         return CalcReplaced;
     }
-    if (!IsNewToolpath())
+    // A toolpath kept at the user's own choice keeps its preview.
+    if (!IsNewToolpath() && !refused)
         doc->RemoveToolpathPreview(r.m_toolpathId, true);
     vcCadContour::SetStartPointDisplay(false);
     return CalcNotBuilt;
