@@ -22,7 +22,6 @@ from real_input_road import (PANE, SCREEN, VIEW, click, fail, grab, key, menu_it
 VIEW_REGION = (70, 130, 990, 980)
 STATUS = (0, 1002, 900, 1022)   # the status bar's first pane, where long work shows its bar
 BAR_BOUND = 5.0                 # seconds: lenient, a loaded machine takes long to grab a picture
-JOB_TAB = (300, 92)             # the drawing's tab above the view
 EMPTY = road.EMPTY_SPOT         # below the board: a click there deselects
 
 
@@ -145,10 +144,20 @@ def profile_shows_its_bar():
     if bar > BAR_BOUND:
         fail("the profile's bar came %.1f s after Calculate" % bar)
     shot("profile_done")
-    # The job's own tab brings the drawing back in front of the 3D view.
+    # F2 brings the drawing back in front of the 3D view, once the program has finished showing
+    # the toolpath (the simulation of 20,000 circles takes a while after the bar goes).
+    road.to_main_window()
     before = grab()[2]
-    click(*JOB_TAB)
-    road.wait_drawn(VIEW, "the drawing brought back by its tab", before=before)
+
+    def back():
+        key("F2")
+        time.sleep(1)
+        return road.rows_differ(before, grab()[2], VIEW) > 100
+    try:
+        wait_for(back, "F2 to bring the drawing back", 300)
+    except TimeoutError:
+        fail("F2 did not bring the drawing back after the profile")
+    wait_still(VIEW, "the drawing")
 
 
 def grab_time():
