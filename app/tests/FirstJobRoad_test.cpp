@@ -505,7 +505,7 @@ void ExpectTheSameGCodeWithoutTheDocument(const std::vector<fs::path>& gcode, co
     ASSERT_TRUE(ReadPocketParametersFromToolpath(pocket, job.pocket, nullptr, job.pocketTool, second));
     vcGeometryFilter filter;
     ASSERT_TRUE(ReadDrillParametersFromToolpath(drilling, job.drilling, job.drillingSequencing, filter,
-                                                job.drillingTool));
+                                                job.drillingTool, true));
     // New toolpaths beside the three, not in their place.
     job.profile.record.m_toolpathId = job.pocket.record.m_toolpathId = job.drilling.m_toolpathId = UUID{};
     job.profilePosition = profile->GetPosData();

@@ -12,6 +12,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContour.h"
+#include "operations/JobContext.h"
 #include "operations/tests/MachiningJob.h"
 #include "operations/tests/ProjectionTestSupport.h"
 #include "tools/mcEndMillTool.h"
@@ -173,15 +174,15 @@ TEST_F(DrillingBuilder, LevelsFollowTheDepthsThePeckFlagAndTheRetractGap)
 {
     // Z zero on the surface, safe Z 5, start depth 0.
     record.m_peckDrill = true;
-    DrillLevels levels = ComputeDrillLevels(record, *tool, position);
+    DrillLevels levels = ComputeDrillLevels(JobMachiningContext(nullptr), record, *tool, position);
     EXPECT_EQ(levels.topZ, 0.0);
     EXPECT_EQ(levels.bottomZ, -10.0);
     EXPECT_EQ(levels.peckStep, 3.0);
     EXPECT_EQ(levels.retractZ, 1.0);
     record.m_retractGap = 10.0;
-    EXPECT_EQ(ComputeDrillLevels(record, *tool, position).retractZ, 5.0);
+    EXPECT_EQ(ComputeDrillLevels(JobMachiningContext(nullptr), record, *tool, position).retractZ, 5.0);
     record.m_peckDrill = false;
-    levels = ComputeDrillLevels(record, *tool, position);
+    levels = ComputeDrillLevels(JobMachiningContext(nullptr), record, *tool, position);
     EXPECT_EQ(levels.peckStep, DrillNoPeckStep);
     EXPECT_EQ(levels.retractZ, 5.0);
 
@@ -190,7 +191,7 @@ TEST_F(DrillingBuilder, LevelsFollowTheDepthsThePeckFlagAndTheRetractGap)
     record.m_startDepth = 2.0;
     record.m_peckDrill = true;
     record.m_retractGap = 1.0;
-    levels = ComputeDrillLevels(record, *tool, position);
+    levels = ComputeDrillLevels(JobMachiningContext(nullptr), record, *tool, position);
     EXPECT_EQ(levels.topZ, 16.0);
     EXPECT_EQ(levels.bottomZ, 6.0);
     EXPECT_EQ(levels.retractZ, 17.0);
@@ -287,7 +288,7 @@ TEST_F(DrillingBuilder, ParametersReadBackFromTheToolpathAndFromOlderKeys)
     mcSequencingData readSequence;
     vcGeometryFilter readFilter;
     std::unique_ptr<mcTool> readTool;
-    ASSERT_TRUE(ReadDrillParametersFromToolpath(toolpath, read, readSequence, readFilter, readTool));
+    ASSERT_TRUE(ReadDrillParametersFromToolpath(toolpath, read, readSequence, readFilter, readTool, true));
     EXPECT_EQ(read.m_toolpathName, L"Holes");
     EXPECT_EQ(read.m_toolpathId, toolpath->GetUUID());
     EXPECT_EQ(read.m_startDepth, 1.5);
@@ -298,7 +299,7 @@ TEST_F(DrillingBuilder, ParametersReadBackFromTheToolpathAndFromOlderKeys)
     ASSERT_NE(readTool, nullptr);
     EXPECT_NE(readTool.get(), toolpath->GetTool());
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);  // reading back selects nothing
-    EXPECT_FALSE(ReadDrillParametersFromToolpath(nullptr, read, readSequence, readFilter, readTool));
+    EXPECT_FALSE(ReadDrillParametersFromToolpath(nullptr, read, readSequence, readFilter, readTool, true));
 
     // Keys of older files, stored in millimetres and read in an inch job.
     GetJobMaterialBlock().SetMetric(false);
@@ -309,7 +310,7 @@ TEST_F(DrillingBuilder, ParametersReadBackFromTheToolpathAndFromOlderKeys)
     legacy.SetDouble(L"RetractGap", 12.7);
     legacy.SetBool(L"InMM", true);
     mcDrillParameterData old;
-    ReadDrillLegacyParameters(&legacy, old, readSequence, readFilter);
+    ReadDrillLegacyParameters(&legacy, old, readSequence, readFilter, false);
     EXPECT_NEAR(old.m_startDepth, 0.1, 1e-9);
     EXPECT_NEAR(old.m_cutDepth, 1.0, 1e-9);
     EXPECT_NEAR(old.m_retractGap, 0.5, 1e-9);
