@@ -14,6 +14,7 @@
 #include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/MoveTestSupport.h"
 #include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
 #include "util/utParameter.h"
@@ -157,6 +158,57 @@ TEST_F(MachiningDrilling, HolesAtTheCentresCarryTheSettingsThatReadBack)
     std::unique_ptr<mcToolpath> again = Make({Square(10, 10, 20)});
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetUUID(), record.m_toolpathId);
+}
+
+TEST_F(MachiningDrilling, LevelsFollowTheDepthsThePeckFlagAndTheRetractGap)
+{
+    // Z zero on the surface, safe Z 5, start depth 0.
+    record.m_peckDrill = true;
+    record.m_retractGap = 1.0;
+    DrillLevels levels = ComputeDrillLevels(job, record, *tool, position);
+    EXPECT_EQ(levels.topZ, 0.0);
+    EXPECT_EQ(levels.bottomZ, -10.0);
+    EXPECT_EQ(levels.peckStep, 3.0);
+    EXPECT_EQ(levels.retractZ, 1.0);
+    record.m_retractGap = 10.0;
+    EXPECT_EQ(ComputeDrillLevels(job, record, *tool, position).retractZ, 5.0);
+    record.m_peckDrill = false;
+    levels = ComputeDrillLevels(job, record, *tool, position);
+    EXPECT_EQ(levels.peckStep, DrillNoPeckStep);
+    EXPECT_EQ(levels.retractZ, 5.0);
+
+    // With the table as Z zero every level moves up by the thickness (the safe height well above).
+    ASSERT_TRUE(job.material.Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZTable));
+    position.m_safeZGap = 30.0;
+    record.m_startDepth = 2.0;
+    record.m_peckDrill = true;
+    record.m_retractGap = 1.0;
+    levels = ComputeDrillLevels(job, record, *tool, position);
+    EXPECT_EQ(levels.topZ, 16.0);
+    EXPECT_EQ(levels.bottomZ, 6.0);
+    EXPECT_EQ(levels.retractZ, 17.0);
+}
+
+TEST_F(MachiningDrilling, OlderKeysAreReadInTheJobsUnits)
+{
+    // Keys of older files, stored in millimetres and read in an inch job.
+    mcDrillingToolpath legacy;
+    legacy.SetDouble(L"StartDepth", 2.54);
+    legacy.SetDouble(L"CutDepth", 25.4);
+    legacy.SetBool(L"PeckDrill", true);
+    legacy.SetDouble(L"RetractGap", 12.7);
+    legacy.SetBool(L"InMM", true);
+    mcDrillParameterData old;
+    mcSequencingData readSequence;
+    MarkRecord readFilter;
+    ReadDrillLegacyParameters(&legacy, old, readSequence, readFilter, false);
+    EXPECT_NEAR(old.m_startDepth, 0.1, 1e-9);
+    EXPECT_NEAR(old.m_cutDepth, 1.0, 1e-9);
+    EXPECT_NEAR(old.m_retractGap, 0.5, 1e-9);
+    EXPECT_TRUE(old.m_peckDrill);
+    // In a millimetre job they stay as stored.
+    ReadDrillLegacyParameters(&legacy, old, readSequence, readFilter, true);
+    EXPECT_EQ(old.m_cutDepth, 25.4);
 }
 
 TEST_F(MachiningDrilling, NoCentreIsToldAndHolesBelowTheMaterialAreFoundWithoutAsking)
