@@ -502,7 +502,8 @@ void ExpectTheSameGCodeWithoutTheDocument(const std::vector<fs::path>& gcode, co
     mcToolpath* drilling = theToolpathManager.GetToolpath(2);
     ASSERT_TRUE(ReadProfileParametersFromToolpath(profile, job.profile, nullptr, job.profileTool));
     std::unique_ptr<mcTool> second;
-    ASSERT_TRUE(ReadPocketParametersFromToolpath(pocket, job.pocket, nullptr, job.pocketTool, second));
+    ASSERT_TRUE(ReadPocketParametersFromToolpath(pocket, PocketGroupMembers(*pocket), job.pocket, nullptr,
+                                                 job.pocketTool, second, true));
     vcGeometryFilter filter;
     ASSERT_TRUE(ReadDrillParametersFromToolpath(drilling, job.drilling, job.drillingSequencing, filter,
                                                 job.drillingTool, true));
