@@ -296,6 +296,11 @@ def prepare_opener(home):
     with open(opener, "w") as f:
         f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n" % os.path.join(home, "launched.txt"))
     os.chmod(opener, 0o700)
+    # The desktop has a program for the manuals: the program asks xdg-mime before it opens a file.
+    mime = os.path.join(folder, "xdg-mime")
+    with open(mime, "w") as f:
+        f.write("#!/bin/sh\ncase \"$2\" in filetype) echo application/pdf;; default) echo viewer.desktop;; esac\n")
+    os.chmod(mime, 0o700)
     road.env["PATH"] = folder + os.pathsep + road.env.get("PATH", "/usr/bin:/bin")
 
 
