@@ -187,7 +187,7 @@ void uiTracePictureDialog::TraceNow()
 {
     m_timer.Stop();
     m_preview = imgTracePicture(m_picture, GetSettings());
-    wxString summary = Text(kIdsSummary, L"%d outlines, %d holes, %d spans");
+    wxString summary = Text(kIdsSummary, L"Outlines: %d, holes: %d, spans: %d");
     m_summary->SetLabel(wxString::Format(summary, m_preview.outlines, m_preview.holes, m_preview.spans));
     FindWindow(IdApply)->Enable(m_preview.contours != nullptr);
     m_previewPanel->Refresh();
