@@ -39,6 +39,7 @@
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/b3dTextureImage.h"
 #include "tools/mcMaterialBlock.h"
+#include "toolpath/mcToolpathManager.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utHyperLink.h"
 #include "util/controls/utTaskPanelDlg.h"
@@ -456,7 +457,7 @@ TEST_F(CommandReach, TheCommandsWithNoToolboxPlaceAreOnTheMenuBarAndRunFromIt)
     for (int id : {32991, 33331, 33440})
         EXPECT_TRUE(m_frame->IsCommandEnabled(id)) << id;
     // Duplicating needs a current toolpath.
-    EXPECT_FALSE(m_frame->IsCommandEnabled(33441));
+    EXPECT_EQ(m_frame->IsCommandEnabled(33441), theToolpathManager.GetCurrentIndex() >= 0);
     // The picture trace with nothing selected says what to select.
     m_boxes.Clear();
     ASSERT_TRUE(m_frame->RouteCommand(33440));
