@@ -1,6 +1,8 @@
 // The grid orderer: the area is cut into cells visited in a fixed serpentine (by columns or by
 // rows) or nearest first, and the segments inside each cell are taken nearest neighbour first.
-// Bounding the nearest-neighbour search to one cell keeps many thousands of segments fast.
+// A segment's cell is computed from its entry point, and the nearest waiting segment is found
+// through a k-d tree, so hundreds of thousands of segments order in O(n log n); the order is the
+// one a plain scan of the segments in visiting order gives, ties included.
 #pragma once
 #include "geometry/mcTPO_Base.h"
 
@@ -35,9 +37,14 @@ private:
     // Orders a cell's segments nearest neighbour first from `at`, which becomes the last exit.
     static void OrderCell(mcTPO_GridCell& cell, mcTPO_Point& at);
     void PlaceCellsNearestFirst(mcTPO_Point at);
+    // The index in m_cells of the first cell in visiting order whose box holds the point; -1 when none.
+    int FindCell(const gePoint2& p) const;
 
     int m_mode;
+    int m_columns = 0;
+    int m_rows = 0;
     geBox2 m_extents;
     std::vector<mcTPO_GridCell> m_cells;
+    std::vector<int> m_cellAt; // index in m_cells of the cell at column * rows + row
     bool m_failed = false;
 };

@@ -59,7 +59,7 @@ void utCurveInterpolator::Build(const Flattener& profile, bool axisSwap, double 
         m_count = 1;
         m_extent = 1e-6f;
         m_step = 1e-6f;
-        m_table.assign(4, static_cast<float>(keepMinimum ? minY : maxY));
+        SetSamples(std::vector<float>(4, static_cast<float>(keepMinimum ? minY : maxY)));
         return;
     }
 
@@ -117,14 +117,37 @@ void utCurveInterpolator::Build(const Flattener& profile, bool axisSwap, double 
     m_count = count;
     m_extent = static_cast<float>(extent);
     m_step = static_cast<float>(step);
-    m_table = std::move(table);
+    SetSamples(std::move(table));
     RepeatLastSample();
+}
+
+const std::vector<float>& utCurveInterpolator::Samples() const
+{
+    static const std::vector<float> none;
+    return m_table ? *m_table : none;
+}
+
+std::vector<float>& utCurveInterpolator::OwnSamples()
+{
+    if (!m_table)
+        SetSamples({});
+    else if (m_table.use_count() > 1)
+        SetSamples(*m_table);
+    return *m_table;
+}
+
+void utCurveInterpolator::SetSamples(std::vector<float> samples)
+{
+    m_table = std::make_shared<std::vector<float>>(std::move(samples));
+    m_samples = m_table->data();
 }
 
 void utCurveInterpolator::RepeatLastSample()
 {
-    m_table.resize(static_cast<size_t>(m_count) + 3);
-    for (int i = m_count; i < m_count + 3; ++i) m_table[static_cast<size_t>(i)] = m_table[static_cast<size_t>(m_count - 1)];
+    std::vector<float>& table = OwnSamples();
+    table.resize(static_cast<size_t>(m_count) + 3);
+    for (int i = m_count; i < m_count + 3; ++i) table[static_cast<size_t>(i)] = table[static_cast<size_t>(m_count - 1)];
+    m_samples = table.data();
 }
 
 float utCurveInterpolator::Evaluate(float position) const
@@ -135,14 +158,14 @@ float utCurveInterpolator::Evaluate(float position) const
     if (!(a > 0.0f)) a = 0.0f;
     if (a > static_cast<float>(m_count)) a = static_cast<float>(m_count);
     const int i = static_cast<int>(a);
-    const float t0 = m_table[static_cast<size_t>(i)], t1 = m_table[static_cast<size_t>(i) + 1];
+    const float t0 = m_samples[i], t1 = m_samples[i + 1];
     return t0 + (t1 - t0) * (a - static_cast<float>(i));
 }
 
 bool utCurveInterpolator::GetValueRange(float& minimum, float& maximum) const
 {
     if (m_count <= 0) return false;
-    auto [lo, hi] = std::minmax_element(m_table.begin(), m_table.begin() + m_count);
+    auto [lo, hi] = std::minmax_element(m_samples, m_samples + m_count);
     minimum = *lo;
     maximum = *hi;
     return true;
@@ -152,7 +175,8 @@ void utCurveInterpolator::Scale(double factor)
 {
     m_extent = static_cast<float>(m_extent * factor);
     m_step = static_cast<float>(m_step * factor);
-    for (float& v : m_table) v = static_cast<float>(v * factor);
+    if (!m_table) return;
+    for (float& v : OwnSamples()) v = static_cast<float>(v * factor);
 }
 
 std::unique_ptr<utCurveInterpolator> utCurveInterpolator::Clone() const
@@ -168,7 +192,7 @@ void utCurveInterpolator::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar << int32_t(1) << m_extent << m_step << int32_t(m_count);
-        for (int i = 0; i < m_count; ++i) ar << m_table[static_cast<size_t>(i)];
+        for (int i = 0; i < m_count; ++i) ar << m_samples[i];
         return;
     }
     int32_t version = 0, count = 0;
@@ -189,8 +213,13 @@ void utCurveInterpolator::Serialize(CArchive& ar)
     m_extent = extent;
     m_step = step;
     m_count = count > 0 ? count : 0;
-    m_table = std::move(table);
-    if (m_count > 0) RepeatLastSample();
+    if (m_count > 0) {
+        SetSamples(std::move(table));
+        RepeatLastSample();
+    } else {
+        m_table.reset();
+        m_samples = nullptr;
+    }
 }
 
 utCurveInterpolator::Flattener utCurveInterpolator::PolylineFlattener(std::vector<std::pair<double, double>> points)

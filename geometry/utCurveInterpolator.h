@@ -23,6 +23,10 @@ public:
     using Flattener = std::function<bool(double tolerance, const PointSink& sink)>;
 
     utCurveInterpolator() = default;
+    // Copies share the samples; there is no move, so that no copy is left pointing at samples it
+    // no longer holds.
+    utCurveInterpolator(const utCurveInterpolator&) = default;
+    utCurveInterpolator& operator=(const utCurveInterpolator&) = default;
     // Builds the table from a profile: positions along x (values y), or with axisSwap along y
     // (values x). keepMinimum decides which of two values meeting in one sample is kept. The table
     // stays empty when the profile cannot be sampled (see IsEmpty).
@@ -37,7 +41,8 @@ public:
     bool GetValueRange(float& minimum, float& maximum) const;
     // Unit conversion: extent, step and every sample times the factor.
     void Scale(double factor);
-    // A copy with its own table; null when memory runs out.
+    // A copy; it shares the samples until either side changes them (every tool toolpath keeps
+    // a copy of its tool, thousands alike). Null when memory runs out.
     std::unique_ptr<utCurveInterpolator> Clone() const;
     void Serialize(CArchive& ar) override;
 
@@ -46,7 +51,7 @@ public:
     float GetStep() const { return m_step; }
     int GetCount() const { return m_count; }
     // Sample i (0 <= i < count + 3).
-    float GetSample(int i) const { return m_table.at(static_cast<size_t>(i)); }
+    float GetSample(int i) const { return Samples().at(static_cast<size_t>(i)); }
 
     // A flattener over a polyline of line spans, each pair of points one span.
     static Flattener PolylineFlattener(std::vector<std::pair<double, double>> points);
@@ -54,9 +59,14 @@ public:
 private:
     void Build(const Flattener& profile, bool axisSwap, double tolerance, bool keepMinimum);
     void RepeatLastSample();
+    const std::vector<float>& Samples() const;
+    // The samples to change: this copy's own from now on.
+    std::vector<float>& OwnSamples();
+    void SetSamples(std::vector<float> samples);
 
     float m_extent = 0.0f;
     float m_step = 0.0f;
     int m_count = 0;
-    std::vector<float> m_table;  // count + 3 samples
+    std::shared_ptr<std::vector<float>> m_table;  // count + 3 samples, shared by copies; none when empty
+    const float* m_samples = nullptr;             // m_table's data
 };

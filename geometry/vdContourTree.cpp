@@ -10,8 +10,15 @@
 #include "geometry/mcTPO_Optimiser.h"
 #include "util/utMessageBox.h"
 
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(vdContourTree, CObject)
@@ -166,6 +173,21 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
             boxes[k].Inflate(m_tolerance);
         }
     }
+    // The closed contours' boxes in an R-tree: a contour meets only the few larger ones whose box
+    // holds its test point, not every larger one.
+    namespace bg = boost::geometry;
+    namespace bgi = boost::geometry::index;
+    using TreePoint = bg::model::point<double, 2, bg::cs::cartesian>;
+    using TreeBox = bg::model::box<TreePoint>;
+    using TreeEntry = std::pair<TreeBox, size_t>;
+    std::vector<TreeEntry> entries;
+    for (size_t k = 0; k < sorted.size(); ++k)
+        if (closed[k] && !boxes[k].IsEmpty())
+            entries.emplace_back(TreeBox(TreePoint(boxes[k].minX, boxes[k].minY), TreePoint(boxes[k].maxX, boxes[k].maxY)),
+                                 k);
+    const bgi::rtree<TreeEntry, bgi::rstar<16>> boxTree(entries.begin(), entries.end());
+    std::vector<TreeEntry> found;
+    std::vector<size_t> candidates;
     for (size_t i = 0; i < sorted.size() && !m_error; ++i) {
         if (progress && !progress->Poll()) {
             m_error = true;
@@ -175,11 +197,17 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
         vdContourTreeNode* parent = nullptr;
         if (closed[i]) {
             const gePoint2 p = node->GetTestPoint();
-            for (size_t j = i + 1; j < sorted.size(); ++j) {
+            found.clear();
+            candidates.clear();
+            if (std::isfinite(p.x) && std::isfinite(p.y))
+                boxTree.query(bgi::intersects(TreeBox(TreePoint(p.x, p.y), TreePoint(p.x, p.y))), std::back_inserter(found));
+            for (const TreeEntry& e : found)
+                if (e.second > i && boxes[e.second].Contains(p))
+                    candidates.push_back(e.second);
+            // Smallest first, as they were sorted.
+            std::sort(candidates.begin(), candidates.end());
+            for (size_t j : candidates) {
                 vdContourTreeNode* candidate = sorted[j];
-                // The extents turn most candidates away before a tester is built for them.
-                if (!closed[j] || !boxes[j].Contains(p))
-                    continue;
                 const vdPointInContourTester* tester = candidate->GetTester(m_tolerance, 0.0);
                 if (tester && tester->Contains(p)) {
                     parent = candidate;

@@ -1,6 +1,7 @@
 #include "tools/mcTool.h"
 
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -184,6 +185,50 @@ bool mcTool::IsSameSizeAndNumber(const mcTool* other) const
 // ---------------------------------------------------------------------------------------------
 // Profile and tables
 
+namespace {
+
+// The tables of the last profile made into tables. A job file holds a copy of its tool in every
+// toolpath (thousands alike in a big pocket); reading them finds the tables made already, and the
+// copies share their samples.
+struct ToolTableMemo {
+    std::mutex lock;
+    std::vector<uint8_t> profile;
+    double spacing = 0.0;
+    std::unique_ptr<utCurveInterpolator> heights, radii;
+
+    bool Find(const geSpanProfile& p, double s, std::unique_ptr<utCurveInterpolator>& h,
+              std::unique_ptr<utCurveInterpolator>& r)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!heights || !radii || spacing != s || profile != p.GetBytes())
+            return false;
+        h = heights->Clone();
+        r = radii->Clone();
+        return h && r;
+    }
+    void Keep(const geSpanProfile& p, double s, const utCurveInterpolator& h, const utCurveInterpolator& r)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        try {
+            profile = p.GetBytes();
+            spacing = s;
+            heights = h.Clone();
+            radii = r.Clone();
+        } catch (const std::bad_alloc&) {
+            heights.reset();
+            radii.reset();
+        }
+    }
+};
+
+ToolTableMemo& TheToolTableMemo()
+{
+    static ToolTableMemo memo;
+    return memo;
+}
+
+} // namespace
+
 bool mcTool::SetProfile(std::unique_ptr<geSpanProfile> profile)
 {
     m_heightTable.reset();
@@ -197,8 +242,13 @@ bool mcTool::SetProfile(std::unique_ptr<geSpanProfile> profile)
     }
     // The sample spacing of the tables: a hundredth of a millimetre or its nearest inch value.
     const double spacing = IsMetric() ? 0.01 : 0.0004;
-    auto heights = std::make_unique<utCurveInterpolator>(*profile, false, spacing, true);
-    auto radii = std::make_unique<utCurveInterpolator>(*profile, true, spacing, false);
+    std::unique_ptr<utCurveInterpolator> heights, radii;
+    if (!TheToolTableMemo().Find(*profile, spacing, heights, radii)) {
+        heights = std::make_unique<utCurveInterpolator>(*profile, false, spacing, true);
+        radii = std::make_unique<utCurveInterpolator>(*profile, true, spacing, false);
+        if (!heights->IsEmpty() && !radii->IsEmpty())
+            TheToolTableMemo().Keep(*profile, spacing, *heights, *radii);
+    }
     float lo = 0.0f, largestRadius = 0.0f;
     if (heights->IsEmpty() || radii->IsEmpty() || !radii->GetValueRange(lo, largestRadius))
         return false;
@@ -324,10 +374,20 @@ void mcTool::BuildOutlines()
 {
     for (auto& outline : m_contact->m_outlines)
         outline.points.clear();
+    m_contact->m_outlinesPending = m_profile != nullptr;
+    m_contact->m_outlinesMetric = IsMetric();
+    m_contact->m_outlinesRadius = m_radius;
+}
+
+void mcTool::MakeOutlines() const
+{
+    m_contact->m_outlinesPending = false;
     if (!m_profile)
         return;
+    const bool metric = m_contact->m_outlinesMetric;
+    const float radius = m_contact->m_outlinesRadius;
     std::vector<gePoint2> profile;
-    if (!m_profile->FlattenToPoints(profile, IsMetric() ? kFlattenMm : kFlattenInch) || profile.empty())
+    if (!m_profile->FlattenToPoints(profile, metric ? kFlattenMm : kFlattenInch) || profile.empty())
         return;
     const double toRad = kDegree;
     for (int k = 0; k < mcToolContactData::kOutlineCount; ++k) {
@@ -347,7 +407,7 @@ void mcTool::BuildOutlines()
         for (const gePoint2& p : profile) {
             if (p.x <= 0.001)
                 continue;
-            if (p.x > 0.999 * m_radius) {
+            if (p.x > 0.999 * radius) {
                 pts.emplace_back(0.0, 0.0, p.y);
                 pts.emplace_back(0.0, p.x, p.y);
                 for (int i = 0; i <= 20; ++i) {
@@ -359,13 +419,15 @@ void mcTool::BuildOutlines()
                 pts.emplace_back(0.0, 0.0, p.y);
             }
         }
-        m_contact->m_outlines[k].metric = IsMetric();
+        m_contact->m_outlines[k].metric = metric;
     }
 }
 
 const std::vector<gePoint3>& mcTool::GetOutline(bool metric, bool cycle) const
 {
     mcToolContactData& contact = *m_contact;
+    if (contact.m_outlinesPending)
+        MakeOutlines();
     const uint32_t counter = contact.m_outlineCounter++;
     mcToolContactData::Outline& outline = contact.m_outlines[cycle ? counter % mcToolContactData::kOutlineCount : 0];
     if (outline.metric != metric) {

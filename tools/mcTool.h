@@ -218,9 +218,12 @@ protected:
     std::wstring UnitsLabel() const;
     double Diameter() const { return 2.0 * static_cast<double>(m_radius); }
 
+    // Marks the outlines for making from the current profile, units and radius (on first request).
     void BuildOutlines();
 
 private:
+    void MakeOutlines() const;
+
     // Flattening tolerances of the outlines and of Bezier profiles.
     static constexpr double kFlattenMm = 0.001;
     static constexpr double kFlattenInch = 0.0000393700787;

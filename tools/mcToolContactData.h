@@ -32,6 +32,11 @@ public:
     // Counts the outline requests, to cycle through the copies.
     uint32_t m_outlineCounter = 0;
     Outline m_outlines[kOutlineCount];
+    // The outlines are made on their first request, with the units and radius the tool had when
+    // its profile was set: most tools (the copy each toolpath keeps) are never drawn.
+    bool m_outlinesPending = false;
+    bool m_outlinesMetric = true;
+    float m_outlinesRadius = 0.0f;
     // The square of the part of the tool's radius that can reach the grid's relief.
     float m_effectiveRadiusSquared = 0.0f;
     int32_t m_radiusInCells = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
 
 namespace mcTPO_Grid_test {
 
@@ -139,6 +140,94 @@ TEST(mcTPO_Grid, AnEmptyGridHasNoPoints)
     EXPECT_TRUE(grid.GetFirstPoint().IsUnset());
     EXPECT_TRUE(grid.GetLastPoint().IsUnset());
     EXPECT_TRUE(Ordered(grid).empty());
+}
+
+// The grid as a plain scan orders: each segment into the first cell in visiting order whose box
+// holds its entry, each cell nearest neighbour first over all its segments, and in the nearest-first
+// mode the next cell by a scan of every waiting segment. The grid must give exactly this order.
+std::vector<mcTPO_Segment*> ScanOrder(const mcTPO_Grid& layout, int mode, const std::vector<mcTPO_Segment*>& segs,
+                                      mcTPO_Point at)
+{
+    std::vector<std::vector<mcTPO_Segment*>> cells(layout.GetCells().size());
+    for (mcTPO_Segment* g : segs) {
+        size_t home = 0;
+        for (size_t c = 0; c < cells.size(); ++c)
+            if (layout.GetCells()[c].m_box.Contains(gePoint2(g->m_start.x, g->m_start.y))) {
+                home = c;
+                break;
+            }
+        cells[home].push_back(g);
+    }
+    auto orderCell = [&](std::vector<mcTPO_Segment*>& s) {
+        for (size_t k = 0; k < s.size(); ++k) {
+            size_t best = k;
+            for (size_t i = k + 1; i < s.size(); ++i)
+                if (mcTPO_DistanceSquaredXY(at, s[i]->m_start) < mcTPO_DistanceSquaredXY(at, s[best]->m_start))
+                    best = i;
+            std::swap(s[k], s[best]);
+            at = s[k]->m_end;
+        }
+    };
+    std::vector<mcTPO_Segment*> out;
+    if (mode != 2) {
+        for (auto& c : cells) {
+            orderCell(c);
+            out.insert(out.end(), c.begin(), c.end());
+        }
+        return out;
+    }
+    std::vector<size_t> waiting;
+    for (size_t c = 0; c < cells.size(); ++c)
+        if (!cells[c].empty())
+            waiting.push_back(c);
+    while (!waiting.empty()) {
+        size_t best = 0;
+        float bestD = 0;
+        bool found = false;
+        for (size_t w = 0; w < waiting.size(); ++w)
+            for (const mcTPO_Segment* g : cells[waiting[w]])
+                if (!found || mcTPO_DistanceSquared(at, g->m_start) < bestD) {
+                    found = true;
+                    best = w;
+                    bestD = mcTPO_DistanceSquared(at, g->m_start);
+                }
+        auto& c = cells[waiting[best]];
+        waiting.erase(waiting.begin() + static_cast<long>(best));
+        orderCell(c);
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
+}
+
+TEST(mcTPO_Grid, OrdersExactlyAsAPlainScanWithItsTies)
+{
+    // Entries on a coarse lattice, so that many lie at equal distances and on cell borders; some
+    // segments sit higher. One cell of 600 segments goes through the index, as do the fine grids.
+    struct Case {
+        int columns, rows, count;
+    };
+    for (const Case& k : {Case{1, 1, 600}, Case{3, 2, 900}, Case{7, 5, 2000}, Case{40, 30, 3000}})
+        for (int mode : {0, 1, 2}) {
+            std::mt19937 random(static_cast<unsigned>(k.count + mode));
+            std::uniform_int_distribution<int> lattice(0, 40), level(0, 5);
+            Segments s;
+            std::vector<mcTPO_Segment*> segs;
+            for (int i = 0; i < k.count; ++i) {
+                const float x = lattice(random) * 0.5f, y = lattice(random) * 0.25f;
+                mcTPO_Segment* g = s.Add(x, y, lattice(random) * 0.5f, lattice(random) * 0.25f,
+                                         level(random) == 0 ? 3.0f : 0.0f);
+                g->m_extents = geBox2({x, y}, {x, y});
+                segs.push_back(g);
+            }
+            const geBox2 extents({0, 0}, {20, 10});
+            mcTPO_Grid grid(extents, k.columns, k.rows, mode);
+            for (mcTPO_Segment* g : segs)
+                ASSERT_TRUE(grid.AddSegment(g));
+            const mcTPO_Point start{3.0f, 2.5f, 10.0f, 0};
+            ASSERT_TRUE(grid.Optimise(start));
+            EXPECT_EQ(Ordered(grid), ScanOrder(mcTPO_Grid(extents, k.columns, k.rows, mode), mode, segs, start))
+                << k.columns << " x " << k.rows << ", mode " << mode;
+        }
 }
 
 } // namespace

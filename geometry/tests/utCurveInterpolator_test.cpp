@@ -103,6 +103,14 @@ TEST(utCurveInterpolator, ScalesAndCopies)
     height.Scale(1.0 / 25.4);
     EXPECT_NEAR(height.Evaluate(float(R / 2 / 25.4)), H / 2 / 25.4, 0.01);
     EXPECT_NEAR(copy->Evaluate(float(R / 2)), H / 2, 0.1);
+
+    // Copies share their samples until one changes them: scaling a copy leaves the others as
+    // they were, whichever side scales.
+    auto second = copy->Clone();
+    second->Scale(2.0);
+    EXPECT_NEAR(second->Evaluate(float(R)), H, 0.2);
+    EXPECT_NEAR(copy->Evaluate(float(R / 2)), H / 2, 0.1);
+    EXPECT_FLOAT_EQ(copy->GetSample(copy->GetCount() - 1), second->GetSample(second->GetCount() - 1) / 2);
 }
 
 TEST(utCurveInterpolator, StoresItsTableAndRefusesOtherVersions)

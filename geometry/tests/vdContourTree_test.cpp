@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <random>
 #include <memory>
 #include <string>
 
@@ -293,6 +295,54 @@ TEST(vdContourTree, LinkerTiesOffsetsToTheirSources)
     vdContourTreeLinker inward(7, false, false);
     ASSERT_TRUE(tree.Visit(inward, true));
     EXPECT_TRUE(inward.HasUnmatched()) << "the outward offset has no source around it";
+}
+
+TEST(vdContourTree, EachContourNestsInTheSmallestContourAroundItsStartAmongOverlappingBoxes)
+{
+    // Diamonds of many sizes scattered so that their boxes overlap everywhere: a box that holds a
+    // start point is often not a diamond that does, and several diamonds may hold it. Each
+    // contour's parent is the smallest diamond around its start point, or none.
+    struct Diamond {
+        double cx, cy, h;
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> centre(0, 100), size(0.5, 30);
+    std::vector<Diamond> diamonds;
+    auto g = std::make_unique<vdContourGroup>(true);
+    for (int i = 0; i < 600; ++i) {
+        const Diamond d{centre(random), centre(random), size(random)};
+        diamonds.push_back(d);
+        auto* c = new vdContour(i, 0.001);
+        c->MoveTo(d.cx, d.cy - d.h);
+        c->LineTo(d.cx + d.h, d.cy);
+        c->LineTo(d.cx, d.cy + d.h);
+        c->LineTo(d.cx - d.h, d.cy);
+        c->LineTo(d.cx, d.cy - d.h);
+        g->AddContour(c);
+    }
+    vdContourTree tree(g.get(), false, false, false, 0.001, nullptr);
+    ASSERT_FALSE(tree.IsError());
+    int nested = 0;
+    for (int i = 0; i < tree.GetNodeCount(); ++i) {
+        const gePoint2 p(diamonds[i].cx, diamonds[i].cy - diamonds[i].h);
+        int smallest = -1;
+        bool clear = true; // no diamond edge passes within the tolerance of the point
+        for (int j = 0; j < static_cast<int>(diamonds.size()); ++j) {
+            const double inside = diamonds[j].h - std::fabs(p.x - diamonds[j].cx) - std::fabs(p.y - diamonds[j].cy);
+            if (j == i || diamonds[j].h <= diamonds[i].h)
+                continue;
+            clear = clear && std::fabs(inside) > 0.01;
+            if (inside > 0 && (smallest < 0 || diamonds[j].h < diamonds[smallest].h))
+                smallest = j;
+        }
+        if (!clear)
+            continue;
+        const vdContourTreeNode* parent = tree.GetNode(i)->GetParent();
+        const vdContour* expected = smallest < 0 ? nullptr : tree.GetNode(smallest)->GetContour();
+        EXPECT_EQ(parent == tree.GetRoot() ? nullptr : parent->GetContour(), expected) << "contour " << i;
+        nested += smallest >= 0;
+    }
+    EXPECT_GT(nested, 100) << "the field nests enough contours to tell";
 }
 
 }  // namespace vdContourTree_test

@@ -1,0 +1,458 @@
+// How the steps of a shop-sized job grow with the drawing, without windows: on a 3000 x 2000 x 18
+// board, a DXF drawing the bench writes of N circles (r 2), N closed polylines of 8 to 20
+// vertices with bulges, or N "letters" (a rounded ring with a round hole) goes through import,
+// select all, taking every other object out of the selection, an outside profile of one pass with
+// everything selected, a pocket of the letters, save job, reopen (the probe and the open, in a
+// fresh process of its own, as a restarted program would) and save G-code. The steps go through
+// the calls the commands make.
+//
+// Each drawing runs in a process of its own, so each peak is the job's own. Every step prints its
+// time and the process's memory after it; the end prints the growth exponent of each step from
+// the second largest size to the largest (log of the time ratio over log of the size ratio) and
+// the peak memory, with the load and the CPU count beside them.
+//
+//   scaling_bench [largest [threads]]     sizes 2,000, 20,000 and `largest` (100,000 unless
+//                                         given; 0 leaves it out); worker threads 8 unless given
+//   scaling_bench --job KIND N THREADS DIR   one drawing (used by the bench itself)
+//   scaling_bench --reopen FILE            reopen one job file (used by the bench itself)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/BramlexStatics.h"
+#include "bench/MachineLoad.h"
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadObject.h"
+#include "geometry/mcSequencingData.h"
+#include "operations/PocketBuilder.h"
+#include "operations/ProfileBuilder.h"
+#include "operations/ToolpathPosForm.h"
+#include "post/mcPostProcessorScanner.h"
+#include "post/mcToolpathSaver.h"
+#include "post/tests/mcFixedPathSaver.h"
+#include "toolpath/mcProfileToolpathData.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/tests/utTempFolder.h"
+#include "util/utAppServices.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
+#include "util/utProfile.h"
+#include "util/utStringConv.h"
+#include "util/utThreadPool.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using fixed_path_saver::Saver;
+using fixed_path_saver::SaveTo;
+
+constexpr double kBoardWidth = 3000, kBoardHeight = 2000, kBoardDepth = 18;
+const char* const kKinds[] = {"circles", "polylines", "letters"};
+const char* const kSteps[] = {"import", "select all", "deselect half", "profile", "pocket",
+                              "save job", "reopen", "save G-code"};
+
+// The process's resident memory now, and its peak so far, in megabytes.
+double ResidentMB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double PeakMB()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The drawing
+
+void Group(std::ofstream& out, int code, const std::string& value)
+{
+    out << code << '\n' << value << '\n';
+}
+
+void Group(std::ofstream& out, int code, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    Group(out, code, std::string(text));
+}
+
+void Circle(std::ofstream& out, const char* layer, double x, double y, double r)
+{
+    Group(out, 0, "CIRCLE");
+    Group(out, 8, layer);
+    Group(out, 10, x);
+    Group(out, 20, y);
+    Group(out, 30, 0.0);
+    Group(out, 40, r);
+}
+
+// A closed light-weight polyline through the vertices, each with the bulge of the span it starts.
+void Polyline(std::ofstream& out, const char* layer, const std::vector<std::pair<double, double>>& points,
+              const std::vector<double>& bulges)
+{
+    Group(out, 0, "LWPOLYLINE");
+    Group(out, 8, layer);
+    Group(out, 90, std::to_string(points.size()));
+    Group(out, 70, "1");
+    for (size_t i = 0; i < points.size(); ++i) {
+        Group(out, 10, points[i].first);
+        Group(out, 20, points[i].second);
+        if (bulges[i] != 0.0)
+            Group(out, 42, bulges[i]);
+    }
+}
+
+// N objects of the kind on a regular lattice over the board, each in a cell of its own.
+bool WriteDrawing(const fs::path& path, const std::string& kind, int count)
+{
+    std::ofstream out(path);
+    Group(out, 0, "SECTION");
+    Group(out, 2, "ENTITIES");
+    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * kBoardWidth / kBoardHeight))));
+    const int rows = (count + columns - 1) / columns;
+    const double pitchX = kBoardWidth / columns, pitchY = kBoardHeight / rows;
+    std::mt19937 random(static_cast<unsigned>(count));
+    std::uniform_int_distribution<int> corners(8, 20);
+    std::uniform_real_distribution<double> radius(2.2, 2.8), bulge(-0.25, 0.25);
+    constexpr double kTwoPi = 6.283185307179586;
+    for (int i = 0; i < count; ++i) {
+        const double cx = (i % columns + 0.5) * pitchX, cy = (i / columns + 0.5) * pitchY;
+        if (kind == "circles") {
+            Circle(out, "Circles", cx, cy, 2.0);
+        } else if (kind == "polylines") {
+            const int n = corners(random);
+            std::vector<std::pair<double, double>> points;
+            std::vector<double> bulges;
+            for (int k = 0; k < n; ++k) {
+                const double a = kTwoPi * k / n, r = radius(random);
+                points.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+                bulges.push_back(k % 2 == 0 ? bulge(random) : 0.0);
+            }
+            Polyline(out, "Polylines", points, bulges);
+        } else {
+            // A rounded square ring (its sides bulge out a little) around a round hole.
+            const double h = 2.4;
+            Polyline(out, "Letters", {{cx - h, cy - h}, {cx + h, cy - h}, {cx + h, cy + h}, {cx - h, cy + h}},
+                     {0.15, 0.15, 0.15, 0.15});
+            Circle(out, "Letters", cx, cy, 1.0);
+        }
+    }
+    Group(out, 0, "ENDSEC");
+    Group(out, 0, "EOF");
+    return bool(out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One job in its own process
+
+mcToolData EndMill(double diameter, double stepover)
+{
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetRateUnits(1);
+    data.SetToolDia(diameter);
+    data.SetStepdown(20.0); // one pass
+    data.SetStepover(stepover);
+    data.SetFeedRate(1500);
+    data.SetPlungeRate(500);
+    data.SetSpindleSpeed(18000);
+    data.SetToolNumber(1);
+    return data;
+}
+
+// The program's settings in a folder of their own, the shipped posts scanned and the millimetre
+// post with arcs chosen; no box waits for an answer.
+struct Home {
+    explicit Home(const fs::path& dir)
+    {
+        BramlexConstructStatics();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+            ::setenv(name, (dir / name).c_str(), 1);
+        utSetProfileName(L"ZentuScalingBenchV1");
+        mcGetPostProcessorScanner().SetFolder(fs::path(ZENTU_SHIPPED_POSTS).wstring());
+        mcGetPostProcessorScanner().Scan();
+        mcResetPostList();
+        utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", L"G-code RS274-NGC arcs (mm) (*.ngc)");
+        ok = LoadPostProcessorList();
+    }
+    utScopedMessageResponder boxes{[](const utMessageRecord& box) {
+        const unsigned type = box.style & MB_TYPEMASK;
+        return type == MB_OKCANCEL ? IDOK : type == MB_YESNO || type == MB_YESNOCANCEL ? IDYES
+                                                                                        : utDefaultMessageAnswer(box.style);
+    }};
+    bool ok = false;
+};
+
+// Prints one step as the parent reads it: "STEP name seconds residentMB".
+void Report(const char* step, double seconds)
+{
+    std::printf("STEP %s|%.4f|%.1f\n", step, seconds, ResidentMB());
+    std::fflush(stdout);
+}
+
+template <class Work>
+bool Timed(const char* step, Work&& work)
+{
+    const auto start = Clock::now();
+    const bool ok = work();
+    Report(step, std::chrono::duration<double>(Clock::now() - start).count());
+    if (!ok)
+        std::fprintf(stderr, "%s failed\n", step);
+    return ok;
+}
+
+std::vector<vcCadObject*> AllObjects(BramlexCadDoc& doc)
+{
+    std::vector<vcCadObject*> all;
+    for (vcCadLayer* layer : doc.GetLayers().GetLayers())
+        if (!layer->IsSystemLayer())
+            for (vcCadObject* object : layer->GetObjects())
+                all.push_back(object);
+    return all;
+}
+
+int RunReopen(const fs::path& job)
+{
+    Home home(job.parent_path() / "reopen_home");
+    const double before = ResidentMB();
+    // As Open does with a job already open: the open job probes the file, a new job opens it.
+    auto open = std::make_unique<BramlexCadDoc>();
+    open->OnNewDocument();
+    auto doc = std::make_unique<BramlexCadDoc>();
+    const bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(job.wstring()) && doc->OnOpenDocument(job.wstring()); });
+    std::printf("REOPEN %.1f|%.1f|%d\n", before, PeakMB(), theToolpathManager.GetCount());
+    return ok ? 0 : 1;
+}
+
+int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
+{
+    Home home(dir / ("home_" + kind));
+    utThreadPool::SetSharedThreadCount(threads);
+    if (!home.ok) {
+        std::fprintf(stderr, "the shipped post-processors could not be read\n");
+        return 1;
+    }
+    const fs::path drawing = dir / (kind + ".dxf"), job = dir / (kind + ".tsk"), gcode = dir / (kind + ".ngc");
+    if (!WriteDrawing(drawing, kind, count))
+        return 1;
+    auto doc = std::make_unique<BramlexCadDoc>();
+    doc->OnNewDocument();
+    GetJobMaterialBlock().Define(true, kBoardWidth, kBoardHeight, kBoardDepth, 0, {0, 0}, 0);
+    const mcEndMillTool profileMill(EndMill(3.0, 1.2)), pocketMill(EndMill(1.0, 0.4));
+    const mcToolpathPosData& position = GlobalToolpathPosData();
+    std::vector<vcCadObject*> objects;
+    bool ok = Timed("import", [&] {
+        if (!doc->ImportVectorFile(drawing.wstring(), utUtf8ToWide(kind), nullptr, true))
+            return false;
+        objects = AllObjects(*doc);
+        return !objects.empty();
+    });
+    ok = ok && Timed("select all", [&] {
+        doc->SelectAll(true, true, true);
+        return doc->GetSelectionList().GetCount() == static_cast<int>(objects.size());
+    });
+    // Shift + box over half the drawing: every other object taken out, quietly, one notice at the end.
+    ok = ok && Timed("deselect half", [&] {
+        vcSelectionList& selection = doc->GetSelectionList();
+        for (size_t i = 0; i < objects.size(); i += 2)
+            selection.Remove(objects[i], true);
+        selection.NotifyChanged();
+        return selection.GetCount() == static_cast<int>(objects.size() / 2);
+    });
+    doc->SelectAll(true, true, true);
+    ok = ok && Timed("profile", [&] {
+        ProfileSettings settings;
+        settings.record.m_type = mcProfileOutside;
+        settings.record.m_cutDepth = 3.0;
+        settings.sequencing.SetDefaultOptions(0);
+        return BuildProfileToolpath(false, settings.View(position, nullptr), &profileMill, nullptr, true) != nullptr;
+    });
+    if (ok && kind == "letters")
+        ok = Timed("pocket", [&] {
+            PocketSettings settings;
+            settings.record.m_cutDepth = 2.0;
+            settings.sequencing.SetDefaultOptions(0);
+            return BuildPocketToolpath(false, settings.View(position, nullptr), &pocketMill, nullptr, nullptr, true) !=
+                   nullptr;
+        });
+    ok = ok && Timed("save job", [&] { return doc->SaveProjectFile(job.wstring()); });
+    if (ok)
+        std::printf("FILE %.1f|%d\n", double(fs::file_size(job)) / (1024.0 * 1024.0), theToolpathManager.GetCount());
+    ok = ok && Timed("save G-code", [&] {
+        SaveTo dialogs(gcode.wstring());
+        mcSaverServices services;
+        services.dialogs = &dialogs;
+        uintmax_t written = 0;
+        for (int i = 0; i < theToolpathManager.GetCount(); ++i) {
+            theToolpathManager.SetCurrentToolpath(i, false);
+            Saver saver(services);
+            saver.OnInitDialog();
+            fs::remove(gcode);
+            saver.OnSaveToolpath();
+            written += fs::exists(gcode) ? fs::file_size(gcode) : 0;
+        }
+        return written > 0;
+    });
+    std::printf("PEAK %.1f\n", PeakMB());
+    for (const utMessageRecord& box : home.boxes.Shown())
+        std::fprintf(stderr, "box: %s\n", utWideToUtf8(box.text).c_str());
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parent: runs every job and prints the table
+
+struct Figures {
+    std::map<std::string, double> seconds, resident;
+    double peak = 0, reopenPeak = 0, beforeSave = 0, fileMB = 0;
+    bool ok = false;
+};
+
+// Runs the command and hands back its standard output; the exit status in ok.
+std::string Capture(const std::string& command, bool& ok)
+{
+    std::string text;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        ok = false;
+        return text;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    const int status = ::pclose(pipe);
+    ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return text;
+}
+
+void Parse(const std::string& text, Figures& f)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        char name[64];
+        double a = 0, b = 0;
+        int c = 0;
+        if (std::sscanf(line.c_str(), "STEP %63[^|]|%lf|%lf", name, &a, &b) == 3) {
+            f.seconds[name] = a;
+            f.resident[name] = b;
+        } else if (std::sscanf(line.c_str(), "PEAK %lf", &a) == 1) {
+            f.peak = a;
+        } else if (std::sscanf(line.c_str(), "REOPEN %lf|%lf|%d", &a, &b, &c) == 3) {
+            f.reopenPeak = b;
+        } else if (std::sscanf(line.c_str(), "FILE %lf|%d", &a, &c) == 2) {
+            f.fileMB = a;
+        }
+    }
+}
+
+Figures RunOne(const std::string& self, const std::string& kind, int count, int threads, const fs::path& dir)
+{
+    Figures f;
+    bool ok = false;
+    const std::string job = Capture(self + " --job " + kind + " " + std::to_string(count) + " " +
+                                        std::to_string(threads) + " '" + dir.string() + "'",
+                                    ok);
+    Parse(job, f);
+    f.ok = ok;
+    f.beforeSave = f.resident.count("save job") ? f.resident["save job"] : 0.0;
+    if (ok) {
+        const std::string reopen = Capture(self + " --reopen '" + (dir / (kind + ".tsk")).string() + "'", ok);
+        Parse(reopen, f);
+        f.ok = ok;
+    }
+    return f;
+}
+
+int RunAll(const std::string& self, int largest, int threads)
+{
+    std::vector<int> sizes{2000, 20000};
+    if (largest > 20000)
+        sizes.push_back(largest);
+    utTempFolder folder;
+    std::map<std::string, std::map<int, Figures>> all;
+    std::printf("Scaling of a job's steps on %d worker threads %s\n", threads, BenchMachineLoad().c_str());
+    for (int count : sizes)
+        for (const char* kind : kKinds) {
+            const fs::path dir = folder.Path() / (std::string(kind) + "_" + std::to_string(count));
+            fs::create_directories(dir);
+            Figures f = RunOne(self, kind, count, threads, dir);
+            std::printf("\n%s, %d objects%s %s\n", kind, count, f.ok ? "" : " (FAILED)", BenchMachineLoad().c_str());
+            for (const char* step : kSteps)
+                if (f.seconds.count(step))
+                    std::printf("  %-14s %9.2f s  %8.0f MB\n", step, f.seconds[step], f.resident[step]);
+            std::printf("  peak %.0f MB; job file %.1f MB (%.2f KB per object); reopened peak %.0f MB\n", f.peak,
+                        f.fileMB, 1024.0 * f.fileMB / count, f.reopenPeak);
+            std::fflush(stdout);
+            all[kind][count] = std::move(f);
+            fs::remove_all(dir);
+        }
+    if (sizes.size() >= 2) {
+        const int a = sizes[sizes.size() - 2], b = sizes.back();
+        std::printf("\nGrowth exponents from %d to %d objects (log of the time ratio / log of the size ratio) %s\n", a,
+                    b, BenchMachineLoad().c_str());
+        for (const char* kind : kKinds) {
+            std::printf("  %-10s", kind);
+            for (const char* step : kSteps) {
+                auto& fa = all[kind][a].seconds;
+                auto& fb = all[kind][b].seconds;
+                if (fa.count(step) && fb.count(step) && fa[step] > 0 && fb[step] > 0)
+                    std::printf("  %s %.2f", step, std::log(fb[step] / fa[step]) / std::log(double(b) / a));
+            }
+            std::printf("\n");
+        }
+        std::printf("Peak memory at %d objects:", b);
+        for (const char* kind : kKinds)
+            std::printf("  %s %.0f MB (reopened %.0f MB, before the save %.0f MB)", kind, all[kind][b].peak,
+                        all[kind][b].reopenPeak, all[kind][b].beforeSave);
+        std::printf(" %s\n", BenchMachineLoad().c_str());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    if (argc >= 6 && std::string(argv[1]) == "--job")
+        return RunJob(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    if (argc >= 3 && std::string(argv[1]) == "--reopen")
+        return RunReopen(argv[2]);
+    const int largest = argc >= 2 ? std::atoi(argv[1]) : 100000;
+    const int threads = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 8;
+    return RunAll(self, largest, threads);
+}
