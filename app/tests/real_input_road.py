@@ -711,7 +711,7 @@ def main():
 # field (height and thickness follow it by Tab) and OK.
 JOB_MM = (186, 193)
 JOB_WIDTH = (160, 255)
-JOB_OK = (69, 837)
+JOB_OK = (69, 859)
 
 
 # The parts of the maximised window: the left pane (the start-up panel, the job setup form, the
