@@ -714,7 +714,7 @@ def main():
 # field (height and thickness follow it by Tab) and OK.
 JOB_MM = (186, 193)
 JOB_WIDTH = (160, 255)
-JOB_OK = (69, 837)
+JOB_OK = (69, 859)
 
 
 # The Options button of the toolbar of the maximised window.
