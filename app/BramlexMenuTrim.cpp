@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include "app/BramlexFrameLayout.h"
 #include "util/controls/utCommandIds.h"
 
 namespace BramlexMenuTrim {
@@ -69,19 +70,32 @@ std::vector<int> RemovedCommands()
     return ids;
 }
 
-void TrimCommandBars(CommandBar& bar)
+std::vector<int> WebCommandsWithoutAddress(const std::function<std::wstring(const wchar_t* setting)>& address)
+{
+    const std::pair<int, const wchar_t*> pages[] = {{cmd::SupportPage, BramlexFrameLayout::SupportPageSetting},
+                                                    {cmd::Forum, BramlexFrameLayout::ForumPageSetting},
+                                                    {cmd::Tutorials, BramlexFrameLayout::TutorialsPageSetting}};
+    std::vector<int> none;
+    for (const auto& [command, setting] : pages)
+        if (address(setting).find_first_not_of(L" \t") == std::wstring::npos)
+            none.push_back(command);
+    return none;
+}
+
+void TrimCommandBars(CommandBar& bar, const std::vector<int>& alsoRemoved)
 {
     for (int index = 0; index < bar.GetCount();) {
         if (bar.IsPopup(index)) {
             std::unique_ptr<CommandBar> popup = bar.GetPopupBar(index);
             if (popup) {
-                TrimCommandBars(*popup);
+                TrimCommandBars(*popup, alsoRemoved);
                 if (popup->GetCount() == 0) {
                     bar.Remove(index);
                     continue;
                 }
             }
-        } else if (IsRemovedCommand(bar.GetCommand(index))) {
+        } else if (IsRemovedCommand(bar.GetCommand(index)) ||
+                   std::find(alsoRemoved.begin(), alsoRemoved.end(), bar.GetCommand(index)) != alsoRemoved.end()) {
             bar.Remove(index);
             continue;
         }

@@ -2,7 +2,9 @@
 // view opens. The rule walks any command bar through CommandBar, so that it is the same for the
 // menu bar and for the plain model the tests use.
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace BramlexMenuTrim {
@@ -10,6 +12,11 @@ namespace BramlexMenuTrim {
 bool IsRemovedCommand(int command);
 // The removed commands, each once.
 std::vector<int> RemovedCommands();
+
+// The Help menu's web pages (support page, forum, tutorials) whose address, asked of the setting
+// by its name, is empty: the program has no address of its own for them, so without one kept in
+// the settings they are not offered.
+std::vector<int> WebCommandsWithoutAddress(const std::function<std::wstring(const wchar_t* setting)>& address);
 
 // A command bar as the rule sees it: its controls by index.
 class CommandBar {
@@ -25,8 +32,9 @@ public:
 
 // Walks the controls by index: a popup is trimmed first and removed when it has no controls left
 // (a popup without a bar stays); any other control goes when its command is removed. After a
-// removal the walk goes on at the same index.
-void TrimCommandBars(CommandBar& bar);
+// removal the walk goes on at the same index. The commands in alsoRemoved go as the removed
+// commands do.
+void TrimCommandBars(CommandBar& bar, const std::vector<int>& alsoRemoved = {});
 
 // A plain bar for tests and for building menus before they become windows.
 struct Control {

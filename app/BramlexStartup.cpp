@@ -1,6 +1,8 @@
 #include "app/BramlexStartup.h"
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <system_error>
 
 #include "app/BramlexApp.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr const wchar_t* kShippedDataFolder = L"SharedData";
 constexpr const wchar_t* kSampleFolder = L"Samples";
 constexpr const wchar_t* kShippedTexturesFolder = L"BitmapTextures";
+// The installed program's desktop entry, from its folder (PREFIX/lib/zentu/).
+constexpr const wchar_t* kInstalledDesktopEntry = L"../../share/applications/com.bramlex.Zentu.desktop";
 
 // Copies the data shipped beside the program into the new data folder; what is there already
 // stays. False when something could not be copied.
@@ -63,6 +67,55 @@ void SeedTextureFolder(const std::filesystem::path& from, const std::filesystem:
     std::filesystem::create_directories(to, ec);
     std::filesystem::copy(from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing,
                           ec);
+}
+
+// The program a desktop entry that the registration wrote starts: the first argument of its Exec
+// line, in the quotes and escapes the registration writes it with. Empty when the entry has none.
+std::filesystem::path RegisteredProgram(const std::filesystem::path& entry)
+{
+    std::ifstream in(entry, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line) && line.rfind("Exec=", 0) != 0) {
+    }
+    if (line.rfind("Exec=", 0) != 0)
+        return {};
+    // The value's backslashes were doubled, then the argument quoted with its quote, backquote,
+    // dollar and backslash escaped and '%' doubled.
+    std::string value;
+    for (size_t i = 5; i < line.size(); ++i) {
+        value += line[i];
+        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '\\')
+            ++i;
+    }
+    if (value.empty() || value[0] != '"')
+        return {};
+    std::string program;
+    for (size_t i = 1; i < value.size(); ++i) {
+        char c = value[i];
+        if (c == '"')
+            return program;
+        if ((c == '\\' || c == '%') && i + 1 < value.size())
+            c = value[++i];
+        program += c;
+    }
+    return {};  // no closing quote
+}
+
+// An entry of the user's own that an earlier run from a build folder wrote for the job's type,
+// for a program that is gone (the checkout moved or deleted), would still stand before the
+// installed entry: it is taken away. One for a program that is there is the user's to keep.
+void RemoveStaleUserRegistration()
+{
+    const std::wstring dataHome = utGetXdgDataHome();
+    if (dataHome.empty())
+        return;
+    const std::filesystem::path entry = utFsPath(dataHome + L"/applications/Zentu.Document.desktop");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(entry, ec))
+        return;
+    const std::filesystem::path program = RegisteredProgram(entry);
+    if (!program.empty() && !std::filesystem::exists(program, ec) && !ec)
+        std::filesystem::remove(entry, ec);
 }
 
 std::wstring ReplaceFirst(std::wstring text, const std::wstring& what, const std::wstring& with)
@@ -377,6 +430,14 @@ bool BramlexStartup::ScanSingleLineFonts()
 
 bool BramlexStartup::RegisterDocumentFileType()
 {
+    // An installed program has the desktop's registration beside its folder: the entry in the
+    // application menu with the job's type, the type and the icons. A registration of the user's
+    // own would take its place, so only a program run where it was built registers itself.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(utFsPath(m_programFolder + kInstalledDesktopEntry), ec)) {
+        RemoveStaleUserRegistration();
+        return true;
+    }
     // A failed registration is not the user's concern at start-up.
     RegisterFileType(L".tsk", L"Zentu.Document", L"Zentu file", m_programFolder + L"Icons/tsk_icon.ico", true);
     return true;

@@ -6,6 +6,7 @@
 
 #include "app/BramlexApp.h"
 #include "app/BramlexTaskPanelGroup.h"
+#include "util/controls/CSkinProgress.h"
 #include "util/utStringTable.h"
 
 BramlexTaskPanel::BramlexTaskPanel(wxWindow* parent)
@@ -17,9 +18,11 @@ BramlexTaskPanel::BramlexTaskPanel(wxWindow* parent)
     SetScrollRate(0, 10);
     Bind(wxEVT_PAINT, &BramlexTaskPanel::OnPaint, this);
     Bind(wxEVT_SIZE, &BramlexTaskPanel::OnSize, this);
-    // Links follow their commands' update rules while the program idles.
+    // Links follow their commands' update rules while the program idles, not while a long
+    // operation lets the window catch up (its commands are refused meanwhile anyway).
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
-        RefreshCommandStates();
+        if (!CSkinProgress::IsPumping())
+            RefreshCommandStates();
         event.Skip();
     });
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {

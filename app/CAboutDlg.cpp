@@ -9,6 +9,7 @@
 
 #include "app/Bramlex3dView.h"
 #include "app/BramlexApp.h"
+#include "app/BramlexBuildInfo.h"
 #include "view3d/windows/b3dGLView.h"
 #include "util/controls/utLanguageBundle.h"
 
@@ -57,8 +58,11 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
 std::wstring CAboutDlg::VersionText(const std::wstring& openGl)
 {
     wchar_t text[128];
-    std::swprintf(text, 128, L"%d.%03d %ls (Build %ls.%ls.%ls)", 1, BramlexApp::VersionNumber, kEdition, L"919",
-                  L"523", L"62");
+    // The version as the program's data folders count it (1.507 for 1.5.7), then the build's own
+    // three numbers.
+    std::swprintf(text, 128, L"%d.%03d %ls (Build %d.%d.%d)", BramlexVersionMajor(),
+                  BramlexVersionMinor() * 100 + BramlexVersionPatch(), kEdition, BramlexVersionMajor(),
+                  BramlexVersionMinor(), BramlexVersionPatch());
     return text + openGl;
 }
 
@@ -96,11 +100,11 @@ void CAboutDlg::FillIn()
     if (wxWindow* version = Control(this, IdVersion))
         version->SetLabel(wxString(VersionText(OpenGlKindText())));
     if (wxWindow* date = Control(this, IdDate))
-        date->SetLabel(BuildDate);
+        date->SetLabel(BramlexBuildDate());
     if (wxWindow* year = Control(this, IdYearFormat)) {
         // The layout's text is data: only its first "%d" is filled in, nothing else is formatted.
         wxString text = year->GetLabel();
-        if (text.Replace("%d", wxString::Format("%d", BuildYear(BuildDate)), false) > 0)
+        if (text.Replace("%d", wxString::Format("%d", BuildYear(BramlexBuildDate())), false) > 0)
             year->SetLabel(text);
     }
     for (int id : {IdTitle, IdHeading})

@@ -14,13 +14,12 @@ public:
     // The control ids of the layout.
     enum : int { IdYearFormat = 1000, IdVersion = 1070, IdDate = 1071, IdTitle = 1072, IdHeading = 1129,
                  IdTagLine = 1130, IdRegistered = 1254, IdLicence = 1718, IdIcon = 2079 };
-    static constexpr const char* BuildDate = "Mar 28 2012";
 
     // Loads the layout and fills it in; IsLoaded() is false when the bundle has no layout.
     explicit CAboutDlg(wxWindow* parent);
     bool IsLoaded() const { return m_loaded; }
 
-    // "1.507   (Build 919.523.62)", with the 3D view's OpenGL kind after it when there is one.
+    // "1.507   (Build 1.5.7)" for version 1.5.7, with the 3D view's OpenGL kind after it when there is one.
     static std::wstring VersionText(const std::wstring& openGl = L"");
     // " (Software OpenGL)" or " (OS OpenGL)" by the 3D view's renderer; empty without a 3D view.
     static std::wstring OpenGlKindText();

@@ -249,6 +249,9 @@ void MainFrame::CreateMenuAndToolbar()
                     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
                         retitle(bar->GetMenu(i));
                     SetMenuBar(bar);
+                    // The menus take their one shape now, before any job, so that no item moves
+                    // under the pointer when the first job opens.
+                    AdaptMenuBar();
                 }
             }
         }
@@ -408,6 +411,37 @@ void MainFrame::FillRecentFilesMenu(wxMenu* menu)
     }
     if (count > 0)
         m_recentMenuItems.push_back(menu->InsertSeparator(at));
+}
+
+void MainFrame::AddSampleFilesMenu(wxMenuBar* bar)
+{
+    // The sample jobs beside the program, under Open in the File menu, as the start-up panel lists
+    // them; without any the submenu says so, so that the menu keeps its shape.
+    wxMenu* file = bar->GetMenuCount() > 0 ? bar->GetMenu(0) : nullptr;
+    if (!file)
+        return;
+    size_t at = 0;
+    for (size_t i = 0; i < file->GetMenuItemCount(); ++i) {
+        auto it = m_menuCommands.find(file->FindItemByPosition(i)->GetId());
+        if (it != m_menuCommands.end() && it->second == CmdOpen)
+            at = i + 1;
+    }
+    auto* samples = new wxMenu;
+    const utFileList& files = GetBramlexApp().GetSampleFiles();
+    for (int i = 0; i < files.GetSize(); ++i) {
+        const utFFL_FileData& sample = files.GetAt(i);
+        const int id = wxWindow::NewControlId();
+        samples->Append(id, wxString(sample.m_title), wxString(sample.m_path));
+        m_menuCommands[id] = sample.m_id;
+    }
+    // An item needs a text of its own: without one the toolkit looks for a stock text of its id.
+    const auto text = [](unsigned id, const char* fallback) {
+        const wxString shown = FrameText(id);
+        return shown.empty() ? wxString(fallback) : shown;
+    };
+    if (files.GetSize() == 0)
+        samples->Append(wxWindow::NewControlId(), text(SamplesNoneText, "(no sample jobs)"))->Enable(false);
+    m_sampleMenu = file->Insert(at, wxWindow::NewControlId(), text(SamplesMenuText, "Open a sample job"), samples);
 }
 
 void MainFrame::FillRecentFilesGroup()
@@ -841,8 +875,6 @@ void MainFrame::AddViewPage(wxWindow* view, const wxString& title, const wxColou
     m_client->AddPage(view, title, true);
     m_client->SetPageToolTip(m_client->GetPageIndex(view), wxString(BramlexFrameLayout::TabTooltip(title.ToStdWstring())));
     UpdateEmptyClient();
-    if (dynamic_cast<vcCadViewWindow*>(view))
-        AdaptMenuBar();
 }
 
 namespace {
@@ -920,8 +952,11 @@ void MainFrame::AdaptMenuBar()
     if (!bar)
         return;  // tried again at the next drawing view
     AddMachinesMenu(bar);
+    AddSampleFilesMenu(bar);
     MenuBarControls controls(bar, m_menuCommands);
-    BramlexMenuTrim::TrimCommandBars(controls);
+    BramlexMenuTrim::TrimCommandBars(controls, BramlexMenuTrim::WebCommandsWithoutAddress([](const wchar_t* setting) {
+                                         return utGetProfileString(L"Settings", setting, L"");
+                                     }));
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
         TidySeparators(bar->GetMenu(i));
     bar->Refresh();

@@ -43,6 +43,9 @@ public:
     static constexpr int WidthString = 406;
     static constexpr int ToolpathPaneTitle = 4003;
     static constexpr int EmptyClientPicture = 224;
+    // The File menu's submenu of the sample jobs: its caption, and its one line without samples.
+    static constexpr unsigned SamplesMenuText = 830;
+    static constexpr unsigned SamplesNoneText = 831;
     static constexpr int MenuResource = 128;
     static constexpr int ToolbarResource = 128;
     static constexpr int ToolbarBitmap = 161;
@@ -239,6 +242,8 @@ private:
     wxWindow* MakeCollapsedStrip(int pane);
     void FillRecentFilesGroup();
     void FillRecentFilesMenu(wxMenu* fileMenu);
+    // The File menu's submenu of the sample jobs, under Open.
+    void AddSampleFilesMenu(wxMenuBar* bar);
     void FillSampleFilesGroup();
     void OnToolboxCommand(BramlexAppToolbox* toolbox, int id);
     void OnClose(wxCloseEvent& event);
@@ -259,6 +264,7 @@ private:
     std::map<int, int> m_menuCommands;  // menu item id -> command id
     std::vector<wxMenuItem*> m_recentMenuItems;  // the File menu's recent jobs and their separator
     std::vector<int> m_recentMenuIds;
+    wxMenuItem* m_sampleMenu = nullptr;  // the File menu's sample jobs
     wxBitmap m_clientPicture;
     BramlexAppToolbox* m_startupToolbox = nullptr;
     BramlexAppToolbox* m_drawingToolbox = nullptr;

@@ -284,9 +284,18 @@ void MainFrame::AddHelpCommands()
     };
     for (int id : {cmd::HelpIndex, cmd::HelpUsing, cmd::UserManual, cmd::WhatsNew, cmd::PostProcessorGuide})
         m_commands.Add(id, manual);
-    m_commands.Add(cmd::SupportPage, [](int) { OpenWebPage(BramlexFrameLayout::SupportPageSetting); });
-    m_commands.Add(cmd::Forum, [](int) { OpenWebPage(BramlexFrameLayout::ForumPageSetting); });
-    m_commands.Add(cmd::Tutorials, [](int) { OpenWebPage(BramlexFrameLayout::TutorialsPageSetting); });
+    // A web page is offered only with an address kept in the settings (the menu leaves the others
+    // out when it is made).
+    for (const auto& page : {std::pair{cmd::SupportPage, BramlexFrameLayout::SupportPageSetting},
+                             std::pair{cmd::Forum, BramlexFrameLayout::ForumPageSetting},
+                             std::pair{cmd::Tutorials, BramlexFrameLayout::TutorialsPageSetting}}) {
+        const wchar_t* setting = page.second;
+        m_commands.Add(
+            page.first, [setting](int) { OpenWebPage(setting); },
+            [setting](int) {
+                return utGetProfileString(L"Settings", setting, L"").find_first_not_of(L" \t") != std::wstring::npos;
+            });
+    }
     m_commands.Add(cmd::OpenDataFolder, [](int) {
         const std::wstring folder = utGetAppDataFolder();
         if (utHyperLink::OpenLink(folder) <= 32)

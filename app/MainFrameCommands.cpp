@@ -571,9 +571,17 @@ bool MainFrame::NewJob()
     return true;
 }
 
-std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const std::wstring& proposed,
+std::wstring MainFrame::AskFileName(bool save, const std::wstring& filter, const std::wstring& proposedName,
                                     const std::wstring& extension, const std::wstring& title)
 {
+    // A file saved for the open job (its G-code, a picture of it) is proposed in the job's
+    // folder; the chooser would otherwise open wherever the last chooser was left.
+    std::wstring proposed = proposedName;
+    if (save && !proposed.empty() && wxFileName(wxString(proposed)).GetPath().empty())
+        if (const BramlexCadDoc* doc = GetActiveCadDoc(); doc && !doc->GetPathName().empty())
+            proposed = wxFileName(wxFileName(wxString(doc->GetPathName())).GetPath(), wxString(proposed))
+                           .GetFullPath()
+                           .ToStdWstring();
     // GTK selects the proposed name without its extension: "sign1.tsk" typed over it leaves
     // "sign1.tsk.tsk" in the field, which is saved with the extension once (the job's title, the
     // recent list and the file on disk then agree).

@@ -1,8 +1,12 @@
 #include <wx/app.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/BramlexApp.h"
+#include "app/BramlexCommandLine.h"
 #include "app/BramlexGuiApp.h"
 #include "app/BramlexStatics.h"
 #include "util/utCrashDump.h"
@@ -11,6 +15,14 @@ wxIMPLEMENT_APP_NO_MAIN(BramlexGuiApp);
 
 int main(int argc, char** argv)
 {
+    // --help, --version and an unknown option are answered before the toolkit looks for a
+    // display: they work in a terminal without one.
+    const BramlexCommandLineAnswer answer =
+        BramlexCheckCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), argc > 0 ? argv[0] : "zentu");
+    if (answer.action != BramlexCommandLineAnswer::Run) {
+        std::fputs(answer.text.c_str(), answer.action == BramlexCommandLineAnswer::Error ? stderr : stdout);
+        return answer.exitStatus;
+    }
     BramlexConstructStatics();
     // Only the program itself reports its crashes: tests and tools linking the library keep the
     // default signal handling (and the sanitizers' reports).

@@ -10,6 +10,7 @@
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "tools/mcTool.h"
+#include "tools/mcToolType.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utParameter.h"
@@ -33,11 +34,13 @@ BramlexInfoArea::Toolpath uiToolpathInfoTaskPanelPaintManager::Describe(mcToolpa
     info.name = toolpath.GetName();
     if (const mcTool* tool = toolpath.GetTool()) {
         const mcToolData& data = tool->GetToolData();
-        if (const char* name = data.GetName())
-            info.toolName = wxString::FromUTF8(name).ToStdWstring();
+        // Tool names are kept in the Windows code page ("V-Bit 60°"): the tool decodes its own.
+        info.toolName = tool->GetName();
         info.toolNumber = data.GetToolNumber();
-        info.feedRate = data.GetFeedRate();
         info.plungeRate = data.GetPlungeRate();
+        // A drill only plunges: its G-code feeds at the plunge rate, and it has no feed rate of
+        // its own to show.
+        info.feedRate = tool->GetKind() == mcToolDrill ? data.GetPlungeRate() : data.GetFeedRate();
         info.rateUnits = data.GetRateUnitsLabel();
         info.spindleSpeed = data.GetSpindleSpeed();
     }

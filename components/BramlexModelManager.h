@@ -119,6 +119,9 @@ public:
     // composite's heights off every cell, overCompositeOnly keeps only the cells where the composite
     // has heights; without a composite the material is taken as it is. None without a simulation.
     std::unique_ptr<cmMeshModel> MakeSimulationComponentModel(bool lessComposite, bool overCompositeOnly) const;
+    // A copy of the simulated block's cells over the job's material, with the material's origin
+    // and size (the block itself reaches past the material); the whole block without a job.
+    std::unique_ptr<cmMeshModel> MaterialCellsOfSimulation() const;
     // The named components alone rendered into the working relief, as a copy of it (the composite
     // is rebuilt as it was afterwards); none when nothing could be rendered. Unknown ids are skipped.
     std::unique_ptr<cmMeshModel> RenderComponentsAlone(const std::vector<GUID>& ids);

@@ -3,6 +3,7 @@
 // drawing in step through the host, records its undo states through it, and ends with one rebuild
 // of the composite.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "components/BramlexModelManager.h"
@@ -558,12 +559,48 @@ std::unique_ptr<cmMeshModel> BramlexModelManager::RenderComponentsAlone(const st
     return model;
 }
 
+std::unique_ptr<cmMeshModel> BramlexModelManager::MaterialCellsOfSimulation() const
+{
+    // The simulated block reaches a few cells past the material on every side, so that a tool
+    // cutting at the material's edge cuts into it; a component of the material takes only the
+    // cells over the material, and has the material's size.
+    geBox3 material;
+    int columns = 0, rows = 0;
+    if (m_roles.job)
+        m_roles.job->GetSimulationGrid(material, columns, rows, nullptr);
+    const cmMeshModel& block = *m_simulation;
+    if (material.IsEmpty() || !(block.m_cellWidth > 0) || !(block.m_cellHeight > 0))
+        return block.Clone(true);
+    const auto cell = [](double at, double origin, double size, int count) {
+        return std::clamp(static_cast<int>(std::lround((at - origin) / size)), 0, count);
+    };
+    const int first = cell(material.minX, block.m_originX, block.m_cellWidth, block.m_columns);
+    const int end = cell(material.maxX, block.m_originX, block.m_cellWidth, block.m_columns);
+    const int bottom = cell(material.minY, block.m_originY, block.m_cellHeight, block.m_rows);
+    const int top = cell(material.maxY, block.m_originY, block.m_cellHeight, block.m_rows);
+    if (end <= first || top <= bottom)
+        return block.Clone(true);
+    std::unique_ptr<cmMeshModel> cells =
+        block.CreateNew(end - first, top - bottom, static_cast<float>(material.GetWidth()),
+                        static_cast<float>(material.GetHeight()));
+    if (!cells || !cells->GetValues() || !block.GetValues())
+        return nullptr;
+    for (int row = bottom; row < top; ++row)
+        std::copy_n(block.GetValues() + static_cast<size_t>(row) * block.m_columns + first, end - first,
+                    cells->GetValues() + static_cast<size_t>(row - bottom) * cells->m_columns);
+    cells->m_originX = static_cast<float>(material.minX);
+    cells->m_originY = static_cast<float>(material.minY);
+    cells->m_originZ = block.m_originZ;
+    cells->InvalidateHeightRange();
+    return cells;
+}
+
 std::unique_ptr<cmMeshModel> BramlexModelManager::MakeSimulationComponentModel(bool lessComposite,
                                                                               bool overCompositeOnly) const
 {
     if (!m_simulation)
         return nullptr;
-    std::unique_ptr<cmMeshModel> copy = m_simulation->Clone(true);
+    std::unique_ptr<cmMeshModel> copy = MaterialCellsOfSimulation();
     if (!copy)
         return nullptr;
     // The component is the material as cut, standing on its underside: its heights measure up

@@ -582,6 +582,9 @@ void cmObjectNode::Serialize(CArchive& ar)
     ar >> m_placeholder >> m_combineMode;
     m_transform.Serialize(ar);
     m_inverse.Serialize(ar);
+    // Points in node coordinates go nowhere through these, so a damaged pair cannot move them.
+    if (!TakeStoredTransform())
+        throw CArchiveException(CArchiveException::genericException, "node transform that cannot be inverted");
     {
         // The parent arrives as a reference; a group read that way holds nothing.
         const int depth = GetReadingParentReference();
@@ -621,22 +624,22 @@ void cmObjectNode::Serialize(CArchive& ar)
         ar >> m_tiltOn >> m_tiltAngle;
         m_tiltStart.Serialize(ar);
         m_tiltEnd.Serialize(ar);
+        // The points stay in node coordinates as stored; only the planes are built from them.
         if (m_tiltOn && !m_tiltStart.IsUnset() && !m_tiltEnd.IsUnset() && m_tiltAngle != 0.0) {
-            const gePoint2 start = m_transform.TransformXY(m_tiltStart), end = m_transform.TransformXY(m_tiltEnd);
             double angle = m_tiltAngle;
             if (version < 9) {
                 // Older files kept the slope in node units.
-                const double f = GetTiltScaleFactor(start, end);
+                const double f =
+                    GetTiltScaleFactor(m_transform.TransformXY(m_tiltStart), m_transform.TransformXY(m_tiltEnd));
                 angle = std::atan(std::tan(angle * std::numbers::pi / 180.0) / f) * 180.0 / std::numbers::pi;
             }
-            cmObjectNodeProperties::SetTilt(start, end, angle);
+            TakeStoredTilt(angle);
         }
         ar >> m_fadeOn >> m_fadeAmount;
         m_fadeStart.Serialize(ar);
         m_fadeEnd.Serialize(ar);
         if (m_fadeOn && !m_fadeStart.IsUnset() && !m_fadeEnd.IsUnset())
-            cmObjectNodeProperties::SetFade(m_transform.TransformXY(m_fadeStart), m_transform.TransformXY(m_fadeEnd),
-                                            m_fadeAmount);
+            TakeStoredFade(m_fadeAmount);
     }
     if (version > 5)
         ar >> m_name;

@@ -17,6 +17,32 @@ bool PointsUsable(const gePoint2& a, const gePoint2& b)
     return !a.IsUnset() && !b.IsUnset() && !gePoint2::IsNear(a, b, kPointTolerance);
 }
 
+// A set point with finite coordinates.
+bool IsFinite(const gePoint2& p)
+{
+    return !p.IsUnset() && std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// Whether inverse undoes transform: their product is the identity but for the rounding its entries
+// can carry (relative to the sizes of the terms that make each one).
+bool Undoes(const geMatrix3& transform, const geMatrix3& inverse)
+{
+    constexpr double kRelativeTolerance = 1e-9;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double sum = 0.0, size = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                sum += transform[i][k] * inverse[k][j];
+                size += std::fabs(transform[i][k] * inverse[k][j]);
+            }
+            const double error = std::fabs(sum - (i == j ? 1.0 : 0.0));
+            // Also false for a non-finite entry.
+            if (!(error <= kRelativeTolerance * std::max(size, 1.0)))
+                return false;
+        }
+    return true;
+}
+
 // A plane through (start, z0) that changes by rise from start to end and is level across the
 // direction; none for coincident points.
 std::unique_ptr<gePlane> MakeSlopePlane(const gePoint2& s, const gePoint2& e, double z0, double rise)
@@ -196,6 +222,37 @@ bool cmObjectNodeProperties::SetFade(const gePoint2& start, const gePoint2& end,
     return true;
 }
 
+bool cmObjectNodeProperties::TakeStoredTransform()
+{
+    geMatrix3 inverse;
+    if (!m_transform.Inverse(inverse))
+        return false;
+    // Entries so large that the product overflows count as no inverse.
+    if (!Undoes(m_transform, inverse))
+        return false;
+    if (!Undoes(m_transform, m_inverse))
+        m_inverse = inverse;
+    return true;
+}
+
+bool cmObjectNodeProperties::TakeStoredTilt(double angle)
+{
+    if (!IsFinite(m_tiltStart) || !IsFinite(m_tiltEnd) || !PointsUsable(m_transform.TransformXY(m_tiltStart), m_transform.TransformXY(m_tiltEnd)))
+        return false;
+    m_tiltAngle = std::clamp(angle, -80.0, 80.0);
+    RebuildTiltPlane();
+    return true;
+}
+
+bool cmObjectNodeProperties::TakeStoredFade(double amount)
+{
+    if (!IsFinite(m_fadeStart) || !IsFinite(m_fadeEnd) || !PointsUsable(m_transform.TransformXY(m_fadeStart), m_transform.TransformXY(m_fadeEnd)))
+        return false;
+    m_fadeAmount = std::clamp(amount, 0.0, 1.0);
+    RebuildFadePlane();
+    return true;
+}
+
 void cmObjectNodeProperties::RebuildTiltPlane()
 {
     m_tiltPlane.reset();
@@ -324,7 +381,8 @@ int cmObjectNodeProperties::ReadTagged(tfStreamIO* s)
                     ReadPoint(s, m_fadeStart) && ReadPoint(s, m_fadeEnd) && cmReadTaggedMatrix(s, m_transform) &&
                     cmReadTaggedMatrix(s, m_inverse) && ReadBox(s, m_localExtents) && ReadBox(s, m_bounds) &&
                     cmReadTaggedGuid(s, m_parentGuid) && cmReadTaggedGuid(s, m_previewGuid) && ReadBool(s, hasParameters);
-    if (!ok)
+    // A transform that cannot be inverted is damage, as a short read is.
+    if (!ok || !TakeStoredTransform())
         return tfResultReadFailed;
     m_combineMode = static_cast<int32_t>(combine);
     m_colourMode = static_cast<int32_t>(colourMode);

@@ -121,6 +121,15 @@ protected:
     // The planes from the stored node-coordinate points and values.
     void RebuildTiltPlane();
     void RebuildFadePlane();
+    // A transform and inverse just read from a file: false when the transform holds a non-finite
+    // value or cannot be inverted. A stored inverse that does not undo the transform is replaced
+    // by the transform's own; one that does is kept as stored.
+    bool TakeStoredTransform();
+    // The tilt and fade of points read in node coordinates, kept as read: the angle (clamped to
+    // +-80 degrees) or amount (clamped to [0, 1]) is set and the plane built. False, with nothing
+    // changed, when the points are unset or coincide in parent coordinates.
+    bool TakeStoredTilt(double angle);
+    bool TakeStoredFade(double amount);
 
     GUID m_guid;
     std::wstring m_name;

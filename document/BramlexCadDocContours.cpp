@@ -21,6 +21,7 @@
 namespace {
 constexpr unsigned IdsNoVectorsSelected = 102;
 constexpr unsigned IdsOnlyOpenVectors = 820;
+constexpr unsigned IdsOnlyOneOpenVector = 829;  // the same for a single vector
 constexpr unsigned StyleOkCancel = MB_USERICON | MB_OKCANCEL;
 
 template <typename... Args>
@@ -124,7 +125,8 @@ vdContourGroup* BramlexCadDoc::ContoursFromEntityGroup(const veEntityGroup* enti
         return gathered.contours.release();
     // Everything that was selected was dropped as open: say so rather than that nothing is selected.
     if (left == 0 && warn) {
-        const std::wstring text = open > 0 ? FormatCountsText(IdsOnlyOpenVectors, "%d", open) : std::wstring();
+        const std::wstring text = open > 0 ? FormatCountsText(open == 1 ? IdsOnlyOneOpenVector : IdsOnlyOpenVectors, "%d", open)
+                                            : std::wstring();
         if (text.empty())
             utMessageBoxId(IdsNoVectorsSelected, StyleNotice);
         else

@@ -252,12 +252,8 @@ bool BramlexCadDoc::CanGroup() const
 
 bool BramlexCadDoc::CanUngroup() const
 {
-    if (!IsToolActive(L"vcSelectTool"))
-        return false;
-    for (const vcCadObject* object : m_selection)
-        if (dynamic_cast<const vcCadObjectGroup*>(object) || IsComponentObject(object))
-            return true;
-    return false;
+    // Asked on every idle pass: the selection counts its groups and components as it changes.
+    return IsToolActive(L"vcSelectTool") && m_selection.HasGroupsOrComponents();
 }
 
 void BramlexCadDoc::OnGroup()

@@ -314,13 +314,23 @@ bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, b
     const bool masked = image.HasMask();
     const unsigned char mr = masked ? image.GetMaskRed() : 0, mg = masked ? image.GetMaskGreen() : 0,
                         mb = masked ? image.GetMaskBlue() : 0;
+    // A see-through pixel (masked, or less than half covered) stays see-through: it takes a colour
+    // no other pixel has, which the picture names as its transparent colour. Partly covered
+    // pixels are laid over white.
+    std::vector<bool> clear;
+    std::vector<bool> used;
+    if (masked || alpha) {
+        clear.assign(static_cast<std::size_t>(width) * height, false);
+        used.assign(std::size_t{1} << 24, false);
+    }
     for (int y = 0; y < height; ++y) {
         // The toolkit counts rows from the top, the picture from the bottom.
         uint8_t* row = decoded.GetRow(height - 1 - y);
         for (int x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * width + x;
             int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
-            if (masked && r == mr && g == mg && b == mb) {
+            if ((masked && r == mr && g == mg && b == mb) || (alpha && alpha[i] < 128)) {
+                clear[i] = true;
                 r = g = b = 255;
             } else if (alpha) {
                 const int a = alpha[i];
@@ -328,10 +338,30 @@ bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, b
                 g = (g * a + 255 * (255 - a) + 127) / 255;
                 b = (b * a + 255 * (255 - a) + 127) / 255;
             }
+            if (!used.empty() && !clear[i])
+                used[static_cast<std::size_t>(r) | static_cast<std::size_t>(g) << 8 | static_cast<std::size_t>(b) << 16] =
+                    true;
             row[3 * x] = static_cast<uint8_t>(b);
             row[3 * x + 1] = static_cast<uint8_t>(g);
             row[3 * x + 2] = static_cast<uint8_t>(r);
         }
+    }
+    if (std::find(clear.begin(), clear.end(), true) != clear.end()) {
+        // Magenta, or the first colour after it that the picture does not use.
+        uint32_t key = 0xFF00FF;
+        while (used[key])
+            key = (key + 1) & 0xFFFFFF;
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = decoded.GetRow(height - 1 - y);
+            for (int x = 0; x < width; ++x)
+                if (clear[static_cast<std::size_t>(y) * width + x]) {
+                    row[3 * x] = static_cast<uint8_t>(key >> 16);
+                    row[3 * x + 1] = static_cast<uint8_t>(key >> 8);
+                    row[3 * x + 2] = static_cast<uint8_t>(key);
+                }
+        }
+        decoded.SetTransparentColour(key);
+        decoded.SetTransparentIndex(0);
     }
     bcdPictureResolution found;
     if (!ExactResolution(data, size, found)) {

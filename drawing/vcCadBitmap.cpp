@@ -43,15 +43,48 @@ const wchar_t* CompressionText(int code)
 
 // A 24-bit picture brought to 256 colours: the palette from the octree quantizer, the pixels by
 // error diffusion.
+// A picture with a transparent colour keeps its see-through pixels as a palette entry of their
+// own, the picture's transparent index, so that they stay see-through when stored and read back.
 bool ReduceTo256Colours(utImage& picture)
 {
+    std::vector<bool> clear;
+    const uint32_t key = picture.GetTransparentColour();
+    if (picture.GetTransparentIndex() >= 0) {
+        clear.assign(static_cast<size_t>(picture.GetWidth()) * picture.GetHeight(), false);
+        // The see-through pixels count as white for the palette and the error diffusion, as a
+        // picture without transparency shows them.
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                if (picture.IsTransparent(x, y)) {
+                    clear[static_cast<size_t>(y) * picture.GetWidth() + x] = true;
+                    picture.SetPixelColour(x, y, 0xFFFFFF);
+                }
+        picture.SetTransparentIndex(-1);
+    }
     std::vector<uint8_t> bmp;
     if (!picture.EncodeBmp(bmp))
         return false;
-    utCQuantizer quantizer(256, 8);
+    utCQuantizer quantizer(clear.empty() ? 256 : 255, 8);
     if (!quantizer.ProcessImage(bmp.data() + 14, bmp.size() - 14))
         return false;
-    return picture.ReduceToPalette(quantizer.GetColorTable());
+    if (!picture.ReduceToPalette(quantizer.GetColorTable()))
+        return false;
+    if (clear.empty())
+        return true;
+    std::vector<uint8_t> palette = picture.GetPalette();
+    const int index = picture.GetPaletteSize();
+    if (index >= 256)
+        return true;  // no entry left: the picture shows as without transparency
+    palette.insert(palette.end(), {static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 8),
+                                   static_cast<uint8_t>(key), 0});
+    if (!picture.SetPalette(palette.data(), index + 1))
+        return false;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            if (clear[static_cast<size_t>(y) * picture.GetWidth() + x])
+                picture.SetPixelIndex(x, y, static_cast<uint8_t>(index));
+    picture.SetTransparentIndex(index);
+    return true;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcDrawingForm.h"
-#include "forms/CircleShapes.h"
+#include "drawing/CircleShapes.h"
 
 IMPLEMENT_DYNAMIC(vcDrawCircleTool, vcDrawEllipseTool)
 

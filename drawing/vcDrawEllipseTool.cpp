@@ -5,7 +5,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcDrawingForm.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 
 IMPLEMENT_DYNAMIC(vcDrawEllipseTool, vcDrawTool)
 

@@ -3,7 +3,7 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcDrawingForm.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 
 IMPLEMENT_DYNAMIC(vcDrawRectangleTool, vcDrawTool)
 

@@ -47,14 +47,85 @@ void vcSelectionList::SendChanged()
     ForEachMonitor([](vcSelectionMonitor* m) { m->SelectionChanged(); });
 }
 
+bool vcSelectionList::IsGroupOrComponent(const vcCadObject* object)
+{
+    return dynamic_cast<const vcCadObjectGroup*>(object) || IsComponentObject(object);
+}
+
+void vcSelectionList::IndexAdded(Position position, bool atHead)
+{
+    auto [it, added] = m_index.try_emplace(*position, IndexEntry{position, 0});
+    if (!added && atHead)
+        it->second.first = position;
+    ++it->second.count;
+    ++m_indexed;
+    if (IsGroupOrComponent(*position))
+        ++m_groupPlaces;
+}
+
+// Before the place is erased from the list.
+void vcSelectionList::IndexRemoving(Position position)
+{
+    auto it = m_index.find(*position);
+    if (it == m_index.end())
+        return;  // out of step: SyncIndex builds it again
+    --m_indexed;
+    if (IsGroupOrComponent(*position))
+        --m_groupPlaces;
+    if (--it->second.count == 0)
+        m_index.erase(it);
+    else if (it->second.first == position)
+        it->second.first = std::find(std::next(position), m_objects.end(), *position);
+}
+
+void vcSelectionList::ForgetIndex()
+{
+    m_index.clear();
+    m_indexed = 0;
+    m_groupPlaces = 0;
+}
+
+void vcSelectionList::SyncIndex() const
+{
+    if (m_indexed == m_objects.size() && m_index.size() <= m_indexed)
+        return;
+    auto* self = const_cast<vcSelectionList*>(this);
+    self->ForgetIndex();
+    for (auto it = self->m_objects.begin(); it != self->m_objects.end(); ++it)
+        self->IndexAdded(it, false);
+}
+
+vcSelectionList::Position vcSelectionList::Find(const vcCadObject* object)
+{
+    SyncIndex();
+    auto it = m_index.find(object);
+    return it == m_index.end() ? m_objects.end() : it->second.first;
+}
+
+bool vcSelectionList::Contains(const vcCadObject* object) const
+{
+    SyncIndex();
+    return m_index.count(object) > 0;
+}
+
+bool vcSelectionList::HasGroupsOrComponents() const
+{
+    SyncIndex();
+    return m_groupPlaces > 0;
+}
+
 bool vcSelectionList::Add(vcCadObject* object, bool atTail, bool quiet)
 {
     if (!object || !MonitorsAccept(object))
         return false;
-    if (atTail)
+    SyncIndex();
+    if (atTail) {
         m_objects.push_back(object);
-    else
+        IndexAdded(std::prev(m_objects.end()), false);
+    } else {
         m_objects.push_front(object);
+        IndexAdded(m_objects.begin(), true);
+    }
     object->SetSelected(true);
     m_bounds.Reset();
     ForEachMonitor([object](vcSelectionMonitor* m) { m->ObjectAdded(object); });
@@ -67,12 +138,14 @@ bool vcSelectionList::AddList(vcCadObjectList* other, bool take)
 {
     if (!other || other == this)
         return false;
+    SyncIndex();
     for (vcCadObject* object : other->ToVector()) {
         if (take)
             other->RemoveAt(other->Find(object));
         if (!MonitorsAccept(object))
             continue;
         m_objects.push_back(object);
+        IndexAdded(std::prev(m_objects.end()), false);
         object->SetSelected(true);
         ForEachMonitor([object](vcSelectionMonitor* m) { m->ObjectAdded(object); });
     }
@@ -89,6 +162,7 @@ bool vcSelectionList::Remove(vcCadObject* object, bool quiet)
     auto it = Find(object);
     if (it == m_objects.end())
         return false;
+    IndexRemoving(it);
     m_objects.erase(it);
     m_bounds.Reset();
     ForEachMonitor([object](vcSelectionMonitor* m) { m->ObjectRemoved(object); });
@@ -102,6 +176,8 @@ void vcSelectionList::RemoveAt(Position position)
     if (position == m_objects.end())
         return;
     vcCadObject* object = *position;
+    SyncIndex();
+    IndexRemoving(position);
     m_objects.erase(position);
     object->SetSelected(false);
     m_bounds.Reset();
@@ -131,6 +207,7 @@ template <typename Pred>
 int vcSelectionList::RemoveWhere(Pred pred)
 {
     int removed = 0;
+    SyncIndex();
     for (auto it = m_objects.begin(); it != m_objects.end();) {
         vcCadObject* object = *it;
         if (!pred(object)) {
@@ -139,6 +216,7 @@ int vcSelectionList::RemoveWhere(Pred pred)
         }
         object->SetSelected(false);
         ForEachMonitor([object](vcSelectionMonitor* m) { m->ObjectRemoved(object); });
+        IndexRemoving(it);
         it = m_objects.erase(it);
         ++removed;
     }
@@ -176,6 +254,7 @@ void vcSelectionList::Clear()
 void vcSelectionList::ClearWithoutDeselecting()
 {
     m_objects.clear();
+    ForgetIndex();
     m_bounds.Reset();
     ForEachMonitor([](vcSelectionMonitor* m) { m->SelectionCleared(); });
     SendChanged();

@@ -1,10 +1,14 @@
 // The objects the user has selected, in the order they were selected. The selection never owns its
 // objects and keeps each one's selected bit in step with membership; every change is told to the
 // monitors, and each SelectionChanged raises the change counter tools compare against.
+// An index beside the list finds an object's place at once, so adding or taking out k objects
+// costs O(k) however large the selection; it also counts the groups and components selected.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 
 #include "drawing/vcCadObjectList.h"
 #include "geometry/geBox2.h"
@@ -50,6 +54,13 @@ public:
     void Clear();
     // As Clear, leaving the objects' selected bits alone.
     void ClearWithoutDeselecting();
+
+    // The object's first place in the list, or end(); whether it is in the list. Both at once.
+    Position Find(const vcCadObject* object);
+    bool Contains(const vcCadObject* object) const;
+    // Whether a group or a component is selected (what Ungroup takes apart). At once.
+    bool HasGroupsOrComponents() const;
+    static bool IsGroupOrComponent(const vcCadObject* object);
 
     geBox2 GetBounds();
     // Forgets the cached bounds (after the selected objects were edited in place).
@@ -108,6 +119,21 @@ private:
     template <typename Fn>
     void ForEachMonitor(Fn fn);
 
+    // The index: each object's first place and how often it is in the list (the list lets an
+    // object in twice). Kept in step by every change made here; the base list's own changes
+    // (RemoveAll, reading) are caught by the count and the index is built again.
+    struct IndexEntry {
+        Position first;
+        int count = 0;
+    };
+    void IndexAdded(Position position, bool atHead);
+    void IndexRemoving(Position position);
+    void ForgetIndex();
+    void SyncIndex() const;
+
+    mutable std::unordered_map<const vcCadObject*, IndexEntry> m_index;
+    mutable std::size_t m_indexed = 0;  // places indexed
+    mutable int m_groupPlaces = 0;      // places that hold a group or a component
     geBox2 m_bounds;
     std::list<vcSelectionMonitor*> m_monitors;
     int32_t m_changeCounter = 0;

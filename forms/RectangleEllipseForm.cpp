@@ -8,7 +8,7 @@
 #include "drawing/vcCadObject.h"
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcCadContour.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 #include "forms/uiFormShell.h"
 #include "geometry/vdContour.h"
 

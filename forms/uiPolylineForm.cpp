@@ -6,7 +6,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcDrawPolylineTool.h"
-#include "forms/CircleShapes.h"
+#include "drawing/CircleShapes.h"
 #include "forms/uiFormShell.h"
 #include "util/utNumberFormat.h"
 

@@ -1,7 +1,9 @@
 // Replays, for every fuzz target, the seeds its writers make now and every input kept in
 // fuzz/regressions/<target>/ (inputs that once crashed or hung a reader). Run by CTest in every
 // build, so those faults stay mended without a fuzzing compiler. Each input must end within a time
-// limit and leave no file behind in the temporary folder (nor in the program's private one).
+// limit (a tighter one when its target sets one), take no more than a bounded amount of memory
+// beyond what the replay held before it, and leave no file behind in the temporary folder (nor in
+// the program's private one).
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -23,24 +25,54 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int kInputLimitSeconds = 60;
+// How much more resident memory than at its start one input may take.
+constexpr long kMemoryGrowthMegabytes = 256;
 
-// The input being replayed, for the watchdog that ends the replay when one runs too long.
+// The input being replayed, for the watchdog that ends the replay when one runs too long or takes
+// too much memory.
 std::mutex g_lock;
 std::string g_current;
 std::chrono::steady_clock::time_point g_started;
+long g_startMemory = 0;
 std::atomic<bool> g_busy{false};
+
+long ResidentMegabytes()
+{
+    std::ifstream in("/proc/self/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+[[noreturn]] void Fail(const char* why)
+{
+    std::fprintf(stderr, "%s: %s\n", g_current.c_str(), why);
+    std::fflush(stderr);
+    _exit(1);
+}
 
 void Watchdog()
 {
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!g_busy)
             continue;
+        const long memory = ResidentMegabytes();
         std::lock_guard guard(g_lock);
-        if (g_busy && std::chrono::steady_clock::now() - g_started > std::chrono::seconds(kInputLimitSeconds)) {
-            std::fprintf(stderr, "%s: still running after %d seconds (a hang)\n", g_current.c_str(), kInputLimitSeconds);
-            std::fflush(stderr);
-            _exit(1);
+        if (!g_busy)
+            continue;
+        // A target that bounds its own work has said how long that may take.
+        const int own = fzGetInputTimeLimit();
+        const int limit = own > 0 ? own : kInputLimitSeconds;
+        if (std::chrono::steady_clock::now() - g_started > std::chrono::seconds(limit)) {
+            const std::string why = "still running after " + std::to_string(limit) + " seconds (" +
+                                    (own > 0 ? "past the limits it sets itself" : "a hang") + ")";
+            Fail(why.c_str());
+        }
+        if (memory - g_startMemory > kMemoryGrowthMegabytes) {
+            const std::string why = "took " + std::to_string(memory - g_startMemory) +
+                                    " MB more memory than it began with";
+            Fail(why.c_str());
         }
     }
 }
@@ -69,6 +101,8 @@ bool Replay(const fzTarget& target, const std::string& name, const fzBytes& byte
         std::lock_guard guard(g_lock);
         g_current = std::string(target.name) + ": " + name;
         g_started = std::chrono::steady_clock::now();
+        g_startMemory = ResidentMegabytes();
+        fzSetInputTimeLimit(0);
         g_busy = true;
     }
     target.input(bytes.data(), bytes.size());

@@ -1,5 +1,6 @@
 #include "fuzz/fzTarget.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,20 @@ bool fzRegister(const fzTarget& target)
 {
     fzTargets().push_back(target);
     return true;
+}
+
+namespace {
+std::atomic<int> g_inputTimeLimit{0};
+}  // namespace
+
+void fzSetInputTimeLimit(int seconds)
+{
+    g_inputTimeLimit = seconds;
+}
+
+int fzGetInputTimeLimit()
+{
+    return g_inputTimeLimit;
 }
 
 namespace {

@@ -26,6 +26,13 @@ bool fzRegister(const fzTarget& target);
 #define FZ_TARGET(name, input, seeds) \
     static const bool fz_registered_##name = fzRegister({#name, input, seeds})
 
+// A tighter time limit, in seconds, for the input being replayed: a target whose reader bounds its
+// own work (the PostScript import stops its converter at limits of its own) says how long that may
+// take, and the replay fails the input past it. The replay clears it before each input; a fuzzer
+// has a time limit of its own and does not read it.
+void fzSetInputTimeLimit(int seconds);
+int fzGetInputTimeLimit();
+
 // A private scratch file for readers that only take a path: the bytes are written there and the
 // path answered. Removed when the next input comes or at exit.
 std::wstring fzScratchFile(const uint8_t* data, size_t size);

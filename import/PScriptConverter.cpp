@@ -18,6 +18,8 @@
 
 namespace {
 constexpr int kPollMs = 100;
+// How much of one output line the details keep.
+constexpr size_t kDetailLineLength = 200;
 
 // The children get a small environment of ours: nothing of the caller's (GS_OPTIONS, GS_LIB, a
 // changed PATH) can change what they run or read, and their own temporary files go into the
@@ -33,23 +35,30 @@ std::vector<std::string> ChildEnvironment(const std::string& temp)
     return env;
 }
 
-// What the children have written into a folder so far: the sizes and times of its files. Any
-// change counts as output.
-uint64_t FolderActivity(const std::string& folder)
+// What the children have written into a folder so far: a digest of the names, sizes and times of
+// its files (any change counts as output) and their size in all.
+struct FolderState {
+    uint64_t digest = 0;
+    uint64_t bytes = 0;
+};
+
+FolderState ReadFolder(const std::string& folder)
 {
+    FolderState state;
     if (folder.empty())
-        return 0;
-    uint64_t sum = 0;
+        return state;
     std::error_code ec;
     for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code fileError;
         const auto size = it->is_regular_file(fileError) ? it->file_size(fileError) : 0;
         const auto time = it->last_write_time(fileError).time_since_epoch().count();
-        if (!fileError)
-            sum = sum * 31 + size + static_cast<uint64_t>(time);
-        sum = sum * 31 + std::hash<std::string>()(it->path().filename().string());
+        if (!fileError) {
+            state.digest = state.digest * 31 + size + static_cast<uint64_t>(time);
+            state.bytes += size;
+        }
+        state.digest = state.digest * 31 + std::hash<std::string>()(it->path().filename().string());
     }
-    return sum;
+    return state;
 }
 
 std::string JoinCommand(const std::vector<std::string>& command)
@@ -148,6 +157,11 @@ PScriptConverter::PScriptConverter(std::function<bool()> keepGoing) : m_keepGoin
 {
     const int seconds = utGetProfileInt(SettingsSection, IdleEntry, DefaultIdleSeconds);
     m_idleLimitMs = std::clamp(seconds, 1, 24 * 3600) * 1000;
+    const int total = utGetProfileInt(SettingsSection, TotalEntry, DefaultTotalSeconds);
+    m_totalLimitMs = int64_t(std::clamp(total, 1, 7 * 24 * 3600)) * 1000;
+    const int megabytes = utGetProfileInt(SettingsSection, FolderEntry, DefaultFolderMegabytes);
+    m_folderLimitBytes = uint64_t(std::clamp(megabytes, 1, 1024 * 1024)) << 20;
+    m_started = std::chrono::steady_clock::now();
 }
 
 std::string PScriptConverter::ProgramFromSettings(const wchar_t* entry, const wchar_t* fallback)
@@ -180,32 +194,43 @@ int PScriptConverter::RunChild(const std::vector<std::string>& command, const st
     pipe.CloseInput();
     const auto signal = pipe.GetSignal();
     int status = -1;
-    size_t outputSeen = 0;
-    uint64_t folderSeen = FolderActivity(watched);
+    uint64_t outputSeen = 0;
+    FolderState folderSeen = ReadFolder(watched);
     auto lastActivity = std::chrono::steady_clock::now();
+    const auto stop = [&](int result, const std::string& why) {
+        pipe.Stop();
+        m_output = signal->GetText();
+        m_error = why;
+        if (result != Cancelled)
+            TakeDetails(command, OutputLines());
+        return result;
+    };
+    const std::string loop = ": the drawing may never end (a loop in its program).";
     for (;;) {
         if (signal->WaitForEnd(kPollMs) && pipe.WaitForExit(0, status))
             break;
-        if (m_keepGoing && !m_keepGoing()) {
-            pipe.Stop();
-            m_output = signal->GetText();
-            m_error = "Cancelled.";
-            return Cancelled;
-        }
-        const size_t output = signal->GetText().size();
-        const uint64_t folder = FolderActivity(watched);
+        if (m_keepGoing && !m_keepGoing())
+            return stop(Cancelled, "Cancelled.");
+        const uint64_t output = std::min(signal->GetSize(), ChatterBytes);
+        const FolderState folder = ReadFolder(watched);
         const auto now = std::chrono::steady_clock::now();
-        if (output != outputSeen || folder != folderSeen) {
+        if (folder.bytes > m_folderLimitBytes)
+            return stop(OverLimit, "The converter's files grew past " + std::to_string(m_folderLimitBytes >> 20) +
+                                       " MB and it was stopped" + loop);
+        if (now - m_started >= std::chrono::milliseconds(m_totalLimitMs))
+            return stop(OverLimit, "The conversion took longer than " + std::to_string((m_totalLimitMs + 999) / 1000) +
+                                       " seconds and was stopped: the drawing may be too large, or never end (a "
+                                       "loop in its program).");
+        if (output != outputSeen || folder.digest != folderSeen.digest) {
             outputSeen = output;
             folderSeen = folder;
             lastActivity = now;
         } else if (now - lastActivity >= std::chrono::milliseconds(m_idleLimitMs)) {
-            pipe.Stop();
-            m_output = signal->GetText();
-            m_error = "The converter wrote nothing for " + std::to_string((m_idleLimitMs + 999) / 1000) +
-                      " seconds and was stopped: the drawing may never end (a loop in its program).";
-            m_details = JoinCommand(command) + "\n" + m_output;
-            return Stalled;
+            const std::string seconds = std::to_string((m_idleLimitMs + 999) / 1000);
+            return stop(Stalled, signal->GetSize() > ChatterBytes
+                                     ? "The converter did nothing but print text for " + seconds +
+                                           " seconds and was stopped" + loop
+                                     : "The converter wrote nothing for " + seconds + " seconds and was stopped" + loop);
         }
     }
     pipe.Stop();
@@ -217,7 +242,7 @@ int PScriptConverter::RunChild(const std::vector<std::string>& command, const st
     return Converted;
 }
 
-void PScriptConverter::TakeErrorLines(const std::vector<std::string>& command)
+std::vector<std::string> PScriptConverter::OutputLines() const
 {
     std::vector<std::string> lines;
     std::istringstream in(m_output);
@@ -231,10 +256,21 @@ void PScriptConverter::TakeErrorLines(const std::vector<std::string>& command)
         if (!dump)
             lines.push_back(line);
     }
+    return lines;
+}
+
+void PScriptConverter::TakeDetails(const std::vector<std::string>& command, const std::vector<std::string>& lines)
+{
     m_details = JoinCommand(command);
     const size_t first = lines.size() > static_cast<size_t>(ErrorLines) ? lines.size() - ErrorLines : 0;
     for (size_t i = first; i < lines.size(); ++i)
-        m_details += "\n" + lines[i];
+        m_details += "\n" + (lines[i].size() > kDetailLineLength ? lines[i].substr(0, kDetailLineLength) + "..." : lines[i]);
+}
+
+void PScriptConverter::TakeErrorLines(const std::vector<std::string>& command)
+{
+    const std::vector<std::string> lines = OutputLines();
+    TakeDetails(command, lines);
     // One line for the user: Ghostscript's own error when it gave one, else the last verdict.
     std::string reason;
     for (const std::string& l : lines)
@@ -254,6 +290,7 @@ int PScriptConverter::Convert(const std::string& input, const std::string& outpu
 {
     m_error.clear();
     m_details.clear();
+    m_started = std::chrono::steady_clock::now();
     const std::string pstoedit = ProgramFromSettings(PstoeditEntry, DefaultPstoedit);
     if (pstoedit.empty())
         return Failed;

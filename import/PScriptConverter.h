@@ -11,6 +11,8 @@
 // works in a folder of its own inside the program's private temporary folder (the children's
 // TMPDIR too), removed with everything in it when the conversion ends, however it ends.
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -41,12 +43,24 @@ public:
     static constexpr const wchar_t* DefaultGhostscript = L"/usr/bin/gs";
     // How long the children may go without writing anything (to their output or into the
     // conversion's folder) before the conversion is stopped: a drawing whose program loops.
+    // What counts as writing: a change of the files in that folder, and the children's console
+    // output only up to ChatterBytes in all (beyond that, more text is no sign of progress: a
+    // program can print for ever).
     static constexpr const wchar_t* IdleEntry = L"ConverterIdleSeconds";
     static constexpr int DefaultIdleSeconds = 60;
+    static constexpr uint64_t ChatterBytes = 64 * 1024;
+    // How long a conversion may take in all, however much it writes.
+    static constexpr const wchar_t* TotalEntry = L"ConverterTotalSeconds";
+    static constexpr int DefaultTotalSeconds = 300;
+    // How large the conversion's folder may grow (megabytes): the converter's files of a drawing
+    // that draws for ever grow for ever.
+    static constexpr const wchar_t* FolderEntry = L"ConverterFolderMegabytes";
+    static constexpr int DefaultFolderMegabytes = 512;
     // How many of a failed child's last output lines the details keep.
     static constexpr int ErrorLines = 6;
 
-    enum Result { Converted = 0, Failed = 1, Cancelled = 2, Stalled = 3 };
+    // Stalled: no progress for the idle limit; OverLimit: past the total time or the folder size.
+    enum Result { Converted = 0, Failed = 1, Cancelled = 2, Stalled = 3, OverLimit = 4 };
 
     // keepGoing is asked about every 100 ms while a child runs; false stops the children.
     explicit PScriptConverter(std::function<bool()> keepGoing = {});
@@ -60,6 +74,10 @@ public:
     // The idle limit in milliseconds (from the setting, at least one second); a test may set it.
     int GetIdleLimitMs() const { return m_idleLimitMs; }
     void SetIdleLimitMs(int limitMs) { m_idleLimitMs = limitMs; }
+    // The total limit in milliseconds and the folder's limit in bytes, from the settings (at least
+    // one second and one megabyte).
+    int64_t GetTotalLimitMs() const { return m_totalLimitMs; }
+    uint64_t GetFolderLimitBytes() const { return m_folderLimitBytes; }
 
     // The program of a setting: an absolute path to an executable file; empty otherwise (the error
     // text then names the setting and the path).
@@ -72,13 +90,19 @@ public:
     // by showpage (pstoedit repeats "%%Page:" numbers and adds an empty last page).
     static void Translate(std::istream& in, std::ostream& out);
 
-    // Runs one child to its end: Converted when it ended with status 0; its output is kept.
-    // Stalled when neither its output nor the files of watched (a folder, may be empty) changed
-    // for the idle limit; Cancelled when keepGoing said so. Both end its whole process group.
+    // Runs one child to its end: Converted when it ended with status 0; the end of its output is
+    // kept. Stalled when neither the files of watched (a folder, may be empty) nor its output (up
+    // to ChatterBytes) changed for the idle limit; OverLimit when the total limit has passed since
+    // the conversion began or watched has grown past its limit; Cancelled when keepGoing said so.
+    // Each ends its whole process group.
     int RunChild(const std::vector<std::string>& command, const std::string& watched = {});
     const std::string& GetChildOutput() const { return m_output; }
 
 private:
+    // The converter's kept output lines without Ghostscript's stack dumps.
+    std::vector<std::string> OutputLines() const;
+    // The command and the last ErrorLines of lines (each cut short) as the details.
+    void TakeDetails(const std::vector<std::string>& command, const std::vector<std::string>& lines);
     void TakeErrorLines(const std::vector<std::string>& command);
 
     std::function<bool()> m_keepGoing;
@@ -87,4 +111,7 @@ private:
     std::string m_output;
     std::string m_childTemp;  // the children's TMPDIR
     int m_idleLimitMs;
+    int64_t m_totalLimitMs;
+    uint64_t m_folderLimitBytes;
+    std::chrono::steady_clock::time_point m_started;  // when Convert began
 };

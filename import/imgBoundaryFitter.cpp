@@ -548,7 +548,7 @@ bool OptiPenalty(const imgPath& p, int i, int j, Opti& res, const std::vector<in
         if (dd == 0.0)
             return true;
         const double d1 = Para(V(k), V(k1), pt) / dd;
-        if (std::fabs(d1) > kOptimiseTolerance)
+        if (std::fabs(d1) > p.optimiseTolerance)
             return true;
         if (InnerProd(V(k), V(k1), pt) < 0 || InnerProd(V(k1), V(k), pt) < 0)
             return true;
@@ -570,7 +570,7 @@ bool OptiPenalty(const imgPath& p, int i, int j, Opti& res, const std::vector<in
             d1 = -d1;
             d2 = -d2;
         }
-        if (d1 < d2 - kOptimiseTolerance)
+        if (d1 < d2 - p.optimiseTolerance)
             return true;
         if (d1 < d2)
             res.pen += (d1 - d2) * (d1 - d2);
@@ -741,10 +741,17 @@ std::unique_ptr<vdContour> PathToContour(const imgPath& path)
 std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
                                                   bool smooth, bool optimise)
 {
+    return TraceBoundaryToContour(boundary, fitPolygon, adjustVertices, smooth, optimise, kOptimiseTolerance);
+}
+
+std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
+                                                  bool smooth, bool optimise, double optimiseTolerance)
+{
     const auto& pts = boundary.Points();
     if (pts.size() < 3)
         return nullptr;
     imgPath path;
+    path.optimiseTolerance = optimiseTolerance > 0 ? optimiseTolerance : kOptimiseTolerance;
     path.n = static_cast<int>(pts.size());
     path.sign = boundary.IsHole() ? '-' : '+';
     path.px.reserve(pts.size());

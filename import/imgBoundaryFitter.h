@@ -28,6 +28,8 @@ struct imgPath {
     };
 
     int n = 0;
+    // How far, in pixels, a joined Bézier may stray from the segments it replaces.
+    double optimiseTolerance = 0.2;
     std::vector<int> px, py;  // the boundary's corners
     char sign = '+';          // '-' for a hole
     int x0 = 0, y0 = 0;
@@ -47,6 +49,10 @@ double GetTraceCornerThreshold();
 // needs the ones before it: fit the polygon, adjust its vertices, smooth, optimise the curves.
 std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
                                                   bool smooth, bool optimise);
+// The same with the tolerance of the curve joining in pixels (0.2 above; larger gives fewer,
+// looser Béziers). A tolerance of 0 or less takes 0.2.
+std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
+                                                  bool smooth, bool optimise, double optimiseTolerance);
 
 // The contour made from the furthest stage the record holds, closed, with nearly straight pairs of
 // lines merged.

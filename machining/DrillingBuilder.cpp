@@ -113,7 +113,7 @@ std::unique_ptr<mcToolpath> MakeDrillingToolpath(vdContourGroup* contours, const
                                                  const mcSequencingData& sequencing,
                                                  const mcToolpathPosData& position, const utParameterRecord& filter,
                                                  const mcTool* tool, cmMeshModel* model,
-                                                 std::vector<gePoint3>* holes)
+                                                 std::vector<gePoint3>* holes, bool* refused)
 {
     if (!contours || contours->IsEmpty() || !tool)
         return nullptr;
@@ -164,8 +164,11 @@ std::unique_ptr<mcToolpath> MakeDrillingToolpath(vdContourGroup* contours, const
     if (!utIsNilUuid(record.m_toolpathId))
         toolpath->SetUUID(record.m_toolpathId);
     // Asked before anything is shown, so that a refused toolpath leaves no preview behind.
-    if (!AcceptDepth(*toolpath))
+    if (!AcceptDepth(*toolpath)) {
+        if (refused)
+            *refused = true;
         return nullptr;
+    }
     if (holes)
         *holes = std::move(points);
     return toolpath;

@@ -43,15 +43,16 @@ DrillLevels ComputeDrillLevels(const mcDrillParameterData& record, const mcTool&
 // A new drilling toolpath with a hole at the centre of each contour in group order, ordered by the
 // sequencing settings, carrying the settings (filter: the vector filter, only written onto it),
 // dropped onto the model when the record asks for it and there is one, with the record's UUID when
-// that is set; null when nothing came out or the user refused holes deeper than the material.
-// holes, when given, receives the holes at their depth (before the drop onto the model). The
-// contours and the group stay the caller's.
+// that is set; null when nothing came out or the user refused holes deeper than the material
+// (refused, when given, then tells). holes, when given, receives the holes at their depth (before
+// the drop onto the model). The contours and the group stay the caller's.
 std::unique_ptr<mcToolpath> MakeDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
                                                  const mcDrillParameterData& record,
                                                  const mcSequencingData& sequencing,
                                                  const mcToolpathPosData& position, const utParameterRecord& filter,
                                                  const mcTool* tool, cmMeshModel* model,
-                                                 std::vector<gePoint3>* holes = nullptr);
+                                                 std::vector<gePoint3>* holes = nullptr,
+                                                 bool* refused = nullptr);
 
 // The holes dropped onto the model (each hole's depth below the material top taken below the
 // model's surface there) as a new toolpath that takes over the toolpath's vectors, keys, UUID and

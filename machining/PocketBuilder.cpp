@@ -241,7 +241,8 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(bool interactive, vdContourGr
 std::unique_ptr<mcToolpath> MakeSingleToolPocket(bool interactive, vdContourGroup* contours,
                                                  const veEntityGroup* vectors, const mcTool* tool,
                                                  const PocketBuildSettings& s, vdProgress* progress,
-                                                 bool createPreview, std::unique_ptr<vdContourGroup>* previewsOut)
+                                                 bool createPreview, std::unique_ptr<vdContourGroup>* previewsOut,
+                                                 bool* refused)
 {
     if (!contours || contours->IsEmpty() || !tool)
         return nullptr;
@@ -308,8 +309,11 @@ std::unique_ptr<mcToolpath> MakeSingleToolPocket(bool interactive, vdContourGrou
     GroupPtr previews(collected);
     if (!ok || composite->HasNoChildren())
         return nullptr;
-    if (!ConfirmPocketDepth(interactive, composite->GetBoundingBox(), record, tool))
+    if (!ConfirmPocketDepth(interactive, composite->GetBoundingBox(), record, tool)) {
+        if (refused)
+            *refused = true;
         return nullptr;
+    }
 
     if (!utIsNilUuid(record.m_toolpathId))
         composite->SetUUID(record.m_toolpathId);

@@ -77,12 +77,13 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(bool interactive, vdContourGr
 // One tool: a composite of one clearance per region (regions the tool cannot enter are left out),
 // with the settings written, draped onto the model when the record asks for it and with the
 // record's UUID when that is set; null when nothing came out or the user refused a cut deeper than
-// the material. previews, when given and a preview was asked for, receives the clearance rings.
-// contours and vectors stay the caller's.
+// the material (refused, when given, then tells). previews, when given and a preview was asked
+// for, receives the clearance rings. contours and vectors stay the caller's.
 std::unique_ptr<mcToolpath> MakeSingleToolPocket(bool interactive, vdContourGroup* contours,
                                                  const veEntityGroup* vectors, const mcTool* tool,
                                                  const PocketBuildSettings& settings, vdProgress* progress,
-                                                 bool createPreview, std::unique_ptr<vdContourGroup>* previews);
+                                                 bool createPreview, std::unique_ptr<vdContourGroup>* previews,
+                                                 bool* refused = nullptr);
 
 // The width of the pocket preview's rings: the tool's width at the cut depth.
 double PocketPreviewWidth(const mcTool& tool, double cutDepth);

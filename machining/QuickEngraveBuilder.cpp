@@ -70,7 +70,7 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(bool interactive, bool outline,
             MakePocketBoundary(interactive, owned.release(), record, tool, progress);
         if (boundary)
             built.toolpath = MakeSingleToolPocket(interactive, boundary.get(), vectors, tool, settings, progress,
-                                                  createPreview, &built.preview);
+                                                  createPreview, &built.preview, &built.refused);
         else
             built.refused = true;
         built.cancelled = progress->IsCancelled();

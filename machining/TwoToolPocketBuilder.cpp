@@ -411,8 +411,10 @@ bool MakeTwoToolPocket(const TwoToolPocketRequest& q, TwoToolPocketResult& out)
     for (mcToolpath* tp : {carvingResult.get(), clearanceResult.get()})
         if (tp)
             box.AddBox(tp->GetBoundingBox());
-    if (!ConfirmPocketDepth(q.interactive, box, record, q.tool))
+    if (!ConfirmPocketDepth(q.interactive, box, record, q.tool)) {
+        out.refused = true;
         return false;
+    }
 
     if (clearanceResult) {
         clearanceResult->SetSourceUUID(record.m_groupId);

@@ -49,6 +49,7 @@ struct TwoToolPocketResult {
     // preview was asked for; the clearance's rings are clearanceWidth wide.
     std::unique_ptr<vdContourGroup> carvingPreview, clearancePreview;
     double clearanceWidth = 0.0;
+    bool refused = false;  // the user stopped at the depth question
 };
 
 // Both toolpaths of the regions; false when the build ends without a result to hand on (the

@@ -61,11 +61,11 @@ bool AddDrillingPreview(const std::vector<gePoint3>& points, mcToolpath* toolpat
 mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
                                   const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                  const mcTool* tool, bool createPreview, cmMeshModel* model)
+                                  const mcTool* tool, bool createPreview, cmMeshModel* model, bool* refused)
 {
     std::vector<gePoint3> points;
     std::unique_ptr<mcToolpath> toolpath =
-        MakeDrillingToolpath(contours, group, record, sequencing, position, filter, tool, model, &points);
+        MakeDrillingToolpath(contours, group, record, sequencing, position, filter, tool, model, &points, refused);
     if (!toolpath)
         return nullptr;
     if (createPreview) {
@@ -82,7 +82,8 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
 mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillParameterData& record,
                                                const mcSequencingData& sequencing,
                                                const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                               const mcTool* tool, bool createPreview, cmMeshModel* model)
+                                               const mcTool* tool, bool createPreview, cmMeshModel* model,
+                                               bool* refusedOut)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc)
@@ -98,10 +99,18 @@ mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillPa
         doc->ContoursFromEntityGroup(group.get(), nullptr, interactive, false, true));
     if (!contours)
         return nullptr;
+    bool refused = false;
     std::unique_ptr<mcToolpath> toolpath(BuildDrillingToolpath(contours.get(), group.get(), record, sequencing,
-                                                               position, filter, tool, createPreview, model));
+                                                               position, filter, tool, createPreview, model, &refused));
     contours.reset();
     group.reset();
+    if (refusedOut)
+        *refusedOut = refused;
+    if (!toolpath && refused) {
+        // The user's own choice: the earlier toolpath stays and nothing more is said.
+        doc->RedrawView();
+        return nullptr;
+    }
     if (!toolpath) {
         if (!utIsNilUuid(record.m_toolpathId)) {
             if (!interactive) {

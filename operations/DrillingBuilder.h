@@ -22,21 +22,24 @@ class veEntityGroup;
 
 // Builds from the document's selection and hands the result to the toolpath manager (which then
 // owns it); null when nothing was built. A failed interactive rebuild of an existing toolpath
-// removes that toolpath; a failed silent one leaves it as it was. model: the job's model, onto
+// removes that toolpath; a failed silent one, and one the user stopped at the depth question, leave
+// it as it was (refused, when given, tells the latter). model: the job's model, onto
 // which the holes are dropped when the record asks for it (none keeps them at their depth).
 mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillParameterData& record,
                                                const mcSequencingData& sequencing,
                                                const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                               const mcTool* tool, bool createPreview, cmMeshModel* model);
+                                               const mcTool* tool, bool createPreview, cmMeshModel* model,
+                                               bool* refused = nullptr);
 
 // A new drilling toolpath (owned by the caller) with a hole at the centre of each contour in
 // group order, ordered by the sequencing settings (MakeDrillingToolpath), then its 2D preview or,
-// without one, the 3D view with the simulation; null when nothing came out. The contours and the
-// group stay the caller's.
+// without one, the 3D view with the simulation; null when nothing came out (refused, when given,
+// tells that the user stopped at the depth question). The contours and the group stay the caller's.
 mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
                                   const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                  const mcTool* tool, bool createPreview, cmMeshModel* model);
+                                  const mcTool* tool, bool createPreview, cmMeshModel* model,
+                                  bool* refused = nullptr);
 
 // A square of the tool's width at each hole's depth as the toolpath's 2D preview; false without
 // a toolpath, points, tool or open document.

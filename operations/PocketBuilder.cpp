@@ -29,11 +29,11 @@ using GroupPtr = std::unique_ptr<vdContourGroup>;
 
 mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
                                   const mcTool* tool, const PocketBuildSettings& s, vdProgress* progress,
-                                  bool createPreview)
+                                  bool createPreview, bool* refused)
 {
     GroupPtr previews;
     std::unique_ptr<mcToolpath> result =
-        MakeSingleToolPocket(interactive, contours, vectors, tool, s, progress, createPreview, &previews);
+        MakeSingleToolPocket(interactive, contours, vectors, tool, s, progress, createPreview, &previews, refused);
     return HandOverSingleToolPocket(std::move(result), std::move(previews), tool, *s.record, createPreview);
 }
 
@@ -67,7 +67,7 @@ mcToolpath* HandOverSingleToolPocket(std::unique_ptr<mcToolpath> result, GroupPt
 
 mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
                                  const mcTool* tool, const mcTool* secondTool, const PocketBuildSettings& given,
-                                 vdProgress* progress, bool createPreview)
+                                 vdProgress* progress, bool createPreview, bool* refused)
 {
     if (!tool || !secondTool || !contours)
         return nullptr;
@@ -75,7 +75,7 @@ mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, con
     if (!job.Prepare(contours, given, progress))
         return nullptr;
     mcToolpath* result =
-        BuildTwoToolPocket(job.Request(vectors, tool, secondTool, progress, interactive, createPreview));
+        BuildTwoToolPocket(job.Request(vectors, tool, secondTool, progress, interactive, createPreview), refused);
     job.regions.reset();
     if (!result || !result->HasSourceUUID())
         return result;
@@ -107,7 +107,8 @@ void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& recor
 }
 
 mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, const mcTool* tool,
-                                const mcTool* secondTool, vdProgress* progress, bool createPreview)
+                                const mcTool* secondTool, vdProgress* progress, bool createPreview,
+                                bool* refusedOut)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!tool || !doc)
@@ -120,12 +121,15 @@ mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, 
     if (!contours)
         return nullptr;
 
+    bool refused = false;
     mcToolpath* result = secondTool ? PrepareTwoToolPocket(interactive, contours.get(), gathered.vectors.get(), tool,
-                                                           secondTool, s, progress, createPreview)
+                                                           secondTool, s, progress, createPreview, &refused)
                                     : BuildSingleToolPocket(interactive, contours.get(), gathered.vectors.get(), tool,
-                                                            s, progress, createPreview);
+                                                            s, progress, createPreview, &refused);
+    if (refusedOut)
+        *refusedOut = refused;
     if (!result)
-        ReportNoPocketToolpath(interactive, record, progress && progress->IsCancelled());
+        ReportNoPocketToolpath(interactive, record, refused || (progress && progress->IsCancelled()));
     return result;
 }
 

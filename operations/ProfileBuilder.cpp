@@ -116,7 +116,7 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
 }
 
 mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s, const mcTool* tool,
-                                 vdProgress* progress, bool createPreview)
+                                 vdProgress* progress, bool createPreview, bool* refused)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!tool || !doc)
@@ -127,6 +127,8 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
     ProfileDocumentTabs tabs(*doc);
     ProfileBuildResult built = MakeProfileToolpath(gathered.contours.release(), gathered.vectors.get(), tool, s, &tabs,
                                                    interactive, progress, createPreview);
+    if (refused)
+        *refused = built.refused;
     return HandOverProfileToolpath(*doc, interactive, std::move(built), *s.record, tool);
 }
 

@@ -56,10 +56,11 @@ struct GatheredVectors {
 
 // Builds from the document's selection and hands the result to the toolpath manager (which then
 // owns it); null when nothing was built. A failed interactive rebuild of an existing toolpath
-// removes that toolpath; a failed silent rebuild leaves it as it was. The two halves around the
-// plain builder follow.
+// removes that toolpath; a failed silent rebuild leaves it as it was, and so does a build the user
+// stopped at a question (refused, when given, then tells). The two halves around the plain builder
+// follow.
 mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& settings, const mcTool* tool,
-                                 vdProgress* progress, bool createPreview);
+                                 vdProgress* progress, bool createPreview, bool* refused = nullptr);
 // The gathering half: the selected vectors and their contours (duplicates left out; off the
 // vectors, open ones too when there are closed ones). False, after saying why when interactive,
 // when nothing is selected or nothing is left.

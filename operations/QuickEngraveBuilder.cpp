@@ -20,7 +20,8 @@
 
 mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPocketParameterData& record,
                                       const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                      const mcTool* tool, vdProgress* progress, bool createPreview)
+                                      const mcTool* tool, vdProgress* progress, bool createPreview,
+                                      bool* refused)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!tool || !doc)
@@ -36,6 +37,8 @@ mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPo
     QuickEngraveBuildResult built =
         MakeQuickEngraveToolpath(interactive, outline, gathered.contours.release(), gathered.vectors.get(), record,
                                  position, &filter, tool, bcdGetProjectionModel(doc), progress, createPreview);
+    if (refused)
+        *refused = built.refused;
     if (outline)
         return HandOverProfileToolpath(*doc, interactive, std::move(built), outlineRecords.record, tool);
     if (built.refused)

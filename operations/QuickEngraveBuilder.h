@@ -18,10 +18,13 @@ class vdProgress;
 
 // Builds from the document's selection and hands the result to the toolpath manager; null when
 // nothing was built. The interactive flag goes on to the profile or pocket builder: a silent
-// rebuild asks nothing and leaves the earlier toolpath in place when it fails.
+// rebuild asks nothing and leaves the earlier toolpath in place when it fails. A build that stopped
+// before building (the user refused at a question, or the profile or pocket said why) leaves it too;
+// refused, when given, then tells.
 mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPocketParameterData& record,
                                       const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                      const mcTool* tool, vdProgress* progress, bool createPreview);
+                                      const mcTool* tool, vdProgress* progress, bool createPreview,
+                                      bool* refused = nullptr);
 
 // The read-back into the form's filter (see the plain builder). It selects nothing
 // (SelectToolpathVectors does).

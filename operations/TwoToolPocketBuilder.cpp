@@ -38,7 +38,7 @@ mcToolpath* AddToolpathToDocument(std::unique_ptr<mcToolpath> toolpath, const mc
     return held;
 }
 
-mcToolpath* BuildTwoToolPocket(const TwoToolPocketRequest& given)
+mcToolpath* BuildTwoToolPocket(const TwoToolPocketRequest& given, bool* refused)
 {
     TwoToolPocketRequest q = given;
     q.onMade = [&] {
@@ -53,8 +53,11 @@ mcToolpath* BuildTwoToolPocket(const TwoToolPocketRequest& given)
         }
     };
     TwoToolPocketResult made;
-    if (!MakeTwoToolPocket(q, made))
+    if (!MakeTwoToolPocket(q, made)) {
+        if (refused)
+            *refused = made.refused;
         return nullptr;
+    }
     mcToolpath* addedClearance = nullptr;
     if (made.clearance)
         addedClearance = AddToolpathToDocument(std::move(made.clearance), *q.carving, true, true,

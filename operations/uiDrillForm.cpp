@@ -173,9 +173,10 @@ mcToolpath* uiDrillForm::Calculate()
         app.SetWorking(false);
         return nullptr;
     }
+    bool refused = false;
     mcToolpath* toolpath =
         BuildDrillingToolpathFromSelection(true, m_record, m_sequencing, m_posData, m_filter, m_tool.get(), previews,
-                                           bcdGetProjectionModel(doc));
+                                           bcdGetProjectionModel(doc), &refused);
     if (toolpath) {
         SaveDefaults();
         if (!ctrl && uiGetMachiningOptions().SwapTo3dWhenCalcToolpath() && m_showSimulation) {
@@ -187,7 +188,8 @@ mcToolpath* uiDrillForm::Calculate()
         }
         if (utIsNilUuid(m_record.m_toolpathId))
             m_record.m_toolpathId = toolpath->GetUUID();
-    } else if (!utIsNilUuid(m_record.m_toolpathId)) {
+    } else if (!utIsNilUuid(m_record.m_toolpathId) && !refused) {
+        // A toolpath kept at the user's own choice keeps its preview.
         doc->RemoveToolpathPreview(m_record.m_toolpathId, true);
     }
     app.SetWorking(false);

@@ -272,8 +272,9 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
     const mcTool* second = record.m_useAreaClearTool ? m_secondTool.get() : nullptr;
     if (second)
         record.m_preserveArcs = false;
+    bool refused = false;
     mcToolpath* result = BuildPocketToolpath(true, m_settings.View(m_position, bcdGetProjectionModel(GetActiveCadDoc())),
-                                             m_tool.get(), second, &progress, previews);
+                                             m_tool.get(), second, &progress, previews, &refused);
     const bool cancelled = progress.IsCancelled();
     progress.Close();
     BramlexCadDoc* doc = GetActiveCadDoc();
@@ -281,7 +282,8 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
     if (!doc)
         return Outcome::Nothing;
     if (!result) {
-        if (!cancelled && !utIsNilUuid(record.m_toolpathId))
+        // A toolpath kept at the user's own choice keeps its preview.
+        if (!cancelled && !refused && !utIsNilUuid(record.m_toolpathId))
             doc->RemoveToolpathPreview(record.m_toolpathId, true);
         return Outcome::Nothing;
     }

@@ -506,8 +506,9 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
     const bool preview = uiGetMachiningOptions().Create2dToolpathPreviews();
     if (m_s.depths.m_depths.IsEmpty())
         RecalculatePasses();
+    bool refused = false;
     mcToolpath* built = BuildProfileToolpath(true, m_s.View(m_position, bcdGetProjectionModel(GetActiveCadDoc())),
-                                             m_tool.get(), nullptr, preview);
+                                             m_tool.get(), nullptr, preview, &refused);
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc)
         return CalcNotBuilt;
@@ -524,7 +525,8 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
         vcCadContour::SetStartPointDisplay(false);
         return CalcReplaced;
     }
-    if (!IsNewToolpath())
+    // A toolpath kept at the user's own choice keeps its preview.
+    if (!IsNewToolpath() && !refused)
         doc->RemoveToolpathPreview(r.m_toolpathId, true);
     vcCadContour::SetStartPointDisplay(false);
     return CalcNotBuilt;

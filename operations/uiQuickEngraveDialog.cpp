@@ -225,10 +225,13 @@ mcToolpath* uiQuickEngraveDialog::Calculate()
     SaveDefaults();
     Manager().RefreshDisplay();
     const bool previews = uiGetMachiningOptions().Create2dToolpathPreviews();
-    mcToolpath* toolpath =
-        BuildQuickEngraveToolpath(true, m_outline, m_record, m_posData, m_filter, m_tool.get(), nullptr, previews);
+    bool refused = false;
+    mcToolpath* toolpath = BuildQuickEngraveToolpath(true, m_outline, m_record, m_posData, m_filter, m_tool.get(),
+                                                     nullptr, previews, &refused);
     if (!toolpath) {
-        utCreateNilUuid(m_record.m_toolpathId);
+        // A toolpath kept (the build stopped before building) is still the one edited.
+        if (!refused)
+            utCreateNilUuid(m_record.m_toolpathId);
         UpdateControls();
         return nullptr;
     }

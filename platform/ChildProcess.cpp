@@ -1,7 +1,10 @@
 #include "platform/ChildProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,12 +25,156 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
     pointers.push_back(nullptr);
     return pointers;
 }
+
+// The descriptor on which the child under a watcher reports a failed exec (its errno); it closes on
+// a successful one.
+constexpr int kReportFd = 3;
+
+[[noreturn]] void ReportAndExit(int fd, int error)
+{
+    while (write(fd, &error, sizeof error) < 0 && errno == EINTR) {
+    }
+    _exit(127);
+}
+
+// The watcher, in the forked copy of the program. The program has other threads, so only calls
+// that are safe after fork are made here: no allocation, no locks, no C++ library.
+[[noreturn]] void RunWatcher(pid_t program, const char* path, char* const* argv, char* const* envp,
+                             const char* folder, int input, int output, int error, int report)
+{
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_SETMASK, &all, nullptr);
+    setpgid(0, 0);
+    // Nothing of the program's signal handling reaches the child; SIGCHLD must not be ignored
+    // either, or the child could not be waited for.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &defaults, nullptr);
+    // The program gone (or only the thread that started us: see below), SIGHUP arrives.
+    prctl(PR_SET_PDEATHSIG, SIGHUP);
+    if (getppid() != program)
+        _exit(127);  // gone before we could watch for it
+
+    // The child's standard streams are ours first, so that it only has to exec. Every other
+    // descriptor of the program is closed: a pipe of another child held open here would keep that
+    // child's reader waiting for an end.
+    if ((folder && chdir(folder) != 0) || (input >= 0 && dup2(input, 0) < 0) || (output >= 0 && dup2(output, 1) < 0) ||
+        (error >= 0 && dup2(error, 2) < 0))
+        ReportAndExit(report, errno);
+    if (report != kReportFd) {
+        if (dup2(report, kReportFd) < 0)
+            ReportAndExit(report, errno);
+        report = kReportFd;
+    }
+    fcntl(report, F_SETFD, FD_CLOEXEC);
+    if (close_range(kReportFd + 1, ~0U, 0) != 0) {
+        rlimit limit {};
+        const rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                ? limit.rlim_cur
+                                : 65536;
+        for (rlim_t fd = kReportFd + 1; fd < last; ++fd)
+            close(static_cast<int>(fd));
+    }
+
+    const pid_t watcher = getpid();
+    const pid_t child = fork();
+    if (child < 0)
+        ReportAndExit(report, errno);
+    if (child == 0) {
+        // Should the watcher itself be killed, the child goes with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != watcher)
+            _exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(path, argv, envp);
+        ReportAndExit(report, errno);
+    }
+    close(report);
+
+    sigset_t waited;
+    sigemptyset(&waited);
+    for (const int signal : {SIGCHLD, SIGHUP, SIGTERM, SIGINT, SIGQUIT})
+        sigaddset(&waited, signal);
+    for (;;) {
+        siginfo_t info;
+        const int signal = sigwaitinfo(&waited, &info);
+        if (signal == SIGCHLD) {
+            int raw = 0;
+            if (waitpid(child, &raw, WNOHANG) != child)
+                continue;
+            if (WIFEXITED(raw))
+                _exit(WEXITSTATUS(raw));
+            // A signal ended the child: one ends the watcher too, so the caller sees no exit status.
+            kill(watcher, SIGKILL);
+            _exit(127);
+        }
+        if (signal == SIGHUP) {
+            // The parent-death signal also comes when only the thread that forked us ends; we then
+            // belong to another thread of the same program, which getppid still names.
+            if (getppid() == program)
+                continue;
+            kill(0, SIGKILL);  // the whole group, this watcher with it
+            _exit(127);
+        }
+        if (signal == SIGTERM || signal == SIGINT || signal == SIGQUIT)
+            kill(child, signal);  // asked to end: the child decides how (it may have had it already)
+    }
+}
+
+int StartWatchedChild(const ChildProcessOptions& options, pid_t& pid)
+{
+    // Everything the watcher needs is made before the fork.
+    std::vector<std::string> args = options.argv;
+    std::vector<char*> argv = Pointers(args);
+    std::vector<std::string> env = options.environment;
+    std::vector<char*> envp = Pointers(env);
+    char* const* environment = options.environment.empty() ? environ : envp.data();
+    const char* folder = options.workingFolder.empty() ? nullptr : options.workingFolder.c_str();
+    int report[2] = {-1, -1};
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return errno;
+    const pid_t program = getpid();
+    const pid_t watcher = fork();
+    if (watcher < 0) {
+        const int error = errno;
+        close(report[0]);
+        close(report[1]);
+        return error;
+    }
+    if (watcher == 0) {
+        close(report[0]);
+        RunWatcher(program, args[0].c_str(), argv.data(), environment, folder, options.input, options.output,
+                   options.error, report[1]);
+    }
+    // So that no signal to the group can come before the watcher has made it.
+    setpgid(watcher, watcher);
+    close(report[1]);
+    int error = 0;
+    ssize_t got = 0;
+    while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof error) && error != 0) {
+        int raw = 0;
+        while (waitpid(watcher, &raw, 0) < 0 && errno == EINTR) {
+        }
+        return error;
+    }
+    pid = watcher;
+    return 0;
+}
 }  // namespace
 
 int StartChildProcess(const ChildProcessOptions& options, pid_t& pid)
 {
     if (options.argv.empty())
         return ENOENT;
+    if (options.endWithParent)
+        return StartWatchedChild(options, pid);
     std::vector<std::string> args = options.argv;
     std::vector<char*> argv = Pointers(args);
     std::vector<std::string> env = options.environment;

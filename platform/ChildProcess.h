@@ -21,6 +21,12 @@ struct ChildProcessOptions {
     // In a process group of its own (so EndChildProcessGroup also ends what it starts), with
     // default signal handling and an empty signal mask whatever the program has set for itself.
     bool ownGroup = false;
+    // Ends, with everything it started, when the program ends, however it ends (SIGKILL too). The
+    // child runs under a small watcher process, the leader of its own process group (so ownGroup
+    // holds as well), that passes on the child's exit status and ends the whole group once the
+    // program is gone. The id given back is the watcher's: wait for it and signal its group as for
+    // any other child.
+    bool endWithParent = false;
 };
 
 // 0 and the child's id in pid, or the error number (the program could not be executed).

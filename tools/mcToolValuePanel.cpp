@@ -47,18 +47,44 @@ double Round1(double v) { return std::round(v * 10.0) / 10.0; }
 
 }  // namespace
 
-mcToolValuePanel::mcToolValuePanel(bool jobMetric)
+mcToolValuePanel::mcToolValuePanel(bool jobMetric) : m_jobMetric(jobMetric) { data = StartingData(jobMetric); }
+
+mcToolData mcToolValuePanel::StartingData(bool jobMetric)
 {
-    data.SetInMM(jobMetric);
-    data.SetToolDia(jobMetric ? 12 : 0.5);
-    data.SetStepdown(jobMetric ? 6 : 0.25);
-    data.SetStepover(jobMetric ? 4 : 0.2);
-    data.SetClearStepover(jobMetric ? 4 : 0.2);
-    data.SetFeedRate(jobMetric ? 50 : 2);
-    data.SetPlungeRate(jobMetric ? 25 : 1);
-    data.SetRateUnits(jobMetric ? mcRateMmPerSec : mcRateInchPerSec);
-    data.SetSpindleSpeed(12000);
-    data.SetToolNumber(1);
+    // Rates per minute, as the starter tools and the machines' controls give them: 50 mm/s is
+    // 3000 mm/min, 2 in/s 120 in/min.
+    mcToolData d;
+    d.SetInMM(jobMetric);
+    d.SetToolDia(jobMetric ? 12 : 0.5);
+    d.SetStepdown(jobMetric ? 6 : 0.25);
+    d.SetStepover(jobMetric ? 4 : 0.2);
+    d.SetClearStepover(jobMetric ? 4 : 0.2);
+    d.SetFeedRate(jobMetric ? 3000 : 120);
+    d.SetPlungeRate(jobMetric ? 1500 : 60);
+    d.SetRateUnits(jobMetric ? mcRateMmPerMin : mcRateInchPerMin);
+    d.SetSpindleSpeed(12000);
+    d.SetToolNumber(1);
+    return d;
+}
+
+void mcToolValuePanel::ToJobUnits()
+{
+    if (data.IsInMM() != m_jobMetric) {
+        const double scale = m_jobMetric ? 25.4 : 1 / 25.4;
+        const mcToolData stored = data;
+        data.CopyFrom(stored, m_jobMetric);
+        secondValue *= scale;
+        lineWidth *= scale;
+    }
+    // A rate in the other system's units is shown in the job's own, per minute.
+    const int code = data.GetRateUnits();
+    const bool metricRate = code >= mcRateMmPerSec && code <= 2;
+    if (metricRate != m_jobMetric || code < mcRateMmPerSec || code > mcRateFeetPerMin) {
+        const int to = m_jobMetric ? mcRateMmPerMin : mcRateInchPerMin;
+        data.SetFeedRate(ConvertRate(data.GetFeedRate(), code, to));
+        data.SetPlungeRate(ConvertRate(data.GetPlungeRate(), code, to));
+        data.SetRateUnits(to);
+    }
 }
 
 bool mcToolValuePanel::IsVShapeKind() const
@@ -91,6 +117,8 @@ void mcToolValuePanel::LoadEntry(const mcTool& entry)
     data.CopyFrom(entry.GetToolData(), metric);
     name = entry.GetName();
     automaticName.clear();
+    // Loading an entry ends a New that was not applied: the next Apply edits this entry.
+    newTool = false;
     const std::wstring automatic = Trim(BuildAutomaticName());
     if (!automatic.empty() && automatic == name)
         automaticName = automatic;
@@ -103,6 +131,7 @@ void mcToolValuePanel::NewTool(bool jobMetric)
     name.clear();
     automaticName.clear();
     newTool = true;
+    m_jobMetric = jobMetric;
     data.SetInMM(jobMetric);
     modified = true;
 }
@@ -111,8 +140,30 @@ void mcToolValuePanel::ChangeKind(int newKind)
 {
     const int previous = kind;
     kind = newKind;
-    if (kind != previous)
+    if (kind != previous && newTool) {
+        // A new tool starts from the kind's defaults in the job's units, never from what the
+        // entry loaded before (a group marker has no cutting data at all).
+        const std::wstring notes = data.GetNotes();
+        data = StartingData(m_jobMetric);
+        data.SetNotes(notes);
+        angle = 90.0;
+        secondValue = 0.0;
+        lineWidth = m_jobMetric ? 0.1 : 0.004;
+        // The starting values stand for the remembered ones that are missing: in the remembered
+        // units, so that a remembered feed and a starting plunge rate agree.
+        if (const wchar_t* section = KindSection(kind)) {
+            const int rate = utGetProfileInt(section, L"RateUnits", data.GetRateUnits());
+            data.SetFeedRate(ConvertRate(data.GetFeedRate(), data.GetRateUnits(), rate));
+            data.SetPlungeRate(ConvertRate(data.GetPlungeRate(), data.GetRateUnits(), rate));
+            data.SetRateUnits(rate);
+            const mcToolData starting = data;
+            data.CopyFrom(starting, utGetProfileBool(section, L"ToolInMM", data.IsInMM()));
+        }
         LoadKindDefaults(kind);
+        ToJobUnits();
+    } else if (kind != previous) {
+        LoadKindDefaults(kind);
+    }
     if ((kind == mcToolEngraving || kind == mcToolRadiusedEngraving) && angle > 89.99) {
         angle /= 2;
         if (angle > 89.99)
@@ -431,9 +482,8 @@ std::unique_ptr<mcTool> mcToolValuePanel::BuildTool(const mcTool* original, bool
     }
     if (locked)
         tool->SetLocked(true);
-    SaveKindDefaults();
+    // The caller inserts or replaces the entry, ends the new-tool state and keeps the defaults.
     modified = false;
-    newTool = false;
     return tool;
 }
 

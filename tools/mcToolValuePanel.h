@@ -27,8 +27,11 @@ public:
     void LoadEntry(const mcTool& entry);
     // A new tool: no kind yet, no name; the cutting data of the last entry stay as starting values.
     void NewTool(bool jobMetric);
-    // Another kind chosen; a change of kind loads that kind's remembered defaults.
+    // Another kind chosen; a change of kind loads that kind's remembered defaults (for a new tool
+    // on top of the starting values, in the job's units).
     void ChangeKind(int kind);
+    // The starting values of a tool in a job of these units.
+    static mcToolData StartingData(bool jobMetric);
 
     // Spins: step <= 0 is up, > 0 is down.
     void SpinAngle(int step);
@@ -66,7 +69,8 @@ public:
     // Checks the values (with the allowed-kind check when disallowedText is given and the kind
     // is not allowed); false with the message shown under heading 230.
     bool Validate(bool kindAllowed = true, const std::wstring& disallowedText = {});
-    // Validates and builds the edited tool. A form tool keeps the profile of original and takes
+    // Validates and builds the edited tool; the panel's state (modified, new tool) and the
+    // per-kind defaults are left to the caller, which knows whether the tool was kept. A form tool keeps the profile of original and takes
     // the edited cutting data. browseOrStepdownShown: whether the full-width depth is checked.
     // Null (with a message unless the kind cannot be built) when the values cannot be applied.
     std::unique_ptr<mcTool> BuildTool(const mcTool* original, bool browseOrStepdownShown, bool locked,
@@ -100,4 +104,8 @@ public:
 
 private:
     bool IsVShapeKind() const;
+    // The values converted to the job's units, rates per minute.
+    void ToJobUnits();
+
+    bool m_jobMetric = true;
 };

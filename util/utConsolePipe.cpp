@@ -59,8 +59,10 @@ int utConsolePipe::Start(const std::vector<std::string>& command, const std::vec
     options.input = in[0];
     options.output = out[1];
     options.error = out[1];
-    // Its own process group, so that Stop also ends what the child starts (pstoedit runs gs).
+    // Its own process group, so that Stop also ends what the child starts (pstoedit runs gs), and
+    // the whole group ends with the program, however the program ends.
     options.ownGroup = true;
+    options.endWithParent = true;
     pid_t child = -1;
     const int error = StartChildProcess(options, child);
     CloseFd(in[0]);
@@ -192,7 +194,16 @@ void utConsolePipe::Stop()
 void utPipeEndSignal::Append(const std::string& text)
 {
     std::lock_guard guard(m_lock);
+    m_size += text.size();
     m_text += text;
+    if (m_text.size() <= KeptBytes)
+        return;
+    // Cut at a line's start when one begins in the part kept, so that the text shown begins whole.
+    size_t cut = m_text.size() - KeptBytes;
+    const size_t line = m_text.find('\n', cut);
+    if (line != std::string::npos && line + 1 < m_text.size())
+        cut = line + 1;
+    m_text.erase(0, cut);
 }
 
 void utPipeEndSignal::SetEnded()
@@ -220,6 +231,12 @@ std::string utPipeEndSignal::GetText()
 {
     std::lock_guard guard(m_lock);
     return m_text;
+}
+
+uint64_t utPipeEndSignal::GetSize()
+{
+    std::lock_guard guard(m_lock);
+    return m_size;
 }
 
 void utCollectingPipe::OnReceivedText(const std::string& text)

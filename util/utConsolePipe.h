@@ -1,10 +1,12 @@
 // One child process whose standard output and error are read on a pipe by a reader thread; its
 // input is a pipe the parent may write to. The child is started from an argument vector by the
 // program's absolute path, never through a shell, so no text of a file name can change what runs.
+// The child and everything it starts end with the program, even when the program is killed.
 #pragma once
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,21 +58,29 @@ private:
 
 // The end of a child's output, shared by the reader thread that sets it and the caller that waits
 // for it: each holds it by shared_ptr, so a caller that gives up waiting never leaves the thread a
-// dangling signal. It also keeps what the child wrote.
+// dangling signal. It also keeps the last KeptBytes of what the child wrote (a child may write for
+// ever) and counts all of it.
 class utPipeEndSignal {
 public:
+    static constexpr size_t KeptBytes = 64 * 1024;
+
     void Append(const std::string& text);
     void SetEnded();
     // True when the output ended within limitMs.
     bool WaitForEnd(int limitMs);
     bool HasEnded();
+    // The kept end of the output: all of it while it is within KeptBytes, else its last bytes from
+    // the first line that begins among them.
     std::string GetText();
+    // How many bytes the child has written in all.
+    uint64_t GetSize();
 
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_ended = false;
     std::string m_text;
+    uint64_t m_size = 0;
 };
 
 // A pipe that keeps its child's output in a shared end signal.

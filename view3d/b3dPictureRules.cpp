@@ -30,6 +30,26 @@ int b3dImageTypeFromPath(const std::wstring& path)
     return b3dImageNone;
 }
 
+std::wstring b3dTypedImagePath(const std::wstring& path)
+{
+    const size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring::npos || b3dImageTypeFromPath(path) == b3dImageNone)
+        return path;
+    const std::wstring inner = path.substr(0, dot);
+    return b3dImageTypeFromPath(inner) != b3dImageNone ? inner : path;
+}
+
+int b3dFilterEntryOfType(int type)
+{
+    switch (type) {
+    case b3dImageBMP: return 1;
+    case b3dImageJPEG: return 2;
+    case b3dImagePNG: return 3;
+    case b3dImageGIF: return 4;
+    default: return 0;
+    }
+}
+
 std::wstring b3dImageSaveFilter()
 {
     return utGetString(226) + L" (*.bmp)|*.bmp|" + utGetString(227) + L" (*.jpg)|*.jpg|" + utGetString(911) +

@@ -9,6 +9,13 @@ enum b3dImageType { b3dImageNone = 0, b3dImageBMP = 1, b3dImageGIF = 2, b3dImage
 // The type of a file name's extension, whatever its case ("x.PNG" is a PNG); none for others.
 int b3dImageTypeFromPath(const std::wstring& path);
 
+// The name the person meant: "pic3d.png" typed over the selected name part of the proposed
+// "untitled.bmp" comes back from the chooser as "pic3d.png.bmp"; a picture's name whose part
+// before its last extension ends in a picture extension of its own loses the last one.
+std::wstring b3dTypedImagePath(const std::wstring& path);
+// The save dialog's entry (1 to 4) of an image type; 0 for none.
+int b3dFilterEntryOfType(int type);
+
 // The save dialog: its filter (BMP, JPEG, PNG, GIF, in that order), the entry chosen last (1 to
 // 4, from "SaveImage"/"ImageType") and the default extension of an entry ("" for none).
 std::wstring b3dImageSaveFilter();

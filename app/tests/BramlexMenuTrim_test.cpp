@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 using BramlexMenuTrim::Control;
 
 namespace {
@@ -52,4 +56,22 @@ TEST(MenuTrim, TheTableIsTheProductsList)
         EXPECT_TRUE(BramlexMenuTrim::IsRemovedCommand(id)) << id;
     for (int id : {0, 57600, 57664, 32849, 33250, 32917, 33210})
         EXPECT_FALSE(BramlexMenuTrim::IsRemovedCommand(id)) << id;
+}
+
+TEST(MenuTrim, WebPagesWithoutAnAddressAreNotOffered)
+{
+    std::map<std::wstring, std::wstring> settings;
+    const auto address = [&](const wchar_t* setting) { return settings[setting]; };
+    // Nothing kept: none of the three is offered.
+    EXPECT_EQ(BramlexMenuTrim::WebCommandsWithoutAddress(address), (std::vector<int>{33022, 33023, 33041}));
+    settings[L"ForumPage"] = L"https://forum.example.org/";
+    settings[L"TutorialsPage"] = L"  ";  // blanks are no address
+    const std::vector<int> none = BramlexMenuTrim::WebCommandsWithoutAddress(address);
+    EXPECT_EQ(none, (std::vector<int>{33022, 33041}));
+
+    std::vector<Control> help = {Item(57670), Item(33042), Item(33022), Item(33023), Item(33041), Item(57664)};
+    std::vector<Control> bar = {Popup(help)};
+    BramlexMenuTrim::ControlList controls(bar);
+    BramlexMenuTrim::TrimCommandBars(controls, none);
+    EXPECT_EQ(Commands(bar[0].children), (std::vector<int>{57670, 33042, 33023, 57664}));
 }

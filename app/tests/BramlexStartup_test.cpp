@@ -77,12 +77,16 @@ protected:
     }
 
     fs::path Program() const { return m_program.Path(); }
+    // The program folder inside Program(), "lib/zentu" as installed.
+    fs::path m_programSubfolder;
 
     BramlexStartupServices Services()
     {
         BramlexStartupServices services;
         services.productOptions = &m_options;
-        services.programFolder = [this] { return m_program.WPath() + L"/"; };
+        services.programFolder = [this] {
+            return (m_programSubfolder.empty() ? Program() : Program() / m_programSubfolder).wstring() + L"/";
+        };
         services.shiftDown = [this] { return m_shift; };
         services.controlDown = [this] { return m_control; };
         services.showSplash = [this](unsigned picture) {
@@ -172,6 +176,34 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
     EXPECT_NE(ReadAll(m_home.Path() / "data/applications/Zentu.Document.desktop").find("Icon=" + (Program() / "Icons/tsk_icon.ico").string()),
               std::string::npos);
     EXPECT_EQ(m_startup->GetCommandLine().m_nShellCommand, utCommandLineInfo::FileNothing);
+}
+
+// Installed, the program leaves the job's type to the desktop's registration beside its folder;
+// run where it was built, it registers itself for the user as above.
+TEST_F(StartupTest, AnInstalledProgramWritesNoRegistrationOfTheUsersOwn)
+{
+    m_programSubfolder = "lib/zentu";
+    fs::create_directories(Program() / "lib/zentu");
+    for (const char* folder : {"Common", "Language", "BitmapTextures"})
+        fs::rename(Program() / folder, Program() / "lib/zentu" / folder);
+    const fs::path installed = m_program.Write("share/applications/com.bramlex.Zentu.desktop", "[Desktop Entry]\n");
+    // What a run from a checkout that is gone left behind.
+    const fs::path own = m_home.Path() / "data/applications/Zentu.Document.desktop";
+    fs::create_directories(own.parent_path());
+    std::ofstream(own) << "[Desktop Entry]\nType=Application\nName=Zentu file\nExec=\"/gone/check out/zentu\" %f\n"
+                          "MimeType=application/x-zentu-document;\nNoDisplay=true\n";
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_FALSE(fs::exists(m_home.Path() / "data/mime/packages/Zentu.Document.xml"));
+
+    // The same tree without the desktop's entry is a program that registers itself.
+    fs::remove(installed);
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
+    ASSERT_TRUE(fs::exists(own));
+    // ... and that entry, for a program that is there, the installed program leaves alone.
+    m_program.Write("share/applications/com.bramlex.Zentu.desktop", "[Desktop Entry]\n");
+    ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
+    EXPECT_TRUE(fs::exists(own));
 }
 
 TEST_F(StartupTest, ShippedTexturesSeedAnEmptyFolderAndTooFewOnlyWarn)

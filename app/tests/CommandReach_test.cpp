@@ -144,14 +144,10 @@ protected:
 TEST_F(CommandReach, EveryCommandTheMenuTrimTakesAwayThatTheProgramRunsStaysOnAToolbarOrToolbox)
 {
     const std::vector<int> removed = BramlexMenuTrim::RemovedCommands();
-    // The menu bar as the bundle has it carries some of them (printing, the options).
-    std::set<int> inMenu;
+    // The menu bar is trimmed when it is made, before any job, and stays so.
     for (int id : removed)
-        if (m_frame->FindMenuItem(id))
-            inMenu.insert(id);
-    EXPECT_TRUE(inMenu.count(57607) && inMenu.count(57609) && inMenu.count(33251));
-
-    ASSERT_TRUE(StartJob());  // the first drawing view trims the menu bar
+        EXPECT_FALSE(m_frame->FindMenuItem(id)) << "command " << id << " is in the menu bar without a job";
+    ASSERT_TRUE(StartJob());
     for (int id : removed)
         EXPECT_FALSE(m_frame->FindMenuItem(id)) << "command " << id << " is still in the menu bar";
 

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -97,27 +98,44 @@ bool HasStraySeparator(wxMenu* menu)
 }
 }  // namespace
 
-TEST_F(MainFrameLayouts, TheMenuBarLosesTheRemovedCommandsAtTheFirstDrawingView)
+namespace {
+// Each menu's items by label, in order, separators as "-".
+std::vector<std::vector<wxString>> MenuShape(wxMenuBar* bar)
+{
+    std::vector<std::vector<wxString>> shape;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        std::vector<wxString> items{bar->GetMenuLabelText(i)};
+        for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
+            items.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
+        shape.push_back(items);
+    }
+    return shape;
+}
+}  // namespace
+
+TEST_F(MainFrameLayouts, TheMenuBarHasOneShapeBeforeAndAfterTheFirstJobOpens)
 {
     wxMenuBar* bar = m_frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_NE(m_frame->FindMenuItem(33251), nullptr);  // the options, until a job opens
-    EXPECT_NE(m_frame->FindMenuItem(57607), nullptr);
-    EXPECT_FALSE(m_frame->IsMenuBarAdapted());
-    const size_t menus = bar->GetMenuCount();
-
-    ASSERT_TRUE(StartJob());
+    // The removed commands are out of the menus from the start: no item moves under the pointer
+    // when the first job opens (Exit used to take the place of Import vectors).
     EXPECT_TRUE(m_frame->IsMenuBarAdapted());
     for (int removed : {33251, 57607, 57609})
         EXPECT_EQ(m_frame->FindMenuItem(removed), nullptr) << removed;
-    for (int kept : {57600, 57601, 32849, 32937, 57664, 34101})
-        EXPECT_NE(m_frame->FindMenuItem(kept), nullptr) << kept;
+    // The web pages have no address kept: none is offered.
+    for (int page : {33022, 33023, 33041})
+        EXPECT_EQ(m_frame->FindMenuItem(page), nullptr) << page;
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
         EXPECT_FALSE(HasStraySeparator(bar->GetMenu(i))) << bar->GetMenuLabelText(i);
     // With one machine or none there is no machines popup.
     const bool choice = GetMachineList().GetMachineNames().size() > 1;
-    EXPECT_EQ(bar->GetMenuCount(), menus + (choice ? 1 : 0));
     EXPECT_EQ(bar->FindMenu(wxString(utGetString(mcMachineList::kMachinesMenuCaptionId))) != wxNOT_FOUND, choice);
+    const auto before = MenuShape(bar);
+
+    ASSERT_TRUE(StartJob());
+    EXPECT_EQ(MenuShape(bar), before);
+    for (int kept : {57600, 57601, 32849, 32937, 57664, 34101, 57670})
+        EXPECT_NE(m_frame->FindMenuItem(kept), nullptr) << kept;
 }
 
 TEST_F(MainFrameLayouts, TabsCarryTheirColoursAndCutTooltipsAndCtrlBringsThe3dViewForward)
@@ -149,7 +167,7 @@ TEST_F(MainFrameLayouts, TabsCarryTheirColoursAndCutTooltipsAndCtrlBringsThe3dVi
         ASSERT_TRUE(about.IsLoaded());
         wxWindow* version = wxWindow::FindWindowByName(wxString::Format("%d", CAboutDlg::IdVersion), &about);
         ASSERT_NE(version, nullptr);
-        EXPECT_EQ(version->GetLabel(), wxString(L"1.507   (Build 919.523.62)" + kind));
+        EXPECT_EQ(version->GetLabel(), wxString(L"1.507   (Build 1.5.7)" + kind));
         about.Show();
         RunPendingEvents();
         CaptureFrame(&about, "gl_about_box_opengl.png");

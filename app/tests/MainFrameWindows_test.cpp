@@ -7,7 +7,14 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
 #include "app/BramlexAppToolbox.h"
+#include "app/BramlexBuildInfo.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/CAboutDlg.h"
 #include "app/Bramlex3dView.h"
@@ -27,6 +34,7 @@
 #include "drawing/vcWxContextMenuHost.h"
 #include "document/BramlexCadDoc.h"
 #include "geometry/vdContour.h"
+#include "tools/mcDrillTool.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/tests/mcToolTestKit.h"
@@ -34,6 +42,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "view3d/windows/b3dGLView.h"
 #include "util/utStringTable.h"
@@ -130,8 +139,24 @@ TEST_F(MainFrameWindows, The3dViewIsOnePageMadeOnDemandThatTakesItsCommands)
 
 TEST_F(MainFrameWindows, TheAboutBoxShowsTheTitleVersionAndBuild)
 {
-    EXPECT_EQ(CAboutDlg::VersionText(), L"1.507   (Build 919.523.62)");
-    EXPECT_EQ(CAboutDlg::VersionText(L" (OS OpenGL)"), L"1.507   (Build 919.523.62) (OS OpenGL)");
+    // The version is the project's, in the form the data folders count it; the build date is the
+    // day the program was built, not one written into the code.
+    EXPECT_STREQ(ZENTU_PROJECT_VERSION, "1.5.7") << "the version lines below follow the project's version";
+    EXPECT_EQ(CAboutDlg::VersionText(), L"1.507   (Build 1.5.7)");
+    EXPECT_EQ(CAboutDlg::VersionText(L" (OS OpenGL)"), L"1.507   (Build 1.5.7) (OS OpenGL)");
+    EXPECT_EQ(utAppServices::VersionNumber, BramlexVersionMinor() * 100 + BramlexVersionPatch());
+    const std::string built = BramlexBuildDate();
+    {
+        std::tm day{};
+        std::istringstream in(built);
+        in.imbue(std::locale::classic());
+        in >> std::get_time(&day, "%b %d %Y");
+        ASSERT_FALSE(in.fail()) << built;
+        const double age = std::difftime(std::time(nullptr), timegm(&day)) / 86400.0;
+        if (!std::getenv("SOURCE_DATE_EPOCH")) {
+            EXPECT_TRUE(age > -1.0 && age < 60.0) << "built " << built << ", " << age << " days ago";
+        }
+    }
     EXPECT_EQ(CAboutDlg::BuildYear("Mar 28 2012"), 2012);
     EXPECT_EQ(CAboutDlg::BuildYear("2012"), 0);
     // Every occurrence, also at the very start.
@@ -146,9 +171,9 @@ TEST_F(MainFrameWindows, TheAboutBoxShowsTheTitleVersionAndBuild)
             wxWindow* control = wxWindow::FindWindowByName(wxString::Format("%d", id), &about);
             return control ? control->GetLabel() : wxString("(missing)");
         };
-        EXPECT_EQ(text(CAboutDlg::IdVersion), "1.507   (Build 919.523.62)");
-        EXPECT_EQ(text(CAboutDlg::IdDate), "Mar 28 2012");
-        EXPECT_TRUE(text(CAboutDlg::IdYearFormat).Contains("2012"));
+        EXPECT_EQ(text(CAboutDlg::IdVersion), "1.507   (Build 1.5.7)");
+        EXPECT_EQ(text(CAboutDlg::IdDate), wxString(built));
+        EXPECT_TRUE(text(CAboutDlg::IdYearFormat).Contains(wxString::Format("%d", CAboutDlg::BuildYear(built))));
         EXPECT_FALSE(text(CAboutDlg::IdYearFormat).Contains("%d"));
         EXPECT_EQ(text(CAboutDlg::IdTitle), title);
         EXPECT_EQ(text(CAboutDlg::IdHeading), title);
@@ -240,6 +265,32 @@ TEST_F(MainFrameWindows, TheToolpathInformationFollowsTheCurrentToolpath)
     EXPECT_TRUE(RunEventsUntil([&] { return theme.GetPaintedLines().empty(); }));
     Dispatch(MainFrame::CmdClose);
     GetJobMaterialBlock() = saved;
+}
+
+TEST(ToolpathSummary, ShowsTheToolAndTheFeedsTheToolpathsGCodeUses)
+{
+    struct Case {
+        const char* name;
+        bool drill;
+        std::wstring shownName;
+        double feed;
+    };
+    // A drill has a feed rate in its data that neither its form nor its G-code uses: its summary
+    // feeds at the plunge rate. Tool names are kept in the Windows code page: a degree sign shows.
+    for (const Case& c : {Case{"Drill (6 mm)", true, L"Drill (6 mm)", 300.0},
+                          Case{"V-Bit 60\xB0", false, L"V-Bit 60\u00B0", 936.9}}) {
+        mcToolData data = tool_kit::Data(true, 6, c.name);
+        data.SetFeedRate(936.9);
+        data.SetPlungeRate(300.0);
+        std::unique_ptr<mcTool> tool = c.drill ? std::unique_ptr<mcTool>(std::make_unique<mcDrillTool>(data, 118.0))
+                                               : std::unique_ptr<mcTool>(std::make_unique<mcEndMillTool>(data));
+        mcToolpath toolpath;
+        ASSERT_TRUE(toolpath.SetTool(tool.get()));
+        const BramlexInfoArea::Toolpath shown = uiToolpathInfoTaskPanelPaintManager::Describe(toolpath);
+        EXPECT_EQ(shown.toolName, c.shownName);
+        EXPECT_DOUBLE_EQ(shown.feedRate, c.feed) << c.name;
+        EXPECT_DOUBLE_EQ(shown.plungeRate, 300.0) << c.name;
+    }
 }
 
 TEST_F(MainFrameWindows, TheViewsContextMenuFollowsTheMainWindowsRulesForThePostedCommands)

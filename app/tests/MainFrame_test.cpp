@@ -31,7 +31,10 @@
 #include "toolpath/mcToolpathManager.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
+#include "util/utFileList.h"
+#include "util/utStringConv.h"
 #include "util/utStringTable.h"
+#include "tools/mcMaterialBlock.h"
 #include "geometry/b3dDrawableList.h"
 
 namespace MainFrame_test {
@@ -285,6 +288,15 @@ TEST_F(MainFrameTest, OpenAndSaveAsGoThroughTheFileDialogAndTheRecentFiles)
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(filters.size(), 1u);
     EXPECT_EQ(filters[0], utGetString(210));
+    {
+        // The chooser's first choice shows every kind Open reads, named in either case.
+        const std::wstring& filter = filters[0];
+        const size_t bar = filter.find(L'|');
+        const std::wstring first = filter.substr(bar + 1, filter.find(L'|', bar + 1) - bar - 1) + L";";
+        for (const wchar_t* kind : {L"tsk", L"dxf", L"eps", L"ai", L"pdf"})
+            for (const std::wstring& extension : {std::wstring(kind), wxString(kind).Upper().ToStdWstring()})
+                EXPECT_NE(first.find(L"*." + extension + L";"), std::wstring::npos) << extension << " in " << first;
+    }
 
     answer = L"/jobs/door sign.tsk";
     EXPECT_TRUE(m_frame->OpenJob());
@@ -350,6 +362,17 @@ TEST_F(MainFrameTest, ANameTypedWithItsExtensionIsSavedWithItOnce)
     // An opened name is taken as it is.
     answer = L"/jobs/old.tsk.tsk";
     EXPECT_EQ(m_frame->AskFileName(false, L"", L"", L"tsk"), answer);
+
+    // With a saved job open, its G-code is proposed in the job's folder.
+    ASSERT_TRUE(StartJob());
+    GetActiveCadDoc()->SetPathName(L"/jobs/signs/door sign.tsk");
+    answer = L"/jobs/signs/Profile 1.ngc";
+    ASSERT_TRUE(toolpathSave->ChooseSaveFile(L"ngc", L"G-code|*.ngc||", L"Profile 1", path));
+    EXPECT_EQ(proposed, L"/jobs/signs/Profile 1.ngc");
+    // A name that brings its own folder keeps it.
+    answer = L"/elsewhere/x.tsk";
+    EXPECT_EQ(m_frame->AskFileName(true, L"", L"/elsewhere/x.tsk", L"tsk"), answer);
+    EXPECT_EQ(proposed, L"/elsewhere/x.tsk");
 }
 
 TEST_F(MainFrameTest, CommandsReachTheDocumentBeforeTheApplicationAndUnofferedOnesAreDisabled)
@@ -486,6 +509,49 @@ TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
     EXPECT_FALSE(m_frame->OpenFile((folder / "missing.tsk").wstring()));
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(MainFrameTest, TheShippedSampleJobIsListedUnderOpenAndIsTheManualsFirstJobFinished)
+{
+    utFileList& samples = GetBramlexApp().GetSampleFiles();
+    samples.RemoveAll();
+    samples.Build(std::filesystem::path(ZENTU_SAMPLES_DIR).wstring(), {L"*.tsk"}, true, 33400, 30);
+    ASSERT_EQ(samples.GetSize(), 1) << "the build ships one sample job";
+    // The menus are made with the frame: a frame of its own that knows the samples.
+    m_frame->Destroy();
+    RunPendingEvents();
+    m_frame = new MainFrame;
+    m_frame->Show();
+    RunPendingEvents();
+    wxMenuItem* item = m_frame->FindMenuItem(33400);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabelText(), "door_sign");
+    EXPECT_TRUE(m_frame->IsCommandEnabled(33400));
+
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    Dispatch(m_frame, 33400);
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_NE(doc, nullptr) << "the sample job did not open";
+    EXPECT_FALSE(m_frame->IsStartupLayout());
+    const geBox3 material = GetJobMaterialBlock().GetBox();
+    EXPECT_NEAR(material.GetWidth(), 600.0, 1e-6);
+    EXPECT_NEAR(material.GetHeight(), 400.0, 1e-6);
+    EXPECT_NEAR(GetJobMaterialBlock().GetThickness(), 18.0, 1e-6);
+    for (const wchar_t* layer : {L"Outline", L"Letter", L"Holes", L"Decoration"})
+        EXPECT_NE(doc->GetLayers().FindLayerByName(layer), nullptr) << utWideToUtf8(layer);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < theToolpathManager.GetCount(); ++i)
+        names.push_back(theToolpathManager.GetToolpath(i)->GetName());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Profile 1", L"Pocket 1", L"Drilling 1"}));
+    // Each cuts through to its depth: 18 for the outline and the holes, 3 for the letter.
+    const double depths[] = {-18.0, -3.0, -18.0};
+    for (int i = 0; i < std::min(theToolpathManager.GetCount(), 3); ++i) {
+        EXPECT_FALSE(theToolpathManager.GetToolpath(i)->IsEmpty()) << i;
+        EXPECT_NEAR(theToolpathManager.GetToolpath(i)->GetMoveStatistics().lowestZ, depths[i], 1e-3) << i;
+    }
+    Dispatch(m_frame, MainFrame::CmdClose);
+    GetJobMaterialBlock() = saved;
+    samples.RemoveAll();
 }
 
 TEST_F(MainFrameTest, TheToolpathPaneListsTheToolpathsAndTheEditCommandOpensTheCurrentOne)

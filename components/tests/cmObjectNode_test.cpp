@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <numbers>
 #include <memory>
@@ -258,6 +260,126 @@ TEST(cmObjectNode, ArchiveRoundTripKeepsEveryField)
         ar.Close();
     }
     EXPECT_EQ(again.Data(), bytes);
+}
+
+std::vector<uint8_t> Stored(const cmObjectNode& node)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<const CObject*>(&node);
+    ar.Close();
+    return file.Data();
+}
+
+std::vector<uint8_t> MatrixBytes(const geMatrix3& m)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    geMatrix3 copy = m;
+    copy.Serialize(ar);
+    ar.Close();
+    return file.Data();
+}
+
+// The node's bytes with its stored pair of matrices (transform, inverse) replaced.
+std::vector<uint8_t> WithMatrices(std::vector<uint8_t> bytes, const cmObjectNode& node, const geMatrix3& transform,
+                                  const geMatrix3& inverse)
+{
+    std::vector<uint8_t> pair = MatrixBytes(node.GetTransform()), with = MatrixBytes(transform);
+    const std::vector<uint8_t> i = MatrixBytes(node.GetInverseTransform()), j = MatrixBytes(inverse);
+    pair.insert(pair.end(), i.begin(), i.end());
+    with.insert(with.end(), j.begin(), j.end());
+    const auto at = std::search(bytes.begin(), bytes.end(), pair.begin(), pair.end());
+    EXPECT_NE(at, bytes.end());
+    if (at != bytes.end())
+        std::copy(with.begin(), with.end(), at);
+    return bytes;
+}
+
+// A node whose fade and tilt points sit far from its origin, under a rotation, a scale and a shift.
+std::unique_ptr<cmObjectNode> FadedAndTiltedNode()
+{
+    auto node = std::make_unique<cmObjectNode>(cmCombineAdd, L"faded");
+    geMatrix3 m = geMatrix3::Rotation({0, 0}, 30);
+    m[0][0] *= 3;
+    m[1][1] *= 3;
+    m[0][2] = 1e5;
+    m[1][2] = -7.25;
+    node->SetTransform(m, false);
+    EXPECT_TRUE(node->SetFade({1.6e5, 3.3}, {1.7e5, -12.1}, 0.4));
+    node->SetFadeOn(true);
+    EXPECT_TRUE(node->SetTilt({-3.5, 1e4}, {2.25, 1.2e4}, 15));
+    node->SetTiltOn(true);
+    return node;
+}
+
+TEST(cmObjectNode, ASoundNodeStoresTheBytesItWasReadFrom)
+{
+    auto node = FadedAndTiltedNode();
+    const std::vector<uint8_t> bytes = Stored(*node);
+    auto back = Read(bytes);
+    EXPECT_EQ(back->GetFadeStart(), node->GetFadeStart());
+    EXPECT_EQ(back->GetTiltEnd(), node->GetTiltEnd());
+    EXPECT_TRUE(back->IsFadeActive());
+    EXPECT_TRUE(back->IsTiltActive());
+    EXPECT_EQ(Stored(*back), bytes);
+    // An inverse off by rounding is a sound inverse: kept as stored.
+    geMatrix3 rounded = node->GetInverseTransform();
+    rounded[0][0] = std::nextafter(rounded[0][0], 1.0);
+    const std::vector<uint8_t> nearly = WithMatrices(bytes, *node, node->GetTransform(), rounded);
+    EXPECT_EQ(Stored(*Read(nearly)), nearly);
+}
+
+TEST(cmObjectNode, StoredMatricesThatDoNotUndoEachOtherLeaveThePointsWhereTheyWere)
+{
+    const auto node = FadedAndTiltedNode();
+    const std::vector<uint8_t> bytes = Stored(*node);
+    geMatrix3 shifted = node->GetInverseTransform();
+    shifted[0][2] += 50;
+    for (const geMatrix3& inverse : {geMatrix3::Identity(), shifted, geMatrix3::Translation({1e190, -1e190})}) {
+        const std::vector<uint8_t> damaged = WithMatrices(bytes, *node, node->GetTransform(), inverse);
+        auto first = Read(damaged);
+        EXPECT_EQ(first->GetFadeStart(), node->GetFadeStart());
+        EXPECT_EQ(first->GetFadeEnd(), node->GetFadeEnd());
+        EXPECT_EQ(first->GetTiltStart(), node->GetTiltStart());
+        EXPECT_EQ(first->GetTiltEnd(), node->GetTiltEnd());
+        // The inverse is the transform's own now: the next store and read change nothing.
+        const std::vector<uint8_t> once = Stored(*first);
+        EXPECT_EQ(Stored(*Read(once)), once);
+        EXPECT_EQ(once, bytes);
+    }
+}
+
+TEST(cmObjectNode, ATransformThatCannotBeInvertedIsRefused)
+{
+    const auto node = FadedAndTiltedNode();
+    const std::vector<uint8_t> bytes = Stored(*node);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    geMatrix3 flat = geMatrix3::Identity();
+    flat[1][1] = 0;
+    geMatrix3 empty = flat;
+    empty[0][0] = empty[2][2] = 0;
+    geMatrix3 withNan = node->GetTransform(), withInf = node->GetTransform();
+    withNan[0][2] = nan;
+    withInf[1][1] = inf;
+    for (const geMatrix3& transform : {flat, empty, withNan, withInf}) {
+        const std::vector<uint8_t> damaged = WithMatrices(bytes, *node, transform, node->GetInverseTransform());
+        EXPECT_THROW(Read(damaged), CArchiveException);
+        // The component files' block refuses it the same way.
+        std::vector<uint8_t> block = TaggedBytes(*node);
+        double from[9], to[9];
+        for (int k = 0; k < 9; ++k) {
+            from[k] = node->GetTransform()[k / 3][k % 3];
+            to[k] = transform[k / 3][k % 3];
+        }
+        const auto* first = reinterpret_cast<const uint8_t*>(from);
+        const auto at = std::search(block.begin(), block.end(), first, first + sizeof from);
+        ASSERT_NE(at, block.end());
+        std::memcpy(&*at, to, sizeof to);
+        cmObjectNode back;
+        tfMemoryStream in(block);
+        EXPECT_EQ(back.ReadTagged(&in), tfResultReadFailed);
+    }
 }
 
 }  // namespace

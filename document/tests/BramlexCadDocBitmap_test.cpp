@@ -203,6 +203,56 @@ TEST_F(DocBitmap, ThePictureKeepsItsColoursAndRowsAndOneUndoTakesItAway)
     EXPECT_EQ(Bitmaps().size(), 1u);
 }
 
+TEST_F(DocBitmap, ASeeThroughBackgroundStaysSeeThroughWhenPlacedAndAfterTheJobIsSavedAndOpened)
+{
+    utScopedMessageResponder boxes;
+    GetJobMaterialBlock().SetMetric(false);
+    GetJobMaterialBlock().SetBox(0, 0, 0, 10, 10, 1);
+    // A black square and a white one on a background with no cover (black underneath, as
+    // drawing programs leave it), and a column half covered.
+    wxImage image(20, 10);
+    image.SetRGB(wxRect(0, 0, 20, 10), 0, 0, 0);
+    image.SetAlpha();
+    std::fill(image.GetAlpha(), image.GetAlpha() + 200, 0);
+    for (int y = 2; y < 8; ++y)
+        for (int x = 2; x < 8; ++x) {
+            image.SetAlpha(x, y, 255);
+            image.SetAlpha(x + 8, y, 255);
+            image.SetRGB(x + 8, y, 255, 255, 255);
+        }
+    for (int y = 0; y < 10; ++y)
+        image.SetAlpha(19, y, 200);  // mostly covered: shown, laid over white
+    const fs::path png = folder / "sign.png";
+    ASSERT_TRUE(image.SaveFile(wxString(png.string()), wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(doc->ImportBitmap(png.wstring(), false));
+    ASSERT_EQ(Bitmaps().size(), 1u);
+    const auto seeThrough = [](const utImage& picture) {
+        // Rows count from the bottom: (x, 9 - y) is the file's (x, y).
+        std::string out;
+        for (int x : {0, 4, 12, 19})
+            out += picture.IsTransparent(x, 9 - 4) ? 'T' : 'o';
+        return out;
+    };
+    const utImage placed = *Bitmaps()[0]->GetImage();
+    EXPECT_EQ(seeThrough(placed), "Tooo");
+    ASSERT_GE(placed.GetTransparentIndex(), 0);
+    const auto palette = Bitmaps()[0]->GetTruePalette();
+
+    const fs::path job = folder / "sign.tsk";
+    ASSERT_TRUE(doc->SaveProjectFile(job.wstring()));
+    auto reopened = std::make_unique<BramlexCadDoc>();
+    doc.swap(reopened);
+    reopened.reset();
+    doc->OnNewDocument();
+    ASSERT_TRUE(doc->LoadProjectFile(job.wstring()));
+    ASSERT_EQ(Bitmaps().size(), 1u);
+    const utImage& back = *Bitmaps()[0]->GetImage();
+    EXPECT_EQ(seeThrough(back), "Tooo");
+    EXPECT_EQ(back.GetTransparentIndex(), placed.GetTransparentIndex());
+    EXPECT_EQ(Bitmaps()[0]->GetTruePalette(), palette);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(DocBitmap, AnUnreadableFileShows415AndChangesNothing)
 {
     GetJobMaterialBlock().SetBox(0, 0, 0, 100, 100, 1);

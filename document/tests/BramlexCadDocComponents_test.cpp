@@ -291,9 +291,15 @@ TEST_F(ComponentCommandsTest, TheSimulatedMaterialBecomesAComponentAndTheVolumeI
     EXPECT_NEAR(box.GetHeight(), 10, 2 * cell);
     EXPECT_EQ(UndoText(), L"Create Component");
 
-    // Plain: the whole block of material.
+    // Plain: the whole block of material, at the material's size (the simulated block reaches a
+    // few cells past it).
     doc->OnComponentFromSimulation();
-    EXPECT_NEAR(Last()->GetBounds().GetWidth(), manager->GetSimulationRelief()->m_width, 2 * cell);
+    const geBox3 material = GetJobMaterialBlock().GetBox();
+    EXPECT_GT(manager->GetSimulationRelief()->m_width, material.GetWidth() + cell);
+    EXPECT_NEAR(Last()->GetBounds().GetWidth(), material.GetWidth(), 1e-3);
+    EXPECT_NEAR(Last()->GetBounds().GetHeight(), material.GetHeight(), 1e-3);
+    EXPECT_NEAR(Last()->GetBounds().minX, material.minX, 1e-3);
+    EXPECT_NEAR(Last()->GetBounds().minY, material.minY, 1e-3);
 }
 
 TEST_F(ComponentCommandsTest, AComponentOfTheSimulatedMaterialHoldsTheMaterialsVolume)
@@ -321,8 +327,9 @@ TEST_F(ComponentCommandsTest, AComponentOfTheSimulatedMaterialHoldsTheMaterialsV
     EXPECT_NEAR(low, 0.0f, 1e-3);  // it stands on the material's underside, 18 mm high
     EXPECT_NEAR(high, 18.0f, 1e-3);
 
+    // The material's own volume: 100 x 50 x 18 less the dip, none of the block's margin.
     const double cellArea = material->m_cellWidth * material->m_cellHeight;
-    const double expected = (material->m_columns * material->m_rows * 18.0 - dip * 2.0) * cellArea;
+    const double expected = 100.0 * 50.0 * 18.0 - dip * 2.0 * cellArea;
     const double volume = manager->GetCompositeModel()->GetVolumeAboveBase();
     EXPECT_NEAR(volume, expected, expected * 0.01);
     doc->OnModelVolume();

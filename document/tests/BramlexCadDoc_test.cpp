@@ -114,7 +114,7 @@ protected:
                 {316, L"Undo %ls"},       {317, L"Redo %ls"}, {318, L"Layer 1"},
                 {635, L"Untitled"},       {102, L"Nothing selected"},
                 {819, L"%d open, %d duplicates, %d left"}, {818, L"%d open, %d left"},
-                {820, L"%d open, none closed"}};
+                {820, L"%d open, none closed"}, {829, L"%d open vector, none closed"}};
     }
     vcCadContour* Add(vdContour* contour, bool select)
     {
@@ -386,6 +386,16 @@ TEST_F(DocTest, ContoursFromOnlyOpenVectorsSayThatTheyAreOpen)
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->GetCount(), 2);
     EXPECT_TRUE(responder.Shown().empty());
+}
+
+TEST_F(DocTest, OneOpenVectorIsNamedInTheSingular)
+{
+    Add(Line(0, 0, 3, 4), true);
+    const std::unique_ptr<veEntityGroup> entities = veGroupFromSelection(&doc->GetSelectionList(), false);
+    utScopedMessageResponder responder;
+    EXPECT_EQ(doc->ContoursFromEntityGroup(entities.get(), nullptr, true, true, true), nullptr);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"1 open vector, none closed");
 }
 
 TEST_F(DocTest, SelectionAsContourGroupReportsAnEmptySelection)

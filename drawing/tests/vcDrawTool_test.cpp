@@ -12,7 +12,7 @@
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSelectionList.h"
-#include "forms/CircleShapes.h"
+#include "drawing/CircleShapes.h"
 #include "geometry/vdSpan.h"
 
 namespace {

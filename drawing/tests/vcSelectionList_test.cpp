@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <list>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -187,6 +191,84 @@ TEST_F(SelectionTest, ClearingWithoutDeselectingLeavesTheBits)
     selection.AddTail(&b);
     selection.Clear();
     EXPECT_FALSE(b.IsSelected());
+}
+
+// The index beside the list answers Find, Contains and "holds a group" at once; whatever the list
+// goes through (objects in twice, at the head or the tail, taken out by place, by rule, by the
+// base list's own RemoveAll), its answers are those of a walk over the list.
+TEST(vcSelectionList, TheIndexAnswersAsAWalkOverTheListWould)
+{
+    std::vector<std::unique_ptr<vcCadObject>> owned;
+    for (int i = 0; i < 12; ++i) {
+        if (i % 4 == 3)
+            owned.push_back(std::make_unique<vcCadObjectGroup>());
+        else
+            owned.push_back(std::make_unique<TestBox>(gePoint2(i, 0)));
+    }
+    vcSelectionList selection;
+    std::list<vcCadObject*> model;
+    std::mt19937 random(107);
+    const auto pick = [&] { return owned[random() % owned.size()].get(); };
+    const auto isGroup = [](const vcCadObject* o) { return dynamic_cast<const vcCadObjectGroup*>(o) != nullptr; };
+    for (int step = 0; step < 3000; ++step) {
+        vcCadObject* object = pick();
+        switch (random() % 10) {
+        case 0: case 1: case 2:
+            selection.Add(object, true, random() % 2);
+            model.push_back(object);
+            break;
+        case 3:
+            selection.AddHead(object);
+            model.push_front(object);
+            break;
+        case 4: case 5: {
+            const bool in = std::find(model.begin(), model.end(), object) != model.end();
+            EXPECT_EQ(selection.Remove(object, random() % 2), in);
+            if (in)
+                model.erase(std::find(model.begin(), model.end(), object));
+            break;
+        }
+        case 6:
+            if (!model.empty()) {
+                // A later place of an object that is in twice, or its first.
+                const auto at = std::next(model.begin(), random() % model.size());
+                selection.RemoveAt(std::next(selection.begin(), std::distance(model.begin(), at)));
+                model.erase(at);
+            }
+            break;
+        case 7:
+            if (random() % 4 == 0) {
+                EXPECT_EQ(selection.RemoveObjectsOfClass(RUNTIME_CLASS(vcCadObjectGroup)),
+                          std::count_if(model.begin(), model.end(), isGroup));
+                model.remove_if(isGroup);
+            } else if (!model.empty()) {
+                EXPECT_EQ(selection.RemoveTail(), model.back());
+                model.pop_back();
+            }
+            break;
+        case 8:
+            if (random() % 8 == 0) {
+                static_cast<vcCadObjectList&>(selection).RemoveAll();
+                model.clear();
+            }
+            break;
+        default:
+            if (random() % 8 == 0) {
+                selection.Clear();
+                model.clear();
+            }
+            break;
+        }
+        ASSERT_EQ(selection.ToVector(), std::vector<vcCadObject*>(model.begin(), model.end())) << "step " << step;
+        for (const auto& o : owned) {
+            const auto first = std::find(model.begin(), model.end(), o.get());
+            ASSERT_EQ(selection.Contains(o.get()), first != model.end()) << "step " << step;
+            ASSERT_EQ(std::distance(selection.begin(), selection.Find(o.get())), std::distance(model.begin(), first))
+                << "step " << step;
+        }
+        ASSERT_EQ(selection.HasGroupsOrComponents(), std::any_of(model.begin(), model.end(), isGroup))
+            << "step " << step;
+    }
 }
 
 TEST(vcSelectionList, MonitorsAndSelectionForgetEachOther)

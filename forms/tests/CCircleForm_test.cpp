@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "forms/CircleShapes.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/CircleShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 #include "forms/tests/FormFixtures.h"
 #include "forms/uiFormBeep.h"
 #include "util/utProfile.h"

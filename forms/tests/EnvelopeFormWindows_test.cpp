@@ -31,7 +31,7 @@
 #include "drawing/vcDistortableComponentPreview.h"
 #include "drawing/vcContourEnvelopeDistorter.h"
 #include "drawing/vcHandleEditTool.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 #include "forms/tests/XWindowPicture.h"
 #include "forms/uiDistortComponentDialog.h"
 #include "geometry/vdContour.h"

@@ -16,7 +16,7 @@
 #include "forms/uiArcFormDialog.h"
 #include "forms/uiPolylineFormDialog.h"
 #include "forms/RectangleEllipseFormDialog.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 #include "forms/SheetFormDialog.h"
 #include "forms/tests/FormFixtures.h"
 #include "forms/tests/XScreenshot.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "drawing/vcCadPolyline.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 #include "forms/tests/FormFixtures.h"
 #include "geometry/geMatrix3.h"
 #include "util/utProfile.h"

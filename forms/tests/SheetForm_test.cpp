@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drawing/vcCadPolyline.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 #include "forms/tests/FormFixtures.h"
 #include "operations/ToolpathPosForm.h"
 #include "toolpath/mcToolpathManager.h"

@@ -15,7 +15,7 @@
 #include "forms/MirrorFormDialog.h"
 #include "forms/MoveFormDialog.h"
 #include "drawing/vcCadPolyline.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 #include "forms/RotateFormDialog.h"
 #include "forms/SizeFormDialog.h"
 #include "forms/tests/XScreenshot.h"

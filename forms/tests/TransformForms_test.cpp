@@ -13,7 +13,7 @@
 #include "forms/MirrorForm.h"
 #include "forms/MirrorSelection.h"
 #include "forms/MoveForm.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 #include "forms/RotateForm.h"
 #include "forms/SizeForm.h"
 #include "forms/tests/FormFixtures.h"

@@ -1,10 +1,14 @@
 #include "import/PScriptImporter.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -505,12 +509,147 @@ TEST_F(PScriptTest, AConversionThatWritesNothingForTheIdleLimitIsStoppedNamingTh
     EXPECT_EQ(TempFileCount(), 0);
 }
 
-TEST(PScriptConverter, TheIdleLimitComesFromTheSettingsWithSixtySecondsByDefault)
+TEST(PScriptConverter, TheLimitsComeFromTheSettings)
 {
     EXPECT_EQ(PScriptConverter().GetIdleLimitMs(), 60000);
-    utWriteProfileInt(PScriptConverter::SettingsSection, PScriptConverter::IdleEntry, 0);
+    EXPECT_EQ(PScriptConverter().GetTotalLimitMs(), 300000);
+    EXPECT_EQ(PScriptConverter().GetFolderLimitBytes(), 512u << 20);
+    for (const wchar_t* entry :
+         {PScriptConverter::IdleEntry, PScriptConverter::TotalEntry, PScriptConverter::FolderEntry})
+        utWriteProfileInt(PScriptConverter::SettingsSection, entry, 0);
     EXPECT_EQ(PScriptConverter().GetIdleLimitMs(), 1000);
-    utWriteProfileString(PScriptConverter::SettingsSection, PScriptConverter::IdleEntry, nullptr);
+    EXPECT_EQ(PScriptConverter().GetTotalLimitMs(), 1000);
+    EXPECT_EQ(PScriptConverter().GetFolderLimitBytes(), 1u << 20);
+    for (const wchar_t* entry :
+         {PScriptConverter::IdleEntry, PScriptConverter::TotalEntry, PScriptConverter::FolderEntry})
+        utWriteProfileString(PScriptConverter::SettingsSection, entry, nullptr);
+}
+
+// The resident memory of this process, in megabytes.
+long ResidentMegabytes()
+{
+    std::ifstream in("/proc/self/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+// Drawings that never end yet keep writing, each stopped by one of the limits with a message that
+// names the file, in about that limit's time, with nothing left behind.
+TEST_F(PScriptTest, AConversionThatKeepsWritingIsStoppedByItsLimits)
+{
+    struct Case {
+        const char* name;
+        const char* program;
+        int idleSeconds, totalSeconds, folderMegabytes;
+        const wchar_t* says;
+        int atLeastSeconds, atMostSeconds;
+    };
+    const Case cases[] = {
+        // Output that grows for ever: only the first bit of it counts as work.
+        {"printing", "{ (xxxxxxxxxxxxxxxx) print } loop", 2, 60, 512, L"print text for 2 seconds", 2, 15},
+        // pstoedit's dump of the drawing grows by megabytes a second.
+        {"drawing", "{ newpath 10 10 moveto 100 100 lineto stroke } loop", 60, 60, 4, L"grew past 4 MB", 0, 30},
+        {"drawing slowly", "{ newpath 10 10 moveto 100 100 lineto stroke } loop", 60, 3, 512,
+         L"took longer than 3 seconds", 3, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        utWriteProfileInt(PScriptConverter::SettingsSection, PScriptConverter::IdleEntry, c.idleSeconds);
+        utWriteProfileInt(PScriptConverter::SettingsSection, PScriptConverter::TotalEntry, c.totalSeconds);
+        utWriteProfileInt(PScriptConverter::SettingsSection, PScriptConverter::FolderEntry, c.folderMegabytes);
+        const std::wstring path =
+            Write("loop.eps", std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n") + c.program +
+                                  "\nshowpage\n");
+        const long memoryBefore = ResidentMegabytes();
+        long memoryMost = memoryBefore;
+        const auto start = std::chrono::steady_clock::now();
+        // A backstop only, so that a conversion that no limit stops fails here instead of hanging.
+        PScriptImporter importer(path, ProgramFolder(), [&] {
+            memoryMost = std::max(memoryMost, ResidentMegabytes());
+            return std::chrono::steady_clock::now() - start < std::chrono::seconds(90);
+        });
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(importer.GetStatus(), PScriptImporter::StatusConversionFailed);
+        EXPECT_NE(importer.GetErrorText().find(L"\"" + path + L"\""), std::wstring::npos) << importer.GetErrorText();
+        EXPECT_NE(importer.GetErrorText().find(c.says), std::wstring::npos) << importer.GetErrorText();
+        EXPECT_GE(took, std::chrono::seconds(c.atLeastSeconds));
+        EXPECT_LT(took, std::chrono::seconds(c.atMostSeconds));
+        EXPECT_LT(memoryMost - memoryBefore, 40) << "megabytes more while converting";
+        EXPECT_TRUE(ConverterProcessesGone());
+        EXPECT_EQ(TempFileCount(), 0);
+    }
+    for (const wchar_t* entry :
+         {PScriptConverter::IdleEntry, PScriptConverter::TotalEntry, PScriptConverter::FolderEntry})
+        utWriteProfileString(PScriptConverter::SettingsSection, entry, nullptr);
+}
+
+// The processes (not zombies) whose command line holds marker.
+std::vector<pid_t> ProcessesNaming(const std::string& marker)
+{
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        if (line.find(marker) != std::string::npos && state != "Z")
+            found.push_back(static_cast<pid_t>(std::atoi(pid.c_str())));
+    }
+    return found;
+}
+
+const char* const kDrawingLoop =
+    "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n{ newpath 10 10 moveto 100 100 lineto stroke } loop\n";
+
+// Run by the next test in a process of its own, which that test kills during the conversion.
+TEST_F(PScriptTest, DISABLED_ConvertsADrawingThatNeverEnds)
+{
+    PScriptImporter importer(Write("forever.eps", kDrawingLoop), ProgramFolder());
+}
+
+TEST_F(PScriptTest, AKilledProgramLeavesNoConverterRunning)
+{
+    // The killed process's temporary files go into a folder of ours: the converters' command lines
+    // name it, and it goes when this test ends.
+    const std::string marker = (folder / "killed-tmp").string();
+    fs::create_directories(marker);
+    std::vector<std::string> env = {"TMPDIR=" + marker};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("TMPDIR=", 0) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=PScriptTest.DISABLED_ConvertsADrawingThatNeverEnds";
+    std::string all = "--gtest_also_run_disabled_tests";
+    std::vector<char*> argv = {const_cast<char*>(self.c_str()), filter.data(), all.data(), nullptr};
+    pid_t program = -1;
+    ASSERT_EQ(posix_spawn(&program, self.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+
+    // pstoedit and the Ghostscript it runs, both at work on the drawing.
+    const auto start = std::chrono::steady_clock::now();
+    while (ProcessesNaming(marker).size() < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const size_t working = ProcessesNaming(marker).size();
+    kill(program, SIGKILL);
+    int raw = 0;
+    waitpid(program, &raw, 0);
+    ASSERT_GE(working, 2u) << "the conversion did not start";
+
+    const auto killed = std::chrono::steady_clock::now();
+    std::vector<pid_t> left = ProcessesNaming(marker);
+    while (!left.empty() && std::chrono::steady_clock::now() - killed < std::chrono::seconds(3)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        left = ProcessesNaming(marker);
+    }
+    EXPECT_TRUE(left.empty()) << left.size() << " converters outlived the program";
+    for (const pid_t pid : left)
+        kill(pid, SIGKILL);
 }
 
 TEST_F(PScriptTest, TheConverterRunsOnlyByAnAbsolutePathFromTheSettings)

@@ -304,8 +304,8 @@ TEST_F(PocketBuilder, DepthQuestionFollowsTheMaterialWhateverItsZOrigin)
         EXPECT_NE(Build(), nullptr);
         EXPECT_TRUE(responder.Shown().empty());
         settings.record.m_cutDepth = 18.01;
-        EXPECT_EQ(Build(), nullptr);  // the default answer is Cancel
-        ASSERT_FALSE(responder.Shown().empty());
+        EXPECT_EQ(Build(), nullptr);  // the default answer is Cancel, after which nothing is said
+        ASSERT_EQ(responder.Shown().size(), 1u);
         EXPECT_EQ(responder.Shown()[0].text, L"Material 18.000 thick, cut 18.010 deep");
         EXPECT_EQ(responder.Shown()[0].style, 0x181u);
         EXPECT_EQ(theToolpathManager.GetCount(), 1);
@@ -452,7 +452,8 @@ TEST_F(PocketBuilder, TwoToolsCarveTheWallsAndClearTheFloorAsOnePocket)
     EXPECT_NE(Build(false, flat.get()), nullptr);
     EXPECT_TRUE(responder.Shown().empty());
     EXPECT_EQ(Build(true, flat.get()), nullptr);
-    ASSERT_EQ(responder.Shown().size(), 2u);
+    // Cancel (the default answer) is the user's choice: nothing is said after it.
+    ASSERT_EQ(responder.Shown().size(), 1u);
     EXPECT_EQ(responder.Shown()[0].text, L"Material 2.990 thick, cut 3.000 deep");
 }
 

@@ -12,7 +12,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
 #include "platform/vcKeyState.h"
-#include "forms/CircleShapes.h"
+#include "drawing/CircleShapes.h"
 #include "geometry/vdContour.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcVBitTool.h"

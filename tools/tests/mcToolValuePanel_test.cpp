@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
+#include "tools/mcBallNoseTool.h"
 #include "tools/mcEngravingTool.h"
 #include "tools/mcFormTool.h"
+#include "tools/mcToolGroupMarker.h"
 #include "tools/mcToolValuePanel.h"
 #include "tools/mcVBitTool.h"
 #include "tools/tests/mcToolTestKit.h"
@@ -53,8 +57,9 @@ TEST_F(ValuePanelTest, NewEndMillInAMillimetreJobStartsFromTheBuiltInValues)
     EXPECT_EQ(d.GetStepdown(), 6);
     EXPECT_EQ(d.GetStepover(), 4);
     EXPECT_NEAR(panel.StepoverPercent(), 33.3, 0.05);
-    EXPECT_EQ(d.GetFeedRate(), 50);
-    EXPECT_EQ(d.GetPlungeRate(), 25);
+    EXPECT_EQ(d.GetFeedRate(), 3000);  // per minute, as the starter tools
+    EXPECT_EQ(d.GetPlungeRate(), 1500);
+    EXPECT_EQ(d.GetRateUnits(), mcRateMmPerMin);
     EXPECT_EQ(d.GetSpindleSpeed(), 12000);
     EXPECT_EQ(d.GetToolNumber(), 1);
     EXPECT_TRUE(d.IsInMM());
@@ -68,6 +73,37 @@ TEST_F(ValuePanelTest, NewEndMillInAMillimetreJobStartsFromTheBuiltInValues)
     panel.SetName(L"My cutter");
     panel.SetDiameter(8);
     EXPECT_EQ(panel.name, L"My cutter");
+}
+
+// A new tool takes nothing from the entry loaded before it (a group marker's empty data, an inch
+// tool's sizes and rates): it starts from the kind's defaults in the job's units.
+TEST_F(ValuePanelTest, NewToolStartsInTheJobsUnitsWhateverWasLoadedBefore)
+{
+    mcToolData inch = tool_kit::Data(false, 0.25, "quarter");
+    inch.SetRateUnits(mcRateInchPerSec);
+    inch.SetFeedRate(1);
+    const mcBallNoseTool ball(inch);
+    const mcToolGroupMarker group(mcToolGroupStart, mcToolData());
+    // Remembered defaults of an inch end mill, fed in inches per second.
+    utWriteProfileBool(L"ToolDbEndMill", L"ToolInMM", false);
+    utWriteProfileDouble(L"ToolDbEndMill", L"ToolDia", 0.5);
+    utWriteProfileInt(L"ToolDbEndMill", L"RateUnits", mcRateInchPerSec);
+    utWriteProfileDouble(L"ToolDbEndMill", L"FeedRate", 1);
+    for (const mcTool* before : std::initializer_list<const mcTool*>{&ball, &group}) {
+        mcToolValuePanel panel(true);
+        panel.LoadEntry(*before);
+        panel.NewTool(true);
+        panel.ChangeKind(mcToolEndMill);
+        EXPECT_TRUE(panel.data.IsInMM());
+        EXPECT_NEAR(panel.data.GetToolDia(), 12.7, 1e-9);
+        EXPECT_EQ(panel.data.GetRateUnits(), mcRateMmPerMin);
+        EXPECT_NEAR(panel.data.GetFeedRate(), 25.4 * 60, 1e-3);
+        EXPECT_NEAR(panel.data.GetPlungeRate(), 1500, 1e-3);  // not remembered: the starting value
+        EXPECT_TRUE(panel.newTool);
+        // Loading another entry ends the new tool: Apply then edits that entry.
+        panel.LoadEntry(*before);
+        EXPECT_FALSE(panel.newTool);
+    }
 }
 
 TEST_F(ValuePanelTest, AngleSpinSteps)
@@ -176,6 +212,8 @@ TEST_F(ValuePanelTest, LockedApplyAndSavedDefaultsOfTheKindOnly)
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(tool->IsLocked());
     EXPECT_FALSE(panel.modified);
+    EXPECT_FALSE(utProfileStringExists(L"ToolDbDialog", L"DiamondDragToolAngle"));  // kept only on OK
+    panel.SaveKindDefaults();
     EXPECT_DOUBLE_EQ(utGetProfileDouble(L"ToolDbDialog", L"DiamondDragToolAngle", 0), 100);
     EXPECT_DOUBLE_EQ(utGetProfileDouble(L"ToolDbDialog", L"DiamondDragLineWidth", 0), 0.2);
     EXPECT_FALSE(utProfileStringExists(L"ToolDbDialog", L"DrillBitToolAngle"));

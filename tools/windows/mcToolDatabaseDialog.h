@@ -5,6 +5,7 @@
 // class moves values between them and the controls of layout 272.
 #pragma once
 #include "tools/mcToolListModel.h"
+#include "tools/mcToolType.h"
 #include "tools/mcToolValuePanel.h"
 #include "util/controls/utTaskPanelDlg.h"
 
@@ -23,6 +24,21 @@ class wxTextCtrl;
 class mcToolDatabaseDialog : public utTaskPanelDlg {
 public:
     static constexpr int kTemplateId = 272;
+    // Control ids of layout 272.
+    enum ControlId : int {
+        IdOK = 1, IdCancel = 2,
+        IdAngle = 1005, IdUnits = 1036, IdToolNumber = 1040, IdToolNumberSpin = 1041, IdAngleSpin = 1032,
+        IdStepoverLabel = 1063, IdStepdownLabel = 1062, IdClearLabel = 1064,
+        IdStepover = 1131, IdClearStepover = 1132, IdNewTool = 1134, IdDelete = 1135, IdCopy = 1136,
+        IdTreeHeading = 1137, IdPanelHeading = 1138, IdApply = 1139, IdNewGroup = 1140, IdKind = 1141,
+        IdImport = 1142, IdSecond = 1143, IdExport = 1144, IdStepdown = 1145, IdStepoverPercent = 1146,
+        IdClearPercent = 1147, IdSpindle = 1148, IdFeed = 1149, IdPlunge = 1150, IdRateUnits = 1151,
+        IdName = 1152, IdAngleLabel = 1153, IdSecondLabel = 1155, IdSecondUnit = 1156, IdStepoverUnit = 1157,
+        IdStepdownUnit = 1158, IdDiameter = 1159, IdNameLabel = 1161, IdKindLabel = 1162,
+        IdStepoverPercentSpin = 1168, IdClearPercentSpin = 1173, IdClearUnit = 1174, IdMoveSpin = 1175,
+        IdNotes = 1177, IdShape = 1203, IdTree = 1915,
+    };
+
     static constexpr unsigned kSingleToolCaptionId = 259;
     static constexpr unsigned kDisallowedKindId = 260;
     static constexpr unsigned kDeleteGroupId = 799;
@@ -88,6 +104,12 @@ public:
     bool OnInitDialog() override;
 
 private:
+
+    static bool IsGroupStart(const mcTool* t) { return t && t->GetKind() == mcToolGroupStart; }
+    static bool IsGroupEnd(const mcTool* t) { return t && t->GetKind() == mcToolGroupEnd; }
+
+    // Puts the shell where the dialog was last closed, inside the screen.
+    void PlaceShell(wxDialog& shell);
     void BuildTree();
     wxTreeItemId AddItem(size_t index);
     void SetCommandButtons();
@@ -101,6 +123,8 @@ private:
     void Show(int id, bool show);
     void Enable(int id, bool enable);
     void BindEvents();
+    void BindTreeEvents();
+    void DisableGeometryEditors();
     void OnTreeBeginDrag(wxTreeEvent& event);
     void OnDragMotion(wxMouseEvent& event);
     void OnDragEnd(wxMouseEvent& event);
@@ -111,6 +135,8 @@ private:
 
     mcToolListModel m_model;
     mcToolValuePanel m_panel;
+    // The panel's values at each successful apply, in order: OK keeps them as the kinds' defaults.
+    std::vector<mcToolValuePanel> m_keptDefaults;
     std::unique_ptr<mcTool> m_working;
     std::vector<int> m_allowed;
     const mcTool* m_preselect;

@@ -19,6 +19,9 @@
 
 namespace {
 constexpr int kCancelWidth = 20;
+// When a bar last pumped the events (any bar: an operation may make bars within bars).
+uint32_t g_lastPump = 0;
+int g_pumping = 0;
 const wxColour kTransparent(0, 255, 255);
 
 uint32_t NowMs()
@@ -286,8 +289,16 @@ int CSkinProgress::Animate(bool redraw)
 
 bool CSkinProgress::PumpMessages()
 {
-    if (wxTheApp)
-        wxTheApp->Yield(true);
+    m_pumped = true;
+    g_lastPump = NowMs();
+    // Only a window application has events to pump. A program without windows may still have a
+    // console application object (wxInitializer makes one), which is no wxApp: wxTheApp would
+    // cast it to one all the same.
+    if (!dynamic_cast<wxApp*>(wxAppConsole::GetInstance()))
+        return true;
+    ++g_pumping;
+    wxTheApp->Yield(true);
+    --g_pumping;
     // The click may still be waiting in the queue: a left button held over Cancel counts now.
     if (m_button && m_button->IsShownOnScreen() && wxGetMouseState().LeftIsDown() &&
         m_button->GetScreenRect().Contains(wxGetMousePosition()))
@@ -295,10 +306,27 @@ bool CSkinProgress::PumpMessages()
     return true;
 }
 
+bool CSkinProgress::IsPumping()
+{
+    return g_pumping > 0;
+}
+
+bool CSkinProgress::PumpIfDue()
+{
+    // Every pump lets the whole window catch up (painting, idle handlers), so a long loop that
+    // pumped on each of its steps would spend most of its time there.
+    if (m_pumped && NowMs() - g_lastPump < PumpPeriodMs)
+        return false;
+    PumpMessages();
+    return true;
+}
+
 bool CSkinProgress::SetPercent(int percent)
 {
-    DrawStep(percent, true);
-    PumpMessages();
+    // Drawn only when it moved: a caller may report the same percentage many times.
+    if (!m_stepDrawn || std::clamp(percent, 0, 100) != m_model.GetPos())
+        DrawStep(percent, true);
+    PumpIfDue();
     return !IsCancelled();
 }
 
@@ -332,7 +360,7 @@ void CSkinProgress::DrawStep(int percent, bool always)
 bool CSkinProgress::Update()
 {
     Animate(true);
-    PumpMessages();
+    PumpIfDue();
     return !IsCancelled();
 }
 

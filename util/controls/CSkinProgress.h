@@ -1,7 +1,12 @@
 // The progress bar of long operations, drawn from a strip of nine skin cells in pane 0 of the
 // main window's status bar, to the right of the operation's text, with an optional percentage,
 // busy animation and Cancel button. Without a status bar it has no window: the operations that
-// need one do nothing, while SetPercent and Update still pump events and answer true.
+// need one do nothing, while SetPercent and Update still pump events and answer true. Without a
+// window application (a program with no windows) nothing is pumped.
+//
+// A progress step (SetPercent, Update, PumpIfDue) pumps the waiting events and polls Cancel only
+// when no bar has pumped for PumpPeriodMs: a long operation may step as often as it likes, and the
+// window still answers several times a second.
 #pragma once
 #include <wx/bitmap.h>
 #include <wx/timer.h>
@@ -36,7 +41,15 @@ public:
     int SetStart(int start, bool redraw = true);
     int Animate(bool redraw = true);
     void Refresh();
+    // Dispatches the waiting events and polls Cancel, now.
     bool PumpMessages();
+    // As PumpMessages, when the last pump of any bar is PumpPeriodMs ago or this bar has not
+    // pumped yet; answers whether it pumped.
+    bool PumpIfDue();
+    static constexpr uint32_t PumpPeriodMs = 30;
+    // Whether a bar is pumping events now (from inside a long operation): idle work that only
+    // keeps what the window shows up to date can wait for the operation to end.
+    static bool IsPumping();
 
     bool SetPercent(int percent) override;
     // The position alone: nothing is pumped; drawn at once unless a step was drawn less than
@@ -85,4 +98,5 @@ private:
     bool m_cancelled = false;
     bool m_stepDrawn = false;
     uint32_t m_lastStepDraw = 0;
+    bool m_pumped = false;
 };

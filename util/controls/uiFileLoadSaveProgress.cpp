@@ -27,10 +27,8 @@ uiFileLoadSaveProgress::~uiFileLoadSaveProgress()
 
 bool uiFileLoadSaveProgress::SetPercent(int percent)
 {
-    if (g_bar) {
+    if (g_bar)
         g_bar->SetPercent(percent);
-        g_bar->PumpMessages();
-    }
     return true;
 }
 
@@ -57,7 +55,7 @@ void uiFileLoadSaveProgress::StepGlobalProgress()
     if (!g_bar)
         return;
     g_bar->Animate(true);
-    g_bar->PumpMessages();
+    g_bar->PumpIfDue();
 }
 
 void uiFileLoadSaveProgress::CloseGlobalProgress()

@@ -1,6 +1,7 @@
 #include "util/controls/utHyperLink.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <mutex>
@@ -11,6 +12,9 @@ utHyperLink::Launcher g_launcher;
 
 bool DesktopLaunch(const std::wstring& link, bool browser)
 {
+    // The toolkit logs its own error box when nothing opens the file; the caller says it in the
+    // program's words instead.
+    wxLogNull quiet;
     return browser ? wxLaunchDefaultBrowser(wxString(link)) : wxLaunchDefaultApplication(wxString(link));
 }
 

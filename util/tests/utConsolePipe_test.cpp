@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace utConsolePipe_test {
 
@@ -101,6 +102,42 @@ TEST(utConsolePipe, ACallerThatStopsWaitingKeepsTheSignalAlive)
     ASSERT_FALSE(weak.expired());
     EXPECT_TRUE(weak.lock()->WaitForEnd(10000));
     EXPECT_EQ(weak.lock()->GetText(), "x");
+}
+
+TEST(utConsolePipe, OnlyTheEndOfALongOutputIsKeptButAllOfItIsCounted)
+{
+    utCollectingPipe pipe;
+    // About 24 MB, of which only the end is kept, from a whole line on.
+    ASSERT_EQ(pipe.Start({"/bin/sh", "-c", "/usr/bin/yes 0123456789abcdefghijklmnopqrstuvwxyz | /usr/bin/head -n 640000; "
+                                           "echo last"}),
+              utConsolePipe::Started);
+    ASSERT_TRUE(pipe.GetSignal()->WaitForEnd(60000));
+    const std::string text = pipe.GetSignal()->GetText();
+    EXPECT_EQ(pipe.GetSignal()->GetSize(), 640000u * 37 + 5);
+    EXPECT_LE(text.size(), utPipeEndSignal::KeptBytes);
+    EXPECT_GT(text.size(), utPipeEndSignal::KeptBytes - 40);
+    EXPECT_EQ(text.substr(0, 37), "0123456789abcdefghijklmnopqrstuvwxyz\n");
+    EXPECT_EQ(text.substr(text.size() - 42), "0123456789abcdefghijklmnopqrstuvwxyz\nlast\n");
+}
+
+bool Alive(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string id, name, state;
+    return static_cast<bool>(stat >> id >> name >> state) && state != "Z";
+}
+
+TEST(utConsolePipe, AChildOutlivesTheThreadThatStartedIt)
+{
+    // The child goes when the program goes, but not when only the thread that started it ends.
+    utCollectingPipe pipe;
+    std::thread([&] { ASSERT_EQ(pipe.Start({"/usr/bin/sleep", "30"}), utConsolePipe::Started); }).join();
+    const pid_t child = pipe.GetChildId();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Alive(child));
+    EXPECT_FALSE(pipe.GetSignal()->HasEnded());
+    pipe.Stop();
+    EXPECT_FALSE(Alive(child));
 }
 
 TEST(utConsolePipe, ExitStatusAndInputReachTheCaller)

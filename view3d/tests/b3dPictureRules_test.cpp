@@ -21,6 +21,21 @@ TEST(b3dPictureRules, TheTypeComesFromTheExtensionWhateverItsCase)
         EXPECT_EQ(b3dImageTypeFromPath(c.path), c.type) << std::string(c.path, c.path + wcslen(c.path));
 }
 
+TEST(b3dPictureRules, AnExtensionTypedOverTheProposedNameIsTheOneKept)
+{
+    const struct {
+        const wchar_t *returned, *meant;
+    } cases[] = {
+        {L"/p/pic3d.png.bmp", L"/p/pic3d.png"}, {L"/p/pic3d.JPG.png", L"/p/pic3d.JPG"},
+        {L"/p/pic3d.bmp", L"/p/pic3d.bmp"},     {L"/p/my.notes.bmp", L"/p/my.notes.bmp"},
+        {L"/p.png/x.bmp", L"/p.png/x.bmp"},     {L"/p/x.png.tga", L"/p/x.png.tga"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(b3dTypedImagePath(c.returned), c.meant);
+    EXPECT_EQ(b3dFilterEntryOfType(b3dImagePNG), 3);
+    EXPECT_EQ(b3dDefaultImageExtension(b3dFilterEntryOfType(b3dImageGIF)), L"gif");
+}
+
 TEST(b3dPictureRules, TheFilterListsTheFourTypesWithTheirDefaultExtensions)
 {
     // Four entries in the filter's order: BMP, JPEG, PNG, GIF.

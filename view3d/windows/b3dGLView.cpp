@@ -248,13 +248,14 @@ void b3dGLView::OnSaveImage()
 
 bool b3dGLView::SaveImageAs(const wxString& path, int filterEntry)
 {
-    const std::wstring chosen = path.ToStdWstring();
+    // The extension typed over the proposed name decides the file's type and stays its name's.
+    const std::wstring chosen = b3dTypedImagePath(path.ToStdWstring());
     const int type = b3dImageTypeFromPath(chosen);
     if (type == b3dImageNone) {
         utMessageBoxId(224, 128);
         return false;
     }
-    b3dSetSavedFilterEntry(filterEntry);
+    b3dSetSavedFilterEntry(b3dFilterEntryOfType(type) != 0 ? b3dFilterEntryOfType(type) : filterEntry);
     RequestImageSave(chosen, type);
     return true;
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -16,7 +18,10 @@
 #include "tools/tests/mcToolTestKit.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/tests/utTempFolder.h"
+#include "util/controls/utEditFields.h"
 #include "util/utMessagePresenter.h"
+#include "util/utProfile.h"
+#include "geometry/mcParameterUnits.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -272,4 +277,179 @@ TEST(ToolDatabaseDialog, OkAndTheDialogStayPutWhicheverEntryIsSelected)
     }
     shell->Hide();  // a destroyed window stays on screen until the next idle time
     shell->Destroy();
+}
+
+namespace {
+
+// The kind box set as a person sets it: the item chosen, then the box tells the dialog.
+void ChooseKind(mcToolDatabaseDialog& dialog, int kind)
+{
+    auto* box = dynamic_cast<wxComboBox*>(dialog.FindWindow(1141));
+    ASSERT_NE(box, nullptr);
+    for (unsigned i = 0; i < box->GetCount(); ++i)
+        if (reinterpret_cast<intptr_t>(box->GetClientData(i)) == kind) {
+            box->SetSelection(static_cast<int>(i));
+            wxCommandEvent e(wxEVT_COMBOBOX, 1141);
+            e.SetEventObject(box);
+            e.SetInt(static_cast<int>(i));
+            box->GetEventHandler()->ProcessEvent(e);
+            return;
+        }
+    FAIL() << "no kind " << kind << " in the kind box";
+}
+
+void Type(mcToolDatabaseDialog& dialog, int id, const wxString& text)
+{
+    auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->SetValue(text);  // sends the text event, as typing does
+}
+
+void ForgetPlaceAndKindDefaults()
+{
+    for (const wchar_t* key : {L"WindowLeft", L"WindowTop", L"VBitToolAngle"})
+        utWriteProfileString(L"ToolDbDialog", key, nullptr);
+    for (const wchar_t* key : {L"ToolInMM", L"ToolDia", L"Stepdown", L"Stepover", L"ClearStepover", L"FeedRate",
+                               L"PlungeRate", L"RateUnits", L"SpindleSpeed", L"ToolNumber"})
+        utWriteProfileString(L"ToolDbEndMill", key, nullptr);
+}
+
+// Runs the dialog modally on the database at path; steps runs inside the modal loop and ends it
+// by a click on OK or Cancel. Answers the dialog's result.
+int RunModal(wxWindow* parent, const std::string& path, const std::function<void(mcToolDatabaseDialog&)>& steps)
+{
+    mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true, W(path));
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        ran = true;
+        steps(dialog);
+        // A step that failed leaves the dialog open: close it so that the test goes on.
+        if (wxWindow* shell = dialog.GetParent(); shell && dynamic_cast<wxDialog*>(shell)->IsModal())
+            dynamic_cast<wxDialog*>(shell)->EndModal(2);
+    });
+    const int result = dialog.DoModal(parent);
+    EXPECT_TRUE(ran);
+    return result;
+}
+
+}  // namespace
+
+// New with a tool or a group selected adds a tool beside it (in the group) and leaves the
+// selected entry as it was; OK keeps both in the file, and the next opening shows them.
+TEST(ToolDatabaseDialog, NewAddsAToolBesideTheSelectionAndNeverOverwritesIt)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    ForgetPlaceAndKindDefaults();
+    utScopedMessageResponder boxes;
+    StandInFrame frame;
+    mcToolDatabaseDialog::SetKeyState([] { return false; });
+    const int result = RunModal(&frame, path, [](mcToolDatabaseDialog& dialog) {
+        wxTreeCtrl* tree = dialog.GetTree();
+        // A tool selected.
+        ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"End 6"))));
+        ClickControl(&dialog, 1134);
+        ChooseKind(dialog, mcToolEndMill);
+        Type(dialog, 1152, "My End Mill 4mm");
+        ClickControl(&dialog, 1139);
+        EXPECT_EQ(TreeText(tree, tree->GetRootItem()),
+                  L"Ball 3 Mills(End 6 My End Mill 4mm Ball 6) Carving(V 90)");
+        EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "My End Mill 4mm");
+        // The new tool starts from the kind's own starting values in the job's units.
+        const mcTool* added = dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"My End Mill 4mm")));
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->IsMetric(), mcJobIsMetric());
+        EXPECT_EQ(added->GetToolData().GetRateUnits(), mcJobIsMetric() ? mcRateMmPerMin : mcRateInchPerMin);
+
+        // A group selected: the tool goes in as its first member; the group keeps its name.
+        ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"Carving"))));
+        ClickControl(&dialog, 1134);
+        ChooseKind(dialog, mcToolEndMill);
+        Type(dialog, 1152, "Carver");
+        ClickControl(&dialog, 1139);
+        EXPECT_EQ(TreeText(tree, tree->GetRootItem()),
+                  L"Ball 3 Mills(End 6 My End Mill 4mm Ball 6) Carving(Carver V 90)");
+
+        // Apply on an edited entry changes that entry only.
+        ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"Ball 6"))));
+        Type(dialog, 1159, "5");
+        ClickControl(&dialog, 1139);
+        EXPECT_EQ(TreeText(tree, tree->GetRootItem()),
+                  L"Ball 3 Mills(End 6 My End Mill 4mm Ball 6) Carving(Carver V 90)");
+        EXPECT_DOUBLE_EQ(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"End 6")))->GetToolData().GetToolDia(), 6.0);
+        EXPECT_DOUBLE_EQ(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"Ball 6")))->GetToolData().GetToolDia(), 5.0);
+        ClickControl(&dialog, 1);
+    });
+    EXPECT_EQ(result, 1);
+    for (const utMessageRecord& box : boxes.Shown())
+        ADD_FAILURE() << "message: " << wxString(box.text);
+
+    // The file, as the next start of the program reads it.
+    mcToolList reread;
+    ASSERT_EQ(mcToolDatabaseFile::ReadToolFile(reread, W(path)), mcToolFileRead::Complete);
+    std::vector<std::wstring> names;
+    for (const auto& entry : reread)
+        if (entry->GetKind() != mcToolGroupEnd)
+            names.push_back(entry->GetName());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Ball 3", L"Mills", L"End 6", L"My End Mill 4mm", L"Ball 6",
+                                                 L"Carving", L"Carver", L"V 90"}));
+    EXPECT_EQ(reread[3]->GetToolData().GetGroupPath(), L"Mills");
+
+    // Reopened: the tree shows them.
+    RunModal(&frame, path, [](mcToolDatabaseDialog& dialog) {
+        wxTreeCtrl* tree = dialog.GetTree();
+        tree->ExpandAll();
+        EXPECT_EQ(TreeText(tree, tree->GetRootItem()),
+                  L"Ball 3 Mills(End 6 My End Mill 4mm Ball 6) Carving(Carver V 90)");
+        ClickControl(&dialog, 2);
+    });
+}
+
+// Values applied in a session that was then cancelled are not the next new tool's starting
+// values; the dialog opens where it was last closed, inside the screen.
+TEST(ToolDatabaseDialog, CancelledSessionsLeaveNoDefaultsAndTheDialogKeepsItsPlace)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    const std::string before = Bytes(path);
+    ForgetPlaceAndKindDefaults();
+    utScopedMessageResponder boxes;
+    StandInFrame frame;
+    mcToolDatabaseDialog::SetKeyState([] { return false; });
+    wxPoint closedAt;
+    RunModal(&frame, path, [&](mcToolDatabaseDialog& dialog) {
+        ClickControl(&dialog, 1134);
+        ChooseKind(dialog, mcToolEndMill);
+        Type(dialog, 1149, "777");
+        Type(dialog, 1159, "3");
+        ClickControl(&dialog, 1139);
+        dialog.GetParent()->Move(40, 30);
+        RunPendingEvents();
+        closedAt = dialog.GetParent()->GetPosition();
+        ClickControl(&dialog, 2);
+    });
+    EXPECT_EQ(Bytes(path), before);
+    RunModal(&frame, path, [&](mcToolDatabaseDialog& dialog) {
+        EXPECT_EQ(dialog.GetParent()->GetPosition(), closedAt);
+        ClickControl(&dialog, 1134);
+        ChooseKind(dialog, mcToolEndMill);
+        const double feed = utGetEditDouble(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1149)));
+        EXPECT_NE(feed, 777.0);
+        EXPECT_GT(feed, 0.0);
+        EXPECT_NE(utGetEditDouble(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1159))), 3.0);
+        // Closed reaching past the bottom right of the screen.
+        dialog.GetParent()->Move(wxGetDisplaySize().x - 50, wxGetDisplaySize().y - 40);
+        RunPendingEvents();
+        ClickControl(&dialog, 2);
+    });
+    RunModal(&frame, path, [&](mcToolDatabaseDialog& dialog) {
+        const wxRect shown = dialog.GetParent()->GetScreenRect();
+        const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+        EXPECT_TRUE(screen.Contains(shown.GetTopLeft())) << shown.x << "," << shown.y;
+        if (shown.width <= screen.width && shown.height <= screen.height) {
+            EXPECT_TRUE(screen.Contains(shown)) << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+        }
+        ClickControl(&dialog, 2);
+    });
+    ForgetPlaceAndKindDefaults();
 }

@@ -95,6 +95,40 @@ TEST(CSkinProgress, WithoutAStatusBarNothingIsDrawnAndUpdatesGoOn)
     EXPECT_EQ(busy.SetPos(5), 0);
 }
 
+// A long operation steps as often as it likes: the waiting events run at the first step and then
+// once no bar has pumped for PumpPeriodMs, whichever bar steps.
+TEST(CSkinProgress, StepsPumpTheEventsOncePerPeriod)
+{
+    StandInFrame frame;
+    RunPendingEvents();
+    CSkinProgress busy(L"Offsets", true, true, 2000);
+    CSkinProgress bar(L"Saving", 100, 1, true);
+    int ran = 0;
+    const auto queue = [&] { wxTheApp->CallAfter([&] { ++ran; }); };
+    using Clock = std::chrono::steady_clock;
+    queue();
+    EXPECT_TRUE(busy.Update());  // its first step
+    EXPECT_EQ(ran, 1);
+    const Clock::time_point before = Clock::now();
+    queue();
+    EXPECT_TRUE(bar.SetPercent(10));  // another bar's first step
+    EXPECT_EQ(ran, 2);
+    queue();
+    for (int i = 0; i < 100; ++i) {
+        busy.Update();
+        bar.SetPercent(11 + i / 10);
+        uiFileLoadSaveProgress::StepGlobalProgress();
+    }
+    // (Only when the steps took less than the period: a loaded machine may be slower.)
+    if (Clock::now() - before < std::chrono::milliseconds(CSkinProgress::PumpPeriodMs)) {
+        EXPECT_EQ(ran, 2);
+    }
+    EXPECT_EQ(bar.GetModel().GetPos(), 20);  // every step moved the bar
+    std::this_thread::sleep_for(std::chrono::milliseconds(CSkinProgress::PumpPeriodMs + 5));
+    EXPECT_TRUE(busy.Update());
+    EXPECT_EQ(ran, 3);
+}
+
 TEST(CSkinProgress, LeftPressOverCancelIsSeenByTheNextUpdate)
 {
     StandInFrame frame;
@@ -106,8 +140,10 @@ TEST(CSkinProgress, LeftPressOverCancelIsSeenByTheNextUpdate)
     sim.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
     RunPendingEvents();
     sim.MouseDown();
-    // The press is noticed even before its click reaches the button.
+    // The press is noticed even before its click reaches the button, by the first step that
+    // pumps.
     EXPECT_TRUE(RunEventsUntil([&] { return wxGetMouseState().LeftIsDown(); }, std::chrono::seconds(2)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(CSkinProgress::PumpPeriodMs + 5));
     EXPECT_FALSE(bar.Update());
     EXPECT_TRUE(bar.IsCancelled());
     sim.MouseUp();

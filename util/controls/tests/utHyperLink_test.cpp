@@ -1,12 +1,14 @@
 #include "util/controls/utHyperLink.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
 
 TEST(HyperLink, AddressesGoToTheBrowserFilesToTheirApplicationWithTheBrowserAsFallback)
@@ -48,4 +50,39 @@ TEST(HyperLink, AddressesGoToTheBrowserFilesToTheirApplicationWithTheBrowserAsFa
     utHyperLink::OpenLink(L"-rf.pdf");  // never read as an option of the handler
     EXPECT_EQ(calls.at(0).link, L"./-rf.pdf");
     utHyperLink::SetLauncher(previous);
+}
+
+namespace {
+// Counts what the toolkit logs as errors or warnings while it is the active log target.
+class HyperLinkLog : public wxLog {
+public:
+    int errors = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            ++errors;
+    }
+};
+}  // namespace
+
+TEST(HyperLink, NothingToOpenAFileWithLogsNoToolkitErrorBeforeTheCallersMessage)
+{
+    // A desktop where nothing opens anything: no xdg-open, no browser, no desktop files.
+    utTempFolder tmp;
+    std::filesystem::create_directories(tmp.Path() / "bin");
+    const auto file = tmp.Write("manual.zzunknown", "x");
+    utScopedEnv path("PATH", (tmp.Path() / "bin").string());
+    utScopedEnv home("HOME", tmp.Path().string());
+    utScopedEnv data("XDG_DATA_DIRS", (tmp.Path() / "share").string());
+    utScopedEnv dataHome("XDG_DATA_HOME", (tmp.Path() / "share").string());
+    utScopedEnv browser("BROWSER", (tmp.Path() / "bin" / "none").string());
+    HyperLinkLog log;
+    wxLog* previous = wxLog::SetActiveTarget(&log);
+    const int result = utHyperLink::OpenLink(file.wstring());
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous);
+    EXPECT_EQ(result, utHyperLink::NoAssociation);
+    EXPECT_EQ(log.errors, 0);
 }

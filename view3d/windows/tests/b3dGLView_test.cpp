@@ -361,6 +361,17 @@ TEST_F(GLPictureTest, SavedPicturesFollowTheChosenTypeAndLeaveTheStripOut)
         EXPECT_EQ(fromPng.GetAlpha(400 - 5 - 125 + 12, 17), 0);
     }
 
+    // "pic3d.png" typed over the proposed "untitled.bmp" comes back from the chooser as
+    // "pic3d.png.bmp": a PNG named pic3d.png is written, and PNG is the next proposal.
+    b3dSetSavedFilterEntry(1);
+    ASSERT_TRUE(view->SaveImageAs((folder.Path() / "pic3d.png.bmp").string(), 1));
+    Repaint();
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "pic3d.png.bmp"));
+    const std::vector<uint8_t> typed = ReadFile(folder.Path() / "pic3d.png");
+    ASSERT_GT(typed.size(), 8u);
+    EXPECT_EQ(std::string(typed.begin() + 1, typed.begin() + 4), "PNG");
+    EXPECT_EQ(b3dGetSavedFilterEntry(), 3);
+
     // With the shaded print background chosen a saved picture keeps the screen's own pixels: a BMP
     // equals the back buffer pixel for pixel, without the strip.
     SetPrintShadedBackground(true);

@@ -1,11 +1,11 @@
-#include "forms/CircleShapes.h"
+#include "drawing/CircleShapes.h"
 
 #include <array>
 #include <cmath>
 
 #include "util/utAppServices.h"
 #include "drawing/vcCadContour.h"
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
 

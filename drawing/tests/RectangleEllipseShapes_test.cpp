@@ -1,4 +1,4 @@
-#include "forms/RectangleEllipseShapes.h"
+#include "drawing/RectangleEllipseShapes.h"
 
 #include <gtest/gtest.h>
 

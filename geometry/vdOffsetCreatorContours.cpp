@@ -1,0 +1,287 @@
+#include "geometry/vdOffsetCreator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/vdArcSpan.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdContourRejoiner.h"
+#include "externallibs/voronoi/vdProgressHook.h"
+#include "geometry/vdSpan.h"
+#include "geometry/vdVoronoiBridge.h"
+#include "externallibs/voronoi/vdVoronoiKit.h"
+
+#include "geometry/vdOffsetGeometry.h"
+
+using namespace vdOffsetGeometry;
+
+gePoint3 vdOffsetCreator::World(vdKitXY p, double z) const
+{
+    const vdKitXY w = m_kit->ToWorld(p);
+    return gePoint3(w.x, w.y, z);
+}
+
+double vdOffsetCreator::ElementZ() const
+{
+    return m_limit == m_distance ? -m_depth / m_kit->Scale() : 0.0;
+}
+
+double vdOffsetCreator::CornerZ(double clearance) const
+{
+    return m_limit == m_distance ? -clearance / m_kit->Scale() : 0.0;
+}
+
+bool vdOffsetCreator::ContinuesAt(const gePoint3& p)
+{
+    if (m_run.active)
+        return m_run.end.IsNear(p, m_tolerance);
+    return !m_current || m_current->ContinuesAt(p);
+}
+
+void vdOffsetCreator::StartContour()
+{
+    m_current = std::make_unique<vdContour>(m_nextId++, m_tolerance);
+    m_firstIsOffsetLine = false;
+    m_lastIsOffsetLine = false;
+    m_firstIsRun = false;
+    m_firstRunMoved = 0.0;
+    m_lastRunEndMoved = 0.0;
+}
+
+bool vdOffsetCreator::MeetRunAtLineStart(gePoint3& lineStart, const gePoint3& lineEnd)
+{
+    if (!m_run.active || !m_run.end.IsNear(lineStart, m_tolerance))
+        return true;
+    const vdKitXY p = MeetCircle(XY(lineStart), XY(lineEnd), true, m_run.centre, m_run.radius);
+    if (Dist(p, XY(lineStart)) >= m_tolerance)
+        return true;
+    m_run.sweep += Turn(XY(m_run.end), p, m_run.centre);
+    m_run.end = gePoint3(p.x, p.y, m_run.end.z);
+    lineStart = gePoint3(p.x, p.y, lineStart.z);
+    return true;
+}
+
+bool vdOffsetCreator::MeetRunFromLine(vdSpan* line)
+{
+    if (!line || !line->GetEnd().IsNear(m_run.start, m_tolerance))
+        return true;
+    const vdKitXY p = MeetCircle(XY(line->GetStart()), XY(line->GetEnd()), false, m_run.centre, m_run.radius);
+    if (Dist(p, XY(m_run.start)) >= m_tolerance)
+        return true;
+    m_run.sweep -= Turn(XY(m_run.start), p, m_run.centre);
+    m_run.start = gePoint3(p.x, p.y, m_run.start.z);
+    line->SetEnd(gePoint3(p.x, p.y, line->GetEnd().z));
+    m_current->ClearCache();
+    return true;
+}
+
+void vdOffsetCreator::MergeClosingRuns()
+{
+    if (!m_current || m_current->GetSpanCount() < 2)
+        return;
+    // Two arcs on one circle, the same way round, that together turn at most a quarter.
+    auto joinable = [](vdSpan* x, vdSpan* y, gePoint2& centre, bool& ccw) {
+        auto* a = dynamic_cast<vdArcSpan*>(x);
+        auto* b = dynamic_cast<vdArcSpan*>(y);
+        if (!a || !b || a->IsCounterClockwise() != b->IsCounterClockwise())
+            return false;
+        double ra = 0.0, rb = 0.0;
+        gePoint2 ca, cb;
+        const double sweep = a->GetSweepAngle(&ra, &ca) + b->GetSweepAngle(&rb, &cb);
+        if (!ca.IsNear(cb, 1e-6) || std::fabs(ra - rb) > 1e-6 || std::fabs(sweep) > kPi / 2.0 + 1e-6)
+            return false;
+        centre = ca;
+        ccw = a->IsCounterClockwise();
+        return true;
+    };
+    gePoint2 centre;
+    bool ccw = false;
+    for (vdSpanPos pos = m_current->GetHeadPosition(); pos != m_current->EndPosition();) {
+        vdSpanPos next = std::next(pos);
+        if (next != m_current->EndPosition() && joinable(*pos, *next, centre, ccw)) {
+            (*pos)->SetEnd((*next)->GetEnd());
+            static_cast<vdArcSpan*>(*pos)->SetBulgeFromCentre(centre, ccw);
+            delete m_current->RemoveSpanAt(next);
+            continue;
+        }
+        pos = next;
+    }
+    // A ring that started inside an arc ends with the rest of it.
+    vdSpan* first = m_current->GetFirstSpan();
+    vdSpan* last = m_current->GetLastSpan();
+    if (m_current->GetSpanCount() > 2 && last->GetEnd().IsNear(first->GetStart(), m_tolerance)
+        && joinable(last, first, centre, ccw)) {
+        first->SetStart(last->GetStart());
+        static_cast<vdArcSpan*>(first)->SetBulgeFromCentre(centre, ccw);
+        delete m_current->RemoveLastSpan();
+    }
+    m_current->ClearCache();
+}
+
+void vdOffsetCreator::MeetFirstRun()
+{
+    // A ring that began with an arc and ends with an offset line: they meet on the arc's circle.
+    if (!m_current || !m_firstIsRun || !m_lastIsOffsetLine || m_current->GetSpanCount() < 2)
+        return;
+    vdSpan* line = m_current->GetLastSpan();
+    vdSpan* first = m_current->GetFirstSpan();
+    if (first->GetKind() != vdKindArc || !line->GetEnd().IsNear(first->GetStart(), m_tolerance))
+        return;
+    const vdKitXY p = MeetCircle(XY(line->GetStart()), XY(line->GetEnd()), false, m_firstRunCentre, m_firstRunRadius);
+    if (Dist(p, XY(first->GetStart())) >= m_tolerance)
+        return;
+    line->SetEnd(gePoint3(p.x, p.y, line->GetEnd().z));
+    first->SetStart(gePoint3(p.x, p.y, first->GetStart().z));
+    static_cast<vdArcSpan*>(first)->SetBulgeFromCentre(gePoint2(m_firstRunCentre.x, m_firstRunCentre.y), m_firstRunCcw);
+    m_current->ClearCache();
+}
+
+// Ends a pending arc run and makes sure the current contour goes on at a; a piece that does not
+// continue it starts a new contour for the rejoiner.
+bool vdOffsetCreator::BeginPieceAt(const gePoint3& a)
+{
+    if (!FlushArcRun())
+        return false;
+    if (!m_current)
+        StartContour();
+    if (!m_current->ContinuesAt(a)) {
+        if (!FinishContour())
+            return false;
+        StartContour();
+    }
+    m_lastIsOffsetLine = false;
+    m_lastRunEndMoved = 0.0;
+    return true;
+}
+
+bool vdOffsetCreator::AddLine(const gePoint3& a, const gePoint3& b, int kind)
+{
+    if (!BeginPieceAt(a))
+        return false;
+    if (a.IsNear(b, 1e-8))
+        return true;
+    return m_current->AddLine(a, b, kind);
+}
+
+bool vdOffsetCreator::AddArc(const gePoint3& a, const gePoint3& b, double bulge)
+{
+    if (!BeginPieceAt(a))
+        return false;
+    return m_current->AddArc(a, b, bulge, vdKindArc);
+}
+
+bool vdOffsetCreator::FlushArcRun()
+{
+    if (!m_run.active)
+        return true;
+    m_run.active = false;
+    if (!m_current)
+        StartContour();
+    if (!m_current->ContinuesAt(m_run.start)) {
+        if (!FinishContour())
+            return false;
+        StartContour();
+    }
+    if (m_firstIsOffsetLine && !m_current->IsEmpty() && m_run.end.IsNear(m_current->GetFirstSpan()->GetStart(), m_tolerance)) {
+        // The run closes the ring onto its first line.
+        vdSpan* line = m_current->GetFirstSpan();
+        const vdKitXY p = MeetCircle(XY(line->GetStart()), XY(line->GetEnd()), true, m_run.centre, m_run.radius);
+        if (Dist(p, XY(m_run.end)) < m_tolerance) {
+            m_run.sweep += Turn(XY(m_run.end), p, m_run.centre);
+            m_run.end = gePoint3(p.x, p.y, m_run.end.z);
+            line->SetStart(m_run.end);
+            m_current->ClearCache();
+        }
+    }
+    if (m_current->IsEmpty()) {
+        m_firstIsRun = true;
+        m_firstRunCentre = m_run.centre;
+        m_firstRunRadius = m_run.radius;
+        m_firstRunCcw = m_run.sweep > 0.0;
+        m_firstRunMoved = m_run.startMoved;
+    }
+    m_lastRunEndMoved = m_run.endMoved;
+    m_lastIsOffsetLine = false;
+    // Pieces of at most a quarter turn.
+    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(m_run.sweep) / (kPi / 2.0) - 1e-6)));
+    const double a0 = std::atan2(m_run.start.y - m_run.centre.y, m_run.start.x - m_run.centre.x);
+    const double bulge = std::tan(m_run.sweep / n / 4.0);
+    gePoint3 from = m_run.start;
+    for (int i = 1; i <= n; ++i) {
+        const double a = a0 + m_run.sweep * i / n;
+        const gePoint3 to = i == n ? m_run.end
+                                   : gePoint3(m_run.centre.x + m_run.radius * std::cos(a),
+                                              m_run.centre.y + m_run.radius * std::sin(a), m_run.start.z);
+        if (!m_current->AddArc(from, to, bulge, vdKindArc))
+            return false;
+        from = to;
+    }
+    return true;
+}
+
+bool vdOffsetCreator::FinishContour()
+{
+    if (!FlushArcRun())
+        return false;
+    MeetFirstRun();
+    MeetClosure();
+    MergeClosingRuns();
+    std::unique_ptr<vdContour> c = std::move(m_current);
+    if (!c || c->IsEmpty())
+        return true;
+    m_tourMadeContour = true;
+    if (++m_finished, !vdProgressHook::Global().Step()) {
+        m_failed = true;
+        return false;
+    }
+    if (c->GetSpanCount() == 1) {
+        const int kind = c->GetFirstSpan()->GetKind();
+        if (kind == vdKindOffsetPiece || kind == vdKindConnector)
+            return true;
+    }
+    if (m_tool) {
+        c.reset(c->CreateToolDepthContour(m_tool, m_metric));
+        if (!c)
+            return true;
+    }
+    if (Meeting() && !c->IsClosed() && !c->IsPoint()) {
+        // Pieces of one ring from different tours meet where their curves cross, before they are
+        // joined.
+        m_pieces.push_back(std::move(c));
+        return true;
+    }
+    vdContour* raw = c.release();
+    if (!m_rejoiner || !m_rejoiner->AddContour(raw))
+        delete raw;
+    return true;
+}
+
+void vdOffsetCreator::HandOverPieces()
+{
+    const double gap = JunctionGap();
+    for (auto& a : m_pieces) {
+        vdSpan* last = a->GetLastSpan();
+        const gePoint3 e = last->GetEnd();
+        // The nearest start within the gap, the piece's own included.
+        vdContour* best = nullptr;
+        double bestGap = gap;
+        for (auto& b : m_pieces) {
+            const double d = Dist(XY(e), XY(b->GetFirstSpan()->GetStart()));
+            if (d <= bestGap) {
+                bestGap = d;
+                best = b.get();
+            }
+        }
+        if (!best || bestGap == 0.0 || !MeetEnds(last, best->GetFirstSpan(), JunctionReach()))
+            continue;
+        a->ClearCache();
+        best->ClearCache();
+    }
+    for (auto& c : m_pieces) {
+        vdContour* raw = c.release();
+        if (!m_rejoiner || !m_rejoiner->AddContour(raw))
+            delete raw;
+    }
+    m_pieces.clear();
+}

@@ -1,0 +1,416 @@
+#include "geometry/vdOffsetCreator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/vdArcSpan.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
+#include "geometry/vdContourRejoiner.h"
+#include "externallibs/voronoi/vdProgressHook.h"
+#include "geometry/vdSpan.h"
+#include "geometry/vdVoronoiBridge.h"
+#include "externallibs/voronoi/vdVoronoiKit.h"
+
+#include "geometry/vdOffsetGeometry.h"
+
+using namespace vdOffsetGeometry;
+
+int vdOffsetCreator::ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& inside) const
+{
+    const int tagged = m_kit->ArcOf(site);
+    // A joint between chords strays from the offset circle by less than the chords from their arc,
+    // which the bridge keeps within its flattening tolerance; a real corner strays further.
+    const double flatten = ChordTolerance(m_metric);
+    const double tol = std::min(m_tolerance, 2.0 * flatten) * m_kit->Scale();
+    auto fits = [&](int k, bool check) {
+        const vdKitXY c = m_kit->ArcCentre(k);
+        const double r = m_kit->ArcRadius(k);
+        const double da = Dist(a, c);
+        const bool in = da < r;
+        const double want = in ? r - m_distance : r + m_distance;
+        // An arc the distance has used up, or all but, leaves no circle to run on: its chords go
+        // on as chords, small pieces where the neighbours' offsets meet.
+        if (!(want > flatten * m_kit->Scale()))
+            return false;
+        // Along the normals of two chords a joint's offset strays from the offset circle by up to
+        // the chords' sagitta scaled by distance / offset radius.
+        const double stray = want > 0.0 ? 1.5 * flatten * m_kit->Scale() * m_distance / want : 0.0;
+        const double allowed = std::max(tol, stray);
+        if (check && (std::fabs(da - want) > allowed || std::fabs(Dist(b, c) - want) > allowed))
+            return false;
+        inside = in;
+        return true;
+    };
+    if (tagged >= 0)
+        return fits(tagged, false) ? tagged : -1;
+    if (site.kind != vdSitePoint)
+        return -1;
+    const int input = m_kit->Point(site.index).inputIndex;
+    if (input < 0 || input >= static_cast<int>(m_arcsAtPoint.size()))
+        return -1;
+    const std::vector<int>& arcs = m_arcsAtPoint[static_cast<size_t>(input)];
+    for (int k : arcs)
+        if (fits(k, true))
+            return k;
+    // Two arcs that meet tangentially (the quarters of a circle, a smooth S) make no corner: the
+    // point between them is one more joint between chords, whatever the tolerance asks.
+    if (arcs.size() == 2) {
+        const vdKitPointSite& p = m_kit->Point(site.index);
+        const vdKitXY c0 = m_kit->ArcCentre(arcs[0]), c1 = m_kit->ArcCentre(arcs[1]);
+        const double ux = p.x - c0.x, uy = p.y - c0.y, vx = p.x - c1.x, vy = p.y - c1.y;
+        const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+        if (lu > 0.0 && lv > 0.0 && std::fabs(ux * vy - uy * vx) < kTangentSine * lu * lv) {
+            auto miss = [&](int k) {
+                const vdKitXY c = m_kit->ArcCentre(k);
+                const double r = m_kit->ArcRadius(k);
+                const double da = Dist(a, c);
+                return std::fabs(da - (da < r ? r - m_distance : r + m_distance));
+            };
+            const int k = miss(arcs[0]) <= miss(arcs[1]) ? arcs[0] : arcs[1];
+            return fits(k, false) ? k : -1;
+        }
+    }
+    return -1;
+}
+
+bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
+{
+    const double z = ElementZ();
+    gePoint3 wa = World(a, z);
+    const gePoint3 wb = World(b, z);
+    bool inside = false;
+    const int arc = ArcFor(site, a, b, inside);
+    vdOffsetSupport support;
+    double startMoved = 0.0;
+    if (Meeting() && Dist(a, b) >= 1e-6 && ElementSupport(site, arc, inside, wa, wb, support)) {
+        // A piece along an input arc starts on its exact circle. Near the arc's centre the
+        // diagram's point lies well off that small circle (the chords turn it aside), so the
+        // junction allows for the move.
+        if (arc >= 0) {
+            const vdKitXY p = OnCircle(XY(wa), support.p, support.r);
+            startMoved = Dist(p, XY(wa));
+            wa = gePoint3(p.x, p.y, wa.z);
+        }
+        if (MeetCurrent(support, wa, startMoved))
+            startMoved = 0.0;
+    }
+    if (m_mode == modeRings && !m_keepDepth && !ContinuesAt(wa)) {
+        if (!FinishContour())
+            return false;
+        StartContour();
+    }
+    if (arc >= 0) {
+        if (Dist(a, b) < 1e-6)
+            return true;
+        // On the exact offset circle, however many chords the arc went in as.
+        const double scale = m_kit->Scale();
+        const vdKitXY ck = m_kit->ArcCentre(arc);
+        const double rk = inside ? m_kit->ArcRadius(arc) - m_distance : m_kit->ArcRadius(arc) + m_distance;
+        const vdKitXY centre{ck.x / scale + m_kit->ShiftX(), ck.y / scale + m_kit->ShiftY()};
+        const double radius = rk / scale;
+        const vdKitXY pa = OnCircle({wa.x, wa.y}, centre, radius), pb = OnCircle({wb.x, wb.y}, centre, radius);
+        // One chord's piece never sweeps more than half a turn: more is rounding past the end.
+        auto sweepTo = [&](vdKitXY from) {
+            double sweep = Sweep(from, pb, centre, inside);
+            if (std::fabs(sweep) > kPi && Dist(from, pb) < radius)
+                sweep += sweep > 0.0 ? -2.0 * kPi : 2.0 * kPi;
+            return sweep;
+        };
+        const gePoint3 start(pa.x, pa.y, z), end(pb.x, pb.y, z);
+        const double endMoved = Dist(pb, XY(wb));
+        if (m_run.active && m_run.arc == arc && m_run.inside == inside && m_run.end.IsNear(start, m_tolerance)) {
+            // Measured from where the run ends, so the run's sweep is the angle it really spans.
+            m_run.sweep += sweepTo({m_run.end.x, m_run.end.y});
+            m_run.end = end;
+            m_run.endMoved = endMoved;
+            return true;
+        }
+        const double sweep = sweepTo(pa);
+        if (!FlushArcRun())
+            return false;
+        if (m_current && !m_current->IsEmpty() && !m_current->ContinuesAt(start)) {
+            if (!FinishContour())
+                return false;
+        }
+        const bool afterLine = m_current && m_lastIsOffsetLine;
+        m_run.active = true;
+        m_run.arc = arc;
+        m_run.inside = inside;
+        m_run.centre = centre;
+        m_run.radius = radius;
+        m_run.start = start;
+        m_run.end = end;
+        m_run.sweep = sweep;
+        m_run.startMoved = startMoved;
+        m_run.endMoved = endMoved;
+        return !afterLine || MeetRunFromLine(m_current->GetLastSpan());
+    }
+    switch (site.kind) {
+    case vdSiteSegment: {
+        gePoint3 start = wa;
+        if (!MeetRunAtLineStart(start, wb))
+            return false;
+        const bool first = !m_current || m_current->IsEmpty();
+        if (!AddLine(start, wb, vdKindLine))
+            return false;
+        if (first)
+            m_firstIsOffsetLine = true;
+        m_lastIsOffsetLine = true;
+        return true;
+    }
+    case vdSitePoint: {
+        if (Dist(a, b) < 1e-6)
+            return true;
+        const vdKitPointSite& p = m_kit->Point(site.index);
+        double bulge = vdVoronoiKit::ArcBulge(a, b, {p.x, p.y}, false);
+        // A corner arc turns less than half a turn; more means the ends came out of order.
+        if (std::fabs(bulge) > 1.00000001)
+            return false;
+        if (!wa.IsNear(World(a, z), 1e-12)) {
+            // The start moved to where the piece before meets this arc: the same circle, a little
+            // more or less of it.
+            const vdKitXY c = XY(World({p.x, p.y}, z));
+            bulge = vdVoronoiKit::ArcBulge(XY(wa), XY(wb), c, false);
+            if (std::fabs(bulge) > 1.00000001)
+                return false;
+        }
+        return AddArc(wa, wb, bulge);
+    }
+    default:
+        return false;
+    }
+}
+
+bool vdOffsetCreator::Meeting() const
+{
+    return m_mode == modeRings && !m_keepDepth && m_limit == m_distance;
+}
+
+double vdOffsetCreator::JunctionGap() const
+{
+    // Each end lies off its true curve by at most about the chord tolerance.
+    return std::max(m_tolerance, 2.5 * ChordTolerance(m_metric));
+}
+
+double vdOffsetCreator::JunctionReach() const
+{
+    // The crossing moves the join along both curves by more than the gap where they meet at a
+    // shallow angle, the more the further the offset; a crossing far beyond that belongs to some
+    // other part of the curves.
+    return JunctionGap() + 0.1 * m_distance / (m_kit ? m_kit->Scale() : 1.0);
+}
+
+bool vdOffsetCreator::ElementSupport(const vdKitSite& site, int arc, bool inside, const gePoint3& a,
+                                     const gePoint3& b, vdOffsetSupport& out) const
+{
+    const double scale = m_kit->Scale();
+    if (arc >= 0) {
+        const vdKitXY ck = m_kit->ArcCentre(arc);
+        const double rk = inside ? m_kit->ArcRadius(arc) - m_distance : m_kit->ArcRadius(arc) + m_distance;
+        out = {true, {ck.x / scale + m_kit->ShiftX(), ck.y / scale + m_kit->ShiftY()}, {}, rk / scale};
+        return out.r > 0.0;
+    }
+    if (site.kind == vdSitePoint) {
+        const vdKitPointSite& p = m_kit->Point(site.index);
+        out = {true, XY(World({p.x, p.y}, 0.0)), {}, m_distance / scale};
+        return out.r > 0.0;
+    }
+    if (site.kind == vdSiteSegment) {
+        if (Dist(XY(a), XY(b)) < 1e-9)
+            return false;
+        out = {false, XY(a), XY(b), 0.0};
+        return true;
+    }
+    return false;
+}
+
+bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved)
+{
+    vdOffsetSupport here;
+    gePoint3 end;
+    vdSpan* last = nullptr;
+    if (m_run.active) {
+        here = {true, m_run.centre, {}, m_run.radius};
+        end = m_run.end;
+        moved += m_run.endMoved;
+    } else if (m_current && !m_current->IsEmpty()) {
+        last = m_current->GetLastSpan();
+        if (!SupportOfSpan(last, here))
+            return false;
+        end = last->GetEnd();
+        moved += m_lastRunEndMoved;
+    } else {
+        return false;
+    }
+    const double gap = Dist(XY(end), XY(start));
+    if (gap == 0.0)
+        return true;
+    if (gap > JunctionGap() + moved)
+        return false;
+    vdKitXY p;
+    const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
+    const double reach = JunctionReach() + moved;
+    if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
+        return false;
+    if (m_run.active) {
+        const double turn = Turn(XY(m_run.end), p, m_run.centre);
+        if ((m_run.sweep + turn) * m_run.sweep <= 0.0)
+            return false;
+        m_run.sweep += turn;
+        m_run.end = gePoint3(p.x, p.y, m_run.end.z);
+        m_run.endMoved = 0.0;
+    } else {
+        if (!MoveSpanEnd(last, true, p))
+            return false;
+        m_current->ClearCache();
+        m_lastRunEndMoved = 0.0;
+    }
+    start = gePoint3(p.x, p.y, start.z);
+    return true;
+}
+
+void vdOffsetCreator::MeetClosure()
+{
+    if (!Meeting() || !m_current || m_current->GetSpanCount() < 2)
+        return;
+    vdSpan* first = m_current->GetFirstSpan();
+    vdSpan* last = m_current->GetLastSpan();
+    const double gap = Dist(XY(last->GetEnd()), XY(first->GetStart()));
+    const double moved = (m_firstIsRun ? m_firstRunMoved : 0.0) + m_lastRunEndMoved;
+    if (gap == 0.0 || gap > JunctionGap() + moved)
+        return;
+    MeetEnds(last, first, JunctionReach() + moved);
+    m_current->ClearCache();
+}
+
+bool vdOffsetCreator::AddCornerPiece(int edge, double from, double to)
+{
+    vdKitXY p0, p1;
+    if (!m_kit->EdgePointAt(edge, from, p0) || !m_kit->EdgePointAt(edge, to, p1))
+        return false;
+    const vdKitEdge& e = m_kit->Edge(edge);
+    bool straight = e.left.kind == vdSiteSegment && e.right.kind == vdSiteSegment;
+    if (!straight && (e.left.kind == vdSiteSegment || e.right.kind == vdSiteSegment)) {
+        // A segment and its own end: the straight normal at that end.
+        const vdKitSite& pt = e.left.kind == vdSitePoint ? e.left : e.right;
+        const vdKitSegmentSite& seg = m_kit->Segment((e.left.kind == vdSiteSegment ? e.left : e.right).index);
+        straight = seg.start == pt.index || seg.end == pt.index;
+    }
+    if (straight) {
+        const gePoint3 a = World(p0, CornerZ(from)), b = World(p1, CornerZ(to));
+        if (a.IsNear(b, 1e-8))
+            return true;
+        return AddLine(a, b, vdKindLine);
+    }
+    return AddCornerChords(edge, from, p0, to, p1, 0);
+}
+
+bool vdOffsetCreator::AddCornerChords(int edge, double c0, vdKitXY p0, double c1, vdKitXY p1, int level)
+{
+    const double cm = (c0 + c1) / 2.0;
+    vdKitXY pm;
+    bool split = false;
+    if (level < 4 && m_kit->EdgePointAt(edge, cm, pm)) {
+        // Distance of the middle point from the chord.
+        const double len = Dist(p0, p1);
+        const double tol = m_tolerance * m_kit->Scale();
+        const double off = len > 0.0
+                               ? std::fabs((p1.x - p0.x) * (pm.y - p0.y) - (p1.y - p0.y) * (pm.x - p0.x)) / len
+                               : Dist(pm, p0);
+        split = off > tol;
+    }
+    if (split)
+        return AddCornerChords(edge, c0, p0, cm, pm, level + 1) && AddCornerChords(edge, cm, pm, c1, p1, level + 1);
+    const gePoint3 a = World(p0, CornerZ(c0)), b = World(p1, CornerZ(c1));
+    if (a.IsNear(b, 1e-8))
+        return true;
+    return AddLine(a, b, vdKindLine);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Band pieces.
+
+bool vdOffsetCreator::BandStep(int edge, bool reversed)
+{
+    const vdKitEdge& e = m_kit->Edge(edge);
+    const double r1 = m_kit->Node(e.n1).clearance, r2 = m_kit->Node(e.n2).clearance;
+    const bool pointSegment = (e.left.kind == vdSitePoint && e.right.kind == vdSiteSegment)
+                              || (e.left.kind == vdSiteSegment && e.right.kind == vdSitePoint);
+    if (pointSegment && (r1 == 0.0 || r2 == 0.0))
+        return true;
+    if (std::max(r1, r2) < m_bandMin || std::min(r1, r2) > m_bandMax)
+        return true;
+    const double ca = std::clamp(reversed ? r2 : r1, m_bandMin, m_bandMax);
+    const double cb = std::clamp(reversed ? r1 : r2, m_bandMin, m_bandMax);
+    vdKitXY p, q;
+    if (!m_kit->EdgePointAt(edge, ca, p) || !m_kit->EdgePointAt(edge, cb, q))
+        return false;
+    const vdKitSite& site = reversed ? e.left : e.right;
+    vdKitXY start, end;
+    if (site.kind == vdSitePoint) {
+        const vdKitPointSite& s = m_kit->Point(site.index);
+        const vdKitXY sp{s.x, s.y};
+        auto away = [&](vdKitXY v) {
+            const double d = Dist(v, sp);
+            return d > 0.0 ? vdKitXY{sp.x + (v.x - sp.x) / d * m_distance, sp.y + (v.y - sp.y) / d * m_distance} : sp;
+        };
+        start = away(p);
+        end = away(q);
+    } else if (site.kind == vdSiteSegment) {
+        const vdKitSegmentSite& seg = m_kit->Segment(site.index);
+        const vdKitPointSite& s0 = m_kit->Point(seg.start);
+        const vdKitPointSite& s1 = m_kit->Point(seg.end);
+        auto project = [&](vdKitXY v) {
+            const double dx = s1.x - s0.x, dy = s1.y - s0.y;
+            const double len2 = dx * dx + dy * dy;
+            double t = len2 > 0.0 ? ((v.x - s0.x) * dx + (v.y - s0.y) * dy) / len2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            const vdKitXY f{s0.x + t * dx, s0.y + t * dy};
+            const double d = Dist(v, f);
+            return d > 0.0 ? vdKitXY{f.x + (v.x - f.x) / d * m_distance, f.y + (v.y - f.y) / d * m_distance} : f;
+        };
+        start = project(p);
+        end = project(q);
+    } else {
+        return false;
+    }
+
+    const double z = -m_depth / m_kit->Scale();
+    if (!m_hasLastPiece || Dist(m_lastPieceEnd, start) >= 1e-6) {
+        // A new band piece: close the previous one back to the Voronoi edge, then a spoke out.
+        if (m_hasLastPiece) {
+            if (Dist(m_lastPieceEnd, m_lastEdgePoint) >= 1e-6
+                && !AddLine(World(m_lastPieceEnd, z), World(m_lastEdgePoint, z), vdKindConnector))
+                return false;
+            if (!FinishContour())
+                return false;
+        }
+        StartContour();
+        if (Dist(p, start) >= 1e-6 && !AddLine(World(p, z), World(start, z), vdKindOffsetPiece))
+            return false;
+        m_hasLastPiece = true;
+        m_lastPieceEnd = p;
+        m_lastEdgePoint = p;
+    }
+    if (site.kind == vdSitePoint) {
+        const vdKitPointSite& s = m_kit->Point(site.index);
+        if (Dist(start, end) >= 1e-12) {
+            const double bulge = vdVoronoiKit::ArcBulge(start, end, {s.x, s.y}, false);
+            const bool ok = std::fabs(bulge) > 10.0 && Dist(start, end) < 0.001
+                                ? AddLine(World(start, z), World(end, z), vdKindLine)
+                                : AddArc(World(start, z), World(end, z), bulge);
+            if (!ok)
+                return false;
+        }
+    } else if (Dist(start, end) >= 1e-21) {
+        if (!AddLine(World(start, z), World(end, z), m_bridge->IsCorner(edge) ? vdKindOffsetLine : vdKindLine))
+            return false;
+    }
+    m_lastPieceEnd = end;
+    m_lastEdgePoint = q;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the current contour.
