@@ -144,6 +144,20 @@ void MainFrame::AddAppCommands()
         },
         [](int) { return !IsAppWorking() && GetActiveCadDoc() && theToolpathManager.GetCurrentIndex() >= 0; }, true);
 
+    // Duplicates the current toolpath with the toolpaths made with it, under new names; a beep
+    // without a job.
+    m_commands.Add(
+        cmd::DuplicateToolpath,
+        [](int) {
+            if (!GetActiveCadDoc()) {
+                wxBell();
+                return;
+            }
+            if (!IsAppWorking() && theToolpathManager.GetCurrentIndex() >= 0)
+                theToolpathManager.DuplicateToolpathAt(theToolpathManager.GetCurrentIndex());
+        },
+        [](int) { return !IsAppWorking() && GetActiveCadDoc() && theToolpathManager.GetCurrentIndex() >= 0; }, true);
+
     // The simulation's detail (1, 2 or 4 million points) and its display after every move.
     const int accuracy[] = {cmd::AccuracyLow, cmd::AccuracyMedium, cmd::AccuracyHigh};
     for (int quality = 0; quality < 3; ++quality)

@@ -628,9 +628,11 @@ bool MainFrame::OpenFile(const std::wstring& path)
 {
     if (!GetBramlexApp().HasDocumentOpener())
         return false;
-    // A job file that cannot be read leaves the open job as it is, rather than closing it first;
-    // so does a read cancelled. The file is read once: what was read is what the new job takes.
-    if (BramlexCadDoc* open = GetActiveCadDoc(); open && !open->PreloadProjectFile(path))
+    // A file of the wrong kind or a job file that cannot be read leaves the open job as it is,
+    // rather than closing it first; so does a read cancelled. The probe reads only the header;
+    // the job is then read once, and what was read is what the new job takes.
+    if (BramlexCadDoc* open = GetActiveCadDoc();
+        open && (!open->ProbeProjectFile(path) || !open->PreloadProjectFile(path)))
         return false;
     const bool opened = GetBramlexApp().OpenDocumentFile(path) != nullptr;
     BramlexCadDoc::ForgetPreloadedJob();

@@ -2,7 +2,7 @@
 // board, a DXF drawing the bench writes of N circles (r 2), N closed polylines of 8 to 20
 // vertices with bulges, or N "letters" (a rounded ring with a round hole) goes through import,
 // select all, taking every other object out of the selection, an outside profile of one pass with
-// everything selected, a pocket of the letters, save job, reopen (the probe and the open, in a
+// everything selected (circles and polylines) or a pocket (letters), save job, reopen (the probe and the open, in a
 // fresh process of its own, as a restarted program would) and save G-code. The steps go through
 // the calls the commands make.
 //
@@ -287,13 +287,14 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
         return selection.GetCount() == static_cast<int>(objects.size() / 2);
     });
     doc->SelectAll(true, true, true);
-    ok = ok && Timed("profile", [&] {
-        ProfileSettings settings;
-        settings.record.m_type = mcProfileOutside;
-        settings.record.m_cutDepth = 3.0;
-        settings.sequencing.SetDefaultOptions(0);
-        return BuildProfileToolpath(false, settings.View(position, nullptr), &profileMill, nullptr, true) != nullptr;
-    });
+    if (kind != "letters")
+        ok = ok && Timed("profile", [&] {
+            ProfileSettings settings;
+            settings.record.m_type = mcProfileOutside;
+            settings.record.m_cutDepth = 3.0;
+            settings.sequencing.SetDefaultOptions(0);
+            return BuildProfileToolpath(false, settings.View(position, nullptr), &profileMill, nullptr, true) != nullptr;
+        });
     if (ok && kind == "letters")
         ok = Timed("pocket", [&] {
             PocketSettings settings;

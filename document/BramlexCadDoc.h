@@ -137,8 +137,9 @@ public:
     // Reads every stream into fresh objects and puts them in place only when all were read: a
     // failed load leaves the document and the program's job objects as they were.
     bool LoadProjectFile(const std::wstring& path);
-    // Reads a project file through without keeping anything, reporting what fails: a job about to
-    // be replaced by it is only closed once it is known to open. Other files answer true.
+    // Whether the file is one that Open can read, told before the open job is closed: a job file
+    // by its compound-file header, version record and drawing storage; a file named as a job or
+    // a DXF by what it holds. Says why when not; other files answer true.
     bool ProbeProjectFile(const std::wstring& path);
     // Reads a job file whole, under a bar with Cancel, while the open job stays as it is; the
     // next LoadProjectFile of the same path (in the document the file opens into) takes what was
@@ -147,6 +148,12 @@ public:
     bool PreloadProjectFile(const std::wstring& path);
     // Drops a job read ahead and not taken.
     static void ForgetPreloadedJob();
+    // A file named as a job (.tsk) that is no compound file, or one that would be read as a DXF
+    // and holds no text (a picture, a PDF, a job unless opening): says so, naming the kind found,
+    // and answers true. opening: for Open, which reads job files and PostScript drawings too.
+    static bool RefuseWrongFileKind(const std::wstring& path, bool opening);
+    static constexpr unsigned IdsNotAJobFile = 963;
+    static constexpr unsigned IdsNotADxfFile = 964;
     // Writes beside the target and renames over it: a failed save leaves the old file untouched.
     bool SaveProjectFile(const std::wstring& target);
     // To the document's path when that is a ".tsk" file, else as SaveFileAs.
@@ -622,6 +629,8 @@ private:
     // undo step of the kind.
     void ReplaceSelection(vcCadObject* made, vcCadLayer* layer, int kind);
     bool ReadProjectFile(const std::wstring& path, BramlexVersionInfo& record, bcdLoadedJob& job, bool probing);
+    // Opens the compound file and reads its version record; false, said, when it is no job of ours.
+    bool OpenProjectHeader(utSSFile& file, const std::wstring& path, BramlexVersionInfo& record);
     void InstallLoadedJob(bcdLoadedJob& job);
     // The job's model becomes the manager's (an empty one for none): the monitors move over to
     // it, the master counts are checked and a tree with components is rendered.

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "components/cmActiveComponentNode.h"
+#include "document/bcdFileKind.h"
 #include "components/BramlexModelManager.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
@@ -507,15 +508,69 @@ bool BramlexCadDoc::LoadProjectFile(const std::wstring& path)
     return true;
 }
 
+bool BramlexCadDoc::RefuseWrongFileKind(const std::wstring& path, bool opening)
+{
+    const bcdFileKind kind = bcdSniffFileKind(path);
+    if (kind == bcdFileKind::Missing || (opening && kind == bcdFileKind::Job))
+        return false;
+    const wchar_t* fallback = nullptr;
+    unsigned id = 0;
+    if (HasExtension(path, {L".tsk"}) && kind != bcdFileKind::Job) {
+        id = IdsNotAJobFile;
+        fallback = L"%ls is not a job file: it is %ls. It was not opened.";
+    } else if (opening && HasExtension(path, {L".eps", L".ai", L".pdf"})) {
+        return false;  // the PostScript reader decides
+    } else if (kind != bcdFileKind::Dxf && kind != bcdFileKind::Text) {
+        // What is left is read as a DXF. A text that is no DXF is left to the reader, which says
+        // where it goes wrong.
+        id = IdsNotADxfFile;
+        fallback = L"%ls is not a DXF file: it is %ls. It was not read.";
+    } else {
+        return false;
+    }
+    std::wstring text;
+    if (!utLoadFormatString(id, "%ls%ls", text) || text.empty())
+        text = fallback;
+    for (const std::wstring& part : {path, bcdDescribeFileKind(path)})
+        if (const size_t at = text.find(L"%ls"); at != std::wstring::npos)
+            text.replace(at, 3, part);
+    utMessageBox(text, kMessageStyle);
+    return true;
+}
+
+bool BramlexCadDoc::OpenProjectHeader(utSSFile& file, const std::wstring& path, BramlexVersionInfo& record)
+{
+    if (!file.Open(path, kOpenMode)) {
+        LoadError(record, path, 1);
+        return false;
+    }
+    if (!ReadVersionInfo(file, path, record))
+        return false;
+    if (record.programTitle.find(L"Morlen") != std::wstring::npos) {
+        utMessageBoxId(IdsSiblingProductFile, kMessageStyle);
+        return false;
+    }
+    return true;
+}
+
 bool BramlexCadDoc::ProbeProjectFile(const std::wstring& path)
 {
+    if (RefuseWrongFileKind(path, true))
+        return false;
     if (!utSSFile::IsStorageFile(path))
         return true;
-    auto job = std::make_unique<bcdLoadedJob>();
+    // Only what decides whether the file is a job this program reads: the compound file, its
+    // version record and its drawing storage. The load itself reads the rest.
+    utSSFile file;
     BramlexVersionInfo record;
-    ScopedJobUnits units;
-    ScopedGridValues grid;
-    return ReadProjectFile(path, record, *job, true);
+    if (!OpenProjectHeader(file, path, record))
+        return false;
+    if (!EnterStorage(file, L"VectorData")) {
+        LoadError(record, path, 2);
+        return false;
+    }
+    file.CloseStorage();
+    return true;
 }
 
 bool BramlexCadDoc::ReadProjectFile(const std::wstring& path, BramlexVersionInfo& record, bcdLoadedJob& job, bool probing)
@@ -523,20 +578,12 @@ bool BramlexCadDoc::ReadProjectFile(const std::wstring& path, BramlexVersionInfo
     UUID guid;
     utCreateNilUuid(guid);
     utSSFile file;
-    if (!file.Open(path, kOpenMode)) {
-        LoadError(record, path, 1);
-        return false;
-    }
     // A file without a material stream leaves the job without extents.
     job.material = GetJobMaterialBlock();
     job.material.ClearBox();
     job.probing = probing;
-    if (!ReadVersionInfo(file, path, record))
+    if (!OpenProjectHeader(file, path, record))
         return false;
-    if (record.programTitle.find(L"Morlen") != std::wstring::npos) {
-        utMessageBoxId(IdsSiblingProductFile, kMessageStyle);
-        return false;
-    }
     return ReadVectorData(file, 1, path, record, job) && ReadToolpaths(file, path, record, job) &&
            ReadModelObjects(file, path, record, job, guid);
 }
@@ -668,6 +715,8 @@ bool BramlexCadDoc::OnOpenDocument(const std::wstring& path)
         return false;
     }
     geBox2 imported;
+    if (RefuseWrongFileKind(path, true))
+        return false;
     if (!utSSFile::IsStorageFile(path)) {
         const bool ok = HasExtension(path, {L".eps", L".ai", L".pdf"}) ? ImportPostScriptFile(path, imported)
                                                                          : ImportVectorFile(path, imported);

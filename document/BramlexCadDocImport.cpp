@@ -53,6 +53,9 @@ bool BramlexCadDoc::ImportVectorFile(const std::wstring& path, const std::wstrin
 {
     if (bounds)
         bounds->Reset();
+    // A file that holds something else than a DXF is said to be so, not read as a damaged DXF.
+    if (RefuseWrongFileKind(path, false))
+        return false;
     bcdImportUI& ui = GetImportUI();
     const bool recover = ui.IsShiftDown();
     const std::string native = utNativePath(path);

@@ -2,6 +2,7 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdPictureTrace.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdModelManagerHost.h"
 #include "forms/SheetForm.h"
@@ -191,6 +192,7 @@ bcdCommandTable::bcdCommandTable()
          [](BramlexCadDoc& d, bcdCommandUI& ui) { ui.Enable(d.CanMakeComponentFromSimulation()); }},
         {cmd::MergeComponents, [](BramlexCadDoc& d) { d.OnMergeComponents(); }, {}},
         {cmd::TraceComponentOutline, [](BramlexCadDoc& d) { d.OnTraceComponents(); }, {}},
+        {cmd::TracePicture, [](BramlexCadDoc& d) { bcdRunTracePicture(d); }, EnableWhenIdleAndNoJobSetup},
         {cmd::ModelVolume, [](BramlexCadDoc& d) { d.OnModelVolume(); }, {}},
         // The job material in the 3D view.
         {cmd::Material, [](BramlexCadDoc& d) { d.ToggleMaterialShown(); },

@@ -41,7 +41,8 @@ int vcContextMenu::PostedCommand(int id)
     case cmd::Cut:
     case cmd::Paste:
     case cmd::Undo:
-    case cmd::Redo: return id;
+    case cmd::Redo:
+    case cmd::TracePicture: return id;
     case cmd::LeaveNodeEditing: return cmd::ToggleNodeEditing;
     default: return 0;
     }

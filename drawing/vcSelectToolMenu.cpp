@@ -4,6 +4,7 @@
 #include "components/cmObjectNode.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdPictureTrace.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
@@ -60,6 +61,9 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
             menu.Disable(cmd::UngroupComponent);
         return menu;
     }
+    // Tracing is offered on one picture (not a component's preview).
+    if (!bcdSelectedPicture(selection))
+        menu.removed.push_back(cmd::TracePicture);
     // Splitting text into lines needs a text block of several lines.
     bool multiLine = false;
     if (!SelectionHasText(view, false, &multiLine) || !multiLine)

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "components/BramlexModelManager.h"
 #include "document/BramlexCadDoc.h"
+#include "document/umUndoRedoManager.h"
 #include "drawing/vcCadView.h"
 #include "forms/uiFormShell.h"
 #include "operations/ToolpathPosForm.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
+#include "util/utMessageBox.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
 #include "util/utWorkingFlag.h"
@@ -23,6 +26,49 @@ namespace {
 
 constexpr double identityTolerance = 0.00001;
 constexpr double zoomMargin = 0.1;
+
+// One change of the job setup as an undo step: the job's material before and after it, and the
+// transform the drawing took to follow the new size or units.
+class JobSetupUndoState : public umUndoRedoState {
+public:
+    JobSetupUndoState(const mcMaterialBlock& before, const mcMaterialBlock& after, const geMatrix3& applied)
+        : umUndoRedoState(static_cast<int32_t>(SheetForm::IdsCaption)), m_before(before), m_after(after),
+          m_applied(applied)
+    {
+    }
+    bool Undo(umUndoDocument* document) override
+    {
+        geMatrix3 inverse = geMatrix3::Identity();
+        if (!m_applied.IsIdentity(identityTolerance) && !m_applied.Inverse(inverse))
+            return false;
+        return Put(document, m_before, inverse);
+    }
+    bool Redo(umUndoDocument* document) override { return Put(document, m_after, m_applied); }
+    int32_t GetMemorySize() const override { return baseMemorySize + 2 * static_cast<int32_t>(sizeof(mcMaterialBlock)); }
+
+private:
+    static bool Put(umUndoDocument* document, const mcMaterialBlock& block, const geMatrix3& transform)
+    {
+        auto* doc = dynamic_cast<BramlexCadDoc*>(document);
+        if (!doc)
+            return false;
+        GetJobMaterialBlock() = block;
+        if (!transform.IsIdentity(identityTolerance))
+            doc->TransformAllObjects(transform);
+        if (doc->HasSimulation())
+            doc->ResetSimulation();
+        theToolpathManager.InvalidateAllBounds();
+        theToolpathManager.CheckToolpathsAgainstMaterial(true);
+        doc->UpdateSheetLayout();
+        doc->SetModifiedFlag(true);
+        doc->RedrawView(true);
+        return true;
+    }
+
+    mcMaterialBlock m_before;
+    mcMaterialBlock m_after;
+    geMatrix3 m_applied;
+};
 
 }  // namespace
 
@@ -259,6 +305,12 @@ void SheetForm::OnUnitsClicked()
         m_edited.SetUnits(newMetric, true);
         if (m_view)
             m_view->StartTimer(100);
+    } else if (m_options.newJob) {
+        // A new job has no drawing whose numbers the units describe: its sizes are converted
+        // (10 x 10 x 0.5 in become 254 x 254 x 12.7 mm), not relabelled. The values just read are
+        // in the old units.
+        m_edited.SetUnits(oldMetric, false);
+        m_edited.SetUnits(newMetric, true);
     } else {
         m_edited.SetMetric(newMetric);
     }
@@ -284,12 +336,41 @@ void SheetForm::OnSurfaceCentreClicked()
     UpdateControls();
 }
 
+bool SheetForm::ConfirmSize()
+{
+    ReadControls();
+    const double toMm = units == 1 ? 1.0 : UnitsToMillimetres;
+    const double w = widthTyped ? width : m_edited.GetWidth();
+    const double h = heightTyped ? height : m_edited.GetHeight();
+    if (std::max({w, h, thickness}) * toMm <= LargestSizeMm)
+        return true;
+    const wchar_t* unit = units == 1 ? L"mm" : L"in";
+    auto number = [](double v) {
+        std::wostringstream out;
+        out.precision(12);
+        out << v;
+        return out.str();
+    };
+    const std::wstring size = number(w) + L" x " + number(h) + L" x " + number(thickness) + L" " + unit;
+    std::wstring text;
+    if (!utLoadFormatString(IdsMaterialTooLarge, "%ls", text) || text.empty())
+        text = L"The material would be %ls: larger than any machine (over 100 m). Use this size?";
+    if (const size_t at = text.find(L"%ls"); at != std::wstring::npos)
+        text.replace(at, 3, size);
+    return utMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void SheetForm::OnOK()
 {
     if (m_view)
         m_view->StopTimer();
     if (IsBusy())
         return;
+    if (!IsOkEnabled() || !ConfirmSize()) {
+        if (m_view)
+            m_view->FocusWidth();
+        return;
+    }
     SheetFormValues now;
     bool sizeOrSetup = false, zSetup = false, zRelevant = false;
     {
@@ -341,6 +422,9 @@ void SheetForm::OnOK()
         LoadGlobalToolpathPosData();
         return;
     }
+    // A change of the setup of an open job is one undo step.
+    if (doc && m_live && (sizeOrSetup || zSetup || !(m_applied.IsIdentity(identityTolerance))))
+        doc->GetUndoManager().Push(std::make_unique<JobSetupUndoState>(m_starting, *m_live, m_applied));
     if (m_live)
         mcUpdateRotaryWrap(*m_live);
     theToolpathManager.InvalidateAllBounds();
@@ -392,8 +476,8 @@ std::wstring SheetForm::GetProblem() const
 {
     if (!(width > 0.0))
         return utGetString(IdsMaterialWidthNotPositive);
-    if (height < 0.0)
-        return utGetString(IdsMaterialHeightNegative);
+    if (!(height > 0.0))
+        return utGetString(IdsMaterialHeightNotPositive);
     if (!(thickness > 0.0))
         return utGetString(IdsMaterialThicknessNotPositive);
     return {};

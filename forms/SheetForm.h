@@ -123,15 +123,20 @@ public:
     void Start();
     // Enables and offsets; the window then shows them.
     void UpdateControls();
-    // A height of 0 keeps the block's height; a thickness not above 0 would make OK keep the
-    // whole block as it was, so it greys OK.
-    bool IsOkEnabled() const { return width > 0.0 && height >= 0.0 && thickness > 0.0; }
-    // Why OK is greyed (the material's width or thickness not above 0, or its height below 0);
-    // empty otherwise.
+    // A size not above 0 would make OK keep the block as it was while the job says it changed,
+    // so it greys OK.
+    bool IsOkEnabled() const { return width > 0.0 && height > 0.0 && thickness > 0.0; }
+    // Why OK is greyed (the material's width, height or thickness not above 0); empty otherwise.
     std::wstring GetProblem() const;
     static constexpr unsigned IdsMaterialWidthNotPositive = 960;
-    static constexpr unsigned IdsMaterialHeightNegative = 961;
+    static constexpr unsigned IdsMaterialHeightNotPositive = 961;
     static constexpr unsigned IdsMaterialThicknessNotPositive = 962;
+    static constexpr unsigned IdsMaterialTooLarge = 965;
+    // Beyond any machine: a width, height or thickness over 100 m asks before OK takes it (a
+    // typing slip such as 99999999999 would otherwise turn the 2D view into a line).
+    static constexpr double LargestSizeMm = 100000.0;
+    // True when the sizes are within LargestSizeMm, or the person answers Yes to using them.
+    bool ConfirmSize();
     bool AreOffsetsEnabled() const { return useOffset; }
     unsigned GetUnitLabelId() const;
     int GetZPicture() const { return zZero == 0 ? PictureSurface : PictureTable; }

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "forms/uiFormShell.h"
@@ -14,7 +15,7 @@ constexpr int shWidth = 1073, shHeight = 1074, shThickness = 1050, shOffsetX = 1
 constexpr int shUseOffset = 1119, shCentre = 1118, shScale = 1120;
 constexpr int shInches = 1075, shMillimetres = 1086, shUnitsLabel = 1085;
 constexpr int shSurface = 1048, shTable = 1049, shDatumFirst = 1090;
-constexpr int shFlatJob = 1576, shDiameter = 1087, shSurfaceCentre = 1579;
+constexpr int shFlatJob = 1576, shDiameter = 1087, shSurfaceCentre = 1579, shProblem = 1991;
 }  // namespace
 
 SheetFormDialog::SheetFormDialog(mcMaterialBlock* block, const SheetForm::Options& options)
@@ -145,7 +146,15 @@ bool SheetFormDialog::UpdateControls()
             SetDouble(id, 0.0, f.GetEditedBlock().IsMetric());
     }
     EnableControl(1, f.IsOkEnabled());
-    uiShowFormProblem(f.GetProblem());
+    // Why OK is greyed, in the status bar and under the sizes: the first new job of a session
+    // shows no status bar.
+    const std::wstring problem = f.GetProblem();
+    uiShowFormProblem(problem);
+    if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(shProblem)); label && label->GetLabel() != problem) {
+        label->SetLabel(problem);
+        label->Wrap(200);
+        label->Show(!problem.empty());
+    }
     // Rotary output asks for the cylinder itself when the toolpaths are saved.
     EnableControl(shDiameter, false);
     ShowImage(SheetForm::PictureSurface, f.zZero == 0, false);

@@ -8,6 +8,8 @@
 #include "forms/uiGeometrySelectorDialog.h"
 #include "forms/uiGuidePropertiesDialog.h"
 #include "forms/uiNodePropertiesDialog.h"
+#include "forms/uiTracePictureDialog.h"
+#include "document/bcdPictureTrace.h"
 #include "util/controls/utWxWindowHandle.h"
 
 void uiInstallPropertyDialogs()
@@ -17,6 +19,7 @@ void uiInstallPropertyDialogs()
         uiGuidePropertiesDialog::Run(GetMainWindow(), guide, view, GetActiveCadDoc());
     });
     vcSetBitmapPropertiesDialog([](vcCadBitmap& bitmap) { uiBitmapPropertiesDialog::Run(bitmap); });
+    bcdSetTracePictureRunner([](vcCadBitmap& picture) { uiTracePictureDialog::Run(picture); });
     uiSetGeometrySelectorRunner([](vcGeometryFilter& filter, bool* useFilter) {
         return uiGeometrySelectorDialog::Run(GetMainWindow(), filter, useFilter);
     });

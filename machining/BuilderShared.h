@@ -8,7 +8,9 @@
 #include <string>
 
 #include "geometry/vdContourGroup.h"
+#include "machining/MachiningContext.h"
 #include "util/utAppServices.h"
+#include "util/utStringTable.h"
 
 // The style of the builders' notices: an OK button and no icon.
 inline constexpr unsigned kBuilderNoticeStyle = 0x80;
@@ -17,6 +19,16 @@ inline constexpr int kKeepSelectionOrder = 10;
 
 // True when the job is in millimetres.
 inline bool IsMetric() { return GetAppServices().IsJobMetric(); }
+
+// The notice of string id in the builders' style, as the message box of that id shows it (the
+// table's stand-in text for an id it lacks). always: told by silent builds too.
+inline BuildNotice NoticeOf(unsigned id, bool always = false)
+{
+    std::wstring text;
+    if (!utLoadString(id, text))
+        text = utUnknownStringText;
+    return {text, kBuilderNoticeStyle, always};
+}
 
 // The group, or nothing when it is empty (deleting it).
 inline std::unique_ptr<vdContourGroup> NonEmpty(vdContourGroup* group)

@@ -12,25 +12,20 @@
 #include "geometry/vdRegionRunner.h"
 #include "geometry/veEntityGroup.h"
 #include "machining/BuilderShared.h"
-#include "machining/JobMaterial.h"
 #include "machining/ProfileBuilder.h"
 #include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcDrillingToolpath.h"
-#include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
-#include "util/utAppServices.h"
-#include "util/utMessageBox.h"
 #include "util/utNumberFormat.h"
 #include "util/utParameterRecord.h"
 #include "util/utStringTable.h"
 #include "util/utUuid.h"
 
 namespace {
-constexpr unsigned kAskStyle = 0x181;
 // How far the holes may go below the material before the user is asked.
 constexpr double kHoleDepthSlack = 0.00099;
 // Contours whose centres one worker finds at a time.
@@ -56,36 +51,39 @@ std::wstring TooDeepText(double thickness, double depth)
     return out;
 }
 
-// True when the holes stay within the material or the user accepts them going deeper.
-bool AcceptDepth(mcToolpath& toolpath)
+// Whether the holes of toolpath go deeper than the material, and how deep they reach.
+bool DeeperThanMaterial(const MachiningContext& job, mcToolpath& toolpath, double& depth)
 {
-    if (mcIsRotaryWrapActive())
-        return true;
+    if (job.rotaryWrap)
+        return false;
     const geBox3& box = toolpath.GetBoundingBox();
     if (box.IsEmpty())
-        return true;
+        return false;
     // The depth below the material surface whatever the Z origin (with Z zero in the middle of
     // the material the bottom lies half the thickness below the origin, not a whole thickness).
-    const double depth = GetJobMaterialBlock().OriginZToDepth(box.minZ);
-    const double thickness = GetMaterialThickness();
-    if (depth - thickness > kHoleDepthSlack)
-        return utMessageBox(TooDeepText(thickness, depth), kAskStyle) == IDOK;
-    return true;
+    depth = job.material.OriginZToDepth(box.minZ);
+    return depth - job.Thickness() > kHoleDepthSlack;
 }
 }  // namespace
 
-DrillLevels ComputeDrillLevels(const mcDrillParameterData& record, const mcTool& tool,
+std::wstring DrillTooDeepQuestion(const MachiningContext& job, double depth)
+{
+    return TooDeepText(job.Thickness(), depth);
+}
+
+DrillLevels ComputeDrillLevels(const MachiningContext& job, const mcDrillParameterData& record, const mcTool& tool,
                                const mcToolpathPosData& position)
 {
-    const mcMaterialBlock& block = GetJobMaterialBlock();
+    const mcMaterialBlock& block = job.material;
     DrillLevels levels;
     levels.bottomZ = block.MaterialZToOriginZ(-std::fabs(record.m_startDepth + record.m_cutDepth));
     levels.topZ = block.MaterialZToOriginZ(-record.m_startDepth);
-    levels.peckStep = record.m_peckDrill ? tool.GetStepdown(GetAppServices().IsJobMetric()) : DrillNoPeckStep;
+    levels.peckStep = record.m_peckDrill ? tool.GetStepdown(job.metric) : DrillNoPeckStep;
     levels.retractZ = position.GetSafeZ();
     if (record.m_peckDrill)
-        levels.retractZ = std::min(levels.retractZ, block.MaterialZToOriginZ(-std::fabs(record.m_startDepth)) +
-                                                        std::fabs(record.m_retractGap));
+        levels.retractZ =
+            std::min(levels.retractZ,
+                     block.MaterialZToOriginZ(-std::fabs(record.m_startDepth)) + std::fabs(record.m_retractGap));
     return levels;
 }
 
@@ -102,23 +100,22 @@ void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* to
     filter.WriteParameters(toolpath);
 }
 
-std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
+std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
                                                              double tolerance)
 {
-    return ProjectProfileToolpathOntoModel(toolpath, model, tolerance, nullptr);
+    return ProjectProfileToolpathOntoModel(toolpath, job.model, tolerance, nullptr);
 }
 
-std::unique_ptr<mcToolpath> MakeDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
-                                                 const mcDrillParameterData& record,
-                                                 const mcSequencingData& sequencing,
-                                                 const mcToolpathPosData& position, const utParameterRecord& filter,
-                                                 const mcTool* tool, cmMeshModel* model,
-                                                 std::vector<gePoint3>* holes, bool* refused)
+DrillingBuild MakeDrillingToolpath(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* group,
+                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
+                                   const mcToolpathPosData& position, const utParameterRecord& filter,
+                                   const mcTool* tool)
 {
+    DrillingBuild built;
     if (!contours || contours->IsEmpty() || !tool)
-        return nullptr;
+        return built;
     contours->NumberContours();
-    const DrillLevels levels = ComputeDrillLevels(record, *tool, position);
+    const DrillLevels levels = ComputeDrillLevels(job, record, *tool, position);
     // The centres of a large selection are found side by side, in blocks of contours, and the
     // holes kept in the group's order; a small one is found in one block, on this thread.
     const std::vector<const vdContour*> list(contours->GetContours().begin(), contours->GetContours().end());
@@ -135,7 +132,7 @@ std::unique_ptr<mcToolpath> MakeDrillingToolpath(vdContourGroup* contours, const
         },
         nullptr);
     if (reached < blocks)
-        return nullptr;
+        return built;
     std::vector<gePoint3> points;
     for (const gePoint2& centre : centres) {
         if (centre.IsUnset())
@@ -143,44 +140,38 @@ std::unique_ptr<mcToolpath> MakeDrillingToolpath(vdContourGroup* contours, const
         points.push_back({centre.x, centre.y, levels.bottomZ});
     }
     if (points.empty()) {
-        utMessageBoxId(IdsDrillNoCentre, kBuilderNoticeStyle);
-        return nullptr;
+        built.notices.push_back(NoticeOf(IdsDrillNoCentre, true));
+        return built;
     }
     std::unique_ptr<mcToolpath> toolpath = std::make_unique<mcDrillingToolpath>(
-        record.m_toolpathName, tool->Clone(tool->IsMetric()).release(), points, position, levels.topZ,
-        levels.peckStep, levels.retractZ, group ? group->Clone() : nullptr);
+        record.m_toolpathName, tool->Clone(tool->IsMetric()).release(), points, position, levels.topZ, levels.peckStep,
+        levels.retractZ, group ? group->Clone() : nullptr);
     if (toolpath->IsEmpty())
-        return nullptr;
+        return built;
     {
         mcTPO_ToolpathOptimiser optimiser(toolpath.get(), sequencing);
         optimiser.Apply(toolpath.get());
     }
     WriteDrillToolpathParameters(L"Drill", toolpath.get(), record, sequencing, filter);
-    if (record.m_projectToolpath && model) {
-        const double tolerance = mcGetDefaultTolerance(GetAppServices().IsJobMetric(), mcTolerance3d);
-        if (auto projected = ProjectDrillingToolpathOntoModel(toolpath.get(), model, tolerance))
+    if (record.m_projectToolpath && job.model) {
+        const double tolerance = mcGetDefaultTolerance(job.metric, mcTolerance3d);
+        if (auto projected = ProjectDrillingToolpathOntoModel(job, toolpath.get(), tolerance))
             toolpath = std::move(projected);
     }
     if (!utIsNilUuid(record.m_toolpathId))
         toolpath->SetUUID(record.m_toolpathId);
-    // Asked before anything is shown, so that a refused toolpath leaves no preview behind.
-    if (!AcceptDepth(*toolpath)) {
-        if (refused)
-            *refused = true;
-        return nullptr;
-    }
-    if (holes)
-        *holes = std::move(points);
-    return toolpath;
+    built.deeperThanMaterial = DeeperThanMaterial(job, *toolpath, built.depth);
+    built.holes = std::move(points);
+    built.toolpath = std::move(toolpath);
+    return built;
 }
 
 void ReadDrillLegacyParameters(utParameterObject* o, mcDrillParameterData& r, mcSequencingData& sequencing,
-                               utParameterRecord& filter)
+                               utParameterRecord& filter, bool metric)
 {
     if (mcHasDrillParameters(o)) {
         r.ReadParameters(o);
     } else {
-        const bool metric = GetAppServices().IsJobMetric();
         r.m_startDepth = o->GetDouble(L"StartDepth", r.m_startDepth);
         r.m_cutDepth = o->GetDouble(L"CutDepth", r.m_cutDepth);
         r.m_peckDrill = o->GetBool(L"PeckDrill", r.m_peckDrill);
@@ -198,9 +189,8 @@ void ReadDrillLegacyParameters(utParameterObject* o, mcDrillParameterData& r, mc
     filter.ReadParameters(o);
 }
 
-bool ReadDrillParametersFromToolpath(mcToolpath* toolpath, mcDrillParameterData& record,
-                                     mcSequencingData& sequencing, utParameterRecord& filter,
-                                     std::unique_ptr<mcTool>& tool)
+bool ReadDrillParametersFromToolpath(mcToolpath* toolpath, mcDrillParameterData& record, mcSequencingData& sequencing,
+                                     utParameterRecord& filter, std::unique_ptr<mcTool>& tool, bool metric)
 {
     if (!toolpath)
         return false;
@@ -213,6 +203,6 @@ bool ReadDrillParametersFromToolpath(mcToolpath* toolpath, mcDrillParameterData&
     if (!toolpath->GetTool())
         return false;
     tool = toolpath->GetTool()->Clone(toolpath->GetTool()->IsMetric());
-    ReadDrillLegacyParameters(toolpath, record, sequencing, filter);
+    ReadDrillLegacyParameters(toolpath, record, sequencing, filter, metric);
     return true;
 }

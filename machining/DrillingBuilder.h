@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/gePoint3.h"
+#include "machining/MachiningContext.h"
 
 class cmMeshModel;
 class mcDrillParameterData;
@@ -37,27 +38,37 @@ struct DrillLevels {
     double peckStep = DrillNoPeckStep;
     double retractZ = 0.0;
 };
-DrillLevels ComputeDrillLevels(const mcDrillParameterData& record, const mcTool& tool,
+DrillLevels ComputeDrillLevels(const MachiningContext& job, const mcDrillParameterData& record, const mcTool& tool,
                                const mcToolpathPosData& position);
+
+// What MakeDrillingToolpath gives back.
+struct DrillingBuild {
+    std::unique_ptr<mcToolpath> toolpath;  // null when nothing came out
+    std::vector<gePoint3> holes;  // the holes at their depth (before the drop onto the model)
+    BuildNotices notices;  // 435 when no contour has a centre (told in silent builds too)
+    // The holes go deeper than the material: the operation asks string 127 (DrillTooDeepQuestion)
+    // before it shows or keeps the toolpath, whether or not the build is silent.
+    bool deeperThanMaterial = false;
+    double depth = 0.0;  // the depth below the material surface the holes reach
+};
 
 // A new drilling toolpath with a hole at the centre of each contour in group order, ordered by the
 // sequencing settings, carrying the settings (filter: the vector filter, only written onto it),
-// dropped onto the model when the record asks for it and there is one, with the record's UUID when
-// that is set; null when nothing came out or the user refused holes deeper than the material
-// (refused, when given, then tells). holes, when given, receives the holes at their depth (before
-// the drop onto the model). The contours and the group stay the caller's.
-std::unique_ptr<mcToolpath> MakeDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
-                                                 const mcDrillParameterData& record,
-                                                 const mcSequencingData& sequencing,
-                                                 const mcToolpathPosData& position, const utParameterRecord& filter,
-                                                 const mcTool* tool, cmMeshModel* model,
-                                                 std::vector<gePoint3>* holes = nullptr,
-                                                 bool* refused = nullptr);
+// dropped onto the job's model when the record asks for it and there is one, with the record's
+// UUID when that is set. The contours and the group stay the caller's.
+DrillingBuild MakeDrillingToolpath(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* group,
+                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
+                                   const mcToolpathPosData& position, const utParameterRecord& filter,
+                                   const mcTool* tool);
+// String 127 filled with the material's thickness and the depth the holes reach (OK: drill them
+// anyway, Cancel: change the depths); kDrillQuestionStyle is its box's style.
+std::wstring DrillTooDeepQuestion(const MachiningContext& job, double depth);
+constexpr unsigned kDrillQuestionStyle = 0x181;
 
 // The holes dropped onto the model (each hole's depth below the material top taken below the
 // model's surface there) as a new toolpath that takes over the toolpath's vectors, keys, UUID and
 // group; none when either is missing or nothing came out.
-std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
+std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
                                                              double tolerance);
 
 void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
@@ -66,10 +77,11 @@ void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* to
 
 // Fills the record, the sequencing, the filter and a copy of the tool from a drilling toolpath;
 // false without a toolpath or a tool. It selects nothing: the caller picks the toolpath's
-// vectors again where it needs them (SelectToolpathVectors on the document side).
-bool ReadDrillParametersFromToolpath(mcToolpath* toolpath, mcDrillParameterData& record,
-                                     mcSequencingData& sequencing, utParameterRecord& filter,
-                                     std::unique_ptr<mcTool>& tool);
-// The keys of a drilling toolpath, those of files older than the "_dpd" record included.
-void ReadDrillLegacyParameters(utParameterObject* object, mcDrillParameterData& record,
-                               mcSequencingData& sequencing, utParameterRecord& filter);
+// vectors again where it needs them (SelectToolpathVectors on the document side). metric: the
+// job's units, into which the lengths of old files are converted.
+bool ReadDrillParametersFromToolpath(mcToolpath* toolpath, mcDrillParameterData& record, mcSequencingData& sequencing,
+                                     utParameterRecord& filter, std::unique_ptr<mcTool>& tool, bool metric);
+// The keys of a drilling toolpath, those of files older than the "_dpd" record included (their
+// lengths converted into the job's units, metric).
+void ReadDrillLegacyParameters(utParameterObject* object, mcDrillParameterData& record, mcSequencingData& sequencing,
+                               utParameterRecord& filter, bool metric);

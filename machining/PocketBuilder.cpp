@@ -27,7 +27,6 @@
 #include "toolpath/mcRampingData.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
-#include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
@@ -45,7 +44,10 @@ constexpr double kDepthSlack = 0.00099;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
-double TreeTolerance() { return 10.0 * (IsMetric() ? 0.001 : 0.00004); }
+double TreeTolerance()
+{
+    return 10.0 * (IsMetric() ? 0.001 : 0.00004);
+}
 
 double ToolRadiusAtDepth(const mcTool& tool, double depth)
 {
@@ -132,8 +134,8 @@ vdContourGroup* OffsetInlayPocketRegion(vdContourGroup* region, double radius, d
     return result.release();
 }
 
-vdContourGroup* OffsetInlayPocketBoundaries(vdContourGroup* contours, double radius, double allowance,
-                                            bool& warning, vdProgress* progress)
+vdContourGroup* OffsetInlayPocketBoundaries(vdContourGroup* contours, double radius, double allowance, bool& warning,
+                                            vdProgress* progress)
 {
     if (!contours || contours->IsEmpty() || !(radius > 0.0))
         return nullptr;
@@ -172,8 +174,8 @@ vdContourGroup* OffsetPocketAllowance(vdContourGroup* contours, double allowance
     if (!contours || contours->IsEmpty())
         return nullptr;
     contours->NumberContours();
-    GroupPtr boundary = NonEmpty(
-        contours->CreateOffsetContours(-allowance, 0.0, 1, true, true, nullptr, false, false, tool, progress));
+    GroupPtr boundary =
+        NonEmpty(contours->CreateOffsetContours(-allowance, 0.0, 1, true, true, nullptr, false, false, tool, progress));
     if (!boundary)
         return nullptr;
     boundary->SortByGroupIndex();
@@ -200,7 +202,6 @@ std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(mcToolpath* toolpath,
 {
     return ProjectProfileToolpathOntoModel(toolpath, model, tolerance, progress);
 }
-
 
 double PocketPreviewWidth(const mcTool& tool, double cutDepth)
 {
@@ -240,9 +241,8 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(bool interactive, vdContourGr
 
 std::unique_ptr<mcToolpath> MakeSingleToolPocket(bool interactive, vdContourGroup* contours,
                                                  const veEntityGroup* vectors, const mcTool* tool,
-                                                 const PocketBuildSettings& s, vdProgress* progress,
-                                                 bool createPreview, std::unique_ptr<vdContourGroup>* previewsOut,
-                                                 bool* refused)
+                                                 const PocketBuildSettings& s, vdProgress* progress, bool createPreview,
+                                                 std::unique_ptr<vdContourGroup>* previewsOut, bool* refused)
 {
     if (!contours || contours->IsEmpty() || !tool)
         return nullptr;
@@ -329,7 +329,7 @@ std::unique_ptr<mcToolpath> MakeSingleToolPocket(bool interactive, vdContourGrou
     return result;
 }
 
-void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketRecords& s, utParameterRecord* filter)
+void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketRecords& s, utParameterRecord* filter, bool metric)
 {
     mcPocketParameterData& r = s.record;
     if (mcHasPocketParameters(toolpath)) {
@@ -340,7 +340,6 @@ void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketRecords& s, utParameterR
         mode = toolpath->UsesOwnColour() ? 1 : 0;
         colour = static_cast<int32_t>(toolpath->GetColour());
     } else {
-        const bool metric = IsMetric();
         r.m_startDepth = toolpath->GetDouble(L"StartDepth", r.m_startDepth);
         r.m_cutDepth = toolpath->GetDouble(L"CutDepth", r.m_cutDepth);
         r.m_allowance = toolpath->GetDouble(L"Allowance", r.m_allowance);
@@ -360,9 +359,9 @@ void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketRecords& s, utParameterR
         s.sequencing.ReadParameters(toolpath);
 }
 
-
-bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketRecords& s, utParameterRecord* filter,
-                                      std::unique_ptr<mcTool>& tool, std::unique_ptr<mcTool>& secondTool)
+bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, const std::vector<mcToolpath*>& members, PocketRecords& s,
+                                      utParameterRecord* filter, std::unique_ptr<mcTool>& tool,
+                                      std::unique_ptr<mcTool>& secondTool, bool metric)
 {
     tool.reset();
     secondTool.reset();
@@ -370,25 +369,25 @@ bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketRecords& s, ut
         return false;
     std::wstring name = Trimmed(toolpath->GetName());
     const std::wstring suffix = utGetString(IdsPocketClearanceSuffix);
-    if (!suffix.empty() && name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (!suffix.empty() && name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         name = Trimmed(name.substr(0, name.size() - suffix.size()));
     s.record.m_toolpathName = name;
     s.record.m_toolpathId = toolpath->GetUUID();
     s.record.m_groupId = toolpath->GetSourceUUID();
-    const UUID group = s.record.m_groupId;
-    const int n = utIsNilUuid(group) ? 0 : theToolpathManager.CountToolpathsUsing(group);
+    const int n = utIsNilUuid(s.record.m_groupId) ? 0 : static_cast<int>(members.size());
     auto cloneOf = [](const mcToolpath& t) { return t.GetTool()->Clone(t.GetTool()->IsMetric()); };
     if (n != 1 && n != 2) {
         if (!toolpath->GetTool())
             return false;
         tool = cloneOf(*toolpath);
-        ReadPocketToolpathKeys(toolpath, s, filter);
+        ReadPocketToolpathKeys(toolpath, s, filter, metric);
     }
     // A pocket of two toolpaths is replaced through its carving toolpath, whichever of the two was
     // opened, so that the carving keeps its UUID from one calculation to the next.
     UUID target = toolpath->GetUUID();
     for (int i = 0; i < n; ++i) {
-        mcToolpath* member = theToolpathManager.GetToolpathUsing(group, i);
+        mcToolpath* member = members[static_cast<size_t>(i)];
         if (!member || !member->HasParameter(L"ToolpathType", utParamString) || !member->GetTool())
             return false;
         if (member->GetString(L"ToolpathType", L"Undefined") == L"AreaClearToolpath") {
@@ -400,9 +399,8 @@ bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketRecords& s, ut
             if (n == 2)
                 target = member->GetUUID();
         }
-        ReadPocketToolpathKeys(member, s, filter);
+        ReadPocketToolpathKeys(member, s, filter, metric);
     }
     s.record.m_toolpathId = target;
     return true;
 }
-

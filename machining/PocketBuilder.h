@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/mcSequencingData.h"
 #include "toolpath/mcPocketParameterData.h"
@@ -57,10 +58,10 @@ struct PocketRecords {
 // The boundary an inlay plug must fill: every region grown by radius, shrunk by twice that and
 // grown by radius + allowance, which rounds the inner corners by the tool. A new owning group, or
 // null when a region gives nothing; warning is raised when an offset could not be tied to its source.
-vdContourGroup* OffsetInlayPocketBoundaries(vdContourGroup* contours, double radius, double allowance,
-                                            bool& warning, vdProgress* progress);
-vdContourGroup* OffsetInlayPocketRegion(vdContourGroup* region, double radius, double allowance,
-                                        bool& warning, vdProgress* progress);
+vdContourGroup* OffsetInlayPocketBoundaries(vdContourGroup* contours, double radius, double allowance, bool& warning,
+                                            vdProgress* progress);
+vdContourGroup* OffsetInlayPocketRegion(vdContourGroup* region, double radius, double allowance, bool& warning,
+                                        vdProgress* progress);
 
 // The pocket boundary moved in by the allowance (out for a negative one), each contour tied to its
 // vector and in the order of the vectors, at Z 0; null when nothing is left.
@@ -111,9 +112,11 @@ double PocketCutDepthBelowSurface(const geBox3& box);
 bool ConfirmPocketDepth(bool interactive, const geBox3& box, const mcPocketParameterData& record, const mcTool* tool);
 
 // The read-back of a pocket toolpath: the settings, the filter (when given), the tool and, for a
-// two-tool pocket, the second tool from the clearance toolpath of its group (found through the
-// toolpath manager). False without a toolpath or when a toolpath of the group has no tool or type.
-// It selects nothing.
-bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketRecords& records, utParameterRecord* filter,
-                                      std::unique_ptr<mcTool>& tool, std::unique_ptr<mcTool>& secondTool);
-void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketRecords& records, utParameterRecord* filter);
+// two-tool pocket, the second tool from the clearance toolpath of its group. group: the job's
+// toolpaths that share the toolpath's group UUID, in the job's order (none without a group);
+// metric: the job's units, into which the lengths of old files are converted. False without a
+// toolpath or when a toolpath of the group has no tool or type. It selects nothing.
+bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, const std::vector<mcToolpath*>& group,
+                                      PocketRecords& records, utParameterRecord* filter, std::unique_ptr<mcTool>& tool,
+                                      std::unique_ptr<mcTool>& secondTool, bool metric);
+void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketRecords& records, utParameterRecord* filter, bool metric);

@@ -14,7 +14,6 @@
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
-#include "util/utAppServices.h"
 #include "util/utParameterRecord.h"
 #include "util/utStringTable.h"
 
@@ -24,9 +23,8 @@ constexpr int kPocketSequencingKind = 4;
 constexpr double kNoHeight = 9999999.0;
 }  // namespace
 
-ProfileRecords QuickEngraveOutlineRecords(const mcPocketParameterData& record, const mcTool* tool)
+ProfileRecords QuickEngraveOutlineRecords(const mcPocketParameterData& record, const mcTool* tool, bool metric)
 {
-    const bool metric = GetAppServices().IsJobMetric();
     // No ramp, no lead, no tabs and no ordering choices: the constructed settings.
     ProfileRecords r;
     static_cast<mcToolpathParameterData&>(r.record) = record;
@@ -44,18 +42,19 @@ mcSequencingData QuickEngraveFillSequencing()
     return sequencing;
 }
 
-QuickEngraveBuildResult MakeQuickEngraveToolpath(bool interactive, bool outline, vdContourGroup* contours,
-                                                 const veEntityGroup* vectors, const mcPocketParameterData& record,
+QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bool interactive, bool outline,
+                                                 vdContourGroup* contours, const veEntityGroup* vectors,
+                                                 const mcPocketParameterData& record,
                                                  const mcToolpathPosData& position, const utParameterRecord* filter,
-                                                 const mcTool* tool, cmMeshModel* model, vdProgress* progress,
-                                                 bool createPreview)
+                                                 const mcTool* tool, vdProgress* progress, bool createPreview)
 {
+    cmMeshModel* model = job.model;
     std::unique_ptr<vdContourGroup> owned(contours);
     QuickEngraveBuildResult built;
     if (!tool || !owned)
         return built;
     if (outline) {
-        const ProfileRecords records = QuickEngraveOutlineRecords(record, tool);
+        const ProfileRecords records = QuickEngraveOutlineRecords(record, tool, job.metric);
         built = MakeProfileToolpath(owned.release(), vectors, tool, records.View(position, model, filter), nullptr,
                                     interactive, progress, createPreview);
     } else {
@@ -76,15 +75,16 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(bool interactive, bool outline,
         built.cancelled = progress->IsCancelled();
     }
     if (built.toolpath)
-        FinishQuickEngraveToolpath(built.toolpath.get(), outline, record, filter, tool);
+        FinishQuickEngraveToolpath(job, built.toolpath.get(), outline, record, filter, tool);
     return built;
 }
 
-void FinishQuickEngraveToolpath(mcToolpath* toolpath, bool outline, const mcPocketParameterData& record,
-                                const utParameterRecord* filter, const mcTool* tool)
+void FinishQuickEngraveToolpath(const MachiningContext& job, mcToolpath* toolpath, bool outline,
+                                const mcPocketParameterData& record, const utParameterRecord* filter,
+                                const mcTool* tool)
 {
     WriteQuickEngraveToolpathParameters(toolpath, outline, record, filter);
-    SetQuickEngraveSimulationMinZ(toolpath, tool, record);
+    SetQuickEngraveSimulationMinZ(job, toolpath, tool, record);
 }
 
 void WriteQuickEngraveToolpathParameters(mcToolpath* toolpath, bool outline, const mcPocketParameterData& record,
@@ -99,11 +99,12 @@ void WriteQuickEngraveToolpathParameters(mcToolpath* toolpath, bool outline, con
         filter->WriteParameters(toolpath);
 }
 
-void SetQuickEngraveSimulationMinZ(mcToolpath* toolpath, const mcTool* tool, const mcPocketParameterData& record)
+void SetQuickEngraveSimulationMinZ(const MachiningContext& job, mcToolpath* toolpath, const mcTool* tool,
+                                   const mcPocketParameterData& record)
 {
     if (!toolpath || !tool)
         return;
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = job.metric;
     double depth = 0.0;
     if (const auto* drag = dynamic_cast<const mcDiamondDragTool*>(tool); drag && tool->GetKind() == mcToolDiamondDrag) {
         // The line width is kept in the tool's units.
@@ -118,7 +119,7 @@ void SetQuickEngraveSimulationMinZ(mcToolpath* toolpath, const mcTool* tool, con
     } else {
         return;
     }
-    toolpath->SetDouble(L"_SimulationMinZ", GetJobMaterialBlock().DepthToOriginZ(depth));
+    toolpath->SetDouble(L"_SimulationMinZ", job.material.DepthToOriginZ(depth));
 }
 
 void ReadQuickEngraveParameterBlocks(mcToolpath* toolpath, bool& outline, mcPocketParameterData& record,

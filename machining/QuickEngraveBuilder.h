@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "geometry/mcSequencingData.h"
+#include "machining/MachiningContext.h"
 #include "machining/ProfileBuilder.h"
 
 class cmMeshModel;
@@ -24,8 +25,9 @@ class veEntityGroup;
 constexpr unsigned IdsQuickEngravePreparing = 116;
 
 // The outline's profile settings: the record's common fields, on the vectors, its pass depths
-// (mcCalculatePassDepths), and constructed ramp, lead, tab and sequencing settings.
-ProfileRecords QuickEngraveOutlineRecords(const mcPocketParameterData& record, const mcTool* tool);
+// (mcCalculatePassDepths in the job's units, metric), and constructed ramp, lead, tab and
+// sequencing settings.
+ProfileRecords QuickEngraveOutlineRecords(const mcPocketParameterData& record, const mcTool* tool, bool metric);
 // The fill's sequencing: the pocket's default options.
 mcSequencingData QuickEngraveFillSequencing();
 
@@ -39,16 +41,17 @@ using QuickEngraveBuildResult = ProfileBuildResult;
 // group: the outline's profile or the fill's pocket, marked as quick engraving (see
 // FinishQuickEngraveToolpath). This is the one place that says "profile or pocket, then mark":
 // operations/QuickEngraveBuilder.h gathers the document's selection and hands the result on. A
-// fill without progress shows a bar of its own.
-QuickEngraveBuildResult MakeQuickEngraveToolpath(bool interactive, bool outline, vdContourGroup* contours,
-                                                 const veEntityGroup* vectors, const mcPocketParameterData& record,
+// fill without progress shows a bar of its own. job: the job's units, material and model.
+QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bool interactive, bool outline,
+                                                 vdContourGroup* contours, const veEntityGroup* vectors,
+                                                 const mcPocketParameterData& record,
                                                  const mcToolpathPosData& position, const utParameterRecord* filter,
-                                                 const mcTool* tool, cmMeshModel* model, vdProgress* progress,
-                                                 bool createPreview);
+                                                 const mcTool* tool, vdProgress* progress, bool createPreview);
 
 // Marks a profile or pocket toolpath as quick engraving: its keys, then its simulation floor.
-void FinishQuickEngraveToolpath(mcToolpath* toolpath, bool outline, const mcPocketParameterData& record,
-                                const utParameterRecord* filter, const mcTool* tool);
+void FinishQuickEngraveToolpath(const MachiningContext& job, mcToolpath* toolpath, bool outline,
+                                const mcPocketParameterData& record, const utParameterRecord* filter,
+                                const mcTool* tool);
 
 // The record's keys, "EditingDialog" = "uiQuickEngraveDialog", "DoOutline" and the filter's keys
 // (when given).
@@ -58,7 +61,8 @@ void WriteQuickEngraveToolpathParameters(mcToolpath* toolpath, bool outline, con
 // "_SimulationMinZ": the depth a diamond drag tool scratches to (its height at half its line width,
 // 0.1 mm or 0.004 inch where it has none there) or, when engraving with a nose cone, the nose cone
 // depth, as a Z of the job's Z origin. Nothing for any other case.
-void SetQuickEngraveSimulationMinZ(mcToolpath* toolpath, const mcTool* tool, const mcPocketParameterData& record);
+void SetQuickEngraveSimulationMinZ(const MachiningContext& job, mcToolpath* toolpath, const mcTool* tool,
+                                   const mcPocketParameterData& record);
 
 // The record, the outline choice and the filter (when given) as stored on the toolpath (what is
 // missing keeps the given values).

@@ -15,6 +15,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "operations/ProfileBuilder.h"
+#include "operations/JobContext.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiOperationNotice.h"
 #include "toolpath/mcDrillParameterData.h"
@@ -60,16 +61,24 @@ bool AddDrillingPreview(const std::vector<gePoint3>& points, mcToolpath* toolpat
 
 mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
-                                  const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                  const mcTool* tool, bool createPreview, cmMeshModel* model, bool* refused)
+                                  const mcToolpathPosData& position, const vcGeometryFilter& filter, const mcTool* tool,
+                                  bool createPreview, cmMeshModel* model, bool* refused)
 {
-    std::vector<gePoint3> points;
-    std::unique_ptr<mcToolpath> toolpath =
-        MakeDrillingToolpath(contours, group, record, sequencing, position, filter, tool, model, &points, refused);
+    const MachiningContext job = JobMachiningContext(model);
+    DrillingBuild built = MakeDrillingToolpath(job, contours, group, record, sequencing, position, filter, tool);
+    ShowBuildNotices(built.notices, true);
+    std::unique_ptr<mcToolpath>& toolpath = built.toolpath;
     if (!toolpath)
         return nullptr;
+    // Asked before anything is shown, so that a refused toolpath leaves no preview behind; asked
+    // by silent rebuilds too.
+    if (built.deeperThanMaterial && utMessageBox(DrillTooDeepQuestion(job, built.depth), kDrillQuestionStyle) != IDOK) {
+        if (refused)
+            *refused = true;
+        return nullptr;
+    }
     if (createPreview) {
-        AddDrillingPreview(points, toolpath.get(), ComputeDrillLevels(record, *tool, position).topZ, tool);
+        AddDrillingPreview(built.holes, toolpath.get(), ComputeDrillLevels(job, record, *tool, position).topZ, tool);
     } else {
         // Without a 2D preview the holes are seen in the 3D view, over the simulation block.
         if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && !doc->HasSimulation())
@@ -80,10 +89,9 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
 }
 
 mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillParameterData& record,
-                                               const mcSequencingData& sequencing,
-                                               const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                               const mcTool* tool, bool createPreview, cmMeshModel* model,
-                                               bool* refusedOut)
+                                               const mcSequencingData& sequencing, const mcToolpathPosData& position,
+                                               const vcGeometryFilter& filter, const mcTool* tool, bool createPreview,
+                                               cmMeshModel* model, bool* refusedOut)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc)
@@ -148,7 +156,7 @@ bool RebuildDrillingToolpath(mcToolpath* toolpath, vdProgress*)
     mcSequencingData sequencing;
     vcGeometryFilter filter;
     std::unique_ptr<mcTool> tool;
-    if (!ReadDrillParametersFromToolpath(toolpath, record, sequencing, filter, tool))
+    if (!ReadDrillParametersFromToolpath(toolpath, record, sequencing, filter, tool, GetAppServices().IsJobMetric()))
         return false;
     SelectToolpathVectors(filter, toolpath);
     mcToolpathPosData position;

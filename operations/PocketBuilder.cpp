@@ -93,7 +93,7 @@ mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, con
 bool GatherPocketVectors(BramlexCadDoc& doc, bool interactive, GatheredVectors& gathered)
 {
     return gathered.TakeSelection(doc, interactive, IdsPocketNothingSelected) &&
-           gathered.TakeContours(doc, interactive, true);
+        gathered.TakeContours(doc, interactive, true);
 }
 
 void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& record, bool cancelled)
@@ -107,8 +107,7 @@ void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& recor
 }
 
 mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, const mcTool* tool,
-                                const mcTool* secondTool, vdProgress* progress, bool createPreview,
-                                bool* refusedOut)
+                                const mcTool* secondTool, vdProgress* progress, bool createPreview, bool* refusedOut)
 {
     BramlexCadDoc* doc = GetActiveCadDoc();
     if (!tool || !doc)
@@ -135,13 +134,27 @@ mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, 
 
 void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketSettings& s)
 {
-    ReadPocketToolpathKeys(toolpath, s, &s.filter);
+    ReadPocketToolpathKeys(toolpath, s, &s.filter, GetAppServices().IsJobMetric());
+}
+
+std::vector<mcToolpath*> PocketGroupMembers(const mcToolpath& toolpath)
+{
+    std::vector<mcToolpath*> members;
+    const UUID group = toolpath.GetSourceUUID();
+    if (utIsNilUuid(group))
+        return members;
+    const int n = theToolpathManager.CountToolpathsUsing(group);
+    for (int i = 0; i < n; ++i)
+        members.push_back(theToolpathManager.GetToolpathUsing(group, i));
+    return members;
 }
 
 bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketSettings& s, std::unique_ptr<mcTool>& tool,
                                       std::unique_ptr<mcTool>& secondTool)
 {
-    return ReadPocketParametersFromToolpath(toolpath, s, &s.filter, tool, secondTool);
+    const std::vector<mcToolpath*> group = toolpath ? PocketGroupMembers(*toolpath) : std::vector<mcToolpath*>();
+    return ReadPocketParametersFromToolpath(toolpath, group, s, &s.filter, tool, secondTool,
+                                            GetAppServices().IsJobMetric());
 }
 
 bool RebuildPocketToolpath(mcToolpath* toolpath, vdProgress* progress)

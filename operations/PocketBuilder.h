@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drawing/vcGeometryFilter.h"
 #include "machining/PocketBuilder.h"
@@ -65,6 +66,9 @@ mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, con
 
 // The read-back of a pocket toolpath into the form's settings (see the plain builder). It selects
 // nothing (SelectToolpathVectors does).
+// The toolpath manager's toolpaths that share the toolpath's group UUID, in the manager's order; none
+// for a toolpath without a group.
+std::vector<mcToolpath*> PocketGroupMembers(const mcToolpath& toolpath);
 bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketSettings& settings, std::unique_ptr<mcTool>& tool,
                                       std::unique_ptr<mcTool>& secondTool);
 void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketSettings& settings);

@@ -8,6 +8,7 @@
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/veEntityGroup.h"
+#include "operations/JobContext.h"
 #include "operations/PocketBuilder.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
@@ -17,6 +18,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcTool.h"
+#include "util/utAppServices.h"
 
 mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPocketParameterData& record,
                                       const mcToolpathPosData& position, const vcGeometryFilter& filter,
@@ -29,14 +31,15 @@ mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPo
     // The outline gathers as a profile on the vectors does, the fill as a pocket.
     ProfileRecords outlineRecords;
     if (outline)
-        outlineRecords = QuickEngraveOutlineRecords(record, tool);
+        outlineRecords = QuickEngraveOutlineRecords(record, tool, GetAppServices().IsJobMetric());
     GatheredVectors gathered;
     if (outline ? !GatherProfileVectors(*doc, interactive, outlineRecords.record, gathered)
                 : !GatherPocketVectors(*doc, interactive, gathered))
         return nullptr;
     QuickEngraveBuildResult built =
-        MakeQuickEngraveToolpath(interactive, outline, gathered.contours.release(), gathered.vectors.get(), record,
-                                 position, &filter, tool, bcdGetProjectionModel(doc), progress, createPreview);
+        MakeQuickEngraveToolpath(JobMachiningContext(bcdGetProjectionModel(doc)), interactive, outline,
+                                 gathered.contours.release(), gathered.vectors.get(), record, position, &filter, tool,
+                                 progress, createPreview);
     if (refused)
         *refused = built.refused;
     if (outline)

@@ -226,7 +226,7 @@ bool uiDrillForm::LoadToolpath(mcToolpath* toolpath)
 {
     if (!toolpath)
         return false;
-    if (!ReadDrillParametersFromToolpath(toolpath, m_record, m_sequencing, m_filter, m_tool))
+    if (!ReadDrillParametersFromToolpath(toolpath, m_record, m_sequencing, m_filter, m_tool, GetAppServices().IsJobMetric()))
         return false;
     SelectToolpathVectors(m_filter, toolpath);
     return true;

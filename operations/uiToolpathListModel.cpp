@@ -101,6 +101,11 @@ bool uiToolpathListModel::RunMenuCommand(int command, int row)
     case CmdHideAll: m_manager.SetAllVisible(false, true, -1); return true;
     case CmdShowOnlyThis: m_manager.SetAllVisible(false, true, row); return true;
     case CmdShowAllButThis: m_manager.SetAllVisible(true, true, row); return true;
+    case CmdDuplicate:
+        if (IsAppWorking())
+            return false;
+        m_manager.DuplicateToolpathAt(row);
+        return true;
     default: return false;
     }
 }

@@ -19,7 +19,7 @@ public:
     // The icons of the image list, by image index (tool kind + 1; index 0 without a tool).
     static constexpr std::array<int, 12> IconIds{280, 280, 281, 282, 283, 284, 285, 286, 287, 288, 352, 285};
     static constexpr int ColumnHeading = 247;
-    // The show/hide menu (menu 669).
+    // The show/hide menu with the duplicate command (menu 669).
     static constexpr int MenuId = 669;
     enum : int {
         CmdShowAll = cmd::ShowAllToolpaths,
@@ -27,7 +27,8 @@ public:
         CmdHideThis = cmd::HideThisToolpath,
         CmdHideAll = cmd::HideAllToolpaths,
         CmdShowOnlyThis = cmd::ShowOnlyThisToolpath,
-        CmdShowAllButThis = cmd::ShowAllButThisToolpath
+        CmdShowAllButThis = cmd::ShowAllButThisToolpath,
+        CmdDuplicate = cmd::DuplicateToolpath
     };
 
     struct Row {
@@ -78,7 +79,8 @@ public:
     // A double click: the row's toolpath becomes current without selecting its vectors and the
     // application's edit command opens it in its form.
     void OnDoubleClick(int row);
-    // One of the show/hide menu's commands on row; false for another command or no row.
+    // One of the menu's commands on row (duplicating it is ignored while the program works); false
+    // for another command or no row.
     bool RunMenuCommand(int command, int row);
 
     // The all-visible check box: 0 none visible, 1 all, 2 some (an empty list shows 0).

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFile {
@@ -86,6 +87,12 @@ public:
     const std::vector<uint8_t>& Data() const { return m_data; }
     // Hands the bytes over and leaves the file empty.
     std::vector<uint8_t> Detach();
+    // Takes the bytes as the file's whole content, without copying them, at position 0.
+    void Adopt(std::vector<uint8_t> bytes)
+    {
+        m_data = std::move(bytes);
+        m_pos = 0;
+    }
 
 private:
     std::vector<uint8_t> m_data;

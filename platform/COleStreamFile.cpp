@@ -16,10 +16,8 @@ void COleStreamFile::Attach(std::vector<uint8_t> bytes, Commit commit)
     Detach();
     m_sink = nullptr;
     m_finish = nullptr;
-    if (!bytes.empty()) {
-        CMemFile::Write(bytes.data(), bytes.size());
-        Seek(0, begin);
-    }
+    // The bytes are the stream's own copy already: kept, not copied again.
+    Adopt(std::move(bytes));
     m_commit = std::move(commit);
     m_open = true;
     m_dirty = false;

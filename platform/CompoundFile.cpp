@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <mutex>
 #include <utility>
 
@@ -204,6 +205,12 @@ bool CompoundFileReader::ReadStream(int index, std::vector<uint8_t>& bytes)
     if (size < 0)
         return Fail("the stream " + Quoted(gsf_input_name(child)) + " has no size");
     bytes.clear();
+    // Room for the whole stream at once: no copies of what was read as it grows. A size past
+    // what memory holds is left to the reading below, which stops where the file does.
+    try {
+        bytes.reserve(static_cast<size_t>(size));
+    } catch (const std::exception&) {
+    }
     gsf_off_t left = size;
     while (left > 0) {
         const size_t piece = static_cast<size_t>(std::min<gsf_off_t>(left, kReadPiece));

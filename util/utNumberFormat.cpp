@@ -164,5 +164,8 @@ int utParseEditInt(const std::wstring& text)
 std::wstring utEditDoubleText(double value, bool metric, int decimals)
 {
     if (decimals < 0) decimals = metric ? utMetricDecimals : utInchDecimals;
-    return utFormatDouble(value, 1, decimals, 1);
+    std::wstring text = utFormatDouble(value, 1, decimals, 1);
+    // A field never shows "-0.0": a value that rounds to nothing has no sign.
+    if (!text.empty() && text[0] == L'-' && text.find_first_not_of(L"-0.,") == std::wstring::npos) text.erase(0, 1);
+    return text;
 }

@@ -77,7 +77,7 @@ TEST_F(ToolboxTest, GroupsCollectTheIconsOfSeveralToolbarsUnderOneCaption)
     ASSERT_TRUE(m_toolbox->AddGroup(140, 131, nullptr, wxSize(20, 20), false, 159));
     EXPECT_EQ(m_toolbox->GetModel().GetGroups().size(), 2u);
     EXPECT_EQ(m_toolbox->FindGroup(130)->commands, (std::vector<int>{57600, 57601, 0, 57603, 32937, 57643}));
-    EXPECT_EQ(m_toolbox->FindGroup(131)->commands, (std::vector<int>{33160, 32958, 32800, 32798, 32795}));
+    EXPECT_EQ(m_toolbox->FindGroup(131)->commands, (std::vector<int>{33160, 33048, 32958, 32800, 32798, 32795}));
 
     // On screen: one panel group per caption, one link per command, icons in the picture store.
     BramlexTaskPanelGroup* group = m_toolbox->FindPanelGroup(130);

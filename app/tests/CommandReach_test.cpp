@@ -34,10 +34,12 @@
 #include "document/BramlexCadDoc.h"
 #include "document/bcdCommandTable.h"
 #include "drawing/vcCadTool.h"
+#include "drawing/vcCadView.h"
 #include "drawing/vcCadViewWindow.h"
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/b3dTextureImage.h"
 #include "tools/mcMaterialBlock.h"
+#include "toolpath/mcToolpathManager.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utHyperLink.h"
 #include "util/controls/utTaskPanelDlg.h"
@@ -76,7 +78,8 @@ protected:
         const bcdCommandEntry* doc = bcdCommandTable::Get().Find(id);
         const BramlexCommandTable::Entry* app = m_frame->GetCommands().Find(id);
         return (doc && doc->handler) || (app && app->handler) || BramlexIs3dViewCommand(id) ||
-               id == vcCadViewWindow::CmdPrint || id == vcCadViewWindow::CmdPrintPreview;
+               id == vcCadViewWindow::CmdPrint || id == vcCadViewWindow::CmdPrintPreview ||
+               id == vcCadView::cmdZoomToMachineBed;
     }
     // The caption of the menu bar's top menu that holds a command, submenus included; empty when
     // the menu bar does not hold it.
@@ -440,6 +443,31 @@ TEST_F(CommandReach, TheCommandsWithNoToolboxPlaceAreOnTheMenuBarAndRunFromIt)
         item->GetMenu()->UpdateUI(m_frame);
         EXPECT_EQ(item->IsChecked(), before);
     }
+    // The commands that had no place: zooming to the machine bed, redrawing and updating the
+    // composite model with the views, about this job under Help, tracing a picture with the drawing
+    // commands, duplicating a toolpath with the toolpath commands.
+    const std::pair<int, const char*> reached[] = {{33048, "View"}, {32991, "View"},      {33331, "View"},
+                                                   {33389, "Help"}, {33440, "Draw"}, {33441, "Toolpaths"}};
+    for (const auto& [id, menu] : reached) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(TopMenuOf(id), wxString(menu));
+        EXPECT_TRUE(Runs(id));
+        EXPECT_FALSE(utGetString(static_cast<unsigned>(id)).empty());
+    }
+    for (int id : {32991, 33331, 33440})
+        EXPECT_TRUE(m_frame->IsCommandEnabled(id)) << id;
+    // Duplicating needs a current toolpath.
+    EXPECT_EQ(m_frame->IsCommandEnabled(33441), theToolpathManager.GetCurrentIndex() >= 0);
+    // The picture trace with nothing selected says what to select.
+    m_boxes.Clear();
+    ASSERT_TRUE(m_frame->RouteCommand(33440));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, utGetString(1102));
+    // About this job answers with its text.
+    m_boxes.Clear();
+    ASSERT_TRUE(m_frame->RouteCommand(33389));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, utGetString(870));
     // Draw > Arc shows the arc form with the arc tool current; Draw > Smooth curve makes the
     // curve tool current.
     ASSERT_TRUE(m_frame->RouteCommand(32830));
@@ -462,7 +490,7 @@ TEST_F(CommandReach, TheToolboxGroupsHoldTheirCommandsAndEachRuns)
                                       32798, 32800, 32958, 32915, 32787, 32829, 32827, 32848, 32831, 33055, 33058,
                                       32923, 32924, 33142, 33078, 33370, 33127, 32925, 32926, 32927, 32928, 32994,
                                       33091, 33092, 33093, 32861, 32948, 33101, 33102, 32949, 32950, 32945, 32946,
-                                      32947, 32953, 32954};
+                                      32947, 32953, 32954, 33048, 33440};
     const std::vector<int> toolpath = {32904, 32896, 33029, 33067, 33137, 32900, 33064, 32898, 33031, 32902, 32913,
                                        32978, 32977, 32974};
     for (const std::vector<int>* ids : {&drawing, &toolpath})

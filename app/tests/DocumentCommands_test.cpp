@@ -70,6 +70,7 @@ const std::map<int, Rule> kRules = {
     {32925, Rule::NoJobSetup}, {32926, Rule::NoJobSetup},  {32927, Rule::NoJobSetup}, {32928, Rule::NoJobSetup},
     {32994, Rule::NoJobSetup}, {32827, Rule::NoJobSetup},  {32829, Rule::NoJobSetup}, {32787, Rule::NoJobSetup},
     {32830, Rule::NoJobSetup}, {32848, Rule::NoJobSetup},  {33055, Rule::NoJobSetup}, {32831, Rule::NoJobSetup},
+    {33440, Rule::NoJobSetup},
 };
 
 // The rows other parts of the program bring: walked once they are in the table.

@@ -4,7 +4,13 @@
 // build/screenshots/road_*.png (the README's "Your first job" shows them); the times a person
 // waits are printed.
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/process.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "app/Bramlex3dView.h"
@@ -25,6 +32,13 @@
 #include "components/BramlexModelManager.h"
 #include "components/rlfDrawableRelief.h"
 #include "drawing/vcCadContour.h"
+#include "drawing/vcCadBitmap.h"
+#include "drawing/vcContextMenu.h"
+#include "drawing/vcSelectTool.h"
+#include "document/bcdPictureTrace.h"
+#include "operations/CToolpathListDialog.h"
+#include "util/controls/CListCtrlEx.h"
+#include "util/controls/utCommandIds.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
@@ -502,10 +516,11 @@ void ExpectTheSameGCodeWithoutTheDocument(const std::vector<fs::path>& gcode, co
     mcToolpath* drilling = theToolpathManager.GetToolpath(2);
     ASSERT_TRUE(ReadProfileParametersFromToolpath(profile, job.profile, nullptr, job.profileTool));
     std::unique_ptr<mcTool> second;
-    ASSERT_TRUE(ReadPocketParametersFromToolpath(pocket, job.pocket, nullptr, job.pocketTool, second));
+    ASSERT_TRUE(ReadPocketParametersFromToolpath(pocket, PocketGroupMembers(*pocket), job.pocket, nullptr,
+                                                 job.pocketTool, second, true));
     vcGeometryFilter filter;
     ASSERT_TRUE(ReadDrillParametersFromToolpath(drilling, job.drilling, job.drillingSequencing, filter,
-                                                job.drillingTool));
+                                                job.drillingTool, true));
     // New toolpaths beside the three, not in their place.
     job.profile.record.m_toolpathId = job.pocket.record.m_toolpathId = job.drilling.m_toolpathId = UUID{};
     job.profilePosition = profile->GetPosData();
@@ -962,4 +977,233 @@ TEST(FirstJob, QuickEngraveThenEveryToolpathRecalculatedWithANewSafeGap)
         EXPECT_FALSE(toolbox->HasForm());
     }
     EXPECT_EQ(road.Boxes().size(), 2u);
+}
+
+namespace {
+// A black logo on white at 50 dots an inch (half a millimetre a pixel): a ring round its hole and a
+// bar beside it. Rows of the file count from the top.
+constexpr int kLogoWidth = 300, kLogoHeight = 200, kLogoDpi = 50;
+constexpr double kRingX = 100, kRingY = 100, kRingOuter = 70, kRingInner = 30;
+
+bool LogoInk(int column, int row)
+{
+    const double d = std::hypot(column + 0.5 - kRingX, row + 0.5 - kRingY);
+    return (d <= kRingOuter && d >= kRingInner) || (column >= 200 && column < 260 && row >= 40 && row < 160);
+}
+
+// Closes a modal dialog that never ends: it would otherwise hold the test for ever.
+class DialogWatchdog : public wxTimer, public wxModalDialogHook {
+public:
+    DialogWatchdog() { Register(); }
+    ~DialogWatchdog() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        m_open = dialog;
+        ++shown;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (m_open == dialog)
+            m_open = nullptr;
+    }
+    void Notify() override
+    {
+        fired = true;
+        if (m_open)
+            m_open->EndModal(wxID_CANCEL);
+    }
+    bool fired = false;
+    int shown = 0;
+
+private:
+    wxDialog* m_open = nullptr;
+};
+
+// Keys pressed by a process of its own while the program waits in a dialog or a menu: the window
+// of that name is found and activated first when a name is given.
+long PressKeys(const std::string& window, const std::vector<std::string>& keys)
+{
+    std::string script = "sleep 0.8; ";
+    if (!window.empty())
+        script += "w=$(timeout 30 xdotool search --sync --onlyvisible --name '^" + window +
+                  "$' | head -n 1); [ -n \"$w\" ] && timeout 5 xdotool windowactivate --sync $w; sleep 0.5; ";
+    for (const std::string& key : keys)
+        script += "timeout 5 xdotool key --clearmodifiers " + key + "; sleep 0.3; ";
+    const char* const argv[] = {"sh", "-c", script.c_str(), nullptr};
+    return wxExecute(argv, wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER);
+}
+
+std::vector<vcCadContour*> LayerContours(BramlexCadDoc& doc, const wchar_t* layer)
+{
+    std::vector<vcCadContour*> contours;
+    for (vcCadObject* object : LayerObjects(doc, layer))
+        if (auto* contour = dynamic_cast<vcCadContour*>(object))
+            contours.push_back(contour);
+    return contours;
+}
+
+// The G-code without its "(Toolpath NAME)" comment lines.
+std::string WithoutToolpathNames(const std::string& text)
+{
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("(Toolpath ") == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+}  // namespace
+
+TEST(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDuplicated)
+{
+    utTempFolder home;
+    const fs::path work = home.Path() / "work";
+    fs::create_directories(work);
+    RoadDriver road;
+    ASSERT_TRUE(road.Start(home.Path())) << "the start-up ended";
+    GuiWindowManager manager;
+    SetUpNewJob(road, "300", "200", "trace_1_job_setup.png");
+    BramlexCadDoc* doc = road.Doc();
+    ASSERT_TRUE(doc);
+
+    // The logo placed from File > Import picture (selected when it comes in).
+    wxImage logo(kLogoWidth, kLogoHeight);
+    logo.SetRGB(wxRect(0, 0, kLogoWidth, kLogoHeight), 255, 255, 255);
+    int left = kLogoWidth, right = -1, top = kLogoHeight, bottom = -1;
+    for (int row = 0; row < kLogoHeight; ++row)
+        for (int column = 0; column < kLogoWidth; ++column)
+            if (LogoInk(column, row)) {
+                logo.SetRGB(column, row, 0, 0, 0);
+                left = std::min(left, column);
+                right = std::max(right, column);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+    logo.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
+    logo.SetOption(wxIMAGE_OPTION_RESOLUTIONX, kLogoDpi);
+    logo.SetOption(wxIMAGE_OPTION_RESOLUTIONY, kLogoDpi);
+    const fs::path picturePath = work / "logo.png";
+    ASSERT_TRUE(logo.SaveFile(wxString(picturePath.string()), wxBITMAP_TYPE_PNG));
+    road.AnswerFileChooser(picturePath);
+    road.Choose(cmd::ImportPicture);
+    vcCadBitmap* picture = nullptr;
+    ASSERT_TRUE(road.WaitUntil([&] {
+        picture = bcdSelectedPicture(&doc->GetSelectionList());
+        return picture != nullptr;
+    })) << "the picture was not placed and selected";
+    const geBox2 frame = picture->GetFrame()->GetBounds();
+    const double pixel = 25.4 / kLogoDpi;
+    ASSERT_NEAR(frame.GetWidth(), kLogoWidth * pixel, 1e-9);
+
+    // The picture's menu offers the trace; Draw > Trace picture opens the form, and Return
+    // (Apply, the form's default button) traces it.
+    doc->ActivateSelectTool(false, false);
+    auto* selectTool = dynamic_cast<vcSelectTool*>(doc->GetCurrentTool());
+    ASSERT_TRUE(selectTool);
+    const vcContextMenu menu = selectTool->BuildContextMenu(&road.View()->GetView(), frame.GetCentre());
+    EXPECT_EQ(std::count(menu.removed.begin(), menu.removed.end(), cmd::TracePicture), 0);
+    const int layersBefore = doc->GetLayers().GetLayerCount();
+    {
+        DialogWatchdog watchdog;
+        watchdog.StartOnce(60000);
+        const long keys = PressKeys("Trace Picture", {"Return"});
+        ASSERT_GT(keys, 0);
+        road.Choose(cmd::TracePicture);
+        ASSERT_TRUE(road.WaitUntil([&] { return watchdog.fired || doc->GetLayers().FindLayerByName(L"logo"); }));
+        if (wxProcess::Exists(static_cast<int>(keys)))
+            wxKill(keys, wxSIGKILL, nullptr, wxKILL_CHILDREN);
+        ASSERT_FALSE(watchdog.fired) << "the trace form did not take Return within 60 s";
+        EXPECT_EQ(watchdog.shown, 1);
+    }
+    road.Screenshot("trace_2_traced.png");
+    ASSERT_EQ(doc->GetLayers().GetLayerCount(), layersBefore + 1);
+    std::vector<vcCadContour*> traced = LayerContours(*doc, L"logo");
+    ASSERT_EQ(traced.size(), 3u) << "the ring, its hole and the bar";
+    // The vectors cover the dark pixels: their extents within a pixel of the dark area's.
+    geBox2 extents;
+    for (vcCadContour* contour : traced) {
+        EXPECT_TRUE(contour->IsClosed());
+        extents.AddBox(contour->GetBounds());
+    }
+    EXPECT_NEAR(extents.minX, frame.minX + left * pixel, pixel);
+    EXPECT_NEAR(extents.maxX, frame.minX + (right + 1) * pixel, pixel);
+    EXPECT_NEAR(extents.maxY, frame.maxY - top * pixel, pixel);
+    EXPECT_NEAR(extents.minY, frame.maxY - (bottom + 1) * pixel, pixel);
+
+    // Edit > Undo takes the layer and its vectors away in one step; Redo brings them back.
+    road.Choose(cmd::Undo);
+    EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore);
+    EXPECT_FALSE(doc->GetLayers().FindLayerByName(L"logo"));
+    road.Choose(cmd::Redo);
+    ASSERT_EQ(LayerContours(*doc, L"logo").size(), 3u);
+    traced = LayerContours(*doc, L"logo");
+
+    // A pocket on the ring (its outline and its hole) with the 6 mm end mill, 3 deep.
+    const gePoint2 ring(frame.minX + kRingX * pixel, frame.maxY - kRingY * pixel);
+    doc->GetSelectionList().Clear();
+    for (vcCadContour* contour : traced)
+        if (contour->GetBounds().Contains(ring))
+            doc->GetSelectionList().Add(contour, true, false);
+    ASSERT_EQ(doc->GetSelectionList().GetCount(), 2);
+    road.Choose(uiPocketMachineFormWindow::CommandId);
+    auto* pocket = dynamic_cast<uiPocketMachineFormWindow*>(road.Frame()->GetToolpathToolbox()->GetForm());
+    ASSERT_TRUE(pocket) << "no pocket form";
+    road.Check(pocket, uiPocketMachineForm::IdUseAreaClearTool, false);
+    road.AnswerToolDialog(L"End Mill (6 mm)");
+    road.Click(pocket, uiPocketMachineForm::IdChooseTool);
+    road.Type(pocket, uiPocketMachineForm::IdCutDepth, "3");
+    road.Click(pocket, uiPocketMachineForm::IdOffsets);
+    CalculateAndTime(road, pocket, "pocket", 1);
+    mcToolpath* cut = theToolpathManager.GetToolpath(0);
+    ASSERT_TRUE(cut);
+    // The tool cuts the ring's floor and never enters the hole: every floor move keeps the tool's
+    // edge outside the island (the traced hole lies within a pixel of the drawn one).
+    const std::vector<cut_check::Piece> floor = cut_check::FloorPieces(cut_check::Pieces(*cut));
+    ASSERT_FALSE(floor.empty());
+    double nearest = 1e9, middle = 1e9;
+    const double midRadius = (kRingInner + kRingOuter) / 2 * pixel;
+    for (const cut_check::Piece& piece : floor)
+        for (int k = 0; k <= 20; ++k) {
+            const gePoint2 at = piece.At(k / 20.0);
+            const double d = std::hypot(at.x - ring.x, at.y - ring.y);
+            nearest = std::min(nearest, d);
+            middle = std::min(middle, std::fabs(d - midRadius));
+        }
+    EXPECT_GE(nearest, kRingInner * pixel + 3 - pixel) << "the tool went into the hole";
+    EXPECT_LT(middle, 3) << "the ring's floor was not cut";
+
+    // The toolpath list's menu duplicates the toolpath under a new name; it writes the same G-code.
+    road.ClickToolpathRow(0);
+    auto* list = dynamic_cast<CToolpathListDialog*>(road.Frame()->GetToolpathList());
+    ASSERT_TRUE(list && list->GetList());
+    utLVRect rect;
+    ASSERT_TRUE(list->GetList()->GetItemRect(0, rect, LVIR_LABEL));
+    {
+        // The menu shown at the right click holds the keys; Up comes to its last item.
+        const long keys = PressKeys("", {"Up", "Return"});
+        ASSERT_GT(keys, 0);
+        wxWindow* rows = list->GetList()->GetRowsWindow();
+        wxMouseEvent down(wxEVT_RIGHT_DOWN);
+        down.SetEventObject(rows);
+        down.SetPosition(wxPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+        down.SetRightDown(true);
+        rows->GetEventHandler()->ProcessEvent(down);
+        road.WaitUntil([] { return theToolpathManager.GetCount() == 2; }, std::chrono::seconds(30));
+        if (wxProcess::Exists(static_cast<int>(keys)))
+            wxKill(keys, wxSIGKILL, nullptr, wxKILL_CHILDREN);
+    }
+    ASSERT_EQ(theToolpathManager.GetCount(), 2) << "the menu did not duplicate the toolpath";
+    const std::wstring original = theToolpathManager.GetToolpath(0)->GetName();
+    const std::wstring copy = theToolpathManager.GetToolpath(1)->GetName();
+    EXPECT_NE(copy, original);
+    ASSERT_TRUE(headless_road::UsePost(utGetPostProcessorFolder(), L"G-code RS274-NGC arcs (mm) (*.ngc)"));
+    // Written under one file name, which the first comment line carries.
+    fs::create_directories(work / "original");
+    fs::create_directories(work / "copy");
+    const std::string first = headless_road::SaveGCode(0, work / "original" / "pocket.ngc");
+    const std::string second = headless_road::SaveGCode(1, work / "copy" / "pocket.ngc");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(WithoutToolpathNames(first), WithoutToolpathNames(second));
+    road.Screenshot("trace_3_duplicated.png");
 }

@@ -35,6 +35,7 @@
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
 #include "tools/mcMaterialBlock.h"
+#include "util/utMessagePresenter.h"
 #include "geometry/b3dDrawableList.h"
 
 namespace MainFrame_test {
@@ -504,6 +505,22 @@ TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
     EXPECT_FALSE(m_frame->OpenFile((folder / "cut.tsk").wstring()));
     EXPECT_EQ(GetActiveCadDoc(), before);
     EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+    // A text file named as a job is said to be none before the job is asked about or closed; it
+    // is not read as a drawing.
+    {
+        std::ofstream(folder / "x.tsk") << "Shopping list\nglue\n";
+        before->SetModifiedFlag(true);
+        utScopedMessageResponder boxes;
+        EXPECT_FALSE(m_frame->OpenFile((folder / "x.tsk").wstring()));
+        ASSERT_EQ(GetActiveCadDoc(), before);
+        EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
+        EXPECT_TRUE(before->IsModified());
+        const auto shown = boxes.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].text.find(L"is not a job file: it is a text file"), std::wstring::npos)
+            << std::string(shown[0].text.begin(), shown[0].text.end());
+        before->SetModifiedFlag(false);
+    }
     // With no job open, a file that cannot be read leaves none.
     Dispatch(m_frame, MainFrame::CmdClose);
     EXPECT_FALSE(m_frame->OpenFile((folder / "missing.tsk").wstring()));

@@ -20,6 +20,7 @@ import tempfile
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import real_input_road as road  # noqa: E402  (the driver's helpers)
+import real_input_reach as reach  # noqa: E402  (the stand-in for the desktop's opener)
 
 CMAKE, BUILD, SOURCE = (os.path.realpath(a) for a in sys.argv[1:4])
 road.SHOTS = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else "/tmp"
@@ -261,7 +262,7 @@ def first_start(home, prefix, opened):
     road.to_main_window()
     if road.menu_item("h", "Help", "u"):
         try:
-            manual = road.wait_for(lambda: launched(home), "Help > User manual to open a document", 20)[0]
+            manual = road.wait_for(lambda: reach.launched(home), "Help > User manual to open a document", 20)[0]
             if manual != os.path.join(folder, "Language", "ENU", "Help", "Help.pdf"):
                 fail("Help > User manual opened %s" % manual)
         except TimeoutError:
@@ -280,25 +281,6 @@ def first_start(home, prefix, opened):
     return job
 
 
-def launched(home):
-    try:
-        with open(os.path.join(home, "launched.txt")) as f:
-            return [line.strip() for line in f if line.strip()]
-    except OSError:
-        return []
-
-
-def prepare_opener(home):
-    """A stand-in for the desktop's opener: it writes each file it is asked to open on a line."""
-    folder = os.path.join(home, "bin")
-    os.makedirs(folder)
-    opener = os.path.join(folder, "xdg-open")
-    with open(opener, "w") as f:
-        f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n" % os.path.join(home, "launched.txt"))
-    os.chmod(opener, 0o700)
-    road.env["PATH"] = folder + os.pathsep + road.env.get("PATH", "/usr/bin:/bin")
-
-
 def main():
     root = tempfile.mkdtemp(prefix="zentu-install-")
     try:
@@ -309,7 +291,7 @@ def main():
         state = {}
 
         def prepare(home, work):
-            prepare_opener(home)
+            reach.prepare(home, work)
             state["opened"] = Opened(os.path.join(prefix, "lib", "zentu"))
             road.PROGRAM = launcher(home, prefix, [])
 

@@ -21,7 +21,7 @@ from real_input_road import click, fail, key, step, wait_for, wait_still, xdo  #
 
 # Places in the maximised 1280 x 1024 window of a new 600 x 400 mm job.
 VIEW = road.VIEW                            # the client area both views fill
-COMPONENT_FROM_SIMULATION = (102, 629)      # the drawing toolbox's icon in its component group
+COMPONENT_FROM_SIMULATION = (102, 657)      # the drawing toolbox's icon in its component group
 WRAPPED_X = (1248, 377)                     # "X wrapped round Y": the toolpath pane's icon in its view group
 FLAT_VIEW = (1219, 377)                     # "Flat view", the icon before it
 BOARD_CENTRE = (487, 550)                   # the board's middle, in either view

@@ -27,6 +27,11 @@ def prepare(home, work):
     with open(opener, "w") as f:
         f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n" % launched_file(home))
     os.chmod(opener, stat.S_IRWXU)
+    # The desktop has a program for the manuals: the program asks xdg-mime before it opens a file.
+    mime = os.path.join(folder, "xdg-mime")
+    with open(mime, "w") as f:
+        f.write("#!/bin/sh\ncase \"$2\" in filetype) echo application/pdf;; default) echo viewer.desktop;; esac\n")
+    os.chmod(mime, stat.S_IRWXU)
     road.env["PATH"] = folder + os.pathsep + road.env.get("PATH", "/usr/bin:/bin")
 
 

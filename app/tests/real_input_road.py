@@ -701,9 +701,12 @@ def drive(prefix, steps, prepare=None):
 
 
 def main():
-    drawing = lambda work: os.path.join(work, "door_sign.dxf")
-    drive("zentu-real-road-", lambda home, work: road(work, drawing(work)),
-          lambda home, work: shutil.copy(DRAWING, drawing(work)))
+    # The manual's first job starts from the drawing the program ships in its Samples folder.
+    drawing = os.path.join(os.path.dirname(PROGRAM), "Samples", "door_sign.dxf")
+    if not os.path.isfile(drawing):
+        print("FAILED: the program ships no door sign drawing at " + drawing)
+        sys.exit(1)
+    drive("zentu-real-road-", lambda home, work: road(work, drawing))
     print("the real-input road passed")
 
 
@@ -711,8 +714,11 @@ def main():
 # field (height and thickness follow it by Tab) and OK.
 JOB_MM = (186, 193)
 JOB_WIDTH = (160, 255)
-JOB_OK = (69, 837)
+JOB_OK = (69, 859)
 
+
+# The Options button of the toolbar of the maximised window.
+OPTIONS_BUTTON = (326, 60)
 
 # The parts of the maximised window: the left pane (the start-up panel, the job setup form, the
 # drawing and text forms), the client area that the 2D and 3D views fill, the toolpath pane.
@@ -816,7 +822,8 @@ def road(work, drawing):
         close_menu(menu, "File")
     menu_item("h", "Help", "a")
     expect_window("About", "the about box")
-    menu_item("e", "Edit", "o")
+    # The program options are on the toolbar (the menus leave them out, job or not).
+    click(*OPTIONS_BUTTON)
     expect_window("Program Options", "the options dialog", "alt+F4")
     menu_item("t", "Toolpaths", "t")
     expect_window("Tool Database", "the tool database", "alt+F4")

@@ -156,6 +156,23 @@ TEST_F(ListModel, MenuCommandsShowAndHide)
     EXPECT_EQ(Shown(), (std::vector<bool>{true, true, false}));
 }
 
+TEST_F(ListModel, TheMenuDuplicatesTheRowsToolpathUnderANewNameExceptWhileWorking)
+{
+    AddToolpaths(3);
+    const std::wstring name = manager.GetToolpath(1)->GetName();
+    EXPECT_TRUE(model.RunMenuCommand(uiToolpathListModel::CmdDuplicate, 1));
+    ASSERT_EQ(manager.GetCount(), 4);
+    // The copy follows its original and becomes current.
+    EXPECT_EQ(manager.GetCurrentIndex(), 2);
+    EXPECT_NE(manager.GetToolpath(2)->GetName(), name);
+    EXPECT_NE(manager.GetToolpath(2)->GetUUID(), manager.GetToolpath(1)->GetUUID());
+    SetAppWorking(true);
+    EXPECT_FALSE(model.RunMenuCommand(uiToolpathListModel::CmdDuplicate, 0));
+    SetAppWorking(false);
+    EXPECT_EQ(manager.GetCount(), 4);
+    EXPECT_FALSE(model.RunMenuCommand(uiToolpathListModel::CmdDuplicate, 4));
+}
+
 TEST_F(ListModel, ToggleAllVisibleShowsAllOnlyWhenFewerThanHalfAreVisible)
 {
     struct Case {

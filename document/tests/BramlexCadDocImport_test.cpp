@@ -1,5 +1,6 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdFileKind.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,54 @@ TEST_F(DocImport, AnImportOfNothingIsNoStepAndOneMessageSaysWhy)
         EXPECT_EQ(doc->GetLayers().GetLayerCount(), layersBefore);
         EXPECT_FALSE(doc->IsModified());
     }
+}
+
+TEST_F(DocImport, AFileNamedAsADxfThatHoldsSomethingElseIsSaidToBeNoDxf)
+{
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const wchar_t* kind;
+    };
+    for (const Case& c : {Case{"picture.dxf", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), L"a PNG picture"},
+                          Case{"job.dxf", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10), L"a job file"},
+                          Case{"paper.dxf", "%PDF-1.4\n", L"a PDF document"}}) {
+        SCOPED_TRACE(c.file);
+        utScopedMessageResponder boxes;
+        EXPECT_FALSE(doc->ImportVectorFile(Write(c.file, c.bytes), L"other", nullptr, true));
+        const auto shown = boxes.Shown();
+        ASSERT_EQ(shown.size(), 1u);  // no question of a lenient read
+        EXPECT_NE(shown[0].text.find(L"is not a DXF file: it is " + std::wstring(c.kind)), std::wstring::npos)
+            << std::string(shown[0].text.begin(), shown[0].text.end());
+        EXPECT_EQ(shown[0].text.find(L"cut short"), std::wstring::npos);
+        EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
+        EXPECT_FALSE(doc->IsModified());
+    }
+}
+
+// DXF files as writers make them stay DXF files: leading blanks, a byte-order mark, a comment first,
+// the binary form; a text whose first line is no group code is text.
+TEST(FileKind, DxfFilesAreToldFromOtherFilesByTheirFirstBytes)
+{
+    struct Case {
+        std::string head;
+        bcdFileKind kind;
+    };
+    const Case cases[] = {
+        {"0\nSECTION\n", bcdFileKind::Dxf},
+        {"  0\r\nSECTION\r\n", bcdFileKind::Dxf},
+        {"\xEF\xBB\xBF" "0\nSECTION\n", bcdFileKind::Dxf},
+        {"999\ndxfrw 0.6\n0\nSECTION\n", bcdFileKind::Dxf},
+        {std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), bcdFileKind::Dxf},
+        {"12\nSECTION\n", bcdFileKind::Text},
+        {"Shopping list\n", bcdFileKind::Text},
+        {"", bcdFileKind::Text},
+        {"%!PS-Adobe-3.0 EPSF-3.0\n", bcdFileKind::PostScript},
+        {std::string("GIF89a\0\0", 8), bcdFileKind::Picture},
+        {std::string("\x01\x02\0\x03", 4), bcdFileKind::Other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bcdSniffFileKind(std::string_view(c.head)), c.kind) << c.head;
 }
 
 TEST_F(DocImport, ADrawingInOtherUnitsIsScaledAndTheStatusBarSaysSo)

@@ -310,7 +310,8 @@ TEST_F(SelectTool, TheContextMenuGreysWhatTheSelectionCannotDo)
 {
     vcContextMenu empty = tool->BuildContextMenu(&view, {0, 0});
     EXPECT_EQ(empty.menuId, 221);
-    EXPECT_EQ(empty.removed, (std::vector<int>{33141, 33148, 33149}));
+    // Tracing needs one picture.
+    EXPECT_EQ(empty.removed, (std::vector<int>{33141, 33148, 33149, 33440}));
     for (int id : {57634, 57635, 33082, 33078, 33370, 33220, 33091, 33150})
         EXPECT_TRUE(empty.IsDisabled(id)) << id;
     EXPECT_FALSE(empty.IsDisabled(57637));

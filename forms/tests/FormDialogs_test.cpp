@@ -249,10 +249,10 @@ TEST_F(FormWindows, JobSetupSizesItCannotTakeGreyOkAndSayWhy)
     } cases[] = {
         {1073, "-20", L"The material's width must be greater than 0."},
         {1073, "0", L"The material's width must be greater than 0."},
-        {1074, "-5", L"The material's height must not be negative."},
+        {1074, "-5", L"The material's height must be greater than 0."},
         {1050, "-18", L"The material's thickness must be greater than 0."},
         {1050, "0", L"The material's thickness must be greater than 0."},
-        {1074, "0", L""},
+        {1074, "0", L"The material's height must be greater than 0."},
     };
     // Key by key, as a person types over the field's selected text.
     const auto type = [&](wxTextCtrl* edit, const wxString& keys) {
@@ -272,6 +272,11 @@ TEST_F(FormWindows, JobSetupSizesItCannotTakeGreyOkAndSayWhy)
         const bool refused = *c.reason != 0;
         EXPECT_EQ(dialog->FindWindow(1)->IsEnabled(), !refused);
         EXPECT_EQ(shell.statusTexts, refused ? std::vector<std::wstring>{c.reason} : std::vector<std::wstring>{});
+        // Also under the sizes, where the first new job (no status bar) shows it.
+        const wxWindow* beside = dialog->FindWindow(1991);
+        ASSERT_NE(beside, nullptr);
+        EXPECT_TRUE(beside->IsShown());
+        EXPECT_EQ(beside->GetLabel().ToStdWstring().find(std::wstring(c.reason).substr(0, 20)), 0u);
         // The live preview leaves the block as it was.
         RunEventsFor(std::chrono::milliseconds(400));
         if (c.field == 1050 && refused)
@@ -284,6 +289,7 @@ TEST_F(FormWindows, JobSetupSizesItCannotTakeGreyOkAndSayWhy)
         if (refused) {
             EXPECT_EQ(shell.statusTexts.back(), L"");
         }
+        EXPECT_FALSE(beside->IsShown());
     }
     Click(dialog, 2);
 }

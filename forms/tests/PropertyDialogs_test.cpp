@@ -37,6 +37,7 @@
 #include "forms/uiMeasureFormDialog.h"
 #include "forms/uiNodePropertiesDialog.h"
 #include "forms/uiPropertyDialogs.h"
+#include "forms/uiTracePictureDialog.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/utImage.h"
@@ -203,6 +204,61 @@ TEST_F(PropertyDialogWindows, TheBitmapDialogsSliderSetsTheFade)
     dialog.OnSliderMoved(1);
     EXPECT_EQ(bitmap.GetFadeLevel(), 2);
     EXPECT_EQ(text->GetLabel(), "1 %");
+}
+
+TEST_F(PropertyDialogWindows, TheTraceFormPreviewsTheOutlinesOfItsSettingsAtEveryChange)
+{
+    // A dark grey square with a white hole in it on white, faded on the drawing as pictures are:
+    // the form reads the picture's own colours.
+    auto* image = new utImage;
+    ASSERT_TRUE(image->Create(60, 40, 8));
+    const uint8_t palette[] = {255, 255, 255, 0, 60, 60, 60, 0};
+    ASSERT_TRUE(image->SetPalette(palette, 2));
+    for (int y = 5; y < 35; ++y)
+        for (int x = 10; x < 50; ++x)
+            image->SetPixelIndex(x, y, (x >= 25 && x < 35 && y >= 15 && y < 25) ? 0 : 1);
+    vcCadBitmap bitmap;
+    ASSERT_TRUE(bitmap.SetImage(image, {0, 0}, 60, 40));
+    bitmap.SetFadeLevel(200);
+    uiTracePictureDialog dialog(m_frame, bitmap);
+    dialog.Show();
+    RunPendingEvents();
+    // The automatic level parts the grey from the white; the preview is there at once.
+    EXPECT_GT(dialog.GetAutomaticThreshold(), 60);
+    EXPECT_LE(dialog.GetAutomaticThreshold(), 255);
+    EXPECT_EQ(dialog.GetSettings().threshold, dialog.GetAutomaticThreshold());
+    EXPECT_EQ(dialog.GetPreview().outlines, 1);
+    EXPECT_EQ(dialog.GetPreview().holes, 1);
+    auto* summary = dynamic_cast<wxStaticText*>(dialog.FindWindow(uiTracePictureDialog::IdSummary));
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->GetLabel().StartsWith("Outlines: 1, holes: 1")) << summary->GetLabel();
+    SaveScreenshot(&dialog, "forms_trace_picture_dialog.png");
+
+    // A real click on Invert traces the white instead: the picture's edge round the square, and
+    // the hole's white as an outline of its own.
+    auto* invert = dynamic_cast<wxCheckBox*>(dialog.FindWindow(uiTracePictureDialog::IdInvert));
+    ASSERT_TRUE(invert);
+    dialog.Raise();
+    RunPendingEvents();
+    XClickAt(CentreOf(invert));
+    ASSERT_TRUE(RunEventsUntil([&] { return dialog.GetPreview().outlines == 2; }, std::chrono::seconds(10)))
+        << "the preview did not follow the click on Invert";
+    EXPECT_TRUE(dialog.GetSettings().invert);
+    EXPECT_EQ(dialog.GetPreview().holes, 1);
+
+    // Below the grey nothing is traced, and Apply waits for something to apply.
+    imgTraceSettings settings = dialog.GetSettings();
+    settings.invert = false;
+    settings.threshold = 40;
+    dialog.SetSettings(settings);
+    EXPECT_FALSE(dialog.GetPreview().contours);
+    EXPECT_FALSE(dialog.FindWindow(uiTracePictureDialog::IdApply)->IsEnabled());
+    // Automatic brings the level back.
+    wxCommandEvent automatic(wxEVT_BUTTON, uiTracePictureDialog::IdAutomatic);
+    dialog.FindWindow(uiTracePictureDialog::IdAutomatic)->GetEventHandler()->ProcessEvent(automatic);
+    dialog.TraceNow();
+    EXPECT_EQ(dialog.GetSettings().threshold, dialog.GetAutomaticThreshold());
+    EXPECT_TRUE(dialog.FindWindow(uiTracePictureDialog::IdApply)->IsEnabled());
 }
 
 TEST_F(PropertyDialogWindows, TheGeometrySelectorSelectsLiveAndKeepsHiddenLayersAsTheyAre)

@@ -10,7 +10,10 @@
 #include "forms/tests/FormFixtures.h"
 #include "operations/ToolpathPosForm.h"
 #include "toolpath/mcToolpathManager.h"
+#include "util/utMessageBox.h"
+#include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
+#include "util/utStringTable.h"
 
 namespace {
 
@@ -124,17 +127,21 @@ TEST_F(JobSetup, InchesToMillimetresFromTheCommandScalesTheDrawing)
     form.SetView(nullptr);
 }
 
-TEST_F(JobSetup, NewJobUnitsOnlyRelabelTheNumbers)
+// A new job has no drawing whose numbers the units describe: choosing mm converts the inch
+// starting sizes.
+TEST_F(JobSetup, NewJobUnitsConvertTheNumbers)
 {
-    ASSERT_TRUE(Block().Define(false, 12, 8, 0.5, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZSurface));
+    ASSERT_TRUE(Block().Define(false, 10, 10, 0.5, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZSurface));
     SheetForm form(&Block(), SheetForm::ForNewJob());
     EXPECT_EQ(shell.plain, std::vector<bool>{false});
     form.Start();
     form.units = 1;
     form.OnUnitsClicked();
-    EXPECT_EQ(form.width, 12);
+    EXPECT_NEAR(form.width, 254, 1e-9);
+    EXPECT_NEAR(form.height, 254, 1e-9);
+    EXPECT_NEAR(form.thickness, 12.7, 1e-9);
     EXPECT_TRUE(form.GetEditedBlock().IsMetric());
-    EXPECT_EQ(form.GetEditedBlock().GetWidth(), 12);
+    EXPECT_NEAR(form.GetEditedBlock().GetWidth(), 254, 1e-9);
 }
 
 TEST_F(JobSetup, NewJobOkKeepsTheBlockForTheNextJobAndSwitchesToTheWorkingLayout)
@@ -186,16 +193,92 @@ TEST_F(JobSetup, NewJobCancelLeavesNoJob)
     EXPECT_EQ(shell.posted, std::vector<int>{SheetForm::CmdCloseJob});
 }
 
-TEST_F(JobSetup, OkWithHeightZeroKeepsThePreviousBlock)
+// A size of 0 or less greys OK and says why, for each of the three sizes alike; OK then takes
+// nothing.
+TEST_F(JobSetup, SizesNotAboveZeroAreRefusedWithTheirReason)
 {
     SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
     form.Start();
-    Type(form, 100, 0);
-    EXPECT_TRUE(form.IsOkEnabled());
+    struct Case {
+        double width, height, thickness;
+        unsigned reason;
+    };
+    for (const Case& c : {Case{0, 50, 10, SheetForm::IdsMaterialWidthNotPositive},
+                          Case{100, 0, 10, SheetForm::IdsMaterialHeightNotPositive},
+                          Case{100, -5, 10, SheetForm::IdsMaterialHeightNotPositive},
+                          Case{100, 50, 0, SheetForm::IdsMaterialThicknessNotPositive}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.thickness);
+        Type(form, c.width, c.height);
+        form.thickness = c.thickness;
+        form.OnEditChanged(1050);
+        EXPECT_FALSE(form.IsOkEnabled());
+        EXPECT_EQ(form.GetProblem(), utGetString(c.reason));
+        form.OnOK();
+        EXPECT_EQ(Block().GetWidth(), 100);
+        EXPECT_EQ(Block().GetHeight(), 50);
+        EXPECT_EQ(Block().GetThickness(), 10);
+        EXPECT_TRUE(shell.posted.empty());
+    }
+}
+
+// A size beyond any machine asks first: No keeps the form open on the old block, Yes takes it.
+TEST_F(JobSetup, ASizeBeyondAnyMachineAsksBeforeItIsTaken)
+{
+    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    form.Start();
+    Type(form, 99999999999, 50);
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        utScopedMessageResponder boxes([answer](const utMessageRecord&) { return answer; });
+        form.OnOK();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].style & MB_TYPEMASK, static_cast<unsigned>(MB_YESNO));
+        EXPECT_NE(boxes.Shown()[0].text.find(L"99999999999 x 50 x 10 mm"), std::wstring::npos);
+        EXPECT_EQ(Block().GetWidth(), answer == IDYES ? 99999999999.0 : 100.0);
+        EXPECT_EQ(shell.posted.size(), answer == IDYES ? 1u : 0u);
+    }
+    // Within 100 m nothing is asked.
+    ASSERT_TRUE(Block().Define(true, 100, 50, 10, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZSurface));
+    SheetForm again(&Block(), SheetForm::ForJobSetupCommand());
+    again.Start();
+    Type(again, 100000, 50);
+    utScopedMessageResponder boxes;
+    again.OnOK();
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Block().GetWidth(), 100000);
+}
+
+// OK on a changed setup is one undo step: undo puts the old material and the drawing back, redo
+// the new.
+TEST_F(JobSetup, AChangeOfTheSetupIsOneUndoStep)
+{
+    vcCadObject* square = AddRectangle(10, 10, 20, 20);
+    const int before = doc->GetUndoManager().GetUndoCount();
+    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    form.Start();
+    Type(form, 200, 100);
+    form.scaleDrawing = true;
+    form.OnFitClicked();
+    form.thickness = 18;
+    form.OnEditChanged(1050);
     form.OnOK();
+    EXPECT_EQ(Block().GetWidth(), 200);
+    EXPECT_EQ(Block().GetThickness(), 18);
+    ExpectBox(square, 20, 20, 40, 40);
+    ASSERT_EQ(doc->GetUndoManager().GetUndoCount(), before + 1);
+    std::wstring text;
+    ASSERT_TRUE(doc->GetUndoManager().GetUndoDescription(text));
+    EXPECT_NE(text.find(utGetString(SheetForm::IdsCaption)), std::wstring::npos) << std::string(text.begin(), text.end());
+
+    ASSERT_TRUE(doc->GetUndoManager().Undo(doc.get()));
+    EXPECT_EQ(Block().GetWidth(), 100);
     EXPECT_EQ(Block().GetHeight(), 50);
-    Type(form, 0, 50);
-    EXPECT_FALSE(form.IsOkEnabled());
+    EXPECT_EQ(Block().GetThickness(), 10);
+    ExpectBox(square, 10, 10, 20, 20, 1e-9);
+    ASSERT_TRUE(doc->GetUndoManager().Redo(doc.get()));
+    EXPECT_EQ(Block().GetWidth(), 200);
+    EXPECT_EQ(Block().GetThickness(), 18);
+    ExpectBox(square, 20, 20, 40, 40, 1e-9);
 }
 
 TEST_F(JobSetup, UntypedSizesKeepTheirFullPrecision)

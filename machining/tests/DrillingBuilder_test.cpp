@@ -13,11 +13,10 @@
 #include "toolpath/mcDrillingToolpath.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/MoveTestSupport.h"
-#include "toolpath/tests/ToolpathTestJob.h"
 #include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
-#include "util/utMessagePresenter.h"
 #include "util/utParameter.h"
 #include "util/utParameterObject.h"
 #include "util/utParameterRecord.h"
@@ -64,10 +63,12 @@ vdContour* Square(double x, double y, double side)
     return Polyline({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}});
 }
 
-class MachiningDrilling : public ToolpathTestJob {
+class MachiningDrilling : public ::testing::Test {
 protected:
     MachiningDrilling() : strings({{127, L"Material %ls thick, holes %ls deep"}, {435, L"No centre"}})
     {
+        // A 600 x 400 x 18 mm job, Z zero on the material's surface.
+        EXPECT_TRUE(job.material.Define(true, 600, 400, 18, 0, {0, 0}, 0));
         mcToolData data;
         data.SetInMM(true);
         data.SetToolDia(6.0);
@@ -81,17 +82,25 @@ protected:
         sequencing.SetOption(10, true);  // the contours' own order
         filter.mark = 7;
     }
-    std::unique_ptr<mcToolpath> Make(std::vector<vdContour*> contours, std::vector<gePoint3>* holes = nullptr)
+    DrillingBuild Build(std::vector<vdContour*> contours)
     {
         vdContourGroup group(true);
         for (vdContour* c : contours)
             group.AddContour(c);
-        return MakeDrillingToolpath(&group, nullptr, record, sequencing, position, filter, tool.get(), nullptr,
-                                    holes);
+        return MakeDrillingToolpath(job, &group, nullptr, record, sequencing, position, filter, tool.get());
+    }
+    std::unique_ptr<mcToolpath> Make(std::vector<vdContour*> contours, std::vector<gePoint3>* holes = nullptr)
+    {
+        DrillingBuild built = Build(std::move(contours));
+        EXPECT_TRUE(built.notices.empty());
+        EXPECT_FALSE(built.deeperThanMaterial);
+        if (holes)
+            *holes = built.holes;
+        return std::move(built.toolpath);
     }
 
     utScopedStrings strings;
-    utScopedMessageResponder responder;
+    MachiningContext job;
     std::unique_ptr<mcTool> tool;
     mcDrillParameterData record;
     mcSequencingData sequencing;
@@ -129,14 +138,13 @@ TEST_F(MachiningDrilling, HolesAtTheCentresCarryTheSettingsThatReadBack)
     }
     EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiDrillForm");
     EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Drill");
-    EXPECT_TRUE(responder.Shown().empty());
 
     toolpath->SetName(L"  Holes  ");
     mcDrillParameterData read;
     mcSequencingData readSequence;
     MarkRecord readFilter;
     std::unique_ptr<mcTool> readTool;
-    ASSERT_TRUE(ReadDrillParametersFromToolpath(toolpath.get(), read, readSequence, readFilter, readTool));
+    ASSERT_TRUE(ReadDrillParametersFromToolpath(toolpath.get(), read, readSequence, readFilter, readTool, true));
     EXPECT_EQ(read.m_toolpathName, L"Holes");
     EXPECT_EQ(read.m_toolpathId, toolpath->GetUUID());
     EXPECT_EQ(read.m_cutDepth, 10.0);
@@ -152,23 +160,88 @@ TEST_F(MachiningDrilling, HolesAtTheCentresCarryTheSettingsThatReadBack)
     EXPECT_EQ(again->GetUUID(), record.m_toolpathId);
 }
 
-TEST_F(MachiningDrilling, NoCentreOrRefusedDepthGivesNothing)
+TEST_F(MachiningDrilling, LevelsFollowTheDepthsThePeckFlagAndTheRetractGap)
 {
-    EXPECT_EQ(Make({Polyline({{0, 0}, {10, 0}, {30, 0}})}), nullptr);
-    ASSERT_EQ(responder.Shown().size(), 1u);
-    EXPECT_EQ(responder.Shown()[0].text, L"No centre");
-    EXPECT_EQ(Make({}), nullptr);
+    // Z zero on the surface, safe Z 5, start depth 0.
+    record.m_peckDrill = true;
+    record.m_retractGap = 1.0;
+    DrillLevels levels = ComputeDrillLevels(job, record, *tool, position);
+    EXPECT_EQ(levels.topZ, 0.0);
+    EXPECT_EQ(levels.bottomZ, -10.0);
+    EXPECT_EQ(levels.peckStep, 3.0);
+    EXPECT_EQ(levels.retractZ, 1.0);
+    record.m_retractGap = 10.0;
+    EXPECT_EQ(ComputeDrillLevels(job, record, *tool, position).retractZ, 5.0);
+    record.m_peckDrill = false;
+    levels = ComputeDrillLevels(job, record, *tool, position);
+    EXPECT_EQ(levels.peckStep, DrillNoPeckStep);
+    EXPECT_EQ(levels.retractZ, 5.0);
 
-    responder.Clear();
-    record.m_cutDepth = 18.5;
-    responder.SetResponder([](const utMessageRecord&) { return IDCANCEL; });
-    std::vector<gePoint3> holes;
-    EXPECT_EQ(Make({Square(10, 10, 20)}, &holes), nullptr);
-    EXPECT_TRUE(holes.empty());
-    ASSERT_EQ(responder.Shown().size(), 1u);
-    EXPECT_EQ(responder.Shown()[0].text, L"Material 18.0 thick, holes 18.5 deep");
-    responder.SetResponder([](const utMessageRecord&) { return IDOK; });
-    EXPECT_NE(Make({Square(10, 10, 20)}), nullptr);
+    // With the table as Z zero every level moves up by the thickness (the safe height well above).
+    ASSERT_TRUE(job.material.Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZTable));
+    position.m_safeZGap = 30.0;
+    record.m_startDepth = 2.0;
+    record.m_peckDrill = true;
+    record.m_retractGap = 1.0;
+    levels = ComputeDrillLevels(job, record, *tool, position);
+    EXPECT_EQ(levels.topZ, 16.0);
+    EXPECT_EQ(levels.bottomZ, 6.0);
+    EXPECT_EQ(levels.retractZ, 17.0);
+}
+
+TEST_F(MachiningDrilling, OlderKeysAreReadInTheJobsUnits)
+{
+    // Keys of older files, stored in millimetres and read in an inch job.
+    mcDrillingToolpath legacy;
+    legacy.SetDouble(L"StartDepth", 2.54);
+    legacy.SetDouble(L"CutDepth", 25.4);
+    legacy.SetBool(L"PeckDrill", true);
+    legacy.SetDouble(L"RetractGap", 12.7);
+    legacy.SetBool(L"InMM", true);
+    mcDrillParameterData old;
+    mcSequencingData readSequence;
+    MarkRecord readFilter;
+    ReadDrillLegacyParameters(&legacy, old, readSequence, readFilter, false);
+    EXPECT_NEAR(old.m_startDepth, 0.1, 1e-9);
+    EXPECT_NEAR(old.m_cutDepth, 1.0, 1e-9);
+    EXPECT_NEAR(old.m_retractGap, 0.5, 1e-9);
+    EXPECT_TRUE(old.m_peckDrill);
+    // In a millimetre job they stay as stored.
+    ReadDrillLegacyParameters(&legacy, old, readSequence, readFilter, true);
+    EXPECT_EQ(old.m_cutDepth, 25.4);
+}
+
+TEST_F(MachiningDrilling, NoCentreIsToldAndHolesBelowTheMaterialAreFoundWithoutAsking)
+{
+    DrillingBuild built = Build({Polyline({{0, 0}, {10, 0}, {30, 0}})});
+    EXPECT_EQ(built.toolpath, nullptr);
+    ASSERT_EQ(built.notices.size(), 1u);
+    EXPECT_EQ(built.notices[0].text, L"No centre");
+    EXPECT_TRUE(built.notices[0].always);
+    EXPECT_EQ(Build({}).toolpath, nullptr);
+
+    // Down to the material's bottom and 0.00099 below it nothing is found; further down the depth
+    // the question names, whatever the Z origin; never on a wrapped job.
+    const struct {
+        double cutDepth;
+        int zOrigin;
+        bool rotary;
+        bool deeper;
+    } cases[] = {{18.0, 0, false, false}, {18.0009, 0, false, false}, {18.5, 0, false, true},
+                 {18.5, 1, false, true},  {18.5, 2, false, true},     {18.5, 0, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cutDepth << " origin " << c.zOrigin << " rotary " << c.rotary);
+        ASSERT_TRUE(job.material.Define(true, 600, 400, 18, 0, {0, 0}, c.zOrigin));
+        job.rotaryWrap = c.rotary;
+        record.m_cutDepth = c.cutDepth;
+        built = Build({Square(10, 10, 20)});
+        ASSERT_NE(built.toolpath, nullptr);  // the operation decides whether it is kept
+        EXPECT_EQ(built.deeperThanMaterial, c.deeper);
+        if (c.deeper) {
+            EXPECT_NEAR(built.depth, 18.5, 1e-4);
+        }
+    }
+    EXPECT_EQ(DrillTooDeepQuestion(job, 18.5), L"Material 18.0 thick, holes 18.5 deep");
 }
 
 }  // namespace DrillingBuilder_test

@@ -16,7 +16,9 @@
 #include "toolpath/mcProfileToolpathData.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
+#include "tools/mcMaterialBlock.h"
 #include "tools/mcStarterTools.h"
+#include "util/utAppServices.h"
 #include "util/utParameterRecord.h"
 #include "util/utProfile.h"
 #include "util/utUuid.h"
@@ -31,6 +33,16 @@ struct NoFilter : utParameterRecord {
     bool WriteParameters(utParameterObject* object) const override { return object != nullptr; }
     bool ReadParameters(utParameterObject*) override { return false; }
 };
+
+// The job as the harness set it up: the material block it defined, in that block's units.
+MachiningContext HarnessJob()
+{
+    MachiningContext job;
+    job.material = GetJobMaterialBlock();
+    job.metric = job.material.IsMetric();
+    job.unitLabel = GetAppServices().GetUnitLabel();
+    return job;
+}
 
 bool Add(std::unique_ptr<mcToolpath> toolpath, const wchar_t* what, std::wstring& error)
 {
@@ -122,9 +134,8 @@ FirstJob FirstJobAsTyped()
     return job;
 }
 
-bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const ProfileRecords& records,
-                  const mcTool& tool, const mcToolpathPosData& position, int tabsPerVector, bool firstTabAtStart,
-                  std::wstring& error)
+bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const ProfileRecords& records, const mcTool& tool,
+                  const mcToolpathPosData& position, int tabsPerVector, bool firstTabAtStart, std::wstring& error)
 {
     const NoFilter filter;
     std::unique_ptr<vdContourGroup> vectors = drawing.Contours(layer);
@@ -142,8 +153,8 @@ bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const Profi
                 points.push_back(at.GetPoint(vector));
             tabs.Add(vector->GetUuid(), std::move(points));
         }
-    ProfileBuildResult profile = MakeProfileToolpath(vectors.release(), nullptr, &tool,
-                                                     records.View(position, nullptr, &filter), &tabs, true, nullptr, true);
+    ProfileBuildResult profile = MakeProfileToolpath(
+        vectors.release(), nullptr, &tool, records.View(position, nullptr, &filter), &tabs, true, nullptr, true);
     return Add(std::move(profile.toolpath), L"profile", error);
 }
 
@@ -173,17 +184,23 @@ bool BuildDrilling(const Drawing& drawing, const std::wstring& layer, const mcDr
         error = L"drilling: the drawing has no layer " + layer;
         return false;
     }
-    return Add(MakeDrillingToolpath(holes.get(), nullptr, record, sequencing, position, filter, &tool, nullptr),
-               L"drilling", error);
+    DrillingBuild built =
+        MakeDrillingToolpath(HarnessJob(), holes.get(), nullptr, record, sequencing, position, filter, &tool);
+    if (!built.notices.empty() || built.deeperThanMaterial) {
+        error =
+            L"drilling: " + (built.notices.empty() ? std::wstring(L"deeper than the material") : built.notices[0].text);
+        return false;
+    }
+    return Add(std::move(built.toolpath), L"drilling", error);
 }
 
 bool BuildFirstJob(const Drawing& drawing, const FirstJob& job, std::wstring& error)
 {
     return BuildProfile(drawing, L"Outline", job.profile, *job.profileTool, job.profilePosition, job.tabsPerVector,
                         job.firstTabAtStart, error) &&
-           BuildPocket(drawing, L"Letter", job.pocket, *job.pocketTool, job.pocketPosition, error) &&
-           BuildDrilling(drawing, L"Holes", job.drilling, job.drillingSequencing, *job.drillingTool,
-                         job.drillingPosition, error);
+        BuildPocket(drawing, L"Letter", job.pocket, *job.pocketTool, job.pocketPosition, error) &&
+        BuildDrilling(drawing, L"Holes", job.drilling, job.drillingSequencing, *job.drillingTool, job.drillingPosition,
+                      error);
 }
 
 bool UsePost(const std::filesystem::path& folder, const std::wstring& name)

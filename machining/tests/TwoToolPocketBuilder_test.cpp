@@ -199,12 +199,14 @@ TEST_F(MachiningTwoToolPocket, QuickEngraveOutlineAndFillFromContours)
     record.m_cutDepth = 1.0;
     record.m_doEngraving = true;  // as the quick engrave form keeps it
     const mcEndMillTool small(Data(3.0, 2.0));
+    MachiningContext job;  // the fixture's 600 x 400 x 18 mm job
+    job.material = GetJobMaterialBlock();
     for (const bool outline : {true, false}) {
         SCOPED_TRACE(outline);
         auto* square = new vdContourGroup(true);
         square->AddContour(Rectangle(100, 75, 40, 40));
         std::unique_ptr<mcToolpath> toolpath =
-            MakeQuickEngraveToolpath(true, outline, square, nullptr, record, position, nullptr, &small, nullptr,
+            MakeQuickEngraveToolpath(job, true, outline, square, nullptr, record, position, nullptr, &small,
                                      nullptr, false)
                 .toolpath;
         ASSERT_TRUE(toolpath);

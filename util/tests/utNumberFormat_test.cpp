@@ -100,4 +100,8 @@ TEST(utEditDoubleText, UsesTheUnitsDefaultForANegativeDecimalsCount)
     EXPECT_EQ(utEditDoubleText(1.23456, true, -1), L"1.235");
     EXPECT_EQ(utEditDoubleText(1.23456, false, -1), L"1.2346");
     EXPECT_EQ(utEditDoubleText(2.0, true, 2), L"2.0");
+    // What rounds to nothing shows without a sign; a real negative keeps it.
+    EXPECT_EQ(utEditDoubleText(-0.0, true, 1), L"0.0");
+    EXPECT_EQ(utEditDoubleText(-1e-12, true, -1), L"0.0");
+    EXPECT_EQ(utEditDoubleText(-0.5, true, 1), L"-0.5");
 }

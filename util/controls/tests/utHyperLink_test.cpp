@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,6 +55,14 @@ TEST(HyperLink, AddressesGoToTheBrowserFilesToTheirApplicationWithTheBrowserAsFa
 }
 
 namespace {
+// Waits up to five seconds for a file a background program writes.
+bool RunUntilExists(const std::filesystem::path& file)
+{
+    for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+        usleep(10000);
+    return std::filesystem::exists(file);
+}
+
 // Counts what the toolkit logs as errors or warnings while it is the active log target.
 class HyperLinkLog : public wxLog {
 public:
@@ -67,22 +77,38 @@ protected:
 };
 }  // namespace
 
-TEST(HyperLink, NothingToOpenAFileWithLogsNoToolkitErrorBeforeTheCallersMessage)
+TEST(HyperLink, AFileOfAKindNothingOpensIsNotLaunchedAndLogsNoToolkitError)
 {
-    // A desktop where nothing opens anything: no xdg-open, no browser, no desktop files.
+    // The desktop's tools as scripts: xdg-mime names the file's kind and, when asked, a program
+    // for it; xdg-open leaves a mark when it runs and fails as it does without a handler.
     utTempFolder tmp;
-    std::filesystem::create_directories(tmp.Path() / "bin");
-    const auto file = tmp.Write("manual.zzunknown", "x");
+    const auto mark = tmp.Path() / "opened";
+    const auto script = [&](const char* name, const std::string& body) {
+        const auto file = tmp.Write(std::string("bin/") + name, "#!/bin/sh\n" + body);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    };
+    script("xdg-open", ": > '" + mark.string() + "'\nexit 3\n");
+    const auto file = tmp.Write("manual.pdf", "%PDF");
     utScopedEnv path("PATH", (tmp.Path() / "bin").string());
     utScopedEnv home("HOME", tmp.Path().string());
-    utScopedEnv data("XDG_DATA_DIRS", (tmp.Path() / "share").string());
-    utScopedEnv dataHome("XDG_DATA_HOME", (tmp.Path() / "share").string());
-    utScopedEnv browser("BROWSER", (tmp.Path() / "bin" / "none").string());
-    HyperLinkLog log;
-    wxLog* previous = wxLog::SetActiveTarget(&log);
-    const int result = utHyperLink::OpenLink(file.wstring());
-    wxLog::FlushActive();
-    wxLog::SetActiveTarget(previous);
-    EXPECT_EQ(result, utHyperLink::NoAssociation);
-    EXPECT_EQ(log.errors, 0);
+    utScopedEnv browser("BROWSER", "");
+    for (const bool viewer : {false, true}) {
+        script("xdg-mime", std::string("case \"$3\" in application/pdf) echo ") + (viewer ? "viewer.desktop" : "") +
+                               ";; *) echo application/pdf;; esac\n");
+        std::filesystem::remove(mark);
+        HyperLinkLog log;
+        wxLog* previous = wxLog::SetActiveTarget(&log);
+        const int result = utHyperLink::OpenLink(file.wstring());
+        wxLog::FlushActive();
+        wxLog::SetActiveTarget(previous);
+        EXPECT_EQ(log.errors, 0) << viewer;
+        if (viewer) {
+            EXPECT_EQ(result, utHyperLink::Opened);
+            EXPECT_TRUE(RunUntilExists(mark)) << "xdg-open was not run";
+        } else {
+            // The caller's own message follows; nothing was started.
+            EXPECT_EQ(result, utHyperLink::NoAssociation);
+            EXPECT_FALSE(std::filesystem::exists(mark));
+        }
+    }
 }

@@ -1,0 +1,76 @@
+// The trace form of a picture: the threshold over the picture's own histogram (or the automatic
+// level), invert, the smallest area kept, the corners and the fitting tolerance, with a preview
+// of the traced outlines over the picture that follows every change. Apply traces the picture
+// onto a new layer as one undo step (bcdAddTracedPicture); Cancel changes nothing.
+#pragma once
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <memory>
+
+#include "import/imgPictureTrace.h"
+
+class wxButton;
+class wxCheckBox;
+class wxPanel;
+class wxSlider;
+class wxSpinCtrlDouble;
+class wxStaticText;
+class vcCadBitmap;
+class vdContourGroup;
+
+class uiTracePictureDialog : public wxDialog {
+public:
+    enum : int {
+        IdThreshold = 1900,
+        IdAutomatic,
+        IdInvert,
+        IdSmallestArea,
+        IdCorners,
+        IdTolerance,
+        IdSummary,
+        IdPreview,
+        IdHistogram,
+        IdApply = wxID_OK,
+        IdCancel = wxID_CANCEL
+    };
+
+    uiTracePictureDialog(wxWindow* parent, const vcCadBitmap& picture);
+    ~uiTracePictureDialog() override;
+
+    // The settings the controls show; setting them moves the controls and traces the preview again.
+    imgTraceSettings GetSettings() const;
+    void SetSettings(const imgTraceSettings& settings);
+    // The preview's trace, made at once (the controls otherwise wait a moment for the typing).
+    void TraceNow();
+    const imgPictureTraceResult& GetPreview() const { return m_preview; }
+    int GetAutomaticThreshold() const { return m_automatic; }
+    const imgGreyPicture& GetPicture() const { return m_picture; }
+
+    // Opens the form for the picture over the main window; on Apply traces it into the active
+    // job with a progress bar that can cancel. Answers whether vectors were added.
+    static bool Run(vcCadBitmap& picture);
+    // The settings the form opens with next time (the threshold is the picture's own).
+    static imgTraceSettings& Remembered();
+
+private:
+    void Build();
+    void Changed();
+    void PaintPreview(wxPanel* panel);
+    void PaintHistogram(wxPanel* panel);
+
+    imgGreyPicture m_picture;
+    imgHistogram m_histogram{};
+    int m_automatic = 128;
+    imgPictureTraceResult m_preview;
+    wxTimer m_timer;
+    wxSlider* m_threshold = nullptr;
+    wxCheckBox* m_invert = nullptr;
+    wxSpinCtrlDouble* m_area = nullptr;
+    wxSpinCtrlDouble* m_corners = nullptr;
+    wxSpinCtrlDouble* m_tolerance = nullptr;
+    wxStaticText* m_summary = nullptr;
+    wxPanel* m_previewPanel = nullptr;
+    wxPanel* m_histogramPanel = nullptr;
+    bool m_settingUp = false;
+};

@@ -1,0 +1,24 @@
+#include "operations/JobContext.h"
+
+#include "toolpath/mcRotaryWrap.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utAppServices.h"
+#include "util/utMessageBox.h"
+
+MachiningContext JobMachiningContext(cmMeshModel* model)
+{
+    MachiningContext job;
+    job.metric = GetAppServices().IsJobMetric();
+    job.unitLabel = GetAppServices().GetUnitLabel();
+    job.material = GetJobMaterialBlock();
+    job.rotaryWrap = mcIsRotaryWrapActive();
+    job.model = model;
+    return job;
+}
+
+void ShowBuildNotices(const BuildNotices& notices, bool interactive)
+{
+    for (const BuildNotice& notice : notices)
+        if (interactive || notice.always)
+            utMessageBox(notice.text, notice.style);
+}
