@@ -244,6 +244,9 @@ void mcToolDatabaseDialog::OnKindChanged()
     ShowEditorsForKind(kind);
     m_shape.clear();
     m_panel.ChangeKind(kind);
+    // The kind's values come in their own rate units: a later change of the rate box converts
+    // from those, not from the units of the entry shown before.
+    m_rateMemory = m_panel.data.GetRateUnits();
     m_updating = true;
     DoDataExchange(false);
     m_updating = false;

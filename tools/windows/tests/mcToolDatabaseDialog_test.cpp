@@ -298,6 +298,17 @@ void ChooseKind(mcToolDatabaseDialog& dialog, int kind)
     FAIL() << "no kind " << kind << " in the kind box";
 }
 
+void ChooseRateUnits(mcToolDatabaseDialog& dialog, int code)
+{
+    auto* box = dynamic_cast<wxComboBox*>(dialog.FindWindow(1151));
+    ASSERT_NE(box, nullptr);
+    box->SetSelection(code);
+    wxCommandEvent e(wxEVT_COMBOBOX, 1151);
+    e.SetEventObject(box);
+    e.SetInt(code);
+    box->GetEventHandler()->ProcessEvent(e);
+}
+
 void Type(mcToolDatabaseDialog& dialog, int id, const wxString& text)
 {
     auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id));
@@ -403,6 +414,34 @@ TEST(ToolDatabaseDialog, NewAddsAToolBesideTheSelectionAndNeverOverwritesIt)
                   L"Ball 3 Mills(End 6 My End Mill 4mm Ball 6) Carving(Carver V 90)");
         ClickControl(&dialog, 2);
     });
+}
+
+// A new tool's rates are in its kind's rate units: changing the rate box converts them from those,
+// whatever units the entry shown before it had.
+TEST(ToolDatabaseDialog, ANewToolsRatesConvertFromItsOwnUnits)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    ForgetPlaceAndKindDefaults();
+    utScopedMessageResponder boxes;
+    StandInFrame frame;
+    mcToolDatabaseDialog::SetKeyState([] { return false; });
+    const int perSecond = mcJobIsMetric() ? mcRateMmPerSec : mcRateInchPerSec;
+    RunModal(&frame, path, [&](mcToolDatabaseDialog& dialog) {
+        // The entry shown first is put into rates per second, not applied.
+        ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"End 6"))));
+        ChooseRateUnits(dialog, perSecond);
+        ClickControl(&dialog, 1134);
+        ChooseKind(dialog, mcToolEndMill);
+        auto* feed = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1149));
+        ASSERT_NE(feed, nullptr);
+        const double perMinute = utGetEditDouble(feed);
+        ASSERT_GT(perMinute, 0.0);
+        ChooseRateUnits(dialog, perSecond);
+        EXPECT_NEAR(utGetEditDouble(feed), perMinute / 60.0, 0.01);
+        ClickControl(&dialog, 2);
+    });
+    ForgetPlaceAndKindDefaults();
 }
 
 // Values applied in a session that was then cancelled are not the next new tool's starting
