@@ -61,12 +61,22 @@ public:
             return true;
         // A close came in the meantime: it is asked for again once the animation has ended its
         // run and returned, outside this yield, where nothing keeps the program working.
+        AskCloseAgain(frame);
+        return false;
+    }
+    void RunEnded() override
+    {
+        // The close came during a yield of the run's last steps, after the last pump above.
+        if (MainFrame* frame = GetMainFrame(); m_closeAsked && frame && !frame->IsBeingDeleted())
+            AskCloseAgain(frame);
+    }
+    void AskCloseAgain(MainFrame* frame)
+    {
         m_closeAsked = false;
         frame->CallAfter([] {
             if (MainFrame* f = GetMainFrame(); f && !f->IsBeingDeleted())
                 f->Close();
         });
-        return false;
     }
     bool TakeClose()
     {

@@ -362,6 +362,9 @@ void CSimulationForm::Animate()
         s_running = false;
         return;
     }
+    struct RunEnd {
+        ~RunEnd() { Shell().RunEnded(); }
+    } runEnd;
     Shell().EnableToolpathToolbox(true);
     while (g_run.state && g_run.state->status != mcSimulationState::Finished) {
         mcSimulationState* state = g_run.state.get();

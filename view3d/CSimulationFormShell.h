@@ -21,6 +21,9 @@ public:
     // Lets the waiting messages of the form and its controls run; false once the program is
     // quitting: the animation then ends its run, and the shell asks for the quit again after it.
     virtual bool PumpMessages() { return true; }
+    // The animation's run has returned, however it ended. A quit that came while the run waited
+    // elsewhere than in PumpMessages (inside a toolpath's own steps) is asked for again here.
+    virtual void RunEnded() {}
     virtual void CloseForm() {}
     virtual void Beep(int /*hertz*/, int /*milliseconds*/) {}
     // The simulation block of the open job, made when it has none.
