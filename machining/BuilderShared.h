@@ -39,6 +39,22 @@ inline std::unique_ptr<vdContourGroup> NonEmpty(vdContourGroup* group)
     return owned;
 }
 
+// The text of string id with two texts put in, or its bare text when the table's text does not
+// take exactly two texts.
+inline std::wstring FormatTwoTexts(unsigned id, const std::wstring& first, const std::wstring& second)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, "%ls%ls", format))
+        return utGetString(id);
+    std::wstring out(format.size() + first.size() + second.size() + 16, L'\0');
+    const int n = std::swprintf(out.data(), out.size(), format.c_str(), first.c_str(), second.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// The string of the material-too-thin question.
+inline constexpr unsigned kMaterialTooThinId = 127;
+
 // A length or depth in a notice, three decimals.
 inline std::wstring FormatNumber(double value)
 {

@@ -200,7 +200,10 @@ void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* t
 std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model, double tolerance,
                                                            vdProgress* progress)
 {
-    return ProjectProfileToolpathOntoModel(toolpath, model, tolerance, progress);
+    MachiningContext job;  // (until the pocket takes its job)
+    job.metric = IsMetric();
+    job.material = GetJobMaterialBlock();
+    return ProjectProfileToolpathOntoModel(job, toolpath, model, tolerance, progress);
 }
 
 double PocketPreviewWidth(const mcTool& tool, double cutDepth)

@@ -55,8 +55,8 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bo
         return built;
     if (outline) {
         const ProfileRecords records = QuickEngraveOutlineRecords(record, tool, job.metric);
-        built = MakeProfileToolpath(owned.release(), vectors, tool, records.View(position, model, filter), nullptr,
-                                    interactive, progress, createPreview);
+        built = MakeProfileToolpath(job, owned.release(), vectors, tool, records.View(position, model, filter),
+                                    nullptr, progress, createPreview);
     } else {
         std::unique_ptr<vdProgress> own;
         if (!progress) {

@@ -111,7 +111,10 @@ std::unique_ptr<mcToolpath> Projected(std::unique_ptr<mcToolpath> toolpath, cons
                                       cmMeshModel* model)
 {
     if (carving.m_projectToolpath && model) {
-        if (auto projected = ProjectProfileToolpathOntoModel(toolpath.get(), model,
+        MachiningContext job;  // (until the two-tool pocket takes its job)
+        job.metric = IsMetric();
+        job.material = GetJobMaterialBlock();
+        if (auto projected = ProjectProfileToolpathOntoModel(job, toolpath.get(), model,
                                                              mcGetDefaultTolerance(IsMetric(), mcTolerance3d), nullptr))
             return projected;
     }

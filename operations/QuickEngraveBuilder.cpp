@@ -36,10 +36,18 @@ mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPo
     if (outline ? !GatherProfileVectors(*doc, interactive, outlineRecords.record, gathered)
                 : !GatherPocketVectors(*doc, interactive, gathered))
         return nullptr;
+    MachiningContext job = JobMachiningContext(bcdGetProjectionModel(doc));
+    job.ownProgress = interactive;
+    // The outline asks its question before it builds, as a profile does.
+    if (outline && interactive && !AskProfileMaterialQuestion(job, *tool, outlineRecords.record)) {
+        if (refused)
+            *refused = true;
+        return nullptr;
+    }
     QuickEngraveBuildResult built =
-        MakeQuickEngraveToolpath(JobMachiningContext(bcdGetProjectionModel(doc)), interactive, outline,
-                                 gathered.contours.release(), gathered.vectors.get(), record, position, &filter, tool,
-                                 progress, createPreview);
+        MakeQuickEngraveToolpath(job, interactive, outline, gathered.contours.release(), gathered.vectors.get(),
+                                 record, position, &filter, tool, progress, createPreview);
+    ShowBuildNotices(built.notices, interactive);
     if (refused)
         *refused = built.refused;
     if (outline)

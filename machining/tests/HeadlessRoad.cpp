@@ -153,8 +153,17 @@ bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const Profi
                 points.push_back(at.GetPoint(vector));
             tabs.Add(vector->GetUuid(), std::move(points));
         }
-    ProfileBuildResult profile = MakeProfileToolpath(
-        vectors.release(), nullptr, &tool, records.View(position, nullptr, &filter), &tabs, true, nullptr, true);
+    const MachiningContext job = HarnessJob();
+    if (!ProfileMaterialQuestion(job, tool, records.record).empty()) {
+        error = L"profile: deeper than the material";
+        return false;
+    }
+    ProfileBuildResult profile = MakeProfileToolpath(job, vectors.release(), nullptr, &tool,
+                                                     records.View(position, nullptr, &filter), &tabs, nullptr, true);
+    if (!profile.notices.empty()) {
+        error = L"profile: " + profile.notices[0].text;
+        return false;
+    }
     return Add(std::move(profile.toolpath), L"profile", error);
 }
 
