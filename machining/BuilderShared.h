@@ -9,16 +9,12 @@
 
 #include "geometry/vdContourGroup.h"
 #include "machining/MachiningContext.h"
-#include "util/utAppServices.h"
 #include "util/utStringTable.h"
 
 // The style of the builders' notices: an OK button and no icon.
 inline constexpr unsigned kBuilderNoticeStyle = 0x80;
 // The sequencing option that keeps the order in which the vectors were selected.
 inline constexpr int kKeepSelectionOrder = 10;
-
-// True when the job is in millimetres.
-inline bool IsMetric() { return GetAppServices().IsJobMetric(); }
 
 // The notice of string id in the builders' style, as the message box of that id shows it (the
 // table's stand-in text for an id it lacks). always: told by silent builds too.

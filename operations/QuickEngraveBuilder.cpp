@@ -45,9 +45,16 @@ mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPo
         return nullptr;
     }
     QuickEngraveBuildResult built =
-        MakeQuickEngraveToolpath(job, interactive, outline, gathered.contours.release(), gathered.vectors.get(),
-                                 record, position, &filter, tool, progress, createPreview);
+        MakeQuickEngraveToolpath(job, outline, gathered.contours.release(), gathered.vectors.get(), record, position,
+                                 &filter, tool, progress, createPreview);
     ShowBuildNotices(built.notices, interactive);
+    // The fill asks after it is cleared, as a pocket does.
+    if (!outline && built.toolpath && interactive &&
+        !AskPocketDepthQuestion(job, built.deeperThanMaterial, built.depth)) {
+        built.toolpath.reset();
+        built.preview.reset();
+        built.refused = true;
+    }
     if (refused)
         *refused = built.refused;
     if (outline)

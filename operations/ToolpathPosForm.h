@@ -7,7 +7,7 @@
 #include <string>
 
 #include "components/cmModelTree.h"
-#include "machining/JobMaterial.h"
+#include "operations/JobMaterial.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/controls/utCommandIds.h"
 

@@ -1,4 +1,4 @@
-#include "machining/JobMaterial.h"
+#include "operations/JobMaterial.h"
 
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
