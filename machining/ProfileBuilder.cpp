@@ -88,8 +88,8 @@ bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData&
 }
 
 // The tabs' notices are told in silent builds too: the toolpath is built without them.
-void AddTabs(const ProfileTabSource* tabs, vdContourGroup& work, const mcProfileParameterData& record,
-             double offset, double radius, BuildNotices& notices)
+void AddTabs(const ProfileTabSource* tabs, vdContourGroup& work, const mcProfileParameterData& record, double offset,
+             double radius, BuildNotices& notices)
 {
     if (!tabs || !tabs->HasTabs()) {
         notices.push_back(NoticeOf(IdsProfileNoTabs, true));
@@ -140,10 +140,8 @@ void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* 
     s.depths->WriteParameters(toolpath);
 }
 
-
 std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
-                                                            cmMeshModel* model, double tolerance,
-                                                            vdProgress* progress)
+                                                            cmMeshModel* model, double tolerance, vdProgress* progress)
 {
     if (!toolpath || !model)
         return nullptr;
@@ -202,9 +200,8 @@ FitOutcome ReplaceCurvesSideBySide(vdContourGroup& group, double tolerance, vdPr
 mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdContourGroup* contours,
                                              const veEntityGroup* vectors, const mcTool* tool,
                                              const ProfileBuildSettings& s, bool& leadsTrimmed,
-                                             vdContourGroup** preview, std::wstring& typeString,
-                                             BuildNotices& notices, vdProgress* progress, bool* cancelled,
-                                             const ProfileTabSource* tabs)
+                                             vdContourGroup** preview, std::wstring& typeString, BuildNotices& notices,
+                                             vdProgress* progress, bool* cancelled, const ProfileTabSource* tabs)
 {
     GroupPtr owned(contours);
     if (!owned || owned->IsEmpty() || !tool)
@@ -296,10 +293,9 @@ mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdCont
 
     const bool optimise = !record.m_keepStartPoints && !s.leads->m_doLeadIn && !fluting;
     std::unique_ptr<veEntityGroup> group(vectors ? vectors->Clone() : nullptr);
-    auto toolpath = std::make_unique<mcProfileToolpath>(record.m_toolpathName, tool->Clone(metric).release(), data,
-                                                        ramping, *s.leads, *s.position, work.get(), group.release(),
-                                                        optimise, job.VectorTolerance(), leadsTrimmed, fluting,
-                                                        preview);
+    auto toolpath = std::make_unique<mcProfileToolpath>(
+        record.m_toolpathName, tool->Clone(metric).release(), data, ramping, *s.leads, *s.position, work.get(),
+        group.release(), optimise, job.VectorTolerance(), leadsTrimmed, fluting, preview);
     work.reset();
     if (toolpath->IsEmpty())
         return nullptr;
@@ -312,7 +308,6 @@ mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdCont
     WriteProfileToolpathParameters(typeString, toolpath.get(), written);
     return toolpath.release();
 }
-
 
 namespace {
 // Whether corner sharpening asks for a cut deeper than the tool's shaped part.
@@ -331,16 +326,15 @@ std::wstring ProfileMaterialQuestion(const MachiningContext& job, const mcTool& 
         tool.GetKind() == mcToolDiamondDrag || job.rotaryWrap)
         return {};
     const double depth = record.m_doEngraving && record.m_useNoseCone ? record.m_noseConeDepth + record.m_startDepth
-                                                                       : record.m_startDepth + record.m_cutDepth;
+                                                                      : record.m_startDepth + record.m_cutDepth;
     if (!(job.Thickness() < depth))
         return {};
     return MaterialTooThinQuestion(job, depth);
 }
 
 ProfileBuildResult MakeProfileToolpath(const MachiningContext& job, vdContourGroup* contourGroup,
-                                       const veEntityGroup* vectors, const mcTool* tool,
-                                       const ProfileBuildSettings& s, const ProfileTabSource* tabs,
-                                       vdProgress* progress, bool createPreview)
+                                       const veEntityGroup* vectors, const mcTool* tool, const ProfileBuildSettings& s,
+                                       const ProfileTabSource* tabs, vdProgress* progress, bool createPreview)
 {
     ProfileBuildResult out;
     GroupPtr contours(contourGroup);
@@ -456,7 +450,6 @@ bool ReadProfileLegacyParameters(utParameterObject* o, ProfileRecords& s, utPara
         s.depths.ReadParameters(o);
     return true;
 }
-
 
 bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileRecords& s, utParameterRecord* filter,
                                        std::unique_ptr<mcTool>& tool, bool metric)

@@ -96,9 +96,9 @@ bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& 
 mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdContourGroup* contours,
                                              const veEntityGroup* vectors, const mcTool* tool,
                                              const ProfileBuildSettings& settings, bool& leadsTrimmed,
-                                             vdContourGroup** preview, std::wstring& typeString,
-                                             BuildNotices& notices, vdProgress* progress = nullptr,
-                                             bool* cancelled = nullptr, const ProfileTabSource* tabs = nullptr);
+                                             vdContourGroup** preview, std::wstring& typeString, BuildNotices& notices,
+                                             vdProgress* progress = nullptr, bool* cancelled = nullptr,
+                                             const ProfileTabSource* tabs = nullptr);
 
 // What MakeProfileToolpath gives back.
 struct ProfileBuildResult {
@@ -135,8 +135,7 @@ ProfileBuildResult MakeProfileToolpath(const MachiningContext& job, vdContourGro
 // toolpath's vectors, keys, UUID and group; none when either is missing or nothing came out. The
 // pocket and two-tool pocket builders drape theirs the same way.
 std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
-                                                            cmMeshModel* model, double tolerance,
-                                                            vdProgress* progress);
+                                                            cmMeshModel* model, double tolerance, vdProgress* progress);
 
 void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                     const ProfileBuildSettings& settings);

@@ -286,8 +286,8 @@ vdContourGroup* OffsetProfileRegionMode3(const vdContourGroup* region, double ra
     return Offset(*grown, -(2.0 * radius - std::fabs(allowance)), unlinked, false, nullptr);
 }
 
-vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double radius, double allowance,
-                                          bool* unlinked, bool metric)
+vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double radius, double allowance, bool* unlinked,
+                                          bool metric)
 {
     if (IsEmptyGroup(group))
         return nullptr;
@@ -319,9 +319,9 @@ vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double ra
     return result.release();
 }
 
-vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record,
-                                      bool sharpen, const mcTool* tool, double* offsetDistance,
-                                      BuildNotices* notices, bool* orientContours, bool metric, vdProgress* progress)
+vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record, bool sharpen,
+                                      const mcTool* tool, double* offsetDistance, BuildNotices* notices,
+                                      bool* orientContours, bool metric, vdProgress* progress)
 {
     if (IsEmptyGroup(source) || !offsetDistance || !orientContours || !tool)
         return nullptr;
@@ -331,10 +331,8 @@ vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProf
     *orientContours = true;
     const bool inside = record.m_type == 1;
     switch (record.m_profileMode) {
-    case 1:
-        return Mode1(*source, record, tool, radius, notices, *offsetDistance);
-    case 2:
-        return Mode2(*source, record, tool, radius, notices, *orientContours, metric);
+    case 1: return Mode1(*source, record, tool, radius, notices, *offsetDistance);
+    case 2: return Mode2(*source, record, tool, radius, notices, *orientContours, metric);
     case 3: {
         bool unlinked = false;
         GroupPtr result(OffsetProfileRegionsMode3(source, radius, record.m_allowance, &unlinked, metric));

@@ -20,14 +20,13 @@ double ProfileToolRadius(const mcTool& tool, double cutDepth, bool metric);
 // notice, for a missing or empty source or a missing out argument. Notices 690 (nothing left
 // after offsetting) and 723 (offsets not tied to their vectors) go to notices when given. metric:
 // the job's units.
-vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record,
-                                      bool sharpen, const mcTool* tool, double* offsetDistance,
-                                      BuildNotices* notices, bool* orientContours, bool metric,
-                                      vdProgress* progress = nullptr);
+vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record, bool sharpen,
+                                      const mcTool* tool, double* offsetDistance, BuildNotices* notices,
+                                      bool* orientContours, bool metric, vdProgress* progress = nullptr);
 
 // The per-region inlay: every outline with its own holes offset inwards by R - |allowance| with
 // gaps narrower than the tool closed; null when any region vanishes.
-vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double radius, double allowance,
-                                          bool* unlinked, bool metric);
+vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double radius, double allowance, bool* unlinked,
+                                          bool metric);
 vdContourGroup* OffsetProfileRegionMode3(const vdContourGroup* region, double radius, double allowance,
                                          bool* unlinked);

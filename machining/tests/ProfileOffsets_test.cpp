@@ -152,10 +152,12 @@ TEST_F(ProfileOffsets, InlayDropsFeaturesNarrowerThanTheTool)
     for (int mode : {1, 2}) {
         record.m_profileMode = mode;
         notices.clear();
-        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, &notices, &orient, true), nullptr);
+        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, &notices, &orient, true),
+                  nullptr);
         ASSERT_EQ(notices.size(), 1u);
         // A caller that takes no notices is told nothing.
-        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, nullptr, &orient, true), nullptr);
+        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, nullptr, &orient, true),
+                  nullptr);
     }
     // Mode 1 grows back beyond the vectors by R - |allowance| + step width.
     record.m_profileMode = 1;
