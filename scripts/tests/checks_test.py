@@ -4,11 +4,13 @@ must pass a sound tree and fail, naming the file and line, on one bad line.
 
 usage: scripts/tests/checks_test.py (the check_scripts test)
 """
+import importlib.machinery
 import os
 import subprocess
 import sys
 import tempfile
 import textwrap
+import types
 import unittest
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -79,6 +81,65 @@ class CommandIds(unittest.TestCase):
         status, output = self.check({"resources/Language/ENU/menus/142.xrc": '<object name="cmd33333"/>\n'})
         self.assertEqual(status, 1, output)
         self.assertIn("command 33333 has no name in the table", output)
+
+
+def pending_sources():
+    """The sources check-platform-calls lets use the system for now, as they stand in this tree."""
+    loader = importlib.machinery.SourceFileLoader("check_platform_calls", os.path.join(SCRIPTS, "check-platform-calls"))
+    module = types.ModuleType(loader.name)
+    loader.exec_module(module)
+    files = {}
+    for rel in module.PENDING:
+        with open(os.path.join(SCRIPTS, "..", rel), encoding="utf-8") as f:
+            files[rel] = f.read()
+    return files
+
+
+class PlatformCalls(unittest.TestCase):
+    TREE = {
+        "platform/DiskFiles.cpp": "#include <unistd.h>\nint Sync(int fd) { return ::fsync(fd); }\n",
+        "util/utSaver.cpp": """\
+            #include <cstdio>
+            #include "platform/DiskFiles.h"
+            // fsync(fd) in a comment, "unlink(" in a string
+            bool Save(Writer& out) { return out.write(1) && Reader::read(2) && std::rename("a", "b") == 0; }
+            """,
+        "util/tests/utSaver_test.cpp": "#include <unistd.h>\nint id = getpid();\n",
+    }
+
+    def check(self, extra):
+        tree = dict(self.TREE)
+        tree.update(pending_sources())
+        tree.update(extra)
+        return run_check("check-platform-calls", tree)
+
+    def test_a_sound_tree_passes(self):
+        status, output = self.check({})
+        self.assertEqual(status, 0, output)
+
+    def test_bad_lines_fail_with_their_place(self):
+        cases = [
+            ("a system header", "#include <vector>\n#include <sys/stat.h>\n", "util/Bad.cpp:2: <sys/stat.h>"),
+            ("a system call", "int f()\n{\n    return getpid();\n}\n", "util/Bad.cpp:3: getpid()"),
+            ("a global read", "long n = ::read(fd, b, 4);\n", "util/Bad.cpp:1: read()"),
+            ("a header of a listed file it is not allowed", "#include <poll.h>\n", "util/Bad.cpp:1: <poll.h>"),
+        ]
+        for what, text, said in cases:
+            with self.subTest(what):
+                status, output = self.check({"util/Bad.cpp": text})
+                self.assertEqual(status, 1, output)
+                self.assertIn(said, output)
+
+    def test_a_listed_file_that_uses_more_fails(self):
+        listed = pending_sources()["components/tfFileIO.cpp"]
+        status, output = self.check({"components/tfFileIO.cpp": listed + "int Close(int d) { return ::close(d); }\n"})
+        self.assertEqual(status, 1, output)
+        self.assertIn(f"components/tfFileIO.cpp:{listed.count(chr(10)) + 1}: close()", output)
+
+    def test_a_listed_file_that_uses_less_must_leave_the_list(self):
+        status, output = self.check({"components/tfFileIO.cpp": "int Size() { return 0; }\n"})
+        self.assertEqual(status, 1, output)
+        self.assertIn("components/tfFileIO.cpp no longer uses fstat", output)
 
 
 if __name__ == "__main__":
