@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/BramlexApp.h"
@@ -228,12 +229,32 @@ protected:
     bool TryAfter(wxEvent& event) override;
 
 private:
+    // One row of the frame's command tables: a command (or the range from id to last), what it
+    // does (none: accepted with no action), when it is offered (none: always), whether it is
+    // refused while the program works, and its check mark (none: no mark).
+    struct CommandRow {
+        int id = 0;
+        void (*run)(MainFrame& frame, int id) = nullptr;
+        bool (*enabled)(const MainFrame& frame, int id) = nullptr;
+        bool refusedWhileWorking = false;
+        bool (*checked)(const MainFrame& frame, int id) = nullptr;
+        int last = 0;  // a range's last id; 0: the id alone
+    };
+    using CommandRows = std::span<const CommandRow>;
+    // The tables, as BindCommands adds them to the application's commands.
+    static CommandRows AppCommands();
+    static CommandRows HelpCommands();
+    static CommandRows FileCommands();
+    static CommandRows PaneCommands();
+    static CommandRows WindowCommands();
+    static CommandRows FrameCommands();
+    void AddCommands(CommandRows rows);
+    // Enable rules the tables share.
+    static bool NotWorking(const MainFrame& frame, int id);
+    static bool NotWorkingNorSettingUp(const MainFrame& frame, int id);
     void BindCommands();
-    void AddFileCommands();
-    void AddPaneCommands();
-    void AddWindowCommands();
-    void AddAppCommands();
-    void AddHelpCommands();
+    // The information areas of the toolboxes follow the job's material and the toolpaths.
+    void WatchInfoAreas();
     void CreateMenuAndToolbar();
     void AddMachinesMenu(wxMenuBar* bar);
     void CreatePanes();

@@ -113,206 +113,243 @@ void OpenWebPage(const wchar_t* entry)
     if (address.empty() || utHyperLink::OpenLink(address) <= 32)
         utMessageBox(BramlexFrameLayout::MissingAddressText(entry, address), 0x80);
 }
-}  // namespace
 
-void MainFrame::AddAppCommands()
+bool HasDrawingDoc(const MainFrame&, int)
 {
-    const auto jobOpen = [](int) { return GetActiveCadDoc() != nullptr; };
-    const auto always = [](int) { return true; };
-
-    // Accepted with no action at this level: the views and the document act on them when they do.
-    static const int noAction[] = {32894, 32993, 33037, 33059, 33151, 33166, 33168, 33171, 33203,
-                                   33213, 33239, 33241, 33243, 33259, 33340, 33603};
-    const auto notInJobSetup = [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); };
-    for (int id : noAction)
-        m_commands.Add(id, nullptr, (id == 33151 || id == 33340) ? BramlexCommandTable::Enabler(notInJobSetup)
-                                                                 : BramlexCommandTable::Enabler());
-    m_commands.AddRange(33500, 33530, nullptr);
-    for (int id : {33175, 33179, 33182})
-        m_commands.Add(id, nullptr, notInJobSetup);
-
-    // Deletes the current toolpath; a beep without a job.
-    m_commands.Add(
-        cmd::DeleteToolpath,
-        [](int) {
-            if (!GetActiveCadDoc()) {
-                wxBell();
-                return;
-            }
-            if (theToolpathManager.GetCurrentIndex() >= 0)
-                theToolpathManager.DeleteToolpathAt(theToolpathManager.GetCurrentIndex());
-        },
-        [](int) { return !IsAppWorking() && GetActiveCadDoc() && theToolpathManager.GetCurrentIndex() >= 0; }, true);
-
-    // Duplicates the current toolpath with the toolpaths made with it, under new names; a beep
-    // without a job.
-    m_commands.Add(
-        cmd::DuplicateToolpath,
-        [](int) {
-            if (!GetActiveCadDoc()) {
-                wxBell();
-                return;
-            }
-            if (!IsAppWorking() && theToolpathManager.GetCurrentIndex() >= 0)
-                theToolpathManager.DuplicateToolpathAt(theToolpathManager.GetCurrentIndex());
-        },
-        [](int) { return !IsAppWorking() && GetActiveCadDoc() && theToolpathManager.GetCurrentIndex() >= 0; }, true);
-
-    // The simulation's detail (1, 2 or 4 million points) and its display after every move.
-    const int accuracy[] = {cmd::AccuracyLow, cmd::AccuracyMedium, cmd::AccuracyHigh};
-    for (int quality = 0; quality < 3; ++quality)
-        m_commands.Add(
-            accuracy[quality], [quality](int) { SetSimulationQuality(quality); }, always, false,
-            [quality](int) { return CSimulationForm::GetSimulationQuality() == quality; });
-    m_commands.Add(
-        cmd::IncrementalSimulationDisplay,
-        [](int) { CSimulationForm::SetIncrementalDisplay(!CSimulationForm::IsIncrementalDisplay()); }, always, false,
-        [](int) { return CSimulationForm::IsIncrementalDisplay(); });
-    m_commands.Add(
-        cmd::SwapTo3dWhenCalculating, [](int) { SetSwapTo3dWhenCalcToolpath(!GetSwapTo3dWhenCalcToolpath()); }, always,
-        false, [](int) { return GetSwapTo3dWhenCalcToolpath(); });
-    // The simulation form in the toolpath toolbox.
-    m_commands.Add(cmd::PreviewToolpaths, [](int) { BramlexShowSimulationForm(); }, jobOpen, true);
-
-    // The component model: the tint of its plane display, and a rebuild of the composite model.
-    m_commands.Add(
-        cmd::TintComponents,
-        [](int) {
-            BramlexCadDoc* doc = GetActiveCadDoc();
-            if (BramlexModelManager* manager = doc ? doc->GetModelManager() : nullptr)
-                manager->SetPlaneTint(!manager->GetPlaneTint());
-        },
-        [](int) { return GetActiveCadDoc() && GetActiveCadDoc()->GetModelManager(); }, false,
-        [](int) {
-            const BramlexCadDoc* doc = GetActiveCadDoc();
-            return doc && doc->GetModelManager() && doc->GetModelManager()->GetPlaneTint();
-        });
-    m_commands.Add(
-        cmd::UpdateCompositeModel,
-        [](int) {
-            BramlexCadDoc* doc = GetActiveCadDoc();
-            if (!doc || !doc->GetModelManager())
-                return;
-            utWorkingFlag working;
-            doc->GetModelManager()->UpdateCompositeModel(false, true);
-            doc->SetModifiedFlag(true);
-        },
-        jobOpen);
-
-    // The tools of the open job.
-    m_commands.Add(
-        cmd::TransformMode,
-        [](int) {
-            if (BramlexCadDoc* doc = GetActiveCadDoc()) {
-                doc->ActivateSelectTool(false, false);
-                doc->RedrawView();
-            }
-        },
-        jobOpen);
-    m_commands.Add(
-        cmd::SelectVectors,
-        [](int) {
-            BramlexCadDoc* doc = GetActiveCadDoc();
-            if (!doc)
-                return;
-            if (doc->IsSelectToolActive()) {
-                doc->DeselectAll();
-                doc->RedrawView();
-            }
-            doc->ActivateSelectTool(false, false);
-        },
-        jobOpen);
-    m_commands.Add(
-        cmd::NodeEditing,
-        [](int) {
-            if (BramlexCadDoc* doc = GetActiveCadDoc())
-                doc->ActivateHandleEditTool();
-        },
-        jobOpen);
-    m_commands.Add(cmd::TextEditing, [](int) { ActivateNamedTool(L"vcTextEditTool"); }, jobOpen);
-    m_commands.Add(cmd::ZoomArea, [](int) { ActivateNamedTool(L"vcZoomTool"); }, jobOpen);
-    m_commands.Add(cmd::Pan, [](int) { ActivateNamedTool(L"vcPanTool"); }, jobOpen);
-    m_commands.Add(
-        cmd::RedrawView,
-        [](int) {
-            if (BramlexCadDoc* doc = GetActiveCadDoc())
-                doc->RedrawView();
-        },
-        jobOpen);
-
-    // The views: the 2D view in front, the 3D view (made when there is none), the job's title.
-    m_commands.Add(cmd::View2d, [](int) { ActivateDrawingView(); }, jobOpen);
-    m_commands.Add(cmd::View3d, [](int) { BramlexShow3dView(); }, jobOpen);
-    m_commands.Add(
-        cmd::UpdateTitle,
-        [this](int) {
-            if (BramlexCadDoc* doc = GetActiveCadDoc())
-                doc->UpdateTitleFromPath();
-            FollowJobTitle();
-        },
-        jobOpen);
-
-    // The toolpath management window, shown or hidden (its list's own button stays hidden).
-    m_commands.Add(
-        CmdToolpathsPanel,
-        [](int) {
-            const uiToolpathManagementDialog* dialog = uiGetToolpathManagementDialog();
-            ShowToolpathManagementPanel(!(dialog && dialog->IsShown()), nullptr);
-        },
-        jobOpen, false,
-        [](int) {
-            const uiToolpathManagementDialog* dialog = uiGetToolpathManagementDialog();
-            return dialog && dialog->IsShown();
-        });
-
-    // Printing: the job's 2D view takes the commands at the frame (the 3D view, when in front,
-    // answers for itself first); offered while it exists.
-    for (int id : {vcCadViewWindow::CmdPrint, vcCadViewWindow::CmdPrintPreview})
-        m_commands.Add(id, nullptr, jobOpen);
-
-    m_commands.Add(CmdRestoreWindowLayout, [this](int) { RestoreWindowLayout(); });
-    m_commands.Add(cmd::AboutThisJob, [](int) { utMessageBoxId(kIdsAboutThisJob, 0x80); });
-    m_commands.Add(cmd::PageSetup, [this](int) {
-        static wxPageSetupDialogData setup;
-        wxPageSetupDialog dialog(this, &setup);
-        if (dialog.ShowModal() == wxID_OK)
-            setup = dialog.GetPageSetupDialogData();
-    });
-
-    // A new job from a job script on the clipboard: the script is never run; the new job waits
-    // without material in its setup form.
-    m_commands.Add(
-        881, [this](int) { NewJob(); }, [](int) { return !IsAppWorking() && IsScriptOnClipboard(); }, true);
+    return GetActiveCadDoc() != nullptr;
 }
 
-void MainFrame::AddHelpCommands()
+// A toolpath is current in the open job and the program is free.
+bool ToolpathCurrent(const MainFrame&, int)
 {
-    const auto manual = [](int id) {
-        const utLanguageFiles& files = utLanguageFiles::Get();
-        if (id == cmd::WhatsNew)
-            OpenManual(files.GetWhatsNewPath(), L"Help/WhatsNew/WhatsNew.pdf");
-        else if (id == cmd::PostProcessorGuide)
-            OpenManual(files.GetPostProcessorGuidePath(), L"Help/Docs/Post_Processor_Guide.pdf");
-        else
-            OpenManual(files.GetHelpPath(), L"Help/Help.pdf");
+    return !IsAppWorking() && GetActiveCadDoc() && theToolpathManager.GetCurrentIndex() >= 0;
+}
+
+// The simulation's detail of an accuracy command: 1, 2 or 4 million points as 0, 1 or 2.
+int QualityOf(int id)
+{
+    return id == cmd::AccuracyLow ? 0 : id == cmd::AccuracyMedium ? 1 : 2;
+}
+
+// The setting that keeps the address of a web page command.
+const wchar_t* WebPageSetting(int id)
+{
+    if (id == cmd::SupportPage)
+        return BramlexFrameLayout::SupportPageSetting;
+    return id == cmd::Forum ? BramlexFrameLayout::ForumPageSetting : BramlexFrameLayout::TutorialsPageSetting;
+}
+
+void OpenManualOf(MainFrame&, int id)
+{
+    const utLanguageFiles& files = utLanguageFiles::Get();
+    if (id == cmd::WhatsNew)
+        OpenManual(files.GetWhatsNewPath(), L"Help/WhatsNew/WhatsNew.pdf");
+    else if (id == cmd::PostProcessorGuide)
+        OpenManual(files.GetPostProcessorGuidePath(), L"Help/Docs/Post_Processor_Guide.pdf");
+    else
+        OpenManual(files.GetHelpPath(), L"Help/Help.pdf");
+}
+}  // namespace
+
+// The application's own commands: the toolpaths, the simulation, the component model, the tools
+// and views of the open job, the management window, printing, the window layout and the new job
+// from the clipboard; and the commands accepted here with no action (the views and the document
+// act on them when they do).
+// Columns: the command, what it does, when it is offered, refused while working, its check mark.
+MainFrame::CommandRows MainFrame::AppCommands()
+{
+    static const CommandRow rows[] = {
+        {cmd::Retired32894},
+        {cmd::Retired32993},
+        {cmd::Retired33037},
+        {cmd::Retired33059},
+        {cmd::Retired33151, nullptr, NotWorkingNorSettingUp},
+        {cmd::Retired33166},
+        {cmd::Retired33168},
+        {cmd::Retired33171},
+        {cmd::Retired33203},
+        {cmd::Retired33213},
+        {cmd::Retired33239},
+        {cmd::Retired33241},
+        {cmd::Retired33243},
+        {cmd::Retired33259},
+        {cmd::Retired33340, nullptr, NotWorkingNorSettingUp},
+        {cmd::Retired33603},
+        {.id = cmd::RetiredRangeFirst, .last = cmd::RetiredRangeLast},
+        {cmd::Retired33175, nullptr, NotWorkingNorSettingUp},
+        {cmd::Retired33179, nullptr, NotWorkingNorSettingUp},
+        {cmd::Retired33182, nullptr, NotWorkingNorSettingUp},
+
+        // Deletes the current toolpath; a beep without a job.
+        {cmd::DeleteToolpath,
+         [](MainFrame&, int) {
+             if (!GetActiveCadDoc()) {
+                 wxBell();
+                 return;
+             }
+             if (theToolpathManager.GetCurrentIndex() >= 0)
+                 theToolpathManager.DeleteToolpathAt(theToolpathManager.GetCurrentIndex());
+         },
+         ToolpathCurrent, true},
+        // Duplicates the current toolpath with the toolpaths made with it, under new names; a beep
+        // without a job.
+        {cmd::DuplicateToolpath,
+         [](MainFrame&, int) {
+             if (!GetActiveCadDoc()) {
+                 wxBell();
+                 return;
+             }
+             if (!IsAppWorking() && theToolpathManager.GetCurrentIndex() >= 0)
+                 theToolpathManager.DuplicateToolpathAt(theToolpathManager.GetCurrentIndex());
+         },
+         ToolpathCurrent, true},
+
+        // The simulation's detail and its display after every move.
+        {cmd::AccuracyLow, [](MainFrame&, int id) { SetSimulationQuality(QualityOf(id)); }, nullptr, false,
+         [](const MainFrame&, int id) { return CSimulationForm::GetSimulationQuality() == QualityOf(id); }},
+        {cmd::AccuracyMedium, [](MainFrame&, int id) { SetSimulationQuality(QualityOf(id)); }, nullptr, false,
+         [](const MainFrame&, int id) { return CSimulationForm::GetSimulationQuality() == QualityOf(id); }},
+        {cmd::AccuracyHigh, [](MainFrame&, int id) { SetSimulationQuality(QualityOf(id)); }, nullptr, false,
+         [](const MainFrame&, int id) { return CSimulationForm::GetSimulationQuality() == QualityOf(id); }},
+        {cmd::IncrementalSimulationDisplay,
+         [](MainFrame&, int) { CSimulationForm::SetIncrementalDisplay(!CSimulationForm::IsIncrementalDisplay()); },
+         nullptr, false, [](const MainFrame&, int) { return CSimulationForm::IsIncrementalDisplay(); }},
+        {cmd::SwapTo3dWhenCalculating,
+         [](MainFrame&, int) { SetSwapTo3dWhenCalcToolpath(!GetSwapTo3dWhenCalcToolpath()); }, nullptr, false,
+         [](const MainFrame&, int) { return GetSwapTo3dWhenCalcToolpath(); }},
+        // The simulation form in the toolpath toolbox.
+        {cmd::PreviewToolpaths, [](MainFrame&, int) { BramlexShowSimulationForm(); }, HasDrawingDoc, true},
+
+        // The component model: the tint of its plane display, and a rebuild of the composite model.
+        {cmd::TintComponents,
+         [](MainFrame&, int) {
+             BramlexCadDoc* doc = GetActiveCadDoc();
+             if (BramlexModelManager* manager = doc ? doc->GetModelManager() : nullptr)
+                 manager->SetPlaneTint(!manager->GetPlaneTint());
+         },
+         [](const MainFrame&, int) { return GetActiveCadDoc() && GetActiveCadDoc()->GetModelManager(); }, false,
+         [](const MainFrame&, int) {
+             const BramlexCadDoc* doc = GetActiveCadDoc();
+             return doc && doc->GetModelManager() && doc->GetModelManager()->GetPlaneTint();
+         }},
+        {cmd::UpdateCompositeModel,
+         [](MainFrame&, int) {
+             BramlexCadDoc* doc = GetActiveCadDoc();
+             if (!doc || !doc->GetModelManager())
+                 return;
+             utWorkingFlag working;
+             doc->GetModelManager()->UpdateCompositeModel(false, true);
+             doc->SetModifiedFlag(true);
+         },
+         HasDrawingDoc},
+
+        // The tools of the open job.
+        {cmd::TransformMode,
+         [](MainFrame&, int) {
+             if (BramlexCadDoc* doc = GetActiveCadDoc()) {
+                 doc->ActivateSelectTool(false, false);
+                 doc->RedrawView();
+             }
+         },
+         HasDrawingDoc},
+        {cmd::SelectVectors,
+         [](MainFrame&, int) {
+             BramlexCadDoc* doc = GetActiveCadDoc();
+             if (!doc)
+                 return;
+             if (doc->IsSelectToolActive()) {
+                 doc->DeselectAll();
+                 doc->RedrawView();
+             }
+             doc->ActivateSelectTool(false, false);
+         },
+         HasDrawingDoc},
+        {cmd::NodeEditing,
+         [](MainFrame&, int) {
+             if (BramlexCadDoc* doc = GetActiveCadDoc())
+                 doc->ActivateHandleEditTool();
+         },
+         HasDrawingDoc},
+        {cmd::TextEditing, [](MainFrame&, int) { ActivateNamedTool(L"vcTextEditTool"); }, HasDrawingDoc},
+        {cmd::ZoomArea, [](MainFrame&, int) { ActivateNamedTool(L"vcZoomTool"); }, HasDrawingDoc},
+        {cmd::Pan, [](MainFrame&, int) { ActivateNamedTool(L"vcPanTool"); }, HasDrawingDoc},
+        {cmd::RedrawView,
+         [](MainFrame&, int) {
+             if (BramlexCadDoc* doc = GetActiveCadDoc())
+                 doc->RedrawView();
+         },
+         HasDrawingDoc},
+
+        // The views: the 2D view in front, the 3D view (made when there is none), the job's title.
+        {cmd::View2d, [](MainFrame&, int) { ActivateDrawingView(); }, HasDrawingDoc},
+        {cmd::View3d, [](MainFrame&, int) { BramlexShow3dView(); }, HasDrawingDoc},
+        {cmd::UpdateTitle,
+         [](MainFrame& frame, int) {
+             if (BramlexCadDoc* doc = GetActiveCadDoc())
+                 doc->UpdateTitleFromPath();
+             frame.FollowJobTitle();
+         },
+         HasDrawingDoc},
+
+        // The toolpath management window, shown or hidden (its list's own button stays hidden).
+        {CmdToolpathsPanel,
+         [](MainFrame&, int) {
+             const uiToolpathManagementDialog* dialog = uiGetToolpathManagementDialog();
+             ShowToolpathManagementPanel(!(dialog && dialog->IsShown()), nullptr);
+         },
+         HasDrawingDoc, false,
+         [](const MainFrame&, int) {
+             const uiToolpathManagementDialog* dialog = uiGetToolpathManagementDialog();
+             return dialog && dialog->IsShown();
+         }},
+
+        // Printing: the job's 2D view takes the commands at the frame (the 3D view, when in front,
+        // answers for itself first); offered while it exists.
+        {vcCadViewWindow::CmdPrint, nullptr, HasDrawingDoc},
+        {vcCadViewWindow::CmdPrintPreview, nullptr, HasDrawingDoc},
+
+        {CmdRestoreWindowLayout, [](MainFrame& frame, int) { frame.RestoreWindowLayout(); }},
+        {cmd::AboutThisJob, [](MainFrame&, int) { utMessageBoxId(kIdsAboutThisJob, 0x80); }},
+        {cmd::PageSetup,
+         [](MainFrame& frame, int) {
+             static wxPageSetupDialogData setup;
+             wxPageSetupDialog dialog(&frame, &setup);
+             if (dialog.ShowModal() == wxID_OK)
+                 setup = dialog.GetPageSetupDialogData();
+         }},
+
+        // A new job from a job script on the clipboard: the script is never run; the new job waits
+        // without material in its setup form.
+        {cmd::NewJobFromClipboard, [](MainFrame& frame, int) { frame.NewJob(); },
+         [](const MainFrame&, int) { return !IsAppWorking() && IsScriptOnClipboard(); }, true},
     };
-    for (int id : {cmd::HelpIndex, cmd::HelpUsing, cmd::UserManual, cmd::WhatsNew, cmd::PostProcessorGuide})
-        m_commands.Add(id, manual);
+    return rows;
+}
+
+// Help: the manuals, the web pages and the data folder.
+MainFrame::CommandRows MainFrame::HelpCommands()
+{
     // A web page is offered only with an address kept in the settings (the menu leaves the others
     // out when it is made).
-    for (const auto& page : {std::pair{cmd::SupportPage, BramlexFrameLayout::SupportPageSetting},
-                             std::pair{cmd::Forum, BramlexFrameLayout::ForumPageSetting},
-                             std::pair{cmd::Tutorials, BramlexFrameLayout::TutorialsPageSetting}}) {
-        const wchar_t* setting = page.second;
-        m_commands.Add(
-            page.first, [setting](int) { OpenWebPage(setting); },
-            [setting](int) {
-                return utGetProfileString(L"Settings", setting, L"").find_first_not_of(L" \t") != std::wstring::npos;
-            });
-    }
-    m_commands.Add(cmd::OpenDataFolder, [](int) {
-        const std::wstring folder = utGetAppDataFolder();
-        if (utHyperLink::OpenLink(folder) <= 32)
-            utMessageBox(BramlexFrameLayout::MissingFileText(folder), 0x80);
-    });
+    static constexpr auto openWebPage = [](MainFrame&, int id) { OpenWebPage(WebPageSetting(id)); };
+    static constexpr auto hasAddress = [](const MainFrame&, int id) {
+        return utGetProfileString(L"Settings", WebPageSetting(id), L"").find_first_not_of(L" \t") != std::wstring::npos;
+    };
+    static const CommandRow rows[] = {
+        {cmd::HelpIndex, OpenManualOf},
+        {cmd::HelpUsing, OpenManualOf},
+        {cmd::UserManual, OpenManualOf},
+        {cmd::WhatsNew, OpenManualOf},
+        {cmd::PostProcessorGuide, OpenManualOf},
+        {cmd::SupportPage, openWebPage, hasAddress},
+        {cmd::Forum, openWebPage, hasAddress},
+        {cmd::Tutorials, openWebPage, hasAddress},
+        {cmd::OpenDataFolder,
+         [](MainFrame&, int) {
+             const std::wstring folder = utGetAppDataFolder();
+             if (utHyperLink::OpenLink(folder) <= 32)
+                 utMessageBox(BramlexFrameLayout::MissingFileText(folder), 0x80);
+         }},
+    };
+    return rows;
 }

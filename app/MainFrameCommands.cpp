@@ -189,249 +189,302 @@ bool BramlexRegisterViewMakers()
     return true;
 }
 
+bool MainFrame::NotWorking(const MainFrame&, int)
+{
+    return !IsAppWorking();
+}
+
+bool MainFrame::NotWorkingNorSettingUp(const MainFrame&, int)
+{
+    return !IsAppWorking() && !SheetForm::IsOpen();
+}
+
+namespace {
+bool NotWorkingWithJob(const MainFrame&, int)
+{
+    return !IsAppWorking() && GetActiveCadDoc() != nullptr;
+}
+
+bool JobOpen(const MainFrame&, int)
+{
+    return GetBramlexApp().HasOpenCadDoc();
+}
+
+// Saving waits while the job is being set up.
+bool JobToSave(const MainFrame&, int)
+{
+    return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc() && !SheetForm::IsOpen();
+}
+
+// A machine without a rotary axis cannot cut a wrapped job: the job becomes flat.
+void SelectMachine(MainFrame& frame, int id)
+{
+    const BramlexApp::MachineSelection chosen = GetBramlexApp().SelectMachineCommand(id);
+    if (!chosen.selected)
+        return;
+    if (chosen.rotaryChanged && !chosen.supportsRotary && !SheetForm::IsOpen() && GetBramlexApp().IsActiveDocWrapped()) {
+        utMessageBoxId(kIdsMachineWithoutRotary, 0x80);
+        if (BramlexCadDoc* doc = GetActiveCadDoc())
+            doc->ClearWrapAxis();
+    }
+    if (GetActiveCadDoc())
+        frame.CloseTaskPanelForm();
+}
+}  // namespace
+
+void MainFrame::AddCommands(CommandRows rows)
+{
+    for (const CommandRow& row : rows) {
+        BramlexCommandTable::Handler run;
+        BramlexCommandTable::Enabler enabled;
+        BramlexCommandTable::Checker checked;
+        if (row.run)
+            run = [this, f = row.run](int id) { f(*this, id); };
+        if (row.enabled)
+            enabled = [this, f = row.enabled](int id) { return f(*this, id); };
+        if (row.checked)
+            checked = [this, f = row.checked](int id) { return f(*this, id); };
+        if (row.last)
+            m_commands.AddRange(row.id, row.last, run, enabled, row.refusedWhileWorking, checked);
+        else
+            m_commands.Add(row.id, run, enabled, row.refusedWhileWorking, checked);
+    }
+}
+
 void MainFrame::BindCommands()
 {
     BramlexRegisterViewMakers();
-    // First, so that the commands added after them take their place.
-    AddAppCommands();
-    AddHelpCommands();
-    AddFileCommands();
-    AddPaneCommands();
-    AddWindowCommands();
-    const auto notWorking = [](int) { return !IsAppWorking(); };
-
-    m_commands.Add(CmdOptions, [this](int) { RunOptionsDialog(this); }, notWorking);
-    // The layer management panel of the open job, shown or hidden.
-    m_commands.Add(
-        CmdLayersPanel,
-        [](int) {
-            if (BramlexCadDoc* doc = GetActiveCadDoc())
-                ShowLayerManagementPanel(&doc->GetLayers(), !IsLayerManagementPanelShown());
-        },
-        [](int) { return GetActiveCadDoc() != nullptr; }, false, [](int) { return IsLayerManagementPanelShown(); });
-    m_commands.Add(cmd::Exit, [this](int) { Close(); });  // exit
-    m_commands.Add(
-        SheetForm::CmdJobSetup, [](int id) { uiGetFormShell().OpenForm(id); },
-        [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);
-    // Where Z zero lies, the material thickness, the safe gap and home, in the toolpath toolbox.
-    m_commands.Add(
-        ToolpathPosForm::CommandId,
-        [this](int) {
-            // On a wrapped job the rotary display is left first (or nothing opens).
-            if (!mcIsBlockedByWrappedDisplay(true))
-                OpenToolpathPosForm(*m_machiningShell, 0);
-        },
-        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
-    // The profile form, or the position form first while the job has no material thickness.
-    m_commands.Add(
-        uiProfileMachineForm::CommandId,
-        [this](int id) {
-            if (!MachiningCommandMayStart())
-                return;
-            if (OpenToolpathPosFormIfNoMaterial(*m_machiningShell, id))
-                return;
-            OpenNewProfileMachineForm();
-        },
-        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
-    // Holding tabs on the selected vectors.
-    m_commands.Add(
-        uiTabForm::CommandId, [](int) { OpenTabForm(); },
-        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
-    // The pocket form, after the position form while the job has no material.
-    m_commands.Add(
-        uiPocketMachineFormWindow::CommandId,
-        [this](int) {
-            if (MachiningCommandMayStart())
-                RunPocketCommand(*m_machiningShell);
-        },
-        [](int) { return !IsAppWorking() && GetActiveCadDoc() != nullptr; }, true);
-    // Reopens the current toolpath in the form that made it; a beep without a job.
-    m_commands.Add(
-        CmdEditToolpath,
-        [](int) {
-            if (!EditSelectedToolpath(theToolpathManager))
-                wxBell();
-        },
-        notWorking, true);
-    // Reopens the current toolpath in the imported-toolpath form (start depth, tool, name).
-    m_commands.Add(
-        uiImportedToolpathForm::CommandId,
-        [](int) {
-            if (!GetActiveCadDoc() || !mcEditImportedToolpath(theToolpathManager, theToolpathManager.GetCurrentIndex()))
-                wxBell();
-        },
-        notWorking, true);
-    // Recalculates every toolpath; the position form first while the job's material is not set.
-    m_commands.Add(
-        kCmdRecalculateAll,
-        [this](int id) {
-            if (!GetActiveCadDoc() || mcIsBlockedByWrappedDisplay(true) || SheetForm::IsOpen())
-                return;
-            if (theToolpathManager.GetCount() == 0) {
-                utMessageBoxId(kIdsNoToolpathsToRecalculate, 0x80);
-                return;
-            }
-            if (!OpenToolpathPosFormIfNoMaterial(*m_machiningShell, id))
-                RecalculateAllToolpaths();
-        },
-        [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);
-    // Writing the toolpaths as a machine file, and the machining time summary, in the toolpath toolbox.
-    m_commands.Add(ToolpathSaveForm::CommandId, [this](int) { OpenToolpathSaveForm(*m_machiningShell); }, notWorking, true);
-    m_commands.Add(ToolpathSummaryForm::CommandId, [this](int) { OpenToolpathSummaryForm(*m_machiningShell); }, notWorking, true);
-    // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
-    m_commands.Add(
-        CmdToolDatabase,
-        [this](int) {
-            mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true);
-            dialog.DoModal(this);
-        },
-        [](int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true);
-    m_commands.Add(
-        BramlexImportCommand::CmdImport,
-        [this](int id) {
-            // The drawing form closes first; the command comes again.
-            if (m_drawingToolbox->HasForm()) {
-                if (m_drawingToolbox->RemoveForm())
-                    PostCommand(id);
-                return;
-            }
-            if (BramlexCadDoc* doc = GetActiveCadDoc())
-                BramlexImportCommand::Run(this, *doc);
-        },
-        [](int) { return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc(); }, true);
-    // The toolpaths of the sibling products' files.
-    m_commands.Add(
-        BramlexImportCommand::CmdImportSiblingFile,
-        [](int) {
-            if (BramlexCadDoc* doc = GetActiveCadDoc())
-                doc->ImportSiblingFile();
-        },
-        [](int) { return GetBramlexApp().HasOpenCadDoc(); });
-    // Drilling: the drilling form in the toolpath toolbox; the position form first while the
-    // job's material is not set, which then issues the command again.
-    m_commands.Add(
-        CmdDrilling,
-        [this](int id) {
-            if (!MachiningCommandMayStart())
-                return;
-            if (!OpenToolpathPosFormIfNoMaterial(*m_machiningShell, id))
-                OpenDrillForm(nullptr);
-        },
-        notWorking, true);
-    // Quick engraving: its form in the toolpath toolbox, after the position form while the job's
-    // material is not set.
-    m_commands.Add(
-        uiQuickEngraveDialog::CommandId,
-        [this](int id) {
-            if (!MachiningCommandMayStart())
-                return;
-            if (!OpenToolpathPosFormIfNoMaterial(*m_machiningShell, id))
-                OpenQuickEngraveForm(nullptr);
-        },
-        notWorking, true);
-    // Machines: 32100 and up, the selected one checked.
-    m_commands.AddRange(
-        mcMachineList::kMachineCommandBase, mcMachineList::kMachineCommandBase + 99,
-        [this](int id) {
-            const BramlexApp::MachineSelection chosen = GetBramlexApp().SelectMachineCommand(id);
-            if (!chosen.selected)
-                return;
-            // A machine without a rotary axis cannot cut a wrapped job: the job becomes flat.
-            if (chosen.rotaryChanged && !chosen.supportsRotary && !SheetForm::IsOpen() &&
-                GetBramlexApp().IsActiveDocWrapped()) {
-                utMessageBoxId(kIdsMachineWithoutRotary, 0x80);
-                if (BramlexCadDoc* doc = GetActiveCadDoc())
-                    doc->ClearWrapAxis();
-            }
-            if (GetActiveCadDoc())
-                CloseTaskPanelForm();
-        },
-        notWorking, false,
-        [](int id) { return GetBramlexApp().IsMachineCommandSelected(id); });
-
+    // An id of a later table takes the place it had in an earlier one: the application's own
+    // commands first.
+    for (CommandRows rows : {AppCommands(), HelpCommands(), FileCommands(), PaneCommands(), WindowCommands(),
+                             FrameCommands()})
+        AddCommands(rows);
+    BramlexBind3dViewCommands(this);
+    WatchInfoAreas();
     SetAcceleratorTable(BramlexFrameAccelerators());
 }
 
-void MainFrame::AddFileCommands()
+// The frame's commands: options, panels, the job's setup and position, the machining forms and
+// the toolpaths, the tool database, import and the machines.
+// Columns: the command, what it does, when it is offered, refused while working, its check mark.
+MainFrame::CommandRows MainFrame::FrameCommands()
 {
-    const auto notWorking = [](int) { return !IsAppWorking(); };
-    const auto jobOpen = [](int) { return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc(); };
-    // Saving waits while the job is being set up.
-    const auto jobToSave = [](int) {
-        return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc() && !SheetForm::IsOpen();
+    static const CommandRow rows[] = {
+        {CmdOptions, [](MainFrame& frame, int) { RunOptionsDialog(&frame); }, NotWorking},
+        // The layer management panel of the open job, shown or hidden.
+        {CmdLayersPanel,
+         [](MainFrame&, int) {
+             if (BramlexCadDoc* doc = GetActiveCadDoc())
+                 ShowLayerManagementPanel(&doc->GetLayers(), !IsLayerManagementPanelShown());
+         },
+         [](const MainFrame&, int) { return GetActiveCadDoc() != nullptr; }, false,
+         [](const MainFrame&, int) { return IsLayerManagementPanelShown(); }},
+        {cmd::Exit, [](MainFrame& frame, int) { frame.Close(); }},
+        {SheetForm::CmdJobSetup, [](MainFrame&, int id) { uiGetFormShell().OpenForm(id); },
+         [](const MainFrame&, int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true},
+        // Where Z zero lies, the material thickness, the safe gap and home, in the toolpath toolbox.
+        {ToolpathPosForm::CommandId,
+         [](MainFrame& frame, int) {
+             // On a wrapped job the rotary display is left first (or nothing opens).
+             if (!mcIsBlockedByWrappedDisplay(true))
+                 OpenToolpathPosForm(*frame.m_machiningShell, 0);
+         },
+         NotWorkingWithJob, true},
+        // The profile form, or the position form first while the job has no material thickness.
+        {uiProfileMachineForm::CommandId,
+         [](MainFrame& frame, int id) {
+             if (!MachiningCommandMayStart())
+                 return;
+             if (OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+                 return;
+             OpenNewProfileMachineForm();
+         },
+         NotWorkingWithJob, true},
+        // Holding tabs on the selected vectors.
+        {uiTabForm::CommandId, [](MainFrame&, int) { OpenTabForm(); }, NotWorkingWithJob, true},
+        // The pocket form, after the position form while the job has no material.
+        {uiPocketMachineFormWindow::CommandId,
+         [](MainFrame& frame, int) {
+             if (MachiningCommandMayStart())
+                 RunPocketCommand(*frame.m_machiningShell);
+         },
+         NotWorkingWithJob, true},
+        // Reopens the current toolpath in the form that made it; a beep without a job.
+        {CmdEditToolpath,
+         [](MainFrame&, int) {
+             if (!EditSelectedToolpath(theToolpathManager))
+                 wxBell();
+         },
+         NotWorking, true},
+        // Reopens the current toolpath in the imported-toolpath form (start depth, tool, name).
+        {uiImportedToolpathForm::CommandId,
+         [](MainFrame&, int) {
+             if (!GetActiveCadDoc() || !mcEditImportedToolpath(theToolpathManager, theToolpathManager.GetCurrentIndex()))
+                 wxBell();
+         },
+         NotWorking, true},
+        // Recalculates every toolpath; the position form first while the job's material is not set.
+        {kCmdRecalculateAll,
+         [](MainFrame& frame, int id) {
+             if (!GetActiveCadDoc() || mcIsBlockedByWrappedDisplay(true) || SheetForm::IsOpen())
+                 return;
+             if (theToolpathManager.GetCount() == 0) {
+                 utMessageBoxId(kIdsNoToolpathsToRecalculate, 0x80);
+                 return;
+             }
+             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+                 RecalculateAllToolpaths();
+         },
+         NotWorkingNorSettingUp, true},
+        // Writing the toolpaths as a machine file, and the machining time summary, in the toolpath toolbox.
+        {ToolpathSaveForm::CommandId, [](MainFrame& frame, int) { OpenToolpathSaveForm(*frame.m_machiningShell); },
+         NotWorking, true},
+        {ToolpathSummaryForm::CommandId,
+         [](MainFrame& frame, int) { OpenToolpathSummaryForm(*frame.m_machiningShell); }, NotWorking, true},
+        // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
+        {CmdToolDatabase,
+         [](MainFrame& frame, int) {
+             mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true);
+             dialog.DoModal(&frame);
+         },
+         NotWorkingNorSettingUp, true},
+        {BramlexImportCommand::CmdImport,
+         [](MainFrame& frame, int id) {
+             // The drawing form closes first; the command comes again.
+             if (frame.m_drawingToolbox->HasForm()) {
+                 if (frame.m_drawingToolbox->RemoveForm())
+                     frame.PostCommand(id);
+                 return;
+             }
+             if (BramlexCadDoc* doc = GetActiveCadDoc())
+                 BramlexImportCommand::Run(&frame, *doc);
+         },
+         [](const MainFrame&, int) {
+             return !IsAppWorking() && !SheetForm::IsOpen() && GetBramlexApp().HasOpenCadDoc();
+         },
+         true},
+        // The toolpaths of the sibling products' files.
+        {BramlexImportCommand::CmdImportSiblingFile,
+         [](MainFrame&, int) {
+             if (BramlexCadDoc* doc = GetActiveCadDoc())
+                 doc->ImportSiblingFile();
+         },
+         JobOpen},
+        // Drilling: the drilling form in the toolpath toolbox; the position form first while the
+        // job's material is not set, which then issues the command again.
+        {CmdDrilling,
+         [](MainFrame& frame, int id) {
+             if (!MachiningCommandMayStart())
+                 return;
+             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+                 OpenDrillForm(nullptr);
+         },
+         NotWorking, true},
+        // Quick engraving: its form in the toolpath toolbox, after the position form while the
+        // job's material is not set.
+        {uiQuickEngraveDialog::CommandId,
+         [](MainFrame& frame, int id) {
+             if (!MachiningCommandMayStart())
+                 return;
+             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+                 OpenQuickEngraveForm(nullptr);
+         },
+         NotWorking, true},
+        // Machines: 32100 and up, the selected one checked.
+        {.id = mcMachineList::kMachineCommandBase,
+         .run = SelectMachine,
+         .enabled = NotWorking,
+         .checked = [](const MainFrame&, int id) { return GetBramlexApp().IsMachineCommandSelected(id); },
+         .last = mcMachineList::kMachineCommandBase + 99},
     };
-
-    m_commands.Add(CmdNew, [this](int) { NewJob(); }, notWorking, true);
-    m_commands.Add(CmdOpen, [this](int) { OpenJob(); }, notWorking, true);
-    m_commands.Add(
-        CmdClose,
-        [this](int) {
-            // The drawing form closes first; the command comes again.
-            if (m_drawingToolbox->HasForm()) {
-                if (m_drawingToolbox->RemoveForm())
-                    PostCommand(CmdClose);
-                return;
-            }
-            if (GetBramlexApp().QuerySaveActiveDoc(true))
-                SwitchPanes(!GetBramlexApp().HasOpenCadDoc());
-        },
-        jobOpen, true);
-    m_commands.Add(
-        CmdSave, [](int) { GetBramlexApp().GetActiveCadDoc()->SaveFile(); }, jobToSave, true);
-    m_commands.Add(CmdSaveAs, [this](int) { SaveFileAs(); }, jobToSave, true);
-    m_commands.AddRange(
-        BramlexRecentFileList::FirstCommand, BramlexRecentFileList::LastCommand,
-        [this](int id) {
-            BramlexRecentFileList& recent = GetBramlexApp().GetRecentFiles();
-            const std::wstring path = recent.GetPath(id);
-            if (path.empty())
-                return;
-            std::error_code error;
-            if (!std::filesystem::exists(std::filesystem::path(path), error)) {
-                // A file that is gone leaves the list.
-                recent.Remove(path);
-                FillRecentFilesGroup();
-                return;
-            }
-            OpenFile(path);
-        },
-        [](int id) { return !IsAppWorking() && !GetBramlexApp().GetRecentFiles().GetPath(id).empty(); }, true);
-    m_commands.AddRange(
-        kSampleFirst, kSampleLast,
-        [this](int id) {
-            const std::wstring* path = GetBramlexApp().GetSampleFiles().FindPath(id);
-            if (path && !path->empty())
-                OpenFile(*path);
-        },
-        [](int id) {
-            return !IsAppWorking() && GetBramlexApp().HasDocumentOpener() && GetBramlexApp().GetSampleFiles().FindPath(id);
-        },
-        true);
+    return rows;
 }
 
-void MainFrame::AddPaneCommands()
+// The files: new, open, close, save, the recent jobs and the samples.
+MainFrame::CommandRows MainFrame::FileCommands()
 {
-    // The layout follows whether a job is open.
-    m_commands.Add(BramlexApp::CmdStartupLayout, [this](int) { SwitchPanes(!GetBramlexApp().HasOpenCadDoc()); });
-    m_commands.Add(
-        CmdToolpathPane,
-        [this](int) {
-            if (!GetBramlexApp().HasOpenCadDoc())
-                return;
-            m_lastClickedToolbox = m_toolpathToolbox;
-            ShowToolpathPane(true);
-        },
-        [](int) { return GetBramlexApp().HasOpenCadDoc(); });
-    m_commands.Add(
-        CmdDrawingPane,
-        [this](int) {
-            if (!GetBramlexApp().HasOpenCadDoc())
-                return;
-            SetToolpathCollapsed(true);
-            SetDrawingCollapsed(false);
-            RefreshPanes(false, false);
-        },
-        [](int) { return GetBramlexApp().HasOpenCadDoc(); });
+    static const CommandRow rows[] = {
+        {CmdNew, [](MainFrame& frame, int) { frame.NewJob(); }, NotWorking, true},
+        {CmdOpen, [](MainFrame& frame, int) { frame.OpenJob(); }, NotWorking, true},
+        {CmdClose,
+         [](MainFrame& frame, int) {
+             // The drawing form closes first; the command comes again.
+             if (frame.m_drawingToolbox->HasForm()) {
+                 if (frame.m_drawingToolbox->RemoveForm())
+                     frame.PostCommand(CmdClose);
+                 return;
+             }
+             if (GetBramlexApp().QuerySaveActiveDoc(true))
+                 frame.SwitchPanes(!GetBramlexApp().HasOpenCadDoc());
+         },
+         [](const MainFrame&, int) { return !IsAppWorking() && GetBramlexApp().HasOpenCadDoc(); }, true},
+        {CmdSave, [](MainFrame&, int) { GetBramlexApp().GetActiveCadDoc()->SaveFile(); }, JobToSave, true},
+        {CmdSaveAs, [](MainFrame& frame, int) { frame.SaveFileAs(); }, JobToSave, true},
+        {.id = BramlexRecentFileList::FirstCommand,
+         .run =
+             [](MainFrame& frame, int id) {
+                 BramlexRecentFileList& recent = GetBramlexApp().GetRecentFiles();
+                 const std::wstring path = recent.GetPath(id);
+                 if (path.empty())
+                     return;
+                 std::error_code error;
+                 if (!std::filesystem::exists(std::filesystem::path(path), error)) {
+                     // A file that is gone leaves the list.
+                     recent.Remove(path);
+                     frame.FillRecentFilesGroup();
+                     return;
+                 }
+                 frame.OpenFile(path);
+             },
+         .enabled =
+             [](const MainFrame&, int id) {
+                 return !IsAppWorking() && !GetBramlexApp().GetRecentFiles().GetPath(id).empty();
+             },
+         .refusedWhileWorking = true,
+         .last = BramlexRecentFileList::LastCommand},
+        {.id = kSampleFirst,
+         .run =
+             [](MainFrame& frame, int id) {
+                 const std::wstring* path = GetBramlexApp().GetSampleFiles().FindPath(id);
+                 if (path && !path->empty())
+                     frame.OpenFile(*path);
+             },
+         .enabled =
+             [](const MainFrame&, int id) {
+                 return !IsAppWorking() && GetBramlexApp().HasDocumentOpener() &&
+                        GetBramlexApp().GetSampleFiles().FindPath(id);
+             },
+         .refusedWhileWorking = true,
+         .last = kSampleLast},
+    };
+    return rows;
+}
+
+// The panes: the layout follows whether a job is open.
+MainFrame::CommandRows MainFrame::PaneCommands()
+{
+    static const CommandRow rows[] = {
+        {BramlexApp::CmdStartupLayout,
+         [](MainFrame& frame, int) { frame.SwitchPanes(!GetBramlexApp().HasOpenCadDoc()); }},
+        {CmdToolpathPane,
+         [](MainFrame& frame, int) {
+             if (!GetBramlexApp().HasOpenCadDoc())
+                 return;
+             frame.m_lastClickedToolbox = frame.m_toolpathToolbox;
+             frame.ShowToolpathPane(true);
+         },
+         JobOpen},
+        {CmdDrawingPane,
+         [](MainFrame& frame, int) {
+             if (!GetBramlexApp().HasOpenCadDoc())
+                 return;
+             frame.SetToolpathCollapsed(true);
+             frame.SetDrawingCollapsed(false);
+             frame.RefreshPanes(false, false);
+         },
+         JobOpen},
+    };
+    return rows;
 }
 
 // A label for a menu item that keeps the item's shortcut, shown at its right.

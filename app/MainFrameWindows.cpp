@@ -18,14 +18,21 @@
 #include "toolpath/mcToolpathManager.h"
 #include "view3d/windows/b3dGLView.h"
 
-void MainFrame::AddWindowCommands()
+// The views' arrangement and the about box.
+MainFrame::CommandRows MainFrame::WindowCommands()
 {
-    m_commands.AddRange(
-        CmdArrangeIcons, CmdTileVertically, [this](int id) { ArrangeViews(id); },
-        [this](int) { return m_client->GetPageCount() > 0; });
-    m_commands.Add(CAboutDlg::Command, [this](int) { CAboutDlg::Run(this); });
-    BramlexBind3dViewCommands(this);
+    static const CommandRow rows[] = {
+        {.id = CmdArrangeIcons,
+         .run = [](MainFrame& frame, int id) { frame.ArrangeViews(id); },
+         .enabled = [](const MainFrame& frame, int) { return frame.m_client->GetPageCount() > 0; },
+         .last = CmdTileVertically},
+        {CAboutDlg::Command, [](MainFrame& frame, int) { CAboutDlg::Run(&frame); }},
+    };
+    return rows;
+}
 
+void MainFrame::WatchInfoAreas()
+{
     // The material size and the toolpath information repaint when what they show changes.
     m_infoWatcher = std::make_unique<BramlexInfoAreaWatcher>([this] { RedrawDrawingToolbox(); },
                                                              [this] { RedrawToolpathToolbox(); });

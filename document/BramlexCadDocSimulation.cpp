@@ -30,7 +30,7 @@
 namespace {
 constexpr int Show3dViewCommand = cmd::View3d;
 constexpr int MarginCells = 2;
-constexpr int MinimumPointCount = 50000;
+constexpr int MinimumPointCount = 50000;  // (not a command)
 
 int QualityPointCount()
 {

@@ -246,10 +246,16 @@ void ReleaseChildProcess(pid_t pid)
     }).detach();
 }
 
-void SignalChildProcessGroup(pid_t pid, int signal)
+void AskChildProcessGroupToEnd(pid_t pid)
 {
     if (pid > 0)
-        kill(-pid, signal);
+        kill(-pid, SIGTERM);
+}
+
+void EndChildProcessGroup(pid_t pid)
+{
+    if (pid > 0)
+        kill(-pid, SIGKILL);
 }
 
 bool IsExecutableProgram(const std::string& program)

@@ -38,8 +38,11 @@ enum class ChildWait { Exited, TimedOut, Failed };
 ChildWait WaitForChildProcess(pid_t pid, int limitMs, int& status);
 // Leaves the child running; it is reaped when it ends.
 void ReleaseChildProcess(pid_t pid);
-// Sends the signal to the child's whole process group (one started with ownGroup).
-void SignalChildProcessGroup(pid_t pid, int signal);
+// Asks the child's whole process group (one started with ownGroup) to end (SIGTERM): a program
+// may tidy up first.
+void AskChildProcessGroupToEnd(pid_t pid);
+// Ends the child's whole process group at once (SIGKILL).
+void EndChildProcessGroup(pid_t pid);
 
 // An executable regular file given by its absolute path.
 bool IsExecutableProgram(const std::string& program);

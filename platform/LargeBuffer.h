@@ -5,6 +5,19 @@
 #include <cstddef>
 #include <vector>
 
+// Memory straight from the system in whole pages, readable and writable, for blocks larger than
+// the heap keeps well; null when the system has none to give.
+void* MapPages(std::size_t bytes);
+// Gives pages of MapPages back to the system (a part of a block too).
+void UnmapPages(void* p, std::size_t bytes);
+// Lets the system take the pages' memory back when it runs short; the block stays ours and
+// reads as zeros, or as it was, until written again.
+void OfferPagesBack(void* p, std::size_t bytes);
+
+// Lets the heap keep what is freed for the next allocations, once per process, unless the user
+// tuned the allocator himself.
+void KeepFreedMemoryForReuse();
+
 // Asks that the whole 2 MB pages inside [p, p + bytes) be backed by huge pages.
 void AdviseHugePages(void* p, std::size_t bytes);
 

@@ -1,12 +1,10 @@
 #include "util/utAppServices.h"
 
 #include <atomic>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
-#include <unistd.h>
-
+#include "platform/ThisProcess.h"
 #include "util/utStringConv.h"
 
 namespace {
@@ -16,13 +14,9 @@ std::atomic<utAppServices*> g_services{nullptr};
 
 std::wstring utAppServices::ExecutableFolder()
 {
-    std::string path(PATH_MAX, '\0');
-    ssize_t n;
-    while ((n = readlink("/proc/self/exe", path.data(), path.size())) == static_cast<ssize_t>(path.size()))
-        path.resize(path.size() * 2);  // possibly cut short: try again with more room
-    if (n <= 0)
+    std::string path = ExecutablePath();
+    if (path.empty())
         return L"./";
-    path.resize(static_cast<size_t>(n));
     path.erase(path.rfind('/') + 1);
     return utUtf8ToWide(path);
 }

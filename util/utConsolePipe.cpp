@@ -1,25 +1,12 @@
 #include "util/utConsolePipe.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <system_error>
 
 #include "platform/ChildProcess.h"
 
 namespace {
-void CloseFd(int& fd)
-{
-    if (fd >= 0)
-        close(fd);
-    fd = -1;
-}
-
-// How long a child asked to end with SIGTERM gets before SIGKILL.
+// How long a child asked to end gets before it is ended.
 constexpr int kTermGraceMs = 500;
 }  // namespace
 
@@ -39,16 +26,13 @@ int utConsolePipe::Start(const std::vector<std::string>& command, const std::vec
     // A child from an earlier run that was never waited for is ended first.
     Stop();
 
-    int out[2] = {-1, -1}, in[2] = {-1, -1};
-    if (pipe2(out, O_CLOEXEC) != 0)
+    PipeEnds out, in;
+    if (!OpenPipe(out))
         return NotReady;
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(m_wake, O_CLOEXEC) != 0) {
-        CloseFd(out[0]);
-        CloseFd(out[1]);
-        CloseFd(in[0]);
-        CloseFd(in[1]);
-        CloseFd(m_wake[0]);
-        CloseFd(m_wake[1]);
+    if (!OpenPipe(in) || !OpenPipe(m_wake)) {
+        ClosePipe(out);
+        ClosePipe(in);
+        ClosePipe(m_wake);
         return NotReady;
     }
 
@@ -56,31 +40,30 @@ int utConsolePipe::Start(const std::vector<std::string>& command, const std::vec
     options.argv = command;
     options.environment = environment;
     // Every other end closes on exec.
-    options.input = in[0];
-    options.output = out[1];
-    options.error = out[1];
+    options.input = in.read;
+    options.output = out.write;
+    options.error = out.write;
     // Its own process group, so that Stop also ends what the child starts (pstoedit runs gs), and
     // the whole group ends with the program, however the program ends.
     options.ownGroup = true;
     options.endWithParent = true;
     pid_t child = -1;
     const int error = StartChildProcess(options, child);
-    CloseFd(in[0]);
-    CloseFd(out[1]);
+    ClosePipeEnd(in.read);
+    ClosePipeEnd(out.write);
     if (error != 0) {
-        CloseFd(in[1]);
-        CloseFd(out[0]);
-        CloseFd(m_wake[0]);
-        CloseFd(m_wake[1]);
+        ClosePipe(in);
+        ClosePipe(out);
+        ClosePipe(m_wake);
         return NotLaunched;
     }
     m_child = child;
     m_reaped = false;
     m_exitStatus = -1;
-    m_input = in[1];
-    m_output = out[0];
+    m_input = in.write;
+    m_output = out.read;
     try {
-        m_reader = std::thread(&utConsolePipe::ReaderThread, this, m_output, m_wake[0]);
+        m_reader = std::thread(&utConsolePipe::ReaderThread, this, m_output, m_wake.read);
     } catch (const std::system_error&) {
         Stop();
         return NotReady;
@@ -93,23 +76,12 @@ void utConsolePipe::ReaderThread(int fd, int wake)
     char buffer[4096];
     bool woken = false;
     for (;;) {
-        pollfd entries[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
         // Once woken, only what is already in the pipe is read.
-        const int ready = poll(entries, woken ? 1 : 2, woken ? 0 : -1);
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (!woken && (entries[1].revents & POLLIN)) {
+        const long got = ReadFromPipe(fd, woken ? -1 : wake, buffer, sizeof buffer);
+        if (got == PipeWoken) {
             woken = true;
             continue;
         }
-        if (ready == 0)
-            break;
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
         if (got <= 0)
             break;  // every holder of the write end has closed it: the output has ended
         OnReceivedText(std::string(buffer, static_cast<size_t>(got)));
@@ -148,46 +120,37 @@ bool utConsolePipe::WaitForExit(int limitMs, int& status)
 
 bool utConsolePipe::WriteInput(const std::string& text)
 {
-    size_t done = 0;
-    while (done < text.size() && m_input >= 0) {
-        const ssize_t wrote = write(m_input, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return done == text.size();
+    if (m_input < 0)
+        return text.empty();
+    return WriteToPipe(m_input, text.data(), text.size());
 }
 
 void utConsolePipe::CloseInput()
 {
-    CloseFd(m_input);
+    ClosePipeEnd(m_input);
 }
 
 void utConsolePipe::Stop()
 {
-    CloseFd(m_input);
+    ClosePipeEnd(m_input);
     if (m_child > 0 && !m_reaped) {
-        SignalChildProcessGroup(m_child, SIGTERM);
+        AskChildProcessGroupToEnd(m_child);
         if (!ReapChild(kTermGraceMs))
-            SignalChildProcessGroup(m_child, SIGKILL);
+            EndChildProcessGroup(m_child);
         ReapChild(-1);
-        // The child may end at SIGTERM while what it started (Ghostscript under pstoedit) is still
-        // busy: the rest of its group goes too, at once.
-        SignalChildProcessGroup(m_child, SIGKILL);
+        // The child may end when asked while what it started (Ghostscript under pstoedit) is
+        // still busy: the rest of its group goes too, at once.
+        EndChildProcessGroup(m_child);
     }
     // Something the child started may still hold the pipe open: the reader takes what is there and
     // ends rather than wait for it.
     if (m_reader.joinable()) {
         const char byte = 1;
-        while (write(m_wake[1], &byte, 1) < 0 && errno == EINTR) {
-        }
+        WriteToPipe(m_wake.write, &byte, 1);
         m_reader.join();
     }
-    CloseFd(m_output);
-    CloseFd(m_wake[0]);
-    CloseFd(m_wake[1]);
+    ClosePipeEnd(m_output);
+    ClosePipe(m_wake);
     m_child = -1;
 }
 

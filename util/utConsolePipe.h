@@ -3,8 +3,6 @@
 // program's absolute path, never through a shell, so no text of a file name can change what runs.
 // The child and everything it starts end with the program, even when the program is killed.
 #pragma once
-#include <sys/types.h>
-
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -12,6 +10,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/ChildProcess.h"
+#include "platform/Pipe.h"
 
 class utConsolePipe {
 public:
@@ -53,7 +54,7 @@ private:
     int m_exitStatus = -1;
     int m_input = -1;   // the parent's write end of the child's input
     int m_output = -1;  // the parent's read end of the child's output and error
-    int m_wake[2] = {-1, -1};  // tells the reader that Stop no longer waits for the output's end
+    PipeEnds m_wake;  // tells the reader that Stop no longer waits for the output's end
 };
 
 // The end of a child's output, shared by the reader thread that sets it and the caller that waits

@@ -1,12 +1,12 @@
 #include "util/utLargeAllocator.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <utility>
+
+#include "platform/LargeBuffer.h"
 
 namespace utLarge {
 
@@ -54,11 +54,11 @@ bool Keep(void* block, std::size_t size) noexcept
 {
     if (size > kKeptBytes)
         return false;
-    madvise(block, size, MADV_FREE);
+    OfferPagesBack(block, size);
     KeptBlocks& kept = Kept();
     std::lock_guard<std::mutex> hold(kept.lock);
     while (kept.bytes + size > kKeptBytes) {
-        munmap(kept.blocks.front().first, kept.blocks.front().second);
+        UnmapPages(kept.blocks.front().first, kept.blocks.front().second);
         kept.bytes -= kept.blocks.front().second;
         kept.blocks.pop_front();
     }
@@ -88,17 +88,17 @@ void* Allocate(std::size_t bytes)
     if (void* kept = TakeKept(size))
         return kept;
     const std::size_t span = size + kThreshold;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
+    void* raw = MapPages(span);
+    if (!raw)
         throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t aligned = (start + kThreshold - 1) / kThreshold * kThreshold;
     if (aligned > start)
-        munmap(raw, aligned - start);
+        UnmapPages(raw, aligned - start);
     const std::uintptr_t end = aligned + size;
     if (start + span > end)
-        munmap(reinterpret_cast<void*>(end), start + span - end);
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+        UnmapPages(reinterpret_cast<void*>(end), start + span - end);
+    AdviseHugePages(reinterpret_cast<void*>(aligned), size);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -109,7 +109,7 @@ void Free(void* block, std::size_t bytes) noexcept
     if (bytes < kThreshold)
         std::free(block);
     else if (!Keep(block, Mapped(bytes)))
-        munmap(block, Mapped(bytes));
+        UnmapPages(block, Mapped(bytes));
 }
 
 } // namespace utLarge

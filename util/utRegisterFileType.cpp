@@ -1,12 +1,11 @@
 #include "util/utRegisterFileType.h"
 
-#include <unistd.h>
-
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "platform/ThisProcess.h"
 #include "util/utAppDataFolder.h"
 #include "util/utFilePaths.h"
 #include "util/utStringConv.h"
@@ -21,7 +20,7 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& text)
     if (ec)
         return false;
     auto temp = path;
-    temp += ".tmp-" + std::to_string(::getpid());
+    temp += ".tmp-" + std::to_string(ProcessId());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << text;

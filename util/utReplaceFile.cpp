@@ -1,16 +1,9 @@
 #include "util/utReplaceFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <vector>
 
+#include "platform/DiskFiles.h"
 #include "util/utFilePaths.h"
 #include "util/utSystemError.h"
 
@@ -56,21 +49,6 @@ bool IsTempName(const std::string& name, const std::string& prefix)
     return true;
 }
 
-mode_t NewFileMode()
-{
-    // The process umask, read without changing it (umask() would, for a moment, for every thread).
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-            break;
-        }
-    }
-    return 0666 & ~mask;
-}
-
 int ErrnoOr(int fallback)
 {
     return errno != 0 ? errno : fallback;
@@ -102,28 +80,13 @@ bool utReplaceFile::Open(const std::wstring& target)
         return Fail(ENOENT);
     m_target = ResolvedTarget(utNativePath(target));
     RemoveLeftovers(utWidePath(m_target));
-    std::string pattern = (FolderOf(m_target) / TempPrefix(m_target)).string() + std::string(kRandomChars, 'X');
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return Fail(ErrnoOr(EIO));
-    m_temp = name.data();
-    // The descriptor holds the lock until the file is renamed or removed; the stream writes
-    // through a second one, so closing the stream never lets the lock go early.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    const int streamFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    m_stream = streamFd >= 0 ? ::fdopen(streamFd, "wb") : nullptr;
+    m_temp = (FolderOf(m_target) / TempPrefix(m_target)).string() + std::string(kRandomChars, 'X');
+    int error = 0;
+    m_stream = CreateLockedUniqueFile(m_temp, m_lock, error);
     if (!m_stream) {
-        Fail(ErrnoOr(EIO));
-        if (streamFd >= 0)
-            ::close(streamFd);
-        ::unlink(m_temp.c_str());
-        ::close(fd);
         m_temp.clear();
-        return false;
+        return Fail(error);
     }
-    m_lockFd = fd;
     return true;
 }
 
@@ -149,12 +112,9 @@ bool utReplaceFile::Commit()
     errno = 0;
     if (ok && std::fflush(m_stream) != 0)
         ok = Fail(ErrnoOr(EIO));
-    struct stat st {};
-    const mode_t mode = ::stat(m_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
-    if (ok && ::fchmod(fileno(m_stream), mode) != 0)
-        ok = Fail(ErrnoOr(EIO));
-    if (ok && ::fsync(fileno(m_stream)) != 0)
-        ok = Fail(ErrnoOr(EIO));
+    if (ok)
+        if (const int error = SyncFileToDisk(m_stream, m_target))
+            ok = Fail(error);
     errno = 0;
     if (std::fclose(m_stream) != 0 && ok)
         ok = Fail(ErrnoOr(EIO));
@@ -166,14 +126,9 @@ bool utReplaceFile::Commit()
         return false;
     }
     m_temp.clear();
-    ::close(m_lockFd);
-    m_lockFd = -1;
+    m_lock.Release();
     // The rename is only durable once the folder's entry is on disk as well.
-    const int folder = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolder(FolderOf(m_target).string());
     return true;
 }
 
@@ -183,11 +138,9 @@ void utReplaceFile::Abandon()
         std::fclose(m_stream);
     m_stream = nullptr;
     if (!m_temp.empty())
-        ::unlink(m_temp.c_str());
+        std::remove(m_temp.c_str());
     m_temp.clear();
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = -1;
+    m_lock.Release();
 }
 
 bool utReplaceFile::WriteWhole(const std::wstring& target, const void* data, size_t size, int* error)
@@ -213,19 +166,8 @@ int utReplaceFile::RemoveLeftovers(const std::wstring& target)
         const std::string name = it->path().filename().string();
         if (!IsTempName(name, prefix))
             continue;
-        const std::string path = it->path().string();
-        struct stat before {};
-        if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_uid != ::geteuid())
-            continue;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat held {};
-        // A write still going on holds its lock; a killed one held it only while it lived.
-        if (::fstat(fd, &held) == 0 && held.st_ino == before.st_ino && held.st_dev == before.st_dev
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0)
+        if (RemoveUnlockedFile(it->path().string()))
             ++removed;
-        ::close(fd);
     }
     return removed;
 }

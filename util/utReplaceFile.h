@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/DiskFiles.h"
+
 class utReplaceFile {
 public:
     utReplaceFile() = default;
@@ -53,6 +55,6 @@ private:
     std::string m_target;  // the file to replace (a link resolved)
     std::string m_temp;
     FILE* m_stream = nullptr;
-    int m_lockFd = -1;  // holds the lock while the temporary file exists
+    FileLock m_lock;  // held while the temporary file exists
     int m_error = 0;
 };

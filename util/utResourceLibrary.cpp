@@ -1,7 +1,5 @@
 #include "util/utResourceLibrary.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <system_error>
 
 #include "util/utFilePaths.h"
+#include "platform/ThisProcess.h"
 #include "util/utMD5.h"
 
 namespace {
@@ -181,7 +180,7 @@ bool utStampResourceLibrary(const std::wstring& path, bool addZipComment, std::w
     if (!utStampResourceBytes(bytes, addZipComment))
         return fail(addZipComment ? L"no marker and no zip end record in the file" : L"no marker in the file");
     auto temp = fsPath;
-    temp += ".stamp-" + std::to_string(::getpid());
+    temp += ".stamp-" + std::to_string(ProcessId());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -1,10 +1,5 @@
 #include "util/utSSFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +12,7 @@
 #include "platform/CException.h"
 #include "platform/COleStreamFile.h"
 #include "platform/CompoundFile.h"
+#include "platform/DiskFiles.h"
 #include "util/utFilePaths.h"
 #include "util/utReplaceFile.h"
 
@@ -212,7 +208,7 @@ struct utSSFile::Impl {
     bool open = false;
     bool writable = false;
     bool created = false;
-    int lockFd = -1;
+    FileLock lock;
     std::shared_ptr<FileState> state;
     std::shared_ptr<Through> through;  // a file written as it is made
     // A file opened only to read, with a lock that keeps writers out, stays open: its streams are
@@ -220,27 +216,18 @@ struct utSSFile::Impl {
     std::unique_ptr<CompoundFileReader> reader;
     int lastError = 0;  // kept across Reset: read after a failed Create or Close
 
-    // Locks an existing file against a second opening; true when there is nothing to lock.
-    // Readers that only deny writing share the file with each other; every other opening has it
-    // to itself.
-    bool Lock(unsigned mode)
+    // Locks an existing file against a second opening: 0, also when there is nothing to lock,
+    // or the system's error code. Readers that only deny writing share the file with each other;
+    // every other opening has it to itself.
+    int Lock(unsigned mode)
     {
         const unsigned share = mode & 0x70;
-        if (share == STGM_SHARE_DENY_NONE) return true;
+        if (share == STGM_SHARE_DENY_NONE) return 0;
         const bool shared = share == STGM_SHARE_DENY_WRITE && !Writable(mode);
-        lockFd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (lockFd < 0) return errno == ENOENT;
-        if (::flock(lockFd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-            Unlock();
-            return false;
-        }
-        return true;
+        const int error = lock.Lock(nativePath, shared);
+        return error == ENOENT ? 0 : error;
     }
-    void Unlock()
-    {
-        if (lockFd >= 0) ::close(lockFd);  // closing releases the lock
-        lockFd = -1;
-    }
+    void Unlock() { lock.Release(); }
     void Reset()
     {
         if (state) state->open = false;
@@ -309,7 +296,7 @@ bool utSSFile::Create(const std::wstring& path, unsigned mode)
     if (exists && !(mode & STGM_CREATE)) d.lastError = EEXIST;
     else if (!folderOk) d.lastError = ENOENT;
     else if (fs::is_directory(d.nativePath, ec)) d.lastError = EISDIR;
-    else if (!d.Lock(mode)) d.lastError = errno != 0 ? errno : EWOULDBLOCK;
+    else if (const int error = d.Lock(mode)) d.lastError = error;
     if (d.lastError != 0) {
         d.Reset();
         return false;
@@ -341,7 +328,7 @@ bool utSSFile::Open(const std::wstring& path, unsigned mode)
     if (path.empty() || path.size() > kMaxPathChars) return false;
     Impl& d = *m_impl;
     d.nativePath = utNativePath(path);
-    if (!d.Lock(mode)) {
+    if (d.Lock(mode) != 0) {
         d.Reset();
         return false;
     }

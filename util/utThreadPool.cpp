@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include <malloc.h>
+#include "platform/LargeBuffer.h"
 
 struct utThreadPool::Batch {
     int count = 0;
@@ -62,25 +62,6 @@ void utThreadPool::SetSharedThreadCount(int threads)
         pool = std::make_unique<utThreadPool>(threads);
 }
 
-namespace {
-// Memory that the pieces free stays with the allocator for the next pieces instead of going back
-// to the system at once (glibc hands back the top of a heap past 128 KB by default): fresh
-// memory costs a page fault every 4 KB on first touch, which on some machines takes tens of
-// microseconds. A pocket computed side by side faults about half as often with this and spends
-// some 8 % less processor time. Once per process, and not over the user's own malloc tunables.
-void KeepFreedMemoryForReuse()
-{
-    static const bool done = [] {
-        const char* tunables = std::getenv("GLIBC_TUNABLES");
-        if (!tunables || !*tunables) {
-            ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-            ::mallopt(M_TOP_PAD, 16 << 20);
-        }
-        return true;
-    }();
-    (void)done;
-}
-}  // namespace
 
 utThreadPool::utThreadPool(int threads) : m_threads(std::max(1, threads))
 {

@@ -1,13 +1,12 @@
 #include "util/utUuid.h"
 
-#include <sys/random.h>
-
 #include <uuid/uuid.h>
 
 #include <bit>
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
+
+#include "platform/SystemRandom.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the GUID layout is stored as it lies in memory on a little-endian machine");
@@ -20,16 +19,8 @@ bool NextRandom16(uint8_t out[16])
     thread_local uint8_t block[4096];
     thread_local size_t used = sizeof block;
     if (used + 16 > sizeof block) {
-        size_t filled = 0;
-        while (filled < sizeof block) {
-            const ssize_t got = ::getrandom(block + filled, sizeof block - filled, 0);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            filled += static_cast<size_t>(got);
-        }
+        if (!FillRandomBytes(block, sizeof block))
+            return false;
         used = 0;
     }
     std::memcpy(out, block + used, 16);

@@ -172,4 +172,49 @@ constexpr int HelpIndex = 57666;
 constexpr int HelpUsing = 57668;
 constexpr int UserManual = 57670;  // User manual
 
+// New job from a job script on the clipboard: no menu offers it (the menu trim takes it out), the
+// frame answers it when it is posted.
+constexpr int NewJobFromClipboard = 881;
+
+// The product's commands that this program offers nowhere: the menu trim takes their items out,
+// and those the product accepted at the application the frame accepts with no action. Their
+// meaning is the product's; they are named so that every id the program writes is in this table.
+constexpr int Retired32894 = 32894;
+constexpr int Retired32993 = 32993;
+constexpr int Retired33037 = 33037;
+constexpr int Retired33059 = 33059;
+constexpr int Retired33126 = 33126;
+constexpr int Retired33151 = 33151;  // F4 posted it
+constexpr int Retired33159 = 33159;
+constexpr int Retired33166 = 33166;
+constexpr int Retired33168 = 33168;
+constexpr int Retired33171 = 33171;
+constexpr int Retired33172 = 33172;
+constexpr int Retired33175 = 33175;
+constexpr int Retired33179 = 33179;
+constexpr int Retired33182 = 33182;
+constexpr int Retired33196 = 33196;
+constexpr int Retired33197 = 33197;
+constexpr int Retired33203 = 33203;
+constexpr int Retired33211 = 33211;
+constexpr int Retired33213 = 33213;
+constexpr int Retired33218 = 33218;
+constexpr int Retired33221 = 33221;
+constexpr int Retired33227 = 33227;
+constexpr int Retired33228 = 33228;
+constexpr int Retired33229 = 33229;
+constexpr int Retired33237 = 33237;
+constexpr int Retired33239 = 33239;
+constexpr int Retired33241 = 33241;
+constexpr int Retired33243 = 33243;
+constexpr int Retired33246 = 33246;
+constexpr int Retired33259 = 33259;  // Ctrl+L posted it
+constexpr int Retired33340 = 33340;
+constexpr int Retired33359 = 33359;
+constexpr int Retired33360 = 33360;
+constexpr int Retired33361 = 33361;
+constexpr int Retired33603 = 33603;
+constexpr int RetiredRangeFirst = 33500;
+constexpr int RetiredRangeLast = 33530;
+
 }  // namespace cmd
