@@ -295,8 +295,10 @@ std::unique_ptr<mcToolpath> MakeSingleToolPocket(bool interactive, vdContourGrou
             count, [&](int i) { return clear(list[static_cast<size_t>(i)], cleared[static_cast<size_t>(i)]); },
             progress);
         ok = reached == count;
-        for (int i = 0; i < count && ok; ++i)
+        for (int i = 0; i < count && ok; ++i) {
+            vdProgress::Step();
             ok = merge(cleared[static_cast<size_t>(i)]);
+        }
         for (Cleared& c : cleared)
             delete c.preview;
         if (ok)

@@ -10,6 +10,7 @@
 #include "drawing/vcCadObjectIndex.h"
 #include "drawing/vcSelectionList.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdProgress.h"
 #include "platform/tests/ArchiveBytes.h"
 
 using namespace archive_bytes;
@@ -233,4 +234,55 @@ TEST(veEntityGroup, ContoursOfTheNamedObjectsAreGathered)
         EXPECT_TRUE(utIsEqualUuid(contours.GetFirstContour()->GetUuid(), drawing.objects[2]->GetGuid()));
         EXPECT_TRUE(utIsEqualUuid(contours.GetLastContour()->GetUuid(), drawing.objects[0]->GetGuid()));
     }
+}
+
+namespace {
+// The running operation's bar: counts the steps that reach it; Cancel is pressed at the
+// cancelAt-th (never when negative).
+struct GatherCountingBar : utProgressBar {
+    static inline int updates = 0;
+    static inline int cancelAt = -1;
+    bool SetPercent(int) override { return Update(); }
+    bool Update() override
+    {
+        ++updates;
+        return !IsCancelled();
+    }
+    bool IsCancelled() override { return cancelAt >= 0 && updates >= cancelAt; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+    static std::unique_ptr<utProgressBar> Make(const std::wstring&) { return std::make_unique<GatherCountingBar>(); }
+};
+}  // namespace
+
+// Gathering the contours of a big selection moves the running operation's bar every few hundred
+// objects, and its Cancel stops the gathering.
+TEST(veEntityGroup, GatheringMovesTheRunningOperationsBarAndStopsAtItsCancel)
+{
+    constexpr int kObjects = 3000;
+    Drawing drawing(kObjects);
+    veEntityGroup group;
+    for (TestBox* box : drawing.objects)
+        group.AddGuid(box->GetGuid());
+    vdProgress::SetBarMaker(&GatherCountingBar::Make);
+    GatherCountingBar::updates = 0;
+    GatherCountingBar::cancelAt = -1;
+    bool allMarked = true;
+    {
+        vdProgress progress(L"Pocket");
+        const int before = GatherCountingBar::updates;
+        vdContourGroup contours;
+        ASSERT_TRUE(veAddGroupContours(group, &drawing.layers, &contours, 0.01, &allMarked));
+        EXPECT_EQ(contours.GetCount(), kObjects);
+        EXPECT_GE(GatherCountingBar::updates - before, kObjects / 301 - 1);
+    }
+    {
+        vdProgress progress(L"Pocket");
+        GatherCountingBar::cancelAt = GatherCountingBar::updates + 3;
+        vdContourGroup contours;
+        veAddGroupContours(group, &drawing.layers, &contours, 0.01, &allMarked);
+        EXPECT_GT(contours.GetCount(), 0);
+        EXPECT_LT(contours.GetCount(), kObjects / 2);
+        EXPECT_TRUE(vdProgress::CancelRequested());
+    }
+    vdProgress::SetBarMaker(nullptr);
 }

@@ -345,4 +345,59 @@ TEST(vdContourTree, EachContourNestsInTheSmallestContourAroundItsStartAmongOverl
     EXPECT_GT(nested, 100) << "the field nests enough contours to tell";
 }
 
+namespace {
+// The bar of the running operation: counts the steps that reach it; Cancel is pressed at the
+// cancelAt-th (never when negative).
+struct StepCountingBar : utProgressBar {
+    static inline int updates = 0;
+    static inline int cancelAt = -1;
+    bool SetPercent(int) override { return Update(); }
+    bool Update() override
+    {
+        ++updates;
+        return !IsCancelled();
+    }
+    bool IsCancelled() override { return cancelAt >= 0 && updates >= cancelAt; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+    static std::unique_ptr<utProgressBar> Make(const std::wstring&) { return std::make_unique<StepCountingBar>(); }
+};
+}  // namespace
+
+// Nesting a big drawing takes seconds before any region is cleared: the operation's bar must move
+// all along (every few hundred contours at each stage), and its Cancel end the nesting.
+TEST(vdContourTree, NestingMovesTheRunningOperationsBarAndStopsAtItsCancel)
+{
+    constexpr int kRings = 1500;
+    vdContourGroup group(true);
+    for (int i = 0; i < kRings; ++i) {
+        const double x = 10.0 * (i % 50), y = 10.0 * (i / 50);
+        group.AddContour(Square(x, y, 4, true, 2 * i));
+        group.AddContour(Square(x, y, 2, false, 2 * i + 1));
+    }
+    vdProgress::SetBarMaker(&StepCountingBar::Make);
+    StepCountingBar::updates = 0;
+    StepCountingBar::cancelAt = -1;
+    {
+        vdProgress progress(L"Pocket");
+        const int before = StepCountingBar::updates;
+        vdContourTree tree(&group, false, true, true, 0.001, nullptr);
+        ASSERT_FALSE(tree.IsError());
+        EXPECT_EQ(tree.GetTopLevelCount(), kRings);
+        // Three stages over 3,000 contours, a bar step every 301 contours at most.
+        EXPECT_GE(StepCountingBar::updates - before, 3 * 2 * kRings / 301 - 1);
+        const int built = StepCountingBar::updates;
+        std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
+        ASSERT_TRUE(regions);
+        EXPECT_GE(StepCountingBar::updates - built, kRings / 301 - 1);
+    }
+    {
+        vdProgress progress(L"Pocket");
+        StepCountingBar::cancelAt = StepCountingBar::updates + 12;
+        vdContourTree tree(&group, false, true, true, 0.001, nullptr);
+        EXPECT_TRUE(tree.IsError());
+        EXPECT_TRUE(vdProgress::CancelRequested());
+    }
+    vdProgress::SetBarMaker(nullptr);
+}
+
 }  // namespace vdContourTree_test
