@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "components/cmLoadSaveProgress.h"
+#include "platform/CArchive.h"
 #include "geometry/vdProgress.h"
 #include "post/mcToolpathSaver.h"
 #include "toolpath/mcToolpathDocument.h"
@@ -40,5 +41,7 @@ void utInstallProgressBars()
     cmSetLoadSaveStepHook(&uiFileLoadSaveProgress::StepGlobalProgress);
     // So does every toolpath, and every region of a pocket.
     mcGetToolpathShellHooks().stepLoadSaveProgress = &uiFileLoadSaveProgress::StepGlobalProgress;
+    // And every few dozen objects of any kind, inside one big object too.
+    CArchive::SetObjectStepHook(&uiFileLoadSaveProgress::StepGlobalProgress);
     mcToolpathSaver::SetProgressMaker(&MakeFileWritingBar);
 }
