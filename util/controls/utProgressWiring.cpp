@@ -4,6 +4,7 @@
 
 #include "components/cmLoadSaveProgress.h"
 #include "platform/CArchive.h"
+#include "platform/CompoundFile.h"
 #include "geometry/vdProgress.h"
 #include "post/mcToolpathSaver.h"
 #include "toolpath/mcToolpathDocument.h"
@@ -43,5 +44,13 @@ void utInstallProgressBars()
     mcGetToolpathShellHooks().stepLoadSaveProgress = &uiFileLoadSaveProgress::StepGlobalProgress;
     // And every few dozen objects of any kind, inside one big object too.
     CArchive::SetObjectStepHook(&uiFileLoadSaveProgress::StepGlobalProgress);
+    // Reading a job file's bytes (all of them, before any stream is taken apart) keeps the window
+    // alive; a Cancel is seen by the first object read after it.
+    CompoundFileReader::SetReadStepHook([] {
+        if (CSkinProgress* bar = uiFileLoadSaveProgress::GetGlobalProgress()) {
+            bar->Animate(true);
+            bar->PumpIfDue();
+        }
+    });
     mcToolpathSaver::SetProgressMaker(&MakeFileWritingBar);
 }
