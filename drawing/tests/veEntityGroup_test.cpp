@@ -11,6 +11,7 @@
 #include "drawing/vcSelectionList.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdProgress.h"
+#include "geometry/tests/StepCountingBar.h"
 #include "platform/tests/ArchiveBytes.h"
 
 using namespace archive_bytes;
@@ -236,23 +237,6 @@ TEST(veEntityGroup, ContoursOfTheNamedObjectsAreGathered)
     }
 }
 
-namespace {
-// The running operation's bar: counts the steps that reach it; Cancel is pressed at the
-// cancelAt-th (never when negative).
-struct GatherCountingBar : utProgressBar {
-    static inline int updates = 0;
-    static inline int cancelAt = -1;
-    bool SetPercent(int) override { return Update(); }
-    bool Update() override
-    {
-        ++updates;
-        return !IsCancelled();
-    }
-    bool IsCancelled() override { return cancelAt >= 0 && updates >= cancelAt; }
-    bool SetText(const std::wstring&, bool) override { return true; }
-    static std::unique_ptr<utProgressBar> Make(const std::wstring&) { return std::make_unique<GatherCountingBar>(); }
-};
-}  // namespace
 
 // Gathering the contours of a big selection moves the running operation's bar every few hundred
 // objects, and its Cancel stops the gathering.
@@ -263,21 +247,21 @@ TEST(veEntityGroup, GatheringMovesTheRunningOperationsBarAndStopsAtItsCancel)
     veEntityGroup group;
     for (TestBox* box : drawing.objects)
         group.AddGuid(box->GetGuid());
-    vdProgress::SetBarMaker(&GatherCountingBar::Make);
-    GatherCountingBar::updates = 0;
-    GatherCountingBar::cancelAt = -1;
+    vdProgress::SetBarMaker(&StepCountingBar::Make);
+    StepCountingBar::updates = 0;
+    StepCountingBar::cancelAt = -1;
     bool allMarked = true;
     {
         vdProgress progress(L"Pocket");
-        const int before = GatherCountingBar::updates;
+        const int before = StepCountingBar::updates;
         vdContourGroup contours;
         ASSERT_TRUE(veAddGroupContours(group, &drawing.layers, &contours, 0.01, &allMarked));
         EXPECT_EQ(contours.GetCount(), kObjects);
-        EXPECT_GE(GatherCountingBar::updates - before, kObjects / 301 - 1);
+        EXPECT_GE(StepCountingBar::updates - before, kObjects / 301 - 1);
     }
     {
         vdProgress progress(L"Pocket");
-        GatherCountingBar::cancelAt = GatherCountingBar::updates + 3;
+        StepCountingBar::cancelAt = StepCountingBar::updates + 3;
         vdContourGroup contours;
         veAddGroupContours(group, &drawing.layers, &contours, 0.01, &allMarked);
         EXPECT_GT(contours.GetCount(), 0);

@@ -5,6 +5,7 @@
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "vdNestingTestShapes.h"
+#include "geometry/tests/StepCountingBar.h"
 
 #include <gtest/gtest.h>
 
@@ -345,23 +346,6 @@ TEST(vdContourTree, EachContourNestsInTheSmallestContourAroundItsStartAmongOverl
     EXPECT_GT(nested, 100) << "the field nests enough contours to tell";
 }
 
-namespace {
-// The bar of the running operation: counts the steps that reach it; Cancel is pressed at the
-// cancelAt-th (never when negative).
-struct StepCountingBar : utProgressBar {
-    static inline int updates = 0;
-    static inline int cancelAt = -1;
-    bool SetPercent(int) override { return Update(); }
-    bool Update() override
-    {
-        ++updates;
-        return !IsCancelled();
-    }
-    bool IsCancelled() override { return cancelAt >= 0 && updates >= cancelAt; }
-    bool SetText(const std::wstring&, bool) override { return true; }
-    static std::unique_ptr<utProgressBar> Make(const std::wstring&) { return std::make_unique<StepCountingBar>(); }
-};
-}  // namespace
 
 // Nesting a big drawing takes seconds before any region is cleared: the operation's bar must move
 // all along (every few hundred contours at each stage), and its Cancel end the nesting.
