@@ -6,6 +6,11 @@
 // fresh process of its own, as a restarted program would) and save G-code. The steps go through
 // the calls the commands make.
 //
+// The steps run under the program's own progress bars (without a window they draw nothing, but a
+// step still reaches the bar's pump): beside its time each step prints the longest time the
+// window would have stood still, between two pumps, or between the step's start or end and the
+// nearest pump.
+//
 // Each drawing runs in a process of its own, so each peak is the job's own. Every step prints its
 // time and the process's memory after it; the end prints the growth exponent of each step from
 // the second largest size to the largest (log of the time ratio over log of the size ratio) and
@@ -19,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +44,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
 #include "geometry/mcSequencingData.h"
+#include "geometry/vdProgress.h"
 #include "operations/PocketBuilder.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
@@ -57,6 +64,8 @@
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utThreadPool.h"
+#include "util/controls/CSkinProgress.h"
+#include "util/controls/utProgressWiring.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -187,12 +196,44 @@ mcToolData EndMill(double diameter, double stepover)
     return data;
 }
 
+// The pumps of the progress bars during the step being timed.
+std::vector<Clock::time_point> g_pumps;
+
+void NotePump()
+{
+    g_pumps.push_back(Clock::now());
+}
+
+// The longest stretch from start to end without a pump, and when it began (seconds from start).
+std::pair<double, double> LongestStill(Clock::time_point start, Clock::time_point end)
+{
+    std::pair<double, double> longest{0, 0};
+    Clock::time_point last = start;
+    const bool print = std::getenv("ZENTU_BENCH_GAPS") != nullptr;
+    auto take = [&](Clock::time_point t) {
+        const double still = std::chrono::duration<double>(t - last).count();
+        if (print && still > 0.25)
+            std::fprintf(stderr, "GAP %.3f s from %.3f to %.3f\n", still,
+                         std::chrono::duration<double>(last.time_since_epoch()).count(),
+                         std::chrono::duration<double>(t.time_since_epoch()).count());
+        if (still > longest.first)
+            longest = {still, std::chrono::duration<double>(last - start).count()};
+        last = t;
+    };
+    for (const Clock::time_point& t : g_pumps)
+        take(t);
+    take(end);
+    return longest;
+}
+
 // The program's settings in a folder of their own, the shipped posts scanned and the millimetre
 // post with arcs chosen; no box waits for an answer.
 struct Home {
     explicit Home(const fs::path& dir)
     {
         BramlexConstructStatics();
+        utInstallProgressBars();
+        CSkinProgress::SetPumpObserver(&NotePump);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             ::setenv(name, (dir / name).c_str(), 1);
         utSetProfileName(L"ZentuScalingBenchV1");
@@ -210,19 +251,22 @@ struct Home {
     bool ok = false;
 };
 
-// Prints one step as the parent reads it: "STEP name seconds residentMB".
-void Report(const char* step, double seconds)
+// Prints one step as the parent reads it: "STEP name seconds residentMB still from pumps".
+void Report(const char* step, double seconds, std::pair<double, double> still)
 {
-    std::printf("STEP %s|%.4f|%.1f\n", step, seconds, ResidentMB());
+    std::printf("STEP %s|%.4f|%.1f|%.3f|%.3f|%zu\n", step, seconds, ResidentMB(), still.first, still.second,
+                g_pumps.size());
     std::fflush(stdout);
 }
 
 template <class Work>
 bool Timed(const char* step, Work&& work)
 {
+    g_pumps.clear();
     const auto start = Clock::now();
     const bool ok = work();
-    Report(step, std::chrono::duration<double>(Clock::now() - start).count());
+    const auto end = Clock::now();
+    Report(step, std::chrono::duration<double>(end - start).count(), LongestStill(start, end));
     if (!ok) {
         // Said on both streams: the parent reads the standard output and says it in its table.
         std::fprintf(stderr, "%s failed\n", step);
@@ -297,14 +341,16 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
             settings.record.m_type = mcProfileOutside;
             settings.record.m_cutDepth = 3.0;
             settings.sequencing.SetDefaultOptions(0);
-            return BuildProfileToolpath(false, settings.View(position, nullptr), &profileMill, nullptr, true) != nullptr;
+            vdProgress progress(L"Profile");
+            return BuildProfileToolpath(false, settings.View(position, nullptr), &profileMill, &progress, true) != nullptr;
         });
     if (ok && kind == "letters")
         ok = Timed("pocket", [&] {
             PocketSettings settings;
             settings.record.m_cutDepth = 2.0;
             settings.sequencing.SetDefaultOptions(0);
-            return BuildPocketToolpath(false, settings.View(position, nullptr), &pocketMill, nullptr, nullptr, true) !=
+            vdProgress progress(L"Pocket");
+            return BuildPocketToolpath(false, settings.View(position, nullptr), &pocketMill, nullptr, &progress, true) !=
                    nullptr;
         });
     ok = ok && Timed("save job", [&] { return doc->SaveProjectFile(job.wstring()); });
@@ -338,7 +384,7 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
 // The parent: runs every job and prints the table
 
 struct Figures {
-    std::map<std::string, double> seconds, resident;
+    std::map<std::string, double> seconds, resident, still, stillFrom;
     std::string failedStep;
     std::vector<std::string> boxes;
     double peak = 0, reopenPeak = 0, beforeSave = 0, fileMB = 0;
@@ -375,9 +421,12 @@ void Parse(const std::string& text, Figures& f)
         char name[64];
         double a = 0, b = 0;
         int c = 0;
-        if (std::sscanf(line.c_str(), "STEP %63[^|]|%lf|%lf", name, &a, &b) == 3) {
+        double d = 0, e = 0;
+        if (std::sscanf(line.c_str(), "STEP %63[^|]|%lf|%lf|%lf|%lf", name, &a, &b, &d, &e) == 5) {
             f.seconds[name] = a;
             f.resident[name] = b;
+            f.still[name] = d;
+            f.stillFrom[name] = e;
         } else if (std::sscanf(line.c_str(), "PEAK %lf", &a) == 1) {
             f.peak = a;
         } else if (std::sscanf(line.c_str(), "REOPEN %lf|%lf|%d", &a, &b, &c) == 3) {
@@ -426,7 +475,8 @@ int RunAll(const std::string& self, int largest, int threads)
             std::printf("\n%s, %d objects%s %s\n", kind, count, f.ok ? "" : " (FAILED)", BenchMachineLoad().c_str());
             for (const char* step : kSteps)
                 if (f.seconds.count(step))
-                    std::printf("  %-14s %9.2f s  %8.0f MB\n", step, f.seconds[step], f.resident[step]);
+                    std::printf("  %-14s %9.2f s  %8.0f MB  still at most %.2f s (from %.2f s)\n", step,
+                                f.seconds[step], f.resident[step], f.still[step], f.stillFrom[step]);
             std::printf("  peak %.0f MB; job file %.1f MB (%.2f KB per object); reopened peak %.0f MB\n", f.peak,
                         f.fileMB, 1024.0 * f.fileMB / count, f.reopenPeak);
             if (!f.ok)

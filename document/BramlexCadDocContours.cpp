@@ -15,6 +15,7 @@
 #include "geometry/veEntityGroup.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdProgress.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 
@@ -112,6 +113,9 @@ vdContourGroup* BramlexCadDoc::ContoursFromEntityGroup(const veEntityGroup* enti
         *entities, m_layers, GetSelectionTolerance(), dropOpen, dropDuplicates ? GetDuplicateTolerance() : 0.0);
     if (allMarked)
         *allMarked = gathered.allMarked;
+    // Cancelled while gathering: the user's own choice, nothing more is said.
+    if (vdProgress::CancelRequested())
+        return nullptr;
     const int open = gathered.open;
     const int duplicates = gathered.duplicates;
     if (!gathered.contours && open == 0 && duplicates == 0) {

@@ -13,6 +13,7 @@
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdProgress.h"
 #include "geometry/veEntityGroup.h"
 
 vcSelectionList::~vcSelectionList()
@@ -446,6 +447,7 @@ vcGatheredContours vcSelectionList::GatherGroupContours(const veEntityGroup& vec
         return gathered;
     if (dropOpen) {
         for (auto pos = group->GetHeadPosition(); pos != group->EndPosition();) {
+            vdProgress::Step();
             vdContour* contour = group->GetAt(pos);
             if (!contour->IsClosed() || std::abs(contour->GetSignedArea()) < 1e-9) {
                 auto next = std::next(pos);

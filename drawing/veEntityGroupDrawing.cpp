@@ -3,6 +3,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectIndex.h"
 #include "drawing/vcSelectionList.h"
+#include "geometry/vdProgress.h"
 
 namespace {
 vcCadObject* FindNamed(const veEntityGroup& group, int i, vcCadLayerManager* layers)
@@ -58,7 +59,9 @@ bool veAddGroupContours(const veEntityGroup& group, vcCadLayerManager* layers, v
     const bool useIndex = group.UsesObjectIndex(layers->GetObjectCount());
     if (useIndex)
         index.Build(layers);
-    for (int i = 0; i < group.GetCount(); ++i)
+    // A big selection takes seconds: the running operation's bar moves on, and its Cancel ends
+    // the gathering (the caller asks vdProgress::CancelRequested before it says anything).
+    for (int i = 0; i < group.GetCount() && vdProgress::Step(); ++i)
         if (vcCadObject* object = useIndex ? index.Find(group.GetGuid(i)) : FindNamed(group, i, layers))
             object->AppendContours(*contours, tolerance, allMarked);
     return true;

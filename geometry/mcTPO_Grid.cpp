@@ -1,6 +1,7 @@
 #include "geometry/mcTPO_Grid.h"
 
 #include "geometry/mcTPO_NearestIndex.h"
+#include "geometry/vdProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,7 @@ void mcTPO_Grid::PlaceCellsNearestFirst(mcTPO_Point at)
                 index.Remove(static_cast<int>(e));
             order.push_back(c);
             OrderCell(m_cells[c], at);
+            vdProgress::Step();  // the running operation's bar moves on; ordering is not cancelled
         }
     } else {
         // A point the index cannot sort: the plain scan over every waiting segment.
@@ -219,9 +221,11 @@ bool mcTPO_Grid::Optimise(const mcTPO_Point& start)
         return true;
     }
     mcTPO_Point at = start;
-    for (mcTPO_GridCell& c : m_cells)
+    for (mcTPO_GridCell& c : m_cells) {
         if (!c.m_segments.empty())
             OrderCell(c, at);
+        vdProgress::Step();
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "geometry/mcTPO_Optimiser.h"
 
 #include "geometry/mcSequencingData.h"
+#include "geometry/vdProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,8 +114,10 @@ bool mcTPO_Optimiser::RunOrderer(mcTPO_Base& orderer, const std::vector<mcTPO_Se
                                  const mcTPO_Point& start)
 {
     bool ok = !orderer.IsFailed();
-    for (size_t i = 0; ok && i < segments.size(); ++i)
+    for (size_t i = 0; ok && i < segments.size(); ++i) {
         ok = orderer.AddSegment(segments[i]);
+        vdProgress::Step();  // the running operation's bar moves on; ordering is not cancelled
+    }
     if (ok && orderer.Optimise(start))
         return true;
     DropOrderers();

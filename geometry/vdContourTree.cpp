@@ -84,6 +84,8 @@ bool CollectGroups(vdContourTreeNode* first, int depth, bool outer, vdContourGro
     for (vdContourTreeNode* n = first; n; n = n->GetNext()) {
         if (depth > kMaxNestingDepth)
             return false;
+        // A pump now and then; a Cancel is seen by the caller's next check.
+        vdProgress::Step();
         if (n->GetFirstChild() && !CollectGroups(n->GetFirstChild(), depth + 1, !outer, list))
             return false;
         if (!outer || !n->GetContour())
@@ -147,8 +149,13 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
     }
     m_root = std::make_unique<vdContourTreeNode>();
     m_nodes.reserve(m_group->GetCount());
-    for (vdContour* c : m_group->GetContours())
+    // Without a progress object of its own every stage steps the running operation's bar: a
+    // big drawing nests for seconds. A caller's own progress object is polled once per contour.
+    auto step = [progress] { return progress || vdProgress::Step(); };
+    for (vdContour* c : m_group->GetContours()) {
         m_nodes.push_back(std::make_unique<vdContourTreeNode>(c));
+        step();
+    }
 
     // Smallest first, so the first closed contour found around a contour is its parent. Equal areas
     // keep the group's order, so a build repeats exactly.
@@ -166,6 +173,7 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
     std::vector<char> closed(sorted.size(), 0);
     std::vector<geBox2> boxes(sorted.size());
     for (size_t k = 0; k < sorted.size(); ++k) {
+        step();
         const vdContour* contour = sorted[k]->GetContour();
         closed[k] = !contour->IsEmpty() && contour->IsClosed();
         if (closed[k]) {
@@ -189,7 +197,7 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
     std::vector<TreeEntry> found;
     std::vector<size_t> candidates;
     for (size_t i = 0; i < sorted.size() && !m_error; ++i) {
-        if (progress && !progress->Poll()) {
+        if ((progress && !progress->Poll()) || !step()) {
             m_error = true;
             break;
         }

@@ -82,6 +82,13 @@ bool vdProgress::CancelRequested()
     return g_active > 0 && g_bar && g_bar->IsCancelled();
 }
 
+bool vdProgress::Step()
+{
+    if (!vdProgressHook::HasThreadHook() && utThreadPool::InTask())
+        return !utThreadPool::StopRequested();
+    return vdProgressHook::Global().Step();
+}
+
 int vdProgress::ActiveCount()
 {
     return g_active;

@@ -35,6 +35,10 @@ public:
     // code without the object may ask.
     static bool CancelRequested();
     static int ActiveCount();
+    // One step of a long loop that knows no progress object (gathering, nesting): now and then
+    // it moves the running operation's bar on and lets the window catch up; false once the user
+    // cancelled. On a piece of a parallel run it only answers whether the run was stopped.
+    static bool Step();
 
 private:
     void RemoveBarAndHook();

@@ -270,8 +270,10 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
             count, [&](int i) { return clear(list[static_cast<size_t>(i)], cleared[static_cast<size_t>(i)]); },
             progress);
         ok = reached == count;
-        for (int i = 0; i < count && ok; ++i)
+        for (int i = 0; i < count && ok; ++i) {
+            vdProgress::Step();
             ok = merge(cleared[static_cast<size_t>(i)]);
+        }
         for (Cleared& c : cleared)
             delete c.preview;
         if (ok)

@@ -337,6 +337,21 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
     Enter(cls, true);
 }
 
+namespace {
+CArchive::ObjectStepHook g_objectStepHook = nullptr;
+}  // namespace
+
+void CArchive::SetObjectStepHook(ObjectStepHook hook)
+{
+    g_objectStepHook = hook;
+}
+
+void CArchive::StepObject()
+{
+    if (g_objectStepHook && ++m_objectSteps % ObjectStepPeriod == 0)
+        g_objectStepHook();
+}
+
 void CArchive::WriteObject(const CObject* obj)
 {
     StoreObject(obj, true);
@@ -354,6 +369,7 @@ void CArchive::StoreObject(const CObject* obj, bool listed)
         *this << kNullTag;
         return;
     }
+    StepObject();
     // An owned object is never in the table: there is nothing to look for.
     if (const uint32_t index = listed ? m_written.Find(obj) : 0) {
         WriteTag(index, false);
@@ -431,6 +447,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
 {
     if (created)
         *created = false;
+    StepObject();
     uint16_t schema = 0;
     uint32_t objectIndex = 0;
     const CRuntimeClass* cls = ReadClassTag(expected, &schema, &objectIndex);

@@ -132,6 +132,13 @@ public:
     // Schema of the class record being read, while its object's Serialize runs.
     uint16_t GetObjectSchema() const { return m_schema; }
 
+    // Called every ObjectStepPeriod objects written or read by any archive, so that a file's
+    // progress moves on inside one big object too (a preview of thousands of contours); it may
+    // throw to end the serialiser. Null for none.
+    using ObjectStepHook = void (*)();
+    static void SetObjectStepHook(ObjectStepHook hook);
+    static constexpr uint32_t ObjectStepPeriod = 64;
+
 private:
     // An integer, little-endian.
     template <typename T>
@@ -180,6 +187,8 @@ private:
     CMemFile* m_memoryIn = nullptr;
     Mode m_mode;
     uint16_t m_schema = 0xFFFF;
+    uint32_t m_objectSteps = 0;  // objects written or read, for the step hook
+    void StepObject();
     // store: what was written, by address -> index; load: index -> what was read (classes and
     // objects share the one counter).
     CArchiveStoreTable m_written;

@@ -16,6 +16,7 @@
 
 namespace {
 constexpr size_t kReadPiece = size_t(1) << 16;
+CompoundFileReader::ReadStepHook g_readStepHook = nullptr;
 
 void DropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
@@ -104,6 +105,11 @@ bool CompoundFileReader::Fail(std::string reason)
 {
     m_error = std::move(reason);
     return false;
+}
+
+void CompoundFileReader::SetReadStepHook(ReadStepHook hook)
+{
+    g_readStepHook = hook;
 }
 
 bool CompoundFileReader::Open(const std::string& path)
@@ -219,6 +225,8 @@ bool CompoundFileReader::ReadStream(int index, std::vector<uint8_t>& bytes)
         if (!gsf_input_read(child, piece, bytes.data() + at))
             return Fail("the stream " + Quoted(gsf_input_name(child)) + " is cut short");
         left -= static_cast<gsf_off_t>(piece);
+        if (g_readStepHook)
+            g_readStepHook();
     }
     // Read to its end: asked again, the element is made afresh.
     m_impl->Forget();

@@ -41,6 +41,10 @@ public:
     // Reads the stream at index whole, 64 KB at a time; false when it is no stream or its bytes
     // cannot be read.
     bool ReadStream(int index, std::vector<uint8_t>& bytes);
+    // Called after every 64 KB read, so that a window can be kept alive while a big file is read
+    // (it must not throw); null for none.
+    using ReadStepHook = void (*)();
+    static void SetReadStepHook(ReadStepHook hook);
 
     // What the last failure was, empty when there was none.
     const std::string& GetError() const { return m_error; }

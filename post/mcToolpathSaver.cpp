@@ -1,5 +1,6 @@
 #include "post/mcToolpathSaver.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -20,12 +21,54 @@
 #include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utParameterList.h"
+#include "util/utProgressBar.h"
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
 #include "util/utSystemError.h"
 
 namespace fs = std::filesystem;
+
+// Counts the moves a walk hands to its sink, against a total counted up front, and moves the bar
+// on: at each new percentage, and every few hundred moves in any case so that the bar pumps the
+// window and sees Cancel however long one percent takes.
+class mcWritingProgress {
+public:
+    explicit mcWritingProgress(utProgressBar* bar) : m_bar(bar) {}
+
+    bool IsCancelled() const { return m_cancelled; }
+    void SetTotal(uint64_t total) { m_total = std::max<uint64_t>(total, 1); }
+    // One move walked while counting: the bar is moved on without a percentage.
+    bool Counted()
+    {
+        if (m_bar && ++m_counted % kPeriod == 0 && !m_bar->Update())
+            m_cancelled = true;
+        return !m_cancelled;
+    }
+    // One move written (or walked by a tile's own counting pass).
+    bool Step()
+    {
+        ++m_done;
+        const int percent = static_cast<int>(std::min<uint64_t>(100, m_done * 100 / m_total));
+        if (percent != m_shown || m_done - m_reported >= kPeriod)
+            Show(percent);
+        return !m_cancelled;
+    }
+    void Show(int percent)
+    {
+        m_shown = percent;
+        m_reported = m_done;
+        if (m_bar && !m_cancelled && !m_bar->SetPercent(percent))
+            m_cancelled = true;
+    }
+
+private:
+    static constexpr uint64_t kPeriod = 256;
+    utProgressBar* m_bar;
+    uint64_t m_total = 1, m_done = 0, m_reported = 0, m_counted = 0;
+    int m_shown = -1;
+    bool m_cancelled = false;
+};
 
 namespace {
 constexpr unsigned kMessageStyle = MB_USERICON;
@@ -75,7 +118,68 @@ mcSaverDialogs& Dialogs(mcSaverDialogs* dialogs)
     static NoDialogs none;
     return dialogs ? *dialogs : none;
 }
+
+mcToolpathSaver::ProgressMaker g_progressMaker = nullptr;
+
+// Stands between a toolpath's walk and the sink it writes to: every move goes on to the sink and
+// counts a step; a Cancel answers false, which ends the walk as a failing sink would.
+class ProgressOutput : public mcToolpathOutput {
+public:
+    ProgressOutput(mcToolpathOutput& target, mcWritingProgress& progress) : m_target(target), m_progress(progress) {}
+    bool SupportsFeature(int feature) const override { return m_target.SupportsFeature(feature); }
+    bool BeginOutput(mcToolpathInfo* header, bool first, utParameterList* list) override
+    {
+        return m_target.BeginOutput(header, first, list);
+    }
+    bool BeginToolpath(mcToolpathInfo* header) override { return m_target.BeginToolpath(header); }
+    bool OutputMove(const mcOutputMove& move, bool first) override
+    {
+        return m_target.OutputMove(move, first) && m_progress.Step();
+    }
+    bool EndOutput() override { return m_target.EndOutput(); }
+
+private:
+    mcToolpathOutput& m_target;
+    mcWritingProgress& m_progress;
+};
+
+// Walks the moves as the sink would receive them (the same features asked) without writing any.
+class CountingOutput : public mcToolpathOutput {
+public:
+    CountingOutput(const mcToolpathOutput& features, mcWritingProgress& progress) : m_features(features), m_progress(progress) {}
+    bool SupportsFeature(int feature) const override { return m_features.SupportsFeature(feature); }
+    bool BeginOutput(mcToolpathInfo*, bool, utParameterList*) override { return true; }
+    bool BeginToolpath(mcToolpathInfo*) override { return true; }
+    bool OutputMove(const mcOutputMove&, bool) override
+    {
+        ++moves;
+        return m_progress.Counted();
+    }
+    bool EndOutput() override { return true; }
+
+    uint64_t moves = 0;
+
+private:
+    const mcToolpathOutput& m_features;
+    mcWritingProgress& m_progress;
+};
 }  // namespace
+
+void mcToolpathSaver::SetProgressMaker(ProgressMaker maker)
+{
+    g_progressMaker = maker;
+}
+
+bool mcToolpathSaver::WalkMoves(mcToolpath* toolpath, mcToolpathOutput& sink, bool firstToolpath)
+{
+    if (!m_progress)
+        return toolpath->OutputMoves(&sink, firstToolpath, nullptr);
+    ProgressOutput counted(sink, *m_progress);
+    const bool ok = toolpath->OutputMoves(&counted, firstToolpath, nullptr);
+    if (m_progress->IsCancelled())
+        m_cancelled = true;
+    return ok && !m_cancelled;
+}
 
 bool& mcToolpathSaver::OutputToDevice()
 {
@@ -426,6 +530,7 @@ void mcToolpathSaver::OnSaveToolpath()
              .ChooseSaveFile(post.extension, post.name + L"|*." + post.extension + L"||",
                              ProposedFileName(first->GetName()), path))
         return;
+    m_cancelled = false;
     bool ok;
     if (OutputToDevice() && post.directOutput)
         ok = SendToolpathToMachine(path, post, allVisible, &header);
@@ -433,7 +538,7 @@ void mcToolpathSaver::OnSaveToolpath()
         ok = OutputToFileViaExe(path, post, allVisible, &header);
     else
         ok = OutputToFile(path, post, allVisible, &header);
-    if (!ok) {
+    if (!ok && !m_cancelled) {
         std::wstring text = mcFormatStringId(IdsSaveFailed, {path});
         if (m_outputError != 0)
             text += L"\n\n" + utGetSystemErrorText(m_outputError);
@@ -475,6 +580,7 @@ bool mcToolpathSaver::OutputToFile(const std::wstring& path, const mcPostPInfo& 
                                    mcToolpathInfo* header)
 {
     m_outputError = 0;
+    m_cancelled = false;
     if (path.empty() || !header || Manager().GetCount() == 0)
         return false;
     mcConfigPostProcessor pp(post.path);
@@ -519,9 +625,25 @@ bool mcToolpathSaver::OutputToFile(const std::wstring& path, const mcPostPInfo& 
     }
 
     mcDicedPanelManager* panels = Manager().GetPanelManager(false);
-    const bool ok = panels && panels->IsEnabled() && panels->GetPanelCount() > 1
-                        ? OutputPanels(pp, *header, allVisible, panels)
-                        : OutputToolpaths(pp, *header, allVisible);
+    const bool tiled = panels && panels->IsEnabled() && panels->GetPanelCount() > 1;
+    // The bar goes before the file is put in place and before any message.
+    std::unique_ptr<utProgressBar> bar = MakeProgressBar();
+    mcWritingProgress progress(bar.get());
+    bool ok = true;
+    if (bar) {
+        m_progress = &progress;
+        // A tile walks every toolpath twice: once to learn whether it holds moves, once to write them.
+        const uint64_t moves = CountOutputMoves(pp, allVisible);
+        progress.SetTotal(tiled ? moves * 2 * static_cast<uint64_t>(panels->GetPanelCount()) : moves);
+        progress.Show(0);
+        ok = !progress.IsCancelled();
+        m_cancelled = progress.IsCancelled();
+    }
+    ok = ok && (tiled ? OutputPanels(pp, *header, allVisible, panels) : OutputToolpaths(pp, *header, allVisible));
+    if (ok && bar)
+        progress.Show(100);
+    m_progress = nullptr;
+    bar.reset();
     if (!ok) {
         m_outputError = pp.GetOutputError();
         return false;
@@ -537,16 +659,33 @@ bool mcToolpathSaver::OutputToFile(const std::wstring& path, const mcPostPInfo& 
     return true;
 }
 
+std::unique_ptr<utProgressBar> mcToolpathSaver::MakeProgressBar() const
+{
+    const std::wstring text = utGetString(IdsWritingMachineFile);
+    if (m_services.makeProgress)
+        return m_services.makeProgress(text);
+    return g_progressMaker ? g_progressMaker(text) : nullptr;
+}
+
+uint64_t mcToolpathSaver::CountOutputMoves(const mcToolpathOutput& sink, bool allVisible)
+{
+    CountingOutput counter(sink, *m_progress);
+    for (mcToolpath* tp = GetFirstOutputToolpath(allVisible); tp && !m_progress->IsCancelled();
+         tp = GetNextOutputToolpath(tp, allVisible))
+        tp->OutputMoves(&counter, true, nullptr);
+    return counter.moves;
+}
+
 bool mcToolpathSaver::OutputToolpaths(mcToolpathOutput& sink, mcToolpathInfo& header, bool allVisible)
 {
     mcToolpath* tp = GetFirstOutputToolpath(allVisible);
-    if (!tp || !sink.BeginOutput(&header, true, &mcGetPostVariableList()) || !tp->OutputMoves(&sink, true, nullptr))
+    if (!tp || !sink.BeginOutput(&header, true, &mcGetPostVariableList()) || !WalkMoves(tp, sink, true))
         return false;
     while ((tp = GetNextOutputToolpath(tp, allVisible)) != nullptr) {
         if (!RefillHeader(header, tp))
             return false;
         sink.BeginToolpath(&header);
-        if (!tp->OutputMoves(&sink, false, nullptr))
+        if (!WalkMoves(tp, sink, false))
             return false;
     }
     return sink.EndOutput();
@@ -575,17 +714,21 @@ bool mcToolpathSaver::OutputPanels(mcToolpathOutput& sink, mcToolpathInfo& heade
             }
             panel->ResetCounts(true);
             panel->BeginOutput(&header, !received, &list);
-            tp->OutputMoves(panel, true, nullptr);
+            WalkMoves(tp, *panel, true);
             panel->EndOutput();
+            if (m_cancelled)
+                ok = false;
             const bool inside = panel->HasMoves();
             panel->ResetCounts(false);
+            if (!ok)
+                break;
             if (!inside)
                 continue;
             if (!received)
                 ok = panel->BeginOutput(&header, true, &list);
             else
                 panel->BeginToolpath(&header);
-            ok = ok && tp->OutputMoves(panel, !received, nullptr);
+            ok = ok && WalkMoves(tp, *panel, !received);
             received = true;
         }
         if (ok && received)

@@ -8,6 +8,7 @@
 // reaches dialogs, the spooler, programs and the controller through injected services, so tests
 // drive it directly. The wx form shows the state and passes the user's actions in.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,7 +27,9 @@ class mcToolpath;
 class mcToolpathInfo;
 class mcToolpathManager;
 class mcToolpathOutput;
+class mcWritingProgress;
 class utParameterList;
+class utProgressBar;
 
 // The dialogs the saver opens.
 class mcSaverDialogs {
@@ -48,6 +51,9 @@ struct mcSaverServices {
     mcToolpathManager* manager = nullptr;  // none: the global toolpath manager
     std::function<std::unique_ptr<mcControllerLink>(const std::wstring& name)> makeController;  // none: LinuxCNC
     std::function<std::wstring()> documentPath;  // the open job's file, empty for none
+    // The bar with a Cancel button shown while a machine file is written; none: the program's
+    // (mcToolpathSaver::SetProgressMaker), or no bar at all.
+    std::function<std::unique_ptr<utProgressBar>(const std::wstring& text)> makeProgress;
     int programWaitMs = 60000;  // how long a program run after the output may take
 };
 
@@ -82,7 +88,7 @@ public:
     static constexpr unsigned IdsPrintFailed = 286, IdsOpenPrinterFailed = 287, IdsSendToMachine = 388,
                               IdsSaveToolpaths = 389, IdsNoPrinterForDriver = 532, IdsSaveFailed = 535,
                               IdsControllerNotFound = 536, IdsSplitFiles = 719, IdsRenamedFirstFile = 720,
-                              IdsTilingOff = 802, IdsTilingWrapped = 864;
+                              IdsTilingOff = 802, IdsTilingWrapped = 864, IdsWritingMachineFile = 869;
     static constexpr size_t SpoolBlock = 10240;
 
     // deviceName, deviceDriver, filter null: none given. Both forms pass only the variable source.
@@ -141,6 +147,13 @@ public:
     const std::vector<std::wstring>& GetListEntries() const { return m_listEntries; }
     int GetListSelection() const { return m_listSelection; }
 
+    // The bar every saver without a maker of its own shows while it writes; the window side
+    // installs it, a program without windows has none.
+    using ProgressMaker = std::unique_ptr<utProgressBar> (*)(const std::wstring& text);
+    static void SetProgressMaker(ProgressMaker maker);
+    // Whether the user cancelled the last output: nothing was written and nothing is said.
+    bool WasCancelled() const { return m_cancelled; }
+
     // The process-wide output choices, shared by every saver.
     static bool& OutputToDevice();
     static std::wstring& DeviceName();
@@ -168,6 +181,13 @@ protected:
     bool ReadCommandFile(const mcPostPInfo& post, const std::wstring& text, const char* key, std::string& program,
                          std::string& pattern);
     bool RefillHeader(mcToolpathInfo& header, mcToolpath* toolpath);
+    // The bar shown while a file is written, or none.
+    std::unique_ptr<utProgressBar> MakeProgressBar() const;
+    // The moves the output toolpaths hand to a sink with these features.
+    uint64_t CountOutputMoves(const mcToolpathOutput& sink, bool allVisible);
+    // Walks the toolpath's moves into sink, moving the bar on while there is one; false when the
+    // sink failed or the user cancelled.
+    bool WalkMoves(mcToolpath* toolpath, mcToolpathOutput& sink, bool firstToolpath);
 
     bool m_forceDevice;
     bool m_showTiling;
@@ -182,4 +202,6 @@ protected:
     std::unique_ptr<mcProcessRunner> m_ownRunner;
     std::unique_ptr<mcPrintSpooler> m_ownSpooler;
     int m_outputError = 0;  // the system's error code of the last failed file output
+    bool m_cancelled = false;  // the user cancelled the last output
+    mcWritingProgress* m_progress = nullptr;  // while a file is written under a bar
 };

@@ -14,6 +14,7 @@
 #include "toolpath/mcTPO_SegmentMcCompositeToolpath.h"
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathDocument.h"
 #include "toolpath/mcSimulationState.h"
 #include "util/utThreadPool.h"
 
@@ -361,8 +362,11 @@ void mcCompositeToolpath::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar << Version;
         ar << static_cast<int32_t>(m_children.size());
-        for (const mcToolpath* child : m_children)
+        // A pocket holds a child for every region: thousands in a big job.
+        for (const mcToolpath* child : m_children) {
             ar.WriteObject(child);
+            mcStepLoadSaveProgress();
+        }
         return;
     }
     ReadingLevel reading;
@@ -387,6 +391,7 @@ void mcCompositeToolpath::Serialize(CArchive& ar)
         if (auto* composite = dynamic_cast<mcCompositeToolpath*>(child))
             composite->m_parent = this;
         m_children.push_back(child);
+        mcStepLoadSaveProgress();
     }
     ChildrenChanged();
 }

@@ -43,8 +43,12 @@ struct mcToolpathShellHooks {
     std::function<void()> removeToolpathForm;
     // Dispatches waiting window messages; false when the program is quitting.
     std::function<bool()> pumpMessages;
-    // Advances the project file's load/save progress by one toolpath.
+    // Advances the project file's load/save progress by one toolpath; may throw to end the
+    // serialiser when the user cancelled.
     std::function<void()> stepLoadSaveProgress;
 };
 
 mcToolpathShellHooks& mcGetToolpathShellHooks();
+// One step of the project file's load/save progress (nothing without the hook); the serialisers
+// of the manager and of composite toolpaths call it for every toolpath they write or read.
+void mcStepLoadSaveProgress();

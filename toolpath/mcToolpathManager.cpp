@@ -42,6 +42,12 @@ mcToolpathShellHooks& mcGetToolpathShellHooks()
     return *hooks;
 }
 
+void mcStepLoadSaveProgress()
+{
+    if (mcGetToolpathShellHooks().stepLoadSaveProgress)
+        mcGetToolpathShellHooks().stepLoadSaveProgress();
+}
+
 mcToolpathManager::mcToolpathManager() = default;
 
 mcToolpathManager::mcToolpathManager(Detached) : m_detached(true) {}
@@ -532,15 +538,11 @@ void mcToolpathManager::InvalidateAllBounds()
 
 void mcToolpathManager::Serialize(CArchive& ar)
 {
-    auto step = [] {
-        if (mcGetToolpathShellHooks().stepLoadSaveProgress)
-            mcGetToolpathShellHooks().stepLoadSaveProgress();
-    };
     if (ar.IsStoring()) {
         ar << Version << static_cast<int32_t>(GetCount());
         for (const mcToolpath* tp : m_toolpaths) {
             ar.WriteObject(tp);
-            step();
+            mcStepLoadSaveProgress();
         }
         ar << static_cast<int32_t>(m_current);
         ar.Write(m_slots, SlotCount);
@@ -567,7 +569,7 @@ void mcToolpathManager::Serialize(CArchive& ar)
         // since a later back-reference in the same archive still names it.
         if (tp && !InsertToolpath(tp, m_toolpaths.empty() ? nullptr : m_toolpaths.back()))
             m_refusedOnLoad.emplace_back(tp);
-        step();
+        mcStepLoadSaveProgress();
     }
     int32_t current = 0;
     ar >> current;

@@ -10,6 +10,8 @@
 #include "drawing/vcCadObjectIndex.h"
 #include "drawing/vcSelectionList.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdProgress.h"
+#include "geometry/tests/StepCountingBar.h"
 #include "platform/tests/ArchiveBytes.h"
 
 using namespace archive_bytes;
@@ -233,4 +235,38 @@ TEST(veEntityGroup, ContoursOfTheNamedObjectsAreGathered)
         EXPECT_TRUE(utIsEqualUuid(contours.GetFirstContour()->GetUuid(), drawing.objects[2]->GetGuid()));
         EXPECT_TRUE(utIsEqualUuid(contours.GetLastContour()->GetUuid(), drawing.objects[0]->GetGuid()));
     }
+}
+
+
+// Gathering the contours of a big selection moves the running operation's bar every few hundred
+// objects, and its Cancel stops the gathering.
+TEST(veEntityGroup, GatheringMovesTheRunningOperationsBarAndStopsAtItsCancel)
+{
+    constexpr int kObjects = 3000;
+    Drawing drawing(kObjects);
+    veEntityGroup group;
+    for (TestBox* box : drawing.objects)
+        group.AddGuid(box->GetGuid());
+    vdProgress::SetBarMaker(&StepCountingBar::Make);
+    StepCountingBar::updates = 0;
+    StepCountingBar::cancelAt = -1;
+    bool allMarked = true;
+    {
+        vdProgress progress(L"Pocket");
+        const int before = StepCountingBar::updates;
+        vdContourGroup contours;
+        ASSERT_TRUE(veAddGroupContours(group, &drawing.layers, &contours, 0.01, &allMarked));
+        EXPECT_EQ(contours.GetCount(), kObjects);
+        EXPECT_GE(StepCountingBar::updates - before, kObjects / 301 - 1);
+    }
+    {
+        vdProgress progress(L"Pocket");
+        StepCountingBar::cancelAt = StepCountingBar::updates + 3;
+        vdContourGroup contours;
+        veAddGroupContours(group, &drawing.layers, &contours, 0.01, &allMarked);
+        EXPECT_GT(contours.GetCount(), 0);
+        EXPECT_LT(contours.GetCount(), kObjects / 2);
+        EXPECT_TRUE(vdProgress::CancelRequested());
+    }
+    vdProgress::SetBarMaker(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "vdNestingTestShapes.h"
+#include "geometry/tests/StepCountingBar.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,44 @@ TEST(vdContourTree, EachContourNestsInTheSmallestContourAroundItsStartAmongOverl
         nested += smallest >= 0;
     }
     EXPECT_GT(nested, 100) << "the field nests enough contours to tell";
+}
+
+
+// Nesting a big drawing takes seconds before any region is cleared: the operation's bar must move
+// all along (every few hundred contours at each stage), and its Cancel end the nesting.
+TEST(vdContourTree, NestingMovesTheRunningOperationsBarAndStopsAtItsCancel)
+{
+    constexpr int kRings = 1500;
+    vdContourGroup group(true);
+    for (int i = 0; i < kRings; ++i) {
+        const double x = 10.0 * (i % 50), y = 10.0 * (i / 50);
+        group.AddContour(Square(x, y, 4, true, 2 * i));
+        group.AddContour(Square(x, y, 2, false, 2 * i + 1));
+    }
+    vdProgress::SetBarMaker(&StepCountingBar::Make);
+    StepCountingBar::updates = 0;
+    StepCountingBar::cancelAt = -1;
+    {
+        vdProgress progress(L"Pocket");
+        const int before = StepCountingBar::updates;
+        vdContourTree tree(&group, false, true, true, 0.001, nullptr);
+        ASSERT_FALSE(tree.IsError());
+        EXPECT_EQ(tree.GetTopLevelCount(), kRings);
+        // Three stages over 3,000 contours, a bar step every 301 contours at most.
+        EXPECT_GE(StepCountingBar::updates - before, 3 * 2 * kRings / 301 - 1);
+        const int built = StepCountingBar::updates;
+        std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
+        ASSERT_TRUE(regions);
+        EXPECT_GE(StepCountingBar::updates - built, kRings / 301 - 1);
+    }
+    {
+        vdProgress progress(L"Pocket");
+        StepCountingBar::cancelAt = StepCountingBar::updates + 12;
+        vdContourTree tree(&group, false, true, true, 0.001, nullptr);
+        EXPECT_TRUE(tree.IsError());
+        EXPECT_TRUE(vdProgress::CancelRequested());
+    }
+    vdProgress::SetBarMaker(nullptr);
 }
 
 }  // namespace vdContourTree_test

@@ -535,4 +535,40 @@ TEST(CArchiveObjects, ObjectsNestedBeyondTheLimitAreRefusedBeforeTheStackRunsOut
     }
 }
 
+namespace {
+int g_objectSteps = 0;
+void CountObjectStep() { ++g_objectSteps; }
+}  // namespace
+
+// A file's progress steps inside one big object: the hook is called every few dozen objects
+// written or read, whatever object holds them, and what it throws ends the serialiser.
+TEST(CArchiveObjects, EveryFewDozenObjectsWrittenOrReadStepTheHook)
+{
+    constexpr int kCount = 640;
+    std::vector<ArTestItem> items(kCount);
+    CArchive::SetObjectStepHook(&CountObjectStep);
+    g_objectSteps = 0;
+    const Bytes bytes = Store([&](CArchive& ar) {
+        for (auto& it : items)
+            ar << &it;
+    });
+    EXPECT_EQ(g_objectSteps, kCount / static_cast<int>(CArchive::ObjectStepPeriod));
+    g_objectSteps = 0;
+    std::vector<std::unique_ptr<CObject>> read;
+    Load(bytes, [&](CArchive& ar) {
+        for (int i = 0; i < kCount; ++i)
+            read.emplace_back(ar.ReadObject(RUNTIME_CLASS(ArTestItem)));
+    });
+    EXPECT_EQ(g_objectSteps, kCount / static_cast<int>(CArchive::ObjectStepPeriod));
+
+    struct Stop {};
+    CArchive::SetObjectStepHook([] { throw Stop(); });
+    EXPECT_THROW(Store([&](CArchive& ar) {
+        for (auto& it : items)
+            ar << &it;
+    }),
+                 Stop);
+    CArchive::SetObjectStepHook(nullptr);
+}
+
 }  // namespace CArchive_test

@@ -129,4 +129,32 @@ TEST(CompoundFile, AFileThatIsNoCompoundFileIsRefusedWithItsReason)
     EXPECT_EQ(reader.GetDepth(), -1);
 }
 
+namespace {
+int g_readSteps = 0;
+}  // namespace
+
+// A big stream is read in 64 KB pieces with a step after each, so a window can stay alive while a
+// big job file is read.
+TEST(CompoundFile, ReadingABigStreamStepsAfterEveryPiece)
+{
+    TempPath path;
+    const std::vector<uint8_t> big = Bytes(10 * 65536 + 100), small = Bytes(10);
+    ASSERT_TRUE(WriteSample(path.Get(), big, small));
+    CompoundFileReader::SetReadStepHook([] { ++g_readSteps; });
+    g_readSteps = 0;
+    CompoundFileReader reader;
+    ASSERT_TRUE(reader.Open(path.Get()));
+    std::string name;
+    int at = -1;
+    for (int i = 0; i < reader.GetCount(); ++i)
+        if (reader.GetName(i, name) && name == "Big")
+            at = i;
+    ASSERT_GE(at, 0);
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(reader.ReadStream(at, read));
+    EXPECT_EQ(read, big);
+    EXPECT_EQ(g_readSteps, 11);
+    CompoundFileReader::SetReadStepHook(nullptr);
+}
+
 }  // namespace CompoundFile_test

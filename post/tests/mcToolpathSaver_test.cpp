@@ -8,6 +8,7 @@
 #include "post/mcTempFile.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "util/tests/utSmallDisk.h"
+#include "util/utProgressBar.h"
 #include "util/utSystemError.h"
 
 #include <cerrno>
@@ -149,6 +150,126 @@ TEST_F(SaverTest, ASaveOnAFullDiskFailsWithTheSystemsReasonAndKeepsTheEarlierFil
     const std::string all = ReadFile(out() / "squares.tap");
     EXPECT_GT(all.size(), 8 * 56 * 1024u);
     EXPECT_NE(all.find("M30", all.size() - 8), std::string::npos);
+}
+
+namespace {
+// What the bar shown during a save was told, and a Cancel pressed once it reaches cancelAt.
+struct BarRecord {
+    std::vector<std::wstring> texts;
+    std::vector<int> percents;
+    int updates = 0;
+    int alive = 0;
+    int cancelAt = -1;  // never
+    bool cancelled = false;
+};
+
+class RecordingBar : public utProgressBar {
+public:
+    RecordingBar(BarRecord& record, const std::wstring& text) : m_record(record)
+    {
+        record.texts.push_back(text);
+        ++record.alive;
+    }
+    ~RecordingBar() override { --m_record.alive; }
+    bool SetPercent(int percent) override
+    {
+        m_record.percents.push_back(percent);
+        if (m_record.cancelAt >= 0 && percent >= m_record.cancelAt)
+            m_record.cancelled = true;
+        return !m_record.cancelled;
+    }
+    bool Update() override
+    {
+        ++m_record.updates;
+        return !m_record.cancelled;
+    }
+    bool IsCancelled() override { return m_record.cancelled; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+
+private:
+    BarRecord& m_record;
+};
+
+std::vector<std::string> FileNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
+
+TEST_F(SaverTest, WritingMovesABarStepByStepAndCancelLeavesTheEarlierFile)
+{
+    UsePosts({{"a.pp", PlainPost("Alpha")}}, L"Alpha");
+    ASSERT_TRUE(manager.AddToolpath(MakeSquares(3000)));
+    dialogs.answer = (out() / "plain.tap").wstring();
+    MakeSaver()->OnSaveToolpath();
+    const std::string plain = ReadFile(out() / "plain.tap");
+    ASSERT_GT(plain.size(), 500000u);
+
+    BarRecord bar;
+    services.makeProgress = [&bar](const std::wstring& text) { return std::make_unique<RecordingBar>(bar, text); };
+    auto saver = MakeSaver();
+    dialogs.answer = (out() / "shown.tap").wstring();
+    saver->OnSaveToolpath();
+    // The bar changes nothing written, moves by at most two percent at a time and goes when done.
+    EXPECT_EQ(ReadFile(out() / "shown.tap"), plain);
+    EXPECT_EQ(bar.texts, std::vector<std::wstring>{L"Writing the machine file"});
+    ASSERT_FALSE(bar.percents.empty());
+    EXPECT_LE(bar.percents.front(), 2);
+    EXPECT_EQ(bar.percents.back(), 100);
+    for (size_t i = 1; i < bar.percents.size(); ++i)
+        ASSERT_LE(bar.percents[i] - bar.percents[i - 1], 2) << i;
+    EXPECT_TRUE(std::is_sorted(bar.percents.begin(), bar.percents.end()));
+    EXPECT_EQ(bar.alive, 0);
+    EXPECT_FALSE(saver->WasCancelled());
+
+    // Cancel halfway: the earlier file keeps its bytes, nothing is left beside it, nothing is said.
+    const std::string earlier = "(start Squares)\nM30\n";
+    std::ofstream(out() / "earlier.tap", std::ios::binary) << earlier;
+    for (const bool exists : {true, false}) {
+        const fs::path target = out() / (exists ? "earlier.tap" : "new.tap");
+        bar = BarRecord();
+        bar.cancelAt = 40;
+        dialogs.answer = target.wstring();
+        saver->OnSaveToolpath();
+        EXPECT_TRUE(bar.cancelled);
+        EXPECT_LT(bar.percents.back(), 45) << "the writing stops at the Cancel";
+        EXPECT_TRUE(saver->WasCancelled());
+        EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().front());
+        EXPECT_EQ(fs::exists(target), exists);
+        if (exists) {
+            EXPECT_EQ(ReadFile(target), earlier);
+        }
+        EXPECT_EQ(FileNames(out()), (std::vector<std::string>{"earlier.tap", "plain.tap", "shown.tap"}));
+        EXPECT_EQ(bar.alive, 0);
+    }
+    // The next save is not the cancelled one.
+    bar = BarRecord();
+    dialogs.answer = (out() / "again.tap").wstring();
+    saver->OnSaveToolpath();
+    EXPECT_FALSE(saver->WasCancelled());
+    EXPECT_EQ(ReadFile(out() / "again.tap"), plain);
+}
+
+TEST_F(SaverTest, CancelWhileTheFirstTileIsWrittenWritesNoTile)
+{
+    UsePosts({{"a.pp", PlainPost("Alpha")}}, L"Alpha");
+    Add(L"Left", 1, 20);
+    Add(L"Right", 1, 450);
+    ASSERT_TRUE(manager.GetPanelManager(true)->Rebuild(200, 400, 0, mcDicedBorders()));
+    BarRecord bar;
+    bar.cancelAt = 1;
+    services.makeProgress = [&bar](const std::wstring& text) { return std::make_unique<RecordingBar>(bar, text); };
+    auto saver = MakeSaver();
+    dialogs.answer = (out() / "job.tap").wstring();
+    saver->OnSaveToolpath();
+    EXPECT_TRUE(bar.cancelled);
+    EXPECT_TRUE(saver->WasCancelled());
+    EXPECT_TRUE(FileNames(out()).empty());
+    EXPECT_TRUE(messages.Shown().empty());
+    manager.DeletePanelManager();
 }
 
 TEST_F(SaverTest, TiledJobsWriteOneFilePerPanelThatHoldsMoves)

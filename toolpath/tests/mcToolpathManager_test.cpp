@@ -5,6 +5,7 @@
 #include "geometry/veEntityGroup.h"
 #include "platform/CException.h"
 #include "platform/tests/ArchiveBytes.h"
+#include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/tests/ManagerTestSupport.h"
 #include "toolpath/tests/ToolpathTestJob.h"
@@ -284,6 +285,37 @@ TEST_F(Manager, StoredFormReadsBackToTheSameBytes)
     Bytes later = bytes;
     later[0] = 4;
     EXPECT_THROW(Load(later, [&](CArchive& ar) { other.Serialize(ar); }), PersistError);
+}
+
+TEST_F(Manager, SavingAndReadingStepTheFileProgressForEveryToolpathAndEveryPocketRegion)
+{
+    // A pocket of a big job is one toolpath with a child for each region: the bar must move
+    // while its children are written and read, not once for the whole pocket.
+    constexpr int kRegions = 300;
+    auto* pocket = new mcCompositeToolpath(L"Pocket", nullptr, mcToolpathPosData(), nullptr);
+    for (int i = 0; i < kRegions; ++i)
+        ASSERT_TRUE(pocket->AddToolpath(MakeToolpath(L"Region")));
+    ASSERT_TRUE(manager.AddToolpath(pocket));
+    Add(L"Profile");
+    int steps = 0;
+    mcGetToolpathShellHooks().stepLoadSaveProgress = [&steps] { ++steps; };
+    const Bytes bytes = Store([&](CArchive& ar) { manager.Serialize(ar); });
+    EXPECT_GE(steps, kRegions + 2);
+    steps = 0;
+    mcToolpathManager other;
+    Load(bytes, [&](CArchive& ar) { other.Serialize(ar); });
+    EXPECT_GE(steps, kRegions + 2);
+    ASSERT_EQ(other.GetCount(), 2);
+    other.DeleteAll();
+
+    // A step may end the serialiser (the file bar's Cancel throws).
+    struct Cancelled {};
+    steps = 0;
+    mcGetToolpathShellHooks().stepLoadSaveProgress = [&steps] {
+        if (++steps == 10)
+            throw Cancelled();
+    };
+    EXPECT_THROW(Store([&](CArchive& ar) { manager.Serialize(ar); }), Cancelled);
 }
 
 TEST_F(Manager, AVersionOneStreamKeepsTheSlotsMadeWhileInserting)

@@ -22,6 +22,7 @@ constexpr int kCancelWidth = 20;
 // When a bar last pumped the events (any bar: an operation may make bars within bars).
 uint32_t g_lastPump = 0;
 int g_pumping = 0;
+CSkinProgress::PumpObserver g_pumpObserver = nullptr;
 const wxColour kTransparent(0, 255, 255);
 
 uint32_t NowMs()
@@ -287,10 +288,17 @@ int CSkinProgress::Animate(bool redraw)
     return previous;
 }
 
+void CSkinProgress::SetPumpObserver(PumpObserver observer)
+{
+    g_pumpObserver = observer;
+}
+
 bool CSkinProgress::PumpMessages()
 {
     m_pumped = true;
     g_lastPump = NowMs();
+    if (g_pumpObserver)
+        g_pumpObserver();
     // Only a window application has events to pump. A program without windows may still have a
     // console application object (wxInitializer makes one), which is no wxApp: wxTheApp would
     // cast it to one all the same.

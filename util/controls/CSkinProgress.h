@@ -50,6 +50,10 @@ public:
     // Whether a bar is pumping events now (from inside a long operation): idle work that only
     // keeps what the window shows up to date can wait for the operation to end.
     static bool IsPumping();
+    // Called at every pump, with or without events to pump: the benches measure with it how long
+    // the window stays still during long work. Null for none.
+    using PumpObserver = void (*)();
+    static void SetPumpObserver(PumpObserver observer);
 
     bool SetPercent(int percent) override;
     // The position alone: nothing is pumped; drawn at once unless a step was drawn less than

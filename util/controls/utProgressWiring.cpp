@@ -3,9 +3,14 @@
 #include <memory>
 
 #include "components/cmLoadSaveProgress.h"
+#include "platform/CArchive.h"
+#include "platform/CompoundFile.h"
 #include "geometry/vdProgress.h"
+#include "post/mcToolpathSaver.h"
+#include "toolpath/mcToolpathDocument.h"
 #include "util/controls/CSkinProgress.h"
 #include "util/controls/uiFileLoadSaveProgress.h"
+#include "util/controls/uiProgressBar.h"
 
 namespace {
 // A busy bar with a cancel button, bouncing at 20 ms a step. Without a status bar it has no
@@ -19,6 +24,15 @@ std::unique_ptr<utProgressBar> MakeGeometryBar(const std::wstring& text)
     bar->PumpMessages();
     return bar;
 }
+
+// Writing a machine file: a bar that shows its percentage, with a cancel button.
+std::unique_ptr<utProgressBar> MakeFileWritingBar(const std::wstring& text)
+{
+    auto bar = std::make_unique<uiProgressBar>(text, true, false);
+    if (bar->GetControl())
+        bar->GetControl()->PumpMessages();
+    return bar;
+}
 }  // namespace
 
 void utInstallProgressBars()
@@ -26,4 +40,17 @@ void utInstallProgressBars()
     vdProgress::SetBarMaker(&MakeGeometryBar);
     // Every component object read or written moves the file bar on.
     cmSetLoadSaveStepHook(&uiFileLoadSaveProgress::StepGlobalProgress);
+    // So does every toolpath, and every region of a pocket.
+    mcGetToolpathShellHooks().stepLoadSaveProgress = &uiFileLoadSaveProgress::StepGlobalProgress;
+    // And every few dozen objects of any kind, inside one big object too.
+    CArchive::SetObjectStepHook(&uiFileLoadSaveProgress::StepGlobalProgress);
+    // Reading a job file's bytes (all of them, before any stream is taken apart) keeps the window
+    // alive; a Cancel is seen by the first object read after it.
+    CompoundFileReader::SetReadStepHook([] {
+        if (CSkinProgress* bar = uiFileLoadSaveProgress::GetGlobalProgress()) {
+            bar->Animate(true);
+            bar->PumpIfDue();
+        }
+    });
+    mcToolpathSaver::SetProgressMaker(&MakeFileWritingBar);
 }

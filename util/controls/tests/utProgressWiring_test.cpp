@@ -11,6 +11,10 @@
 #include "util/controls/CSkinProgress.h"
 #include "util/controls/uiFileLoadSaveProgress.h"
 #include "util/controls/utProgressWiring.h"
+#include "platform/tests/ArchiveBytes.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathDocument.h"
+#include "toolpath/mcToolpathManager.h"
 
 namespace {
 uiCancelButton* FindCancel(wxWindow* statusBar)
@@ -80,6 +84,25 @@ TEST(utProgressWiring, ComponentObjectsStepTheFileBar)
         }
         EXPECT_TRUE(moved);
     }
+    cmSetLoadSaveStepHook(nullptr);
+    vdProgress::SetBarMaker(nullptr);
+}
+
+TEST(utProgressWiring, TheJobsToolpathsSeeTheFileBarsCancel)
+{
+    utInstallProgressBars();
+    StandInFrame frame;
+    mcToolpathManager manager;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(manager.AddToolpath(new mcToolpath(L"T" + std::to_wstring(i), nullptr, mcToolpathPosData(), nullptr)));
+    {
+        uiFileLoadSaveProgress save(L"/tmp/job.tsk", nullptr);
+        ASSERT_TRUE(uiFileLoadSaveProgress::GetGlobalProgress()->GetCancelButton());
+        uiFileLoadSaveProgress::GetGlobalProgress()->GetCancelButton()->SetPressed();
+        EXPECT_THROW(archive_bytes::Store([&](CArchive& ar) { manager.Serialize(ar); }), uiFileLoadSaveCancelled);
+    }
+    manager.DeleteAll();
+    mcGetToolpathShellHooks().stepLoadSaveProgress = nullptr;
     cmSetLoadSaveStepHook(nullptr);
     vdProgress::SetBarMaker(nullptr);
 }
