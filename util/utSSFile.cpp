@@ -336,7 +336,7 @@ bool utSSFile::Open(const std::wstring& path, unsigned mode)
     root->storage = true;
     {
         // Without a lock another program may change the file meanwhile: it is read whole now.
-        const bool lazy = !Writable(mode) && d.lockFd >= 0;
+        const bool lazy = !Writable(mode) && d.lock.IsHeld();
         auto in = std::make_unique<CompoundFileReader>();
         std::vector<int> place;
         if (!in->Open(d.nativePath) || !ReadChildren(*in, *root, 0, lazy, place)) {
