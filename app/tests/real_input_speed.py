@@ -199,9 +199,10 @@ def cancel_when_the_bar_shows(what, start):
         fail("%s showed no bar with a Cancel button (see real_speed_%s_no_bar.png)" % (what, name))
         return False
     seen = time.time() - started
+    # Cancel at once; the picture of the bar is written afterwards.
+    click(*cancel_button(rows))
     shot(name + "_bar", rows)
     step("%s: bar seen %.2f s after it began" % (what, seen))
-    click(*cancel_button(rows))
     try:
         wait_for(lambda: not working(grab()[2]), "the bar of " + what + " to go", 300)
     except TimeoutError:
