@@ -267,8 +267,9 @@ bool BramlexCadDoc::SaveProjectFile(const std::wstring& target)
         file.Abandon();
         return false;
     }
-    // Cancelled after the last stream: the old file stays.
-    if (progress.IsCancelled()) {
+    // Cancelled after the last stream, or while it was written (the toolpaths take a while and
+    // call no step, so that press is still waiting): the old file stays.
+    if (progress.TakeCancel()) {
         file.Abandon();
         return false;
     }

@@ -47,6 +47,13 @@ bool uiFileLoadSaveProgress::Update()
     return !IsGlobalCancelled();
 }
 
+bool uiFileLoadSaveProgress::TakeCancel()
+{
+    if (g_bar)
+        g_bar->PumpMessages();
+    return IsGlobalCancelled();
+}
+
 void uiFileLoadSaveProgress::ShowText(const std::wstring& text)
 {
     if (!g_bar || m_reading)

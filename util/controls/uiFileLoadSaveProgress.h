@@ -34,6 +34,9 @@ public:
     // As StepGlobalProgress, answering false once cancelled instead of throwing.
     bool Update() override;
     bool IsCancelled() override { return IsGlobalCancelled(); }
+    // Whether Cancel was pressed, once the window has taken the input waiting for it: a press made
+    // while a stream was written without steps is still queued when the writing ends.
+    bool TakeCancel();
     bool SetText(const std::wstring&, bool) override { return true; }
 
     void ShowVectorDataText();

@@ -219,6 +219,12 @@ TEST(uiFileLoadSaveProgress, StagesAndTheGlobalStep)
             uiFileLoadSaveProgress::StepGlobalProgress();
         EXPECT_FALSE(save.IsCancelled());
         EXPECT_TRUE(save.Update());
+        // A press that came while a stream was written without steps waits among the events:
+        // the check before the new file replaces the old one takes it.
+        CSkinProgress* bar = uiFileLoadSaveProgress::GetGlobalProgress();
+        wxTheApp->CallAfter([bar] { bar->GetCancelButton()->SetPressed(); });
+        EXPECT_FALSE(save.IsCancelled());
+        EXPECT_TRUE(save.TakeCancel());
         // Cancel: the next step ends the serialiser that called it.
         ASSERT_TRUE(uiFileLoadSaveProgress::GetGlobalProgress()->GetCancelButton());
         uiFileLoadSaveProgress::GetGlobalProgress()->GetCancelButton()->SetPressed();
