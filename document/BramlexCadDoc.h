@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "components/cmModelTree.h"
-#include "document/umUndoDocument.h"
-#include "document/umUndoRedoManager.h"
-#include "document/umUndoRedoMonitor.h"
+#include "drawing/umUndoDocument.h"
+#include "drawing/umUndoRedoManager.h"
+#include "drawing/umUndoRedoMonitor.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcSelectionList.h"

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "document/BramlexCadDoc.h"
-#include "document/umBatchUndoRedoState.h"
-#include "document/umLayerUndoRedoState.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umBatchUndoRedoState.h"
+#include "drawing/umLayerUndoRedoState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"

@@ -4,8 +4,8 @@
 
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
-#include "document/umBatchUndoRedoState.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umBatchUndoRedoState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadContourHitInfo.h"
 #include "drawing/vcCadView.h"

@@ -5,7 +5,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcDrawingForm.h"
 #include "platform/vcKeyState.h"

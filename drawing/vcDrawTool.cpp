@@ -2,7 +2,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadLayerManager.h"
 #include "platform/vcKeyState.h"

@@ -6,7 +6,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
-#include "document/umVectorModifyState.h"
+#include "drawing/umVectorModifyState.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcComponentObjects.h"

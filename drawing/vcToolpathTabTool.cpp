@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "document/BramlexCadDoc.h"
-#include "document/umVectorModifyState.h"
+#include "drawing/umVectorModifyState.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadContourHitInfo.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "document/BramlexCadDoc.h"
-#include "document/umBatchUndoRedoState.h"
+#include "drawing/umBatchUndoRedoState.h"
 #include "drawing/vcCadToolpathOutline.h"
 #include "drawing/vcSelectionList.h"
 #include "forms/uiTransformForm.h"

@@ -3,7 +3,7 @@
 #include "components/BramlexModelManager.h"
 
 #include "document/BramlexCadDoc.h"
-#include "document/umVectorTransformState.h"
+#include "drawing/umVectorTransformState.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcSelectionList.h"
 #include "forms/uiFormShell.h"

@@ -1,4 +1,4 @@
-#include "document/umVectorCreateState.h"
+#include "drawing/umVectorCreateState.h"
 
 IMPLEMENT_DYNAMIC(umVectorCreateState, umVectorUndoRedoState)
 

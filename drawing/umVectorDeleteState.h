@@ -1,6 +1,6 @@
 // Objects about to be deleted: the state copies them at once, and undo puts the copies back.
 #pragma once
-#include "document/umVectorUndoRedoState.h"
+#include "drawing/umVectorUndoRedoState.h"
 
 class umVectorDeleteState : public umVectorUndoRedoState {
     DECLARE_DYNAMIC(umVectorDeleteState)

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "document/umUndoRedoState.h"
+#include "drawing/umUndoRedoState.h"
 
 class umUndoDocument;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/umUndoRedoState.h"
+#include "drawing/umUndoRedoState.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
 

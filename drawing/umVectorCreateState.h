@@ -1,7 +1,7 @@
 // Objects created and added to their layers. Undo takes them out (keeping them in memory); redo
 // puts them back.
 #pragma once
-#include "document/umVectorUndoRedoState.h"
+#include "drawing/umVectorUndoRedoState.h"
 
 class umVectorCreateState : public umVectorUndoRedoState {
     DECLARE_DYNAMIC(umVectorCreateState)

@@ -1,10 +1,10 @@
-#include "document/umUndoRedoManager.h"
+#include "drawing/umUndoRedoManager.h"
 
 #include <algorithm>
 
-#include "document/umBatchUndoRedoState.h"
-#include "document/umCompositeUndoRedoState.h"
-#include "document/umUndoRedoMonitor.h"
+#include "drawing/umBatchUndoRedoState.h"
+#include "drawing/umCompositeUndoRedoState.h"
+#include "drawing/umUndoRedoMonitor.h"
 
 bool umUndoRedoManager::Push(std::unique_ptr<umUndoRedoState> state)
 {

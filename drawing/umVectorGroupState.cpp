@@ -1,4 +1,4 @@
-#include "document/umVectorGroupState.h"
+#include "drawing/umVectorGroupState.h"
 
 IMPLEMENT_DYNAMIC(umVectorGroupState, umVectorUndoRedoState)
 

@@ -4,7 +4,7 @@
 #include <list>
 #include <memory>
 
-#include "document/umUndoRedoState.h"
+#include "drawing/umUndoRedoState.h"
 
 class umCompositeUndoRedoState : public umUndoRedoState {
     DECLARE_DYNAMIC(umCompositeUndoRedoState)

@@ -1,6 +1,6 @@
 // Objects moved from one layer to another: undo moves them back, redo moves them again.
 #pragma once
-#include "document/umVectorUndoRedoState.h"
+#include "drawing/umVectorUndoRedoState.h"
 
 class vcCadLayer;
 

@@ -1,8 +1,8 @@
-#include "document/umVectorUnGroupState.h"
+#include "drawing/umVectorUnGroupState.h"
 
 #include <memory>
 
-#include "document/umUndoDocument.h"
+#include "drawing/umUndoDocument.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadObjectList.h"

@@ -1,4 +1,4 @@
-#include "document/umCompositeUndoRedoState.h"
+#include "drawing/umCompositeUndoRedoState.h"
 
 #include <iterator>
 

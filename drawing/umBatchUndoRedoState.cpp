@@ -1,3 +1,3 @@
-#include "document/umBatchUndoRedoState.h"
+#include "drawing/umBatchUndoRedoState.h"
 
 IMPLEMENT_DYNAMIC(umBatchUndoRedoState, umUndoRedoState)

@@ -1,7 +1,7 @@
 // The begin or end marker of a batch: the states pushed between a begin and an end marker of the same
 // kind become one undo step.
 #pragma once
-#include "document/umUndoRedoState.h"
+#include "drawing/umUndoRedoState.h"
 
 class umBatchUndoRedoState : public umUndoRedoState {
     DECLARE_DYNAMIC(umBatchUndoRedoState)

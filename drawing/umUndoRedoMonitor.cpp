@@ -1,4 +1,4 @@
-#include "document/umUndoRedoMonitor.h"
+#include "drawing/umUndoRedoMonitor.h"
 
 #include <algorithm>
 #include <list>

@@ -1,7 +1,7 @@
 // Objects about to be replaced by a group: the state copies the members at once. Undo swaps the
 // group for the members; redo swaps them back.
 #pragma once
-#include "document/umVectorUndoRedoState.h"
+#include "drawing/umVectorUndoRedoState.h"
 
 class umVectorGroupState : public umVectorUndoRedoState {
     DECLARE_DYNAMIC(umVectorGroupState)

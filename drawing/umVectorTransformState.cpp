@@ -1,8 +1,8 @@
-#include "document/umVectorTransformState.h"
+#include "drawing/umVectorTransformState.h"
 
 #include <memory>
 
-#include "document/umUndoDocument.h"
+#include "drawing/umUndoDocument.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectList.h"
 

@@ -1,9 +1,9 @@
-#include "document/umModelEnvelopeEditState.h"
+#include "drawing/umModelEnvelopeEditState.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "document/umUndoDocument.h"
+#include "drawing/umUndoDocument.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcEnvelopeDistorter.h"
 #include "geometry/vdContour.h"

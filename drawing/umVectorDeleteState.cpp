@@ -1,4 +1,4 @@
-#include "document/umVectorDeleteState.h"
+#include "drawing/umVectorDeleteState.h"
 
 IMPLEMENT_DYNAMIC(umVectorDeleteState, umVectorUndoRedoState)
 

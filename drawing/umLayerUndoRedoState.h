@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "document/umUndoRedoState.h"
+#include "drawing/umUndoRedoState.h"
 #include "platform/CFile.h"
 
 class vcCadLayer;

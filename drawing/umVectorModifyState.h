@@ -1,7 +1,7 @@
 // Objects about to be changed in place: the state copies them at once. Undo swaps the changed
 // objects for the copies, keeping the changed ones for redo, which swaps them back.
 #pragma once
-#include "document/umVectorUndoRedoState.h"
+#include "drawing/umVectorUndoRedoState.h"
 
 class umVectorModifyState : public umVectorUndoRedoState {
     DECLARE_DYNAMIC(umVectorModifyState)

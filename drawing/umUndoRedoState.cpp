@@ -1,4 +1,4 @@
-#include "document/umUndoRedoState.h"
+#include "drawing/umUndoRedoState.h"
 
 #include "util/utStringTable.h"
 

@@ -1,6 +1,6 @@
-#include "document/umLayerUndoRedoState.h"
+#include "drawing/umLayerUndoRedoState.h"
 
-#include "document/umUndoDocument.h"
+#include "drawing/umUndoDocument.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "platform/CArchive.h"

@@ -1,6 +1,6 @@
-#include "document/umVectorLayerMoveState.h"
+#include "drawing/umVectorLayerMoveState.h"
 
-#include "document/umUndoDocument.h"
+#include "drawing/umUndoDocument.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 

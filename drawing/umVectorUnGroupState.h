@@ -1,7 +1,7 @@
 // A group about to be replaced by its members: the state copies the group at once. Undo swaps the
 // members for the group; redo swaps them back.
 #pragma once
-#include "document/umVectorUndoRedoState.h"
+#include "drawing/umVectorUndoRedoState.h"
 
 class vcCadObjectGroup;
 

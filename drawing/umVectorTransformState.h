@@ -1,7 +1,7 @@
 // Objects moved, rotated or scaled: the state keeps the transform and its inverse, and applies
 // one or the other to the objects where they are.
 #pragma once
-#include "document/umVectorUndoRedoState.h"
+#include "drawing/umVectorUndoRedoState.h"
 #include "geometry/geMatrix3.h"
 
 class umVectorTransformState : public umVectorUndoRedoState {

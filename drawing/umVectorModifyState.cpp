@@ -1,4 +1,4 @@
-#include "document/umVectorModifyState.h"
+#include "drawing/umVectorModifyState.h"
 
 IMPLEMENT_DYNAMIC(umVectorModifyState, umVectorUndoRedoState)
 
