@@ -10,6 +10,7 @@
 #include "document/BramlexDocShell.h"
 #include "document/bcdCommandTable.h"
 #include "document/bcdDrawDocEventCB.h"
+#include "document/bcdDropImporter.h"
 #include "document/bcdFormatText.h"
 #include "document/bcdModelManagerHost.h"
 #include "document/bcdToolpathLink.h"
@@ -34,7 +35,7 @@
 #include "drawing/vcPanTool.h"
 #include "drawing/vcToolpathTabTool.h"
 #include "drawing/vcTxtEntryTool.h"
-#include "drawing/vcTxtKernTool.h"
+#include "text/windows/vcTxtKernTool.h"
 #include "drawing/vcZoomTool.h"
 #include "drawing/vcSnapGrid.h"
 #include "drawing/veEntityGroupDrawing.h"
@@ -89,6 +90,7 @@ BramlexCadDoc* GetActiveCadDoc()
 void BramlexCadDoc::SetShell(BramlexDocShell* shell)
 {
     s_docShell = shell;
+    vcDrawingShell::Install(shell);
 }
 
 BramlexDocShell& BramlexCadDoc::GetShell()
@@ -99,6 +101,8 @@ BramlexDocShell& BramlexCadDoc::GetShell()
 BramlexCadDoc::BramlexCadDoc()
 {
     s_activeDoc = this;
+    SetActive(this);
+    vcSetHostDropImporterFactory(&bcdMakeHostDropImporter);
     // A job starts flat; its own rotary parameters come with its file.
     mcResetRotaryWrap();
 
@@ -169,6 +173,7 @@ BramlexCadDoc::~BramlexCadDoc()
     GetShell().DragAcceptFiles(true);
     if (s_activeDoc == this)
         s_activeDoc = nullptr;
+    ClearActive(this);
 }
 
 vcModelManagerLink* BramlexCadDoc::GetModelManagerLink() const

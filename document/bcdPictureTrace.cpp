@@ -34,14 +34,6 @@ bcdTracePictureRunner& Runner()
 }
 }  // namespace
 
-vcCadBitmap* bcdSelectedPicture(const vcSelectionList* selection)
-{
-    if (!selection || selection->GetCount() != 1 || IsComponentObject(selection->GetHead()))
-        return nullptr;
-    auto* picture = dynamic_cast<vcCadBitmap*>(selection->GetHead());
-    return picture && picture->GetImage() && picture->GetFrame() ? picture : nullptr;
-}
-
 imgGreyPicture bcdPictureGrey(const vcCadBitmap& picture)
 {
     if (!picture.GetImage())
@@ -110,7 +102,7 @@ void bcdRunTracePicture(BramlexCadDoc& doc)
 {
     if (IsAppWorking())
         return;
-    vcCadBitmap* picture = bcdSelectedPicture(&doc.GetSelectionList());
+    vcCadBitmap* picture = vcSelectedPicture(&doc.GetSelectionList());
     if (!picture) {
         utMessageBoxId(1102, 0x80);
         return;

@@ -1089,7 +1089,7 @@ TEST(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDuplic
     road.Choose(cmd::ImportPicture);
     vcCadBitmap* picture = nullptr;
     ASSERT_TRUE(road.WaitUntil([&] {
-        picture = bcdSelectedPicture(&doc->GetSelectionList());
+        picture = vcSelectedPicture(&doc->GetSelectionList());
         return picture != nullptr;
     })) << "the picture was not placed and selected";
     const geBox2 frame = picture->GetFrame()->GetBounds();

@@ -1,13 +1,13 @@
-#include "forms/MirrorSelection.h"
+#include "drawing/MirrorSelection.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "document/BramlexCadDoc.h"
 #include "drawing/umBatchUndoRedoState.h"
 #include "drawing/vcCadToolpathOutline.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcSelectionTransform.h"
 #include "drawing/vcSelectionList.h"
-#include "forms/uiTransformForm.h"
 #include "geometry/geMatrix3.h"
 #include "platform/vcKeyState.h"
 #include "tools/mcMaterialBlock.h"
@@ -28,7 +28,7 @@ bool MirrorSelection(int type, const vcCadObjectList* list, bool copy, bool abou
     if (g_busy)
         return false;
     utWorkingFlag working(&g_busy);
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    vcDrawingHost* doc = vcDrawingHost::GetActive();
     if (!doc || doc->GetSelectionList().IsEmpty())
         return false;
     vcSelectionList& selection = doc->GetSelectionList();
@@ -56,14 +56,14 @@ bool MirrorSelection(int type, const vcCadObjectList* list, bool copy, bool abou
     case 5: sy = -1.0; fy = aboutMaterial ? material.y : centre.y; break;
     default: return false;
     }
-    uiTransformForm::AddUndoState(*doc, new umBatchUndoRedoState(KindMirror, true));
+    vcAddUndoStateThroughView(*doc, new umBatchUndoRedoState(KindMirror, true));
     if (copy) {
         // Through the private clipboard, so the desktop's clipboard keeps what the user put there.
         std::vector<uint8_t> block;
         if (doc->CopySelectionToBlock(block) && doc->PasteBlock(block, true, true))
             doc->RedrawView(true);
     }
-    uiTransformForm::ApplyTransform(*doc, KindMirror, geMatrix3::ScalingAbout({fx, fy}, {sx, sy}));
-    uiTransformForm::AddUndoState(*doc, new umBatchUndoRedoState(KindMirror, false));
+    vcTransformSelection(*doc, KindMirror, geMatrix3::ScalingAbout({fx, fy}, {sx, sy}));
+    vcAddUndoStateThroughView(*doc, new umBatchUndoRedoState(KindMirror, false));
     return true;
 }

@@ -1,9 +1,9 @@
-#include "drawing/vcTxtKernTool.h"
+#include "text/windows/vcTxtKernTool.h"
 
 #include <exception>
 
-#include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingShell.h"
 #include "drawing/umBatchUndoRedoState.h"
 #include "drawing/umVectorCreateState.h"
 #include "drawing/umVectorDeleteState.h"
@@ -20,7 +20,7 @@ IMPLEMENT_DYNAMIC(vcTxtKernTool, vcSelectTool)
 
 namespace {
 // Pushes the batch that replaces the old block (its copy taken before the edit) by the edited one.
-void PushReplacement(BramlexCadDoc* doc, int kind, std::unique_ptr<vcCadObject> before, const txtBlock* after)
+void PushReplacement(vcDrawingHost* doc, int kind, std::unique_ptr<vcCadObject> before, const txtBlock* after)
 {
     doc->AddUndoState(std::make_unique<umBatchUndoRedoState>(kind, true));
     doc->AddUndoState(std::make_unique<umVectorDeleteState>(kind, before.get()));
@@ -38,7 +38,7 @@ geBox2 Union(geBox2 a, const geBox2& b)
 
 }  // namespace
 
-vcTxtKernTool::vcTxtKernTool(const std::wstring& name, BramlexCadDoc* document)
+vcTxtKernTool::vcTxtKernTool(const std::wstring& name, vcDrawingHost* document)
     : vcSelectTool(name, document, true, false)
 {
     m_cursor = cursorText;
@@ -120,7 +120,7 @@ bool vcTxtKernTool::Activate(vcCadView* view)
 {
     if (view)
         view->SetHighlight(highlightColour, false);
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!doc)
         return false;
     vcSelectionList* selection = Selection();
@@ -151,7 +151,7 @@ void vcTxtKernTool::Deactivate(vcCadView* view)
 
 void vcTxtKernTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     txtBlock* block = SelectedBlock();
     if (!doc || !view || !block || point.IsUnset()) {
         vcSelectTool::OnLButtonDown(view, flags, pixel, point);
@@ -241,20 +241,20 @@ void vcTxtKernTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, 
 bool vcTxtKernTool::CommitArcEdit(vcCadView*)
 {
     txtBlock* block = SelectedBlock();
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!m_modified || !m_snapshot || !block || !doc)
         return false;
     PushReplacement(doc, KindArc, std::move(m_snapshot), block);
     if (vcSelectionList* selection = Selection())
         selection->InvalidateBounds();
-    BramlexCadDoc::GetShell().UpdateSelectionStatus();
+    vcDrawingShell::Get().UpdateSelectionStatus();
     return true;
 }
 
 void vcTxtKernTool::OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,
                               gePoint2 cursorPoint)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     vcSelectionList* selection = Selection();
     if (!doc || !selection)
         return;
