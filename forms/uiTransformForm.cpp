@@ -5,7 +5,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcSelectionTransform.h"
 #include "drawing/vcSelectionList.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "geometry/geMatrix3.h"
 
 gePoint2 uiSelectionAnchorPoint(const geBox2& box, int anchor)

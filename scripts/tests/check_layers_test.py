@@ -1,67 +1,117 @@
 #!/usr/bin/env python3
-"""The window rules of scripts/check-layers on small trees: a wrong include is found, with its file
-and line, and the includes the rules allow pass. Exits 1 on the first rule that does not hold."""
+"""The layering check itself: the source tree with one deliberate fault laid over it must fail,
+with the fault named. Each case builds a tree of links to the real sources in a temporary folder,
+replaces or adds one file, and runs scripts/check-layers on it.
+
+usage: check_layers_test.py SOURCE_ROOT
+"""
 import importlib.machinery
 import importlib.util
 import os
+import subprocess
 import sys
 import tempfile
+import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-loader = importlib.machinery.SourceFileLoader("check_layers", os.path.join(HERE, "..", "check-layers"))
-spec = importlib.util.spec_from_loader("check_layers", loader)
-check = importlib.util.module_from_spec(spec)
-loader.exec_module(check)
+ROOT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+CHECK = os.path.join(ROOT, "scripts", "check-layers")
 
 
-def tree(files, root):
-    for rel, text in files.items():
-        path = os.path.join(root, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
+def load_check():
+    loader = importlib.machinery.SourceFileLoader("check_layers", CHECK)
+    spec = importlib.util.spec_from_loader("check_layers", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+def overlay(tmp, files):
+    """A tree in tmp that links to ROOT everywhere but the given files (path -> text)."""
+    def link_dir(real, made, rel):
+        os.makedirs(made, exist_ok=True)
+        wanted = {p for p in files if p.startswith(rel)}
+        for name in sorted(os.listdir(real)):
+            path = rel + name
+            if path in files:
+                continue
+            if any(w.startswith(path + "/") for w in wanted):
+                link_dir(os.path.join(real, name), os.path.join(made, name), path + "/")
+            else:
+                os.symlink(os.path.join(real, name), os.path.join(made, name))
+    link_dir(ROOT, tmp, "")
+    for path, text in files.items():
+        os.makedirs(os.path.dirname(os.path.join(tmp, path)), exist_ok=True)
+        with open(os.path.join(tmp, path), "w", encoding="utf-8") as f:
             f.write(text)
-    return root
 
 
-CASES = [
-    # (what, files, problems expected: (file:line, folder above))
-    ("the drawing includes the document",
-     {"drawing/vcTool.cpp": '#include "drawing/vcTool.h"\n#include "document/BramlexCadDoc.h"\n'},
-     [("drawing/vcTool.cpp:2", "document/")]),
-    ("the drawing includes a form, the text blocks and the shell",
-     {"drawing/vcA.h": '#pragma once\n#include "forms/MirrorSelection.h"\n',
-      "drawing/sub/vcB.cpp": '#include "text/windows/txtBlock.h"\n#include "app/BramlexApp.h"\n'},
-     [("drawing/sub/vcB.cpp:1", "text/windows/"), ("drawing/sub/vcB.cpp:2", "app/"), ("drawing/vcA.h:2", "forms/")]),
-    ("the drawing on the core and the import's core reader",
-     {"drawing/vcC.cpp": '#include "geometry/geBox2.h"\n#include "import/reader/dxfReader.h"\n'
-                         '#include "util/controls/utCommandIds.h"\n#include <wx/window.h>\n'},
-     []),
-    ("the drawing's tests run on the document",
-     {"drawing/tests/vcTool_test.cpp": '#include "document/BramlexCadDoc.h"\n'},
-     []),
-    ("the operations, tests included, stay below the shell",
-     {"operations/tests/Form_test.cpp": '#include "app/MainFrame.h"\n',
-      "operations/Form.cpp": '#include "document/BramlexCadDoc.h"\n'},
-     [("operations/tests/Form_test.cpp:1", "app/")]),
-]
+def read(path):
+    with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+        return f.read()
 
 
-def main():
-    failed = 0
-    for what, files, expected in CASES:
-        with tempfile.TemporaryDirectory(prefix="check_layers_") as root:
-            found = sorted(check.scan_window(tree(files, root)))
-        wanted = sorted(f"{where}: " for where, _ in expected)
-        ok = len(found) == len(expected) and all(
-            f.startswith(where + ": ") and f.endswith(f"is below {folder})")
-            for f, (where, folder) in zip(found, sorted(expected)))
-        print(("ok    " if ok else "FAIL  ") + what)
-        if not ok:
-            failed += 1
-            print("      expected: " + (", ".join(wanted) or "nothing"))
-            print("      found:    " + (", ".join(found) or "nothing"))
-    return 1 if failed else 0
+class CheckLayers(unittest.TestCase):
+    def run_check(self, files):
+        with tempfile.TemporaryDirectory() as tmp:
+            overlay(tmp, files)
+            done = subprocess.run([sys.executable, CHECK, tmp], capture_output=True, text=True, timeout=300)
+        return done.returncode, done.stdout
+
+    def assertFails(self, files, expected):
+        code, out = self.run_check(files)
+        self.assertEqual(code, 1, out)
+        self.assertIn(expected, out)
+
+    def test_the_tree_as_it_is_passes(self):
+        code, out = self.run_check({})
+        self.assertEqual(code, 0, out)
+
+    def test_an_include_against_the_window_order_fails(self):
+        cases = [
+            ("forms/zzWrongWay.cpp", '#include "operations/uiToolChooser.h"\n',
+             "forms/zzWrongWay.cpp:1: operations/uiToolChooser.h (forms/ is below operations/"),
+            ("view3d/windows/zzWrongWay.cpp", '\n#include "app/MainFrame.h"\n',
+             "view3d/windows/zzWrongWay.cpp:2: app/MainFrame.h (view3d/ is below app/"),
+            ("util/controls/zzWrongWay.h", '#pragma once\n#include "drawing/vcCadView.h"\n',
+             "util/controls/zzWrongWay.h:2: drawing/vcCadView.h (util/controls/ is below drawing/"),
+            # The drawing holds the document, the forms and the text blocks as its own roles.
+            ("drawing/vcCadTool.cpp", read("drawing/vcCadTool.cpp") + '#include "document/BramlexCadDoc.h"\n',
+             "drawing/vcCadTool.cpp:%d: document/BramlexCadDoc.h (drawing/ is below document/"
+             % (read("drawing/vcCadTool.cpp").count("\n") + 1)),
+            ("drawing/zzWrongWay.h", '#pragma once\n#include "forms/uiTransformForm.h"\n',
+             "drawing/zzWrongWay.h:2: forms/uiTransformForm.h (drawing/ is below forms/"),
+            ("drawing/zzWrongWay.cpp", '#include "text/windows/txtBlock.h"\n',
+             "drawing/zzWrongWay.cpp:1: text/windows/txtBlock.h (drawing/ is below text/windows/"),
+        ]
+        for path, text, expected in cases:
+            with self.subTest(path=path):
+                self.assertFails({path: text}, expected)
+        # A test may drive its floor from above: tests are outside the order.
+        code, out = self.run_check({"forms/tests/zzFromAbove.cpp": '#include "app/MainFrame.h"\n'})
+        self.assertEqual(code, 0, out)
+
+    def test_a_pending_file_that_no_longer_crosses_must_leave_the_list(self):
+        pending = load_check().WINDOW_PENDING
+        if not pending:
+            self.skipTest("no file is pending")
+        path = sorted(pending)[0]
+        floors = pending[path]
+        kept = "".join(line for line in read(path).splitlines(True)
+                       if not any(f'"{floor}/' in line for floor in floors) or "#include" not in line)
+        self.assertFails({path: kept}, f"{path} no longer includes")
+
+    def test_the_declared_window_floors_are_true_and_without_a_cycle(self):
+        cmake = read("CMakeLists.txt")
+        cycle = cmake.replace("zentu_floor(util/controls NAME controls WINDOW DEPENDS",
+                              "zentu_floor(util/controls NAME controls WINDOW DEPENDS app")
+        self.assertNotEqual(cycle, cmake)
+        self.assertFails({"CMakeLists.txt": cycle}, "the window floors' DEPENDS go round")
+        unused = cmake.replace("zentu_floor(tools/windows NAME tools_windows WINDOW DEPENDS controls",
+                               "zentu_floor(tools/windows NAME tools_windows WINDOW DEPENDS controls drawing")
+        self.assertNotEqual(unused, cmake)
+        self.assertFails({"CMakeLists.txt": unused},
+                         "tools/windows declares DEPENDS on drawing/, which none of its files includes")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main()
