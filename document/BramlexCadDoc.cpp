@@ -10,11 +10,12 @@
 #include "document/BramlexDocShell.h"
 #include "document/bcdCommandTable.h"
 #include "document/bcdDrawDocEventCB.h"
+#include "document/bcdDropImporter.h"
 #include "document/bcdFormatText.h"
 #include "document/bcdModelManagerHost.h"
 #include "document/bcdToolpathLink.h"
-#include "document/umCompositeUndoRedoState.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umCompositeUndoRedoState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerMonitor.h"
 #include "drawing/vcCadObjectGroup.h"
@@ -34,7 +35,7 @@
 #include "drawing/vcPanTool.h"
 #include "drawing/vcToolpathTabTool.h"
 #include "drawing/vcTxtEntryTool.h"
-#include "drawing/vcTxtKernTool.h"
+#include "text/windows/vcTxtKernTool.h"
 #include "drawing/vcZoomTool.h"
 #include "drawing/vcSnapGrid.h"
 #include "drawing/veEntityGroupDrawing.h"
@@ -89,6 +90,7 @@ BramlexCadDoc* GetActiveCadDoc()
 void BramlexCadDoc::SetShell(BramlexDocShell* shell)
 {
     s_docShell = shell;
+    vcDrawingShell::Install(shell);
 }
 
 BramlexDocShell& BramlexCadDoc::GetShell()
@@ -99,6 +101,8 @@ BramlexDocShell& BramlexCadDoc::GetShell()
 BramlexCadDoc::BramlexCadDoc()
 {
     s_activeDoc = this;
+    SetActive(this);
+    vcSetHostDropImporterFactory(&bcdMakeHostDropImporter);
     // A job starts flat; its own rotary parameters come with its file.
     mcResetRotaryWrap();
 
@@ -169,6 +173,7 @@ BramlexCadDoc::~BramlexCadDoc()
     GetShell().DragAcceptFiles(true);
     if (s_activeDoc == this)
         s_activeDoc = nullptr;
+    ClearActive(this);
 }
 
 vcModelManagerLink* BramlexCadDoc::GetModelManagerLink() const

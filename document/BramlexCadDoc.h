@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "components/cmModelTree.h"
-#include "document/umUndoDocument.h"
-#include "document/umUndoRedoManager.h"
-#include "document/umUndoRedoMonitor.h"
+#include "drawing/umUndoRedoManager.h"
+#include "drawing/umUndoRedoMonitor.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadToolList.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcSelectionList.h"
 #include "document/uiLayerPanelHost.h"
 #include "geometry/b3dViewDocument.h"
@@ -62,7 +62,7 @@ class veEntityGroup;
 
 class BramlexCadDoc : public utParameterObject,
                       public umUndoRedoMonitor,
-                      public umUndoDocument,
+                      public vcDrawingHost,
                       public b3dViewDocument,
                       public cmModelTreeMonitor {
 public:
@@ -97,13 +97,13 @@ public:
     // layout is saved and restored only while it is set.
     bool HasSetUpFlag() const { return m_setUp; }
     void ClearSetUpFlag() { m_setUp = false; }
-    bool IsClosing() const { return m_closing; }
+    bool IsClosing() const override { return m_closing; }
     // The job's component model, owned: made with the document, replaced by the one a job file
     // holds, deleted with the document.
-    BramlexModelManager* GetModelManager() const { return m_manager.get(); }
+    BramlexModelManager* GetModelManager() const override { return m_manager.get(); }
     // What the drawing reaches the manager through: the manager, or what a test put in its place
     // (none puts the manager back).
-    vcModelManagerLink* GetModelManagerLink() const;
+    vcModelManagerLink* GetModelManagerLink() const override;
     void SetModelManagerLink(vcModelManagerLink* link) { m_managerLink = link; }
     // A shown top-level component gets its preview on the drawing again.
     void OnNodeShown(cmObjectNode* node) override;
@@ -111,7 +111,7 @@ public:
     // opened); DetachModelTreeMonitors lets them go.
     void AttachModelTreeMonitors();
     void DetachModelTreeMonitors();
-    const std::wstring& GetTitle() const { return m_title; }
+    const std::wstring& GetTitle() const override { return m_title; }
     void SetTitle(const std::wstring& title) { m_title = title; }
     const std::wstring& GetPathName() const { return m_path; }
     void SetPathName(const std::wstring& path) { m_path = path; }
@@ -268,16 +268,12 @@ public:
     static void IsValidForLoadingComponent(CArchive& ar, int32_t& version);
 
     // Members.
-    vcCadLayerManager* GetLayerManager() override { return &m_layers; }
-    vcSelectionList* GetSelection() override { return &m_selection; }
-    BramlexModelManager* GetComponentManager() override { return m_manager.get(); }
-    void RedrawDrawing() override { RedrawView(true); }
-    vcCadLayerManager& GetLayers() { return m_layers; }
-    vcSelectionList& GetSelectionList() { return m_selection; }
+    vcCadLayerManager& GetLayers() override { return m_layers; }
+    vcSelectionList& GetSelectionList() override { return m_selection; }
     vcCadToolList& GetToolList() { return m_tools; }
     umUndoRedoManager& GetUndoManager() { return m_undo; }
-    vcGuideLineManager* GetGuideLineManager() const { return m_guides.get(); }
-    vcSnapGrid* GetSnapGrid() const { return m_snapGrid.get(); }
+    vcGuideLineManager* GetGuideLineManager() const override { return m_guides.get(); }
+    vcSnapGrid* GetSnapGrid() const override { return m_snapGrid.get(); }
     std::array<int, 4>& GetNoteDialogRect() { return m_noteRect; }
     bool GetOutlinePictureFlag() const { return m_outlinePicture; }
 
@@ -290,8 +286,8 @@ public:
 
     // The view (not owned): the window layer attaches it; the view and the document know each
     // other until either goes.
-    vcCadView* GetView() const { return m_view; }
-    void SetView(vcCadView* view);
+    vcCadView* GetView() const override { return m_view; }
+    void SetView(vcCadView* view) override;
     // The job's views are its 2D view and the program's one 3D view. Called whenever either comes
     // or goes: with both there, the 3D view's double-clicks pick components for this document.
     void OnChangedViewList();
@@ -311,31 +307,31 @@ public:
     // there changes between selected and not; one newly selected replaces the selection unless
     // Shift (bit 4) is in the flags. Its 2D picture is what is selected.
     void ToggleComponentAtPoint(const gePoint3* point, unsigned keyFlags);
-    void RedrawView(bool erase = true);
-    void Redraw3dViews();
-    void Draw(vcCadView* view);
+    void RedrawView(bool erase = true) override;
+    void Redraw3dViews() override;
+    void Draw(vcCadView* view) override;
     bool AddDrawCallback(bcdDrawDocEventCB* callback);
     bool RemoveDrawCallback(bcdDrawDocEventCB* callback);
     int GetDrawCallbackCount() const { return static_cast<int>(m_callbacks.size()); }
 
     // Tools.
-    vcCadTool* GetCurrentTool() const { return m_tools.GetCurrentTool(); }
-    bool IsToolActive(const std::wstring& name) const;
+    vcCadTool* GetCurrentTool() const override { return m_tools.GetCurrentTool(); }
+    bool IsToolActive(const std::wstring& name) const override;
     // True when the named tool was current already (nothing restarted), false when activated.
     bool ActivateTool(const std::wstring& name);
-    void ActivateSelectTool(bool handlesShown, bool sticky);
-    void ActivateHandleEditTool();
-    bool IsSelectToolActive(int* mode = nullptr) const;
-    bool IsHandleEditToolActive() const;
+    void ActivateSelectTool(bool handlesShown, bool sticky) override;
+    void ActivateHandleEditTool() override;
+    bool IsSelectToolActive(int* mode = nullptr) const override;
+    bool IsHandleEditToolActive() const override;
 
     // Selection.
-    void DeselectAll();
+    void DeselectAll() override;
     bool SelectEntityGroup(const veEntityGroup* group);
-    int DeselectUnsupported(uint32_t operation);
+    int DeselectUnsupported(uint32_t operation) override;
 
     // Undo.
-    bool AddUndoState(std::unique_ptr<umUndoRedoState> state);
-    bool AddUndoState(umUndoRedoState* state) { return AddUndoState(std::unique_ptr<umUndoRedoState>(state)); }
+    bool AddUndoState(std::unique_ptr<umUndoRedoState> state) override;
+    using vcDrawingHost::AddUndoState;
     void EditUndo();
     void EditRedo();
     void UpdateUndoUI(bcdCommandUI& ui);
@@ -351,7 +347,7 @@ public:
     double GetSelectionTolerance() const;
     double GetDuplicateTolerance() const;
     bool IsMaterialDefined() const;
-    geBox2 GetMaterialBounds() const;
+    geBox2 GetMaterialBounds() const override;
     // The sheet layout follows the job material: its lower-left corner, width and height (an
     // empty block keeps the layout). After the job setup and after a job file was read.
     void UpdateSheetLayout();
@@ -392,12 +388,12 @@ public:
     static bool MaskPictureByRelief(utImage* picture, cmMeshModel* model);
 
     // Guide lines.
-    vcGuideLine* HitTestGuideLine(vcCadView* view, const gePoint2& point) const;
+    vcGuideLine* HitTestGuideLine(vcCadView* view, const gePoint2& point) const override;
     void AddGuideLine(vcGuideLine* guide, vcCadView* view, bool redraw);
-    bool RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redraw);
-    vcGuideLine* AddHorizontalGuide(vcCadView* view, const gePoint2& point);
-    vcGuideLine* AddVerticalGuide(vcCadView* view, const gePoint2& point);
-    void DeleteGuideAt(vcCadView* view, const gePoint2& point);
+    bool RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redraw) override;
+    vcGuideLine* AddHorizontalGuide(vcCadView* view, const gePoint2& point) override;
+    vcGuideLine* AddVerticalGuide(vcCadView* view, const gePoint2& point) override;
+    void DeleteGuideAt(vcCadView* view, const gePoint2& point) override;
     void DeleteAllGuides();
 
     // Toolpath previews on the system layer.
@@ -407,7 +403,7 @@ public:
     vcCadToolpathPreview* FindToolpathPreview(const UUID& toolpathId) const;
     // A double click on a preview: its toolpath opens in the form that made it, with the toolpath
     // pane in front; false when the toolpath is gone.
-    bool EditToolpathOfPreview(const UUID& toolpathId);
+    bool EditToolpathOfPreview(const UUID& toolpathId) override;
 
     // Contours and drawing objects.
     vcCadObject* AddContourGroup(vdContourGroup* group, bool asGroup, bool withUndo, int undoKind, bool asOutline,
@@ -433,9 +429,9 @@ public:
     geBox2 DeleteSelection();
     // The delete command: one batch, its undo brings every object back.
     void DeleteSelectionWithUndo();
-    void OnEditDelete();
-    bool Group(vcCadView* view);
-    bool Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers);
+    void OnEditDelete() override;
+    bool Group(vcCadView* view) override;
+    bool Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers) override;
     void SelectAll(bool text, bool groups, bool outlines);
     void OnSelectAll();
     // Group and ungroup need the select tool and a selection to work on.
@@ -481,31 +477,31 @@ public:
     void CentreSelectionOnMaterial(bool inX, bool inY);
     // The profile of the composite model along the line from start to end as a contour on the
     // active layer (one undo step); a warning and nothing else when the job has no 3D model.
-    bool CreateCrossSection(const gePoint2& start, const gePoint2& end);
+    bool CreateCrossSection(const gePoint2& start, const gePoint2& end) override;
     // The last selected object stays; the others move onto it, each by itself or, with Shift held,
     // all by one offset. One undo step.
     void AlignSelection(Alignment alignment);
-    bool CloseOpenVector(int joinMode);
+    bool CloseOpenVector(int joinMode) override;
     // Which ends of two open contours meet: whether the first is reversed and whether the second
     // keeps its direction, by the nearest pair of ends.
     static void ChooseJoinDirections(const gePoint2& firstStart, const gePoint2& firstEnd, const gePoint2& secondStart,
                                      const gePoint2& secondEnd, bool& reverseFirst, bool& keepSecondDirection);
-    bool JoinOpenVectors(int joinMode);
+    bool JoinOpenVectors(int joinMode) override;
     bool CanJoin() const;
     bool CanClose() const;
     void OnJoin(int joinMode);
     void OnClose(int joinMode);
     bool Weld(vcCadView* view, double tolerance);
     void OnWeld();
-    bool ConvertTextToCurves(vcCadView* view);
+    bool ConvertTextToCurves(vcCadView* view) override;
     void OnConvertTextToCurves();
     // Text blocks and envelope distortions of the selection become plain curves in one step (the
     // distorted artwork fitted smooth again); false when the selection holds neither.
-    bool ConvertSelectionToCurves();
-    bool SplitTextIntoLines(vcCadView* view);
+    bool ConvertSelectionToCurves() override;
+    bool SplitTextIntoLines(vcCadView* view) override;
     // Whether the selection holds text blocks (with all: nothing else); multiLine (may be null)
     // tells whether one of them has more than one line.
-    bool SelectionHasText(bool all, bool* multiLine) const;
+    bool SelectionHasText(bool all, bool* multiLine) const override;
     // Gives the offset contours the holding tabs of the vectors they came from (found by the
     // contours' UUIDs); false for a contour without one.
     bool RepositionTabs(vdContourGroup* group, double offset, double width, double height, bool flag);
@@ -517,11 +513,11 @@ public:
     static bool WriteClipboardBlock(const vcCadObjectList* list, bool millimetres, std::vector<uint8_t>& block);
     // The selection without its toolpath outlines as a block of the job's units; false when
     // nothing is left to copy.
-    bool CopySelectionToBlock(std::vector<uint8_t>& block);
+    bool CopySelectionToBlock(std::vector<uint8_t>& block) override;
     // Pastes a block: new identities, one create state, scaled into the job's units, on their own
     // layers or the active one, and selected alone. False for a block that does not read (nothing
     // changes then but a hidden active layer shown with showHiddenActiveLayer).
-    bool PasteBlock(const std::vector<uint8_t>& block, bool useOwnLayers, bool showHiddenActiveLayer);
+    bool PasteBlock(const std::vector<uint8_t>& block, bool useOwnLayers, bool showHiddenActiveLayer) override;
     bool WriteClipboardData(const vcCadObjectList* list);
     bool CopySelectionToClipboard();
     bool DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer);

@@ -5,7 +5,7 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdPictureFile.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadLayer.h"
 #include "tools/mcMaterialBlock.h"

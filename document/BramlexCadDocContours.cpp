@@ -8,7 +8,7 @@
 #include "document/BramlexCadDoc.h"
 #include "document/bcdFormatText.h"
 #include "document/bcdNoticeStyle.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadToolpathOutline.h"

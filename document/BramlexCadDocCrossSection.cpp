@@ -9,7 +9,7 @@
 #include "document/BramlexCadDoc.h"
 #include "document/bcdCommandTable.h"
 #include "document/bcdNoticeStyle.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "geometry/vdContour.h"

@@ -4,7 +4,7 @@
 #include "components/BramlexModelManager.h"
 #include "components/cmObjectNode.h"
 #include "document/BramlexCadDoc.h"
-#include "document/umBatchUndoRedoState.h"
+#include "drawing/umBatchUndoRedoState.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadModelPreview.h"
 #include "drawing/vcComponentObjects.h"

@@ -1,35 +1,29 @@
-// What the document asks of the desktop shell: posted commands, the job setup form, the
-// toolboxes, status texts and the job's reset. The shell installs its implementation with
+// What the document asks of the desktop shell: the job setup form, the toolboxes, the windows'
+// layout, progress and the job's reset, besides what the drawing asks of it (vcDrawingShell:
+// posted commands, status texts). The shell installs its implementation with
 // BramlexCadDoc::SetShell; without one every request does nothing and questions answer yes.
 #pragma once
 #include <memory>
 #include <string>
 
+#include "drawing/vcDrawingShell.h"
 #include "util/utProgressBar.h"
 
 struct bwmState;
 
-class BramlexDocShell {
+class BramlexDocShell : public vcDrawingShell {
 public:
-    virtual ~BramlexDocShell() = default;
-    // Posts a command to the main window (32917 3D view, 32918 2D view to the front, 32922 title,
-    // 33047 zoom to extents, 57602 close the file).
-    virtual void PostCommand(int /*id*/) {}
-    virtual void UpdateSelectionStatus() {}
-    virtual void SetCursorPositionText(bool /*show*/, double /*x*/, double /*y*/, double /*z*/, bool /*withZ*/) {}
+    ~BramlexDocShell() override = default;
     // The job setup form for a new job, shown in the start-up toolbox with the start-up panel.
     virtual void ShowNewJobSetupForm() {}
     virtual void CloseTaskPanelForm() {}
     virtual void CloseFormAndSwitchPanes(bool /*flag*/) {}
     virtual void CloseFormAndRefresh(bool /*flag*/) {}
-    // The drawing toolbox shows a form; closing it also rebuilds the command bars.
-    virtual bool HasDrawingForm() { return false; }
+    // Closing the drawing toolbox's form also rebuilds the command bars.
     virtual void CloseDrawingForm() {}
-    virtual void CloseFormAndFocusView() {}
     virtual void RemoveToolpathForm() {}
     // Before a toolpath opens in its form from the drawing: the toolpath pane comes forward.
     virtual void PrepareToolpathPane() {}
-    virtual bool IsJobSetupOpen() { return false; }
     // The window of the state's name ("ToolpathManagementDialog", "MainWindow", "2dView",
     // "3dView") as it is now: visible, maximised and its rectangle on the screen. False, the state
     // left as it was, when there is no such window.

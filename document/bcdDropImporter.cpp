@@ -31,3 +31,9 @@ std::unique_ptr<vcDropImporter> bcdMakeDropImporter(BramlexCadDoc& document)
 {
     return std::make_unique<DocumentDropImporter>(document);
 }
+
+std::unique_ptr<vcDropImporter> bcdMakeHostDropImporter(vcDrawingHost& host)
+{
+    auto* document = dynamic_cast<BramlexCadDoc*>(&host);
+    return document ? bcdMakeDropImporter(*document) : nullptr;
+}

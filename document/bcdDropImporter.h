@@ -5,5 +5,9 @@
 #include "drawing/vcDroppedFiles.h"
 
 class BramlexCadDoc;
+class vcDrawingHost;
 
 std::unique_ptr<vcDropImporter> bcdMakeDropImporter(BramlexCadDoc& document);
+// The same for a host that is a document (none for another): what the document installs as the
+// drawing's drop importer.
+std::unique_ptr<vcDropImporter> bcdMakeHostDropImporter(vcDrawingHost& host);

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "document/BramlexCadDoc.h"
-#include "document/umBatchUndoRedoState.h"
-#include "document/umLayerUndoRedoState.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umBatchUndoRedoState.h"
+#include "drawing/umLayerUndoRedoState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -33,14 +33,6 @@ bcdTracePictureRunner& Runner()
     return runner;
 }
 }  // namespace
-
-vcCadBitmap* bcdSelectedPicture(const vcSelectionList* selection)
-{
-    if (!selection || selection->GetCount() != 1 || IsComponentObject(selection->GetHead()))
-        return nullptr;
-    auto* picture = dynamic_cast<vcCadBitmap*>(selection->GetHead());
-    return picture && picture->GetImage() && picture->GetFrame() ? picture : nullptr;
-}
 
 imgGreyPicture bcdPictureGrey(const vcCadBitmap& picture)
 {
@@ -110,7 +102,7 @@ void bcdRunTracePicture(BramlexCadDoc& doc)
 {
     if (IsAppWorking())
         return;
-    vcCadBitmap* picture = bcdSelectedPicture(&doc.GetSelectionList());
+    vcCadBitmap* picture = vcSelectedPicture(&doc.GetSelectionList());
     if (!picture) {
         utMessageBoxId(1102, 0x80);
         return;

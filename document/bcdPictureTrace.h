@@ -11,10 +11,6 @@
 class BramlexCadDoc;
 class utProgressBar;
 class vcCadBitmap;
-class vcSelectionList;
-
-// The picture when the selection is exactly one (a component's preview is no picture); else none.
-vcCadBitmap* bcdSelectedPicture(const vcSelectionList* selection);
 
 // The picture's grey levels through its own colours (not the faded ones it is drawn with).
 imgGreyPicture bcdPictureGrey(const vcCadBitmap& picture);

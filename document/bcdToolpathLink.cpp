@@ -3,7 +3,7 @@
 #include "components/BramlexModelManager.h"
 
 #include "document/BramlexCadDoc.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadToolpathOutline.h"
 #include "drawing/vcSelectionList.h"

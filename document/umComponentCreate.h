@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "document/umUndoRedoState.h"
+#include "drawing/umUndoRedoState.h"
 #include "platform/CFile.h"
 
 class cmObjectNode;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "components/BramlexModelManager.h"
-#include "document/umUndoDocument.h"
+#include "drawing/umUndoDocument.h"
 
 IMPLEMENT_DYNAMIC(umComponentDelete, umUndoRedoState)
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "document/umComponentMover.h"
-#include "document/umUndoRedoState.h"
+#include "drawing/umUndoRedoState.h"
 
 class umComponentDelete : public umUndoRedoState {
     DECLARE_DYNAMIC(umComponentDelete)

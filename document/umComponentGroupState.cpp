@@ -2,7 +2,7 @@
 
 #include "components/BramlexModelManager.h"
 #include "document/umComponentObjects.h"
-#include "document/umUndoDocument.h"
+#include "drawing/umUndoDocument.h"
 #include "drawing/vcCadObject.h"
 
 IMPLEMENT_DYNAMIC(umComponentGroupState, umVectorUndoRedoState)

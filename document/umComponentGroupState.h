@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "document/umVectorUndoRedoState.h"
+#include "drawing/umVectorUndoRedoState.h"
 
 class umComponentGroupState : public umVectorUndoRedoState {
     DECLARE_DYNAMIC(umComponentGroupState)

@@ -2,7 +2,7 @@
 // the drawing, redo puts the component back and makes its picture again with the same GUID.
 #pragma once
 #include "document/umComponentMover.h"
-#include "document/umUndoRedoState.h"
+#include "drawing/umUndoRedoState.h"
 
 class cmObjectNode;
 class vcCadObject;

@@ -1,8 +1,8 @@
 #include "document/umComponentObjects.h"
 
 #include "components/BramlexModelManager.h"
-#include "document/umUndoDocument.h"
-#include "document/umVectorUndoRedoState.h"
+#include "drawing/umUndoDocument.h"
+#include "drawing/umVectorUndoRedoState.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
 #include "drawing/vcCadObjectList.h"

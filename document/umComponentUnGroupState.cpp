@@ -3,7 +3,7 @@
 #include "components/BramlexModelManager.h"
 #include "components/cmObjectNode.h"
 #include "document/umComponentObjects.h"
-#include "document/umUndoDocument.h"
+#include "drawing/umUndoDocument.h"
 #include "drawing/vcCadObject.h"
 
 IMPLEMENT_DYNAMIC(umComponentUnGroupState, umVectorUndoRedoState)

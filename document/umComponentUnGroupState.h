@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/umVectorUndoRedoState.h"
+#include "drawing/umVectorUndoRedoState.h"
 
 class cmObjectNode;
 class cmObjectNodeProperties;

@@ -5,7 +5,7 @@
 #pragma once
 #include <memory>
 
-#include "document/umUndoRedoState.h"
+#include "drawing/umUndoRedoState.h"
 
 class cmDistortedInstanceNode;
 class vcCadObject;

@@ -5,7 +5,9 @@
 #include "geometry/gePoint2.h"
 #include "platform/CObject.h"
 
+class geMatrix3;
 class vcCadObject;
+class vdContour;
 
 class vCursorHitInfo : public CObject {
     DECLARE_SERIAL(vCursorHitInfo)
@@ -16,6 +18,12 @@ public:
     vCursorHitInfo(int kind, vcCadObject* object, const gePoint2& hitPoint, const gePoint2& cursor);
 
     virtual void ForgetObject() { object = nullptr; }
+    // The contour and the index of the span hit, with the matrix that places the contour in the
+    // drawing (none: it lies there as it is); false for a hit on no contour's span.
+    virtual bool GetHitSpan(const vdContour*& /*contour*/, int& /*spanIndex*/, const geMatrix3*& /*placement*/) const
+    {
+        return false;
+    }
 
     int kind = none;
     vcCadObject* object = nullptr;

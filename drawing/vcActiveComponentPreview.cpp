@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadView.h"
 #include "components/cmDrawingPreviews.h"
@@ -22,7 +22,7 @@ int vcActiveComponentPreview::GetLiveCount() { return g_liveCount; }
 
 void vcActiveComponentPreview::Draw(vcCadView* view, const vcCadLayer* /*layer*/, vcCadObjectGroup* /*owner*/)
 {
-    BramlexCadDoc* document = view ? view->GetDocument() : nullptr;
+    vcDrawingHost* document = view ? view->GetDocument() : nullptr;
     vcModelManagerLink* manager = document ? document->GetModelManagerLink() : nullptr;
     // The manager's picture is the bitmap object the document made for it.
     if (auto* bitmap = dynamic_cast<vcCadBitmap*>(manager ? manager->GetActiveComponentBitmap() : nullptr))

@@ -1,12 +1,12 @@
 #include "drawing/vcArcTool.h"
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcDrawingForm.h"
 #include "platform/vcKeyState.h"
 
 IMPLEMENT_DYNAMIC(vcArcTool, vcDrawTool)
 
-vcArcTool::vcArcTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
+vcArcTool::vcArcTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
     : vcDrawTool(name, document, cursorId)
 {
     m_alwaysCentred = true;

@@ -1,12 +1,12 @@
 #include "drawing/vcBitmapSelectTool.h"
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcSelectionList.h"
 
 IMPLEMENT_DYNAMIC(vcBitmapSelectTool, vcSelectTool)
 
-vcBitmapSelectTool::vcBitmapSelectTool(const std::wstring& name, BramlexCadDoc* document)
+vcBitmapSelectTool::vcBitmapSelectTool(const std::wstring& name, vcDrawingHost* document)
     : vcSelectTool(name, document, true, false)
 {
 }
@@ -14,7 +14,7 @@ vcBitmapSelectTool::vcBitmapSelectTool(const std::wstring& name, BramlexCadDoc* 
 bool vcBitmapSelectTool::Activate(vcCadView* view)
 {
     vcSelectTool::Activate(view);
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!doc)
         return true;
     vcSelectionList& selection = doc->GetSelectionList();

@@ -9,10 +9,12 @@
 
 #include "components/cmLzmaCodec.h"
 #include "components/cmMeshModel.h"
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcComponentObjects.h"
+#include "drawing/vcSelectionList.h"
 #include "geometry/vdContour.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
@@ -148,7 +150,7 @@ bool vcFramePixelRect(vcCadView* view, const vcCadContour* frame, const geMatrix
 
 int vcSelectedPictureState(vcCadView* view)
 {
-    BramlexCadDoc* document = view ? view->GetDocument() : nullptr;
+    vcDrawingHost* document = view ? view->GetDocument() : nullptr;
     if (!document)
         return 0;
     int mode = 0;
@@ -482,4 +484,12 @@ void vcCadBitmap::Serialize(CArchive& ar)
         m_outlineWhenSelected = outline != 0;
     }
     InvalidateBounds();
+}
+
+vcCadBitmap* vcSelectedPicture(const vcSelectionList* selection)
+{
+    if (!selection || selection->GetCount() != 1 || IsComponentObject(selection->GetHead()))
+        return nullptr;
+    auto* picture = dynamic_cast<vcCadBitmap*>(selection->GetHead());
+    return picture && picture->GetImage() && picture->GetFrame() ? picture : nullptr;
 }

@@ -15,6 +15,7 @@
 
 class cmMeshModel;
 class vcCadContour;
+class vcSelectionList;
 class vcCadBitmap;
 
 // The bitmap properties dialog, installed by the forms; without one ShowProperties does nothing.
@@ -114,3 +115,5 @@ bool vcFramePixelRect(vcCadView* view, const vcCadContour* frame, const geMatrix
 // What a selected picture shows: 2 while the select tool is active in a mode other than 0, else 1;
 // 0 without a document.
 int vcSelectedPictureState(vcCadView* view);
+// The picture when the selection is exactly one (a component's preview is no picture); else none.
+vcCadBitmap* vcSelectedPicture(const vcSelectionList* selection);

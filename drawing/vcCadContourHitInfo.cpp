@@ -15,3 +15,11 @@ void vcCadContourHitInfo::ForgetObject()
     vCursorHitInfo::ForgetObject();
     contourObject = nullptr;
 }
+
+bool vcCadContourHitInfo::GetHitSpan(const vdContour*& contour, int& index, const geMatrix3*& placement) const
+{
+    contour = contourObject ? contourObject->GetContour() : nullptr;
+    index = spanIndex;
+    placement = nullptr;
+    return true;
+}

@@ -14,6 +14,7 @@ public:
                         double parameter, vdSpan* span, int spanIndex);
 
     void ForgetObject() override;
+    bool GetHitSpan(const vdContour*& contour, int& index, const geMatrix3*& placement) const override;
 
     vcCadContour* contourObject = nullptr;
     double parameter = 0.0;

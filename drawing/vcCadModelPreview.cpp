@@ -2,7 +2,7 @@
 
 #include "components/cmModelTree.h"
 #include "components/cmObjectNode.h"
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "components/vcModelManagerLink.h"
 #include "platform/CArchive.h"
@@ -12,7 +12,7 @@ IMPLEMENT_SERIAL(vcCadModelPreview, vcCadBitmap, 1)
 
 vcModelManagerLink* vcActiveModelManager()
 {
-    BramlexCadDoc* document = GetActiveCadDoc();
+    vcDrawingHost* document = vcDrawingHost::GetActive();
     return document ? document->GetModelManagerLink() : nullptr;
 }
 
@@ -47,7 +47,7 @@ vcCadModelPreview::~vcCadModelPreview()
     // Deleting the preview deletes its component.
     if (utIsNilUuid(m_componentId))
         return;
-    BramlexCadDoc* document = GetActiveCadDoc();
+    vcDrawingHost* document = vcDrawingHost::GetActive();
     vcModelManagerLink* manager = document ? document->GetModelManagerLink() : nullptr;
     cmModelTree* tree = manager ? manager->GetModelTree() : nullptr;
     if (!tree || !tree->FindNode(m_componentId))

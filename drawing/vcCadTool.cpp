@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cwctype>
 
-#include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingShell.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcSnapManager.h"
 #include "util/utNumberFormat.h"
 
 IMPLEMENT_DYNAMIC(vcCadTool, CObject)
 
-vcCadTool::vcCadTool(const std::wstring& name, BramlexCadDoc* document) : m_name(name), m_document(document)
+vcCadTool::vcCadTool(const std::wstring& name, vcDrawingHost* document) : m_name(name), m_document(document)
 {
 }
 
@@ -195,7 +195,7 @@ void vcCadTool::ReleaseMouse()
 void vcCadTool::ShowStatusPosition(const gePoint2& point)
 {
     if (m_document)
-        m_document->GetShell().SetCursorPositionText(!point.IsUnset(), point.x, point.y, 0.0, false);
+        vcDrawingShell::Get().SetCursorPositionText(!point.IsUnset(), point.x, point.y, 0.0, false);
 }
 
 gePoint2 vcCadTool::NudgeVector(int key, const vcCadView* view, bool shift, bool ctrl)

@@ -9,13 +9,13 @@
 #include "geometry/gePoint2.h"
 #include "platform/CObject.h"
 
-class BramlexCadDoc;
+class vcDrawingHost;
 class vcCadLayerManager;
 
 class vcCadTool : public CObject {
     DECLARE_DYNAMIC(vcCadTool)
 public:
-    vcCadTool(const std::wstring& name, BramlexCadDoc* document);
+    vcCadTool(const std::wstring& name, vcDrawingHost* document);
     ~vcCadTool() override;
     vcCadTool(const vcCadTool&) = delete;
     vcCadTool& operator=(const vcCadTool&) = delete;
@@ -24,7 +24,7 @@ public:
     void Serialize(CArchive&) override {}
 
     const std::wstring& GetName() const { return m_name; }
-    BramlexCadDoc* GetDocument() const { return m_document; }
+    vcDrawingHost* GetDocument() const { return m_document; }
     // False for a null or empty name; else the names compared without regard to case.
     bool IsNamed(const wchar_t* name) const;
     bool IsNamed(const std::wstring& name) const { return IsNamed(name.c_str()); }
@@ -82,7 +82,7 @@ protected:
 
 private:
     std::wstring m_name;
-    BramlexCadDoc* m_document;
+    vcDrawingHost* m_document;
     bool m_snapping = false;
     bool m_captured = false;
     bool m_captureLost = false;

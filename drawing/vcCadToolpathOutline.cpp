@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadContour.h"
@@ -121,7 +121,7 @@ void vcCadToolpathOutline::Transform(const geMatrix3& m)
             moved = true;
         }
     if (moved)
-        if (BramlexCadDoc* document = GetActiveCadDoc())
+        if (vcDrawingHost* document = vcDrawingHost::GetActive())
             document->Redraw3dViews();
     if (!m_picture)
         return;

@@ -5,7 +5,8 @@
 #include <stdexcept>
 
 #include "tools/mcJobServices.h"
-#include "document/BramlexCadDoc.h"
+#include "drawing/umUndoRedoState.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadTool.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcSelectTool.h"
@@ -19,11 +20,11 @@ vcCadView::~vcCadView()
     SetDocument(nullptr);
 }
 
-void vcCadView::SetDocument(BramlexCadDoc* document)
+void vcCadView::SetDocument(vcDrawingHost* document)
 {
     if (m_document == document)
         return;
-    BramlexCadDoc* old = m_document;
+    vcDrawingHost* old = m_document;
     m_document = document;
     if (old && old->GetView() == this)
         old->SetView(nullptr);

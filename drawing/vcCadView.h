@@ -17,7 +17,7 @@
 #include "geometry/gePoint2.h"
 #include "util/controls/utCommandIds.h"
 
-class BramlexCadDoc;
+class vcDrawingHost;
 class mcMachineProperties;
 class umUndoRedoState;
 class vcCadTool;
@@ -77,8 +77,8 @@ public:
     vcCadView& operator=(const vcCadView&) = delete;
 
     // The document shown (not owned); the view attaches itself to it and detaches on destruction.
-    void SetDocument(BramlexCadDoc* document);
-    BramlexCadDoc* GetDocument() const { return m_document; }
+    void SetDocument(vcDrawingHost* document);
+    vcDrawingHost* GetDocument() const { return m_document; }
 
     // Mapping.
     void WorldToClient(const gePoint2& world, vcPixel& pixel) const;
@@ -266,7 +266,7 @@ private:
     void EndPan();
     void EndZoomDrag();
 
-    BramlexCadDoc* m_document = nullptr;
+    vcDrawingHost* m_document = nullptr;
     double m_originX = 0.0;
     double m_originY = 0.0;
     geBox2 m_visibleBox;

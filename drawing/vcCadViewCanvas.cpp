@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadTool.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcToolCursors.h"
@@ -351,7 +351,7 @@ void vcCadViewCanvas::UpdateCursor()
     if (m_closing)
         return;
     int id = 0;
-    if (BramlexCadDoc* doc = m_core.GetDocument())
+    if (vcDrawingHost* doc = m_core.GetDocument())
         if (vcCadTool* tool = doc->GetCurrentTool())
             id = tool->GetShownCursor();
     if (id == m_cursorId)

@@ -8,7 +8,7 @@
 
 bool vcCadViewDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files)
 {
-    BramlexCadDoc* document = m_canvas.GetView().GetDocument();
+    vcDrawingHost* document = m_canvas.GetView().GetDocument();
     if (!document)
         return false;
     std::vector<std::wstring> names;

@@ -3,7 +3,7 @@
 #include <wx/dcmemory.h>
 #include <wx/print.h>
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcPrintLayout.h"
 #include "drawing/vcWxCanvas.h"
 #include "util/utMessageBox.h"
@@ -28,7 +28,7 @@ vcSavedViewMapping::~vcSavedViewMapping()
 
 wxBitmap vcCreatePreviewImage(vcCadView& view, int width, int height, bool drawOutline, bool materialOnly)
 {
-    BramlexCadDoc* document = view.GetDocument();
+    vcDrawingHost* document = view.GetDocument();
     if (width <= 9 || height <= 9 || !document)
         return {};
     const geBox2 material = document->GetMaterialBounds();
@@ -116,7 +116,7 @@ vcPreviewView::vcPreviewView(wxPrintPreviewBase* preview, wxWindow* parent, cons
 namespace {
 wxString JobTitle(vcCadView& view)
 {
-    BramlexCadDoc* document = view.GetDocument();
+    vcDrawingHost* document = view.GetDocument();
     return document ? wxString(document->GetTitle()) : wxString("Zentu");
 }
 }  // namespace

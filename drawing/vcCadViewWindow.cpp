@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewCanvas.h"
@@ -13,7 +13,7 @@
 #include "drawing/vcCadViewPrint.h"
 #include "drawing/vcGuideRuler.h"
 
-vcCadViewWindow::vcCadViewWindow(wxWindow* parent, BramlexCadDoc* document)
+vcCadViewWindow::vcCadViewWindow(wxWindow* parent, vcDrawingHost* document)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(240, 240), wxBORDER_NONE)
 {
     m_canvas = new vcCadViewCanvas(this);
@@ -97,7 +97,7 @@ void vcCadViewWindow::BringToFront()
     if (auto* book = dynamic_cast<wxAuiNotebook*>(GetParent())) {
         const int page = book->GetPageIndex(this);
         if (page != wxNOT_FOUND) {
-            if (BramlexCadDoc* doc = GetView().GetDocument())
+            if (vcDrawingHost* doc = GetView().GetDocument())
                 book->SetPageText(page, wxString(doc->GetTitle()));
             book->SetSelection(page);
         }

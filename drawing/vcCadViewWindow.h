@@ -6,7 +6,7 @@
 #include <wx/window.h>
 #include "util/controls/utCommandIds.h"
 
-class BramlexCadDoc;
+class vcDrawingHost;
 class vcCadView;
 class vcCadViewCanvas;
 class vcGuideRuler;
@@ -16,7 +16,7 @@ public:
     // Printing and print preview of what the view shows.
     enum { CmdPrint = cmd::Print, CmdPrintPreview = cmd::PrintPreview };
 
-    explicit vcCadViewWindow(wxWindow* parent, BramlexCadDoc* document = nullptr);
+    explicit vcCadViewWindow(wxWindow* parent, vcDrawingHost* document = nullptr);
 
     vcCadView& GetView();
     vcCadViewCanvas* GetCanvas() const { return m_canvas; }

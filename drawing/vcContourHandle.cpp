@@ -1,6 +1,6 @@
 #include "drawing/vcContourHandle.h"
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcContourHandleList.h"
 

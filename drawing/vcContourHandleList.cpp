@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "document/umModelEnvelopeEditState.h"
-#include "document/umVectorModifyState.h"
+#include "drawing/umModelEnvelopeEditState.h"
+#include "drawing/umVectorModifyState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadContourHitInfo.h"
 #include "drawing/vcCadView.h"

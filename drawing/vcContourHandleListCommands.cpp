@@ -2,10 +2,10 @@
 #include <cctype>
 #include <memory>
 
-#include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
-#include "document/umBatchUndoRedoState.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingShell.h"
+#include "drawing/umBatchUndoRedoState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadContourHitInfo.h"
 #include "drawing/vcCadView.h"
@@ -152,7 +152,7 @@ bool vcContourHandleList::RunNodeCommand(vcContourHandle* node, vcSelectTool* to
         if (list)
             list->Detach();
         return true;
-    case cmdNodeEditing: BramlexCadDoc::GetShell().PostCommand(vcCadView::cmdToggleNodeEditing); return false;
+    case cmdNodeEditing: vcDrawingShell::Get().PostCommand(vcCadView::cmdToggleNodeEditing); return false;
     case cmdProperties: return ShowProperties(node, view);
     default: return false;
     }
@@ -262,7 +262,7 @@ bool vcContourHandleList::RunSpanCommand(vcSelectTool* tool, vCursorHitQuery& qu
         if (tool)
             tool->CloseSelection(view, CloseMode(command));
         return true;
-    case cmdNodeEditing: BramlexCadDoc::GetShell().PostCommand(vcCadView::cmdToggleNodeEditing); return false;
+    case cmdNodeEditing: vcDrawingShell::Get().PostCommand(vcCadView::cmdToggleNodeEditing); return false;
     default: return false;
     }
 }

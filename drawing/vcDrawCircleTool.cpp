@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcDrawingForm.h"
 #include "drawing/CircleShapes.h"
 
 IMPLEMENT_DYNAMIC(vcDrawCircleTool, vcDrawEllipseTool)
 
-vcDrawCircleTool::vcDrawCircleTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
+vcDrawCircleTool::vcDrawCircleTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
     : vcDrawEllipseTool(name, document, cursorId)
 {
 }

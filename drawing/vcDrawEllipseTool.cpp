@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcDrawingForm.h"
 #include "drawing/RectangleEllipseShapes.h"
 
 IMPLEMENT_DYNAMIC(vcDrawEllipseTool, vcDrawTool)
 
-vcDrawEllipseTool::vcDrawEllipseTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
+vcDrawEllipseTool::vcDrawEllipseTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
     : vcDrawTool(name, document, cursorId)
 {
     m_alwaysCentred = true;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingShell.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcDrawingForm.h"
 #include "platform/vcKeyState.h"
@@ -50,7 +50,7 @@ void SmoothBezierJoins(vdContour& contour)
 }
 }  // namespace
 
-vcDrawPolylineTool::vcDrawPolylineTool(const std::wstring& name, BramlexCadDoc* document, int cursorId,
+vcDrawPolylineTool::vcDrawPolylineTool(const std::wstring& name, vcDrawingHost* document, int cursorId,
                                        int closeCursorId, bool smooth)
     : vcCadTool(name, document),
       m_cursorId(cursorId),
@@ -209,7 +209,7 @@ void vcDrawPolylineTool::LeaveTool(bool endTool)
 void vcDrawPolylineTool::FinishPolyline(vcCadView* view, bool endTool)
 {
     HidePreview(view);
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     vcCadLayer* layer = doc ? doc->GetLayers().GetActiveLayer() : nullptr;
     if (!HasSpan() || !layer) {
         m_polyline.reset();

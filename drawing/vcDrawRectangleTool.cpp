@@ -7,7 +7,7 @@
 
 IMPLEMENT_DYNAMIC(vcDrawRectangleTool, vcDrawTool)
 
-vcDrawRectangleTool::vcDrawRectangleTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
+vcDrawRectangleTool::vcDrawRectangleTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
     : vcDrawTool(name, document, cursorId)
 {
 }

@@ -1,8 +1,8 @@
 #include "drawing/vcDrawTool.h"
 
-#include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingShell.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadLayerManager.h"
 #include "platform/vcKeyState.h"
@@ -10,7 +10,7 @@
 
 IMPLEMENT_DYNAMIC(vcDrawTool, vcCadTool)
 
-vcDrawTool::vcDrawTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
+vcDrawTool::vcDrawTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
     : vcCadTool(name, document), m_cursorId(cursorId), m_shownCursor(cursorId)
 {
     EnableSnapping(true);
@@ -25,13 +25,13 @@ bool vcDrawTool::AcceptsObject(vcCadObject*)
 
 void vcDrawTool::EndTool()
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (IsMouseCaptured()) {
         m_band.Erase(doc ? doc->GetView() : nullptr, m_bandDrawn);
         ReleaseMouse();
     }
-    if (BramlexCadDoc::GetShell().HasDrawingForm())
-        BramlexCadDoc::GetShell().CloseFormAndFocusView();
+    if (vcDrawingShell::Get().HasDrawingForm())
+        vcDrawingShell::Get().CloseFormAndFocusView();
     if (doc)
         doc->ActivateSelectTool(false, false);
 }
@@ -49,7 +49,7 @@ gePoint2 vcDrawTool::SnapToolPoint(vcCadView* view, const gePoint2& raw)
 
 void vcDrawTool::AddShape(vcCadObject* shape, int undoKind)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     vcCadLayer* layer = doc ? doc->GetLayers().GetActiveLayer() : nullptr;
     if (!shape || !layer) {
         delete shape;
@@ -65,7 +65,7 @@ void vcDrawTool::AddShape(vcCadObject* shape, int undoKind)
     vcSelectionList& selection = doc->GetSelectionList();
     selection.Clear();
     selection.Add(shape, true, false);
-    BramlexCadDoc::GetShell().UpdateSelectionStatus();
+    vcDrawingShell::Get().UpdateSelectionStatus();
 }
 
 void vcDrawTool::Draw(vcCadView*, bool)
@@ -104,7 +104,7 @@ void vcDrawTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, geP
     const gePoint2 release = lastSnapped.IsUnset() ? SnapToolPoint(view, point) : lastSnapped;
     m_band.Erase(view, m_bandDrawn);
     ReleaseMouse();
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     geBox2 box;
     const double t = view ? view->pickTolerance / view->GetScale() : 0.0;
     if (!doc || (m_band.GetBox(box) && box.GetMaxDimension() > t)) {

@@ -2,12 +2,12 @@
 
 #include <cwctype>
 
-#include "document/bcdDropImporter.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 
 namespace {
 vcDropImporterFactory s_factory = nullptr;
+vcDropImporterFactory s_hostFactory = nullptr;
 
 std::wstring Upper(std::wstring text)
 {
@@ -69,9 +69,16 @@ vcDropImporterFactory vcSetDropImporterFactory(vcDropImporterFactory factory)
     return previous;
 }
 
-std::unique_ptr<vcDropImporter> vcMakeDropImporter(BramlexCadDoc& document)
+void vcSetHostDropImporterFactory(vcDropImporterFactory factory)
 {
-    return s_factory ? s_factory(document) : bcdMakeDropImporter(document);
+    s_hostFactory = factory;
+}
+
+std::unique_ptr<vcDropImporter> vcMakeDropImporter(vcDrawingHost& host)
+{
+    if (s_factory)
+        return s_factory(host);
+    return s_hostFactory ? s_hostFactory(host) : nullptr;
 }
 
 bool vcDispatchDroppedFiles(vcDropImporter& importer, const std::vector<std::wstring>& files,

@@ -8,7 +8,7 @@
 
 #include "drawing/vcCanvas.h"
 
-class BramlexCadDoc;
+class vcDrawingHost;
 
 enum class vcDropKind { none, model, design, clipart };
 
@@ -36,11 +36,13 @@ public:
     virtual void SetModified() = 0;
 };
 
-// The document's side for the document under the view: the document's own imports unless a
-// factory is installed in their place (the tests script it).
-using vcDropImporterFactory = std::unique_ptr<vcDropImporter> (*)(BramlexCadDoc& document);
+// The document's side for the host under the view: the imports of the host's own factory (the
+// document installs it) unless a factory is installed in their place (the tests script it); none
+// without either.
+using vcDropImporterFactory = std::unique_ptr<vcDropImporter> (*)(vcDrawingHost& host);
 vcDropImporterFactory vcSetDropImporterFactory(vcDropImporterFactory factory);
-std::unique_ptr<vcDropImporter> vcMakeDropImporter(BramlexCadDoc& document);
+void vcSetHostDropImporterFactory(vcDropImporterFactory factory);
+std::unique_ptr<vcDropImporter> vcMakeDropImporter(vcDrawingHost& host);
 
 // Text 564 about a file whose import failed.
 constexpr unsigned vcIdsDropImportFailed = 564;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
-#include "document/umVectorModifyState.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingShell.h"
+#include "drawing/umVectorModifyState.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcComponentObjects.h"
@@ -19,7 +19,7 @@
 
 IMPLEMENT_DYNAMIC(vcHandleEditTool, vcSelectTool)
 
-vcHandleEditTool::vcHandleEditTool(const std::wstring& name, BramlexCadDoc* document) : vcSelectTool(name, document)
+vcHandleEditTool::vcHandleEditTool(const std::wstring& name, vcDrawingHost* document) : vcSelectTool(name, document)
 {
     EnableSnapping(true);
     m_cursor = cursorDefault;
@@ -95,7 +95,7 @@ void vcHandleEditTool::ResetDrag()
     m_boxSelecting = false;
     m_moved = false;
     m_selectedByPress = false;
-    BramlexCadDoc::GetShell().UpdateSelectionStatus();
+    vcDrawingShell::Get().UpdateSelectionStatus();
 }
 
 vcHandle* vcHandleEditTool::FindHandleAt(const gePoint2& point, double tolerance) const
@@ -144,7 +144,7 @@ void vcHandleEditTool::AfterStructuralEdit(vcCadView* view)
 {
     DeleteHandleList();
     RefreshSelection();
-    BramlexCadDoc::GetShell().UpdateSelectionStatus();
+    vcDrawingShell::Get().UpdateSelectionStatus();
     RebuildHandles(view);
 }
 
@@ -270,7 +270,7 @@ void vcHandleEditTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pi
 {
     ResetDrag();
     vcSelectionList* selection = Selection();
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!selection || selection->IsEmpty() || !m_handles || !view || !doc) {
         vcSelectTool::OnLButtonDown(view, flags, pixel, point);
         return;
@@ -414,7 +414,7 @@ void vcHandleEditTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixe
         }
     }
     vcSelectionList* selection = Selection();
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!selection || !doc)
         return;
     if (selection->IsEmpty()) {
@@ -495,7 +495,7 @@ void vcHandleEditTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixe
     area.AddBox(object->GetBounds());
     ApplyMovedHandles(view, vcContourHandleList::KindEditNodes);
     object->SetState40(false);
-    BramlexCadDoc::GetShell().UpdateSelectionStatus();
+    vcDrawingShell::Get().UpdateSelectionStatus();
     area.AddBox(m_handles->GetBounds(false));
     area.AddBox(object->GetBounds());
     if (m_selectedByPress)
@@ -512,7 +512,7 @@ void vcHandleEditTool::OnRButtonDown(vcCadView* view, unsigned flags, vcPixel pi
     if (!selection || !view)
         return;
     if (selection->IsEmpty()) {
-        BramlexCadDoc::GetShell().PostCommand(vcCadView::cmdSelectTool);
+        vcDrawingShell::Get().PostCommand(vcCadView::cmdSelectTool);
         return;
     }
     if (!m_handles)
@@ -555,12 +555,12 @@ void vcHandleEditTool::OnKeyDown(vcCadView* view, int key, int repeat, unsigned 
                                  gePoint2 cursorPoint)
 {
     vcSelectionList* selection = Selection();
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!selection || !doc)
         return;
     if (selection->IsEmpty()) {
         if (key == VK_ESCAPE)
-            BramlexCadDoc::GetShell().PostCommand(vcCadView::cmdSelectTool);
+            vcDrawingShell::Get().PostCommand(vcCadView::cmdSelectTool);
         else
             vcSelectTool::OnKeyDown(view, key, repeat, keyFlags, cursorPixel, cursorPoint);
         return;

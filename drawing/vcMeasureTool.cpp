@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingShell.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadContourHitInfo.h"
@@ -13,7 +13,6 @@
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
 #include "platform/vcKeyState.h"
-#include "text/windows/txtCursorHitInfo.h"
 
 IMPLEMENT_DYNAMIC(vcMeasureTool, vcSelectTool)
 
@@ -37,7 +36,7 @@ double MeasuredArea(const vdContour& contour)
 }
 }  // namespace
 
-vcMeasureTool::vcMeasureTool(const std::wstring& name, BramlexCadDoc* document) : vcSelectTool(name, document)
+vcMeasureTool::vcMeasureTool(const std::wstring& name, vcDrawingHost* document) : vcSelectTool(name, document)
 {
     EnableSnapping(true);
     m_cursor = cursorFree;
@@ -100,7 +99,7 @@ std::vector<vcOverlayItem> vcMeasureTool::BuildFeedback(vcCadView* view) const
 
 void vcMeasureTool::EraseFeedback()
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (m_feedbackView && doc && doc->GetView() == m_feedbackView) {
         vcFeedbackOverlay& overlay = m_feedbackView->GetOverlay();
         overlay.BeginBatch();
@@ -199,14 +198,7 @@ void vcMeasureTool::PickSpan(vcCadView* view, const gePoint2& point)
     const vdContour* contour = nullptr;
     int index = -1;
     const geMatrix3* matrix = nullptr;
-    if (const auto* hit = dynamic_cast<const vcCadContourHitInfo*>(query.GetResult())) {
-        contour = hit->contourObject ? hit->contourObject->GetContour() : nullptr;
-        index = hit->spanIndex;
-    } else if (const auto* hit = dynamic_cast<const txtCursorHitInfo*>(query.GetResult())) {
-        contour = hit->contour;
-        index = hit->spanIndex;
-        matrix = &hit->matrix;
-    }
+    query.GetResult()->GetHitSpan(contour, index, matrix);
     if (!contour || index < 0 || index >= contour->GetSpanCount() || !contour->GetSpan(index))
         return;
     std::unique_ptr<vdSpan> span(contour->GetSpan(index)->Clone());
@@ -352,7 +344,7 @@ void vcMeasureTool::OnRButtonUp(vcCadView*, unsigned, vcPixel, gePoint2)
 void vcMeasureTool::OnKeyDown(vcCadView*, int key, int, unsigned, vcPixel, gePoint2)
 {
     if (key == VK_ESCAPE)
-        BramlexCadDoc::GetShell().CloseFormAndFocusView();
+        vcDrawingShell::Get().CloseFormAndFocusView();
 }
 
 void vcMeasureTool::SetHandleCursor(vcCadView*, int kind)

@@ -1,11 +1,11 @@
 #include "drawing/vcPanTool.h"
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "platform/vcKeyState.h"
 
 IMPLEMENT_DYNAMIC(vcPanTool, vcCadTool)
 
-vcPanTool::vcPanTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
+vcPanTool::vcPanTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
     : vcCadTool(name, document), m_cursorId(cursorId)
 {
 }

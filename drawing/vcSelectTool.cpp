@@ -7,10 +7,10 @@
 
 #include "components/BramlexModelManager.h"
 #include "util/utAppServices.h"
-#include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
-#include "document/umBatchUndoRedoState.h"
-#include "document/umVectorTransformState.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingShell.h"
+#include "drawing/umBatchUndoRedoState.h"
+#include "drawing/umVectorTransformState.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadToolpathPreview.h"
@@ -18,7 +18,7 @@
 #include "platform/vcKeyState.h"
 #include "drawing/vcMarkerColours.h"
 #include "drawing/vcSelectionList.h"
-#include "forms/MirrorSelection.h"
+#include "drawing/MirrorSelection.h"
 #include "util/utMessageBox.h"
 
 IMPLEMENT_DYNAMIC(vcSelectTool, vcCadTool)
@@ -33,7 +33,7 @@ bool Near(const gePoint2& p, const gePoint2& q, double tolerance)
 }
 }  // namespace
 
-vcSelectTool::vcSelectTool(const std::wstring& name, BramlexCadDoc* document, bool singleObject,
+vcSelectTool::vcSelectTool(const std::wstring& name, vcDrawingHost* document, bool singleObject,
                            bool transformsAllowed)
     : vcCadTool(name, document), m_singleObject(singleObject), m_transformsAllowed(transformsAllowed)
 {
@@ -99,7 +99,7 @@ bool vcSelectTool::HandleEnabled(uint32_t bits)
 
 int vcSelectTool::HitHandle(vcCadView* view, const gePoint2& p, double t, gePoint2& handlePoint)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     vcSelectionList* selection = Selection();
     if (!doc || !view)
         return handleNone;
@@ -432,7 +432,7 @@ void vcSelectTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel,
     CaptureMouse(view);
     m_pressPixel = pixel;
     m_bandStarted = false;
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!doc || !view)
         return;
     vcSelectionList* selection = Selection();
@@ -527,7 +527,7 @@ void vcSelectTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pixel, g
 
 void vcSelectTool::FinishHandleDrag(vcCadView* view, vcPixel pixel)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     // Every component dragged rebuilds the composite once, when the drag is done.
     cmModelUpdateHold hold(doc->GetModelManager());
     vcSelectionList* selection = Selection();
@@ -568,8 +568,8 @@ void vcSelectTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, g
     if (m_bandStarted)
         m_band.Erase(view, true);
     ReleaseMouse();
-    BramlexCadDoc* doc = GetDocument();
-    if (!doc || !view || BramlexCadDoc::GetShell().IsJobSetupOpen()) {
+    vcDrawingHost* doc = GetDocument();
+    if (!doc || !view || vcDrawingShell::Get().IsJobSetupOpen()) {
         if (m_dragMoved && view)
             DrawDragPreview(view, m_dragMatrix);
         ClearDragState();
@@ -584,7 +584,7 @@ void vcSelectTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, g
             HideTransientHandles();
         ClearDragState();
         doc->RedrawView(true);
-        BramlexCadDoc::GetShell().UpdateSelectionStatus();
+        vcDrawingShell::Get().UpdateSelectionStatus();
         return;
     }
 
@@ -622,18 +622,18 @@ void vcSelectTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, g
         else if (m_transformsAllowed)
             SetHandleMode(true, m_sticky);
         doc->RedrawView(true);
-        BramlexCadDoc::GetShell().UpdateSelectionStatus();
+        vcDrawingShell::Get().UpdateSelectionStatus();
         return;
     }
     if (changed || !wasEmpty) {
         doc->RedrawView(true);
-        BramlexCadDoc::GetShell().UpdateSelectionStatus();
+        vcDrawingShell::Get().UpdateSelectionStatus();
     }
 }
 
 void vcSelectTool::RotateSelection(vcCadView*, double degrees)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (degrees == 0.0 || !doc)
         return;
     if (doc->DeselectUnsupported(vcOpRotate) > 0) {
@@ -647,7 +647,7 @@ void vcSelectTool::RotateSelection(vcCadView*, double degrees)
     doc->AddUndoState(std::make_unique<umVectorTransformState>(KindRotate, selection, m));
     selection->TransformAll(m);
     doc->RedrawView(true);
-    BramlexCadDoc::GetShell().UpdateSelectionStatus();
+    vcDrawingShell::Get().UpdateSelectionStatus();
 }
 
 bool vcSelectTool::GroupSelection(vcCadView* view)
@@ -662,7 +662,7 @@ bool vcSelectTool::UngroupSelection(vcCadView* view, bool allLevels, bool useOwn
 
 bool vcSelectTool::JoinSelection(vcCadView* view, int joinMode)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!doc || !view)
         return false;
     const vcSelectionList* selection = &doc->GetSelectionList();
@@ -673,7 +673,7 @@ bool vcSelectTool::JoinSelection(vcCadView* view, int joinMode)
 
 bool vcSelectTool::CloseSelection(vcCadView* view, int joinMode)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!doc || !view || !SelectionIsSingleOpenContour(&doc->GetSelectionList()))
         return false;
     return doc->CloseOpenVector(joinMode);
@@ -684,13 +684,13 @@ bool vcSelectTool::SelectionHasText(vcCadView*, bool all, bool* multiLine) const
     if (multiLine)
         *multiLine = false;
     // Text blocks belong to the text side, which the document knows.
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     return doc && doc->SelectionHasText(all, multiLine);
 }
 
 void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, gePoint2)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!doc)
         return;
     vcSelectionList* selection = Selection();
@@ -737,7 +737,7 @@ void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, g
 
 void vcSelectTool::OnLButtonDblClk(vcCadView* view, unsigned, vcPixel, gePoint2 point)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!doc || !view)
         return;
     vCursorHitQuery query(view, point, view->pickTolerance / view->GetScale(), 18);

@@ -2,9 +2,9 @@
 // for a single component preview.
 #include "util/utAppServices.h"
 #include "components/cmObjectNode.h"
-#include "document/BramlexCadDoc.h"
-#include "document/BramlexDocShell.h"
-#include "document/bcdPictureTrace.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingShell.h"
+#include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
@@ -49,7 +49,7 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
 {
     vcContextMenu menu;
     vcSelectionList* selection = Selection();
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     const bool component = selection && selection->GetCount() == 1 && IsComponentObject(selection->GetHead());
     menu.menuId = component ? vcContextMenu::componentMenu : vcContextMenu::selectionMenu;
     menu.removed = {cmd::SelectLayer, cmd::EditNodesOnTheLayer, cmd::EditNodesOfTheGroup};
@@ -62,7 +62,7 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
         return menu;
     }
     // Tracing is offered on one picture (not a component's preview).
-    if (!bcdSelectedPicture(selection))
+    if (!vcSelectedPicture(selection))
         menu.removed.push_back(cmd::TracePicture);
     // Splitting text into lines needs a text block of several lines.
     bool multiLine = false;
@@ -105,7 +105,7 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
 
 bool vcSelectTool::MoveObjectInOrder(vcCadObject* object, bool toFront)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     vcCadLayer* layer = doc && object ? doc->GetLayers().FindLayerByGuid(object->GetLayerId()) : nullptr;
     if (!layer || !layer->MoveObjectInOrder(object, toFront))
         return false;
@@ -115,12 +115,12 @@ bool vcSelectTool::MoveObjectInOrder(vcCadObject* object, bool toFront)
 
 void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint2& point)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     vcSelectionList* selection = Selection();
     if (!doc || command == 0)
         return;
     if (const int posted = vcContextMenu::PostedCommand(command)) {
-        BramlexCadDoc::GetShell().PostCommand(posted);
+        vcDrawingShell::Get().PostCommand(posted);
         return;
     }
     switch (command) {
@@ -153,7 +153,7 @@ void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint
 
 void vcSelectTool::OnRButtonDown(vcCadView* view, unsigned, vcPixel pixel, gePoint2 point)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!doc || !view || IsAppWorking())
         return;
     // A guide under the cursor has its own properties dialog.

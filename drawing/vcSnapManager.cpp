@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "util/utAppServices.h"
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSnapGrid.h"
 #include "util/utProfile.h"
@@ -128,7 +128,7 @@ int vcSnapManager::Snap(const gePoint2& p, gePoint2& out, double t, int* cursor,
         return kind;
     };
     finish(vcSnapNothing);
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    vcDrawingHost* doc = vcDrawingHost::GetActive();
     if (!doc)
         return vcSnapNothing;
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
-#include "document/BramlexCadDoc.h"
-#include "document/umVectorModifyState.h"
+#include "drawing/vcDrawingHost.h"
+#include "drawing/umVectorModifyState.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadContourHitInfo.h"
@@ -49,7 +49,7 @@ void vcToolpathTabTool::ClearFormCanceller(const void* owner)
         Canceller() = {};
 }
 
-vcToolpathTabTool::vcToolpathTabTool(const std::wstring& name, BramlexCadDoc* document)
+vcToolpathTabTool::vcToolpathTabTool(const std::wstring& name, vcDrawingHost* document)
     : vcSelectTool(name, document, false, false)
 {
     m_clearOnEmptyClick = false;
@@ -155,7 +155,7 @@ void vcToolpathTabTool::SetHandleCursor(vcCadView*, int kind)
 
 void vcToolpathTabTool::RecordEdit(vcCadObject* owner)
 {
-    if (BramlexCadDoc* doc = GetDocument(); doc && owner)
+    if (vcDrawingHost* doc = GetDocument(); doc && owner)
         doc->AddUndoState(std::make_unique<umVectorModifyState>(KindEditTabs, owner));
 }
 
@@ -168,7 +168,7 @@ void vcToolpathTabTool::DrawDraggedTab(vcCadView* view)
 void vcToolpathTabTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
     ClearTabDrag();
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (!doc || !view || IsAppWorking())
         return;
     CaptureMouse(view);
@@ -217,7 +217,7 @@ void vcToolpathTabTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pix
 
 void vcToolpathTabTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
-    BramlexCadDoc* doc = GetDocument();
+    vcDrawingHost* doc = GetDocument();
     if (m_dragTab && IsMouseCaptured()) {
         if (m_tabMoved && view)
             DrawDraggedTab(view);

@@ -1,12 +1,12 @@
 #include "drawing/vcTxtEntryTool.h"
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/vcDrawingHost.h"
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vcSelectionList.h"
 
 IMPLEMENT_DYNAMIC(vcTxtEntryTool, vcSelectTool)
 
-vcTxtEntryTool::vcTxtEntryTool(const std::wstring& name, BramlexCadDoc* document)
+vcTxtEntryTool::vcTxtEntryTool(const std::wstring& name, vcDrawingHost* document)
     : vcSelectTool(name, document, true, true)
 {
 }
@@ -35,7 +35,7 @@ bool vcTxtEntryTool::HandleEnabled(uint32_t bits)
 void vcTxtEntryTool::Deactivate(vcCadView* view)
 {
     if (view) {
-        BramlexCadDoc* doc = GetDocument();
+        vcDrawingHost* doc = GetDocument();
         if (!doc)
             return;
         if (!Selection()->IsEmpty())

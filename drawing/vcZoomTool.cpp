@@ -4,7 +4,7 @@
 
 IMPLEMENT_DYNAMIC(vcZoomTool, vcDrawTool)
 
-vcZoomTool::vcZoomTool(const std::wstring& name, BramlexCadDoc* document, int cursorId)
+vcZoomTool::vcZoomTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
     : vcDrawTool(name, document, cursorId)
 {
     m_clickFinishes = true;

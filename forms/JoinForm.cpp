@@ -5,7 +5,7 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
-#include "document/umBatchUndoRedoState.h"
+#include "drawing/umBatchUndoRedoState.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/veEntityGroupDrawing.h"

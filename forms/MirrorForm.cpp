@@ -3,7 +3,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadToolpathOutline.h"
 #include "drawing/vcSelectionList.h"
-#include "forms/MirrorSelection.h"
+#include "drawing/MirrorSelection.h"
 
 namespace {
 int g_mirrorCallbacks = 0;

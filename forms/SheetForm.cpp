@@ -6,7 +6,7 @@
 
 #include "components/BramlexModelManager.h"
 #include "document/BramlexCadDoc.h"
-#include "document/umUndoRedoManager.h"
+#include "drawing/umUndoRedoManager.h"
 #include "drawing/vcCadView.h"
 #include "document/uiFormShell.h"
 #include "document/bcdJobPosition.h"

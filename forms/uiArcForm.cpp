@@ -7,9 +7,9 @@
 
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
-#include "document/umBatchUndoRedoState.h"
-#include "document/umVectorCreateState.h"
-#include "document/umVectorDeleteState.h"
+#include "drawing/umBatchUndoRedoState.h"
+#include "drawing/umVectorCreateState.h"
+#include "drawing/umVectorDeleteState.h"
 #include "drawing/vcArcTool.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"

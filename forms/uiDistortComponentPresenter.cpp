@@ -4,8 +4,8 @@
 
 #include "components/BramlexModelManager.h"
 #include "document/BramlexCadDoc.h"
-#include "document/umBatchUndoRedoState.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umBatchUndoRedoState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcComponentEnvelopeDistorter.h"

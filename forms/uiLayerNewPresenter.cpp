@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "document/BramlexCadDoc.h"
-#include "document/umLayerUndoRedoState.h"
+#include "drawing/umLayerUndoRedoState.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "forms/uiNoticeStyle.h"

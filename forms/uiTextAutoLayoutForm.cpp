@@ -7,9 +7,9 @@
 
 #include "document/BramlexCadDoc.h"
 #include "document/bcdFormatText.h"
-#include "document/umBatchUndoRedoState.h"
-#include "document/umVectorCreateState.h"
-#include "document/umVectorDeleteState.h"
+#include "drawing/umBatchUndoRedoState.h"
+#include "drawing/umVectorCreateState.h"
+#include "drawing/umVectorDeleteState.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadView.h"

@@ -3,8 +3,7 @@
 #include "components/BramlexModelManager.h"
 
 #include "document/BramlexCadDoc.h"
-#include "document/umVectorTransformState.h"
-#include "drawing/vcCadView.h"
+#include "drawing/vcSelectionTransform.h"
 #include "drawing/vcSelectionList.h"
 #include "document/uiFormShell.h"
 #include "geometry/geMatrix3.h"
@@ -29,23 +28,12 @@ uiTransformForm::~uiTransformForm()
 
 void uiTransformForm::ApplyTransform(BramlexCadDoc& doc, int undoKind, const geMatrix3& m)
 {
-    vcSelectionList& selection = doc.GetSelectionList();
-    AddUndoState(doc, new umVectorTransformState(undoKind, &selection, m));
-    {
-        // Component previews among the selection rebuild the composite model once, at the end.
-        cmModelUpdateHold hold(doc.GetModelManager());
-        selection.TransformAll(m);
-    }
-    doc.RedrawView(true);
-    uiGetFormShell().UpdateSelectionStatus();
+    vcTransformSelection(doc, undoKind, m);
 }
 
 void uiTransformForm::AddUndoState(BramlexCadDoc& doc, umUndoRedoState* state)
 {
-    if (vcCadView* view = doc.GetView())
-        view->AddUndoState(state);
-    else
-        doc.AddUndoState(state);
+    vcAddUndoStateThroughView(doc, state);
 }
 
 geBox2 uiTransformForm::GetSelectionBox()

@@ -1060,7 +1060,7 @@ TEST_F(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDupl
     road.Choose(cmd::ImportPicture);
     vcCadBitmap* picture = nullptr;
     ASSERT_TRUE(road.WaitUntil([&] {
-        picture = bcdSelectedPicture(&doc->GetSelectionList());
+        picture = vcSelectedPicture(&doc->GetSelectionList());
         return picture != nullptr;
     })) << "the picture was not placed and selected";
     const geBox2 frame = picture->GetFrame()->GetBounds();

@@ -14,7 +14,7 @@
 #include "components/rlfDrawableRelief.h"
 #include "document/bcdCommandTable.h"
 #include "document/tests/EditFixture.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadModelPreview.h"
 #include "geometry/geMatrix3.h"
 

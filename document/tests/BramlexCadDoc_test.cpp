@@ -11,7 +11,7 @@
 #include "document/BramlexDocShell.h"
 #include "document/bcdCommandTable.h"
 #include "document/bcdDrawDocEventCB.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadToolpathPreview.h"

@@ -11,7 +11,7 @@
 #include "components/cmMeshModel.h"
 #include "components/cmModelNode.h"
 #include "document/tests/EditFixture.h"
-#include "document/umVectorCreateState.h"
+#include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcContourHandleList.h"
 #include "drawing/vcComponentEnvelopeDistorter.h"

@@ -1,13 +1,13 @@
 // The envelope edit step: undo and redo swap the envelope and its corners exactly, and the artwork
 // follows each time.
-#include "document/umModelEnvelopeEditState.h"
+#include "drawing/umModelEnvelopeEditState.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "document/umUndoDocument.h"
+#include "drawing/umUndoDocument.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcContourEnvelopeDistorter.h"

@@ -1,4 +1,4 @@
-#include "document/umUndoRedoManager.h"
+#include "drawing/umUndoRedoManager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "document/umBatchUndoRedoState.h"
-#include "document/umCompositeUndoRedoState.h"
-#include "document/umUndoRedoMonitor.h"
+#include "drawing/umBatchUndoRedoState.h"
+#include "drawing/umCompositeUndoRedoState.h"
+#include "drawing/umUndoRedoMonitor.h"
 #include "util/utStringTable.h"
 
 namespace {

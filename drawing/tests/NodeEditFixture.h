@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "document/tests/EditFixture.h"
-#include "document/umUndoRedoManager.h"
+#include "drawing/umUndoRedoManager.h"
 #include "drawing/vcContourHandleList.h"
 #include "drawing/vcHandleEditTool.h"
 #include "drawing/vcSelectionList.h"

@@ -25,7 +25,7 @@
 #include "drawing/vcPanTool.h"
 #include "drawing/vcToolpathTabTool.h"
 #include "drawing/vcTxtEntryTool.h"
-#include "drawing/vcTxtKernTool.h"
+#include "text/windows/vcTxtKernTool.h"
 #include "drawing/vcZoomTool.h"
 #include "drawing/vcRecordingCanvas.h"
 #include "geometry/geMatrix3.h"

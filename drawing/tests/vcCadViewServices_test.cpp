@@ -251,7 +251,7 @@ TEST_F(ViewServicesTest, AFileLetGoOverTheDrawingIsImportedWhereItWasDropped)
     ASSERT_NE(files, nullptr);
     wxArrayString one;
     one.Add("/art/Leaf.3dclip");
-    const vcDropImporterFactory previous = vcSetDropImporterFactory([](BramlexCadDoc&) -> std::unique_ptr<vcDropImporter> {
+    const vcDropImporterFactory previous = vcSetDropImporterFactory([](vcDrawingHost&) -> std::unique_ptr<vcDropImporter> {
         return std::make_unique<RecordingImporter>();
     });
     RecordingImporter::calls.clear();

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "document/tests/EditFixture.h"
-#include "document/umUndoRedoManager.h"
+#include "drawing/umUndoRedoManager.h"
 #include "drawing/vcGuideLine.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSelectionList.h"

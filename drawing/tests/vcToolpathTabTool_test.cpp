@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "document/tests/EditFixture.h"
-#include "document/umUndoRedoManager.h"
+#include "drawing/umUndoRedoManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcToolpathTab.h"

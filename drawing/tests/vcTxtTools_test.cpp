@@ -9,7 +9,7 @@
 #include "drawing/vcRecordingCanvas.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcTxtEntryTool.h"
-#include "drawing/vcTxtKernTool.h"
+#include "text/windows/vcTxtKernTool.h"
 #include "text/tests/txtTestFont.h"
 #include "text/windows/txtArcText.h"
 #include "text/windows/txtBlock.h"

@@ -11,7 +11,7 @@
 #include "drawing/vcCadToolpathOutline.h"
 #include "drawing/vcSelectTool.h"
 #include "forms/MirrorForm.h"
-#include "forms/MirrorSelection.h"
+#include "drawing/MirrorSelection.h"
 #include "forms/MoveForm.h"
 #include "drawing/RectangleEllipseShapes.h"
 #include "forms/RotateForm.h"

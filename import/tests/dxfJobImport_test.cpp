@@ -1,7 +1,7 @@
 #include "import/dxfJobImport.h"
 
-#include "document/umUndoDocument.h"
-#include "document/umUndoRedoManager.h"
+#include "drawing/umUndoDocument.h"
+#include "drawing/umUndoRedoManager.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcSelectionList.h"

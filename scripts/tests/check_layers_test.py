@@ -74,6 +74,14 @@ class CheckLayers(unittest.TestCase):
              "view3d/windows/zzWrongWay.cpp:2: app/MainFrame.h (view3d/ is below app/"),
             ("util/controls/zzWrongWay.h", '#pragma once\n#include "drawing/vcCadView.h"\n',
              "util/controls/zzWrongWay.h:2: drawing/vcCadView.h (util/controls/ is below drawing/"),
+            # The drawing holds the document, the forms and the text blocks as its own roles.
+            ("drawing/vcCadTool.cpp", read("drawing/vcCadTool.cpp") + '#include "document/BramlexCadDoc.h"\n',
+             "drawing/vcCadTool.cpp:%d: document/BramlexCadDoc.h (drawing/ is below document/"
+             % (read("drawing/vcCadTool.cpp").count("\n") + 1)),
+            ("drawing/zzWrongWay.h", '#pragma once\n#include "forms/uiTransformForm.h"\n',
+             "drawing/zzWrongWay.h:2: forms/uiTransformForm.h (drawing/ is below forms/"),
+            ("drawing/zzWrongWay.cpp", '#include "text/windows/txtBlock.h"\n',
+             "drawing/zzWrongWay.cpp:1: text/windows/txtBlock.h (drawing/ is below text/windows/"),
         ]
         for path, text, expected in cases:
             with self.subTest(path=path):

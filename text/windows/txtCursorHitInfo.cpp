@@ -15,3 +15,11 @@ void txtCursorHitInfo::ForgetObject()
     line = nullptr;
     contour = nullptr;
 }
+
+bool txtCursorHitInfo::GetHitSpan(const vdContour*& hitContour, int& index, const geMatrix3*& placement) const
+{
+    hitContour = contour;
+    index = spanIndex;
+    placement = &matrix;
+    return true;
+}

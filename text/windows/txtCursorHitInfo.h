@@ -15,6 +15,8 @@ public:
     txtCursorHitInfo(int kind, vcCadObject* block, const gePoint2& hitPoint, const gePoint2& cursor);
 
     void ForgetObject() override;
+    // The glyph's contour and span, placed by the character's matrix.
+    bool GetHitSpan(const vdContour*& hitContour, int& index, const geMatrix3*& placement) const override;
 
     txtChar* ch = nullptr;
     txtWord* word = nullptr;

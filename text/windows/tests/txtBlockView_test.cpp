@@ -16,7 +16,7 @@
 #include "drawing/vcCadViewCanvas.h"
 #include "drawing/vcCadViewWindow.h"
 #include "drawing/vcSelectionList.h"
-#include "drawing/vcTxtKernTool.h"
+#include "text/windows/vcTxtKernTool.h"
 #include "text/txtBramlexFont.h"
 #include "text/txtBramlexFontInfoList.h"
 #include "text/txtTtfFont.h"

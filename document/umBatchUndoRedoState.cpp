@@ -1,3 +1,0 @@
-#include "document/umBatchUndoRedoState.h"
-
-IMPLEMENT_DYNAMIC(umBatchUndoRedoState, umUndoRedoState)

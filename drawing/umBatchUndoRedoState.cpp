@@ -1,0 +1,3 @@
+#include "drawing/umBatchUndoRedoState.h"
+
+IMPLEMENT_DYNAMIC(umBatchUndoRedoState, umUndoRedoState)
