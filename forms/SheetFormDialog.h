@@ -25,6 +25,7 @@ private:
         void ReadControls() override { m_dialog.ReadControls(); }
         void ShowValues() override { m_dialog.ShowValues(); }
         void UpdateControls() override { m_dialog.UpdateControls(); }
+        std::wstring NumberProblem() override { return m_dialog.GetNumberProblem(); }
         void StartTimer(int milliseconds) override { m_dialog.m_timer.StartOnce(milliseconds); }
         void StopTimer() override { m_dialog.m_timer.Stop(); }
         void FocusWidth() override;

@@ -173,6 +173,12 @@ utEditNumber utReadEditNumber(const std::wstring& text, const utNumberRange& ran
         out.reason = Reason(IdsTypeNumber, "%ls", L"%ls: type a number.", name.c_str());
         return out;
     }
+    // A sign or a point alone is a number begun, not yet typed.
+    if (t.find_first_not_of(L"+-.,") == std::wstring::npos && t.size() <= 2) {
+        out.refusal = utNumberRefusal::Empty;
+        out.reason = Reason(IdsTypeNumber, "%ls", L"%ls: type a number.", name.c_str());
+        return out;
+    }
     double v = 0.0;
     if (!ParsePlain(t, v)) {
         out.value = utParseEditDouble(t);

@@ -273,7 +273,9 @@ TEST_F(FormWindows, JobSetupSizesItCannotTakeGreyOkAndSayWhy)
         type(edit, c.typed);
         const bool refused = *c.reason != 0;
         EXPECT_EQ(dialog->FindWindow(1)->IsEnabled(), !refused);
-        EXPECT_EQ(shell.statusTexts, refused ? std::vector<std::wstring>{c.reason} : std::vector<std::wstring>{});
+        // A lone minus sign on the way asks for a number first.
+        ASSERT_FALSE(shell.statusTexts.empty());
+        EXPECT_EQ(shell.statusTexts.back(), c.reason);
         // Also under the sizes, where the first new job (no status bar) shows it.
         const wxWindow* beside = dialog->FindWindow(1991);
         ASSERT_NE(beside, nullptr);

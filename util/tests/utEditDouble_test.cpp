@@ -38,6 +38,7 @@ TEST(utReadEditNumber, TakesANumberOrSaysWhyNot)
         {L"-12.25", &x, -12.25, R::None, L""},
         {L"", &radius, 0.0, R::Empty, L"Radius: type a number."},
         {L"   ", &radius, 0.0, R::Empty, L"Radius: type a number."},
+        {L"-", &radius, 0.0, R::Empty, L"Radius: type a number."},  // a number begun
         {L"", &emptyOk, 0.0, R::None, L""},
         {L"abc", &radius, 0.0, R::NotANumber, L"Radius: \"abc\" is not a number."},
         {L"12abc", &radius, 12.0, R::NotANumber, L"Radius: \"12abc\" is not a number."},
