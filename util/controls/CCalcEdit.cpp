@@ -35,7 +35,8 @@ std::wstring CCalcEdit::GetWindowText() const
 
 void CCalcEdit::SetWindowText(const std::wstring& text)
 {
-    ChangeValue(text);
+    // A worked-out result is a change the form hears of, as typing is.
+    SetValue(text);
     SetInsertionPointEnd();  // the caret after the result, ready for more typing
 }
 
