@@ -4,7 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "util/utAppServices.h"
 
 #include <tuple>

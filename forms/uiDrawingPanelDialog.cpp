@@ -9,7 +9,7 @@
 #include "util/controls/CCalcEdit.h"
 #include "util/controls/utXPGroupBox.h"
 #include "util/controls/utEditFields.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "util/utAppServices.h"
 #include "util/utStringTable.h"
 

@@ -11,7 +11,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
 #include "forms/uiFormBeep.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "util/utAppServices.h"
 #include "util/utProfile.h"
 

@@ -1,7 +1,7 @@
 #include "operations/uiMachiningFormWindow.h"
 #include "operations/uiMachiningShell.h"
 #include "forms/uiFormBeep.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "util/controls/CCalcEdit.h"
 #include "util/utAppServices.h"
 

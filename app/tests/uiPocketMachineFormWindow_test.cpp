@@ -18,7 +18,7 @@
 #include "drawing/vcCadView.h"
 #include "forms/tests/XScreenshot.h"
 #include "forms/uiFormBeep.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "operations/ToolpathPosFormWindow.h"
 #include "operations/uiPocketMachineFormWindow.h"
 #include "operations/uiToolChooser.h"
