@@ -88,6 +88,11 @@ void SheetFormDialog::BindControls()
             });
 }
 
+std::wstring SheetFormDialog::GetSizesProblem()
+{
+    return GetNumberProblem({shWidth, shHeight, shThickness, shOffsetX, shOffsetY});
+}
+
 void SheetFormDialog::ReadControls()
 {
     if (!m_ready)
@@ -163,10 +168,10 @@ bool SheetFormDialog::UpdateControls()
     }
     // Why OK is greyed, in the status bar and under the sizes: the first new job of a session
     // shows no status bar.
-    std::wstring problem = GetNumberProblem();
+    std::wstring problem = GetSizesProblem();
     if (problem.empty())
         problem = f.GetProblem();
-    uiShowApplyState(this, 1, f.IsOkEnabled(), problem);
+    uiShowApplyState(this, 1, f.IsOkEnabled(), problem, {shWidth, shHeight, shThickness, shOffsetX, shOffsetY});
     if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(shProblem)); label && label->GetLabel() != problem) {
         label->SetLabel(problem);
         label->Wrap(200);
