@@ -223,8 +223,12 @@ bool Timed(const char* step, Work&& work)
     const auto start = Clock::now();
     const bool ok = work();
     Report(step, std::chrono::duration<double>(Clock::now() - start).count());
-    if (!ok)
+    if (!ok) {
+        // Said on both streams: the parent reads the standard output and says it in its table.
         std::fprintf(stderr, "%s failed\n", step);
+        std::printf("FAILED %s\n", step);
+        std::fflush(stdout);
+    }
     return ok;
 }
 
@@ -322,8 +326,10 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
         return written > 0;
     });
     std::printf("PEAK %.1f\n", PeakMB());
-    for (const utMessageRecord& box : home.boxes.Shown())
+    for (const utMessageRecord& box : home.boxes.Shown()) {
         std::fprintf(stderr, "box: %s\n", utWideToUtf8(box.text).c_str());
+        std::printf("BOX %s\n", utWideToUtf8(box.text).c_str());
+    }
     std::fflush(stdout);
     return ok ? 0 : 1;
 }
@@ -333,6 +339,8 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
 
 struct Figures {
     std::map<std::string, double> seconds, resident;
+    std::string failedStep;
+    std::vector<std::string> boxes;
     double peak = 0, reopenPeak = 0, beforeSave = 0, fileMB = 0;
     bool ok = false;
 };
@@ -376,6 +384,10 @@ void Parse(const std::string& text, Figures& f)
             f.reopenPeak = b;
         } else if (std::sscanf(line.c_str(), "FILE %lf|%d", &a, &c) == 2) {
             f.fileMB = a;
+        } else if (line.rfind("FAILED ", 0) == 0) {
+            f.failedStep = line.substr(7);
+        } else if (line.rfind("BOX ", 0) == 0) {
+            f.boxes.push_back(line.substr(4));
         }
     }
 }
@@ -417,6 +429,11 @@ int RunAll(const std::string& self, int largest, int threads)
                     std::printf("  %-14s %9.2f s  %8.0f MB\n", step, f.seconds[step], f.resident[step]);
             std::printf("  peak %.0f MB; job file %.1f MB (%.2f KB per object); reopened peak %.0f MB\n", f.peak,
                         f.fileMB, 1024.0 * f.fileMB / count, f.reopenPeak);
+            if (!f.ok)
+                std::printf("  FAILED at %s\n", f.failedStep.empty() ? "an unknown step (the process ended)"
+                                                                     : f.failedStep.c_str());
+            for (const std::string& box : f.boxes)
+                std::printf("  message: %s\n", box.c_str());
             std::fflush(stdout);
             all[kind][count] = std::move(f);
             fs::remove_all(dir);
@@ -449,6 +466,20 @@ int RunAll(const std::string& self, int largest, int threads)
 int main(int argc, char** argv)
 {
     const std::string self = fs::canonical("/proc/self/exe").string();
+    if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("scaling_bench [largest [threads]]       sizes 2,000, 20,000 and largest (100,000 unless\n"
+                    "                                        given; 0 leaves it out); worker threads 8 unless given\n"
+                    "scaling_bench --job KIND N THREADS DIR   one drawing (circles, polylines or letters) of N\n"
+                    "                                        objects in DIR: import, select, deselect half,\n"
+                    "                                        profile or pocket, save job, save G-code\n"
+                    "scaling_bench --reopen FILE              reopen one job file as Open does\n");
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]).rfind("--", 0) == 0 && std::string(argv[1]) != "--job" &&
+        std::string(argv[1]) != "--reopen") {
+        std::fprintf(stderr, "scaling_bench: unknown option %s (try --help)\n", argv[1]);
+        return 2;
+    }
     if (argc >= 6 && std::string(argv[1]) == "--job")
         return RunJob(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     if (argc >= 3 && std::string(argv[1]) == "--reopen")

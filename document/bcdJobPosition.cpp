@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "machining/JobMaterial.h"
+#include "document/bcdJobMaterial.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "tools/mcMaterialBlock.h"

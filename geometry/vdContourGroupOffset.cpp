@@ -14,9 +14,13 @@
 #include "geometry/vdContourTree.h"
 #include "geometry/vdContourTreeLinker.h"
 #include "geometry/vdOffsetCreator.h"
+#include "geometry/vdProgress.h"
 #include "geometry/vdVoronoiBridge.h"
+#include "util/utMessageBox.h"
 
 namespace {
+constexpr unsigned kOffsetMessageStyle = 0x80;  // as the bridge's own messages
+
 // The nesting tolerance of offsetting: a hundred times the contours' own, within bounds.
 double NestingTolerance(const vdContourGroup& group, bool metric)
 {
@@ -136,6 +140,10 @@ vdContourGroup* vdContourGroup::CreateOffsetContours(double distance, double ste
     }
     bridge.Release();
     copy.reset();
+    // A walk of the diagram that broke off is said, as a diagram that could not be computed is:
+    // without it the operation would only find that nothing came of the offset.
+    if (!result && creator.IsFailed() && !vdProgress::CancelRequested())
+        utMessageBoxId(vdVoronoiBridge::IdsComputeFailed, kOffsetMessageStyle);
     if (!result || result->IsEmpty())
         return nullptr;
     if (!keepDepth)

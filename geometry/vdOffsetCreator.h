@@ -122,6 +122,13 @@ private:
     void MeetClosure();
     // Hands the open pieces held back for meeting to the rejoiner.
     void HandOverPieces();
+public:
+    // Each piece's end meets the start nearest to it within gap (its own included, the later piece
+    // on a tie) where their curves cross within reach. scanAll looks at every start for every end
+    // (the plain form, kept to check the indexed one against).
+    static void MeetPieceEnds(std::vector<std::unique_ptr<vdContour>>& pieces, double gap, double reach,
+                              bool scanAll = false);
+private:
     // Joins the arcs on one circle that the junctions left in two pieces.
     void MergeClosingRuns();
     void StartContour();

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
@@ -257,27 +262,140 @@ bool vdOffsetCreator::FinishContour()
     return true;
 }
 
-void vdOffsetCreator::HandOverPieces()
+namespace {
+// The pieces' starts by grid cell, so the start nearest an end within the gap is found among the
+// few in the end's own and neighbouring cells instead of among every piece. A cell is twice the
+// gap wide, so two points within the gap are never more than one cell apart, rounding included.
+class PieceStartGrid {
+public:
+    // False when the grid cannot hold the starts (a gap that is no distance, a coordinate that
+    // is no number or too far for a cell index): the caller scans every piece then.
+    bool Build(const std::vector<std::unique_ptr<vdContour>>& pieces, double gap)
+    {
+        if (!(gap > 0.0) || !std::isfinite(gap))
+            return false;
+        m_cell = 2.0 * gap;
+        m_keys.resize(pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            Key key;
+            if (!KeyOf(XY(pieces[i]->GetFirstSpan()->GetStart()), key))
+                return false;
+            m_keys[i] = key;
+            m_cells[key].push_back(i);
+        }
+        return true;
+    }
+
+    // The piece whose start is nearest to p within the gap, later pieces winning ties (as a scan
+    // in order keeping the last of the nearest does), kNone when none is; false when p has no cell.
+    bool Nearest(const std::vector<std::unique_ptr<vdContour>>& pieces, vdKitXY p, double gap, double& found,
+                 size_t& best) const
+    {
+        best = kNone;
+        found = gap;
+        Key at;
+        if (!KeyOf(p, at))
+            return false;
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy) {
+                const auto cell = m_cells.find({at.first + dx, at.second + dy});
+                if (cell == m_cells.end())
+                    continue;
+                for (size_t i : cell->second) {
+                    const double d = Dist(p, XY(pieces[i]->GetFirstSpan()->GetStart()));
+                    if (d < found || (d == found && (best == kNone || i > best))) {
+                        found = d;
+                        best = i;
+                    }
+                }
+            }
+        return true;
+    }
+
+    // A piece's start moved: it is filed under its new cell. False when it cannot be filed.
+    bool Moved(size_t i, vdKitXY start)
+    {
+        Key key;
+        if (!KeyOf(start, key))
+            return false;
+        if (key == m_keys[i])
+            return true;
+        auto& old = m_cells[m_keys[i]];
+        old.erase(std::find(old.begin(), old.end(), i));
+        m_cells[key].push_back(i);
+        m_keys[i] = key;
+        return true;
+    }
+
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+private:
+    using Key = std::pair<long long, long long>;
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<long long>()(k.first) * 0x9E3779B97F4A7C15ull ^ std::hash<long long>()(k.second);
+        }
+    };
+
+    bool KeyOf(vdKitXY p, Key& key) const
+    {
+        constexpr double kLimit = 1e15;
+        const double x = std::floor(p.x / m_cell), y = std::floor(p.y / m_cell);
+        if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit))
+            return false;
+        key = {static_cast<long long>(x), static_cast<long long>(y)};
+        return true;
+    }
+
+    double m_cell = 0.0;
+    std::vector<Key> m_keys;
+    std::unordered_map<Key, std::vector<size_t>, KeyHash> m_cells;
+};
+
+// The piece whose start is nearest to e within the gap by a scan of every piece, later pieces
+// winning ties.
+size_t NearestStartByScan(const std::vector<std::unique_ptr<vdContour>>& pieces, vdKitXY e, double gap,
+                          double& found)
 {
-    const double gap = JunctionGap();
-    for (auto& a : m_pieces) {
+    size_t best = PieceStartGrid::kNone;
+    found = gap;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const double d = Dist(e, XY(pieces[i]->GetFirstSpan()->GetStart()));
+        if (d <= found) {
+            found = d;
+            best = i;
+        }
+    }
+    return best;
+}
+}  // namespace
+
+void vdOffsetCreator::MeetPieceEnds(std::vector<std::unique_ptr<vdContour>>& pieces, double gap, double reach,
+                                    bool scanAll)
+{
+    PieceStartGrid grid;
+    bool indexed = !scanAll && grid.Build(pieces, gap);
+    for (auto& a : pieces) {
         vdSpan* last = a->GetLastSpan();
         const gePoint3 e = last->GetEnd();
-        // The nearest start within the gap, the piece's own included.
-        vdContour* best = nullptr;
         double bestGap = gap;
-        for (auto& b : m_pieces) {
-            const double d = Dist(XY(e), XY(b->GetFirstSpan()->GetStart()));
-            if (d <= bestGap) {
-                bestGap = d;
-                best = b.get();
-            }
-        }
-        if (!best || bestGap == 0.0 || !MeetEnds(last, best->GetFirstSpan(), JunctionReach()))
+        size_t at = PieceStartGrid::kNone;
+        if (!indexed || !grid.Nearest(pieces, XY(e), gap, bestGap, at))
+            at = NearestStartByScan(pieces, XY(e), gap, bestGap);
+        vdContour* best = at == PieceStartGrid::kNone ? nullptr : pieces[at].get();
+        if (!best || bestGap == 0.0 || !MeetEnds(last, best->GetFirstSpan(), reach))
             continue;
         a->ClearCache();
         best->ClearCache();
+        if (indexed)
+            indexed = grid.Moved(at, XY(best->GetFirstSpan()->GetStart()));
     }
+}
+
+void vdOffsetCreator::HandOverPieces()
+{
+    MeetPieceEnds(m_pieces, JunctionGap(), JunctionReach());
     for (auto& c : m_pieces) {
         vdContour* raw = c.release();
         if (!m_rejoiner || !m_rejoiner->AddContour(raw))

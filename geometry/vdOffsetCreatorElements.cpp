@@ -172,8 +172,14 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
             // more or less of it.
             const vdKitXY c = XY(World({p.x, p.y}, z));
             bulge = vdVoronoiKit::ArcBulge(XY(wa), XY(wb), c, false);
-            if (std::fabs(bulge) > 1.00000001)
+            if (std::fabs(bulge) > 1.00000001) {
+                // Moved past the end of a short arc (the piece before crosses the circle beyond
+                // it, by rounding in a large diagram): the meeting used the whole arc up, and the
+                // next piece starts within the junction's reach of where this one ends.
+                if (Turn(XY(wa), XY(wb), c) > 0.0 && Dist(XY(wa), XY(wb)) <= JunctionReach())
+                    return true;
                 return false;
+            }
         }
         return AddArc(wa, wb, bulge);
     }

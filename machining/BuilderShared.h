@@ -9,16 +9,12 @@
 
 #include "geometry/vdContourGroup.h"
 #include "machining/MachiningContext.h"
-#include "util/utAppServices.h"
 #include "util/utStringTable.h"
 
 // The style of the builders' notices: an OK button and no icon.
 inline constexpr unsigned kBuilderNoticeStyle = 0x80;
 // The sequencing option that keeps the order in which the vectors were selected.
 inline constexpr int kKeepSelectionOrder = 10;
-
-// True when the job is in millimetres.
-inline bool IsMetric() { return GetAppServices().IsJobMetric(); }
 
 // The notice of string id in the builders' style, as the message box of that id shows it (the
 // table's stand-in text for an id it lacks). always: told by silent builds too.
@@ -38,6 +34,22 @@ inline std::unique_ptr<vdContourGroup> NonEmpty(vdContourGroup* group)
         owned.reset();
     return owned;
 }
+
+// The text of string id with two texts put in, or its bare text when the table's text does not
+// take exactly two texts.
+inline std::wstring FormatTwoTexts(unsigned id, const std::wstring& first, const std::wstring& second)
+{
+    std::wstring format;
+    if (!utLoadFormatString(id, "%ls%ls", format))
+        return utGetString(id);
+    std::wstring out(format.size() + first.size() + second.size() + 16, L'\0');
+    const int n = std::swprintf(out.data(), out.size(), format.c_str(), first.c_str(), second.c_str());
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// The string of the material-too-thin question.
+inline constexpr unsigned kMaterialTooThinId = 127;
 
 // A length or depth in a notice, three decimals.
 inline std::wstring FormatNumber(double value)

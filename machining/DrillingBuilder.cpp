@@ -103,7 +103,7 @@ void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* to
 std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
                                                              double tolerance)
 {
-    return ProjectProfileToolpathOntoModel(toolpath, job.model, tolerance, nullptr);
+    return ProjectProfileToolpathOntoModel(job, toolpath, job.model, tolerance, nullptr);
 }
 
 DrillingBuild MakeDrillingToolpath(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* group,

@@ -18,9 +18,13 @@ struct MachiningContext {
     mcMaterialBlock material;  // the job's block: its thickness and Z origin
     bool rotaryWrap = false;  // the job is wrapped round a rotary axis
     cmMeshModel* model = nullptr;  // the job's model, or none
+    // Long steps that were given no progress show a bar of their own (a build from a form).
+    bool ownProgress = false;
 
     // The material's thickness, 0 while the block has no extents.
     double Thickness() const { return material.IsEmpty() ? 0.0 : material.GetThickness(); }
+    // The tolerance of the job's vectors: 0.001 mm, or 0.00004 in in an inch job.
+    double VectorTolerance() const { return metric ? 0.001 : 0.00004; }
 };
 
 // One thing a build tells: its text as shown (the string of the table, filled in), the style of
@@ -31,3 +35,10 @@ struct BuildNotice {
     bool always = false;
 };
 using BuildNotices = std::vector<BuildNotice>;
+
+// The style of the depth questions: OK and Cancel, Cancel the default.
+inline constexpr unsigned kDepthQuestionStyle = 0x181;
+
+// String 127 filled with the material's thickness and the depth a profile or pocket reaches
+// (three decimals each): OK cuts anyway, Cancel stops the build.
+std::wstring MaterialTooThinQuestion(const MachiningContext& job, double depth);

@@ -17,7 +17,6 @@
 #include "geometry/vdVoronoiBridge.h"
 #include "geometry/veEntityGroup.h"
 #include "machining/BuilderShared.h"
-#include "machining/JobMaterial.h"
 #include "machining/ProfileBuilder.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcContourGroupToolpath.h"
@@ -25,14 +24,11 @@
 #include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcRampingData.h"
-#include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
-#include "util/utAppServices.h"
-#include "util/utMessageBox.h"
 #include "util/utParameter.h"
 #include "util/utParameterRecord.h"
 #include "util/utStringTable.h"
@@ -44,14 +40,13 @@ constexpr double kDepthSlack = 0.00099;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
-double TreeTolerance()
+double TreeTolerance(bool metric)
 {
-    return 10.0 * (IsMetric() ? 0.001 : 0.00004);
+    return 10.0 * (metric ? 0.001 : 0.00004);
 }
 
-double ToolRadiusAtDepth(const mcTool& tool, double depth)
+double ToolRadiusAtDepth(const mcTool& tool, double depth, bool metric)
 {
-    const bool metric = IsMetric();
     return std::min<double>(tool.GetRadiusAtHeight(static_cast<float>(std::fabs(depth)), metric),
                             tool.GetRadius(metric));
 }
@@ -72,17 +67,6 @@ GroupPtr OffsetOnce(vdContourGroup& group, double distance, bool* warning, vdPro
 }
 }  // namespace
 
-std::wstring FormatPocketText(unsigned id, const std::wstring& first, const std::wstring& second)
-{
-    std::wstring format;
-    if (!utLoadFormatString(id, "%ls%ls", format))
-        return utGetString(id);
-    std::wstring out(format.size() + first.size() + second.size() + 16, L'\0');
-    const int n = std::swprintf(out.data(), out.size(), format.c_str(), first.c_str(), second.c_str());
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
-
 mcRampingData PocketRamping(const mcPocketParameterData& record)
 {
     mcRampingData ramping;
@@ -95,25 +79,17 @@ mcRampingData PocketRamping(const mcPocketParameterData& record)
     return ramping;
 }
 
-double PocketCutDepthBelowSurface(const geBox3& box)
+bool PocketDeeperThanMaterial(const MachiningContext& job, const geBox3& box, const mcPocketParameterData& record,
+                              const mcTool* tool, double& depth)
 {
-    return GetJobMaterialBlock().OriginZToDepth(box.minZ);
-}
-
-bool ConfirmPocketDepth(bool interactive, const geBox3& box, const mcPocketParameterData& record, const mcTool* tool)
-{
-    if (!interactive || box.IsEmpty() || mcIsRotaryWrapActive())
-        return true;
+    if (box.IsEmpty() || job.rotaryWrap)
+        return false;
     if (tool && tool->GetKind() == mcToolDiamondDrag)
-        return true;
-    double depth = PocketCutDepthBelowSurface(box);
+        return false;
+    depth = job.material.OriginZToDepth(box.minZ);
     if (record.m_doEngraving && record.m_useNoseCone)
         depth = record.m_noseConeDepth + record.m_startDepth;
-    const double thickness = GetMaterialThickness();
-    if (!(depth - thickness > kDepthSlack))
-        return true;
-    const std::wstring text = FormatPocketText(IdsPocketMaterialTooThin, FormatNumber(thickness), FormatNumber(depth));
-    return utMessageBox(text, MB_OKCANCEL | MB_USERICON | MB_DEFBUTTON2) == IDOK;
+    return depth - job.Thickness() > kDepthSlack;
 }
 
 vdContourGroup* OffsetInlayPocketRegion(vdContourGroup* region, double radius, double allowance, bool& warning,
@@ -135,14 +111,14 @@ vdContourGroup* OffsetInlayPocketRegion(vdContourGroup* region, double radius, d
 }
 
 vdContourGroup* OffsetInlayPocketBoundaries(vdContourGroup* contours, double radius, double allowance, bool& warning,
-                                            vdProgress* progress)
+                                            vdProgress* progress, bool metric)
 {
     if (!contours || contours->IsEmpty() || !(radius > 0.0))
         return nullptr;
     GroupPtr copy(contours->Clone());
     if (!copy)
         return nullptr;
-    vdContourTree tree(copy.get(), false, true, true, TreeTolerance(), nullptr);
+    vdContourTree tree(copy.get(), false, true, true, TreeTolerance(metric), nullptr);
     if (tree.IsError())
         return nullptr;
     std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
@@ -197,41 +173,40 @@ void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* t
     toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
 }
 
-std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model, double tolerance,
-                                                           vdProgress* progress)
+std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
+                                                           cmMeshModel* model, double tolerance, vdProgress* progress)
 {
-    return ProjectProfileToolpathOntoModel(toolpath, model, tolerance, progress);
+    return ProjectProfileToolpathOntoModel(job, toolpath, model, tolerance, progress);
 }
 
-double PocketPreviewWidth(const mcTool& tool, double cutDepth)
+double PocketPreviewWidth(const mcTool& tool, double cutDepth, bool metric)
 {
-    return 2.0 * ToolRadiusAtDepth(tool, cutDepth);
+    return 2.0 * ToolRadiusAtDepth(tool, cutDepth, metric);
 }
 
-std::unique_ptr<vdContourGroup> MakePocketBoundary(bool interactive, vdContourGroup* contourGroup,
+std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, vdContourGroup* contourGroup,
                                                    const mcPocketParameterData& record, const mcTool* tool,
-                                                   vdProgress* progress)
+                                                   vdProgress* progress, BuildNotices& notices)
 {
     GroupPtr contours(contourGroup);
     if (!contours || !tool)
         return nullptr;
     if (record.m_pocketMode == 1) {
         bool warning = false;
-        GroupPtr boundary(OffsetInlayPocketBoundaries(contours.get(), ToolRadiusAtDepth(*tool, record.m_cutDepth),
-                                                      std::fabs(record.m_allowance), warning, progress));
+        GroupPtr boundary(OffsetInlayPocketBoundaries(contours.get(),
+                                                      ToolRadiusAtDepth(*tool, record.m_cutDepth, job.metric),
+                                                      std::fabs(record.m_allowance), warning, progress, job.metric));
         if (!boundary || boundary->IsEmpty()) {
-            if (interactive)
-                utMessageBoxId(IdsPocketNoInlayBoundary, kBuilderNoticeStyle);
+            notices.push_back(NoticeOf(IdsPocketNoInlayBoundary));
             return nullptr;
         }
-        if (warning && interactive)
-            utMessageBoxId(IdsPocketInlayWarning, kBuilderNoticeStyle);
+        if (warning)
+            notices.push_back(NoticeOf(IdsPocketInlayWarning));
         contours = std::move(boundary);
     } else if (record.m_allowance != 0.0) {
         GroupPtr boundary(OffsetPocketAllowance(contours.get(), record.m_allowance, tool, progress));
         if (!boundary) {
-            if (interactive)
-                utMessageBoxId(IdsPocketNoAllowanceBoundary, kBuilderNoticeStyle);
+            notices.push_back(NoticeOf(IdsPocketNoAllowanceBoundary));
             return nullptr;
         }
         contours = std::move(boundary);
@@ -239,23 +214,23 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(bool interactive, vdContourGr
     return contours;
 }
 
-std::unique_ptr<mcToolpath> MakeSingleToolPocket(bool interactive, vdContourGroup* contours,
-                                                 const veEntityGroup* vectors, const mcTool* tool,
-                                                 const PocketBuildSettings& s, vdProgress* progress, bool createPreview,
-                                                 std::unique_ptr<vdContourGroup>* previewsOut, bool* refused)
+PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
+                                 const mcTool* tool, const PocketBuildSettings& s, vdProgress* progress,
+                                 bool createPreview)
 {
+    PocketBuild built;
     if (!contours || contours->IsEmpty() || !tool)
-        return nullptr;
+        return built;
     const mcPocketParameterData& record = *s.record;
-    const bool metric = IsMetric();
+    const bool metric = job.metric;
     contours->NumberContours();
     const mcRampingData ramping = PocketRamping(record);
     vdContourTree tree(contours, false, true, true, record.m_tolerance, nullptr);
     if (tree.IsError())
-        return nullptr;
+        return built;
     std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
     if (!regions)
-        return nullptr;
+        return built;
     const bool keepOrder = s.sequencing->HasOption(kKeepSelectionOrder);
     if (keepOrder)
         regions->SortByGroupIndex();
@@ -308,25 +283,22 @@ std::unique_ptr<mcToolpath> MakeSingleToolPocket(bool interactive, vdContourGrou
     }
     GroupPtr previews(collected);
     if (!ok || composite->HasNoChildren())
-        return nullptr;
-    if (!ConfirmPocketDepth(interactive, composite->GetBoundingBox(), record, tool)) {
-        if (refused)
-            *refused = true;
-        return nullptr;
-    }
+        return built;
+    // Found on the toolpath as cleared, before it is draped.
+    built.deeperThanMaterial = PocketDeeperThanMaterial(job, composite->GetBoundingBox(), record, tool, built.depth);
 
     if (!utIsNilUuid(record.m_toolpathId))
         composite->SetUUID(record.m_toolpathId);
     WritePocketToolpathParameters(L"Pocket", composite.get(), s);
     std::unique_ptr<mcToolpath> result = std::move(composite);
-    if (record.m_projectToolpath && s.model) {
-        if (auto projected = ProjectPocketToolpathOntoModel(result.get(), s.model,
+    if (record.m_projectToolpath && job.model) {
+        if (auto projected = ProjectPocketToolpathOntoModel(job, result.get(), job.model,
                                                             mcGetDefaultTolerance(metric, mcTolerance3d), progress))
             result = std::move(projected);
     }
-    if (previewsOut)
-        *previewsOut = std::move(previews);
-    return result;
+    built.preview = std::move(previews);
+    built.toolpath = std::move(result);
+    return built;
 }
 
 void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketRecords& s, utParameterRecord* filter, bool metric)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/mcSequencingData.h"
+#include "machining/MachiningContext.h"
 #include "toolpath/mcPocketParameterData.h"
 
 class cmMeshModel;
@@ -58,8 +59,9 @@ struct PocketRecords {
 // The boundary an inlay plug must fill: every region grown by radius, shrunk by twice that and
 // grown by radius + allowance, which rounds the inner corners by the tool. A new owning group, or
 // null when a region gives nothing; warning is raised when an offset could not be tied to its source.
+// metric: the job's units (the regions are nested at ten times the vectors' tolerance).
 vdContourGroup* OffsetInlayPocketBoundaries(vdContourGroup* contours, double radius, double allowance, bool& warning,
-                                            vdProgress* progress);
+                                            vdProgress* progress, bool metric);
 vdContourGroup* OffsetInlayPocketRegion(vdContourGroup* region, double radius, double allowance, bool& warning,
                                         vdProgress* progress);
 
@@ -70,46 +72,49 @@ vdContourGroup* OffsetPocketAllowance(vdContourGroup* contours, double allowance
 
 // The boundary the pocket clears from the vectors' contours (taken over; at Z 0): the inlay
 // boundary in the inlay mode, the contours moved by a non-zero allowance, else the contours
-// themselves. Null after message 690 or 696 (interactive only) when nothing is left.
-std::unique_ptr<vdContourGroup> MakePocketBoundary(bool interactive, vdContourGroup* contours,
+// themselves. Null after notice 690 or 696 when nothing is left; notice 723 when an inlay offset
+// could not be tied to its vector (the build goes on). Its notices are told by builds from a form.
+std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, vdContourGroup* contours,
                                                    const mcPocketParameterData& record, const mcTool* tool,
-                                                   vdProgress* progress);
+                                                   vdProgress* progress, BuildNotices& notices);
+
+// What MakeSingleToolPocket gives back.
+struct PocketBuild {
+    std::unique_ptr<mcToolpath> toolpath;  // null when nothing came out
+    std::unique_ptr<vdContourGroup> preview;  // the clearance rings, when a preview was asked for
+    // The toolpath cuts deeper than the material (PocketDeeperThanMaterial): a build from a form
+    // asks MaterialTooThinQuestion with depth before it keeps the toolpath.
+    bool deeperThanMaterial = false;
+    double depth = 0.0;
+};
 
 // One tool: a composite of one clearance per region (regions the tool cannot enter are left out),
-// with the settings written, draped onto the model when the record asks for it and with the
-// record's UUID when that is set; null when nothing came out or the user refused a cut deeper than
-// the material (refused, when given, then tells). previews, when given and a preview was asked
-// for, receives the clearance rings. contours and vectors stay the caller's.
-std::unique_ptr<mcToolpath> MakeSingleToolPocket(bool interactive, vdContourGroup* contours,
-                                                 const veEntityGroup* vectors, const mcTool* tool,
-                                                 const PocketBuildSettings& settings, vdProgress* progress,
-                                                 bool createPreview, std::unique_ptr<vdContourGroup>* previews,
-                                                 bool* refused = nullptr);
+// with the settings written, draped onto the job's model when the record asks for it and with the
+// record's UUID when that is set. contours and vectors stay the caller's.
+PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
+                                 const mcTool* tool, const PocketBuildSettings& settings, vdProgress* progress,
+                                 bool createPreview);
 
-// The width of the pocket preview's rings: the tool's width at the cut depth.
-double PocketPreviewWidth(const mcTool& tool, double cutDepth);
+// The width of the pocket preview's rings: the tool's width at the cut depth, in the job's units.
+double PocketPreviewWidth(const mcTool& tool, double cutDepth, bool metric);
 
 // The pocket draped over the model as a new toolpath, as the profile's
 // (ProjectProfileToolpathOntoModel); none when either is missing or nothing came out.
-std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model, double tolerance,
-                                                           vdProgress* progress);
+std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
+                                                           cmMeshModel* model, double tolerance, vdProgress* progress);
 
 void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                    const PocketBuildSettings& settings);
 
-// The text of string id with two strings put in, or its bare text when the table's text does not
-// take exactly two strings.
-std::wstring FormatPocketText(unsigned id, const std::wstring& first, const std::wstring& second);
-
 // The ramp settings of a pocket's clearance.
 mcRampingData PocketRamping(const mcPocketParameterData& record);
 
-// The depth below the material top of the lowest point of box, in the job's Z origin frame.
-double PocketCutDepthBelowSurface(const geBox3& box);
-// Asks string 127 when the toolpaths of box cut more than 0.00099 below the material; false when
-// the user cancels. Nothing is asked for a silent build, an empty box, a diamond drag tool or a job
-// wrapped around a rotary axis.
-bool ConfirmPocketDepth(bool interactive, const geBox3& box, const mcPocketParameterData& record, const mcTool* tool);
+// Whether the toolpaths of box cut more than 0.00099 below the material, with depth the depth
+// below the material top they reach (the nose cone's depth below the start when the record
+// engraves with one). Never for an empty box, a diamond drag tool or a job wrapped around a rotary
+// axis.
+bool PocketDeeperThanMaterial(const MachiningContext& job, const geBox3& box, const mcPocketParameterData& record,
+                              const mcTool* tool, double& depth);
 
 // The read-back of a pocket toolpath: the settings, the filter (when given), the tool and, for a
 // two-tool pocket, the second tool from the clearance toolpath of its group. group: the job's

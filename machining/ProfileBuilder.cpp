@@ -18,7 +18,6 @@
 #include "geometry/vdReplaceBezierSpans.h"
 #include "geometry/veEntityGroup.h"
 #include "machining/BuilderShared.h"
-#include "machining/JobMaterial.h"
 #include "machining/ProfileOffsets.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcContourGroupToolpath.h"
@@ -27,7 +26,6 @@
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcProfileToolpath.h"
 #include "toolpath/mcRampingData.h"
-#include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcTabsData.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
@@ -37,8 +35,6 @@
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
-#include "util/utAppServices.h"
-#include "util/utMessageBox.h"
 #include "util/utParameterObject.h"
 #include "util/utParameterRecord.h"
 #include "util/utStringTable.h"
@@ -52,33 +48,14 @@ constexpr double kPassDepthSlack = 0.0001;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
-double DocumentTolerance()
-{
-    return GetAppServices().IsJobMetric() ? 0.001 : 0.00004;
-}
-
-// A text with two %ls conversions from the string table, or nothing when the bundle's text does
-// not take exactly those.
-std::wstring FormatTwo(unsigned id, const std::wstring& a, const std::wstring& b)
-{
-    std::wstring format;
-    if (!utLoadFormatString(id, "%ls%ls", format))
-        return utGetString(id);
-    std::wstring out(format.size() + a.size() + b.size() + 16, L'\0');
-    const int n = std::swprintf(out.data(), out.size(), format.c_str(), a.c_str(), b.c_str());
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
-
 // The pass depths of one toolpath, or false after the pass-depth error.
 bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData& given, const mcTool* tool,
-                bool fluting, mcToolpathDepths& depths)
+                bool fluting, bool metric, mcToolpathDepths& depths, BuildNotices& notices)
 {
-    const bool metric = GetAppServices().IsJobMetric();
     const double stepdown = tool ? tool->GetStepdown(metric) : 0.0;
     if (fluting) {
         if (stepdown > record.m_startDepth + record.m_cutDepth)
-            utMessageBoxId(IdsProfileFlutingStepdown, kBuilderNoticeStyle);
+            notices.push_back(NoticeOf(IdsProfileFlutingStepdown, true));
         depths.Clear();
         depths.SetStartDepth(record.m_startDepth);
         depths.AddDepth(record.m_cutDepth);
@@ -102,28 +79,30 @@ bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData&
     const double deepest = record.m_cutDepth + kPassDepthSlack + record.m_startDepth;
     for (int i = 0; i < depths.GetCount(); ++i) {
         if (depths.GetDepth(i) > deepest) {
-            utMessageBox(ProfilePassDepthError, MB_OK);
+            // A plain box with an OK button.
+            notices.push_back({ProfilePassDepthError, 0, true});
             return false;
         }
     }
     return true;
 }
 
-void AddTabs(const ProfileTabSource* tabs, vdContourGroup& work, const mcProfileParameterData& record,
-             double offset, double radius)
+// The tabs' notices are told in silent builds too: the toolpath is built without them.
+void AddTabs(const ProfileTabSource* tabs, vdContourGroup& work, const mcProfileParameterData& record, double offset,
+             double radius, BuildNotices& notices)
 {
     if (!tabs || !tabs->HasTabs()) {
-        utMessageBoxId(IdsProfileNoTabs, kBuilderNoticeStyle);
+        notices.push_back(NoticeOf(IdsProfileNoTabs, true));
         return;
     }
     if (!(record.m_tabLength > 0.0 && record.m_tabThickness > 0.0)) {
-        utMessageBoxId(IdsProfileTabsZeroSize, kBuilderNoticeStyle);
+        notices.push_back(NoticeOf(IdsProfileTabsZeroSize, true));
         return;
     }
     const double distance = offset + (record.m_squareCorners ? record.m_allowance : 0.0);
     if (!tabs->RepositionTabs(&work, distance, 2.0 * radius + record.m_tabLength, record.m_tabThickness,
                               record.m_3dTabs))
-        utMessageBoxId(IdsProfileTabsNotTransferred, kBuilderNoticeStyle);
+        notices.push_back(NoticeOf(IdsProfileTabsNotTransferred, true));
 }
 }  // namespace
 
@@ -161,15 +140,13 @@ void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* 
     s.depths->WriteParameters(toolpath);
 }
 
-
-std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
-                                                            double tolerance, vdProgress* progress)
+std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
+                                                            cmMeshModel* model, double tolerance, vdProgress* progress)
 {
     if (!toolpath || !model)
         return nullptr;
-    mcToolpathProjector projector(toolpath->GetTool(), model, true, false, -model->m_originZ,
-                                  GetAppServices().IsJobMetric(), progress);
-    std::unique_ptr<mcToolpath> projected(projector.ProjectToolpath(toolpath, tolerance, false, GetJobMaterialBlock()));
+    mcToolpathProjector projector(toolpath->GetTool(), model, true, false, -model->m_originZ, job.metric, progress);
+    std::unique_ptr<mcToolpath> projected(projector.ProjectToolpath(toolpath, tolerance, false, job.material));
     if (projected) {
         projected->CopyFrom(toolpath, true, true, true, true);
         // The colour the user gave the toolpath is one of its own attributes too.
@@ -220,18 +197,18 @@ FitOutcome ReplaceCurvesSideBySide(vdContourGroup& group, double tolerance, vdPr
 }
 }  // namespace
 
-mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
-                                             const mcTool* tool, const ProfileBuildSettings& s,
-                                             bool& leadsTrimmed, vdContourGroup** preview,
-                                             std::wstring& typeString, bool interactive, vdProgress* progress,
-                                             bool* cancelled, const ProfileTabSource* tabs)
+mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdContourGroup* contours,
+                                             const veEntityGroup* vectors, const mcTool* tool,
+                                             const ProfileBuildSettings& s, bool& leadsTrimmed,
+                                             vdContourGroup** preview, std::wstring& typeString, BuildNotices& notices,
+                                             vdProgress* progress, bool* cancelled, const ProfileTabSource* tabs)
 {
     GroupPtr owned(contours);
     if (!owned || owned->IsEmpty() || !tool)
         return nullptr;
     const mcProfileParameterData& record = *s.record;
-    const bool metric = GetAppServices().IsJobMetric();
-    const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
+    const bool metric = job.metric;
+    const double radius = ProfileToolRadius(*tool, record.m_cutDepth, metric);
     owned->NumberContours();
 
     const bool sharpen = CanSharpenProfileCorners(tool, record) && record.m_cornerSharpen && record.m_profileMode == 0;
@@ -260,7 +237,7 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
                 return nullptr;
         }
         if (owned->CountOpen() == 0) {
-            vdContourTree tree(owned.get(), false, true, true, DocumentTolerance(), nullptr);
+            vdContourTree tree(owned.get(), false, true, true, job.VectorTolerance(), nullptr);
         } else {
             sorted = false;
             if (record.m_cutDirection == 0)
@@ -270,10 +247,10 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
     } else {
         typeString = record.m_type == mcProfileInside ? L"Profile Inside" : L"Profile Outside";
         std::unique_ptr<vdProgress> ownProgress;
-        if (!progress && interactive)
+        if (!progress && job.ownProgress)
             ownProgress = std::make_unique<vdProgress>(utGetString(IdsProfileOffsetting));
         vdProgress* bar = progress ? progress : ownProgress.get();
-        work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, interactive, &orient, bar));
+        work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, &notices, &orient, metric, bar));
         const bool stopped = bar && bar->IsCancelled();
         if (ownProgress)
             ownProgress->Close();
@@ -299,27 +276,26 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
         home.y = pos.m_homeY;
         home.z = pos.m_homeZ;
         vdContourGroupSorter sorter;
-        if (!sorter.SortBySequence(work.get(), DocumentTolerance(), home, *s.sequencing, nullptr))
+        if (!sorter.SortBySequence(work.get(), job.VectorTolerance(), home, *s.sequencing, nullptr))
             return nullptr;
     }
     if (record.m_useTabs && !sharpen && !fluting && record.m_profileMode != 2)
-        AddTabs(tabs, *work, record, offset, radius);
+        AddTabs(tabs, *work, record, offset, radius, notices);
 
     mcProfileToolpathData data;
     data.m_profileType = record.m_type;
     data.m_cutDirection = record.m_cutDirection;
     data.m_orientContours = orient;
     mcToolpathDepths depths;
-    if (!MakeDepths(record, *s.depths, tool, fluting, depths))
+    if (!MakeDepths(record, *s.depths, tool, fluting, metric, depths, notices))
         return nullptr;
     data.SetDepths(depths);
 
     const bool optimise = !record.m_keepStartPoints && !s.leads->m_doLeadIn && !fluting;
     std::unique_ptr<veEntityGroup> group(vectors ? vectors->Clone() : nullptr);
-    auto toolpath = std::make_unique<mcProfileToolpath>(record.m_toolpathName, tool->Clone(metric).release(), data,
-                                                        ramping, *s.leads, *s.position, work.get(), group.release(),
-                                                        optimise, DocumentTolerance(), leadsTrimmed, fluting,
-                                                        preview);
+    auto toolpath = std::make_unique<mcProfileToolpath>(
+        record.m_toolpathName, tool->Clone(metric).release(), data, ramping, *s.leads, *s.position, work.get(),
+        group.release(), optimise, job.VectorTolerance(), leadsTrimmed, fluting, preview);
     work.reset();
     if (toolpath->IsEmpty())
         return nullptr;
@@ -333,39 +309,46 @@ mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veE
     return toolpath.release();
 }
 
+namespace {
+// Whether corner sharpening asks for a cut deeper than the tool's shaped part.
+bool SharpeningTooDeep(const MachiningContext& job, const mcTool& tool, const mcProfileParameterData& record,
+                       double radius)
+{
+    return CanSharpenProfileCorners(&tool, record) && record.m_cornerSharpen &&
+        radius < tool.GetRadiusAtHeight(static_cast<float>(std::fabs(record.m_cutDepth)), job.metric);
+}
+}  // namespace
 
-ProfileBuildResult MakeProfileToolpath(vdContourGroup* contourGroup, const veEntityGroup* vectors, const mcTool* tool,
-                                       const ProfileBuildSettings& s, const ProfileTabSource* tabs,
-                                       bool interactive, vdProgress* progress, bool createPreview)
+std::wstring ProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool,
+                                     const mcProfileParameterData& record)
+{
+    if (SharpeningTooDeep(job, tool, record, ProfileToolRadius(tool, record.m_cutDepth, job.metric)) ||
+        tool.GetKind() == mcToolDiamondDrag || job.rotaryWrap)
+        return {};
+    const double depth = record.m_doEngraving && record.m_useNoseCone ? record.m_noseConeDepth + record.m_startDepth
+                                                                      : record.m_startDepth + record.m_cutDepth;
+    if (!(job.Thickness() < depth))
+        return {};
+    return MaterialTooThinQuestion(job, depth);
+}
+
+ProfileBuildResult MakeProfileToolpath(const MachiningContext& job, vdContourGroup* contourGroup,
+                                       const veEntityGroup* vectors, const mcTool* tool, const ProfileBuildSettings& s,
+                                       const ProfileTabSource* tabs, vdProgress* progress, bool createPreview)
 {
     ProfileBuildResult out;
     GroupPtr contours(contourGroup);
     if (!contours || !tool)
         return out;
     const mcProfileParameterData& record = *s.record;
-    const bool metric = GetAppServices().IsJobMetric();
-    const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
-    if (CanSharpenProfileCorners(tool, record) && record.m_cornerSharpen &&
-        radius < tool->GetRadiusAtHeight(static_cast<float>(std::fabs(record.m_cutDepth)), metric)) {
-        if (interactive) {
-            const double deepest = tool->GetHeightAtRadius(static_cast<float>(0.99 * radius), metric);
-            utMessageBox(FormatTwo(IdsProfileTooDeepForSharpening, FormatNumber(deepest),
-                                   GetAppServices().GetUnitLabel()),
-                         kBuilderNoticeStyle);
-        }
+    const bool metric = job.metric;
+    const double radius = ProfileToolRadius(*tool, record.m_cutDepth, metric);
+    if (SharpeningTooDeep(job, *tool, record, radius)) {
+        const double deepest = tool->GetHeightAtRadius(static_cast<float>(0.99 * radius), metric);
+        out.notices.push_back({FormatTwoTexts(IdsProfileTooDeepForSharpening, FormatNumber(deepest), job.unitLabel),
+                               kBuilderNoticeStyle, false});
         out.refused = true;
         return out;
-    }
-    if (interactive && tool->GetKind() != mcToolDiamondDrag && !mcIsRotaryWrapActive()) {
-        const double depth = record.m_doEngraving && record.m_useNoseCone ? record.m_noseConeDepth + record.m_startDepth
-                                                                           : record.m_startDepth + record.m_cutDepth;
-        const double thickness = GetMaterialThickness();
-        if (thickness < depth &&
-            utMessageBox(FormatTwo(IdsProfileMaterialTooThin, FormatNumber(thickness), FormatNumber(depth)),
-                         MB_OKCANCEL | MB_USERICON | MB_DEFBUTTON2) != IDOK) {
-            out.refused = true;
-            return out;
-        }
     }
 
     GroupPtr second(record.m_profileMode == 2 ? contours->Clone() : nullptr);
@@ -374,8 +357,8 @@ ProfileBuildResult MakeProfileToolpath(vdContourGroup* contourGroup, const veEnt
     std::wstring typeString;
     bool& cancelled = out.cancelled;
     std::unique_ptr<mcToolpath> result(BuildProfileToolpathFromContours(
-        contours.release(), vectors, tool, s, leadsTrimmed, createPreview ? &preview : nullptr, typeString,
-        interactive, progress, &cancelled, tabs));
+        job, contours.release(), vectors, tool, s, leadsTrimmed, createPreview ? &preview : nullptr, typeString,
+        out.notices, progress, &cancelled, tabs));
     GroupPtr& previews = out.preview;
     previews.reset(preview);
 
@@ -395,8 +378,8 @@ ProfileBuildResult MakeProfileToolpath(vdContourGroup* contourGroup, const veEnt
         s2.depths = &depths2;
         vdContourGroup* preview2 = nullptr;
         std::unique_ptr<mcToolpath> secondPath(BuildProfileToolpathFromContours(
-            second.release(), vectors, tool, s2, leadsTrimmed, createPreview ? &preview2 : nullptr, typeString,
-            interactive, progress, &cancelled, tabs));
+            job, second.release(), vectors, tool, s2, leadsTrimmed, createPreview ? &preview2 : nullptr, typeString,
+            out.notices, progress, &cancelled, tabs));
         if (secondPath) {
             if (previews && preview2)
                 previews->TakeContours(preview2);
@@ -414,8 +397,8 @@ ProfileBuildResult MakeProfileToolpath(vdContourGroup* contourGroup, const veEnt
         }
     }
 
-    if (result && record.m_projectToolpath && s.model) {
-        if (auto projected = ProjectProfileToolpathOntoModel(result.get(), s.model,
+    if (result && record.m_projectToolpath && job.model) {
+        if (auto projected = ProjectProfileToolpathOntoModel(job, result.get(), job.model,
                                                              mcGetDefaultTolerance(metric, mcTolerance3d), progress))
             result = std::move(projected);
     }
@@ -426,13 +409,12 @@ ProfileBuildResult MakeProfileToolpath(vdContourGroup* contourGroup, const veEnt
     return out;
 }
 
-bool ReadProfileLegacyParameters(utParameterObject* o, ProfileRecords& s, utParameterRecord* filter)
+bool ReadProfileLegacyParameters(utParameterObject* o, ProfileRecords& s, utParameterRecord* filter, bool metric)
 {
     mcProfileParameterData& r = s.record;
     if (mcHasProfileParameters(o)) {
         r.ReadParameters(o);
     } else {
-        const bool metric = GetAppServices().IsJobMetric();
         r.m_startDepth = o->GetDouble(L"StartDepth", r.m_startDepth);
         r.m_cutDepth = o->GetDouble(L"CutDepth", r.m_cutDepth);
         r.m_allowance = o->GetDouble(L"Allowance", r.m_allowance);
@@ -469,9 +451,8 @@ bool ReadProfileLegacyParameters(utParameterObject* o, ProfileRecords& s, utPara
     return true;
 }
 
-
 bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileRecords& s, utParameterRecord* filter,
-                                       std::unique_ptr<mcTool>& tool)
+                                       std::unique_ptr<mcTool>& tool, bool metric)
 {
     if (!toolpath)
         return false;
@@ -480,9 +461,8 @@ bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileRecords& s, 
     if (!toolpath->GetTool())
         return false;
     s.record.m_toolpathId = toolpath->GetUUID();
-    const bool metric = GetAppServices().IsJobMetric();
     tool = toolpath->GetTool()->Clone(toolpath->GetTool()->IsMetric());
-    ReadProfileLegacyParameters(toolpath, s, filter);
+    ReadProfileLegacyParameters(toolpath, s, filter, metric);
     if (!mcToolpathDepthData::HasDepthParameters(toolpath))
         s.depths.CalculatePasses(s.record.m_cutDepth, tool->GetStepdown(metric));
     return true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "geometry/mcSequencingData.h"
+#include "machining/MachiningContext.h"
 #include "toolpath/mcLeadData.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcRampingData.h"
@@ -88,14 +89,14 @@ std::wstring TrimmedToolpathName(const mcToolpath& toolpath);
 bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& record);
 
 // One profile toolpath from the contours (taken over and deleted on every path); null when nothing
-// came out. leadsTrimmed, preview (when given) and typeString are outputs. The offsetting reports
-// to progress; an interactive build without one shows a bar of its own. Either way a cancel
-// there ends the build with nothing (cancelled tells). tabs: where the holding tabs come from
-// when the record asks for them (none: the vectors have none).
-mcToolpath* BuildProfileToolpathFromContours(vdContourGroup* contours, const veEntityGroup* vectors,
-                                             const mcTool* tool, const ProfileBuildSettings& settings,
-                                             bool& leadsTrimmed, vdContourGroup** preview,
-                                             std::wstring& typeString, bool interactive,
+// came out. leadsTrimmed, preview (when given) and typeString are outputs; what the build has to
+// tell goes to notices. The offsetting reports to progress; without one, a job that shows its own
+// bars shows one. Either way a cancel there ends the build with nothing (cancelled tells). tabs:
+// where the holding tabs come from when the record asks for them (none: the vectors have none).
+mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdContourGroup* contours,
+                                             const veEntityGroup* vectors, const mcTool* tool,
+                                             const ProfileBuildSettings& settings, bool& leadsTrimmed,
+                                             vdContourGroup** preview, std::wstring& typeString, BuildNotices& notices,
                                              vdProgress* progress = nullptr, bool* cancelled = nullptr,
                                              const ProfileTabSource* tabs = nullptr);
 
@@ -105,33 +106,46 @@ struct ProfileBuildResult {
     std::unique_ptr<vdContourGroup> preview;   // the 2D preview, when asked for and made
     bool leadsTrimmed = false;
     bool cancelled = false;  // the user cancelled the offsetting
-    // Stopped before building, after its own message: the tool cannot sharpen corners that deep,
+    // Stopped before building: the tool cannot sharpen corners that deep (its notice 359 says so),
     // or the user refused a cut deeper than the material.
     bool refused = false;
+    // In the order the build met them: 359; the offsetting's 690 and 723; the tabs' 351, 350 and
+    // 724, the fluting's 686 and the pass-depth error (the last five told in silent builds too).
+    BuildNotices notices;
 };
 
-// The whole profile from the vectors' contours (taken over; at Z 0): the checks an interactive
-// build asks about, the toolpath (with the second pass of the stepped inlay as a composite),
-// draped onto the model when the record asks for it, with the record's UUID when that is set.
-// vectors: the entity group of the contours, kept with the toolpath.
-ProfileBuildResult MakeProfileToolpath(vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
+// The question a profile asks before it builds, from a form only: string 127 when the material is
+// thinner than the deepest cut (StartDepth + CutDepth, or the nose cone's depth below the start);
+// empty when there is nothing to ask: the material is thick enough, the tool is a diamond drag, the
+// job is wrapped round a rotary axis, or the sharpening check refuses the build anyway.
+std::wstring ProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool,
+                                     const mcProfileParameterData& record);
+
+// The whole profile from the vectors' contours (taken over; at Z 0): the sharpening check, the
+// toolpath (with the second pass of the stepped inlay as a composite), draped onto the job's model
+// when the record asks for it, with the record's UUID when that is set. vectors: the entity group
+// of the contours, kept with the toolpath. It asks nothing: ProfileMaterialQuestion is asked first.
+ProfileBuildResult MakeProfileToolpath(const MachiningContext& job, vdContourGroup* contours,
+                                       const veEntityGroup* vectors, const mcTool* tool,
                                        const ProfileBuildSettings& settings, const ProfileTabSource* tabs,
-                                       bool interactive, vdProgress* progress, bool createPreview);
+                                       vdProgress* progress, bool createPreview);
 
 // The toolpath draped over the model (its cutting runs follow the model's surface at their own
 // depth, lifted to the safe height where the model has none) as a new toolpath that takes over the
 // toolpath's vectors, keys, UUID and group; none when either is missing or nothing came out. The
 // pocket and two-tool pocket builders drape theirs the same way.
-std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(mcToolpath* toolpath, cmMeshModel* model,
-                                                            double tolerance, vdProgress* progress);
+std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
+                                                            cmMeshModel* model, double tolerance, vdProgress* progress);
 
 void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                     const ProfileBuildSettings& settings);
 
 // The keys of a profile toolpath, those of old files without "_ppdVersion" included, the vector
-// filter's (when given) among them; true.
-bool ReadProfileLegacyParameters(utParameterObject* object, ProfileRecords& records, utParameterRecord* filter);
+// filter's (when given) among them; true. metric: the job's units, into which the lengths of old
+// files are converted.
+bool ReadProfileLegacyParameters(utParameterObject* object, ProfileRecords& records, utParameterRecord* filter,
+                                 bool metric);
 // Fills the records, the filter (when given) and a copy of the tool from a profile toolpath;
-// false without a toolpath or a tool. It selects nothing.
+// false without a toolpath or a tool. It selects nothing. metric: the job's units.
 bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileRecords& records, utParameterRecord* filter,
-                                       std::unique_ptr<mcTool>& tool);
+                                       std::unique_ptr<mcTool>& tool, bool metric);

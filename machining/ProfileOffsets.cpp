@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "machining/BuilderShared.h"
-#include "util/utAppServices.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourGroupList.h"
@@ -16,9 +15,15 @@
 #include "tools/mcTool.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "geometry/mcSequencingData.h"
-#include "util/utMessageBox.h"
 
 namespace {
+// Adds the notice of string id, when the caller takes notices.
+void Tell(BuildNotices* notices, unsigned id)
+{
+    if (notices)
+        notices->push_back(NoticeOf(id));
+}
+
 constexpr double kSquareLimitFactor = 5.0;
 constexpr double kTreeToleranceFactor = 10.0;
 constexpr unsigned IdsNoOffsetGeometry = 690;
@@ -185,7 +190,7 @@ GroupPtr JoinGrown(std::vector<InlayPart>& parts, bool& unlinked)
 }
 
 vdContourGroup* Mode1(const vdContourGroup& source, const mcProfileParameterData& record, const mcTool* tool,
-                      double radius, bool interactive, double& offsetDistance)
+                      double radius, BuildNotices* notices, double& offsetDistance)
 {
     const double allowance = std::fabs(record.m_allowance);
     const double grow = 2.0 * radius - allowance + record.m_inlayStepWidth;
@@ -195,20 +200,19 @@ vdContourGroup* Mode1(const vdContourGroup& source, const mcProfileParameterData
         }))
         return nullptr;
     if (NothingLeft(parts)) {
-        if (interactive)
-            utMessageBoxId(IdsNoOffsetGeometry, kBuilderNoticeStyle);
+        Tell(notices, IdsNoOffsetGeometry);
         return nullptr;
     }
     bool unlinked = false;
     GroupPtr grown = JoinGrown(parts, unlinked);
     offsetDistance = radius - allowance + record.m_inlayStepWidth;
-    if (unlinked && interactive)
-        utMessageBoxId(IdsOffsetsUnlinked, kBuilderNoticeStyle);
+    if (unlinked)
+        Tell(notices, IdsOffsetsUnlinked);
     return grown.release();
 }
 
 vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData& record, const mcTool* tool,
-                      double radius, bool interactive, bool& orientContours)
+                      double radius, BuildNotices* notices, bool& orientContours, bool metric)
 {
     const double allowance = std::fabs(record.m_allowance);
     // The rings of the step, when there is one: n rings of equal width as near the tool's
@@ -218,7 +222,7 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
     double step = width;
     int rings = 1;
     if (stepped) {
-        const double stepover = tool->GetStepover(GetAppServices().IsJobMetric());
+        const double stepover = tool->GetStepover(metric);
         if (stepover > 0.0) {
             rings = static_cast<int>(width / stepover);
             if (width - rings * stepover > 0.2 * stepover)
@@ -237,8 +241,7 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
         }))
         return nullptr;
     if (NothingLeft(parts)) {
-        if (interactive)
-            utMessageBoxId(IdsNoOffsetGeometry, kBuilderNoticeStyle);
+        Tell(notices, IdsNoOffsetGeometry);
         return nullptr;
     }
     bool unlinked = false;
@@ -248,8 +251,8 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
         if (part.rings)
             extras.push_back(std::move(part.rings));
     GroupPtr result = JoinGrown(parts, unlinked);
-    if (unlinked && interactive)
-        utMessageBoxId(IdsOffsetsUnlinked, kBuilderNoticeStyle);
+    if (unlinked)
+        Tell(notices, IdsOffsetsUnlinked);
     if (!result || extras.empty())
         return result.release();
     const double tol = result->GetFirstContour() ? result->GetFirstContour()->GetTolerance() : 0.001;
@@ -265,9 +268,8 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
 }
 }  // namespace
 
-double ProfileToolRadius(const mcTool& tool, double cutDepth)
+double ProfileToolRadius(const mcTool& tool, double cutDepth, bool metric)
 {
-    const bool metric = GetAppServices().IsJobMetric();
     const double atDepth = tool.GetRadiusAtHeight(static_cast<float>(std::fabs(cutDepth)), metric);
     const double full = tool.GetRadius(metric);
     return full < atDepth ? full : atDepth;
@@ -284,12 +286,12 @@ vdContourGroup* OffsetProfileRegionMode3(const vdContourGroup* region, double ra
     return Offset(*grown, -(2.0 * radius - std::fabs(allowance)), unlinked, false, nullptr);
 }
 
-vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double radius, double allowance,
-                                          bool* unlinked)
+vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double radius, double allowance, bool* unlinked,
+                                          bool metric)
 {
     if (IsEmptyGroup(group))
         return nullptr;
-    const double tol = (GetAppServices().IsJobMetric() ? 0.001 : 0.00004) * kTreeToleranceFactor;
+    const double tol = (metric ? 0.001 : 0.00004) * kTreeToleranceFactor;
     vdContourTree tree(const_cast<vdContourGroup*>(group), false, false, false, tol, nullptr);
     if (tree.IsError())
         return nullptr;
@@ -317,32 +319,29 @@ vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double ra
     return result.release();
 }
 
-vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record,
-                                      bool sharpen, const mcTool* tool, double* offsetDistance,
-                                      bool interactive, bool* orientContours, vdProgress* progress)
+vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record, bool sharpen,
+                                      const mcTool* tool, double* offsetDistance, BuildNotices* notices,
+                                      bool* orientContours, bool metric, vdProgress* progress)
 {
     if (IsEmptyGroup(source) || !offsetDistance || !orientContours || !tool)
         return nullptr;
     ScopedProgress scoped(progress);
-    const double radius = ProfileToolRadius(*tool, record.m_cutDepth);
+    const double radius = ProfileToolRadius(*tool, record.m_cutDepth, metric);
     *offsetDistance = radius;
     *orientContours = true;
     const bool inside = record.m_type == 1;
     switch (record.m_profileMode) {
-    case 1:
-        return Mode1(*source, record, tool, radius, interactive, *offsetDistance);
-    case 2:
-        return Mode2(*source, record, tool, radius, interactive, *orientContours);
+    case 1: return Mode1(*source, record, tool, radius, notices, *offsetDistance);
+    case 2: return Mode2(*source, record, tool, radius, notices, *orientContours, metric);
     case 3: {
         bool unlinked = false;
-        GroupPtr result(OffsetProfileRegionsMode3(source, radius, record.m_allowance, &unlinked));
+        GroupPtr result(OffsetProfileRegionsMode3(source, radius, record.m_allowance, &unlinked, metric));
         if (IsEmptyGroup(result.get())) {
-            if (interactive)
-                utMessageBoxId(IdsNoOffsetGeometry, kBuilderNoticeStyle);
+            Tell(notices, IdsNoOffsetGeometry);
             return nullptr;
         }
-        if (unlinked && interactive)
-            utMessageBoxId(IdsOffsetsUnlinked, kBuilderNoticeStyle);
+        if (unlinked)
+            Tell(notices, IdsOffsetsUnlinked);
         return result.release();
     }
     default:

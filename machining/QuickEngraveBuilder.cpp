@@ -42,9 +42,8 @@ mcSequencingData QuickEngraveFillSequencing()
     return sequencing;
 }
 
-QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bool interactive, bool outline,
-                                                 vdContourGroup* contours, const veEntityGroup* vectors,
-                                                 const mcPocketParameterData& record,
+QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bool outline, vdContourGroup* contours,
+                                                 const veEntityGroup* vectors, const mcPocketParameterData& record,
                                                  const mcToolpathPosData& position, const utParameterRecord* filter,
                                                  const mcTool* tool, vdProgress* progress, bool createPreview)
 {
@@ -55,8 +54,9 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bo
         return built;
     if (outline) {
         const ProfileRecords records = QuickEngraveOutlineRecords(record, tool, job.metric);
-        built = MakeProfileToolpath(owned.release(), vectors, tool, records.View(position, model, filter), nullptr,
-                                    interactive, progress, createPreview);
+        static_cast<ProfileBuildResult&>(built) =
+            MakeProfileToolpath(job, owned.release(), vectors, tool, records.View(position, model, filter), nullptr,
+                                progress, createPreview);
     } else {
         std::unique_ptr<vdProgress> own;
         if (!progress) {
@@ -66,12 +66,17 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bo
         const mcSequencingData sequencing = QuickEngraveFillSequencing();
         const PocketBuildSettings settings{&record, &sequencing, &position, filter, model};
         std::unique_ptr<vdContourGroup> boundary =
-            MakePocketBoundary(interactive, owned.release(), record, tool, progress);
-        if (boundary)
-            built.toolpath = MakeSingleToolPocket(interactive, boundary.get(), vectors, tool, settings, progress,
-                                                  createPreview, &built.preview, &built.refused);
-        else
+            MakePocketBoundary(job, owned.release(), record, tool, progress, built.notices);
+        if (boundary) {
+            PocketBuild fill =
+                MakeSingleToolPocket(job, boundary.get(), vectors, tool, settings, progress, createPreview);
+            built.toolpath = std::move(fill.toolpath);
+            built.preview = std::move(fill.preview);
+            built.deeperThanMaterial = fill.deeperThanMaterial;
+            built.depth = fill.depth;
+        } else {
             built.refused = true;
+        }
         built.cancelled = progress->IsCancelled();
     }
     if (built.toolpath)

@@ -32,19 +32,22 @@ ProfileRecords QuickEngraveOutlineRecords(const mcPocketParameterData& record, c
 mcSequencingData QuickEngraveFillSequencing();
 
 // What MakeQuickEngraveToolpath gives back, as a profile's: the toolpath (null when nothing came
-// out), the 2D preview when one was asked for and made, and why nothing came: the user cancelled,
-// or the build stopped before building (an outline the profile refused, a fill whose boundary
-// could not be made).
-using QuickEngraveBuildResult = ProfileBuildResult;
+// out), the 2D preview when one was asked for and made, the notices, and why nothing came: the
+// user cancelled, or the build stopped before building (an outline the profile refused, a fill
+// whose boundary could not be made). The fill also tells, as a pocket does, whether it cuts deeper
+// than the material.
+struct QuickEngraveBuildResult : ProfileBuildResult {
+    bool deeperThanMaterial = false;
+    double depth = 0.0;
+};
 
 // The whole quick engrave from the vectors' contours (taken over; at Z 0), vectors their entity
 // group: the outline's profile or the fill's pocket, marked as quick engraving (see
 // FinishQuickEngraveToolpath). This is the one place that says "profile or pocket, then mark":
 // operations/QuickEngraveBuilder.h gathers the document's selection and hands the result on. A
 // fill without progress shows a bar of its own. job: the job's units, material and model.
-QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bool interactive, bool outline,
-                                                 vdContourGroup* contours, const veEntityGroup* vectors,
-                                                 const mcPocketParameterData& record,
+QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bool outline, vdContourGroup* contours,
+                                                 const veEntityGroup* vectors, const mcPocketParameterData& record,
                                                  const mcToolpathPosData& position, const utParameterRecord* filter,
                                                  const mcTool* tool, vdProgress* progress, bool createPreview);
 

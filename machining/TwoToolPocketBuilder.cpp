@@ -31,11 +31,8 @@
 #include "toolpath/mcRampingData.h"
 #include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
-#include "toolpath/mcToolpathManager.h"
 #include "geometry/mcTPO_Segment.h"
 #include "toolpath/mcToolpathPosData.h"
-#include "util/utAppServices.h"
-#include "util/utMessageBox.h"
 #include "util/utNumberFormat.h"
 #include "util/utParameterRecord.h"
 #include "util/utStringTable.h"
@@ -54,33 +51,34 @@ bool Cancelled(const vdOffsetCreator& creator, vdProgress* progress)
     return creator.IsFailed() && progress && progress->IsCancelled();
 }
 
-double WidthAt(const mcTool& tool, double z)
+double WidthAt(const mcTool& tool, double z, bool metric)
 {
     if (z > 1e-6)
         return -1.0;
-    return tool.GetProfileRadius(static_cast<float>(std::fabs(z)), IsMetric());
+    return tool.GetProfileRadius(static_cast<float>(std::fabs(z)), metric);
 }
 
-std::wstring LengthText(double value)
+std::wstring LengthText(const MachiningContext& job, double value)
 {
-    const std::wstring number = utFormatDouble(value, 1, IsMetric() ? 3 : 4, 1);
-    return number + L" " + GetAppServices().GetUnitLabel();
+    const std::wstring number = utFormatDouble(value, 1, job.metric ? 3 : 4, 1);
+    return number + L" " + job.unitLabel;
 }
 
-// String 270 (the flat depth lies below what the carving reached) or 272.
-void ReportEmptyClearance(mcToolpath& carving, const mcTessakParameterData& record)
+// Notice 270 (the flat depth lies below what the carving reached) or 272, told in silent builds too.
+void ReportEmptyClearance(const MachiningContext& job, mcToolpath& carving, const mcTessakParameterData& record,
+                          BuildNotices& notices)
 {
     const geBox3 box = carving.GetBoundingBox();
     if (box.IsEmpty())
         return;
-    const double carved = GetJobMaterialBlock().OriginZToDepth(box.minZ) - record.m_startDepth;
+    const double carved = job.material.OriginZToDepth(box.minZ) - record.m_startDepth;
     std::wstring text;
     if (record.m_flatDepth > carved)
-        text = FormatPocketText(IdsPocketFlatBelowCarving, LengthText(record.m_flatDepth), LengthText(carved));
+        text = FormatTwoTexts(IdsPocketFlatBelowCarving, LengthText(job, record.m_flatDepth), LengthText(job, carved));
     else
         text = utGetString(IdsPocketNothingForClearance);
     if (!text.empty())
-        utMessageBox(text, kBuilderNoticeStyle);
+        notices.push_back({text, kBuilderNoticeStyle, true});
 }
 
 // The sorted and merged form of a level's rings; false only for a cancelled sort when that ends
@@ -107,12 +105,12 @@ mcContourGroupToolpath* CreateFlatCarveContourToolpath(const vdContourGroup& con
 }
 
 // The toolpath draped onto the model when the carving record asks for it (and that works).
-std::unique_ptr<mcToolpath> Projected(std::unique_ptr<mcToolpath> toolpath, const mcTessakParameterData& carving,
-                                      cmMeshModel* model)
+std::unique_ptr<mcToolpath> Projected(const MachiningContext& job, std::unique_ptr<mcToolpath> toolpath,
+                                      const mcTessakParameterData& carving)
 {
-    if (carving.m_projectToolpath && model) {
-        if (auto projected = ProjectProfileToolpathOntoModel(toolpath.get(), model,
-                                                             mcGetDefaultTolerance(IsMetric(), mcTolerance3d), nullptr))
+    if (carving.m_projectToolpath && job.model) {
+        if (auto projected = ProjectProfileToolpathOntoModel(job, toolpath.get(), job.model,
+                                                             mcGetDefaultTolerance(job.metric, mcTolerance3d), nullptr))
             return projected;
     }
     return toolpath;
@@ -135,7 +133,7 @@ mcContourGroupToolpath* BuildFlatCarveToolpath(vdVoronoiBridge* bridge, const mc
         return nullptr;
     if (preview && !*preview)
         *preview = new vdContourGroup(true);
-    const bool metric = IsMetric();
+    const bool metric = bridge->IsMetric();
     const double tolerance = carving.m_tolerance;
     vdOffsetCreator creator(metric, tolerance);
     const vdCarvePassPlanner plan(bridge, carving.m_doFlatBottom ? carving.m_flatDepth : 0.0, tool, secondTool);
@@ -242,7 +240,7 @@ mcContourGroupToolpath* BuildFlatCarveToolpath(vdVoronoiBridge* bridge, const mc
 }
 
 void WriteFlatCarveToolpathParameters(const std::wstring& typeString, const mcTessakParameterData& carving,
-                                      const PocketBuildSettings& s, mcToolpath* toolpath)
+                                      const PocketBuildSettings& s, mcToolpath* toolpath, bool metric)
 {
     if (!toolpath)
         return;
@@ -253,23 +251,23 @@ void WriteFlatCarveToolpathParameters(const std::wstring& typeString, const mcTe
         s.filter->WriteParameters(toolpath);
     toolpath->SetString(L"EditingDialog", L"TessakFlatToolpathDialog");
     toolpath->SetString(L"ToolpathType", typeString);
-    toolpath->SetBool(L"InMM", IsMetric());
+    toolpath->SetBool(L"InMM", metric);
     toolpath->SetString(L"mcBaseToolpathName", carving.m_toolpathName);
 }
 
-bool SubdivideSpanForToolWidth(vdSpan* span, vdContour* contour, const mcTool* tool, double a, double b,
+bool SubdivideSpanForToolWidth(vdSpan* span, vdContour* contour, const mcTool* tool, double a, double b, bool metric,
                                vdSpan** firstPart)
 {
     if (!span || !contour || !tool || a < 0.0 || b < 0.0)
         return false;
-    const double mid = WidthAt(*tool, (span->GetStart().z + span->GetEnd().z) / 2.0);
+    const double mid = WidthAt(*tool, (span->GetStart().z + span->GetEnd().z) / 2.0, metric);
     const double mean = (a + b) / 2.0;
     if (!(std::fabs(mid - mean) > 0.01 * mean))
         return false;
     return contour->SplitSpanAt(span, 0.5, false, firstPart);
 }
 
-void AssignToolWidthToCarveSpans(vdContourGroup* contours, const mcTool* tool)
+void AssignToolWidthToCarveSpans(vdContourGroup* contours, const mcTool* tool, bool metric)
 {
     if (!contours || !tool)
         return;
@@ -278,10 +276,10 @@ void AssignToolWidthToCarveSpans(vdContourGroup* contours, const mcTool* tool)
         int splits = 0;
         for (auto pos = spans.begin(); pos != spans.end();) {
             vdSpan* span = *pos;
-            const double a = WidthAt(*tool, span->GetStart().z);
-            const double b = WidthAt(*tool, span->GetEnd().z);
+            const double a = WidthAt(*tool, span->GetStart().z, metric);
+            const double b = WidthAt(*tool, span->GetEnd().z, metric);
             vdSpan* first = nullptr;
-            if (splits < kMaxSplits && SubdivideSpanForToolWidth(span, contour, tool, a, b, &first)) {
+            if (splits < kMaxSplits && SubdivideSpanForToolWidth(span, contour, tool, a, b, metric, &first)) {
                 ++splits;
                 pos = std::find(spans.begin(), spans.end(), first);
                 if (pos == spans.end())
@@ -299,7 +297,7 @@ void AssignToolWidthToCarveSpans(vdContourGroup* contours, const mcTool* tool)
     }
 }
 
-bool MakeTwoToolPocket(const TwoToolPocketRequest& q, TwoToolPocketResult& out)
+bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& q, TwoToolPocketResult& out)
 {
     out = TwoToolPocketResult();
     if (!q.regions || q.regions->IsEmpty() || !q.tool || !q.carving || !q.settings.record)
@@ -308,7 +306,7 @@ bool MakeTwoToolPocket(const TwoToolPocketRequest& q, TwoToolPocketResult& out)
     const mcPocketParameterData& record = *q.settings.record;
     const mcSequencingData& sequencing = *q.settings.sequencing;
     const mcToolpathPosData& position = *q.settings.position;
-    const bool metric = IsMetric();
+    const bool metric = job.metric;
     const mcRampingData clearanceRamping = PocketRamping(record);
     const mcRampingData carvingRamping;
 
@@ -401,27 +399,22 @@ bool MakeTwoToolPocket(const TwoToolPocketRequest& q, TwoToolPocketResult& out)
         clearanceResult = std::move(clearancePath);
     } else {
         if (clearancePath && carvingResult)
-            ReportEmptyClearance(*carvingResult, carving);
+            ReportEmptyClearance(job, *carvingResult, carving, out.notices);
         clearPreviews.reset();
     }
-    if (q.onMade)
-        q.onMade();
 
     geBox3 box;
     for (mcToolpath* tp : {carvingResult.get(), clearanceResult.get()})
         if (tp)
             box.AddBox(tp->GetBoundingBox());
-    if (!ConfirmPocketDepth(q.interactive, box, record, q.tool)) {
-        out.refused = true;
-        return false;
-    }
+    out.deeperThanMaterial = PocketDeeperThanMaterial(job, box, record, q.tool, out.depth);
 
     if (clearanceResult) {
         clearanceResult->SetSourceUUID(record.m_groupId);
-        WriteFlatCarveToolpathParameters(L"AreaClearToolpath", carving, q.settings, clearanceResult.get());
+        WriteFlatCarveToolpathParameters(L"AreaClearToolpath", carving, q.settings, clearanceResult.get(), metric);
         clearanceResult->SetString(L"ToolpathNotes", record.m_secondName);
         Colour(*clearanceResult, record.m_2ndSimColourMode, record.m_2ndSimColour);
-        out.clearance = Projected(std::move(clearanceResult), carving, q.settings.model);
+        out.clearance = Projected(job, std::move(clearanceResult), carving);
         out.clearancePreview = std::move(clearPreviews);
         out.clearanceWidth = width;
     }
@@ -433,11 +426,11 @@ bool MakeTwoToolPocket(const TwoToolPocketRequest& q, TwoToolPocketResult& out)
         if (!utIsNilUuid(carving.m_toolpathId))
             carvingResult->SetUUID(carving.m_toolpathId);
         carvingResult->SetSourceUUID(record.m_groupId);
-        WriteFlatCarveToolpathParameters(L"TessakToolpath", carving, q.settings, carvingResult.get());
+        WriteFlatCarveToolpathParameters(L"TessakToolpath", carving, q.settings, carvingResult.get(), metric);
         Colour(*carvingResult, record.m_simColourMode, record.m_simColour);
         if (carvePreviews)
-            AssignToolWidthToCarveSpans(carvePreviews.get(), q.tool);
-        out.carving = Projected(std::move(carvingResult), carving, q.settings.model);
+            AssignToolWidthToCarveSpans(carvePreviews.get(), q.tool, metric);
+        out.carving = Projected(job, std::move(carvingResult), carving);
         out.carvingPreview = std::move(carvePreviews);
     }
     return true;
@@ -480,8 +473,7 @@ bool TwoToolPocketJob::Prepare(vdContourGroup* contours, const PocketBuildSettin
 }
 
 TwoToolPocketRequest TwoToolPocketJob::Request(const veEntityGroup* vectors, const mcTool* tool,
-                                               const mcTool* secondTool, vdProgress* progress, bool interactive,
-                                               bool createPreview) const
+                                               const mcTool* secondTool, vdProgress* progress, bool createPreview) const
 {
     TwoToolPocketRequest request;
     request.regions = regions.get();
@@ -494,7 +486,6 @@ TwoToolPocketRequest TwoToolPocketJob::Request(const veEntityGroup* vectors, con
     request.secondTool = secondTool;
     request.progress = progress;
     request.createPreview = createPreview;
-    request.interactive = interactive;
     request.suffixId = IdsPocketClearanceSuffix;
     return request;
 }
@@ -516,20 +507,20 @@ void LabelTwoToolPocketMember(mcToolpath* member, const mcTool* tool, const Pock
     }
 }
 
-bool MakeTwoToolPocketFromContours(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
+bool MakeTwoToolPocketFromContours(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
                                    const mcTool* tool, const mcTool* secondTool, const PocketBuildSettings& settings,
                                    vdProgress* progress, bool createPreview, TwoToolPocketResult& result)
 {
     result = TwoToolPocketResult();
     if (!tool || !secondTool || !contours)
         return false;
-    TwoToolPocketJob job;
-    if (!job.Prepare(contours, settings, progress))
+    TwoToolPocketJob pocket;
+    if (!pocket.Prepare(contours, settings, progress))
         return false;
-    if (!MakeTwoToolPocket(job.Request(vectors, tool, secondTool, progress, interactive, createPreview), result))
+    if (!MakeTwoToolPocket(job, pocket.Request(vectors, tool, secondTool, progress, createPreview), result))
         return false;
-    const bool known = !utIsNilUuid(job.record.m_toolpathId);
-    LabelTwoToolPocketMember(result.clearance.get(), tool, job.settings, known);
-    LabelTwoToolPocketMember(result.carving.get(), tool, job.settings, known);
+    const bool known = !utIsNilUuid(pocket.record.m_toolpathId);
+    LabelTwoToolPocketMember(result.clearance.get(), tool, pocket.settings, known);
+    LabelTwoToolPocketMember(result.carving.get(), tool, pocket.settings, known);
     return true;
 }

@@ -4,7 +4,6 @@
 // knows no document, no selection and no window: operations/TwoToolPocketBuilder.h hands the pair
 // to the toolpath manager with their previews.
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,11 +32,7 @@ struct TwoToolPocketRequest {
     const mcTool* secondTool = nullptr;  // clears the floor
     vdProgress* progress = nullptr;
     bool createPreview = false;
-    bool interactive = false;  // allows the depth question
     unsigned suffixId = IdsPocketClearanceSuffix;
-    // Called once the toolpaths are made, before the depth question (the document shows the 3D
-    // view there when no 2D preview was asked for).
-    std::function<void()> onMade;
 };
 
 // What a two-tool pocket gives: either toolpath may be missing. The keys, colours, group and
@@ -49,14 +44,18 @@ struct TwoToolPocketResult {
     // preview was asked for; the clearance's rings are clearanceWidth wide.
     std::unique_ptr<vdContourGroup> carvingPreview, clearancePreview;
     double clearanceWidth = 0.0;
-    bool refused = false;  // the user stopped at the depth question
+    // A clearance that came out empty is left out with notice 270 or 272 (told in silent builds too).
+    BuildNotices notices;
+    // The pair cuts deeper than the material (PocketDeeperThanMaterial on both): a build from a
+    // form asks MaterialTooThinQuestion with depth before it keeps them.
+    bool deeperThanMaterial = false;
+    double depth = 0.0;
 };
 
-// Both toolpaths of the regions; false when the build ends without a result to hand on (the
-// progress was cancelled, a region's Voronoi bridge failed or the user stopped at the depth
-// question). A clearance that comes out empty is reported (270 or 272, also in silent builds) and
-// left out.
-bool MakeTwoToolPocket(const TwoToolPocketRequest& request, TwoToolPocketResult& result);
+// Both toolpaths of the regions, draped onto the job's model when the carving record asks for it;
+// false when the build ends without a result to hand on (the progress was cancelled or a region's
+// Voronoi bridge failed).
+bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& request, TwoToolPocketResult& result);
 
 // What a two-tool pocket is made from, prepared from its boundary: the pocket record with its
 // group UUID (a new one when it had none), the carving record filled from it, and the regions of
@@ -77,7 +76,7 @@ struct TwoToolPocketJob {
     // outlive the job.
     bool Prepare(vdContourGroup* contours, const PocketBuildSettings& given, vdProgress* progress);
     TwoToolPocketRequest Request(const veEntityGroup* vectors, const mcTool* tool, const mcTool* secondTool,
-                                 vdProgress* progress, bool interactive, bool createPreview) const;
+                                 vdProgress* progress, bool createPreview) const;
 
 private:
     vdContourGroup* m_contours = nullptr;
@@ -90,25 +89,28 @@ void LabelTwoToolPocketMember(mcToolpath* member, const mcTool* tool, const Pock
 
 // The whole two-tool pocket from its boundary (contours, taken as they are): both toolpaths,
 // labelled as the pocket. False as MakeTwoToolPocket, or when the boundary does not nest.
-bool MakeTwoToolPocketFromContours(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
+bool MakeTwoToolPocketFromContours(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
                                    const mcTool* tool, const mcTool* secondTool, const PocketBuildSettings& settings,
                                    vdProgress* progress, bool createPreview, TwoToolPocketResult& result);
 
 // The carving of one region: per level a single offset or a series of rings, then the band that
-// the clearance tool cannot reach. preview, when given, receives copies of the deepest level.
+// the clearance tool cannot reach. preview, when given, receives copies of the deepest level. The
+// lengths are in the units the bridge was built in.
 mcContourGroupToolpath* BuildFlatCarveToolpath(vdVoronoiBridge* bridge, const mcTessakParameterData& carving,
                                                const mcRampingData& ramping, const mcSequencingData& sequencing,
                                                const mcToolpathPosData& position, const mcTool* tool,
                                                const mcTool* secondTool, vdProgress* progress,
                                                vdContourGroup** preview, bool reverse);
 
+// metric: the job's units, written as "InMM".
 void WriteFlatCarveToolpathParameters(const std::wstring& typeString, const mcTessakParameterData& carving,
-                                      const PocketBuildSettings& settings, mcToolpath* toolpath);
+                                      const PocketBuildSettings& settings, mcToolpath* toolpath, bool metric);
 
 // Gives every span end of the deepest carving level the tool's radius at its depth in Z (-1 above
-// the surface), splitting spans where the width does not follow the depth linearly.
-void AssignToolWidthToCarveSpans(vdContourGroup* contours, const mcTool* tool);
+// the surface), splitting spans where the width does not follow the depth linearly. metric: the
+// job's units.
+void AssignToolWidthToCarveSpans(vdContourGroup* contours, const mcTool* tool, bool metric);
 // Splits span in the middle when the tool's width at its mid depth is more than 1 % off the mean of
 // the widths a and b at its ends; true when it split (firstPart, when given, is then the first half).
-bool SubdivideSpanForToolWidth(vdSpan* span, vdContour* contour, const mcTool* tool, double a, double b,
+bool SubdivideSpanForToolWidth(vdSpan* span, vdContour* contour, const mcTool* tool, double a, double b, bool metric,
                                vdSpan** firstPart = nullptr);

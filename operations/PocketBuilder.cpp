@@ -12,6 +12,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourGroupList.h"
 #include "geometry/vdProgress.h"
+#include "operations/JobContext.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/TwoToolPocketBuilder.h"
@@ -27,14 +28,25 @@ namespace {
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 }  // namespace
 
-mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
-                                  const mcTool* tool, const PocketBuildSettings& s, vdProgress* progress,
-                                  bool createPreview, bool* refused)
+bool AskPocketDepthQuestion(const MachiningContext& job, bool deeperThanMaterial, double depth)
 {
-    GroupPtr previews;
-    std::unique_ptr<mcToolpath> result =
-        MakeSingleToolPocket(interactive, contours, vectors, tool, s, progress, createPreview, &previews, refused);
-    return HandOverSingleToolPocket(std::move(result), std::move(previews), tool, *s.record, createPreview);
+    return !deeperThanMaterial || utMessageBox(MaterialTooThinQuestion(job, depth), kDepthQuestionStyle) == IDOK;
+}
+
+mcToolpath* BuildSingleToolPocket(const MachiningContext& job, bool interactive, vdContourGroup* contours,
+                                  const veEntityGroup* vectors, const mcTool* tool, const PocketBuildSettings& s,
+                                  vdProgress* progress, bool createPreview, bool* refused)
+{
+    PocketBuild built = MakeSingleToolPocket(job, contours, vectors, tool, s, progress, createPreview);
+    if (!built.toolpath)
+        return nullptr;
+    if (interactive && !AskPocketDepthQuestion(job, built.deeperThanMaterial, built.depth)) {
+        if (refused)
+            *refused = true;
+        return nullptr;
+    }
+    return HandOverSingleToolPocket(std::move(built.toolpath), std::move(built.preview), tool, *s.record,
+                                    createPreview);
 }
 
 mcToolpath* HandOverSingleToolPocket(std::unique_ptr<mcToolpath> result, GroupPtr previews, const mcTool* tool,
@@ -53,7 +65,7 @@ mcToolpath* HandOverSingleToolPocket(std::unique_ptr<mcToolpath> result, GroupPt
     }
     result.release();  // the manager holds it now
     if (previews && doc) {
-        const double width = PocketPreviewWidth(*tool, record.m_cutDepth);
+        const double width = PocketPreviewWidth(*tool, record.m_cutDepth, metric);
         doc->RemoveToolpathPreview(held->GetUUID(), false);
         doc->AddToolpathPreview(previews.release(), held->GetUUID(), 0, width, metric, false);
     } else if (!createPreview) {
@@ -65,17 +77,18 @@ mcToolpath* HandOverSingleToolPocket(std::unique_ptr<mcToolpath> result, GroupPt
     return held;
 }
 
-mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
-                                 const mcTool* tool, const mcTool* secondTool, const PocketBuildSettings& given,
-                                 vdProgress* progress, bool createPreview, bool* refused)
+mcToolpath* PrepareTwoToolPocket(const MachiningContext& context, bool interactive, vdContourGroup* contours,
+                                 const veEntityGroup* vectors, const mcTool* tool, const mcTool* secondTool,
+                                 const PocketBuildSettings& given, vdProgress* progress, bool createPreview,
+                                 bool* refused)
 {
     if (!tool || !secondTool || !contours)
         return nullptr;
     TwoToolPocketJob job;
     if (!job.Prepare(contours, given, progress))
         return nullptr;
-    mcToolpath* result =
-        BuildTwoToolPocket(job.Request(vectors, tool, secondTool, progress, interactive, createPreview), refused);
+    mcToolpath* result = BuildTwoToolPocket(context, job.Request(vectors, tool, secondTool, progress, createPreview),
+                                            interactive, refused);
     job.regions.reset();
     if (!result || !result->HasSourceUUID())
         return result;
@@ -116,15 +129,18 @@ mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, 
     GatheredVectors gathered;
     if (!GatherPocketVectors(*doc, interactive, gathered))
         return nullptr;
-    GroupPtr contours = MakePocketBoundary(interactive, gathered.contours.release(), record, tool, progress);
+    const MachiningContext job = JobMachiningContext(s.model);
+    BuildNotices notices;
+    GroupPtr contours = MakePocketBoundary(job, gathered.contours.release(), record, tool, progress, notices);
+    ShowBuildNotices(notices, interactive);
     if (!contours)
         return nullptr;
 
     bool refused = false;
-    mcToolpath* result = secondTool ? PrepareTwoToolPocket(interactive, contours.get(), gathered.vectors.get(), tool,
-                                                           secondTool, s, progress, createPreview, &refused)
-                                    : BuildSingleToolPocket(interactive, contours.get(), gathered.vectors.get(), tool,
-                                                            s, progress, createPreview, &refused);
+    mcToolpath* result = secondTool ? PrepareTwoToolPocket(job, interactive, contours.get(), gathered.vectors.get(),
+                                                           tool, secondTool, s, progress, createPreview, &refused)
+                                    : BuildSingleToolPocket(job, interactive, contours.get(), gathered.vectors.get(),
+                                                            tool, s, progress, createPreview, &refused);
     if (refusedOut)
         *refusedOut = refused;
     if (!result)

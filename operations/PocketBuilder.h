@@ -44,11 +44,15 @@ mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& set
 // after saying why when interactive, when nothing is selected or nothing is left.
 bool GatherPocketVectors(BramlexCadDoc& doc, bool interactive, GatheredVectors& gathered);
 
-// One tool (MakeSingleToolPocket), handed over as below; contours and vectors stay the caller's.
-// refused, when given, tells that the user stopped at the depth question.
-mcToolpath* BuildSingleToolPocket(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
-                                  const mcTool* tool, const PocketBuildSettings& settings, vdProgress* progress,
-                                  bool createPreview, bool* refused = nullptr);
+// The question of a pocket that cuts deeper than the material (MaterialTooThinQuestion with
+// depth), asked when deeperThanMaterial; false when the user cancels.
+bool AskPocketDepthQuestion(const MachiningContext& job, bool deeperThanMaterial, double depth);
+// One tool (MakeSingleToolPocket), with the depth question when interactive, handed over as below;
+// contours and vectors stay the caller's. refused, when given, tells that the user stopped at the
+// depth question.
+mcToolpath* BuildSingleToolPocket(const MachiningContext& job, bool interactive, vdContourGroup* contours,
+                                  const veEntityGroup* vectors, const mcTool* tool, const PocketBuildSettings& settings,
+                                  vdProgress* progress, bool createPreview, bool* refused = nullptr);
 // The hand-over half of a one-tool pocket that was built: to the toolpath manager (replacing the
 // record's toolpath and its group when it names one) with its preview or, without one, the 3D view
 // with the simulation. Answers the toolpath the manager now holds, or null.
@@ -60,9 +64,10 @@ mcToolpath* HandOverSingleToolPocket(std::unique_ptr<mcToolpath> toolpath, std::
 void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& record, bool cancelled);
 // Two tools: sets up the carving record and the regions for the two-tool builder, then labels the
 // pair as one pocket.
-mcToolpath* PrepareTwoToolPocket(bool interactive, vdContourGroup* contours, const veEntityGroup* vectors,
-                                 const mcTool* tool, const mcTool* secondTool, const PocketBuildSettings& settings,
-                                 vdProgress* progress, bool createPreview, bool* refused = nullptr);
+mcToolpath* PrepareTwoToolPocket(const MachiningContext& job, bool interactive, vdContourGroup* contours,
+                                 const veEntityGroup* vectors, const mcTool* tool, const mcTool* secondTool,
+                                 const PocketBuildSettings& settings, vdProgress* progress, bool createPreview,
+                                 bool* refused = nullptr);
 
 // The read-back of a pocket toolpath into the form's settings (see the plain builder). It selects
 // nothing (SelectToolpathVectors does).

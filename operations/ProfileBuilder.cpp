@@ -11,6 +11,7 @@
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "operations/JobContext.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiOperationNotice.h"
 #include "operations/uiSelectionChangeSuppressor.h"
@@ -115,6 +116,12 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
     return held;
 }
 
+bool AskProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool, const mcProfileParameterData& record)
+{
+    const std::wstring question = ProfileMaterialQuestion(job, tool, record);
+    return question.empty() || utMessageBox(question, kDepthQuestionStyle) == IDOK;
+}
+
 mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s, const mcTool* tool,
                                  vdProgress* progress, bool createPreview, bool* refused)
 {
@@ -124,9 +131,17 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
     GatheredVectors gathered;
     if (!GatherProfileVectors(*doc, interactive, *s.record, gathered))
         return nullptr;
+    MachiningContext job = JobMachiningContext(s.model);
+    job.ownProgress = interactive;
+    if (interactive && !AskProfileMaterialQuestion(job, *tool, *s.record)) {
+        if (refused)
+            *refused = true;
+        return nullptr;
+    }
     ProfileDocumentTabs tabs(*doc);
-    ProfileBuildResult built = MakeProfileToolpath(gathered.contours.release(), gathered.vectors.get(), tool, s, &tabs,
-                                                   interactive, progress, createPreview);
+    ProfileBuildResult built = MakeProfileToolpath(job, gathered.contours.release(), gathered.vectors.get(), tool, s,
+                                                   &tabs, progress, createPreview);
+    ShowBuildNotices(built.notices, interactive);
     if (refused)
         *refused = built.refused;
     return HandOverProfileToolpath(*doc, interactive, std::move(built), *s.record, tool);
@@ -157,13 +172,13 @@ bool SelectToolpathVectors(const vcGeometryFilter& filter, mcToolpath* toolpath)
 
 bool ReadProfileLegacyParameters(utParameterObject* o, ProfileSettings& s)
 {
-    return ReadProfileLegacyParameters(o, s, &s.filter);
+    return ReadProfileLegacyParameters(o, s, &s.filter, GetAppServices().IsJobMetric());
 }
 
 bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& s, std::unique_ptr<mcTool>& tool)
 {
     if (!toolpath || GetActiveCadDoc())
-        return ReadProfileParametersFromToolpath(toolpath, s, &s.filter, tool);
+        return ReadProfileParametersFromToolpath(toolpath, s, &s.filter, tool, GetAppServices().IsJobMetric());
     // Without an open document only the name is taken.
     tool.reset();
     s.record.m_toolpathName = TrimmedToolpathName(*toolpath);

@@ -66,6 +66,9 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
 // when nothing is selected or nothing is left.
 bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileParameterData& record,
                           GatheredVectors& gathered);
+// The question of the material too thin for the cut (ProfileMaterialQuestion), asked as a form
+// asks it before the build; false when the user cancels.
+bool AskProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool, const mcProfileParameterData& record);
 // The hand-over half: a built toolpath goes to the toolpath manager (replacing the record's
 // toolpath when it names one) with its preview; for none, an interactive build that was neither
 // refused nor cancelled removes the record's toolpath and says so. Answers the toolpath the

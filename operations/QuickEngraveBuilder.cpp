@@ -36,10 +36,25 @@ mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPo
     if (outline ? !GatherProfileVectors(*doc, interactive, outlineRecords.record, gathered)
                 : !GatherPocketVectors(*doc, interactive, gathered))
         return nullptr;
+    MachiningContext job = JobMachiningContext(bcdGetProjectionModel(doc));
+    job.ownProgress = interactive;
+    // The outline asks its question before it builds, as a profile does.
+    if (outline && interactive && !AskProfileMaterialQuestion(job, *tool, outlineRecords.record)) {
+        if (refused)
+            *refused = true;
+        return nullptr;
+    }
     QuickEngraveBuildResult built =
-        MakeQuickEngraveToolpath(JobMachiningContext(bcdGetProjectionModel(doc)), interactive, outline,
-                                 gathered.contours.release(), gathered.vectors.get(), record, position, &filter, tool,
-                                 progress, createPreview);
+        MakeQuickEngraveToolpath(job, outline, gathered.contours.release(), gathered.vectors.get(), record, position,
+                                 &filter, tool, progress, createPreview);
+    ShowBuildNotices(built.notices, interactive);
+    // The fill asks after it is cleared, as a pocket does.
+    if (!outline && built.toolpath && interactive &&
+        !AskPocketDepthQuestion(job, built.deeperThanMaterial, built.depth)) {
+        built.toolpath.reset();
+        built.preview.reset();
+        built.refused = true;
+    }
     if (refused)
         *refused = built.refused;
     if (outline)

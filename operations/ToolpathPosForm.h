@@ -6,7 +6,7 @@
 
 #include "components/cmModelTree.h"
 #include "document/bcdJobPosition.h"
-#include "machining/JobMaterial.h"
+#include "document/bcdJobMaterial.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/controls/utCommandIds.h"
 

@@ -6,6 +6,8 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "geometry/vdContourGroup.h"
+#include "operations/JobContext.h"
+#include "operations/PocketBuilder.h"
 #include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -38,24 +40,23 @@ mcToolpath* AddToolpathToDocument(std::unique_ptr<mcToolpath> toolpath, const mc
     return held;
 }
 
-mcToolpath* BuildTwoToolPocket(const TwoToolPocketRequest& given, bool* refused)
+mcToolpath* BuildTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& q, bool interactive,
+                               bool* refused)
 {
-    TwoToolPocketRequest q = given;
-    q.onMade = [&] {
-        if (given.onMade)
-            given.onMade();
-        if (!given.createPreview) {
-            // Without a 2D preview the toolpaths are seen in the 3D view, over the simulation block.
-            BramlexCadDoc* doc = GetActiveCadDoc();
-            if (doc && !doc->HasSimulation())
-                doc->SimulateToolpath();
-            BramlexCadDoc::GetShell().Show3dView();
-        }
-    };
     TwoToolPocketResult made;
-    if (!MakeTwoToolPocket(q, made)) {
+    if (!MakeTwoToolPocket(job, q, made))
+        return nullptr;
+    ShowBuildNotices(made.notices, interactive);
+    if (!q.createPreview) {
+        // Without a 2D preview the toolpaths are seen in the 3D view, over the simulation block.
+        BramlexCadDoc* doc = GetActiveCadDoc();
+        if (doc && !doc->HasSimulation())
+            doc->SimulateToolpath();
+        BramlexCadDoc::GetShell().Show3dView();
+    }
+    if (interactive && !AskPocketDepthQuestion(job, made.deeperThanMaterial, made.depth)) {
         if (refused)
-            *refused = made.refused;
+            *refused = true;
         return nullptr;
     }
     mcToolpath* addedClearance = nullptr;

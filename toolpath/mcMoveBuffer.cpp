@@ -8,6 +8,7 @@
 
 #include "geometry/vdArcSpan.h"
 #include "platform/LargeBuffer.h"
+#include "util/utThreadPool.h"
 
 static_assert(std::endian::native == std::endian::little, "move records are little-endian in memory");
 
@@ -36,6 +37,18 @@ mcMoveCursor::mcMoveCursor(int size)
     const size_t bytes = size > 0 ? static_cast<size_t>(size) : 0;
     m_data.reserve(bytes);
     AdviseHugePages(m_data.data(), bytes);
+    // Fresh memory is zeroed by the system page by page as it is first touched: for a buffer of
+    // hundreds of megabytes that is most of a second on one thread, so the workers touch it
+    // first, each its own slices, and the zeroing below runs over memory already in place.
+    constexpr size_t kSlice = size_t(8) << 20;
+    if (bytes >= 4 * kSlice && !utThreadPool::InTask()) {
+        uint8_t* storage = m_data.data();
+        const int slices = static_cast<int>((bytes + kSlice - 1) / kSlice);
+        utThreadPool::Shared().Run(slices, [&](int i) {
+            const size_t from = static_cast<size_t>(i) * kSlice;
+            std::memset(storage + from, 0, std::min(kSlice, bytes - from));
+        });
+    }
     m_data.resize(bytes);
 }
 

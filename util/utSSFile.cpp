@@ -11,6 +11,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "platform/CException.h"
@@ -28,6 +29,10 @@ struct Node {
     bool removed = false;  // taken out of the tree: a stream still open on it can no longer save
     std::vector<uint8_t> data;
     std::vector<std::shared_ptr<Node>> children;
+    // A stream of a file opened only to read is read when it is opened, from its place (the
+    // element indexes from the root down); until then it holds no bytes.
+    bool unread = false;
+    std::vector<int> place;
 };
 
 // What an open stream needs to know about its file when it hands its bytes back.
@@ -90,7 +95,7 @@ void RemoveChild(Node& parent, const std::shared_ptr<Node>& child)
     }
 }
 
-bool ReadChildren(CompoundFileReader& in, Node& parent, int depth)
+bool ReadChildren(CompoundFileReader& in, Node& parent, int depth, bool lazy, std::vector<int>& place)
 {
     if (depth > kMaxDepth) return false;
     const int n = in.GetCount();
@@ -99,14 +104,31 @@ bool ReadChildren(CompoundFileReader& in, Node& parent, int depth)
         auto node = std::make_shared<Node>();
         if (!in.GetName(i, name) || !in.IsStorage(i, node->storage)) return false;
         node->name = utWidePath(name);
+        place.push_back(i);
         if (node->storage) {
-            if (!in.EnterStorage(i) || !ReadChildren(in, *node, depth + 1) || !in.LeaveStorage()) return false;
+            if (!in.EnterStorage(i) || !ReadChildren(in, *node, depth + 1, lazy, place) || !in.LeaveStorage())
+                return false;
+        } else if (lazy) {
+            node->unread = true;
+            node->place = place;
         } else if (!in.ReadStream(i, node->data)) {
             return false;
         }
+        place.pop_back();
         parent.children.push_back(std::move(node));
     }
     return true;
+}
+
+// The bytes of a stream not read when its file was opened, from the file still open.
+bool ReadUnread(CompoundFileReader& in, const Node& node, std::vector<uint8_t>& bytes)
+{
+    if (node.place.empty()) return false;
+    while (in.GetDepth() > 0)
+        if (!in.LeaveStorage()) return false;
+    for (size_t k = 0; k + 1 < node.place.size(); ++k)
+        if (!in.EnterStorage(node.place[k])) return false;
+    return in.ReadStream(node.place.back(), bytes);
 }
 
 bool WriteChildren(CompoundFileWriter& out, const Node& parent)
@@ -193,6 +215,9 @@ struct utSSFile::Impl {
     int lockFd = -1;
     std::shared_ptr<FileState> state;
     std::shared_ptr<Through> through;  // a file written as it is made
+    // A file opened only to read, with a lock that keeps writers out, stays open: its streams are
+    // read as they are opened, once, and handed over without a copy kept in the tree.
+    std::unique_ptr<CompoundFileReader> reader;
     int lastError = 0;  // kept across Reset: read after a failed Create or Close
 
     // Locks an existing file against a second opening; true when there is nothing to lock.
@@ -222,6 +247,7 @@ struct utSSFile::Impl {
         if (root) MarkRemoved(*root);
         state.reset();
         through.reset();  // an unfinished file is removed
+        reader.reset();
         stack.clear();
         root.reset();
         path.clear();
@@ -322,11 +348,16 @@ bool utSSFile::Open(const std::wstring& path, unsigned mode)
     auto root = std::make_shared<Node>();
     root->storage = true;
     {
-        CompoundFileReader in;
-        if (!in.Open(d.nativePath) || !ReadChildren(in, *root, 0)) {
+        // Without a lock another program may change the file meanwhile: it is read whole now.
+        const bool lazy = !Writable(mode) && d.lockFd >= 0;
+        auto in = std::make_unique<CompoundFileReader>();
+        std::vector<int> place;
+        if (!in->Open(d.nativePath) || !ReadChildren(*in, *root, 0, lazy, place)) {
             d.Reset();
             return false;
         }
+        if (lazy)
+            d.reader = std::move(in);
     }
     d.root = root;
     d.writable = Writable(mode);
@@ -476,6 +507,12 @@ bool utSSFile::OpenStream(const std::wstring& name, COleStreamFile& stream, unsi
     const bool write = StreamWrites(openFlags);
     if (write && !cur->writable) return false;
     if (!CloseQuietly(stream)) return false;
+    if (node->unread) {
+        std::vector<uint8_t> bytes;
+        if (write || !d.reader || !ReadUnread(*d.reader, *node, bytes)) return false;
+        stream.Attach(std::move(bytes), COleStreamFile::Commit());
+        return true;
+    }
     stream.Attach(node->data, write ? MakeCommit(node, d.state) : COleStreamFile::Commit());
     return true;
 }

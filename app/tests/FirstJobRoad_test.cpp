@@ -515,7 +515,7 @@ void ExpectTheSameGCodeWithoutTheDocument(const std::vector<fs::path>& gcode, co
     mcToolpath* profile = theToolpathManager.GetToolpath(0);
     mcToolpath* pocket = theToolpathManager.GetToolpath(1);
     mcToolpath* drilling = theToolpathManager.GetToolpath(2);
-    ASSERT_TRUE(ReadProfileParametersFromToolpath(profile, job.profile, nullptr, job.profileTool));
+    ASSERT_TRUE(ReadProfileParametersFromToolpath(profile, job.profile, nullptr, job.profileTool, true));
     std::unique_ptr<mcTool> second;
     ASSERT_TRUE(ReadPocketParametersFromToolpath(pocket, PocketGroupMembers(*pocket), job.pocket, nullptr,
                                                  job.pocketTool, second, true));

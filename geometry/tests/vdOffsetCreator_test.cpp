@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "geometry/vdContour.h"
@@ -295,6 +296,91 @@ TEST(vdOffsetCreator, FlatArcsStayArcsAtACoarseTolerance)
         EXPECT_NEAR(lo, 3.0, 1e-6);
         EXPECT_NEAR(hi, 3.0, 1e-6);
     }
+}
+
+// The pieces' ends meet the nearest start found through the grid exactly as through a scan of
+// every start: chains of lines and arcs whose ends miss the next start by up to twice the gap,
+// starts tied at the same distance from an end, small loops meeting their own start, a crowd of
+// starts in a few cells, and a start moved by an earlier meeting.
+TEST(vdOffsetCreator, PieceEndsMeetTheSameStartsThroughTheGridAsThroughAScan)
+{
+    constexpr double kGap = 0.0025, kReach = 0.01;
+    constexpr double kTie = 0.00048828125;  // 2^-11: the tied distances come out equal
+    std::mt19937 random(107);
+    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586), miss(0.0, 2.0 * kGap), unit(0.0, 1.0);
+    std::vector<std::unique_ptr<vdContour>> pieces;
+    auto add = [&](gePoint2 a, gePoint2 b, double bulge) {
+        auto c = std::make_unique<vdContour>(static_cast<int>(pieces.size()), 0.001);
+        if (bulge != 0.0)
+            c->AddArc(a, b, bulge);
+        else
+            c->AddLine(a, b);
+        pieces.push_back(std::move(c));
+    };
+    for (int chain = 0; chain < 12; ++chain) {
+        gePoint2 at(40.0 * chain, 0.0);
+        for (int k = 0; k < 60; ++k) {
+            const double a = angle(random), m = miss(random), t = angle(random);
+            const gePoint2 next(at.x + std::cos(a), at.y + std::sin(a));
+            const gePoint2 start = k == 0 ? at : gePoint2(at.x + m * std::cos(t), at.y + m * std::sin(t));
+            add(start, next, unit(random) < 0.3 ? 0.2 : 0.0);
+            at = next;
+        }
+    }
+    // Two starts tied at the same distance from the end of a piece, and one start exactly on it.
+    for (int k = 0; k < 20; ++k) {
+        const gePoint2 end(1000.0 + 4.0 * k, 50.0);
+        add(gePoint2(end.x - 1.0, end.y - 0.5), end, 0.0);
+        add(gePoint2(end.x + kTie, end.y), gePoint2(end.x + 1.0, end.y + 0.7), 0.0);
+        add(gePoint2(end.x - kTie, end.y), gePoint2(end.x - 0.6, end.y + 1.0), 0.1);
+        add(k % 2 ? end : gePoint2(end.x, end.y + 3 * kTie), gePoint2(end.x + 0.3, end.y - 1.0), 0.0);
+    }
+    // Small loops that miss their own start.
+    for (int k = 0; k < 20; ++k) {
+        const gePoint2 o(2000.0 + 3.0 * k, 0.0);
+        auto c = std::make_unique<vdContour>(static_cast<int>(pieces.size()), 0.001);
+        c->AddLine(o, gePoint2(o.x + 1.0, o.y));
+        c->LineTo(o.x + 0.5, o.y + 1.0);
+        c->LineTo(o.x + miss(random) * 0.5, o.y + miss(random) * 0.5);
+        pieces.push_back(std::move(c));
+    }
+    // A crowd: many starts and ends within a few cells of each other.
+    for (int k = 0; k < 300; ++k) {
+        const double a = angle(random);
+        const gePoint2 s(3000.0 + 4.0 * kGap * unit(random), 4.0 * kGap * unit(random));
+        add(s, gePoint2(s.x + std::cos(a) * 0.01, s.y + std::sin(a) * 0.01), 0.0);
+    }
+
+    auto copy = [](const std::vector<std::unique_ptr<vdContour>>& from) {
+        std::vector<std::unique_ptr<vdContour>> to;
+        for (const auto& c : from)
+            to.emplace_back(c->Clone());
+        return to;
+    };
+    auto scanned = copy(pieces), indexed = copy(pieces);
+    vdOffsetCreator::MeetPieceEnds(scanned, kGap, kReach, true);
+    vdOffsetCreator::MeetPieceEnds(indexed, kGap, kReach);
+    int moved = 0;
+    ASSERT_EQ(scanned.size(), indexed.size());
+    for (size_t i = 0; i < scanned.size(); ++i) {
+        const auto& a = scanned[i]->GetSpans();
+        const auto& b = indexed[i]->GetSpans();
+        ASSERT_EQ(a.size(), b.size()) << i;
+        auto sa = a.begin(), sb = b.begin(), so = pieces[i]->GetSpans().begin();
+        for (; sa != a.end(); ++sa, ++sb, ++so) {
+            EXPECT_EQ((*sa)->GetStart().x, (*sb)->GetStart().x) << i;
+            EXPECT_EQ((*sa)->GetStart().y, (*sb)->GetStart().y) << i;
+            EXPECT_EQ((*sa)->GetEnd().x, (*sb)->GetEnd().x) << i;
+            EXPECT_EQ((*sa)->GetEnd().y, (*sb)->GetEnd().y) << i;
+            if ((*sa)->IsArc()) {
+                EXPECT_EQ(static_cast<const vdArcSpan*>(*sa)->GetBulge(), static_cast<const vdArcSpan*>(*sb)->GetBulge())
+                    << i;
+            }
+            moved += (*sa)->GetEnd().x != (*so)->GetEnd().x || (*sa)->GetStart().x != (*so)->GetStart().x;
+        }
+    }
+    // The table exercises the meeting, not only pieces left alone.
+    EXPECT_GT(moved, 300);
 }
 
 }  // namespace vdOffsetCreator_test

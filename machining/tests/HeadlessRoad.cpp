@@ -153,8 +153,15 @@ bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const Profi
                 points.push_back(at.GetPoint(vector));
             tabs.Add(vector->GetUuid(), std::move(points));
         }
-    ProfileBuildResult profile = MakeProfileToolpath(
-        vectors.release(), nullptr, &tool, records.View(position, nullptr, &filter), &tabs, true, nullptr, true);
+    const MachiningContext job = HarnessJob();
+    // A cut deeper than the material is refused, as the question's default answer does; the notices
+    // (which ask nothing) leave the toolpath as it was built.
+    if (!ProfileMaterialQuestion(job, tool, records.record).empty()) {
+        error = L"profile: deeper than the material";
+        return false;
+    }
+    ProfileBuildResult profile = MakeProfileToolpath(job, vectors.release(), nullptr, &tool,
+                                                     records.View(position, nullptr, &filter), &tabs, nullptr, true);
     return Add(std::move(profile.toolpath), L"profile", error);
 }
 
@@ -163,15 +170,21 @@ bool BuildPocket(const Drawing& drawing, const std::wstring& layer, const Pocket
 {
     const NoFilter filter;
     std::unique_ptr<vdContourGroup> vectors = drawing.Contours(layer);
+    const MachiningContext job = HarnessJob();
+    BuildNotices notices;
     std::unique_ptr<vdContourGroup> boundary =
-        vectors ? MakePocketBoundary(true, vectors.release(), records.record, &tool, nullptr) : nullptr;
+        vectors ? MakePocketBoundary(job, vectors.release(), records.record, &tool, nullptr, notices) : nullptr;
     if (!boundary) {
-        error = L"pocket: no boundary on layer " + layer;
+        error = L"pocket: no boundary on layer " + layer + (notices.empty() ? L"" : L": " + notices[0].text);
         return false;
     }
-    return Add(MakeSingleToolPocket(true, boundary.get(), nullptr, &tool, records.View(position, nullptr, &filter),
-                                    nullptr, true, nullptr),
-               L"pocket", error);
+    PocketBuild built = MakeSingleToolPocket(job, boundary.get(), nullptr, &tool,
+                                             records.View(position, nullptr, &filter), nullptr, true);
+    if (built.deeperThanMaterial) {
+        error = L"pocket: deeper than the material";
+        return false;
+    }
+    return Add(std::move(built.toolpath), L"pocket", error);
 }
 
 bool BuildDrilling(const Drawing& drawing, const std::wstring& layer, const mcDrillParameterData& record,

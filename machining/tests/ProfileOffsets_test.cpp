@@ -16,7 +16,6 @@
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "geometry/tests/vdOffsetTestShapes.h"
-#include "util/utMessagePresenter.h"
 
 namespace ProfileOffsets_test {
 
@@ -59,7 +58,7 @@ protected:
     std::unique_ptr<vdContourGroup> Run(const mcTool& tool)
     {
         return std::unique_ptr<vdContourGroup>(
-            OffsetProfileContours(&source, record, false, &tool, &distance, true, &orient));
+            OffsetProfileContours(&source, record, false, &tool, &distance, &notices, &orient, true));
     }
     // Widths of every contour's extents, smallest first.
     static std::vector<double> Widths(const vdContourGroup& g)
@@ -76,7 +75,7 @@ protected:
     mcProfileParameterData record;
     double distance = 0.0;
     bool orient = false;
-    utScopedMessageResponder responder;
+    BuildNotices notices;
 };
 
 TEST_F(ProfileOffsets, NormalProfileOffsetsByTheRadiusAndAllowance)
@@ -107,17 +106,17 @@ TEST_F(ProfileOffsets, NormalProfileOffsetsByTheRadiusAndAllowance)
         EXPECT_DOUBLE_EQ(distance, c.distance);
         EXPECT_TRUE(orient);
     }
-    EXPECT_TRUE(responder.Shown().empty());
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(ProfileOffsets, MissingInputGivesNothingSilently)
 {
     auto tool = Mill(6, 1);
     vdContourGroup empty;
-    EXPECT_EQ(OffsetProfileContours(&empty, record, false, tool.get(), &distance, true, &orient), nullptr);
-    EXPECT_EQ(OffsetProfileContours(nullptr, record, false, tool.get(), &distance, true, &orient), nullptr);
-    EXPECT_EQ(OffsetProfileContours(&source, record, false, tool.get(), nullptr, true, &orient), nullptr);
-    EXPECT_TRUE(responder.Shown().empty());
+    EXPECT_EQ(OffsetProfileContours(&empty, record, false, tool.get(), &distance, &notices, &orient, true), nullptr);
+    EXPECT_EQ(OffsetProfileContours(nullptr, record, false, tool.get(), &distance, &notices, &orient, true), nullptr);
+    EXPECT_EQ(OffsetProfileContours(&source, record, false, tool.get(), nullptr, &notices, &orient, true), nullptr);
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(ProfileOffsets, SteppedInlayAddsEvenRingsByTheStepover)
@@ -152,12 +151,13 @@ TEST_F(ProfileOffsets, InlayDropsFeaturesNarrowerThanTheTool)
     auto tool = Mill(6, 1);
     for (int mode : {1, 2}) {
         record.m_profileMode = mode;
-        responder.Clear();
-        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, true, &orient), nullptr);
-        ASSERT_EQ(responder.Shown().size(), 1u);
-        responder.Clear();
-        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, false, &orient), nullptr);
-        EXPECT_TRUE(responder.Shown().empty());
+        notices.clear();
+        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, &notices, &orient, true),
+                  nullptr);
+        ASSERT_EQ(notices.size(), 1u);
+        // A caller that takes no notices is told nothing.
+        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, nullptr, &orient, true),
+                  nullptr);
     }
     // Mode 1 grows back beyond the vectors by R - |allowance| + step width.
     record.m_profileMode = 1;
@@ -183,9 +183,9 @@ TEST_F(ProfileOffsets, RegionInlayWorksOnEachOutlineAndFailsWhenOneVanishes)
     EXPECT_NEAR(w[0], 36.0, 0.001);
     EXPECT_NEAR(w[1], 96.0, 0.001);
     source.AddContour(Rectangle(250, 0, 1, 1));  // shrinks away
-    responder.Clear();
+    notices.clear();
     EXPECT_EQ(Run(*tool), nullptr);
-    ASSERT_EQ(responder.Shown().size(), 1u);
+    ASSERT_EQ(notices.size(), 1u);
 }
 }  // namespace
 

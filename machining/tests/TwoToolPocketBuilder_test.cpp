@@ -87,6 +87,13 @@ protected:
         sequencing.SetDefaultOptions(4);
     }
     PocketBuildSettings Settings() const { return {&record, &sequencing, &position, nullptr, nullptr}; }
+    // The fixture's 600 x 400 x 18 mm job.
+    static MachiningContext Job()
+    {
+        MachiningContext job;
+        job.material.Define(true, 600, 400, 18, 0, {0, 0}, 0);
+        return job;
+    }
 
     utScopedStrings strings;
     utScopedMessageResponder responder;
@@ -102,11 +109,12 @@ TEST_F(MachiningTwoToolPocket, TheCarvingStepsDownToTheFlatFloorThatTheClearance
     vdContourGroup square;
     square.AddContour(Rectangle(100, 75, 40, 40));
     TwoToolPocketResult made;
-    ASSERT_TRUE(MakeTwoToolPocketFromContours(true, &square, nullptr, vbit.get(), &flat, Settings(), nullptr, true,
-                                              made));
+    ASSERT_TRUE(
+        MakeTwoToolPocketFromContours(Job(), &square, nullptr, vbit.get(), &flat, Settings(), nullptr, true, made));
     ASSERT_TRUE(made.carving);
     ASSERT_TRUE(made.clearance);
-    EXPECT_TRUE(responder.Shown().empty());
+    EXPECT_TRUE(made.notices.empty());
+    EXPECT_FALSE(made.deeperThanMaterial);
     // One pocket: the same group, labelled as the pocket form's.
     ASSERT_TRUE(made.carving->HasSourceUUID());
     EXPECT_FALSE(utIsNilUuid(made.carving->GetSourceUUID()));
@@ -182,7 +190,7 @@ TEST_F(MachiningTwoToolPocket, PreviewSpansTakeTheToolWidthSplittingAtMostFiveTi
         line->MoveTo(gePoint3(0, 0, c.z0));
         line->LineTo(gePoint3(50, 0, c.z1));
         group.AddContour(line);
-        AssignToolWidthToCarveSpans(&group, c.tool);
+        AssignToolWidthToCarveSpans(&group, c.tool, true);
         const vdSpanList& spans = line->GetSpans();
         const gePoint2 a = spans.front()->GetStartXY(), b = spans.front()->GetEndXY();
         EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), c.firstLength, 1e-6);
@@ -199,15 +207,13 @@ TEST_F(MachiningTwoToolPocket, QuickEngraveOutlineAndFillFromContours)
     record.m_cutDepth = 1.0;
     record.m_doEngraving = true;  // as the quick engrave form keeps it
     const mcEndMillTool small(Data(3.0, 2.0));
-    MachiningContext job;  // the fixture's 600 x 400 x 18 mm job
-    job.material = GetJobMaterialBlock();
+    const MachiningContext job = Job();
     for (const bool outline : {true, false}) {
         SCOPED_TRACE(outline);
         auto* square = new vdContourGroup(true);
         square->AddContour(Rectangle(100, 75, 40, 40));
         std::unique_ptr<mcToolpath> toolpath =
-            MakeQuickEngraveToolpath(job, true, outline, square, nullptr, record, position, nullptr, &small,
-                                     nullptr, false)
+            MakeQuickEngraveToolpath(job, outline, square, nullptr, record, position, nullptr, &small, nullptr, false)
                 .toolpath;
         ASSERT_TRUE(toolpath);
         EXPECT_EQ(dynamic_cast<mcProfileToolpath*>(toolpath.get()) != nullptr, outline);

@@ -205,7 +205,8 @@ TEST_F(PocketBuilder, AllowanceAndInlayBoundaries)
     };
     for (const Case& c : {Case{0.0, 99.142, 10.0}, Case{0.5, 119.069, 11.0}}) {
         bool warning = false;
-        std::unique_ptr<vdContourGroup> boundary(OffsetInlayPocketBoundaries(&square, 1.0, c.allowance, warning, nullptr));
+        std::unique_ptr<vdContourGroup> boundary(
+            OffsetInlayPocketBoundaries(&square, 1.0, c.allowance, warning, nullptr, true));
         ASSERT_TRUE(boundary) << c.allowance;
         ASSERT_EQ(boundary->GetCount(), 1);
         EXPECT_NEAR(Area(*boundary), c.area, 0.001) << c.allowance;
@@ -214,8 +215,9 @@ TEST_F(PocketBuilder, AllowanceAndInlayBoundaries)
         EXPECT_NEAR(box.maxY - box.minY, c.side, 0.001);
     }
     bool warning = false;
-    EXPECT_FALSE(OffsetInlayPocketBoundaries(&square, 0.0, 0.0, warning, nullptr));
-    EXPECT_FALSE(OffsetInlayPocketBoundaries(&square, 6.0, 0.0, warning, nullptr));  // nothing survives the shrink
+    EXPECT_FALSE(OffsetInlayPocketBoundaries(&square, 0.0, 0.0, warning, nullptr, true));
+    EXPECT_FALSE(
+        OffsetInlayPocketBoundaries(&square, 6.0, 0.0, warning, nullptr, true));  // nothing survives the shrink
 
     // From the form: an inlay pocket the tool cannot shape says so once and builds nothing.
     Select(Rectangle(0, 0, 4, 4));
@@ -667,7 +669,8 @@ TEST_F(PocketBuilder, AnInlayPocketOfTwoCloseRingsClearsBothFloors)
             Select(r);
         }
         bool warning = false;
-        std::unique_ptr<vdContourGroup> walls(OffsetInlayPocketBoundaries(&rings, 3.0, c.allowance, warning, nullptr));
+        std::unique_ptr<vdContourGroup> walls(
+            OffsetInlayPocketBoundaries(&rings, 3.0, c.allowance, warning, nullptr, true));
         ASSERT_TRUE(walls);
         ASSERT_EQ(walls->GetCount(), 2);
 

@@ -118,6 +118,50 @@ TEST(utSSFile, WritesNestedStoragesThatAnotherReaderListsTheSame)
     EXPECT_EQ(file.GetDepth(), 0);
 }
 
+// A file opened only to read, under its lock, reads each stream as it is opened: in any order,
+// across storages, twice, and the same bytes as a reading of the whole file at once (without the
+// lock); a stream of it still cannot be opened to write.
+TEST(utSSFile, AReadOnlyFileReadsEachStreamWhenItIsOpenedTheSameAsAWholeReading)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Path() / "job.tsk";
+    const auto a = Bytes(70000, 1), b = Bytes(5000, 2), c = Bytes(10, 3), d = Bytes(300000, 4);
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(WriteStream(file, L"A", a));
+        ASSERT_TRUE(file.CreateStorage(L"One", true));
+        ASSERT_TRUE(WriteStream(file, L"B", b));
+        ASSERT_TRUE(file.CreateStorage(L"Two", true));
+        ASSERT_TRUE(WriteStream(file, L"C", c));
+        ASSERT_TRUE(WriteStream(file, L"Empty", {}));
+        ASSERT_TRUE(file.CloseStorage());
+        ASSERT_TRUE(file.CloseStorage());
+        ASSERT_TRUE(WriteStream(file, L"D", d));
+        ASSERT_TRUE(file.Close());
+    }
+    for (const unsigned mode : {STGM_READ | STGM_SHARE_EXCLUSIVE, STGM_READ | STGM_SHARE_DENY_WRITE,
+                                STGM_READ | STGM_SHARE_DENY_NONE}) {
+        SCOPED_TRACE(mode);
+        utSSFile file;
+        ASSERT_TRUE(file.Open(path.wstring(), mode));
+        EXPECT_EQ(ReadStream(file, L"D"), d);
+        ASSERT_TRUE(file.OpenStorage(L"One"));
+        ASSERT_TRUE(file.OpenStorage(L"Two"));
+        EXPECT_EQ(ReadStream(file, L"Empty"), std::vector<uint8_t>{});
+        EXPECT_EQ(ReadStream(file, L"C"), c);
+        EXPECT_TRUE(file.CloseStorage());
+        EXPECT_EQ(ReadStream(file, L"B"), b);
+        EXPECT_EQ(ReadStream(file, L"B"), b);  // again
+        COleStreamFile stream;
+        EXPECT_FALSE(file.OpenStream(L"B", stream, CFile::modeReadWrite));
+        EXPECT_TRUE(file.CloseStorage());
+        EXPECT_EQ(ReadStream(file, L"A"), a);
+        EXPECT_EQ(ReadStream(file, L"Missing"), std::vector<uint8_t>{0xEE});
+        EXPECT_TRUE(file.Close());
+    }
+}
+
 TEST(utSSFile, RefusesNamesTheFormatCannotHold)
 {
     utTempFolder tmp;

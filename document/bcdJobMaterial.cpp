@@ -1,4 +1,4 @@
-#include "machining/JobMaterial.h"
+#include "document/bcdJobMaterial.h"
 
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
