@@ -17,9 +17,9 @@ uiFormShell& uiGetFormShell()
     return *g_shell;
 }
 
-void uiShowFormProblem(const std::wstring& problem)
+void uiShowFormProblem(const std::wstring& problem, bool again)
 {
-    if (problem == g_problemShown)
+    if (problem == g_problemShown && !(again && !problem.empty()))
         return;
     if (!problem.empty() || !g_problemShown.empty())
         g_shell->ShowStatusText(problem);

@@ -45,5 +45,6 @@ uiFormShell& uiGetFormShell();
 int& uiOpenJobSetupForms();
 
 // Says in the status bar why a form's Apply or OK is greyed (a value it cannot take); an empty
-// problem clears what an earlier one said and leaves other messages alone.
-void uiShowFormProblem(const std::wstring& problem);
+// problem clears what an earlier one said and leaves other messages alone. A problem already
+// shown is said again only when asked (a press of the greyed action).
+void uiShowFormProblem(const std::wstring& problem, bool again = false);

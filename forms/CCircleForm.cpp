@@ -133,6 +133,8 @@ bool CCircleForm::Apply(bool select)
 {
     fieldEmpty = false;
     ReadControls();
+    if (RefusesTypedNumber())
+        return false;
     if (fieldEmpty || !(radius > 0.0)) {
         uiFormBeep(2000, 250);
         return false;

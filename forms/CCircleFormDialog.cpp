@@ -32,6 +32,8 @@ bool CCircleFormDialog::OnInitDialog()
     if (!uiDrawingPanelDialog::OnInitDialog())
         return false;
     SetControlText(cfUnit, utGetString(CCircleForm::GetUnitLabelId()));
+    SetNumberField(cfCentreX, uiNumberKind::Position, uiFieldName::CentreX);
+    SetNumberField(cfCentreY, uiNumberKind::Position, uiFieldName::CentreY);
     if (wxWindow* w = FindWindow(cfRadius))
         m_radiusCaption = w->GetLabel();
     if (wxWindow* w = FindWindow(cfDiameter))
@@ -72,6 +74,7 @@ void CCircleFormDialog::ReadControls()
 
 void CCircleFormDialog::ShowSizeLabel()
 {
+    SetNumberField(cfSize, uiNumberKind::Size, m_form->useDiameter ? uiFieldName::Diameter : uiFieldName::Radius);
     const wxString& caption = m_form->useDiameter ? m_diameterCaption : m_radiusCaption;
     SetControlText(cfSizeLabel, caption.empty() ? wxString(":") : caption.Left(1) + ":");
 }
@@ -103,6 +106,6 @@ bool CCircleFormDialog::UpdateControls()
         SetImageIndex(picture, f.GetPictureIndex(picture));
     ShowSizeLabel();
     SetControlText(1, utGetString(f.GetApplyCaptionId()));
-    EnableControl(1, f.IsApplyEnabled());
+    uiShowApplyState(this, 1, f.IsApplyEnabled());
     return true;
 }

@@ -24,6 +24,7 @@ private:
         void ReadControls() override { m_dialog.ReadControls(); }
         void ShowValues() override { m_dialog.ShowValues(); }
         void UpdateControls() override { m_dialog.UpdateControls(); }
+        std::wstring NumberProblem() override { return m_dialog.GetNumberProblem(); }
 
     private:
         CCircleFormDialog& m_dialog;

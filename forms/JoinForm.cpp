@@ -130,6 +130,8 @@ void JoinForm::Recount()
 bool JoinForm::Apply()
 {
     ReadControls();
+    if (RefusesTypedNumber())
+        return false;
     if (!(tolerance > 0.0)) {
         ClearCounts(false);
         return false;

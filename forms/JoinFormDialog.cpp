@@ -38,6 +38,7 @@ bool JoinFormDialog::OnInitDialog()
     SetControlText(jfUnit, utGetString(JoinForm::GetUnitLabelId()));
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->Apply(); }, 1);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnClose(); }, 2);
+    SetNumberField(jfTolerance, uiNumberKind::Size, uiFieldName::Tolerance);
     // Counting again on every key is cheap next to typing; the field itself is left as typed.
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         if (m_ready)
@@ -70,6 +71,6 @@ bool JoinFormDialog::UpdateControls()
     SetControlText(jfClosedNow, Count(f.closedNow));
     SetControlText(jfOpenAfter, Count(f.openAfter));
     SetControlText(jfClosedAfter, Count(f.closedAfter));
-    EnableControl(1, f.applyEnabled);
+    uiShowApplyState(this, 1, f.applyEnabled);
     return true;
 }

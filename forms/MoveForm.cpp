@@ -93,6 +93,8 @@ void MoveForm::RefreshFields()
 bool MoveForm::Apply()
 {
     SaveControls();
+    if (RefusesTypedNumber())
+        return false;
     BramlexCadDoc* doc = GetDoc();
     const geBox2 box = GetSelectionBox();
     if (!doc || box.IsEmpty())

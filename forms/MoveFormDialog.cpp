@@ -12,6 +12,8 @@ bool MoveFormDialog::OnInitDialog()
 {
     if (!InitTransformDialog())
         return false;
+    SetNumberField(mfX, uiNumberKind::Position, uiFieldName::X);
+    SetNumberField(mfY, uiNumberKind::Position, uiFieldName::Y);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->Apply(); }, 1);
     BindAnchors([this](int) { m_form->RefreshFields(); });
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->SetAbsolute(true); }, mfAbsolute);
@@ -53,6 +55,6 @@ bool MoveFormDialog::UpdateControls()
     EnableControl(mfY, on && !f.fieldsEmpty);
     EnableControl(mfAnchorHeading, f.AreAnchorsEnabled());
     EnableAnchors(f.AreAnchorsEnabled());
-    EnableControl(1, f.applyEnabled);
+    uiShowApplyState(this, 1, f.applyEnabled);
     return true;
 }

@@ -142,6 +142,8 @@ vcCadObject* RectangleEllipseForm::GetEditableSelection(double* radius)
 bool RectangleEllipseForm::Apply()
 {
     ReadControls();
+    if (RefusesTypedNumber())
+        return false;
     if (!IsApplyEnabled()) {
         RefreshControls();
         return false;

@@ -54,6 +54,11 @@ bool RectangleEllipseFormDialog::OnInitDialog()
     SetControlText(reUnitAnchor, unit);
     SetControlText(reUnitSize, unit);
     SetControlText(reRadiusUnit, unit);
+    SetNumberField(reWidth, uiNumberKind::Size, uiFieldName::Width);
+    SetNumberField(reHeight, uiNumberKind::Size, uiFieldName::Height);
+    SetNumberField(reAnchorX, uiNumberKind::Position, uiFieldName::AnchorX);
+    SetNumberField(reAnchorY, uiNumberKind::Position, uiFieldName::AnchorY);
+    SetNumberField(reRadius, uiNumberKind::SizeOrZero, uiFieldName::CornerRadius);
     BindControls();
     m_ready = true;
     m_form->SetView(&m_adapter);
@@ -77,7 +82,8 @@ void RectangleEllipseFormDialog::BindControls()
 
 void RectangleEllipseFormDialog::OnSizeTyped()
 {
-    EnableControl(1, GetDouble(reWidth) > 0.0 && GetDouble(reHeight) > 0.0);
+    // Apply follows the typed sizes (the form's own are those of the last Apply).
+    UpdateControls();
 }
 
 void RectangleEllipseFormDialog::ReadControls()
@@ -127,6 +133,7 @@ bool RectangleEllipseFormDialog::UpdateControls()
             SetImageIndex(picture, f.GetCornerPictureIndex(picture));
     }
     SetControlText(1, utGetString(f.GetApplyCaptionId()));
-    EnableControl(1, f.IsApplyEnabled());
+    // The sizes as typed: the fields refuse what is not above 0, with the reason.
+    uiShowApplyState(this, 1, true);
     return true;
 }

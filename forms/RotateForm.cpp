@@ -47,6 +47,8 @@ void RotateForm::SetAnchor(int value)
 bool RotateForm::Apply()
 {
     SaveControls();
+    if (RefusesTypedNumber())
+        return false;
     BramlexCadDoc* doc = GetDoc();
     if (!doc)
         return false;

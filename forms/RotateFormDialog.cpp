@@ -10,6 +10,7 @@ bool RotateFormDialog::OnInitDialog()
 {
     if (!InitTransformDialog())
         return false;
+    SetNumberField(rfAngle, uiNumberKind::Angle, uiFieldName::Angle);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->Apply(); }, 1);
     BindAnchors([this](int anchor) { m_form->SetAnchor(anchor); });
     SetReady();
@@ -37,8 +38,9 @@ bool RotateFormDialog::UpdateControls()
     if (!IsReady())
         return false;
     const bool on = m_form->AreControlsEnabled();
-    for (int id : {rfAnchorHeading, rfAngleLabel, rfAngle, 1})
+    for (int id : {rfAnchorHeading, rfAngleLabel, rfAngle})
         EnableControl(id, on);
     EnableAnchors(on);
+    uiShowApplyState(this, 1, on);
     return true;
 }

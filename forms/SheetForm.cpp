@@ -226,7 +226,8 @@ void SheetForm::OnTimer()
 void SheetForm::LiveUpdate()
 {
     ReadControls();
-    if (!IsOkEnabled())
+    // A size a field refuses is never previewed (a width of 99999999999 made the view a line).
+    if (!IsOkEnabled() || (m_view && !m_view->NumberProblem().empty()))
         return;
     SaveData();
     if (m_live)
@@ -365,7 +366,7 @@ void SheetForm::OnOK()
         m_view->StopTimer();
     if (IsBusy())
         return;
-    if (!IsOkEnabled() || !ConfirmSize()) {
+    if (RefusesTypedNumber() || !IsOkEnabled() || !ConfirmSize()) {
         if (m_view)
             m_view->FocusWidth();
         return;

@@ -88,6 +88,11 @@ void SheetFormDialog::BindControls()
             });
 }
 
+std::wstring SheetFormDialog::GetSizesProblem()
+{
+    return GetNumberProblem({shWidth, shHeight, shThickness, shOffsetX, shOffsetY});
+}
+
 void SheetFormDialog::ReadControls()
 {
     if (!m_ready)
@@ -138,6 +143,22 @@ bool SheetFormDialog::UpdateControls()
     if (!m_ready)
         return false;
     const SheetForm& f = *m_form;
+    // The sizes in the units of the edited block (they change with the units radio); above 100 m
+    // OK asks, so only sizes no number field holds are refused here.
+    const bool metric = f.GetEditedBlock().IsMetric();
+    const std::pair<int, unsigned> sizes[] = {{shWidth, uiFieldName::Width},
+                                              {shHeight, uiFieldName::Height},
+                                              {shThickness, uiFieldName::Thickness}};
+    const unsigned ownReasons[] = {SheetForm::IdsMaterialWidthNotPositive, SheetForm::IdsMaterialHeightNotPositive,
+                                   SheetForm::IdsMaterialThicknessNotPositive};
+    for (size_t i = 0; i < 3; ++i) {
+        utNumberRange range = utNumberRange::Size(uiFieldName::Get(sizes[i].second), metric);
+        range.high = utLargestPlainNumber;
+        range.lowReasonId = ownReasons[i];
+        SetNumberRange(sizes[i].first, range);
+    }
+    uiSetNumberField(this, shOffsetX, uiNumberKind::Position, uiFieldName::DatumOffsetX, metric);
+    uiSetNumberField(this, shOffsetY, uiNumberKind::Position, uiFieldName::DatumOffsetY, metric);
     for (int id : {shCentre, shScale})
         EnableControl(id, f.GetOptions().fitOptions);
     for (int id : {shOffsetX, shOffsetY}) {
@@ -145,11 +166,12 @@ bool SheetFormDialog::UpdateControls()
         if (!f.AreOffsetsEnabled())
             SetDouble(id, 0.0, f.GetEditedBlock().IsMetric());
     }
-    EnableControl(1, f.IsOkEnabled());
     // Why OK is greyed, in the status bar and under the sizes: the first new job of a session
     // shows no status bar.
-    const std::wstring problem = f.GetProblem();
-    uiShowFormProblem(problem);
+    std::wstring problem = GetSizesProblem();
+    if (problem.empty())
+        problem = f.GetProblem();
+    uiShowApplyState(this, 1, f.IsOkEnabled(), problem, {shWidth, shHeight, shThickness, shOffsetX, shOffsetY});
     if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(shProblem)); label && label->GetLabel() != problem) {
         label->SetLabel(problem);
         label->Wrap(200);

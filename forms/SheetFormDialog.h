@@ -25,6 +25,7 @@ private:
         void ReadControls() override { m_dialog.ReadControls(); }
         void ShowValues() override { m_dialog.ShowValues(); }
         void UpdateControls() override { m_dialog.UpdateControls(); }
+        std::wstring NumberProblem() override { return m_dialog.GetSizesProblem(); }
         void StartTimer(int milliseconds) override { m_dialog.m_timer.StartOnce(milliseconds); }
         void StopTimer() override { m_dialog.m_timer.Stop(); }
         void FocusWidth() override;
@@ -34,6 +35,8 @@ private:
     };
 
     void ReadControls();
+    // Why a size or datum offset field refuses its text (the rotary diameter is never read).
+    std::wstring GetSizesProblem();
     void ShowValues();
     void BindControls();
 

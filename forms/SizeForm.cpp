@@ -131,6 +131,8 @@ void SizeForm::LinkProportions()
 bool SizeForm::Apply()
 {
     SaveControls();
+    if (RefusesTypedNumber())
+        return false;
     BramlexCadDoc* doc = GetDoc();
     if (!doc || doc->GetSelectionList().IsEmpty())
         return false;

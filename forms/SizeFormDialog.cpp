@@ -5,6 +5,9 @@
 #include <wx/textctrl.h>
 
 #include "document/uiFormShell.h"
+#include "util/utAppServices.h"
+
+#include <tuple>
 
 namespace {
 constexpr int sfWidth = 1096, sfHeight = 1097, sfKeep = 1000, sfAnchorHeading = 1095;
@@ -14,6 +17,13 @@ bool SizeFormDialog::OnInitDialog()
 {
     if (!InitTransformDialog())
         return false;
+    // A size of 0 leaves that direction as it is; below 0 the form's own messages say why.
+    for (auto [id, name, reason] : {std::tuple{sfWidth, unsigned(uiFieldName::Width), SizeForm::IdsWidthNotPositive},
+                                    std::tuple{sfHeight, unsigned(uiFieldName::Height), SizeForm::IdsHeightNotPositive}}) {
+        utNumberRange range = utNumberRange::Size(uiFieldName::Get(name), GetAppServices().IsJobMetric(), true);
+        range.lowReasonId = reason;
+        SetNumberRange(id, range);
+    }
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->Apply(); }, 1);
     BindAnchors([this](int anchor) { m_form->SetAnchor(anchor); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_form->SetKeepProportions(GetCheck(sfKeep)); }, sfKeep);
@@ -60,7 +70,6 @@ bool SizeFormDialog::UpdateControls()
     EnableAnchors(on);
     EnableControl(sfWidth, on && !f.fieldsEmpty);
     EnableControl(sfHeight, on && !f.fieldsEmpty);
-    EnableControl(1, f.applyEnabled);
-    uiShowFormProblem(f.GetProblem());
+    uiShowApplyState(this, 1, f.applyEnabled, f.GetProblem());
     return true;
 }

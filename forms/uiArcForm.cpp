@@ -325,6 +325,8 @@ void uiArcForm::CreateArc(bool select)
 bool uiArcForm::Apply()
 {
     ReadControls();
+    if (RefusesTypedNumber())
+        return false;
     const double c = (end.XY() - start.XY()).Length();
     if (mode == ByRadius) {
         const double v = typedRadius;

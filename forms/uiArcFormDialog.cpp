@@ -44,6 +44,14 @@ bool uiArcFormDialog::OnInitDialog()
     const wxString unit = utGetString(uiArcForm::GetUnitLabelId());
     for (int id : {afUnitStart, afUnitEnd, afUnitSize, afUnitPoint})
         SetControlText(id, unit);
+    SetNumberField(afStartX, uiNumberKind::Position, uiFieldName::StartX);
+    SetNumberField(afStartY, uiNumberKind::Position, uiFieldName::StartY);
+    SetNumberField(afEndX, uiNumberKind::Position, uiFieldName::EndX);
+    SetNumberField(afEndY, uiNumberKind::Position, uiFieldName::EndY);
+    SetNumberField(afRadius, uiNumberKind::SignedSize, uiFieldName::Radius);
+    SetNumberField(afHeight, uiNumberKind::SignedSize, uiFieldName::ArcHeight);
+    SetNumberField(afPointX, uiNumberKind::Position, uiFieldName::ThirdPointX);
+    SetNumberField(afPointY, uiNumberKind::Position, uiFieldName::ThirdPointY);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->Apply(); }, 1);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->OnClose(); }, 2);
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_form->SetMode(uiArcForm::ByRadius); }, afModeRadius);
@@ -130,5 +138,6 @@ bool uiArcFormDialog::UpdateControls()
     EnableControl(afPointX, f.mode == uiArcForm::ByPoint);
     EnableControl(afPointY, f.mode == uiArcForm::ByPoint);
     SetControlText(1, utGetString(f.GetApplyCaptionId()));
+    uiShowApplyState(this, 1, true);
     return true;
 }

@@ -6,8 +6,17 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "util/controls/CCalcEdit.h"
 #include "util/controls/utXPGroupBox.h"
 #include "util/controls/utEditFields.h"
+#include "document/uiFormShell.h"
+#include "util/utAppServices.h"
+#include "util/utStringTable.h"
+
+std::wstring uiFieldName::Get(unsigned id)
+{
+    return utGetString(id);
+}
 
 uiDrawingPanelDialog::uiDrawingPanelDialog()
 {
@@ -15,10 +24,16 @@ uiDrawingPanelDialog::uiDrawingPanelDialog()
     SetTransparent(true);
 }
 
+uiDrawingPanelDialog::~uiDrawingPanelDialog()
+{
+    uiShowFormProblem({});
+}
+
 bool uiDrawingPanelDialog::OnInitDialog()
 {
     if (!utTaskPanelDlg::OnInitDialog())
         return false;
+    utOnNumberFieldChange(this, [this] { UpdateControls(); });
     if (utXPGroupBox* box = GetGroupBox()) {
         box->SetStyle(utXPGroupBox::StyleWindowSquareHeader);
         box->SetBackgroundColours(wxColour(240, 240, 240), wxColour(255, 255, 255));
@@ -51,10 +66,41 @@ wxTextCtrl* uiDrawingPanelDialog::GetEdit(int id) const
     return dynamic_cast<wxTextCtrl*>(FindWindow(id));
 }
 
+void uiDrawingPanelDialog::SetNumberRange(int id, const utNumberRange& range)
+{
+    if (auto* field = dynamic_cast<CCalcEdit*>(FindWindow(id)))
+        field->SetNumberRange(range);
+}
+
+void uiDrawingPanelDialog::SetNumberField(int id, uiNumberKind kind, unsigned nameId)
+{
+    uiSetNumberField(this, id, kind, nameId, GetAppServices().IsJobMetric());
+}
+
+void uiSetNumberField(wxWindow* form, int id, uiNumberKind kind, unsigned nameId, bool metric)
+{
+    auto* field = form ? dynamic_cast<CCalcEdit*>(form->FindWindow(id)) : nullptr;
+    if (!field)
+        return;
+    const std::wstring name = uiFieldName::Get(nameId);
+    switch (kind) {
+    case uiNumberKind::Size: field->SetNumberRange(utNumberRange::Size(name, metric)); break;
+    case uiNumberKind::SizeOrZero: field->SetNumberRange(utNumberRange::Size(name, metric, true)); break;
+    case uiNumberKind::Position: field->SetNumberRange(utNumberRange::Position(name, metric)); break;
+    case uiNumberKind::SignedSize: field->SetNumberRange(utNumberRange::SignedSize(name, metric)); break;
+    case uiNumberKind::Angle: field->SetNumberRange(utNumberRange::Angle(name)); break;
+    case uiNumberKind::Any: field->SetNumberRange(utNumberRange::Any(name)); break;
+    }
+}
+
 double uiDrawingPanelDialog::GetDouble(int id) const
 {
-    wxTextCtrl* edit = GetEdit(id);
-    return edit ? utGetEditDouble(edit) : 0.0;
+    return utReadNumberField(const_cast<uiDrawingPanelDialog*>(this), id).value;
+}
+
+std::wstring uiDrawingPanelDialog::GetNumberProblem(std::initializer_list<int> ids)
+{
+    return utCheckNumberFields(this, ids);
 }
 
 void uiDrawingPanelDialog::SetDouble(int id, double value, bool metric)
@@ -101,4 +147,17 @@ void uiDrawingPanelDialog::SetControlText(int id, const wxString& text)
 {
     if (wxWindow* control = FindWindow(id))
         control->SetLabel(text);
+}
+
+bool uiShowApplyState(wxWindow* form, int buttonId, bool allowed, const std::wstring& formProblem,
+                      std::initializer_list<int> ids)
+{
+    if (!form)
+        return false;
+    const std::wstring refused = utCheckNumberFields(form, ids);
+    const bool enable = allowed && refused.empty();
+    if (wxWindow* button = form->FindWindow(buttonId))
+        button->Enable(enable);
+    uiShowFormProblem(refused.empty() ? formProblem : refused);
+    return enable;
 }

@@ -10,9 +10,20 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
+#include "forms/uiFormBeep.h"
 #include "document/uiFormShell.h"
 #include "util/utAppServices.h"
 #include "util/utProfile.h"
+
+bool uiDrawingPanelPresenter::RefusesTypedNumber() const
+{
+    const std::wstring problem = m_view ? m_view->NumberProblem() : std::wstring();
+    if (problem.empty())
+        return false;
+    uiShowFormProblem(problem, true);
+    uiFormBeep(2000, 250);
+    return true;
+}
 
 BramlexCadDoc* uiDrawingPanelPresenter::GetDoc()
 {

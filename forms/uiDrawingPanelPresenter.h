@@ -24,6 +24,8 @@ public:
     virtual void ShowValues() {}
     // Enables, captions and pictures from the presenter's state.
     virtual void UpdateControls() {}
+    // Why a number field that Apply reads refuses its text; empty when all take theirs.
+    virtual std::wstring NumberProblem() { return {}; }
 };
 
 class uiDrawingPanelPresenter {
@@ -91,6 +93,9 @@ protected:
         if (m_view)
             m_view->UpdateControls();
     }
+    // Apply's first step: when a number field refuses its text, says why in the status bar,
+    // beeps and answers true (nothing is done).
+    bool RefusesTypedNumber() const;
     int ReadInt(const wchar_t* key, int current) const;
     double ReadDouble(const wchar_t* key, double current) const;
     void WriteInt(const wchar_t* key, int value) const;

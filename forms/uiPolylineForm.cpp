@@ -117,7 +117,7 @@ bool uiPolylineForm::AddTypedPoint()
     if (tool)
         tool->EraseRubberLine(GetDoc()->GetView());
     ReadControls();
-    if (!tool)
+    if (!tool || RefusesTypedNumber())
         return false;
     const gePoint2 p = GetTypedPoint();
     if (p.IsUnset()) {

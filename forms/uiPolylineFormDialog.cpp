@@ -35,6 +35,12 @@ bool uiPolylineFormDialog::OnInitDialog()
 {
     if (!uiDrawingPanelDialog::OnInitDialog())
         return false;
+    SetNumberField(pfAbsX, uiNumberKind::Position, uiFieldName::X);
+    SetNumberField(pfAbsY, uiNumberKind::Position, uiFieldName::Y);
+    SetNumberField(pfAngle, uiNumberKind::Angle, uiFieldName::Angle);
+    SetNumberField(pfLength, uiNumberKind::SignedSize, uiFieldName::Length);
+    SetNumberField(pfRelX, uiNumberKind::SignedSize, uiFieldName::X);
+    SetNumberField(pfRelY, uiNumberKind::SignedSize, uiFieldName::Y);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->AddTypedPoint(); }, pfAdd);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->Finish(); }, pfFinish);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->RemoveLast(); }, pfRemove);
@@ -87,6 +93,12 @@ void uiPolylineFormDialog::ReadControls()
     }
 }
 
+std::wstring uiPolylineFormDialog::GetModeNumberProblem()
+{
+    const int first = m_form->mode == uiPolylineForm::ModeNone ? -1 : (m_form->mode - 1) * 2;
+    return first < 0 ? std::wstring() : GetNumberProblem({kEdits[first], kEdits[first + 1]});
+}
+
 void uiPolylineFormDialog::ShowIfChanged(int id, double value)
 {
     if (std::fabs(GetDouble(id) - value) > 1e-12 || !GetEdit(id) || GetEdit(id)->GetValue().empty())
@@ -137,7 +149,11 @@ bool uiPolylineFormDialog::UpdateControls()
         for (int id : {pfAngle, pfLength, pfRelX, pfRelY})
             EnableControl(id, f.CanUseRelativePairs());
     }
-    EnableControl(pfAdd, active && f.CanAdd());
+    const int first = f.mode == uiPolylineForm::ModeNone ? -1 : (f.mode - 1) * 2;
+    if (first < 0)
+        uiShowApplyState(this, pfAdd, false, {}, {0});
+    else
+        uiShowApplyState(this, pfAdd, active && f.CanAdd(), {}, {kEdits[first], kEdits[first + 1]});
     EnableControl(pfFinish, active && f.CanFinish());
     EnableControl(pfRemove, active && f.CanRemoveLast());
     const uiPolylineForm::Readouts r = f.GetReadouts();

@@ -24,12 +24,15 @@ private:
         void ReadControls() override { m_dialog.ReadControls(); }
         void ShowValues() override { m_dialog.ShowValues(); }
         void UpdateControls() override { m_dialog.UpdateControls(); }
+        std::wstring NumberProblem() override { return m_dialog.GetModeNumberProblem(); }
 
     private:
         uiPolylineFormDialog& m_dialog;
     };
 
     void ReadControls();
+    // Why a field of the pair the entry mode reads refuses its text.
+    std::wstring GetModeNumberProblem();
     void ShowValues();
     // Writes the value unless the field already holds it, so typing is not disturbed.
     void ShowIfChanged(int id, double value);

@@ -547,6 +547,8 @@ void uiTextAutoLayoutForm::SetTextFromEditor(const std::wstring& text)
 bool uiTextAutoLayoutForm::Apply()
 {
     TakeControls();
+    if (RefusesTypedNumber())
+        return false;
     const std::wstring text = controls.text;
     if (text.empty()) {
         utMessageBoxId(IdsEmptyText, StyleNotice);

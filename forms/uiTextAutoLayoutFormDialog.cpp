@@ -65,6 +65,17 @@ bool uiTextAutoLayoutFormDialog::OnInitDialog()
     const wxString unit(GetAppServices().GetUnitLabel());
     SetControlText(tfUnit, unit);
     SetControlText(tfWidthUnit, unit);
+    {
+        // In a box the height and width may be left 0 (the box decides); a plain text needs a
+        // height, and its own message says so.
+        const bool metric = GetAppServices().IsJobMetric();
+        utNumberRange height = utNumberRange::Size(uiFieldName::Get(uiFieldName::TextHeight), metric, m_form->IsAutoLayout());
+        height.lowReasonId = uiTextAutoLayoutForm::IdsHeightNotPositive;
+        SetNumberRange(tfHeight, height);
+        SetNumberField(tfWidth, uiNumberKind::SizeOrZero, uiFieldName::Width);
+        SetNumberField(tfAnchorX, uiNumberKind::Position, uiFieldName::AnchorX);
+        SetNumberField(tfAnchorY, uiNumberKind::Position, uiFieldName::AnchorY);
+    }
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->Apply(); }, 1);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->Close(); }, 2);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditLargeText(); }, tfLargeText);
@@ -194,7 +205,6 @@ bool uiTextAutoLayoutFormDialog::UpdateControls()
 {
     if (!m_ready)
         return false;
-    EnableControl(1, m_form->IsApplyEnabled());
-    uiShowFormProblem(m_form->GetProblem());
+    uiShowApplyState(this, 1, m_form->IsApplyEnabled(), m_form->GetProblem());
     return true;
 }

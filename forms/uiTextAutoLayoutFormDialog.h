@@ -33,6 +33,7 @@ private:
         void ReadControls() override { m_dialog.ReadControls(); }
         void ShowValues() override { m_dialog.ShowValues(); }
         void UpdateControls() override { m_dialog.UpdateControls(); }
+        std::wstring NumberProblem() override { return m_dialog.GetNumberProblem(); }
         void ShowText() override { m_dialog.ShowText(); }
         void ShowFontLists() override { m_dialog.ShowSingleLineList(); }
 

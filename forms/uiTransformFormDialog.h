@@ -31,6 +31,7 @@ protected:
                 m_dialog.ShowValues();
         }
         void UpdateControls() override { m_dialog.UpdateControls(); }
+        std::wstring NumberProblem() override { return m_dialog.GetNumberProblem(); }
         void ShowLinkedSize(bool width, double value) override
         {
             if (m_dialog.m_ready)

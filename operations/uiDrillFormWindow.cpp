@@ -35,6 +35,9 @@ bool uiDrillFormWindow::OnInitDialog()
         font.SetWeight(wxFONTWEIGHT_BOLD);
         peck->SetFont(font);
     }
+    SetNumberField(DrillForm::IdStartDepth, uiNumberKind::SignedSize, uiFieldName::StartDepth);
+    SetNumberField(DrillForm::IdCutDepth, uiNumberKind::SignedSize, uiFieldName::CutDepth);
+    SetNumberField(DrillForm::IdRetractGap, uiNumberKind::SizeOrZero, uiFieldName::RetractGap);
     OnClick(DrillForm::IdCalculate, [this] { OnCalculate(); });
     // After a Calculate the simulation form takes the form's place in front of the 3D view.
     m_form->SetShowSimulation([](mcToolpath*) {
@@ -101,8 +104,7 @@ bool uiDrillFormWindow::UpdateControls()
                    DrillForm::IdPeckStep, DrillForm::IdPeckLabel3})
         c.Enable(id, s.peckControls);
     c.SetText(DrillForm::IdPeckStep, m_form->PeckStepText());
-    c.Enable(DrillForm::IdCalculate, s.calculate);
-    return s.calculate;
+    return ShowCalculateState(DrillForm::IdCalculate, s.calculate);
 }
 
 const mcTool* uiDrillFormWindow::GetTool(double& cutDepth)
@@ -119,7 +121,7 @@ wxString uiDrillFormWindow::GetToolTipText(int controlId)
 
 void uiDrillFormWindow::OnCalculate()
 {
-    if (IsAppWorking())
+    if (IsAppWorking() || RefusesTypedNumber())
         return;
     ReadControls();
     m_form->Filter() = GetFilter();

@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include "util/controls/CCalcEdit.h"
 #include "util/controls/utEditFields.h"
 #include "util/utNumberFormat.h"
 
@@ -20,8 +21,7 @@ wxTextCtrl* uiFormControls::GetEdit(int id) const
 
 double uiFormControls::GetDouble(int id) const
 {
-    wxTextCtrl* edit = GetEdit(id);
-    return edit ? utGetEditDouble(edit) : 0.0;
+    return utReadNumberField(m_form, id).value;
 }
 
 void uiFormControls::SetDouble(int id, double value, bool metric, int decimals)

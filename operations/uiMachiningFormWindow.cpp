@@ -1,5 +1,9 @@
 #include "operations/uiMachiningFormWindow.h"
 #include "operations/uiMachiningShell.h"
+#include "forms/uiFormBeep.h"
+#include "document/uiFormShell.h"
+#include "util/controls/CCalcEdit.h"
+#include "util/utAppServices.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,6 +21,39 @@ uiMachiningFormWindow::Closer& InstalledCloser()
 uiMachiningFormWindow::uiMachiningFormWindow(bool groupBoxes)
     : uiMachiningTemplateDialog(groupBoxes), m_controls(this)
 {
+}
+
+uiMachiningFormWindow::~uiMachiningFormWindow()
+{
+    uiShowFormProblem({});
+}
+
+bool uiMachiningFormWindow::OnInitDialog()
+{
+    if (!uiMachiningTemplateDialog::OnInitDialog())
+        return false;
+    utOnNumberFieldChange(this, [this] { UpdateControls(); });
+    return true;
+}
+
+void uiMachiningFormWindow::SetNumberField(int id, uiNumberKind kind, unsigned nameId)
+{
+    uiSetNumberField(this, id, kind, nameId, GetAppServices().IsJobMetric());
+}
+
+bool uiMachiningFormWindow::ShowCalculateState(int button, bool allowed)
+{
+    return uiShowApplyState(this, button, allowed);
+}
+
+bool uiMachiningFormWindow::RefusesTypedNumber()
+{
+    const std::wstring problem = utCheckNumberFields(this);
+    if (problem.empty())
+        return false;
+    uiShowFormProblem(problem, true);
+    uiFormBeep(2000, 250);
+    return true;
 }
 
 void uiMachiningFormWindow::SetImageIndex(int pictureId, int index)

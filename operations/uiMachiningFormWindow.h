@@ -7,12 +7,17 @@
 
 #include <wx/bitmap.h>
 
+#include "forms/uiDrawingPanelDialog.h"
 #include "operations/uiFormControls.h"
 #include "operations/uiMachiningTemplateDialog.h"
 
 class uiMachiningFormWindow : public uiMachiningTemplateDialog {
 public:
     explicit uiMachiningFormWindow(bool groupBoxes);
+    // A form that said why its Calculate is greyed takes that back from the status bar.
+    ~uiMachiningFormWindow() override;
+    // The template's initialisation; a change in any number field refreshes the form.
+    bool OnInitDialog() override;
 
     // Picture states: 1 shows the picture as it is, 0 dimmed.
     void SetImageIndex(int pictureId, int index);
@@ -29,6 +34,14 @@ public:
 protected:
     // Binds a button (or check box, radio) click of the form to a handler.
     void OnClick(int id, std::function<void()> handler);
+    // What a number field takes (uiSetNumberField, in the job's units).
+    void SetNumberField(int id, uiNumberKind kind, unsigned nameId);
+    // Calculate (button) enabled while the form allows it and every number field that counts
+    // takes its text; the reason it is greyed in the status bar. Answers the enabled state.
+    bool ShowCalculateState(int button, bool allowed);
+    // Calculate's first step: when a number field refuses its text, says why, beeps and answers
+    // true (nothing is calculated).
+    bool RefusesTypedNumber();
 
 private:
     uiFormControls m_controls;

@@ -42,6 +42,11 @@ bool uiPocketMachineFormWindow::OnInitDialog()
             choice->SetSelection(selection);
     }
     Controls().Show(PocketForm::IdProject, false);
+    SetNumberField(PocketForm::IdStartDepth, uiNumberKind::SignedSize, uiFieldName::StartDepth);
+    SetNumberField(PocketForm::IdCutDepth, uiNumberKind::SignedSize, uiFieldName::CutDepth);
+    SetNumberField(PocketForm::IdAllowance, uiNumberKind::SignedSize, uiFieldName::Allowance);
+    SetNumberField(PocketForm::IdRampDistance, uiNumberKind::SizeOrZero, uiFieldName::RampDistance);
+    SetNumberField(PocketForm::IdRasterAngle, uiNumberKind::Angle, uiFieldName::RasterAngle);
     // The tool buttons: the tool database dialog, then the controls again.
     const std::pair<int, bool (uiPocketMachineForm::*)(wxWindow*)> tools[] = {
         {PocketForm::IdChooseTool, &uiPocketMachineForm::ChooseTool},
@@ -155,8 +160,7 @@ bool uiPocketMachineFormWindow::UpdateControls()
     for (int id : {PocketForm::IdRampLabel, PocketForm::IdRampDistance, PocketForm::IdRampUnit})
         c.Enable(id, s.rampControls);
     c.Show(PocketForm::IdProject, false);
-    c.Enable(1, s.calculate);
-    return s.calculate;
+    return ShowCalculateState(1, s.calculate);
 }
 
 wxString uiPocketMachineFormWindow::GetToolTipText(int controlId)
@@ -168,6 +172,8 @@ wxString uiPocketMachineFormWindow::GetToolTipText(int controlId)
 
 void uiPocketMachineFormWindow::OnCalculate()
 {
+    if (RefusesTypedNumber())
+        return;
     ReadControls();
     // The simulation form takes the form's place in front of the 3D view.
     if (m_form->OnCalculate() == uiPocketMachineForm::Outcome::ShowSimulation) {

@@ -47,6 +47,12 @@ bool uiProfileMachineFormWindow::OnInitDialog()
     for (int id : {idOutside, idInside, idOn})
         Controls().Show(id, !inlayMode);
     Controls().Show(idProject, false);
+    SetNumberField(idStart, uiNumberKind::SignedSize, uiFieldName::StartDepth);
+    SetNumberField(idCut, uiNumberKind::SignedSize, uiFieldName::CutDepth);
+    SetNumberField(idAllowance, uiNumberKind::SignedSize, uiFieldName::Allowance);
+    SetNumberField(idTabLength, uiNumberKind::SizeOrZero, uiFieldName::Length);
+    SetNumberField(idTabThickness, uiNumberKind::SizeOrZero, uiFieldName::Thickness);
+    SetNumberField(idRampDistance, uiNumberKind::SizeOrZero, uiFieldName::RampDistance);
     // An empty tab control shows nothing.
     if (uiProfileAdvancedTabs* tabs = Tabs())
         tabs->Show(tabs->GetOptionPageCount() > 0);
@@ -217,7 +223,7 @@ bool uiProfileMachineFormWindow::UpdateControls()
     c.Show(idProject, false);
     for (int id : {idRampDistance, idRampLabel, idRampUnit})
         c.Enable(id, st.rampFieldsEnabled);
-    c.Enable(1, st.calculateEnabled);
+    const bool calculate = ShowCalculateState(1, st.calculateEnabled);
     c.Enable(idUseTabs, true);
     for (int id : {idTabLength, idTabThickness, idEditTabs, idTabLengthLabel, idTabThicknessLabel, idTabLengthUnit,
                    idTabThicknessUnit})
@@ -225,7 +231,7 @@ bool uiProfileMachineFormWindow::UpdateControls()
     for (int id : {IdInlayStepDepth, idInlayWidth, idInlayDepthLabel, idInlayWidthLabel})
         c.Show(id, st.inlayFieldsShown);
     Refresh();
-    return st.calculateEnabled;
+    return calculate;
 }
 
 wxString uiProfileMachineFormWindow::GetToolTipText(int controlId)
@@ -243,7 +249,7 @@ void uiProfileMachineFormWindow::Refresh2dView()
 
 void uiProfileMachineFormWindow::OnCalculate()
 {
-    if (IsAppWorking())
+    if (IsAppWorking() || RefusesTypedNumber())
         return;
     ReadControls();
     switch (m_form->OnCalculate()) {

@@ -72,6 +72,64 @@ def first_text():
     key("Escape")
 
 
+# The circle form in the drawing pane (its layout's places moved as the text form's are): the
+# radius field, Create, and the status bar's message field.
+CIRCLE_X, CIRCLE_Y = (102, 213), (102, 245)
+CIRCLE_RADIUS = (102, 386)
+CIRCLE_CREATE = (70, 430)
+STATUS_BAR = (0, 996, 700, 1020)
+BOARD = (300, 140, 1200, 960)  # the view right of the pane, where a circle would show
+REFUSED = (255, 214, 214)  # the ground of a field that refuses its text
+
+
+def circle_says_why_a_number_is_refused():
+    """Draw > Circle; letters and then 99999999999 typed as the radius: the field turns pale red,
+    the status bar says why, and Create makes nothing. 10/2= works the radius out to 5, the field
+    takes it, and Create draws the circle."""
+    road.to_main_window()
+    before = grab()[2]
+    if not road.menu_item("d", "Draw", "c"):
+        return
+    road.wait_drawn(LEFT_PANE, "the circle form", before=before)
+    field = (CIRCLE_RADIUS[0] - 50, CIRCLE_RADIUS[1] - 14, CIRCLE_RADIUS[0] + 50, CIRCLE_RADIUS[1] + 14)
+    for typed, name in (("abc", "letters"), ("99999999999", "too_large")):
+        shown = grab()[2]
+        click(*CIRCLE_RADIUS)
+        key("ctrl+a")
+        type_slowly(typed)
+        rows = road.wait_drawn(STATUS_BAR, "the reason in the status bar", before=shown)
+        shot("5_circle_" + name, rows)
+        if not find_colour_box(rows, REFUSED, field):
+            fail("the circle form's radius field does not show that it refuses %r" % typed)
+        # The pointer off the field, so its tooltip (the reason again) leaves Create clear.
+        xdo("mousemove", 120, 700)
+        board = wait_still(SCREEN, "the form with the refused radius")
+        click(*CIRCLE_CREATE)
+        after = wait_still(SCREEN, "the board after Create")
+        if road.rows_differ(board, after, BOARD):
+            fail("Create made something of the radius %r" % typed)
+    for place in (CIRCLE_X, CIRCLE_Y):
+        click(*place)
+        key("ctrl+a")
+        type_slowly("100")
+    shown = grab()[2]
+    click(*CIRCLE_RADIUS)
+    key("ctrl+a")
+    type_slowly("10/2=")
+    rows = road.wait_drawn(field, "the worked-out radius", before=shown)
+    if find_colour_box(rows, REFUSED, field):
+        fail("the circle form's radius field still refuses 10/2= worked out")
+    xdo("mousemove", 120, 700)
+    board = wait_still(SCREEN, "the form with radius 5")
+    click(*CIRCLE_CREATE)
+    try:
+        rows = road.wait_drawn(BOARD, "the circle on the board", before=board)
+        shot("6_circle_created", rows)
+    except TimeoutError:
+        fail("Create with radius 5 drew no circle")
+    key("Escape")
+
+
 def edit_menu_shows_its_shortcuts():
     """The Edit menu names the step to undo in full, with Ctrl+Z beside it."""
     road.to_main_window()
@@ -236,6 +294,7 @@ def main():
         road.wait_main_window()
         new_job()
         first_text()
+        circle_says_why_a_number_is_refused()
         edit_menu_shows_its_shortcuts()
         job = save_as_with_typed_extension(work)
         if os.path.isfile(job):

@@ -17,6 +17,8 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
 #include "forms/tests/XScreenshot.h"
+#include "forms/uiFormBeep.h"
+#include "document/uiFormShell.h"
 #include "operations/ToolpathPosFormWindow.h"
 #include "operations/uiPocketMachineFormWindow.h"
 #include "operations/uiToolChooser.h"
@@ -141,6 +143,82 @@ TEST(uiPocketMachineFormWindow, OneToolThenTwoToolsWithThePictureFollowingTheCho
     host.GetSizer()->Clear(false);
     form->Destroy();
     RunPendingEvents();
+    GetJobMaterialBlock() = saved;
+}
+
+// The status bar as the drawing and machining forms speak to it.
+struct StatusRecorder : uiFormShell {
+    void ShowStatusText(const std::wstring& text) override { texts.push_back(text); }
+    std::vector<std::wstring> texts;
+};
+
+TEST(uiPocketMachineFormWindow, ANumberItCannotTakeGreysCalculateAndSaysWhy)
+{
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
+    utScopedMessageResponder boxes;
+    StatusRecorder status;
+    uiSetFormShell(&status);
+    int beeps = 0;
+    uiSetFormBeep([&](int, int) { ++beeps; });
+    uiSetToolDialogRunner([](wxWindow*, const uiToolChoice& choice) -> std::unique_ptr<mcTool> {
+        return choice.editTool ? nullptr : std::make_unique<mcEndMillTool>(Data(6.0));
+    });
+    Host host;
+    auto* form = new uiPocketMachineFormWindow(0, true);
+    ASSERT_TRUE(form->CreateFromTemplate(&host, uiPocketMachineForm::TemplateId));
+    form->SetTaskPanelGroup(&host);
+    host.GetSizer()->Add(form, 0, wxALL, 6);
+    host.Layout();
+    RunPendingEvents();
+    if (auto* second = dynamic_cast<wxCheckBox*>(form->FindWindow(uiPocketMachineForm::IdUseAreaClearTool));
+        second && second->GetValue())
+        Toggle(form, uiPocketMachineForm::IdUseAreaClearTool);
+    ClickControl(form, uiPocketMachineForm::IdOffsets);
+    ClickControl(form, uiPocketMachineForm::IdChooseTool);
+    wxWindow* calculate = form->FindWindow(1);
+    ASSERT_TRUE(calculate->IsEnabled());
+    const int toolpaths = theToolpathManager.GetCount();
+    auto* cut = dynamic_cast<wxTextCtrl*>(form->FindWindow(uiPocketMachineForm::IdCutDepth));
+    ASSERT_TRUE(cut);
+    const wxString was = cut->GetValue();
+    const struct {
+        const char* typed;
+        const wchar_t* reason;
+    } cases[] = {
+        {"abc", L"Cut depth: \"abc\" is not a number."},
+        {"", L"Cut depth: type a number."},
+        {"99999999999", L"Cut depth must be at most 100000 mm."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        cut->SetValue(c.typed);  // a change event, as typing gives
+        RunPendingEvents();
+        EXPECT_FALSE(calculate->IsEnabled());
+        ASSERT_FALSE(status.texts.empty());
+        EXPECT_EQ(status.texts.back(), c.reason);
+        if (std::string(c.typed) == "abc")
+            SaveScreenshot(&host, "operations_pocket_form_refuses_letters.png");
+        // Calculate pressed all the same (a key, or a click before the grey showed): it says why.
+        status.texts.clear();
+        const int beepsBefore = beeps;
+        ClickControl(form, 1);
+        EXPECT_EQ(status.texts, std::vector<std::wstring>{c.reason});
+        EXPECT_EQ(beeps, beepsBefore + 1);
+        EXPECT_EQ(theToolpathManager.GetCount(), toolpaths);
+    }
+    cut->SetValue(was);
+    RunPendingEvents();
+    EXPECT_TRUE(calculate->IsEnabled());
+    EXPECT_EQ(status.texts.back(), L"");
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    uiSetToolDialogRunner({});
+    host.GetSizer()->Clear(false);
+    form->Destroy();
+    RunPendingEvents();
+    uiSetFormBeep(nullptr);
+    uiSetFormShell(nullptr);
     GetJobMaterialBlock() = saved;
 }
 

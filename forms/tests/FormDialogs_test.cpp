@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 
 #include "drawing/vcCadPolyline.h"
 #include "forms/CCircleFormDialog.h"
@@ -19,6 +20,7 @@
 #include "drawing/RectangleEllipseShapes.h"
 #include "forms/SheetFormDialog.h"
 #include "forms/tests/FormFixtures.h"
+#include "forms/uiFormBeep.h"
 #include "forms/tests/XScreenshot.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utXPGroupBox.h"
@@ -271,7 +273,9 @@ TEST_F(FormWindows, JobSetupSizesItCannotTakeGreyOkAndSayWhy)
         type(edit, c.typed);
         const bool refused = *c.reason != 0;
         EXPECT_EQ(dialog->FindWindow(1)->IsEnabled(), !refused);
-        EXPECT_EQ(shell.statusTexts, refused ? std::vector<std::wstring>{c.reason} : std::vector<std::wstring>{});
+        // A lone minus sign on the way asks for a number first.
+        ASSERT_FALSE(shell.statusTexts.empty());
+        EXPECT_EQ(shell.statusTexts.back(), c.reason);
         // Also under the sizes, where the first new job (no status bar) shows it.
         const wxWindow* beside = dialog->FindWindow(1991);
         ASSERT_NE(beside, nullptr);
@@ -359,6 +363,76 @@ TEST_F(FormWindows, CircleFormTakesARadiusOrADiameter)
     Edit(dialog, 1008)->SetValue("30");
     SaveScreenshot(&frame, "forms_circle_form.png");
     Click(dialog, 1009);
+}
+
+TEST_F(FormWindows, CircleFormSaysWhyItRefusesATypedNumber)
+{
+    utWriteProfileInt(L"uiCircleForm", L"UseDiameter", 0);
+    utWriteProfileDouble(L"uiCircleForm", L"Radius", 5.0);
+    int beeps = 0;
+    uiSetFormBeep([&](int, int) { ++beeps; });
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new CCircleFormDialog;
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, CCircleForm::IdsCaption);
+    wxWindow* create = dialog->FindWindow(1);
+    ASSERT_TRUE(create->IsEnabled());
+    // Key by key over the field's text, as a person types.
+    const auto type = [&](int id, const wxString& keys) {
+        wxTextCtrl* edit = Edit(dialog, id);
+        edit->SetFocus();
+        edit->SelectAll();
+        edit->WriteText(wxString(keys[0]));
+        for (size_t i = 1; i < keys.size(); ++i) {
+            RunPendingEvents();
+            edit->WriteText(wxString(keys[i]));
+        }
+        RunPendingEvents();
+    };
+    const struct {
+        int field;
+        const char* typed;
+        const wchar_t* reason;
+    } cases[] = {
+        {1008, "abc", L"Radius: \"abc\" is not a number."},
+        {1008, "99999999999", L"Radius must be at most 100000 mm."},
+        {1008, "-0", L"Radius must be above 0 mm."},
+        {1008, "10/2", L"Radius: \"10/2\" is a calculation. Type = at its end to work it out."},
+        {1006, "12q", L"Centre X: \"12q\" is not a number."},
+        {1007, "-2000000", L"Centre Y must be at least -1000000 mm."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
+        const wxString was = Edit(dialog, c.field)->GetValue();
+        shell.statusTexts.clear();
+        type(c.field, c.typed);
+        EXPECT_FALSE(create->IsEnabled());
+        ASSERT_FALSE(shell.statusTexts.empty());
+        EXPECT_EQ(shell.statusTexts.back(), c.reason);
+        // Beside the field: its tooltip says the same.
+        ASSERT_NE(Edit(dialog, c.field)->GetToolTip(), nullptr);
+        EXPECT_EQ(Edit(dialog, c.field)->GetToolTip()->GetTip().ToStdWstring(), c.reason);
+        if (c.field == 1008 && std::string(c.typed) == "abc")
+            SaveScreenshot(&frame, "forms_circle_refuses_letters.png");
+        // A click of the circle tool applies the form: it beeps, says why and makes nothing.
+        const int beepsBefore = beeps;
+        shell.statusTexts.clear();
+        dialog->GetForm().ApplyValues(true);
+        EXPECT_EQ(beeps, beepsBefore + 1);
+        EXPECT_EQ(shell.statusTexts, std::vector<std::wstring>{c.reason});
+        EXPECT_EQ(Layer().GetObjectCount(), 0);
+        // A number it takes clears the reason and the mark.
+        type(c.field, was);
+        EXPECT_TRUE(create->IsEnabled());
+        EXPECT_EQ(shell.statusTexts.back(), L"");
+        EXPECT_EQ(Edit(dialog, c.field)->GetToolTip(), nullptr);
+    }
+    type(1008, "5");
+    EXPECT_TRUE(create->IsEnabled());
+    Click(dialog, 1);
+    EXPECT_EQ(Layer().GetObjectCount(), 1);
+    uiSetFormBeep(nullptr);
+    Click(dialog, 2);
 }
 
 TEST_F(FormWindows, ArcFormTakesTheTypedHeightOfTheFocusedField)

@@ -258,7 +258,9 @@ void mcToolDatabaseDialog::OnKindChanged()
 void mcToolDatabaseDialog::SetApplyState()
 {
     const bool kindChosen = Combo(IdKind) && Combo(IdKind)->GetSelection() != wxNOT_FOUND;
-    Enable(IdApply, m_panel.modified && (m_current >= 0 || kindChosen) && !m_model.IsReadOnly());
+    // A new tool needs its kind: Apply without one would build nothing.
+    const bool entry = m_current >= 0 && !(m_panel.newTool && !m_working);
+    Enable(IdApply, m_panel.modified && (entry || kindChosen) && !m_model.IsReadOnly());
 }
 
 
@@ -266,8 +268,11 @@ void mcToolDatabaseDialog::OnNewTool()
 {
     m_panel.NewTool(mcJobIsMetric());
     ShowEditorsForKind(-1);
-    if (wxComboBox* c = Combo(IdKind))
+    if (wxComboBox* c = Combo(IdKind)) {
+        // The box keeps its text when only its selection goes (GTK): empty it too.
         c->SetSelection(wxNOT_FOUND);
+        c->ChangeValue(wxEmptyString);
+    }
     if (wxComboBox* c = Combo(IdUnits))
         c->SetSelection(mcJobIsMetric() ? 0 : 1);
     if (wxTextCtrl* e = Edit(IdName))

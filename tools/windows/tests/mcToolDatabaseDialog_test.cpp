@@ -416,6 +416,37 @@ TEST(ToolDatabaseDialog, NewAddsAToolBesideTheSelectionAndNeverOverwritesIt)
     });
 }
 
+TEST(ToolDatabaseDialog, AfterNewTheKindBoxIsEmptyUntilAKindIsChosen)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    ForgetPlaceAndKindDefaults();
+    utScopedMessageResponder boxes;
+    StandInFrame frame;
+    mcToolDatabaseDialog::SetKeyState([] { return false; });
+    RunModal(&frame, path, [](mcToolDatabaseDialog& dialog) {
+        auto* kind = dynamic_cast<wxComboBox*>(dialog.FindWindow(1141));
+        ASSERT_NE(kind, nullptr);
+        for (const wchar_t* shown : {L"V 90", L"Ball 3"}) {
+            SCOPED_TRACE(wxString(shown));
+            ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, shown))));
+            RunPendingEvents();
+            ASSERT_FALSE(kind->GetValue().empty());
+            ClickControl(&dialog, 1134);
+            RunPendingEvents();
+            EXPECT_TRUE(kind->IsShown());
+            EXPECT_EQ(kind->GetSelection(), wxNOT_FOUND);
+            EXPECT_EQ(kind->GetValue(), "");
+            EXPECT_FALSE(dialog.FindWindow(1139)->IsEnabled());
+            // The kind chosen shows, and its tool can be applied.
+            ChooseKind(dialog, mcToolEndMill);
+            EXPECT_NE(kind->GetValue(), "");
+            EXPECT_EQ(kind->GetValue(), kind->GetString(static_cast<unsigned>(kind->GetSelection())));
+        }
+        ClickControl(&dialog, 2);
+    });
+}
+
 // A new tool's rates are in its kind's rate units: changing the rate box converts them from those,
 // whatever units the entry shown before it had.
 TEST(ToolDatabaseDialog, ANewToolsRatesConvertFromItsOwnUnits)
