@@ -1,8 +1,8 @@
 // A machining job kept as a text file a person can write by hand: the drawing, the units, the
 // material and its origin, the post-processor, and one section per operation with its layer, its
 // tool and its settings. The command-line job runner (zentu-job) and the golden jobs of the tests
-// read it here and build it through jobfile/JobRun.h. docs/job-files.md describes the format for
-// people; in short:
+// read it here and build it through jobfile/JobRun.h. The user manual ("Running a job from the
+// command line", resources/Help/Help.txt) describes the format for people; in short:
 //
 //   # a comment line
 //   drawing = door_sign.dxf              the DXF file, beside the job file

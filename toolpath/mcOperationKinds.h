@@ -44,6 +44,14 @@ constexpr const mcOperationKindEntry& mcOperationKindOf(mcOperationKind kind)
     return mcOperationKinds[static_cast<size_t>(kind)];
 }
 
+// Forms of toolpath families this program keeps in a job but neither edits nor rebuilds (the
+// two-tool pocket's composite among them): Edit and Recalculate pass over them.
+inline constexpr std::array<const wchar_t*, 6> mcPassedOverForms = {
+    L"TessakFlatToolpathDialog", L"uiFlutingForm", L"TextureForm", L"uiBevelCarveForm", L"uiRoughMachineForm",
+    L"uiFinishMachineForm"};
+// The form toolpaths of the older machining dialog stored; read as the profile's or the pocket's.
+inline constexpr const wchar_t* mcOlderMachiningForm = L"Machine2dDialog";
+
 // The kind whose toolpaths store formName; null for none.
 const mcOperationKindEntry* mcFindOperationKind(const std::wstring& formName);
 // The kind a job file opens with "[section]"; null for none.

@@ -141,7 +141,10 @@ TEST_P(GoldenJobs, WritesTheKeptGCodeThatCutsWhatItAsks)
             const fs::path log = folder.Path() / "rs274.log";
             EXPECT_EQ(Rs274(written, log, folder.Path() / "tool.tbl"), 0) << Bytes(log).substr(0, 2000);
         }
-        ExpectCuts(job, operation, *theToolpathManager.GetToolpath(static_cast<int>(i)));
+        mcToolpath& toolpath = *theToolpathManager.GetToolpath(static_cast<int>(i));
+        // The toolpath names its kind's form, so Edit and Recalculate find it.
+        EXPECT_EQ(toolpath.GetString(L"EditingDialog", L"", true), operation.kind->formName);
+        ExpectCuts(job, operation, toolpath);
     }
     if (!interpreter)
         GTEST_SKIP() << "LinuxCNC's rs274 is not installed (scripts/setup installs it): the files were not read by it";
