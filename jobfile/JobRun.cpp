@@ -6,14 +6,11 @@
 #include <map>
 #include <sstream>
 
-#include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "import/reader/dxfLayerContours.h"
-#include "import/reader/dxfReader.h"
 #include "jobfile/JobKinds.h"
 #include "platform/CompoundFile.h"
 #include "post/mcPostProcessorScanner.h"
-#include "post/mcToolpathSaver.h"
+#include "post/mcFixedPathSaver.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
@@ -29,40 +26,10 @@
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
-#include "util/utUuid.h"
 
 namespace jobfile {
 namespace {
 namespace fs = std::filesystem;
-
-// Answers the saver's file dialog with one path.
-class SaveTo : public mcSaverDialogs {
-public:
-    explicit SaveTo(std::wstring path) : m_path(std::move(path)) {}
-    bool ChooseSaveFile(const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& path) override
-    {
-        path = m_path;
-        return true;
-    }
-    bool ChoosePrinter(const std::vector<std::pair<std::wstring, std::wstring>>&, std::wstring&, std::wstring&) override
-    {
-        return false;
-    }
-
-private:
-    std::wstring m_path;
-};
-
-// The save form with its output choice off: the current toolpath alone.
-class Saver : public mcToolpathSaver {
-public:
-    explicit Saver(const mcSaverServices& services)
-        : mcToolpathSaver(false, nullptr, nullptr, nullptr, nullptr, true, services)
-    {
-    }
-    bool CanSave() override { return true; }
-    bool IsOutputAllVisible() override { return false; }
-};
 
 // A tool of a kind and diameter, with the cutting data the starter tools of that size have: a
 // stepdown of half the diameter, 40 % stepover, feeds for soft wood.
@@ -173,54 +140,6 @@ std::string Number(double value)
 }
 
 }  // namespace
-
-Drawing::Drawing() = default;
-Drawing::~Drawing() = default;
-
-bool Drawing::Read(const fs::path& path, bool metric, std::wstring& error)
-{
-    // As the import reads a drawing (dxfImport): the job's units, curves within its tolerance.
-    dxfReadOptions options;
-    options.metric = metric;
-    options.deviation = metric ? 0.001 : 0.00004;
-    auto layers = std::make_unique<dxfLayerContours>(metric);
-    dxfReader reader;
-    if (!reader.ReadFile(path.string(), *layers, options)) {
-        error = reader.GetReason();
-        return false;
-    }
-    layers->FlushContour();
-    m_layers = std::move(layers);
-    return true;
-}
-
-std::unique_ptr<vdContourGroup> Drawing::Contours(const std::wstring& name) const
-{
-    std::vector<vdContourGroup*> layers;
-    for (const std::wstring& layer : name.empty() ? Layers() : std::vector<std::wstring>{name})
-        if (vdContourGroup* found = m_layers ? m_layers->GetLayer(layer) : nullptr)
-            layers.push_back(found);
-    if (layers.empty())
-        return nullptr;
-    auto copies = std::make_unique<vdContourGroup>(true);
-    for (vdContourGroup* layer : layers)
-        for (vdContour* contour : layer->GetContours()) {
-            // Each vector is named by a UUID of its own, as a drawing object is.
-            if (utIsNilUuid(contour->GetUuid())) {
-                UUID id;
-                utCreateUuid(id);
-                contour->SetUuid(id);
-            }
-            copies->AddContour(contour->Clone());
-        }
-    copies->SetZ(0.0);
-    return copies;
-}
-
-std::vector<std::wstring> Drawing::Layers() const
-{
-    return m_layers ? m_layers->LayerNames() : std::vector<std::wstring>{};
-}
 
 bool LoadProgramStrings()
 {
@@ -373,14 +292,14 @@ bool BuildJob(const Job& job, const BuildOptions& options, std::vector<std::stri
 
 std::string SaveGCode(int index, const fs::path& path)
 {
-    SaveTo dialogs(path.wstring());
+    mcFixedPathDialogs dialogs(path.wstring());
     mcSaverServices services;
     services.dialogs = &dialogs;
     theToolpathManager.SetCurrentToolpath(index, false);
     std::error_code failed;
     fs::remove(path, failed);
     {
-        Saver saver(services);
+        mcSingleToolpathSaver saver(services);
         saver.OnInitDialog();
         saver.OnSaveToolpath();
     }

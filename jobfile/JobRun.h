@@ -9,32 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "import/reader/dxfJobDrawing.h"
 #include "jobfile/JobFile.h"
 #include "tools/mcToolDatabaseFile.h"
 
-class dxfLayerContours;
-class vdContourGroup;
 struct mcPostPInfo;
 
 namespace jobfile {
 
-// A drawing's vectors by layer, each with a UUID of its own, as the import reads them (the job's
-// units, curves within its tolerance).
-class Drawing {
-public:
-    Drawing();
-    ~Drawing();
-    // False with the reader's reason.
-    bool Read(const std::filesystem::path& path, bool metric, std::wstring& error);
-    // Copies of the layer's vectors in the drawing's order at Z 0, as the document hands the
-    // selected vectors to a builder; every layer's with an empty name; null for a layer the
-    // drawing does not have.
-    std::unique_ptr<vdContourGroup> Contours(const std::wstring& layer) const;
-    std::vector<std::wstring> Layers() const;
-
-private:
-    std::unique_ptr<dxfLayerContours> m_layers;
-};
+// The drawing a job reads (import/reader/dxfJobDrawing.h).
+using Drawing = dxfJobDrawing;
 
 // The program's texts (messages and notices) from the English language bundle beside the
 // program; false when it is not there (the texts are then empty).
