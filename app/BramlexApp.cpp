@@ -171,6 +171,7 @@ unsigned BramlexApp::Get3dViewBottomColour() const { return ::Get3dViewBottomSha
 bool BramlexApp::Get3dViewShaded() const { return ::Get3dViewUseShadedBackground(); }
 void BramlexApp::Set3dViewShaded(bool on) { ::Set3dViewUseShadedBackground(on); }
 bool BramlexApp::Get3dViewOriginDrawn() const { return ::Get3dViewDrawOrigin(); }
+bool BramlexApp::GetPrintShadedBackground() const { return ::GetPrintShadedBackground(); }
 
 void BramlexApp::OnRotaryWrapLeft() { BramlexLeaveRotaryDisplay(); }
 

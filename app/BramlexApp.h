@@ -157,6 +157,7 @@ public:
     bool Get3dViewShaded() const override;
     void Set3dViewShaded(bool on) override;
     bool Get3dViewOriginDrawn() const override;
+    bool GetPrintShadedBackground() const override;
     // The 3D view leaves its rotary display; without a view the job's material is shown flat.
     void OnRotaryWrapLeft() override;
     // Below 15 becomes 15; above 600 becomes the default 60. Stored and written at once.

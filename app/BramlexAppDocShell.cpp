@@ -4,9 +4,11 @@
 #include <wx/utils.h>
 
 #include "app/Bramlex3dView.h"
+#include "app/BramlexAppDefaults.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexWindowStates.h"
 #include "app/MainFrame.h"
+#include "app/bwmWindowLayoutList.h"
 #include "app/StartupTaskPanelPaintManager.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
@@ -94,6 +96,26 @@ bool BramlexAppDocShell::GetWindowState(bwmState& state)
 void BramlexAppDocShell::PlaceWindow(const bwmState& state)
 {
     PlaceJobWindow(state);
+}
+
+bool BramlexAppDocShell::KeepsDialogLayout()
+{
+    return GetWindowPreserveDialogLayout();
+}
+
+bool BramlexAppDocShell::KeepsViewLayout()
+{
+    return GetWindowPreserveViewLayout();
+}
+
+const bwmState* BramlexAppDocShell::FindLayoutState(const std::wstring& name)
+{
+    return GetWindowLayoutList().Find(name);
+}
+
+void BramlexAppDocShell::SetLayoutState(const bwmState& state)
+{
+    GetWindowLayoutList().Set(state);
 }
 
 void BramlexAppDocShell::ResetJobState()

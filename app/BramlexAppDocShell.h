@@ -4,7 +4,7 @@
 // closing it, the layouts. The main frame installs it while it exists.
 #pragma once
 #include "document/BramlexDocShell.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 
 struct uiFormWindow;
 
@@ -30,6 +30,10 @@ public:
     bool IsJobSetupOpen() override;
     bool GetWindowState(bwmState& state) override;
     void PlaceWindow(const bwmState& state) override;
+    bool KeepsDialogLayout() override;
+    bool KeepsViewLayout() override;
+    const bwmState* FindLayoutState(const std::wstring& name) override;
+    void SetLayoutState(const bwmState& state) override;
     void ResetJobState() override;
     void Redraw3dViews() override;
     void Show3dView() override;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/BramlexAccelerators.h"
+#include "util/controls/BramlexAccelerators.h"
 #include "app/BramlexApp.h"
 #include "app/BramlexProductOptions.h"
 #include "app/BramlexTaskPanel.h"

@@ -16,7 +16,7 @@
 #include "document/BramlexCadDoc.h"
 #include "geometry/b3dDrawableList.h"
 #include "view3d/CSimulationForm.h"
-#include "view3d/CSimulationFormLink.h"
+#include "document/CSimulationFormLink.h"
 #include "view3d/CSimulationFormShell.h"
 #include "view3d/windows/b3dGLView.h"
 #include "view3d/windows/CSimulationFormWindow.h"

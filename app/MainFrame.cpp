@@ -36,7 +36,7 @@
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "forms/uiPropertyDialogs.h"
 #include "drawing/vcCadLayer.h"
 #include "tools/mcMachineList.h"

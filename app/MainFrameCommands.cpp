@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "app/Bramlex3dView.h"
-#include "app/BramlexAccelerators.h"
+#include "util/controls/BramlexAccelerators.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexImportCommand.h"
 #include "app/BramlexMachiningShell.h"
@@ -21,8 +21,8 @@
 #include "drawing/vcCadLayerMonitor.h"
 #include "drawing/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
-#include "forms/uiFormShell.h"
-#include "forms/uiLayerPanelHost.h"
+#include "document/uiFormShell.h"
+#include "document/uiLayerPanelHost.h"
 #include "document/bcdCommandTable.h"
 #include "operations/ToolpathPosFormWindow.h"
 #include "operations/uiProfileMachineFormWindow.h"

@@ -8,8 +8,8 @@
 
 #include "bench/MedianRatioReporter.h"
 #include "geometry/vdContour.h"
-#include "import/ImgBoundaryTracer.h"
-#include "import/imgBoundaryFitter.h"
+#include "import/trace/ImgBoundaryTracer.h"
+#include "import/trace/imgBoundaryFitter.h"
 
 namespace {
 constexpr int kSize = 2000;

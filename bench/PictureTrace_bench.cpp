@@ -28,7 +28,7 @@
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "import/imgPictureTrace.h"
+#include "import/trace/imgPictureTrace.h"
 
 namespace {
 using Field = std::function<double(double, double)>;

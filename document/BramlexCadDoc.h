@@ -17,7 +17,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcSelectionList.h"
-#include "forms/uiLayerPanelHost.h"
+#include "document/uiLayerPanelHost.h"
 #include "geometry/b3dViewDocument.h"
 #include "geometry/geBox2.h"
 #include "geometry/geMatrix3.h"

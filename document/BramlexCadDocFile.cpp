@@ -12,13 +12,14 @@
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
+#include "document/CSimulationFormLink.h"
+#include "document/bcdJobPosition.h"
 #include "document/BramlexDocShell.h"
 #include "document/BramlexVersionInfo.h"
 #include "document/bcdLoadedJob.h"
 #include "document/bcdPreviewImage.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSnapGrid.h"
-#include "operations/ToolpathPosForm.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/COleStreamFile.h"
@@ -421,8 +422,11 @@ bool BramlexCadDoc::WriteToolpaths(utSSFile& file, const std::wstring& path, uiF
     }
     const bool ok =
         WriteArchiveStream(file, L"ToolpathData", path, 8, 9, [](CArchive& ar) { theToolpathManager.Serialize(ar); }) &&
-        WriteArchiveStream(file, L"ToolpathPosData", path, 10, 11, [](CArchive& ar) { ToolpathPosForm::Serialize(ar); }) &&
-        WriteArchiveStream(file, L"Simulation", path, 12, 13, [](CArchive& ar) { CSimulationForm::Serialize(ar); });
+        WriteArchiveStream(file, L"ToolpathPosData", path, 10, 11, [](CArchive& ar) { bcdJobPosition::Serialize(ar, GlobalToolpathPosData()); }) &&
+        WriteArchiveStream(file, L"Simulation", path, 12, 13, [](CArchive& ar) {
+            CSimulationFormLink& link = CSimulationFormLink::Get();
+            link.Serialize(ar, link.Settings());
+        });
     file.CloseStorage();
     return ok;
 }
@@ -598,9 +602,10 @@ void BramlexCadDoc::InstallLoadedJob(bcdLoadedJob& job)
         GlobalToolpathPosData() = job.posData;
     if (job.hasSimulation) {
         // The job's settings become the user's defaults.
-        CSimulationForm::Settings() = job.simulation;
+        CSimulationFormLink& link = CSimulationFormLink::Get();
+        link.Settings() = job.simulation;
         if (!(job.simulation == job.storedSimulation))
-            CSimulationForm::SaveSettings();
+            link.SaveSettings(link.Settings());
     }
     if (job.hasDocumentData) {
         m_parameters = job.parameters.GetParameterList();
@@ -661,8 +666,9 @@ bool BramlexCadDoc::ReadToolpaths(utSSFile& file, const std::wstring& path, cons
     if (!EnterStorage(file, L"Toolpaths"))
         return true;
     // The stream sets every simulation setting but these two, which stay the user's.
-    job.simulation = CSimulationForm::Settings();
-    CSimulationForm::LoadSettings(job.simulation);
+    CSimulationFormLink& link = CSimulationFormLink::Get();
+    job.simulation = link.Settings();
+    link.LoadSettings(job.simulation);
     job.storedSimulation = job.simulation;
     const bool drawTool = job.simulation.drawTool;
     const bool animate = job.simulation.animateSimulation;
@@ -670,9 +676,9 @@ bool BramlexCadDoc::ReadToolpaths(utSSFile& file, const std::wstring& path, cons
         ReadArchiveStream(file, L"ToolpathData", path, record, 9, 10,
                           [&](CArchive& ar) { job.toolpaths.Serialize(ar); }) &&
         ReadArchiveStream(file, L"ToolpathPosData", path, record, 11, 12,
-                          [&](CArchive& ar) { ToolpathPosForm::Serialize(ar, job.posData); }, &job.hasPosData) &&
+                          [&](CArchive& ar) { bcdJobPosition::Serialize(ar, job.posData); }, &job.hasPosData) &&
         ReadArchiveStream(file, L"Simulation", path, record, 13, 14,
-                          [&](CArchive& ar) { CSimulationForm::Serialize(ar, job.simulation); }, &job.hasSimulation);
+                          [&](CArchive& ar) { link.Serialize(ar, job.simulation); }, &job.hasSimulation);
     job.simulation.drawTool = drawTool;
     job.simulation.animateSimulation = animate;
     file.CloseStorage();

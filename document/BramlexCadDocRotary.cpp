@@ -3,10 +3,9 @@
 // material or the selection, and the job's windows in the program's window layout.
 #include <numbers>
 
-#include "app/BramlexAppDefaults.h"
-#include "app/bwmWindowLayoutList.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bwmState.h"
 #include "drawing/vcCadView.h"
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dGraphicsView.h"
@@ -236,9 +235,8 @@ void BramlexCadDoc::ZoomToSelection()
 
 void BramlexCadDoc::SaveWindowLayout()
 {
-    bwmWindowLayoutList& list = GetWindowLayoutList();
     BramlexDocShell& shell = GetShell();
-    if (GetWindowPreserveDialogLayout()) {
+    if (shell.KeepsDialogLayout()) {
         bwmState layers;
         layers.name = LayerPanelStateName;
         uiPanelRect rect;
@@ -249,13 +247,13 @@ void BramlexCadDoc::SaveWindowLayout()
             layers.bottom = rect.y + rect.height;
         }
         layers.dialog = true;
-        list.Set(layers);
+        shell.SetLayoutState(layers);
 
         bwmState toolpaths;
         toolpaths.name = kToolpathDialog;
         shell.GetWindowState(toolpaths);
         toolpaths.dialog = true;
-        list.Set(toolpaths);
+        shell.SetLayoutState(toolpaths);
 
         const std::array<int, 4>& note = m_noteRect;
         if (note[2] - note[0] > 0 && note[3] - note[1] > 0) {
@@ -266,41 +264,40 @@ void BramlexCadDoc::SaveWindowLayout()
             notes.top = note[1];
             notes.right = note[2];
             notes.bottom = note[3];
-            list.Set(notes);
+            shell.SetLayoutState(notes);
         }
     }
-    if (GetWindowPreserveViewLayout()) {
+    if (shell.KeepsViewLayout()) {
         for (const wchar_t* name : {kMainWindow, k2dView, k3dView}) {
             bwmState state;
             state.name = name;
             // The 3D view is recorded only while it exists.
             if (shell.GetWindowState(state) || name != k3dView)
-                list.Set(state);
+                shell.SetLayoutState(state);
         }
     }
 }
 
 void BramlexCadDoc::RestoreWindowLayout()
 {
-    bwmWindowLayoutList& list = GetWindowLayoutList();
     BramlexDocShell& shell = GetShell();
-    if (GetWindowPreserveDialogLayout()) {
-        if (const bwmState* layers = list.Find(LayerPanelStateName); layers && HasSize(*layers)) {
+    if (shell.KeepsDialogLayout()) {
+        if (const bwmState* layers = shell.FindLayoutState(LayerPanelStateName); layers && HasSize(*layers)) {
             const uiPanelRect rect{layers->left, layers->top, layers->right - layers->left,
                                    layers->bottom - layers->top};
             RestoreLayerPanelState(layers->visible, rect);
         }
-        if (const bwmState* toolpaths = list.Find(kToolpathDialog); toolpaths && HasSize(*toolpaths))
+        if (const bwmState* toolpaths = shell.FindLayoutState(kToolpathDialog); toolpaths && HasSize(*toolpaths))
             shell.PlaceWindow(*toolpaths);
-        if (const bwmState* notes = list.Find(kNoteDialog); notes && HasSize(*notes))
+        if (const bwmState* notes = shell.FindLayoutState(kNoteDialog); notes && HasSize(*notes))
             m_noteRect = {notes->left, notes->top, notes->right, notes->bottom};
     }
-    if (!GetWindowPreserveViewLayout())
+    if (!shell.KeepsViewLayout())
         return;
     // The views go back only into a main window of the size they were recorded in.
-    const bwmState* main = list.Find(kMainWindow);
-    const bwmState* view2d = list.Find(k2dView);
-    const bwmState* view3d = list.Find(k3dView);
+    const bwmState* main = shell.FindLayoutState(kMainWindow);
+    const bwmState* view2d = shell.FindLayoutState(k2dView);
+    const bwmState* view3d = shell.FindLayoutState(k3dView);
     bwmState now;
     now.name = kMainWindow;
     if (!main || !view2d || !view3d || view2d->maximised || view3d->maximised || !shell.GetWindowState(now))

@@ -37,6 +37,14 @@ public:
     // Puts the window back as the state recorded it: the toolpath management window is moved there
     // (or opened there when it does not exist); a view that was in front comes to the front.
     virtual void PlaceWindow(const bwmState& /*state*/) {}
+    // The program's record of the job's windows (its window layout) and the options that say
+    // whether it keeps the floating panels and the views; without a shell nothing is kept.
+    virtual bool KeepsDialogLayout() { return false; }
+    virtual bool KeepsViewLayout() { return false; }
+    // The recorded state of that name (any case), null when there is none.
+    virtual const bwmState* FindLayoutState(const std::wstring& /*name*/) { return nullptr; }
+    // Records the state under its name, replacing the one of that name.
+    virtual void SetLayoutState(const bwmState& /*state*/) {}
     virtual bool HasSimulationModel() { return true; }
     virtual void SimulateActiveDoc() {}
     virtual void Redraw3dViews() {}

@@ -5,9 +5,8 @@
 #include "document/bcdPictureTrace.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdModelManagerHost.h"
-#include "forms/SheetForm.h"
-#include "forms/uiFormShell.h"
-#include "forms/uiNotesEditor.h"
+#include "document/uiFormShell.h"
+#include "document/uiJobNotes.h"
 #include "util/controls/utCommandIds.h"
 
 namespace {
@@ -35,7 +34,7 @@ bool bcdNotWorking()
 
 bool bcdNoJobSetup()
 {
-    return !SheetForm::IsOpen() && !BramlexCadDoc::GetShell().IsJobSetupOpen();
+    return uiOpenJobSetupForms() == 0 && !BramlexCadDoc::GetShell().IsJobSetupOpen();
 }
 
 namespace {

@@ -10,8 +10,8 @@
 #include "geometry/geMatrix3.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "import/ImgBoundaryTracer.h"
-#include "import/imgBoundaryFitter.h"
+#include "import/trace/ImgBoundaryTracer.h"
+#include "import/trace/imgBoundaryFitter.h"
 #include "util/utMessageBox.h"
 #include "util/utProgressBar.h"
 

@@ -9,7 +9,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/utParameterObject.h"
-#include "view3d/CSimulationForm.h"
+#include "document/CSimulationSettings.h"
 
 class BramlexModelManager;
 class vcGuideLineManager;

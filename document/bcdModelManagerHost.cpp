@@ -23,7 +23,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "util/utImage.h"
-#include "view3d/CSimulationFormLink.h"
+#include "document/CSimulationFormLink.h"
 
 namespace {
 bool g_workingPreview = true;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "import/imgPictureTrace.h"
+#include "import/trace/imgPictureTrace.h"
 
 class BramlexCadDoc;
 class utProgressBar;

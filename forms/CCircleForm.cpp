@@ -9,7 +9,7 @@
 #include "drawing/CircleShapes.h"
 #include "drawing/RectangleEllipseShapes.h"
 #include "forms/uiFormBeep.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "geometry/vdContour.h"
 
 namespace {

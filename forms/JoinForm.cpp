@@ -10,7 +10,7 @@
 #include "drawing/vcSelectionList.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/veEntityGroup.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourRejoiner.h"

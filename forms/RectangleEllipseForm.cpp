@@ -9,7 +9,7 @@
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/RectangleEllipseShapes.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "geometry/vdContour.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "document/BramlexCadDoc.h"
 #include "document/umUndoRedoManager.h"
 #include "drawing/vcCadView.h"
-#include "forms/uiFormShell.h"
-#include "operations/ToolpathPosForm.h"
+#include "document/uiFormShell.h"
+#include "document/bcdJobPosition.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
@@ -19,7 +19,6 @@
 #include "util/utWorkingFlag.h"
 #include "view3d/CSimulationForm.h"
 
-int SheetForm::s_open = 0;
 unsigned char SheetForm::s_busy = 0;
 
 namespace {
@@ -96,7 +95,7 @@ bool SheetFormValues::XYDatumDiffers(const SheetFormValues& o) const
 SheetForm::SheetForm(mcMaterialBlock* block, const Options& options)
     : uiDrawingPanelPresenter(L"uiSheetForm"), m_options(options)
 {
-    ++s_open;
+    ++uiOpenJobSetupForms();
     SetFullHeight(false);
     if (m_options.newJob)
         uiGetFormShell().SetStartupPlainBackground(false);
@@ -105,7 +104,7 @@ SheetForm::SheetForm(mcMaterialBlock* block, const Options& options)
 
 SheetForm::~SheetForm()
 {
-    --s_open;
+    --uiOpenJobSetupForms();
     if (m_options.newJob)
         uiGetFormShell().SetStartupPlainBackground(true);
     else if (GetDoc())

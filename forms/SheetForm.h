@@ -5,6 +5,7 @@
 // setup command, for a new job (in the start-up toolbox) and after a file was opened or imported
 // into a job without material.
 #pragma once
+#include "document/uiFormShell.h"
 #include "forms/uiDrawingPanelPresenter.h"
 #include "geometry/geBox2.h"
 #include "geometry/geMatrix3.h"
@@ -86,7 +87,7 @@ public:
 
     // The job-setup flag: a form exists. The job setup command is ignored meanwhile and the
     // commands that test it stay disabled.
-    static bool IsOpen() { return s_open > 0; }
+    static bool IsOpen() { return uiOpenJobSetupForms() > 0; }
     // A job setup step (OK, Cancel, the fit options) is running.
     static bool IsBusy() { return s_busy != 0; }
 
@@ -177,6 +178,5 @@ private:
     SheetFormValues m_initial;
     geMatrix3 m_applied = geMatrix3::Identity();
 
-    static int s_open;
     static unsigned char s_busy;
 };

@@ -6,7 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 
 #include "util/utStringTable.h"
 

@@ -4,7 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 
 namespace {
 constexpr int sfWidth = 1096, sfHeight = 1097, sfKeep = 1000, sfAnchorHeading = 1095;

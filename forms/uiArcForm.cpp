@@ -16,7 +16,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcFeedbackOverlay.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
 #include "util/utMessageBox.h"

@@ -11,7 +11,7 @@
 #include "drawing/vcComponentEnvelopeDistorter.h"
 #include "drawing/vcContourEnvelopeDistorter.h"
 #include "drawing/vcSelectionList.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "util/utStringTable.h"
 
 namespace {

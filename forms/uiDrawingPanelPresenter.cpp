@@ -10,7 +10,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "util/utAppServices.h"
 #include "util/utProfile.h"
 

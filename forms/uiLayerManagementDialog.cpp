@@ -7,14 +7,14 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
-#include "app/BramlexAccelerators.h"
+#include "util/controls/BramlexAccelerators.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayerManager.h"
 #include "forms/uiLayerDeleteDialog.h"
 #include "forms/uiLayerDialogBody.h"
 #include "forms/uiLayerNewDialog.h"
-#include "forms/uiLayerPanelHost.h"
-#include "operations/uiToolpathListBinder.h"
+#include "document/uiLayerPanelHost.h"
+#include "util/controls/uiButtonIcon.h"
 #include "util/controls/utLanguageBundle.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/utStringTable.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "forms/uiLayerManagementPresenter.h"
-#include "operations/uiAnchoredLayout.h"
+#include "util/controls/uiAnchoredLayout.h"
 
 class utTaskPanelDlg;
 class wxImageList;

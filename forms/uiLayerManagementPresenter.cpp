@@ -10,7 +10,7 @@
 #include "document/umVectorLayerMoveState.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "forms/uiLayerDeletePresenter.h"
 #include "forms/uiLayerNewPresenter.h"
 #include "forms/uiNoticeStyle.h"

@@ -6,7 +6,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcMeasureTool.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "geometry/vdSpan.h"
 #include "util/utAppServices.h"
 #include "util/utNumberFormat.h"

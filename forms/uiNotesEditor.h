@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include "document/uiJobNotes.h"
 #include "util/controls/utCommandIds.h"
 
 class BramlexCadDoc;
@@ -40,5 +41,3 @@ public:
 
 // Null puts back the notes dialog window.
 void uiSetNotesRunner(uiNotesRunner* runner);
-// Command 33255: the notes of the job in the dialog. False when nothing was kept (Cancel).
-bool uiEditJobNotes(BramlexCadDoc& doc);

@@ -7,7 +7,7 @@
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcDrawPolylineTool.h"
 #include "drawing/CircleShapes.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "util/utNumberFormat.h"
 
 namespace {

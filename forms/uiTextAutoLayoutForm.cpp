@@ -13,7 +13,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadView.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "platform/vcKeyState.h"
 #include "text/txtBramlexFontInfoList.h"
 #include "text/windows/txtBlock.h"

@@ -6,7 +6,7 @@
 
 #include "forms/uiFontFaces.h"
 #include "forms/uiFontPreviewCombo.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "forms/uiLargeEditDialog.h"
 #include "util/utAppServices.h"
 

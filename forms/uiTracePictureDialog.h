@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "import/imgPictureTrace.h"
+#include "import/trace/imgPictureTrace.h"
 
 class wxButton;
 class wxCheckBox;

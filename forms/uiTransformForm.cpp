@@ -6,7 +6,7 @@
 #include "document/umVectorTransformState.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcSelectionList.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "geometry/geMatrix3.h"
 
 gePoint2 uiSelectionAnchorPoint(const geBox2& box, int anchor)

@@ -1,5 +1,6 @@
 // The 3D view's program options: the two colours of the shaded background (0x00BBGGRR), whether
-// it is shaded (else plain in the top colour), and whether the origin is drawn. The application's
+// it is shaded (else plain in the top colour), whether the origin is drawn and whether a printed
+// view keeps the shaded background (off unless asked for in this run). The application's
 // services play this role beside utAppServices; services that do not answer the built-in values.
 #pragma once
 #include "util/utAppServices.h"
@@ -12,6 +13,7 @@ public:
     virtual bool Get3dViewShaded() const { return true; }
     virtual void Set3dViewShaded(bool) {}
     virtual bool Get3dViewOriginDrawn() const { return false; }
+    virtual bool GetPrintShadedBackground() const { return false; }
 };
 
 // The installed services' options, the built-in ones when they play no such role; null when no

@@ -7,7 +7,7 @@
 #pragma once
 #include <memory>
 
-#include "operations/uiAnchoredLayout.h"
+#include "util/controls/uiAnchoredLayout.h"
 #include "operations/uiToolpathListBinder.h"
 #include "toolpath/mcToolpathMonitor.h"
 #include "util/controls/utTaskPanelDlg.h"

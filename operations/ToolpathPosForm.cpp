@@ -14,90 +14,20 @@
 #include "toolpath/mcToolpathPosData.h"
 #include "util/utMessageBox.h"
 
-namespace {
-std::unique_ptr<mcToolpathPosData> g_posData;
-const wchar_t* const kMaterialSection = L"Material";
-constexpr unsigned kMessageStyle = 0x80;
-}  // namespace
-
-void EnsureGlobalToolpathPosData()
-{
-    if (!g_posData)
-        g_posData = std::make_unique<mcToolpathPosData>();
-}
-
-void FreeGlobalToolpathPosData()
-{
-    g_posData.reset();
-}
-
-void LoadGlobalToolpathPosData()
-{
-    EnsureGlobalToolpathPosData();
-    g_posData->LoadFromRegistry(kMaterialSection);
-}
-
-mcToolpathPosData& GlobalToolpathPosData()
-{
-    EnsureGlobalToolpathPosData();
-    return *g_posData;
-}
-
-void GetGlobalToolpathPosData(mcToolpathPosData& data)
-{
-    EnsureGlobalToolpathPosData();
-    if (g_posData->m_inMM != GetAppServices().IsJobMetric())
-        g_posData->SetUnits(GetAppServices().IsJobMetric());
-    data = *g_posData;
-}
-
-void ValidateGlobalToolpathPosData()
-{
-    EnsureGlobalToolpathPosData();
-    mcToolpathPosData& pos = *g_posData;
-    if (!(pos.m_safeZGap > 0.0)) {
-        utMessageBoxId(ToolpathPosForm::IdsSafeGapNotPositive, kMessageStyle);
-        pos.m_safeZGap = GetAppServices().IsJobMetric() ? 5.0 : 0.2;
-        if (pos.m_startZGap > pos.m_safeZGap)
-            pos.m_startZGap = pos.m_safeZGap;
-    }
-    // Against the gap in force now, so that a defaulted gap cannot leave home below safe Z.
-    double safeHeight = pos.m_safeZGap;
-    if (GetJobMaterialBlock().GetZOriginMode() == mcMaterialBlock::ZTable)
-        safeHeight += GetMaterialThickness();
-    if (pos.m_homeZ < safeHeight) {
-        utMessageBoxId(ToolpathPosForm::IdsHomeBelowSafe, kMessageStyle);
-        pos.m_homeZ = static_cast<float>(safeHeight);
-    }
-}
-
 void ToolpathPosForm::Serialize(CArchive& ar)
 {
     EnsureGlobalToolpathPosData();
-    Serialize(ar, *g_posData);
+    bcdJobPosition::Serialize(ar, GlobalToolpathPosData());
 }
 
 void ToolpathPosForm::Serialize(CArchive& ar, mcToolpathPosData& data)
 {
-    if (ar.IsStoring()) {
-        ar << StreamVersion << int32_t(0) << 0.0;
-        data.Serialize(ar);
-        return;
-    }
-    int32_t version = 0;
-    ar >> version;
-    if (version != StreamVersion)
-        throw PersistError(L"ToolpathPosForm::Serialize - wrong version");
-    int32_t unused = 0;
-    double unusedValue = 0.0;
-    ar >> unused >> unusedValue;
-    // Read into a copy, so that a stream cut short changes nothing.
-    mcToolpathPosData read(data);
-    read.Serialize(ar);
-    data = read;
+    bcdJobPosition::Serialize(ar, data);
 }
 
 namespace {
+constexpr unsigned kMessageStyle = 0x80;
+
 int MaterialZOrigin(int choice)
 {
     return choice == ToolpathPosForm::ZZeroSurface ? mcMaterialBlock::ZSurface : mcMaterialBlock::ZTable;
@@ -195,8 +125,7 @@ bool ToolpathPosForm::Ok()
         utMessageBoxId(IdsHomeBelowSafe, kMessageStyle);
         m_posData.m_homeZ = static_cast<float>(safeHeight + 0.001);
     }
-    *g_posData = m_posData;
-    g_posData->SaveToRegistry(kMaterialSection);
+    StoreGlobalToolpathPosData(m_posData);
     mcMaterialBlock& block = GetJobMaterialBlock();
     block.SetThickness(m_thickness);
     block.SetZOrigin(MaterialZOrigin(m_zZeroChoice));

@@ -1,30 +1,16 @@
-// The job position data: one global mcToolpathPosData (safe and start Z gaps, home point) that
-// every builder copies into its new toolpaths, kept from run to run in the settings section
-// "Material" and stored in the project file's "ToolpathPosData" stream; and the questions on the
-// job material that every toolpath command asks.
+// The job position form and the questions on the job material that every toolpath command asks;
+// the job position data it edits is document/bcdJobPosition.h.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "components/cmModelTree.h"
+#include "document/bcdJobPosition.h"
 #include "machining/JobMaterial.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/controls/utCommandIds.h"
 
 class CArchive;
-
-// Made with the defaults of the job's units on first use.
-void EnsureGlobalToolpathPosData();
-void FreeGlobalToolpathPosData();
-// Ensures the data and reads it from the settings section "Material".
-void LoadGlobalToolpathPosData();
-// Brings the global data to the job's units and copies it into data.
-void GetGlobalToolpathPosData(mcToolpathPosData& data);
-// The global data itself, in whatever units it holds (ensured).
-mcToolpathPosData& GlobalToolpathPosData();
-// The check builders run first: a safe gap not above 0 becomes the default with message 159, a
-// home Z below the safe height is raised to it with message 149.
-void ValidateGlobalToolpathPosData();
 
 // The home point as the machining forms show it: "X:%4.2f Y:%4.2f Z:%4.2f".
 std::wstring HomePointText(const mcToolpathPosData& data);
@@ -46,9 +32,9 @@ struct ToolpathPosFormValues {
 // tree with every default reaction.
 class ToolpathPosForm : public cmModelTreeMonitor {
 public:
-    static constexpr int32_t StreamVersion = 1;
-    static constexpr unsigned IdsHomeBelowSafe = 149;
-    static constexpr unsigned IdsSafeGapNotPositive = 159;
+    static constexpr int32_t StreamVersion = bcdJobPosition::StreamVersion;
+    static constexpr unsigned IdsHomeBelowSafe = bcdJobPosition::IdsHomeBelowSafe;
+    static constexpr unsigned IdsSafeGapNotPositive = bcdJobPosition::IdsSafeGapNotPositive;
     static constexpr unsigned IdsThicknessNotPositive = 160;
     static constexpr int CommandId = cmd::JobPosition;
     enum ZZero { ZZeroSurface = 0, ZZeroTable = 1 };

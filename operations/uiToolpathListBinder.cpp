@@ -217,12 +217,3 @@ uiToolpathListBinder::MenuRunner uiToolpathListBinder::SetMenuRunner(MenuRunner 
     Runner() = std::move(runner);
     return old;
 }
-
-void uiSetButtonIcon(wxWindow* owner, int id, int icon)
-{
-    auto* button = dynamic_cast<wxBitmapButton*>(owner->FindWindow(id));
-    wxImage image;
-    if (!button || !utLoadPicture(static_cast<unsigned>(icon), image) || !image.IsOk())
-        return;
-    button->SetBitmapLabel(wxBitmap(image));
-}

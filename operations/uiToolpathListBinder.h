@@ -10,6 +10,7 @@
 
 #include "operations/CToolListCtrlEx.h"
 #include "operations/uiToolpathListModel.h"
+#include "util/controls/uiButtonIcon.h"
 
 class CListCtrlExEvent;
 
@@ -56,5 +57,3 @@ private:
     std::function<void()> m_after;
 };
 
-// Puts the bundle's picture icon on the bitmap button id of owner.
-void uiSetButtonIcon(wxWindow* owner, int id, int icon);

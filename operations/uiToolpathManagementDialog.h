@@ -5,7 +5,7 @@
 #pragma once
 #include <wx/dialog.h>
 
-#include "operations/uiAnchoredLayout.h"
+#include "util/controls/uiAnchoredLayout.h"
 #include "operations/uiToolpathListBinder.h"
 #include "toolpath/mcToolpathMonitor.h"
 #include "util/controls/utTaskPanelDlg.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "document/CSimulationSettings.h"
 #include "toolpath/mcToolpathMonitor.h"
 
 class CArchive;
@@ -25,22 +26,6 @@ class mcSimulationState;
 class mcToolpath;
 class rlfDrawableRelief;
 class utByteGrid;
-
-struct CSimulationSettings {
-    static constexpr uint32_t DefaultColour = 0x00CCFFu;  // RGB(255, 204, 0)
-
-    int defaultMaterialIndex = 2;
-    // 0 material colour or texture, 1 inlay colour, 2 colour by toolpath.
-    int fillMode = 0;
-    uint32_t inlayColour = DefaultColour;
-    uint32_t materialColour = DefaultColour;
-    uint32_t toolpathColour = DefaultColour;
-    bool animateSimulation = true;
-    bool drawTool = true;
-    bool lightAttachedToModel = false;
-
-    bool operator==(const CSimulationSettings&) const = default;
-};
 
 class CSimulationForm : public mcToolpathMonitor {
 public:

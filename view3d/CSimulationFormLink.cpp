@@ -1,4 +1,4 @@
-#include "view3d/CSimulationFormLink.h"
+#include "document/CSimulationFormLink.h"
 
 #include "view3d/CSimulationForm.h"
 
@@ -11,6 +11,17 @@ bool CSimulationFormLink::FindTextureByName(const std::wstring& name, std::wstri
 {
     const int index = CSimulationForm::FindTextureByName(name);
     return index >= 0 && CSimulationForm::GetMaterialTexturePath(index, path);
+}
+
+CSimulationSettings& CSimulationFormLink::Settings() { return CSimulationForm::Settings(); }
+
+void CSimulationFormLink::LoadSettings(CSimulationSettings& settings) { CSimulationForm::LoadSettings(settings); }
+
+void CSimulationFormLink::SaveSettings(const CSimulationSettings& settings) { CSimulationForm::SaveSettings(settings); }
+
+void CSimulationFormLink::Serialize(CArchive& ar, CSimulationSettings& settings)
+{
+    CSimulationForm::Serialize(ar, settings);
 }
 
 void CSimulationFormLink::Install(CSimulationFormLink* link) { g_link = link; }

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/Bramlex3dView.h"
-#include "app/BramlexAccelerators.h"
+#include "util/controls/BramlexAccelerators.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexMenuTrim.h"
 #include "app/BramlexSimulationShell.h"

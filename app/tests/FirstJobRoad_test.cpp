@@ -27,6 +27,7 @@
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
+#include "app/tests/ModalWatchdog.h"
 #include "app/tests/RoadDriver.h"
 #include "document/BramlexCadDoc.h"
 #include "components/BramlexModelManager.h"
@@ -548,16 +549,25 @@ void ExpectTheSameGCodeWithoutTheDocument(const std::vector<fs::path>& gcode, co
 }  // namespace
 
 
-TEST(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
-{
+// Each road starts the program for the first time in a home of its own, with a work folder for
+// the job's files.
+class FirstJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(work);
+        ASSERT_TRUE(road.Start(home.Path())) << "the start-up ended";
+    }
+
     utTempFolder home;
     const fs::path work = home.Path() / "work";
-    fs::create_directories(work);
     RoadDriver road;
+};
 
-    // 1. The program starts for the first time: its data folder is made and seeded, the starter
+TEST_F(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
+{
+    // 1. The program started for the first time: its data folder is made and seeded, the starter
     // tool database and the shipped post-processors are copied in.
-    ASSERT_TRUE(road.Start(home.Path())) << "the start-up ended";
     MainFrame* frame = road.Frame();
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->IsStartupLayout());
@@ -790,13 +800,8 @@ double HighestZ(const mcToolpath& toolpath)
 }
 }  // namespace
 
-TEST(FirstJob, QuickEngraveThenEveryToolpathRecalculatedWithANewSafeGap)
+TEST_F(FirstJob, QuickEngraveThenEveryToolpathRecalculatedWithANewSafeGap)
 {
-    utTempFolder home;
-    const fs::path work = home.Path() / "work";
-    fs::create_directories(work);
-    RoadDriver road;
-    ASSERT_TRUE(road.Start(home.Path())) << "the start-up ended";
     MainFrame* frame = road.Frame();
     ASSERT_TRUE(frame);
     BramlexAppToolbox* toolbox = frame->GetToolpathToolbox();
@@ -991,35 +996,6 @@ bool LogoInk(int column, int row)
     return (d <= kRingOuter && d >= kRingInner) || (column >= 200 && column < 260 && row >= 40 && row < 160);
 }
 
-// Closes a modal dialog that never ends: it would otherwise hold the test for ever.
-class DialogWatchdog : public wxTimer, public wxModalDialogHook {
-public:
-    DialogWatchdog() { Register(); }
-    ~DialogWatchdog() override { Unregister(); }
-    int Enter(wxDialog* dialog) override
-    {
-        m_open = dialog;
-        ++shown;
-        return wxID_NONE;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        if (m_open == dialog)
-            m_open = nullptr;
-    }
-    void Notify() override
-    {
-        fired = true;
-        if (m_open)
-            m_open->EndModal(wxID_CANCEL);
-    }
-    bool fired = false;
-    int shown = 0;
-
-private:
-    wxDialog* m_open = nullptr;
-};
-
 // Keys pressed by a process of its own while the program waits in a dialog or a menu: the window
 // of that name is found and activated first when a name is given.
 long PressKeys(const std::string& window, const std::vector<std::string>& keys)
@@ -1055,13 +1031,8 @@ std::string WithoutToolpathNames(const std::string& text)
 }
 }  // namespace
 
-TEST(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDuplicated)
+TEST_F(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDuplicated)
 {
-    utTempFolder home;
-    const fs::path work = home.Path() / "work";
-    fs::create_directories(work);
-    RoadDriver road;
-    ASSERT_TRUE(road.Start(home.Path())) << "the start-up ended";
     GuiWindowManager manager;
     SetUpNewJob(road, "300", "200", "trace_1_job_setup.png");
     BramlexCadDoc* doc = road.Doc();
@@ -1105,7 +1076,7 @@ TEST(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDuplic
     EXPECT_EQ(std::count(menu.removed.begin(), menu.removed.end(), cmd::TracePicture), 0);
     const int layersBefore = doc->GetLayers().GetLayerCount();
     {
-        DialogWatchdog watchdog;
+        ModalWatchdog watchdog;
         watchdog.StartOnce(60000);
         const long keys = PressKeys("Trace Picture", {"Return"});
         ASSERT_GT(keys, 0);

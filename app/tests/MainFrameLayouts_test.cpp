@@ -34,7 +34,7 @@
 #include "components/BramlexModelManager.h"
 #include "forms/SheetForm.h"
 #include "forms/uiLayerManagementDialog.h"
-#include "forms/uiLayerPanelHost.h"
+#include "document/uiLayerPanelHost.h"
 #include "operations/uiToolpathManagementDialog.h"
 #include "tools/mcMachineList.h"
 #include "toolpath/mcRotaryWrap.h"

@@ -19,6 +19,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
+#include "app/tests/ModalWatchdog.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadContour.h"
@@ -77,34 +78,6 @@ std::string ReadAll(const std::filesystem::path& path)
     return text.str();
 }
 
-// Closes the question when it fires: it would otherwise hold the test for ever. The native file
-// question is no listed top-level window; the modal hook sees it open and close.
-class QuestionWatchdog : public wxTimer, public wxModalDialogHook {
-public:
-    QuestionWatchdog() { Register(); }
-    ~QuestionWatchdog() override { Unregister(); }
-    int Enter(wxDialog* dialog) override
-    {
-        m_open = dialog;
-        return wxID_NONE;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        if (m_open == dialog)
-            m_open = nullptr;
-    }
-    void Notify() override
-    {
-        fired = true;
-        if (m_open)
-            m_open->EndModal(wxID_CANCEL);
-    }
-    bool fired = false;
-
-private:
-    wxDialog* m_open = nullptr;
-};
-
 }  // namespace
 
 TEST(MainFramePicture, TheImportQuestionAnsweredByKeysPlacesThePictureOnTheMaterial)
@@ -158,7 +131,7 @@ TEST(MainFramePicture, TheImportQuestionAnsweredByKeysPlacesThePictureOnTheMater
                                 nullptr};
     const long keys = wxExecute(argv, wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER);
     ASSERT_GT(keys, 0);
-    QuestionWatchdog watchdog;
+    ModalWatchdog watchdog;
     watchdog.StartOnce(60000);
     bool asked = false;
     frame->CallAfter([frame, &asked] {

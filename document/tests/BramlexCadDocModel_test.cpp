@@ -15,7 +15,7 @@
 #include "drawing/vcCadModelPreview.h"
 #include "geometry/geMatrix3.h"
 #include "geometry/b3dTextureImage.h"
-#include "view3d/CSimulationFormLink.h"
+#include "document/CSimulationFormLink.h"
 
 namespace {
 

@@ -45,6 +45,11 @@ public:
         return true;
     }
     void PlaceWindow(const bwmState& state) override { placed.push_back(state.name); }
+    // The program's own layout list and options, as the application's shell answers them.
+    bool KeepsDialogLayout() override { return GetWindowPreserveDialogLayout(); }
+    bool KeepsViewLayout() override { return GetWindowPreserveViewLayout(); }
+    const bwmState* FindLayoutState(const std::wstring& name) override { return GetWindowLayoutList().Find(name); }
+    void SetLayoutState(const bwmState& state) override { GetWindowLayoutList().Set(state); }
     void Redraw3dViews() override { ++redraws3d; }
 
     std::map<std::wstring, bwmState> windows;

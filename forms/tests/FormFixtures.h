@@ -15,7 +15,7 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 #include "geometry/vdContour.h"
 #include "util/tests/utTestStrings.h"
 

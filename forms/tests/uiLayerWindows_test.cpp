@@ -24,7 +24,7 @@
 #include "forms/uiLayerDeleteDialog.h"
 #include "forms/uiLayerManagementDialog.h"
 #include "forms/uiLayerNewDialog.h"
-#include "forms/uiLayerPanelHost.h"
+#include "document/uiLayerPanelHost.h"
 #include "geometry/vdContour.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"

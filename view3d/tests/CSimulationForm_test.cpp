@@ -8,7 +8,7 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
-#include "view3d/CSimulationFormLink.h"
+#include "document/CSimulationFormLink.h"
 
 namespace CSimulationForm_test {
 

@@ -11,9 +11,9 @@
 #include <wx/filedlg.h>
 #include <wx/weakref.h>
 
-#include "app/BramlexAppDefaults.h"
 #include "document/BramlexCadDoc.h"
 #include "geometry/b3dDrawableList.h"
+#include "geometry/b3dViewOptions.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
@@ -221,7 +221,8 @@ void b3dGLView::SaveCapturedImage(const b3dCapturedImage& image, const std::wstr
 {
     b3dPictureOptions options;
     // The picture's background is plain when the view's is, or when it is taken on white.
-    options.plainBackground = !Get3dViewUseShadedBackground() || GetBackgroundTopColour() == GetBackgroundBottomColour();
+    const b3dViewOptions* viewOptions = b3dFindViewOptions();
+    options.plainBackground = (viewOptions && !viewOptions->Get3dViewShaded()) || GetBackgroundTopColour() == GetBackgroundBottomColour();
     options.backgroundColour = GetBackgroundTopColour();
     std::wstring reason;
     if (b3dWritePicture(image, path, type, options, reason))
@@ -271,7 +272,10 @@ void b3dGLView::OnPictureCommand(wxCommandEvent& event)
     switch (event.GetId()) {
     case cmd::Print:
     case cmd::PrintPreview:
-        b3dGetDisplaySettings().printShadedBackground = GetPrintShadedBackground();
+        if (const b3dViewOptions* viewOptions = b3dFindViewOptions())
+            b3dGetDisplaySettings().printShadedBackground = viewOptions->GetPrintShadedBackground();
+        else
+            b3dGetDisplaySettings().printShadedBackground = false;
         RequestPrint(event.GetId() == cmd::Print ? PrintPage : PrintPreview);
         break;
     case cmd::Save3dPicture: OnSaveImage(); break;

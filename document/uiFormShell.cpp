@@ -1,9 +1,10 @@
-#include "forms/uiFormShell.h"
+#include "document/uiFormShell.h"
 
 namespace {
 uiFormShell g_quietShell;
 uiFormShell* g_shell = &g_quietShell;
 std::wstring g_problemShown;
+int g_jobSetupForms = 0;
 }  // namespace
 
 void uiSetFormShell(uiFormShell* shell)
@@ -23,4 +24,9 @@ void uiShowFormProblem(const std::wstring& problem)
     if (!problem.empty() || !g_problemShown.empty())
         g_shell->ShowStatusText(problem);
     g_problemShown = problem;
+}
+
+int& uiOpenJobSetupForms()
+{
+    return g_jobSetupForms;
 }

@@ -1,4 +1,4 @@
-#include "import/imgPictureTrace.h"
+#include "import/trace/imgPictureTrace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "geometry/geMatrix3.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "import/ImgBoundaryTracer.h"
-#include "import/imgBoundaryFitter.h"
+#include "import/trace/ImgBoundaryTracer.h"
+#include "import/trace/imgBoundaryFitter.h"
 #include "util/utImage.h"
 #include "util/utProgressBar.h"
 

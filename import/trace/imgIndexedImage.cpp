@@ -1,4 +1,4 @@
-#include "import/imgIndexedImage.h"
+#include "import/trace/imgIndexedImage.h"
 
 #include <cstring>
 

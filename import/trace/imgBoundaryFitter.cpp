@@ -1,4 +1,4 @@
-#include "import/imgBoundaryFitter.h"
+#include "import/trace/imgBoundaryFitter.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
-#include "import/imgBoundary.h"
+#include "import/trace/imgBoundary.h"
 
 namespace {
 double g_cornerThreshold = 1.0;

@@ -1,4 +1,4 @@
-#include "import/imgPictureTrace.h"
+#include "import/trace/imgPictureTrace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "operations/uiAnchoredLayout.h"
+#include "util/controls/uiAnchoredLayout.h"
 
 bool uiAnchoredLayout::Add(wxWindow* owner, int id, unsigned anchors)
 {

@@ -1,8 +1,8 @@
-#include "import/imgBoundaryFitter.h"
+#include "import/trace/imgBoundaryFitter.h"
 
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
-#include "import/ImgBoundaryTracer.h"
+#include "import/trace/ImgBoundaryTracer.h"
 
 #include <gtest/gtest.h>
 

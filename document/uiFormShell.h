@@ -41,6 +41,9 @@ public:
 void uiSetFormShell(uiFormShell* shell);
 uiFormShell& uiGetFormShell();
 
+// The job setup forms that exist: each counts itself in when it is made and out when it goes.
+int& uiOpenJobSetupForms();
+
 // Says in the status bar why a form's Apply or OK is greyed (a value it cannot take); an empty
 // problem clears what an earlier one said and leaves other messages alone.
 void uiShowFormProblem(const std::wstring& problem);

@@ -1,4 +1,4 @@
-#include "import/ImgBoundaryTracer.h"
+#include "import/trace/ImgBoundaryTracer.h"
 
 #include "util/utProgressBar.h"
 

@@ -1,4 +1,4 @@
-#include "app/BramlexAccelerators.h"
+#include "util/controls/BramlexAccelerators.h"
 
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/controls/utCommandIds.h"

@@ -1,4 +1,4 @@
-#include "import/ImgBoundaryTracer.h"
+#include "import/trace/ImgBoundaryTracer.h"
 
 #include "components/cmCellMask.h"
 #include "geometry/geBox2.h"

@@ -1,4 +1,4 @@
-#include "import/imgBoundary.h"
+#include "import/trace/imgBoundary.h"
 
 #include <cmath>
 

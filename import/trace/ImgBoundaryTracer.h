@@ -4,8 +4,8 @@
 #pragma once
 #include <memory>
 
-#include "import/imgBoundary.h"
-#include "import/imgIndexedImage.h"
+#include "import/trace/imgBoundary.h"
+#include "import/trace/imgIndexedImage.h"
 
 class utProgressBar;
 
