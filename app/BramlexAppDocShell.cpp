@@ -13,10 +13,7 @@
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
 #include "forms/uiFormWindows.h"
-#include "operations/uiDrillForm.h"
-#include "operations/uiPocketMachineForm.h"
-#include "operations/uiProfileMachineForm.h"
-#include "operations/uiQuickEngraveDialog.h"
+#include "operations/OperationKindsWindow.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/controls/uiProgressBar.h"
 #include "toolpath/mcToolpathManager.h"
@@ -127,10 +124,7 @@ void BramlexAppDocShell::ResetJobState()
     // material block keeps no cached 3D box of its own to empty.)
     theToolpathManager.DeleteAll();
     // Proposed toolpath names count within a job: the next job's first pocket is "Pocket 1" again.
-    uiProfileMachineForm::ResetNameCounter();
-    uiPocketMachineForm::ResetNameCounter();
-    uiDrillForm::ResetNameCounter();
-    uiQuickEngraveDialog::ResetNameCounter();
+    uiResetOperationNameCounters();
     BramlexAppToolbox* drawing = m_frame.GetDrawingToolbox();
     drawing->CloseForm();
     drawing->RemoveForm();

@@ -29,6 +29,7 @@ function(zentu_install_program target)
 endfunction()
 
 zentu_install_program(zentu)
+zentu_install_program(zentu-job)
 # The product option library, loaded from Common/ beside the program.
 install(TARGETS ZentuRes LIBRARY DESTINATION ${ZENTU_INSTALL_FOLDER}/Common)
 

@@ -157,7 +157,7 @@ function(zentu_test name)
     zentu_link_floor(${name} ${lib})
     # Without the application shell, the test program installs services of its own: with the
     # job's material block from the tools upwards.
-    if(lib MATCHES "^zentu_(tools|toolpath|post|machining)$")
+    if(lib MATCHES "^zentu_(tools|toolpath|post|machining|jobfile)$")
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/tests/mcTestAppServicesHost.cpp)
     elseif(NOT lib IN_LIST ZENTU_PLATFORM_LIBRARIES)
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/util/tests/utTestAppServicesHost.cpp)

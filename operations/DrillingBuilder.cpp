@@ -164,11 +164,3 @@ bool RebuildDrillingToolpath(mcToolpath* toolpath, vdProgress*)
     return BuildDrillingToolpathFromSelection(false, record, sequencing, position, filter, tool.get(), true,
                                               bcdGetProjectionModel(GetActiveCadDoc())) != nullptr;
 }
-
-namespace {
-// The toolpath manager recalculates drilling toolpaths through the builder.
-const bool s_drillRebuilder = [] {
-    mcToolpathManager::RegisterRebuilder(L"uiDrillForm", &RebuildDrillingToolpath);
-    return true;
-}();
-}  // namespace

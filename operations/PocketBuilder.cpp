@@ -186,11 +186,3 @@ bool RebuildPocketToolpath(mcToolpath* toolpath, vdProgress* progress)
     return BuildPocketToolpath(false, settings.View(position, bcdGetProjectionModel(GetActiveCadDoc())), tool.get(),
                                second, progress, true) != nullptr;
 }
-
-namespace {
-// The toolpath manager recalculates pocket toolpaths through the builder.
-const bool s_pocketRebuilder = [] {
-    mcToolpathManager::RegisterRebuilder(L"uiPocketMachineForm", &RebuildPocketToolpath);
-    return true;
-}();
-}  // namespace

@@ -197,11 +197,3 @@ bool RebuildProfileToolpath(mcToolpath* toolpath, vdProgress* progress)
     return BuildProfileToolpath(false, settings.View(position, bcdGetProjectionModel(GetActiveCadDoc())), tool.get(),
                                 progress, true) != nullptr;
 }
-
-namespace {
-// The toolpath manager recalculates profile toolpaths through the builder.
-const bool s_profileRebuilder = [] {
-    mcToolpathManager::RegisterRebuilder(L"uiProfileMachineForm", &RebuildProfileToolpath);
-    return true;
-}();
-}  // namespace

@@ -98,11 +98,3 @@ bool RebuildQuickEngraveToolpath(mcToolpath* toolpath, vdProgress* progress)
     GetGlobalToolpathPosData(position);
     return BuildQuickEngraveToolpath(false, outline, record, position, filter, tool.get(), progress, true) != nullptr;
 }
-
-namespace {
-// The toolpath manager recalculates quick engrave toolpaths through this builder.
-const bool s_quickEngraveRebuilder = [] {
-    mcToolpathManager::RegisterRebuilder(L"uiQuickEngraveDialog", &RebuildQuickEngraveToolpath);
-    return true;
-}();
-}  // namespace

@@ -137,11 +137,3 @@ bool OpenDrillForm(mcToolpath* toolpath)
     }
     return ShowToolpathForm(window, uiDrillForm::TemplateId, uiDrillForm::CaptionId, uiDrillForm::IconId);
 }
-
-namespace {
-// A drilling toolpath reopens in this form.
-const bool s_drillEditor = [] {
-    mcToolpathManager::RegisterEditor(L"uiDrillForm", [](mcToolpath& toolpath) { return OpenDrillForm(&toolpath); });
-    return true;
-}();
-}  // namespace

@@ -113,12 +113,3 @@ bool OpenImportedToolpathForm(mcToolpath& toolpath)
     auto* window = new uiImportedToolpathFormWindow(std::move(form));
     return ShowToolpathForm(window, ImportedForm::TemplateId, ImportedForm::CaptionId, ImportedForm::IconId);
 }
-
-namespace {
-// Imported toolpaths, and any toolpath opened with Shift and Ctrl held, open in this form.
-const bool s_importedEditor = [] {
-    mcToolpathManager::RegisterEditor(L"uiImportedToolpathForm",
-                                      [](mcToolpath& toolpath) { return OpenImportedToolpathForm(toolpath); });
-    return true;
-}();
-}  // namespace

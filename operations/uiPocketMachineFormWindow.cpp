@@ -201,13 +201,3 @@ void RunPocketCommand(uiMachiningShell& shell)
         return;
     OpenPocketForm();
 }
-
-namespace {
-// Editing a pocket toolpath reopens this form on it.
-const bool s_pocketEditor = [] {
-    mcToolpathManager::RegisterEditor(L"uiPocketMachineForm", [](mcToolpath& toolpath) {
-        return OpenPocketForm(&toolpath);
-    });
-    return true;
-}();
-}  // namespace

@@ -311,15 +311,10 @@ bool OpenNewProfileMachineForm()
     return OpenProfileMachineForm(std::make_unique<uiProfileMachineForm>(nullptr, 0));
 }
 
-namespace {
-// Editing a profile toolpath opens this form on it.
-const bool s_profileEditor = [] {
-    mcToolpathManager::RegisterEditor(L"uiProfileMachineForm", [](mcToolpath& toolpath) {
-        auto form = std::make_unique<uiProfileMachineForm>(nullptr, 0);
-        if (!form->LoadToolpath(&toolpath))
-            return false;
-        return OpenProfileMachineForm(std::move(form));
-    });
-    return true;
-}();
-}  // namespace
+bool EditProfileToolpath(mcToolpath& toolpath)
+{
+    auto form = std::make_unique<uiProfileMachineForm>(nullptr, 0);
+    if (!form->LoadToolpath(&toolpath))
+        return false;
+    return OpenProfileMachineForm(std::move(form));
+}

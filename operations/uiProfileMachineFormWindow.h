@@ -52,3 +52,5 @@ private:
 bool OpenProfileMachineForm(std::unique_ptr<uiProfileMachineForm> form);
 // The profile command: mode 0, a new toolpath.
 bool OpenNewProfileMachineForm();
+// Opens the form on a profile toolpath to edit it; false when nothing opened.
+bool EditProfileToolpath(mcToolpath& toolpath);

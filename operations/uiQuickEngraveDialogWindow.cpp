@@ -197,12 +197,3 @@ bool OpenQuickEngraveForm(mcToolpath* toolpath)
     return ShowToolpathForm(window, EngraveForm::TemplateId, EngraveForm::CaptionId,
                             toolpath ? EngraveForm::EditIconId : EngraveForm::IconId);
 }
-
-namespace {
-// A quick engrave toolpath reopens in this form.
-const bool s_quickEngraveEditor = [] {
-    mcToolpathManager::RegisterEditor(L"uiQuickEngraveDialog",
-                                      [](mcToolpath& toolpath) { return OpenQuickEngraveForm(&toolpath); });
-    return true;
-}();
-}  // namespace

@@ -1,6 +1,7 @@
 #include "platform/CompoundFile.h"
 
 #include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile-zip.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-outfile-msole.h>
@@ -369,4 +370,29 @@ bool CompoundFileWriter::Finish()
     if (!CloseOutput(m_impl->sink))
         Fail();
     return !m_impl->failed;
+}
+
+bool ReadZipEntry(const std::string& path, const std::string& name, std::string& bytes)
+{
+    InitGsf();
+    GError* error = nullptr;
+    GObjectRef<GsfInput> file(gsf_input_stdio_new(path.c_str(), &error));
+    if (error)
+        g_error_free(error);
+    if (!file.Get())
+        return false;
+    error = nullptr;
+    GObjectRef<GsfInfile> zip(gsf_infile_zip_new(file.Get(), &error));
+    if (error)
+        g_error_free(error);
+    if (!zip.Get())
+        return false;
+    GObjectRef<GsfInput> entry(gsf_infile_child_by_name(zip.Get(), name.c_str()));
+    if (!entry.Get() || (GSF_IS_INFILE(entry.Get()) && gsf_infile_num_children(GSF_INFILE(entry.Get())) >= 0))
+        return false;
+    const gsf_off_t size = gsf_input_size(entry.Get());
+    if (size < 0)
+        return false;
+    bytes.assign(static_cast<size_t>(size), '\0');
+    return size == 0 || gsf_input_read(entry.Get(), static_cast<size_t>(size), reinterpret_cast<guint8*>(bytes.data()));
 }

@@ -105,3 +105,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     int m_error = 0;
 };
+
+// The bytes of the file entry name at the top of the ZIP archive at path; false when the archive
+// does not read or has no such file entry.
+bool ReadZipEntry(const std::string& path, const std::string& name, std::string& bytes);

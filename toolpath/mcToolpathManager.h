@@ -106,6 +106,9 @@ public:
     // close the toolbox's current form, load the toolpath and show. False when nothing opened.
     using Editor = std::function<bool(mcToolpath& toolpath)>;
     static void RegisterEditor(const std::wstring& editingDialog, Editor editor);
+    // Whether a form has registered its editor, its rebuilder.
+    static bool HasEditor(const std::wstring& editingDialog);
+    static bool HasRebuilder(const std::wstring& editingDialog);
 
     // Notifications.
     void NotifyToolpathRemoved(mcToolpath* toolpath);

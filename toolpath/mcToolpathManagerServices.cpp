@@ -15,6 +15,7 @@
 #include "platform/CException.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "geometry/veEntityGroup.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathDocument.h"
 #include "toolpath/mcToolpathManager.h"
@@ -50,8 +51,7 @@ std::map<std::wstring, mcToolpathManager::Editor>& Editors()
 // Forms of toolpath families this program keeps but does not edit or rebuild: passed over.
 bool IsPassedOverFamily(const std::wstring& form)
 {
-    for (const wchar_t* name : {L"TessakFlatToolpathDialog", L"uiFlutingForm", L"TextureForm", L"uiBevelCarveForm",
-                                L"uiRoughMachineForm", L"uiFinishMachineForm"})
+    for (const wchar_t* name : mcPassedOverForms)
         if (form == name)
             return true;
     return false;
@@ -60,11 +60,11 @@ bool IsPassedOverFamily(const std::wstring& form)
 // Toolpaths of the older machining dialog name the profile or the pocket form from now on.
 std::wstring RenameOlderForm(mcToolpath& toolpath, const std::wstring& form)
 {
-    if (form != L"Machine2dDialog")
+    if (form != mcOlderMachiningForm)
         return form;
     const utParameter* type = toolpath.GetParameterList().FindParameter(L"OperationType", utParamInt);
     const int operation = type ? type->GetInt() : -1;
-    const std::wstring renamed = operation != 0 ? L"uiPocketMachineForm" : L"uiProfileMachineForm";
+    const std::wstring renamed = mcOperationKindOf(operation != 0 ? mcOperationKind::Pocket : mcOperationKind::Profile).formName;
     toolpath.SetString(L"EditingDialog", renamed);
     return renamed;
 }
@@ -102,6 +102,16 @@ void mcToolpathManager::RegisterEditor(const std::wstring& editingDialog, Editor
         Editors().erase(editingDialog);
 }
 
+bool mcToolpathManager::HasEditor(const std::wstring& editingDialog)
+{
+    return Editors().count(editingDialog) > 0;
+}
+
+bool mcToolpathManager::HasRebuilder(const std::wstring& editingDialog)
+{
+    return Rebuilders().count(editingDialog) > 0;
+}
+
 void mcToolpathManager::EditToolpath(int index)
 {
     if (IsAppWorking() || !GetAppServices().HasOpenCadDoc() || mcIsBlockedByWrappedDisplay(true))
@@ -114,7 +124,7 @@ void mcToolpathManager::EditToolpath(int index)
         return;
     std::wstring form = p->GetString();
     if (vcIsKeyDown(VK_SHIFT) && vcIsKeyDown(VK_CONTROL))
-        form = L"uiImportedToolpathForm";
+        form = mcOperationKindOf(mcOperationKind::Imported).formName;
     form = RenameOlderForm(*toolpath, form);
     if (IsPassedOverFamily(form))
         return;
@@ -123,9 +133,8 @@ void mcToolpathManager::EditToolpath(int index)
         it->second(*toolpath);
         return;
     }
-    // A form of ours that this build does not open yet says nothing; anything else is unknown.
-    if (form == L"uiProfileMachineForm" || form == L"uiPocketMachineForm" || form == L"uiDrillForm" ||
-        form == L"uiQuickEngraveDialog" || form == L"uiImportedToolpathForm")
+    // A kind of ours whose form this program does not open says nothing; anything else is unknown.
+    if (mcFindOperationKind(form))
         return;
     utMessageBox(L"Unknown toolpath type (Error:134)", 0x80);
 }
@@ -135,7 +144,7 @@ bool mcEditImportedToolpath(mcToolpathManager& manager, int index)
     if (IsAppWorking() || !GetAppServices().HasOpenCadDoc() || mcIsBlockedByWrappedDisplay(true))
         return false;
     mcToolpath* toolpath = manager.GetToolpath(index);
-    auto it = Editors().find(L"uiImportedToolpathForm");
+    auto it = Editors().find(mcOperationKindOf(mcOperationKind::Imported).formName);
     return toolpath && it != Editors().end() && it->second(*toolpath);
 }
 
@@ -147,7 +156,7 @@ bool mcToolpathManager::RecalculateToolpath(mcToolpath* toolpath, vdProgress* pr
     form = RenameOlderForm(*toolpath, form);
     if (IsPassedOverFamily(form))
         return true;
-    if (form == L"uiImportedToolpathForm") {
+    if (const mcOperationKindEntry* kind = mcFindOperationKind(form); kind && !kind->rebuilt) {
         utMessageBoxId(IdsImportedNotRecalculated, 0x80);
         return false;
     }

@@ -56,3 +56,11 @@ const std::vector<double>* dxfLayerContours::Heights(const std::wstring& name) c
     const Layer* layer = Find(name);
     return layer ? &layer->heights : nullptr;
 }
+
+std::vector<std::wstring> dxfLayerContours::LayerNames() const
+{
+    std::vector<std::wstring> names;
+    for (const std::unique_ptr<Layer>& layer : m_layers)
+        names.push_back(layer->name);
+    return names;
+}

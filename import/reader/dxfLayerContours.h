@@ -26,6 +26,8 @@ public:
     vdContourGroup* GetLayer(const std::wstring& name) const;
     // The height of each contour of the layer, as "DXF_Z" keeps it in the drawing.
     const std::vector<double>* Heights(const std::wstring& name) const;
+    // The layers' names in the drawing's table order.
+    std::vector<std::wstring> LayerNames() const;
 
 protected:
     bool HasTarget() const override { return true; }

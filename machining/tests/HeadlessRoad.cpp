@@ -67,42 +67,6 @@ std::unique_ptr<mcTool> StarterTool(const std::wstring& name)
     return nullptr;
 }
 
-bool Drawing::Read(const std::string& path, bool metric, std::wstring& error)
-{
-    // As the import reads a drawing (dxfImport): the job's units, curves within its tolerance.
-    dxfReadOptions options;
-    options.metric = metric;
-    options.deviation = metric ? 0.001 : 0.00004;
-    auto layers = std::make_unique<dxfLayerContours>(metric);
-    dxfReader reader;
-    if (!reader.ReadFile(path, *layers, options)) {
-        error = reader.GetReason();
-        return false;
-    }
-    layers->FlushContour();
-    m_layers = std::move(layers);
-    return true;
-}
-
-std::unique_ptr<vdContourGroup> Drawing::Contours(const std::wstring& name) const
-{
-    vdContourGroup* layer = m_layers ? m_layers->GetLayer(name) : nullptr;
-    if (!layer)
-        return nullptr;
-    // Each vector is named by a UUID of its own, as a drawing object is.
-    for (vdContour* contour : layer->GetContours())
-        if (utIsNilUuid(contour->GetUuid())) {
-            UUID id;
-            utCreateUuid(id);
-            contour->SetUuid(id);
-        }
-    auto copies = std::make_unique<vdContourGroup>(true);
-    for (const vdContour* contour : layer->GetContours())
-        copies->AddContour(contour->Clone());
-    copies->SetZ(0.0);
-    return copies;
-}
-
 FirstJob FirstJobAsTyped()
 {
     FirstJob job;

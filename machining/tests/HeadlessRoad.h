@@ -8,7 +8,7 @@
 #include <string>
 
 #include "geometry/mcSequencingData.h"
-#include "import/reader/dxfLayerContours.h"
+#include "import/reader/dxfJobDrawing.h"
 #include "machining/PocketBuilder.h"
 #include "machining/ProfileBuilder.h"
 #include "toolpath/mcDrillParameterData.h"
@@ -19,19 +19,8 @@ class vdContourGroup;
 
 namespace headless_road {
 
-// A drawing's vectors by layer, each with a UUID of its own, as the import reads them (the job's
-// units, curves within 0.001 mm).
-class Drawing {
-public:
-    // False with the reader's reason.
-    bool Read(const std::string& path, bool metric, std::wstring& error);
-    // Copies of the layer's vectors in the drawing's order at Z 0, as the document hands the
-    // selected vectors to a builder; null for a layer the drawing does not have.
-    std::unique_ptr<vdContourGroup> Contours(const std::wstring& layer) const;
-
-private:
-    std::unique_ptr<dxfLayerContours> m_layers;
-};
+// A drawing's vectors by layer, as the import reads them (import/reader/dxfJobDrawing.h).
+using Drawing = dxfJobDrawing;
 
 // Everything the three operations of the first job read.
 struct FirstJob {

@@ -1,41 +1,10 @@
-// A saver for runs without windows: its file dialog answers one path, and the save form writes the
-// current toolpath alone.
+// The tests' names of the saver for runs without windows (post/mcFixedPathSaver.h).
 #pragma once
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "post/mcToolpathSaver.h"
+#include "post/mcFixedPathSaver.h"
 
 namespace fixed_path_saver {
 
-// Answers the saver's file dialog with one path.
-class SaveTo : public mcSaverDialogs {
-public:
-    explicit SaveTo(std::wstring path) : m_path(std::move(path)) {}
-    bool ChooseSaveFile(const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& path) override
-    {
-        path = m_path;
-        return true;
-    }
-    bool ChoosePrinter(const std::vector<std::pair<std::wstring, std::wstring>>&, std::wstring&, std::wstring&) override
-    {
-        return false;
-    }
-
-private:
-    std::wstring m_path;
-};
-
-// The save form with its output choice off: the current toolpath alone.
-class Saver : public mcToolpathSaver {
-public:
-    explicit Saver(const mcSaverServices& services)
-        : mcToolpathSaver(false, nullptr, nullptr, nullptr, nullptr, true, services)
-    {
-    }
-    bool CanSave() override { return true; }
-    bool IsOutputAllVisible() override { return false; }
-};
+using SaveTo = mcFixedPathDialogs;
+using Saver = mcSingleToolpathSaver;
 
 }  // namespace fixed_path_saver

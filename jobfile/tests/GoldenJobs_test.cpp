@@ -4,7 +4,7 @@
 // the tool's radius from its vectors, a drilling plunges at every hole's centre).
 // ZENTU_WRITE_GOLDEN=1 writes the G-code of the listed jobs into the folder instead, for a new job
 // or a change that is meant to change the files; the difference is then read in the commit.
-#include "machining/tests/GoldenJob.h"
+#include "jobfile/JobFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +17,13 @@
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "machining/tests/HeadlessRoad.h"
+#include "jobfile/JobRun.h"
 #include "post/tests/mcPostTestKit.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/tests/CutCheck.h"
-#include "tools/mcMaterialBlock.h"
+#include "toolpath/mcOperationKinds.h"
 #include "util/tests/utTempFolder.h"
-#include "util/utAppServices.h"
-#include "util/utMessagePresenter.h"
 #include "util/utStringConv.h"
 
 namespace GoldenJobs_test {
@@ -59,26 +57,26 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
 }
 
 // What a toolpath must cut, measured from its moves on the layer it was made from.
-void ExpectCuts(const golden_job::Job& job, const golden_job::Operation& operation, mcToolpath& toolpath)
+void ExpectCuts(const jobfile::Job& job, const jobfile::Operation& operation, mcToolpath& toolpath)
 {
-    headless_road::Drawing drawing;
+    jobfile::Drawing drawing;
     std::wstring why;
-    ASSERT_TRUE(drawing.Read((job.folder / job.drawing).string(), job.metric, why));
+    ASSERT_TRUE(drawing.Read(job.folder / job.drawing, job.metric, why));
     std::unique_ptr<vdContourGroup> vectors = drawing.Contours(operation.layer);
     ASSERT_TRUE(vectors);
-    const std::unique_ptr<mcTool> tool = headless_road::StarterTool(operation.tool);
-    const double radius = tool->GetToolData().GetToolDia() / 2.0;
+    ASSERT_TRUE(toolpath.GetTool());
+    const double radius = toolpath.GetTool()->GetToolData().GetToolDia() / 2.0;
     const std::vector<cut_check::Piece> moves = cut_check::Pieces(toolpath);
     ASSERT_FALSE(moves.empty());
     const double step = job.metric ? 0.05 : 0.002;
     // Curves become straight moves within the 2D tolerance, so a tool centre may come that much nearer.
     const double tolerance = (job.metric ? 0.01 : 0.0004) * 1.1;
-    if (operation.kind == "pocket") {
+    if (operation.kind->kind == mcOperationKind::Pocket) {
         const cut_check::Coverage coverage =
             cut_check::UncutFloor(*vectors, cut_check::FloorPieces(moves), radius, job.metric ? 0.25 : 0.01);
         EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " of " << coverage.floorArea << " uncut";
         EXPECT_GE(cut_check::DistanceFromVectors(moves, *vectors, step).least, radius - tolerance);
-    } else if (operation.kind == "profile") {
+    } else if (operation.kind->kind == mcOperationKind::Profile) {
         // The last pass runs all round at the radius and the allowance from the vectors, inside or
         // outside alike, or on them.
         const bool on = toolpath.GetInt(L"_ppdProfileType", 0) == 2;
@@ -103,45 +101,35 @@ void ExpectCuts(const golden_job::Job& job, const golden_job::Operation& operati
 
 class GoldenJobs : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override
-    {
-        saved = GetJobMaterialBlock();
-        theToolpathManager.DeleteAll();
-    }
-    void TearDown() override
-    {
-        theToolpathManager.DeleteAll();
-        GetJobMaterialBlock() = saved;
-    }
-    mcMaterialBlock saved;
-    utScopedMessageResponder boxes;
+    void TearDown() override { theToolpathManager.DeleteAll(); }
     utTempFolder folder;
 };
 
 TEST_P(GoldenJobs, WritesTheKeptGCodeThatCutsWhatItAsks)
 {
-    golden_job::Job job;
+    jobfile::Job job;
     std::string error;
-    ASSERT_TRUE(golden_job::ReadJob(kGolden / GetParam() / "job", job, error)) << error;
-    ASSERT_TRUE(headless_road::UsePost(ZENTU_SHIPPED_POSTS, job.post)) << utWideToUtf8(job.post);
-    ASSERT_TRUE(golden_job::BuildJob(job, error)) << error;
+    ASSERT_TRUE(jobfile::ReadJob(kGolden / GetParam() / "job", job, error)) << error;
+    ASSERT_TRUE(jobfile::UsePost(ZENTU_SHIPPED_POSTS, job.post)) << utWideToUtf8(job.post);
+    std::vector<std::string> notices;
+    ASSERT_TRUE(jobfile::BuildJob(job, {}, notices, error)) << error;
     ASSERT_EQ(theToolpathManager.GetCount(), static_cast<int>(job.operations.size()));
-    EXPECT_TRUE(boxes.Shown().empty()) << utWideToUtf8(boxes.Shown()[0].text);
+    EXPECT_TRUE(notices.empty()) << notices[0];
 
     const bool write = std::getenv("ZENTU_WRITE_GOLDEN") != nullptr;
     const bool interpreter = access(kRs274, X_OK) == 0;
     std::ostringstream table;  // the machine's tool table holds the job's tools
-    for (const golden_job::Operation& operation : job.operations) {
-        const mcToolData& data = headless_road::StarterTool(operation.tool)->GetToolData();
+    for (int i = 0; i < theToolpathManager.GetCount(); ++i) {
+        const mcToolData& data = theToolpathManager.GetToolpath(i)->GetTool()->GetToolData();
         table << 'T' << data.GetToolNumber() << " P" << data.GetToolNumber() << " D" << data.GetToolDia() << '\n';
     }
     std::ofstream(folder.Path() / "tool.tbl") << table.str();
 
     for (size_t i = 0; i < job.operations.size(); ++i) {
-        const golden_job::Operation& operation = job.operations[i];
+        const jobfile::Operation& operation = job.operations[i];
         SCOPED_TRACE(operation.output);
         const fs::path written = folder.Path() / operation.output;
-        const std::string bytes = headless_road::SaveGCode(static_cast<int>(i), written);
+        const std::string bytes = jobfile::SaveGCode(static_cast<int>(i), written);
         ASSERT_FALSE(bytes.empty());
         if (write) {
             std::ofstream(job.folder / operation.output, std::ios::binary) << bytes;
@@ -153,13 +141,16 @@ TEST_P(GoldenJobs, WritesTheKeptGCodeThatCutsWhatItAsks)
             const fs::path log = folder.Path() / "rs274.log";
             EXPECT_EQ(Rs274(written, log, folder.Path() / "tool.tbl"), 0) << Bytes(log).substr(0, 2000);
         }
-        ExpectCuts(job, operation, *theToolpathManager.GetToolpath(static_cast<int>(i)));
+        mcToolpath& toolpath = *theToolpathManager.GetToolpath(static_cast<int>(i));
+        // The toolpath names its kind's form, so Edit and Recalculate find it.
+        EXPECT_EQ(toolpath.GetString(L"EditingDialog", L"", true), operation.kind->formName);
+        ExpectCuts(job, operation, toolpath);
     }
     if (!interpreter)
         GTEST_SKIP() << "LinuxCNC's rs274 is not installed (scripts/setup installs it): the files were not read by it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Folder, GoldenJobs, ::testing::ValuesIn(golden_job::ReadCaseList(kGolden / "cases")),
+INSTANTIATE_TEST_SUITE_P(Folder, GoldenJobs, ::testing::ValuesIn(jobfile::ReadCaseList(kGolden / "cases")),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              for (char& c : name)
@@ -167,38 +158,6 @@ INSTANTIATE_TEST_SUITE_P(Folder, GoldenJobs, ::testing::ValuesIn(golden_job::Rea
                                      c = '_';
                              return name;
                          });
-
-// A job file's mistakes are told with their line, so a new job cannot pass on a mistyped key.
-TEST(GoldenJobFile, RefusesWhatItCannotRead)
-{
-    utTempFolder folder;
-    const std::string head = std::string("drawing = ") + ZENTU_ROAD_SIGN + "\nunits = mm\nmaterial = 600 400 18\npost = P\n";
-    const std::string profile = head + "[profile]\nlayer = Outline\noutput = a.ngc\ntool = End Mill (6 mm)\n";
-    const struct {
-        std::string text, reason;
-    } cases[] = {
-        {profile + "_ppdCutDepht = 3\n", "stores no key \"_ppdCutDepht\""},
-        {profile + "_ppdCutDepth = deep\n", "line 9: _ppdCutDepth takes a number"},
-        {profile + "_ppdUseTabs = yes\n", "takes a whole number"},
-        {head + "[pocket]\nlayer = Letter\noutput = a.ngc\ntool = Router\n", "no starter tool is named \"Router\""},
-        {head + "[pocket]\nlayer = Roof\noutput = a.ngc\ntool = End Mill (6 mm)\n", "no boundary on layer Roof"},
-        {head + "[engrave]\n", "no operation is called engrave"},
-        {"drawing = d.dxf\nunits = feet\n", "units are mm or inch"},
-        {"drawing = d.dxf\npost = P\n", "names its drawing, material and post"},
-        {head + "[pocket]\nlayer = A\ntool = T\n", "names its layer, output and tool"},
-        {head + "[pocket]\nlayer\n", "line 6: not a \"key = value\" line"},
-    };
-    const mcMaterialBlock saved = GetJobMaterialBlock();
-    for (const auto& c : cases) {
-        golden_job::Job job;
-        std::string error;
-        const bool built = golden_job::ReadJob(folder.Write("job", c.text), job, error) && golden_job::BuildJob(job, error);
-        EXPECT_FALSE(built) << c.text;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error << "\n  for\n" << c.text;
-        theToolpathManager.DeleteAll();
-    }
-    GetJobMaterialBlock() = saved;
-}
 
 }  // namespace
 

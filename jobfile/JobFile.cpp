@@ -1,0 +1,265 @@
+#include "jobfile/JobFile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "jobfile/JobKinds.h"
+#include "jobfile/JobNumbers.h"
+#include "toolpath/mcOperationKinds.h"
+#include "util/utStringConv.h"
+
+namespace jobfile {
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The word's place in the list (case ignored), -1 for none.
+int WordIndex(const std::string& value, std::initializer_list<const char*> words)
+{
+    int index = 0;
+    for (const char* word : words) {
+        if (Lower(value) == word)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+// "a, b or c"
+std::string Alternatives(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    return text;
+}
+
+// The plain names an operation of that kind takes, for a message.
+std::string PlainNames(const Operation& operation)
+{
+    std::vector<std::string> names = {"layer", "tool", "output", "stepdown", "stepover", "feed rate", "plunge rate"};
+    if (operation.kind->kind == mcOperationKind::Profile)
+        names.push_back("tabs per vector");
+    for (const PlainKey& key : JobKindOf(operation.kind->kind).plainKeys)
+        names.push_back(key.name);
+    return Alternatives(names);
+}
+
+// The tool kinds a job file names a tool by its size with.
+constexpr std::initializer_list<const char*> kToolKinds = {"end mill", "ball nose", "drill"};
+
+// A tool given as "<kind> <diameter>" ("end mill 6", "drill 0.25"); false when it is not one.
+bool ToolBySize(const std::string& value, std::string& kind, double& diameter)
+{
+    const size_t space = value.find_last_of(' ');
+    if (space == std::string::npos || !ToDouble(value.substr(space + 1), diameter))
+        return false;
+    kind = Lower(Trim(value.substr(0, space)));
+    return WordIndex(kind, kToolKinds) >= 0;
+}
+
+// A plain setting of the operation's kind translated to its stored key; false with the reason
+// when the value is not one it takes. Not a plain setting: the key as it stands.
+bool Translate(const Operation& operation, const std::string& key, const std::string& value, StoredSetting& setting,
+               std::string& reason)
+{
+    setting.key = key;
+    setting.value = value;
+    for (const PlainKey& plain : JobKindOf(operation.kind->kind).plainKeys) {
+        if (Lower(key) != plain.name)
+            continue;
+        setting.key = plain.stored;
+        if (plain.words.empty())
+            return true;
+        std::vector<std::string> words;
+        for (const auto& [word, stored] : plain.words) {
+            if (Lower(value) == word) {
+                setting.value = stored;
+                return true;
+            }
+            words.push_back(word);
+        }
+        reason = key + " is " + Alternatives(words);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Job::Where(int line) const
+{
+    return file.string() + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
+}
+
+std::string Job::OutputName(size_t index, const std::wstring& extension) const
+{
+    if (index < operations.size() && !operations[index].output.empty())
+        return operations[index].output;
+    return file.stem().string() + "_" + std::to_string(index + 1) + "." +
+           utWideToUtf8(extension.empty() ? std::wstring(L"nc") : extension);
+}
+
+std::vector<std::string> ReadCaseList(const std::filesystem::path& file)
+{
+    std::vector<std::string> names;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (!line.empty() && line[0] != '#')
+            names.push_back(line);
+    }
+    return names;
+}
+
+bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
+{
+    job = Job{};
+    job.file = jobFile;
+    job.folder = jobFile.parent_path();
+    std::ifstream in(jobFile);
+    if (!in)
+        return error = job.Where(0) + "cannot read the job file", false;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = Trim(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::string where = job.Where(number);
+        if (line.front() == '[' && line.back() == ']') {
+            Operation operation;
+            operation.section = Trim(line.substr(1, line.size() - 2));
+            operation.line = number;
+            operation.kind = mcFindOperationKindBySection(Lower(operation.section));
+            if (!operation.kind) {
+                std::vector<std::string> sections;
+                for (const mcOperationKindEntry& entry : mcOperationKinds)
+                    if (entry.section && JobKindOf(entry.kind).build)
+                        sections.push_back(std::string("[") + entry.section + "]");
+                return error = where + "no operation is called " + operation.section + " (a job has " +
+                               Alternatives(sections) + ")",
+                       false;
+            }
+            job.operations.push_back(std::move(operation));
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            return error = where + "not a \"key = value\" line", false;
+        const std::string key = Trim(line.substr(0, equals)), value = Trim(line.substr(equals + 1));
+        const std::string plain = Lower(key);
+        if (value.empty())
+            return error = where + key + " has no value", false;
+        if (job.operations.empty()) {
+            if (plain == "drawing") {
+                job.drawing = value;
+                job.drawingLine = number;
+            } else if (plain == "units") {
+                const int units = WordIndex(value, {"mm", "inch", "millimetres", "inches"});
+                if (units < 0)
+                    return error = where + "units are mm or inch", false;
+                job.metric = units % 2 == 0;
+            } else if (plain == "material") {
+                std::istringstream sizes(value);
+                std::string w, h, t, more;
+                sizes >> w >> h >> t >> more;
+                if (!ToDouble(w, job.width) || !ToDouble(h, job.height) || !ToDouble(t, job.thickness) ||
+                    !more.empty() || job.width <= 0.0 || job.height <= 0.0 || job.thickness <= 0.0)
+                    return error = where + "the material is its width, height and thickness, each above 0", false;
+            } else if (plain == "origin") {
+                job.xyOrigin = WordIndex(value, {"lower left", "lower right", "upper right", "upper left", "centre"});
+                if (job.xyOrigin < 0 && Lower(value) == "center")
+                    job.xyOrigin = 4;
+                if (job.xyOrigin < 0)
+                    return error = where + "the origin is lower left, lower right, upper right, upper left or centre",
+                           false;
+            } else if (plain == "z zero") {
+                job.zOrigin = WordIndex(value, {"surface", "middle", "table"});
+                if (job.zOrigin < 0)
+                    return error = where + "z zero is surface, middle or table", false;
+            } else if (plain == "post") {
+                job.post = utUtf8ToWide(value);
+                job.postLine = number;
+            } else {
+                return error = where + "a job has no setting \"" + key +
+                               "\" (before the first operation: drawing, units, material, origin, z zero or post)",
+                       false;
+            }
+            continue;
+        }
+        Operation& operation = job.operations.back();
+        if (plain == "layer") {
+            operation.allLayers = Lower(value) == "all";
+            operation.layer = operation.allLayers ? std::wstring() : utUtf8ToWide(value);
+            operation.layerLine = number;
+        } else if (plain == "output") {
+            const std::filesystem::path output(value);
+            if (output.has_parent_path() || value == "." || value == "..")
+                return error = where + "the output is a file name, without a folder", false;
+            operation.output = value;
+        } else if (plain == "tool") {
+            operation.toolLine = number;
+            if (!ToolBySize(value, operation.toolKind, operation.toolDiameter))
+                operation.tool = utUtf8ToWide(value);
+            else if (operation.toolDiameter <= 0.0)
+                return error = where + "a tool's diameter is above 0", false;
+        } else if (plain == "tool stepdown" || plain == "tool stepover" || plain == "stepdown" || plain == "stepover" ||
+                   plain == "feed rate" || plain == "plunge rate") {
+            double& target = plain.ends_with("stepdown") ? operation.stepdown
+                             : plain.ends_with("stepover") ? operation.stepover
+                             : plain == "feed rate"        ? operation.feedRate
+                                                           : operation.plungeRate;
+            if (!ToDouble(value, target) || target <= 0.0)
+                return error = where + key + " takes a number above 0", false;
+        } else if (plain == "tabs per vector" && operation.kind->kind == mcOperationKind::Profile) {
+            double tabs = 0.0;
+            if (!ToDouble(value, tabs) || tabs < 1.0 || tabs != static_cast<int>(tabs))
+                return error = where + key + " takes a whole number from 1", false;
+            operation.tabsPerVector = static_cast<int>(tabs);
+        } else if (key.find(' ') != std::string::npos &&
+                   [&] {
+                       for (const PlainKey& p : JobKindOf(operation.kind->kind).plainKeys)
+                           if (plain == p.name)
+                               return false;
+                       return true;
+                   }()) {
+            return error = where + "a " + operation.section + " has no setting \"" + key + "\" (it takes " +
+                           PlainNames(operation) + ", or the keys its toolpath stores)",
+                   false;
+        } else {
+            StoredSetting setting;
+            std::string reason;
+            if (!Translate(operation, key, value, setting, reason))
+                return error = where + reason, false;
+            setting.line = number;
+            operation.settings.push_back(std::move(setting));
+        }
+    }
+    if (job.drawing.empty() || job.post.empty() || job.thickness <= 0.0)
+        return error = job.Where(0) + "a job names its drawing, material and post", false;
+    if (job.operations.empty())
+        return error = job.Where(0) + "the job has no operation", false;
+    for (const Operation& operation : job.operations)
+        if ((operation.layer.empty() && !operation.allLayers) || operation.toolLine == 0)
+            return error = job.Where(operation.line) + "each operation names its layer and tool", false;
+    return true;
+}
+
+}  // namespace jobfile

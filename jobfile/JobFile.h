@@ -1,0 +1,82 @@
+// A machining job kept as a text file a person can write by hand: the drawing, the units, the
+// material and its origin, the post-processor, and one section per operation with its layer, its
+// tool and its settings. The command-line job runner (zentu-job) and the golden jobs of the tests
+// read it here and build it through jobfile/JobRun.h. The user manual ("Running a job from the
+// command line", resources/Help/Help.txt) describes the format for people; in short:
+//
+//   # a comment line
+//   drawing = door_sign.dxf              the DXF file, beside the job file
+//   units = mm | inch
+//   material = 600 400 18                width, height and thickness
+//   origin = lower left                  (optional) lower left, lower right, upper right, upper left, centre
+//   z zero = surface                     (optional) surface, middle, table
+//   post = G-code RS274-NGC arcs (mm) (*.ngc)
+//
+//   [profile]                            [profile], [pocket] or [drilling]
+//   layer = Outline                      the drawing's layer, or "all"
+//   tool = End Mill (6 mm)               a tool of the tool database by name, or
+//   tool = end mill 6                    a tool by its kind and diameter
+//   cut depth = 18                       plain settings (JobKinds.h lists them) ...
+//   _ppdUseTabs = 1                      ... or the keys the toolpath stores
+//   output = door_sign_1.ngc             (optional) the G-code file; the job's name and number else
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct mcOperationKindEntry;
+
+namespace jobfile {
+
+// One stored key of the operation and its value, with the job file's line it came from.
+struct StoredSetting {
+    std::string key, value;
+    int line = 0;
+};
+
+struct Operation {
+    const mcOperationKindEntry* kind = nullptr;
+    std::string section;  // as the job file names it
+    int line = 0;         // the section's line
+    std::wstring layer;   // empty with allLayers
+    bool allLayers = false;
+    int layerLine = 0;
+    std::string output;  // empty: named after the job
+    // The tool: by name from the tool database, or by its kind and diameter.
+    std::wstring tool;
+    std::string toolKind;  // "end mill", "ball nose", "drill"
+    double toolDiameter = 0.0;
+    int toolLine = 0;
+    double stepdown = 0.0, stepover = 0.0;  // 0 keeps the tool's own
+    double feedRate = 0.0, plungeRate = 0.0;  // 0 keeps the tool's own
+    int tabsPerVector = 0;  // profile: tabs placed evenly on each vector, the first at its start
+    std::vector<StoredSetting> settings;  // stored keys, the plain ones already translated
+};
+
+struct Job {
+    std::filesystem::path file;    // as given
+    std::filesystem::path folder;  // the job file's folder: the drawing's and outputs' names are relative to it
+    std::string drawing;
+    int drawingLine = 0;
+    bool metric = true;
+    double width = 0.0, height = 0.0, thickness = 0.0;
+    int xyOrigin = 0;  // mcMaterialBlock::XYOrigin
+    int zOrigin = 0;   // mcMaterialBlock::ZOrigin
+    std::wstring post;
+    int postLine = 0;
+    std::vector<Operation> operations;
+
+    // "FILE:LINE: " for a message about that line ("FILE: " for line 0).
+    std::string Where(int line) const;
+    // The G-code file of the operation at index: its output, or the job file's name and the
+    // operation's number with the post's extension.
+    std::string OutputName(size_t index, const std::wstring& extension) const;
+};
+
+// The names listed in a cases file, one a line ("#" comments and blank lines skipped).
+std::vector<std::string> ReadCaseList(const std::filesystem::path& file);
+
+// False with "FILE:LINE: what is wrong" for the first mistake.
+bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error);
+
+}  // namespace jobfile

@@ -1,0 +1,340 @@
+#include "jobfile/JobRun.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "geometry/vdContourGroup.h"
+#include "jobfile/JobKinds.h"
+#include "platform/CompoundFile.h"
+#include "post/mcPostProcessorScanner.h"
+#include "post/mcFixedPathSaver.h"
+#include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpathPosData.h"
+#include "tools/mcBallNoseTool.h"
+#include "tools/mcDrillTool.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcMaterialBlock.h"
+#include "tools/mcStarterTools.h"
+#include "util/utAppDataFolder.h"
+#include "util/utAppServices.h"
+#include "util/utFilePaths.h"
+#include "util/utMessagePresenter.h"
+#include "util/utProfile.h"
+#include "util/utStringConv.h"
+#include "util/utStringTable.h"
+
+namespace jobfile {
+namespace {
+namespace fs = std::filesystem;
+
+// A tool of a kind and diameter, with the cutting data the starter tools of that size have: a
+// stepdown of half the diameter, 40 % stepover, feeds for soft wood.
+std::unique_ptr<mcTool> ToolBySize(const std::string& kind, double diameter, bool metric)
+{
+    mcToolData data;
+    data.SetInMM(metric);
+    data.SetToolDia(diameter);
+    data.SetStepdown(diameter / 2);
+    data.SetStepover(diameter * 0.4);
+    data.SetFeedRate(metric ? 1500 : 60);
+    data.SetPlungeRate(metric ? 500 : 20);
+    data.SetRateUnits(metric ? mcRateMmPerMin : mcRateInchPerMin);
+    data.SetSpindleSpeed(18000);
+    data.SetToolNumber(1);
+    std::unique_ptr<mcTool> tool;
+    if (kind == "ball nose")
+        tool = std::make_unique<mcBallNoseTool>(data);
+    else if (kind == "drill") {
+        data.SetFeedRate(0);
+        tool = std::make_unique<mcDrillTool>(data, 118.0);
+    } else
+        tool = std::make_unique<mcEndMillTool>(data);
+    char name[64];
+    std::snprintf(name, sizeof name, "%s %g %s", kind.c_str(), diameter, metric ? "mm" : "inch");
+    tool->SetName(utUtf8ToWide(name));
+    return tool;
+}
+
+std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const mcToolList& tools,
+                               std::string& error)
+{
+    std::unique_ptr<mcTool> tool = operation.toolKind.empty()
+                                       ? FindTool(tools, operation.tool)
+                                       : ToolBySize(operation.toolKind, operation.toolDiameter, job.metric);
+    if (!tool) {
+        error = job.Where(operation.toolLine) + "the tool database has no tool named \"" +
+                utWideToUtf8(operation.tool) + "\" (or give its kind and diameter: end mill 6)";
+        return nullptr;
+    }
+    mcToolData& data = tool->GetToolData();
+    if (operation.stepdown > 0.0)
+        data.SetStepdown(operation.stepdown);
+    if (operation.stepover > 0.0)
+        data.SetStepover(operation.stepover);
+    if (operation.feedRate > 0.0)
+        data.SetFeedRate(operation.feedRate);
+    if (operation.plungeRate > 0.0)
+        data.SetPlungeRate(operation.plungeRate);
+    return tool;
+}
+
+// Collects the message boxes the builders still show, answering each with its default button,
+// and hands their texts back as notices.
+// TRANSITIONAL: the pocket, profile and two-tool pocket builders still show their questions and
+// notices as boxes and read the job's material from the global block; the two marked lines in
+// BuildJob go when they take their job as an argument and hand back their notices.
+class BoxesAsNotices : public utScopedMessageResponder {
+public:
+    void TakeInto(std::vector<std::string>& notices) const
+    {
+        for (const utMessageRecord& box : Shown())
+            notices.push_back(utWideToUtf8(box.text));
+    }
+};
+
+std::string Minutes(int seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+// Seconds to run length at rate in the rate's units.
+double Seconds(double length, bool metric, double rate, int units)
+{
+    const double mm = metric ? length : length * 25.4;
+    const double r = rate > 0.0 ? rate : 0.0001;
+    switch (units) {
+    case mcRateMmPerMin: return mm / (r / 60.0);
+    case mcRateMPerMin: return mm / (r * 1000.0 / 60.0);
+    case mcRateInchPerSec: return mm / (r * 25.4);
+    case mcRateInchPerMin: return mm / (r * 25.4 / 60.0);
+    case mcRateFeetPerMin: return mm / (r * 12.0 * 25.4 / 60.0);
+    default: return mm / r;
+    }
+}
+
+// The toolpath's time: feeds and plunges at the tool's rates, retracts and rapids at 100 mm/s.
+int EstimateSeconds(mcToolpath& toolpath)
+{
+    const mcMoveStatistics& stats = toolpath.GetMoveStatistics();
+    const bool metric = toolpath.GetPosData().m_inMM;
+    const mcTool* tool = toolpath.GetTool();
+    const mcToolData empty;
+    const mcToolData& data = tool ? tool->GetToolData() : empty;
+    const double cutting = Seconds(stats.feedLength, metric, data.GetFeedRate(), data.GetRateUnits()) +
+                           Seconds(stats.plungeLength, metric, data.GetPlungeRate(), data.GetRateUnits());
+    const double moving = Seconds(stats.retractLength + stats.rapidLength, metric, 100.0, mcRateMmPerSec);
+    return static_cast<int>(std::lround(cutting + moving));
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", std::abs(value) < 1e-9 ? 0.0 : value);
+    return text;
+}
+
+}  // namespace
+
+bool LoadProgramStrings()
+{
+    class Table : public utStringSource {
+    public:
+        explicit Table(std::map<unsigned, std::wstring> strings) : m_strings(std::move(strings)) {}
+        bool Find(unsigned id, std::wstring& text) const override
+        {
+            const auto found = m_strings.find(id);
+            if (found == m_strings.end())
+                return false;
+            text = found->second;
+            return true;
+        }
+
+    private:
+        std::map<unsigned, std::wstring> m_strings;
+    };
+    std::string table;
+    if (!ReadZipEntry(utWideToUtf8(GetProgramFolder() + L"Language/ENU/Resources_ENU.zres"), "strings.txt", table))
+        return false;
+    utSetStringSource(std::make_shared<Table>(utParseStringTable(table)));
+    return true;
+}
+
+mcToolList LoadToolDatabase()
+{
+    mcToolList tools;
+    for (const std::wstring& path : {utGetToolDatabaseFolder() + L"tools.tool_db",
+                                     GetProgramFolder() + L"ToolDatabase/tools.tool_db"}) {
+        std::error_code failed;
+        if (!fs::exists(utFsPath(path), failed))
+            continue;
+        mcToolList read;
+        if (mcToolDatabaseFile::ReadToolFile(read, path) == mcToolFileRead::Complete && !read.empty())
+            return read;
+    }
+    return mcMakeStarterTools();
+}
+
+std::unique_ptr<mcTool> FindTool(const mcToolList& tools, const std::wstring& name)
+{
+    for (const std::unique_ptr<mcTool>& tool : tools)
+        if (tool && tool->GetKind() != mcToolGroupStart && tool->GetKind() != mcToolGroupEnd &&
+            utSameTextNoCase(tool->GetName(), name))
+            return tool->Clone(tool->IsMetric());
+    return nullptr;
+}
+
+fs::path PostFolder()
+{
+    const fs::path user = utFsPath(utGetPostProcessorFolder());
+    std::error_code failed;
+    for (const fs::directory_entry& entry : fs::directory_iterator(user, failed))
+        if (entry.path().extension() == ".pp")
+            return user;
+    return utFsPath(GetProgramFolder() + L"PostP");
+}
+
+std::vector<mcPostPInfo> ScanPosts(const fs::path& folder)
+{
+    mcGetPostProcessorScanner().SetFolder(folder.wstring());
+    mcGetPostProcessorScanner().Scan();
+    std::vector<mcPostPInfo> posts;
+    mcGetPostProcessorScanner().CopyPostList(posts);
+    return posts;
+}
+
+bool UsePost(const fs::path& folder, const std::wstring& name)
+{
+    mcGetPostProcessorScanner().SetFolder(folder.wstring());
+    mcGetPostProcessorScanner().Scan();
+    mcResetPostList();
+    utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", name);
+    return LoadPostProcessorList() && mcGetPostList()[mcGetSelectedPostIndex()].name == name;
+}
+
+std::wstring ChosenPostExtension()
+{
+    const std::vector<mcPostPInfo>& posts = mcGetPostList();
+    const int index = mcGetSelectedPostIndex();
+    return index >= 0 && index < static_cast<int>(posts.size()) ? posts[index].extension : std::wstring();
+}
+
+namespace {
+bool BuildOperations(const Job& job, const BuildOptions& options, std::string& error)
+{
+    Drawing drawing;
+    std::wstring why;
+    const fs::path drawingPath = job.folder / job.drawing;
+    if (!drawing.Read(drawingPath, job.metric, why))
+        return error = job.Where(job.drawingLine) + "the drawing " + job.drawing + " does not read: " +
+                       (why.empty() ? std::string("no such file or not a DXF drawing") : utWideToUtf8(why)),
+               false;
+    const mcToolList own = options.tools ? mcToolList{} : LoadToolDatabase();
+    const mcToolList& tools = options.tools ? *options.tools : own;
+    for (size_t i = 0; i < job.operations.size(); ++i) {
+        const Operation& operation = job.operations[i];
+        if (options.progress)
+            options.progress(i, operation);
+        const JobKind& kind = JobKindOf(operation.kind->kind);
+        const std::string layer = operation.allLayers ? std::string("all layers") : utWideToUtf8(operation.layer);
+        std::unique_ptr<vdContourGroup> vectors = drawing.Contours(operation.layer);
+        if (!vectors || vectors->IsEmpty()) {
+            std::string names;
+            for (const std::wstring& name : drawing.Layers())
+                names += (names.empty() ? "" : ", ") + utWideToUtf8(name);
+            return error = job.Where(operation.layerLine) + (vectors ? "the layer " + layer + " holds nothing"
+                                                                     : "the drawing has no layer " + layer) +
+                           " (its layers: " + (names.empty() ? "none" : names) + ")",
+                   false;
+        }
+        std::unique_ptr<mcTool> tool = ToolOf(job, operation, tools, error);
+        if (!tool)
+            return false;
+        mcToolpathPosData position;
+        position.CheckValues();
+        const int before = theToolpathManager.GetCount();
+        std::string failed;
+        if (!kind.build || !kind.build({operation, vectors.release(), *tool, position}, failed)) {
+            // A stored key's mistake names its own line.
+            int line = operation.line;
+            if (failed.starts_with("line ")) {
+                line = std::atoi(failed.c_str() + 5);
+                failed = failed.substr(failed.find(": ") + 2);
+            }
+            error = job.Where(line) + operation.section + " on " + layer + ": " + failed;
+            return false;
+        }
+        if (theToolpathManager.GetCount() != before + 1)
+            return error = job.Where(operation.line) + operation.section + " on " + layer + ": no toolpath came out",
+                   false;
+    }
+    return true;
+}
+}  // namespace
+
+bool BuildJob(const Job& job, const BuildOptions& options, std::vector<std::string>& notices, std::string& error)
+{
+    theToolpathManager.DeleteAll();
+    // TRANSITIONAL (see BoxesAsNotices): the job's material as the global block, the boxes as notices.
+    if (!GetJobMaterialBlock().Define(job.metric, job.width, job.height, job.thickness, job.xyOrigin, {0, 0},
+                                      job.zOrigin))
+        return error = job.Where(0) + "the material cannot be made", false;
+    BoxesAsNotices boxes;
+    const bool built = BuildOperations(job, options, error);
+    boxes.TakeInto(notices);
+    return built;
+}
+
+std::string SaveGCode(int index, const fs::path& path)
+{
+    mcFixedPathDialogs dialogs(path.wstring());
+    mcSaverServices services;
+    services.dialogs = &dialogs;
+    theToolpathManager.SetCurrentToolpath(index, false);
+    std::error_code failed;
+    fs::remove(path, failed);
+    {
+        mcSingleToolpathSaver saver(services);
+        saver.OnInitDialog();
+        saver.OnSaveToolpath();
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> DescribeBuiltJob(const Job& job)
+{
+    std::vector<std::string> lines;
+    const std::string unit = job.metric ? " mm" : " inch";
+    int total = 0;
+    for (int i = 0; i < theToolpathManager.GetCount() && i < static_cast<int>(job.operations.size()); ++i) {
+        mcToolpath& toolpath = *theToolpathManager.GetToolpath(i);
+        const Operation& operation = job.operations[i];
+        const mcMoveStatistics& stats = toolpath.GetMoveStatistics();
+        const geBox2 box = toolpath.GetCutExtents2D();
+        const int seconds = EstimateSeconds(toolpath);
+        total += seconds;
+        std::string line = std::to_string(i + 1) + ". " + operation.section + " \"" + utWideToUtf8(toolpath.GetName()) +
+                           "\" on " +
+                           (operation.allLayers ? std::string("all layers") : utWideToUtf8(operation.layer)) +
+                           " with " + (toolpath.GetTool() ? utWideToUtf8(toolpath.GetTool()->GetName()) : "no tool") +
+                           ": down to Z " + Number(stats.lowestZ) + unit;
+        if (!box.IsEmpty())
+            line += ", X " + Number(box.minX) + " to " + Number(box.maxX) + ", Y " + Number(box.minY) + " to " +
+                    Number(box.maxY);
+        line += ", about " + Minutes(seconds) + " min";
+        lines.push_back(line);
+    }
+    lines.push_back("the job: " + std::to_string(theToolpathManager.GetCount()) + " toolpaths, about " + Minutes(total) +
+                    " min (feeds at the tools' rates, rapids at 100 mm/s)");
+    return lines;
+}
+
+}  // namespace jobfile

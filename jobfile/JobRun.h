@@ -1,0 +1,63 @@
+// Running a job file (jobfile/JobFile.h) without windows: the drawing read through the plain DXF
+// reader, each operation built through its kind's builder into the toolpath manager, each
+// toolpath written through the chosen post-processor. The command-line job runner and the
+// golden-job tests go this one road.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "import/reader/dxfJobDrawing.h"
+#include "jobfile/JobFile.h"
+#include "tools/mcToolDatabaseFile.h"
+
+struct mcPostPInfo;
+
+namespace jobfile {
+
+// The drawing a job reads (import/reader/dxfJobDrawing.h).
+using Drawing = dxfJobDrawing;
+
+// The program's texts (messages and notices) from the English language bundle beside the
+// program; false when it is not there (the texts are then empty).
+bool LoadProgramStrings();
+
+// The tool database a job names its tools from: the user's (as the program keeps it), else the
+// one shipped beside the program, else the starter tools the program is built with.
+mcToolList LoadToolDatabase();
+// A copy of the list's tool of that name (case ignored), in its own units; null for none.
+std::unique_ptr<mcTool> FindTool(const mcToolList& tools, const std::wstring& name);
+
+// The post-processors a job can name: the user's post-processor folder, else the one shipped
+// beside the program.
+std::filesystem::path PostFolder();
+// The valid post-processors of the folder, by name.
+std::vector<mcPostPInfo> ScanPosts(const std::filesystem::path& folder);
+// The folder scanned and the post named chosen for the saves that follow; false when it has no
+// post of that name.
+bool UsePost(const std::filesystem::path& folder, const std::wstring& name);
+// The chosen post's file extension ("ngc").
+std::wstring ChosenPostExtension();
+
+struct BuildOptions {
+    const mcToolList* tools = nullptr;  // none: LoadToolDatabase()
+    // Told before each operation is built (a progress line).
+    std::function<void(size_t index, const Operation& operation)> progress;
+};
+
+// The job's operations built in order into the toolpath manager (emptied first), on the
+// material the job names. What the builders tell is added to notices. False with
+// "FILE:LINE: what failed".
+bool BuildJob(const Job& job, const BuildOptions& options, std::vector<std::string>& notices, std::string& error);
+
+// The manager's toolpath at index written alone through the chosen post-processor into path;
+// the file's bytes, empty when nothing was written.
+std::string SaveGCode(int index, const std::filesystem::path& path);
+
+// What a built job cuts, a line per toolpath: its name, tool, depths, extents and the machining
+// time estimate; a last line with the job's time.
+std::vector<std::string> DescribeBuiltJob(const Job& job);
+
+}  // namespace jobfile
