@@ -101,6 +101,13 @@ bool Add(std::unique_ptr<mcToolpath> toolpath, std::string& error)
     return true;
 }
 
+// The builder's notices as the job's notices, one text each.
+void TakeNotices(const BuildNotices& notices, std::vector<std::string>& into)
+{
+    for (const BuildNotice& notice : notices)
+        into.push_back(utWideToUtf8(notice.text));
+}
+
 bool BuildProfile(const KindBuild& build, std::string& error)
 {
     std::unique_ptr<vdContourGroup> vectors(build.vectors);
@@ -124,10 +131,14 @@ bool BuildProfile(const KindBuild& build, std::string& error)
             tabs.Add(vector->GetUuid(), std::move(points));
         }
     }
+    // The question's default answer is Cancel: a job file cannot answer it, so the cut is refused.
+    if (!ProfileMaterialQuestion(build.job, build.tool, records.record).empty())
+        return error = "it would cut deeper than the material is thick", false;
     const NoFilter filter;
-    ProfileBuildResult profile = MakeProfileToolpath(vectors.release(), nullptr, &build.tool,
-                                                     records.View(build.position, nullptr, &filter), &tabs, true,
-                                                     nullptr, true);
+    ProfileBuildResult profile = MakeProfileToolpath(build.job, vectors.release(), nullptr, &build.tool,
+                                                     records.View(build.position, nullptr, &filter), &tabs, nullptr,
+                                                     true);
+    TakeNotices(profile.notices, build.notices);
     return Add(std::move(profile.toolpath), error);
 }
 
@@ -137,18 +148,18 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     PocketRecords records;
     if (!Settle(build.operation, error, records.record, records.sequencing))
         return false;
+    BuildNotices notices;
     std::unique_ptr<vdContourGroup> boundary =
-        MakePocketBoundary(true, vectors.release(), records.record, &build.tool, nullptr);
+        MakePocketBoundary(build.job, vectors.release(), records.record, &build.tool, nullptr, notices);
+    TakeNotices(notices, build.notices);
     if (!boundary)
         return error = "the layer holds no closed boundary to pocket", false;
     const NoFilter filter;
-    bool refused = false;
-    std::unique_ptr<mcToolpath> pocket =
-        MakeSingleToolPocket(true, boundary.get(), nullptr, &build.tool, records.View(build.position, nullptr, &filter),
-                             nullptr, true, nullptr, &refused);
-    if (refused)
+    PocketBuild pocket = MakeSingleToolPocket(build.job, boundary.get(), nullptr, &build.tool,
+                                              records.View(build.position, nullptr, &filter), nullptr, true);
+    if (pocket.deeperThanMaterial)
         return error = "it would cut deeper than the material is thick", false;
-    return Add(std::move(pocket), error);
+    return Add(std::move(pocket.toolpath), error);
 }
 
 bool BuildDrilling(const KindBuild& build, std::string& error)
@@ -158,13 +169,9 @@ bool BuildDrilling(const KindBuild& build, std::string& error)
     mcSequencingData sequencing;
     if (!Settle(build.operation, error, record, sequencing))
         return false;
-    MachiningContext job;
-    job.material = GetJobMaterialBlock();
-    job.metric = job.material.IsMetric();
-    job.unitLabel = job.metric ? L"mm" : L"inches";
     const NoFilter filter;
     DrillingBuild built =
-        MakeDrillingToolpath(job, holes.get(), nullptr, record, sequencing, build.position, filter, &build.tool);
+        MakeDrillingToolpath(build.job, holes.get(), nullptr, record, sequencing, build.position, filter, &build.tool);
     if (!built.notices.empty())
         return error = utWideToUtf8(built.notices[0].text), false;
     if (built.deeperThanMaterial)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machining/MachiningContext.h"
 #include "toolpath/mcOperationKinds.h"
 
 class mcTool;
@@ -23,12 +24,15 @@ struct PlainKey {
     std::vector<std::pair<const char*, const char*>> words;
 };
 
-// What a build gets: the operation's vectors (taken over), its tool and position.
+// What a build gets: the operation's vectors (taken over), its tool and position, the job they are
+// built for, and where the build's notices go (one text each).
 struct KindBuild {
     const Operation& operation;
     vdContourGroup* vectors;
     const mcTool& tool;
     const mcToolpathPosData& position;
+    const MachiningContext& job;
+    std::vector<std::string>& notices;
 };
 
 struct JobKind {

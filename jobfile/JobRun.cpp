@@ -82,20 +82,6 @@ std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const
     return tool;
 }
 
-// Collects the message boxes the builders still show, answering each with its default button,
-// and hands their texts back as notices.
-// TRANSITIONAL: the pocket, profile and two-tool pocket builders still show their questions and
-// notices as boxes and read the job's material from the global block; the two marked lines in
-// BuildJob go when they take their job as an argument and hand back their notices.
-class BoxesAsNotices : public utScopedMessageResponder {
-public:
-    void TakeInto(std::vector<std::string>& notices) const
-    {
-        for (const utMessageRecord& box : Shown())
-            notices.push_back(utWideToUtf8(box.text));
-    }
-};
-
 std::string Minutes(int seconds)
 {
     char text[32];
@@ -225,8 +211,13 @@ std::wstring ChosenPostExtension()
 }
 
 namespace {
-bool BuildOperations(const Job& job, const BuildOptions& options, std::string& error)
+bool BuildOperations(const Job& job, const BuildOptions& options, std::vector<std::string>& notices,
+                     std::string& error)
 {
+    MachiningContext context;
+    context.material = GetJobMaterialBlock();
+    context.metric = job.metric;
+    context.unitLabel = job.metric ? L"mm" : L"inches";
     Drawing drawing;
     std::wstring why;
     const fs::path drawingPath = job.folder / job.drawing;
@@ -259,7 +250,7 @@ bool BuildOperations(const Job& job, const BuildOptions& options, std::string& e
         position.CheckValues();
         const int before = theToolpathManager.GetCount();
         std::string failed;
-        if (!kind.build || !kind.build({operation, vectors.release(), *tool, position}, failed)) {
+        if (!kind.build || !kind.build({operation, vectors.release(), *tool, position, context, notices}, failed)) {
             // A stored key's mistake names its own line.
             int line = operation.line;
             if (failed.starts_with("line ")) {
@@ -280,14 +271,12 @@ bool BuildOperations(const Job& job, const BuildOptions& options, std::string& e
 bool BuildJob(const Job& job, const BuildOptions& options, std::vector<std::string>& notices, std::string& error)
 {
     theToolpathManager.DeleteAll();
-    // TRANSITIONAL (see BoxesAsNotices): the job's material as the global block, the boxes as notices.
+    // The job's material is also the program's material block: the toolpaths take their safe and
+    // start heights from it when they are written.
     if (!GetJobMaterialBlock().Define(job.metric, job.width, job.height, job.thickness, job.xyOrigin, {0, 0},
                                       job.zOrigin))
         return error = job.Where(0) + "the material cannot be made", false;
-    BoxesAsNotices boxes;
-    const bool built = BuildOperations(job, options, error);
-    boxes.TakeInto(notices);
-    return built;
+    return BuildOperations(job, options, notices, error);
 }
 
 std::string SaveGCode(int index, const fs::path& path)

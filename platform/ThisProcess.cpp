@@ -20,3 +20,8 @@ int ProcessId()
 {
     return static_cast<int>(::getpid());
 }
+
+bool ErrorOutputIsTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}

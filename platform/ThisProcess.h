@@ -1,4 +1,5 @@
-// What the program knows of its own process: the file it was started from and its id.
+// What the program knows of its own process: the file it was started from, its id and whether
+// its error output is a terminal.
 #pragma once
 #include <string>
 
@@ -6,3 +7,5 @@
 std::string ExecutablePath();
 // The process's id, for names that must differ between two running copies of the program.
 int ProcessId();
+// Whether the standard error output goes to a terminal (a person watching), not a file or pipe.
+bool ErrorOutputIsTerminal();

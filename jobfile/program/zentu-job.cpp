@@ -2,7 +2,6 @@
 //   zentu-job JOB [-o FOLDER] [--post NAME] [--list-posts] [--check]
 // Exit status 0 when the G-code was written (or the check passed), 2 for a mistake in the
 // command or the job (nothing is written then), 1 when a file could not be written.
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "jobfile/JobFile.h"
 #include "jobfile/JobRun.h"
+#include "platform/ThisProcess.h"
 #include "post/mcPostPInfo.h"
 #include "tools/mcJobServices.h"
 #include "tools/mcMaterialBlock.h"
@@ -81,7 +81,7 @@ int Usage(const std::string& message)
 // The progress line, on a terminal only; cleared with an empty text.
 void Progress(const std::string& text)
 {
-    static bool terminal = isatty(STDERR_FILENO) == 1;
+    static const bool terminal = ErrorOutputIsTerminal();
     if (terminal)
         std::cerr << "\r\033[K" << text << std::flush;
 }
