@@ -218,6 +218,21 @@ void CalculateAndTime(RoadDriver& road, wxWindow* form, const char* name, int to
     road.Choose(32918);
 }
 
+// The selection pocketed with the 6 mm end mill alone, 3 mm deep, by offsets: the form opened
+// from its command and filled as a person fills it, then Calculate.
+void PocketWithEndMill6(RoadDriver& road, int toolpaths, bool keepSimulation = false)
+{
+    road.Choose(uiPocketMachineFormWindow::CommandId);
+    auto* pocket = dynamic_cast<uiPocketMachineFormWindow*>(road.Frame()->GetToolpathToolbox()->GetForm());
+    ASSERT_TRUE(pocket) << "no pocket form";
+    road.Check(pocket, uiPocketMachineForm::IdUseAreaClearTool, false);
+    road.AnswerToolDialog(L"End Mill (6 mm)");
+    road.Click(pocket, uiPocketMachineForm::IdChooseTool);
+    road.Type(pocket, uiPocketMachineForm::IdCutDepth, "3");
+    road.Click(pocket, uiPocketMachineForm::IdOffsets);
+    CalculateAndTime(road, pocket, "pocket", toolpaths, keepSimulation);
+}
+
 // The simulation form that a Calculate brought: its button cuts the current toolpath into the
 // block, which then lies at the depth the toolpath cuts at a point of its cut. Close gives the
 // toolbox its icons back.
@@ -638,15 +653,7 @@ TEST_F(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
     road.ClickDrawing({120, 200});
     road.ClickDrawing(gePoint2(LayerBounds(*road.Doc(), L"Letter")[1].minX, 200), true);
     ASSERT_EQ(SelectedLayers(*road.Doc()), std::vector<std::wstring>(2, L"Letter"));
-    road.Choose(uiPocketMachineFormWindow::CommandId);
-    auto* pocket = dynamic_cast<uiPocketMachineFormWindow*>(toolbox->GetForm());
-    ASSERT_TRUE(pocket) << "no pocket form";
-    road.Check(pocket, uiPocketMachineForm::IdUseAreaClearTool, false);
-    road.AnswerToolDialog(L"End Mill (6 mm)");
-    road.Click(pocket, uiPocketMachineForm::IdChooseTool);
-    road.Type(pocket, uiPocketMachineForm::IdCutDepth, "3");
-    road.Click(pocket, uiPocketMachineForm::IdOffsets);
-    CalculateAndTime(road, pocket, "pocket", 2, true);
+    ASSERT_NO_FATAL_FAILURE(PocketWithEndMill6(road, 2, true));
     SimulateThroughTheForm(road, "pocket", {130, 200}, -3.05, -2.95);
 
     // The drilling: the four holes, 18 deep with the 6 mm drill, no pecking.
@@ -891,15 +898,7 @@ TEST_F(FirstJob, QuickEngraveThenEveryToolpathRecalculatedWithANewSafeGap)
 
     road.ClickDrawing({25, 25});
     road.ClickDrawing({150, 75});
-    road.Choose(uiPocketMachineFormWindow::CommandId);
-    auto* pocket = dynamic_cast<uiPocketMachineFormWindow*>(toolbox->GetForm());
-    ASSERT_TRUE(pocket) << "no pocket form";
-    road.Check(pocket, uiPocketMachineForm::IdUseAreaClearTool, false);
-    road.AnswerToolDialog(L"End Mill (6 mm)");
-    road.Click(pocket, uiPocketMachineForm::IdChooseTool);
-    road.Type(pocket, uiPocketMachineForm::IdCutDepth, "3");
-    road.Click(pocket, uiPocketMachineForm::IdOffsets);
-    CalculateAndTime(road, pocket, "pocket", 3);
+    ASSERT_NO_FATAL_FAILURE(PocketWithEndMill6(road, 3));
 
     road.ClickDrawing({25, 25});
     road.ClickDrawing({43, 40});
@@ -1117,15 +1116,7 @@ TEST_F(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDupl
         if (contour->GetBounds().Contains(ring))
             doc->GetSelectionList().Add(contour, true, false);
     ASSERT_EQ(doc->GetSelectionList().GetCount(), 2);
-    road.Choose(uiPocketMachineFormWindow::CommandId);
-    auto* pocket = dynamic_cast<uiPocketMachineFormWindow*>(road.Frame()->GetToolpathToolbox()->GetForm());
-    ASSERT_TRUE(pocket) << "no pocket form";
-    road.Check(pocket, uiPocketMachineForm::IdUseAreaClearTool, false);
-    road.AnswerToolDialog(L"End Mill (6 mm)");
-    road.Click(pocket, uiPocketMachineForm::IdChooseTool);
-    road.Type(pocket, uiPocketMachineForm::IdCutDepth, "3");
-    road.Click(pocket, uiPocketMachineForm::IdOffsets);
-    CalculateAndTime(road, pocket, "pocket", 1);
+    ASSERT_NO_FATAL_FAILURE(PocketWithEndMill6(road, 1));
     mcToolpath* cut = theToolpathManager.GetToolpath(0);
     ASSERT_TRUE(cut);
     // The tool cuts the ring's floor and never enters the hole: every floor move keeps the tool's

@@ -500,6 +500,24 @@ def rs274_cutting_points(path):
     return cutting_points(result.stdout)
 
 
+def pocket_floor(path, depth):
+    """The tool centre along a pocket's feed moves as rs274 reads its G-code, and the points of
+    those on its floor, the floor checked to be depth mm deep; None (a failure said) when rs274
+    refuses the file or it cuts nothing."""
+    points = rs274_cutting_points(path)
+    if points is None:
+        return None
+    if not points:
+        fail("the pocket's G-code has no cutting move")
+        return None
+    deepest = min(p[2] for p in points)
+    floor = [p for p in points if p[2] <= deepest + 0.001]
+    step("the pocket: %d points cut, %d on the floor at Z%.3f" % (len(points), len(floor), deepest))
+    if abs(deepest + depth) > 0.001:
+        fail("the pocket's floor is at Z%.3f, not %g mm deep" % (deepest, depth))
+    return points, floor
+
+
 def cutting_points(canonical):
     """The tool centre along rs274's feed moves, every half millimetre (x, y, z)."""
     points = []

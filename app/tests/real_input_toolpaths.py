@@ -198,17 +198,10 @@ def check_pocket_gcode(path):
     road.check_millimetres(text)
     if "Material X100.000 Y80.000 Z10.000" not in text:
         fail("the G-code does not carry the material typed into the job setup form")
-    points = road.rs274_cutting_points(path)
-    if points is None:
+    cut = road.pocket_floor(path, DEPTH)
+    if cut is None:
         return
-    if not points:
-        fail("the saved G-code has no cutting move")
-        return
-    deepest = min(p[2] for p in points)
-    floor = [p for p in points if p[2] <= deepest + 0.001]
-    step("the pocket: %d points cut, %d on the floor at Z%.3f" % (len(points), len(floor), deepest))
-    if abs(deepest + DEPTH) > 0.001:
-        fail("the pocket's floor is at Z%.3f, not %g mm deep" % (deepest, DEPTH))
+    points, floor = cut
     # The tool's edge never crosses the triangle's sides.
     outside = [p for p in points if p[2] < -0.001 and edge_distance(p[0], p[1]) < TOOL_RADIUS - 0.02]
     if outside:

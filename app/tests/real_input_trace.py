@@ -444,17 +444,10 @@ def check_pocket(path, dark_box):
     and bar cleared 3 mm deep, the hole left standing, and the floor's extents those of the dark
     pixels less the tool's radius, within a pixel."""
     road.check_millimetres(open(path, encoding="latin-1").read())
-    points = road.rs274_cutting_points(path)
-    if points is None:
+    cut = road.pocket_floor(path, DEPTH)
+    if cut is None:
         return
-    if not points:
-        fail("the pocket's G-code has no cutting move")
-        return
-    deepest = min(p[2] for p in points)
-    floor = [p for p in points if p[2] <= deepest + 0.001]
-    step("the pocket: %d points cut, %d on the floor at Z%.3f" % (len(points), len(floor), deepest))
-    if abs(deepest + DEPTH) > 0.001:
-        fail("the pocket's floor is at Z%.3f, not %g mm deep" % (deepest, DEPTH))
+    _, floor = cut
     cx, cy = to_job(RING_X, RING_Y)
     bar_left, bar_top = to_job(BAR[0], BAR[1])
     bar_right, bar_bottom = to_job(BAR[2], BAR[3])

@@ -88,6 +88,17 @@ protected:
     static void Click(wxWindow* form, int id) { ClickControl(form, id); }
 };
 
+// Key by key over the field's selected text, as a person types: each key is one change of the
+// field, and the form hears of it before the next.
+void TypeOver(wxTextCtrl* edit, const wxString& keys)
+{
+    edit->SetFocus();
+    edit->SelectAll();
+    for (const wxUniChar key : keys) {
+        edit->WriteText(wxString(key));
+        RunPendingEvents();
+    }
+}
 }  // namespace
 
 TEST_F(FormWindows, RectangleFormFromItsLayoutCreatesAndEditsRectangles)
@@ -256,21 +267,12 @@ TEST_F(FormWindows, JobSetupSizesItCannotTakeGreyOkAndSayWhy)
         {1050, "0", L"The material's thickness must be greater than 0."},
         {1074, "0", L"The material's height must be greater than 0."},
     };
-    // Key by key, as a person types over the field's selected text.
-    const auto type = [&](wxTextCtrl* edit, const wxString& keys) {
-        edit->SetFocus();
-        edit->SelectAll();
-        for (const wxUniChar key : keys) {
-            edit->WriteText(wxString(key));
-            RunPendingEvents();
-        }
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
         wxTextCtrl* edit = Edit(dialog, c.field);
         const wxString was = edit->GetValue();
         shell.statusTexts.clear();
-        type(edit, c.typed);
+        TypeOver(edit, c.typed);
         const bool refused = *c.reason != 0;
         EXPECT_EQ(dialog->FindWindow(1)->IsEnabled(), !refused);
         // A lone minus sign on the way asks for a number first.
@@ -288,7 +290,7 @@ TEST_F(FormWindows, JobSetupSizesItCannotTakeGreyOkAndSayWhy)
         EXPECT_EQ(GetJobMaterialBlock().GetWidth(), 100);
         EXPECT_EQ(GetJobMaterialBlock().GetThickness(), 10);
         // A value it can take clears the reason.
-        type(edit, was);
+        TypeOver(edit, was);
         EXPECT_TRUE(dialog->FindWindow(1)->IsEnabled());
         if (refused) {
             EXPECT_EQ(shell.statusTexts.back(), L"");
@@ -377,18 +379,7 @@ TEST_F(FormWindows, CircleFormSaysWhyItRefusesATypedNumber)
     frame.ShowForm(dialog, CCircleForm::IdsCaption);
     wxWindow* create = dialog->FindWindow(1);
     ASSERT_TRUE(create->IsEnabled());
-    // Key by key over the field's text, as a person types.
-    const auto type = [&](int id, const wxString& keys) {
-        wxTextCtrl* edit = Edit(dialog, id);
-        edit->SetFocus();
-        edit->SelectAll();
-        edit->WriteText(wxString(keys[0]));
-        for (size_t i = 1; i < keys.size(); ++i) {
-            RunPendingEvents();
-            edit->WriteText(wxString(keys[i]));
-        }
-        RunPendingEvents();
-    };
+    const auto type = [&](int id, const wxString& keys) { TypeOver(Edit(dialog, id), keys); };
     const struct {
         int field;
         const char* typed;
