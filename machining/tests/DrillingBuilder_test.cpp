@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "geometry/mcSequencingData.h"
+#include "machining/tests/BuilderJob.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "toolpath/mcDrillParameterData.h"
@@ -60,21 +63,25 @@ vdContour* Polyline(std::initializer_list<gePoint2> points)
 
 vdContour* Square(double x, double y, double side)
 {
-    return Polyline({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}});
+    return builder_job::Rectangle(x, y, side, side);
 }
 
-class MachiningDrilling : public ::testing::Test {
+// The cutting ends of a toolpath's feeds and plunges at each hole, by the hole's x.
+std::map<int, std::vector<double>> DepthsAt(mcToolpath& toolpath)
+{
+    move_test::RecordingSink sink;
+    EXPECT_TRUE(toolpath.OutputMoves(&sink, true, nullptr));
+    std::map<int, std::vector<double>> depthsAt;
+    for (const auto& m : sink.moves)
+        if (m.kind == 1 || m.kind == 4)
+            depthsAt[static_cast<int>(std::lround(m.x))].push_back(m.z);
+    return depthsAt;
+}
+
+class MachiningDrilling : public BuilderJobTest {
 protected:
     MachiningDrilling() : strings({{127, L"Material %ls thick, holes %ls deep"}, {435, L"No centre"}})
     {
-        // A 600 x 400 x 18 mm job, Z zero on the material's surface.
-        EXPECT_TRUE(job.material.Define(true, 600, 400, 18, 0, {0, 0}, 0));
-        mcToolData data;
-        data.SetInMM(true);
-        data.SetToolDia(6.0);
-        data.SetStepdown(3.0);
-        data.SetStepover(1.0);
-        tool = std::make_unique<mcEndMillTool>(data);
         record.m_toolpathName = L"Holes";
         record.m_cutDepth = 10.0;
         position.m_inMM = true;
@@ -100,8 +107,7 @@ protected:
     }
 
     utScopedStrings strings;
-    MachiningContext job;
-    std::unique_ptr<mcTool> tool;
+    std::unique_ptr<mcTool> tool = builder_job::EndMill(6.0, 3.0);
     mcDrillParameterData record;
     mcSequencingData sequencing;
     mcToolpathPosData position;
@@ -113,11 +119,13 @@ TEST_F(MachiningDrilling, HolesAtTheCentresCarryTheSettingsThatReadBack)
 {
     std::vector<gePoint3> holes;
     std::unique_ptr<mcToolpath> toolpath =
-        Make({Square(100, 20, 40), Square(10, 10, 20), Polyline({{200, 100}, {220, 140}})}, &holes);
+        Make({Square(100, 20, 40), Square(10, 10, 20), Polyline({{200, 100}, {220, 140}}),
+              offset_shapes::Circle(50, 60, 10)},
+             &holes);
     ASSERT_NE(toolpath, nullptr);
     ASSERT_NE(dynamic_cast<mcDrillingToolpath*>(toolpath.get()), nullptr);
-    const gePoint3 expect[] = {{120, 40, -10}, {20, 20, -10}, {210, 120, -10}};
-    ASSERT_EQ(holes.size(), 3u);
+    const gePoint3 expect[] = {{120, 40, -10}, {20, 20, -10}, {210, 120, -10}, {50, 60, -10}};
+    ASSERT_EQ(holes.size(), 4u);
     // Every hole is plunged from the safe height, in the contours' order.
     move_test::RecordingSink sink;
     ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
@@ -128,8 +136,8 @@ TEST_F(MachiningDrilling, HolesAtTheCentresCarryTheSettingsThatReadBack)
             plunged.push_back({m.x, m.y, m.z});
         z = m.z;
     }
-    ASSERT_EQ(plunged.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(plunged.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(holes[i].x, expect[i].x, 1e-6) << i;
         EXPECT_NEAR(holes[i].y, expect[i].y, 1e-6) << i;
         EXPECT_EQ(holes[i].z, expect[i].z) << i;
@@ -187,6 +195,71 @@ TEST_F(MachiningDrilling, LevelsFollowTheDepthsThePeckFlagAndTheRetractGap)
     EXPECT_EQ(levels.topZ, 16.0);
     EXPECT_EQ(levels.bottomZ, 6.0);
     EXPECT_EQ(levels.retractZ, 17.0);
+}
+
+// Peck drilling plunges a stepdown at a time and retracts by the gap between pecks, to the safe
+// height after the last.
+TEST_F(MachiningDrilling, PeckDrillingPlungesByTheStepdownAndRetractsByTheGap)
+{
+    record.m_peckDrill = true;
+    record.m_retractGap = 1.0;
+    std::unique_ptr<mcToolpath> toolpath = Make({Square(10, 10, 20)});
+    ASSERT_NE(toolpath, nullptr);
+    move_test::RecordingSink sink;
+    ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
+    std::vector<double> plunges, retracts;
+    for (const auto& m : sink.moves) {
+        if (m.kind == 4)
+            plunges.push_back(m.z);
+        if (m.kind == 5 && !plunges.empty())
+            retracts.push_back(m.z);
+    }
+    EXPECT_EQ(plunges, (std::vector<double>{-2.5, -5, -7.5, -10}));
+    EXPECT_EQ(retracts, (std::vector<double>{1, 1, 1, 5}));
+}
+
+TEST_F(MachiningDrilling, ProjectedHolesGoTheirDepthBelowTheModelsSurface)
+{
+    // Three steps of the model, one hole over each.
+    auto stepped = builder_job::JobModel([](double x, double) { return x < 100 ? 0.0f : x < 200 ? 2.0f : 4.5f; });
+    job.model = stepped.get();
+    record.m_projectToolpath = true;
+    record.m_retractGap = 1.0;
+    for (bool peck : {false, true}) {
+        SCOPED_TRACE(peck);
+        record.m_peckDrill = peck;
+        std::unique_ptr<mcToolpath> toolpath = Make({offset_shapes::Circle(50, 60, 5), offset_shapes::Circle(150, 60, 5),
+                                                     offset_shapes::Circle(250, 60, 5)});
+        ASSERT_NE(toolpath, nullptr);
+        EXPECT_EQ(dynamic_cast<mcDrillingToolpath*>(toolpath.get()), nullptr);
+        // It stands where the drilling toolpath would, with its keys.
+        EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiDrillForm");
+        std::map<int, std::vector<double>> depthsAt = DepthsAt(*toolpath);
+        const std::vector<double> pecks = peck ? std::vector<double>{-2.5, -5, -7.5, -10} : std::vector<double>{-10};
+        for (auto [x, surface] : {std::pair{50, 0.0}, {150, 2.0}, {250, 4.5}}) {
+            SCOPED_TRACE(x);
+            std::vector<double> expected;
+            for (double z : pecks)
+                expected.push_back(surface + z);
+            EXPECT_EQ(depthsAt[x], expected);
+        }
+        EXPECT_EQ(depthsAt.size(), 3u);
+    }
+}
+
+TEST_F(MachiningDrilling, WithoutTheFlagOrAModelWithHeightsTheHolesStayAsTheyWere)
+{
+    record.m_peckDrill = true;
+    builder_job::ExpectFlatWithoutProjection<mcDrillingToolpath>(
+        [&](bool project, cmMeshModel* given) {
+            record.m_projectToolpath = project;
+            job.model = given;
+        },
+        [&] {
+            std::vector<std::unique_ptr<mcToolpath>> out;
+            out.push_back(Make({offset_shapes::Circle(150, 60, 5)}));
+            return out;
+        });
 }
 
 TEST_F(MachiningDrilling, OlderKeysAreReadInTheJobsUnits)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -13,7 +14,7 @@
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContour.h"
 #include "operations/tests/MachiningJob.h"
-#include "operations/tests/ProjectionTestSupport.h"
+#include "machining/tests/BuilderJob.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcDrillParameterData.h"
@@ -127,27 +128,18 @@ protected:
 };
 }  // namespace
 
-TEST_F(DrillingBuilder, OneHoleAtTheCentreOfEachVector)
+// The selection's holes go to the toolpath manager with their preview and the form's filter.
+TEST_F(DrillingBuilder, HolesAreHandedOverWithTheirPreview)
 {
     Select(Circle(50, 60, 10));
     Select(Rectangle(100, 20, 40, 10));
-    Select(Polyline({{200, 100}, {220, 140}}));
     mcToolpath* toolpath = Build();
     ASSERT_NE(toolpath, nullptr);
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
-    ASSERT_NE(dynamic_cast<mcDrillingToolpath*>(toolpath), nullptr);
-    const std::vector<gePoint2> holes = Holes(*toolpath);
-    ASSERT_EQ(holes.size(), 3u);
-    const gePoint2 expect[] = {{50, 60}, {120, 25}, {210, 120}};
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(holes[i].x, expect[i].x, 1e-4) << i;
-        EXPECT_NEAR(holes[i].y, expect[i].y, 1e-4) << i;
-    }
+    EXPECT_EQ(theToolpathManager.GetToolpath(0), toolpath);
+    EXPECT_EQ(Holes(*toolpath).size(), 2u);
     EXPECT_EQ(toolpath->GetName(), L"Holes");
-    EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiDrillForm");
-    EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Drill");
-    for (const wchar_t* key : {L"_dpdVersion", L"_mcsdVersion", L"_vcgfVersion"})
-        EXPECT_TRUE(toolpath->HasParameter(key, utParamInt)) << key;
+    EXPECT_TRUE(toolpath->HasParameter(L"_vcgfVersion", utParamInt));
     EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
     EXPECT_TRUE(Shown().empty());
 }
@@ -167,25 +159,6 @@ TEST_F(DrillingBuilder, CollinearOpenSegmentsHaveNoCentre)
     responder.Clear();
     EXPECT_EQ(Build(), nullptr);
     EXPECT_EQ(Shown(), (std::vector<unsigned>{102}));
-}
-
-TEST_F(DrillingBuilder, PeckDrillingThroughTheSelection)
-{
-    record.m_peckDrill = true;
-    Select(Rectangle(10, 10, 20, 20));
-    mcToolpath* toolpath = Build();
-    ASSERT_NE(toolpath, nullptr);
-    RecordingSink sink;
-    ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
-    std::vector<double> plunges, retracts;
-    for (const auto& m : sink.moves) {
-        if (m.kind == 4)
-            plunges.push_back(m.z);
-        if (m.kind == 5 && !plunges.empty())
-            retracts.push_back(m.z);
-    }
-    EXPECT_EQ(plunges, (std::vector<double>{-2.5, -5, -7.5, -10}));
-    EXPECT_EQ(retracts, (std::vector<double>{1, 1, 1, 5}));
 }
 
 TEST_F(DrillingBuilder, HolesDeeperThanTheMaterialAskInEveryZOrigin)
@@ -275,55 +248,24 @@ TEST_F(DrillingBuilder, ParametersReadBackFromTheToolpathSelectingNothing)
 
 }
 
-TEST_F(DrillingBuilder, ProjectedHolesGoTheirDepthBelowTheModelsSurface)
+// The form's model reaches the build: the dropped holes are handed over with their preview.
+TEST_F(DrillingBuilder, ProjectedHolesAreHandedOver)
 {
-    // Three steps of the model, one hole over each.
-    auto stepped = JobModel([](double x, double) { return x < 100 ? 0.0f : x < 200 ? 2.0f : 4.5f; });
-    Select(Circle(50, 60, 5));
+    auto stepped = builder_job::JobModel([](double x, double) { return x < 100 ? 0.0f : 2.0f; });
     Select(Circle(150, 60, 5));
-    Select(Circle(250, 60, 5));
     record.m_projectToolpath = true;
     model = stepped.get();
-    for (bool peck : {false, true}) {
-        SCOPED_TRACE(peck);
-        theToolpathManager.DeleteAll();
-        record.m_peckDrill = peck;
-        mcToolpath* toolpath = Build();
-        ASSERT_NE(toolpath, nullptr);
-        EXPECT_EQ(dynamic_cast<mcDrillingToolpath*>(toolpath), nullptr);
-        RecordingSink sink;
-        ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
-        std::map<int, std::vector<double>> depthsAt;  // the cutting ends at each hole, by its x
-        for (const auto& m : sink.moves)
-            if (m.kind == 1 || m.kind == 4) {
-                EXPECT_NEAR(m.y, 60, 1e-4);
-                depthsAt[static_cast<int>(std::lround(m.x))].push_back(m.z);
-            }
-        const std::vector<double> pecks = peck ? std::vector<double>{-2.5, -5, -7.5, -10} : std::vector<double>{-10};
-        for (auto [x, surface] : {std::pair{50, 0.0}, {150, 2.0}, {250, 4.5}}) {
-            SCOPED_TRACE(x);
-            std::vector<double> expected;
-            for (double z : pecks)
-                expected.push_back(surface + z);
-            EXPECT_EQ(depthsAt[x], expected);
-        }
-        EXPECT_EQ(depthsAt.size(), 3u);
-        // It stands where the drilling toolpath would, with its keys.
-        EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiDrillForm");
-        EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
-    }
-}
-
-TEST_F(DrillingBuilder, WithoutTheFlagOrAModelWithHeightsTheHolesStayAsTheyWere)
-{
-    Select(Circle(150, 60, 5));
-    record.m_peckDrill = true;
-    ExpectFlatWithoutProjection<mcDrillingToolpath>(
-        [&](bool project, cmMeshModel* given) {
-            record.m_projectToolpath = project;
-            model = given;
-        },
-        [&] { return Build(); });
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    EXPECT_EQ(dynamic_cast<mcDrillingToolpath*>(toolpath), nullptr);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
+    RecordingSink sink;
+    ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
+    double lowest = 0.0;
+    for (const auto& m : sink.moves)
+        lowest = std::min(lowest, m.z);
+    EXPECT_DOUBLE_EQ(lowest, 2.0 - 10.0);
 }
 
 }  // namespace DrillingBuilder_test

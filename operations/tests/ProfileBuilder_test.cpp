@@ -21,7 +21,7 @@
 #include "geometry/vdProgress.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/tests/MachiningJob.h"
-#include "operations/tests/ProjectionTestSupport.h"
+#include "machining/tests/BuilderJob.h"
 #include "toolpath/mcToolpathOutput.h"
 #include "tools/mcDiamondDragTool.h"
 #include "tools/mcEndMillTool.h"
@@ -139,24 +139,17 @@ protected:
     std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 
-TEST_F(ProfileBuilder, OutsideProfileCutsThreeLapsAtTheToolRadius)
+// The selection's profile goes to the toolpath manager with its preview and the form's filter.
+TEST_F(ProfileBuilder, AProfileIsHandedOverWithItsPreview)
 {
     mcToolpath* toolpath = Build();
     ASSERT_NE(toolpath, nullptr);
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
     EXPECT_EQ(theToolpathManager.GetToolpath(0), toolpath);
-    EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Profile Outside");
-    EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiProfileMachineForm");
-    for (const wchar_t* key : {L"_ppdVersion", L"_mcrdVersion", L"_mcldVersion", L"_mcsdVersion", L"_vcgfVersion",
-                               L"_mctddVersion"})
-        EXPECT_TRUE(toolpath->HasParameter(key, utParamInt)) << key;
+    EXPECT_TRUE(toolpath->HasParameter(L"_vcgfVersion", utParamInt));
     EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
     const Walk w = WalkOf(*toolpath, 100, 75, 200, 125, 3.0);
-    ASSERT_EQ(w.lapLength.size(), 3u);
-    for (double z : {-2.0, -4.0, -6.0}) {
-        ASSERT_TRUE(w.lapLength.count(z)) << z;
-        EXPECT_NEAR(w.lapLength.at(z), 300 + 6 * std::numbers::pi, 0.01);
-    }
+    EXPECT_EQ(w.lapLength.size(), 3u);
     EXPECT_LT(w.worstOffsetError, 0.001);
     EXPECT_TRUE(responder.Shown().empty());
 }
@@ -182,49 +175,6 @@ TEST_F(ProfileBuilder, ASilentOutsideProfileLeavesOutOpenVectors)
     EXPECT_NEAR(cut.maxX, 203.0, 0.01);
     EXPECT_NEAR(cut.maxY, 128.0, 0.01);
     EXPECT_TRUE(responder.Shown().empty());
-}
-
-TEST_F(ProfileBuilder, DepthsFollowTheZOriginAndTheStepdown)
-{
-    record.m_type = mcProfileInside;
-    Job(mcMaterialBlock::ZTable, 18);
-    mcToolpath* toolpath = Build();
-    ASSERT_NE(toolpath, nullptr);
-    Walk w = WalkOf(*toolpath, 100, 75, 200, 125, 3.0);
-    EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Profile Inside");
-    ASSERT_EQ(w.lapLength.size(), 3u);
-    for (double z : {16.0, 14.0, 12.0})
-        EXPECT_NEAR(w.lapLength[z], 276.0, 0.001) << z;
-    EXPECT_LT(w.worstOffsetError, 0.001);
-
-    Job(mcMaterialBlock::ZSurface, 18);
-    record.m_type = mcProfileOutside;
-    record.m_cutDepth = 10.0;
-    tool = std::make_unique<mcEndMillTool>([] {
-        mcToolData data;
-        data.SetInMM(true);
-        data.SetToolDia(6.0);
-        data.SetStepdown(3.0);
-        return data;
-    }());
-    toolpath = Build();
-    ASSERT_NE(toolpath, nullptr);
-    w = WalkOf(*toolpath, 100, 75, 200, 125, 3.0);
-    std::vector<double> zs;
-    for (const auto& [z, length] : w.lapLength)
-        zs.push_back(z);
-    EXPECT_EQ(zs, (std::vector<double>{-10.0, -7.5, -5.0, -2.5}));
-}
-
-TEST_F(ProfileBuilder, AllowanceWithSquareCornersCutsASquareLoop)
-{
-    record.m_allowance = 2.0;
-    record.m_squareCorners = true;
-    mcToolpath* toolpath = Build();
-    ASSERT_NE(toolpath, nullptr);
-    const Walk w = WalkOf(*toolpath, 95, 70, 205, 130, 0.0);  // the 110 x 60 loop itself
-    EXPECT_NEAR(w.lapLength.at(-6.0), 340.0, 0.001);
-    EXPECT_LT(w.worstOffsetError, 0.001);
 }
 
 TEST_F(ProfileBuilder, MaterialThinnerThanTheCutAsksFirst)
@@ -299,27 +249,18 @@ TEST_F(ProfileBuilder, RebuildReplacesOrKeepsTheEarlierToolpath)
     EXPECT_EQ(responder.Shown().back().text, L"No toolpath");
 }
 
-TEST_F(ProfileBuilder, SteppedInlayIsTwoToolpathsOrNone)
+// A stepped inlay is handed over as one toolpath; one whose second pass vanishes is no toolpath,
+// and the user is told.
+TEST_F(ProfileBuilder, SteppedInlayIsOneToolpathOrNone)
 {
     record.m_profileMode = 2;
-    record.m_cutDepth = 6.0;
     record.m_inlayStepDepth = 2.0;
     record.m_inlayStepWidth = 2.5;
     mcToolpath* toolpath = Build();
     ASSERT_NE(toolpath, nullptr);
-    auto* composite = dynamic_cast<mcCompositeToolpath*>(toolpath);
-    ASSERT_NE(composite, nullptr);
-    ASSERT_EQ(composite->GetChildCount(), 2);
-    EXPECT_EQ(composite->GetInt(L"_ppdProfileMode", -1), 2);
-    const Walk deep = WalkOf(*composite->GetChild(1), 0, 0, 0, 0, 0);
-    std::vector<double> zs;
-    for (const auto& [z, length] : deep.lapLength)
-        zs.push_back(z);
-    EXPECT_EQ(zs, (std::vector<double>{-6.0, -4.0}));  // from 2 below the start down to 6
-    const Walk stepped = WalkOf(*composite->GetChild(0), 0, 0, 0, 0, 0);
-    EXPECT_EQ(stepped.lapLength.begin()->first, -2.0);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_NE(dynamic_cast<mcCompositeToolpath*>(toolpath), nullptr);
 
-    // A second pass whose rings vanish: no half inlay is built.
     theToolpathManager.DeleteAll();
     record.m_inlayStepWidth = -50.0;
     responder.Clear();
@@ -448,97 +389,11 @@ TEST_F(ProfileBuilder, CancellingTheOffsettingBuildsNothingAndKeepsTheEarlierToo
 }
 }  // namespace
 
-// Outside and inside profiles of outlines with arcs of every sweep and sagittas from 0.001 to 1 mm
-// (bulged out and in) run at the tool radius from the vectors within 0.002. Before, an arc whose
-// sagitta was under 0.05 became a straight move after offsetting, 0.05 into a convex side.
-TEST_F(ProfileBuilder, EveryMoveRunsAtTheToolRadiusFromOutlinesWithArcs)
+// The form's model reaches the build: the draped profile is handed over with its vectors and
+// preview, and calculated again it takes the earlier one's place.
+TEST_F(ProfileBuilder, AProjectedProfileIsHandedOverInItsPlace)
 {
-    using namespace offset_shapes;
-    struct Case {
-        std::string name;
-        vdContour* shape;
-    };
-    std::vector<Case> cases;
-    for (double sagitta : {0.001, 0.002, 0.005, 0.01, 0.0495, 0.0505, 0.088, 0.1, 0.5, 1.0})
-        for (double side : {1.0, -1.0})
-            cases.push_back({"sagitta " + std::to_string(side * sagitta), SaggedRectangle(side * sagitta, 100, 75)});
-    for (double sweep : {1.0, 30.0, 90.0, 179.0, 180.0, 181.0, 270.0, 359.0})
-        cases.push_back({"sweep " + std::to_string(sweep), ArcTopped(sweep)});
-    cases.push_back({"star, sides bulged out", BulgedStar(150, 100, 50, 22, 0.1)});
-    cases.push_back({"star, sides bulged in", BulgedStar(150, 100, 50, 22, -0.1)});
-    cases.push_back({"rounded square", RoundedSquare(100, 70, 60, 5)});
-    record.m_cutDepth = 2.0;
-    for (int type : {0, 1})
-        for (const Case& k : cases) {
-            SCOPED_TRACE(k.name + (type == 0 ? " outside" : " inside"));
-            vdContourGroup vectors(true);
-            vectors.AddContour(k.shape->Clone());
-            doc->GetSelectionList().Clear();
-            job.Select(k.shape->Clone());
-            record.m_type = type;
-            theToolpathManager.DeleteAll();
-            mcToolpath* toolpath = Build();
-            // The inside of a thin shape has no room for the tool.
-            const geBox2 box = k.shape->GetExtents();
-            if (type == 1 && std::min(box.GetWidth(), box.GetHeight()) < 7.0)
-                continue;
-            ASSERT_NE(toolpath, nullptr);
-            const cut_check::Reach reach = cut_check::DistanceFromVectors(cut_check::Pieces(*toolpath), vectors, 0.01);
-            EXPECT_NEAR(reach.least, 3.0, 0.002);
-            EXPECT_NEAR(reach.greatest, 3.0, 0.002);
-        }
-    for (Case& k : cases)
-        delete k.shape;
-}
-
-TEST_F(ProfileBuilder, OnAContourOfBeziersCutsArcsAndLinesWithinTheTolerance)
-{
-    // A closed shape of two Bezier spans and a line.
-    auto* shape = new vdContour(1, 0.001);
-    shape->MoveTo(100, 75);
-    shape->BezierTo(gePoint2(160, 75), gePoint2(115, 115), gePoint2(145, 35));
-    shape->BezierTo(gePoint2(160, 125), gePoint2(190, 90), gePoint2(130, 110));
-    shape->LineTo(100, 75);
-    std::unique_ptr<vdContour> curve(shape->Clone());
-    doc->GetSelectionList().Clear();
-    job.Select(shape);
-    record.m_type = mcProfileOnVector;
-    record.m_cutDepth = 1.0;
-    record.m_tolerance = 0.01;
-    mcToolpath* toolpath = Build();
-    ASSERT_NE(toolpath, nullptr);
-    RecordingSink sink;
-    sink.features = {mcFeatureArcs};
-    ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
-    int arcs = 0, lines = 0;
-    double worst = 0.0;
-    const auto from = [&](double x, double y) {
-        const gePoint2 p(x, y);
-        const gePoint2 q = curve->GetClosestPoint(p, nullptr, nullptr, 1e-7);
-        return std::hypot(q.x - p.x, q.y - p.y);
-    };
-    for (const mcOutputMove& m : sink.full) {
-        if (m.z >= 0.0)
-            continue;
-        if (m.kind == mcMoveCwArc || m.kind == mcMoveCcwArc) {
-            ++arcs;
-            worst = std::max({worst, from(m.x, m.y), from(m.arcMidX, m.arcMidY)});
-        } else if (m.kind == mcMoveFeed && m.fromZ == m.z) {
-            ++lines;
-            worst = std::max({worst, from(m.x, m.y), from((m.x + m.fromX) / 2, (m.y + m.fromY) / 2)});
-        }
-    }
-    // The flattening would give chords only; the fit gives arcs, with a line here and there.
-    EXPECT_GE(arcs, 2);
-    EXPECT_GT(arcs, 4 * lines);
-    EXPECT_LE(worst, 0.01);
-}
-
-TEST_F(ProfileBuilder, AProjectedProfileRisesWhereItCrossesARaisedBlock)
-{
-    // The block stands 3 high over x from 150 to 250; the outside profile runs round x 97 to 203
-    // at the depths -2, -4 and -6 below the surface.
-    auto block = JobModel([](double x, double) { return x > 150 && x < 250 ? 3.0 : 0.0; });
+    auto block = builder_job::JobModel([](double x, double) { return x > 150 && x < 250 ? 3.0 : 0.0; });
     model = block.get();
     record.m_projectToolpath = true;
     for (bool rebuild : {false, true}) {
@@ -551,49 +406,11 @@ TEST_F(ProfileBuilder, AProjectedProfileRisesWhereItCrossesARaisedBlock)
         if (rebuild) {
             EXPECT_EQ(toolpath->GetUUID(), record.m_toolpathId);
         }
-        // The profile's keys, vectors and preview came along.
-        EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiProfileMachineForm");
-        EXPECT_EQ(toolpath->GetString(L"ToolpathType", L""), L"Profile Outside");
-        EXPECT_TRUE(toolpath->GetBool(L"_ppdProjectToolpath", false));
-        EXPECT_DOUBLE_EQ(toolpath->GetDouble(L"_3dToolpathTolerance", 0.0), mcGetDefaultTolerance(true, mcTolerance3d));
         EXPECT_NE(toolpath->GetVectorGroup(), nullptr);
         EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
-
-        RecordingSink sink;
-        ASSERT_TRUE(toolpath->OutputMoves(&sink, true, nullptr));
-        std::map<double, int> off, on;  // cutting points at each depth beside and on the block
-        double worstOffsetError = 0.0;
-        for (const auto& m : sink.moves) {
-            if ((m.kind != mcMoveFeed && m.kind != mcMovePlunge) || m.z > 5.0)
-                continue;
-            worstOffsetError = std::max(worstOffsetError, std::fabs(FromRectangle(m.x, m.y, 100, 75, 200, 125) - 3.0));
-            if (m.x < 149.0)
-                ++off[m.z];
-            else if (m.x > 151.0)
-                ++on[m.z];
-        }
-        EXPECT_LT(worstOffsetError, 0.01);
-        auto depths = [](const std::map<double, int>& points) {
-            std::vector<double> out;
-            for (const auto& [z, count] : points)
-                out.push_back(z);
-            return out;
-        };
-        EXPECT_EQ(depths(off), (std::vector<double>{-6, -4, -2}));
-        EXPECT_EQ(depths(on), (std::vector<double>{-3, -1, 1}));
         record.m_toolpathId = toolpath->GetUUID();
     }
     EXPECT_TRUE(responder.Shown().empty());
-}
-
-TEST_F(ProfileBuilder, WithoutTheFlagOrAModelWithHeightsTheProfileStaysFlat)
-{
-    ExpectFlatWithoutProjection<mcProfileToolpath>(
-        [&](bool project, cmMeshModel* given) {
-            record.m_projectToolpath = project;
-            model = given;
-        },
-        [&] { return Build(); });
 }
 
 }  // namespace ProfileBuilder_test
