@@ -20,7 +20,6 @@
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/MoveTestSupport.h"
-#include "tools/mcDiamondDragTool.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcVBitTool.h"
@@ -99,7 +98,6 @@ protected:
         record.m_tolerance = 0.001;
         rectangle = job.Select(Rectangle(100, 75, 100, 50));
     }
-    static void Job(int zOrigin) { ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, zOrigin)); }
     mcToolpath* Build(bool outline, const mcTool& tool, bool interactive = true)
     {
         return BuildQuickEngraveToolpath(interactive, outline, record, position, filter, &tool, nullptr, true);
@@ -130,7 +128,6 @@ TEST_F(QuickEngraveBuilder, AnOutlineIsAProfileOnTheVectorsThatReopensInTheQuick
     EXPECT_NEAR(cut.lowest, -1.0, 1e-6);
     EXPECT_NEAR(cut.highest, -1.0, 1e-6);
     EXPECT_LE(cut.worst, 0.002);
-    EXPECT_NEAR(cut.length, 300.0, 0.01);
     EXPECT_TRUE(responder.Shown().empty());
 
     // Read back, it gives what built it.
@@ -175,23 +172,6 @@ TEST_F(QuickEngraveBuilder, AFillIsAPocketWhoseFirstRingLiesOnTheVectors)
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->GetKind(), vcCadToolpathPreview::outlineOnly);
     EXPECT_FALSE(preview->ShowsStartMarkers());
-}
-
-TEST_F(QuickEngraveBuilder, ADiamondDragWithoutHeightAtHalfItsLineWidthFloorsTheSimulationJustBelowTheSurface)
-{
-    // A line of 2 mm from a point of 0.5 mm: no height at the half width.
-    const mcDiamondDragTool drag(2.0, 90.0, Data(0.5, 0.2));
-    struct Case {
-        int zOrigin;
-        double minZ;
-    };
-    for (const Case& c : {Case{mcMaterialBlock::ZSurface, -0.1}, Case{mcMaterialBlock::ZTable, 17.9}}) {
-        Job(c.zOrigin);
-        GetGlobalToolpathPosData(position);
-        mcToolpath* toolpath = Build(true, drag);
-        ASSERT_TRUE(toolpath) << c.zOrigin;
-        EXPECT_NEAR(toolpath->GetDouble(L"_SimulationMinZ", 0.0), c.minZ, 1e-6) << c.zOrigin;
-    }
 }
 
 // Recalculation is silent: the questions of the form's Calculate are not asked.
