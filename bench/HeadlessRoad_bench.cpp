@@ -1,4 +1,4 @@
-// The first job through the core alone (machining/tests/HeadlessRoad.h), no document and no wx, on
+// The first job through the core alone (jobfile/tests/HeadlessRoad.h), no document and no wx, on
 // the door sign tiled ten by ten: read the drawing through the plain DXF reader, build the profile
 // (four tabs on each outline), the pocket and the drilling through the plain builders, write the
 // G-code of each toolpath through the shipped millimetre post-processor with arcs. Each step is
@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "machining/tests/HeadlessRoad.h"
+#include "jobfile/tests/HeadlessRoad.h"
 #include "tools/tests/mcTestAppServices.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/tests/utTempFolder.h"

@@ -120,17 +120,8 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     records.depths.m_calculated = true;
     // The tabs placed evenly on each vector, as the tab form places them, the first at its start.
     ProfileTabPoints tabs;
-    if (records.record.m_useTabs) {
-        const int count = build.operation.tabsPerVector > 0 ? build.operation.tabsPerVector : 4;
-        for (const vdContour* vector : vectors->GetContours()) {
-            std::vector<vdContourCarriage> positions;
-            PlaceEvenlySpacedTabs(*vector, 0.0, count, count, true, positions);
-            std::vector<gePoint2> points;
-            for (const vdContourCarriage& at : positions)
-                points.push_back(at.GetPoint(vector));
-            tabs.Add(vector->GetUuid(), std::move(points));
-        }
-    }
+    if (records.record.m_useTabs)
+        tabs.AddEvenlySpaced(*vectors, build.operation.tabsPerVector > 0 ? build.operation.tabsPerVector : 4, true);
     // The question's default answer is Cancel: a job file cannot answer it, so the cut is refused.
     if (!ProfileMaterialQuestion(build.job, build.tool, records.record).empty())
         return error = "it would cut deeper than the material is thick", false;

@@ -66,6 +66,18 @@ void ProfileTabPoints::Add(const UUID& vector, std::vector<gePoint2> points)
     m_points[vector] = std::move(points);
 }
 
+void ProfileTabPoints::AddEvenlySpaced(const vdContourGroup& vectors, int count, bool firstAtStart)
+{
+    for (const vdContour* vector : vectors.GetContours()) {
+        std::vector<vdContourCarriage> positions;
+        PlaceEvenlySpacedTabs(*vector, 0.0, count, count, firstAtStart, positions);
+        std::vector<gePoint2> points;
+        for (const vdContourCarriage& at : positions)
+            points.push_back(at.GetPoint(vector));
+        Add(vector->GetUuid(), std::move(points));
+    }
+}
+
 bool ProfileTabPoints::HasTabs() const
 {
     for (const auto& [vector, points] : m_points)

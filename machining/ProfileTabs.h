@@ -30,6 +30,9 @@ bool RepositionTabPoints(const std::vector<gePoint2>& points, vdContour* target,
 class ProfileTabPoints : public ProfileTabSource {
 public:
     void Add(const UUID& vector, std::vector<gePoint2> points);
+    // count tabs placed evenly on each of the vectors (PlaceEvenlySpacedTabs), as the tab form
+    // places them.
+    void AddEvenlySpaced(const vdContourGroup& vectors, int count, bool firstAtStart);
     bool HasTabs() const override;
     // Each contour takes the tabs of the vector its UUID names; false when a contour names none.
     bool RepositionTabs(vdContourGroup* group, double offset, double width, double height, bool flag) const override;

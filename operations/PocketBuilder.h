@@ -21,15 +21,8 @@ class vdContourGroup;
 class vdProgress;
 class veEntityGroup;
 
-// Every setting of a pocket, as the form holds them and as they are read back from a toolpath.
-struct PocketSettings : PocketRecords {
-    vcGeometryFilter filter;
-
-    PocketBuildSettings View(const mcToolpathPosData& position, cmMeshModel* model) const
-    {
-        return PocketRecords::View(position, model, &filter);
-    }
-};
+// Every setting of a pocket (FormSettings in operations/ProfileBuilder.h).
+struct PocketSettings : FormSettings<PocketRecords> {};
 
 // Builds from the document's selection and hands the result to the toolpath manager (which then
 // owns it); null when nothing was built. With a second tool the pocket is the two-tool pocket: the

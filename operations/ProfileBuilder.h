@@ -19,15 +19,20 @@ class vdContourGroup;
 class vdProgress;
 class veEntityGroup;
 
-// Every setting of a profile, as the form holds them and as they are read back from a toolpath.
-struct ProfileSettings : ProfileRecords {
+// Every setting of an operation as its form holds them and as they are read back from a toolpath:
+// the records the plain builder reads and the vector filter the form keeps beside them.
+template <typename Records>
+struct FormSettings : Records {
     vcGeometryFilter filter;
 
-    ProfileBuildSettings View(const mcToolpathPosData& position, cmMeshModel* model) const
+    // What the build reads: the records with this filter.
+    auto View(const mcToolpathPosData& position, cmMeshModel* model) const
     {
-        return ProfileRecords::View(position, model, &filter);
+        return Records::View(position, model, &filter);
     }
 };
+
+struct ProfileSettings : FormSettings<ProfileRecords> {};
 
 // The holding tabs of the document's selected vectors.
 class ProfileDocumentTabs : public ProfileTabSource {

@@ -63,7 +63,7 @@
 #include "post/mcToolpathSaver.h"
 #include "post/tests/mcPostTestKit.h"
 #include "app/tests/RoadGCode.h"
-#include "machining/tests/HeadlessRoad.h"
+#include "jobfile/tests/HeadlessRoad.h"
 #include "operations/DrillingBuilder.h"
 #include "operations/PocketBuilder.h"
 #include "operations/ProfileBuilder.h"
@@ -519,7 +519,7 @@ void ExpectGCodeOfTheSign(BramlexCadDoc& doc, const std::vector<fs::path>& files
     }
     EXPECT_EQ(drilled, std::vector<int>(4, 1));
 }
-// The same job through the core alone (machining/tests/HeadlessRoad.h): the drawing read by the
+// The same job through the core alone (jobfile/tests/HeadlessRoad.h): the drawing read by the
 // plain DXF reader, the settings the forms wrote onto the three toolpaths read back, the plain
 // builders and the same post-processor write the same bytes as the program's windows did.
 void ExpectTheSameGCodeWithoutTheDocument(const std::vector<fs::path>& gcode, const fs::path& work)

@@ -10,9 +10,9 @@
 #include "geometry/geBox3.h"
 #include "geometry/tests/vdOffsetTestShapes.h"
 #include "geometry/vdContourGroup.h"
+#include "machining/tests/BuilderJob.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathPosData.h"
-#include "toolpath/tests/ToolpathTestJob.h"
 #include "tools/mcDiamondDragTool.h"
 #include "tools/mcEndMillTool.h"
 #include "util/tests/utTestStrings.h"
@@ -20,25 +20,10 @@
 
 namespace BuilderFindings_test {
 
+using builder_job::MillData;
+using builder_job::MillimetreJob;
+
 namespace {
-mcToolData Mill(double diameter)
-{
-    mcToolData data;
-    data.SetInMM(true);
-    data.SetToolDia(diameter);
-    data.SetStepdown(diameter);
-    data.SetStepover(0.4 * diameter);
-    return data;
-}
-
-// A millimetre job 600 x 400 x thickness with its Z origin where zOrigin says.
-MachiningContext Job(int zOrigin, double thickness)
-{
-    MachiningContext job;
-    EXPECT_TRUE(job.material.Define(true, 600, 400, thickness, mcMaterialBlock::XYBottomLeft, {0, 0}, zOrigin));
-    return job;
-}
-
 // A box whose lowest point lies depth below the material top of job.
 geBox3 Reaching(const MachiningContext& job, double depth)
 {
@@ -49,11 +34,11 @@ geBox3 Reaching(const MachiningContext& job, double depth)
 TEST(BuilderFindings, APocketIsDeeperThanTheMaterialBeyondTheSlackWhateverTheZOrigin)
 {
     const utScopedStrings strings({{127, L"Material %ls thick, cut %ls deep"}});
-    const mcEndMillTool mill(Mill(6.0));
+    const mcEndMillTool mill(MillData(6.0, 6.0));
     mcPocketParameterData record;
     for (int zOrigin : {mcMaterialBlock::ZSurface, mcMaterialBlock::ZMiddle, mcMaterialBlock::ZTable}) {
         SCOPED_TRACE(zOrigin);
-        MachiningContext job = Job(zOrigin, 18.0);
+        MachiningContext job = MillimetreJob(18.0, zOrigin);
         double depth = 0.0;
         EXPECT_FALSE(PocketDeeperThanMaterial(job, Reaching(job, 18.0009), record, &mill, depth));
         ASSERT_TRUE(PocketDeeperThanMaterial(job, Reaching(job, 18.01), record, &mill, depth));
@@ -62,13 +47,13 @@ TEST(BuilderFindings, APocketIsDeeperThanTheMaterialBeyondTheSlackWhateverTheZOr
 
         // Neither an empty box, a wrapped job nor a drag tool is deeper.
         EXPECT_FALSE(PocketDeeperThanMaterial(job, geBox3(), record, &mill, depth));
-        const mcDiamondDragTool drag(0.5, 90.0, Mill(0.5));
+        const mcDiamondDragTool drag(0.5, 90.0, MillData(0.5, 0.5));
         EXPECT_FALSE(PocketDeeperThanMaterial(job, Reaching(job, 20.0), record, &drag, depth));
         job.rotaryWrap = true;
         EXPECT_FALSE(PocketDeeperThanMaterial(job, Reaching(job, 20.0), record, &mill, depth));
     }
     // Engraving with a nose cone reaches the cone's depth below the start, wherever the moves go.
-    const MachiningContext job = Job(mcMaterialBlock::ZSurface, 18.0);
+    const MachiningContext job = MillimetreJob(18.0, mcMaterialBlock::ZSurface);
     record.m_doEngraving = true;
     record.m_useNoseCone = true;
     record.m_startDepth = 1.0;
@@ -81,14 +66,14 @@ TEST(BuilderFindings, APocketIsDeeperThanTheMaterialBeyondTheSlackWhateverTheZOr
 TEST(BuilderFindings, AProfileAsksOnlyWhenTheMaterialIsThinnerThanItsCut)
 {
     const utScopedStrings strings({{127, L"Material %ls thick, cut %ls deep"}});
-    const mcEndMillTool mill(Mill(6.0));
+    const mcEndMillTool mill(MillData(6.0, 6.0));
     mcProfileParameterData record;
     record.m_startDepth = 1.0;
     record.m_cutDepth = 9.5;
-    MachiningContext job = Job(mcMaterialBlock::ZTable, 10.0);
+    MachiningContext job = MillimetreJob(10.0, mcMaterialBlock::ZTable);
     EXPECT_EQ(ProfileMaterialQuestion(job, mill, record), L"Material 10.000 thick, cut 10.500 deep");
-    EXPECT_EQ(ProfileMaterialQuestion(Job(mcMaterialBlock::ZTable, 10.5), mill, record), L"");
-    const mcDiamondDragTool drag(0.5, 90.0, Mill(0.5));
+    EXPECT_EQ(ProfileMaterialQuestion(MillimetreJob(10.5, mcMaterialBlock::ZTable), mill, record), L"");
+    const mcDiamondDragTool drag(0.5, 90.0, MillData(0.5, 0.5));
     EXPECT_EQ(ProfileMaterialQuestion(job, drag, record), L"");
     job.rotaryWrap = true;
     EXPECT_EQ(ProfileMaterialQuestion(job, mill, record), L"");
@@ -96,7 +81,7 @@ TEST(BuilderFindings, AProfileAsksOnlyWhenTheMaterialIsThinnerThanItsCut)
 
 // The builders show nothing: what they have to tell comes back with the toolpath, marked when a
 // silent recalculation tells it too.
-class BuilderNotices : public ToolpathTestJob {
+class BuilderNotices : public BuilderJobTest {
 protected:
     BuilderNotices()
     {
@@ -109,21 +94,21 @@ protected:
     ProfileBuildResult Build(const MachiningContext& job)
     {
         auto* square = new vdContourGroup(true);
-        square->AddContour(offset_shapes::Box(100, 100, 150, 150));
+        square->AddContour(builder_job::Rectangle(100, 100, 50, 50));
         return MakeProfileToolpath(job, square, nullptr, &mill, records.View(position, nullptr), nullptr, nullptr,
                                    false);
     }
 
     utScopedStrings strings{{{351, L"No tabs"}, {127, L"Material %ls thick, cut %ls deep"}}};
     utScopedMessageResponder responder;
-    mcEndMillTool mill{Mill(6.0)};
+    mcEndMillTool mill{MillData(6.0, 6.0)};
     ProfileRecords records;
     mcToolpathPosData position;
 };
 
 TEST_F(BuilderNotices, TabsWithoutASourceAreToldAndTheProfileIsBuiltWithoutThem)
 {
-    const MachiningContext job = Job(mcMaterialBlock::ZSurface, 18.0);
+    const MachiningContext job = MillimetreJob(18.0, mcMaterialBlock::ZSurface);
     ProfileBuildResult built = Build(job);
     ASSERT_TRUE(built.toolpath);
     EXPECT_TRUE(built.notices.empty());

@@ -6,15 +6,19 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <numbers>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "components/cmMeshModel.h"
+#include "components/tests/cmTestContours.h"
 #include "geometry/geBox2.h"
 #include "geometry/tests/vdOffsetTestShapes.h"
 #include "geometry/vdContour.h"
@@ -22,7 +26,9 @@
 #include "machining/MachiningContext.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathOutput.h"
 #include "toolpath/tests/CutCheck.h"
+#include "toolpath/tests/MoveTestSupport.h"
 #include "tools/mcDiamondDragTool.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcMaterialBlock.h"
@@ -88,6 +94,11 @@ inline vdContour* Rectangle(double x0, double y0, double w, double h)
 {
     return offset_shapes::Box(x0, y0, x0 + w, y0 + h);
 }
+// An open polyline through the points, as the component tests draw theirs.
+inline vdContour* Polyline(std::initializer_list<gePoint2> points)
+{
+    return cmTestPolyline(points).release();
+}
 // A new group holding the contours (taken over), in their order.
 inline vdContourGroup* Contours(std::initializer_list<vdContour*> contours)
 {
@@ -128,6 +139,54 @@ inline Cut CutOf(const mcToolpath& toolpath, double surface = 0.0)
         cut.extents.AddXY(p.b.x, p.b.y);
     }
     return cut;
+}
+
+// Distance of a point from the outline of the rectangle.
+inline double FromRectangle(double x, double y, double x0, double y0, double x1, double y1)
+{
+    const double dx = std::max({x0 - x, 0.0, x - x1}), dy = std::max({y0 - y, 0.0, y - y1});
+    if (dx > 0 || dy > 0)
+        return std::hypot(dx, dy);
+    return std::min({x - x0, x1 - x, y - y0, y1 - y});
+}
+
+// The feed length at every Z of a toolpath, and how far its moves stray from offset off the
+// rectangle's outline.
+struct Walk {
+    std::map<double, double> lapLength;
+    double worstOffsetError = 0.0;
+
+    std::vector<double> Levels() const
+    {
+        std::vector<double> zs;
+        for (const auto& [z, length] : lapLength)
+            zs.push_back(z);
+        return zs;
+    }
+};
+
+inline Walk WalkOf(mcToolpath& toolpath, double x0, double y0, double x1, double y1, double offset)
+{
+    move_test::RecordingSink sink;
+    sink.features = {mcFeatureArcs};
+    EXPECT_TRUE(toolpath.OutputMoves(&sink, true, nullptr));
+    Walk w;
+    double fx = 0, fy = 0, fz = 0;
+    auto check = [&](double x, double y) {
+        w.worstOffsetError = std::max(w.worstOffsetError, std::fabs(FromRectangle(x, y, x0, y0, x1, y1) - offset));
+    };
+    for (const mcOutputMove& m : sink.full) {
+        if (m.kind == mcMoveFeed && m.z == fz) {
+            w.lapLength[std::round(m.z * 1000) / 1000] += std::hypot(m.x - fx, m.y - fy);
+            check(m.x, m.y);
+        } else if (m.kind == mcMoveCwArc || m.kind == mcMoveCcwArc) {
+            w.lapLength[std::round(m.z * 1000) / 1000] += std::fabs(m.radius * m.angle * std::numbers::pi / 180.0);
+            check(m.x, m.y);
+            check(m.arcMidX, m.arcMidY);
+        }
+        fx = m.x, fy = m.y, fz = m.z;
+    }
+    return w;
 }
 
 // The move buffer of the toolpath followed by those of its children, depth first.

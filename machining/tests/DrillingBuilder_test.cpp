@@ -47,19 +47,7 @@ struct MarkRecord : utParameterRecord {
     }
 };
 
-vdContour* Polyline(std::initializer_list<gePoint2> points)
-{
-    auto* c = new vdContour(1, 0.001);
-    bool first = true;
-    for (const gePoint2& p : points) {
-        if (first)
-            c->MoveTo(p);
-        else
-            c->LineTo(p);
-        first = false;
-    }
-    return c;
-}
+using builder_job::Polyline;
 
 vdContour* Square(double x, double y, double side)
 {

@@ -35,54 +35,6 @@ using namespace builder_job;
 using move_test::RecordingSink;
 
 namespace {
-// Distance of a point from the outline of the rectangle.
-double FromRectangle(double x, double y, double x0, double y0, double x1, double y1)
-{
-    const double dx = std::max({x0 - x, 0.0, x - x1}), dy = std::max({y0 - y, 0.0, y - y1});
-    if (dx > 0 || dy > 0)
-        return std::hypot(dx, dy);
-    return std::min({x - x0, x1 - x, y - y0, y1 - y});
-}
-
-// The feed length at every Z of a toolpath, and how far its moves stray from offset off the
-// rectangle's outline.
-struct Walk {
-    std::map<double, double> lapLength;
-    double worstOffsetError = 0.0;
-
-    std::vector<double> Levels() const
-    {
-        std::vector<double> zs;
-        for (const auto& [z, length] : lapLength)
-            zs.push_back(z);
-        return zs;
-    }
-};
-
-Walk WalkOf(mcToolpath& toolpath, double x0, double y0, double x1, double y1, double offset)
-{
-    RecordingSink sink;
-    sink.features = {mcFeatureArcs};
-    EXPECT_TRUE(toolpath.OutputMoves(&sink, true, nullptr));
-    Walk w;
-    double fx = 0, fy = 0, fz = 0;
-    auto check = [&](double x, double y) {
-        w.worstOffsetError = std::max(w.worstOffsetError, std::fabs(FromRectangle(x, y, x0, y0, x1, y1) - offset));
-    };
-    for (const mcOutputMove& m : sink.full) {
-        if (m.kind == mcMoveFeed && m.z == fz) {
-            w.lapLength[std::round(m.z * 1000) / 1000] += std::hypot(m.x - fx, m.y - fy);
-            check(m.x, m.y);
-        } else if (m.kind == mcMoveCwArc || m.kind == mcMoveCcwArc) {
-            w.lapLength[std::round(m.z * 1000) / 1000] += std::fabs(m.radius * m.angle * std::numbers::pi / 180.0);
-            check(m.x, m.y);
-            check(m.arcMidX, m.arcMidY);
-        }
-        fx = m.x, fy = m.y, fz = m.z;
-    }
-    return w;
-}
-
 class MachiningProfile : public BuilderJobTest {
 protected:
     MachiningProfile() : strings({{285, L"No toolpath"}, {690, L"Nothing left"}})

@@ -13,13 +13,13 @@
 #include "geometry/vdSpan.h"
 #include "geometry/vdVoronoiBridge.h"
 #include "machining/QuickEngraveBuilder.h"
+#include "machining/tests/BuilderJob.h"
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcProfileToolpath.h"
 #include "toolpath/mcRampingData.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/CutCheck.h"
-#include "toolpath/tests/ToolpathTestJob.h"
 #include "tools/mcBallNoseTool.h"
 #include "tools/mcEndMillTool.h"
 #include "tools/mcVBitTool.h"
@@ -31,29 +31,10 @@
 namespace TwoToolPocketBuilder_test {
 
 namespace {
-vdContour* Rectangle(double x0, double y0, double w, double h)
-{
-    return offset_shapes::Box(x0, y0, x0 + w, y0 + h);
-}
+using builder_job::Rectangle;
+using builder_job::VBit;
 
-mcToolData Data(double diameter, double stepdown)
-{
-    mcToolData data;
-    data.SetInMM(true);
-    data.SetToolDia(diameter);
-    data.SetStepdown(stepdown);
-    data.SetStepover(0.4 * diameter);
-    data.SetClearStepover(0.4 * diameter);
-    return data;
-}
-
-std::unique_ptr<mcTool> VBit(double stepdown)
-{
-    mcToolData data = Data(12.0, stepdown);
-    data.SetStepover(0.5);
-    data.SetClearStepover(1.0);
-    return std::make_unique<mcVBitTool>(90.0, data);
-}
+using builder_job::MillData;
 
 // The moves of a toolpath that run in the material (below Z 0, the surface).
 std::vector<cut_check::Piece> Cutting(const mcToolpath& toolpath)
@@ -75,7 +56,7 @@ std::set<double> Levels(const mcToolpath& toolpath)
     return levels;
 }
 
-class MachiningTwoToolPocket : public ToolpathTestJob {
+class MachiningTwoToolPocket : public BuilderJobTest {
 protected:
     MachiningTwoToolPocket() : strings({{693, L" (Clearance)"}, {270, L"Flat %ls below %ls"}, {272, L"None"}})
     {
@@ -87,21 +68,13 @@ protected:
         sequencing.SetDefaultOptions(4);
     }
     PocketBuildSettings Settings() const { return {&record, &sequencing, &position, nullptr, nullptr}; }
-    // The fixture's 600 x 400 x 18 mm job.
-    static MachiningContext Job()
-    {
-        MachiningContext job;
-        job.material.Define(true, 600, 400, 18, 0, {0, 0}, 0);
-        return job;
-    }
-
     utScopedStrings strings;
     utScopedMessageResponder responder;
     mcPocketParameterData record;
     mcSequencingData sequencing;
     mcToolpathPosData position;
     std::unique_ptr<mcTool> vbit = VBit(1.0);
-    mcEndMillTool flat{Data(6.0, 1.5)};
+    mcEndMillTool flat{MillData(6.0, 1.5)};
 };
 
 TEST_F(MachiningTwoToolPocket, TheCarvingStepsDownToTheFlatFloorThatTheClearanceClears)
@@ -110,7 +83,7 @@ TEST_F(MachiningTwoToolPocket, TheCarvingStepsDownToTheFlatFloorThatTheClearance
     square.AddContour(Rectangle(100, 75, 40, 40));
     TwoToolPocketResult made;
     ASSERT_TRUE(
-        MakeTwoToolPocketFromContours(Job(), &square, nullptr, vbit.get(), &flat, Settings(), nullptr, true, made));
+        MakeTwoToolPocketFromContours(job, &square, nullptr, vbit.get(), &flat, Settings(), nullptr, true, made));
     ASSERT_TRUE(made.carving);
     ASSERT_TRUE(made.clearance);
     EXPECT_TRUE(made.notices.empty());
@@ -206,8 +179,7 @@ TEST_F(MachiningTwoToolPocket, QuickEngraveOutlineAndFillFromContours)
 {
     record.m_cutDepth = 1.0;
     record.m_doEngraving = true;  // as the quick engrave form keeps it
-    const mcEndMillTool small(Data(3.0, 2.0));
-    const MachiningContext job = Job();
+    const mcEndMillTool small(MillData(3.0, 2.0));
     for (const bool outline : {true, false}) {
         SCOPED_TRACE(outline);
         auto* square = new vdContourGroup(true);

@@ -33,29 +33,8 @@ namespace DrillingBuilder_test {
 using move_test::RecordingSink;
 
 namespace {
-// A circle of two half arcs about (cx, cy).
-vdContour* Circle(double cx, double cy, double r)
-{
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(cx + r, cy);
-    c->ArcTo(gePoint2(cx - r, cy), 1.0);
-    c->ArcTo(gePoint2(cx + r, cy), 1.0);
-    return c;
-}
-
-vdContour* Polyline(std::initializer_list<gePoint2> points)
-{
-    auto* c = new vdContour(1, 0.001);
-    bool first = true;
-    for (const gePoint2& p : points) {
-        if (first)
-            c->MoveTo(p);
-        else
-            c->LineTo(p);
-        first = false;
-    }
-    return c;
-}
+using builder_job::Polyline;
+using offset_shapes::Circle;
 
 class DrillingBuilder : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "drawing/vcGeometryFilter.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosForm.h"
+#include "machining/tests/BuilderJob.h"
 #include "operations/tests/MachiningJob.h"
 #include "operations/uiMachiningOptions.h"
 #include "toolpath/mcPocketParameterData.h"
@@ -32,18 +33,7 @@ namespace QuickEngraveBuilder_test {
 using move_test::RecordingSink;
 
 namespace {
-mcToolData Data(double diameter, double stepdown)
-{
-    mcToolData data;
-    data.SetInMM(true);
-    data.SetToolDia(diameter);
-    data.SetStepdown(stepdown);
-    data.SetStepover(0.4 * diameter);
-    data.SetClearStepover(0.4 * diameter);
-    data.SetFeedRate(1000);
-    data.SetPlungeRate(300);
-    return data;
-}
+using builder_job::MillData;
 
 // Distance of a point from the outline of the rectangle 100..200 x 75..125.
 double FromRectangle(double x, double y)
@@ -115,7 +105,7 @@ protected:
 
 TEST_F(QuickEngraveBuilder, AnOutlineIsAProfileOnTheVectorsThatReopensInTheQuickEngraveForm)
 {
-    const mcVBitTool vbit(90.0, Data(12.0, 2.0));
+    const mcVBitTool vbit(90.0, MillData(12.0, 2.0));
     mcToolpath* toolpath = Build(true, vbit);
     ASSERT_TRUE(toolpath);
     EXPECT_TRUE(dynamic_cast<mcProfileToolpath*>(toolpath));
@@ -147,7 +137,7 @@ TEST_F(QuickEngraveBuilder, AnOutlineIsAProfileOnTheVectorsThatReopensInTheQuick
 
 TEST_F(QuickEngraveBuilder, AFillIsAPocketWhoseFirstRingLiesOnTheVectors)
 {
-    const mcEndMillTool tool(Data(3.0, 2.0));
+    const mcEndMillTool tool(MillData(3.0, 2.0));
     record.m_useNoseCone = 1;
     record.m_noseConeDepth = 0.5;
     mcToolpath* toolpath = Build(false, tool);
@@ -177,7 +167,7 @@ TEST_F(QuickEngraveBuilder, AFillIsAPocketWhoseFirstRingLiesOnTheVectors)
 // Recalculation is silent: the questions of the form's Calculate are not asked.
 TEST_F(QuickEngraveBuilder, RecalculationReplacesTheToolpathInPlaceAndAsksNothing)
 {
-    const mcEndMillTool small(Data(3.0, 2.0));
+    const mcEndMillTool small(MillData(3.0, 2.0));
     mcToolpath* toolpath = Build(false, small);
     ASSERT_TRUE(toolpath);
     const UUID id = toolpath->GetUUID();

@@ -1,11 +1,15 @@
 // The first job from the drawing to G-code through the core alone: no document, no window, no wx.
-#include "machining/tests/HeadlessRoad.h"
+// Built from the settings records a person's forms hold, it writes the bytes of the golden door
+// sign job, which the job runner builds from its job file.
+#include "jobfile/tests/HeadlessRoad.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -97,6 +101,9 @@ TEST_F(HeadlessRoad, TheFirstJobFromTheDrawingToGCode)
         const std::string bytes = headless_road::SaveGCode(i, folder.Path() / ("door_sign_" + std::to_string(i + 1) + ".ngc"));
         ASSERT_FALSE(bytes.empty()) << i;
         EXPECT_NE(bytes.find("(door_sign_" + std::to_string(i + 1)), std::string::npos) << i;
+        std::ifstream kept(fs::path(ZENTU_GOLDEN_JOBS) / "door_sign" / ("door_sign_" + std::to_string(i + 1) + ".ngc"),
+                           std::ios::binary);
+        EXPECT_EQ(bytes, std::string(std::istreambuf_iterator<char>(kept), {})) << i;
         files.push_back(Moves(bytes));
         ASSERT_FALSE(files.back().empty()) << i;
     }

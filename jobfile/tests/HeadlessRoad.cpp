@@ -1,7 +1,5 @@
-#include "machining/tests/HeadlessRoad.h"
+#include "jobfile/tests/HeadlessRoad.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -10,23 +8,18 @@
 #include "import/reader/dxfReader.h"
 #include "machining/DrillingBuilder.h"
 #include "machining/ProfileTabs.h"
-#include "post/mcPostProcessorScanner.h"
-#include "post/mcToolpathSaver.h"
-#include "post/tests/mcFixedPathSaver.h"
+#include "machining/tests/BuilderJob.h"
 #include "toolpath/mcProfileToolpathData.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcMaterialBlock.h"
-#include "tools/mcStarterTools.h"
 #include "util/utAppServices.h"
 #include "util/utParameterRecord.h"
-#include "util/utProfile.h"
 #include "util/utUuid.h"
 
 namespace headless_road {
 namespace {
-using fixed_path_saver::Saver;
-using fixed_path_saver::SaveTo;
+using builder_job::StarterTool;
 
 // The vector filter of the forms is only written onto the toolpaths: a job without forms has none.
 struct NoFilter : utParameterRecord {
@@ -58,14 +51,6 @@ bool Add(std::unique_ptr<mcToolpath> toolpath, const wchar_t* what, std::wstring
     return true;
 }
 }  // namespace
-
-std::unique_ptr<mcTool> StarterTool(const std::wstring& name)
-{
-    for (const std::unique_ptr<mcTool>& tool : mcMakeStarterTools())
-        if (tool && tool->GetName() == name)
-            return tool->Clone(tool->IsMetric());
-    return nullptr;
-}
 
 FirstJob FirstJobAsTyped()
 {
@@ -109,14 +94,7 @@ bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const Profi
     }
     ProfileTabPoints tabs;
     if (records.record.m_useTabs)
-        for (const vdContour* vector : vectors->GetContours()) {
-            std::vector<vdContourCarriage> positions;
-            PlaceEvenlySpacedTabs(*vector, 0.0, tabsPerVector, tabsPerVector, firstTabAtStart, positions);
-            std::vector<gePoint2> points;
-            for (const vdContourCarriage& at : positions)
-                points.push_back(at.GetPoint(vector));
-            tabs.Add(vector->GetUuid(), std::move(points));
-        }
+        tabs.AddEvenlySpaced(*vectors, tabsPerVector, firstTabAtStart);
     const MachiningContext job = HarnessJob();
     // A cut deeper than the material is refused, as the question's default answer does; the notices
     // (which ask nothing) leave the toolpath as it was built.
@@ -178,33 +156,6 @@ bool BuildFirstJob(const Drawing& drawing, const FirstJob& job, std::wstring& er
         BuildPocket(drawing, L"Letter", job.pocket, *job.pocketTool, job.pocketPosition, error) &&
         BuildDrilling(drawing, L"Holes", job.drilling, job.drillingSequencing, *job.drillingTool, job.drillingPosition,
                       error);
-}
-
-bool UsePost(const std::filesystem::path& folder, const std::wstring& name)
-{
-    mcGetPostProcessorScanner().SetFolder(folder.wstring());
-    mcGetPostProcessorScanner().Scan();
-    mcResetPostList();
-    utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", name);
-    return LoadPostProcessorList() && mcGetPostList()[mcGetSelectedPostIndex()].name == name;
-}
-
-std::string SaveGCode(int index, const std::filesystem::path& path)
-{
-    SaveTo dialogs(path.wstring());
-    mcSaverServices services;
-    services.dialogs = &dialogs;
-    theToolpathManager.SetCurrentToolpath(index, false);
-    std::filesystem::remove(path);
-    {
-        Saver saver(services);
-        saver.OnInitDialog();
-        saver.OnSaveToolpath();
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 }  // namespace headless_road

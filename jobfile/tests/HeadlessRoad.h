@@ -1,14 +1,16 @@
-// The first job without the document or any window: the drawing read through the plain DXF
-// reader, the profile, pocket and drilling built through the plain builders into the toolpath
-// manager, each toolpath written through the selected post-processor. The machining tests run it
-// alone; the road through the windows runs it beside its own and compares the G-code bytes.
+// The first job without the document or any window, built from settings records rather than from
+// a job file: the drawing read through the plain DXF reader, the profile, pocket and drilling built
+// through the plain builders into the toolpath manager, each toolpath written through the post
+// chosen as the job runner chooses it. The job-file tests check it writes the golden door sign's
+// bytes; the road through the windows builds it again from the records its forms wrote and
+// compares the G-code bytes.
 #pragma once
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "geometry/mcSequencingData.h"
-#include "import/reader/dxfJobDrawing.h"
+#include "jobfile/JobRun.h"
 #include "machining/PocketBuilder.h"
 #include "machining/ProfileBuilder.h"
 #include "toolpath/mcDrillParameterData.h"
@@ -20,7 +22,7 @@ class vdContourGroup;
 namespace headless_road {
 
 // A drawing's vectors by layer, as the import reads them (import/reader/dxfJobDrawing.h).
-using Drawing = dxfJobDrawing;
+using jobfile::Drawing;
 
 // Everything the three operations of the first job read.
 struct FirstJob {
@@ -60,14 +62,8 @@ bool BuildDrilling(const Drawing& drawing, const std::wstring& layer, const mcDr
                    const mcSequencingData& sequencing, const mcTool& tool, const mcToolpathPosData& position,
                    std::wstring& error);
 
-// A tool of the starter tool database by its name, as the job's units keep it; null for none.
-std::unique_ptr<mcTool> StarterTool(const std::wstring& name);
-
-// The shipped post-processors of the folder scanned and the one named chosen; false when it is not
-// there.
-bool UsePost(const std::filesystem::path& folder, const std::wstring& name);
-// The manager's toolpath at index written alone through the chosen post-processor into path; the
-// file's bytes, empty when nothing was written.
-std::string SaveGCode(int index, const std::filesystem::path& path);
+// The post-processor chosen and a toolpath written as the job runner does (jobfile/JobRun.h).
+using jobfile::SaveGCode;
+using jobfile::UsePost;
 
 }  // namespace headless_road
