@@ -230,6 +230,17 @@ TEST_F(MachiningPocket, RegionsAreClearedOneByOneInTheOrderAsked)
     ASSERT_EQ(dynamic_cast<mcCompositeToolpath*>(ordered.toolpath.get())->GetChildCount(), 2);
     EXPECT_NEAR(FirstRegionMinX(ordered.toolpath.get()), 103.0, 0.001);
 
+    // Kept in the order given even where the nesting would put a region with an island elsewhere.
+    for (bool islandFirst : {true, false}) {
+        SCOPED_TRACE(islandFirst);
+        vdContour* frame[] = {Rectangle(100, 75, 40, 40), Rectangle(110, 85, 20, 20)};
+        vdContour* plain = Rectangle(10, 10, 30, 30);
+        PocketBuild framed = Single(islandFirst ? Contours({frame[0], frame[1], plain})
+                                                  : Contours({plain, frame[0], frame[1]}));
+        ASSERT_TRUE(framed.toolpath);
+        EXPECT_NEAR(FirstRegionMinX(framed.toolpath.get()), islandFirst ? 103.0 : 13.0, 0.001);
+    }
+
     // Nothing the tool fits into: no toolpath.
     EXPECT_FALSE(Single(Contours({Rectangle(250, 150, 4, 4)})).toolpath);
     EXPECT_TRUE(notices.empty());
