@@ -2,11 +2,16 @@
 # A shop-sized job through real input, walked with the first-job road's display, keys and pictures
 # (real_input_road.py): the drawing's shortcut keys, the profile's progress bar on 20,000 circles,
 # and Cancel during Save and during Open of a job of 100,000 circles, which leaves the old file and
-# the open job as they were. Times are measured and printed, not judged: the machine may be loaded.
+# the open job as they were. Save and Open take about a second here, less than a click on their bar
+# needs: for the clicks on Cancel the program is slowed as on a loaded machine and held while the
+# click is made (Slowed). Times are measured at the program's own pace and printed, not judged: the
+# machine may be loaded.
 #   real_input_speed.py PROGRAM SCREENSHOT_DIR
 import hashlib
 import os
+import signal
 import sys
+import threading
 import time
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
@@ -184,67 +189,166 @@ def fingerprint(path):
         return stat.st_ino, stat.st_mtime_ns, hashlib.sha1(f.read()).hexdigest()
 
 
-def cancel_when_the_bar_shows(what, start):
-    """Runs start() (a key or a menu item that begins long work), waits for the status bar to
-    show a bar, clicks its Cancel and waits for the bar to go: whether Cancel was clicked."""
+class Slowed:
+    """The program run a tenth of the time, stopped and continued in slices of a tenth of a second
+    from start() on, as on a machine loaded ten times over: a save or an open that takes a second
+    here then lasts long enough for a click on its Cancel. hold() stops it until release(); input
+    sent meanwhile waits for it, as it does for a busy program."""
+    SLICE = 0.1
+    SHARE = 0.1
+
+    def __init__(self):
+        self.pid = road.program.pid
+        self.lock = threading.Lock()
+        self.thread = None
+        self.held = self.over = False
+
+    def start(self):
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while True:
+            with self.lock:
+                if self.held or self.over:
+                    return
+                os.kill(self.pid, signal.SIGSTOP)
+            time.sleep(self.SLICE * (1 - self.SHARE))
+            with self.lock:
+                if self.held or self.over:
+                    return
+                os.kill(self.pid, signal.SIGCONT)
+            time.sleep(self.SLICE * self.SHARE)
+
+    def hold(self):
+        with self.lock:
+            self.held = True
+            os.kill(self.pid, signal.SIGSTOP)
+        wait_for(lambda: self.state() in "Tt", "the program to stop", 10)
+
+    def state(self):
+        with open("/proc/%d/stat" % self.pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+
+    def release(self):
+        with self.lock:
+            self.over = True
+            os.kill(self.pid, signal.SIGCONT)
+        if self.thread:
+            self.thread.join()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
+
+
+def timed_bar(what, start, over):
+    """Runs start() (long work begun by a key or a menu item) at the program's own pace and prints
+    when its bar was seen and when over() held (a picture of the screen takes a while: upper
+    bounds)."""
     road.to_main_window()
     wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
     start()
     started = time.time()
+    seen = None
+    while time.time() - started < 600:
+        rows = grab()[2]
+        if seen is None and working(rows):
+            seen = time.time() - started
+        if over() and not working(rows):
+            step("%s: bar seen %s after it began, over after %.1f s"
+                 % (what, "%.2f s" % seen if seen is not None else "never", time.time() - started))
+            return True
+    shot(what.replace(" ", "_") + "_not_over")
+    fail("%s did not end within 600 s" % what)
+    return False
+
+
+def cancel_when_the_bar_shows(what, start, slowed, begun):
+    """Runs start() (a key or a menu item that begins long work) with the program slowed, waits for
+    the status bar to show a bar, holds the program, checks begun() (the work has not ended
+    before the click), clicks the bar's Cancel, lets the program go and waits for the bar to go:
+    whether Cancel was clicked."""
+    road.to_main_window()
+    wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
+    start()
     name = what.replace(" ", "_")
     try:
-        rows = wait_for(bar_shown, "the bar of " + what, 60)
+        rows = wait_for(bar_shown, "the bar of " + what, 300)
     except TimeoutError:
         shot(name + "_no_bar")
         fail("%s showed no bar with a Cancel button (see real_speed_%s_no_bar.png)" % (what, name))
         return False
-    seen = time.time() - started
-    # Cancel at once; the picture of the bar is written afterwards.
+    slowed.hold()
+    if not begun():
+        shot(name + "_over")
+        fail("%s was over before its Cancel could be clicked" % what)
+        return False
     click(*cancel_button(rows))
+    slowed.release()
     shot(name + "_bar", rows)
-    step("%s: bar seen %.2f s after it began" % (what, seen))
     try:
         wait_for(lambda: not working(grab()[2]), "the bar of " + what + " to go", 300)
     except TimeoutError:
         shot(name + "_not_cancelled")
         fail("the bar of %s stayed after Cancel (see real_speed_%s_not_cancelled.png)" % (what, name))
         return False
-    step("%s: over %.1f s after it began" % (what, time.time() - started))
     return True
 
 
 def cancel_save(job):
-    """Ctrl+S, then Cancel on the bar: the old file is the same file, byte for byte, with nothing
-    left beside it."""
+    """Ctrl+S, at the program's pace (timed), then again with Cancel clicked on its bar: the old
+    file is the same file, byte for byte, with nothing left beside it."""
     before = fingerprint(job)
     folder = sorted(os.listdir(os.path.dirname(job)))
-    if not cancel_when_the_bar_shows("Save job", lambda: key("ctrl+s")):
-        return
-    if fingerprint(job) != before:
-        fail("Cancel during Save job replaced the old file")
+    timed_bar("Save job", lambda: key("ctrl+s"), lambda: os.stat(job).st_ino != before[0])
+    before, shown = fingerprint(job), road.popups()
+    with Slowed() as slowed:
+        def save():
+            slowed.start()
+            key("ctrl+s")
+        if not cancel_when_the_bar_shows("Save job", save, slowed, lambda: os.stat(job).st_ino == before[0]):
+            return
+    if road.named_windows(shown):
+        shot("save_cancelled_message")
+        fail("Cancel during Save job showed a message")
+    after = fingerprint(job)
+    if after != before:
+        fail("Cancel during Save job replaced the old file (its %s changed)"
+             % ", ".join(what for what, old, new in zip(("inode", "time", "bytes"), before, after) if old != new))
     left = sorted(os.listdir(os.path.dirname(job)))
     if left != folder:
         fail("Cancel during Save job left files beside the job: %s" % sorted(set(left) - set(folder)))
     shot("save_cancelled", wait_still(SCREEN, "the job after the cancelled save"))
 
 
-def cancel_open(job, title):
-    """File > Open of the saved job, then Cancel while it is read: the open job stays, with its
-    title and its drawing."""
+def title():
+    return xdo("getwindowname", road.wait_window(road.TITLE), check=False)
+
+
+def open_job(job, before_enter=None):
+    menu_item("f", "File", "o")
+    road.choose_file("Open a job or drawing", job, select_name=False, before_enter=before_enter)
+
+
+def cancel_open(job, kept):
+    """With the job saved as kept open, File > Open of job, Cancel clicked while it is read: the
+    open job stays, with its title and its drawing, and still answers. Then the same Open at the
+    program's pace (timed) opens job."""
     road.to_main_window()
     xdo("mousemove", 600, 600)
     shown = wait_still(SCREEN, "the job before Open")
-
-    def open_job():
-        menu_item("f", "File", "o")
-        road.choose_file("Open a job or drawing", job, select_name=False)
-    if not cancel_when_the_bar_shows("Open", open_job):
-        return
+    opened = os.path.splitext(os.path.basename(job))[0] + " - "
+    with Slowed() as slowed:
+        if not cancel_when_the_bar_shows("Open", lambda: open_job(job, slowed.start), slowed,
+                                         lambda: opened not in title()):
+            return
     rows = wait_still(SCREEN, "the job after the cancelled open")
     shot("open_cancelled", rows)
-    name = xdo("getwindowname", road.wait_window(road.TITLE), check=False)
-    if title not in name:
-        fail("after Cancel during Open the window is titled %r, not %r" % (name, title))
+    if kept + " - " not in title():
+        fail("after Cancel during Open the window is titled %r, not %r" % (title(), kept))
     if road.rows_differ(shown, rows, VIEW) > 20:
         fail("Cancel during Open changed the drawing")
     # The job still answers: Ctrl+A selects its drawing.
@@ -255,6 +359,8 @@ def cancel_open(job, title):
         wait_for(lambda: selected() > 5000, "Ctrl+A after the cancelled open", 120)
     except TimeoutError:
         fail("the job kept after Cancel during Open does not answer Ctrl+A")
+    if timed_bar("Open", lambda: open_job(job), lambda: opened in title()):
+        shot("opened", wait_still(SCREEN, "the opened job"))
 
 
 def save_as(work, name):
@@ -284,7 +390,8 @@ def main():
         job = save_as(work, "circles")
         if os.path.isfile(job):
             cancel_save(job)
-            cancel_open(job, "circles")
+            if os.path.isfile(save_as(work, "kept")):
+                cancel_open(job, "kept")
 
     road.drive("zentu-real-speed-", steps, prepare)
     print("the real-input speed road passed")
