@@ -49,7 +49,9 @@ void BM_HeadlessFirstJob(benchmark::State& state)
         bool ok = drawing.Read(ZENTU_ROAD_SIGNS, true, error);
         g_seconds["read drawing"] += std::chrono::duration<double>(Clock::now() - start).count();
         start = Clock::now();
-        ok = ok && headless_road::BuildFirstJob(drawing, headless_road::FirstJobAsTyped(), error);
+        headless_road::FirstJob job = headless_road::FirstJobAsTyped();
+        job.material = services.GetJobMaterialBlock();
+        ok = ok && headless_road::BuildFirstJob(drawing, job, error);
         g_seconds["build toolpaths"] += std::chrono::duration<double>(Clock::now() - start).count();
         start = Clock::now();
         for (int i = 0; ok && i < theToolpathManager.GetCount(); ++i)

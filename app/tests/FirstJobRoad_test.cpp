@@ -527,6 +527,7 @@ void ExpectTheSameGCodeWithoutTheDocument(const std::vector<fs::path>& gcode, co
     ASSERT_EQ(theToolpathManager.GetCount(), 3);
     ASSERT_EQ(gcode.size(), 3u);
     headless_road::FirstJob job;
+    job.material = GetJobMaterialBlock();
     mcToolpath* profile = theToolpathManager.GetToolpath(0);
     mcToolpath* pocket = theToolpathManager.GetToolpath(1);
     mcToolpath* drilling = theToolpathManager.GetToolpath(2);

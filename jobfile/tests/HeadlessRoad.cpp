@@ -27,16 +27,6 @@ struct NoFilter : utParameterRecord {
     bool ReadParameters(utParameterObject*) override { return false; }
 };
 
-// The job as the harness set it up: the material block it defined, in that block's units.
-MachiningContext HarnessJob()
-{
-    MachiningContext job;
-    job.material = GetJobMaterialBlock();
-    job.metric = job.material.IsMetric();
-    job.unitLabel = GetAppServices().GetUnitLabel();
-    return job;
-}
-
 bool Add(std::unique_ptr<mcToolpath> toolpath, const wchar_t* what, std::wstring& error)
 {
     if (!toolpath) {
@@ -78,15 +68,13 @@ FirstJob FirstJobAsTyped()
     job.drilling.m_cutDepth = 18.0;
     job.drilling.m_peckDrill = false;
 
-    // The harness's job is the block it defined; its toolpaths stand on it, as the forms' do.
-    for (mcToolpathPosData* position : {&job.profilePosition, &job.pocketPosition, &job.drillingPosition}) {
-        position->SetMaterial(&GetJobMaterialBlock());
+    job.material.Define(true, 600, 400, 18, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZSurface);
+    for (mcToolpathPosData* position : {&job.profilePosition, &job.pocketPosition, &job.drillingPosition})
         position->CheckValues();
-    }
     return job;
 }
 
-bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const ProfileRecords& records, const mcTool& tool,
+bool BuildProfile(const MachiningContext& job, const Drawing& drawing, const std::wstring& layer, const ProfileRecords& records, const mcTool& tool,
                   const mcToolpathPosData& position, int tabsPerVector, bool firstTabAtStart, std::wstring& error)
 {
     const NoFilter filter;
@@ -98,7 +86,6 @@ bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const Profi
     ProfileTabPoints tabs;
     if (records.record.m_useTabs)
         tabs.AddEvenlySpaced(*vectors, tabsPerVector, firstTabAtStart);
-    const MachiningContext job = HarnessJob();
     // A cut deeper than the material is refused, as the question's default answer does; the notices
     // (which ask nothing) leave the toolpath as it was built.
     if (!ProfileMaterialQuestion(job, tool, records.record).empty()) {
@@ -110,12 +97,11 @@ bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const Profi
     return Add(std::move(profile.toolpath), L"profile", error);
 }
 
-bool BuildPocket(const Drawing& drawing, const std::wstring& layer, const PocketRecords& records, const mcTool& tool,
+bool BuildPocket(const MachiningContext& job, const Drawing& drawing, const std::wstring& layer, const PocketRecords& records, const mcTool& tool,
                  const mcToolpathPosData& position, std::wstring& error)
 {
     const NoFilter filter;
     std::unique_ptr<vdContourGroup> vectors = drawing.Contours(layer);
-    const MachiningContext job = HarnessJob();
     BuildNotices notices;
     std::unique_ptr<vdContourGroup> boundary =
         vectors ? MakePocketBoundary(job, vectors.release(), records.record, &tool, nullptr, notices) : nullptr;
@@ -132,7 +118,7 @@ bool BuildPocket(const Drawing& drawing, const std::wstring& layer, const Pocket
     return Add(std::move(built.toolpath), L"pocket", error);
 }
 
-bool BuildDrilling(const Drawing& drawing, const std::wstring& layer, const mcDrillParameterData& record,
+bool BuildDrilling(const MachiningContext& job, const Drawing& drawing, const std::wstring& layer, const mcDrillParameterData& record,
                    const mcSequencingData& sequencing, const mcTool& tool, const mcToolpathPosData& position,
                    std::wstring& error)
 {
@@ -143,7 +129,7 @@ bool BuildDrilling(const Drawing& drawing, const std::wstring& layer, const mcDr
         return false;
     }
     DrillingBuild built =
-        MakeDrillingToolpath(HarnessJob(), holes.get(), nullptr, record, sequencing, position, filter, &tool);
+        MakeDrillingToolpath(job, holes.get(), nullptr, record, sequencing, position, filter, &tool);
     if (!built.notices.empty() || built.deeperThanMaterial) {
         error =
             L"drilling: " + (built.notices.empty() ? std::wstring(L"deeper than the material") : built.notices[0].text);
@@ -154,10 +140,19 @@ bool BuildDrilling(const Drawing& drawing, const std::wstring& layer, const mcDr
 
 bool BuildFirstJob(const Drawing& drawing, const FirstJob& job, std::wstring& error)
 {
-    return BuildProfile(drawing, L"Outline", job.profile, *job.profileTool, job.profilePosition, job.tabsPerVector,
+    MachiningContext context;
+    context.material = job.material;
+    context.metric = job.material.IsMetric();
+    context.unitLabel = context.metric ? L"mm" : L"inches";
+    // The toolpaths stand on the job's block.
+    mcToolpathPosData profilePosition = job.profilePosition, pocketPosition = job.pocketPosition,
+                      drillingPosition = job.drillingPosition;
+    for (mcToolpathPosData* position : {&profilePosition, &pocketPosition, &drillingPosition})
+        position->SetMaterial(&job.material);
+    return BuildProfile(context, drawing, L"Outline", job.profile, *job.profileTool, profilePosition, job.tabsPerVector,
                         job.firstTabAtStart, error) &&
-        BuildPocket(drawing, L"Letter", job.pocket, *job.pocketTool, job.pocketPosition, error) &&
-        BuildDrilling(drawing, L"Holes", job.drilling, job.drillingSequencing, *job.drillingTool, job.drillingPosition,
+        BuildPocket(context, drawing, L"Letter", job.pocket, *job.pocketTool, pocketPosition, error) &&
+        BuildDrilling(context, drawing, L"Holes", job.drilling, job.drillingSequencing, *job.drillingTool, drillingPosition,
                       error);
 }
 

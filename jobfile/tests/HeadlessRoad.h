@@ -15,6 +15,7 @@
 #include "machining/ProfileBuilder.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcToolpathPosData.h"
+#include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 
 class vdContourGroup;
@@ -26,6 +27,8 @@ using jobfile::Drawing;
 
 // Everything the three operations of the first job read.
 struct FirstJob {
+    mcMaterialBlock material;  // the job's block, on which its toolpaths stand
+
     ProfileRecords profile;
     std::unique_ptr<mcTool> profileTool;
     mcToolpathPosData profilePosition;
@@ -44,22 +47,25 @@ struct FirstJob {
 
 // The first job as a person sets it up in a new job of the program: the outline profiled outside
 // 18 deep with the 6 mm end mill of the starter tools (its stepdown 6) and four tabs 10 by 3, the
-// letter pocketed 3 deep with it (offset clearance), the holes drilled 18 deep with the 6 mm drill.
+// letter pocketed 3 deep with it (offset clearance), the holes drilled 18 deep with the 6 mm drill,
+// on the door sign's block (600 x 400 x 18 mm, Z zero on the surface).
 FirstJob FirstJobAsTyped();
 
 // The outline (layer "Outline"), the letter ("Letter") and the holes ("Holes") of the drawing
-// built and added to the toolpath manager in that order; false with what failed.
+// built and added to the toolpath manager in that order, standing on the job's block (keep the job
+// while they are written, unless the manager holds a block of its own); false with what failed.
 bool BuildFirstJob(const Drawing& drawing, const FirstJob& job, std::wstring& error);
 
 // One operation on one layer of the drawing, built and added to the toolpath manager; false with
 // what failed. The profile's tabs are placed evenly on each vector, as the tab form places them.
-bool BuildProfile(const Drawing& drawing, const std::wstring& layer, const ProfileRecords& records,
-                  const mcTool& tool, const mcToolpathPosData& position, int tabsPerVector, bool firstTabAtStart,
-                  std::wstring& error);
-bool BuildPocket(const Drawing& drawing, const std::wstring& layer, const PocketRecords& records, const mcTool& tool,
-                 const mcToolpathPosData& position, std::wstring& error);
-bool BuildDrilling(const Drawing& drawing, const std::wstring& layer, const mcDrillParameterData& record,
-                   const mcSequencingData& sequencing, const mcTool& tool, const mcToolpathPosData& position,
+bool BuildProfile(const MachiningContext& context, const Drawing& drawing, const std::wstring& layer,
+                  const ProfileRecords& records, const mcTool& tool, const mcToolpathPosData& position,
+                  int tabsPerVector, bool firstTabAtStart, std::wstring& error);
+bool BuildPocket(const MachiningContext& context, const Drawing& drawing, const std::wstring& layer,
+                 const PocketRecords& records, const mcTool& tool, const mcToolpathPosData& position,
+                 std::wstring& error);
+bool BuildDrilling(const MachiningContext& context, const Drawing& drawing, const std::wstring& layer,
+                   const mcDrillParameterData& record, const mcSequencingData& sequencing, const mcTool& tool, const mcToolpathPosData& position,
                    std::wstring& error);
 
 // The post-processor chosen and a toolpath written as the job runner does (jobfile/JobRun.h).

@@ -70,18 +70,8 @@ std::vector<Move> Moves(const std::string& text)
 
 class HeadlessRoad : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved = GetJobMaterialBlock();
-        ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
-        theToolpathManager.DeleteAll();
-    }
-    void TearDown() override
-    {
-        theToolpathManager.DeleteAll();
-        GetJobMaterialBlock() = saved;
-    }
-    mcMaterialBlock saved;
+    void SetUp() override { theToolpathManager.DeleteAll(); }
+    void TearDown() override { theToolpathManager.DeleteAll(); }
     utScopedMessageResponder boxes;
     utTempFolder folder;
 };
@@ -93,7 +83,8 @@ TEST_F(HeadlessRoad, TheFirstJobFromTheDrawingToGCode)
     headless_road::Drawing drawing;
     std::wstring error;
     ASSERT_TRUE(drawing.Read(ZENTU_ROAD_SIGN, true, error)) << std::string(error.begin(), error.end());
-    ASSERT_TRUE(headless_road::BuildFirstJob(drawing, headless_road::FirstJobAsTyped(), error))
+    const headless_road::FirstJob job = headless_road::FirstJobAsTyped();
+    ASSERT_TRUE(headless_road::BuildFirstJob(drawing, job, error))
         << std::string(error.begin(), error.end());
     ASSERT_EQ(theToolpathManager.GetCount(), 3);
     std::vector<std::vector<Move>> files;
