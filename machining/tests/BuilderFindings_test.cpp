@@ -103,7 +103,6 @@ protected:
     utScopedMessageResponder responder;
     mcEndMillTool mill{MillData(6.0, 6.0)};
     ProfileRecords records;
-    mcToolpathPosData position;
 };
 
 TEST_F(BuilderNotices, TabsWithoutASourceAreToldAndTheProfileIsBuiltWithoutThem)

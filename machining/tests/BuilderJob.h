@@ -27,7 +27,9 @@
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathOutput.h"
+#include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/CutCheck.h"
+#include "toolpath/tests/mcJobUnits.h"
 #include "toolpath/tests/MoveTestSupport.h"
 #include "tools/mcDiamondDragTool.h"
 #include "tools/mcEndMillTool.h"
@@ -244,13 +246,13 @@ void ExpectFlatWithoutProjection(Choose choose, Build build)
 
 }  // namespace builder_job
 
-// A test on the shared job: the builders get `job` as their context. The program's material block
-// mirrors it only for the toolpaths, which still take their safe and start heights from it when
-// they are built and written; it is put back afterwards.
+// A test on the shared job: the builders get `job` as their context, and the toolpaths they build
+// stand on its block through `position`, as a job's toolpaths stand on their job's block. The job's
+// units are the program's while the test runs (the clearing and the toolpath records read them
+// there, as the job runner tells them), put back afterwards; of the program's block nothing else is used.
 class BuilderJobTest : public ::testing::Test {
 protected:
-    BuilderJobTest() : saved(GetJobMaterialBlock()) { Mirror(); }
-    ~BuilderJobTest() override { GetJobMaterialBlock() = saved; }
+    BuilderJobTest() { position.SetMaterial(&job.material); }
     BuilderJobTest(const BuilderJobTest&) = delete;
     BuilderJobTest& operator=(const BuilderJobTest&) = delete;
 
@@ -261,12 +263,13 @@ protected:
         const cmMeshModel* model = job.model;
         job = builder_job::MillimetreJob(thickness, zOrigin, width, height);
         job.model = const_cast<cmMeshModel*>(model);
-        Mirror();
     }
 
     MachiningContext job = builder_job::MillimetreJob();
 
 private:
-    void Mirror() { GetJobMaterialBlock() = job.material; }
-    mcMaterialBlock saved;
+    mcScopedJobUnits units{job.metric};  // before `position`, whose defaults follow the job's units
+
+protected:
+    mcToolpathPosData position;
 };

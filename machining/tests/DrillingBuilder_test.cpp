@@ -98,7 +98,6 @@ protected:
     std::unique_ptr<mcTool> tool = builder_job::EndMill(6.0, 3.0);
     mcDrillParameterData record;
     mcSequencingData sequencing;
-    mcToolpathPosData position;
     MarkRecord filter;
 };
 }  // namespace

@@ -117,7 +117,6 @@ protected:
     utScopedStrings strings;
     std::unique_ptr<mcTool> tool = EndMill(6.0, 3.0);
     PocketRecords records;
-    mcToolpathPosData position;
     BuildNotices notices;
 };
 }  // namespace

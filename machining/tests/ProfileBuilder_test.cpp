@@ -55,7 +55,6 @@ protected:
     utScopedStrings strings;
     std::unique_ptr<mcTool> tool = EndMill(6.0, 2.0);
     ProfileRecords records;
-    mcToolpathPosData position;
 };
 }  // namespace
 

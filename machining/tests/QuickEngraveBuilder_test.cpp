@@ -41,7 +41,6 @@ protected:
 
     utScopedStrings strings;
     mcPocketParameterData record;
-    mcToolpathPosData position;
 };
 }  // namespace
 

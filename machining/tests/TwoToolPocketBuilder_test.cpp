@@ -72,7 +72,6 @@ protected:
     utScopedMessageResponder responder;
     mcPocketParameterData record;
     mcSequencingData sequencing;
-    mcToolpathPosData position;
     std::unique_ptr<mcTool> vbit = VBit(1.0);
     mcEndMillTool flat{MillData(6.0, 1.5)};
 };
