@@ -238,11 +238,6 @@ bool BramlexCadDoc::OnNewDocument()
     return true;
 }
 
-bool BramlexCadDoc::SaveLayerPanelState(bool& shown, uiPanelRect& rect) const
-{
-    return GetLayerManagementPanelPlacement(rect, shown);
-}
-
 void BramlexCadDoc::RestoreLayerPanelState(bool shown, const uiPanelRect& rect)
 {
     uiPanelRect now;
@@ -368,49 +363,8 @@ void BramlexCadDoc::Draw(vcCadView* view)
 // ---------------------------------------------------------------------------------------------
 // Tools
 
-bool BramlexCadDoc::IsToolActive(const std::wstring& name) const
-{
-    const vcCadTool* tool = GetCurrentTool();
-    return tool && tool->IsNamed(name);
-}
-
-bool BramlexCadDoc::ActivateTool(const std::wstring& name)
-{
-    if (IsToolActive(name))
-        return true;
-    m_tools.ActivateTool(name, m_view);
-    return false;
-}
-
-void BramlexCadDoc::ActivateSelectTool(bool handlesShown, bool sticky)
-{
-    ActivateTool(L"vcSelectTool");
-    if (auto* select = dynamic_cast<vcSelectTool*>(GetCurrentTool())) {
-        const bool changed = select->AreHandlesShown() != handlesShown;
-        select->SetHandleMode(handlesShown, sticky);
-        if (changed)
-            RedrawView(true);
-    }
-}
-
-void BramlexCadDoc::ActivateHandleEditTool()
-{
-    m_tools.ActivateTool(L"vcHandleEditTool", m_view);
-}
-
-bool BramlexCadDoc::IsSelectToolActive(int* mode) const
-{
-    if (!IsToolActive(L"vcSelectTool"))
-        return false;
-    if (auto* select = dynamic_cast<const vcSelectTool*>(GetCurrentTool()); select && mode)
-        *mode = select->GetHandleMode();
-    return true;
-}
-
-bool BramlexCadDoc::IsHandleEditToolActive() const
-{
-    return IsToolActive(L"vcHandleEditTool");
-}
+// IsToolActive, ActivateTool, ActivateSelectTool, ActivateHandleEditTool, IsSelectToolActive and
+// IsHandleEditToolActive are the drawing host's, on the tool list and the view.
 
 // ---------------------------------------------------------------------------------------------
 // Selection
@@ -647,11 +601,6 @@ geBox2 BramlexCadDoc::GetMaterialBounds() const
     return box;
 }
 
-geBox2 BramlexCadDoc::GetObjectsBounds()
-{
-    return m_layers.GetObjectsBounds();
-}
-
 void BramlexCadDoc::TransformAllObjects(const geMatrix3& m)
 {
     // Every component moved rebuilds the composite once, at the end.
@@ -664,11 +613,6 @@ void BramlexCadDoc::CloseDrawingForm()
     auto& shell = GetShell();
     if (shell.HasDrawingForm())
         shell.CloseDrawingForm();
-}
-
-bool BramlexCadDoc::SelectionHasTabs() const
-{
-    return m_selection.HasTabs();
 }
 
 bool BramlexCadDoc::AddTabsToSelection(double spacing, int minCount, int maxCount, bool firstAtStart)
@@ -697,60 +641,6 @@ bool BramlexCadDoc::AddTabsToSelection(double spacing, int minCount, int maxCoun
     }
     RedrawView();
     return placed > 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Guide lines
-
-vcGuideLine* BramlexCadDoc::HitTestGuideLine(vcCadView* view, const gePoint2& point) const
-{
-    if (!view || !m_guides || !m_guides->AreGuidesShown())
-        return nullptr;
-    return m_guides->FindNearestGuide(point, view->pickTolerance / view->GetScale());
-}
-
-void BramlexCadDoc::AddGuideLine(vcGuideLine* guide, vcCadView* view, bool redraw)
-{
-    if (!m_guides || !m_guides->AddGuide(guide))
-        return;
-    if (view && redraw)
-        view->Invalidate(true);
-}
-
-bool BramlexCadDoc::RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redraw)
-{
-    if (!m_guides || !m_guides->RemoveGuide(guide))
-        return false;
-    if (view && redraw)
-        view->Invalidate(true);
-    return true;
-}
-
-vcGuideLine* BramlexCadDoc::AddHorizontalGuide(vcCadView* view, const gePoint2& point)
-{
-    auto* guide = new vcGuideLine(point, 0.0);
-    AddGuideLine(guide, view, true);
-    return guide;
-}
-
-vcGuideLine* BramlexCadDoc::AddVerticalGuide(vcCadView* view, const gePoint2& point)
-{
-    auto* guide = new vcGuideLine(point, 90.0);
-    AddGuideLine(guide, view, true);
-    return guide;
-}
-
-void BramlexCadDoc::DeleteGuideAt(vcCadView* view, const gePoint2& point)
-{
-    if (vcGuideLine* guide = HitTestGuideLine(view, point); guide && RemoveGuideLine(view, guide, true))
-        delete guide;
-}
-
-void BramlexCadDoc::DeleteAllGuides()
-{
-    if (m_guides)
-        m_guides->DeleteAll();
-    RedrawView(true);
 }
 
 // ---------------------------------------------------------------------------------------------
