@@ -24,19 +24,8 @@
 #include "drawing/vcCadView.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcGuideLineManager.h"
-#include "drawing/vcArcTool.h"
-#include "drawing/vcBitmapSelectTool.h"
-#include "drawing/vcDrawCircleTool.h"
-#include "drawing/vcDrawEllipseTool.h"
-#include "drawing/vcDrawPolylineTool.h"
-#include "drawing/vcDrawRectangleTool.h"
-#include "drawing/vcHandleEditTool.h"
-#include "drawing/vcMeasureTool.h"
-#include "drawing/vcPanTool.h"
-#include "drawing/vcToolpathTabTool.h"
-#include "drawing/vcTxtEntryTool.h"
+#include "drawing/vcDrawingTools.h"
 #include "text/windows/vcTxtKernTool.h"
-#include "drawing/vcZoomTool.h"
 #include "drawing/vcSnapGrid.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
@@ -106,23 +95,7 @@ BramlexCadDoc::BramlexCadDoc()
     // A job starts flat; its own rotary parameters come with its file.
     mcResetRotaryWrap();
 
-    auto* select = new vcSelectTool(L"vcSelectTool", this, false, true);
-    select->EnableSnapping(true);
-    m_tools.AddTool(select);
-    m_tools.AddTool(new vcHandleEditTool(L"vcHandleEditTool", this));
-    m_tools.AddTool(new vcDrawRectangleTool(L"vcDrawRectangleTool", this, 319));
-    m_tools.AddTool(new vcDrawEllipseTool(L"vcDrawEllipseTool", this, 320));
-    m_tools.AddTool(new vcDrawCircleTool(L"vcDrawCircleTool", this, 321));
-    m_tools.AddTool(new vcTxtEntryTool(L"vcTxtEntryTool", this));
-    m_tools.AddTool(new vcTxtKernTool(L"vcTextEditTool", this));
-    m_tools.AddTool(new vcToolpathTabTool(L"vcToolpathTabTool", this));
-    m_tools.AddTool(new vcZoomTool(L"vcZoomTool", this, 325));
-    m_tools.AddTool(new vcPanTool(L"vcPanTool", this, 326));
-    m_tools.AddTool(new vcDrawPolylineTool(L"vcDrawPolylineTool", this, 257, 327, false));
-    m_tools.AddTool(new vcDrawPolylineTool(L"vcDrawSmoothPolylineTool", this, 256, 328, true));
-    m_tools.AddTool(new vcBitmapSelectTool(L"vcBitmapSelectTool", this));
-    m_tools.AddTool(new vcMeasureTool(L"vcMeasureTool", this));
-    m_tools.AddTool(new vcArcTool(L"vcArcTool", this, 2078));
+    vcAddDrawingTools(m_tools, this, new vcTxtKernTool(L"vcTextEditTool", this));
 
     m_undoNothing = LoadDocText(IdsUndoNothing);
     m_redoNothing = LoadDocText(IdsRedoNothing);

@@ -1,56 +1,30 @@
 // A small job for the drawing's tests, standing in for the document: its layers, selection and
-// view, the drawing's tools (the select tool current), guide lines and a snap grid, the job
-// material's bounds, and the undo states kept in the order added. The edits of the selection that
-// the document makes are refused here; a test that needs them drives the document instead.
+// view, the job's tools but the text edit tool (the select tool current), guide lines and a snap
+// grid, the job material's bounds, and the undo states kept in the order added. The edits of the
+// selection that the document makes are refused here; a test that needs them drives the document.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "drawing/umUndoRedoState.h"
-#include "drawing/vcArcTool.h"
-#include "drawing/vcBitmapSelectTool.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcDrawCircleTool.h"
-#include "drawing/vcDrawEllipseTool.h"
-#include "drawing/vcDrawPolylineTool.h"
-#include "drawing/vcDrawRectangleTool.h"
 #include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingTools.h"
 #include "drawing/vcGuideLineManager.h"
-#include "drawing/vcHandleEditTool.h"
-#include "drawing/vcMeasureTool.h"
-#include "drawing/vcPanTool.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcSnapGrid.h"
-#include "drawing/vcToolpathTabTool.h"
-#include "drawing/vcTxtEntryTool.h"
-#include "drawing/vcZoomTool.h"
 #include "tools/mcMaterialBlock.h"
 
 class TestDrawingHost : public vcDrawingHost {
 public:
     TestDrawingHost()
     {
-        auto* select = new vcSelectTool(L"vcSelectTool", this, false, true);
-        select->EnableSnapping(true);
-        m_tools.AddTool(select);
-        m_tools.AddTool(new vcHandleEditTool(L"vcHandleEditTool", this));
-        m_tools.AddTool(new vcDrawRectangleTool(L"vcDrawRectangleTool", this, 319));
-        m_tools.AddTool(new vcDrawEllipseTool(L"vcDrawEllipseTool", this, 320));
-        m_tools.AddTool(new vcDrawCircleTool(L"vcDrawCircleTool", this, 321));
-        m_tools.AddTool(new vcTxtEntryTool(L"vcTxtEntryTool", this));
-        m_tools.AddTool(new vcToolpathTabTool(L"vcToolpathTabTool", this));
-        m_tools.AddTool(new vcZoomTool(L"vcZoomTool", this, 325));
-        m_tools.AddTool(new vcPanTool(L"vcPanTool", this, 326));
-        m_tools.AddTool(new vcDrawPolylineTool(L"vcDrawPolylineTool", this, 257, 327, false));
-        m_tools.AddTool(new vcDrawPolylineTool(L"vcDrawSmoothPolylineTool", this, 256, 328, true));
-        m_tools.AddTool(new vcBitmapSelectTool(L"vcBitmapSelectTool", this));
-        m_tools.AddTool(new vcMeasureTool(L"vcMeasureTool", this));
-        m_tools.AddTool(new vcArcTool(L"vcArcTool", this, 2078));
+        vcAddDrawingTools(m_tools, this, nullptr);
         SetActive(this);
     }
     ~TestDrawingHost() override
