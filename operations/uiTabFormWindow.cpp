@@ -42,6 +42,7 @@ bool uiTabFormWindow::OnInitDialog()
     ShowFields(m_form->GetFields());
     m_form->SetFields(ReadFields());
     Controls().SetText(idUnit, GetAppServices().GetUnitLabel());
+    SetNumberField(idDistance, uiNumberKind::Size, uiFieldName::Distance);
     OnClick(idByNumber, [this] {
         m_form->SetFields(ReadFields());
         UpdateControls();
@@ -97,16 +98,15 @@ bool uiTabFormWindow::UpdateControls()
         m_form->SetFields(ReadFields());
     const uiTabFormState st = m_form->UpdateControls();
     uiFormControls& c = Controls();
-    if (!st.addEnabled) {
-        c.Enable(idAdd, false);
-        return false;
-    }
-    c.Enable(idAdd, true);
+    if (!st.addEnabled)
+        return ShowCalculateState(idAdd, false);
     for (int id : {idNumber, idNumberSpin})
         c.Enable(id, st.numberEnabled);
     for (int id : {idDistance, idUnit, idMinimum, idMinimumSpin, idMaximum, idMaximumSpin})
         c.Enable(id, st.distanceEnabled);
     c.Enable(idAtStart, true);
+    // The distance counts while it is enabled (tabs placed by distance).
+    ShowCalculateState(idAdd, true);
     return true;
 }
 
@@ -124,6 +124,8 @@ void uiTabFormWindow::Spin(int spinId, bool up)
 
 void uiTabFormWindow::AddTabs()
 {
+    if (RefusesTypedNumber())
+        return;
     if (!GetActiveCadDoc()) {
         Controls().Enable(idAdd, false);
         return;

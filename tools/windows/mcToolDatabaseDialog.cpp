@@ -6,6 +6,8 @@
 #include "tools/mcToolGroupMarker.h"
 #include "tools/mcToolType.h"
 #include "geometry/mcParameterUnits.h"
+#include "document/uiFormShell.h"
+#include "util/controls/CCalcEdit.h"
 #include "util/controls/utEditFields.h"
 #include "util/controls/utWxWindowHandle.h"
 #include "util/utMessageBox.h"
@@ -89,7 +91,11 @@ mcToolDatabaseDialog::mcToolDatabaseDialog(const mcTool* tool, std::vector<int> 
     m_model.Load(m_path, GetMachineList().CanEditToolDatabase());
 }
 
-mcToolDatabaseDialog::~mcToolDatabaseDialog() = default;
+mcToolDatabaseDialog::~mcToolDatabaseDialog()
+{
+    if (m_numberReasonShown)
+        uiShowFormProblem({});
+}
 
 wxDialog* mcToolDatabaseDialog::CreateShell(wxWindow* parent)
 {
@@ -440,7 +446,13 @@ void mcToolDatabaseDialog::BindEvents()
         if (m_updating)
             return;
         const int id = e.GetId();
-        auto value = [this, id] { return utGetEditDouble(Edit(id)); };
+        auto value = [this, id] { return utReadNumberField(this, id).value; };
+        // A number the field cannot take goes nowhere: the fields that follow it stay as they are.
+        if (dynamic_cast<CCalcEdit*>(e.GetEventObject()) && !utReadNumberField(this, id).IsTaken()) {
+            m_panel.modified = true;
+            SetApplyState();
+            return;
+        }
         m_updating = true;
         switch (id) {
         case IdStepover: m_panel.SetStepover(value()); break;

@@ -43,6 +43,7 @@ public:
     static constexpr unsigned kDisallowedKindId = 260;
     static constexpr unsigned kDeleteGroupId = 799;
     static constexpr unsigned kNewGroupNameId = 788;
+    static constexpr unsigned kStepoverPercentNameId = 1250, kClearPercentNameId = 1251;
 
     // The file chooser of Import and Export: save false opens, true saves; empty for Cancel.
     using FileChooser = std::function<std::wstring(wxWindow* parent, bool save)>;
@@ -114,6 +115,11 @@ private:
     wxTreeItemId AddItem(size_t index);
     void SetCommandButtons();
     void SetApplyState();
+    // The number fields' ranges, in the entry's units, named as their rows are labelled.
+    void SetNumberRanges();
+    // Apply's and OK's first step: a shown field that cannot take its text says why (beep, the
+    // status bar and a message) and true comes back; nothing is applied.
+    bool RefusesTypedNumber();
     void EnableEditors(bool enable);
     void FillKindBox();
     void ShowUnitLabels();
@@ -146,6 +152,7 @@ private:
     bool m_stepdownShown;
     int m_current = -1;
     bool m_updating = false;
+    bool m_numberReasonShown = false;  // a refused number's reason is in the status bar
     int m_rateMemory = 0;
     wxTreeCtrl* m_tree = nullptr;
     wxDialog* m_shell = nullptr;
