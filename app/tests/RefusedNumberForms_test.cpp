@@ -45,6 +45,7 @@ struct StatusRecorder : uiFormShell {
 // The job position form's OK and thickness field; the tab form's by-distance radio, distance and
 // Add button (their layouts' ids).
 constexpr int kPositionOk = 1, kThickness = 1050, kByDistance = 1004, kTabDistance = 1005, kAddTabs = 1223;
+constexpr int kByNumber = 1001, kTabCount = 1231;
 
 struct RefusalCase {
     const char* name;
@@ -158,7 +159,7 @@ TEST_P(RefusedNumber, GreysTheButtonSaysWhyAndAPressChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FourForms, RefusedNumber,
+    EveryForm, RefusedNumber,
     testing::Values(
         RefusalCase{"QuickEngrave", uiQuickEngraveDialog::CommandId, {},
                     [](wxWindow* form) {
@@ -177,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {kPositionOk}, "18"},
         RefusalCase{"Tabs", cmd::Tabs, {}, [](wxWindow* form) { ClickControl(form, kByDistance); }, kTabDistance,
                     "10/2", L"Distance: \"10/2\" is a calculation. Type = at its end to work it out.", {kAddTabs},
-                    "50"}),
+                    "50"},
+        RefusalCase{"TabCount", cmd::Tabs, {}, [](wxWindow* form) { ClickControl(form, kByNumber); }, kTabCount, "2.5",
+                    L"Number of tabs: \"2.5\" is not a whole number.", {kAddTabs}, "4"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
