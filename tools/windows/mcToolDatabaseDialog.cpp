@@ -6,7 +6,6 @@
 #include "tools/mcToolGroupMarker.h"
 #include "tools/mcToolType.h"
 #include "geometry/mcParameterUnits.h"
-#include "document/uiFormShell.h"
 #include "util/controls/CCalcEdit.h"
 #include "util/controls/utEditFields.h"
 #include "util/controls/utWxWindowHandle.h"
@@ -93,8 +92,8 @@ mcToolDatabaseDialog::mcToolDatabaseDialog(const mcTool* tool, std::vector<int> 
 
 mcToolDatabaseDialog::~mcToolDatabaseDialog()
 {
-    if (m_numberReasonShown)
-        uiShowFormProblem({});
+    if (m_numberReasonShown && Reasons())
+        Reasons()({}, false);
 }
 
 wxDialog* mcToolDatabaseDialog::CreateShell(wxWindow* parent)

@@ -49,8 +49,12 @@ public:
     using FileChooser = std::function<std::wstring(wxWindow* parent, bool save)>;
     // Whether Shift and Ctrl are both held (Apply then stores the tool locked).
     using KeyState = std::function<bool()>;
+    // Where a refused number's reason is said (the program's status bar; empty takes it back);
+    // again: said once more on a press. None set: the field's mark and OK's message say it.
+    using ReasonShower = std::function<void(const std::wstring& reason, bool again)>;
     static void SetFileChooser(FileChooser chooser);
     static void SetKeyState(KeyState keys);
+    static void SetReasonShower(ReasonShower shower);
 
     // tool given: single-tool mode on a copy of it. Otherwise browse mode on the database file;
     // databasePath empty: the selected machine's database.
@@ -115,6 +119,7 @@ private:
     wxTreeItemId AddItem(size_t index);
     void SetCommandButtons();
     void SetApplyState();
+    static ReasonShower& Reasons();
     // The number fields' ranges, in the entry's units, named as their rows are labelled.
     void SetNumberRanges();
     // Apply's and OK's first step: a shown field that cannot take its text says why (beep, the

@@ -7,7 +7,6 @@
 #include "tools/mcFormTool.h"
 #include "tools/mcToolGroupMarker.h"
 #include "tools/mcToolType.h"
-#include "document/uiFormShell.h"
 #include "util/controls/CCalcEdit.h"
 #include "util/controls/utEditFields.h"
 #include "util/utMessageBox.h"
@@ -60,6 +59,14 @@ mcToolDatabaseDialog::KeyState& Keys()
 }  // namespace
 
 void mcToolDatabaseDialog::SetKeyState(KeyState keys) { Keys() = std::move(keys); }
+
+mcToolDatabaseDialog::ReasonShower& mcToolDatabaseDialog::Reasons()
+{
+    static ReasonShower shower;
+    return shower;
+}
+
+void mcToolDatabaseDialog::SetReasonShower(ReasonShower shower) { Reasons() = std::move(shower); }
 
 // Loading and showing an entry ---------------------------------------------------------------------
 
@@ -167,7 +174,8 @@ bool mcToolDatabaseDialog::RefusesTypedNumber()
     const std::wstring problem = utCheckNumberFields(this);
     if (problem.empty())
         return false;
-    uiShowFormProblem(problem, true);
+    if (Reasons())
+        Reasons()(problem, true);
     wxBell();
     utMessageBox(utGetString(mcToolValuePanel::kHeadingId) + L"\n" + problem, MB_USERICON);
     return true;
@@ -311,8 +319,8 @@ void mcToolDatabaseDialog::SetApplyState()
     // A number a shown field cannot take greys Apply too, its reason in the status bar.
     const std::wstring refused = utCheckNumberFields(this);
     Enable(IdApply, m_panel.modified && (entry || kindChosen) && !m_model.IsReadOnly() && refused.empty());
-    if (!refused.empty() || m_numberReasonShown)
-        uiShowFormProblem(refused);
+    if ((!refused.empty() || m_numberReasonShown) && Reasons())
+        Reasons()(refused, false);
     m_numberReasonShown = !refused.empty();
 }
 

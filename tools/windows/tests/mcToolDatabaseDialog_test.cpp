@@ -23,7 +23,6 @@
 #include "util/utProfile.h"
 #include "geometry/mcParameterUnits.h"
 #include "util/utStringTable.h"
-#include "document/uiFormShell.h"
 #include "util/controls/CCalcEdit.h"
 
 namespace {
@@ -527,8 +526,13 @@ TEST(ToolDatabaseDialog, CancelledSessionsLeaveNoDefaultsAndTheDialogKeepsItsPla
 }
 
 namespace {
-struct StatusRecorder : uiFormShell {
-    void ShowStatusText(const std::wstring& text) override { texts.push_back(text); }
+// The status bar as the tool database speaks to it.
+struct StatusRecorder {
+    StatusRecorder()
+    {
+        mcToolDatabaseDialog::SetReasonShower([this](const std::wstring& text, bool) { texts.push_back(text); });
+    }
+    ~StatusRecorder() { mcToolDatabaseDialog::SetReasonShower({}); }
     std::vector<std::wstring> texts;
 };
 
@@ -553,7 +557,6 @@ TEST(ToolDatabaseDialog, ANumberAFieldCannotTakeGreysApplyAndOkWritesNothing)
     const std::string before = Bytes(path);
     utScopedMessageResponder boxes;
     StatusRecorder status;
-    uiSetFormShell(&status);
     StandInFrame frame;
     mcToolDatabaseDialog::SetKeyState([] { return false; });
     mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true, W(path));
@@ -609,7 +612,6 @@ TEST(ToolDatabaseDialog, ANumberAFieldCannotTakeGreysApplyAndOkWritesNothing)
     ASSERT_EQ(reread.size(), 8u);
     EXPECT_DOUBLE_EQ(reread[2]->GetToolData().GetToolDia(), 12.5);
     EXPECT_DOUBLE_EQ(reread[2]->GetToolData().GetFeedRate(), 1500.0);
-    uiSetFormShell(nullptr);
     shell->Hide();  // a destroyed window stays on screen until the next idle time
     shell->Destroy();
 }
