@@ -33,9 +33,13 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
     const wxString unit = m_form->UnitLabel();
     for (int id : {EngraveForm::IdCutUnit, EngraveForm::IdStepoverUnit, EngraveForm::IdNoseUnit})
         c.SetText(id, unit);
+    SetNumberField(EngraveForm::IdCutDepth, uiNumberKind::SignedSize, uiFieldName::CutDepth);
+    SetNumberField(EngraveForm::IdStepover, uiNumberKind::SizeOrZero, uiFieldName::Stepover);
+    SetNumberField(EngraveForm::IdRasterAngle, uiNumberKind::Angle, uiFieldName::RasterAngle);
+    SetNumberField(EngraveForm::IdNoseDepth, uiNumberKind::SignedSize, uiFieldName::NoseConeDepth);
 
     OnClick(EngraveForm::IdCalculate, [this] {
-        if (IsAppWorking())
+        if (IsAppWorking() || RefusesTypedNumber())
             return;
         ReadControls();
         m_form->Calculate();
@@ -73,7 +77,7 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
     // Save goes through the form: it calculates first when nothing was calculated. (Bound on
     // the button, a handler of the window's would never see the click.)
     mcBindSaverControls(this, *m_form, [this] {
-        if (IsAppWorking())
+        if (IsAppWorking() || RefusesTypedNumber())
             return;
         ReadControls();
         m_form->Save();
@@ -159,7 +163,9 @@ void uiQuickEngraveDialogWindow::ControlsChanged()
     c.Enable(EngraveForm::IdChooseTool, s.chooseTool);
     c.Enable(EngraveForm::IdEditTool, s.editTool);
     c.SetText(EngraveForm::IdFilterReadout, m_form->FilterText());
-    c.Enable(EngraveForm::IdCalculate, s.calculate);
+    // Save calculates first: a number the form cannot take greys it as it greys Calculate.
+    if (!ShowCalculateState(EngraveForm::IdCalculate, s.calculate) && s.calculate)
+        c.Enable(mcToolpathSaver::IdSave, false);
     Refresh();
 }
 
