@@ -124,7 +124,7 @@ void uiTabFormWindow::Spin(int spinId, bool up)
 
 void uiTabFormWindow::AddTabs()
 {
-    if (!GetActiveCadDoc()) {
+    if (!m_form->GetDocument()) {
         Controls().Enable(idAdd, false);
         return;
     }
@@ -150,10 +150,8 @@ void uiTabFormWindow::Close()
     CloseForm();
 }
 
-bool OpenTabForm()
+bool OpenTabForm(BramlexCadDoc& doc)
 {
-    if (!GetActiveCadDoc())
-        return false;
-    return ShowToolpathForm(new uiTabFormWindow(std::make_unique<uiTabForm>(nullptr)), uiTabForm::TemplateId,
+    return ShowToolpathForm(new uiTabFormWindow(std::make_unique<uiTabForm>(doc, nullptr)), uiTabForm::TemplateId,
                             static_cast<int>(uiTabForm::CaptionId), uiTabForm::IconId);
 }

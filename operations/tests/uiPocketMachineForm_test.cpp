@@ -74,7 +74,7 @@ protected:
     }
     std::unique_ptr<uiPocketMachineForm> Form()
     {
-        auto form = std::make_unique<uiPocketMachineForm>(0);
+        auto form = std::make_unique<uiPocketMachineForm>(*doc, 0);
         form->InitDialog();
         // What earlier tests left in the settings does not count here.
         PocketFormValues v = form->GetValues();
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(PocketForm, ControlsFollowTheToolsAndTheClearance)
 {
-    uiPocketMachineForm form(0);
+    uiPocketMachineForm form(*doc, 0);
     PocketFormControls c = form.UpdateControls();
     EXPECT_FALSE(c.calculate);
     EXPECT_EQ(c.toolText, L"(No tool)");
@@ -148,7 +148,7 @@ TEST_F(PocketForm, ControlsFollowTheToolsAndTheClearance)
 
 TEST_F(PocketForm, ValuesKeepDepthsPositiveAndRebuildTheOrder)
 {
-    uiPocketMachineForm form(0);
+    uiPocketMachineForm form(*doc, 0);
     PocketFormValues v = form.GetValues();
     v.startDepth = -1.5;
     v.cutDepth = -6.0;
@@ -173,13 +173,13 @@ TEST_F(PocketForm, ProposedNamesSkipThoseInUseUpTo98)
     };
     add(L"Pocket 1");
     add(L"Pocket 2");
-    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"Pocket 3");
-    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"Pocket 3");  // not taken yet
-    EXPECT_EQ(uiPocketMachineForm(1).GetValues().name, L"Inlay 3");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 3");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 3");  // not taken yet
+    EXPECT_EQ(uiPocketMachineForm(*doc, 1).GetValues().name, L"Inlay 3");
     for (int i = 3; i <= 98; ++i)
         add(L"Pocket " + std::to_wstring(i));
-    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"Pocket 98");
-    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 98");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"");
 }
 
 TEST_F(PocketForm, CalculateWithCtrlTwiceKeepsOneToolpath)
@@ -231,7 +231,7 @@ TEST_F(PocketForm, TwoToolsCalculateWithoutArcsAndReadBackAsOnePocket)
     ASSERT_NE(clearance, nullptr);
     EXPECT_EQ(clearance->GetName(), L"Pocket 1 (Clearance)");
 
-    uiPocketMachineForm reopened(0);
+    uiPocketMachineForm reopened(*doc, 0);
     doc->GetSelectionList().Clear();
     ASSERT_TRUE(reopened.LoadToolpath(clearance));
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // the form picks the pocket's vectors
@@ -260,7 +260,7 @@ TEST_F(PocketForm, OldToolpathsInInchesReadInMillimetres)
     old->SetDouble(L"Allowance", 0.01);
     old->SetInt(L"CutDirection", 1);
     ASSERT_TRUE(theToolpathManager.AddToolpath(old));
-    uiPocketMachineForm form(0);
+    uiPocketMachineForm form(*doc, 0);
     ASSERT_TRUE(form.LoadToolpath(old));
     const PocketFormValues v = form.GetValues();
     EXPECT_EQ(v.name, L"Old pocket");

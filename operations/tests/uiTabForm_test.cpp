@@ -46,7 +46,7 @@ protected:
     // Places tabs through a form opened by the command with these fields.
     void Place(uiTabFormFields fields)
     {
-        uiTabForm form(nullptr);
+        uiTabForm form(*doc, nullptr);
         form.Open();
         form.SetFields(fields);
         form.AddTabs();
@@ -129,7 +129,7 @@ TEST_F(TabForm, DeletingReachesIntoGroupsAndReportsWhatTakesNoTabs)
     EXPECT_EQ(inner->GetTabCount(), 3);
     EXPECT_TRUE(doc->SelectionHasTabs());
 
-    uiTabForm form(nullptr);
+    uiTabForm form(*doc, nullptr);
     form.Open();
     ASSERT_TRUE(form.DeleteAllTabs());
     EXPECT_EQ(contour->GetTabCount(), 0);
@@ -157,7 +157,7 @@ TEST_F(TabForm, SettingsAreRememberedAndControlsFollowThePlacement)
     f.maximum = 6;
     f.tabAtStart = false;
     Place(f);
-    uiTabForm next(nullptr);
+    uiTabForm next(*doc, nullptr);
     next.Open();
     const uiTabFormFields g = next.GetFields();
     EXPECT_EQ(g.placement, 1);
@@ -190,7 +190,7 @@ TEST_F(TabForm, ClosingGivesTheProfileFormBackAsItWas)
     data.SetToolDia(6.0);
     data.SetStepdown(2.0);
     data.SetName("Tabbing tool");
-    auto profile = std::make_unique<uiProfileMachineForm>(nullptr, 0);
+    auto profile = std::make_unique<uiProfileMachineForm>(*doc, nullptr, 0);
     profile->Open();
     profile->SetTool(std::make_unique<mcEndMillTool>(data));
     uiProfileFormFields pf = profile->GetFields();
@@ -206,7 +206,7 @@ TEST_F(TabForm, ClosingGivesTheProfileFormBackAsItWas)
     ASSERT_TRUE(snapshot);
     profile.reset();
 
-    uiTabForm tabs(std::move(snapshot));
+    uiTabForm tabs(*doc, std::move(snapshot));
     tabs.Open();
     EXPECT_TRUE(tabs.IsFromProfileForm());
     uiTabFormFields f = tabs.GetFields();
@@ -230,7 +230,7 @@ TEST_F(TabForm, ClosingGivesTheProfileFormBackAsItWas)
     ASSERT_NE(back->GetTool(), nullptr);
     EXPECT_EQ(back->GetTool()->GetName(), L"Tabbing tool");
 
-    uiTabForm byCommand(nullptr);
+    uiTabForm byCommand(*doc, nullptr);
     EXPECT_FALSE(byCommand.TakeProfileForm());
 }
 
