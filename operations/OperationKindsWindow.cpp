@@ -60,7 +60,7 @@ constexpr std::array<uiOperationKindWindow, mcOperationKindCount> kKinds{{
     {mcOperationKind::QuickEngrave, &EditInOpenJob<EditQuickEngrave>, &RebuildInOpenJob<RebuildQuickEngraveToolpath>,
      uiQuickEngraveDialog::CommandId, &uiQuickEngraveDialog::ResetNameCounter},
     // Imported toolpaths are kept as read: their form edits the start depth, tool and name.
-    {mcOperationKind::Imported, &OpenImportedToolpathForm, nullptr, 0, nullptr},
+    {mcOperationKind::Imported, &EditInOpenJob<OpenImportedToolpathForm>, nullptr, 0, nullptr},
 }};
 
 // Each entry in its kind's place, so a kind indexes its entry.
