@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/tests/MachiningJob.h"
+#include "operations/tests/MachiningFormTest.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -49,10 +49,10 @@ mcToolData Data(double diameter, double stepdown, double stepover)
 std::unique_ptr<mcTool> EndMill(double diameter = 6.0) { return std::make_unique<mcEndMillTool>(Data(diameter, 3.0, 2.0)); }
 std::unique_ptr<mcTool> VBit(double angle = 90.0) { return std::make_unique<mcVBitTool>(angle, Data(12.0, 1.0, 0.5)); }
 
-class PocketForm : public ::testing::Test {
+class PocketForm : public MachiningFormTest {
 protected:
     PocketForm()
-        : strings({{116, L"Working"},
+        : MachiningFormTest({{116, L"Working"},
                    {125, L"mm"},
                    {126, L"inches"},
                    {257, L"(No clearance tool)"},
@@ -65,12 +65,6 @@ protected:
     {
         uiPocketMachineForm::ResetNameCounter();
         job.Select(Rectangle(100, 75, 60, 40));
-        previousKeys = vcSetKeyStateSource([this](int key) { return key == VK_CONTROL && ctrl; });
-    }
-    ~PocketForm() override
-    {
-        vcSetKeyStateSource(previousKeys);
-        uiSetToolDialogRunner({});
     }
     std::unique_ptr<uiPocketMachineForm> Form()
     {
@@ -85,13 +79,6 @@ protected:
         form->SetValues(v);
         return form;
     }
-
-    utScopedStrings strings;
-    utScopedMessageResponder responder;
-    vcKeyStateSource previousKeys;
-    bool ctrl = false;
-    MachiningJob job;
-    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 
 TEST_F(PocketForm, ControlsFollowTheToolsAndTheClearance)

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "operations/tests/MachiningJob.h"
+#include "operations/tests/MachiningFormTest.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -81,10 +81,10 @@ struct SwapOption : uiMachiningOptions {
     bool SwapTo3dWhenCalcToolpath() const override { return swap; }
 };
 
-class ProfileForm : public ::testing::Test {
+class ProfileForm : public MachiningFormTest {
 protected:
     ProfileForm()
-        : strings({{102, L"Nothing selected"},
+        : MachiningFormTest({{102, L"Nothing selected"},
                    {258, L"No tool selected"},
                    {285, L"No toolpath"},
                    {354, L"Profile %d"},
@@ -111,13 +111,9 @@ protected:
         return form;
     }
 
-    utScopedStrings strings;
     vcCadContour* rectangle = nullptr;
-    utScopedMessageResponder responder;
     SwapOption options;
     uiScopedMachiningOptions installed{options};
-    MachiningJob job;
-    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 }  // namespace
 

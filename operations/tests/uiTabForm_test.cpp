@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "operations/tests/MachiningJob.h"
+#include "operations/tests/MachiningFormTest.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -37,9 +37,11 @@ std::vector<gePoint2> TabPoints(vcCadContour& contour)
     return points;
 }
 
-class TabForm : public ::testing::Test {
+class TabForm : public MachiningFormTest {
 protected:
-    TabForm() : strings({{102, L"Nothing selected"}, {346, L"%d objects take no tabs"}, {354, L"Profile %d"}})
+    TabForm()
+        : MachiningFormTest({{102, L"Nothing selected"}, {346, L"%d objects take no tabs"}, {354, L"Profile %d"}}, 400,
+                            300)
     {
         contour = job.Select(Rectangle(0, 0, 315, 200));
     }
@@ -52,11 +54,7 @@ protected:
         form.AddTabs();
     }
 
-    utScopedStrings strings;
     vcCadContour* contour = nullptr;
-    utScopedMessageResponder responder;
-    MachiningJob job{18, mcMaterialBlock::ZSurface, 400, 300};
-    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 }  // namespace
 
