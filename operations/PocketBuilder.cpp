@@ -134,11 +134,14 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
     if (!contours)
         return nullptr;
 
+    const mcToolpathPosData position = OnJobBlock(*s.position);
+    PocketBuildSettings onJob = s;
+    onJob.position = &position;
     bool refused = false;
     mcToolpath* result = secondTool
-        ? PrepareTwoToolPocket(doc, job, interactive, contours.get(), gathered.vectors.get(), tool, secondTool, s,
+        ? PrepareTwoToolPocket(doc, job, interactive, contours.get(), gathered.vectors.get(), tool, secondTool, onJob,
                                progress, createPreview, &refused)
-        : BuildSingleToolPocket(doc, job, interactive, contours.get(), gathered.vectors.get(), tool, s, progress,
+        : BuildSingleToolPocket(doc, job, interactive, contours.get(), gathered.vectors.get(), tool, onJob, progress,
                                 createPreview, &refused);
     if (refusedOut)
         *refusedOut = refused;

@@ -138,8 +138,11 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const Pro
         return nullptr;
     }
     ProfileDocumentTabs tabs(doc);
-    ProfileBuildResult built = MakeProfileToolpath(job, gathered.contours.release(), gathered.vectors.get(), tool, s,
-                                                   &tabs, progress, createPreview);
+    const mcToolpathPosData position = OnJobBlock(*s.position);
+    ProfileBuildSettings onJob = s;
+    onJob.position = &position;
+    ProfileBuildResult built = MakeProfileToolpath(job, gathered.contours.release(), gathered.vectors.get(), tool,
+                                                   onJob, &tabs, progress, createPreview);
     ShowBuildNotices(built.notices, interactive);
     if (refused)
         *refused = built.refused;

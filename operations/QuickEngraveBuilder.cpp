@@ -44,8 +44,8 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool
         return nullptr;
     }
     QuickEngraveBuildResult built =
-        MakeQuickEngraveToolpath(job, outline, gathered.contours.release(), gathered.vectors.get(), record, position,
-                                 &filter, tool, progress, createPreview);
+        MakeQuickEngraveToolpath(job, outline, gathered.contours.release(), gathered.vectors.get(), record,
+                                 OnJobBlock(position), &filter, tool, progress, createPreview);
     ShowBuildNotices(built.notices, interactive);
     // The fill asks after it is cleared, as a pocket does.
     if (!outline && built.toolpath && interactive &&
