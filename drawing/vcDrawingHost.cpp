@@ -10,6 +10,7 @@
 
 namespace {
 vcDrawingHost* s_active = nullptr;
+unsigned s_activation = 0;
 }  // namespace
 
 vcDrawingHost* vcDrawingHost::GetActive()
@@ -20,6 +21,12 @@ vcDrawingHost* vcDrawingHost::GetActive()
 void vcDrawingHost::SetActive(vcDrawingHost* host)
 {
     s_active = host;
+    ++s_activation;
+}
+
+unsigned vcDrawingHost::GetActivation()
+{
+    return s_activation;
 }
 
 void vcDrawingHost::ClearActive(const vcDrawingHost* host)

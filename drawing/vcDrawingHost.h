@@ -52,6 +52,9 @@ public:
     // Made the active one (a host going clears it when it was).
     static void SetActive(vcDrawingHost* host);
     static void ClearActive(const vcDrawingHost* host);
+    // Counts the hosts made active: it tells the host of a job from one of a later job that came
+    // to the same address.
+    static unsigned GetActivation();
 
     // The job.
     virtual const std::wstring& GetTitle() const = 0;

@@ -107,9 +107,9 @@ const mcTool* uiImportedToolpathFormWindow::GetTool(double& cutDepth)
     return m_form->GetTool();
 }
 
-bool OpenImportedToolpathForm(mcToolpath& toolpath)
+bool OpenImportedToolpathForm(BramlexCadDoc& doc, mcToolpath& toolpath)
 {
-    auto form = std::make_unique<uiImportedToolpathForm>();
+    auto form = std::make_unique<uiImportedToolpathForm>(doc);
     if (!form->LoadToolpath(&toolpath))
         return false;
     auto* window = new uiImportedToolpathFormWindow(std::move(form));

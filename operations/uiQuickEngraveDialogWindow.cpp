@@ -182,20 +182,18 @@ wxString uiQuickEngraveDialogWindow::GetToolTipText(int controlId)
     return uiMachiningFormWindow::GetToolTipText(controlId);
 }
 
-
-bool OpenQuickEngraveForm(mcToolpath* toolpath)
+bool OpenQuickEngraveForm(BramlexCadDoc& doc, mcToolpath* toolpath)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!doc || !uiHasMachiningShell())
+    if (!uiHasMachiningShell())
         return false;
     std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(uiGetMachiningShell());
     mcSaverServices services;
     services.dialogs = dialogs.get();
-    services.documentPath = [] {
-        BramlexCadDoc* open = GetActiveCadDoc();
+    services.documentPath = [job = bcdDocumentRef(doc)] {
+        BramlexCadDoc* open = job.Get();
         return open ? open->GetPathName() : std::wstring();
     };
-    auto form = std::make_unique<uiQuickEngraveDialog>(&doc->GetParameterList(), true, std::move(services));
+    auto form = std::make_unique<uiQuickEngraveDialog>(doc, &doc.GetParameterList(), true, std::move(services));
     if (toolpath && !form->LoadToolpath(toolpath))
         return false;
     auto* window = new uiQuickEngraveDialogWindow(std::move(form));

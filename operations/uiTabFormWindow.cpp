@@ -142,7 +142,7 @@ void uiTabFormWindow::AddTabs()
 {
     if (RefusesTypedNumber())
         return;
-    if (!GetActiveCadDoc()) {
+    if (!m_form->GetDocument()) {
         Controls().Enable(idAdd, false);
         return;
     }
@@ -168,10 +168,8 @@ void uiTabFormWindow::Close()
     CloseForm();
 }
 
-bool OpenTabForm()
+bool OpenTabForm(BramlexCadDoc& doc)
 {
-    if (!GetActiveCadDoc())
-        return false;
-    return ShowToolpathForm(new uiTabFormWindow(std::make_unique<uiTabForm>(nullptr)), uiTabForm::TemplateId,
+    return ShowToolpathForm(new uiTabFormWindow(std::make_unique<uiTabForm>(doc, nullptr)), uiTabForm::TemplateId,
                             static_cast<int>(uiTabForm::CaptionId), uiTabForm::IconId);
 }

@@ -96,7 +96,7 @@ protected:
     }
     mcToolpath* Build(bool interactive = true)
     {
-        return BuildProfileToolpath(interactive, Settings(), tool.get(), nullptr, true);
+        return BuildProfileToolpath(*doc, interactive, Settings(), tool.get(), nullptr, true);
     }
     static Walk WalkOf(mcToolpath& toolpath, double x0, double y0, double x1, double y1, double offset)
     {

@@ -102,7 +102,7 @@ protected:
     static void Job(int zOrigin) { ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, zOrigin)); }
     mcToolpath* Build(bool outline, const mcTool& tool, bool interactive = true)
     {
-        return BuildQuickEngraveToolpath(interactive, outline, record, position, filter, &tool, nullptr, true);
+        return BuildQuickEngraveToolpath(*doc, interactive, outline, record, position, filter, &tool, nullptr, true);
     }
 
     utScopedStrings strings;
