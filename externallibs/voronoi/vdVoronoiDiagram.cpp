@@ -236,6 +236,48 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     return !work.Aborted();
 }
 
+size_t vdVoronoiDiagram::BuiltShape::Bytes() const
+{
+    return nodeRoom * (sizeof(vdKitNode) + sizeof(char)) + edgeRoom * sizeof(vdKitEdge) + 2 * halfRoom * sizeof(int);
+}
+
+vdVoronoiDiagram::BuiltShape vdVoronoiDiagram::CopyBuiltShape() const
+{
+    BuiltShape shape;
+    shape.nodes = m_nodes;
+    shape.edges = m_edges;
+    shape.next = m_next;
+    shape.prev = m_prev;
+    shape.far = m_far;
+    shape.nodeRoom = m_nodes.capacity();
+    shape.edgeRoom = m_edges.capacity();
+    shape.halfRoom = m_next.capacity();
+    return shape;
+}
+
+void vdVoronoiDiagram::AdoptBuiltShape(const BuiltShape& shape, vdVoronoiSites&& sites)
+{
+    m_sites = std::move(sites);
+    // The same room as Build keeps, so the later passes grow the arrays as they would there.
+    auto copy = [](auto& to, const auto& from, size_t room) {
+        to.clear();
+        to.reserve(room);
+        to.assign(from.begin(), from.end());
+    };
+    copy(m_nodes, shape.nodes, shape.nodeRoom);
+    copy(m_far, shape.far, shape.nodeRoom);
+    copy(m_edges, shape.edges, shape.edgeRoom);
+    copy(m_next, shape.next, shape.halfRoom);
+    copy(m_prev, shape.prev, shape.halfRoom);
+    m_side.clear();
+    m_winding.clear();
+    m_inner.clear();
+    m_squared = true;
+    m_minimumPassDone = false;
+    m_linked.store(false);
+    m_classified.store(false);
+}
+
 void vdVoronoiDiagram::Complete(std::atomic<bool>& done, void (vdVoronoiDiagram::*work)()) const
 {
     std::lock_guard<std::mutex> lock(m_completing);
