@@ -1,5 +1,7 @@
 #include "externallibs/voronoi/vdDiagramCache.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 vdDiagramCache& vdDiagramCache::Shared()
@@ -49,7 +51,8 @@ bool vdDiagramCache::Build(vdVoronoiDiagram& diagram, vdVoronoiSites&& sites, vd
     if (key.empty())
         return diagram.Build(std::move(sites), work);
     const uint64_t hash = HashOf(key);
-    if (const EntryPtr found = Find(key, hash)) {
+    bool again = false;
+    if (const EntryPtr found = Find(key, hash, again)) {
         diagram.AdoptBuiltShape(found->shape, std::move(sites));
         work.Step(found->steps);
         return !work.Aborted();
@@ -57,6 +60,8 @@ bool vdDiagramCache::Build(vdVoronoiDiagram& diagram, vdVoronoiSites&& sites, vd
     const long before = work.steps.load(std::memory_order_relaxed);
     if (!diagram.Build(std::move(sites), work))
         return false;
+    if (!again)
+        return true;
     auto entry = std::make_shared<Entry>();
     entry->key = std::move(key);
     entry->shape = diagram.CopyBuiltShape();
@@ -66,82 +71,100 @@ bool vdDiagramCache::Build(vdVoronoiDiagram& diagram, vdVoronoiSites&& sites, vd
     return true;
 }
 
-vdDiagramCache::EntryPtr vdDiagramCache::Find(const std::vector<int32_t>& key, uint64_t hash)
+vdDiagramCache::EntryPtr vdDiagramCache::Find(const std::vector<int32_t>& key, uint64_t hash, bool& again)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const auto [from, to] = m_index.equal_range(hash);
+    Shard& shard = ShardOf(hash);
+    std::lock_guard<std::mutex> lock(shard.mutex);
+    const auto [from, to] = shard.index.equal_range(hash);
     for (auto it = from; it != to; ++it) {
         const auto place = it->second;
         if (place->second->key != key)
             continue;
-        m_order.splice(m_order.begin(), m_order, place);
-        ++m_hits;
+        shard.order.splice(shard.order.begin(), shard.order, place);
+        m_hits.fetch_add(1, std::memory_order_relaxed);
         return place->second;
     }
+    // A hash of 0 is never kept as seen, so an empty slot never answers "seen".
+    uint64_t& slot = shard.seen[(hash / kShards) % kSeenSlots];
+    again = hash != 0 && slot == hash;
+    slot = hash;
     return nullptr;
 }
 
 void vdDiagramCache::Keep(EntryPtr entry, uint64_t hash)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (entry->bytes > m_limit)
+    const size_t limit = Limit() / kShards;
+    if (entry->bytes > limit)
         return;
-    // Two threads may have built the same diagram at once: the first one kept stays.
-    const auto [from, to] = m_index.equal_range(hash);
-    for (auto it = from; it != to; ++it)
-        if (it->second->second->key == entry->key)
-            return;
-    m_bytes += entry->bytes;
-    m_order.emplace_front(hash, std::move(entry));
-    m_index.emplace(hash, m_order.begin());
-    ++m_kept;
-    TrimLocked();
+    std::vector<EntryPtr> dropped;
+    {
+        Shard& shard = ShardOf(hash);
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        // Two threads may have built the same diagram at once: the first one kept stays.
+        const auto [from, to] = shard.index.equal_range(hash);
+        for (auto it = from; it != to; ++it)
+            if (it->second->second->key == entry->key)
+                return;
+        shard.bytes += entry->bytes;
+        shard.order.emplace_front(hash, std::move(entry));
+        shard.index.emplace(hash, shard.order.begin());
+        m_kept.fetch_add(1, std::memory_order_relaxed);
+        Trim(shard, limit, dropped);
+    }
+    // The dropped diagrams are freed here, outside the lock.
 }
 
-void vdDiagramCache::TrimLocked()
+void vdDiagramCache::Trim(Shard& shard, size_t limit, std::vector<EntryPtr>& dropped)
 {
-    while (m_bytes > m_limit && !m_order.empty()) {
-        const auto last = std::prev(m_order.end());
-        const auto [from, to] = m_index.equal_range(last->first);
+    while (shard.bytes > limit && !shard.order.empty()) {
+        const auto last = std::prev(shard.order.end());
+        const auto [from, to] = shard.index.equal_range(last->first);
         for (auto it = from; it != to; ++it)
             if (it->second == last) {
-                m_index.erase(it);
+                shard.index.erase(it);
                 break;
             }
-        m_bytes -= last->second->bytes;
-        m_order.erase(last);
+        shard.bytes -= last->second->bytes;
+        dropped.push_back(std::move(last->second));
+        shard.order.erase(last);
     }
 }
 
 void vdDiagramCache::SetLimit(size_t bytes)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_limit = bytes;
-    TrimLocked();
+    m_limit.store(bytes);
+    std::vector<EntryPtr> dropped;
+    for (Shard& shard : m_shards) {
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        Trim(shard, bytes / kShards, dropped);
+    }
 }
 
 size_t vdDiagramCache::Limit() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_limit;
+    return m_limit.load(std::memory_order_relaxed);
 }
 
 void vdDiagramCache::Clear()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_index.clear();
-    m_order.clear();
-    m_bytes = 0;
+    std::vector<EntryPtr> dropped;
+    for (Shard& shard : m_shards) {
+        std::lock_guard<std::mutex> lock(shard.mutex);
+        for (auto& [hash, entry] : shard.order)
+            dropped.push_back(std::move(entry));
+        shard.index.clear();
+        shard.order.clear();
+        shard.bytes = 0;
+        std::fill(shard.seen.begin(), shard.seen.end(), 0);
+    }
 }
 
 long vdDiagramCache::Hits() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_hits;
+    return m_hits.load();
 }
 
 long vdDiagramCache::Kept() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_kept;
+    return m_kept.load();
 }

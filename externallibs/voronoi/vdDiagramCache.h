@@ -7,9 +7,10 @@
 //
 // A diagram is looked up by everything Build reads of the sites (the grid coordinates of the
 // points and the points each segment joins) and compared in full, never by a hash alone. The
-// cache holds up to a limit of bytes and forgets the diagram used longest ago; it is
-// shared by the threads that build diagrams side by side.
+// cache holds up to a limit of bytes and forgets the diagram used longest ago; it is shared by
+// the threads that build diagrams side by side.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -36,6 +37,7 @@ public:
     // The bytes the kept diagrams may take; 0 keeps none (every diagram is built).
     void SetLimit(size_t bytes);
     size_t Limit() const;
+    // Forgets the kept diagrams and the sites seen once.
     void Clear();
     // How often a diagram was found and how often one was built and kept, since the start.
     long Hits() const;
@@ -49,19 +51,33 @@ private:
         size_t bytes = 0;
     };
     using EntryPtr = std::shared_ptr<const Entry>;
+    using Order = std::list<std::pair<uint64_t, EntryPtr>>;
+
+    // The diagrams are kept in shards by their hash, each with a lock of its own, so threads
+    // building side by side seldom wait for each other. A diagram is kept only when its sites
+    // come a second time: a drawing of unlike shapes copies none.
+    static constexpr size_t kShards = 16;
+    static constexpr size_t kSeenSlots = 1024; // per shard
+    struct Shard {
+        mutable std::mutex mutex;
+        size_t bytes = 0;
+        Order order; // most recently used first
+        std::unordered_multimap<uint64_t, Order::iterator> index;
+        std::vector<uint64_t> seen = std::vector<uint64_t>(kSeenSlots, 0);
+    };
 
     static std::vector<int32_t> KeyOf(const vdVoronoiSites& sites);
     static uint64_t HashOf(const std::vector<int32_t>& key);
-    EntryPtr Find(const std::vector<int32_t>& key, uint64_t hash);
+    Shard& ShardOf(uint64_t hash) { return m_shards[hash % kShards]; }
+    // The kept entry, or null; `again` tells whether the hash was seen before.
+    EntryPtr Find(const std::vector<int32_t>& key, uint64_t hash, bool& again);
     void Keep(EntryPtr entry, uint64_t hash);
-    void TrimLocked();
+    // Drops the entries used longest ago until the shard fits its part of the limit; hands them
+    // back to be freed outside the lock.
+    static void Trim(Shard& shard, size_t limit, std::vector<EntryPtr>& dropped);
 
-    mutable std::mutex m_mutex;
-    size_t m_limit = kDefaultLimit;
-    size_t m_bytes = 0;
-    long m_hits = 0;
-    long m_kept = 0;
-    // Most recently used first.
-    std::list<std::pair<uint64_t, EntryPtr>> m_order;
-    std::unordered_multimap<uint64_t, std::list<std::pair<uint64_t, EntryPtr>>::iterator> m_index;
+    Shard m_shards[kShards];
+    std::atomic<size_t> m_limit{kDefaultLimit};
+    std::atomic<long> m_hits{0};
+    std::atomic<long> m_kept{0};
 };

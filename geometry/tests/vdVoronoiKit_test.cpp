@@ -755,16 +755,20 @@ TEST(VoronoiKit, ADiagramKeptForTheSameGridSitesIsTheOneTheBuilderMakes)
         }
     }
     const CacheLimit some(vdDiagramCache::kDefaultLimit);
-    const long hitsBefore = vdDiagramCache::Shared().Hits();
-    for (int round = 0; round < 2; ++round)
+    std::vector<long> hits;
+    for (int round = 0; round < 3; ++round) {
+        const long before = vdDiagramCache::Shared().Hits();
         for (size_t i = 0; i < inputs.size(); ++i) {
             QuietKit kit;
             inputs[i].add(kit);
             kit.ComputeVD();
             EXPECT_EQ(Snapshot(kit), built[i]) << inputs[i].name << ", round " << round;
         }
-    // The second round took every diagram from the cache, and so did the rings after the first.
-    EXPECT_EQ(vdDiagramCache::Shared().Hits() - hitsBefore, static_cast<long>(inputs.size()) + 2);
+        hits.push_back(vdDiagramCache::Shared().Hits() - before);
+    }
+    // A diagram is kept when its sites come the second time: the third ring takes the one kept
+    // for the second, the next round every ring, the last round every input.
+    EXPECT_EQ(hits, (std::vector<long>{1, 3, static_cast<long>(inputs.size())}));
     EXPECT_NE(built[3], built[4]);
     EXPECT_NE(built[3], built[5]);
 }
