@@ -37,7 +37,7 @@ double vdVoronoiDiagram::SquaredDistanceToSite(double x, double y, const vdKitSi
     return 0.0;
 }
 
-bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
+void vdVoronoiDiagram::StartOver(vdVoronoiSites&& sites)
 {
     m_sites = std::move(sites);
     m_nodes.clear();
@@ -52,6 +52,11 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     m_minimumPassDone = false;
     m_linked.store(false);
     m_classified.store(false);
+}
+
+bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
+{
+    StartOver(std::move(sites));
     if (m_sites.points.empty())
         return !work.Aborted();
 
@@ -257,10 +262,9 @@ vdVoronoiDiagram::BuiltShape vdVoronoiDiagram::CopyBuiltShape() const
 
 void vdVoronoiDiagram::AdoptBuiltShape(const BuiltShape& shape, vdVoronoiSites&& sites)
 {
-    m_sites = std::move(sites);
+    StartOver(std::move(sites));
     // The same room as Build keeps, so the later passes grow the arrays as they would there.
     auto copy = [](auto& to, const auto& from, size_t room) {
-        to.clear();
         to.reserve(room);
         to.assign(from.begin(), from.end());
     };
@@ -269,13 +273,6 @@ void vdVoronoiDiagram::AdoptBuiltShape(const BuiltShape& shape, vdVoronoiSites&&
     copy(m_edges, shape.edges, shape.edgeRoom);
     copy(m_next, shape.next, shape.halfRoom);
     copy(m_prev, shape.prev, shape.halfRoom);
-    m_side.clear();
-    m_winding.clear();
-    m_inner.clear();
-    m_squared = true;
-    m_minimumPassDone = false;
-    m_linked.store(false);
-    m_classified.store(false);
 }
 
 void vdVoronoiDiagram::Complete(std::atomic<bool>& done, void (vdVoronoiDiagram::*work)()) const

@@ -97,6 +97,8 @@ public:
     double SquaredDistanceToSite(double x, double y, const vdKitSite& site) const;
 
 private:
+    // Takes the sites over and empties everything made of the ones before.
+    void StartOver(vdVoronoiSites&& sites);
     enum EdgeShape { shapeLinear, shapePointPoint, shapeParabola, shapeNone };
     EdgeShape Shape(int edge) const;
     int Twin(int half) const { return half ^ 1; }
