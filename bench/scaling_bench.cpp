@@ -19,7 +19,9 @@
 //   scaling_bench [largest [threads]]     sizes 2,000, 20,000 and `largest` (100,000 unless
 //                                         given; 0 leaves it out); worker threads 8 unless given
 //   scaling_bench --job KIND N THREADS DIR   one drawing (used by the bench itself)
-//   scaling_bench --reopen FILE            reopen one job file (used by the bench itself)
+//   scaling_bench --reopen FILE            reopen one job file (used by the bench itself); with
+//                                          ZENTU_BENCH_OPEN_OVER=1 then open it again over the job
+//                                          open, as the Open command does
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -294,8 +296,22 @@ int RunReopen(const fs::path& job)
     auto open = std::make_unique<BramlexCadDoc>();
     open->OnNewDocument();
     auto doc = std::make_unique<BramlexCadDoc>();
-    const bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(job.wstring()) && doc->OnOpenDocument(job.wstring()); });
+    bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(job.wstring()) && doc->OnOpenDocument(job.wstring()); });
     std::printf("REOPEN %.1f|%.1f|%d\n", before, PeakMB(), theToolpathManager.GetCount());
+    std::fflush(stdout);
+    // Open again with that job open, as the command does: the open job probes and reads the
+    // file under its bar, the open job closes, and the new job takes what was read.
+    open.reset();
+    if (ok && std::getenv("ZENTU_BENCH_OPEN_OVER") != nullptr)
+        ok = Timed("open over it", [&] {
+            if (!doc->ProbeProjectFile(job.wstring()) || !doc->PreloadProjectFile(job.wstring()))
+                return false;
+            doc.reset();
+            doc = std::make_unique<BramlexCadDoc>();
+            const bool opened = doc->OnOpenDocument(job.wstring());
+            BramlexCadDoc::ForgetPreloadedJob();
+            return opened;
+        });
     return ok ? 0 : 1;
 }
 
