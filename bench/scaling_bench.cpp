@@ -42,6 +42,7 @@
 #include "app/BramlexStatics.h"
 #include "bench/MachineLoad.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdImportUI.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
@@ -67,6 +68,7 @@
 #include "util/utStringConv.h"
 #include "util/utThreadPool.h"
 #include "util/controls/CSkinProgress.h"
+#include "util/controls/uiProgressBar.h"
 #include "util/controls/utProgressWiring.h"
 
 namespace {
@@ -228,6 +230,15 @@ std::pair<double, double> LongestStill(Clock::time_point start, Clock::time_poin
     return longest;
 }
 
+// An import's bar as the window's import gives it.
+class BarImportUI : public bcdImportUI {
+public:
+    std::unique_ptr<utProgressBar> MakeProgressBar(const std::wstring& text) override
+    {
+        return std::unique_ptr<utProgressBar>(CreateProgressBar(text, true));
+    }
+};
+
 // The program's settings in a folder of their own, the shipped posts scanned and the millimetre
 // post with arcs chosen; no box waits for an answer.
 struct Home {
@@ -235,6 +246,7 @@ struct Home {
     {
         BramlexConstructStatics();
         utInstallProgressBars();
+        BramlexCadDoc::SetImportUI(&importUI);
         CSkinProgress::SetPumpObserver(&NotePump);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             ::setenv(name, (dir / name).c_str(), 1);
@@ -245,11 +257,15 @@ struct Home {
         utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", L"G-code RS274-NGC arcs (mm) (*.ngc)");
         ok = LoadPostProcessorList();
     }
+    ~Home() { BramlexCadDoc::SetImportUI(nullptr); }
+    Home(const Home&) = delete;
+    Home& operator=(const Home&) = delete;
     utScopedMessageResponder boxes{[](const utMessageRecord& box) {
         const unsigned type = box.style & MB_TYPEMASK;
         return type == MB_OKCANCEL ? IDOK : type == MB_YESNO || type == MB_YESNOCANCEL ? IDYES
                                                                                         : utDefaultMessageAnswer(box.style);
     }};
+    BarImportUI importUI;
     bool ok = false;
 };
 
