@@ -272,6 +272,39 @@ TEST_F(SaverTest, CancelWhileTheFirstTileIsWrittenWritesNoTile)
     manager.DeletePanelManager();
 }
 
+// The tiles are put in place together: a Cancel in the last tile, after the first tile's file was
+// complete, leaves the files of both tiles' names as they were and nothing beside them.
+TEST_F(SaverTest, CancelInALaterTileLeavesTheEarlierTilesFilesAsTheyWere)
+{
+    UsePosts({{"a.pp", PlainPost("Alpha")}}, L"Alpha");
+    Add(L"Left", 1, 20);
+    Add(L"Right", 1, 450);
+    ASSERT_TRUE(manager.GetPanelManager(true)->Rebuild(200, 400, 0, mcDicedBorders()));
+    for (const char* name : {"T1_job.tap", "T3_job.tap"})
+        std::ofstream(out() / name, std::ios::binary) << "old " << name;
+    BarRecord bar;
+    bar.cancelAt = 60;  // past the first tile, within the third
+    services.makeProgress = [&bar](const std::wstring& text) { return std::make_unique<RecordingBar>(bar, text); };
+    auto saver = MakeSaver();
+    dialogs.answer = (out() / "job.tap").wstring();
+    saver->OnSaveToolpath();
+    EXPECT_TRUE(bar.cancelled);
+    EXPECT_TRUE(saver->WasCancelled());
+    EXPECT_EQ(FileNames(out()), (std::vector<std::string>{"T1_job.tap", "T3_job.tap"}));
+    EXPECT_EQ(ReadFile(out() / "T1_job.tap"), "old T1_job.tap");
+    EXPECT_EQ(ReadFile(out() / "T3_job.tap"), "old T3_job.tap");
+    EXPECT_TRUE(messages.Shown().empty());
+
+    // Not cancelled, both tiles are written.
+    bar.cancelAt = -1;
+    bar.cancelled = false;
+    saver->OnSaveToolpath();
+    EXPECT_EQ(FileNames(out()), (std::vector<std::string>{"T1_job.tap", "T3_job.tap"}));
+    EXPECT_NE(ReadFile(out() / "T1_job.tap").find("X20.000"), std::string::npos);
+    EXPECT_NE(ReadFile(out() / "T3_job.tap").find("X50.000"), std::string::npos);
+    manager.DeletePanelManager();
+}
+
 TEST_F(SaverTest, TiledJobsWriteOneFilePerPanelThatHoldsMoves)
 {
     UsePosts({{"a.pp", PlainPost("Alpha")}}, L"Alpha");
