@@ -2,8 +2,6 @@
 // read leaves the open job as it was; left alone, the job read takes its place.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <wx/statusbr.h>
-#include <wx/timer.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,11 +9,11 @@
 
 #include "app/BramlexApp.h"
 #include "app/MainFrame.h"
+#include "app/tests/CancelPresser.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "util/controls/tests/GuiTestSupport.h"
-#include "util/controls/uiCancelButton.h"
 #include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
@@ -99,20 +97,11 @@ TEST_F(OpenJobCancel, CancelWhileTheFileIsReadKeepsTheOpenJobAndLeftAloneTheJobI
     const auto fileTime = fs::last_write_time(job);
 
     // Cancel is pressed as soon as the file bar shows it.
-    bool pressed = false;
-    wxTimer presser;
-    presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* child : frame->GetStatusBar()->GetChildren())
-            if (auto* cancel = dynamic_cast<uiCancelButton*>(child); cancel && !pressed) {
-                cancel->SetPressed();
-                pressed = true;
-            }
-    });
-    presser.Start(1);
+    CancelPresser presser(frame->GetStatusBar());
     EXPECT_FALSE(frame->OpenFile(job.wstring()));
     presser.Stop();
     RunPendingEvents();
-    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(presser.Pressed());
     EXPECT_TRUE(boxes.Shown().empty());  // a Cancel is no failure to report
     EXPECT_FALSE(IsAppWorking());
     ASSERT_EQ(GetActiveCadDoc(), open);
