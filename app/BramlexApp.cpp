@@ -15,6 +15,7 @@
 #include "tools/mcMachineList.h"
 #include "tools/mcMachineProperties.h"
 #include "tools/mcToolDatabaseFile.h"
+#include "toolpath/mcToolpathManager.h"
 #include "util/utAppDataFolder.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
@@ -30,6 +31,8 @@ BramlexApp::BramlexApp()
 {
     g_replaced[this] = FindAppServices();
     SetAppServices(this);
+    // The job's toolpaths stand on the job's block, whatever opens or builds them.
+    theToolpathManager.SetJobMaterial(&m_materialBlock);
 }
 
 BramlexApp::~BramlexApp()
@@ -38,6 +41,8 @@ BramlexApp::~BramlexApp()
     g_replaced.erase(this);
     if (FindAppServices() == this)
         SetAppServices(previous);
+    if (theToolpathManager.GetJobMaterial() == &m_materialBlock)
+        theToolpathManager.SetJobMaterial(nullptr);
 }
 
 void BramlexApp::SetWorking(bool on)

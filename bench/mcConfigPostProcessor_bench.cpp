@@ -52,7 +52,7 @@ double ThroughPost(const fs::path& post, const fs::path& out)
     GetJobMaterialBlock().Define(true, 300, 200, 20, mcMaterialBlock::XYBottomLeft, gePoint2{0.0, 0.0},
                                  mcMaterialBlock::ZSurface);
     mcToolpathInfo header;
-    header.SetJob();
+    header.SetJob(GetJobMaterialBlock());
     header.SetOutputName(out.wstring());
     header.tool.SetInMM(true);
     header.tool.SetRateUnits(1);

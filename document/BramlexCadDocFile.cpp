@@ -267,14 +267,13 @@ bool BramlexCadDoc::SaveProjectFile(const std::wstring& target)
         file.Abandon();
         return false;
     }
-    // Cancelled after the last stream, or while it was written (the toolpaths take a while and
-    // call no step, so that press is still waiting): the old file stays.
-    if (progress.TakeCancel()) {
-        file.Abandon();
-        return false;
-    }
-    if (!file.Close()) {
-        SaveError(target, 1, file.GetLastError());
+    // Cancel counts until the new file replaces the old one: the last look is taken once the new
+    // file is whole on the disk, right before the rename, and sees a press that came while a
+    // stream without steps was written or while the file was closed (still waiting among the
+    // events). A cancelled save leaves the old file and says nothing.
+    if (!file.Close([&] { return !progress.TakeCancel(); })) {
+        if (!progress.IsCancelled())
+            SaveError(target, 1, file.GetLastError());
         return false;
     }
     SetPathName(target);

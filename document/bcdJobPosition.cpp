@@ -54,6 +54,8 @@ void GetGlobalToolpathPosData(mcToolpathPosData& data)
     if (g_posData->m_inMM != GetAppServices().IsJobMetric())
         g_posData->SetUnits(GetAppServices().IsJobMetric());
     data = *g_posData;
+    // The toolpaths built on it stand on the job's block and follow its changes.
+    data.SetMaterial(&GetJobMaterialBlock());
 }
 
 void ValidateGlobalToolpathPosData()

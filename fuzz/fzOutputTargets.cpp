@@ -76,7 +76,7 @@ void WriteSmallJob(mcConfigPostProcessor& pp, const fs::path& folder)
     GetJobMaterialBlock().Define(true, 300, 200, 20, mcMaterialBlock::XYBottomLeft, gePoint2{0.0, 0.0},
                                  mcMaterialBlock::ZSurface);
     mcToolpathInfo header;
-    header.SetJob();
+    header.SetJob(GetJobMaterialBlock());
     header.SetOutputName((folder / "job.out").wstring());
     header.toolpathName = "Profile 1";
     mcToolpathPosData pos;

@@ -259,6 +259,8 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
     for (const Operation& operation : job.operations)
         if ((operation.layer.empty() && !operation.allLayers) || operation.toolLine == 0)
             return error = job.Where(operation.line) + "each operation names its layer and tool", false;
+    if (!job.material.Define(job.metric, job.width, job.height, job.thickness, job.xyOrigin, {0, 0}, job.zOrigin))
+        return error = job.Where(0) + "the material cannot be made", false;
     return true;
 }
 

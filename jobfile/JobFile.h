@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/mcMaterialBlock.h"
+
 struct mcOperationKindEntry;
 
 namespace jobfile {
@@ -62,6 +64,8 @@ struct Job {
     double width = 0.0, height = 0.0, thickness = 0.0;
     int xyOrigin = 0;  // mcMaterialBlock::XYOrigin
     int zOrigin = 0;   // mcMaterialBlock::ZOrigin
+    // The block of those units, size and origins, made by ReadJob; the job's toolpaths stand on it.
+    mcMaterialBlock material;
     std::wstring post;
     int postLine = 0;
     std::vector<Operation> operations;

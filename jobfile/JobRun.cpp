@@ -215,7 +215,7 @@ bool BuildOperations(const Job& job, const BuildOptions& options, std::vector<st
                      std::string& error)
 {
     MachiningContext context;
-    context.material = GetJobMaterialBlock();
+    context.material = job.material;
     context.metric = job.metric;
     context.unitLabel = job.metric ? L"mm" : L"inches";
     Drawing drawing;
@@ -247,6 +247,7 @@ bool BuildOperations(const Job& job, const BuildOptions& options, std::vector<st
         if (!tool)
             return false;
         mcToolpathPosData position;
+        position.SetMaterial(&job.material);
         position.CheckValues();
         const int before = theToolpathManager.GetCount();
         std::string failed;
@@ -271,11 +272,10 @@ bool BuildOperations(const Job& job, const BuildOptions& options, std::vector<st
 bool BuildJob(const Job& job, const BuildOptions& options, std::vector<std::string>& notices, std::string& error)
 {
     theToolpathManager.DeleteAll();
-    // The job's material is also the program's material block: the toolpaths take their safe and
-    // start heights from it when they are written.
-    if (!GetJobMaterialBlock().Define(job.metric, job.width, job.height, job.thickness, job.xyOrigin, {0, 0},
-                                      job.zOrigin))
-        return error = job.Where(0) + "the material cannot be made", false;
+    JobUnitsHost* host = FindAppRole<JobUnitsHost>();
+    if (!host)
+        return error = job.Where(0) + "the program runs no jobs (its services do not take a job's units)", false;
+    host->SetJobMetric(job.metric);
     return BuildOperations(job, options, notices, error);
 }
 

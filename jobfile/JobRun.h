@@ -41,15 +41,26 @@ bool UsePost(const std::filesystem::path& folder, const std::wstring& name);
 // The chosen post's file extension ("ngc").
 std::wstring ChosenPostExtension();
 
+// The role the application services of a program that runs jobs play: they answer the units of
+// the job being run (utAppServices::IsJobMetric), the units the toolpath records write and read
+// their lengths in. BuildJob sets them; such services hold no material block of their own, since
+// each job's toolpaths stand on the job's (Job::material).
+class JobUnitsHost {
+public:
+    virtual ~JobUnitsHost() = default;
+    virtual void SetJobMetric(bool metric) = 0;
+};
+
 struct BuildOptions {
     const mcToolList* tools = nullptr;  // none: LoadToolDatabase()
     // Told before each operation is built (a progress line).
     std::function<void(size_t index, const Operation& operation)> progress;
 };
 
-// The job's operations built in order into the toolpath manager (emptied first), on the
-// material the job names. What the builders tell is added to notices. False with
-// "FILE:LINE: what failed".
+// The job's operations built in order into the toolpath manager (emptied first), on the job's
+// material block, which must outlive the toolpaths. The installed services must play
+// JobUnitsHost: they are given the job's units. What the builders tell is added to notices.
+// False with "FILE:LINE: what failed".
 bool BuildJob(const Job& job, const BuildOptions& options, std::vector<std::string>& notices, std::string& error);
 
 // The manager's toolpath at index written alone through the chosen post-processor into path;

@@ -65,7 +65,8 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
                                   bool createPreview, cmMeshModel* model, bool* refused)
 {
     const MachiningContext job = JobMachiningContext(model);
-    DrillingBuild built = MakeDrillingToolpath(job, contours, group, record, sequencing, position, filter, tool);
+    const mcToolpathPosData onJob = OnJobBlock(position);
+    DrillingBuild built = MakeDrillingToolpath(job, contours, group, record, sequencing, onJob, filter, tool);
     ShowBuildNotices(built.notices, true);
     std::unique_ptr<mcToolpath>& toolpath = built.toolpath;
     if (!toolpath)
@@ -78,7 +79,7 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
         return nullptr;
     }
     if (createPreview) {
-        AddDrillingPreview(built.holes, toolpath.get(), ComputeDrillLevels(job, record, *tool, position).topZ, tool);
+        AddDrillingPreview(built.holes, toolpath.get(), ComputeDrillLevels(job, record, *tool, onJob).topZ, tool);
     } else {
         // Without a 2D preview the holes are seen in the 3D view, over the simulation block.
         if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && !doc->HasSimulation())

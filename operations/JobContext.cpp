@@ -16,6 +16,13 @@ MachiningContext JobMachiningContext(cmMeshModel* model)
     return job;
 }
 
+mcToolpathPosData OnJobBlock(const mcToolpathPosData& position)
+{
+    mcToolpathPosData onBlock = position;
+    onBlock.SetMaterial(&GetJobMaterialBlock());
+    return onBlock;
+}
+
 void ShowBuildNotices(const BuildNotices& notices, bool interactive)
 {
     for (const BuildNotice& notice : notices)

@@ -136,11 +136,14 @@ mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, 
     if (!contours)
         return nullptr;
 
+    const mcToolpathPosData position = OnJobBlock(*s.position);
+    PocketBuildSettings onJob = s;
+    onJob.position = &position;
     bool refused = false;
     mcToolpath* result = secondTool ? PrepareTwoToolPocket(job, interactive, contours.get(), gathered.vectors.get(),
-                                                           tool, secondTool, s, progress, createPreview, &refused)
+                                                           tool, secondTool, onJob, progress, createPreview, &refused)
                                     : BuildSingleToolPocket(job, interactive, contours.get(), gathered.vectors.get(),
-                                                            tool, s, progress, createPreview, &refused);
+                                                            tool, onJob, progress, createPreview, &refused);
     if (refusedOut)
         *refusedOut = refused;
     if (!result)

@@ -139,8 +139,11 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
         return nullptr;
     }
     ProfileDocumentTabs tabs(*doc);
-    ProfileBuildResult built = MakeProfileToolpath(job, gathered.contours.release(), gathered.vectors.get(), tool, s,
-                                                   &tabs, progress, createPreview);
+    const mcToolpathPosData position = OnJobBlock(*s.position);
+    ProfileBuildSettings onJob = s;
+    onJob.position = &position;
+    ProfileBuildResult built = MakeProfileToolpath(job, gathered.contours.release(), gathered.vectors.get(), tool,
+                                                   onJob, &tabs, progress, createPreview);
     ShowBuildNotices(built.notices, interactive);
     if (refused)
         *refused = built.refused;

@@ -45,8 +45,8 @@ mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPo
         return nullptr;
     }
     QuickEngraveBuildResult built =
-        MakeQuickEngraveToolpath(job, outline, gathered.contours.release(), gathered.vectors.get(), record, position,
-                                 &filter, tool, progress, createPreview);
+        MakeQuickEngraveToolpath(job, outline, gathered.contours.release(), gathered.vectors.get(), record,
+                                 OnJobBlock(position), &filter, tool, progress, createPreview);
     ShowBuildNotices(built.notices, interactive);
     // The fill asks after it is cleared, as a pocket does.
     if (!outline && built.toolpath && interactive &&

@@ -7,12 +7,11 @@
 #include "components/cmMeshModel.h"
 #include "geometry/b3dDrawableList.h"
 #include "post/mcSimulationProgressMonitor.h"
-#include "tools/mcMaterialBlock.h"
+#include "geometry/mcParameterUnits.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcMovePoint.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathInfo.h"
-#include "util/utAppServices.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
 
@@ -57,7 +56,7 @@ mcSimulationPostProcessor::mcSimulationPostProcessor(mcToolpath* toolpath, cmMes
                                                      const mcTool* tool, mcSimulationProgressBar* bar, bool showTool)
 {
     std::fill(std::begin(m_last), std::end(m_last), std::numeric_limits<float>::max());
-    m_metric = GetJobMaterialBlock().IsMetric();
+    m_metric = mcJobIsMetric();
     if (!tool && toolpath)
         tool = toolpath->GetTool();
     if (tool)

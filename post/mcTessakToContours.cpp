@@ -6,11 +6,10 @@
 #include "geometry/gePoint2.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
-#include "tools/mcMaterialBlock.h"
+#include "geometry/mcParameterUnits.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathInfo.h"
-#include "util/utAppServices.h"
 
 IMPLEMENT_DYNAMIC(mcTessakToContours, mcToolpathOutput)
 
@@ -25,7 +24,7 @@ mcTessakToContours::mcTessakToContours(const mcToolpath* toolpath, double surfac
     : m_tolerance(tolerance), m_surfaceZ(surfaceZ), m_centreLine(centreLine), m_extentsOnly(extentsOnly)
 {
     std::fill(std::begin(m_last), std::end(m_last), std::numeric_limits<float>::max());
-    m_metric = GetJobMaterialBlock().IsMetric();
+    m_metric = mcJobIsMetric();
     const mcTool* tool = toolpath ? toolpath->GetTool() : nullptr;
     if (tool)
         m_tool = tool->Clone(m_metric);

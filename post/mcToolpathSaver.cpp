@@ -9,6 +9,7 @@
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcCupsSpooler.h"
 #include "post/mcProcessRunner.h"
+#include "geometry/mcParameterUnits.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "post/mcTempFile.h"
 #include "post/mcWritingProgress.h"
@@ -218,9 +219,7 @@ void mcToolpathSaver::FillPostList()
             m_listEntries.push_back(post.name);
     // A stored choice of the other units than the job's gives way to its twin in the job's units:
     // a machine set up for millimetres reads inch G-code as 25.4 times too small.
-    mcToolpathInfo job;
-    job.SetJob();
-    mcGetSelectedPostIndex() = mcProposePost(list, mcGetSelectedPostIndex(), job.jobMetric);
+    mcGetSelectedPostIndex() = mcProposePost(list, mcGetSelectedPostIndex(), mcJobIsMetric());
     const int selected = mcGetSelectedPostIndex();
     if (selected >= 0 && selected < static_cast<int>(m_listEntries.size()))
         m_listSelection = selected;

@@ -395,3 +395,10 @@ void mcCompositeToolpath::Serialize(CArchive& ar)
     }
     ChildrenChanged();
 }
+
+void mcCompositeToolpath::SetMaterial(const mcMaterialBlock* block)
+{
+    mcToolpath::SetMaterial(block);
+    for (mcToolpath* child : m_children)
+        child->SetMaterial(block);
+}

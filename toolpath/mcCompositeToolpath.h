@@ -57,6 +57,7 @@ public:
     geBox2 GetCutExtents2D() const override;
     void ScaleMoves(double factor) override;
     void ClampMinimumZ(double level) override;
+    void SetMaterial(const mcMaterialBlock* block) override;
 
 private:
     // Each child after the first starts where the one before ends; the first at from.

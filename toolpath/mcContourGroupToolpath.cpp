@@ -174,12 +174,12 @@ struct mcContourGroupToolpath::Build {
             if (c->IsEmpty())
                 continue;
             if (stayDown)
-                Line(mcMoveTypeFeed, MoveAt(c->GetStartPoint(), mcDepthToZ(depths.GetDepth(0)), current.a));
+                Line(mcMoveTypeFeed, MoveAt(c->GetStartPoint(), tp.m_posData.DepthToZ(depths.GetDepth(0)), current.a));
             else
                 Enter(*c);
-            float previous = mcDepthToZ(depths.GetStartDepth());
+            float previous = tp.m_posData.DepthToZ(depths.GetStartDepth());
             for (int i = 0; i < n; ++i) {
-                const float levelZ = mcDepthToZ(depths.GetDepth(i));
+                const float levelZ = tp.m_posData.DepthToZ(depths.GetDepth(i));
                 CutContourAtLevel(*c, levelZ, previous);
                 previous = levelZ;
             }
@@ -194,9 +194,9 @@ struct mcContourGroupToolpath::Build {
 
     void CutByLevel(const std::vector<const vdContour*>& contours, const mcToolpathDepths& depths)
     {
-        float previous = mcDepthToZ(depths.GetStartDepth());
+        float previous = tp.m_posData.DepthToZ(depths.GetStartDepth());
         for (int i = 0; i < depths.GetCount(); ++i) {
-            const float levelZ = mcDepthToZ(depths.GetDepth(i));
+            const float levelZ = tp.m_posData.DepthToZ(depths.GetDepth(i));
             bool stayDown = false;
             for (const vdContour* c : contours) {
                 if (c->IsEmpty())
@@ -229,9 +229,9 @@ struct mcContourGroupToolpath::Build {
                 continue;
             }
             const int last = FindLinkedRunEnd(contours, first);
-            float previous = mcDepthToZ(depths.GetStartDepth());
+            float previous = tp.m_posData.DepthToZ(depths.GetStartDepth());
             for (int i = 0; i < depths.GetCount(); ++i) {
-                const float levelZ = mcDepthToZ(depths.GetDepth(i));
+                const float levelZ = tp.m_posData.DepthToZ(depths.GetDepth(i));
                 const gePoint3 s = contours[static_cast<size_t>(first)]->GetStartPoint();
                 Link({static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(tp.m_posData.GetSafeZ()),
                       tp.m_posData.m_homeA});

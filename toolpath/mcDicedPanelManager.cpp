@@ -4,22 +4,22 @@
 #include <cstdio>
 
 #include "tools/mcMaterialBlock.h"
-#include "util/utAppServices.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "toolpath/mcDicedPanelMonitor.h"
 
 IMPLEMENT_SERIAL(mcDicedPanelManager, CObject, 1)
 
-mcDicedPanelManager::mcDicedPanelManager() : m_material(&GetJobMaterialBlock())
+mcDicedPanelManager::mcDicedPanelManager()
 {
     mcDicedPanelMonitor::NotifyAll(&mcDicedPanelMonitor::OnPanelManagerCreated, this);
 }
 
-mcDicedPanelManager::mcDicedPanelManager(double panelWidth, double panelHeight, int oneSided,
-                                         const mcDicedBorders& borders)
+mcDicedPanelManager::mcDicedPanelManager(const mcMaterialBlock* material, double panelWidth, double panelHeight,
+                                         int oneSided, const mcDicedBorders& borders)
     : mcDicedPanelManager()
 {
+    m_material = material;
     Rebuild(panelWidth, panelHeight, oneSided, borders);
 }
 
@@ -47,7 +47,7 @@ bool mcDicedPanelManager::Rebuild(double panelWidth, double panelHeight, int one
     m_panelHeight = panelHeight;
     m_oneSided = oneSided;
     m_borders = borders;
-    if (!(panelWidth > 0.0) || !(panelHeight > 0.0))
+    if (!(panelWidth > 0.0) || !(panelHeight > 0.0) || !m_material)
         return false;
     CalculateSplits(panelWidth, panelHeight);
     BuildPanels();

@@ -14,11 +14,15 @@ class mcMaterialBlock;
 class mcDicedPanelManager : public CObject {
     DECLARE_SERIAL(mcDicedPanelManager)
 public:
-    // No panels, disabled, no current panel; tells the monitors it was created.
+    // No panels, disabled, no current panel, on no block; tells the monitors it was created.
     mcDicedPanelManager();
-    mcDicedPanelManager(double panelWidth, double panelHeight, int oneSided, const mcDicedBorders& borders);
+    // Panels of that size cut from the job's material block, which must outlive the manager.
+    mcDicedPanelManager(const mcMaterialBlock* material, double panelWidth, double panelHeight, int oneSided,
+                        const mcDicedBorders& borders);
     ~mcDicedPanelManager() override;
 
+    // The job's block the panels are cut from (the toolpath manager's); without one no panel results.
+    void SetMaterial(const mcMaterialBlock* material) { m_material = material; }
     // False when a size is 0 or less or no panel results.
     bool Rebuild(double panelWidth, double panelHeight, int oneSided, const mcDicedBorders& borders);
     void Clear();
@@ -50,7 +54,7 @@ private:
     void CalculateSplits(double w, double h);
     void BuildPanels();
 
-    const mcMaterialBlock* m_material;
+    const mcMaterialBlock* m_material = nullptr;
     bool m_enabled = false;
     bool m_display = true;
     int m_columns = 0;

@@ -363,7 +363,7 @@ struct mcProfileToolpath::Build {
         float previous = startZ;
         const bool lapsOnLastOnly = ramping.UsesWholeContour() && c.IsClosed();
         for (size_t i = 0; i < depths.size(); ++i) {
-            level = mcDepthToZ(depths[i]);
+            level = tp.m_posData.DepthToZ(depths[i]);
             tabOffset = static_cast<double>(level) - finalZ;
             rampOnLeadIn = false;
             EnterContour(c, static_cast<double>(previous) - level);
@@ -501,8 +501,8 @@ void mcProfileToolpath::SetTolerances(Build& b) const
             b.flatTol = 10.0 * b.pointTol;
     }
     const std::vector<double>& depths = m_data.m_passDepths;
-    b.startZ = mcDepthToZ(m_data.m_startDepth);
-    b.finalZ = mcDepthToZ(depths.empty() ? 0.0 : depths.back());
+    b.startZ = m_posData.DepthToZ(m_data.m_startDepth);
+    b.finalZ = m_posData.DepthToZ(depths.empty() ? 0.0 : depths.back());
 }
 
 bool mcProfileToolpath::CanBuildSideBySide(const vdContourGroup& contours)

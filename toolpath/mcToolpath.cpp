@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "geometry/veEntityGroup.h"
 #include "geometry/geMatrix3.h"
@@ -58,11 +57,6 @@ void SetMoveTo(mcOutputMove& m, int kind, double x, double y, double z)
 double mcGetMoveTolerance()
 {
     return GetAppServices().IsJobMetric() ? 0.001 : 0.00003937007874;
-}
-
-float mcDepthToZ(double depth)
-{
-    return static_cast<float>(GetJobMaterialBlock().DepthToOriginZ(depth));
 }
 
 double mcRotaryMoveLength(const mcMovePoint& from, const mcMovePoint& to)

@@ -21,6 +21,7 @@
 class cmMeshModel;
 class geMatrix3;
 class mcDicedPanel;
+class mcMaterialBlock;
 class mcSimulationState;
 class mcTool;
 class mcToolpathOutput;
@@ -38,8 +39,6 @@ struct mcMoveStatistics {
 
 // 0.001 in a millimetre job, 0.00003937007874 in an inch job.
 double mcGetMoveTolerance();
-// A depth below the material surface as a Z of the job's Z origin, in single precision.
-float mcDepthToZ(double depth);
 // Length of a move with the A axis turning about X: chords of half-degree steps on the cylinder.
 double mcRotaryMoveLength(const mcMovePoint& from, const mcMovePoint& to);
 // A point of the wrap cylinder about the Y axis: (-cos(A + 90) r, axial, r sin(A + 90)), A in degrees.
@@ -119,6 +118,9 @@ public:
     bool SetTool(const mcTool* tool);
     const mcToolpathPosData& GetPosData() const { return m_posData; }
     mcToolpathPosData& GetPosData() { return m_posData; }
+    // Puts the toolpath (and every child of a composite) on its job's material block: the block
+    // its safe, start and cut heights stand on from now on (mcToolpathPosData::SetMaterial).
+    virtual void SetMaterial(const mcMaterialBlock* block) { m_posData.SetMaterial(block); }
     veEntityGroup* GetVectorGroup() const { return m_group.get(); }
     void SetVectorGroup(veEntityGroup* group);
 

@@ -1,7 +1,7 @@
 #include "toolpath/mcToolpathInfo.h"
 
 #include "tools/mcMaterialBlock.h"
-#include "util/utAppServices.h"
+#include "geometry/mcParameterUnits.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcToolpath.h"
 #include "util/utStringConv.h"
@@ -13,9 +13,8 @@ bool mcToolpathInfo::SetTool(const mcTool* cutter)
     return true;
 }
 
-void mcToolpathInfo::SetJob()
+void mcToolpathInfo::SetJob(const mcMaterialBlock& block)
 {
-    const mcMaterialBlock& block = GetJobMaterialBlock();
     jobMetric = block.IsMetric();
     SetMaterial(block);
 }
@@ -51,11 +50,13 @@ bool mcToolpathInfo::SetFromToolpath(const mcToolpath* toolpath)
     if (!toolpath) return false;
     toolpathName = utWideToNarrow(toolpath->GetName());
     toolpathNotes = utWideToNarrow(toolpath->GetNotes());
-    jobMetric = GetJobMaterialBlock().IsMetric();
+    // A toolpath on no block (Z 0 on the surface) is in the job's units.
+    const mcMaterialBlock* block = toolpath->GetPosData().GetMaterial();
+    jobMetric = block ? block->IsMetric() : mcJobIsMetric();
     position.Set(toolpath->GetPosData());
     // A toolpath without a tool cannot be output: the fields filled so far stay, the old tool
     // data and the material are left as they were.
     if (!SetTool(toolpath->GetTool())) return false;
-    SetMaterial(GetJobMaterialBlock());
+    SetMaterial(block ? *block : mcMaterialBlock());
     return true;
 }

@@ -22,7 +22,7 @@ public:
         float homeX = 0.0f, homeY = 0.0f, homeZ = 0.0f, homeA = 0.0f;
         double safeZ = 0.0;
         double GetSafeZ() const { return safeZ; }
-        // Copies the values and places the safe Z with the job's material block.
+        // Copies the values and places the safe Z on the data's material block.
         void Set(const mcToolpathPosData& data);
     };
 
@@ -31,7 +31,7 @@ public:
     mcToolpathInfo& operator=(const mcToolpathInfo&) = default;
 
     // Fills the header from the toolpath (name, notes, units, position data with the home point,
-    // tool data) and the job's material block; false without a toolpath. A toolpath without a tool
+    // tool data) and the material block it stands on; false without a toolpath. A toolpath without a tool
     // keeps the old tool data. The output name and the wrap values stay as they were.
     bool SetFromToolpath(const mcToolpath* toolpath);
 
@@ -41,8 +41,8 @@ public:
 
     // The tool's cutting data in the tool's own units; false, keeping the old data, without a tool.
     bool SetTool(const mcTool* tool);
-    // The job's units, material block and material box, from the application's job.
-    void SetJob();
+    // The job's units, material block and material box, from the job's block.
+    void SetJob(const mcMaterialBlock& block);
     // The material block and its box.
     void SetMaterial(const mcMaterialBlock& block);
 

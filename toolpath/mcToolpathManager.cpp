@@ -162,12 +162,20 @@ mcToolpath* mcToolpathManager::FindInsertPosition(const UUID& source) const
     return m_toolpaths.empty() ? nullptr : m_toolpaths.back();
 }
 
+void mcToolpathManager::SetJobMaterial(const mcMaterialBlock* block)
+{
+    m_jobMaterial = block;
+    for (mcToolpath* tp : m_toolpaths)
+        tp->SetMaterial(block);
+    if (m_panels)
+        m_panels->SetMaterial(block);
+}
+
 mcDicedPanelManager* mcToolpathManager::GetPanelManager(bool create)
 {
-    if (!m_panels && create) {
-        const mcMaterialBlock& block = GetJobMaterialBlock();
-        m_panels = std::make_unique<mcDicedPanelManager>(block.GetWidth(), block.GetHeight(), 0, mcDicedBorders());
-    }
+    if (!m_panels && create && m_jobMaterial)
+        m_panels = std::make_unique<mcDicedPanelManager>(m_jobMaterial, m_jobMaterial->GetWidth(),
+                                                         m_jobMaterial->GetHeight(), 0, mcDicedBorders());
     return m_panels.get();
 }
 
@@ -276,6 +284,8 @@ bool mcToolpathManager::InsertToolpath(mcToolpath* toolpath, mcToolpath* after)
 {
     if (!toolpath || FindToolpath(toolpath->GetUUID()))
         return false;
+    if (m_jobMaterial)
+        toolpath->SetMaterial(m_jobMaterial);
     toolpath->SetSimulationIndex(AllocateSimulationSlot());
     auto pos = m_toolpaths.begin();
     if (after) {
@@ -316,6 +326,8 @@ bool mcToolpathManager::AddOrReplaceToolpath(mcToolpath* toolpath, bool replaceG
     if (old == toolpath)
         return false;
     FreeSlot(old);
+    if (m_jobMaterial)
+        toolpath->SetMaterial(m_jobMaterial);
     toolpath->SetSimulationIndex(AllocateSimulationSlot());
     toolpath->SetUseOwnColour(old->UsesOwnColour());
     toolpath->SetColour(old->GetColour());
@@ -411,6 +423,8 @@ void mcToolpathManager::TakeContents(mcToolpathManager& other)
     std::copy(std::begin(other.m_slots), std::end(other.m_slots), std::begin(m_slots));
     std::fill(std::begin(other.m_slots), std::end(other.m_slots), uint8_t(0));
     m_panels = std::move(other.m_panels);
+    if (m_jobMaterial)
+        SetJobMaterial(m_jobMaterial);
     for (mcToolpath* tp : m_toolpaths) {
         if (!m_detached)
             theDrawableList.Add(tp, true);
@@ -582,5 +596,7 @@ void mcToolpathManager::Serialize(CArchive& ar)
         if (obj && !created)
             throw PersistError(L"mcToolpathManager::Serialize - invalid object");
         m_panels.reset(static_cast<mcDicedPanelManager*>(obj));
+        if (m_panels)
+            m_panels->SetMaterial(m_jobMaterial);
     }
 }

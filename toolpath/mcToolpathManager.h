@@ -15,6 +15,7 @@
 class CArchive;
 class cmMeshModel;
 class mcDicedPanelManager;
+class mcMaterialBlock;
 class mcToolpath;
 class mcToolpathMonitor;
 class vdProgress;
@@ -53,6 +54,11 @@ public:
     mcToolpath* FindInsertPosition(const UUID& source) const;
     int GetCurrentIndex() const { return m_current; }
     mcToolpath* GetCurrentToolpath() const { return GetToolpath(m_current); }
+    // The job's material block the toolpaths stand on (it must outlive the manager's use of it):
+    // every toolpath taken in is put on it (mcToolpath::SetMaterial), those held already too, and
+    // the tiles are cut from it. Null, as at first, leaves each toolpath on its own block.
+    void SetJobMaterial(const mcMaterialBlock* block);
+    const mcMaterialBlock* GetJobMaterial() const { return m_jobMaterial; }
     // Made for the job's size with default borders when asked and there is none.
     mcDicedPanelManager* GetPanelManager(bool create);
     // Not while the program is working.
@@ -141,6 +147,7 @@ private:
     std::list<mcToolpathMonitor*> m_monitors;
     uint8_t m_slots[SlotCount] = {};
     std::unique_ptr<mcDicedPanelManager> m_panels;
+    const mcMaterialBlock* m_jobMaterial = nullptr;
     bool m_detached = false;
 };
 

@@ -208,7 +208,11 @@ mcToolpath* mcToolpathManager::CloneToolpath(const mcToolpath* toolpath)
         }
         file.Seek(0, CFile::begin);
         CArchive in(&file, CArchive::load);
-        return static_cast<mcToolpath*>(in.ReadObject(RUNTIME_CLASS(mcToolpath)));
+        auto* copy = static_cast<mcToolpath*>(in.ReadObject(RUNTIME_CLASS(mcToolpath)));
+        // The block is not stored: the copy stands on the original's.
+        if (copy)
+            copy->SetMaterial(toolpath->GetPosData().GetMaterial());
+        return copy;
     } catch (const PersistError&) {
     } catch (const CArchiveException&) {
     } catch (const CFileException&) {
@@ -320,10 +324,10 @@ void mcToolpathManager::CheckToolpathsAgainstMaterial(bool materialChanged)
     }
     if (mcIsRotaryWrapActive() || GetCount() == 0)
         return;
-    const mcMaterialBlock& block = GetJobMaterialBlock();
     // Without a material there is no bottom to cut through.
-    if (block.IsEmpty())
+    if (!m_jobMaterial || m_jobMaterial->IsEmpty())
         return;
+    const mcMaterialBlock& block = *m_jobMaterial;
     const geBox3& box = block.GetBox();
     const std::wstring unit = GetAppServices().GetUnitLabel();
     std::wstring lines;

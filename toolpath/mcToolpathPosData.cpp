@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "tools/mcMaterialBlock.h"
-#include "util/utAppServices.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "geometry/mcParameterUnits.h"
@@ -45,6 +44,7 @@ mcToolpathPosData& mcToolpathPosData::operator=(const mcToolpathPosData& other)
     m_homeY = other.m_homeY;
     m_homeZ = other.m_homeZ;
     m_homeA = other.m_homeA;
+    m_material = other.m_material;
     return *this;
 }
 
@@ -69,14 +69,24 @@ void mcToolpathPosData::SetUnits(bool inMM)
     m_homeZ *= f;
 }
 
+double mcToolpathPosData::MaterialZToOriginZ(double z) const
+{
+    return m_material ? m_material->MaterialZToOriginZ(z) : z;
+}
+
 double mcToolpathPosData::GetSafeZ() const
 {
-    return GetJobMaterialBlock().MaterialZToOriginZ(m_safeZGap);
+    return MaterialZToOriginZ(m_safeZGap);
 }
 
 double mcToolpathPosData::GetStartZ(double offset) const
 {
-    return GetJobMaterialBlock().MaterialZToOriginZ(m_startZGap + std::fabs(offset));
+    return MaterialZToOriginZ(m_startZGap + std::fabs(offset));
+}
+
+float mcToolpathPosData::DepthToZ(double depth) const
+{
+    return static_cast<float>(MaterialZToOriginZ(-depth));
 }
 
 void mcToolpathPosData::CheckValues()
@@ -87,7 +97,7 @@ void mcToolpathPosData::CheckValues()
             m_startZGap = m_safeZGap;
     }
     // Also after a repaired gap: a toolpath must never start below the safe Z.
-    const double safeZ = GetJobMaterialBlock().GetSurfaceZ() + m_safeZGap;
+    const double safeZ = (m_material ? m_material->GetSurfaceZ() : 0.0) + m_safeZGap;
     if (m_homeZ < safeZ)
         m_homeZ = static_cast<float>(safeZ);
 }

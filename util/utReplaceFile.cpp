@@ -104,7 +104,7 @@ bool utReplaceFile::Write(const void* data, size_t size)
     return true;
 }
 
-bool utReplaceFile::Commit()
+bool utReplaceFile::Commit(const std::function<bool()>& stillWanted)
 {
     if (!m_stream)
         return Fail(EBADF);
@@ -119,6 +119,8 @@ bool utReplaceFile::Commit()
     if (std::fclose(m_stream) != 0 && ok)
         ok = Fail(ErrnoOr(EIO));
     m_stream = nullptr;
+    if (ok && stillWanted && !stillWanted())
+        ok = Fail(ECANCELED);
     if (ok && std::rename(m_temp.c_str(), m_target.c_str()) != 0)
         ok = Fail(ErrnoOr(EIO));
     if (!ok) {

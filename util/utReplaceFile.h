@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/DiskFiles.h"
@@ -33,7 +34,9 @@ public:
     void SetError(int error) { Fail(error); }
     // Flushes and syncs the file, gives it the target's permissions (or those of a new file),
     // renames it over the target and syncs the folder. On failure the temporary file is removed.
-    bool Commit();
+    // stillWanted, when given, is asked once the new file is whole on the disk, right before the
+    // rename: false abandons it (ECANCELED) and the target stays as it was.
+    bool Commit(const std::function<bool()>& stillWanted = {});
     // Removes the temporary file; the target stays as it was.
     void Abandon();
 

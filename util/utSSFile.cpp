@@ -170,11 +170,11 @@ struct Through {
     }
     // Closes every storage and the file and renames it over the target; error receives the
     // system's code of a failure.
-    bool Finish(int& error)
+    bool Finish(int& error, const std::function<bool()>& stillWanted = {})
     {
         bool ok = writer.Finish();
         if (!ok) file.SetError(writer.GetError() != 0 ? writer.GetError() : EIO);
-        ok = ok && file.Commit();
+        ok = ok && file.Commit(stillWanted);
         error = file.GetError();
         if (!ok) file.Abandon();
         return ok;
@@ -357,13 +357,18 @@ bool utSSFile::Open(const std::wstring& path, unsigned mode)
 
 bool utSSFile::Close()
 {
+    return Close({});
+}
+
+bool utSSFile::Close(const std::function<bool()>& stillWanted)
+{
     Impl& d = *m_impl;
     if (!d.open) return true;
     bool ok = true;
     d.lastError = 0;
     if (d.through) {
         // A stream still being written would leave the file without its end.
-        ok = !d.through->writer.InStream() && d.through->Finish(d.lastError);
+        ok = !d.through->writer.InStream() && d.through->Finish(d.lastError, stillWanted);
     } else if (d.writable && (d.created || (d.state && d.state->dirty))) {
         ok = WriteFile(d.nativePath, *d.root, d.lastError);
     }

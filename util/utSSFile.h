@@ -7,6 +7,7 @@
 // stream a piece at a time while its reader reads. While open, the file is locked (flock) so a second copy of the program cannot change it;
 // readers that deny only writing (STGM_SHARE_DENY_WRITE) share it with each other.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,9 @@ public:
     // failed (the file on disk is then as it was before); a file written through also fails when
     // a stream of it is still open.
     bool Close();
+    // As Close; a file written through asks stillWanted once it is whole on the disk, right
+    // before it replaces the old one: false abandons it (GetLastError() then answers ECANCELED).
+    bool Close(const std::function<bool()>& stillWanted);
     // Closes without writing: a created file never appears and an existing one stays exactly as
     // it was. For a save that failed half way.
     void Abandon();

@@ -265,8 +265,12 @@ def grab():
             continue
         info = run("xwininfo", "-id", window, check=False).stdout
         try:
-            left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
-            top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+            left, top, w, h = (int(re.search(r"%s:\s+(-?\d+)" % name, info).group(1)) for name in
+                               ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+            # A window lying wholly off the screen (the program's hidden one at -100, -100) shows
+            # nothing; its own picture may be bigger than the window and would cover the screen.
+            if left + w <= 0 or top + h <= 0 or left >= width or top >= height:
+                continue
             w, h, image = grab_xwd(["-id", window])
         except (AttributeError, subprocess.CalledProcessError, RuntimeError):
             continue
@@ -413,9 +417,10 @@ def expect_window(name, what, close_key="Escape"):
     return window
 
 
-def choose_file(dialog_name, path, select_name=True):
+def choose_file(dialog_name, path, select_name=True, before_enter=None):
     """Types a path into the file chooser as a person does and presses Enter: over the proposed
-    name (select_name), or into the location field that Ctrl+L opens."""
+    name (select_name), or into the location field that Ctrl+L opens. before_enter(), when given,
+    runs right before Enter."""
     chooser = wait_window(dialog_name)
     # The keys go to the chooser once it has the keyboard, and it takes them in turn.
     wait_active(chooser, "the file chooser")
@@ -423,6 +428,8 @@ def choose_file(dialog_name, path, select_name=True):
     type_slowly(path)
     # The chooser completes a typed name from the folder it reads meanwhile.
     wait_still(window_region(chooser), "the typed path and its completion")
+    if before_enter:
+        before_enter()
     key("Return")
     wait_for(lambda: chooser not in windows(dialog_name), "the file chooser to close")
 
@@ -1093,7 +1100,7 @@ SIM_INLAY_PICKER = (1141, 785)
 USER_COLOURS = ((150, 0, 0), (0, 150, 0), (0, 0, 150))
 VIEW_3D = VIEW
 PAUSE_WATCH = 1.5  # how long a paused animation is watched for a cut going on
-PROGRESS_BAR = (200, 1004, 712, 1020)
+PROGRESS_BAR = (0, 1004, 712, 1020)
 
 
 def pixels(rows, region, test):
@@ -1125,9 +1132,11 @@ def changed(a, b, region):
 
 
 def progress(rows):
-    """How far the status bar's progress bar is filled (its blue part's right end), or None."""
-    blue = pixels(rows, PROGRESS_BAR, lambda r, g, b: b > 150 and r < 120)
-    return max(x for x, _ in blue) if len(blue) > 20 else None
+    """How far the status bar's progress bar is filled (the right end of its filled part), or
+    None. A bar that counts steps fills blue; a bar of work that shows no percentage (a
+    calculation, a save, an open) runs green. It starts right of the pane's text."""
+    filled = pixels(rows, PROGRESS_BAR, lambda r, g, b: (b > 150 and r < 120) or (g > r + 40 and g > b + 40))
+    return max(x for x, _ in filled) if len(filled) > 20 else None
 
 
 def preview_by_click():

@@ -48,6 +48,10 @@
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/tests/MoveTestSupport.h"
+#include "util/controls/CSkinProgress.h"
+#include "util/controls/uiCancelButton.h"
+#include "util/controls/uiFileLoadSaveProgress.h"
+#include "util/controls/tests/GuiTestSupport.h"
 #include "util/tests/utSmallDisk.h"
 #include "util/tests/utTempFolder.h"
 #include "util/tests/utTestStrings.h"
@@ -56,6 +60,7 @@
 #include "util/utSystemError.h"
 #include "view3d/CSimulationForm.h"
 
+#include <wx/app.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -960,6 +965,57 @@ TEST_F(ProjectFile, AFailedSaveLeavesThePreviousFileAsItWas)
     SetAppWorking(false);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(fs::exists(Path("busy.tsk")));
+}
+
+// Presses the save bar's Cancel, as a click waiting among the events, the first time the bar
+// pumps while the new file beside the job holds every byte of the finished save.
+struct CancelOnceWhole {
+    static inline fs::path folder;
+    static inline Bytes finished;
+    static inline bool pressed = false;
+    static void Pump()
+    {
+        if (pressed)
+            return;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(".job.tsk.", 0) == 0 && FileBytes(e.path()) == finished) {
+                pressed = true;
+                uiCancelButton* cancel = uiFileLoadSaveProgress::GetGlobalProgress()->GetCancelButton();
+                wxTheApp->CallAfter([cancel] { cancel->SetPressed(); });
+            }
+    }
+};
+
+TEST_F(ProjectFile, CancelPressedWhileTheNewFileIsClosedKeepsTheOldFile)
+{
+    StandInFrame frame;
+    FillJob();
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("job.tsk")));
+    const Bytes saved = FileBytes(Path("job.tsk"));
+    const fs::file_time_type savedTime = fs::last_write_time(Path("job.tsk"));
+    GlobalToolpathPosData().m_safeZGap = 8.0;
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("changed.tsk")));
+    doc->SetPathName(WPath("job.tsk"));
+    doc->SetModifiedFlag(true);
+    // The press comes once the whole new job is written, before it replaces the old one.
+    CancelOnceWhole::folder = tmp.Path();
+    CancelOnceWhole::finished = FileBytes(Path("changed.tsk"));
+    ASSERT_NE(CancelOnceWhole::finished, saved);
+    CancelOnceWhole::pressed = false;
+    CSkinProgress::SetPumpObserver(&CancelOnceWhole::Pump);
+    bool answer = true;
+    const std::vector<std::wstring> boxes = Boxes([&] { answer = doc->SaveProjectFile(WPath("job.tsk")); });
+    CSkinProgress::SetPumpObserver(nullptr);
+    EXPECT_TRUE(CancelOnceWhole::pressed);
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(boxes.empty());  // a cancel is no failure to report
+    EXPECT_EQ(FileBytes(Path("job.tsk")), saved);
+    EXPECT_EQ(fs::last_write_time(Path("job.tsk")), savedTime);
+    EXPECT_EQ(FolderEntries(tmp.Path()), (std::vector<std::string>{"changed.tsk", "job.tsk"}));
+    EXPECT_TRUE(doc->IsModified());
+    // Uncancelled, the same save replaces it.
+    EXPECT_TRUE(doc->SaveProjectFile(WPath("job.tsk")));
+    EXPECT_EQ(FileBytes(Path("job.tsk")), CancelOnceWhole::finished);
 }
 
 TEST_F(ProjectFile, ASaveKilledMidWriteLeavesThePreviousFile)

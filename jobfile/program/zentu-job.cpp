@@ -13,8 +13,6 @@
 #include "jobfile/JobRun.h"
 #include "platform/ThisProcess.h"
 #include "post/mcPostPInfo.h"
-#include "tools/mcJobServices.h"
-#include "tools/mcMaterialBlock.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
 #include "util/utProfile.h"
@@ -27,8 +25,9 @@
 namespace {
 namespace fs = std::filesystem;
 
-// The services of a run without windows: the job's material block, no main window, no queue.
-class RunnerServices : public utAppServices, public mcJobServices {
+// The services of a run without windows: the units of the job being run, no material block (the
+// job's toolpaths stand on its own), no main window, no queue.
+class RunnerServices : public utAppServices, public jobfile::JobUnitsHost {
 public:
     void SetWorking(bool on) override { m_working += on ? 1 : (m_working > 0 ? -1 : 0); }
     int GetWorkingCount() const override { return m_working; }
@@ -37,17 +36,16 @@ public:
     void HideSplash() override {}
     utWindowHandle* GetMainWnd() const override { return nullptr; }
     void SetMainWnd(utWindowHandle*) override {}
-    bool IsJobMetric() const override { return m_block.IsMetric(); }
+    bool IsJobMetric() const override { return m_metric; }
+    void SetJobMetric(bool metric) override { m_metric = metric; }
     std::wstring GetUnitLabel() const override { return IsJobMetric() ? L"mm" : L"inches"; }
     bool HasOpenCadDoc() const override { return true; }
     int GetToolpathGeometryFixingTimeout() const override { return DefaultGeometryFixingTimeout; }
     void QueueOnUi(std::function<void()> work) override { work(); }
-    mcMaterialBlock& GetJobMaterialBlock() override { return m_block; }
-    mcMachineProperties* GetMachineProperties() const override { return nullptr; }
 
 private:
     int m_working = 0;
-    mcMaterialBlock m_block;
+    bool m_metric = false;
 };
 
 const char* const kUsage = "Usage: zentu-job JOB [-o FOLDER] [--post NAME] [--check]\n"

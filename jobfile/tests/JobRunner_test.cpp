@@ -138,6 +138,70 @@ TEST(JobRunner, PlainSettingsWriteWhatTheStoredKeysWrite)
     EXPECT_EQ(moves(pocket), moves(keptPocket));
 }
 
+// The door sign's own block with Z 0 on the table: every move is where the surface job's is, 18 mm
+// (the thickness) higher, the safe height and the rapids included; home stays where it is, raised
+// to the safe height. The toolpaths stand on the job's block; the runner has no other.
+TEST(JobRunner, ATableZeroLiftsEveryMoveByTheThickness)
+{
+    utTempFolder folder;
+    const std::string operations = "\n[profile]\nlayer = Outline\ntool = End Mill (6 mm)\nstepdown = 6\nside = outside\n"
+                                   "cut depth = 18\ntabs = yes\n\n[pocket]\nlayer = Letter\ntool = End Mill (6 mm)\n"
+                                   "stepdown = 6\ncut depth = 3\n\n[drilling]\nlayer = Holes\ntool = drill (6 mm)\n"
+                                   "cut depth = 12\npeck = yes\n";
+    for (const char* zero : {"surface", "table"}) {
+        folder.Write(std::string(zero) + ".job", kSign + "units = mm\nmaterial = 600 400 18\nz zero = " + zero +
+                                                     "\npost = G-code RS274-NGC arcs (mm) (*.ngc)\n" + operations);
+        const Outcome run = RunJob({(folder.Path() / (std::string(zero) + ".job")).string()}, folder.Path());
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    // Each move line as its words, the Z word's number apart.
+    struct Move {
+        std::string words;
+        double z = 0.0;
+        bool hasZ = false;
+    };
+    auto moves = [](const std::string& text) {
+        std::vector<Move> kept;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            if (!(line.starts_with("G0") || line.starts_with("G1") || line.starts_with("G2") || line.starts_with("G3")))
+                continue;
+            Move move;
+            std::istringstream words(line);
+            for (std::string word; words >> word;) {
+                if (word[0] == 'Z') {
+                    move.z = std::stod(word.substr(1));
+                    move.hasZ = true;
+                } else {
+                    move.words += word + " ";
+                }
+            }
+            kept.push_back(move);
+        }
+        return kept;
+    };
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<Move> surface = moves(Bytes(folder.Path() / ("surface_" + std::to_string(i) + ".ngc")));
+        const std::vector<Move> table = moves(Bytes(folder.Path() / ("table_" + std::to_string(i) + ".ngc")));
+        ASSERT_GT(surface.size(), 5u);
+        ASSERT_EQ(table.size(), surface.size());
+        int lifted = 0;
+        for (size_t m = 0; m < surface.size(); ++m) {
+            EXPECT_EQ(table[m].words, surface[m].words) << m;
+            ASSERT_EQ(table[m].hasZ, surface[m].hasZ) << m;
+            // Home (Z 20) is a point of the machine, not of the block: only raised to the safe Z.
+            if (surface[m].hasZ && surface[m].z == 20.0) {
+                EXPECT_EQ(table[m].z, 24.0) << m;
+            } else if (surface[m].hasZ) {
+                EXPECT_NEAR(table[m].z, surface[m].z + 18.0, 0.0011) << m;
+                ++lifted;
+            }
+        }
+        EXPECT_GT(lifted, 2);
+    }
+}
+
 TEST(JobRunner, TellsEachMistakeWithItsLineAndWritesNothing)
 {
     const std::string head = kSign + "units = mm\nmaterial = 600 400 18\npost = G-code RS274-NGC arcs (mm) (*.ngc)\n";

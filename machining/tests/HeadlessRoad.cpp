@@ -93,8 +93,11 @@ FirstJob FirstJobAsTyped()
     job.drilling.m_cutDepth = 18.0;
     job.drilling.m_peckDrill = false;
 
-    for (mcToolpathPosData* position : {&job.profilePosition, &job.pocketPosition, &job.drillingPosition})
+    // The harness's job is the block it defined; its toolpaths stand on it, as the forms' do.
+    for (mcToolpathPosData* position : {&job.profilePosition, &job.pocketPosition, &job.drillingPosition}) {
+        position->SetMaterial(&GetJobMaterialBlock());
         position->CheckValues();
+    }
     return job;
 }
 

@@ -112,7 +112,7 @@ inline mcToolpathInfo Header(bool metric, const std::wstring& output, int toolNu
     block.Define(metric, 300 * k, 200 * k, 20 * k, mcMaterialBlock::XYBottomLeft, gePoint2{0.0, 0.0},
                  mcMaterialBlock::ZSurface);
     mcToolpathInfo h;
-    h.SetJob();
+    h.SetJob(block);
     h.SetOutputName(output);
     h.toolpathName = "Profile 1";
     mcToolpathPosData pos;

@@ -121,6 +121,7 @@ protected:
             utWriteProfileString(mcToolpathsSection, v, nullptr);
         services.dialogs = &dialogs;
         services.manager = &manager;
+        manager.SetJobMaterial(&GetJobMaterialBlock());
     }
     void TearDown() override
     {

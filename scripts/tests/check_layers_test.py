@@ -100,6 +100,24 @@ class CheckLayers(unittest.TestCase):
                        if not any(f'"{floor}/' in line for floor in floors) or "#include" not in line)
         self.assertFails({path: kept}, f"{path} no longer includes")
 
+    def test_the_program_material_block_below_the_window_side_fails(self):
+        cases = [
+            ("toolpath/mcToolpathPosData.cpp", "m_material ? m_material->MaterialZToOriginZ(z) : z",
+             "GetJobMaterialBlock().MaterialZToOriginZ(z)", "GetJobMaterialBlock"),
+            ("jobfile/JobRun.cpp", "context.material = job.material;", "context.material = GetJobMaterialBlock();",
+             "GetJobMaterialBlock"),
+            ("jobfile/program/zentu-job.cpp", "public jobfile::JobUnitsHost", "public mcJobServices",
+             "mcJobServices"),
+        ]
+        for path, old, new, word in cases:
+            with self.subTest(path=path):
+                text = read(path)
+                faulty = text.replace(old, new, 1)
+                self.assertNotEqual(faulty, text)
+                code, out = self.run_check({path: faulty})
+                self.assertEqual(code, 1, out)
+                self.assertRegex(out, f"{path}:\\d+: {word} \\(a toolpath stands on the block its job hands it")
+
     def test_the_declared_window_floors_are_true_and_without_a_cycle(self):
         cmake = read("CMakeLists.txt")
         cycle = cmake.replace("zentu_floor(util/controls NAME controls WINDOW DEPENDS",

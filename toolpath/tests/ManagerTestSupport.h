@@ -69,6 +69,11 @@ inline mcToolpath* MakeToolpath(const std::wstring& name, float z = -1.0f)
 // A manager of its own in a millimetre job, emptied after each test.
 class ManagerTest : public ToolpathTestJob {
 protected:
+    void SetUp() override
+    {
+        ToolpathTestJob::SetUp();
+        manager.SetJobMaterial(&GetJobMaterialBlock());
+    }
     void TearDown() override
     {
         manager.DeleteAll();

@@ -15,10 +15,8 @@ using namespace move_test;
 namespace {
 class Tiling : public ToolpathTestJob {
 protected:
-    void Job(double width, double height)
-    {
-        ASSERT_TRUE(GetJobMaterialBlock().Define(true, width, height, 18, 0, {0, 0}, 0));
-    }
+    void Job(double width, double height) { ASSERT_TRUE(block.Define(true, width, height, 18, 0, {0, 0}, 0)); }
+    mcMaterialBlock block;  // the panels are cut from it
 };
 
 mcOutputMove Move(int kind, double x, double y, double z)
@@ -76,7 +74,7 @@ TEST_F(Tiling, SplitsFallAtWholePanelsAndARemainderMakesOneMore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         Job(c.width, 300);
-        mcDicedPanelManager m(400, 400, 0, mcDicedBorders());
+        mcDicedPanelManager m(&block, 400, 400, 0, mcDicedBorders());
         EXPECT_EQ(m.GetColumns(), c.columns);
         EXPECT_EQ(m.GetColumnSplits(), c.splits);
         EXPECT_EQ(m.GetRows(), 1);
@@ -84,7 +82,7 @@ TEST_F(Tiling, SplitsFallAtWholePanelsAndARemainderMakesOneMore)
         EXPECT_EQ(m.GetCurrentPanel(), 0);
     }
     Job(1000, 900);
-    mcDicedPanelManager m(400, 400, 0, mcDicedBorders());
+    mcDicedPanelManager m(&block, 400, 400, 0, mcDicedBorders());
     ASSERT_EQ(m.GetPanelCount(), 9);
     EXPECT_EQ(m.GetPanel(2)->GetPanelBox(), geBox2({800, 0}, {1000, 400}));  // rows run from the bottom
     EXPECT_EQ(m.GetPanel(3)->GetPanelBox(), geBox2({0, 400}, {400, 800}));
@@ -104,11 +102,11 @@ TEST_F(Tiling, OverlapsWidenInnerPanelsOnBothSidesOrOneSide)
     b.m_left = 5;
     b.m_leftOn = true;
     b.m_right = 7;  // switched off: does not count
-    mcDicedPanelManager both(400, 400, 0, b);
+    mcDicedPanelManager both(&block, 400, 400, 0, b);
     EXPECT_EQ(both.GetPanel(1)->GetClipBox(), geBox2({390, 0}, {810, 300}));
     EXPECT_EQ(both.GetPanel(0)->GetClipBox(), geBox2({-5, 0}, {410, 300}));
     EXPECT_EQ(both.GetPanel(2)->GetClipBox(), geBox2({790, 0}, {1200, 300}));
-    mcDicedPanelManager oneSided(400, 400, 1, b);
+    mcDicedPanelManager oneSided(&block, 400, 400, 1, b);
     EXPECT_EQ(oneSided.GetPanel(1)->GetClipBox(), geBox2({395, 0}, {810, 300}));
 }
 
@@ -189,7 +187,7 @@ TEST_F(Tiling, MonitorsHearOfChangesNewestFirstAndClearingIsSilent)
     std::vector<std::string> log;
     PanelLog first(&log, "first");
     PanelLog second(&log, "second");
-    mcDicedPanelManager m(400, 400, 0, mcDicedBorders());
+    mcDicedPanelManager m(&block, 400, 400, 0, mcDicedBorders());
     EXPECT_EQ(log, (std::vector<std::string>{"second rebuilt", "first rebuilt"}));
     log.clear();
     EXPECT_TRUE(m.SetCurrentPanel(2));
@@ -205,7 +203,7 @@ TEST_F(Tiling, StoredFormReadsBackToTheSameBytes)
     mcDicedBorders b;
     b.m_rowOverlap = 3;
     b.m_rowOverlapOn = true;
-    mcDicedPanelManager m(400, 500, 1, b);
+    mcDicedPanelManager m(&block, 400, 500, 1, b);
     m.SetEnabled(true);
     m.SetCurrentPanel(4);
     const Bytes bytes = Store([&](CArchive& ar) { ar << static_cast<const CObject*>(&m); });

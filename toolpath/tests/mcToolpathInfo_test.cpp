@@ -11,11 +11,16 @@
 #include "toolpath/mcMovePoint.h"
 #include "toolpath/mcToolpath.h"
 
-TEST(ToolpathInfo, FillsFromTheToolpathItsToolAndTheJob)
+TEST(ToolpathInfo, FillsFromTheToolpathItsToolAndTheBlockItStandsOn)
 {
+    // The toolpath's job has Z 0 on the table; the program's block is another.
+    mcMaterialBlock job;
+    ASSERT_TRUE(job.Define(true, 600, 400, 18, 0, {0, 0}, mcMaterialBlock::ZTable));
     const mcMaterialBlock saved = GetJobMaterialBlock();
-    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0));
+    ASSERT_TRUE(GetJobMaterialBlock().Define(false, 20, 10, 1, 0, {0, 0}, mcMaterialBlock::ZSurface));
     mcToolpathPosData pos;
+    pos.SetUnits(true);
+    pos.SetMaterial(&job);
     pos.m_safeZGap = 5.0;
     pos.m_homeX = 12.0f;
     mcToolData data;
@@ -30,10 +35,12 @@ TEST(ToolpathInfo, FillsFromTheToolpathItsToolAndTheJob)
     EXPECT_EQ(info.toolpathName, "Profile \xe9");
     EXPECT_EQ(info.toolpathNotes, "deep");
     EXPECT_TRUE(info.jobMetric);
-    EXPECT_EQ(info.position.GetSafeZ(), 5.0);
+    EXPECT_EQ(info.position.GetSafeZ(), 23.0);
     EXPECT_EQ(info.position.homeX, 12.0f);
     EXPECT_EQ(info.tool.GetFeedRate(), 1500.0);
     EXPECT_EQ(info.materialMax[0] - info.materialMin[0], 600.0);
+    EXPECT_EQ(info.materialMax[2], 18.0);
+    EXPECT_EQ(info.material.GetZOriginMode(), mcMaterialBlock::ZTable);
 
     // Refilled from a toolpath without a tool: it fails, the name is taken, the old tool data stay.
     mcToolpath bare(L"Bare", nullptr, pos, nullptr);

@@ -287,6 +287,44 @@ TEST_F(Manager, StoredFormReadsBackToTheSameBytes)
     EXPECT_THROW(Load(later, [&](CArchive& ar) { other.Serialize(ar); }), PersistError);
 }
 
+TEST_F(Manager, ToolpathsTakenInStandOnTheJobsBlockAndFollowItsChanges)
+{
+    // The job's block has Z 0 on the table of 18 mm; the toolpaths are made on no block.
+    mcMaterialBlock job;
+    ASSERT_TRUE(job.Define(true, 600, 400, 18, 0, {0, 0}, mcMaterialBlock::ZTable));
+    manager.SetJobMaterial(&job);
+    Add(L"Profile");
+    auto* pocket = new mcCompositeToolpath(L"Pocket", nullptr, mcToolpathPosData(), nullptr);
+    ASSERT_TRUE(pocket->AddToolpath(MakeToolpath(L"Region")));
+    ASSERT_TRUE(manager.AddToolpath(pocket));
+    EXPECT_EQ(manager.GetToolpath(0)->GetPosData().GetSafeZ(), 23.0);
+    EXPECT_EQ(pocket->GetChild(0)->GetPosData().GetSafeZ(), 23.0);
+
+    // The block is not stored: read back, the toolpaths stand on the reading manager's job; a
+    // copy stands where its original does.
+    const Bytes bytes = Store([&](CArchive& ar) { manager.Serialize(ar); });
+    mcMaterialBlock other;
+    ASSERT_TRUE(other.Define(true, 600, 400, 10, 0, {0, 0}, mcMaterialBlock::ZMiddle));
+    mcToolpathManager read;
+    read.SetJobMaterial(&other);
+    Load(bytes, [&](CArchive& ar) { read.Serialize(ar); });
+    ASSERT_EQ(read.GetCount(), 2);
+    const auto* readPocket = dynamic_cast<const mcCompositeToolpath*>(read.GetToolpath(1));
+    ASSERT_TRUE(readPocket);
+    EXPECT_EQ(read.GetToolpath(0)->GetPosData().GetSafeZ(), 10.0);
+    EXPECT_EQ(readPocket->GetChild(0)->GetPosData().GetSafeZ(), 10.0);
+    const std::unique_ptr<mcToolpath> copy(manager.CloneToolpath(pocket));
+    EXPECT_EQ(dynamic_cast<mcCompositeToolpath&>(*copy).GetChild(0)->GetPosData().GetMaterial(), &job);
+
+    // The job's setup moves Z 0 to the surface: the toolpaths' heights follow without a rebuild.
+    job.SetZOrigin(mcMaterialBlock::ZSurface);
+    EXPECT_EQ(manager.GetToolpath(0)->GetPosData().GetSafeZ(), 5.0);
+    EXPECT_EQ(pocket->GetChild(0)->GetPosData().GetSafeZ(), 5.0);
+    read.DeleteAll();
+    manager.DeleteAll();
+    manager.SetJobMaterial(nullptr);
+}
+
 TEST_F(Manager, SavingAndReadingStepTheFileProgressForEveryToolpathAndEveryPocketRegion)
 {
     // A pocket of a big job is one toolpath with a child for each region: the bar must move

@@ -89,7 +89,7 @@ TEST(mcToolpathInfo, TakesTheToolsDataAndTheJobsBlock)
 
     GetJobMaterialBlock().Define(true, 300, 200, 20, mcMaterialBlock::XYCentre, gePoint2{0.0, 0.0},
                                  mcMaterialBlock::ZTable);
-    header.SetJob();
+    header.SetJob(GetJobMaterialBlock());
     EXPECT_TRUE(header.jobMetric);
     EXPECT_EQ(header.material.GetZOriginMode(), mcMaterialBlock::ZTable);
     EXPECT_EQ(header.materialMax[0] - header.materialMin[0], 300.0);

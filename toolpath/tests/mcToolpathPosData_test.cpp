@@ -12,16 +12,19 @@
 using namespace archive_bytes;
 
 namespace {
-// Each test sets up the job's block it needs; the job's block is put back after.
+// Each test sets up the job it needs: its units (the program's, put back after) and its block,
+// which the data stands on when put on it.
 class PosData : public ::testing::Test {
 protected:
     void SetUp() override { m_saved = GetJobMaterialBlock(); }
     void TearDown() override { GetJobMaterialBlock() = m_saved; }
-    static void Job(bool mm, int zOrigin = 0, double thickness = 18)
+    void Job(bool mm, int zOrigin = 0, double thickness = 18)
     {
         ASSERT_TRUE(GetJobMaterialBlock().Define(mm, 600, 400, thickness, 0, {0, 0}, zOrigin));
+        ASSERT_TRUE(block.Define(mm, 600, 400, thickness, 0, {0, 0}, zOrigin));
     }
     mcMaterialBlock m_saved;
+    mcMaterialBlock block;
 };
 
 mcToolpathPosData Sample()
@@ -79,18 +82,30 @@ TEST_F(PosData, StartsWithTheDefaultsOfTheJobsUnitsAndConvertsInSinglePrecision)
     EXPECT_EQ(mm.m_homeZ, 20.0f);
 }
 
-TEST_F(PosData, SafeAndStartZFollowTheZOrigin)
+TEST_F(PosData, HeightsStandOnTheirBlockAndFollowItsChanges)
 {
+    // On no block Z 0 is the surface, whatever the program's block says.
+    Job(true, mcMaterialBlock::ZTable);
+    mcToolpathPosData d = Sample();
+    EXPECT_EQ(d.GetSafeZ(), 7.5);
+    EXPECT_EQ(d.DepthToZ(5.0), -5.0f);
+
+    mcMaterialBlock own;
+    d.SetMaterial(&own);
     struct Case {
         int zOrigin;
         double safe, start;
+        float depth5;
     };
-    for (const Case c : {Case{0, 7.5, 4.25}, Case{1, 16.5, 13.25}, Case{2, 25.5, 22.25}}) {
-        Job(true, c.zOrigin);
-        const mcToolpathPosData d = Sample();
-        EXPECT_EQ(d.GetSafeZ(), c.safe) << c.zOrigin;
-        EXPECT_EQ(d.GetStartZ(-2.0), c.start) << c.zOrigin;
-        EXPECT_EQ(d.GetStartZ(2.0), c.start) << c.zOrigin;
+    for (const Case c : {Case{0, 7.5, 4.25, -5}, Case{1, 16.5, 13.25, 4}, Case{2, 25.5, 22.25, 13}}) {
+        // The block changes after the data was put on it (a new Z origin in the job's setup); a
+        // copy stands on the same block.
+        ASSERT_TRUE(own.Define(true, 600, 400, 18, 0, {0, 0}, c.zOrigin));
+        const mcToolpathPosData copy = d;
+        EXPECT_EQ(copy.GetSafeZ(), c.safe) << c.zOrigin;
+        EXPECT_EQ(copy.GetStartZ(-2.0), c.start) << c.zOrigin;
+        EXPECT_EQ(copy.GetStartZ(2.0), c.start) << c.zOrigin;
+        EXPECT_EQ(copy.DepthToZ(5.0), c.depth5) << c.zOrigin;
     }
 }
 
@@ -116,6 +131,7 @@ TEST_F(PosData, CheckValuesRepairsTheSafeGapAndRaisesHome)
         SCOPED_TRACE(testing::Message() << c.safe << " " << c.start << " " << c.homeZ);
         Job(c.mm, c.zOrigin);
         mcToolpathPosData d;
+        d.SetMaterial(&block);
         d.m_safeZGap = c.safe;
         d.m_startZGap = c.start;
         d.m_homeZ = c.homeZ;

@@ -483,8 +483,6 @@ TEST_F(Toolpath, BoundsFollowTheWrappedCylinderAndTolerancesTheJobsUnits)
     EXPECT_NEAR(wrapped.GetDepth(), 20.0, 0.5);
 
     EXPECT_EQ(mcGetMoveTolerance(), 0.001);
-    EXPECT_EQ(mcDepthToZ(3.25), -3.25f);
     ASSERT_TRUE(GetJobMaterialBlock().Define(false, 24, 12, 1, 0, {0, 0}, 2));
     EXPECT_EQ(mcGetMoveTolerance(), 0.00003937007874);
-    EXPECT_EQ(mcDepthToZ(0.25), 0.75f);  // Z 0 on the table of a 1-inch block
 }

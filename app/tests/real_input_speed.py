@@ -1,0 +1,401 @@
+#!/usr/bin/python3
+# A shop-sized job through real input, walked with the first-job road's display, keys and pictures
+# (real_input_road.py): the drawing's shortcut keys, the profile's progress bar on 20,000 circles,
+# and Cancel during Save and during Open of a job of 100,000 circles, which leaves the old file and
+# the open job as they were. Save and Open take about a second here, less than a click on their bar
+# needs: for the clicks on Cancel the program is slowed as on a loaded machine and held while the
+# click is made (Slowed). Times are measured at the program's own pace and printed, not judged: the
+# machine may be loaded.
+#   real_input_speed.py PROGRAM SCREENSHOT_DIR
+import hashlib
+import os
+import signal
+import sys
+import threading
+import time
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The road reads PROGRAM DRAWING SCREENSHOT_DIR: this test has no drawing of its own.
+sys.argv[2:2] = [""] if len(sys.argv) > 2 else []
+import real_input_road as road  # noqa: E402
+
+from real_input_road import (SCREEN, VIEW, click, fail, grab, key, menu_item, step,  # noqa: E402
+                             wait_for, wait_still, xdo)
+
+VIEW_REGION = (70, 130, 990, 980)
+# The status bar left of the pointer's coordinates, where long work shows its bar and the bar's
+# Cancel button, a red cross.
+STATUS = (0, 1002, 720, 1022)
+EMPTY = road.EMPTY_SPOT         # below the board: a click there deselects
+
+
+def cancel_button(rows):
+    """The middle of the Cancel cross of the status bar's progress bar, or None: no long work."""
+    cross = road.pixels(rows, STATUS, lambda r, g, b: r > 180 and g < 80 and b < 80)
+    if len(cross) < 20:
+        return None
+    xs, ys = [x for x, _ in cross], [y for _, y in cross]
+    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+
+
+def working(rows):
+    return cancel_button(rows) is not None
+
+
+def selected(rows=None):
+    return road.selection_marks(rows or grab()[2], VIEW_REGION)
+
+
+def shot(name, rows=None):
+    return road.screenshot("speed_" + name, rows)
+
+
+def write_circles(path, count, bottom, pitch):
+    """Circles of radius 0.4 in rows of 500 at 1 mm (x 50 to 549), the rows from y = bottom."""
+    with open(path, "w") as out:
+        out.write("0\nSECTION\n2\nENTITIES\n")
+        for i in range(count):
+            out.write("0\nCIRCLE\n8\nHoles\n10\n%d\n20\n%g\n30\n0\n40\n0.4\n"
+                      % (50 + i % 500, bottom + i // 500 * pitch))
+        out.write("0\nENDSEC\n0\nEOF\n")
+
+
+def import_drawing(path, least, limit=300):
+    """File > Import vectors with nothing selected: the import is over once the drawing it brought
+    shows selected, no bar left, and the view stays still."""
+    road.to_main_window()
+    click(*EMPTY)
+    wait_for(lambda: selected() < 50, "the drawing deselected before the import", 120)
+    menu_item("f", "File", "i")
+    road.choose_file("Import vectors", path, select_name=False)
+    started = time.time()
+    wait_still(VIEW_REGION, "the imported drawing, selected", limit,
+               done=lambda rows: selected(rows) > least and not working(rows))
+    step("import of %s: %.1f s" % (os.path.basename(path), time.time() - started))
+
+
+def press(x, y):
+    """A click whose moment is returned: right after the button went down and up."""
+    xdo("mousemove", "--sync", x, y)
+    time.sleep(road.POINTER_REST)
+    xdo("click", 1)
+    return time.time()
+
+
+def bar_shown():
+    return (lambda rows: rows if working(rows) else None)(grab()[2])
+
+
+def shortcut_keys():
+    """In the drawing: Ctrl+A selects all; Ctrl+C then Delete takes the drawing out, and Ctrl+V
+    brings it back selected; so do Ctrl+X and Ctrl+V."""
+    click(*EMPTY)  # the drawing takes the focus; a click on nothing deselects
+    try:
+        wait_for(lambda: selected() < 50, "a click on the empty board to deselect", 60)
+    except TimeoutError:
+        fail("a click on the empty board left the drawing selected")
+        return
+    area = None
+
+    def gone(rows):
+        """Neither the drawing's black nor the selection's colour left where the drawing was."""
+        return len(road.pixels(rows, area, lambda r, g, b: r + g + b < 150 or (r > 200 and g < 90 and b > 200))) < 50
+
+    def keyed(keys, what, test, limit=120):
+        xdo("key", "--clearmodifiers", keys)
+        started = time.time()
+        try:
+            rows = wait_for(lambda: (lambda r: r if test(r) and not working(r) else None)(grab()[2]), what, limit)
+        except TimeoutError:
+            shot(keys.replace("+", "_") + "_not_seen")
+            fail("%s: not seen within %d s (see real_speed_%s_not_seen.png)" % (what, limit, keys.replace("+", "_")))
+            return None
+        step("%s: %.1f s" % (keys, time.time() - started))
+        shot(keys.replace("+", "_"), rows)
+        return rows
+
+    rows = keyed("ctrl+a", "Ctrl+A to select the whole drawing", lambda r: selected(r) > 5000)
+    if not rows:
+        return
+    all_marks = selected(rows)
+    marks = road.pixels(rows, VIEW_REGION, lambda r, g, b: r > 200 and g < 90 and b > 200)
+    left, top, right, bottom = road.bounds(marks, 0)
+    area = (left, top, right + 1, bottom + 1)
+    xdo("key", "--clearmodifiers", "ctrl+c")
+    keyed("Delete", "Delete after Ctrl+C to take the drawing out", gone)
+    keyed("ctrl+v", "Ctrl+V to paste the copied drawing back, selected", lambda r: selected(r) > all_marks * 0.9)
+    keyed("ctrl+x", "Ctrl+X to cut the drawing", gone)
+    keyed("ctrl+v", "Ctrl+V to paste the cut drawing back, selected", lambda r: selected(r) > all_marks * 0.9)
+
+
+def profile_shows_its_bar():
+    """Profile of all 20,000 circles: the bar is seen soon after Calculate, and the toolpath is
+    made."""
+    letter, depth_field, select, calculate = road.FORMS["profile"]
+    left, top = road.form_caption_corner(road.open_form(letter, "the profile form"))
+    click(left + depth_field[0], top + depth_field[1])
+    key("ctrl+a")
+    road.type_slowly("3")
+    click(left + select[0], top + select[1])
+    road.choose_tool("End Mill (6 mm)")
+    rows = road.scroll_pane(True)
+    left, bottom = road.form_bottom_corner(rows)
+    before = road.popups()
+    x, y = left + calculate[0], bottom + calculate[1]
+    xdo("mousemove", "--sync", x, y)
+    wait_still(STATUS, "the status bar before Calculate")
+    pressed = press(x, y)
+    try:
+        wait_for(lambda: bar_shown() or road.named_windows(before), "the profile's progress bar", 60)
+    except TimeoutError:
+        shot("profile_no_bar")
+        fail("Calculate of the profile of 20,000 circles showed no progress bar")
+        return
+    if road.named_windows(before):
+        shot("profile_message")
+        fail("Calculate of the profile showed a message")
+        return
+    bar = time.time() - pressed
+    shot("profile_bar")
+    try:
+        done = wait_still(VIEW, "the profile of 20,000 circles, its bar gone", 900, done=lambda rows: not working(rows))
+    except TimeoutError:
+        shot("profile_not_done")
+        fail("the profile of 20,000 circles did not finish within 900 s")
+        return
+    step("profile of 20,000 circles: bar seen %.2f s after Calculate (a picture takes %.2f s), done after %.1f s"
+         % (bar, grab_time(), time.time() - pressed))
+    shot("profile_done", done)
+    # F2 brings the drawing back in front of the 3D view that shows the new toolpath.
+    road.to_main_window()
+    key("F2")
+    try:
+        road.wait_drawn(VIEW, "F2 to bring the drawing back", before=done, least=100, limit=300)
+    except TimeoutError:
+        shot("profile_no_drawing")
+        fail("F2 did not bring the drawing back after the profile (see real_speed_profile_no_drawing.png)")
+
+
+def grab_time():
+    started = time.time()
+    grab()
+    return time.time() - started
+
+
+def fingerprint(path):
+    stat = os.stat(path)
+    with open(path, "rb") as f:
+        return stat.st_ino, stat.st_mtime_ns, hashlib.sha1(f.read()).hexdigest()
+
+
+class Slowed:
+    """The program run a tenth of the time, stopped and continued in slices of a tenth of a second
+    from start() on, as on a machine loaded ten times over: a save or an open that takes a second
+    here then lasts long enough for a click on its Cancel. hold() stops it until release(); input
+    sent meanwhile waits for it, as it does for a busy program."""
+    SLICE = 0.1
+    SHARE = 0.1
+
+    def __init__(self):
+        self.pid = road.program.pid
+        self.lock = threading.Lock()
+        self.thread = None
+        self.held = self.over = False
+
+    def start(self):
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while True:
+            with self.lock:
+                if self.held or self.over:
+                    return
+                os.kill(self.pid, signal.SIGSTOP)
+            time.sleep(self.SLICE * (1 - self.SHARE))
+            with self.lock:
+                if self.held or self.over:
+                    return
+                os.kill(self.pid, signal.SIGCONT)
+            time.sleep(self.SLICE * self.SHARE)
+
+    def hold(self):
+        with self.lock:
+            self.held = True
+            os.kill(self.pid, signal.SIGSTOP)
+        wait_for(lambda: self.state() in "Tt", "the program to stop", 10)
+
+    def state(self):
+        with open("/proc/%d/stat" % self.pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+
+    def release(self):
+        with self.lock:
+            self.over = True
+            os.kill(self.pid, signal.SIGCONT)
+        if self.thread:
+            self.thread.join()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
+
+
+def timed_bar(what, start, over):
+    """Runs start() (long work begun by a key or a menu item) at the program's own pace and prints
+    when its bar was seen and when over() held (a picture of the screen takes a while: upper
+    bounds)."""
+    road.to_main_window()
+    wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
+    start()
+    started = time.time()
+    seen = None
+    while time.time() - started < 600:
+        rows = grab()[2]
+        if seen is None and working(rows):
+            seen = time.time() - started
+        if over() and not working(rows):
+            step("%s: bar seen %s after it began, over after %.1f s"
+                 % (what, "%.2f s" % seen if seen is not None else "never", time.time() - started))
+            return True
+    shot(what.replace(" ", "_") + "_not_over")
+    fail("%s did not end within 600 s" % what)
+    return False
+
+
+def cancel_when_the_bar_shows(what, start, slowed, begun):
+    """Runs start() (a key or a menu item that begins long work) with the program slowed, waits for
+    the status bar to show a bar, holds the program, checks begun() (the work has not ended
+    before the click), clicks the bar's Cancel, lets the program go and waits for the bar to go:
+    whether Cancel was clicked."""
+    road.to_main_window()
+    wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
+    start()
+    name = what.replace(" ", "_")
+    try:
+        rows = wait_for(bar_shown, "the bar of " + what, 300)
+    except TimeoutError:
+        shot(name + "_no_bar")
+        fail("%s showed no bar with a Cancel button (see real_speed_%s_no_bar.png)" % (what, name))
+        return False
+    slowed.hold()
+    if not begun():
+        shot(name + "_over")
+        fail("%s was over before its Cancel could be clicked" % what)
+        return False
+    click(*cancel_button(rows))
+    slowed.release()
+    shot(name + "_bar", rows)
+    try:
+        wait_for(lambda: not working(grab()[2]), "the bar of " + what + " to go", 300)
+    except TimeoutError:
+        shot(name + "_not_cancelled")
+        fail("the bar of %s stayed after Cancel (see real_speed_%s_not_cancelled.png)" % (what, name))
+        return False
+    return True
+
+
+def cancel_save(job):
+    """Ctrl+S, at the program's pace (timed), then again with Cancel clicked on its bar: the old
+    file is the same file, byte for byte, with nothing left beside it."""
+    before = fingerprint(job)
+    folder = sorted(os.listdir(os.path.dirname(job)))
+    timed_bar("Save job", lambda: key("ctrl+s"), lambda: os.stat(job).st_ino != before[0])
+    before, shown = fingerprint(job), road.popups()
+    with Slowed() as slowed:
+        def save():
+            slowed.start()
+            key("ctrl+s")
+        if not cancel_when_the_bar_shows("Save job", save, slowed, lambda: os.stat(job).st_ino == before[0]):
+            return
+    if road.named_windows(shown):
+        shot("save_cancelled_message")
+        fail("Cancel during Save job showed a message")
+    after = fingerprint(job)
+    if after != before:
+        fail("Cancel during Save job replaced the old file (its %s changed)"
+             % ", ".join(what for what, old, new in zip(("inode", "time", "bytes"), before, after) if old != new))
+    left = sorted(os.listdir(os.path.dirname(job)))
+    if left != folder:
+        fail("Cancel during Save job left files beside the job: %s" % sorted(set(left) - set(folder)))
+    shot("save_cancelled", wait_still(SCREEN, "the job after the cancelled save"))
+
+
+def title():
+    return xdo("getwindowname", road.wait_window(road.TITLE), check=False)
+
+
+def open_job(job, before_enter=None):
+    menu_item("f", "File", "o")
+    road.choose_file("Open a job or drawing", job, select_name=False, before_enter=before_enter)
+
+
+def cancel_open(job, kept):
+    """With the job saved as kept open, File > Open of job, Cancel clicked while it is read: the
+    open job stays, with its title and its drawing, and still answers. Then the same Open at the
+    program's pace (timed) opens job."""
+    road.to_main_window()
+    xdo("mousemove", 600, 600)
+    shown = wait_still(SCREEN, "the job before Open")
+    opened = os.path.splitext(os.path.basename(job))[0] + " - "
+    with Slowed() as slowed:
+        if not cancel_when_the_bar_shows("Open", lambda: open_job(job, slowed.start), slowed,
+                                         lambda: opened not in title()):
+            return
+    rows = wait_still(SCREEN, "the job after the cancelled open")
+    shot("open_cancelled", rows)
+    if kept + " - " not in title():
+        fail("after Cancel during Open the window is titled %r, not %r" % (title(), kept))
+    if road.rows_differ(shown, rows, VIEW) > 20:
+        fail("Cancel during Open changed the drawing")
+    # The job still answers: Ctrl+A selects its drawing.
+    click(*EMPTY)
+    wait_for(lambda: selected() < 50, "the drawing deselected", 60)
+    xdo("key", "--clearmodifiers", "ctrl+a")
+    try:
+        wait_for(lambda: selected() > 5000, "Ctrl+A after the cancelled open", 120)
+    except TimeoutError:
+        fail("the job kept after Cancel during Open does not answer Ctrl+A")
+    if timed_bar("Open", lambda: open_job(job), lambda: opened in title()):
+        shot("opened", wait_still(SCREEN, "the opened job"))
+
+
+def save_as(work, name):
+    job = os.path.join(work, name + ".tsk")
+    road.to_main_window()
+    menu_item("f", "File", "a")
+    started = time.time()
+    road.choose_file("Save the job as", job)
+    if road.wait_file(job, "Save As"):
+        wait_for(lambda: road.windows("^" + name + " - " + road.TITLE + "$"), "the saved job's title", 600)
+        step("Save As of %s: %.1f s" % (name, time.time() - started))
+    return job
+
+
+def main():
+    def prepare(home, work):
+        write_circles(os.path.join(work, "circles.dxf"), 20000, 10, 2)     # y 10 to 88
+        write_circles(os.path.join(work, "more.dxf"), 80000, 100, 1.5)   # y 100 to 338.5
+
+    def steps(home, work):
+        road.wait_main_window()
+        road.new_job(("600", "400", "18"), shot)
+        import_drawing(os.path.join(work, "circles.dxf"), 5000)
+        shortcut_keys()
+        profile_shows_its_bar()
+        import_drawing(os.path.join(work, "more.dxf"), 5000, 600)
+        job = save_as(work, "circles")
+        if os.path.isfile(job):
+            cancel_save(job)
+            if os.path.isfile(save_as(work, "kept")):
+                cancel_open(job, "kept")
+
+    road.drive("zentu-real-speed-", steps, prepare)
+    print("the real-input speed road passed")
+
+
+if __name__ == "__main__":
+    main()
