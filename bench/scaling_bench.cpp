@@ -19,7 +19,9 @@
 //   scaling_bench [largest [threads]]     sizes 2,000, 20,000 and `largest` (100,000 unless
 //                                         given; 0 leaves it out); worker threads 8 unless given
 //   scaling_bench --job KIND N THREADS DIR   one drawing (used by the bench itself)
-//   scaling_bench --reopen FILE            reopen one job file (used by the bench itself)
+//   scaling_bench --reopen FILE            reopen one job file (used by the bench itself); with
+//                                          ZENTU_BENCH_OPEN_OVER=1 then open it again over the job
+//                                          open, as the Open command does
 //
 // ZENTU_BENCH_GAPS=1 lists the still stretches over 0.25 s; ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds
 // every Voronoi diagram again instead of taking those kept for equal shapes.
@@ -43,6 +45,7 @@
 #include "app/BramlexStatics.h"
 #include "bench/MachineLoad.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdImportUI.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
@@ -69,6 +72,7 @@
 #include "util/utStringConv.h"
 #include "util/utThreadPool.h"
 #include "util/controls/CSkinProgress.h"
+#include "util/controls/uiProgressBar.h"
 #include "util/controls/utProgressWiring.h"
 
 namespace {
@@ -240,6 +244,15 @@ std::pair<double, double> LongestStill(Clock::time_point start, Clock::time_poin
     return longest;
 }
 
+// An import's bar as the window's import gives it.
+class BarImportUI : public bcdImportUI {
+public:
+    std::unique_ptr<utProgressBar> MakeProgressBar(const std::wstring& text) override
+    {
+        return std::unique_ptr<utProgressBar>(CreateProgressBar(text, true));
+    }
+};
+
 // The program's settings in a folder of their own, the shipped posts scanned and the millimetre
 // post with arcs chosen; no box waits for an answer.
 struct Home {
@@ -247,6 +260,7 @@ struct Home {
     {
         BramlexConstructStatics();
         utInstallProgressBars();
+        BramlexCadDoc::SetImportUI(&importUI);
         CSkinProgress::SetPumpObserver(&NotePump);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             ::setenv(name, (dir / name).c_str(), 1);
@@ -257,11 +271,15 @@ struct Home {
         utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", L"G-code RS274-NGC arcs (mm) (*.ngc)");
         ok = LoadPostProcessorList();
     }
+    ~Home() { BramlexCadDoc::SetImportUI(nullptr); }
+    Home(const Home&) = delete;
+    Home& operator=(const Home&) = delete;
     utScopedMessageResponder boxes{[](const utMessageRecord& box) {
         const unsigned type = box.style & MB_TYPEMASK;
         return type == MB_OKCANCEL ? IDOK : type == MB_YESNO || type == MB_YESNOCANCEL ? IDYES
                                                                                         : utDefaultMessageAnswer(box.style);
     }};
+    BarImportUI importUI;
     bool ok = false;
 };
 
@@ -309,8 +327,22 @@ int RunReopen(const fs::path& job)
     auto open = std::make_unique<BramlexCadDoc>();
     open->OnNewDocument();
     auto doc = std::make_unique<BramlexCadDoc>();
-    const bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(job.wstring()) && doc->OnOpenDocument(job.wstring()); });
+    bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(job.wstring()) && doc->OnOpenDocument(job.wstring()); });
     std::printf("REOPEN %.1f|%.1f|%d\n", before, PeakMB(), theToolpathManager.GetCount());
+    std::fflush(stdout);
+    // Open again with that job open, as the command does: the open job probes and reads the
+    // file under its bar, the open job closes, and the new job takes what was read.
+    open.reset();
+    if (ok && std::getenv("ZENTU_BENCH_OPEN_OVER") != nullptr)
+        ok = Timed("open over it", [&] {
+            if (!doc->ProbeProjectFile(job.wstring()) || !doc->PreloadProjectFile(job.wstring()))
+                return false;
+            doc.reset();
+            doc = std::make_unique<BramlexCadDoc>();
+            const bool opened = doc->OnOpenDocument(job.wstring());
+            BramlexCadDoc::ForgetPreloadedJob();
+            return opened;
+        });
     return ok ? 0 : 1;
 }
 
