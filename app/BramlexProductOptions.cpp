@@ -1,14 +1,13 @@
 #include "app/BramlexProductOptions.h"
 
-#include <dlfcn.h>
-
 #include "app/BramlexApp.h"
+#include "platform/SharedLibrary.h"
 #include "util/utFilePaths.h"
 
 BramlexProductOptions::~BramlexProductOptions()
 {
     if (m_handle)
-        dlclose(m_handle);
+        CloseSharedLibrary(m_handle);
 }
 
 BramlexProductOptions& BramlexProductOptions::Get()
@@ -31,13 +30,13 @@ bool BramlexProductOptions::Load(const std::wstring& path)
     // neighbours) must never pick another library of the same name.
     if (path.empty() || path[0] != L'/')
         return false;
-    m_handle = dlopen(utNativePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    m_handle = OpenSharedLibrary(utNativePath(path).c_str());
     if (!m_handle)
         return false;
-    m_getInt = reinterpret_cast<GetOptionIntFn>(dlsym(m_handle, "GetOptionInt"));
-    m_getString = reinterpret_cast<GetOptionStringFn>(dlsym(m_handle, "GetOptionString"));
-    m_getBool = reinterpret_cast<GetOptionBoolFn>(dlsym(m_handle, "GetOptionBool"));
-    m_getPicture = reinterpret_cast<GetPicturePngFn>(dlsym(m_handle, "GetPicturePng"));
+    m_getInt = reinterpret_cast<GetOptionIntFn>(SharedLibrarySymbol(m_handle, "GetOptionInt"));
+    m_getString = reinterpret_cast<GetOptionStringFn>(SharedLibrarySymbol(m_handle, "GetOptionString"));
+    m_getBool = reinterpret_cast<GetOptionBoolFn>(SharedLibrarySymbol(m_handle, "GetOptionBool"));
+    m_getPicture = reinterpret_cast<GetPicturePngFn>(SharedLibrarySymbol(m_handle, "GetPicturePng"));
     return true;
 }
 

@@ -31,6 +31,7 @@
 #include "drawing/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "document/uiFormShell.h"
+#include "tools/windows/mcToolDatabaseDialog.h"
 #include "forms/uiPropertyDialogs.h"
 #include "drawing/vcCadLayer.h"
 #include "toolpath/mcToolpathManager.h"
@@ -160,6 +161,8 @@ MainFrame::MainFrame()
     m_docShell = std::make_unique<BramlexAppDocShell>(*this);
     BramlexCadDoc::SetShell(m_docShell.get());
     uiSetFormShell(m_docShell.get());
+    // The tool database says a refused number's reason in the status bar as the forms do.
+    mcToolDatabaseDialog::SetReasonShower([](const std::wstring& reason, bool again) { uiShowFormProblem(reason, again); });
     m_machiningShell = std::make_unique<BramlexMachiningShell>(*this);
     m_machiningShell->Install(true);
     BramlexImportCommand::Install(this);

@@ -143,13 +143,15 @@ std::wstring FileFilter(unsigned id)
 
 namespace {
 // The first steps of every machining form command: a beep without a job, then the rotary question.
-bool MachiningCommandMayStart()
+// The job the form then works on, or none.
+BramlexCadDoc* MachiningCommandMayStart()
 {
-    if (!GetActiveCadDoc()) {
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc) {
         wxBell();
-        return false;
+        return nullptr;
     }
-    return !mcIsBlockedByWrappedDisplay(true);
+    return mcIsBlockedByWrappedDisplay(true) ? nullptr : doc;
 }
 
 // A message of the string table with one text put in (the text alone when the table's text does
@@ -293,20 +295,26 @@ MainFrame::CommandRows MainFrame::FrameCommands()
         // The profile form, or the position form first while the job has no material thickness.
         {uiProfileMachineForm::CommandId,
          [](MainFrame& frame, int id) {
-             if (!MachiningCommandMayStart())
+             BramlexCadDoc* doc = MachiningCommandMayStart();
+             if (!doc)
                  return;
              if (OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
                  return;
-             OpenNewProfileMachineForm();
+             OpenNewProfileMachineForm(*doc);
          },
          NotWorkingWithJob, true},
         // Holding tabs on the selected vectors.
-        {uiTabForm::CommandId, [](MainFrame&, int) { OpenTabForm(); }, NotWorkingWithJob, true},
+        {uiTabForm::CommandId,
+         [](MainFrame&, int) {
+             if (BramlexCadDoc* doc = GetActiveCadDoc())
+                 OpenTabForm(*doc);
+         },
+         NotWorkingWithJob, true},
         // The pocket form, after the position form while the job has no material.
         {uiPocketMachineFormWindow::CommandId,
          [](MainFrame& frame, int) {
-             if (MachiningCommandMayStart())
-                 RunPocketCommand(*frame.m_machiningShell);
+             if (BramlexCadDoc* doc = MachiningCommandMayStart())
+                 RunPocketCommand(*frame.m_machiningShell, *doc);
          },
          NotWorkingWithJob, true},
         // Reopens the current toolpath in the form that made it; a beep without a job.
@@ -337,10 +345,12 @@ MainFrame::CommandRows MainFrame::FrameCommands()
          },
          NotWorkingNorSettingUp, true},
         // Writing the toolpaths as a machine file, and the machining time summary, in the toolpath toolbox.
-        {ToolpathSaveForm::CommandId, [](MainFrame& frame, int) { OpenToolpathSaveForm(*frame.m_machiningShell); },
-         NotWorking, true},
+        {ToolpathSaveForm::CommandId,
+         [](MainFrame& frame, int) { OpenToolpathSaveForm(*frame.m_machiningShell, GetActiveCadDoc()); }, NotWorking,
+         true},
         {ToolpathSummaryForm::CommandId,
-         [](MainFrame& frame, int) { OpenToolpathSummaryForm(*frame.m_machiningShell); }, NotWorking, true},
+         [](MainFrame& frame, int) { OpenToolpathSummaryForm(*frame.m_machiningShell, GetActiveCadDoc()); }, NotWorking,
+         true},
         // The tool database, browsed for its own sake: every kind a toolpath can use, and groups.
         {CmdToolDatabase,
          [](MainFrame& frame, int) {
@@ -374,20 +384,22 @@ MainFrame::CommandRows MainFrame::FrameCommands()
         // job's material is not set, which then issues the command again.
         {CmdDrilling,
          [](MainFrame& frame, int id) {
-             if (!MachiningCommandMayStart())
+             BramlexCadDoc* doc = MachiningCommandMayStart();
+             if (!doc)
                  return;
              if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
-                 OpenDrillForm(nullptr);
+                 OpenDrillForm(*doc, nullptr);
          },
          NotWorking, true},
         // Quick engraving: its form in the toolpath toolbox, after the position form while the
         // job's material is not set.
         {uiQuickEngraveDialog::CommandId,
          [](MainFrame& frame, int id) {
-             if (!MachiningCommandMayStart())
+             BramlexCadDoc* doc = MachiningCommandMayStart();
+             if (!doc)
                  return;
              if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
-                 OpenQuickEngraveForm(nullptr);
+                 OpenQuickEngraveForm(*doc, nullptr);
          },
          NotWorking, true},
         // Machines: 32100 and up, the selected one checked.

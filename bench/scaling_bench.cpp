@@ -19,7 +19,12 @@
 //   scaling_bench [largest [threads]]     sizes 2,000, 20,000 and `largest` (100,000 unless
 //                                         given; 0 leaves it out); worker threads 8 unless given
 //   scaling_bench --job KIND N THREADS DIR   one drawing (used by the bench itself)
-//   scaling_bench --reopen FILE            reopen one job file (used by the bench itself)
+//   scaling_bench --reopen FILE            reopen one job file (used by the bench itself); with
+//                                          ZENTU_BENCH_OPEN_OVER=1 then open it again over the job
+//                                          open, as the Open command does
+//
+// ZENTU_BENCH_GAPS=1 lists the still stretches over 0.25 s; ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds
+// every Voronoi diagram again instead of taking those kept for equal shapes.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,9 +45,11 @@
 #include "app/BramlexStatics.h"
 #include "bench/MachineLoad.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdImportUI.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
+#include "externallibs/voronoi/vdDiagramCache.h"
 #include "geometry/mcSequencingData.h"
 #include "geometry/vdProgress.h"
 #include "operations/PocketBuilder.h"
@@ -65,6 +72,7 @@
 #include "util/utStringConv.h"
 #include "util/utThreadPool.h"
 #include "util/controls/CSkinProgress.h"
+#include "util/controls/uiProgressBar.h"
 #include "util/controls/utProgressWiring.h"
 
 namespace {
@@ -88,6 +96,16 @@ double ResidentMB()
         std::fclose(f);
     }
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The process's CPU time so far (all threads, user and system), in seconds: under a loaded
+// machine a step's CPU time says more than its wall time.
+double CpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double PeakMB()
@@ -226,6 +244,15 @@ std::pair<double, double> LongestStill(Clock::time_point start, Clock::time_poin
     return longest;
 }
 
+// An import's bar as the window's import gives it.
+class BarImportUI : public bcdImportUI {
+public:
+    std::unique_ptr<utProgressBar> MakeProgressBar(const std::wstring& text) override
+    {
+        return std::unique_ptr<utProgressBar>(CreateProgressBar(text, true));
+    }
+};
+
 // The program's settings in a folder of their own, the shipped posts scanned and the millimetre
 // post with arcs chosen; no box waits for an answer.
 struct Home {
@@ -233,6 +260,7 @@ struct Home {
     {
         BramlexConstructStatics();
         utInstallProgressBars();
+        BramlexCadDoc::SetImportUI(&importUI);
         CSkinProgress::SetPumpObserver(&NotePump);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             ::setenv(name, (dir / name).c_str(), 1);
@@ -243,19 +271,23 @@ struct Home {
         utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", L"G-code RS274-NGC arcs (mm) (*.ngc)");
         ok = LoadPostProcessorList();
     }
+    ~Home() { BramlexCadDoc::SetImportUI(nullptr); }
+    Home(const Home&) = delete;
+    Home& operator=(const Home&) = delete;
     utScopedMessageResponder boxes{[](const utMessageRecord& box) {
         const unsigned type = box.style & MB_TYPEMASK;
         return type == MB_OKCANCEL ? IDOK : type == MB_YESNO || type == MB_YESNOCANCEL ? IDYES
                                                                                         : utDefaultMessageAnswer(box.style);
     }};
+    BarImportUI importUI;
     bool ok = false;
 };
 
-// Prints one step as the parent reads it: "STEP name seconds residentMB still from pumps".
-void Report(const char* step, double seconds, std::pair<double, double> still)
+// Prints one step as the parent reads it: "STEP name seconds residentMB still from pumps cpu".
+void Report(const char* step, double seconds, std::pair<double, double> still, double cpu)
 {
-    std::printf("STEP %s|%.4f|%.1f|%.3f|%.3f|%zu\n", step, seconds, ResidentMB(), still.first, still.second,
-                g_pumps.size());
+    std::printf("STEP %s|%.4f|%.1f|%.3f|%.3f|%zu|%.2f\n", step, seconds, ResidentMB(), still.first, still.second,
+                g_pumps.size(), cpu);
     std::fflush(stdout);
 }
 
@@ -264,9 +296,10 @@ bool Timed(const char* step, Work&& work)
 {
     g_pumps.clear();
     const auto start = Clock::now();
+    const double cpu = CpuSeconds();
     const bool ok = work();
     const auto end = Clock::now();
-    Report(step, std::chrono::duration<double>(end - start).count(), LongestStill(start, end));
+    Report(step, std::chrono::duration<double>(end - start).count(), LongestStill(start, end), CpuSeconds() - cpu);
     if (!ok) {
         // Said on both streams: the parent reads the standard output and says it in its table.
         std::fprintf(stderr, "%s failed\n", step);
@@ -294,8 +327,22 @@ int RunReopen(const fs::path& job)
     auto open = std::make_unique<BramlexCadDoc>();
     open->OnNewDocument();
     auto doc = std::make_unique<BramlexCadDoc>();
-    const bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(job.wstring()) && doc->OnOpenDocument(job.wstring()); });
+    bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(job.wstring()) && doc->OnOpenDocument(job.wstring()); });
     std::printf("REOPEN %.1f|%.1f|%d\n", before, PeakMB(), theToolpathManager.GetCount());
+    std::fflush(stdout);
+    // Open again with that job open, as the command does: the open job probes and reads the
+    // file under its bar, the open job closes, and the new job takes what was read.
+    open.reset();
+    if (ok && std::getenv("ZENTU_BENCH_OPEN_OVER") != nullptr)
+        ok = Timed("open over it", [&] {
+            if (!doc->ProbeProjectFile(job.wstring()) || !doc->PreloadProjectFile(job.wstring()))
+                return false;
+            doc.reset();
+            doc = std::make_unique<BramlexCadDoc>();
+            const bool opened = doc->OnOpenDocument(job.wstring());
+            BramlexCadDoc::ForgetPreloadedJob();
+            return opened;
+        });
     return ok ? 0 : 1;
 }
 
@@ -303,6 +350,9 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
 {
     Home home(dir / ("home_" + kind));
     utThreadPool::SetSharedThreadCount(threads);
+    // ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds every Voronoi diagram, as before the cache.
+    if (std::getenv("ZENTU_BENCH_NO_DIAGRAM_CACHE"))
+        vdDiagramCache::Shared().SetLimit(0);
     if (!home.ok) {
         std::fprintf(stderr, "the shipped post-processors could not be read\n");
         return 1;
@@ -384,7 +434,7 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
 // The parent: runs every job and prints the table
 
 struct Figures {
-    std::map<std::string, double> seconds, resident, still, stillFrom;
+    std::map<std::string, double> seconds, cpu, resident, still, stillFrom;
     std::string failedStep;
     std::vector<std::string> boxes;
     double peak = 0, reopenPeak = 0, beforeSave = 0, fileMB = 0;
@@ -422,8 +472,11 @@ void Parse(const std::string& text, Figures& f)
         double a = 0, b = 0;
         int c = 0;
         double d = 0, e = 0;
-        if (std::sscanf(line.c_str(), "STEP %63[^|]|%lf|%lf|%lf|%lf", name, &a, &b, &d, &e) == 5) {
+        size_t pumps = 0;
+        double cpu = 0;
+        if (std::sscanf(line.c_str(), "STEP %63[^|]|%lf|%lf|%lf|%lf|%zu|%lf", name, &a, &b, &d, &e, &pumps, &cpu) >= 5) {
             f.seconds[name] = a;
+            f.cpu[name] = cpu;
             f.resident[name] = b;
             f.still[name] = d;
             f.stillFrom[name] = e;
@@ -475,8 +528,8 @@ int RunAll(const std::string& self, int largest, int threads)
             std::printf("\n%s, %d objects%s %s\n", kind, count, f.ok ? "" : " (FAILED)", BenchMachineLoad().c_str());
             for (const char* step : kSteps)
                 if (f.seconds.count(step))
-                    std::printf("  %-14s %9.2f s  %8.0f MB  still at most %.2f s (from %.2f s)\n", step,
-                                f.seconds[step], f.resident[step], f.still[step], f.stillFrom[step]);
+                    std::printf("  %-14s %9.2f s  %8.2f CPU-s  %8.0f MB  still at most %.2f s (from %.2f s)\n", step,
+                                f.seconds[step], f.cpu[step], f.resident[step], f.still[step], f.stillFrom[step]);
             std::printf("  peak %.0f MB; job file %.1f MB (%.2f KB per object); reopened peak %.0f MB\n", f.peak,
                         f.fileMB, 1024.0 * f.fileMB / count, f.reopenPeak);
             if (!f.ok)

@@ -1,7 +1,6 @@
 #include "components/tfFileIO.h"
 
-#include <sys/stat.h>
-
+#include "platform/DiskFiles.h"
 #include "platform/WideText.h"
 
 tfFileIO::tfFileIO(const std::wstring& path, bool write) : m_write(write)
@@ -39,9 +38,9 @@ bool tfFileIO::Seek(int64_t offset, bool fromCurrent)
 
 uint64_t tfFileIO::GetBytesLeft() const
 {
-    struct stat info;
-    if (!m_file || m_write || fstat(fileno(m_file), &info) != 0 || !S_ISREG(info.st_mode))
+    uint64_t size = 0;
+    if (!m_file || m_write || !RegularFileSize(m_file, size))
         return UINT64_MAX;
     const off_t at = ftello(m_file);
-    return at >= 0 && at <= info.st_size ? static_cast<uint64_t>(info.st_size - at) : 0;
+    return at >= 0 && static_cast<uint64_t>(at) <= size ? size - static_cast<uint64_t>(at) : 0;
 }

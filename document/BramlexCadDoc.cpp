@@ -24,19 +24,8 @@
 #include "drawing/vcCadView.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcGuideLineManager.h"
-#include "drawing/vcArcTool.h"
-#include "drawing/vcBitmapSelectTool.h"
-#include "drawing/vcDrawCircleTool.h"
-#include "drawing/vcDrawEllipseTool.h"
-#include "drawing/vcDrawPolylineTool.h"
-#include "drawing/vcDrawRectangleTool.h"
-#include "drawing/vcHandleEditTool.h"
-#include "drawing/vcMeasureTool.h"
-#include "drawing/vcPanTool.h"
-#include "drawing/vcToolpathTabTool.h"
-#include "drawing/vcTxtEntryTool.h"
+#include "drawing/vcDrawingTools.h"
 #include "text/windows/vcTxtKernTool.h"
-#include "drawing/vcZoomTool.h"
 #include "drawing/vcSnapGrid.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
@@ -106,23 +95,7 @@ BramlexCadDoc::BramlexCadDoc()
     // A job starts flat; its own rotary parameters come with its file.
     mcResetRotaryWrap();
 
-    auto* select = new vcSelectTool(L"vcSelectTool", this, false, true);
-    select->EnableSnapping(true);
-    m_tools.AddTool(select);
-    m_tools.AddTool(new vcHandleEditTool(L"vcHandleEditTool", this));
-    m_tools.AddTool(new vcDrawRectangleTool(L"vcDrawRectangleTool", this, 319));
-    m_tools.AddTool(new vcDrawEllipseTool(L"vcDrawEllipseTool", this, 320));
-    m_tools.AddTool(new vcDrawCircleTool(L"vcDrawCircleTool", this, 321));
-    m_tools.AddTool(new vcTxtEntryTool(L"vcTxtEntryTool", this));
-    m_tools.AddTool(new vcTxtKernTool(L"vcTextEditTool", this));
-    m_tools.AddTool(new vcToolpathTabTool(L"vcToolpathTabTool", this));
-    m_tools.AddTool(new vcZoomTool(L"vcZoomTool", this, 325));
-    m_tools.AddTool(new vcPanTool(L"vcPanTool", this, 326));
-    m_tools.AddTool(new vcDrawPolylineTool(L"vcDrawPolylineTool", this, 257, 327, false));
-    m_tools.AddTool(new vcDrawPolylineTool(L"vcDrawSmoothPolylineTool", this, 256, 328, true));
-    m_tools.AddTool(new vcBitmapSelectTool(L"vcBitmapSelectTool", this));
-    m_tools.AddTool(new vcMeasureTool(L"vcMeasureTool", this));
-    m_tools.AddTool(new vcArcTool(L"vcArcTool", this, 2078));
+    vcAddDrawingTools(m_tools, this, new vcTxtKernTool(L"vcTextEditTool", this));
 
     m_undoNothing = LoadDocText(IdsUndoNothing);
     m_redoNothing = LoadDocText(IdsRedoNothing);
@@ -236,11 +209,6 @@ bool BramlexCadDoc::OnNewDocument()
     AttachModelTreeMonitors();
     AttachLayerMonitors(&m_layers);
     return true;
-}
-
-bool BramlexCadDoc::SaveLayerPanelState(bool& shown, uiPanelRect& rect) const
-{
-    return GetLayerManagementPanelPlacement(rect, shown);
 }
 
 void BramlexCadDoc::RestoreLayerPanelState(bool shown, const uiPanelRect& rect)
@@ -368,49 +336,8 @@ void BramlexCadDoc::Draw(vcCadView* view)
 // ---------------------------------------------------------------------------------------------
 // Tools
 
-bool BramlexCadDoc::IsToolActive(const std::wstring& name) const
-{
-    const vcCadTool* tool = GetCurrentTool();
-    return tool && tool->IsNamed(name);
-}
-
-bool BramlexCadDoc::ActivateTool(const std::wstring& name)
-{
-    if (IsToolActive(name))
-        return true;
-    m_tools.ActivateTool(name, m_view);
-    return false;
-}
-
-void BramlexCadDoc::ActivateSelectTool(bool handlesShown, bool sticky)
-{
-    ActivateTool(L"vcSelectTool");
-    if (auto* select = dynamic_cast<vcSelectTool*>(GetCurrentTool())) {
-        const bool changed = select->AreHandlesShown() != handlesShown;
-        select->SetHandleMode(handlesShown, sticky);
-        if (changed)
-            RedrawView(true);
-    }
-}
-
-void BramlexCadDoc::ActivateHandleEditTool()
-{
-    m_tools.ActivateTool(L"vcHandleEditTool", m_view);
-}
-
-bool BramlexCadDoc::IsSelectToolActive(int* mode) const
-{
-    if (!IsToolActive(L"vcSelectTool"))
-        return false;
-    if (auto* select = dynamic_cast<const vcSelectTool*>(GetCurrentTool()); select && mode)
-        *mode = select->GetHandleMode();
-    return true;
-}
-
-bool BramlexCadDoc::IsHandleEditToolActive() const
-{
-    return IsToolActive(L"vcHandleEditTool");
-}
+// IsToolActive, ActivateTool, ActivateSelectTool, ActivateHandleEditTool, IsSelectToolActive and
+// IsHandleEditToolActive are the drawing host's, on the tool list and the view.
 
 // ---------------------------------------------------------------------------------------------
 // Selection
@@ -647,11 +574,6 @@ geBox2 BramlexCadDoc::GetMaterialBounds() const
     return box;
 }
 
-geBox2 BramlexCadDoc::GetObjectsBounds()
-{
-    return m_layers.GetObjectsBounds();
-}
-
 void BramlexCadDoc::TransformAllObjects(const geMatrix3& m)
 {
     // Every component moved rebuilds the composite once, at the end.
@@ -664,11 +586,6 @@ void BramlexCadDoc::CloseDrawingForm()
     auto& shell = GetShell();
     if (shell.HasDrawingForm())
         shell.CloseDrawingForm();
-}
-
-bool BramlexCadDoc::SelectionHasTabs() const
-{
-    return m_selection.HasTabs();
 }
 
 bool BramlexCadDoc::AddTabsToSelection(double spacing, int minCount, int maxCount, bool firstAtStart)
@@ -697,60 +614,6 @@ bool BramlexCadDoc::AddTabsToSelection(double spacing, int minCount, int maxCoun
     }
     RedrawView();
     return placed > 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Guide lines
-
-vcGuideLine* BramlexCadDoc::HitTestGuideLine(vcCadView* view, const gePoint2& point) const
-{
-    if (!view || !m_guides || !m_guides->AreGuidesShown())
-        return nullptr;
-    return m_guides->FindNearestGuide(point, view->pickTolerance / view->GetScale());
-}
-
-void BramlexCadDoc::AddGuideLine(vcGuideLine* guide, vcCadView* view, bool redraw)
-{
-    if (!m_guides || !m_guides->AddGuide(guide))
-        return;
-    if (view && redraw)
-        view->Invalidate(true);
-}
-
-bool BramlexCadDoc::RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redraw)
-{
-    if (!m_guides || !m_guides->RemoveGuide(guide))
-        return false;
-    if (view && redraw)
-        view->Invalidate(true);
-    return true;
-}
-
-vcGuideLine* BramlexCadDoc::AddHorizontalGuide(vcCadView* view, const gePoint2& point)
-{
-    auto* guide = new vcGuideLine(point, 0.0);
-    AddGuideLine(guide, view, true);
-    return guide;
-}
-
-vcGuideLine* BramlexCadDoc::AddVerticalGuide(vcCadView* view, const gePoint2& point)
-{
-    auto* guide = new vcGuideLine(point, 90.0);
-    AddGuideLine(guide, view, true);
-    return guide;
-}
-
-void BramlexCadDoc::DeleteGuideAt(vcCadView* view, const gePoint2& point)
-{
-    if (vcGuideLine* guide = HitTestGuideLine(view, point); guide && RemoveGuideLine(view, guide, true))
-        delete guide;
-}
-
-void BramlexCadDoc::DeleteAllGuides()
-{
-    if (m_guides)
-        m_guides->DeleteAll();
-    RedrawView(true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -260,28 +260,23 @@ public:
     bool ImportDesignFile(const std::wstring& path);
     bool ImportPhotoCarvingFile(const std::wstring& path);
     std::wstring MakeImportedToolpathName(const std::wstring& path, const std::wstring& toolpathName) const;
-    // The composite model of a project file, cropped to its cells with heights, as a model node of
-    // that name; none (each failure reported once, load codes 1, 2, 102, 203, 501 to 504, 2002,
-    // 2003) without a model manager or when nothing loads. An empty model gives none quietly.
-    std::unique_ptr<cmModelNode> ReadComponentModel(const std::wstring& path, const std::wstring& name);
-    // Reads only the head of a "DocumentData" stream: its version (out) and reserved fields.
-    static void IsValidForLoadingComponent(CArchive& ar, int32_t& version);
+    // A project's composite model as a component (ReadComponentModel) and the head of its
+    // "DocumentData" stream (IsValidForLoadingComponent): bcdSiblingFiles'.
 
     // Members.
     vcCadLayerManager& GetLayers() override { return m_layers; }
     vcSelectionList& GetSelectionList() override { return m_selection; }
-    vcCadToolList& GetToolList() { return m_tools; }
+    vcCadToolList& GetToolList() override { return m_tools; }
+    const vcCadToolList& GetToolList() const override { return m_tools; }
     umUndoRedoManager& GetUndoManager() { return m_undo; }
     vcGuideLineManager* GetGuideLineManager() const override { return m_guides.get(); }
     vcSnapGrid* GetSnapGrid() const override { return m_snapGrid.get(); }
     std::array<int, 4>& GetNoteDialogRect() { return m_noteRect; }
     bool GetOutlinePictureFlag() const { return m_outlinePicture; }
 
-    // The layer panel's entry of the window layout: whether it is shown and where; false when
-    // there is no panel. Restoring makes and shows (or hides) the panel there when there is none,
-    // else only moves it.
+    // The layer panel's entry of the window layout (its place is GetLayerManagementPanelPlacement's).
+    // Restoring makes and shows (or hides) the panel there when there is none, else only moves it.
     static constexpr const wchar_t* LayerPanelStateName = L"LayerManagementDialog";
-    bool SaveLayerPanelState(bool& shown, uiPanelRect& rect) const;
     void RestoreLayerPanelState(bool shown, const uiPanelRect& rect);
 
     // The view (not owned): the window layer attaches it; the view and the document know each
@@ -314,15 +309,8 @@ public:
     bool RemoveDrawCallback(bcdDrawDocEventCB* callback);
     int GetDrawCallbackCount() const { return static_cast<int>(m_callbacks.size()); }
 
-    // Tools.
-    vcCadTool* GetCurrentTool() const override { return m_tools.GetCurrentTool(); }
-    bool IsToolActive(const std::wstring& name) const override;
-    // True when the named tool was current already (nothing restarted), false when activated.
-    bool ActivateTool(const std::wstring& name);
-    void ActivateSelectTool(bool handlesShown, bool sticky) override;
-    void ActivateHandleEditTool() override;
-    bool IsSelectToolActive(int* mode = nullptr) const override;
-    bool IsHandleEditToolActive() const override;
+    // Tools: GetCurrentTool, IsToolActive, ActivateTool, ActivateSelectTool, ActivateHandleEditTool,
+    // IsSelectToolActive and IsHandleEditToolActive are the drawing host's.
 
     // Selection.
     void DeselectAll() override;
@@ -351,11 +339,10 @@ public:
     // The sheet layout follows the job material: its lower-left corner, width and height (an
     // empty block keeps the layout). After the job setup and after a job file was read.
     void UpdateSheetLayout();
-    geBox2 GetObjectsBounds();
+    // GetObjectsBounds and SelectionHasTabs are the drawing host's.
     void TransformAllObjects(const geMatrix3& m);
     void CloseDrawingForm();
     static constexpr int GetBitmapFadeReference() { return 120; }
-    bool SelectionHasTabs() const;
     // Replaces the holding tabs of every selected contour, also inside groups, by evenly spaced
     // ones (see vcCadContour::AddEvenlySpacedTabs; a minimum of 0 without spacing removes them).
     // An empty selection shows 102; objects that take no tabs are counted in message 346. True
@@ -387,14 +374,8 @@ public:
     // of another size is reported and left as it was.
     static bool MaskPictureByRelief(utImage* picture, cmMeshModel* model);
 
-    // Guide lines.
-    vcGuideLine* HitTestGuideLine(vcCadView* view, const gePoint2& point) const override;
-    void AddGuideLine(vcGuideLine* guide, vcCadView* view, bool redraw);
-    bool RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redraw) override;
-    vcGuideLine* AddHorizontalGuide(vcCadView* view, const gePoint2& point) override;
-    vcGuideLine* AddVerticalGuide(vcCadView* view, const gePoint2& point) override;
-    void DeleteGuideAt(vcCadView* view, const gePoint2& point) override;
-    void DeleteAllGuides();
+    // Guide lines: HitTestGuideLine, AddGuideLine, RemoveGuideLine, AddHorizontalGuide,
+    // AddVerticalGuide, DeleteGuideAt and DeleteAllGuides are the drawing host's.
 
     // Toolpath previews on the system layer.
     void AddToolpathPreview(vdContourGroup* paths, const UUID& toolpathId, int kind, double toolDiameter,
@@ -550,13 +531,7 @@ public:
     bool PlaceObjectAtScreenPoint(const vcPixel& point, vcComponentPreview* preview);
     // The object alone selected, with the select tool current.
     void SelectObjectAndActivateSelectTool(vcComponentPreview* preview);
-    // The selected component objects' nodes (in selection order).
-    std::vector<GUID> GetSelectedComponentIds() const;
-    // The component branches of Group and Ungroup: handled tells whether the selection was the
-    // components' business, and then the answer is whether the model manager grouped (ungrouped).
-    // Grouping two or more components with fewer other objects shows 859 and leaves the others.
-    bool GroupSelectionComponents(bool& handled);
-    bool UngroupSelectionComponents(bool& handled);
+    // The selected components' ids, their grouping and ungrouping: bcdComponentSelection's.
     // Inside a delete batch: the selected component objects' components out of the tree first
     // (one state), so that undoing the batch brings back both pictures and components.
     bool TakeOutSelectedComponents(int kind);

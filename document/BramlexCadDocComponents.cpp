@@ -19,6 +19,7 @@
 #include "document/bcdComponentOf.h"
 #include "document/bcdComponentSelection.h"
 #include "document/bcdFormatText.h"
+#include "document/bcdSiblingFiles.h"
 #include "document/bcdNoticeStyle.h"
 #include "drawing/umBatchUndoRedoState.h"
 #include "document/umComponentCreate.h"
@@ -39,30 +40,13 @@
 #include "util/utStringTable.h"
 #include "util/utWorkingFlag.h"
 
-std::vector<GUID> BramlexCadDoc::GetSelectedComponentIds() const
-{
-    return bcdComponentSelection::GetIds(m_selection);
-}
-
-// ---- group, ungroup and delete ----
-
-bool BramlexCadDoc::GroupSelectionComponents(bool& handled)
-{
-    handled = false;
-    return m_manager && bcdComponentSelection(m_selection, *m_manager).Group(handled);
-}
-
-bool BramlexCadDoc::UngroupSelectionComponents(bool& handled)
-{
-    handled = false;
-    return m_manager && bcdComponentSelection(m_selection, *m_manager).Ungroup(handled);
-}
+// ---- delete ----
 
 bool BramlexCadDoc::TakeOutSelectedComponents(int kind)
 {
     if (!m_manager)
         return false;
-    std::vector<GUID> nodes = GetSelectedComponentIds();
+    std::vector<GUID> nodes = bcdComponentSelection::GetIds(m_selection);
     if (nodes.empty())
         return false;
     // Their pictures' delete state follows; undone, the components come back after them.
@@ -102,7 +86,7 @@ bool BramlexCadDoc::ImportProjectAsComponent(const std::wstring& path, const std
 {
     if (!m_manager)
         return false;
-    std::unique_ptr<cmModelNode> loaded = ReadComponentModel(path, name);
+    std::unique_ptr<cmModelNode> loaded = bcdSiblingFiles(*this).ReadComponentModel(path, name);
     if (!loaded || !loaded->GetMesh())
         return false;
     cmInstanceNode* instance = nullptr;
@@ -158,7 +142,7 @@ void BramlexCadDoc::OnTraceComponents()
         return;
     utWorkingFlag working;
     std::unique_ptr<utProgressBar> progress = GetShell().CreateProgressBar(utGetString(IdsTraceProgress));
-    if (GetSelectedComponentIds().empty()) {
+    if (bcdComponentSelection::GetIds(m_selection).empty()) {
         utMessageBoxId(IdsNoComponentSelected, StyleNotice);
         return;
     }

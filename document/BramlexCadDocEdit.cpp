@@ -6,6 +6,7 @@
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdComponentSelection.h"
 #include "document/bcdNoticeStyle.h"
 #include "drawing/umBatchUndoRedoState.h"
 #include "drawing/umVectorDeleteState.h"
@@ -33,7 +34,7 @@ geBox2 BramlexCadDoc::DeleteSelection()
     if (m_selection.IsEmpty() || !m_view)
         return {};
     // Component pictures take their components with them: both come back in one step.
-    const bool components = !GetSelectedComponentIds().empty();
+    const bool components = !bcdComponentSelection::GetIds(m_selection).empty();
     if (components) {
         AddUndoState(std::make_unique<umBatchUndoRedoState>(KindDelete, true));
         TakeOutSelectedComponents(KindDelete);
@@ -95,8 +96,9 @@ bool BramlexCadDoc::Group(vcCadView* view)
 {
     if (!view)
         return false;
+    // The components' branch: handled tells whether the selection was theirs.
     bool handled = false;
-    const bool grouped = GroupSelectionComponents(handled);
+    const bool grouped = m_manager && bcdComponentSelection(m_selection, *m_manager).Group(handled);
     if (handled)
         return grouped;
     // Component previews are never grouped here.
@@ -185,7 +187,7 @@ bool BramlexCadDoc::Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers)
     if (!active)
         return false;
     bool handled = false;
-    const bool ungrouped = UngroupSelectionComponents(handled);
+    const bool ungrouped = m_manager && bcdComponentSelection(m_selection, *m_manager).Ungroup(handled);
     if (handled)
         return ungrouped;
     bool hasGroup = false;

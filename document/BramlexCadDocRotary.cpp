@@ -6,6 +6,7 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bwmState.h"
+#include "document/uiLayerPanelHost.h"
 #include "drawing/vcCadView.h"
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dGraphicsView.h"
@@ -240,7 +241,7 @@ void BramlexCadDoc::SaveWindowLayout()
         bwmState layers;
         layers.name = LayerPanelStateName;
         uiPanelRect rect;
-        if (SaveLayerPanelState(layers.visible, rect)) {
+        if (GetLayerManagementPanelPlacement(rect, layers.visible)) {
             layers.left = rect.x;
             layers.top = rect.y;
             layers.right = rect.x + rect.width;

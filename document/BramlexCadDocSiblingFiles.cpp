@@ -39,13 +39,3 @@ bool BramlexCadDoc::ImportPhotoCarvingFile(const std::wstring& path)
 {
     return bcdSiblingFiles(*this).ReadPhotoCarvingFile(path);
 }
-
-std::unique_ptr<cmModelNode> BramlexCadDoc::ReadComponentModel(const std::wstring& path, const std::wstring& name)
-{
-    return bcdSiblingFiles(*this).ReadComponentModel(path, name);
-}
-
-void BramlexCadDoc::IsValidForLoadingComponent(CArchive& ar, int32_t& version)
-{
-    bcdSiblingFiles::ReadDocumentDataHead(ar, version);
-}

@@ -41,7 +41,7 @@ public:
     // 2003) without a model manager or when nothing loads. An empty model gives none quietly.
     std::unique_ptr<cmModelNode> ReadComponentModel(const std::wstring& path, const std::wstring& name);
     // Reads only the head of a "DocumentData" stream: its version (out) and reserved fields.
-    static void ReadDocumentDataHead(CArchive& ar, int32_t& version);
+    static void IsValidForLoadingComponent(CArchive& ar, int32_t& version);
 
 private:
     BramlexCadDoc& m_doc;

@@ -560,7 +560,7 @@ bool bcdSiblingFiles::ReadPhotoCarvingFile(const std::wstring& path)
 // ---------------------------------------------------------------------------------------------
 // Another project's model as a component
 
-void bcdSiblingFiles::ReadDocumentDataHead(CArchive& ar, int32_t& version)
+void bcdSiblingFiles::IsValidForLoadingComponent(CArchive& ar, int32_t& version)
 {
     if (ar.IsStoring())
         throw PersistError(kComponentCallText);
@@ -601,7 +601,7 @@ std::unique_ptr<cmModelNode> bcdSiblingFiles::ReadComponentModel(const std::wstr
             return fail(203);
         hasBlock = material == Stream::Read;
         int32_t documentVersion = 0;
-        if (ReadStream(file, L"DocumentData", [&](CArchive& ar) { ReadDocumentDataHead(ar, documentVersion); }) ==
+        if (ReadStream(file, L"DocumentData", [&](CArchive& ar) { IsValidForLoadingComponent(ar, documentVersion); }) ==
             Stream::Failed)
             return fail(102);
     }

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <unistd.h>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(umVectorUndoRedoState, umUndoRedoState)
@@ -108,8 +107,8 @@ std::vector<uint8_t> Room(size_t bytes)
         room.clear();
         return room;
     }
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0 && bytes > static_cast<size_t>(pages) * static_cast<size_t>(pageSize) / 4)
+    const size_t memory = PhysicalMemoryBytes();
+    if (memory > 0 && bytes > memory / 4)
         return room;  // an estimate that large is left to growth
     try {
         room.reserve(bytes);

@@ -18,6 +18,7 @@ class BramlexModelManager;
 class gePoint2;
 class umUndoRedoState;
 class vcCadTool;
+class vcCadToolList;
 class vcCadView;
 class vcGuideLine;
 class vcGuideLineManager;
@@ -51,6 +52,9 @@ public:
     // Made the active one (a host going clears it when it was).
     static void SetActive(vcDrawingHost* host);
     static void ClearActive(const vcDrawingHost* host);
+    // Counts the hosts made active: it tells the host of a job from one of a later job that came
+    // to the same address.
+    static unsigned GetActivation();
 
     // The job.
     virtual const std::wstring& GetTitle() const = 0;
@@ -78,20 +82,42 @@ public:
     virtual bool AddUndoState(std::unique_ptr<umUndoRedoState> state) = 0;
     bool AddUndoState(umUndoRedoState* state);
 
-    // Tools.
-    virtual vcCadTool* GetCurrentTool() const = 0;
-    virtual bool IsToolActive(const std::wstring& name) const = 0;
-    virtual void ActivateSelectTool(bool handlesShown, bool sticky) = 0;
-    virtual void ActivateHandleEditTool() = 0;
-    virtual bool IsSelectToolActive(int* mode = nullptr) const = 0;
-    virtual bool IsHandleEditToolActive() const = 0;
+    // Tools: the job's interactive tools, one of them current, activated with the view.
+    virtual vcCadToolList& GetToolList() = 0;
+    virtual const vcCadToolList& GetToolList() const = 0;
+    vcCadTool* GetCurrentTool() const;
+    // The current tool has that name (whatever its case).
+    bool IsToolActive(const std::wstring& name) const;
+    // True when the named tool was current already (nothing restarted), false when activated.
+    bool ActivateTool(const std::wstring& name);
+    // The select tool current, its handles shown or not (the view redrawn when that changed).
+    void ActivateSelectTool(bool handlesShown, bool sticky);
+    // Activates the node-editing tool, even when it is current.
+    void ActivateHandleEditTool();
+    // The select tool is current; its handle mode written to mode when given.
+    bool IsSelectToolActive(int* mode = nullptr) const;
+    bool IsHandleEditToolActive() const;
+
+    // The objects of every layer but the system layer, as the layer manager bounds them.
+    geBox2 GetObjectsBounds() { return GetLayers().GetObjectsBounds(); }
+    // Some selected contour or group has a holding tab.
+    bool SelectionHasTabs() { return GetSelectionList().HasTabs(); }
 
     // Guide lines and the snap grid.
     virtual vcGuideLineManager* GetGuideLineManager() const = 0;
     virtual vcSnapGrid* GetSnapGrid() const = 0;
-    virtual vcGuideLine* HitTestGuideLine(vcCadView* view, const gePoint2& point) const = 0;
-    virtual bool RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redraw) = 0;
-    virtual vcGuideLine* AddHorizontalGuide(vcCadView* view, const gePoint2& point) = 0;
-    virtual vcGuideLine* AddVerticalGuide(vcCadView* view, const gePoint2& point) = 0;
-    virtual void DeleteGuideAt(vcCadView* view, const gePoint2& point) = 0;
+    // With guides shown, the nearest guide within the view's pick distance; none without a view.
+    vcGuideLine* HitTestGuideLine(vcCadView* view, const gePoint2& point) const;
+    // The guide list takes the guide (nothing for one already in it); the view is redrawn when
+    // asked.
+    void AddGuideLine(vcGuideLine* guide, vcCadView* view, bool redraw);
+    // Takes the guide out of the list (the caller owns it again); false when it was not in it.
+    bool RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redraw);
+    // A new guide through the point, at 0 or at 90 degrees, added and the view redrawn.
+    vcGuideLine* AddHorizontalGuide(vcCadView* view, const gePoint2& point);
+    vcGuideLine* AddVerticalGuide(vcCadView* view, const gePoint2& point);
+    // Deletes the guide HitTestGuideLine finds there and redraws.
+    void DeleteGuideAt(vcCadView* view, const gePoint2& point);
+    // Deletes every guide and redraws the view.
+    void DeleteAllGuides();
 };

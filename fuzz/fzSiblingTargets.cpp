@@ -17,6 +17,7 @@
 #include "components/cmInstanceNode.h"
 #include "components/cmModelNode.h"
 #include "document/BramlexCadDoc.h"
+#include "document/bcdSiblingFiles.h"
 #include "document/tests/bcdSiblingTestFiles.h"
 #include "fuzz/fzTarget.h"
 #include "geometry/geMatrix3.h"
@@ -136,7 +137,7 @@ void PhotoSeeds(std::vector<fzBytes>& seeds)
 void ComponentInput(const uint8_t* data, size_t size)
 {
     const std::wstring path = fzScratchFile(data, size);
-    ImportInto([&](BramlexCadDoc& doc) { doc.ReadComponentModel(path, L"part"); });
+    ImportInto([&](BramlexCadDoc& doc) { bcdSiblingFiles(doc).ReadComponentModel(path, L"part"); });
 }
 
 // A job holding one component, saved by the program.

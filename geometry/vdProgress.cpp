@@ -89,6 +89,15 @@ bool vdProgress::Step()
     return vdProgressHook::Global().Step();
 }
 
+void vdProgress::Beat()
+{
+    if (vdProgressHook::HasThreadHook() || utThreadPool::InTask())
+        return;
+    const vdProgressHook& hook = vdProgressHook::Global();
+    if (hook.m_callback)
+        hook.m_callback(hook.m_context, -1);
+}
+
 int vdProgress::ActiveCount()
 {
     return g_active;

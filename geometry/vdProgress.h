@@ -39,6 +39,10 @@ public:
     // it moves the running operation's bar on and lets the window catch up; false once the user
     // cancelled. On a piece of a parallel run it only answers whether the run was stopped.
     static bool Step();
+    // Lets the running operation's bar move on now, on the thread that shows it (on a worker, or
+    // with no operation running, it does nothing): for a wait on work side by side that knows no
+    // progress object. A cancel pressed meanwhile is seen by the operation's next check.
+    static void Beat();
 
 private:
     void RemoveBarAndHook();

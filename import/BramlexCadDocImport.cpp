@@ -69,6 +69,9 @@ bool BramlexCadDoc::ImportVectorFile(const std::wstring& path, const std::wstrin
         bar = ui.MakeProgressBar(ImportProgressText);
     int shown = -1;
     if (bar) {
+        // On screen before the file is loaded and scanned, which a big drawing takes a while for.
+        shown = 0;
+        bar->SetPercent(0);
         import.SetProgress([&](int percent) {
             if (percent == shown)
                 return true;

@@ -1,7 +1,6 @@
 #include "import/dxfHeapReserve.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "platform/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,23 +30,9 @@ uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 }  // namespace
 
-extern char end;  // the end of the program's data, where its heap begins
-
-namespace {
-
-// True for a block of the heap that sbrk grows, false for one mapped on its own.
-bool OnHeap(const void* p, std::size_t bytes)
-{
-    return Address(p) >= Address(&end) && Address(p) + bytes <= Address(sbrk(0));
-}
-
-}  // namespace
-
 std::size_t dxfHeapReserve::ForDrawingBytes(std::size_t fileBytes)
 {
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    const std::size_t memory =
-        pages > 0 && pageSize > 0 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) : 0;
+    const std::size_t memory = PhysicalMemoryBytes();
     // Never more than a quarter of the machine's memory, though untouched room costs no memory.
     return std::min(fileBytes * kBytesPerFileByte, memory / 4);
 }
@@ -69,7 +54,7 @@ dxfHeapReserve::dxfHeapReserve(std::size_t bytes)
         if (!p) break;
         const uintptr_t at = Address(p);
         const bool follows = blocks.empty() || (at > Address(blocks.back()) && at - Address(blocks.back()) <= kBlock + 64);
-        if (!OnHeap(p, kBlock) || !follows) {
+        if (!OnGrowingHeap(p, kBlock) || !follows) {
             std::free(p);
             break;
         }
@@ -83,7 +68,8 @@ dxfHeapReserve::dxfHeapReserve(std::size_t bytes)
     blocks.pop_back();
     const uintptr_t start = (Address(blocks.front()) + kHugePage - 1) & ~(kHugePage - 1);
     const uintptr_t end = (Address(blocks.back()) + kBlock) & ~(kHugePage - 1);
-    if (end > start && madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE) == 0) {
+    // The range is whole huge pages already: the advice covers it exactly.
+    if (end > start && AdviseHugePages(reinterpret_cast<void*>(start), end - start)) {
         m_start = reinterpret_cast<const char*>(start);
         m_reserved = end - start;
     }

@@ -40,10 +40,10 @@ vdContour* Square(const gePoint3& centre, double half)
 }
 }  // namespace
 
-bool AddDrillingPreview(const std::vector<gePoint3>& points, mcToolpath* toolpath, double topZ, const mcTool* tool)
+bool AddDrillingPreview(BramlexCadDoc& doc, const std::vector<gePoint3>& points, mcToolpath* toolpath, double topZ,
+                        const mcTool* tool)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!toolpath || points.empty() || !tool || !doc)
+    if (!toolpath || points.empty() || !tool)
         return false;
     const bool metric = GetAppServices().IsJobMetric();
     auto group = std::make_unique<vdContourGroup>(true);
@@ -55,11 +55,11 @@ bool AddDrillingPreview(const std::vector<gePoint3>& points, mcToolpath* toolpat
             return false;
         group->AddContour(Square(p, half));
     }
-    doc->AddToolpathPreview(group.release(), toolpath->GetUUID(), 2, 0.0, metric, true);
+    doc.AddToolpathPreview(group.release(), toolpath->GetUUID(), 2, 0.0, metric, true);
     return true;
 }
 
-mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
+mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, const veEntityGroup* group,
                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
                                   const mcToolpathPosData& position, const vcGeometryFilter& filter, const mcTool* tool,
                                   bool createPreview, cmMeshModel* model, bool* refused)
@@ -79,25 +79,23 @@ mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup*
         return nullptr;
     }
     if (createPreview) {
-        AddDrillingPreview(built.holes, toolpath.get(), ComputeDrillLevels(job, record, *tool, onJob).topZ, tool);
+        AddDrillingPreview(doc, built.holes, toolpath.get(), ComputeDrillLevels(job, record, *tool, onJob).topZ,
+                           tool);
     } else {
         // Without a 2D preview the holes are seen in the 3D view, over the simulation block.
-        if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && !doc->HasSimulation())
-            doc->SimulateToolpath();
+        if (!doc.HasSimulation())
+            doc.SimulateToolpath();
         BramlexCadDoc::GetShell().Show3dView();
     }
     return toolpath.release();
 }
 
-mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillParameterData& record,
+mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interactive, const mcDrillParameterData& record,
                                                const mcSequencingData& sequencing, const mcToolpathPosData& position,
                                                const vcGeometryFilter& filter, const mcTool* tool, bool createPreview,
                                                cmMeshModel* model, bool* refusedOut)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!doc)
-        return nullptr;
-    auto group = veGroupFromSelection(&doc->GetSelectionList(), true);
+    auto group = veGroupFromSelection(&doc.GetSelectionList(), true);
     if (group->GetCount() == 0) {
         if (interactive)
             utMessageBoxId(IdsDrillNothingSelected, kOperationNoticeStyle);
@@ -105,11 +103,11 @@ mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillPa
     }
     // Open vectors are kept: a line is drilled at its midpoint.
     std::unique_ptr<vdContourGroup> contours(
-        doc->ContoursFromEntityGroup(group.get(), nullptr, interactive, false, true));
+        doc.ContoursFromEntityGroup(group.get(), nullptr, interactive, false, true));
     if (!contours)
         return nullptr;
     bool refused = false;
-    std::unique_ptr<mcToolpath> toolpath(BuildDrillingToolpath(contours.get(), group.get(), record, sequencing,
+    std::unique_ptr<mcToolpath> toolpath(BuildDrillingToolpath(doc, contours.get(), group.get(), record, sequencing,
                                                                position, filter, tool, createPreview, model, &refused));
     contours.reset();
     group.reset();
@@ -117,20 +115,20 @@ mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillPa
         *refusedOut = refused;
     if (!toolpath && refused) {
         // The user's own choice: the earlier toolpath stays and nothing more is said.
-        doc->RedrawView();
+        doc.RedrawView();
         return nullptr;
     }
     if (!toolpath) {
         if (!utIsNilUuid(record.m_toolpathId)) {
             if (!interactive) {
-                doc->RedrawView();
+                doc.RedrawView();
                 return nullptr;
             }
             theToolpathManager.DeleteToolpath(record.m_toolpathId);
         }
         if (interactive)
             utMessageBoxId(IdsDrillNoToolpath, kOperationNoticeStyle);
-        doc->RedrawView();
+        doc.RedrawView();
         return nullptr;
     }
     mcToolpath* held = toolpath.get();
@@ -138,7 +136,7 @@ mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillPa
     if (utIsNilUuid(record.m_toolpathId)) {
         added = theToolpathManager.AddToolpath(held);
     } else {
-        vcCadToolpathPreview* preview = doc->FindToolpathPreview(held->GetUUID());
+        vcCadToolpathPreview* preview = doc.FindToolpathPreview(held->GetUUID());
         held->SetUUID(record.m_toolpathId);
         added = theToolpathManager.AddOrReplaceToolpath(held, false);
         if (preview)
@@ -147,11 +145,11 @@ mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillPa
     if (!added)
         return nullptr;
     toolpath.release();  // the manager holds it now
-    doc->RedrawView();
+    doc.RedrawView();
     return held;
 }
 
-bool RebuildDrillingToolpath(mcToolpath* toolpath, vdProgress*)
+bool RebuildDrillingToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress*)
 {
     mcDrillParameterData record;
     mcSequencingData sequencing;
@@ -159,9 +157,9 @@ bool RebuildDrillingToolpath(mcToolpath* toolpath, vdProgress*)
     std::unique_ptr<mcTool> tool;
     if (!ReadDrillParametersFromToolpath(toolpath, record, sequencing, filter, tool, GetAppServices().IsJobMetric()))
         return false;
-    SelectToolpathVectors(filter, toolpath);
+    SelectToolpathVectors(doc, filter, toolpath);
     mcToolpathPosData position;
     GetGlobalToolpathPosData(position);
-    return BuildDrillingToolpathFromSelection(false, record, sequencing, position, filter, tool.get(), true,
-                                              bcdGetProjectionModel(GetActiveCadDoc())) != nullptr;
+    return BuildDrillingToolpathFromSelection(doc, false, record, sequencing, position, filter, tool.get(), true,
+                                              bcdGetProjectionModel(&doc)) != nullptr;
 }

@@ -9,6 +9,7 @@
 #include "geometry/gePoint3.h"
 #include "machining/DrillingBuilder.h"
 
+class BramlexCadDoc;
 class cmMeshModel;
 class mcDrillParameterData;
 class mcSequencingData;
@@ -25,26 +26,25 @@ class veEntityGroup;
 // removes that toolpath; a failed silent one, and one the user stopped at the depth question, leave
 // it as it was (refused, when given, tells the latter). model: the job's model, onto
 // which the holes are dropped when the record asks for it (none keeps them at their depth).
-mcToolpath* BuildDrillingToolpathFromSelection(bool interactive, const mcDrillParameterData& record,
-                                               const mcSequencingData& sequencing,
-                                               const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                               const mcTool* tool, bool createPreview, cmMeshModel* model,
-                                               bool* refused = nullptr);
+mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interactive, const mcDrillParameterData& record,
+                                               const mcSequencingData& sequencing, const mcToolpathPosData& position,
+                                               const vcGeometryFilter& filter, const mcTool* tool, bool createPreview,
+                                               cmMeshModel* model, bool* refused = nullptr);
 
 // A new drilling toolpath (owned by the caller) with a hole at the centre of each contour in
 // group order, ordered by the sequencing settings (MakeDrillingToolpath), then its 2D preview or,
 // without one, the 3D view with the simulation; null when nothing came out (refused, when given,
 // tells that the user stopped at the depth question). The contours and the group stay the caller's.
-mcToolpath* BuildDrillingToolpath(vdContourGroup* contours, const veEntityGroup* group,
+mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, const veEntityGroup* group,
                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
-                                  const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                  const mcTool* tool, bool createPreview, cmMeshModel* model,
-                                  bool* refused = nullptr);
+                                  const mcToolpathPosData& position, const vcGeometryFilter& filter, const mcTool* tool,
+                                  bool createPreview, cmMeshModel* model, bool* refused = nullptr);
 
 // A square of the tool's width at each hole's depth as the toolpath's 2D preview; false without
-// a toolpath, points, tool or open document.
-bool AddDrillingPreview(const std::vector<gePoint3>& points, mcToolpath* toolpath, double topZ, const mcTool* tool);
+// a toolpath, points or tool.
+bool AddDrillingPreview(BramlexCadDoc& doc, const std::vector<gePoint3>& points, mcToolpath* toolpath, double topZ,
+                        const mcTool* tool);
 
 // Recalculates a drilling toolpath from its own keys without asking anything; the earlier
 // toolpath stays when that fails. The toolpath manager calls it for "uiDrillForm".
-bool RebuildDrillingToolpath(mcToolpath* toolpath, vdProgress* progress);
+bool RebuildDrillingToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress);

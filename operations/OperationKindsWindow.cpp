@@ -1,5 +1,6 @@
 #include "operations/OperationKindsWindow.h"
 
+#include "document/BramlexCadDoc.h"
 #include "operations/DrillingBuilder.h"
 #include "operations/PocketBuilder.h"
 #include "operations/ProfileBuilder.h"
@@ -18,17 +19,48 @@
 
 namespace {
 
+// The toolpath manager reopens and recalculates toolpaths on its own account (Recalculate, the
+// toolpath list, a preview's menu): here the open job's document is found, and the forms and
+// builders take it from there. Without a job nothing opens and nothing is rebuilt.
+template <bool (*Edit)(BramlexCadDoc&, mcToolpath&)> bool EditInOpenJob(mcToolpath& toolpath)
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    return doc && Edit(*doc, toolpath);
+}
+
+template <bool (*Rebuild)(BramlexCadDoc&, mcToolpath*, vdProgress*)>
+bool RebuildInOpenJob(mcToolpath* toolpath, vdProgress* progress)
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    return doc && Rebuild(*doc, toolpath, progress);
+}
+
+bool EditPocket(BramlexCadDoc& doc, mcToolpath& toolpath)
+{
+    return OpenPocketForm(doc, &toolpath);
+}
+
+bool EditDrilling(BramlexCadDoc& doc, mcToolpath& toolpath)
+{
+    return OpenDrillForm(doc, &toolpath);
+}
+
+bool EditQuickEngrave(BramlexCadDoc& doc, mcToolpath& toolpath)
+{
+    return OpenQuickEngraveForm(doc, &toolpath);
+}
+
 constexpr std::array<uiOperationKindWindow, mcOperationKindCount> kKinds{{
-    {mcOperationKind::Profile, &EditProfileToolpath, &RebuildProfileToolpath, uiProfileMachineForm::CommandId,
-     &uiProfileMachineForm::ResetNameCounter},
-    {mcOperationKind::Pocket, [](mcToolpath& toolpath) { return OpenPocketForm(&toolpath); }, &RebuildPocketToolpath,
+    {mcOperationKind::Profile, &EditInOpenJob<EditProfileToolpath>, &RebuildInOpenJob<RebuildProfileToolpath>,
+     uiProfileMachineForm::CommandId, &uiProfileMachineForm::ResetNameCounter},
+    {mcOperationKind::Pocket, &EditInOpenJob<EditPocket>, &RebuildInOpenJob<RebuildPocketToolpath>,
      uiPocketMachineFormWindow::CommandId, &uiPocketMachineForm::ResetNameCounter},
-    {mcOperationKind::Drilling, [](mcToolpath& toolpath) { return OpenDrillForm(&toolpath); },
-     &RebuildDrillingToolpath, cmd::DrillingToolpath, &uiDrillForm::ResetNameCounter},
-    {mcOperationKind::QuickEngrave, [](mcToolpath& toolpath) { return OpenQuickEngraveForm(&toolpath); },
-     &RebuildQuickEngraveToolpath, uiQuickEngraveDialog::CommandId, &uiQuickEngraveDialog::ResetNameCounter},
+    {mcOperationKind::Drilling, &EditInOpenJob<EditDrilling>, &RebuildInOpenJob<RebuildDrillingToolpath>,
+     cmd::DrillingToolpath, &uiDrillForm::ResetNameCounter},
+    {mcOperationKind::QuickEngrave, &EditInOpenJob<EditQuickEngrave>, &RebuildInOpenJob<RebuildQuickEngraveToolpath>,
+     uiQuickEngraveDialog::CommandId, &uiQuickEngraveDialog::ResetNameCounter},
     // Imported toolpaths are kept as read: their form edits the start depth, tool and name.
-    {mcOperationKind::Imported, &OpenImportedToolpathForm, nullptr, 0, nullptr},
+    {mcOperationKind::Imported, &EditInOpenJob<OpenImportedToolpathForm>, nullptr, 0, nullptr},
 }};
 
 // Each entry in its kind's place, so a kind indexes its entry.

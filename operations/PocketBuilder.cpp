@@ -33,9 +33,9 @@ bool AskPocketDepthQuestion(const MachiningContext& job, bool deeperThanMaterial
     return !deeperThanMaterial || utMessageBox(MaterialTooThinQuestion(job, depth), kDepthQuestionStyle) == IDOK;
 }
 
-mcToolpath* BuildSingleToolPocket(const MachiningContext& job, bool interactive, vdContourGroup* contours,
-                                  const veEntityGroup* vectors, const mcTool* tool, const PocketBuildSettings& s,
-                                  vdProgress* progress, bool createPreview, bool* refused)
+mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, bool interactive,
+                                  vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
+                                  const PocketBuildSettings& s, vdProgress* progress, bool createPreview, bool* refused)
 {
     PocketBuild built = MakeSingleToolPocket(job, contours, vectors, tool, s, progress, createPreview);
     if (!built.toolpath)
@@ -45,17 +45,16 @@ mcToolpath* BuildSingleToolPocket(const MachiningContext& job, bool interactive,
             *refused = true;
         return nullptr;
     }
-    return HandOverSingleToolPocket(std::move(built.toolpath), std::move(built.preview), tool, *s.record,
+    return HandOverSingleToolPocket(doc, std::move(built.toolpath), std::move(built.preview), tool, *s.record,
                                     createPreview);
 }
 
-mcToolpath* HandOverSingleToolPocket(std::unique_ptr<mcToolpath> result, GroupPtr previews, const mcTool* tool,
-                                     const mcPocketParameterData& record, bool createPreview)
+mcToolpath* HandOverSingleToolPocket(BramlexCadDoc& doc, std::unique_ptr<mcToolpath> result, GroupPtr previews,
+                                     const mcTool* tool, const mcPocketParameterData& record, bool createPreview)
 {
     if (!result)
         return nullptr;
     const bool metric = GetAppServices().IsJobMetric();
-    BramlexCadDoc* doc = GetActiveCadDoc();
     mcToolpath* held = result.get();
     if (utIsNilUuid(record.m_toolpathId)) {
         if (!theToolpathManager.AddToolpath(held))
@@ -64,31 +63,31 @@ mcToolpath* HandOverSingleToolPocket(std::unique_ptr<mcToolpath> result, GroupPt
         return nullptr;
     }
     result.release();  // the manager holds it now
-    if (previews && doc) {
+    if (previews) {
         const double width = PocketPreviewWidth(*tool, record.m_cutDepth, metric);
-        doc->RemoveToolpathPreview(held->GetUUID(), false);
-        doc->AddToolpathPreview(previews.release(), held->GetUUID(), 0, width, metric, false);
+        doc.RemoveToolpathPreview(held->GetUUID(), false);
+        doc.AddToolpathPreview(previews.release(), held->GetUUID(), 0, width, metric, false);
     } else if (!createPreview) {
         // Without a 2D preview the toolpath is seen in the 3D view, over the simulation block.
-        if (doc && !doc->HasSimulation())
-            doc->SimulateToolpath();
+        if (!doc.HasSimulation())
+            doc.SimulateToolpath();
         BramlexCadDoc::GetShell().Show3dView();
     }
     return held;
 }
 
-mcToolpath* PrepareTwoToolPocket(const MachiningContext& context, bool interactive, vdContourGroup* contours,
-                                 const veEntityGroup* vectors, const mcTool* tool, const mcTool* secondTool,
-                                 const PocketBuildSettings& given, vdProgress* progress, bool createPreview,
-                                 bool* refused)
+mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& context, bool interactive,
+                                 vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
+                                 const mcTool* secondTool, const PocketBuildSettings& given, vdProgress* progress,
+                                 bool createPreview, bool* refused)
 {
     if (!tool || !secondTool || !contours)
         return nullptr;
     TwoToolPocketJob job;
     if (!job.Prepare(contours, given, progress))
         return nullptr;
-    mcToolpath* result = BuildTwoToolPocket(context, job.Request(vectors, tool, secondTool, progress, createPreview),
-                                            interactive, refused);
+    mcToolpath* result = BuildTwoToolPocket(
+        doc, context, job.Request(vectors, tool, secondTool, progress, createPreview), interactive, refused);
     job.regions.reset();
     if (!result || !result->HasSourceUUID())
         return result;
@@ -119,15 +118,14 @@ void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& recor
     utMessageBoxId(IdsPocketNoToolpath, kOperationNoticeStyle);
 }
 
-mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, const mcTool* tool,
+mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const PocketBuildSettings& s, const mcTool* tool,
                                 const mcTool* secondTool, vdProgress* progress, bool createPreview, bool* refusedOut)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!tool || !doc)
+    if (!tool)
         return nullptr;
     const mcPocketParameterData& record = *s.record;
     GatheredVectors gathered;
-    if (!GatherPocketVectors(*doc, interactive, gathered))
+    if (!GatherPocketVectors(doc, interactive, gathered))
         return nullptr;
     const MachiningContext job = JobMachiningContext(s.model);
     BuildNotices notices;
@@ -140,10 +138,11 @@ mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& s, 
     PocketBuildSettings onJob = s;
     onJob.position = &position;
     bool refused = false;
-    mcToolpath* result = secondTool ? PrepareTwoToolPocket(job, interactive, contours.get(), gathered.vectors.get(),
-                                                           tool, secondTool, onJob, progress, createPreview, &refused)
-                                    : BuildSingleToolPocket(job, interactive, contours.get(), gathered.vectors.get(),
-                                                            tool, onJob, progress, createPreview, &refused);
+    mcToolpath* result = secondTool
+        ? PrepareTwoToolPocket(doc, job, interactive, contours.get(), gathered.vectors.get(), tool, secondTool, onJob,
+                               progress, createPreview, &refused)
+        : BuildSingleToolPocket(doc, job, interactive, contours.get(), gathered.vectors.get(), tool, onJob, progress,
+                                createPreview, &refused);
     if (refusedOut)
         *refusedOut = refused;
     if (!result)
@@ -176,16 +175,16 @@ bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketSettings& s, s
                                             GetAppServices().IsJobMetric());
 }
 
-bool RebuildPocketToolpath(mcToolpath* toolpath, vdProgress* progress)
+bool RebuildPocketToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress)
 {
     PocketSettings settings;
     std::unique_ptr<mcTool> tool, secondTool;
     if (!ReadPocketParametersFromToolpath(toolpath, settings, tool, secondTool))
         return false;
-    SelectToolpathVectors(settings.filter, toolpath);
+    SelectToolpathVectors(doc, settings.filter, toolpath);
     mcToolpathPosData position;
     GetGlobalToolpathPosData(position);
     const mcTool* second = settings.record.m_useAreaClearTool ? secondTool.get() : nullptr;
-    return BuildPocketToolpath(false, settings.View(position, bcdGetProjectionModel(GetActiveCadDoc())), tool.get(),
-                               second, progress, true) != nullptr;
+    return BuildPocketToolpath(doc, false, settings.View(position, bcdGetProjectionModel(&doc)), tool.get(), second,
+                               progress, true) != nullptr;
 }

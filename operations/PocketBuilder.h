@@ -29,8 +29,8 @@ struct PocketSettings : FormSettings<PocketRecords> {};
 // first tool carves, the second clears the floor. A failed interactive rebuild of an existing
 // toolpath removes that toolpath and says so; a failed silent rebuild leaves it as it was, and so
 // does a build the user stopped at the depth question (refused, when given, then tells).
-mcToolpath* BuildPocketToolpath(bool interactive, const PocketBuildSettings& settings, const mcTool* tool,
-                                const mcTool* secondTool, vdProgress* progress, bool createPreview,
+mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const PocketBuildSettings& settings,
+                                const mcTool* tool, const mcTool* secondTool, vdProgress* progress, bool createPreview,
                                 bool* refused = nullptr);
 
 // The gathering half: the selected vectors and their closed contours without duplicates. False,
@@ -43,24 +43,26 @@ bool AskPocketDepthQuestion(const MachiningContext& job, bool deeperThanMaterial
 // One tool (MakeSingleToolPocket), with the depth question when interactive, handed over as below;
 // contours and vectors stay the caller's. refused, when given, tells that the user stopped at the
 // depth question.
-mcToolpath* BuildSingleToolPocket(const MachiningContext& job, bool interactive, vdContourGroup* contours,
-                                  const veEntityGroup* vectors, const mcTool* tool, const PocketBuildSettings& settings,
-                                  vdProgress* progress, bool createPreview, bool* refused = nullptr);
+mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, bool interactive,
+                                  vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
+                                  const PocketBuildSettings& settings, vdProgress* progress, bool createPreview,
+                                  bool* refused = nullptr);
 // The hand-over half of a one-tool pocket that was built: to the toolpath manager (replacing the
 // record's toolpath and its group when it names one) with its preview or, without one, the 3D view
 // with the simulation. Answers the toolpath the manager now holds, or null.
-mcToolpath* HandOverSingleToolPocket(std::unique_ptr<mcToolpath> toolpath, std::unique_ptr<vdContourGroup> preview,
-                                     const mcTool* tool, const mcPocketParameterData& record, bool createPreview);
+mcToolpath* HandOverSingleToolPocket(BramlexCadDoc& doc, std::unique_ptr<mcToolpath> toolpath,
+                                     std::unique_ptr<vdContourGroup> preview, const mcTool* tool,
+                                     const mcPocketParameterData& record, bool createPreview);
 // When a build gave nothing: after a cancel (of the progress or at a question) nothing more is
 // said and the record's toolpath stays; otherwise an interactive build removes the record's
 // toolpath (a silent one leaves it) and says that no toolpath was made.
 void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& record, bool cancelled);
 // Two tools: sets up the carving record and the regions for the two-tool builder, then labels the
 // pair as one pocket.
-mcToolpath* PrepareTwoToolPocket(const MachiningContext& job, bool interactive, vdContourGroup* contours,
-                                 const veEntityGroup* vectors, const mcTool* tool, const mcTool* secondTool,
-                                 const PocketBuildSettings& settings, vdProgress* progress, bool createPreview,
-                                 bool* refused = nullptr);
+mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& job, bool interactive,
+                                 vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
+                                 const mcTool* secondTool, const PocketBuildSettings& settings, vdProgress* progress,
+                                 bool createPreview, bool* refused = nullptr);
 
 // The read-back of a pocket toolpath into the form's settings (see the plain builder). It selects
 // nothing (SelectToolpathVectors does).
@@ -70,6 +72,6 @@ std::vector<mcToolpath*> PocketGroupMembers(const mcToolpath& toolpath);
 bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketSettings& settings, std::unique_ptr<mcTool>& tool,
                                       std::unique_ptr<mcTool>& secondTool);
 void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketSettings& settings);
-// Recalculates a pocket from its own keys without asking anything; the earlier toolpath stays when
-// that fails. The toolpath manager calls it for "uiPocketMachineForm".
-bool RebuildPocketToolpath(mcToolpath* toolpath, vdProgress* progress);
+// Recalculates a pocket of doc from its own keys without asking anything; the earlier toolpath stays
+// when that fails. The toolpath manager calls it for "uiPocketMachineForm".
+bool RebuildPocketToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress);

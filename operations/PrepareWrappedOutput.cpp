@@ -30,25 +30,22 @@ bool uiGetDocumentWrapParameters(BramlexCadDoc& doc, double& diameter, bool& zOn
     return doc.GetWrapParameters(diameter, zOnSurface, wrapX, userCanChange);
 }
 
-uiWrapJob uiGetWrapJob()
+uiWrapJob uiGetWrapJob(BramlexCadDoc& doc)
 {
     uiWrapJob job;
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    job.hasDocument = doc != nullptr;
+    job.hasDocument = true;
     const mcMaterialBlock& block = GetJobMaterialBlock();
     job.metric = block.IsMetric();
     job.shownAxis = mcGetRotaryWrapAxis();
     job.shownDiameter = mcGetRotaryWrapCircumference() / std::numbers::pi;
     job.thickness = GetMaterialThickness();
     job.zOrigin = block.GetZOriginMode();
-    if (!doc)
-        return job;
-    const geBox2 bounds = doc->GetMaterialBounds();
+    const geBox2 bounds = doc.GetMaterialBounds();
     if (!bounds.IsEmpty()) {
         job.lengthX = bounds.GetWidth();
         job.lengthY = bounds.GetHeight();
     }
-    job.documentWrapped = uiGetDocumentWrapParameters(*doc, job.documentDiameter, job.documentZOnSurface,
+    job.documentWrapped = uiGetDocumentWrapParameters(doc, job.documentDiameter, job.documentZOnSurface,
                                                       job.documentWrapX, job.documentUserCanChange);
     return job;
 }
@@ -98,7 +95,7 @@ bool PrepareWrappedOutput(bool wrapX, mcToolpathInfo* header, const uiWrapJob& j
     return true;
 }
 
-bool PrepareWrappedOutput(bool wrapX, mcToolpathInfo* header)
+bool PrepareWrappedOutput(BramlexCadDoc& doc, bool wrapX, mcToolpathInfo* header)
 {
-    return PrepareWrappedOutput(wrapX, header, uiGetWrapJob());
+    return PrepareWrappedOutput(wrapX, header, uiGetWrapJob(doc));
 }

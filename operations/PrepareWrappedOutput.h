@@ -6,7 +6,7 @@
 class BramlexCadDoc;
 class mcToolpathInfo;
 
-// What the routine needs to know of the job, taken from the program by uiGetWrapJob.
+// What the routine needs to know of the job, taken from the document and the program by uiGetWrapJob.
 struct uiWrapJob {
     bool hasDocument = false;
     bool metric = true;
@@ -26,8 +26,8 @@ struct uiWrapJob {
     bool documentUserCanChange = true;
 };
 
-// The open job as the routine sees it.
-uiWrapJob uiGetWrapJob();
+// The job of doc as the routine sees it.
+uiWrapJob uiGetWrapJob(BramlexCadDoc& doc);
 
 // The document's rotary wrap: true when the program wraps the job or the document holds a wrap
 // axis ("WrapAxis" 1 or 2).
@@ -42,6 +42,6 @@ bool uiGetDocumentWrapParameters(BramlexCadDoc& doc, double& diameter, bool& zOn
 // lies in the middle of the material (message 727), when the user cancels the dialog, or without
 // a header or a document. The choice of Z zero is kept in the settings.
 bool PrepareWrappedOutput(bool wrapX, mcToolpathInfo* header, const uiWrapJob& job);
-bool PrepareWrappedOutput(bool wrapX, mcToolpathInfo* header);
+bool PrepareWrappedOutput(BramlexCadDoc& doc, bool wrapX, mcToolpathInfo* header);
 
 constexpr unsigned uiIdsWrappedAboutX = 725, uiIdsWrappedAboutY = 726, uiIdsWrapZInMiddle = 727;

@@ -122,14 +122,13 @@ bool AskProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool,
     return question.empty() || utMessageBox(question, kDepthQuestionStyle) == IDOK;
 }
 
-mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s, const mcTool* tool,
-                                 vdProgress* progress, bool createPreview, bool* refused)
+mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const ProfileBuildSettings& s,
+                                 const mcTool* tool, vdProgress* progress, bool createPreview, bool* refused)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!tool || !doc)
+    if (!tool)
         return nullptr;
     GatheredVectors gathered;
-    if (!GatherProfileVectors(*doc, interactive, *s.record, gathered))
+    if (!GatherProfileVectors(doc, interactive, *s.record, gathered))
         return nullptr;
     MachiningContext job = JobMachiningContext(s.model);
     job.ownProgress = interactive;
@@ -138,7 +137,7 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
             *refused = true;
         return nullptr;
     }
-    ProfileDocumentTabs tabs(*doc);
+    ProfileDocumentTabs tabs(doc);
     const mcToolpathPosData position = OnJobBlock(*s.position);
     ProfileBuildSettings onJob = s;
     onJob.position = &position;
@@ -147,31 +146,25 @@ mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& s
     ShowBuildNotices(built.notices, interactive);
     if (refused)
         *refused = built.refused;
-    return HandOverProfileToolpath(*doc, interactive, std::move(built), *s.record, tool);
+    return HandOverProfileToolpath(doc, interactive, std::move(built), *s.record, tool);
 }
 
-
-bool SelectToolpathVectors(const vcGeometryFilter& filter, mcToolpath* toolpath)
+void SelectToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, mcToolpath* toolpath)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!doc)
-        return false;
     if (filter.m_filterUsed && filter.IsActive()) {
         // The form's own change: its monitor must not switch the filter's mark off.
         uiSelectionChangeSuppressor suppress;
         int open = 0, closed = 0;
-        std::unique_ptr<veEntityGroup> matching(filter.SelectMatching(&doc->GetLayers(), open, closed));
+        std::unique_ptr<veEntityGroup> matching(filter.SelectMatching(&doc.GetLayers(), open, closed));
         if (matching)
-            doc->SelectEntityGroup(matching.get());
+            doc.SelectEntityGroup(matching.get());
         else
-            doc->DeselectAll();
-        return true;
+            doc.DeselectAll();
+        return;
     }
     if (toolpath && toolpath->GetVectorGroup())
-        doc->SelectEntityGroup(toolpath->GetVectorGroup());
-    return true;
+        doc.SelectEntityGroup(toolpath->GetVectorGroup());
 }
-
 
 bool ReadProfileLegacyParameters(utParameterObject* o, ProfileSettings& s)
 {
@@ -180,23 +173,18 @@ bool ReadProfileLegacyParameters(utParameterObject* o, ProfileSettings& s)
 
 bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& s, std::unique_ptr<mcTool>& tool)
 {
-    if (!toolpath || GetActiveCadDoc())
-        return ReadProfileParametersFromToolpath(toolpath, s, &s.filter, tool, GetAppServices().IsJobMetric());
-    // Without an open document only the name is taken.
-    tool.reset();
-    s.record.m_toolpathName = TrimmedToolpathName(*toolpath);
-    return false;
+    return ReadProfileParametersFromToolpath(toolpath, s, &s.filter, tool, GetAppServices().IsJobMetric());
 }
 
-bool RebuildProfileToolpath(mcToolpath* toolpath, vdProgress* progress)
+bool RebuildProfileToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress)
 {
     ProfileSettings settings;
     std::unique_ptr<mcTool> tool;
     if (!ReadProfileParametersFromToolpath(toolpath, settings, tool))
         return false;
-    SelectToolpathVectors(settings.filter, toolpath);
+    SelectToolpathVectors(doc, settings.filter, toolpath);
     mcToolpathPosData position;
     GetGlobalToolpathPosData(position);
-    return BuildProfileToolpath(false, settings.View(position, bcdGetProjectionModel(GetActiveCadDoc())), tool.get(),
-                                progress, true) != nullptr;
+    return BuildProfileToolpath(doc, false, settings.View(position, bcdGetProjectionModel(&doc)), tool.get(), progress,
+                                true) != nullptr;
 }

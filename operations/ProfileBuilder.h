@@ -64,8 +64,8 @@ struct GatheredVectors {
 // removes that toolpath; a failed silent rebuild leaves it as it was, and so does a build the user
 // stopped at a question (refused, when given, then tells). The two halves around the plain builder
 // follow.
-mcToolpath* BuildProfileToolpath(bool interactive, const ProfileBuildSettings& settings, const mcTool* tool,
-                                 vdProgress* progress, bool createPreview, bool* refused = nullptr);
+mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const ProfileBuildSettings& settings,
+                                 const mcTool* tool, vdProgress* progress, bool createPreview, bool* refused = nullptr);
 // The gathering half: the selected vectors and their contours (duplicates left out; off the
 // vectors, open ones too when there are closed ones). False, after saying why when interactive,
 // when nothing is selected or nothing is left.
@@ -81,14 +81,14 @@ bool AskProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool,
 mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, ProfileBuildResult built,
                                     const mcProfileParameterData& record, const mcTool* tool);
 
-// Fills the settings and a copy of the tool from a profile toolpath; false without a toolpath, an
-// open document or a tool. It selects nothing (SelectToolpathVectors does).
+// Fills the settings and a copy of the tool from a profile toolpath; false without a toolpath or a
+// tool. It selects nothing (SelectToolpathVectors does).
 bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& settings,
                                        std::unique_ptr<mcTool>& tool);
 // The keys of a profile toolpath, those of old files without "_ppdVersion" included; true.
 bool ReadProfileLegacyParameters(utParameterObject* object, ProfileSettings& settings);
-// Selects the vectors a toolpath was made from; false without an open document.
-bool SelectToolpathVectors(const vcGeometryFilter& filter, mcToolpath* toolpath);
-// Recalculates a profile toolpath from its own keys without asking anything; the earlier
+// Selects in doc the vectors a toolpath was made from (or what its filter, when used, picks now).
+void SelectToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, mcToolpath* toolpath);
+// Recalculates a profile toolpath of doc from its own keys without asking anything; the earlier
 // toolpath stays when that fails. The toolpath manager calls it for "uiProfileMachineForm".
-bool RebuildProfileToolpath(mcToolpath* toolpath, vdProgress* progress);
+bool RebuildProfileToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress);

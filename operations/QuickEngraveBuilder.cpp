@@ -20,23 +20,22 @@
 #include "tools/mcTool.h"
 #include "util/utAppServices.h"
 
-mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPocketParameterData& record,
-                                      const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                      const mcTool* tool, vdProgress* progress, bool createPreview,
-                                      bool* refused)
+mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool outline,
+                                      const mcPocketParameterData& record, const mcToolpathPosData& position,
+                                      const vcGeometryFilter& filter, const mcTool* tool, vdProgress* progress,
+                                      bool createPreview, bool* refused)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!tool || !doc)
+    if (!tool)
         return nullptr;
     // The outline gathers as a profile on the vectors does, the fill as a pocket.
     ProfileRecords outlineRecords;
     if (outline)
         outlineRecords = QuickEngraveOutlineRecords(record, tool, GetAppServices().IsJobMetric());
     GatheredVectors gathered;
-    if (outline ? !GatherProfileVectors(*doc, interactive, outlineRecords.record, gathered)
-                : !GatherPocketVectors(*doc, interactive, gathered))
+    if (outline ? !GatherProfileVectors(doc, interactive, outlineRecords.record, gathered)
+                : !GatherPocketVectors(doc, interactive, gathered))
         return nullptr;
-    MachiningContext job = JobMachiningContext(bcdGetProjectionModel(doc));
+    MachiningContext job = JobMachiningContext(bcdGetProjectionModel(&doc));
     job.ownProgress = interactive;
     // The outline asks its question before it builds, as a profile does.
     if (outline && interactive && !AskProfileMaterialQuestion(job, *tool, outlineRecords.record)) {
@@ -58,17 +57,17 @@ mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPo
     if (refused)
         *refused = built.refused;
     if (outline)
-        return HandOverProfileToolpath(*doc, interactive, std::move(built), outlineRecords.record, tool);
+        return HandOverProfileToolpath(doc, interactive, std::move(built), outlineRecords.record, tool);
     if (built.refused)
         return nullptr;
     mcToolpath* toolpath =
-        HandOverSingleToolPocket(std::move(built.toolpath), std::move(built.preview), tool, record, createPreview);
+        HandOverSingleToolPocket(doc, std::move(built.toolpath), std::move(built.preview), tool, record, createPreview);
     if (!toolpath) {
         ReportNoPocketToolpath(interactive, record, built.cancelled);
         return nullptr;
     }
     // The fill's preview shows only its outline.
-    if (vcCadToolpathPreview* preview = doc->FindToolpathPreview(toolpath->GetUUID())) {
+    if (vcCadToolpathPreview* preview = doc.FindToolpathPreview(toolpath->GetUUID())) {
         preview->SetKind(vcCadToolpathPreview::outlineOnly);
         preview->SetStartMarkers(false);
     }
@@ -82,7 +81,7 @@ bool ReadQuickEngraveParametersFromToolpath(mcToolpath* toolpath, bool& outline,
                                                   tool);
 }
 
-bool RebuildQuickEngraveToolpath(mcToolpath* toolpath, vdProgress* progress)
+bool RebuildQuickEngraveToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress)
 {
     if (!uiGetMachiningOptions().GetProductOptionBool(L"QuickEngrave", false))
         return false;
@@ -92,9 +91,10 @@ bool RebuildQuickEngraveToolpath(mcToolpath* toolpath, vdProgress* progress)
     std::unique_ptr<mcTool> tool;
     if (!ReadQuickEngraveParametersFromToolpath(toolpath, outline, record, filter, tool))
         return false;
-    SelectToolpathVectors(filter, toolpath);
+    SelectToolpathVectors(doc, filter, toolpath);
     mcToolpathPosData position;
     ValidateGlobalToolpathPosData();
     GetGlobalToolpathPosData(position);
-    return BuildQuickEngraveToolpath(false, outline, record, position, filter, tool.get(), progress, true) != nullptr;
+    return BuildQuickEngraveToolpath(doc, false, outline, record, position, filter, tool.get(), progress, true) !=
+        nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "machining/QuickEngraveBuilder.h"
 
+class BramlexCadDoc;
 class mcPocketParameterData;
 class mcTool;
 class mcToolpath;
@@ -21,10 +22,10 @@ class vdProgress;
 // rebuild asks nothing and leaves the earlier toolpath in place when it fails. A build that stopped
 // before building (the user refused at a question, or the profile or pocket said why) leaves it too;
 // refused, when given, then tells.
-mcToolpath* BuildQuickEngraveToolpath(bool interactive, bool outline, const mcPocketParameterData& record,
-                                      const mcToolpathPosData& position, const vcGeometryFilter& filter,
-                                      const mcTool* tool, vdProgress* progress, bool createPreview,
-                                      bool* refused = nullptr);
+mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool outline,
+                                      const mcPocketParameterData& record, const mcToolpathPosData& position,
+                                      const vcGeometryFilter& filter, const mcTool* tool, vdProgress* progress,
+                                      bool createPreview, bool* refused = nullptr);
 
 // The read-back into the form's filter (see the plain builder). It selects nothing
 // (SelectToolpathVectors does).
@@ -33,4 +34,4 @@ bool ReadQuickEngraveParametersFromToolpath(mcToolpath* toolpath, bool& outline,
 
 // Recalculates a quick engrave toolpath from its own keys without asking anything; the earlier
 // toolpath stays when that fails. Refused (false) unless the product option "QuickEngrave" is on.
-bool RebuildQuickEngraveToolpath(mcToolpath* toolpath, vdProgress* progress);
+bool RebuildQuickEngraveToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress);

@@ -9,6 +9,9 @@
 #include "document/BramlexCadDoc.h"
 #include "util/controls/utEditFields.h"
 #include "operations/uiMachiningShell.h"
+#include "document/uiFormShell.h"
+#include "forms/uiFormBeep.h"
+#include "util/controls/CCalcEdit.h"
 
 namespace {
 constexpr int idSurface = 1048, idThickness = 1050, idSafeGap = 1046, idStartGap = 1894;
@@ -35,16 +38,35 @@ bool ToolpathPosFormWindow::OnInitDialog()
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, 2);
     for (int id : {idSurface, idSurface + 1})
         Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnZZeroClicked(); }, id);
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnThicknessTyped(); }, idThickness);
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        OnThicknessTyped();
+        e.Skip();  // on to the refresh of the number fields
+    }, idThickness);
     if (wxTextCtrl* edit = GetEdit(idThickness))
         edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
             OnThicknessLeft();
             e.Skip();
         });
+    SetNumberField(idThickness, uiNumberKind::Size, uiFieldName::Thickness);
+    SetNumberField(idSafeGap, uiNumberKind::Size, uiFieldName::SafeZGap);
+    if (auto* gap = dynamic_cast<CCalcEdit*>(FindWindow(idSafeGap))) {
+        utNumberRange range = gap->GetNumberRange();
+        range.lowReasonId = ToolpathPosForm::IdsSafeGapNotPositive;
+        gap->SetNumberRange(range);
+    }
+    SetNumberField(idHomeX, uiNumberKind::Position, uiFieldName::HomeX);
+    SetNumberField(idHomeY, uiNumberKind::Position, uiFieldName::HomeY);
+    SetNumberField(idHomeZ, uiNumberKind::Position, uiFieldName::HomeZ);
     ShowValues();
     m_form->ShowMaterialAndOrigin();
     m_ready = true;
+    UpdateControls();
     return true;
+}
+
+bool ToolpathPosFormWindow::UpdateControls()
+{
+    return uiShowApplyState(this, 1, true);
 }
 
 void ToolpathPosFormWindow::ShowValues()
@@ -97,11 +119,12 @@ void ToolpathPosFormWindow::OnThicknessTyped()
     wxTextCtrl* edit = GetEdit(idThickness);
     if (!edit)
         return;
-    bool trimmed = false;
-    const double value = utGetEditDouble(edit, &trimmed);
-    if (!(value > 0.0))
+    // Only a thickness the field takes reaches the material ("2,5" is 2.5, "abc" nothing).
+    const utEditNumber typed = utReadNumberField(this, idThickness);
+    const double value = typed.value;
+    if (!typed.IsTaken() || !(value > 0.0))
         return;
-    if (trimmed) {
+    if (edit->GetValue() != edit->GetValue().Strip(wxString::both)) {
         m_guard = true;
         edit->ChangeValue(edit->GetValue().Strip(wxString::both));
         m_guard = false;
@@ -113,12 +136,18 @@ void ToolpathPosFormWindow::OnThicknessTyped()
 
 void ToolpathPosFormWindow::OnThicknessLeft()
 {
-    if (m_ready)
+    if (m_ready && utReadNumberField(this, idThickness).IsTaken())
         m_form->OnThicknessFocusLost(GetDouble(idThickness));
 }
 
 void ToolpathPosFormWindow::OnOK()
 {
+    // A number the form cannot take: its reason again, nothing kept.
+    if (const std::wstring problem = GetNumberProblem(); !problem.empty()) {
+        uiShowFormProblem(problem, true);
+        uiFormBeep(2000, 250);
+        return;
+    }
     ReadControls();
     if (!m_form->Ok()) {
         ShowValues();

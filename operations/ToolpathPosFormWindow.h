@@ -26,6 +26,8 @@ public:
     }
 
     bool OnInitDialog() override;
+    // OK enabled while every shown number field takes its text; the reason in the status bar.
+    bool UpdateControls() override;
     void OnOK() override;
     void OnCancel() override;
 

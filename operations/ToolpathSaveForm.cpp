@@ -32,10 +32,11 @@ bool& ToolpathSaveForm::OutputVisibleToolpaths()
     return allVisible;
 }
 
-ToolpathSaveForm::ToolpathSaveForm(mcToolpathManager* manager, utParameterList* documentParameters,
+ToolpathSaveForm::ToolpathSaveForm(BramlexCadDoc* doc, mcToolpathManager* manager, utParameterList* documentParameters,
                                    bool styleGroupBox, mcSaverServices services)
-    : mcToolpathSaver(false, nullptr, nullptr, nullptr, documentParameters, false, WithManager(std::move(services), manager)),
-      mcToolpathMonitor(&Manager()), m_styleGroupBox(styleGroupBox)
+    : mcToolpathSaver(false, nullptr, nullptr, nullptr, documentParameters, false,
+                      WithManager(std::move(services), manager)),
+      mcToolpathMonitor(&Manager()), m_doc(doc), m_styleGroupBox(styleGroupBox)
 {
 }
 
@@ -114,7 +115,8 @@ bool ToolpathSaveForm::UpdateControls()
 
 bool ToolpathSaveForm::PrepareWrappedOutput(bool wrapX, mcToolpathInfo& header)
 {
-    return ::PrepareWrappedOutput(wrapX, &header);
+    BramlexCadDoc* doc = m_doc.Get();
+    return doc && ::PrepareWrappedOutput(*doc, wrapX, &header);
 }
 
 void ToolpathSaveForm::OnOutputChoiceClicked()

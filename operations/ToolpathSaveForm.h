@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "document/bcdDocumentRef.h"
 #include "post/mcToolpathSaver.h"
 #include "toolpath/mcToolpathMonitor.h"
 #include "util/controls/utCommandIds.h"
@@ -27,10 +28,11 @@ public:
     // one; one for every save form, read from the settings each time a form opens.
     static bool& OutputVisibleToolpaths();
 
-    // Attaches to manager (the global one when null). The saver shows the device choice and no
-    // tiling switch; output still follows the job's tiling.
-    ToolpathSaveForm(mcToolpathManager* manager, utParameterList* documentParameters, bool styleGroupBox,
-                     mcSaverServices services = {});
+    // Attaches to manager (the global one when null); doc is the job whose toolpaths it writes (none:
+    // no wrapped output). The saver shows the device choice and no tiling switch; output still
+    // follows the job's tiling.
+    ToolpathSaveForm(BramlexCadDoc* doc, mcToolpathManager* manager, utParameterList* documentParameters,
+                     bool styleGroupBox, mcSaverServices services = {});
     ~ToolpathSaveForm() override;
 
     bool OnInitDialog() override;
@@ -55,6 +57,7 @@ public:
     void OnToolpathRemoved(mcToolpath*) override { UpdateControls(); }
 
 private:
+    bcdDocumentRef m_doc;
     bool m_styleGroupBox;
     std::function<void()> m_closer;
 };

@@ -113,9 +113,8 @@ std::unique_ptr<mcSaverDialogs> MakeFrameSaverDialogs(uiMachiningShell& shell)
     return std::make_unique<FrameSaverDialogs>(shell);
 }
 
-bool OpenToolpathSaveForm(uiMachiningShell& shell)
+bool OpenToolpathSaveForm(uiMachiningShell& shell, BramlexCadDoc* doc)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
     if (!doc || !shell.HasToolpathToolbox()) {
         wxBell();
         return false;
@@ -123,12 +122,12 @@ bool OpenToolpathSaveForm(uiMachiningShell& shell)
     std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(shell);
     mcSaverServices services;
     services.dialogs = dialogs.get();
-    services.documentPath = [] {
-        BramlexCadDoc* open = GetActiveCadDoc();
+    services.documentPath = [job = bcdDocumentRef(*doc)] {
+        BramlexCadDoc* open = job.Get();
         return open ? open->GetPathName() : std::wstring();
     };
     auto* window = new ToolpathSaveFormWindow(
-        std::make_unique<ToolpathSaveForm>(nullptr, &doc->GetParameterList(), true, std::move(services)));
+        std::make_unique<ToolpathSaveForm>(doc, nullptr, &doc->GetParameterList(), true, std::move(services)));
     window->KeepDialogs(std::move(dialogs));
     uiMachiningShell* owner = &shell;
     window->GetForm().SetCloser([owner, window] { owner->CloseToolboxForm(window); });

@@ -36,6 +36,6 @@ private:
 // file chooser, the printer through the desktop's.
 std::unique_ptr<mcSaverDialogs> MakeFrameSaverDialogs(uiMachiningShell& shell);
 
-// Command 32902: the save form for the open job in the frame's toolpath toolbox. False (after a
-// beep) without an open job, or when it could not be shown.
-bool OpenToolpathSaveForm(uiMachiningShell& shell);
+// Command 32902: the save form for doc, the open job, in the frame's toolpath toolbox. False
+// (after a beep) without a job, or when it could not be shown.
+bool OpenToolpathSaveForm(uiMachiningShell& shell, BramlexCadDoc* doc);

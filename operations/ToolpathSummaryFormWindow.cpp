@@ -76,9 +76,9 @@ void ToolpathSummaryFormWindow::OnOK()
     m_form->OnOK(Text(ToolpathSummaryForm::IdRapidRate), UnitsSelection(), Text(ToolpathSummaryForm::IdScale));
 }
 
-bool OpenToolpathSummaryForm(uiMachiningShell& shell)
+bool OpenToolpathSummaryForm(uiMachiningShell& shell, const BramlexCadDoc* doc)
 {
-    if (!GetActiveCadDoc() || !shell.HasToolpathToolbox()) {
+    if (!doc || !shell.HasToolpathToolbox()) {
         wxBell();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "forms/uiDrawingPanelDialog.h"
 #include "operations/ToolpathSummaryForm.h"
 
+class BramlexCadDoc;
 class uiMachiningShell;
 
 class ToolpathSummaryFormWindow : public uiDrawingPanelDialog {
@@ -27,6 +28,6 @@ private:
     bool m_guard = false;
 };
 
-// Command 32957: the summary for the open job in the frame's toolpath toolbox. False (after a
-// beep) without an open job, or when it could not be shown.
-bool OpenToolpathSummaryForm(uiMachiningShell& shell);
+// Command 32957: the summary for doc, the open job, in the frame's toolpath toolbox. False (after
+// a beep) without a job, or when it could not be shown.
+bool OpenToolpathSummaryForm(uiMachiningShell& shell, const BramlexCadDoc* doc);

@@ -14,17 +14,16 @@
 #include "util/utAppServices.h"
 #include "util/utUuid.h"
 
-mcToolpath* AddToolpathToDocument(std::unique_ptr<mcToolpath> toolpath, const mcTessakParameterData& carving,
-                                  bool replace, bool group, std::unique_ptr<vdContourGroup> previews, double width)
+mcToolpath* AddToolpathToDocument(BramlexCadDoc& doc, std::unique_ptr<mcToolpath> toolpath,
+                                  const mcTessakParameterData& carving, bool replace, bool group,
+                                  std::unique_ptr<vdContourGroup> previews, double width)
 {
     if (!toolpath)
         return nullptr;
-    BramlexCadDoc* doc = GetActiveCadDoc();
     mcToolpath* held = toolpath.get();
     bool added = false;
     if (replace && !utIsNilUuid(carving.m_toolpathId)) {
-        if (doc)
-            doc->RemoveToolpathPreview(held->GetUUID(), previews != nullptr);
+        doc.RemoveToolpathPreview(held->GetUUID(), previews != nullptr);
         added = theToolpathManager.AddOrReplaceToolpath(held, group);
     } else if (held->HasSourceUUID()) {
         added = theToolpathManager.InsertToolpath(held, theToolpathManager.FindInsertPosition(held->GetSourceUUID()));
@@ -34,14 +33,14 @@ mcToolpath* AddToolpathToDocument(std::unique_ptr<mcToolpath> toolpath, const mc
     if (!added)
         return nullptr;
     toolpath.release();  // the manager holds it now
-    if (previews && doc)
-        doc->AddToolpathPreview(previews.release(), held->GetUUID(), width > 0.0 ? 0 : 1, width,
-                                GetAppServices().IsJobMetric(), false);
+    if (previews)
+        doc.AddToolpathPreview(previews.release(), held->GetUUID(), width > 0.0 ? 0 : 1, width,
+                               GetAppServices().IsJobMetric(), false);
     return held;
 }
 
-mcToolpath* BuildTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& q, bool interactive,
-                               bool* refused)
+mcToolpath* BuildTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& job, const TwoToolPocketRequest& q,
+                               bool interactive, bool* refused)
 {
     TwoToolPocketResult made;
     if (!MakeTwoToolPocket(job, q, made))
@@ -49,9 +48,8 @@ mcToolpath* BuildTwoToolPocket(const MachiningContext& job, const TwoToolPocketR
     ShowBuildNotices(made.notices, interactive);
     if (!q.createPreview) {
         // Without a 2D preview the toolpaths are seen in the 3D view, over the simulation block.
-        BramlexCadDoc* doc = GetActiveCadDoc();
-        if (doc && !doc->HasSimulation())
-            doc->SimulateToolpath();
+        if (!doc.HasSimulation())
+            doc.SimulateToolpath();
         BramlexCadDoc::GetShell().Show3dView();
     }
     if (interactive && !AskPocketDepthQuestion(job, made.deeperThanMaterial, made.depth)) {
@@ -61,11 +59,11 @@ mcToolpath* BuildTwoToolPocket(const MachiningContext& job, const TwoToolPocketR
     }
     mcToolpath* addedClearance = nullptr;
     if (made.clearance)
-        addedClearance = AddToolpathToDocument(std::move(made.clearance), *q.carving, true, true,
+        addedClearance = AddToolpathToDocument(doc, std::move(made.clearance), *q.carving, true, true,
                                                std::move(made.clearancePreview), made.clearanceWidth);
     if (!made.carving)
         return nullptr;
     const bool replace = addedClearance == nullptr;
-    return AddToolpathToDocument(std::move(made.carving), *q.carving, replace, replace, std::move(made.carvingPreview),
-                                 0.0);
+    return AddToolpathToDocument(doc, std::move(made.carving), *q.carving, replace, replace,
+                                 std::move(made.carvingPreview), 0.0);
 }

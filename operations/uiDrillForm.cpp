@@ -48,7 +48,7 @@ std::wstring ProposedDrillName(int number)
 }
 }  // namespace
 
-uiDrillForm::uiDrillForm()
+uiDrillForm::uiDrillForm(BramlexCadDoc& doc) : m_doc(doc)
 {
     if (g_drillNameCounter < kLastNameNumber) {
         m_record.m_toolpathName = ProposedDrillName(g_drillNameCounter);
@@ -168,15 +168,15 @@ mcToolpath* uiDrillForm::Calculate()
     app.SetWorking(true);
     const bool ctrl = vcIsKeyDown(VK_CONTROL);
     const bool previews = uiGetMachiningOptions().Create2dToolpathPreviews();
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_doc.Get();
     if (!doc) {
         app.SetWorking(false);
         return nullptr;
     }
     bool refused = false;
     mcToolpath* toolpath =
-        BuildDrillingToolpathFromSelection(true, m_record, m_sequencing, m_posData, m_filter, m_tool.get(), previews,
-                                           bcdGetProjectionModel(doc), &refused);
+        BuildDrillingToolpathFromSelection(*doc, true, m_record, m_sequencing, m_posData, m_filter, m_tool.get(),
+                                           previews, bcdGetProjectionModel(doc), &refused);
     if (toolpath) {
         SaveDefaults();
         if (!ctrl && uiGetMachiningOptions().SwapTo3dWhenCalcToolpath() && m_showSimulation) {
@@ -228,7 +228,8 @@ bool uiDrillForm::LoadToolpath(mcToolpath* toolpath)
         return false;
     if (!ReadDrillParametersFromToolpath(toolpath, m_record, m_sequencing, m_filter, m_tool, GetAppServices().IsJobMetric()))
         return false;
-    SelectToolpathVectors(m_filter, toolpath);
+    if (BramlexCadDoc* doc = m_doc.Get())
+        SelectToolpathVectors(*doc, m_filter, toolpath);
     return true;
 }
 

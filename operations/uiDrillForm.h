@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "document/bcdDocumentRef.h"
 #include "drawing/vcGeometryFilter.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "geometry/mcSequencingData.h"
@@ -37,8 +38,8 @@ public:
     static constexpr int IdCalculate = 1, IdClose = 2;
 
     // Proposes a name, sets the ordering options of drilling and copies the checked job position
-    // data.
-    uiDrillForm();
+    // data. The form works on doc's selection and toolpaths.
+    explicit uiDrillForm(BramlexCadDoc& doc);
     ~uiDrillForm();
 
     // What opening the form does before the controls are filled: a new form loads the values
@@ -102,6 +103,7 @@ public:
 private:
     std::unique_ptr<mcTool> RunToolDialog(wxWindow* parent, bool edit) const;
 
+    bcdDocumentRef m_doc;
     mcDrillParameterData m_record;
     mcSequencingData m_sequencing;
     mcToolpathPosData m_posData;

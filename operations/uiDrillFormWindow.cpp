@@ -10,7 +10,10 @@ namespace {
 using DrillForm = uiDrillForm;
 }  // namespace
 
-uiDrillFormWindow::uiDrillFormWindow() : uiMachiningFormWindow(true), m_form(std::make_unique<uiDrillForm>()) {}
+uiDrillFormWindow::uiDrillFormWindow(BramlexCadDoc& doc)
+    : uiMachiningFormWindow(true), m_form(std::make_unique<uiDrillForm>(doc))
+{
+}
 
 uiDrillFormWindow::~uiDrillFormWindow() = default;
 
@@ -128,9 +131,9 @@ void uiDrillFormWindow::OnCalculate()
     m_form->Calculate();
 }
 
-bool OpenDrillForm(mcToolpath* toolpath)
+bool OpenDrillForm(BramlexCadDoc& doc, mcToolpath* toolpath)
 {
-    auto* window = new uiDrillFormWindow();
+    auto* window = new uiDrillFormWindow(doc);
     if (toolpath && !window->LoadToolpath(toolpath)) {
         delete window;
         return false;

@@ -10,7 +10,7 @@ class mcToolpath;
 
 class uiDrillFormWindow : public uiMachiningFormWindow {
 public:
-    uiDrillFormWindow();
+    explicit uiDrillFormWindow(BramlexCadDoc& doc);
     ~uiDrillFormWindow() override;
 
     uiDrillForm& GetForm() { return *m_form; }
@@ -33,6 +33,6 @@ private:
     std::unique_ptr<uiDrillForm> m_form;
 };
 
-// Opens the drilling form in the main frame's toolpath toolbox, on toolpath when one is given.
-// False when it could not be shown.
-bool OpenDrillForm(mcToolpath* toolpath);
+// Opens the drilling form on doc in the main frame's toolpath toolbox, on toolpath when one is
+// given. False when it could not be shown.
+bool OpenDrillForm(BramlexCadDoc& doc, mcToolpath* toolpath);

@@ -31,7 +31,7 @@ std::wstring Number(double value)
 }
 }  // namespace
 
-uiImportedToolpathForm::uiImportedToolpathForm()
+uiImportedToolpathForm::uiImportedToolpathForm(BramlexCadDoc& doc) : m_doc(doc)
 {
     ValidateGlobalToolpathPosData();
     GetGlobalToolpathPosData(m_jobPos);
@@ -48,7 +48,7 @@ bool uiImportedToolpathForm::LoadToolpath(mcToolpath* toolpath)
     const auto last = name.find_last_not_of(L" \t\r\n");
     m_name = first == std::wstring::npos ? std::wstring() : name.substr(first, last - first + 1);
     if (toolpath->GetVectorGroup()) {
-        BramlexCadDoc* doc = GetActiveCadDoc();
+        BramlexCadDoc* doc = m_doc.Get();
         if (!doc)
             return false;
         doc->SelectEntityGroup(toolpath->GetVectorGroup());
@@ -142,7 +142,7 @@ bool uiImportedToolpathForm::EditTool(wxWindow* parent)
 
 bool uiImportedToolpathForm::Calculate()
 {
-    if (!m_tool || !m_tool->GetToolData().Validate(true, true, false) || !GetActiveCadDoc())
+    if (!m_tool || !m_tool->GetToolData().Validate(true, true, false) || !m_doc.Get())
         return false;
     const double depth = m_startDepth + m_cutDepth;
     const double thickness = GetMaterialThickness();

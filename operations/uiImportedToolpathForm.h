@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "document/bcdDocumentRef.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/utUuid.h"
 #include "util/controls/utCommandIds.h"
@@ -30,8 +31,8 @@ public:
     static constexpr int IdToolName = 1188, IdEditTool = 1178, IdName = 1047, IdSafeZ = 1058, IdHome = 1054;
     static constexpr int IdCalculate = 1, IdClose = 2;
 
-    // Copies the checked job position data.
-    uiImportedToolpathForm();
+    // Copies the checked job position data. The form works on doc's toolpaths.
+    explicit uiImportedToolpathForm(BramlexCadDoc& doc);
     ~uiImportedToolpathForm();
 
     // Takes the toolpath's values; false without a toolpath, a tool, or (for a toolpath with
@@ -73,6 +74,7 @@ public:
     bool PositionDiffers() const { return m_positionDiffers; }
 
 private:
+    bcdDocumentRef m_doc;
     mcToolpathPosData m_toolpathPos;
     mcToolpathPosData m_jobPos;
     std::wstring m_name;

@@ -27,6 +27,8 @@ bool uiImportedToolpathFormWindow::OnInitDialog()
     const wxString unit = m_form->UnitLabel();
     for (int id : {ImportedForm::IdStartUnit, ImportedForm::IdCutUnit})
         Controls().SetText(id, unit);
+    SetNumberField(ImportedForm::IdStartDepth, uiNumberKind::SignedSize, uiFieldName::StartDepth);
+    SetNumberField(ImportedForm::IdCutDepth, uiNumberKind::SignedSize, uiFieldName::CutDepth);
     OnClick(ImportedForm::IdEditTool, [this] {
         if (IsAppWorking())
             return;
@@ -35,7 +37,7 @@ bool uiImportedToolpathFormWindow::OnInitDialog()
             UpdateControls();
     });
     OnClick(ImportedForm::IdCalculate, [this] {
-        if (IsAppWorking())
+        if (IsAppWorking() || RefusesTypedNumber())
             return;
         ReadControls();
         m_form->Calculate();
@@ -95,7 +97,7 @@ bool uiImportedToolpathFormWindow::UpdateControls()
     c.SetText(ImportedForm::IdToolName, m_form->ToolNameText());
     c.Enable(ImportedForm::IdToolName, s.tool);
     c.Enable(ImportedForm::IdEditTool, s.tool);
-    c.Enable(ImportedForm::IdCalculate, s.calculate);
+    ShowCalculateState(ImportedForm::IdCalculate, s.calculate);
     return s.tool;
 }
 
@@ -105,9 +107,9 @@ const mcTool* uiImportedToolpathFormWindow::GetTool(double& cutDepth)
     return m_form->GetTool();
 }
 
-bool OpenImportedToolpathForm(mcToolpath& toolpath)
+bool OpenImportedToolpathForm(BramlexCadDoc& doc, mcToolpath& toolpath)
 {
-    auto form = std::make_unique<uiImportedToolpathForm>();
+    auto form = std::make_unique<uiImportedToolpathForm>(doc);
     if (!form->LoadToolpath(&toolpath))
         return false;
     auto* window = new uiImportedToolpathFormWindow(std::move(form));

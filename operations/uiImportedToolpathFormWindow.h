@@ -27,6 +27,6 @@ private:
     bool m_showing = false;
 };
 
-// Opens the imported toolpath form on toolpath in the main frame's toolpath toolbox; false when
+// Opens the imported toolpath form on toolpath, one of doc's, in the main frame's toolpath toolbox; false when
 // the toolpath cannot be edited so or the form could not be shown.
-bool OpenImportedToolpathForm(mcToolpath& toolpath);
+bool OpenImportedToolpathForm(BramlexCadDoc& doc, mcToolpath& toolpath);

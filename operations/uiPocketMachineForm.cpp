@@ -60,7 +60,7 @@ const std::vector<int>& ClearanceKinds()
 }
 }  // namespace
 
-uiPocketMachineForm::uiPocketMachineForm(int pocketMode)
+uiPocketMachineForm::uiPocketMachineForm(BramlexCadDoc& doc, int pocketMode) : m_doc(doc)
 {
     m_settings.record.m_pocketMode = pocketMode;
     m_settings.sequencing.SetDefaultOptions(4);
@@ -272,15 +272,14 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
     const mcTool* second = record.m_useAreaClearTool ? m_secondTool.get() : nullptr;
     if (second)
         record.m_preserveArcs = false;
+    BramlexCadDoc* doc = m_doc.Get();
+    if (!doc)
+        return Outcome::Nothing;
     bool refused = false;
-    mcToolpath* result = BuildPocketToolpath(true, m_settings.View(m_position, bcdGetProjectionModel(GetActiveCadDoc())),
+    mcToolpath* result = BuildPocketToolpath(*doc, true, m_settings.View(m_position, bcdGetProjectionModel(doc)),
                                              m_tool.get(), second, &progress, previews, &refused);
     const bool cancelled = progress.IsCancelled();
     progress.Close();
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    // Whatever came back belongs to the toolpath manager: without a document nothing more is done.
-    if (!doc)
-        return Outcome::Nothing;
     if (!result) {
         // A toolpath kept at the user's own choice keeps its preview.
         if (!cancelled && !refused && !utIsNilUuid(record.m_toolpathId))
@@ -345,6 +344,7 @@ bool uiPocketMachineForm::LoadToolpath(mcToolpath* toolpath)
     LoadDefaults(false);
     if (!ReadPocketParametersFromToolpath(toolpath, m_settings, m_tool, m_secondTool))
         return false;
-    SelectToolpathVectors(m_settings.filter, toolpath);
+    if (BramlexCadDoc* doc = m_doc.Get())
+        SelectToolpathVectors(*doc, m_settings.filter, toolpath);
     return true;
 }

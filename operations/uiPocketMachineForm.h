@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "document/bcdDocumentRef.h"
 #include "operations/PocketBuilder.h"
 #include "toolpath/mcToolpathPosData.h"
 
@@ -71,7 +72,8 @@ public:
     enum class Outcome { Nothing, KeepOpen, ShowSimulation };
 
     // Mode 0 pocket, 1 inlay pocket. Checks and copies the job position data and proposes a name.
-    explicit uiPocketMachineForm(int pocketMode = 0);
+    // The form works on doc's selection and toolpaths.
+    explicit uiPocketMachineForm(BramlexCadDoc& doc, int pocketMode = 0);
     ~uiPocketMachineForm();
     uiPocketMachineForm(const uiPocketMachineForm&) = delete;
     uiPocketMachineForm& operator=(const uiPocketMachineForm&) = delete;
@@ -123,6 +125,7 @@ public:
 private:
     void SetKeepSelectionOrder(bool on);
 
+    bcdDocumentRef m_doc;
     PocketSettings m_settings;
     mcToolpathPosData m_position;
     std::unique_ptr<mcTool> m_tool;

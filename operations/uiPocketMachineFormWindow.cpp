@@ -15,8 +15,8 @@ namespace {
 using PocketForm = uiPocketMachineForm;
 }  // namespace
 
-uiPocketMachineFormWindow::uiPocketMachineFormWindow(int pocketMode, bool groupBoxes)
-    : uiMachiningFormWindow(groupBoxes), m_form(std::make_unique<uiPocketMachineForm>(pocketMode))
+uiPocketMachineFormWindow::uiPocketMachineFormWindow(BramlexCadDoc& doc, int pocketMode, bool groupBoxes)
+    : uiMachiningFormWindow(groupBoxes), m_form(std::make_unique<uiPocketMachineForm>(doc, pocketMode))
 {
 }
 
@@ -185,9 +185,9 @@ void uiPocketMachineFormWindow::OnCalculate()
     ShowValues();
 }
 
-bool OpenPocketForm(mcToolpath* toolpath)
+bool OpenPocketForm(BramlexCadDoc& doc, mcToolpath* toolpath)
 {
-    auto* window = new uiPocketMachineFormWindow(0, true);
+    auto* window = new uiPocketMachineFormWindow(doc, 0, true);
     if (toolpath)
         window->GetForm().LoadToolpath(toolpath);
     const uiPocketMachineForm& form = window->GetForm();
@@ -195,9 +195,9 @@ bool OpenPocketForm(mcToolpath* toolpath)
                             form.GetIconId());
 }
 
-void RunPocketCommand(uiMachiningShell& shell)
+void RunPocketCommand(uiMachiningShell& shell, BramlexCadDoc& doc)
 {
     if (OpenToolpathPosFormIfNoMaterial(shell, uiPocketMachineFormWindow::CommandId))
         return;
-    OpenPocketForm();
+    OpenPocketForm(doc);
 }

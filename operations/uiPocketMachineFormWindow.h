@@ -14,7 +14,7 @@ class uiPocketMachineFormWindow : public uiMachiningFormWindow {
 public:
     static constexpr int CommandId = cmd::PocketToolpath;
 
-    explicit uiPocketMachineFormWindow(int pocketMode = 0, bool groupBoxes = true);
+    explicit uiPocketMachineFormWindow(BramlexCadDoc& doc, int pocketMode = 0, bool groupBoxes = true);
     ~uiPocketMachineFormWindow() override;
 
     uiPocketMachineForm& GetForm() { return *m_form; }
@@ -38,8 +38,8 @@ private:
     bool m_guard = false;
 };
 
-// Opens the pocket form in the toolpath toolbox, filled from toolpath when one is given. False
-// when it could not be shown.
-bool OpenPocketForm(mcToolpath* toolpath = nullptr);
-// The pocket command: the position form first while the job has no material.
-void RunPocketCommand(uiMachiningShell& shell);
+// Opens the pocket form on doc in the toolpath toolbox, filled from toolpath when one is given.
+// False when it could not be shown.
+bool OpenPocketForm(BramlexCadDoc& doc, mcToolpath* toolpath = nullptr);
+// The pocket command on doc: the position form first while the job has no material.
+void RunPocketCommand(uiMachiningShell& shell, BramlexCadDoc& doc);

@@ -80,8 +80,9 @@ int uiProfileMachineForm::GetIconId(int profileMode)
     }
 }
 
-uiProfileMachineForm::uiProfileMachineForm(std::unique_ptr<uiToolpathDialogData> snapshot, int profileMode)
-    : m_snapshot(std::move(snapshot))
+uiProfileMachineForm::uiProfileMachineForm(BramlexCadDoc& doc, std::unique_ptr<uiToolpathDialogData> snapshot,
+                                           int profileMode)
+    : m_doc(doc), m_snapshot(std::move(snapshot))
 {
     m_s.record.m_profileMode = profileMode;
     m_s.filter.m_allowOpen = true;
@@ -103,7 +104,7 @@ uiProfileMachineForm::~uiProfileMachineForm()
     vcCadContour::SetStartPointDisplay(false);
     if (!m_handedOver)
         vcToolpathTab::SetDisplay(false);
-    if (BramlexCadDoc* doc = GetActiveCadDoc())
+    if (BramlexCadDoc* doc = m_doc.Get())
         doc->RedrawView();
 }
 
@@ -292,9 +293,12 @@ bool uiProfileMachineForm::LoadToolpath(mcToolpath* toolpath)
     ValidateGlobalToolpathPosData();
     GetGlobalToolpathPosData(m_position);
     std::unique_ptr<mcTool> tool;
+    BramlexCadDoc* doc = m_doc.Get();
+    if (!doc)
+        return false;
     const bool ok = ReadProfileParametersFromToolpath(toolpath, m_s, tool);
     if (ok)
-        SelectToolpathVectors(m_s.filter, toolpath);
+        SelectToolpathVectors(*doc, m_s.filter, toolpath);
     if (tool)
         m_tool = std::move(tool);
     return ok;
@@ -413,7 +417,7 @@ void uiProfileMachineForm::ToggleKeepStartPoints()
 {
     m_s.record.m_keepStartPoints = !m_s.record.m_keepStartPoints;
     vcCadContour::SetStartPointDisplay(m_s.record.m_keepStartPoints);
-    if (BramlexCadDoc* doc = GetActiveCadDoc())
+    if (BramlexCadDoc* doc = m_doc.Get())
         doc->RedrawView();
 }
 
@@ -421,7 +425,7 @@ void uiProfileMachineForm::ToggleUseTabs()
 {
     m_s.record.m_useTabs = !m_s.record.m_useTabs;
     UpdateControls();
-    if (BramlexCadDoc* doc = GetActiveCadDoc())
+    if (BramlexCadDoc* doc = m_doc.Get())
         doc->RedrawView();
 }
 
@@ -469,7 +473,7 @@ bool uiProfileMachineForm::EditTool(wxWindow* parent)
 
 std::unique_ptr<uiToolpathDialogData> uiProfileMachineForm::EditTabs()
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return nullptr;
     if (doc->GetSelectionList().IsEmpty()) {
@@ -511,13 +515,13 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
     // The bar with its Cancel shows from the start: gathering and nesting many vectors takes a
     // while before the offsets begin.
     vdProgress progress(utGetString(IdsProfileOffsetting));
-    bool refused = false;
-    mcToolpath* built = BuildProfileToolpath(true, m_s.View(m_position, bcdGetProjectionModel(GetActiveCadDoc())),
-                                             m_tool.get(), &progress, preview, &refused);
-    progress.Close();
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return CalcNotBuilt;
+    bool refused = false;
+    mcToolpath* built = BuildProfileToolpath(*doc, true, m_s.View(m_position, bcdGetProjectionModel(doc)), m_tool.get(),
+                                             &progress, preview, &refused);
+    progress.Close();
     if (built) {
         SaveDefaults();
         if (!doc->HasSimulation())
@@ -541,7 +545,7 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
 void uiProfileMachineForm::OnClose()
 {
     vcCadContour::SetStartPointDisplay(false);
-    if (BramlexCadDoc* doc = GetActiveCadDoc())
+    if (BramlexCadDoc* doc = m_doc.Get())
         doc->RedrawView();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "document/bcdDocumentRef.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/uiToolpathDialogData.h"
 #include "tools/mcTool.h"
@@ -73,8 +74,9 @@ public:
         CalcReplaced,  // built; the simulation takes the form's place
     };
 
-    // Takes the snapshot over (may be null). The profile command builds mode 0 without one.
-    uiProfileMachineForm(std::unique_ptr<uiToolpathDialogData> snapshot, int profileMode);
+    // Takes the snapshot over (may be null). The profile command builds mode 0 without one. The
+    // form works on doc's selection and toolpaths.
+    uiProfileMachineForm(BramlexCadDoc& doc, std::unique_ptr<uiToolpathDialogData> snapshot, int profileMode);
     // Both display switches off.
     ~uiProfileMachineForm();
     uiProfileMachineForm(const uiProfileMachineForm&) = delete;
@@ -130,6 +132,8 @@ public:
     const mcTool* GetTool() const { return m_tool.get(); }
     void SetTool(std::unique_ptr<mcTool> tool) { m_tool = std::move(tool); }
 
+    // The form's document while it is the open job; none once it has gone.
+    BramlexCadDoc* GetDocument() const { return m_doc.Get(); }
     ProfileSettings& Settings() { return m_s; }
     const ProfileSettings& Settings() const { return m_s; }
     mcToolpathPosData& Position() { return m_position; }
@@ -144,6 +148,7 @@ private:
     void ApplyModeRules();
     double ToolStepdown() const;
 
+    bcdDocumentRef m_doc;
     ProfileSettings m_s;
     mcToolpathPosData m_position;
     std::unique_ptr<mcTool> m_tool;

@@ -243,7 +243,7 @@ wxString uiProfileMachineFormWindow::GetToolTipText(int controlId)
 
 void uiProfileMachineFormWindow::Refresh2dView()
 {
-    if (BramlexCadDoc* doc = GetActiveCadDoc())
+    if (BramlexCadDoc* doc = m_form->GetDocument())
         doc->RedrawView();
 }
 
@@ -286,7 +286,10 @@ void uiProfileMachineFormWindow::EditTabs()
         UpdateControls();
         return;
     }
-    auto* tabs = new uiTabFormWindow(std::make_unique<uiTabForm>(std::move(snapshot)));
+    BramlexCadDoc* doc = m_form->GetDocument();
+    if (!doc)
+        return;
+    auto* tabs = new uiTabFormWindow(std::make_unique<uiTabForm>(*doc, std::move(snapshot)));
     ShowToolpathForm(tabs, uiTabForm::TemplateId, static_cast<int>(uiTabForm::CaptionId), uiTabForm::IconId);
 }
 
@@ -306,14 +309,14 @@ bool OpenProfileMachineForm(std::unique_ptr<uiProfileMachineForm> form)
     return ShowToolpathForm(window, uiProfileMachineForm::TemplateId, static_cast<int>(caption), icon);
 }
 
-bool OpenNewProfileMachineForm()
+bool OpenNewProfileMachineForm(BramlexCadDoc& doc)
 {
-    return OpenProfileMachineForm(std::make_unique<uiProfileMachineForm>(nullptr, 0));
+    return OpenProfileMachineForm(std::make_unique<uiProfileMachineForm>(doc, nullptr, 0));
 }
 
-bool EditProfileToolpath(mcToolpath& toolpath)
+bool EditProfileToolpath(BramlexCadDoc& doc, mcToolpath& toolpath)
 {
-    auto form = std::make_unique<uiProfileMachineForm>(nullptr, 0);
+    auto form = std::make_unique<uiProfileMachineForm>(doc, nullptr, 0);
     if (!form->LoadToolpath(&toolpath))
         return false;
     return OpenProfileMachineForm(std::move(form));

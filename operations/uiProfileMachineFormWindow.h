@@ -50,7 +50,7 @@ private:
 // Shows the form in the toolpath toolbox with its template, caption and icon; false when it could
 // not be shown.
 bool OpenProfileMachineForm(std::unique_ptr<uiProfileMachineForm> form);
-// The profile command: mode 0, a new toolpath.
-bool OpenNewProfileMachineForm();
-// Opens the form on a profile toolpath to edit it; false when nothing opened.
-bool EditProfileToolpath(mcToolpath& toolpath);
+// The profile command on doc: mode 0, a new toolpath.
+bool OpenNewProfileMachineForm(BramlexCadDoc& doc);
+// Opens the form on a profile toolpath of doc to edit it; false when nothing opened.
+bool EditProfileToolpath(BramlexCadDoc& doc, mcToolpath& toolpath);

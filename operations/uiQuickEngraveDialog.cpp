@@ -47,10 +47,10 @@ std::wstring ProposedEngraveName(int number)
 }
 }  // namespace
 
-uiQuickEngraveDialog::uiQuickEngraveDialog(utParameterList* documentParameters, bool styleGroupBox,
+uiQuickEngraveDialog::uiQuickEngraveDialog(BramlexCadDoc& doc, utParameterList* documentParameters, bool styleGroupBox,
                                            mcSaverServices services)
     : mcToolpathSaver(false, nullptr, nullptr, nullptr, documentParameters, false, std::move(services)),
-      mcToolpathMonitor(&Manager()), m_styleGroupBox(styleGroupBox)
+      mcToolpathMonitor(&Manager()), m_doc(doc), m_styleGroupBox(styleGroupBox)
 {
     const bool metric = GetAppServices().IsJobMetric();
     m_record.m_useNoseCone = 0;
@@ -78,7 +78,7 @@ uiQuickEngraveDialog::uiQuickEngraveDialog(utParameterList* documentParameters, 
 uiQuickEngraveDialog::~uiQuickEngraveDialog()
 {
     mcGetToolpathShowOptions() = m_savedShowOptions;
-    if (BramlexCadDoc* doc = GetActiveCadDoc())
+    if (BramlexCadDoc* doc = m_doc.Get())
         doc->Redraw3dViews();
 }
 
@@ -225,9 +225,11 @@ mcToolpath* uiQuickEngraveDialog::Calculate()
     SaveDefaults();
     Manager().RefreshDisplay();
     const bool previews = uiGetMachiningOptions().Create2dToolpathPreviews();
+    BramlexCadDoc* doc = m_doc.Get();
     bool refused = false;
-    mcToolpath* toolpath = BuildQuickEngraveToolpath(true, m_outline, m_record, m_posData, m_filter, m_tool.get(),
-                                                     nullptr, previews, &refused);
+    mcToolpath* toolpath = !doc ? nullptr
+                                : BuildQuickEngraveToolpath(*doc, true, m_outline, m_record, m_posData, m_filter,
+                                                            m_tool.get(), nullptr, previews, &refused);
     if (!toolpath) {
         // A toolpath kept (the build stopped before building) is still the one edited.
         if (!refused)
@@ -236,7 +238,7 @@ mcToolpath* uiQuickEngraveDialog::Calculate()
         return nullptr;
     }
     m_record.m_toolpathId = toolpath->GetUUID();
-    if (BramlexCadDoc* doc = GetActiveCadDoc()) {
+    if (doc) {
         SaveDefaults();
         if (!previews) {
             if (!doc->HasSimulation())
@@ -275,12 +277,13 @@ bool uiQuickEngraveDialog::CanSave()
 
 bool uiQuickEngraveDialog::PrepareWrappedOutput(bool wrapX, mcToolpathInfo& header)
 {
-    return ::PrepareWrappedOutput(wrapX, &header);
+    BramlexCadDoc* doc = m_doc.Get();
+    return doc && ::PrepareWrappedOutput(*doc, wrapX, &header);
 }
 
 void uiQuickEngraveDialog::SelectByFilter()
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return;
     m_filter.SetToolDiameter(0.0);
@@ -351,7 +354,8 @@ bool uiQuickEngraveDialog::LoadToolpath(mcToolpath* toolpath)
     std::unique_ptr<mcTool> tool;
     if (!ReadQuickEngraveParametersFromToolpath(toolpath, m_outline, m_record, m_filter, tool) || !tool)
         return false;
-    SelectToolpathVectors(m_filter, toolpath);
+    if (BramlexCadDoc* doc = m_doc.Get())
+        SelectToolpathVectors(*doc, m_filter, toolpath);
     m_tool = std::move(tool);
     return true;
 }

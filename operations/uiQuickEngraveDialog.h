@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "document/bcdDocumentRef.h"
 #include "drawing/vcGeometryFilter.h"
 #include "post/mcToolpathSaver.h"
 #include "toolpath/mcPocketParameterData.h"
@@ -48,9 +49,11 @@ public:
     static constexpr int IdFillLabel = 1502, IdRasterLabel = 1456, IdRasterUnit = 1458, IdNoseLabel = 1493,
                          IdPassesLabel = 1492;
 
-    // Attaches to the global toolpath manager; documentParameters are the saver's variables. Saves
-    // the 3D view's three move switches and switches them off (they come back with the form).
-    uiQuickEngraveDialog(utParameterList* documentParameters, bool styleGroupBox, mcSaverServices services = {});
+    // Works on doc's selection; attaches to the global toolpath manager; documentParameters are the
+    // saver's variables. Saves the 3D view's three move switches and switches them off (they come
+    // back with the form).
+    uiQuickEngraveDialog(BramlexCadDoc& doc, utParameterList* documentParameters, bool styleGroupBox,
+                         mcSaverServices services = {});
     ~uiQuickEngraveDialog() override;
 
     // What opening the form does before its controls are filled: a new form loads the values
@@ -148,6 +151,7 @@ public:
 private:
     std::unique_ptr<mcTool> RunToolDialog(wxWindow* parent, bool edit) const;
 
+    bcdDocumentRef m_doc;
     mcPocketParameterData m_record;
     bool m_outline = true;
     mcToolpathPosData m_posData;

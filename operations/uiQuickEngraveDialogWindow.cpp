@@ -33,9 +33,13 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
     const wxString unit = m_form->UnitLabel();
     for (int id : {EngraveForm::IdCutUnit, EngraveForm::IdStepoverUnit, EngraveForm::IdNoseUnit})
         c.SetText(id, unit);
+    SetNumberField(EngraveForm::IdCutDepth, uiNumberKind::SignedSize, uiFieldName::CutDepth);
+    SetNumberField(EngraveForm::IdStepover, uiNumberKind::SizeOrZero, uiFieldName::Stepover);
+    SetNumberField(EngraveForm::IdRasterAngle, uiNumberKind::Angle, uiFieldName::RasterAngle);
+    SetNumberField(EngraveForm::IdNoseDepth, uiNumberKind::SignedSize, uiFieldName::NoseConeDepth);
 
     OnClick(EngraveForm::IdCalculate, [this] {
-        if (IsAppWorking())
+        if (IsAppWorking() || RefusesTypedNumber())
             return;
         ReadControls();
         m_form->Calculate();
@@ -73,7 +77,7 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
     // Save goes through the form: it calculates first when nothing was calculated. (Bound on
     // the button, a handler of the window's would never see the click.)
     mcBindSaverControls(this, *m_form, [this] {
-        if (IsAppWorking())
+        if (IsAppWorking() || RefusesTypedNumber())
             return;
         ReadControls();
         m_form->Save();
@@ -159,7 +163,9 @@ void uiQuickEngraveDialogWindow::ControlsChanged()
     c.Enable(EngraveForm::IdChooseTool, s.chooseTool);
     c.Enable(EngraveForm::IdEditTool, s.editTool);
     c.SetText(EngraveForm::IdFilterReadout, m_form->FilterText());
-    c.Enable(EngraveForm::IdCalculate, s.calculate);
+    // Save calculates first: a number the form cannot take greys it as it greys Calculate.
+    if (!ShowCalculateState(EngraveForm::IdCalculate, s.calculate) && s.calculate)
+        c.Enable(mcToolpathSaver::IdSave, false);
     Refresh();
 }
 
@@ -176,20 +182,18 @@ wxString uiQuickEngraveDialogWindow::GetToolTipText(int controlId)
     return uiMachiningFormWindow::GetToolTipText(controlId);
 }
 
-
-bool OpenQuickEngraveForm(mcToolpath* toolpath)
+bool OpenQuickEngraveForm(BramlexCadDoc& doc, mcToolpath* toolpath)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!doc || !uiHasMachiningShell())
+    if (!uiHasMachiningShell())
         return false;
     std::unique_ptr<mcSaverDialogs> dialogs = MakeFrameSaverDialogs(uiGetMachiningShell());
     mcSaverServices services;
     services.dialogs = dialogs.get();
-    services.documentPath = [] {
-        BramlexCadDoc* open = GetActiveCadDoc();
+    services.documentPath = [job = bcdDocumentRef(doc)] {
+        BramlexCadDoc* open = job.Get();
         return open ? open->GetPathName() : std::wstring();
     };
-    auto form = std::make_unique<uiQuickEngraveDialog>(&doc->GetParameterList(), true, std::move(services));
+    auto form = std::make_unique<uiQuickEngraveDialog>(doc, &doc.GetParameterList(), true, std::move(services));
     if (toolpath && !form->LoadToolpath(toolpath))
         return false;
     auto* window = new uiQuickEngraveDialogWindow(std::move(form));

@@ -38,6 +38,6 @@ private:
     bool m_ready = false;
 };
 
-// The quick engrave form in the main frame's toolpath toolbox, on toolpath when one is given
-// (editing). False when it could not be shown.
-bool OpenQuickEngraveForm(mcToolpath* toolpath);
+// The quick engrave form on doc in the main frame's toolpath toolbox, on toolpath when one is
+// given (editing). False when it could not be shown.
+bool OpenQuickEngraveForm(BramlexCadDoc& doc, mcToolpath* toolpath);

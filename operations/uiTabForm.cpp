@@ -12,13 +12,16 @@ namespace {
 constexpr const wchar_t* kTabTool = L"vcToolpathTabTool";
 }
 
-uiTabForm::uiTabForm(std::unique_ptr<uiToolpathDialogData> snapshot) : m_snapshot(std::move(snapshot)) {}
+uiTabForm::uiTabForm(BramlexCadDoc& doc, std::unique_ptr<uiToolpathDialogData> snapshot)
+    : m_doc(doc), m_snapshot(std::move(snapshot))
+{
+}
 
 uiTabForm::~uiTabForm()
 {
     if (!m_handedBack)
         vcToolpathTab::SetDisplay(false);
-    if (BramlexCadDoc* doc = GetActiveCadDoc()) {
+    if (BramlexCadDoc* doc = m_doc.Get()) {
         // Only in place of the tab tool: a tool the user chose meanwhile stays.
         if (doc->IsToolActive(kTabTool))
             doc->ActivateSelectTool(false, false);
@@ -33,7 +36,7 @@ void uiTabForm::Open()
         m_tabs.ReadParameters(m_snapshot.get());
     vcToolpathTab::SetDisplay(true);
     // Tabs are placed by hand with the document's tab tool when it has one.
-    if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && doc->GetToolList().FindTool(kTabTool))
+    if (BramlexCadDoc* doc = m_doc.Get(); doc && doc->GetToolList().FindTool(kTabTool))
         doc->ActivateTool(kTabTool);
 }
 
@@ -63,7 +66,7 @@ void uiTabForm::SetFields(const uiTabFormFields& f)
 uiTabFormState uiTabForm::UpdateControls() const
 {
     uiTabFormState st;
-    if (!GetActiveCadDoc())
+    if (!m_doc.Get())
         return st;
     st.addEnabled = st.deleteEnabled = true;
     st.numberEnabled = m_tabs.m_autoType == 0;
@@ -73,7 +76,7 @@ uiTabFormState uiTabForm::UpdateControls() const
 
 bool uiTabForm::AddTabs()
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return false;
     m_tabs.SaveToRegistry(Section);
@@ -99,7 +102,7 @@ bool uiTabForm::AddTabs()
 
 bool uiTabForm::DeleteAllTabs()
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return false;
     doc->AddTabsToSelection(0.0, 0, 0, false);
@@ -126,8 +129,11 @@ std::unique_ptr<uiProfileMachineForm> uiTabForm::TakeProfileForm()
 {
     if (!m_snapshot)
         return nullptr;
+    BramlexCadDoc* doc = m_doc.Get();
+    if (!doc)
+        return nullptr;
     const int mode = m_snapshot->m_value;
     m_handedBack = true;
-    auto form = std::make_unique<uiProfileMachineForm>(std::move(m_snapshot), mode);
+    auto form = std::make_unique<uiProfileMachineForm>(*doc, std::move(m_snapshot), mode);
     return form;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 
+#include "document/bcdDocumentRef.h"
 #include "operations/uiToolpathDialogData.h"
 #include "toolpath/mcTabsData.h"
 #include "util/controls/utCommandIds.h"
@@ -36,8 +37,9 @@ public:
     static constexpr int IconId = 599;
     static constexpr int MaxTabs = 100;
 
-    // Takes the profile form's snapshot over (null when opened by the command).
-    explicit uiTabForm(std::unique_ptr<uiToolpathDialogData> snapshot);
+    // Takes the profile form's snapshot over (null when opened by the command). The form places
+    // tabs on doc's selection.
+    uiTabForm(BramlexCadDoc& doc, std::unique_ptr<uiToolpathDialogData> snapshot);
     // The select tool comes back in place of the tab tool; the tabs are hidden unless the profile
     // form took over.
     ~uiTabForm();
@@ -51,10 +53,10 @@ public:
     void SetFields(const uiTabFormFields& fields);
     uiTabFormState UpdateControls() const;
 
-    // Stores the settings (also into the snapshot) and places tabs by them; false without a
-    // document or when no contour got tabs.
+    // Stores the settings (also into the snapshot) and places tabs by them; false once the
+    // document has gone or when no contour got tabs.
     bool AddTabs();
-    // Every selected contour loses its tabs; false without a document.
+    // Every selected contour loses its tabs; false once the document has gone.
     bool DeleteAllTabs();
 
     // A spin click on the number, minimum or maximum: the value it leads to.
@@ -68,8 +70,11 @@ public:
     std::unique_ptr<uiProfileMachineForm> TakeProfileForm();
 
     mcTabsData& Settings() { return m_tabs; }
+    // The form's document while it is the open job; none once it has gone.
+    BramlexCadDoc* GetDocument() const { return m_doc.Get(); }
 
 private:
+    bcdDocumentRef m_doc;
     mcTabsData m_tabs;
     std::unique_ptr<uiToolpathDialogData> m_snapshot;
     bool m_handedBack = false;  // the profile form took over the tab display

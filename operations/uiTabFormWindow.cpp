@@ -7,12 +7,17 @@
 #include "drawing/vcToolpathTabTool.h"
 #include "operations/uiProfileMachineFormWindow.h"
 #include "operations/uiToolpathDialogData.h"
+#include "util/controls/CCalcEdit.h"
 #include "util/controls/utXPGroupBox.h"
+#include "util/utStringTable.h"
+
+#include <tuple>
 
 namespace {
 constexpr int idByNumber = 1001, idByDistance = 1004, idNumber = 1231, idNumberSpin = 1221;
 constexpr int idDistance = 1005, idUnit = 1232, idMinimum = 1006, idMinimumSpin = 1222;
 constexpr int idMaximum = 1007, idMaximumSpin = 1225, idAtStart = 1000, idAdd = 1223, idDeleteTab = 1220;
+constexpr unsigned kNumberName = 1252, kMinimumName = 1253, kMaximumName = 1254;
 }  // namespace
 
 uiTabFormWindow::uiTabFormWindow(std::unique_ptr<uiTabForm> form)
@@ -42,6 +47,17 @@ bool uiTabFormWindow::OnInitDialog()
     ShowFields(m_form->GetFields());
     m_form->SetFields(ReadFields());
     Controls().SetText(idUnit, GetAppServices().GetUnitLabel());
+    SetNumberField(idDistance, uiNumberKind::Size, uiFieldName::Distance);
+    // The counts take whole numbers only, as far as their spin buttons go.
+    for (const auto& [id, nameId, low] : {std::tuple{idNumber, kNumberName, 1}, std::tuple{idMinimum, kMinimumName, 0},
+                                          std::tuple{idMaximum, kMaximumName, 0}})
+        if (auto* field = dynamic_cast<CCalcEdit*>(FindWindow(id))) {
+            utNumberRange count = utNumberRange::Any(utGetString(nameId));
+            count.low = low;
+            count.high = uiTabForm::MaxTabs;
+            count.whole = true;
+            field->SetNumberRange(count);
+        }
     OnClick(idByNumber, [this] {
         m_form->SetFields(ReadFields());
         UpdateControls();
@@ -97,16 +113,15 @@ bool uiTabFormWindow::UpdateControls()
         m_form->SetFields(ReadFields());
     const uiTabFormState st = m_form->UpdateControls();
     uiFormControls& c = Controls();
-    if (!st.addEnabled) {
-        c.Enable(idAdd, false);
-        return false;
-    }
-    c.Enable(idAdd, true);
+    if (!st.addEnabled)
+        return ShowCalculateState(idAdd, false);
     for (int id : {idNumber, idNumberSpin})
         c.Enable(id, st.numberEnabled);
     for (int id : {idDistance, idUnit, idMinimum, idMinimumSpin, idMaximum, idMaximumSpin})
         c.Enable(id, st.distanceEnabled);
     c.Enable(idAtStart, true);
+    // The distance counts while it is enabled (tabs placed by distance).
+    ShowCalculateState(idAdd, true);
     return true;
 }
 
@@ -120,11 +135,14 @@ void uiTabFormWindow::Spin(int spinId, bool up)
     else
         Controls().SetInt(idMaximum, uiTabForm::SpinMaximum(f.minimum, f.maximum, up));
     m_form->SetFields(ReadFields());
+    UpdateControls();  // a count the spin put right loses its mark
 }
 
 void uiTabFormWindow::AddTabs()
 {
-    if (!GetActiveCadDoc()) {
+    if (RefusesTypedNumber())
+        return;
+    if (!m_form->GetDocument()) {
         Controls().Enable(idAdd, false);
         return;
     }
@@ -150,10 +168,8 @@ void uiTabFormWindow::Close()
     CloseForm();
 }
 
-bool OpenTabForm()
+bool OpenTabForm(BramlexCadDoc& doc)
 {
-    if (!GetActiveCadDoc())
-        return false;
-    return ShowToolpathForm(new uiTabFormWindow(std::make_unique<uiTabForm>(nullptr)), uiTabForm::TemplateId,
+    return ShowToolpathForm(new uiTabFormWindow(std::make_unique<uiTabForm>(doc, nullptr)), uiTabForm::TemplateId,
                             static_cast<int>(uiTabForm::CaptionId), uiTabForm::IconId);
 }

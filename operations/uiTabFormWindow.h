@@ -35,5 +35,5 @@ private:
     bool m_ready = false;  // the controls hold the form's values
 };
 
-// The tab command: the form on its own.
-bool OpenTabForm();
+// The tab command: the form on its own, on doc's selection.
+bool OpenTabForm(BramlexCadDoc& doc);

@@ -1,5 +1,8 @@
 #include "platform/COleStreamFile.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "platform/CException.h"
 
 COleStreamFile::~COleStreamFile()
@@ -11,9 +14,17 @@ COleStreamFile::~COleStreamFile()
     }
 }
 
+void COleStreamFile::DropSource()
+{
+    m_source = nullptr;
+    m_sourceLength = 0;
+    m_pieceStart = 0;
+}
+
 void COleStreamFile::Attach(std::vector<uint8_t> bytes, Commit commit)
 {
     Detach();
+    DropSource();
     m_sink = nullptr;
     m_finish = nullptr;
     // The bytes are the stream's own copy already: kept, not copied again.
@@ -23,9 +34,34 @@ void COleStreamFile::Attach(std::vector<uint8_t> bytes, Commit commit)
     m_dirty = false;
 }
 
+void COleStreamFile::AttachSource(Source source, uint64_t length)
+{
+    Detach();
+    DropSource();
+    m_commit = nullptr;
+    m_sink = nullptr;
+    m_finish = nullptr;
+    m_source = std::move(source);
+    m_sourceLength = length;
+    m_open = true;
+    m_dirty = false;
+}
+
+void COleStreamFile::TakePiece(uint64_t offset)
+{
+    std::vector<uint8_t> piece = Detach();
+    const size_t size = offset < m_sourceLength ? static_cast<size_t>(std::min<uint64_t>(kSourcePiece, m_sourceLength - offset)) : 0;
+    piece.resize(size);
+    m_pieceStart = offset;
+    if (size > 0 && !m_source(offset, piece.data(), size))
+        throw CFileException(CFileException::genericException);
+    Adopt(std::move(piece));
+}
+
 void COleStreamFile::AttachThrough(Sink sink, Finish finish)
 {
     Detach();
+    DropSource();
     m_commit = nullptr;
     m_sink = std::move(sink);
     m_finish = std::move(finish);
@@ -60,11 +96,43 @@ void COleStreamFile::Write(const void* buffer, size_t count)
 size_t COleStreamFile::Read(void* buffer, size_t count)
 {
     if (m_sink) throw CFileException(CFileException::accessDenied);
-    return CMemFile::Read(buffer, count);
+    if (!m_source) return CMemFile::Read(buffer, count);
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = CMemFile::Read(out, count);
+    while (done < count) {
+        const uint64_t at = GetPosition();
+        if (at >= m_sourceLength) break;
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(count - done, m_sourceLength - at));
+        if (wanted >= kSourcePiece) {
+            // A big read goes straight into the caller's buffer.
+            if (!m_source(at, out + done, wanted)) throw CFileException(CFileException::genericException);
+            done += wanted;
+            Detach();
+            m_pieceStart = at + wanted;
+            break;
+        }
+        TakePiece(at);
+        done += CMemFile::Read(out + done, count - done);
+    }
+    return done;
 }
 
 uint64_t COleStreamFile::Seek(int64_t offset, SeekPosition from)
 {
+    if (m_source) {
+        const int64_t base = from == begin ? 0 : from == current ? static_cast<int64_t>(GetPosition()) : static_cast<int64_t>(m_sourceLength);
+        const int64_t target = base + offset;
+        if (target < 0) throw CFileException(CFileException::genericException, EINVAL);
+        const auto to = static_cast<uint64_t>(target);
+        if (to >= m_pieceStart && to <= m_pieceStart + CMemFile::GetLength()) {
+            CMemFile::Seek(static_cast<int64_t>(to - m_pieceStart), begin);
+        } else {
+            // Read from there when asked.
+            Detach();
+            m_pieceStart = to;
+        }
+        return to;
+    }
     if (!m_sink) return CMemFile::Seek(offset, from);
     const uint64_t at = GetPosition();
     if ((from == begin && offset == static_cast<int64_t>(at)) || (from != begin && offset == 0)) return at;
@@ -73,11 +141,13 @@ uint64_t COleStreamFile::Seek(int64_t offset, SeekPosition from)
 
 uint64_t COleStreamFile::GetPosition() const
 {
+    if (m_source) return m_pieceStart + CMemFile::GetPosition();
     return m_sink ? m_passed + m_pending.size() : CMemFile::GetPosition();
 }
 
 uint64_t COleStreamFile::GetLength() const
 {
+    if (m_source) return m_sourceLength;
     return m_sink ? m_passed + m_pending.size() : CMemFile::GetLength();
 }
 
@@ -107,6 +177,7 @@ void COleStreamFile::Close()
         if (!ok) throw CFileException(CFileException::genericException);
         return;
     }
+    DropSource();
     const bool written = m_commit && m_dirty;
     const Commit commit = std::move(m_commit);
     m_commit = nullptr;

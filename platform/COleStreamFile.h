@@ -2,7 +2,9 @@
 // owns and reads or writes through an archive. The stream's bytes are held in memory: opening
 // reads the whole stream, and Flush or Close hands the written bytes back to the storage, which
 // writes each stream whole when the file is saved. A stream of a file written as it is made
-// (utSSFile::CreateWriteThrough) holds only a small buffer and hands its bytes on in pieces.
+// (utSSFile::CreateWriteThrough) holds only a small buffer and hands its bytes on in pieces; so
+// does a stream read from its source a piece at a time (AttachSource), which holds only the piece
+// being read.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -26,6 +28,11 @@ public:
     // The bytes a written-through stream gathers before it hands them on.
     static constexpr size_t kThroughPiece = size_t(64) << 10;
 
+    // Reads count bytes of a stream from offset into bytes; false when they cannot be read.
+    using Source = std::function<bool(uint64_t offset, void* bytes, size_t count)>;
+    // The bytes a stream read from its source holds at a time.
+    static constexpr size_t kSourcePiece = size_t(256) << 10;
+
     // Refuses writing (CFileException accessDenied) to a stream opened for reading only.
     void Write(const void* buffer, size_t count) override;
     // A written-through stream can only be appended to: it reads nothing and seeks nowhere but
@@ -42,6 +49,11 @@ public:
 
     bool IsOpen() const { return m_open; }
 
+    // Used by utSSFile for a file opened only to read: the stream's length bytes are read from
+    // source as they are asked for, kSourcePiece at a time; a source that fails throws
+    // CFileException from the read. Seeking anywhere is allowed. Read only.
+    void AttachSource(Source source, uint64_t length);
+
     // Used by utSSFile: fills the stream with its stored bytes and remembers where written bytes go
     // (no commit: read only).
     void Attach(std::vector<uint8_t> bytes, Commit commit);
@@ -52,6 +64,9 @@ public:
 private:
     // Hands the gathered bytes of a written-through stream on.
     void PassOn();
+    // The piece of a stream read from its source that starts at offset becomes the one held.
+    void TakePiece(uint64_t offset);
+    void DropSource();
 
     bool m_open = false;
     bool m_dirty = false;
@@ -60,4 +75,7 @@ private:
     Finish m_finish;
     std::vector<uint8_t> m_pending;  // written through, not yet handed on
     uint64_t m_passed = 0;           // handed on so far
+    Source m_source;                 // read from here a piece at a time
+    uint64_t m_sourceLength = 0;
+    uint64_t m_pieceStart = 0;       // where in the stream the piece held starts
 };

@@ -1,9 +1,11 @@
 // Child processes of the program: started from an argument vector by the program's absolute path,
 // never through a shell, waited for, released and ended. The post-processor's runner and the
-// console pipe go through here; nothing else in the program starts a process.
+// console pipe go through here, and the desktop's own tools are asked through FirstOutputLineOf;
+// nothing else in the program starts a process.
 #pragma once
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,3 +48,8 @@ void EndChildProcessGroup(pid_t pid);
 
 // An executable regular file given by its absolute path.
 bool IsExecutableProgram(const std::string& program);
+
+// Runs a tool of the desktop (xdg-mime and the like), found on the PATH, with the arguments given
+// (arguments[0] is its name; no shell), its error output discarded, and waits for it to end: the
+// first line it wrote, or nullopt when it could not run or did not exit with 0.
+std::optional<std::string> FirstOutputLineOf(const std::vector<std::string>& arguments);

@@ -234,6 +234,60 @@ bool CompoundFileReader::ReadStream(int index, std::vector<uint8_t>& bytes)
     return true;
 }
 
+// The library's stream: its own reference, which keeps what it reads from open.
+struct CompoundStreamInput::Impl {
+    GObjectRef<GsfInput> input;
+};
+
+CompoundStreamInput::CompoundStreamInput(std::unique_ptr<Impl> impl, uint64_t size) : m_impl(std::move(impl)), m_size(size) {}
+
+CompoundStreamInput::~CompoundStreamInput() = default;
+
+bool CompoundStreamInput::ReadAt(uint64_t offset, void* bytes, size_t count)
+{
+    if (offset > m_size || count > m_size - offset)
+        return false;
+    GsfInput* input = m_impl->input.Get();
+    if (count > 0 && gsf_input_tell(input) != static_cast<gsf_off_t>(offset) &&
+        gsf_input_seek(input, static_cast<gsf_off_t>(offset), G_SEEK_SET))
+        return false;
+    auto* out = static_cast<guint8*>(bytes);
+    while (count > 0) {
+        const size_t piece = std::min(count, kReadPiece);
+        if (!gsf_input_read(input, piece, out))
+            return false;
+        out += piece;
+        count -= piece;
+        if (g_readStepHook)
+            g_readStepHook();
+    }
+    return true;
+}
+
+std::unique_ptr<CompoundStreamInput> CompoundFileReader::OpenStream(int index)
+{
+    GsfInput* child = m_impl->Child(index);
+    if (!child) {
+        Fail("no element " + std::to_string(index) + " in this storage");
+        return nullptr;
+    }
+    if (Impl::IsStorage(child)) {
+        Fail("element " + std::to_string(index) + " " + Quoted(gsf_input_name(child)) + " is a storage, not a stream");
+        return nullptr;
+    }
+    const gsf_off_t size = gsf_input_size(child);
+    if (size < 0) {
+        Fail("the stream " + Quoted(gsf_input_name(child)) + " has no size");
+        return nullptr;
+    }
+    auto impl = std::make_unique<CompoundStreamInput::Impl>();
+    g_object_ref(child);
+    impl->input = GObjectRef<GsfInput>(child);
+    // The stream is the caller's now: asked again, the element is made afresh.
+    m_impl->Forget();
+    return std::make_unique<CompoundStreamInput>(std::move(impl), static_cast<uint64_t>(size));
+}
+
 // The library's compound file over the caller's file, the storages entered (the root first) and
 // the stream being written.
 struct CompoundFileWriter::Impl {

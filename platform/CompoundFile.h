@@ -41,6 +41,9 @@ public:
     // Reads the stream at index whole, 64 KB at a time; false when it is no stream or its bytes
     // cannot be read.
     bool ReadStream(int index, std::vector<uint8_t>& bytes);
+    // The stream at index, to be read a piece at a time wherever the reader likes, for as long as
+    // the object lives (also after the reader moved on or closed); null when it is no stream.
+    std::unique_ptr<class CompoundStreamInput> OpenStream(int index);
     // Called after every 64 KB read, so that a window can be kept alive while a big file is read
     // (it must not throw); null for none.
     using ReadStepHook = void (*)();
@@ -56,6 +59,26 @@ private:
 
     std::unique_ptr<Impl> m_impl;
     std::string m_error;
+};
+
+// One stream of a compound file, read in pieces: nothing of it is held but what a read asks for.
+class CompoundStreamInput {
+public:
+    ~CompoundStreamInput();
+    CompoundStreamInput(const CompoundStreamInput&) = delete;
+    CompoundStreamInput& operator=(const CompoundStreamInput&) = delete;
+
+    uint64_t GetSize() const { return m_size; }
+    // Reads count bytes from offset, 64 KB at a time (calling the reader's step hook after each);
+    // false when they are not all there or cannot be read.
+    bool ReadAt(uint64_t offset, void* bytes, size_t count);
+
+    struct Impl;
+    explicit CompoundStreamInput(std::unique_ptr<Impl> impl, uint64_t size);
+
+private:
+    std::unique_ptr<Impl> m_impl;
+    uint64_t m_size = 0;
 };
 
 // A compound file written element by element into a file the caller opened and keeps (a temporary

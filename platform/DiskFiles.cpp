@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -140,4 +141,50 @@ bool RemoveUnlockedFile(const std::string& path)
                          ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
     ::close(fd);
     return removed;
+}
+
+bool RegularFileSize(FILE* stream, std::uint64_t& size)
+{
+    struct stat info;
+    if (!stream || fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+int WriteFileThroughTemporary(const std::string& target, const void* data, std::size_t size)
+{
+    std::string temporary = target + ".XXXXXX";
+    errno = 0;
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return ErrnoOr(EIO);
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    int error = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    // mkstemp makes the file private; what is written here is an ordinary file of the user's.
+    if (!error) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(temporary.c_str(), 0666 & ~mask);
+    }
+    if (!error && std::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error)
+        ::unlink(temporary.c_str());
+    return error;
 }

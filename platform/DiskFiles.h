@@ -2,6 +2,7 @@
 // taken, locks that tell a file being written from one a killed write left behind, and data that
 // is on the disk before a rename makes it the file.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -43,3 +44,13 @@ void SyncFolder(const std::string& folder);
 // Removes a regular file of this user that nobody holds a lock on (what a killed write left);
 // false when it is no such file, or is held.
 bool RemoveUnlockedFile(const std::string& path);
+
+// The size of the file a stream reads when it is a regular file; false for anything else (a pipe,
+// a device) or when the system does not say.
+bool RegularFileSize(FILE* stream, std::uint64_t& size);
+
+// Writes bytes to a new file beside target, writes it through to the disk, gives it the
+// permissions of an ordinary new file of the user and renames it over target, so that target is
+// either what it was or complete. 0, or the system's error code of the first failure (and no file
+// left beside target).
+int WriteFileThroughTemporary(const std::string& target, const void* data, std::size_t size);

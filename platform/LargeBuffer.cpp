@@ -2,18 +2,32 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 
-void AdviseHugePages(void* p, std::size_t bytes)
+extern char end;  // the end of the program's data, where its heap begins
+
+bool AdviseHugePages(void* p, std::size_t bytes)
 {
     constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
     const auto start = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    return last > first && madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) == 0;
+}
+
+std::size_t PhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) : 0;
+}
+
+bool OnGrowingHeap(const void* p, std::size_t bytes)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    return at >= reinterpret_cast<std::uintptr_t>(&end) && at + bytes <= reinterpret_cast<std::uintptr_t>(sbrk(0));
 }
 
 void* MapPages(std::size_t bytes)

@@ -18,8 +18,16 @@ void OfferPagesBack(void* p, std::size_t bytes);
 // tuned the allocator himself.
 void KeepFreedMemoryForReuse();
 
-// Asks that the whole 2 MB pages inside [p, p + bytes) be backed by huge pages.
-void AdviseHugePages(void* p, std::size_t bytes);
+// Asks that the whole 2 MB pages inside [p, p + bytes) be backed by huge pages; false when there is
+// no whole page inside or the system refused the advice.
+bool AdviseHugePages(void* p, std::size_t bytes);
+
+// The machine's memory in bytes, 0 when the system does not say.
+std::size_t PhysicalMemoryBytes();
+
+// Whether [p, p + bytes) lies in the heap the allocator grows at the end of the program's data
+// (not in a block mapped on its own).
+bool OnGrowingHeap(const void* p, std::size_t bytes);
 
 // Makes room for at least `needed` elements, growing by doubling; a large new buffer is advised
 // before it is first touched. The contents are kept.

@@ -71,6 +71,12 @@ public:
     // name, and EndOutput renames every file of the run into place together. A run that fails or
     // is never ended leaves the files of those names as they were.
     bool OpenOutputFile(mcToolpathInfo* header, const std::wstring& path);
+    // A run of several outputs into files of their own (the tiles of a diced panel): while held,
+    // an output that ends keeps its files complete beside their names, and CommitHeldFiles puts
+    // every one of them in place together. A run abandoned before (a failure, a cancel, the
+    // post-processor's end) leaves every file of those names as it was.
+    void HoldFilesUntilCommitted(bool hold) { m_holdFiles = hold; }
+    bool CommitHeldFiles();
     bool PublishScriptVariables(mcToolpathInfo* header, bool fileStart, const std::wstring* path);
     bool SetRate(double rate, bool& changed, bool& written);
     bool SplitFile(const mcOutputMove& move, double x0, double y0, double z0);
@@ -173,6 +179,7 @@ private:
     std::unique_ptr<utReplaceFile> m_file;
     std::string m_recoded;  // the section's lines in the file's encoding
     std::vector<std::unique_ptr<utReplaceFile>> m_finishedFiles;  // split off earlier in the run
+    bool m_holdFiles = false;
     int m_outputError = 0;
     utParameterList* m_list = nullptr;
     int m_previousKind = 9;

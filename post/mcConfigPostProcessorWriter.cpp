@@ -519,7 +519,12 @@ bool mcConfigPostProcessor::CloseOutputFile(bool lastOfRun)
         return false;
     }
     m_finishedFiles.push_back(std::move(m_file));
-    if (!lastOfRun) return true;
+    if (!lastOfRun || m_holdFiles) return true;
+    return CommitHeldFiles();
+}
+
+bool mcConfigPostProcessor::CommitHeldFiles()
+{
     // A controller runs whatever file carries the name, so no file of the run is put in place
     // before every one of them is complete.
     bool ok = true;

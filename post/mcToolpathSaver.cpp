@@ -557,7 +557,11 @@ bool mcToolpathSaver::OutputToFile(const std::wstring& path, const mcPostPInfo& 
         ok = !progress.IsCancelled();
         m_cancelled = progress.IsCancelled();
     }
-    ok = ok && (tiled ? OutputPanels(pp, *header, allVisible, panels) : OutputToolpaths(pp, *header, allVisible));
+    // The tiles go in place together once the last is complete: a cancel or a failure in a later
+    // tile leaves the files of the earlier tiles' names as they were too.
+    pp.HoldFilesUntilCommitted(tiled);
+    ok = ok && (tiled ? OutputPanels(pp, *header, allVisible, panels) && pp.CommitHeldFiles()
+                      : OutputToolpaths(pp, *header, allVisible));
     if (ok && bar)
         progress.Show(100);
     m_progress = nullptr;

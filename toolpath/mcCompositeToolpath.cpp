@@ -11,6 +11,7 @@
 #include "toolpath/mcDicedPanel.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "geometry/mcTPO_Optimiser.h"
+#include "geometry/vdProgress.h"
 #include "toolpath/mcTPO_SegmentMcCompositeToolpath.h"
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcToolpathManager.h"
@@ -41,7 +42,11 @@ constexpr size_t kChildrenSideBySide = 16;
 void ForEachChildIndex(size_t count, const std::function<void(int)>& work)
 {
     if (count >= kChildrenSideBySide) {
-        utThreadPool::Shared().Run(static_cast<int>(count), work);
+        // The bar of the running operation moves on while the children are walked.
+        utThreadPool::Shared().Run(static_cast<int>(count), work, [] {
+            vdProgress::Beat();
+            return true;
+        });
         return;
     }
     for (size_t i = 0; i < count; ++i)

@@ -10,6 +10,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdTabLineSpan.h"
+#include "geometry/vdProgress.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "tools/mcTool.h"
@@ -535,6 +536,11 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
         mcMovePoint entry, exit;
     };
     std::vector<Piece> pieces(list.size());
+    // The bar of the running operation moves on while the pieces are made and copied.
+    const auto beat = [] {
+        vdProgress::Beat();
+        return true;
+    };
     utThreadPool::Shared().Run(static_cast<int>(list.size()), [&](int i) {
         vdContour& c = *list[static_cast<size_t>(i)];
         if (c.IsEmpty())
@@ -549,7 +555,7 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
         cursor.Data().resize(static_cast<size_t>(b.offset));
         piece.bytes = std::move(cursor.Data());
         piece.exit = b.current;
-    });
+    }, beat);
 
     // The links joined with the pieces, once measuring and once writing. A link that leaves the
     // tool elsewhere (the previous contour ended right above this one's start) makes that
@@ -562,6 +568,7 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
         b.current = home;
         b.Mark(mcMoveToolpathStart);
         for (size_t i = 0; i < list.size(); ++i) {
+            vdProgress::Step();  // the running operation's bar moves on; the join is not cancelled
             vdContour& c = *list[i];
             if (c.IsEmpty())
                 continue;
@@ -589,7 +596,7 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
         if (const auto [to, count] = places[static_cast<size_t>(i)]; to)
             std::memcpy(to, piece.bytes.data(), count);
         std::vector<uint8_t>().swap(piece.bytes);
-    });
+    }, beat);
     return std::move(cursor.Data());
 }
 

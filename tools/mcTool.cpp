@@ -195,23 +195,27 @@ struct ToolTableMemo {
     std::vector<uint8_t> profile;
     double spacing = 0.0;
     std::unique_ptr<utCurveInterpolator> heights, radii;
+    float largestRadius = 0.0f;  // of the radius table: a scan of every sample, made once
 
     bool Find(const geSpanProfile& p, double s, std::unique_ptr<utCurveInterpolator>& h,
-              std::unique_ptr<utCurveInterpolator>& r)
+              std::unique_ptr<utCurveInterpolator>& r, float& largest)
     {
         const std::lock_guard<std::mutex> hold(lock);
         if (!heights || !radii || spacing != s || profile != p.GetBytes())
             return false;
         h = heights->Clone();
         r = radii->Clone();
+        largest = largestRadius;
         return h && r;
     }
-    void Keep(const geSpanProfile& p, double s, const utCurveInterpolator& h, const utCurveInterpolator& r)
+    void Keep(const geSpanProfile& p, double s, const utCurveInterpolator& h, const utCurveInterpolator& r,
+              float largest)
     {
         const std::lock_guard<std::mutex> hold(lock);
         try {
             profile = p.GetBytes();
             spacing = s;
+            largestRadius = largest;
             heights = h.Clone();
             radii = r.Clone();
         } catch (const std::bad_alloc&) {
@@ -243,14 +247,16 @@ bool mcTool::SetProfile(std::unique_ptr<geSpanProfile> profile)
     // The sample spacing of the tables: a hundredth of a millimetre or its nearest inch value.
     const double spacing = IsMetric() ? 0.01 : 0.0004;
     std::unique_ptr<utCurveInterpolator> heights, radii;
-    if (!TheToolTableMemo().Find(*profile, spacing, heights, radii)) {
+    float largestRadius = 0.0f;
+    if (!TheToolTableMemo().Find(*profile, spacing, heights, radii, largestRadius)) {
         heights = std::make_unique<utCurveInterpolator>(*profile, false, spacing, true);
         radii = std::make_unique<utCurveInterpolator>(*profile, true, spacing, false);
-        if (!heights->IsEmpty() && !radii->IsEmpty())
-            TheToolTableMemo().Keep(*profile, spacing, *heights, *radii);
+        float lo = 0.0f;
+        if (heights->IsEmpty() || radii->IsEmpty() || !radii->GetValueRange(lo, largestRadius))
+            return false;
+        TheToolTableMemo().Keep(*profile, spacing, *heights, *radii, largestRadius);
     }
-    float lo = 0.0f, largestRadius = 0.0f;
-    if (heights->IsEmpty() || radii->IsEmpty() || !radii->GetValueRange(lo, largestRadius))
+    if (heights->IsEmpty() || radii->IsEmpty())
         return false;
     // The radius is the widest the profile gets; the height is the top of the profile (the
     // radius table runs from the tip to it), not the highest of the lowest heights per radius,

@@ -18,6 +18,7 @@ constexpr unsigned IdsAtLeast = 1204;          // "%ls must be at least %ls."
 constexpr unsigned IdsBelow = 1205;            // "%ls must be below %ls."
 constexpr unsigned IdsAtMost = 1206;           // "%ls must be at most %ls."
 constexpr unsigned IdsTheNumber = 1207;        // "The number"
+constexpr unsigned IdsNotWhole = 1208;         // "%ls: \"%ls\" is not a whole number."
 
 constexpr double kInchesPerMm = 1.0 / 25.4;
 
@@ -201,6 +202,12 @@ utEditNumber utReadEditNumber(const std::wstring& text, const utNumberRange& ran
         return out;
     }
     out.value = v;
+    if (range.whole && std::isfinite(v) && v != std::floor(v)) {
+        out.refusal = utNumberRefusal::NotANumber;
+        out.reason = Reason(IdsNotWhole, "%ls%ls", L"%ls: \"%ls\" is not a whole number.", name.c_str(),
+                            Quoted(t).c_str());
+        return out;
+    }
     const bool tooLow = std::isnan(v) || (range.lowOpen ? !(v > range.low) : !(v >= range.low));
     const bool tooHigh = !std::isnan(v) && (range.highOpen ? !(v < range.high) : !(v <= range.high));
     if (tooLow) {

@@ -27,6 +27,8 @@ struct utNumberRange {
     unsigned lowReasonId = 0;
     // Whether an empty field is taken (its value 0).
     bool emptyTaken = false;
+    // Only whole numbers (a count): "2.5" is refused.
+    bool whole = false;
 
     // A size: above 0 (or from 0 with zeroTaken) up to 100 m, in the job's units.
     static utNumberRange Size(const std::wstring& name, bool metric, bool zeroTaken = false);

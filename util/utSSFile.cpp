@@ -116,15 +116,15 @@ bool ReadChildren(CompoundFileReader& in, Node& parent, int depth, bool lazy, st
     return true;
 }
 
-// The bytes of a stream not read when its file was opened, from the file still open.
-bool ReadUnread(CompoundFileReader& in, const Node& node, std::vector<uint8_t>& bytes)
+// A stream not read when its file was opened, to be read from the file still open.
+std::unique_ptr<CompoundStreamInput> OpenUnread(CompoundFileReader& in, const Node& node)
 {
-    if (node.place.empty()) return false;
+    if (node.place.empty()) return nullptr;
     while (in.GetDepth() > 0)
-        if (!in.LeaveStorage()) return false;
+        if (!in.LeaveStorage()) return nullptr;
     for (size_t k = 0; k + 1 < node.place.size(); ++k)
-        if (!in.EnterStorage(node.place[k])) return false;
-    return in.ReadStream(node.place.back(), bytes);
+        if (!in.EnterStorage(node.place[k])) return nullptr;
+    return in.OpenStream(node.place.back());
 }
 
 bool WriteChildren(CompoundFileWriter& out, const Node& parent)
@@ -212,7 +212,7 @@ struct utSSFile::Impl {
     std::shared_ptr<FileState> state;
     std::shared_ptr<Through> through;  // a file written as it is made
     // A file opened only to read, with a lock that keeps writers out, stays open: its streams are
-    // read as they are opened, once, and handed over without a copy kept in the tree.
+    // read from it a piece at a time as their readers ask, and nothing of them is kept in the tree.
     std::unique_ptr<CompoundFileReader> reader;
     int lastError = 0;  // kept across Reset: read after a failed Create or Close
 
@@ -500,9 +500,18 @@ bool utSSFile::OpenStream(const std::wstring& name, COleStreamFile& stream, unsi
     if (write && !cur->writable) return false;
     if (!CloseQuietly(stream)) return false;
     if (node->unread) {
-        std::vector<uint8_t> bytes;
-        if (write || !d.reader || !ReadUnread(*d.reader, *node, bytes)) return false;
-        stream.Attach(std::move(bytes), COleStreamFile::Commit());
+        // Read a piece at a time as the stream's reader asks, while the file is open: a big
+        // stream is never held whole.
+        std::shared_ptr<CompoundStreamInput> input;
+        if (write || !d.reader || !(input = OpenUnread(*d.reader, *node))) return false;
+        const uint64_t length = input->GetSize();
+        std::weak_ptr<FileState> weakState = d.state;
+        stream.AttachSource(
+            [input, weakState](uint64_t offset, void* bytes, size_t count) {
+                auto state = weakState.lock();
+                return state && state->open && input->ReadAt(offset, bytes, count);
+            },
+            length);
         return true;
     }
     stream.Attach(node->data, write ? MakeCommit(node, d.state) : COleStreamFile::Commit());

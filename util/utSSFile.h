@@ -3,7 +3,8 @@
 //
 // The file is read whole when opened and written whole when closed: saving writes a temporary file
 // in the target's folder and renames it over the target, so a failed save never leaves half a
-// file. While open, the file is locked (flock) so a second copy of the program cannot change it;
+// file. A file opened only to read under a lock that keeps writers out is read as it is used: each
+// stream a piece at a time while its reader reads. While open, the file is locked (flock) so a second copy of the program cannot change it;
 // readers that deny only writing (STGM_SHARE_DENY_WRITE) share it with each other.
 #pragma once
 #include <functional>

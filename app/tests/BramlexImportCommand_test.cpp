@@ -12,8 +12,8 @@
 #include <wx/timer.h>
 
 #include "app/MainFrame.h"
+#include "app/tests/CancelPresser.h"
 #include "import/dxfAuditDialog.h"
-#include "util/controls/uiCancelButton.h"
 #include <wx/statusbr.h>
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayer.h"
@@ -272,20 +272,11 @@ TEST_F(ImportCommand, TheCancelButtonOfTheStatusBarBarStopsALongImport)
     } restore;
     GetBramlexApp().SetMainWnd(utHandleOf(frame));
     // Pressed as soon as the bar's cancel button shows.
-    bool pressed = false;
-    wxTimer presser;
-    presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* child : frame->GetStatusBar()->GetChildren())
-            if (auto* cancel = dynamic_cast<uiCancelButton*>(child); cancel && !pressed) {
-                cancel->SetPressed();
-                pressed = true;
-            }
-    });
-    presser.Start(1);
+    CancelPresser presser(frame->GetStatusBar());
     frame->PostCommand(BramlexImportCommand::CmdImport);
     RunEventsUntil([&] { return chooser.asked == 1 && !IsAppWorking(); });
     presser.Stop();
-    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(presser.Pressed());
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(ObjectCount(*doc), 0);
     EXPECT_EQ(doc->GetLayers().FindLayerByName(L"Big"), nullptr);

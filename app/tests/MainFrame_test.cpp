@@ -611,8 +611,8 @@ TEST_F(MainFrameTest, TheToolpathPaneListsTheToolpathsAndTheEditCommandOpensTheC
 
 TEST_F(MainFrameTest, ProposedToolpathNamesCountWithinTheJob)
 {
-    const auto pocketName = [] { return uiPocketMachineForm(0).GetValues().name; };
-    const auto drillingName = [] { return uiDrillForm().Record().m_toolpathName; };
+    const auto pocketName = [] { return uiPocketMachineForm(*GetActiveCadDoc(), 0).GetValues().name; };
+    const auto drillingName = [] { return uiDrillForm(*GetActiveCadDoc()).Record().m_toolpathName; };
     const auto take = [](const std::wstring& name) {
         mcToolData data;
         return theToolpathManager.AddToolpath(new mcToolpath(name, new mcEndMillTool(data), mcToolpathPosData(), nullptr));

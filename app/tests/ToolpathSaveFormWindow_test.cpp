@@ -42,7 +42,8 @@ TEST_F(SaveFormWindow, ShowsTheListOrTheReasonAndSaves)
     Add(L"Outline", 1, 10);
     Add(L"Lettering", 1, 100);
     FormHost host;
-    auto* form = new ToolpathSaveFormWindow(std::make_unique<ToolpathSaveForm>(&manager, nullptr, true, services));
+    auto* form = new ToolpathSaveFormWindow(
+        std::make_unique<ToolpathSaveForm>(GetActiveCadDoc(), &manager, nullptr, true, services));
     bool closed = false;
     form->GetForm().SetCloser([&closed] { closed = true; });
     ASSERT_TRUE(host.Adopt(form, ToolpathSaveForm::TemplateId));

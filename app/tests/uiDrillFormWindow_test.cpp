@@ -108,7 +108,7 @@ TEST(DrillFormWindow, ControlsFollowTheToolAndPeckFlagAndCalculateDrillsTheSelec
     SelectSquare(doc, 60, 20);
     {
         Host host;
-        auto* form = new uiDrillFormWindow();
+        auto* form = new uiDrillFormWindow(doc);
         int closed = 0;
         const uiMachiningFormWindow::Closer previous =
             uiMachiningFormWindow::SetCloser([&closed](uiMachiningFormWindow*) { ++closed; });

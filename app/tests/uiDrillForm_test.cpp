@@ -102,8 +102,8 @@ protected:
 
 TEST_F(DrillForm, ProposesTheFirstFreeNameUpTo98ThenNone)
 {
-    EXPECT_EQ(uiDrillForm().Record().m_toolpathName, L"Drilling 1");
-    EXPECT_EQ(uiDrillForm().Record().m_toolpathName, L"Drilling 1");  // not taken yet
+    EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 1");
+    EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 1");  // not taken yet
     auto add = [](int n) {
         auto* tp = new mcDrillingToolpath();
         tp->SetName(L"Drilling " + std::to_wstring(n));
@@ -111,16 +111,16 @@ TEST_F(DrillForm, ProposesTheFirstFreeNameUpTo98ThenNone)
     };
     add(1);
     add(2);
-    EXPECT_EQ(uiDrillForm().Record().m_toolpathName, L"Drilling 3");
+    EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 3");
     for (int n = 3; n <= 98; ++n)
         add(n);
-    EXPECT_EQ(uiDrillForm().Record().m_toolpathName, L"Drilling 98");
-    EXPECT_EQ(uiDrillForm().Record().m_toolpathName, L"");
+    EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 98");
+    EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"");
 }
 
 TEST_F(DrillForm, ControlsFollowTheToolAndThePeckFlag)
 {
-    uiDrillForm form;
+    uiDrillForm form(*doc);
     uiDrillForm::ControlState s = form.GetControlState();
     EXPECT_FALSE(s.toolName);
     EXPECT_TRUE(s.chooseTool);
@@ -166,7 +166,7 @@ TEST_F(DrillForm, ToolIsChosenAndEditedThroughTheToolDialog)
         asked.push_back(choice);
         return std::move(answer);
     });
-    uiDrillForm form;
+    uiDrillForm form(*doc);
     EXPECT_FALSE(form.EditTool(nullptr));  // nothing to edit
     EXPECT_TRUE(asked.empty());
 
@@ -199,7 +199,7 @@ TEST_F(DrillForm, CalculateKeepsTheToolpathWithCtrlAndHandsItOverWithout)
 {
     SelectSquare(10, 10);
     int shown = 0;
-    uiDrillForm form;
+    uiDrillForm form(*doc);
     form.SetShowSimulation([&](mcToolpath*) { ++shown; });
     form.SetTool(EndMill(6, 2));
     form.ReadControls(0, 6, true, 1, L"Holes");
@@ -218,7 +218,7 @@ TEST_F(DrillForm, CalculateKeepsTheToolpathWithCtrlAndHandsItOverWithout)
 
     // Without Ctrl the simulation takes over; a new form makes a new toolpath.
     ctrl = false;
-    uiDrillForm other;
+    uiDrillForm other(*doc);
     other.SetShowSimulation([&](mcToolpath*) { ++shown; });
     other.SetTool(EndMill(6, 2));
     other.ReadControls(0, 6, false, 1, L"More");
@@ -232,7 +232,7 @@ TEST_F(DrillForm, CalculateKeepsTheToolpathWithCtrlAndHandsItOverWithout)
 TEST_F(DrillForm, CalculateStopsOnABadToolAndAFailedRebuildRemovesThePreview)
 {
     SelectSquare(10, 10);
-    uiDrillForm form;
+    uiDrillForm form(*doc);
     EXPECT_EQ(form.Calculate(), nullptr);  // no tool
     form.SetTool(EndMill(0, 2));
     EXPECT_EQ(form.Calculate(), nullptr);
@@ -275,7 +275,7 @@ TEST_F(DrillForm, ValuesAndToolAreRememberedForTheNextForm)
     for (const std::wstring& path : uiDefaultToolFile::OthersOf(uiDefaultToolFile::DrillingFileName))
         std::filesystem::remove(utFsPath(path));
     {
-        uiDrillForm form;
+        uiDrillForm form(*doc);
         form.Init();
         EXPECT_EQ(form.Record().m_cutDepth, 1.0);  // nothing remembered yet
         EXPECT_EQ(form.GetTool(), nullptr);
@@ -284,7 +284,7 @@ TEST_F(DrillForm, ValuesAndToolAreRememberedForTheNextForm)
         ctrl = true;
         ASSERT_NE(form.Calculate(), nullptr);
     }
-    uiDrillForm next;
+    uiDrillForm next(*doc);
     next.Init();
     EXPECT_EQ(next.Record().m_cutDepth, 4.5);
     EXPECT_TRUE(next.Record().m_peckDrill);
@@ -294,7 +294,7 @@ TEST_F(DrillForm, ValuesAndToolAreRememberedForTheNextForm)
 
     // A form opened on a toolpath takes its values and loads no defaults.
     mcToolpath* tp = theToolpathManager.GetToolpath(0);
-    uiDrillForm editing;
+    uiDrillForm editing(*doc);
     doc->DeselectAll();
     ASSERT_TRUE(editing.LoadToolpath(tp));
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // the form picks the toolpath's vectors

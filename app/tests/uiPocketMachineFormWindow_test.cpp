@@ -20,6 +20,7 @@
 #include "forms/uiFormBeep.h"
 #include "document/uiFormShell.h"
 #include "operations/ToolpathPosFormWindow.h"
+#include "operations/tests/MachiningJob.h"
 #include "operations/uiPocketMachineFormWindow.h"
 #include "operations/uiToolChooser.h"
 #include "tools/mcEndMillTool.h"
@@ -93,8 +94,9 @@ TEST(uiPocketMachineFormWindow, OneToolThenTwoToolsWithThePictureFollowingTheCho
             return std::make_unique<mcEndMillTool>(Data(6.0));
         return std::make_unique<mcVBitTool>(90.0, Data(12.0));
     });
+    MachiningJob job;
     Host host;
-    auto* form = new uiPocketMachineFormWindow(0, true);
+    auto* form = new uiPocketMachineFormWindow(*job.doc, 0, true);
     ASSERT_TRUE(form->CreateFromTemplate(&host, uiPocketMachineForm::TemplateId));
     form->SetTaskPanelGroup(&host);
     host.GetSizer()->Add(form, 0, wxALL, 6);
@@ -164,8 +166,9 @@ TEST(uiPocketMachineFormWindow, ANumberItCannotTakeGreysCalculateAndSaysWhy)
     uiSetToolDialogRunner([](wxWindow*, const uiToolChoice& choice) -> std::unique_ptr<mcTool> {
         return choice.editTool ? nullptr : std::make_unique<mcEndMillTool>(Data(6.0));
     });
+    MachiningJob job;
     Host host;
-    auto* form = new uiPocketMachineFormWindow(0, true);
+    auto* form = new uiPocketMachineFormWindow(*job.doc, 0, true);
     ASSERT_TRUE(form->CreateFromTemplate(&host, uiPocketMachineForm::TemplateId));
     form->SetTaskPanelGroup(&host);
     host.GetSizer()->Add(form, 0, wxALL, 6);
@@ -259,7 +262,7 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
     auto* toolpath = new mcToolpath(L"Pocket 7", new mcEndMillTool(Data(6.0)), mcToolpathPosData(), nullptr);
     toolpath->SetString(L"EditingDialog", L"uiPocketMachineForm");
     ASSERT_TRUE(theToolpathManager.AddToolpath(toolpath));
-    ASSERT_TRUE(OpenPocketForm(toolpath));
+    ASSERT_TRUE(OpenPocketForm(*GetActiveCadDoc(), toolpath));
     RunPendingEvents();
     form = box.Form<uiPocketMachineFormWindow>();
     ASSERT_TRUE(form);

@@ -86,9 +86,9 @@ struct Job : MachiningJob {
     vcCadContour* rectangle = Select(Rectangle(100, 75, 100, 50));
 };
 
-std::unique_ptr<uiProfileMachineForm> FormWithTool()
+std::unique_ptr<uiProfileMachineForm> FormWithTool(BramlexCadDoc& doc)
 {
-    auto form = std::make_unique<uiProfileMachineForm>(nullptr, 0);
+    auto form = std::make_unique<uiProfileMachineForm>(doc, nullptr, 0);
     form->SetTool(std::make_unique<mcEndMillTool>(EndMillData("End Mill 6", 6.0, 2.0)));
     return form;
 }
@@ -109,7 +109,7 @@ TEST(ProfileFormWindow, EachSideAndDirectionShowsItsOwnPicture)
     Job job;
     utScopedMessageResponder boxes;
     Host host;
-    auto* form = new uiProfileMachineFormWindow(FormWithTool());
+    auto* form = new uiProfileMachineFormWindow(FormWithTool(*job.doc));
     ASSERT_TRUE(form->CreateFromTemplate(&host, uiProfileMachineForm::TemplateId));
     host.Adopt(form);
     const struct {
@@ -153,7 +153,7 @@ TEST(ProfileFormWindow, TheSteppedInlayKeepsRampDistanceAndStepDepthApart)
     Job job;
     utScopedMessageResponder boxes;
     Host host;
-    auto inlay = std::make_unique<uiProfileMachineForm>(nullptr, 2);
+    auto inlay = std::make_unique<uiProfileMachineForm>(*job.doc, nullptr, 2);
     inlay->SetTool(std::make_unique<mcEndMillTool>(EndMillData("End Mill 6", 6.0, 2.0)));
     auto* form = new uiProfileMachineFormWindow(std::move(inlay));
     ASSERT_TRUE(form->CreateFromTemplate(&host, uiProfileMachineForm::TemplateId));
@@ -237,7 +237,7 @@ TEST(ProfileFormWindow, TheTabFormPlacesTabsOnTheSelection)
     Job job;
     utScopedMessageResponder boxes;
     Host host;
-    auto* form = new uiTabFormWindow(std::make_unique<uiTabForm>(nullptr));
+    auto* form = new uiTabFormWindow(std::make_unique<uiTabForm>(*job.doc, nullptr));
     ASSERT_TRUE(form->CreateFromTemplate(&host, uiTabForm::TemplateId));
     host.Adopt(form);
     // The controls show the stored settings (here the defaults) as they open.

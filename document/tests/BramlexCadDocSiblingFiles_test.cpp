@@ -404,7 +404,7 @@ TEST_F(SiblingTest, AProjectIsLoadedAsAComponentModel)
     const std::wstring path = (folder.Path() / "part.tsk").wstring();
     ASSERT_TRUE(doc->SaveProjectFile(path));
 
-    std::unique_ptr<cmModelNode> node = doc->ReadComponentModel(path, L"part");
+    std::unique_ptr<cmModelNode> node = bcdSiblingFiles(*doc).ReadComponentModel(path, L"part");
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->GetName(), L"part");
     cmMeshModel* model = node->GetMesh();
@@ -417,7 +417,7 @@ TEST_F(SiblingTest, AProjectIsLoadedAsAComponentModel)
 
     // In an inch job the model is converted.
     GetJobMaterialBlock().SetMetric(false);
-    node = doc->ReadComponentModel(path, L"part");
+    node = bcdSiblingFiles(*doc).ReadComponentModel(path, L"part");
     ASSERT_NE(node, nullptr);
     EXPECT_NEAR(node->GetMesh()->GetHeightAt(110 / 25.4, 55 / 25.4), 4.0 / 25.4, 1e-3);
     GetJobMaterialBlock().SetMetric(true);
@@ -427,7 +427,7 @@ TEST_F(SiblingTest, AComponentThatDoesNotLoadIsReportedOnceWithItsCode)
 {
     // A project without model objects.
     const std::wstring bare = Write("bare.tsk", {b3d_test_file::Storage(L"VectorData", {})});
-    EXPECT_EQ(doc->ReadComponentModel(bare, L"bare"), nullptr);
+    EXPECT_EQ(bcdSiblingFiles(*doc).ReadComponentModel(bare, L"bare"), nullptr);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(L"Code 501"), std::wstring::npos);
 
@@ -451,12 +451,12 @@ TEST_F(SiblingTest, AComponentThatDoesNotLoadIsReportedOnceWithItsCode)
     };
     for (const Case& c : cases) {
         boxes.Clear();
-        EXPECT_EQ(doc->ReadComponentModel(Write("part.tsk", c.nodes), L"part"), nullptr);
+        EXPECT_EQ(bcdSiblingFiles(*doc).ReadComponentModel(Write("part.tsk", c.nodes), L"part"), nullptr);
         ASSERT_EQ(Messages().size(), 1u) << c.code;
         EXPECT_NE(Messages()[0].find(c.code), std::wstring::npos) << c.code;
     }
     boxes.Clear();
-    EXPECT_EQ(doc->ReadComponentModel((folder.Path() / "gone.tsk").wstring(), L"x"), nullptr);
+    EXPECT_EQ(bcdSiblingFiles(*doc).ReadComponentModel((folder.Path() / "gone.tsk").wstring(), L"x"), nullptr);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(L"Code 1"), std::wstring::npos);
 }

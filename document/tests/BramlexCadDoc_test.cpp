@@ -16,9 +16,11 @@
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcDrawEllipseTool.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
+#include "text/windows/vcTxtKernTool.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathDocument.h"
 #include "toolpath/mcToolpathManager.h"
@@ -159,6 +161,23 @@ TEST_F(DocTest, NewJobHasALayerTheSystemLayerAndPostsTheStartCommands)
     EXPECT_NE(fresh.GetLayers().GetSystemLayer(false), nullptr);
     EXPECT_FALSE(fresh.IsModified());
     BramlexCadDoc::SetShell(&shell);
+}
+
+TEST_F(DocTest, CreatesAllToolsWithTheSelectToolCurrent)
+{
+    const wchar_t* names[] = {L"vcSelectTool", L"vcHandleEditTool", L"vcDrawRectangleTool", L"vcDrawEllipseTool",
+                              L"vcDrawCircleTool", L"vcTxtEntryTool", L"vcTextEditTool", L"vcToolpathTabTool",
+                              L"vcZoomTool", L"vcPanTool", L"vcDrawPolylineTool", L"vcDrawSmoothPolylineTool",
+                              L"vcBitmapSelectTool", L"vcMeasureTool", L"vcArcTool"};
+    ASSERT_EQ(doc->GetToolList().GetTools().size(), 15u);
+    auto it = doc->GetToolList().GetTools().begin();
+    for (const wchar_t* name : names)
+        EXPECT_TRUE((*it++)->IsNamed(name)) << std::wstring(name).size();
+    EXPECT_TRUE(doc->IsToolActive(L"vcSelectTool"));
+    EXPECT_TRUE(doc->GetCurrentTool()->IsSnappingEnabled());
+    EXPECT_TRUE(dynamic_cast<vcTxtKernTool*>(doc->GetToolList().FindTool(L"vcTextEditTool")));
+    EXPECT_TRUE(dynamic_cast<vcDrawEllipseTool*>(doc->GetToolList().FindTool(L"vcDrawCircleTool")));
+    EXPECT_TRUE(dynamic_cast<vcSelectTool*>(doc->GetToolList().FindTool(L"vcMeasureTool")));
 }
 
 TEST_F(DocTest, FrameCloseAlwaysGoesThroughTheCloseCommand)

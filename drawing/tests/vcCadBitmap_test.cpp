@@ -10,7 +10,7 @@
 
 #include "components/cmLzmaCodec.h"
 #include "components/cmMeshModel.h"
-#include "document/BramlexCadDoc.h"
+#include "drawing/tests/TestDrawingHost.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -74,7 +74,7 @@ protected:
         return nullptr;
     }
 
-    BramlexCadDoc doc;
+    TestDrawingHost doc;
     vcCadView view;
     vcRecordingCanvas canvas;
     // 8 x 4 world units at (10, 20): two units a pixel.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/tests/TestDrawingHost.h"
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcGuideLineManager.h"
 #include "platform/vcKeyState.h"
@@ -22,7 +22,6 @@
 #include "drawing/vcPanTool.h"
 #include "drawing/vcToolpathTabTool.h"
 #include "drawing/vcTxtEntryTool.h"
-#include "text/windows/vcTxtKernTool.h"
 #include "drawing/vcZoomTool.h"
 #include "drawing/vcSnapGrid.h"
 #include "drawing/vcSnapManager.h"
@@ -67,7 +66,7 @@ protected:
         view.SetClientSize(400, 300);
         doc.SetView(&view);
     }
-    BramlexCadDoc doc;
+    TestDrawingHost doc;
     vcCadView view;
 };
 }  // namespace
@@ -103,23 +102,6 @@ TEST(vcCadTool, IsNamedIgnoresCaseAndRefusesEmptyNames)
     EXPECT_FALSE(tool.IsNamed(L"vcDrawCircle"));
     EXPECT_FALSE(tool.IsNamed(static_cast<const wchar_t*>(nullptr)));
     EXPECT_FALSE(tool.IsNamed(L""));
-}
-
-TEST_F(ToolTest, DocumentCreatesAllToolsWithTheSelectToolCurrent)
-{
-    const wchar_t* names[] = {L"vcSelectTool", L"vcHandleEditTool", L"vcDrawRectangleTool", L"vcDrawEllipseTool",
-                              L"vcDrawCircleTool", L"vcTxtEntryTool", L"vcTextEditTool", L"vcToolpathTabTool",
-                              L"vcZoomTool", L"vcPanTool", L"vcDrawPolylineTool", L"vcDrawSmoothPolylineTool",
-                              L"vcBitmapSelectTool", L"vcMeasureTool", L"vcArcTool"};
-    ASSERT_EQ(doc.GetToolList().GetTools().size(), 15u);
-    auto it = doc.GetToolList().GetTools().begin();
-    for (const wchar_t* name : names)
-        EXPECT_TRUE((*it++)->IsNamed(name)) << std::wstring(name).size();
-    EXPECT_TRUE(doc.IsToolActive(L"vcSelectTool"));
-    EXPECT_TRUE(doc.GetCurrentTool()->IsSnappingEnabled());
-    EXPECT_TRUE(dynamic_cast<vcTxtKernTool*>(doc.GetToolList().FindTool(L"vcTextEditTool")));
-    EXPECT_TRUE(dynamic_cast<vcDrawEllipseTool*>(doc.GetToolList().FindTool(L"vcDrawCircleTool")));
-    EXPECT_TRUE(dynamic_cast<vcSelectTool*>(doc.GetToolList().FindTool(L"vcMeasureTool")));
 }
 
 TEST_F(ToolTest, ActivatingTheCurrentToolRestartsNothing)

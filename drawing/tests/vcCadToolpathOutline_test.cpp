@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/tests/TestDrawingHost.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -80,7 +80,7 @@ protected:
     }
     void TearDown() override { theToolpathManager.DeleteAll(); }
 
-    BramlexCadDoc doc;
+    TestDrawingHost doc;
     vcCadView view;
     vcRecordingCanvas canvas;
     vcCadToolpathOutline outline;

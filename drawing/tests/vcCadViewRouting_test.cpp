@@ -8,7 +8,7 @@
 
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
-#include "document/BramlexCadDoc.h"
+#include "drawing/tests/TestDrawingHost.h"
 #include "drawing/tests/ViewFixtures.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadSheet.h"
@@ -25,7 +25,6 @@
 #include "drawing/vcPanTool.h"
 #include "drawing/vcToolpathTabTool.h"
 #include "drawing/vcTxtEntryTool.h"
-#include "text/windows/vcTxtKernTool.h"
 #include "drawing/vcZoomTool.h"
 #include "drawing/vcRecordingCanvas.h"
 #include "geometry/geMatrix3.h"
@@ -51,7 +50,7 @@ protected:
     }
     void TearDown() override { GetJobMaterialBlock().ClearBox(); }
 
-    BramlexCadDoc doc;
+    TestDrawingHost doc;
     RecordingView view;
     RecordingTool* tool = nullptr;
 };

@@ -7,7 +7,7 @@
 
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
-#include "document/BramlexCadDoc.h"
+#include "drawing/tests/TestDrawingHost.h"
 #include "drawing/tests/ViewFixtures.h"
 #include "drawing/vcGuideDragger.h"
 #include "drawing/vcGuideLineManager.h"
@@ -34,7 +34,7 @@ struct HeldKeys {
     ~HeldKeys() { vcSetKeyStateSource({}); }
 };
 
-// A 400 x 300 view at 10 pixels a unit from the origin, on a document with the select tool current.
+// A 400 x 300 view at 10 pixels a unit from the origin, on a job with the select tool current.
 class GuideTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,7 +65,7 @@ protected:
         view.OnLButtonUp(0, last);
     }
 
-    BramlexCadDoc doc;
+    TestDrawingHost doc;
     RecordingView view;
 };
 
@@ -113,7 +113,7 @@ TEST_F(GuideTest, SnapAndHitFindTheNearestVerticalOrHorizontalGuide)
     EXPECT_EQ(Guides().SnapToGuides({1.375, 2.25}, 0.5, out), 4);
     EXPECT_EQ(out, gePoint2(1.5, 2.0));
 
-    // The document hits them at the pick distance (0.4 here), only while shown.
+    // The job hits them at the pick distance (0.4 here), only while shown.
     EXPECT_EQ(doc.HitTestGuideLine(&view, {1.875, 5}), v2);
     EXPECT_EQ(doc.HitTestGuideLine(&view, {1.95, 5}), nullptr);
     Guides().SetGuidesShown(false);

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "document/BramlexCadDoc.h"
+#include "drawing/tests/TestDrawingHost.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcRecordingCanvas.h"
@@ -17,7 +17,7 @@
 using namespace archive_bytes;
 
 namespace {
-// A document with no guides, no grid snapping and the manager's default settings.
+// A job with no guides, no grid snapping and the manager's default settings.
 class SnapTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,7 +36,7 @@ protected:
         return GetSnapManager().Snap(p, out, t, &cursor, reference);
     }
 
-    BramlexCadDoc doc;
+    TestDrawingHost doc;
     int cursor = -1;
 };
 }  // namespace
@@ -104,8 +104,8 @@ TEST_F(SnapTest, AlignmentWithTheReferencePoint)
 
 TEST_F(SnapTest, NoOpenDocumentGivesNothing)
 {
-    auto* other = new BramlexCadDoc;
-    delete other;  // the active document is gone
+    auto* other = new TestDrawingHost;
+    delete other;  // the active job is gone
     gePoint2 out;
     Guide(0.0, 0.0, 90.0);
     EXPECT_EQ(Snap({0.1, 1.0}, 0.4, out), vcSnapNothing);

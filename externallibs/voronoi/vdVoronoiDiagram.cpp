@@ -37,7 +37,7 @@ double vdVoronoiDiagram::SquaredDistanceToSite(double x, double y, const vdKitSi
     return 0.0;
 }
 
-bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
+void vdVoronoiDiagram::StartOver(vdVoronoiSites&& sites)
 {
     m_sites = std::move(sites);
     m_nodes.clear();
@@ -52,6 +52,11 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     m_minimumPassDone = false;
     m_linked.store(false);
     m_classified.store(false);
+}
+
+bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
+{
+    StartOver(std::move(sites));
     if (m_sites.points.empty())
         return !work.Aborted();
 
@@ -234,6 +239,40 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
     }
     work.Step(static_cast<long>(m_edges.size()));
     return !work.Aborted();
+}
+
+size_t vdVoronoiDiagram::BuiltShape::Bytes() const
+{
+    return nodeRoom * (sizeof(vdKitNode) + sizeof(char)) + edgeRoom * sizeof(vdKitEdge) + 2 * halfRoom * sizeof(int);
+}
+
+vdVoronoiDiagram::BuiltShape vdVoronoiDiagram::CopyBuiltShape() const
+{
+    BuiltShape shape;
+    shape.nodes = m_nodes;
+    shape.edges = m_edges;
+    shape.next = m_next;
+    shape.prev = m_prev;
+    shape.far = m_far;
+    shape.nodeRoom = m_nodes.capacity();
+    shape.edgeRoom = m_edges.capacity();
+    shape.halfRoom = m_next.capacity();
+    return shape;
+}
+
+void vdVoronoiDiagram::AdoptBuiltShape(const BuiltShape& shape, vdVoronoiSites&& sites)
+{
+    StartOver(std::move(sites));
+    // The same room as Build keeps, so the later passes grow the arrays as they would there.
+    auto copy = [](auto& to, const auto& from, size_t room) {
+        to.reserve(room);
+        to.assign(from.begin(), from.end());
+    };
+    copy(m_nodes, shape.nodes, shape.nodeRoom);
+    copy(m_far, shape.far, shape.nodeRoom);
+    copy(m_edges, shape.edges, shape.edgeRoom);
+    copy(m_next, shape.next, shape.halfRoom);
+    copy(m_prev, shape.prev, shape.halfRoom);
 }
 
 void vdVoronoiDiagram::Complete(std::atomic<bool>& done, void (vdVoronoiDiagram::*work)()) const

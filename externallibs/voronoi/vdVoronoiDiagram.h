@@ -13,9 +13,29 @@
 
 class vdVoronoiDiagram {
 public:
+    // What Build makes of the sites: it depends on their grid coordinates and on which points
+    // the segments join, nothing else (not the scale, the shift, the words or the arc tags).
+    struct BuiltShape {
+        utLargeVector<vdKitNode> nodes;
+        utLargeVector<vdKitEdge> edges;
+        utLargeVector<int> next;
+        utLargeVector<int> prev;
+        utLargeVector<char> far;
+        // The room Build keeps in the arrays for what the later passes add.
+        size_t nodeRoom = 0;
+        size_t edgeRoom = 0;
+        size_t halfRoom = 0;
+        size_t Bytes() const;
+    };
+
     // Computes the diagram of the sites (taken over). False when the work was aborted or the
     // diagram failed its checks (a node not equally far from the sites around it).
     bool Build(vdVoronoiSites&& sites, vdKitWork& work);
+    // Right after Build: a copy of what it made.
+    BuiltShape CopyBuiltShape() const;
+    // The diagram Build would make of the sites (taken over), from what it made of sites on
+    // the same grid points joined the same way.
+    void AdoptBuiltShape(const BuiltShape& shape, vdVoronoiSites&& sites);
 
     const vdVoronoiSites& Sites() const { return m_sites; }
     const utLargeVector<vdKitNode>& Nodes() const { return m_nodes; }
@@ -77,6 +97,8 @@ public:
     double SquaredDistanceToSite(double x, double y, const vdKitSite& site) const;
 
 private:
+    // Takes the sites over and empties everything made of the ones before.
+    void StartOver(vdVoronoiSites&& sites);
     enum EdgeShape { shapeLinear, shapePointPoint, shapeParabola, shapeNone };
     EdgeShape Shape(int edge) const;
     int Twin(int half) const { return half ^ 1; }

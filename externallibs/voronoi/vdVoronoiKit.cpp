@@ -1,5 +1,6 @@
 #include "externallibs/voronoi/vdVoronoiKit.h"
 #include "externallibs/voronoi/vdVoronoiAbort.h"
+#include "externallibs/voronoi/vdDiagramCache.h"
 
 #include <chrono>
 #include <cmath>
@@ -189,13 +190,29 @@ vdVoronoiKit::Outcome vdVoronoiKit::RunAttempt(int attempt)
     bool built = false;
     std::exception_ptr error;
 
+    // A small input (a lone shape of a drawing offset piece by piece) is cleaned and its diagram
+    // built or found on this thread: it takes less than the hand-over to the build thread, whose
+    // wake-up cost more than the whole diagram when it was found in the cache.
+    vdVoronoiSites sites;
+    bool haveSites = false;
+    bool sitesOk = false;
+    if (m_input.PointCount() <= kInlinePoints) {
+        haveSites = true;
+        sitesOk = m_input.BuildSites(attempt, work, sites);
+    }
+    const bool inlineBuild = haveSites && sites.segments.size() <= kInlineSegments;
+
+    auto build = [&] {
+        if (!haveSites)
+            sitesOk = m_input.BuildSites(attempt, work, sites);
+        built = sitesOk && vdDiagramCache::Shared().Build(*diagram, std::move(sites), work);
+        if (built && !m_rescale)
+            diagram->UseCallerFrame();
+    };
     const std::function<void()> job = [&] {
         // An exception cannot leave the build thread; it is carried over and rethrown here.
         try {
-            vdVoronoiSites sites;
-            built = m_input.BuildSites(attempt, work, sites) && diagram->Build(std::move(sites), work);
-            if (built && !m_rescale)
-                diagram->UseCallerFrame();
+            build();
         } catch (...) {
             error = std::current_exception();
         }
@@ -229,7 +246,12 @@ vdVoronoiKit::Outcome vdVoronoiKit::RunAttempt(int attempt)
         if (cancelled)
             work.abort.store(true);
     };
-    BuildThread::OfThisThread().Run(job, account);
+    if (inlineBuild) {
+        build();
+        account(false);
+    } else {
+        BuildThread::OfThisThread().Run(job, account);
+    }
 
     if (error)
         std::rethrow_exception(error);

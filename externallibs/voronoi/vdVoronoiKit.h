@@ -2,9 +2,9 @@
 // computation of their diagram with clean-up, validation and restarts, and the read-only view
 // of the result that the Voronoi bridge, the offsetting and the curve fitting walk.
 //
-// The computation runs on a worker thread while the calling thread keeps the progress hook
-// going (once every 301 steps, answer 0 stops), calls the time-limit hook at every restart and
-// the exit hook where a fatal error would end the process. Every object owns its own diagram,
+// The computation of all but small inputs runs on a worker thread while the calling thread keeps
+// the progress hook going (once every 301 steps, answer 0 stops); it calls the time-limit hook at
+// every restart and the exit hook where a fatal error would end the process. Every object owns its own diagram,
 // so any number of them may live at once.
 //
 // Typical use: Add* the sites, ResetRestartCount, ComputeVD (catching vdVoronoiAbort where the
@@ -25,6 +25,10 @@ class vdVoronoiKit {
 public:
     static constexpr int kMaxRestarts = 500;
     static constexpr int kCancelRestarts = 9999;
+    // Inputs of at most this many points, cleaned into at most this many segments, are computed
+    // on the calling thread (see RunAttempt).
+    static constexpr int kInlinePoints = 64;
+    static constexpr size_t kInlineSegments = 512;
 
     vdVoronoiKit();
     virtual ~vdVoronoiKit();

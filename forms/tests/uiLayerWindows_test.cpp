@@ -238,7 +238,7 @@ TEST_F(LayerWindows, CloseHidesTheSamePanelAndTheLayoutPutsItBack)
     // puts it where it was.
     bool shown = false;
     uiPanelRect saved;
-    ASSERT_TRUE(doc->SaveLayerPanelState(shown, saved));
+    ASSERT_TRUE(GetLayerManagementPanelPlacement(saved, shown));
     EXPECT_TRUE(shown);
     panel->SetSize(200, 200, 300, 500);
     RunPendingEvents();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <list>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "geometry/vdSpan.h"
 #include "util/tests/utTestAppServices.h"
 #include "geometry/vdVoronoiBridge.h"
+#include "externallibs/voronoi/vdDiagramCache.h"
 #include "util/utUuid.h"
 
 namespace vdContourGroupOffset_test {
@@ -167,6 +170,78 @@ TEST(vdContourGroupOffset, CircleOffsetsAreArcsOnTheExactCircle)
         }
         EXPECT_NEAR(Area(ring), kPi * c.radius * c.radius, 1e-6);
     }
+}
+
+// The offsets of a shape at many places are the same to the bit whether each diagram is built
+// or taken from the diagrams kept for earlier equal shapes (drawn elsewhere, or the same again).
+TEST(vdContourGroupOffset, EqualShapesElsewhereGetTheOffsetsTheirOwnDiagramGives)
+{
+    struct Shape {
+        const char* name;
+        std::function<GroupPtr(double, double)> make;
+    };
+    auto polyline = [](double x, double y) {
+        auto* c = new vdContour(1, 0.001);
+        c->MoveTo(gePoint2(x + 2.5, y));
+        c->ArcTo(gePoint2(x, y + 2.2), 0.2);
+        c->LineTo(gePoint3(x - 2.6, y + 0.3, 0), vdKindLine);
+        c->ArcTo(gePoint2(x - 0.4, y - 2.4), -0.15);
+        c->LineTo(gePoint3(x + 2.5, y, 0), vdKindLine);
+        return Group({c});
+    };
+    auto letter = [](double x, double y) {
+        auto* ring = new vdContour(1, 0.001);
+        ring->MoveTo(gePoint2(x - 2.4, y - 2.4));
+        ring->ArcTo(gePoint2(x + 2.4, y - 2.4), 0.15);
+        ring->ArcTo(gePoint2(x + 2.4, y + 2.4), 0.15);
+        ring->ArcTo(gePoint2(x - 2.4, y + 2.4), 0.15);
+        ring->ArcTo(gePoint2(x - 2.4, y - 2.4), 0.15);
+        return Group({ring, vdContour::CreateCircle(x, y, 1.0, 0.001, 0)});
+    };
+    const std::vector<Shape> shapes{
+        {"circle", [](double x, double y) { return Group({vdContour::CreateCircle(x, y, 2.0, 0.001, 0)}); }},
+        {"square", [](double x, double y) { return Group({Square(x, y, 4.0)}); }},
+        {"polyline with bulges", polyline},
+        {"letter", letter},
+    };
+    const gePoint2 places[] = {{3.866, 5.1546}, {1000.25, 333.3}, {-512.125, 77.7}, {2996.134, 1994.845}, {3.866, 5.1546}};
+    // Every span's ends and bulge to the bit, and the order of the contours and spans.
+    auto offsets = [&](const Shape& shape, double distance) {
+        std::string text;
+        for (const gePoint2& at : places) {
+            GroupPtr g = shape.make(at.x, at.y);
+            GroupPtr r(g->CreateOffsetMixed(distance, 0.0, 1, true, true, nullptr));
+            text += r ? "" : "none\n";
+            for (const vdContour* c : r ? r->GetContours() : std::list<vdContour*>{}) {
+                text += "contour\n";
+                for (const vdSpan* s : c->GetSpans()) {
+                    const gePoint3 a = s->GetStart(), b = s->GetEnd();
+                    char line[160];
+                    std::snprintf(line, sizeof line, "%a %a %a %a %a\n", a.x, a.y, b.x, b.y,
+                                  s->GetKind() == vdKindArc ? static_cast<const vdArcSpan*>(s)->GetBulge() : 0.0);
+                    text += line;
+                }
+            }
+        }
+        return text;
+    };
+    vdDiagramCache& cache = vdDiagramCache::Shared();
+    const size_t limit = cache.Limit();
+    for (const Shape& shape : shapes)
+        for (const double distance : {1.5, -0.4}) {
+            SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(distance));
+            cache.Clear();
+            cache.SetLimit(0);
+            const std::string built = offsets(shape, distance);
+            cache.SetLimit(vdDiagramCache::kDefaultLimit);
+            const long hits = cache.Hits();
+            EXPECT_EQ(offsets(shape, distance), built);
+            // The same places again all take kept diagrams.
+            EXPECT_EQ(offsets(shape, distance), built);
+            EXPECT_GE(cache.Hits() - hits, static_cast<long>(std::size(places)) + 1);
+        }
+    cache.Clear();
+    cache.SetLimit(limit);
 }
 
 TEST(vdContourGroupOffset, RoundedCornersStayOneArcEach)

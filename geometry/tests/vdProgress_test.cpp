@@ -4,6 +4,7 @@
 #include "externallibs/voronoi/vdVoronoiKit.h"
 
 #include "util/utAppServices.h"
+#include "util/utThreadPool.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,23 @@ TEST_F(ProgressTest, LongLoopCallsTheBarEveryThreeHundredAndOneSteps)
             at.push_back(step);
     }
     EXPECT_EQ(at, (std::vector<int>{1, 302, 603, 904}));
+}
+
+// A wait on work side by side moves the bar at every beat, on the thread that shows it only, and
+// a cancel pressed meanwhile stays for the operation's next check.
+TEST_F(ProgressTest, ABeatMovesTheBarOnTheWindowsThreadAndKeepsTheCancel)
+{
+    vdProgress::Beat();  // no operation running: nothing to move
+    vdProgress progress(L"Waiting");
+    const int before = FakeBar::last->updates;
+    vdProgress::Beat();
+    vdProgress::Beat();
+    EXPECT_EQ(FakeBar::last->updates, before + 2);
+    utThreadPool::Shared().Run(8, [](int) { vdProgress::Beat(); });
+    EXPECT_EQ(FakeBar::last->updates, before + 2) << "no beat from the pieces of a run";
+    FakeBar::last->cancelled = true;
+    vdProgress::Beat();
+    EXPECT_TRUE(vdProgress::CancelRequested());
 }
 
 TEST_F(ProgressTest, WithoutAStatusBarNothingIsCancelled)

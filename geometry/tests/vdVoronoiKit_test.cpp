@@ -1,11 +1,15 @@
 #include "geometry/vdFakeVoronoiKit.h"
 #include "externallibs/voronoi/vdVoronoiAbort.h"
 #include "externallibs/voronoi/vdVoronoiKit.h"
+#include "externallibs/voronoi/vdDiagramCache.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace vdVoronoiKit_test {
@@ -646,6 +650,127 @@ TEST(VoronoiKit, NoSitesGiveAnEmptyDiagram)
     EXPECT_EQ(MaxClearance(kit), 0.0);
     EXPECT_EQ(kit.AddSegment(0, 1), -1);
     EXPECT_EQ(kit.AddPointSegment(1, 1, 7), -1);
+}
+
+// Everything a walk reads of a diagram, to the bit: nodes, edges and the sites with their words.
+std::string Snapshot(vdVoronoiKit& kit)
+{
+    kit.TakeSquareRoots();
+    kit.RunPointPointPass();
+    kit.SelectInnerEdges(vdSideLeft);
+    std::string out;
+    char line[256];
+    std::snprintf(line, sizeof line, "scale %a shift %a %a\n", kit.Scale(), kit.ShiftX(), kit.ShiftY());
+    out += line;
+    for (int i = 0; i < kit.NodeCount(); ++i) {
+        const vdKitNode& n = kit.Node(i);
+        std::snprintf(line, sizeof line, "n %a %a %a %d %d\n", n.x, n.y, n.clearance, n.edge, n.inputPoint);
+        out += line;
+    }
+    for (int i = 0; i < kit.EdgeCount(); ++i) {
+        const vdKitEdge& e = kit.Edge(i);
+        std::snprintf(line, sizeof line, "e %d %d %d:%d %d:%d %d %d %d %d %d side %d\n", e.n1, e.n2, e.left.kind,
+                      e.left.index, e.right.kind, e.right.index, e.ccw1, e.cw1, e.ccw2, e.cw2, e.deleted,
+                      kit.EdgeSide(i));
+        out += line;
+    }
+    for (int e : kit.InnerEdges())
+        out += "i " + std::to_string(e) + "\n";
+    for (int i = 0; i < kit.PointCount(); ++i) {
+        const vdKitPointSite& p = kit.Point(i);
+        std::snprintf(line, sizeof line, "p %a %a %d %d %d %d %d %d\n", p.x, p.y, p.words.w0, p.words.w1, p.words.w2,
+                      p.arc, p.inputIndex, p.corner);
+        out += line;
+    }
+    for (int i = 0; i < kit.SegmentCount(); ++i) {
+        const vdKitSegmentSite& s = kit.Segment(i);
+        std::snprintf(line, sizeof line, "s %d %d %a %a %a %d %d %d\n", s.start, s.end, s.a, s.b, s.c, s.words.w1,
+                      s.arc, s.turns);
+        out += line;
+    }
+    return out;
+}
+
+// Restores the diagram cache's limit and forgets what the test kept.
+struct CacheLimit {
+    explicit CacheLimit(size_t bytes) : before(vdDiagramCache::Shared().Limit())
+    {
+        vdDiagramCache::Shared().Clear();
+        vdDiagramCache::Shared().SetLimit(bytes);
+    }
+    ~CacheLimit()
+    {
+        vdDiagramCache::Shared().Clear();
+        vdDiagramCache::Shared().SetLimit(before);
+    }
+    size_t before;
+};
+
+// A diagram kept for the same grid sites is the one the builder makes, wherever the shape lies
+// and whatever words its sites carry; the same points joined otherwise, or with a lone point
+// more, get a diagram of their own.
+TEST(VoronoiKit, ADiagramKeptForTheSameGridSitesIsTheOneTheBuilderMakes)
+{
+    struct Input {
+        const char* name;
+        std::function<void(vdVoronoiKit&)> add;
+    };
+    auto ring = [](double x, double y, int word) {
+        return [=](vdVoronoiKit& kit) {
+            const int first = kit.AddPoint(x + 5, y, {word, 1, -1});
+            int cur = kit.AddPointArc(x, y + 5, first, x, y, true, {word, 2, -1});
+            cur = kit.AddPointSegment(x - 5, y + 1, cur, {word, 3, -1});
+            cur = kit.AddPointArc(x, y - 5, cur, x, y, true, {word, 4, -1});
+            kit.AddSegment(cur, first, {word, 5, -1});
+        };
+    };
+    auto quad = [](bool otherJoins, bool lonePoint) {
+        return [=](vdVoronoiKit& kit) {
+            const int a = kit.AddPoint(0, 0), b = kit.AddPoint(10, 0), c = kit.AddPoint(10, 7), d = kit.AddPoint(0, 7);
+            kit.AddSegment(otherJoins ? b : a, otherJoins ? c : b);
+            kit.AddSegment(otherJoins ? d : c, otherJoins ? a : d);
+            if (lonePoint)
+                kit.AddPoint(5, 3.5);
+        };
+    };
+    // Each input after the first of its group either equals an earlier one on the grid (the
+    // cache answers it) or must not take an earlier one's diagram.
+    const std::vector<Input> inputs{
+        {"ring", ring(0, 0, 7)},
+        {"ring elsewhere", ring(1000.25, -333.3, 7)},
+        {"ring far away, other words", ring(123456.5, 98765.25, 9)},
+        {"two sides", quad(false, false)},
+        {"the other two sides", quad(true, false)},
+        {"two sides and a lone point", quad(false, true)},
+        {"star", [](vdVoronoiKit& kit) { AddPolyline(kit, Star(40)); }},
+    };
+    std::vector<std::string> built;
+    {
+        const CacheLimit none(0);
+        for (const Input& input : inputs) {
+            QuietKit kit;
+            input.add(kit);
+            kit.ComputeVD();
+            built.push_back(Snapshot(kit));
+        }
+    }
+    const CacheLimit some(vdDiagramCache::kDefaultLimit);
+    std::vector<long> hits;
+    for (int round = 0; round < 3; ++round) {
+        const long before = vdDiagramCache::Shared().Hits();
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            QuietKit kit;
+            inputs[i].add(kit);
+            kit.ComputeVD();
+            EXPECT_EQ(Snapshot(kit), built[i]) << inputs[i].name << ", round " << round;
+        }
+        hits.push_back(vdDiagramCache::Shared().Hits() - before);
+    }
+    // A diagram is kept when its sites come the second time: the third ring takes the one kept
+    // for the second, the next round every ring, the last round every input.
+    EXPECT_EQ(hits, (std::vector<long>{1, 3, static_cast<long>(inputs.size())}));
+    EXPECT_NE(built[3], built[4]);
+    EXPECT_NE(built[3], built[5]);
 }
 
 TEST(FakeVoronoiKit, FollowsItsScript)

@@ -67,7 +67,7 @@ protected:
     }
     mcToolpath* Build(bool interactive = true)
     {
-        return BuildDrillingToolpathFromSelection(interactive, record, sequencing, position, filter, tool.get(),
+        return BuildDrillingToolpathFromSelection(*doc, interactive, record, sequencing, position, filter, tool.get(),
                                                   true, model);
     }
     // The points at which the toolpath plunges from safe Z, in order.

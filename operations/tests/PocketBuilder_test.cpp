@@ -115,7 +115,8 @@ protected:
     }
     mcToolpath* Build(bool interactive = true, const mcTool* second = nullptr)
     {
-        return BuildPocketToolpath(interactive, settings.View(position, model), tool.get(), second, nullptr, true);
+        return BuildPocketToolpath(*doc, interactive, settings.View(position, model), tool.get(), second, nullptr,
+                                   true);
     }
 
     utScopedStrings strings;
@@ -243,7 +244,9 @@ TEST_F(PocketBuilder, ACancelledBuildLeavesTheEarlierToolpathAndSaysNothing)
     vdProgress::SetBarMaker(&CancelledBar::Make);
     {
         vdProgress progress(L"Working");
-        EXPECT_EQ(BuildPocketToolpath(true, settings.View(position, nullptr), tool.get(), nullptr, &progress, true), nullptr);
+        EXPECT_EQ(
+            BuildPocketToolpath(*doc, true, settings.View(position, nullptr), tool.get(), nullptr, &progress, true),
+            nullptr);
         progress.Close();
     }
     vdProgress::SetBarMaker(nullptr);
@@ -260,7 +263,7 @@ TEST_F(PocketBuilder, RecalculationRebuildsFromTheToolpathsOwnKeys)
     const UUID id = first->GetUUID();
     // Change what the keys say; the rebuild must follow them.
     first->SetDouble(L"_pkpdCutDepth", 3.0);
-    ASSERT_TRUE(RebuildPocketToolpath(first, nullptr));
+    ASSERT_TRUE(RebuildPocketToolpath(*doc, first, nullptr));
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
     mcToolpath* rebuilt = theToolpathManager.GetToolpath(0);
     EXPECT_EQ(rebuilt->GetUUID(), id);
@@ -402,8 +405,8 @@ TEST_F(PocketBuilder, WithoutA2dPreviewBothPocketsAreSeenOverTheSimulationBlock)
         doc->ResetSimulation();
         shell.shown = 0;
         tool = c.twoTools ? VBit(1.0) : EndMill(6.0, 3.0);
-        ASSERT_NE(BuildPocketToolpath(true, settings.View(position, model), tool.get(), c.twoTools ? flat.get() : nullptr,
-                                      nullptr, c.createPreview),
+        ASSERT_NE(BuildPocketToolpath(*doc, true, settings.View(position, model), tool.get(),
+                                      c.twoTools ? flat.get() : nullptr, nullptr, c.createPreview),
                   nullptr);
         EXPECT_EQ(shell.shown, c.shown);
         EXPECT_EQ(doc->HasSimulation(), !c.createPreview);

@@ -214,8 +214,7 @@ TEST(uiRotaryMcDialog, TheOpenJobsWrapComesFromItsDocument)
         BramlexCadDoc doc;
         doc.OnNewDocument();
         ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 20, 0, {0, 0}, mcMaterialBlock::ZTable));
-        ASSERT_EQ(GetActiveCadDoc(), &doc);
-        uiWrapJob job = uiGetWrapJob();
+        uiWrapJob job = uiGetWrapJob(doc);
         EXPECT_TRUE(job.hasDocument);
         EXPECT_DOUBLE_EQ(job.lengthX, 300.0);
         EXPECT_DOUBLE_EQ(job.lengthY, 200.0);
@@ -228,7 +227,7 @@ TEST(uiRotaryMcDialog, TheOpenJobsWrapComesFromItsDocument)
         doc.SetDouble(L"WrapDiameter", 2.0);
         doc.SetBool(L"WrapInMM", false);
         doc.SetBool(L"WrapZOnSurface", false);
-        job = uiGetWrapJob();
+        job = uiGetWrapJob(doc);
         EXPECT_TRUE(job.documentWrapped);
         EXPECT_FALSE(job.documentWrapX);
         EXPECT_DOUBLE_EQ(job.documentDiameter, 50.8);

@@ -85,7 +85,7 @@ protected:
     }
     mcToolpath* Build(bool interactive = true)
     {
-        return BuildProfileToolpath(interactive, Settings(), tool.get(), nullptr, true);
+        return BuildProfileToolpath(*doc, interactive, Settings(), tool.get(), nullptr, true);
     }
     utScopedStrings strings;
     std::unique_ptr<mcTool> tool;

@@ -90,7 +90,7 @@ protected:
     }
     mcToolpath* Build(bool outline, const mcTool& tool, bool interactive = true)
     {
-        return BuildQuickEngraveToolpath(interactive, outline, record, position, filter, &tool, nullptr, true);
+        return BuildQuickEngraveToolpath(*doc, interactive, outline, record, position, filter, &tool, nullptr, true);
     }
 
     utScopedStrings strings;

@@ -21,7 +21,7 @@ protected:
     }
     std::unique_ptr<ToolpathSaveForm> Open()
     {
-        auto form = std::make_unique<ToolpathSaveForm>(&manager, nullptr, true, services);
+        auto form = std::make_unique<ToolpathSaveForm>(GetActiveCadDoc(), &manager, nullptr, true, services);
         form->OnInitDialog();
         messages.Clear();
         return form;

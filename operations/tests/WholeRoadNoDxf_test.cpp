@@ -151,7 +151,7 @@ protected:
         UsePosts({{"GCode_RS274_Arcs_mm.pp", ReadFile(ShippedFolder() / "GCode_RS274_Arcs_mm.pp")}}, postName);
         services.manager = nullptr;
         utWriteProfileBool(mcToolpathsSection, L"OutputVisibleToolpaths", true);
-        ToolpathSaveForm form(nullptr, &doc.GetParameterList(), true, services);
+        ToolpathSaveForm form(&doc, nullptr, &doc.GetParameterList(), true, services);
         form.OnInitDialog();
         EXPECT_TRUE(form.CanSave());
         EXPECT_EQ(form.Control(ToolpathSaveForm::IdList).text,
@@ -216,7 +216,7 @@ TEST_F(WholeRoad, RectangleToGCodeWithoutADrawingFile)
     // The profile form as the profile command opens it: the tool from the dialog, outside, 6 deep,
     // passes from the tool's stepdown, then Calculate.
     uiProfileMachineForm::ResetNameCounter();
-    uiProfileMachineForm profileForm(nullptr, 0);
+    uiProfileMachineForm profileForm(doc, nullptr, 0);
     profileForm.Open();
     ASSERT_TRUE(profileForm.SelectTool(nullptr));
     ASSERT_TRUE(profileForm.GetTool());
@@ -284,7 +284,7 @@ TEST_F(WholeRoad, ShallowArcReachesTheGCodeAsAnArc)
     doc.GetSelectionList().Add(object, true, false);
 
     uiProfileMachineForm::ResetNameCounter();
-    uiProfileMachineForm profileForm(nullptr, 0);
+    uiProfileMachineForm profileForm(doc, nullptr, 0);
     profileForm.Open();
     profileForm.SetTool(std::make_unique<mcEndMillTool>(Mill()));
     uiProfileFormFields fields = profileForm.GetFields();

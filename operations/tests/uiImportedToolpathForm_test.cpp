@@ -9,7 +9,7 @@
 #include "document/BramlexCadDoc.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/tests/ImportedCut.h"
-#include "operations/tests/MachiningJob.h"
+#include "operations/tests/MachiningFormTest.h"
 #include "toolpath/mcMoveBuffer.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -41,9 +41,9 @@ double FeedZ(mcToolpath& toolpath)
     return 1e9;
 }
 
-class ImportedForm : public ::testing::Test {
+class ImportedForm : public MachiningFormTest {
 protected:
-    ImportedForm() : strings({{125, L"mm"}, {126, L"inches"}, {127, L"Material %ls thick, cut %ls deep"}})
+    ImportedForm() : MachiningFormTest({{125, L"mm"}, {126, L"inches"}, {127, L"Material %ls thick, cut %ls deep"}})
     {
     }
     static void Job(bool metric)
@@ -56,11 +56,6 @@ protected:
         EXPECT_TRUE(theToolpathManager.AddToolpath(tp));
         return tp;
     }
-
-    utScopedStrings strings;
-    utScopedMessageResponder boxes;
-    MachiningJob job;
-    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 
 TEST_F(ImportedForm, ANewStartDepthShiftsTheCutsAndIsWrittenEvenWhenTooSmallToShift)
@@ -71,7 +66,7 @@ TEST_F(ImportedForm, ANewStartDepthShiftsTheCutsAndIsWrittenEvenWhenTooSmallToSh
     };
     for (const Case& c : {Case{1.5, -3.5}, Case{0.0005, -2.0}}) {
         mcToolpath* tp = Add(2.0);
-        uiImportedToolpathForm form;
+        uiImportedToolpathForm form(*doc);
         ASSERT_TRUE(form.LoadToolpath(tp));
         EXPECT_EQ(form.GetStartDepth(), 0.0);
         EXPECT_NEAR(form.GetCutDepth(), 2.0, 1e-6);
@@ -87,7 +82,7 @@ TEST_F(ImportedForm, ANewStartDepthShiftsTheCutsAndIsWrittenEvenWhenTooSmallToSh
         EXPECT_EQ(tp->GetString(L"EditingDialog", L""), L"uiImportedToolpathForm");
         theToolpathManager.DeleteAll();
     }
-    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(responder.Shown().empty());
 }
 
 TEST_F(ImportedForm, AStartDepthStoredInMillimetresShowsInAnInchJobAndUnchangedShiftsNothing)
@@ -96,7 +91,7 @@ TEST_F(ImportedForm, AStartDepthStoredInMillimetresShowsInAnInchJobAndUnchangedS
     mcToolpath* tp = Add(0.5);
     tp->SetBool(L"InMM", true);
     tp->SetDouble(L"StartDepth", 2.54);
-    uiImportedToolpathForm form;
+    uiImportedToolpathForm form(*doc);
     ASSERT_TRUE(form.LoadToolpath(tp));
     EXPECT_NEAR(form.GetStartDepth(), 0.1, 1e-9);
     EXPECT_NEAR(form.GetCutDepth(), 0.4, 1e-6);
@@ -113,18 +108,18 @@ TEST_F(ImportedForm, AStartDepthStoredInMillimetresShowsInAnInchJobAndUnchangedS
 TEST_F(ImportedForm, CuttingDeeperThanTheMaterialAsksAndCancelLeavesTheToolpath)
 {
     mcToolpath* tp = Add(2.0);
-    uiImportedToolpathForm form;
+    uiImportedToolpathForm form(*doc);
     ASSERT_TRUE(form.LoadToolpath(tp));
     form.ReadControls(17.0, form.GetCutDepth(), form.GetName());
     form.OnStartDepthChanged();
-    boxes.SetResponder([](const utMessageRecord&) { return IDCANCEL; });
+    responder.SetResponder([](const utMessageRecord&) { return IDCANCEL; });
     EXPECT_FALSE(form.Calculate());
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, L"Material 18.000 thick, cut 19.000 deep");
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"Material 18.000 thick, cut 19.000 deep");
     EXPECT_NEAR(FeedZ(*tp), -2.0, 1e-6);
     EXPECT_FALSE(tp->HasParameter(L"EditingDialog", utParamString));
     // OK goes on.
-    boxes.SetResponder([](const utMessageRecord&) { return IDOK; });
+    responder.SetResponder([](const utMessageRecord&) { return IDOK; });
     EXPECT_TRUE(form.Calculate());
     EXPECT_NEAR(FeedZ(*tp), -19.0, 1e-5);
 }

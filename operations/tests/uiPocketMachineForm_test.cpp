@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/tests/MachiningJob.h"
+#include "operations/tests/MachiningFormTest.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -49,10 +49,10 @@ mcToolData Data(double diameter, double stepdown, double stepover)
 std::unique_ptr<mcTool> EndMill(double diameter = 6.0) { return std::make_unique<mcEndMillTool>(Data(diameter, 3.0, 2.0)); }
 std::unique_ptr<mcTool> VBit(double angle = 90.0) { return std::make_unique<mcVBitTool>(angle, Data(12.0, 1.0, 0.5)); }
 
-class PocketForm : public ::testing::Test {
+class PocketForm : public MachiningFormTest {
 protected:
     PocketForm()
-        : strings({{116, L"Working"},
+        : MachiningFormTest({{116, L"Working"},
                    {125, L"mm"},
                    {126, L"inches"},
                    {257, L"(No clearance tool)"},
@@ -65,16 +65,10 @@ protected:
     {
         uiPocketMachineForm::ResetNameCounter();
         job.Select(Rectangle(100, 75, 60, 40));
-        previousKeys = vcSetKeyStateSource([this](int key) { return key == VK_CONTROL && ctrl; });
-    }
-    ~PocketForm() override
-    {
-        vcSetKeyStateSource(previousKeys);
-        uiSetToolDialogRunner({});
     }
     std::unique_ptr<uiPocketMachineForm> Form()
     {
-        auto form = std::make_unique<uiPocketMachineForm>(0);
+        auto form = std::make_unique<uiPocketMachineForm>(*doc, 0);
         form->InitDialog();
         // What earlier tests left in the settings does not count here.
         PocketFormValues v = form->GetValues();
@@ -85,18 +79,11 @@ protected:
         form->SetValues(v);
         return form;
     }
-
-    utScopedStrings strings;
-    utScopedMessageResponder responder;
-    vcKeyStateSource previousKeys;
-    bool ctrl = false;
-    MachiningJob job;
-    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 
 TEST_F(PocketForm, ControlsFollowTheToolsAndTheClearance)
 {
-    uiPocketMachineForm form(0);
+    uiPocketMachineForm form(*doc, 0);
     PocketFormControls c = form.UpdateControls();
     EXPECT_FALSE(c.calculate);
     EXPECT_EQ(c.toolText, L"(No tool)");
@@ -148,7 +135,7 @@ TEST_F(PocketForm, ControlsFollowTheToolsAndTheClearance)
 
 TEST_F(PocketForm, ValuesKeepDepthsPositiveAndRebuildTheOrder)
 {
-    uiPocketMachineForm form(0);
+    uiPocketMachineForm form(*doc, 0);
     PocketFormValues v = form.GetValues();
     v.startDepth = -1.5;
     v.cutDepth = -6.0;
@@ -173,13 +160,13 @@ TEST_F(PocketForm, ProposedNamesSkipThoseInUseUpTo98)
     };
     add(L"Pocket 1");
     add(L"Pocket 2");
-    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"Pocket 3");
-    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"Pocket 3");  // not taken yet
-    EXPECT_EQ(uiPocketMachineForm(1).GetValues().name, L"Inlay 3");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 3");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 3");  // not taken yet
+    EXPECT_EQ(uiPocketMachineForm(*doc, 1).GetValues().name, L"Inlay 3");
     for (int i = 3; i <= 98; ++i)
         add(L"Pocket " + std::to_wstring(i));
-    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"Pocket 98");
-    EXPECT_EQ(uiPocketMachineForm(0).GetValues().name, L"");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 98");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"");
 }
 
 TEST_F(PocketForm, CalculateWithCtrlTwiceKeepsOneToolpath)
@@ -231,7 +218,7 @@ TEST_F(PocketForm, TwoToolsCalculateWithoutArcsAndReadBackAsOnePocket)
     ASSERT_NE(clearance, nullptr);
     EXPECT_EQ(clearance->GetName(), L"Pocket 1 (Clearance)");
 
-    uiPocketMachineForm reopened(0);
+    uiPocketMachineForm reopened(*doc, 0);
     doc->GetSelectionList().Clear();
     ASSERT_TRUE(reopened.LoadToolpath(clearance));
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // the form picks the pocket's vectors
@@ -260,7 +247,7 @@ TEST_F(PocketForm, OldToolpathsInInchesReadInMillimetres)
     old->SetDouble(L"Allowance", 0.01);
     old->SetInt(L"CutDirection", 1);
     ASSERT_TRUE(theToolpathManager.AddToolpath(old));
-    uiPocketMachineForm form(0);
+    uiPocketMachineForm form(*doc, 0);
     ASSERT_TRUE(form.LoadToolpath(old));
     const PocketFormValues v = form.GetValues();
     EXPECT_EQ(v.name, L"Old pocket");

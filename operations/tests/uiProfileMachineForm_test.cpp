@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "operations/tests/MachiningJob.h"
+#include "operations/tests/MachiningFormTest.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -81,10 +81,10 @@ struct SwapOption : uiMachiningOptions {
     bool SwapTo3dWhenCalcToolpath() const override { return swap; }
 };
 
-class ProfileForm : public ::testing::Test {
+class ProfileForm : public MachiningFormTest {
 protected:
     ProfileForm()
-        : strings({{102, L"Nothing selected"},
+        : MachiningFormTest({{102, L"Nothing selected"},
                    {258, L"No tool selected"},
                    {285, L"No toolpath"},
                    {354, L"Profile %d"},
@@ -101,7 +101,7 @@ protected:
     // A new form as the profile command opens it, with a tool and a cut depth.
     std::unique_ptr<uiProfileMachineForm> NewForm(double cutDepth = 6.0, double stepdown = 2.0)
     {
-        auto form = std::make_unique<uiProfileMachineForm>(nullptr, 0);
+        auto form = std::make_unique<uiProfileMachineForm>(*doc, nullptr, 0);
         form->Open();
         form->SetTool(EndMill(6.0, stepdown, "End Mill 6"));
         uiProfileFormFields f = form->GetFields();
@@ -111,13 +111,9 @@ protected:
         return form;
     }
 
-    utScopedStrings strings;
     vcCadContour* rectangle = nullptr;
-    utScopedMessageResponder responder;
     SwapOption options;
     uiScopedMachiningOptions installed{options};
-    MachiningJob job;
-    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 }  // namespace
 
@@ -147,11 +143,11 @@ TEST_F(ProfileForm, NewFormsProposeTheFirstFreeNumber)
         ASSERT_EQ(first->OnCalculate(), uiProfileMachineForm::CalcKeptOpen);
     }
     uiProfileMachineForm::ResetNameCounter();
-    uiProfileMachineForm second(nullptr, 0);
-    uiProfileMachineForm third(nullptr, 0);
+    uiProfileMachineForm second(*doc, nullptr, 0);
+    uiProfileMachineForm third(*doc, nullptr, 0);
     EXPECT_EQ(second.GetFields().name, L"Profile 2");
     EXPECT_EQ(third.GetFields().name, L"Profile 2");
-    uiProfileMachineForm inlay(nullptr, 1);
+    uiProfileMachineForm inlay(*doc, nullptr, 1);
     EXPECT_EQ(inlay.GetFields().name, L"Inlay 2");
 }
 
@@ -204,7 +200,7 @@ TEST_F(ProfileForm, ANewToolKeepsHandEditedPassesOnlyWithTheSameStepdown)
     EXPECT_EQ(script.asked[0].editTool, nullptr);
     EXPECT_EQ(script.asked[0].allowedKinds, (std::vector<int>{1, 2, 3, 0, 4, 5}));
     EXPECT_NE(script.asked[1].editTool, nullptr);
-    uiProfileMachineForm inlay(nullptr, 1);
+    uiProfileMachineForm inlay(*doc, nullptr, 1);
     EXPECT_EQ(inlay.AllowedToolKinds(), (std::vector<int>{1}));
 }
 
@@ -221,7 +217,7 @@ TEST_F(ProfileForm, SteppedInlayValuesAreCheckedBeforeBuilding)
     };
     for (const Case& c : cases) {
         utScopedMessageResponder seen;
-        uiProfileMachineForm form(nullptr, 2);
+        uiProfileMachineForm form(*doc, nullptr, 2);
         form.Open();
         form.SetTool(EndMill(6.0, 2.0));
         uiProfileFormFields f = form.GetFields();
@@ -244,7 +240,7 @@ TEST_F(ProfileForm, SteppedInlayValuesAreCheckedBeforeBuilding)
 
 TEST_F(ProfileForm, WithoutAToolNothingIsCalculated)
 {
-    uiProfileMachineForm form(nullptr, 0);
+    uiProfileMachineForm form(*doc, nullptr, 0);
     form.Open();
     form.SetTool(nullptr);
     const uiProfileFormState st = form.UpdateControls();
@@ -292,7 +288,7 @@ TEST_F(ProfileForm, ASuccessfulCalculateIsRememberedForTheNextNewForm)
         ASSERT_EQ(form->OnCalculate(), uiProfileMachineForm::CalcKeptOpen);
     }
     EXPECT_DOUBLE_EQ(utGetProfileDouble(uiProfileMachineForm::Section, L"Allowance", 0.0), 0.25);
-    uiProfileMachineForm next(nullptr, 0);
+    uiProfileMachineForm next(*doc, nullptr, 0);
     next.Open();
     const uiProfileFormFields f = next.GetFields();
     EXPECT_DOUBLE_EQ(f.cutDepth, 7.5);
@@ -321,7 +317,7 @@ TEST_F(ProfileForm, EditingAToolpathLoadsItAndReplacesIt)
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
     mcToolpath* toolpath = theToolpathManager.GetToolpath(0);
     const UUID id = toolpath->GetUUID();
-    uiProfileMachineForm editor(nullptr, 0);
+    uiProfileMachineForm editor(*doc, nullptr, 0);
     doc->DeselectAll();
     ASSERT_TRUE(editor.LoadToolpath(toolpath));
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);  // the form picks the toolpath's vectors
@@ -359,7 +355,7 @@ TEST_F(ProfileForm, TheSnapshotCarriesTheFormOverAndBackInOtherUnits)
     EXPECT_EQ(snapshot->GetString(L"EditingDialog", L""), L"uiProfileMachineForm");
     // Read back in an inch job, the lengths follow.
     GetJobMaterialBlock().SetMetric(false);
-    uiProfileMachineForm back(std::move(snapshot), 0);
+    uiProfileMachineForm back(*doc, std::move(snapshot), 0);
     back.Open();
     const uiProfileFormFields g = back.GetFields();
     EXPECT_EQ(g.name, L"Round trip");

@@ -35,7 +35,7 @@ protected:
     }
     std::unique_ptr<uiQuickEngraveDialog> Open()
     {
-        auto form = std::make_unique<uiQuickEngraveDialog>(nullptr, true, services);
+        auto form = std::make_unique<uiQuickEngraveDialog>(*job->doc, nullptr, true, services);
         form->OnInitDialog();
         form->SetTool(VBit90());
         uiQuickEngraveDialog::Values v = form->GetValues();

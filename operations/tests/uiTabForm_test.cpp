@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "operations/tests/MachiningJob.h"
+#include "operations/tests/MachiningFormTest.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadContour.h"
@@ -37,26 +37,24 @@ std::vector<gePoint2> TabPoints(vcCadContour& contour)
     return points;
 }
 
-class TabForm : public ::testing::Test {
+class TabForm : public MachiningFormTest {
 protected:
-    TabForm() : strings({{102, L"Nothing selected"}, {346, L"%d objects take no tabs"}, {354, L"Profile %d"}})
+    TabForm()
+        : MachiningFormTest({{102, L"Nothing selected"}, {346, L"%d objects take no tabs"}, {354, L"Profile %d"}}, 400,
+                            300)
     {
         contour = job.Select(Rectangle(0, 0, 315, 200));
     }
     // Places tabs through a form opened by the command with these fields.
     void Place(uiTabFormFields fields)
     {
-        uiTabForm form(nullptr);
+        uiTabForm form(*doc, nullptr);
         form.Open();
         form.SetFields(fields);
         form.AddTabs();
     }
 
-    utScopedStrings strings;
     vcCadContour* contour = nullptr;
-    utScopedMessageResponder responder;
-    MachiningJob job{18, mcMaterialBlock::ZSurface, 400, 300};
-    std::unique_ptr<BramlexCadDoc>& doc = job.doc;
 };
 }  // namespace
 
@@ -129,7 +127,7 @@ TEST_F(TabForm, DeletingReachesIntoGroupsAndReportsWhatTakesNoTabs)
     EXPECT_EQ(inner->GetTabCount(), 3);
     EXPECT_TRUE(doc->SelectionHasTabs());
 
-    uiTabForm form(nullptr);
+    uiTabForm form(*doc, nullptr);
     form.Open();
     ASSERT_TRUE(form.DeleteAllTabs());
     EXPECT_EQ(contour->GetTabCount(), 0);
@@ -157,7 +155,7 @@ TEST_F(TabForm, SettingsAreRememberedAndControlsFollowThePlacement)
     f.maximum = 6;
     f.tabAtStart = false;
     Place(f);
-    uiTabForm next(nullptr);
+    uiTabForm next(*doc, nullptr);
     next.Open();
     const uiTabFormFields g = next.GetFields();
     EXPECT_EQ(g.placement, 1);
@@ -190,7 +188,7 @@ TEST_F(TabForm, ClosingGivesTheProfileFormBackAsItWas)
     data.SetToolDia(6.0);
     data.SetStepdown(2.0);
     data.SetName("Tabbing tool");
-    auto profile = std::make_unique<uiProfileMachineForm>(nullptr, 0);
+    auto profile = std::make_unique<uiProfileMachineForm>(*doc, nullptr, 0);
     profile->Open();
     profile->SetTool(std::make_unique<mcEndMillTool>(data));
     uiProfileFormFields pf = profile->GetFields();
@@ -206,7 +204,7 @@ TEST_F(TabForm, ClosingGivesTheProfileFormBackAsItWas)
     ASSERT_TRUE(snapshot);
     profile.reset();
 
-    uiTabForm tabs(std::move(snapshot));
+    uiTabForm tabs(*doc, std::move(snapshot));
     tabs.Open();
     EXPECT_TRUE(tabs.IsFromProfileForm());
     uiTabFormFields f = tabs.GetFields();
@@ -230,7 +228,7 @@ TEST_F(TabForm, ClosingGivesTheProfileFormBackAsItWas)
     ASSERT_NE(back->GetTool(), nullptr);
     EXPECT_EQ(back->GetTool()->GetName(), L"Tabbing tool");
 
-    uiTabForm byCommand(nullptr);
+    uiTabForm byCommand(*doc, nullptr);
     EXPECT_FALSE(byCommand.TakeProfileForm());
 }
 

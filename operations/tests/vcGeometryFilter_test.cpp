@@ -334,7 +334,7 @@ TEST_F(FilterSelection, AReopenedToolpathSelectsByItsFilterWhenTheFilterWasUsed)
     filter.m_selectClosed = true;
     filter.m_selectCircles = true;
     // Not used: the toolpath's own vectors.
-    ASSERT_TRUE(SelectToolpathVectors(filter, &toolpath));
+    SelectToolpathVectors(*doc, filter, &toolpath);
     EXPECT_EQ(Selected(), std::vector<UUID>{square->GetGuid()});
 
     // Used and active: what the filter picks now, and the form's monitor is told it was the form.
@@ -344,7 +344,7 @@ TEST_F(FilterSelection, AReopenedToolpathSelectsByItsFilterWhenTheFilterWasUsed)
         void SelectionChanged() override { suppressed.push_back(uiSelectionChangeSuppressor::IsOn()); }
     } watcher;
     watcher.Attach(&doc->GetSelectionList());
-    ASSERT_TRUE(SelectToolpathVectors(filter, &toolpath));
+    SelectToolpathVectors(*doc, filter, &toolpath);
     EXPECT_EQ(Selected(), std::vector<UUID>{hole->GetGuid()});
     ASSERT_FALSE(watcher.suppressed.empty());
     EXPECT_TRUE(std::all_of(watcher.suppressed.begin(), watcher.suppressed.end(), [](bool on) { return on; }));
@@ -354,17 +354,14 @@ TEST_F(FilterSelection, AReopenedToolpathSelectsByItsFilterWhenTheFilterWasUsed)
     filter.m_circleMatchAll = false;
     filter.m_matchCircleDia = true;
     filter.m_circleDia = 12.0;
-    ASSERT_TRUE(SelectToolpathVectors(filter, &toolpath));
+    SelectToolpathVectors(*doc, filter, &toolpath);
     EXPECT_TRUE(Selected().empty());
 
     // Used but no longer active: the toolpath's own vectors again.
     filter.m_circleDia = 0.0;
     ASSERT_FALSE(filter.IsActive());
-    ASSERT_TRUE(SelectToolpathVectors(filter, &toolpath));
+    SelectToolpathVectors(*doc, filter, &toolpath);
     EXPECT_EQ(Selected(), std::vector<UUID>{square->GetGuid()});
     watcher.Detach();
-
-    doc.reset();
-    EXPECT_FALSE(SelectToolpathVectors(filter, &toolpath));
 }
 }  // namespace

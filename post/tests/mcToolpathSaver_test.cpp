@@ -253,22 +253,46 @@ TEST_F(SaverTest, WritingMovesABarStepByStepAndCancelLeavesTheEarlierFile)
     EXPECT_EQ(ReadFile(out() / "again.tap"), plain);
 }
 
-TEST_F(SaverTest, CancelWhileTheFirstTileIsWrittenWritesNoTile)
+// The tiles are put in place together: a Cancel in the first tile writes no tile, and a Cancel in
+// the last tile, after the first tile's file was complete, leaves the files of both tiles' names as
+// they were; nothing is left beside them and nothing is said. Not cancelled, both tiles are written.
+TEST_F(SaverTest, CancelInAnyTileLeavesEveryTilesFileAsItWas)
 {
     UsePosts({{"a.pp", PlainPost("Alpha")}}, L"Alpha");
     Add(L"Left", 1, 20);
     Add(L"Right", 1, 450);
     ASSERT_TRUE(manager.GetPanelManager(true)->Rebuild(200, 400, 0, mcDicedBorders()));
-    BarRecord bar;
-    bar.cancelAt = 1;
-    services.makeProgress = [&bar](const std::wstring& text) { return std::make_unique<RecordingBar>(bar, text); };
-    auto saver = MakeSaver();
-    dialogs.answer = (out() / "job.tap").wstring();
-    saver->OnSaveToolpath();
-    EXPECT_TRUE(bar.cancelled);
-    EXPECT_TRUE(saver->WasCancelled());
-    EXPECT_TRUE(FileNames(out()).empty());
-    EXPECT_TRUE(messages.Shown().empty());
+    const std::vector<std::string> tiles{"T1_job.tap", "T3_job.tap"};
+    struct Case {
+        int cancelAt;
+        bool oldFiles;
+    };
+    for (const Case& c : {Case{1, false}, Case{60, true}}) {  // 60: past the first tile, within the third
+        SCOPED_TRACE(c.cancelAt);
+        for (const auto& e : fs::directory_iterator(out())) fs::remove(e.path());
+        for (const std::string& name : c.oldFiles ? tiles : std::vector<std::string>{})
+            std::ofstream(out() / name, std::ios::binary) << "old " << name;
+        BarRecord bar;
+        bar.cancelAt = c.cancelAt;
+        services.makeProgress = [&bar](const std::wstring& text) { return std::make_unique<RecordingBar>(bar, text); };
+        auto saver = MakeSaver();
+        dialogs.answer = (out() / "job.tap").wstring();
+        saver->OnSaveToolpath();
+        EXPECT_TRUE(bar.cancelled);
+        EXPECT_TRUE(saver->WasCancelled());
+        EXPECT_EQ(FileNames(out()), c.oldFiles ? tiles : std::vector<std::string>{});
+        for (const std::string& name : c.oldFiles ? tiles : std::vector<std::string>{}) {
+            EXPECT_EQ(ReadFile(out() / name), "old " + name);
+        }
+        EXPECT_TRUE(messages.Shown().empty());
+
+        bar.cancelAt = -1;
+        bar.cancelled = false;
+        saver->OnSaveToolpath();
+        EXPECT_EQ(FileNames(out()), tiles);
+        EXPECT_NE(ReadFile(out() / "T1_job.tap").find("X20.000"), std::string::npos);
+        EXPECT_NE(ReadFile(out() / "T3_job.tap").find("X50.000"), std::string::npos);
+    }
     manager.DeletePanelManager();
 }
 

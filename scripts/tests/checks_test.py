@@ -4,13 +4,11 @@ must pass a sound tree and fail, naming the file and line, on one bad line.
 
 usage: scripts/tests/checks_test.py (the check_scripts test)
 """
-import importlib.machinery
 import os
 import subprocess
 import sys
 import tempfile
 import textwrap
-import types
 import unittest
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -83,18 +81,6 @@ class CommandIds(unittest.TestCase):
         self.assertIn("command 33333 has no name in the table", output)
 
 
-def pending_sources():
-    """The sources check-platform-calls lets use the system for now, as they stand in this tree."""
-    loader = importlib.machinery.SourceFileLoader("check_platform_calls", os.path.join(SCRIPTS, "check-platform-calls"))
-    module = types.ModuleType(loader.name)
-    loader.exec_module(module)
-    files = {}
-    for rel in module.PENDING:
-        with open(os.path.join(SCRIPTS, "..", rel), encoding="utf-8") as f:
-            files[rel] = f.read()
-    return files
-
-
 class PlatformCalls(unittest.TestCase):
     TREE = {
         "platform/DiskFiles.cpp": "#include <unistd.h>\nint Sync(int fd) { return ::fsync(fd); }\n",
@@ -109,7 +95,6 @@ class PlatformCalls(unittest.TestCase):
 
     def check(self, extra):
         tree = dict(self.TREE)
-        tree.update(pending_sources())
         tree.update(extra)
         return run_check("check-platform-calls", tree)
 
@@ -122,24 +107,15 @@ class PlatformCalls(unittest.TestCase):
             ("a system header", "#include <vector>\n#include <sys/stat.h>\n", "util/Bad.cpp:2: <sys/stat.h>"),
             ("a system call", "int f()\n{\n    return getpid();\n}\n", "util/Bad.cpp:3: getpid()"),
             ("a global read", "long n = ::read(fd, b, 4);\n", "util/Bad.cpp:1: read()"),
-            ("a header of a listed file it is not allowed", "#include <poll.h>\n", "util/Bad.cpp:1: <poll.h>"),
+            ("a system header after code", "int f();\n#include <poll.h>\n", "util/Bad.cpp:2: <poll.h>"),
+            ("a library loaded by hand", "void* h = dlopen(name, 2);\n", "util/Bad.cpp:1: dlopen()"),
+            ("the heap's top", "bool below = p < sbrk(0);\n", "util/Bad.cpp:1: sbrk()"),
         ]
         for what, text, said in cases:
             with self.subTest(what):
                 status, output = self.check({"util/Bad.cpp": text})
                 self.assertEqual(status, 1, output)
                 self.assertIn(said, output)
-
-    def test_a_listed_file_that_uses_more_fails(self):
-        listed = pending_sources()["components/tfFileIO.cpp"]
-        status, output = self.check({"components/tfFileIO.cpp": listed + "int Close(int d) { return ::close(d); }\n"})
-        self.assertEqual(status, 1, output)
-        self.assertIn(f"components/tfFileIO.cpp:{listed.count(chr(10)) + 1}: close()", output)
-
-    def test_a_listed_file_that_uses_less_must_leave_the_list(self):
-        status, output = self.check({"components/tfFileIO.cpp": "int Size() { return 0; }\n"})
-        self.assertEqual(status, 1, output)
-        self.assertIn("components/tfFileIO.cpp no longer uses fstat", output)
 
 
 if __name__ == "__main__":

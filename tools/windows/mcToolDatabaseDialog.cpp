@@ -6,6 +6,7 @@
 #include "tools/mcToolGroupMarker.h"
 #include "tools/mcToolType.h"
 #include "geometry/mcParameterUnits.h"
+#include "util/controls/CCalcEdit.h"
 #include "util/controls/utEditFields.h"
 #include "util/controls/utWxWindowHandle.h"
 #include "util/utMessageBox.h"
@@ -89,7 +90,11 @@ mcToolDatabaseDialog::mcToolDatabaseDialog(const mcTool* tool, std::vector<int> 
     m_model.Load(m_path, GetMachineList().CanEditToolDatabase());
 }
 
-mcToolDatabaseDialog::~mcToolDatabaseDialog() = default;
+mcToolDatabaseDialog::~mcToolDatabaseDialog()
+{
+    if (m_numberReasonShown && Reasons())
+        Reasons()({}, false);
+}
 
 wxDialog* mcToolDatabaseDialog::CreateShell(wxWindow* parent)
 {
@@ -440,7 +445,13 @@ void mcToolDatabaseDialog::BindEvents()
         if (m_updating)
             return;
         const int id = e.GetId();
-        auto value = [this, id] { return utGetEditDouble(Edit(id)); };
+        auto value = [this, id] { return utReadNumberField(this, id).value; };
+        // A number the field cannot take goes nowhere: the fields that follow it stay as they are.
+        if (dynamic_cast<CCalcEdit*>(e.GetEventObject()) && !utReadNumberField(this, id).IsTaken()) {
+            m_panel.modified = true;
+            SetApplyState();
+            return;
+        }
         m_updating = true;
         switch (id) {
         case IdStepover: m_panel.SetStepover(value()); break;

@@ -43,13 +43,18 @@ public:
     static constexpr unsigned kDisallowedKindId = 260;
     static constexpr unsigned kDeleteGroupId = 799;
     static constexpr unsigned kNewGroupNameId = 788;
+    static constexpr unsigned kStepoverPercentNameId = 1250, kClearPercentNameId = 1251;
 
     // The file chooser of Import and Export: save false opens, true saves; empty for Cancel.
     using FileChooser = std::function<std::wstring(wxWindow* parent, bool save)>;
     // Whether Shift and Ctrl are both held (Apply then stores the tool locked).
     using KeyState = std::function<bool()>;
+    // Where a refused number's reason is said (the program's status bar; empty takes it back);
+    // again: said once more on a press. None set: the field's mark and OK's message say it.
+    using ReasonShower = std::function<void(const std::wstring& reason, bool again)>;
     static void SetFileChooser(FileChooser chooser);
     static void SetKeyState(KeyState keys);
+    static void SetReasonShower(ReasonShower shower);
 
     // tool given: single-tool mode on a copy of it. Otherwise browse mode on the database file;
     // databasePath empty: the selected machine's database.
@@ -114,6 +119,12 @@ private:
     wxTreeItemId AddItem(size_t index);
     void SetCommandButtons();
     void SetApplyState();
+    static ReasonShower& Reasons();
+    // The number fields' ranges, in the entry's units, named as their rows are labelled.
+    void SetNumberRanges();
+    // Apply's and OK's first step: a shown field that cannot take its text says why (beep, the
+    // status bar and a message) and true comes back; nothing is applied.
+    bool RefusesTypedNumber();
     void EnableEditors(bool enable);
     void FillKindBox();
     void ShowUnitLabels();
@@ -146,6 +157,7 @@ private:
     bool m_stepdownShown;
     int m_current = -1;
     bool m_updating = false;
+    bool m_numberReasonShown = false;  // a refused number's reason is in the status bar
     int m_rateMemory = 0;
     wxTreeCtrl* m_tree = nullptr;
     wxDialog* m_shell = nullptr;

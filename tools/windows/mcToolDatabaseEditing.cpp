@@ -7,7 +7,9 @@
 #include "tools/mcFormTool.h"
 #include "tools/mcToolGroupMarker.h"
 #include "tools/mcToolType.h"
+#include "util/controls/CCalcEdit.h"
 #include "util/controls/utEditFields.h"
+#include "util/utMessageBox.h"
 
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
@@ -57,6 +59,14 @@ mcToolDatabaseDialog::KeyState& Keys()
 }  // namespace
 
 void mcToolDatabaseDialog::SetKeyState(KeyState keys) { Keys() = std::move(keys); }
+
+mcToolDatabaseDialog::ReasonShower& mcToolDatabaseDialog::Reasons()
+{
+    static ReasonShower shower;
+    return shower;
+}
+
+void mcToolDatabaseDialog::SetReasonShower(ReasonShower shower) { Reasons() = std::move(shower); }
 
 // Loading and showing an entry ---------------------------------------------------------------------
 
@@ -123,7 +133,52 @@ void mcToolDatabaseDialog::ShowEditorsForKind(int kind)
     label(IdSecondLabel, rows.secondLabel);
     label(IdStepoverLabel, rows.stepoverLabel);
     label(IdStepdownLabel, rows.stepdownLabel);
+    SetNumberRanges();
     Layout();
+}
+
+void mcToolDatabaseDialog::SetNumberRanges()
+{
+    const bool metric = m_panel.data.IsInMM();
+    auto named = [this](int labelId) {
+        auto* t = dynamic_cast<wxStaticText*>(FindWindow(labelId));
+        return t ? t->GetLabel().ToStdWstring() : std::wstring();
+    };
+    auto set = [this](int id, const utNumberRange& range) {
+        if (auto* field = dynamic_cast<CCalcEdit*>(FindWindow(id)))
+            field->SetNumberRange(range);
+    };
+    // Rates, speeds and percentages have no length unit; a percentage left empty is none.
+    auto fromZero = [](const std::wstring& name, double high, bool emptyTaken) {
+        utNumberRange r = utNumberRange::Any(name);
+        r.low = 0.0;
+        r.high = high;
+        r.emptyTaken = emptyTaken;
+        return r;
+    };
+    set(IdDiameter, utNumberRange::Size(named(1163), metric));
+    set(IdAngle, utNumberRange::Angle(named(IdAngleLabel)));
+    set(IdSecond, utNumberRange::Size(named(IdSecondLabel), metric, true));
+    set(IdStepover, utNumberRange::Size(named(IdStepoverLabel), metric, true));
+    set(IdClearStepover, utNumberRange::Size(named(IdClearLabel), metric, true));
+    set(IdStepdown, utNumberRange::Size(named(IdStepdownLabel), metric, true));
+    set(IdStepoverPercent, fromZero(utGetString(kStepoverPercentNameId), 100.0, true));
+    set(IdClearPercent, fromZero(utGetString(kClearPercentNameId), 100.0, true));
+    set(IdSpindle, fromZero(named(1165), utLargestPlainNumber, false));
+    set(IdFeed, fromZero(named(1166), utLargestPlainNumber, false));
+    set(IdPlunge, fromZero(named(1167), utLargestPlainNumber, false));
+}
+
+bool mcToolDatabaseDialog::RefusesTypedNumber()
+{
+    const std::wstring problem = utCheckNumberFields(this);
+    if (problem.empty())
+        return false;
+    if (Reasons())
+        Reasons()(problem, true);
+    wxBell();
+    utMessageBox(utGetString(mcToolValuePanel::kHeadingId) + L"\n" + problem, MB_USERICON);
+    return true;
 }
 
 void mcToolDatabaseDialog::ShowUnitLabels()
@@ -132,6 +187,7 @@ void mcToolDatabaseDialog::ShowUnitLabels()
     for (int id : {IdStepoverUnit, IdClearUnit, IdStepdownUnit, IdSecondUnit})
         if (auto* t = dynamic_cast<wxStaticText*>(FindWindow(id)))
             t->SetLabel(unit);
+    SetNumberRanges();
 }
 
 void mcToolDatabaseDialog::ShowPercentages()
@@ -193,7 +249,7 @@ void mcToolDatabaseDialog::DoDataExchange(bool save)
         Show(IdName, true);
         return;
     }
-    auto get = [this](int id) { return Edit(id) ? utGetEditDouble(Edit(id)) : 0.0; };
+    auto get = [this](int id) { return utReadNumberField(this, id).value; };
     m_panel.angle = get(IdAngle);
     m_panel.secondValue = get(IdSecond);
     m_panel.lineWidth = get(IdStepdown);
@@ -260,7 +316,12 @@ void mcToolDatabaseDialog::SetApplyState()
     const bool kindChosen = Combo(IdKind) && Combo(IdKind)->GetSelection() != wxNOT_FOUND;
     // A new tool needs its kind: Apply without one would build nothing.
     const bool entry = m_current >= 0 && !(m_panel.newTool && !m_working);
-    Enable(IdApply, m_panel.modified && (entry || kindChosen) && !m_model.IsReadOnly());
+    // A number a shown field cannot take greys Apply too, its reason in the status bar.
+    const std::wstring refused = utCheckNumberFields(this);
+    Enable(IdApply, m_panel.modified && (entry || kindChosen) && !m_model.IsReadOnly() && refused.empty());
+    if ((!refused.empty() || m_numberReasonShown) && Reasons())
+        Reasons()(refused, false);
+    m_numberReasonShown = !refused.empty();
 }
 
 
@@ -284,6 +345,8 @@ void mcToolDatabaseDialog::OnNewTool()
 
 bool mcToolDatabaseDialog::ApplyEdits(bool checkAllowed)
 {
+    if (RefusesTypedNumber())
+        return false;
     DoDataExchange(true);
     const bool allowed = !checkAllowed || m_allowed.empty() || IsAllowed(m_panel.kind);
     const mcTool* original = m_working ? m_working.get()

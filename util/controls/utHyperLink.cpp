@@ -4,12 +4,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/ChildProcess.h"
 
-#include <cerrno>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,50 +29,14 @@ bool IsAddress(const std::wstring& link)
     return true;
 }
 
-// The first line a program writes, run with the arguments given (no shell); nullopt when it
-// cannot run or fails.
-std::optional<std::string> FirstLineOf(const std::vector<std::string>& arguments)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t got; spawned == 0 && (got = read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    close(out[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return text.substr(0, text.find('\n'));
-}
-
 // Whether the desktop has a program for the file's kind; true when it cannot be asked.
 bool DesktopOpensFile(const std::wstring& file)
 {
     const std::string path = wxString(file).utf8_string();
-    const std::optional<std::string> kind = FirstLineOf({"xdg-mime", "query", "filetype", path});
+    const std::optional<std::string> kind = FirstOutputLineOf({"xdg-mime", "query", "filetype", path});
     if (!kind || kind->empty())
         return true;
-    const std::optional<std::string> handler = FirstLineOf({"xdg-mime", "query", "default", *kind});
+    const std::optional<std::string> handler = FirstOutputLineOf({"xdg-mime", "query", "default", *kind});
     return !handler || !handler->empty();
 }
 

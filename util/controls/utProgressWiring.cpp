@@ -44,8 +44,8 @@ void utInstallProgressBars()
     mcGetToolpathShellHooks().stepLoadSaveProgress = &uiFileLoadSaveProgress::StepGlobalProgress;
     // And every few dozen objects of any kind, inside one big object too.
     CArchive::SetObjectStepHook(&uiFileLoadSaveProgress::StepGlobalProgress);
-    // Reading a job file's bytes (all of them, before any stream is taken apart) keeps the window
-    // alive; a Cancel is seen by the first object read after it.
+    // Reading a job file's bytes (a stream's pieces as its objects are read, or a whole file read
+    // at once) keeps the window alive; a Cancel is seen by the first object read after it.
     CompoundFileReader::SetReadStepHook([] {
         if (CSkinProgress* bar = uiFileLoadSaveProgress::GetGlobalProgress()) {
             bar->Animate(true);

@@ -18,6 +18,10 @@ TEST(utReadEditNumber, TakesANumberOrSaysWhyNot)
     emptyOk.emptyTaken = true;
     utNumberRange ownMessage = utNumberRange::Size(L"Width", true);
     ownMessage.lowReasonId = 960;
+    utNumberRange count = utNumberRange::Any(L"Number of tabs");
+    count.low = 1;
+    count.high = 100;
+    count.whole = true;
 
     using R = utNumberRefusal;
     struct Case {
@@ -65,6 +69,9 @@ TEST(utReadEditNumber, TakesANumberOrSaysWhyNot)
         {L"400", &angle, 400.0, R::TooHigh, L"Angle must be at most 360."},
         {L"-360", &angle, -360.0, R::None, L""},
         {L"0", &ownMessage, 0.0, R::TooLow, L"The material's width must be greater than 0."},
+        {L"4", &count, 4.0, R::None, L""},
+        {L"2.5", &count, 2.5, R::NotANumber, L"Number of tabs: \"2.5\" is not a whole number."},
+        {L"0", &count, 0.0, R::TooLow, L"Number of tabs must be at least 1."},
     };
     for (const Case& c : cases) {
         const utEditNumber n = utReadEditNumber(c.text, *c.range);

@@ -162,6 +162,70 @@ TEST(utSSFile, AReadOnlyFileReadsEachStreamWhenItIsOpenedTheSameAsAWholeReading)
     }
 }
 
+// A big stream of a file opened only to read is read a piece at a time as it is asked for: reads
+// of a few bytes across the pieces' edges, one read bigger than a piece, seeks back and on, past
+// the end; never more than a piece held. Once the file is closed the stream reads nothing more.
+TEST(utSSFile, AReadOnlyFileHoldsOnlyAPieceOfABigStreamWhileItIsRead)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Path() / "job.tsk";
+    const size_t piece = COleStreamFile::kSourcePiece;
+    const auto big = Bytes(5 * piece + 1234, 9);
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(file.CreateStorage(L"Toolpaths", true));
+        ASSERT_TRUE(WriteStream(file, L"ToolpathData", big));
+        ASSERT_TRUE(file.CloseStorage());
+        ASSERT_TRUE(file.Close());
+    }
+    utSSFile file;
+    ASSERT_TRUE(file.Open(path.wstring()));
+    ASSERT_TRUE(file.OpenStorage(L"Toolpaths"));
+    COleStreamFile stream;
+    ASSERT_TRUE(file.OpenStream(L"ToolpathData", stream, CFile::modeRead));
+    EXPECT_EQ(stream.GetLength(), big.size());
+    std::vector<uint8_t> read;
+    size_t most = 0;
+    auto take = [&](size_t count) {
+        std::vector<uint8_t> bytes(count);
+        const size_t got = stream.Read(bytes.data(), count);
+        most = std::max(most, stream.Data().size());
+        return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(got));
+    };
+    // Seven bytes at a time through the first two pieces' edges, then more than a piece at once,
+    // then the rest in reads of 1000.
+    while (read.size() < 2 * piece + 50) {
+        const auto bytes = take(7);
+        read.insert(read.end(), bytes.begin(), bytes.end());
+    }
+    const auto large = take(piece + 999);
+    read.insert(read.end(), large.begin(), large.end());
+    for (std::vector<uint8_t> bytes = take(1000); !bytes.empty(); bytes = take(1000))
+        read.insert(read.end(), bytes.begin(), bytes.end());
+    EXPECT_TRUE(read == big);
+    EXPECT_EQ(stream.GetPosition(), big.size());
+    EXPECT_LE(most, piece);
+
+    for (const size_t at : {size_t(10), 3 * piece - 3, size_t(0), big.size() - 5, piece}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(stream.Seek(static_cast<int64_t>(at), CFile::begin), at);
+        const auto bytes = take(9);
+        const size_t expected = std::min<size_t>(9, big.size() - at);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), big.begin() + static_cast<std::ptrdiff_t>(at)) &&
+                    bytes.size() == expected);
+    }
+    EXPECT_EQ(stream.Seek(10, CFile::end), big.size() + 10);
+    EXPECT_TRUE(take(4).empty());
+    EXPECT_LE(most, piece);
+    EXPECT_THROW(stream.Write("x", 1), CFileException);
+
+    stream.Seek(0, CFile::begin);
+    file.Close();
+    std::vector<uint8_t> after(piece + 1);
+    EXPECT_THROW(stream.Read(after.data(), after.size()), CFileException);
+}
+
 TEST(utSSFile, RefusesNamesTheFormatCannotHold)
 {
     utTempFolder tmp;

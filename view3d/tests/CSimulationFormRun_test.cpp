@@ -168,7 +168,7 @@ protected:
         record.m_toolpathId = UUID{};
         ProfileBuildSettings settings{&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter,
                                       nullptr};
-        return BuildProfileToolpath(false, settings, tool.get(), nullptr, false);
+        return BuildProfileToolpath(*doc, false, settings, tool.get(), nullptr, false);
     }
     rlfDrawableRelief* Block()
     {

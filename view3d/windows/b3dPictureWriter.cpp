@@ -5,16 +5,14 @@
 #include <cstring>
 #include <map>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/palette.h>
 
+#include "platform/DiskFiles.h"
 #include "util/controls/utCQuantizer.h"
 #include "util/utFilePaths.h"
 #include "util/utStringConv.h"
@@ -248,39 +246,8 @@ bool b3dWritePicture(const b3dCapturedImage& image, const std::wstring& path, in
     if (!b3dEncodePicture(image, type, options, bytes, reason))
         return false;
     // Written beside its name and renamed into place: the path is used as the user chose it.
-    const std::string target = utNativePath(path);
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        reason = utUtf8ToWide(std::strerror(errno));
-        return false;
-    }
-    size_t done = 0;
-    int error = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (!error && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && !error)
-        error = errno;
-    // mkstemp makes the file private; a picture is an ordinary file of the user's.
-    if (!error) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(temporary.c_str(), 0666 & ~mask);
-    }
-    if (!error && std::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
+    const int error = WriteFileThroughTemporary(utNativePath(path), bytes.data(), bytes.size());
     if (error) {
-        ::unlink(temporary.c_str());
         reason = utUtf8ToWide(std::strerror(error));
         return false;
     }

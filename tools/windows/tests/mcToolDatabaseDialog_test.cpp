@@ -23,6 +23,7 @@
 #include "util/utProfile.h"
 #include "geometry/mcParameterUnits.h"
 #include "util/utStringTable.h"
+#include "util/controls/CCalcEdit.h"
 
 namespace {
 
@@ -522,4 +523,95 @@ TEST(ToolDatabaseDialog, CancelledSessionsLeaveNoDefaultsAndTheDialogKeepsItsPla
         ClickControl(&dialog, 2);
     });
     ForgetPlaceAndKindDefaults();
+}
+
+namespace {
+// The status bar as the tool database speaks to it.
+struct StatusRecorder {
+    StatusRecorder()
+    {
+        mcToolDatabaseDialog::SetReasonShower([this](const std::wstring& text, bool) { texts.push_back(text); });
+    }
+    ~StatusRecorder() { mcToolDatabaseDialog::SetReasonShower({}); }
+    std::vector<std::wstring> texts;
+};
+
+// The values of the panel's number fields but one.
+std::vector<wxString> FieldValues(mcToolDatabaseDialog& dialog, int except)
+{
+    std::vector<wxString> values;
+    for (int id : {1159, 1005, 1143, 1131, 1146, 1132, 1147, 1145, 1148, 1149, 1150})
+        if (auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id)); field && id != except)
+            values.push_back(field->GetValue());
+    return values;
+}
+}  // namespace
+
+// The panel's number fields as the forms' ones: a number a shown field cannot take marks the field
+// with its reason, greys Apply with the reason in the status bar and leaves the other fields as
+// they are; OK then says why and writes nothing. A decimal comma is a decimal.
+TEST(ToolDatabaseDialog, ANumberAFieldCannotTakeGreysApplyAndOkWritesNothing)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);
+    const std::string before = Bytes(path);
+    utScopedMessageResponder boxes;
+    StatusRecorder status;
+    StandInFrame frame;
+    mcToolDatabaseDialog::SetKeyState([] { return false; });
+    mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true, W(path));
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"End 6"))));
+    wxWindow* apply = dialog.FindWindow(1139);
+    const struct {
+        int id;
+        const char* typed;
+        const wchar_t* reason;
+    } cases[] = {
+        {1149, "abc", L"Feed Rate: \"abc\" is not a number."},
+        {1159, "abc", L"Diameter (D): \"abc\" is not a number."},
+        {1159, "0", L"Diameter (D) must be above 0 mm."},
+        {1145, "10/2", L"Pass Depth: \"10/2\" is a calculation. Type = at its end to work it out."},
+        {1146, "150", L"Stepover percent must be at most 100."},
+        {1150, "-5", L"Plunge Rate must be at least 0."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
+        auto* field = dynamic_cast<CCalcEdit*>(dialog.FindWindow(c.id));
+        ASSERT_NE(field, nullptr);
+        const wxString was = field->GetValue();
+        const std::vector<wxString> others = FieldValues(dialog, c.id);
+        field->SetValue(c.typed);  // a change event, as typing gives
+        RunPendingEvents();
+        EXPECT_FALSE(apply->IsEnabled());
+        EXPECT_TRUE(field->IsShowingRefusal());
+        EXPECT_EQ(field->GetToolTipText().ToStdWstring(), c.reason);
+        ASSERT_FALSE(status.texts.empty());
+        EXPECT_EQ(status.texts.back(), c.reason);
+        EXPECT_EQ(FieldValues(dialog, c.id), others) << "a field the person did not touch changed";
+        // OK all the same: the reason, nothing written, the dialog stays.
+        boxes.Clear();
+        EXPECT_FALSE(dialog.OnOKCommand());
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_NE(boxes.Shown()[0].text.find(c.reason), std::wstring::npos) << boxes.Shown()[0].text;
+        EXPECT_EQ(Bytes(path), before);
+        field->SetValue(was);
+        RunPendingEvents();
+        EXPECT_FALSE(field->IsShowingRefusal());
+        EXPECT_EQ(status.texts.back(), L"");
+    }
+    // A decimal comma: the diameter is twelve and a half, not twelve.
+    boxes.Clear();
+    dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1159))->SetValue("12,5");
+    RunPendingEvents();
+    EXPECT_TRUE(apply->IsEnabled());
+    ASSERT_TRUE(dialog.OnOKCommand()) << (boxes.Shown().empty() ? std::wstring() : boxes.Shown()[0].text);
+    mcToolList reread;
+    ASSERT_EQ(mcToolDatabaseFile::ReadToolFile(reread, W(path)), mcToolFileRead::Complete);
+    ASSERT_EQ(reread.size(), 8u);
+    EXPECT_DOUBLE_EQ(reread[2]->GetToolData().GetToolDia(), 12.5);
+    EXPECT_DOUBLE_EQ(reread[2]->GetToolData().GetFeedRate(), 1500.0);
+    shell->Hide();  // a destroyed window stays on screen until the next idle time
+    shell->Destroy();
 }

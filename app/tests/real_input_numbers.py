@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+# Numbers the forms cannot take, typed as a person types them: the built program on a display of
+# its own with openbox, driven only by xdotool's clicks and keys (the first-job road's driver). In
+# the tool database, the quick engrave form and the job position form a refused number turns its
+# field pale red and puts its reason in the status bar; OK, Calculate and Save toolpaths then make
+# nothing and change nothing (the tool database file stays as it was, no toolpath is listed, the
+# form stays open).
+#   real_input_numbers.py PROGRAM SCREENSHOT_DIR
+import os
+import sys
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import real_input_road as road  # noqa: E402  (the driver's helpers)
+
+road.PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
+road.SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "/tmp"
+
+from real_input_road import (PANE, SCREEN, click, click_in, fail, find_colour_box, grab, key,  # noqa: E402
+                             popups, rows_differ, step, type_slowly, wait_for, wait_still, xdo)
+
+# Places in the maximised 1280 x 1024 window of a new 600 x 400 mm job.
+CIRCLE_RADIUS = (102, 386)        # the circle form's radius
+BOARD_POINT = (407, 554)          # a point of the board right of the drawing pane
+STATUS_BAR = (0, 996, 700, 1020)  # the status bar's message field
+REFUSED = (255, 214, 214)         # the ground of a field that refuses its text
+# The tool database, from its window's top left corner (its OK and Cancel from the bottom right).
+DB_FEED = (554, 376)
+DB_CANCEL = (-56, -30)
+# The quick engrave form from its caption's corner: Select... and the cut depth; scrolled to its
+# bottom, from the form's bottom corner: Calculate and Save toolpaths.
+QE_SELECT, QE_DEPTH = (69, 161), (144, 198)
+QE_CALCULATE, QE_SAVE = (66, -237), (155, -33)
+# The job position form from its caption's corner: the thickness and OK.
+POS_THICKNESS, POS_OK = (128, 264), (66, 442)
+TOOLPATH_LIST = (955, 140, 1270, 250)
+
+
+def shot(name, rows=None):
+    return road.screenshot("numbers_" + name, rows)
+
+
+def field_box(x, y):
+    return (x - 30, y - 10, x + 30, y + 10)
+
+
+def type_into(x, y, text):
+    click(x, y)
+    key("ctrl+a")
+    type_slowly(text)
+
+
+def expect_refused(x, y, typed, what, before):
+    """The field at (x, y) pale red and the status bar changed after text was typed into it: the
+    screen then (the pointer moved off the field, so its tooltip covers nothing)."""
+    try:
+        rows = road.wait_drawn(STATUS_BAR, "the reason for %r in the status bar" % typed, before=before)
+    except TimeoutError:
+        fail("%s: %r typed, the status bar says nothing" % (what, typed))
+        rows = grab()[2]
+    if not find_colour_box(rows, REFUSED, field_box(x, y)):
+        fail("%s does not show that it refuses %r" % (what, typed))
+    xdo("mousemove", 700, 600)
+    return wait_still(SCREEN, "%s refusing %r" % (what, typed))
+
+
+def draw_and_select_circle():
+    """Draw > Circle, radius 80 typed, a click on the board: the circle tool draws a circle there,
+    selected; then the toolpath pane."""
+    road.menu_item("d", "Draw", "c")
+    wait_still(SCREEN, "the circle form")
+    type_into(*CIRCLE_RADIUS, "80")
+    click(*BOARD_POINT)
+    try:
+        wait_for(lambda: road.selection_marks(grab()[2]) > 100, "the circle drawn and selected", 30)
+    except TimeoutError:
+        fail("a click on the board with the circle form open drew no selected circle")
+    key("Escape")
+    board = wait_still(SCREEN, "the circle form closed")
+    road.menu_item("v", "View", "t")
+    shot("1_circle", road.wait_drawn(PANE, "the toolpath pane", before=board))
+
+
+def tool_database(home):
+    """Toolpaths > Tool database, End Mill (6 mm), letters as its feed rate: the field red, the
+    reason in the status bar; OK says why in a message and keeps the dialog and the file; Cancel."""
+    database_file = os.path.join(home, "XDG_DATA_HOME", "Bramlex", "Zentu", "V1.5", "ToolDatabase", "tools.tool_db")
+    road.to_main_window()
+    road.menu_item("t", "Toolpaths", "t")
+    database = road.wait_window("^Tool Database")
+    region = road.window_region(database)
+    rows = wait_still(region, "the tool database")
+    click_in(database, *road.TOOL_ROWS["End Mill (6 mm)"][0])
+    rows = road.wait_drawn(region, "End Mill (6 mm) shown", before=rows)
+    stored = open(database_file, "rb").read() if os.path.isfile(database_file) else None
+    left, top = road.window_box(database)[:2]
+    feed = (left + DB_FEED[0], top + DB_FEED[1])
+    type_into(*feed, "abc")
+    shot("2_tool_database_letters", expect_refused(*feed, "abc", "the tool database's feed rate", rows))
+    before = popups()
+    click_in(database, *road.TOOL_DB_OK)
+    try:
+        wait_for(lambda: road.named_windows(before), "the message that says why", 20)
+        shot("3_tool_database_ok_refused", wait_still(SCREEN, "the message"))
+        key("Return")
+    except TimeoutError:
+        fail("OK with letters as the feed rate said nothing")
+    wait_still(SCREEN, "the message gone")
+    if database not in road.windows("^Tool Database"):
+        fail("OK with letters as the feed rate closed the tool database")
+        return
+    after = open(database_file, "rb").read() if os.path.isfile(database_file) else None
+    if after != stored:
+        fail("OK with letters as the feed rate wrote the tool database")
+    click_in(database, *DB_CANCEL)
+    try:
+        road.wait_gone(database, 20)
+    except TimeoutError:
+        fail("Cancel did not close the tool database")
+
+
+def quick_engrave():
+    """Toolpaths > Quick engraving with the end mill: letters as the cut depth; Calculate and Save
+    toolpaths make nothing; a number clears the mark."""
+    road.to_main_window()
+    left, top = road.form_caption_corner(road.open_form("q", "the quick engrave form"))
+    click(left + QE_SELECT[0], top + QE_SELECT[1])
+    road.choose_tool("End Mill (6 mm)")
+    depth = (left + QE_DEPTH[0], top + QE_DEPTH[1])
+    shown = wait_still(SCREEN, "the quick engrave form with its tool")
+    type_into(*depth, "abc")
+    shot("4_quick_engrave_letters", expect_refused(*depth, "abc", "the quick engrave's cut depth", shown))
+    rows = road.scroll_pane(True)
+    left, bottom = road.form_bottom_corner(rows)
+    listed = grab()[2]
+    before = popups()
+    for name, place in (("Calculate", QE_CALCULATE), ("Save toolpaths", QE_SAVE)):
+        click(left + place[0], bottom + place[1])
+        after = wait_still(SCREEN, "the form after " + name)
+        if road.named_windows(before):
+            fail("%s with letters as the cut depth opened a window" % name)
+            key("Escape")
+        if rows_differ(listed, after, TOOLPATH_LIST):
+            fail("%s with letters as the cut depth changed the toolpath list" % name)
+    shot("5_quick_engrave_pressed", after)
+    road.scroll_pane(False)
+    type_into(*depth, "1")
+    rows = wait_still(SCREEN, "the cut depth 1")
+    if find_colour_box(rows, REFUSED, field_box(*depth)):
+        fail("the quick engrave's cut depth still refuses 1")
+
+
+def job_position():
+    """Toolpaths > Job position: 0 as the thickness; OK keeps the form open."""
+    road.to_main_window()
+    left, top = road.form_caption_corner(road.open_form("p", "the job position form"))
+    thickness = (left + POS_THICKNESS[0], top + POS_THICKNESS[1])
+    shown = wait_still(SCREEN, "the job position form")
+    type_into(*thickness, "0")
+    refused = expect_refused(*thickness, "0", "the job position's thickness", shown)
+    shot("6_job_position_zero", refused)
+    before = popups()
+    click(left + POS_OK[0], top + POS_OK[1])
+    after = wait_still(SCREEN, "the form after OK")
+    shot("7_job_position_ok", after)
+    if road.named_windows(before):
+        fail("OK with 0 as the thickness showed a message")
+        key("Return")
+    try:
+        if road.form_caption_corner(after) != (left, top):
+            fail("OK with 0 as the thickness closed the job position form")
+    except RuntimeError:
+        fail("OK with 0 as the thickness closed the job position form")
+
+
+def main():
+    def steps(home, work):
+        road.wait_main_window()
+        road.new_job(("600", "400", "18"), shot)
+        draw_and_select_circle()
+        tool_database(home)
+        quick_engrave()
+        job_position()
+        step("the numbers road is done")
+
+    road.drive("zentu-real-numbers-", steps)
+    print("the real-input numbers road passed")
+
+
+if __name__ == "__main__":
+    main()
