@@ -34,7 +34,7 @@ namespace {
 // The number in the next proposed name, shared by every quick engrave form of the run.
 int g_engraveNameCounter = 1;
 constexpr int kEngraveFileVersion = 1;
-constexpr int kMaxPasses = 100;
+constexpr int kMaxPasses = uiQuickEngraveDialog::MaxNosePasses;
 
 std::wstring ProposedEngraveName(int number)
 {

@@ -41,6 +41,8 @@ public:
     static constexpr int IdStepover = 1131, IdStepoverUnit = 1086, IdOffsetFill = 1454, IdRasterFill = 1455;
     static constexpr int IdRasterAngle = 1457, IdSecondRaster = 2011, IdUseNoseCone = 1490;
     static constexpr int IdNoseDepth = 1491, IdNoseUnit = 1190, IdNosePasses = 1494, IdNoseSpin = 1495;
+    // The nose cone takes at most this many passes.
+    static constexpr int MaxNosePasses = 100;
     static constexpr int IdSafeZ = 1058, IdHome = 1054;
     static constexpr int IdFilterReadout = 1960, IdSelectByFilter = 1959, IdFilterLabel = 1964;
     static constexpr int IdPictureCross = 448, IdPictureRaster = 449, IdPictureOutline = 450, IdPictureOffset = 452;

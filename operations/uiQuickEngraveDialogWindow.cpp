@@ -7,11 +7,14 @@
 #include "operations/ToolpathSaveFormWindow.h"
 #include "operations/uiMachiningShell.h"
 #include "toolpath/mcToolpathManager.h"
+#include "util/controls/CCalcEdit.h"
 #include "util/utAppServices.h"
+#include "util/utStringTable.h"
 #include "util/utUuid.h"
 
 namespace {
 using EngraveForm = uiQuickEngraveDialog;
+constexpr unsigned kPassesName = 1255;
 }  // namespace
 
 uiQuickEngraveDialogWindow::uiQuickEngraveDialogWindow(std::unique_ptr<uiQuickEngraveDialog> form)
@@ -37,6 +40,14 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
     SetNumberField(EngraveForm::IdStepover, uiNumberKind::SizeOrZero, uiFieldName::Stepover);
     SetNumberField(EngraveForm::IdRasterAngle, uiNumberKind::Angle, uiFieldName::RasterAngle);
     SetNumberField(EngraveForm::IdNoseDepth, uiNumberKind::SignedSize, uiFieldName::NoseConeDepth);
+    // The passes take whole numbers only, as far as their spin button goes.
+    if (auto* passes = dynamic_cast<CCalcEdit*>(FindWindow(EngraveForm::IdNosePasses))) {
+        utNumberRange count = utNumberRange::Any(utGetString(kPassesName));
+        count.low = 1;
+        count.high = EngraveForm::MaxNosePasses;
+        count.whole = true;
+        passes->SetNumberRange(count);
+    }
 
     OnClick(EngraveForm::IdCalculate, [this] {
         if (IsAppWorking() || RefusesTypedNumber())

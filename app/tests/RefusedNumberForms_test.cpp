@@ -3,6 +3,7 @@
 // reason as tooltip, greys the form's button with the reason in the status bar, and a press of the
 // button all the same says why again, beeps and changes nothing.
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -136,6 +137,8 @@ TEST_P(RefusedNumber, GreysTheButtonSaysWhyAndAPressChangesNothing)
             SCOPED_TRACE(id);
             status.texts.clear();
             const int beepsBefore = beeps;
+            // A press on a button still enabled would run it (a file chooser waits for a person).
+            ASSERT_FALSE(form->FindWindow(id)->IsEnabled()) << "button " << id << " not greyed";
             ClickControl(form, id);
             RunPendingEvents("the press");
             EXPECT_EQ(status.texts, std::vector<std::wstring>{c.reason});
@@ -168,6 +171,20 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     uiQuickEngraveDialog::IdCutDepth, "abc", L"Cut depth: \"abc\" is not a number.",
                     {uiQuickEngraveDialog::IdCalculate, mcToolpathSaver::IdSave}, "1"},
+        RefusalCase{"NoseConePasses", uiQuickEngraveDialog::CommandId, {},
+                    [](wxWindow* form) {
+                        ClickControl(form, uiQuickEngraveDialog::IdChooseTool);
+                        ClickControl(form, uiQuickEngraveDialog::IdOutline);
+                        auto* nose = dynamic_cast<wxCheckBox*>(form->FindWindow(uiQuickEngraveDialog::IdUseNoseCone));
+                        ASSERT_TRUE(nose);
+                        nose->SetValue(true);
+                        wxCommandEvent tick(wxEVT_CHECKBOX, uiQuickEngraveDialog::IdUseNoseCone);
+                        tick.SetEventObject(nose);
+                        tick.SetInt(1);
+                        nose->GetEventHandler()->ProcessEvent(tick);
+                    },
+                    uiQuickEngraveDialog::IdNosePasses, "2.5", L"Nose cone passes: \"2.5\" is not a whole number.",
+                    {uiQuickEngraveDialog::IdCalculate, mcToolpathSaver::IdSave}, "2"},
         RefusalCase{"ImportedToolpath", uiImportedToolpathForm::CommandId,
                     [] { ASSERT_TRUE(theToolpathManager.AddToolpath(ImportedCut(L"Brought in", -2.0f))); },
                     // A new start depth is what lets Calculate work.
