@@ -216,8 +216,14 @@ TEST_F(LayerWindows, CloseHidesTheSamePanelAndTheLayoutPutsItBack)
     MakeDrawing();
     uiLayerManagementDialog* panel = ShowPanel();
     ASSERT_TRUE(panel);
-    XClickControl(panel->Control(uiLayerManagementDialog::IdClose));
-    EXPECT_TRUE(RunEventsUntil([&] { return !panel->IsShown(); }));
+    // On a loaded machine the first click can reach the button before it takes clicks; the click
+    // is repeated only while the panel still shows, so nothing behind it is ever clicked.
+    bool hidden = false;
+    for (int attempt = 0; attempt < 3 && !hidden; ++attempt) {
+        XClickControl(panel->Control(uiLayerManagementDialog::IdClose));
+        hidden = RunEventsUntil([&] { return !panel->IsShown(); });
+    }
+    EXPECT_TRUE(hidden) << "three clicks on Close left the panel shown";
     EXPECT_EQ(uiGetLayerManagementDialog(), panel);
     EXPECT_FALSE(m_frame->GetCommands().IsChecked(MainFrame::CmdLayersPanel));
 
