@@ -317,13 +317,7 @@ void BramlexCadDoc::Draw(vcCadView* view)
     vcCadTool* tool = GetCurrentTool();
     if (tool)
         tool->Draw(view, true);
-    for (const auto pass : {vcCadLayer::DrawPass::ComponentPreviews, vcCadLayer::DrawPass::Pictures,
-                            vcCadLayer::DrawPass::Unselected})
-        for (auto* layer : m_layers.GetLayers())
-            layer->Draw(view, pass);
-    if (!m_selection.IsEmpty())
-        for (auto* layer : m_layers.GetLayers())
-            layer->Draw(view, vcCadLayer::DrawPass::Selected);
+    vcDrawLayerPasses(view, m_layers, !m_selection.IsEmpty());
     if (m_layers.GetSheetCount() > 1)
         m_layers.DrawSheets(view, LoadDocText(IdsSheetLabel), LoadDocText(IdsFirstSheetLabel));
     if (m_guides)

@@ -2,6 +2,7 @@
 
 #include "drawing/vcArcTool.h"
 #include "drawing/vcBitmapSelectTool.h"
+#include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcDrawCircleTool.h"
 #include "drawing/vcDrawEllipseTool.h"
@@ -35,4 +36,15 @@ void vcAddDrawingTools(vcCadToolList& tools, vcDrawingHost* host, vcCadTool* tex
     tools.AddTool(new vcBitmapSelectTool(L"vcBitmapSelectTool", host));
     tools.AddTool(new vcMeasureTool(L"vcMeasureTool", host));
     tools.AddTool(new vcArcTool(L"vcArcTool", host, 2078));
+}
+
+void vcDrawLayerPasses(vcCadView* view, const vcCadLayerManager& layers, bool anySelected)
+{
+    for (const auto pass : {vcCadLayer::DrawPass::ComponentPreviews, vcCadLayer::DrawPass::Pictures,
+                            vcCadLayer::DrawPass::Unselected})
+        for (auto* layer : layers.GetLayers())
+            layer->Draw(view, pass);
+    if (anySelected)
+        for (auto* layer : layers.GetLayers())
+            layer->Draw(view, vcCadLayer::DrawPass::Selected);
 }

@@ -56,6 +56,18 @@ mcToolData Data(double diameter)
     return data;
 }
 
+// The pocket form on the job, laid out in the host as the toolbox lays it out.
+uiPocketMachineFormWindow* OpenForm(MachiningJob& job, Host& host)
+{
+    auto* form = new uiPocketMachineFormWindow(*job.doc, 0, true);
+    EXPECT_TRUE(form->CreateFromTemplate(&host, uiPocketMachineForm::TemplateId));
+    form->SetTaskPanelGroup(&host);
+    host.GetSizer()->Add(form, 0, wxALL, 6);
+    host.Layout();
+    RunPendingEvents();
+    return form;
+}
+
 std::vector<int> VisiblePictures(uiPocketMachineFormWindow& form)
 {
     std::vector<int> shown;
@@ -96,12 +108,8 @@ TEST(uiPocketMachineFormWindow, OneToolThenTwoToolsWithThePictureFollowingTheCho
     });
     MachiningJob job;
     Host host;
-    auto* form = new uiPocketMachineFormWindow(*job.doc, 0, true);
-    ASSERT_TRUE(form->CreateFromTemplate(&host, uiPocketMachineForm::TemplateId));
-    form->SetTaskPanelGroup(&host);
-    host.GetSizer()->Add(form, 0, wxALL, 6);
-    host.Layout();
-    RunPendingEvents();
+    uiPocketMachineFormWindow* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(form = OpenForm(job, host));
 
     EXPECT_FALSE(form->FindWindow(1)->IsEnabled());
     EXPECT_FALSE(form->FindWindow(uiPocketMachineForm::IdProject)->IsShown());
@@ -168,12 +176,8 @@ TEST(uiPocketMachineFormWindow, ANumberItCannotTakeGreysCalculateAndSaysWhy)
     });
     MachiningJob job;
     Host host;
-    auto* form = new uiPocketMachineFormWindow(*job.doc, 0, true);
-    ASSERT_TRUE(form->CreateFromTemplate(&host, uiPocketMachineForm::TemplateId));
-    form->SetTaskPanelGroup(&host);
-    host.GetSizer()->Add(form, 0, wxALL, 6);
-    host.Layout();
-    RunPendingEvents();
+    uiPocketMachineFormWindow* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(form = OpenForm(job, host));
     if (auto* second = dynamic_cast<wxCheckBox*>(form->FindWindow(uiPocketMachineForm::IdUseAreaClearTool));
         second && second->GetValue())
         Toggle(form, uiPocketMachineForm::IdUseAreaClearTool);

@@ -79,13 +79,7 @@ public:
         vcCadTool* tool = GetCurrentTool();
         if (tool)
             tool->Draw(view, true);
-        for (const auto pass : {vcCadLayer::DrawPass::ComponentPreviews, vcCadLayer::DrawPass::Pictures,
-                                vcCadLayer::DrawPass::Unselected})
-            for (auto* layer : m_layers.GetLayers())
-                layer->Draw(view, pass);
-        if (!m_selection.IsEmpty())
-            for (auto* layer : m_layers.GetLayers())
-                layer->Draw(view, vcCadLayer::DrawPass::Selected);
+        vcDrawLayerPasses(view, m_layers, !m_selection.IsEmpty());
         m_guides->Draw(view);
         if (tool)
             tool->Draw(view, false);
