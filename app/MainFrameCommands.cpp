@@ -288,8 +288,9 @@ MainFrame::CommandRows MainFrame::FrameCommands()
         {ToolpathPosForm::CommandId,
          [](MainFrame& frame, int) {
              // On a wrapped job the rotary display is left first (or nothing opens).
-             if (!mcIsBlockedByWrappedDisplay(true))
-                 OpenToolpathPosForm(*frame.m_machiningShell, 0);
+             BramlexCadDoc* doc = GetActiveCadDoc();
+             if (doc && !mcIsBlockedByWrappedDisplay(true))
+                 OpenToolpathPosForm(*frame.m_machiningShell, *doc, 0);
          },
          NotWorkingWithJob, true},
         // The profile form, or the position form first while the job has no material thickness.
@@ -298,7 +299,7 @@ MainFrame::CommandRows MainFrame::FrameCommands()
              BramlexCadDoc* doc = MachiningCommandMayStart();
              if (!doc)
                  return;
-             if (OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+             if (OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, *doc, id))
                  return;
              OpenNewProfileMachineForm(*doc);
          },
@@ -334,13 +335,14 @@ MainFrame::CommandRows MainFrame::FrameCommands()
         // Recalculates every toolpath; the position form first while the job's material is not set.
         {kCmdRecalculateAll,
          [](MainFrame& frame, int id) {
-             if (!GetActiveCadDoc() || mcIsBlockedByWrappedDisplay(true) || SheetForm::IsOpen())
+             BramlexCadDoc* doc = GetActiveCadDoc();
+             if (!doc || mcIsBlockedByWrappedDisplay(true) || SheetForm::IsOpen())
                  return;
              if (theToolpathManager.GetCount() == 0) {
                  utMessageBoxId(kIdsNoToolpathsToRecalculate, 0x80);
                  return;
              }
-             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, *doc, id))
                  RecalculateAllToolpaths();
          },
          NotWorkingNorSettingUp, true},
@@ -387,7 +389,7 @@ MainFrame::CommandRows MainFrame::FrameCommands()
              BramlexCadDoc* doc = MachiningCommandMayStart();
              if (!doc)
                  return;
-             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, *doc, id))
                  OpenDrillForm(*doc, nullptr);
          },
          NotWorking, true},
@@ -398,7 +400,7 @@ MainFrame::CommandRows MainFrame::FrameCommands()
              BramlexCadDoc* doc = MachiningCommandMayStart();
              if (!doc)
                  return;
-             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, *doc, id))
                  OpenQuickEngraveForm(*doc, nullptr);
          },
          NotWorking, true},
