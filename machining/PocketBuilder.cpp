@@ -243,12 +243,15 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
         vdContourGroup* preview = nullptr;
         bool incomplete = false;
     };
+    // Every region's toolpath holds this one copy of the tool.
+    const std::shared_ptr<mcTool> regionTool = mcMakeRegionTool(*tool);
     auto clear = [&](vdContourGroup* region, Cleared& out) -> bool {
         vdVoronoiBridge bridge;
         if (!bridge.Build(region, true, metric, record.m_preserveArcs, true, true, false, nullptr))
             return false;
         out.child.reset(mcCreatePocketToolpath(&bridge, tool, nullptr, record, &ramping, *s.sequencing, *s.position,
-                                               createPreview ? &out.preview : nullptr, &out.incomplete));
+                                               createPreview ? &out.preview : nullptr, &out.incomplete,
+                                               regionTool));
         bridge.Release();
         // A region that cannot be cleared whole fails the pocket; one too small for the tool is
         // only left out.
