@@ -21,6 +21,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcTool.h"
+#include "util/utLargeAllocator.h"
 #include "util/utMessageBox.h"
 #include "util/utUuid.h"
 
@@ -37,7 +38,7 @@ mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& jo
                                   vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
                                   const PocketBuildSettings& s, vdProgress* progress, bool createPreview, bool* refused)
 {
-    PocketBuild built = MakeSingleToolPocket(job, contours, vectors, tool, s, progress, createPreview);
+    PocketBuild built = MakeSingleToolPocket(job, contours, vectors, tool, s, progress, createPreview, true);
     if (!built.toolpath)
         return nullptr;
     if (interactive && !AskPocketDepthQuestion(job, built.deeperThanMaterial, built.depth)) {
@@ -145,6 +146,11 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
                                 createPreview, &refused);
     if (refusedOut)
         *refusedOut = refused;
+    // The drawing's copies and the work of the regions are freed: their pages go back now rather
+    // than stay with the program beside the pocket.
+    contours.reset();
+    gathered = GatheredVectors();
+    utReturnFreeMemory();
     if (!result)
         ReportNoPocketToolpath(interactive, record, refused || (progress && progress->IsCancelled()));
     return result;
