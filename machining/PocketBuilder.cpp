@@ -40,8 +40,6 @@
 #include "util/utUuid.h"
 
 namespace {
-// Many regions are cleared in batches of this many, the memory freed given back after each.
-constexpr int kRegionsBetweenTrims = 8192;
 // A cut this far below the material bottom is a through-cut stored in single precision.
 constexpr double kDepthSlack = 0.00099;
 
@@ -298,7 +296,7 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
         const std::vector<vdContourGroup*> list(regions->begin(), regions->end());
         const int count = static_cast<int>(list.size());
         // What earlier work left free would otherwise lie under everything the regions keep.
-        if (count > kRegionsBetweenTrims)
+        if (count > kPocketRegionsPerBatch)
             utReturnFreeMemory();
         std::vector<Cleared> cleared(list.size());
         // In batches, so that what each batch made and freed beside what it keeps (and its used-up
@@ -306,8 +304,8 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
         // the end, when the regions' toolpaths are all made.
         int reached = 0;
         std::jthread trimming;
-        for (int first = 0; first < count; first += kRegionsBetweenTrims) {
-            const int n = std::min(kRegionsBetweenTrims, count - first);
+        for (int first = 0; first < count; first += kPocketRegionsPerBatch) {
+            const int n = std::min(kPocketRegionsPerBatch, count - first);
             const int batch = vdRunRegions(
                 n,
                 [&](int i) {
@@ -318,7 +316,7 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
             reached = first + batch;
             if (batch < n)
                 break;
-            if (count <= kRegionsBetweenTrims)
+            if (count <= kPocketRegionsPerBatch)
                 continue;
             if (usedUp && contours->OwnsContours())
                 DeleteEmptyContours(*contours);

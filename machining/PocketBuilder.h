@@ -78,6 +78,10 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
                                                    const mcPocketParameterData& record, const mcTool* tool,
                                                    vdProgress* progress, BuildNotices& notices);
 
+// A pocket of more regions than this clears them in batches of this many and gives the memory
+// they freed back to the system after each.
+constexpr int kPocketRegionsPerBatch = 8192;
+
 // What MakeSingleToolPocket gives back.
 struct PocketBuild {
     std::unique_ptr<mcToolpath> toolpath;  // null when nothing came out

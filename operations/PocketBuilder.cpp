@@ -135,6 +135,7 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
     if (!contours)
         return nullptr;
 
+    const bool large = contours->GetCount() > kPocketRegionsPerBatch;
     const mcToolpathPosData position = OnJobBlock(*s.position);
     PocketBuildSettings onJob = s;
     onJob.position = &position;
@@ -146,11 +147,13 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
                                 createPreview, &refused);
     if (refusedOut)
         *refusedOut = refused;
-    // The drawing's copies and the work of the regions are freed: their pages go back now rather
-    // than stay with the program beside the pocket.
+    // The drawing's copies and the work of a large pocket's regions are freed: their pages go back
+    // now rather than stay with the program beside the pocket (a small pocket is not worth a walk
+    // of the whole heap).
     contours.reset();
     gathered = GatheredVectors();
-    utReturnFreeMemory();
+    if (large)
+        utReturnFreeMemory();
     if (!result)
         ReportNoPocketToolpath(interactive, record, refused || (progress && progress->IsCancelled()));
     return result;
