@@ -95,12 +95,18 @@ mcToolpath::mcToolpath()
 }
 
 mcToolpath::mcToolpath(const std::wstring& name, mcTool* tool, const mcToolpathPosData& posData, veEntityGroup* group)
+    : mcToolpath(name, std::shared_ptr<mcTool>(tool), posData, group)
+{
+}
+
+mcToolpath::mcToolpath(const std::wstring& name, std::shared_ptr<mcTool> tool, const mcToolpathPosData& posData,
+                       veEntityGroup* group)
 {
     Init();
     utCreateUuid(m_uuid);
     m_name = name;
     m_posData = posData;
-    m_tool.reset(tool);
+    m_tool = std::move(tool);
     m_group.reset(group);
 }
 
@@ -742,7 +748,9 @@ void mcToolpath::Serialize(CArchive& ar)
         utUuidToBytes(m_uuid, uuid);
         ar.Write(uuid, 16);
         ar << m_name;
-        ar.WriteObject(m_tool.get());
+        // Not entered in the archive's table: a tool shared with other toolpaths is written whole
+        // with each of them, as it is read (a toolpath refuses a reference to another's tool).
+        ar.WriteOwnedObject(m_tool.get());
         m_posData.Serialize(ar);
         ar << (m_group != nullptr);
         if (m_group)
