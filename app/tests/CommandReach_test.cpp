@@ -226,7 +226,7 @@ TEST_F(CommandReach, TheComponentIconsAndSelectByFilterWorkUnderRealClicks)
 
     // Select by filter, beside the select tools, asks for the geometry to select.
     int asked = 0;
-    const uiGeometrySelectorRunner previous = uiSetGeometrySelectorRunner([&asked](vcGeometryFilter&, bool*) {
+    const uiGeometrySelectorRunner previous = uiSetGeometrySelectorRunner([&asked](vcDrawingHost&, vcGeometryFilter&, bool*) {
         ++asked;
         return false;
     });

@@ -96,7 +96,7 @@ TEST_F(MachiningTemplateDialog, SelectingByTheFilterPicksTheToolsHolesAndKeepsIt
     int shown = 0;
     bool choice = true;
     double width = 4.0;
-    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcGeometryFilter& filter, bool* useFilter) {
+    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcDrawingHost&, vcGeometryFilter& filter, bool* useFilter) {
         ++shown;
         EXPECT_TRUE(uiMachiningTemplateDialog::IsSelectionChangeSuppressed());
         EXPECT_NEAR(filter.m_toolDia, width, 1e-9);
