@@ -17,7 +17,8 @@ void uiInstallPropertyDialogs()
     vcSetGuidePropertiesRunner([](vcDrawingHost& job, vcGuideLine& guide, vcCadView* view) {
         uiGuidePropertiesDialog::Run(GetMainWindow(), guide, view, job);
     });
-    vcSetBitmapPropertiesDialog([](vcDrawingHost& job, vcCadBitmap& bitmap) { uiBitmapPropertiesDialog::Run(job, bitmap); });
+    vcSetBitmapPropertiesDialog(
+        [](vcDrawingHost& job, vcCadBitmap& bitmap) { uiBitmapPropertiesDialog::Run(job, bitmap); });
     bcdSetTracePictureRunner([](BramlexCadDoc& job, vcCadBitmap& picture) { uiTracePictureDialog::Run(job, picture); });
     uiSetGeometrySelectorRunner([](vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter) {
         return uiGeometrySelectorDialog::Run(GetMainWindow(), job, filter, useFilter);

@@ -75,7 +75,7 @@ TEST_F(FormsOnTheirJob, AFormWhoseJobWentChangesNothingInTheNextJob)
              form.OnAnchorClicked();
              form.OnCornerClicked();
              const bool acted = form.Apply() || form.ReplaceSelected(geBox2({0, 0}, {1, 1}), 0) ||
-                                form.GetEditableSelection(nullptr) != nullptr;
+                 form.GetEditableSelection(nullptr) != nullptr;
              form.OnClose();
              return acted;
          }},
