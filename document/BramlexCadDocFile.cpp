@@ -748,7 +748,7 @@ bool BramlexCadDoc::OnOpenDocument(const std::wstring& path)
                           block.GetZOriginMode()))
             return false;
         CloseDrawingForm();
-        shell.ShowJobSetupForm(m_imported, IdsJobSetupCaption);
+        shell.ShowJobSetupForm(*this, m_imported, IdsJobSetupCaption);
     }
     shell.PostCommand(cmd::RestoreWindowLayout);
     UpdateSheetLayout();
