@@ -105,6 +105,8 @@ vdVoronoiBridge::vdVoronoiBridge(std::unique_ptr<vdVoronoiKit> kit)
     m_kit->SetQuiet(true);
     m_kit->SetTimeLimitHook([this](vdVoronoiKit& k) { TimeLimitHook(k); });
     m_kit->SetExitHook(&vdVoronoiBridge::AbortHook);
+    // The passes over a big diagram after its computation take seconds: the bar moves on.
+    m_kit->SetBeat(&vdProgress::Beat);
 }
 
 vdVoronoiBridge::~vdVoronoiBridge()
@@ -327,7 +329,10 @@ bool vdVoronoiBridge::MarkCorners()
     const auto& edges = diagram.Edges();
     const auto& nodes = diagram.Nodes();
     const vdVoronoiSites& sites = diagram.Sites();
+    size_t seen = 0;
     for (int e : diagram.InnerEdges()) {
+        if ((++seen & 0xfff) == 0)
+            vdProgress::Beat();
         const vdKitEdge& edge = edges[e];
         if (edge.deleted || !edge.left.Exists() || !edge.right.Exists())
             continue;
