@@ -146,7 +146,10 @@ bool vdVoronoiBridge::Build(vdContourGroup* group, bool checkNesting, bool metri
     m_kit->Reset();
     const double tol = metric ? kMetricFlattenTol : kInchFlattenTol;
     m_kit->SetArcTolerance(tol);
+    size_t fed = 0;
     for (const vdContour* contour : group->GetContours()) {
+        if ((++fed & 0xff) == 0)
+            vdProgress::Beat();
         if (contour && !FeedContour(*contour, keepArcs, tol)) {
             // Coordinates that are not numbers: the diagram cannot be had.
             utMessageBoxId(IdsComputeFailed, kMessageStyle);
