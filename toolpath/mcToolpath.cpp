@@ -1,5 +1,6 @@
 #include "toolpath/mcToolpath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,7 @@
 #include "geometry/geMatrix3.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
+#include "platform/LargeBuffer.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathOutput.h"
 #include "tools/mcTool.h"
@@ -797,11 +799,19 @@ void mcToolpath::Serialize(CArchive& ar)
     if (n > 0) {
         ar.CheckCount(static_cast<uint64_t>(n), 1);
         try {
-            moves.resize(static_cast<size_t>(n));
+            moves.reserve(static_cast<size_t>(n));
         } catch (const std::bad_alloc&) {
             throw PersistError(L"mcToolpath::Serialize - out of memory");
         }
-        ar.ReadExact(moves.data(), moves.size());
+        AdviseHugePages(moves.data(), moves.capacity());
+        // The moves of a large toolpath are hundreds of megabytes: made and read a piece at a
+        // time, the first touch of their memory is spread over the read, which moves the bar.
+        constexpr size_t kPiece = size_t(4) << 20;
+        while (moves.size() < static_cast<size_t>(n)) {
+            const size_t at = moves.size();
+            moves.resize(std::min(static_cast<size_t>(n), at + kPiece));
+            ar.ReadExact(moves.data() + at, moves.size() - at);
+        }
         if (n > mcMinMoveBufferSize && !mcIsMoveBufferSound(moves.data(), n))
             throw PersistError(L"mcToolpath::Serialize - invalid move data");
     }
