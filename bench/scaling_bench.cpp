@@ -45,6 +45,7 @@
 #include "app/BramlexStatics.h"
 #include "bench/MachineLoad.h"
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 #include "document/bcdImportUI.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
@@ -253,6 +254,11 @@ public:
     }
 };
 
+// As the program's shell in what the steps reach: an open job's toolpaths go when it closes.
+struct JobShell : BramlexDocShell {
+    bool ToolpathsGoWithTheJob() override { return true; }
+};
+
 // The program's settings in a folder of their own, the shipped posts scanned and the millimetre
 // post with arcs chosen; no box waits for an answer.
 struct Home {
@@ -261,6 +267,7 @@ struct Home {
         BramlexConstructStatics();
         utInstallProgressBars();
         BramlexCadDoc::SetImportUI(&importUI);
+        BramlexCadDoc::SetShell(&shell);
         CSkinProgress::SetPumpObserver(&NotePump);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             ::setenv(name, (dir / name).c_str(), 1);
@@ -271,7 +278,11 @@ struct Home {
         utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", L"G-code RS274-NGC arcs (mm) (*.ngc)");
         ok = LoadPostProcessorList();
     }
-    ~Home() { BramlexCadDoc::SetImportUI(nullptr); }
+    ~Home()
+    {
+        BramlexCadDoc::SetShell(nullptr);
+        BramlexCadDoc::SetImportUI(nullptr);
+    }
     Home(const Home&) = delete;
     Home& operator=(const Home&) = delete;
     utScopedMessageResponder boxes{[](const utMessageRecord& box) {
@@ -280,6 +291,7 @@ struct Home {
                                                                                         : utDefaultMessageAnswer(box.style);
     }};
     BarImportUI importUI;
+    JobShell shell;
     bool ok = false;
 };
 
@@ -392,7 +404,8 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
             settings.record.m_cutDepth = 3.0;
             settings.sequencing.SetDefaultOptions(0);
             vdProgress progress(L"Profile");
-            return BuildProfileToolpath(false, settings.View(position, nullptr), &profileMill, &progress, true) != nullptr;
+            return BuildProfileToolpath(*doc, false, settings.View(position, nullptr), &profileMill, &progress,
+                                        true) != nullptr;
         });
     if (ok && kind == "letters")
         ok = Timed("pocket", [&] {
@@ -400,8 +413,8 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
             settings.record.m_cutDepth = 2.0;
             settings.sequencing.SetDefaultOptions(0);
             vdProgress progress(L"Pocket");
-            return BuildPocketToolpath(false, settings.View(position, nullptr), &pocketMill, nullptr, &progress, true) !=
-                   nullptr;
+            return BuildPocketToolpath(*doc, false, settings.View(position, nullptr), &pocketMill, nullptr, &progress,
+                                       true) != nullptr;
         });
     ok = ok && Timed("save job", [&] { return doc->SaveProjectFile(job.wstring()); });
     if (ok)
