@@ -8,6 +8,9 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadModelPreview.h"
 #include "drawing/vcCadObject.h"
+#include "drawing/vcCadToolpathPreview.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -86,6 +89,13 @@ void bcdJobRemains::Free(const std::function<void()>& step)
     while (!m_layers.empty()) {
         vcCadLayer* layer = m_layers.front();
         while (vcCadObject* object = layer->GetObjects().RemoveTail()) {
+            // A toolpath's preview holds the paths of all its regions: a path at a time.
+            if (auto* preview = dynamic_cast<vcCadToolpathPreview*>(object))
+                if (vdContourGroup* paths = preview->GetPaths())
+                    while (vdContour* path = paths->RemoveFirstContour()) {
+                        delete path;
+                        stepped();
+                    }
             delete object;
             stepped();
         }

@@ -19,7 +19,7 @@ class bcdJobRemains {
 public:
     static constexpr unsigned IdsClosing = 878;
     // A free that has not ended this long after it began shows its bar from then on.
-    static constexpr int BarAfterMs = 250;
+    static constexpr int BarAfterMs = 100;
 
     bcdJobRemains() = default;
     // Frees what is left, without steps.
@@ -35,7 +35,8 @@ public:
     void TakeUndo(umUndoRedoManager& undo);
 
     bool IsEmpty() const;
-    // Pieces left: every object of every layer, every layer, toolpath and undo state.
+    // Pieces left: every object of every layer, every layer, toolpath and undo state (a toolpath's
+    // preview frees its paths one by one besides).
     size_t CountPieces() const;
     // Frees every piece, calling step after each one (none: without steps).
     void Free(const std::function<void()>& step);
