@@ -52,8 +52,26 @@ mcMoveCursor::mcMoveCursor(int size)
     m_data.resize(bytes);
 }
 
+mcMoveCursor::mcMoveCursor(mcMoveCursor& block, int from, int count)
+{
+    if (from < 0 || count < 0 || from > block.GetSize() - count) {
+        m_overflow = true;
+        return;
+    }
+    m_window = block.m_data.data();
+    m_from = from;
+    m_end = from + count;
+}
+
 uint8_t* mcMoveCursor::Reserve(int offset, int count)
 {
+    if (m_window) {
+        if (offset < m_from || count < 0 || offset > m_end - count) {
+            m_overflow = true;
+            return nullptr;
+        }
+        return m_window + offset;
+    }
     if (m_grows && offset >= 0 && count >= 0 && offset > GetSize() - count) {
         const size_t needed = static_cast<size_t>(offset) + static_cast<size_t>(count);
         if (needed <= static_cast<size_t>(INT_MAX))
