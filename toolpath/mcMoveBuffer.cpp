@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "geometry/vdArcSpan.h"
+#include "geometry/vdProgress.h"
 #include "platform/LargeBuffer.h"
 #include "util/utThreadPool.h"
 
@@ -44,10 +45,18 @@ mcMoveCursor::mcMoveCursor(int size)
     if (bytes >= 4 * kSlice && !utThreadPool::InTask()) {
         uint8_t* storage = m_data.data();
         const int slices = static_cast<int>((bytes + kSlice - 1) / kSlice);
-        utThreadPool::Shared().Run(slices, [&](int i) {
-            const size_t from = static_cast<size_t>(i) * kSlice;
-            std::memset(storage + from, 0, std::min(kSlice, bytes - from));
-        });
+        // The running operation's bar moves on meanwhile: under memory pressure the system may
+        // take seconds to find the pages.
+        utThreadPool::Shared().Run(
+            slices,
+            [&](int i) {
+                const size_t from = static_cast<size_t>(i) * kSlice;
+                std::memset(storage + from, 0, std::min(kSlice, bytes - from));
+            },
+            [] {
+                vdProgress::Beat();
+                return true;
+            });
     }
     m_data.resize(bytes);
 }
