@@ -26,10 +26,11 @@ void uiMachiningTemplateDialog::SetSelectionChangeSuppressed(bool on)
     uiSelectionChangeSuppressor::Set(on);
 }
 
-uiMachiningTemplateDialog::uiMachiningTemplateDialog(bool groupBoxes) : m_groupBoxes(groupBoxes)
+uiMachiningTemplateDialog::uiMachiningTemplateDialog(BramlexCadDoc* doc, bool groupBoxes)
+    : m_doc(doc), m_groupBoxes(groupBoxes)
 {
-    if (BramlexCadDoc* doc = GetActiveCadDoc())
-        Attach(&doc->GetSelectionList());
+    if (BramlexCadDoc* job = m_doc.Get())
+        Attach(&job->GetSelectionList());
 }
 
 uiMachiningTemplateDialog::~uiMachiningTemplateDialog()
@@ -90,7 +91,7 @@ double uiMachiningTemplateDialog::PrepareFilterForTool()
 
 void uiMachiningTemplateDialog::SelectVectorsByFilter()
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return;
     PrepareFilterForTool();
@@ -100,7 +101,7 @@ void uiMachiningTemplateDialog::SelectVectorsByFilter()
     // use-filter switch takes the check box's final state.
     if (!vcIsKeyDown(VK_CONTROL) && uiHasGeometrySelector()) {
         uiSelectionChangeSuppressor suppress;
-        uiRunGeometrySelector(m_filter, &useFilter);
+        uiRunGeometrySelector(*doc, m_filter, &useFilter);
     }
     int open = 0, closed = 0;
     std::unique_ptr<veEntityGroup> matching(m_filter.SelectMatching(&doc->GetLayers(), open, closed));
