@@ -90,10 +90,25 @@ void CArchive::ReadExactFromFile(void* buffer, size_t count)
         throw CArchiveException(CArchiveException::endOfFile);
 }
 
+namespace {
+CArchive::ObjectStepHook g_objectStepHook = nullptr;
+}  // namespace
+
 void CArchive::WriteToFile(const void* buffer, size_t count)
 {
     CheckStoring();
-    m_file->Write(buffer, count);
+    // A large block (the moves of a big toolpath are hundreds of megabytes) goes out a piece at a
+    // time with the step hook between the pieces, so a save's bar moves and its Cancel is seen
+    // inside it, and a stream passing its bytes on never holds the whole block at once.
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    while (count > WritePiece) {
+        m_file->Write(bytes, WritePiece);
+        bytes += WritePiece;
+        count -= WritePiece;
+        if (g_objectStepHook)
+            g_objectStepHook();
+    }
+    m_file->Write(bytes, count);
 }
 
 void CArchive::Flush()
@@ -291,10 +306,6 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
     Write(cls->m_lpszClassName, nameLength);
     Enter(cls, true);
 }
-
-namespace {
-CArchive::ObjectStepHook g_objectStepHook = nullptr;
-}  // namespace
 
 void CArchive::SetObjectStepHook(ObjectStepHook hook)
 {

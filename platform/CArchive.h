@@ -135,10 +135,12 @@ public:
 
     // Called every ObjectStepPeriod objects written or read by any archive, so that a file's
     // progress moves on inside one big object too (a preview of thousands of contours); it may
-    // throw to end the serialiser. Null for none.
+    // throw to end the serialiser. Null for none. A block written whole of more than WritePiece
+    // bytes calls it between its pieces too.
     using ObjectStepHook = void (*)();
     static void SetObjectStepHook(ObjectStepHook hook);
     static constexpr uint32_t ObjectStepPeriod = 64;
+    static constexpr size_t WritePiece = size_t(4) << 20;
 
 private:
     // An integer, little-endian.

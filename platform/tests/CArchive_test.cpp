@@ -571,4 +571,23 @@ TEST(CArchiveObjects, EveryFewDozenObjectsWrittenOrReadStepTheHook)
     CArchive::SetObjectStepHook(nullptr);
 }
 
+// One big block written whole (a large toolpath's moves) steps the hook between its pieces and
+// arrives whole; a throw from the hook ends the write there.
+TEST(CArchiveObjects, ABigBlockWrittenWholeStepsTheHookBetweenItsPieces)
+{
+    std::vector<uint8_t> block(CArchive::WritePiece * 3 + 17);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<uint8_t>(i * 7 + i / 4093);
+    CArchive::SetObjectStepHook(&CountObjectStep);
+    g_objectSteps = 0;
+    const Bytes bytes = Store([&](CArchive& ar) { ar.Write(block.data(), block.size()); });
+    EXPECT_EQ(g_objectSteps, 3);
+    EXPECT_TRUE(bytes == Bytes(block.begin(), block.end()));
+
+    struct Stop {};
+    CArchive::SetObjectStepHook([] { throw Stop(); });
+    EXPECT_THROW(Store([&](CArchive& ar) { ar.Write(block.data(), block.size()); }), Stop);
+    CArchive::SetObjectStepHook(nullptr);
+}
+
 }  // namespace CArchive_test
