@@ -112,9 +112,9 @@ bool BramlexCadDoc::ImportProjectAsComponent(const std::wstring& path, const std
 
 bool BramlexCadDoc::PlaceObjectAtScreenPoint(const vcPixel& point, vcComponentPreview* preview)
 {
-    if (!preview || !m_view)
+    if (!preview || !GetView())
         return false;
-    const gePoint2 world = m_view->ClientToWorld(point);
+    const gePoint2 world = GetView()->ClientToWorld(point);
     if (world.IsUnset())
         return true;
     geBox2 box;
@@ -123,15 +123,6 @@ bool BramlexCadDoc::PlaceObjectAtScreenPoint(const vcPixel& point, vcComponentPr
     const gePoint2 centre((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
     preview->Transform(geMatrix3::Translation({world.x - centre.x, world.y - centre.y}));
     return true;
-}
-
-void BramlexCadDoc::SelectObjectAndActivateSelectTool(vcComponentPreview* preview)
-{
-    vcCadObject* object = preview ? preview->GetObject() : nullptr;
-    if (!object)
-        return;
-    m_selection.Add(object, true, false);
-    ActivateSelectTool(true, false);
 }
 
 // ---- 33355: the components' outline ----
