@@ -137,7 +137,8 @@ BramlexCadDoc::~BramlexCadDoc()
     // The layer panel goes with the job it shows.
     DeleteLayerManagementPanel(&m_layers);
     // The component previews go with the layers while the manager still answers them.
-    DetachModelTreeMonitors();
+    if (m_manager)
+        m_manager->DetachAllMonitors();
     m_layers.DeleteAllLayers();
     m_manager.reset();
     m_material.reset();
@@ -172,7 +173,8 @@ void BramlexCadDoc::InstallModelManager(std::unique_ptr<BramlexModelManager> man
     if (!manager)
         manager = std::make_unique<BramlexModelManager>();
     const bool attached = GetTree() == m_manager.get();
-    DetachModelTreeMonitors();
+    if (m_manager)
+        m_manager->DetachAllMonitors();
     m_manager = std::move(manager);
     m_manager->SetHost(m_managerHost.get());
     if (attached)
@@ -180,12 +182,6 @@ void BramlexCadDoc::InstallModelManager(std::unique_ptr<BramlexModelManager> man
     m_manager->CheckMasterUseCounts();
     if (!m_manager->IsEmpty())
         m_manager->UpdateCompositeModel(false, false);
-}
-
-void BramlexCadDoc::DetachModelTreeMonitors()
-{
-    if (m_manager)
-        m_manager->DetachAllMonitors();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -106,9 +106,8 @@ public:
     // A shown top-level component gets its preview on the drawing again.
     void OnNodeShown(cmObjectNode* node) override;
     // The manager's tree gets every model-tree monitor of the program (after a job was made or
-    // opened); DetachModelTreeMonitors lets them go.
+    // opened); the manager's DetachAllMonitors lets them go.
     void AttachModelTreeMonitors();
-    void DetachModelTreeMonitors();
     const std::wstring& GetTitle() const override { return m_title; }
     void SetTitle(const std::wstring& title) { m_title = title; }
     const std::wstring& GetPathName() const { return m_path; }
@@ -529,10 +528,8 @@ public:
     bool CanMakeComponentFromSimulation() const;
     // 33332: the selected components baked into one.
     void OnMergeComponents();
-    bool CanMergeComponents() const;
     // 33385: the composite model's volume.
     void OnModelVolume();
-    bool HasCompositeModel() const;
 
     // Rotary parameters, the material in the 3D view, the notes and the window layout
     // (BramlexCadDocRotary.cpp). A job is wrapped by the program's rotary settings or by its own

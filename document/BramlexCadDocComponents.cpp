@@ -182,8 +182,6 @@ void BramlexCadDoc::OnComponentFromSimulation()
 
 // ---- 33332: merging ----
 
-bool BramlexCadDoc::CanMergeComponents() const { return m_manager != nullptr; }
-
 void BramlexCadDoc::OnMergeComponents()
 {
     if (!m_manager || IsAppWorking())
@@ -205,8 +203,6 @@ void BramlexCadDoc::OnMergeComponents()
 }
 
 // ---- 33385: the volume ----
-
-bool BramlexCadDoc::HasCompositeModel() const { return m_manager && m_manager->GetCompositeModel(); }
 
 void BramlexCadDoc::OnModelVolume()
 {
