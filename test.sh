@@ -5,6 +5,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup"
 "$here/scripts/build"
+# The benchmarks are not tests, but they call the same code: building them here keeps a change
+# that breaks one from landing unseen.
+"$here/scripts/build" benches
 build=${ZENTU_BUILD_DIR:-$here/build}
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -103,8 +103,8 @@ void OffsetRings(benchmark::State& state, std::unique_ptr<vdContourGroup> group,
     state.SetItemsProcessed(state.iterations() * spans);
 }
 
-// The pocket of the active document's selection.
-void PocketToolpath(benchmark::State& state, int spans)
+// The pocket of the document's selection.
+void PocketToolpath(benchmark::State& state, BramlexCadDoc& doc, int spans)
 {
     const auto tool = Tool();
     PocketSettings settings;
@@ -112,7 +112,7 @@ void PocketToolpath(benchmark::State& state, int spans)
     settings.sequencing.SetDefaultOptions(4);
     mcToolpathPosData position;
     for (auto _ : state) {
-        mcToolpath* toolpath = BuildPocketToolpath(false, settings.View(position, nullptr), tool.get(), nullptr, nullptr, false);
+        mcToolpath* toolpath = BuildPocketToolpath(doc, false, settings.View(position, nullptr), tool.get(), nullptr, nullptr, false);
         if (!toolpath)
             state.SkipWithError("no toolpath");
         state.PauseTiming();
@@ -126,8 +126,7 @@ void BM_OffsetRings(benchmark::State& state) { OffsetRings(state, Shape(), kSpan
 
 void BM_PocketToolpath(benchmark::State& state)
 {
-    Doc();
-    PocketToolpath(state, kSpans);
+    PocketToolpath(state, Doc(), kSpans);
 }
 
 constexpr int kSignSpans = 8 * kSignTiles * kSignTiles;
@@ -137,9 +136,9 @@ void BM_SignOffsetRings(benchmark::State& state) { OffsetRings(state, Signs(), k
 void BM_SignPocketToolpath(benchmark::State& state, int threads)
 {
     // Made after the other document, this one is the active one from here on.
-    SignDoc();
+    BramlexCadDoc& doc = SignDoc();
     utThreadPool::SetSharedThreadCount(threads);
-    PocketToolpath(state, kSignSpans);
+    PocketToolpath(state, doc, kSignSpans);
 }
 
 // Medians of several runs each: the machine may be shared.

@@ -88,7 +88,7 @@ void BM_OffsetMixed(benchmark::State& state)
 
 void BM_ProfileToolpath(benchmark::State& state, int threads)
 {
-    Doc();
+    BramlexCadDoc& doc = Doc();
     utThreadPool::SetSharedThreadCount(threads);
     const auto tool = Tool();
     ProfileSettings settings;
@@ -96,7 +96,7 @@ void BM_ProfileToolpath(benchmark::State& state, int threads)
     settings.sequencing.SetDefaultOptions(0);
     mcToolpathPosData position;
     for (auto _ : state) {
-        mcToolpath* toolpath = BuildProfileToolpath(false, settings.View(position, nullptr), tool.get(), nullptr, false);
+        mcToolpath* toolpath = BuildProfileToolpath(doc, false, settings.View(position, nullptr), tool.get(), nullptr, false);
         if (!toolpath)
             state.SkipWithError("no toolpath");
         state.PauseTiming();
