@@ -1,7 +1,6 @@
-// The main frame's command routing and the application's commands: files, recent files and
-// samples, the panes, the options, the machines and the accelerators.
-#include <wx/accel.h>
-#include <wx/aui/auibar.h>
+// The application's commands: files, recent files and samples, the panes, the options, the job's
+// setup and position, the machining forms, the machines and the accelerators. How a command
+// reaches them is in MainFrameRouting.cpp.
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -23,7 +22,6 @@
 #include "forms/SheetForm.h"
 #include "document/uiFormShell.h"
 #include "document/uiLayerPanelHost.h"
-#include "document/bcdCommandTable.h"
 #include "operations/ToolpathPosFormWindow.h"
 #include "operations/uiProfileMachineFormWindow.h"
 #include "operations/uiTabFormWindow.h"
@@ -105,30 +103,6 @@ BramlexDocument* OpenJobFile(const std::wstring& path)
         return nullptr;
     ShowJobView(*job);
     return job.release();
-}
-
-// An update rule's answer, as the document's table gives it.
-class CommandState : public bcdCommandUI {
-public:
-    void Enable(bool on) override { enabled = on; }
-    void SetCheck(bool on) override { checked = on; }
-    void SetText(const std::wstring& value) override { text = value; }
-    bool enabled = true;
-    bool checked = false;
-    std::wstring text;
-};
-
-// Whether an update event asks about a command of a menu or toolbar. The menu bar and the
-// toolbar are windows too and get update events of their own, for their own window ids: those
-// are no commands, and answering them by the command rules disabled both bars as a whole.
-bool IsMenuOrToolbarCommand(const wxEvent& event)
-{
-    const wxObject* object = event.GetEventObject();
-    if (dynamic_cast<const wxMenu*>(object))
-        return true;
-    const auto* bar = dynamic_cast<const wxWindow*>(object);
-    return bar && (dynamic_cast<const wxAuiToolBar*>(bar) || dynamic_cast<const wxMenuBar*>(bar)) &&
-           event.GetId() != bar->GetId();
 }
 
 // The filter of a file dialog from its string ("Zentu files (*.tsk)|*.tsk|All files (*.*)|*.*||").
@@ -288,8 +262,9 @@ MainFrame::CommandRows MainFrame::FrameCommands()
         {ToolpathPosForm::CommandId,
          [](MainFrame& frame, int) {
              // On a wrapped job the rotary display is left first (or nothing opens).
-             if (!mcIsBlockedByWrappedDisplay(true))
-                 OpenToolpathPosForm(*frame.m_machiningShell, 0);
+             BramlexCadDoc* doc = GetActiveCadDoc();
+             if (doc && !mcIsBlockedByWrappedDisplay(true))
+                 OpenToolpathPosForm(*frame.m_machiningShell, *doc, 0);
          },
          NotWorkingWithJob, true},
         // The profile form, or the position form first while the job has no material thickness.
@@ -298,7 +273,7 @@ MainFrame::CommandRows MainFrame::FrameCommands()
              BramlexCadDoc* doc = MachiningCommandMayStart();
              if (!doc)
                  return;
-             if (OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+             if (OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, *doc, id))
                  return;
              OpenNewProfileMachineForm(*doc);
          },
@@ -334,13 +309,14 @@ MainFrame::CommandRows MainFrame::FrameCommands()
         // Recalculates every toolpath; the position form first while the job's material is not set.
         {kCmdRecalculateAll,
          [](MainFrame& frame, int id) {
-             if (!GetActiveCadDoc() || mcIsBlockedByWrappedDisplay(true) || SheetForm::IsOpen())
+             BramlexCadDoc* doc = GetActiveCadDoc();
+             if (!doc || mcIsBlockedByWrappedDisplay(true) || SheetForm::IsOpen())
                  return;
              if (theToolpathManager.GetCount() == 0) {
                  utMessageBoxId(kIdsNoToolpathsToRecalculate, 0x80);
                  return;
              }
-             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, *doc, id))
                  RecalculateAllToolpaths();
          },
          NotWorkingNorSettingUp, true},
@@ -387,7 +363,7 @@ MainFrame::CommandRows MainFrame::FrameCommands()
              BramlexCadDoc* doc = MachiningCommandMayStart();
              if (!doc)
                  return;
-             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, *doc, id))
                  OpenDrillForm(*doc, nullptr);
          },
          NotWorking, true},
@@ -398,7 +374,7 @@ MainFrame::CommandRows MainFrame::FrameCommands()
              BramlexCadDoc* doc = MachiningCommandMayStart();
              if (!doc)
                  return;
-             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, id))
+             if (!OpenToolpathPosFormIfNoMaterial(*frame.m_machiningShell, *doc, id))
                  OpenQuickEngraveForm(*doc, nullptr);
          },
          NotWorking, true},
@@ -497,128 +473,6 @@ MainFrame::CommandRows MainFrame::PaneCommands()
          JobOpen},
     };
     return rows;
-}
-
-// A label for a menu item that keeps the item's shortcut, shown at its right.
-static wxString WithAccelerator(const wxString& label, const wxMenuItem* item)
-{
-    if (!item || label.Contains('\t'))
-        return label;
-    const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-    return accel ? label + "\t" + accel->ToString() : label;
-}
-
-void MainFrame::FollowUndoLabels()
-{
-    // The undo and redo items are named after the step before their menu opens: GTK sizes a menu
-    // when it opens, and a label changed then is cut to the old width.
-    wxMenuBar* bar = GetMenuBar();
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!bar || !doc)
-        return;
-    for (const auto& [itemId, command] : m_menuCommands) {
-        if (command != CmdUndo && command != CmdRedo)
-            continue;
-        wxMenuItem* item = bar->FindItem(itemId);
-        CommandState state;
-        if (!item || !doc->OnUpdateCommand(command, state) || state.text.empty())
-            continue;
-        const wxString label = WithAccelerator(wxString(state.text), item);
-        if (item->GetItemLabel() != label)
-            item->SetItemLabel(label);
-    }
-}
-
-bool MainFrame::TryBefore(wxEvent& event)
-{
-    const wxEventType type = event.GetEventType();
-    const int itemId = event.GetId();
-    // Menu items carry stand-in ids: from here on the event names its command.
-    if (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)
-        if (auto it = m_menuCommands.find(event.GetId()); it != m_menuCommands.end())
-            event.SetId(it->second);
-    if ((type == wxEVT_MENU || type == wxEVT_UPDATE_UI) && !m_routing) {
-        m_routing = true;
-        bool handled = false;
-        // The active view first, then the open job's document.
-        wxWindow* view = GetActiveMdiView();
-        if (view && view != event.GetEventObject())
-            handled = view->GetEventHandler()->ProcessEventLocally(event);
-        if (!handled)
-            if (BramlexCadDoc* doc = GetActiveCadDoc()) {
-                if (type == wxEVT_MENU) {
-                    handled = doc->OnCommand(event.GetId());
-                } else {
-                    CommandState state;
-                    if (doc->OnUpdateCommand(event.GetId(), state)) {
-                        auto& update = static_cast<wxUpdateUIEvent&>(event);
-                        update.Enable(state.enabled);
-                        update.Check(state.checked);
-                        if (!state.text.empty()) {
-                            wxMenuBar* bar = GetMenuBar();
-                            update.SetText(WithAccelerator(wxString(state.text), bar ? bar->FindItem(itemId) : nullptr));
-                        }
-                        handled = true;
-                    }
-                }
-            }
-        m_routing = false;
-        if (handled)
-            return true;
-    }
-    return wxFrame::TryBefore(event);
-}
-
-bool MainFrame::TryAfter(wxEvent& event)
-{
-    // The application last.
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_MENU) {
-        if (m_commands.Dispatch(event.GetId(), IsAppWorking()))
-            return true;
-    } else if (type == wxEVT_UPDATE_UI && IsMenuOrToolbarCommand(event)) {
-        auto& update = static_cast<wxUpdateUIEvent&>(event);
-        // The item that opens a submenu is no command: it stays enabled, its items answer for
-        // themselves.
-        if (const auto* menu = dynamic_cast<const wxMenu*>(event.GetEventObject()))
-            if (const wxMenuItem* item = menu->FindItem(event.GetId()); item && item->GetSubMenu()) {
-                update.Enable(true);
-                return true;
-            }
-        // A command nobody offers shows disabled.
-        update.Enable(m_commands.IsEnabled(event.GetId()));
-        // A command with a check rule is checked or unchecked by it (a toggle's mark follows its
-        // window however that was closed).
-        if (const BramlexCommandTable::Entry* entry = m_commands.Find(event.GetId()); entry && entry->checked)
-            update.Check(entry->checked(event.GetId()));
-        return true;
-    }
-    return wxFrame::TryAfter(event);
-}
-
-bool MainFrame::IsCommandEnabled(int id) const
-{
-    // Asked as the toolbar asks about its buttons, through the whole routing: the active view,
-    // the document, the frame's own handlers (the 3D view's commands) and the application.
-    if (m_toolbar && !m_routing) {
-        wxUpdateUIEvent event(id);
-        event.SetEventObject(m_toolbar);
-        const_cast<MainFrame*>(this)->ProcessWindowEvent(event);
-        return event.GetSetEnabled() && event.GetEnabled();
-    }
-    if (BramlexCadDoc* doc = GetActiveCadDoc()) {
-        CommandState state;
-        if (doc->OnUpdateCommand(id, state))
-            return state.enabled;
-    }
-    return m_commands.IsEnabled(id);
-}
-
-bool MainFrame::RouteCommand(int id)
-{
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(this);
-    return ProcessWindowEvent(event);
 }
 
 bool MainFrame::NewJob()

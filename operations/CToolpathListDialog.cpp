@@ -11,6 +11,8 @@
 #include "util/utStringTable.h"
 
 namespace {
+// The list lives in the frame across jobs (it is not opened on one): it shows and draws the
+// toolpaths of whichever job is open.
 vcCadLayer* SystemLayer(BramlexCadDoc*& doc)
 {
     doc = GetActiveCadDoc();

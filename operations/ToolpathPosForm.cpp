@@ -32,15 +32,9 @@ int MaterialZOrigin(int choice)
 {
     return choice == ToolpathPosForm::ZZeroSurface ? mcMaterialBlock::ZSurface : mcMaterialBlock::ZTable;
 }
-
-void ResetSimulation()
-{
-    if (BramlexCadDoc* doc = GetActiveCadDoc(); doc && doc->HasSimulation())
-        doc->ResetSimulation();
-}
 }  // namespace
 
-ToolpathPosForm::ToolpathPosForm()
+ToolpathPosForm::ToolpathPosForm(BramlexCadDoc& doc) : m_doc(doc)
 {
     m_zZeroChoice = IsZZeroOnMaterialSurface() ? ZZeroSurface : ZZeroTable;
     m_thickness = GetMaterialThickness();
@@ -62,6 +56,12 @@ ToolpathPosFormValues ToolpathPosForm::GetValues() const
     return v;
 }
 
+void ToolpathPosForm::ResetSimulation() const
+{
+    if (BramlexCadDoc* doc = m_doc.Get(); doc && doc->HasSimulation())
+        doc->ResetSimulation();
+}
+
 void ToolpathPosForm::ApplyMaterialToJob() const
 {
     mcMaterialBlock& block = GetJobMaterialBlock();
@@ -72,6 +72,8 @@ void ToolpathPosForm::ApplyMaterialToJob() const
 
 void ToolpathPosForm::SetZZeroChoice(int choice)
 {
+    if (!m_doc.Get())
+        return;
     m_zZeroChoice = choice == ZZeroSurface ? ZZeroSurface : ZZeroTable;
     GetJobMaterialBlock().SetZOrigin(MaterialZOrigin(m_zZeroChoice));
     ResetSimulation();
@@ -79,7 +81,7 @@ void ToolpathPosForm::SetZZeroChoice(int choice)
 
 bool ToolpathPosForm::OnThicknessChanged(double value)
 {
-    if (!(value > 0.0))
+    if (!(value > 0.0) || !m_doc.Get())
         return false;
     m_thickness = value;
     ApplyMaterialToJob();
@@ -88,7 +90,7 @@ bool ToolpathPosForm::OnThicknessChanged(double value)
 
 bool ToolpathPosForm::OnThicknessFocusLost(double value)
 {
-    if (!(value > 0.0) || !(std::fabs(value - GetMaterialThickness()) > 0.001))
+    if (!(value > 0.0) || !(std::fabs(value - GetMaterialThickness()) > 0.001) || !m_doc.Get())
         return false;
     m_thickness = value;
     ApplyMaterialToJob();
@@ -99,6 +101,11 @@ bool ToolpathPosForm::Ok()
 {
     if (IsAppWorking())
         return false;
+    BramlexCadDoc* doc = m_doc.Get();
+    if (!doc) {
+        m_pendingCommand = 0;
+        return true;
+    }
     EnsureGlobalToolpathPosData();
     m_posData.m_inMM = GetAppServices().IsJobMetric();
     m_posData.m_safeZGap = std::fabs(m_posData.m_safeZGap);
@@ -129,15 +136,13 @@ bool ToolpathPosForm::Ok()
     mcMaterialBlock& block = GetJobMaterialBlock();
     block.SetThickness(m_thickness);
     block.SetZOrigin(MaterialZOrigin(m_zZeroChoice));
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    const bool rebuild = materialChanged && doc && doc->HasSimulation();
+    const bool rebuild = materialChanged && doc->HasSimulation();
     if (rebuild)
         doc->ResetSimulation();
     RestoreMaterialAndOrigin();
     if (rebuild)
         doc->SimulateToolpath();
-    if (doc)
-        doc->SetModifiedFlag(true);
+    doc->SetModifiedFlag(true);
     theToolpathManager.CheckToolpathsAgainstMaterial(m_positionsChanged);
     mcUpdateRotaryWrap(block);
     theToolpathManager.InvalidateAllBounds();
@@ -146,7 +151,7 @@ bool ToolpathPosForm::Ok()
 
 void ToolpathPosForm::Cancel()
 {
-    if (IsAppWorking())
+    if (IsAppWorking() || !m_doc.Get())
         return;
     const ToolpathPosFormValues now = GetValues();
     if (now.zZeroOnSurface != m_opening.zZeroOnSurface || now.thickness != m_opening.thickness) {
@@ -159,7 +164,7 @@ void ToolpathPosForm::Cancel()
 
 void ToolpathPosForm::ShowMaterialAndOrigin()
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return;
     m_displayTaken = true;
@@ -175,7 +180,7 @@ void ToolpathPosForm::ShowMaterialAndOrigin()
 
 void ToolpathPosForm::RestoreMaterialAndOrigin()
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_doc.Get();
     if (!doc || !m_displayTaken)
         return;
     m_displayTaken = false;

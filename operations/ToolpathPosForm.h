@@ -5,11 +5,13 @@
 #include <string>
 
 #include "components/cmModelTree.h"
+#include "document/bcdDocumentRef.h"
 #include "document/bcdJobPosition.h"
 #include "document/bcdJobMaterial.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/controls/utCommandIds.h"
 
+class BramlexCadDoc;
 class CArchive;
 
 // The home point as the machining forms show it: "X:%4.2f Y:%4.2f Z:%4.2f".
@@ -29,7 +31,9 @@ struct ToolpathPosFormValues {
 // Z gap and the home point. While it is open the job material follows the choice of Z zero and the
 // thickness; OK stores the position data in the global and in the settings, Cancel puts the
 // material back. The window exchanges the fields below with its controls. It watches the component
-// tree with every default reaction.
+// tree with every default reaction. The form works for the job it was opened on: once that job
+// has gone (the form outlived it in the toolbox) it changes nothing, as the material, the
+// position data and the 3D view then belong to the next job.
 class ToolpathPosForm : public cmModelTreeMonitor {
 public:
     static constexpr int32_t StreamVersion = bcdJobPosition::StreamVersion;
@@ -47,8 +51,8 @@ public:
     static void Serialize(CArchive& ar, mcToolpathPosData& data);
 
     // Takes the job's Z zero, thickness and the global position data (in the job's units), and
-    // the opening snapshot.
-    ToolpathPosForm();
+    // the opening snapshot; doc is the open job the form works for.
+    explicit ToolpathPosForm(BramlexCadDoc& doc);
     ~ToolpathPosForm();
     ToolpathPosForm(const ToolpathPosForm&) = delete;
     ToolpathPosForm& operator=(const ToolpathPosForm&) = delete;
@@ -59,7 +63,8 @@ public:
 
     // Live changes of the job material.
     void SetZZeroChoice(int choice);
-    // A value not above 0 is ignored; true when the material took it.
+    // A value not above 0 is ignored; true when the material took it. Nothing changes once the
+    // form's job has gone.
     bool OnThicknessChanged(double value);
     // As above, and only when it differs from the material's by more than 0.001.
     bool OnThicknessFocusLost(double value);
@@ -68,7 +73,9 @@ public:
     const ToolpathPosFormValues& GetOpeningValues() const { return m_opening; }
 
     // True when the form may close (the pending command is then to be posted); false keeps it
-    // open after a message. Positions changed tells the toolpaths to check themselves.
+    // open after a message. Positions changed tells the toolpaths to check themselves. A form
+    // whose job has gone stores nothing and closes with no pending command; its Cancel puts
+    // nothing back.
     bool Ok();
     void Cancel();
     bool PositionsChangedAtOk() const { return m_positionsChanged; }
@@ -83,9 +90,14 @@ public:
     double m_thickness = 0.0;
     mcToolpathPosData m_posData;  // the form's own copy
 
+    // The job the form was opened on while it is still the open one; none once it has gone.
+    BramlexCadDoc* GetDocument() const { return m_doc.Get(); }
+
 private:
     void ApplyMaterialToJob() const;
+    void ResetSimulation() const;
 
+    bcdDocumentRef m_doc;
     ToolpathPosFormValues m_opening;
     int m_pendingCommand = 0;
     bool m_positionsChanged = false;

@@ -20,7 +20,7 @@ constexpr int idThicknessUnit = 1069, idSafeUnit = 1070, idStartUnit = 1073, idS
 constexpr int idPictureSurface = 208, idPictureTable = 209;
 }  // namespace
 
-ToolpathPosFormWindow::ToolpathPosFormWindow() : m_form(std::make_unique<ToolpathPosForm>()) {}
+ToolpathPosFormWindow::ToolpathPosFormWindow(BramlexCadDoc& doc) : m_form(std::make_unique<ToolpathPosForm>(doc)) {}
 
 ToolpathPosFormWindow::~ToolpathPosFormWindow() = default;
 
@@ -167,20 +167,19 @@ void ToolpathPosFormWindow::OnCancel()
         m_closer(this, 0);
 }
 
-bool OpenToolpathPosFormIfNoMaterial(uiMachiningShell& shell, int command)
+bool OpenToolpathPosFormIfNoMaterial(uiMachiningShell& shell, BramlexCadDoc& doc, int command)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (doc && doc->IsMaterialDefined() && IsMaterialThicknessSet())
+    if (doc.IsMaterialDefined() && IsMaterialThicknessSet())
         return false;
-    OpenToolpathPosForm(shell, command);
+    OpenToolpathPosForm(shell, doc, command);
     return true;
 }
 
-bool OpenToolpathPosForm(uiMachiningShell& shell, int pendingCommand)
+bool OpenToolpathPosForm(uiMachiningShell& shell, BramlexCadDoc& doc, int pendingCommand)
 {
     if (!shell.HasToolpathToolbox())
         return false;
-    auto* window = new ToolpathPosFormWindow();
+    auto* window = new ToolpathPosFormWindow(doc);
     window->GetForm().SetPendingCommand(pendingCommand);
     uiMachiningShell* owner = &shell;
     window->SetCloser([owner](ToolpathPosFormWindow* form, int command) {

@@ -14,7 +14,8 @@ public:
     static constexpr unsigned CaptionId = 123;
     static constexpr int IconId = 205;
 
-    ToolpathPosFormWindow();
+    // The form works for doc, the open job.
+    explicit ToolpathPosFormWindow(BramlexCadDoc& doc);
     ~ToolpathPosFormWindow() override;
 
     ToolpathPosForm& GetForm() { return *m_form; }
@@ -48,9 +49,9 @@ private:
 
 class uiMachiningShell;
 
-// Opens the form in the frame's toolpath toolbox; OK posts pendingCommand (0: none) to the frame.
-// False when it could not be shown.
-bool OpenToolpathPosForm(uiMachiningShell& shell, int pendingCommand);
-// What every toolpath command does first: while the job has no material thickness it opens the
-// position form with itself as the pending command and answers true (the command then stops).
-bool OpenToolpathPosFormIfNoMaterial(uiMachiningShell& shell, int command);
+// Opens the form for doc in the frame's toolpath toolbox; OK posts pendingCommand (0: none) to the
+// frame. False when it could not be shown.
+bool OpenToolpathPosForm(uiMachiningShell& shell, BramlexCadDoc& doc, int pendingCommand);
+// What every toolpath command does first: while doc has no material thickness it opens the
+// position form with the command as the pending one and answers true (the command then stops).
+bool OpenToolpathPosFormIfNoMaterial(uiMachiningShell& shell, BramlexCadDoc& doc, int command);

@@ -11,7 +11,7 @@ using DrillForm = uiDrillForm;
 }  // namespace
 
 uiDrillFormWindow::uiDrillFormWindow(BramlexCadDoc& doc)
-    : uiMachiningFormWindow(true), m_form(std::make_unique<uiDrillForm>(doc))
+    : uiMachiningFormWindow(&doc, true), m_form(std::make_unique<uiDrillForm>(doc))
 {
 }
 

@@ -72,6 +72,8 @@ public:
     const mcTool* GetTool() const { return m_tool.get(); }
     const UUID& GetUUID() const { return m_uuid; }
     bool PositionDiffers() const { return m_positionDiffers; }
+    // The form's document while it is the open job; none once it has gone.
+    BramlexCadDoc* GetDocument() const { return m_doc.Get(); }
 
 private:
     bcdDocumentRef m_doc;

@@ -10,7 +10,7 @@ using ImportedForm = uiImportedToolpathForm;
 }  // namespace
 
 uiImportedToolpathFormWindow::uiImportedToolpathFormWindow(std::unique_ptr<uiImportedToolpathForm> form)
-    : uiMachiningFormWindow(true), m_form(std::move(form))
+    : uiMachiningFormWindow(form->GetDocument(), true), m_form(std::move(form))
 {
 }
 

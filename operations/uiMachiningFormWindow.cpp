@@ -18,8 +18,8 @@ uiMachiningFormWindow::Closer& InstalledCloser()
 }
 }  // namespace
 
-uiMachiningFormWindow::uiMachiningFormWindow(bool groupBoxes)
-    : uiMachiningTemplateDialog(groupBoxes), m_controls(this)
+uiMachiningFormWindow::uiMachiningFormWindow(BramlexCadDoc* doc, bool groupBoxes)
+    : uiMachiningTemplateDialog(doc, groupBoxes), m_controls(this)
 {
 }
 

@@ -13,7 +13,8 @@
 
 class uiMachiningFormWindow : public uiMachiningTemplateDialog {
 public:
-    explicit uiMachiningFormWindow(bool groupBoxes);
+    // The form works on doc, the open job (none: a form without a job).
+    uiMachiningFormWindow(BramlexCadDoc* doc, bool groupBoxes);
     // A form that said why its Calculate is greyed takes that back from the status bar.
     ~uiMachiningFormWindow() override;
     // The template's initialisation; a change in any number field refreshes the form.

@@ -26,10 +26,11 @@ void uiMachiningTemplateDialog::SetSelectionChangeSuppressed(bool on)
     uiSelectionChangeSuppressor::Set(on);
 }
 
-uiMachiningTemplateDialog::uiMachiningTemplateDialog(bool groupBoxes) : m_groupBoxes(groupBoxes)
+uiMachiningTemplateDialog::uiMachiningTemplateDialog(BramlexCadDoc* doc, bool groupBoxes)
+    : m_doc(doc), m_groupBoxes(groupBoxes)
 {
-    if (BramlexCadDoc* doc = GetActiveCadDoc())
-        Attach(&doc->GetSelectionList());
+    if (BramlexCadDoc* job = m_doc.Get())
+        Attach(&job->GetSelectionList());
 }
 
 uiMachiningTemplateDialog::~uiMachiningTemplateDialog()
@@ -90,7 +91,7 @@ double uiMachiningTemplateDialog::PrepareFilterForTool()
 
 void uiMachiningTemplateDialog::SelectVectorsByFilter()
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return;
     PrepareFilterForTool();

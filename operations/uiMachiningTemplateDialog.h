@@ -1,12 +1,14 @@
-// The base of the machining forms (profile, pocket, drilling): a task-panel form that watches the
-// document's selection, keeps the vector filter with which the user picks the vectors to machine,
+// The base of the machining forms (profile, pocket, drilling): a task-panel form that watches its
+// job's selection, keeps the vector filter with which the user picks the vectors to machine,
 // and asks every form for its tool. Picking the vectors with the filter switches the filter's
 // "used" mark on; selecting by hand switches it off again.
 #pragma once
+#include "document/bcdDocumentRef.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/vcSelectionMonitor.h"
 #include "util/controls/utTaskPanelDlg.h"
 
+class BramlexCadDoc;
 class mcTool;
 
 class uiMachiningTemplateDialog : public utTaskPanelDlg, public vcSelectionMonitor {
@@ -19,9 +21,9 @@ public:
     static constexpr unsigned IdsFilterNotUsed = 808;
     static constexpr unsigned IdsFilterUsed = 809;
 
-    // With groupBoxes the group boxes 1986 and 1983 are styled by the form. Attaches to the open
-    // document's selection.
-    explicit uiMachiningTemplateDialog(bool groupBoxes);
+    // With groupBoxes the group boxes 1986 and 1983 are styled by the form. Attaches to the
+    // selection of doc, the open job the form works on (none: a form without a job).
+    uiMachiningTemplateDialog(BramlexCadDoc* doc, bool groupBoxes);
     ~uiMachiningTemplateDialog() override;
 
     bool OnInitDialog() override;
@@ -41,7 +43,8 @@ public:
     double PrepareFilterForTool();
     // Button 1959: the filter gets the tool's width, the selector dialog is shown unless Ctrl is
     // held, and the matching vectors become the selection (the mark takes the dialog's use-filter
-    // choice); when nothing matches the selection stays and the mark is cleared.
+    // choice); when nothing matches the selection stays and the mark is cleared. Nothing once the
+    // form's job has gone.
     void SelectVectorsByFilter();
 
     // Set while a form changes the selection itself.
@@ -51,6 +54,7 @@ public:
 private:
     void ShowReadout();
 
+    bcdDocumentRef m_doc;
     vcGeometryFilter m_filter;
     bool m_groupBoxes = false;
     bool m_filterControls = false;

@@ -16,7 +16,7 @@ using PocketForm = uiPocketMachineForm;
 }  // namespace
 
 uiPocketMachineFormWindow::uiPocketMachineFormWindow(BramlexCadDoc& doc, int pocketMode, bool groupBoxes)
-    : uiMachiningFormWindow(groupBoxes), m_form(std::make_unique<uiPocketMachineForm>(doc, pocketMode))
+    : uiMachiningFormWindow(&doc, groupBoxes), m_form(std::make_unique<uiPocketMachineForm>(doc, pocketMode))
 {
 }
 
@@ -197,7 +197,7 @@ bool OpenPocketForm(BramlexCadDoc& doc, mcToolpath* toolpath)
 
 void RunPocketCommand(uiMachiningShell& shell, BramlexCadDoc& doc)
 {
-    if (OpenToolpathPosFormIfNoMaterial(shell, uiPocketMachineFormWindow::CommandId))
+    if (OpenToolpathPosFormIfNoMaterial(shell, doc, uiPocketMachineFormWindow::CommandId))
         return;
     OpenPocketForm(doc);
 }

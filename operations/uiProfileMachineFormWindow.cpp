@@ -27,7 +27,7 @@ constexpr int kUnitLabels[] = {1085, 1184, 1190, 1191, 1328, 1201};
 }  // namespace
 
 uiProfileMachineFormWindow::uiProfileMachineFormWindow(std::unique_ptr<uiProfileMachineForm> form)
-    : uiMachiningFormWindow(true), m_form(std::move(form))
+    : uiMachiningFormWindow(form->GetDocument(), true), m_form(std::move(form))
 {
 }
 

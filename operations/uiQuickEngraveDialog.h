@@ -149,6 +149,8 @@ public:
 
     // The shared counter of proposed names, back at 1 (tests).
     static void ResetNameCounter();
+    // The form's document while it is the open job; none once it has gone.
+    BramlexCadDoc* GetDocument() const { return m_doc.Get(); }
 
 private:
     std::unique_ptr<mcTool> RunToolDialog(wxWindow* parent, bool edit) const;

@@ -18,7 +18,7 @@ constexpr unsigned kPassesName = 1255;
 }  // namespace
 
 uiQuickEngraveDialogWindow::uiQuickEngraveDialogWindow(std::unique_ptr<uiQuickEngraveDialog> form)
-    : uiMachiningFormWindow(form->StylesGroupBox()), m_form(std::move(form))
+    : uiMachiningFormWindow(form->GetDocument(), form->StylesGroupBox()), m_form(std::move(form))
 {
 }
 

@@ -21,7 +21,7 @@ constexpr unsigned kNumberName = 1252, kMinimumName = 1253, kMaximumName = 1254;
 }  // namespace
 
 uiTabFormWindow::uiTabFormWindow(std::unique_ptr<uiTabForm> form)
-    : uiMachiningFormWindow(true), m_form(std::move(form))
+    : uiMachiningFormWindow(form->GetDocument(), true), m_form(std::move(form))
 {
 }
 

@@ -51,8 +51,9 @@ TEST(ToolpathPosFormWindow, RadioClicksMoveTheJobZeroAtOnceAndCancelPutsItBack)
     const mcMaterialBlock saved = GetJobMaterialBlock();
     ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
     utScopedMessageResponder boxes;
+    BramlexCadDoc doc;
     Host host;
-    auto* form = new ToolpathPosFormWindow();
+    auto* form = new ToolpathPosFormWindow(doc);
     int closed = -1;
     form->SetCloser([&closed](ToolpathPosFormWindow*, int command) { closed = command; });
     ASSERT_TRUE(form->CreateFromTemplate(&host, ToolpathPosFormWindow::TemplateId));
@@ -114,7 +115,7 @@ TEST(ToolpathPosFormWindow, TheJobPositionCommandOpensItInTheToolpathToolbox)
 
     // A toolpath command in a job without thickness opens the form in its place.
     GetJobMaterialBlock() = mcMaterialBlock();
-    EXPECT_TRUE(OpenToolpathPosFormIfNoMaterial(uiGetMachiningShell(), 32896));
+    EXPECT_TRUE(OpenToolpathPosFormIfNoMaterial(uiGetMachiningShell(), box.Doc(), 32896));
     RunPendingEvents();
     form = box.Form<ToolpathPosFormWindow>();
     ASSERT_TRUE(form);

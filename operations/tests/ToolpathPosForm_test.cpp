@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "document/BramlexCadDoc.h"
@@ -144,9 +146,10 @@ TEST(ToolpathPosForm, OkStoresThePositionsAndRaisesHomeAboveTheSafeHeight)
 {
     Job job(true);
     GetJobMaterialBlock().Define(true, 100, 100, 18, 0, gePoint2(0, 0), mcMaterialBlock::ZSurface);
-    utScopedStrings strings({{149, L"home"}, {159, L"gap"}, {160, L"thickness"}});
+    utScopedStrings strings({{149, L"home"}, {159, L"gap"}, {160, L"thickness"}, {318, L"Layer 1"}});
     utScopedMessageResponder boxes;
-    ToolpathPosForm form;
+    BramlexCadDoc doc;
+    ToolpathPosForm form(doc);
     EXPECT_EQ(form.m_zZeroChoice, ToolpathPosForm::ZZeroSurface);
     EXPECT_DOUBLE_EQ(form.m_thickness, 18.0);
 
@@ -168,7 +171,7 @@ TEST(ToolpathPosForm, OkStoresThePositionsAndRaisesHomeAboveTheSafeHeight)
 
     // A thickness or gap not above 0 keeps the form open and stores nothing.
     boxes.Clear();
-    ToolpathPosForm again;
+    ToolpathPosForm again(doc);
     again.m_thickness = 0.0;
     EXPECT_FALSE(again.Ok());
     again.m_thickness = 20.0;
@@ -184,8 +187,10 @@ TEST(ToolpathPosForm, TheMaterialFollowsTheFormAndCancelPutsItBack)
 {
     Job job(true);
     GetJobMaterialBlock().Define(true, 100, 100, 18, 0, gePoint2(0, 0), mcMaterialBlock::ZMiddle);
+    utScopedStrings strings({{318, L"Layer 1"}});
     utScopedMessageResponder boxes;
-    ToolpathPosForm form;
+    BramlexCadDoc doc;
+    ToolpathPosForm form(doc);
     EXPECT_EQ(form.m_zZeroChoice, ToolpathPosForm::ZZeroTable);  // centre of material opens as table
 
     form.SetZZeroChoice(ToolpathPosForm::ZZeroSurface);
@@ -216,7 +221,7 @@ TEST(ToolpathPosForm, TheMaterialAndTheOriginShowWhileTheFormIsOpen)
     doc.ShowOriginIn3d(false, false);
     {
         // Both off: both come on while the form is open and go off again at Cancel.
-        ToolpathPosForm form;
+        ToolpathPosForm form(doc);
         form.ShowMaterialAndOrigin();
         EXPECT_TRUE(doc.IsMaterialShown());
         EXPECT_TRUE(doc.IsOriginShownIn3d());
@@ -227,7 +232,7 @@ TEST(ToolpathPosForm, TheMaterialAndTheOriginShowWhileTheFormIsOpen)
     {
         // The material on already stays on after OK; the origin goes back off.
         doc.ShowMaterial(true, false);
-        ToolpathPosForm form;
+        ToolpathPosForm form(doc);
         form.ShowMaterialAndOrigin();
         EXPECT_TRUE(doc.IsOriginShownIn3d());
         ASSERT_TRUE(form.Ok());
@@ -235,9 +240,61 @@ TEST(ToolpathPosForm, TheMaterialAndTheOriginShowWhileTheFormIsOpen)
         EXPECT_FALSE(doc.IsOriginShownIn3d());
     }
     // Closing a form that never showed them changes nothing.
-    ToolpathPosForm unshown;
+    ToolpathPosForm unshown(doc);
     unshown.Cancel();
     EXPECT_TRUE(doc.IsMaterialShown());
+}
+
+TEST(ToolpathPosForm, AFormWhoseJobHasGoneLeavesTheNextJobAsItIs)
+{
+    Job job(true);
+    utScopedStrings strings({{149, L"home"}, {159, L"gap"}, {160, L"thickness"}, {318, L"Layer 1"}});
+    utScopedMessageResponder boxes;
+    auto first = std::make_unique<BramlexCadDoc>();
+    first->ShowMaterial(false, false);
+    first->ShowOriginIn3d(false, false);
+    ToolpathPosForm form(*first);
+    form.ShowMaterialAndOrigin();
+    form.SetPendingCommand(32896);
+    first.reset();
+
+    // The next job: its own material, shown with its origin, nothing to save.
+    BramlexCadDoc next;
+    const mcToolpathPosData positions = GlobalToolpathPosData();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } actions[] = {
+        {"Z zero", [&] { form.SetZZeroChoice(ToolpathPosForm::ZZeroTable); }},
+        {"thickness typed", [&] { form.OnThicknessChanged(30.0); }},
+        {"thickness left", [&] { form.OnThicknessFocusLost(30.0); }},
+        {"OK",
+         [&] {
+             form.m_thickness = 30.0;
+             form.m_posData.m_safeZGap = 9.0;
+             EXPECT_TRUE(form.Ok());  // the form closes...
+             EXPECT_EQ(form.GetPendingCommand(), 0);  // ...and starts nothing in the next job
+         }},
+        {"Cancel",
+         [&] {
+             form.m_thickness = 30.0;
+             form.Cancel();
+         }},
+    };
+    for (const auto& action : actions) {
+        GetJobMaterialBlock().Define(true, 100, 100, 25, 0, gePoint2(0, 0), mcMaterialBlock::ZSurface);
+        next.ShowMaterial(true, false);
+        next.ShowOriginIn3d(true, false);
+        next.SetModifiedFlag(false);
+        action.act();
+        EXPECT_NEAR(GetMaterialThickness(), 25.0, 1e-9) << action.what;
+        EXPECT_EQ(GetJobMaterialBlock().GetZOriginMode(), mcMaterialBlock::ZSurface) << action.what;
+        EXPECT_TRUE(next.IsMaterialShown()) << action.what;
+        EXPECT_TRUE(next.IsOriginShownIn3d()) << action.what;
+        EXPECT_FALSE(next.IsModified()) << action.what;
+        EXPECT_DOUBLE_EQ(GlobalToolpathPosData().m_safeZGap, positions.m_safeZGap) << action.what;
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 }  // namespace ToolpathPosForm_test

@@ -21,7 +21,7 @@
 namespace {
 class Form : public uiMachiningTemplateDialog {
 public:
-    Form() : uiMachiningTemplateDialog(true) {}
+    explicit Form(BramlexCadDoc* doc) : uiMachiningTemplateDialog(doc, true) {}
     const mcTool* GetTool(double& cutDepth) override
     {
         cutDepth = depth;
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(MachiningTemplateDialog, FilterTakesTheToolWidthAndSelectingByHandClearsItsMark)
 {
-    Form form;
+    Form form(&doc);
 
     EXPECT_EQ(form.PrepareFilterForTool(), 0.0);  // no tool
     EXPECT_FALSE(form.GetFilter().m_allowToolDia);
@@ -88,7 +88,7 @@ TEST_F(MachiningTemplateDialog, SelectingByTheFilterPicksTheToolsHolesAndKeepsIt
     doc.GetSelectionList().Add(other, true, false);
     auto selected = [this] { return doc.GetSelectionList().ToVector(); };
 
-    Form form;
+    Form form(&doc);
     mcToolData data;
     data.SetInMM(true);
     data.SetToolDia(4.0);
@@ -133,5 +133,35 @@ TEST_F(MachiningTemplateDialog, SelectingByTheFilterPicksTheToolsHolesAndKeepsIt
     EXPECT_EQ(selected(), std::vector<vcCadObject*>{hole});
     EXPECT_FALSE(form.GetFilter().m_filterUsed);
     uiSetGeometrySelectorRunner(old);
+}
+
+TEST_F(MachiningTemplateDialog, AFormWhoseJobHasGoneSelectsNothingInTheNextJob)
+{
+    auto first = std::make_unique<BramlexCadDoc>();
+    Form form(first.get());
+    mcToolData data;
+    data.SetInMM(true);
+    data.SetToolDia(4.0);
+    form.tool = std::make_unique<mcEndMillTool>(data);
+    first.reset();
+
+    // The next job has a hole of the form's tool.
+    vcCadView nextView;
+    BramlexCadDoc next;
+    next.SetView(&nextView);
+    next.OnNewDocument();
+    next.GetLayers().GetActiveLayer()->AddObject(CreateCircleObject(4.0, {10, 10}), true);
+    int shown = 0;
+    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcGeometryFilter& filter, bool*) {
+        ++shown;
+        filter.m_selectClosed = true;
+        filter.m_selectCircles = true;
+        filter.m_matchToolDia = true;
+        return true;
+    });
+    form.SelectVectorsByFilter();
+    uiSetGeometrySelectorRunner(old);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(next.GetSelectionList().ToVector().empty());
 }
 }  // namespace
