@@ -160,17 +160,17 @@ bool BramlexAppDocShell::ShowFormWindow(const uiFormWindow& form, unsigned capti
     return true;
 }
 
-void BramlexAppDocShell::ShowNewJobSetupForm()
+void BramlexAppDocShell::ShowNewJobSetupForm(BramlexCadDoc& job)
 {
     // In the start-up toolbox, under a plain background, groups from the top.
     m_frame.ShowStartupPanel(false, 10);
-    const uiFormWindow form = uiCreateNewJobSetupWindow();
+    const uiFormWindow form = uiCreateNewJobSetupWindow(job);
     ShowFormWindow(form, form.captionId);
 }
 
-void BramlexAppDocShell::ShowJobSetupForm(bool imported, unsigned captionId)
+void BramlexAppDocShell::ShowJobSetupForm(BramlexCadDoc& job, bool imported, unsigned captionId)
 {
-    const uiFormWindow form = uiCreateOpenedFileSetupWindow(imported);
+    const uiFormWindow form = uiCreateOpenedFileSetupWindow(job, imported);
     ShowFormWindow(form, captionId != 0 ? captionId : form.captionId);
 }
 
@@ -188,11 +188,11 @@ bool BramlexAppDocShell::AskOpenFileName(const std::wstring& filter, const std::
     return !chosen.empty();
 }
 
-void BramlexAppDocShell::OpenForm(int commandId)
+void BramlexAppDocShell::OpenForm(int commandId, BramlexCadDoc* job)
 {
     if (IsAppWorking())
         return;
-    const uiFormWindow form = uiCreateFormWindow(commandId);
+    const uiFormWindow form = uiCreateFormWindow(commandId, job);
     ShowFormWindow(form, form.captionId);
 }
 

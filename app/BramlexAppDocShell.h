@@ -43,14 +43,14 @@ public:
     void DragAcceptFiles(bool on) override;
     void SetWaitCursor(bool on) override;
     void RepaintNow() override;
-    void ShowNewJobSetupForm() override;
-    void ShowJobSetupForm(bool imported, unsigned captionId) override;
+    void ShowNewJobSetupForm(BramlexCadDoc& job) override;
+    void ShowJobSetupForm(BramlexCadDoc& job, bool imported, unsigned captionId) override;
     bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,
                          std::wstring& chosen) override;
     bool AskOpenFileName(const std::wstring& filter, const std::wstring& extension, std::wstring& chosen) override;
 
     // uiFormShell
-    void OpenForm(int commandId) override;
+    void OpenForm(int commandId, BramlexCadDoc* job) override;
     void CloseFormAndFocusView(bool fullHeight) override;
     void CloseForm(utTaskPanelDlg* form) override;
     void RemoveSheetForm(bool startup) override;

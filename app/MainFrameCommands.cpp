@@ -251,12 +251,12 @@ MainFrame::CommandRows MainFrame::FrameCommands()
         {CmdLayersPanel,
          [](MainFrame&, int) {
              if (BramlexCadDoc* doc = GetActiveCadDoc())
-                 ShowLayerManagementPanel(&doc->GetLayers(), !IsLayerManagementPanelShown());
+                 ShowLayerManagementPanel(*doc, !IsLayerManagementPanelShown());
          },
          [](const MainFrame&, int) { return GetActiveCadDoc() != nullptr; }, false,
          [](const MainFrame&, int) { return IsLayerManagementPanelShown(); }},
         {cmd::Exit, [](MainFrame& frame, int) { frame.Close(); }},
-        {SheetForm::CmdJobSetup, [](MainFrame&, int id) { uiGetFormShell().OpenForm(id); },
+        {SheetForm::CmdJobSetup, [](MainFrame&, int id) { uiGetFormShell().OpenForm(id, GetActiveCadDoc()); },
          [](const MainFrame&, int) { return !IsAppWorking() && !SheetForm::IsOpen(); }, true},
         // Where Z zero lies, the material thickness, the safe gap and home, in the toolpath toolbox.
         {ToolpathPosForm::CommandId,

@@ -19,9 +19,11 @@
 //   scaling_bench [largest [threads]]     sizes 2,000, 20,000 and `largest` (100,000 unless
 //                                         given; 0 leaves it out); worker threads 8 unless given
 //   scaling_bench --job KIND N THREADS DIR   one drawing (used by the bench itself)
-//   scaling_bench --reopen FILE            reopen one job file (used by the bench itself); with
+//   scaling_bench --reopen FILE [AGAIN]    reopen one job file (used by the bench itself); with
 //                                          ZENTU_BENCH_OPEN_OVER=1 then open it again over the job
-//                                          open, as the Open command does
+//                                          open, as the Open command does; with AGAIN, save the
+//                                          reopened job there (a job saved, reopened and saved
+//                                          again has the same bytes)
 //
 // ZENTU_BENCH_GAPS=1 lists the still stretches over 0.25 s; ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds
 // every Voronoi diagram again instead of taking those kept for equal shapes.
@@ -319,7 +321,7 @@ std::vector<vcCadObject*> AllObjects(BramlexCadDoc& doc)
     return all;
 }
 
-int RunReopen(const fs::path& job)
+int RunReopen(const fs::path& job, const fs::path& again)
 {
     Home home(job.parent_path() / "reopen_home");
     const double before = ResidentMB();
@@ -330,6 +332,8 @@ int RunReopen(const fs::path& job)
     bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(job.wstring()) && doc->OnOpenDocument(job.wstring()); });
     std::printf("REOPEN %.1f|%.1f|%d\n", before, PeakMB(), theToolpathManager.GetCount());
     std::fflush(stdout);
+    if (ok && !again.empty())
+        ok = Timed("save again", [&] { return doc->SaveProjectFile(again.wstring()); });
     // Open again with that job open, as the command does: the open job probes and reads the
     // file under its bar, the open job closes, and the new job takes what was read.
     open.reset();
@@ -575,7 +579,7 @@ int main(int argc, char** argv)
                     "scaling_bench --job KIND N THREADS DIR   one drawing (circles, polylines or letters) of N\n"
                     "                                        objects in DIR: import, select, deselect half,\n"
                     "                                        profile or pocket, save job, save G-code\n"
-                    "scaling_bench --reopen FILE              reopen one job file as Open does\n");
+                    "scaling_bench --reopen FILE [AGAIN]      reopen one job file as Open does (and save it again)\n");
         return 0;
     }
     if (argc >= 2 && std::string(argv[1]).rfind("--", 0) == 0 && std::string(argv[1]) != "--job" &&
@@ -586,7 +590,7 @@ int main(int argc, char** argv)
     if (argc >= 6 && std::string(argv[1]) == "--job")
         return RunJob(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     if (argc >= 3 && std::string(argv[1]) == "--reopen")
-        return RunReopen(argv[2]);
+        return RunReopen(argv[2], argc >= 4 ? argv[3] : "");
     const int largest = argc >= 2 ? std::atoi(argv[1]) : 100000;
     const int threads = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 8;
     return RunAll(self, largest, threads);

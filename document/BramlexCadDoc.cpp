@@ -192,7 +192,7 @@ bool BramlexCadDoc::OnNewDocument()
     auto& shell = GetShell();
     m_title = LoadDocText(IdsNewJobTitle);
     GetJobMaterialBlock().LoadFromRegistry(utAppServices::NewFileMaterialSection);
-    shell.ShowNewJobSetupForm();
+    shell.ShowNewJobSetupForm(*this);
     m_layers.InsertLayer(new vcCadLayer(LoadDocText(vcCadLayerManager::IdsDefaultLayerName)), -1);
     m_layers.EnsureActiveLayer();
     m_layers.GetSystemLayer(true);
@@ -212,9 +212,9 @@ void BramlexCadDoc::RestoreLayerPanelState(bool shown, const uiPanelRect& rect)
     uiPanelRect now;
     bool shownNow = false;
     if (GetLayerManagementPanelPlacement(now, shownNow))
-        ShowLayerManagementPanel(&m_layers, shownNow, &rect);
+        ShowLayerManagementPanel(*this, shownNow, &rect);
     else
-        ShowLayerManagementPanel(&m_layers, shown, &rect);
+        ShowLayerManagementPanel(*this, shown, &rect);
 }
 
 bool BramlexCadDoc::SaveModified()

@@ -22,6 +22,7 @@
 #include "drawing/vcSnapGrid.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
+#include "platform/HeapReserve.h"
 #include "platform/COleStreamFile.h"
 #include "util/controls/uiFileLoadSaveProgress.h"
 #include "util/utFilePaths.h"
@@ -160,6 +161,16 @@ private:
     bool m_metric;
     bool m_active = true;
 };
+
+// The heap a job file of this size is expected to take once read: its objects take one and a half
+// to two times their stored bytes (a pocket's regions 1.6, a profile of circles 1.3).
+std::size_t ExpectedHeapBytes(const std::wstring& path)
+{
+    constexpr std::size_t kHeapPerFileByte = 2;
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(std::filesystem::path(utNativePath(path)), ec);
+    return ec ? 0 : static_cast<std::size_t>(bytes) * kHeapPerFileByte;
+}
 
 // The wait cursor for as long as the object lives.
 class WaitCursor {
@@ -588,6 +599,9 @@ bool BramlexCadDoc::ReadProjectFile(const std::wstring& path, BramlexVersionInfo
     job.probing = probing;
     if (!OpenProjectHeader(file, path, record))
         return false;
+    // The job's objects come out of room made for them at once, on huge pages: most of a large
+    // job's reading time would otherwise be the first touch of every fresh 4 KB page of them.
+    HeapReserve room(HeapReserve::Bounded(ExpectedHeapBytes(path)));
     return ReadVectorData(file, 1, path, record, job) && ReadToolpaths(file, path, record, job) &&
            ReadModelObjects(file, path, record, job, guid);
 }
@@ -748,7 +762,7 @@ bool BramlexCadDoc::OnOpenDocument(const std::wstring& path)
                           block.GetZOriginMode()))
             return false;
         CloseDrawingForm();
-        shell.ShowJobSetupForm(m_imported, IdsJobSetupCaption);
+        shell.ShowJobSetupForm(*this, m_imported, IdsJobSetupCaption);
     }
     shell.PostCommand(cmd::RestoreWindowLayout);
     UpdateSheetLayout();

@@ -74,7 +74,7 @@ void BramlexCadDoc::OnSelectByFilter()
     if (IsAppWorking())
         return;
     vcGeometryFilter filter;
-    if (!uiRunGeometrySelector(filter, nullptr))
+    if (!uiRunGeometrySelector(*this, filter, nullptr))
         return;
     int open = 0, closed = 0;
     const std::unique_ptr<veEntityGroup> matching(filter.SelectMatching(&m_layers, open, closed));

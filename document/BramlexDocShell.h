@@ -9,13 +9,14 @@
 #include "drawing/vcDrawingShell.h"
 #include "util/utProgressBar.h"
 
+class BramlexCadDoc;
 struct bwmState;
 
 class BramlexDocShell : public vcDrawingShell {
 public:
     ~BramlexDocShell() override = default;
-    // The job setup form for a new job, shown in the start-up toolbox with the start-up panel.
-    virtual void ShowNewJobSetupForm() {}
+    // The job setup form for the new job, shown in the start-up toolbox with the start-up panel.
+    virtual void ShowNewJobSetupForm(BramlexCadDoc& /*job*/) {}
     virtual void CloseTaskPanelForm() {}
     virtual void CloseFormAndSwitchPanes(bool /*flag*/) {}
     virtual void CloseFormAndRefresh(bool /*flag*/) {}
@@ -56,8 +57,8 @@ public:
     virtual void SetWaitCursor(bool /*on*/) {}
     // Lets the window repaint now (paint events only; clicks and keys stay queued).
     virtual void RepaintNow() {}
-    // The job setup form for an opened or imported job without material, with its caption.
-    virtual void ShowJobSetupForm(bool /*imported*/, unsigned /*captionId*/) {}
+    // The job setup form for the opened or imported job without material, with its caption.
+    virtual void ShowJobSetupForm(BramlexCadDoc& /*job*/, bool /*imported*/, unsigned /*captionId*/) {}
     // The save-file dialog: proposed name, filter ("text|pattern|..."), default extension. False
     // when cancelled; chosen ends in the default extension when the user gave none.
     virtual bool AskSaveFileName(const std::wstring& /*proposed*/, const std::wstring& /*filter*/,

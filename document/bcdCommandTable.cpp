@@ -49,10 +49,10 @@ void EnableWithSelection(BramlexCadDoc& doc, bcdCommandUI& ui)
     ui.Enable(bcdNotWorking() && !doc.GetSelectionList().IsEmpty());
 }
 
-void OpenFormWhenIdle(int command)
+void OpenFormWhenIdle(BramlexCadDoc& doc, int command)
 {
     if (bcdNotWorking())
-        uiGetFormShell().OpenForm(command);
+        uiGetFormShell().OpenForm(command, &doc);
 }
 
 // A form whose opening counts as a change of the job.
@@ -60,7 +60,7 @@ void OpenFormAndMarkModified(BramlexCadDoc& doc, int command)
 {
     if (!bcdNotWorking())
         return;
-    uiGetFormShell().OpenForm(command);
+    uiGetFormShell().OpenForm(command, &doc);
     doc.SetModifiedFlag();
 }
 
@@ -164,17 +164,17 @@ bcdCommandTable::bcdCommandTable()
         MarkingForm(cmd::Rectangle),
         MarkingForm(cmd::Ellipse),
         MarkingForm(cmd::Join),
-        {cmd::Circle, [](BramlexCadDoc&) { OpenFormWhenIdle(cmd::Circle); }, EnableWhenIdleAndNoJobSetup},
-        {cmd::Arc, [](BramlexCadDoc&) { OpenFormWhenIdle(cmd::Arc); }, EnableWhenIdleAndNoJobSetup},
-        {cmd::Polyline, [](BramlexCadDoc&) { OpenFormWhenIdle(cmd::Polyline); }, EnableWhenIdleAndNoJobSetup},
+        {cmd::Circle, [](BramlexCadDoc& d) { OpenFormWhenIdle(d, cmd::Circle); }, EnableWhenIdleAndNoJobSetup},
+        {cmd::Arc, [](BramlexCadDoc& d) { OpenFormWhenIdle(d, cmd::Arc); }, EnableWhenIdleAndNoJobSetup},
+        {cmd::Polyline, [](BramlexCadDoc& d) { OpenFormWhenIdle(d, cmd::Polyline); }, EnableWhenIdleAndNoJobSetup},
         // The move, size, rotate and mirror forms, in the toolbox that hosts forms.
         MarkingForm(cmd::Move),
         MarkingForm(cmd::Size),
         MarkingForm(cmd::Rotate),
         MarkingForm(cmd::Mirror),
         // The measure and envelope distortion forms, in the active toolbox.
-        {cmd::Measure, [](BramlexCadDoc&) { OpenFormWhenIdle(cmd::Measure); }, {}},
-        {cmd::DistortComponent, [](BramlexCadDoc&) { OpenFormWhenIdle(cmd::DistortComponent); }, {}},
+        {cmd::Measure, [](BramlexCadDoc& d) { OpenFormWhenIdle(d, cmd::Measure); }, {}},
+        {cmd::DistortComponent, [](BramlexCadDoc& d) { OpenFormWhenIdle(d, cmd::DistortComponent); }, {}},
         // The text forms; each opens the variant of a selected text block.
         MarkingForm(cmd::TextInABox),
         MarkingForm(cmd::Text),

@@ -108,7 +108,7 @@ void bcdRunTracePicture(BramlexCadDoc& doc)
         return;
     }
     if (const bcdTracePictureRunner& runner = Runner())
-        runner(*picture);
+        runner(doc, *picture);
 }
 
 bcdTracePictureRunner bcdSetTracePictureRunner(bcdTracePictureRunner runner)

@@ -31,7 +31,7 @@ bcdTraceOutcome bcdAddTracedPicture(BramlexCadDoc& doc, const vcCadBitmap& pictu
 // no single picture. Nothing while the program works.
 void bcdRunTracePicture(BramlexCadDoc& doc);
 
-// The trace form (installed by the forms; none in the core's tests): opens for the picture.
-using bcdTracePictureRunner = std::function<void(vcCadBitmap&)>;
+// The trace form (installed by the forms; none in the core's tests): opens for the job's picture.
+using bcdTracePictureRunner = std::function<void(BramlexCadDoc& job, vcCadBitmap& picture)>;
 bcdTracePictureRunner bcdSetTracePictureRunner(bcdTracePictureRunner runner);
 const bcdTracePictureRunner& bcdGetTracePictureRunner();

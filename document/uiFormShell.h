@@ -5,14 +5,16 @@
 #pragma once
 #include <string>
 
+class BramlexCadDoc;
 class utTaskPanelDlg;
 
 class uiFormShell {
 public:
     virtual ~uiFormShell() = default;
-    // Creates the form a command opens and shows it in its toolbox: the rectangle (32827) and the
-    // ellipse (32829) form, and the job setup form (32937). uiCreateFormWindow makes the form.
-    virtual void OpenForm(int /*commandId*/) {}
+    // Creates the form a command opens on the job and shows it in its toolbox: the rectangle
+    // (32827) and the ellipse (32829) form, and the job setup form (32937). uiCreateFormWindow
+    // makes the form.
+    virtual void OpenForm(int /*commandId*/, BramlexCadDoc* /*job*/) {}
     // Removes the drawing toolbox's form and focuses the view; a full-height form's close also
     // rebuilds the drawing toolbox's icon groups.
     virtual void CloseFormAndFocusView(bool /*fullHeight*/) {}

@@ -3,6 +3,7 @@
 // the job.
 #pragma once
 
+class BramlexCadDoc;
 class vcCadLayerManager;
 
 // A window's place on the screen.
@@ -13,10 +14,9 @@ struct uiPanelRect {
     int height = 0;
 };
 
-// Nothing without a layer manager. Makes the panel for the manager when there is none (an
-// existing one moves to the manager); with a rectangle the panel goes there; then shows it when
-// show is set, else hides it.
-void ShowLayerManagementPanel(vcCadLayerManager* layers, bool show, const uiPanelRect* rect = nullptr);
+// Makes the panel for the job's layers when there is none (an existing one moves to the job);
+// with a rectangle the panel goes there; then shows it when show is set, else hides it.
+void ShowLayerManagementPanel(BramlexCadDoc& job, bool show, const uiPanelRect* rect = nullptr);
 // Whether the panel exists and is shown.
 bool IsLayerManagementPanelShown();
 // The panel's screen rectangle and visibility; false when there is no panel.

@@ -339,10 +339,10 @@ bool vcCadBitmap::HitTest(vCursorHitQuery& query)
     return true;
 }
 
-void vcCadBitmap::ShowProperties()
+void vcCadBitmap::ShowProperties(vcDrawingHost& job)
 {
     if (g_propertiesDialog)
-        g_propertiesDialog(*this);
+        g_propertiesDialog(job, *this);
 }
 
 void vcCadBitmap::BeginDrag(vcCadView* view)

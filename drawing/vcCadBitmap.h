@@ -17,9 +17,11 @@ class cmMeshModel;
 class vcCadContour;
 class vcSelectionList;
 class vcCadBitmap;
+class vcDrawingHost;
 
-// The bitmap properties dialog, installed by the forms; without one ShowProperties does nothing.
-using vcBitmapPropertiesDialog = void (*)(vcCadBitmap& bitmap);
+// The bitmap properties dialog over the job that holds the bitmap, installed by the forms; without
+// one ShowProperties does nothing.
+using vcBitmapPropertiesDialog = void (*)(vcDrawingHost& job, vcCadBitmap& bitmap);
 vcBitmapPropertiesDialog vcSetBitmapPropertiesDialog(vcBitmapPropertiesDialog dialog);
 
 class vcCadBitmap : public vcCadObject {
@@ -78,7 +80,7 @@ public:
     void Draw(vcCadView* view, const vcCadLayer* layer, vcCadObjectGroup* owner) override;
     bool HitTest(vCursorHitQuery& query) override;
     bool HasProperties() const override { return true; }
-    void ShowProperties() override;
+    void ShowProperties(vcDrawingHost& job) override;
     void BeginDrag(vcCadView* view) override;
     void EndDrag(vcCadView* view) override;
     bool IsBitmapObject() const override { return true; }

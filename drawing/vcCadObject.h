@@ -20,6 +20,7 @@
 class vcCadLayer;
 class vcCadObjectGroup;
 class vcCadView;
+class vcDrawingHost;
 class vcHandleList;
 class vCursorHitQuery;
 class vdContour;
@@ -124,7 +125,8 @@ public:
     virtual bool AppendContours(vdContourGroup& group, double tolerance, bool* allMarked);
     virtual vcCadObject* FindMember(const UUID& /*guid*/) { return nullptr; }
     virtual bool HasProperties() const { return false; }
-    virtual void ShowProperties() {}
+    // The object's properties dialog, over the job that holds it.
+    virtual void ShowProperties(vcDrawingHost& /*job*/) {}
     virtual void BeginDrag(vcCadView* /*view*/) {}
     virtual void EndDrag(vcCadView* /*view*/) {}
     virtual bool CanEditNodes() const { return false; }

@@ -10,6 +10,7 @@
 class vcCadObject;
 class vcCadView;
 class vcDrawPolylineTool;
+class vcDrawingHost;
 class vcGuideLine;
 class vdSpan;
 
@@ -105,8 +106,8 @@ using vcNodePropertiesRunner = std::function<vcNodeProperties(const gePoint2& po
 vcNodePropertiesRunner vcSetNodePropertiesRunner(vcNodePropertiesRunner runner);
 vcNodeProperties vcRunNodePropertiesDialog(const gePoint2& position);
 
-// The guide properties dialog, which the select tool runs modally on the guide under a right
-// click. Installed by the forms; without one a right click on a guide does nothing.
-using vcGuidePropertiesRunner = std::function<void(vcGuideLine& guide, vcCadView* view)>;
+// The guide properties dialog, which the select tool runs modally on the job's guide under a
+// right click. Installed by the forms; without one a right click on a guide does nothing.
+using vcGuidePropertiesRunner = std::function<void(vcDrawingHost& job, vcGuideLine& guide, vcCadView* view)>;
 vcGuidePropertiesRunner vcSetGuidePropertiesRunner(vcGuidePropertiesRunner runner);
-void vcRunGuidePropertiesDialog(vcGuideLine& guide, vcCadView* view);
+void vcRunGuidePropertiesDialog(vcDrawingHost& job, vcGuideLine& guide, vcCadView* view);

@@ -14,6 +14,7 @@ class utParameterObject;
 class vcCadLayer;
 class vcCadLayerManager;
 class vcCadObject;
+class vcDrawingHost;
 class vdContour;
 class veEntityGroup;
 
@@ -69,13 +70,14 @@ public:
 // Whether the object holds filter settings ("_vcgfVersion"); false for no object.
 bool HasStoredGeometryFilter(utParameterObject* object);
 
-// The geometry selector dialog, shown modally on the filter. useFilter, when given, is its
-// use-filter check box (the machining forms offer it; the document's selection command does not),
-// in with the filter's mark and out as the user left it. The answer is whether the user pressed OK.
-// The forms install the dialog, tests a script; with none installed nothing is shown.
-using uiGeometrySelectorRunner = std::function<bool(vcGeometryFilter& filter, bool* useFilter)>;
+// The geometry selector dialog, shown modally on the filter over the job's drawing (it selects what
+// the filter passes as the user changes it). useFilter, when given, is its use-filter check box
+// (the machining forms offer it; the document's selection command does not), in with the filter's
+// mark and out as the user left it. The answer is whether the user pressed OK. The forms install
+// the dialog, tests a script; with none installed nothing is shown.
+using uiGeometrySelectorRunner = std::function<bool(vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter)>;
 // Installs the runner (empty: none) and answers the one it replaces.
 uiGeometrySelectorRunner uiSetGeometrySelectorRunner(uiGeometrySelectorRunner runner);
 bool uiHasGeometrySelector();
 // False without a runner or when the user cancelled.
-bool uiRunGeometrySelector(vcGeometryFilter& filter, bool* useFilter);
+bool uiRunGeometrySelector(vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter);

@@ -747,7 +747,7 @@ void vcSelectTool::OnLButtonDblClk(vcCadView* view, unsigned, vcPixel, gePoint2 
         if (auto* preview = dynamic_cast<vcCadToolpathPreview*>(object))
             doc->EditToolpathOfPreview(preview->GetToolpathId());
         else if (vcIsKeyDown(VK_CONTROL))
-            object->ShowProperties();
+            object->ShowProperties(*doc);
         return;
     }
     if (layers.GetSheetCount() > 1) {

@@ -137,7 +137,7 @@ void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint
     case cmd::DeleteGuide: doc->DeleteGuideAt(view, point); break;
     case cmd::ObjectProperties:
         if (selection->GetCount() == 1 && selection->GetHead()->HasProperties())
-            selection->GetHead()->ShowProperties();
+            selection->GetHead()->ShowProperties(*doc);
         break;
     case cmd::BringToFront:
     case cmd::SendToBack:
@@ -158,7 +158,7 @@ void vcSelectTool::OnRButtonDown(vcCadView* view, unsigned, vcPixel pixel, gePoi
         return;
     // A guide under the cursor has its own properties dialog.
     if (vcGuideLine* guide = IsMouseCaptured() ? nullptr : doc->HitTestGuideLine(view, point)) {
-        vcRunGuidePropertiesDialog(*guide, view);
+        vcRunGuidePropertiesDialog(*doc, *guide, view);
         return;
     }
     vcContextMenuHost* host = vcGetContextMenuHost();

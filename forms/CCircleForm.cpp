@@ -18,7 +18,7 @@ bool g_useDiameter = false;
 constexpr double kHalfSqrt2 = 0.7071067811865476;
 }  // namespace
 
-CCircleForm::CCircleForm() : uiDrawingPanelPresenter(L"uiCircleForm")
+CCircleForm::CCircleForm(BramlexCadDoc& job) : uiDrawingPanelPresenter(L"uiCircleForm", &job)
 {
     g_useDiameter = ReadInt(L"UseDiameter", g_useDiameter ? 1 : 0) != 0;
     useDiameter = g_useDiameter;

@@ -23,7 +23,7 @@ public:
 
     // Defaults, the "uiCircleForm" section and, with a job open, the select tool with handles and
     // the selection followed. The form becomes the drawing form the circle tool asks.
-    CCircleForm();
+    explicit CCircleForm(BramlexCadDoc& job);
     ~CCircleForm() override;
 
     // Once the window's controls exist: makes the circle tool active and loads the one editable

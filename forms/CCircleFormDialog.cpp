@@ -12,7 +12,7 @@ constexpr int cfCentreX = 1006, cfCentreY = 1007, cfSize = 1008, cfRadius = 1009
 constexpr int cfSizeLabel = 1011, cfUnit = 1123;
 }  // namespace
 
-CCircleFormDialog::CCircleFormDialog() : m_form(std::make_unique<CCircleForm>())
+CCircleFormDialog::CCircleFormDialog(BramlexCadDoc& job) : m_form(std::make_unique<CCircleForm>(job))
 {
     SetFullHeight(m_form->IsFullHeight());
 }

@@ -8,7 +8,7 @@
 
 class CCircleFormDialog : public uiDrawingPanelDialog {
 public:
-    CCircleFormDialog();
+    explicit CCircleFormDialog(BramlexCadDoc& job);
     ~CCircleFormDialog() override;
 
     bool Create(wxWindow* parent);

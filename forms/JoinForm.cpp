@@ -40,7 +40,7 @@ std::unique_ptr<vdContourGroup> JoinOpen(vdContourGroup& contours, double tolera
 }
 }  // namespace
 
-JoinForm::JoinForm() : uiDrawingPanelPresenter(L"JoinVectors")
+JoinForm::JoinForm(BramlexCadDoc& job) : uiDrawingPanelPresenter(L"JoinVectors", &job)
 {
     const bool metric = GetAppServices().IsJobMetric();
     const double stored = ReadDouble(L"ToleranceInMM", 0.01);

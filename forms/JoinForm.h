@@ -20,7 +20,7 @@ public:
 
     // Reads the tolerance; with a job open makes the select tool active without handles and follows
     // the selection.
-    JoinForm();
+    explicit JoinForm(BramlexCadDoc& job);
     ~JoinForm() override;
 
     // Once the window's controls exist: shows the tolerance and counts the selection.

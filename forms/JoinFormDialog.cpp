@@ -16,7 +16,7 @@ wxString Count(int n)
 }
 }  // namespace
 
-JoinFormDialog::JoinFormDialog() : m_form(std::make_unique<JoinForm>())
+JoinFormDialog::JoinFormDialog(BramlexCadDoc& job) : m_form(std::make_unique<JoinForm>(job))
 {
     SetFullHeight(m_form->IsFullHeight());
 }

@@ -8,7 +8,7 @@
 
 class JoinFormDialog : public uiDrawingPanelDialog {
 public:
-    JoinFormDialog();
+    explicit JoinFormDialog(BramlexCadDoc& job);
     ~JoinFormDialog() override;
 
     bool Create(wxWindow* parent);

@@ -9,7 +9,7 @@ namespace {
 int g_mirrorCallbacks = 0;
 }  // namespace
 
-MirrorForm::MirrorForm()
+MirrorForm::MirrorForm(BramlexCadDoc& job) : uiTransformForm(job)
 {
     SetFullHeight(true);
     StartFollowing(false);

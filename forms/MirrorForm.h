@@ -16,7 +16,7 @@ public:
     static constexpr int CopyCheck = 1113;
 
     // With a job open: the select tool without handles, and the selection followed.
-    MirrorForm();
+    explicit MirrorForm(BramlexCadDoc& job);
 
     // Once the window's controls exist.
     void Start();

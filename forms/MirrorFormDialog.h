@@ -7,7 +7,7 @@
 
 class MirrorFormDialog : public uiTransformFormDialog {
 public:
-    MirrorFormDialog() : m_form(std::make_unique<MirrorForm>()) {}
+    explicit MirrorFormDialog(BramlexCadDoc& job) : m_form(std::make_unique<MirrorForm>(job)) {}
     ~MirrorFormDialog() override { m_form->SetView(nullptr); }
 
     bool OnInitDialog() override;

@@ -11,7 +11,7 @@ bool g_absolute = true;
 int g_moveCallbacks = 0;
 }  // namespace
 
-MoveForm::MoveForm() : anchor(g_moveAnchor), absolute(g_absolute)
+MoveForm::MoveForm(BramlexCadDoc& job) : uiTransformForm(job), anchor(g_moveAnchor), absolute(g_absolute)
 {
     SetFullHeight(true);
     StartFollowing(true);

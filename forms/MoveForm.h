@@ -15,7 +15,7 @@ public:
     static constexpr double MinimumMove = 0.0001;
 
     // With a job open: the select tool with handles, and the selection followed.
-    MoveForm();
+    explicit MoveForm(BramlexCadDoc& job);
     // The select tool becomes active without handles (with a job open), unless another transform
     // form has taken this one's place.
     ~MoveForm() override;

@@ -7,7 +7,7 @@
 
 class MoveFormDialog : public uiTransformFormDialog {
 public:
-    MoveFormDialog() : m_form(std::make_unique<MoveForm>()) {}
+    explicit MoveFormDialog(BramlexCadDoc& job) : m_form(std::make_unique<MoveForm>(job)) {}
     ~MoveFormDialog() override { m_form->SetView(nullptr); }
 
     bool OnInitDialog() override;

@@ -19,8 +19,8 @@ const wchar_t* SectionOf(bool rectangle)
 }
 }  // namespace
 
-RectangleEllipseForm::RectangleEllipseForm(bool rectangle)
-    : uiDrawingPanelPresenter(SectionOf(rectangle)), m_rectangle(rectangle)
+RectangleEllipseForm::RectangleEllipseForm(BramlexCadDoc& job, bool rectangle)
+    : uiDrawingPanelPresenter(SectionOf(rectangle), &job), m_rectangle(rectangle)
 {
     cornerRadius = GetAppServices().IsJobMetric() ? 10.0 : 0.25;
     anchorIndex = ReadInt(L"AnchorIndex", anchorIndex);

@@ -36,7 +36,7 @@ public:
     // Sets the defaults, reads the shape's settings section and, with a job open, makes the select
     // tool active with handles and follows the selection. The form becomes the drawing form the
     // tools ask.
-    explicit RectangleEllipseForm(bool rectangle);
+    RectangleEllipseForm(BramlexCadDoc& job, bool rectangle);
     ~RectangleEllipseForm() override;
 
     // Once the window's controls exist: refreshes them, makes the shape's drawing tool active and

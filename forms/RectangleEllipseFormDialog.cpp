@@ -15,8 +15,8 @@ constexpr int reAnchorFirst = 1090, reCornerFirst = 1450, reRadius = 1453;
 constexpr int reRadiusLabel = 1011, reRadiusUnit = 1061, reUnitAnchor = 1069, reUnitSize = 1070;
 }  // namespace
 
-RectangleEllipseFormDialog::RectangleEllipseFormDialog(bool rectangle)
-    : m_form(std::make_unique<RectangleEllipseForm>(rectangle))
+RectangleEllipseFormDialog::RectangleEllipseFormDialog(BramlexCadDoc& job, bool rectangle)
+    : m_form(std::make_unique<RectangleEllipseForm>(job, rectangle))
 {
     SetFullHeight(m_form->IsFullHeight());
 }

@@ -8,7 +8,7 @@
 
 class RectangleEllipseFormDialog : public uiDrawingPanelDialog {
 public:
-    explicit RectangleEllipseFormDialog(bool rectangle);
+    RectangleEllipseFormDialog(BramlexCadDoc& job, bool rectangle);
     ~RectangleEllipseFormDialog() override;
 
     // Creates the window from the shape's layout; false when the bundle has none.

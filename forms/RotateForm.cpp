@@ -12,7 +12,7 @@ int g_rotateAnchor = uiTransformForm::AnchorCentre;
 int g_rotateCallbacks = 0;
 }  // namespace
 
-RotateForm::RotateForm() : anchor(g_rotateAnchor)
+RotateForm::RotateForm(BramlexCadDoc& job) : uiTransformForm(job), anchor(g_rotateAnchor)
 {
     SetFullHeight(true);
     StartFollowing(true);

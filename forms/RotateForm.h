@@ -18,7 +18,7 @@ public:
     static constexpr double MinimumAngle = 0.0001;
 
     // With a job open: the select tool with handles, and the selection followed.
-    RotateForm();
+    explicit RotateForm(BramlexCadDoc& job);
 
     // Once the window's controls exist: enables, and angle 0 in the field.
     void Start();

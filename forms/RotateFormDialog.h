@@ -7,7 +7,7 @@
 
 class RotateFormDialog : public uiTransformFormDialog {
 public:
-    RotateFormDialog() : m_form(std::make_unique<RotateForm>()) {}
+    explicit RotateFormDialog(BramlexCadDoc& job) : m_form(std::make_unique<RotateForm>(job)) {}
     ~RotateFormDialog() override { m_form->SetView(nullptr); }
 
     bool OnInitDialog() override;

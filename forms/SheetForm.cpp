@@ -92,8 +92,8 @@ bool SheetFormValues::XYDatumDiffers(const SheetFormValues& o) const
     return useOffset && (offsetX != o.offsetX || offsetY != o.offsetY);
 }
 
-SheetForm::SheetForm(mcMaterialBlock* block, const Options& options)
-    : uiDrawingPanelPresenter(L"uiSheetForm"), m_options(options)
+SheetForm::SheetForm(BramlexCadDoc* job, mcMaterialBlock* block, const Options& options)
+    : uiDrawingPanelPresenter(L"uiSheetForm", job), m_options(options)
 {
     ++uiOpenJobSetupForms();
     SetFullHeight(false);

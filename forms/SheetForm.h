@@ -77,7 +77,8 @@ public:
     // A file opened (imported: true) into a job without material.
     static Options ForOpenedFile(bool imported) { return {false, CmdZoomExtents, false, true, false, imported, false}; }
 
-    SheetForm(mcMaterialBlock* block, const Options& options);
+    // job: the job set up (none: the block alone is edited).
+    SheetForm(BramlexCadDoc* job, mcMaterialBlock* block, const Options& options);
     ~SheetForm() override;
     void SetView(SheetFormView* view)
     {

@@ -18,8 +18,8 @@ constexpr int shSurface = 1048, shTable = 1049, shDatumFirst = 1090;
 constexpr int shFlatJob = 1576, shDiameter = 1087, shSurfaceCentre = 1579, shProblem = 1991;
 }  // namespace
 
-SheetFormDialog::SheetFormDialog(mcMaterialBlock* block, const SheetForm::Options& options)
-    : m_form(std::make_unique<SheetForm>(block, options)), m_timer(this, SheetForm::TimerId)
+SheetFormDialog::SheetFormDialog(BramlexCadDoc* job, mcMaterialBlock* block, const SheetForm::Options& options)
+    : m_form(std::make_unique<SheetForm>(job, block, options)), m_timer(this, SheetForm::TimerId)
 {
 }
 

@@ -10,7 +10,7 @@
 
 class SheetFormDialog : public uiDrawingPanelDialog {
 public:
-    SheetFormDialog(mcMaterialBlock* block, const SheetForm::Options& options);
+    SheetFormDialog(BramlexCadDoc* job, mcMaterialBlock* block, const SheetForm::Options& options);
     ~SheetFormDialog() override;
 
     bool Create(wxWindow* parent);

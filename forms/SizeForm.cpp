@@ -12,7 +12,7 @@ bool g_keepProportions = true;
 int g_sizeCallbacks = 0;
 }  // namespace
 
-SizeForm::SizeForm() : anchor(g_sizeAnchor), keepProportions(g_keepProportions)
+SizeForm::SizeForm(BramlexCadDoc& job) : uiTransformForm(job), anchor(g_sizeAnchor), keepProportions(g_keepProportions)
 {
     SetFullHeight(true);
     StartFollowing(true);

@@ -23,7 +23,7 @@ public:
     static constexpr double MinimumChange = 0.001;
 
     // With a job open: the select tool with handles, and the selection followed.
-    SizeForm();
+    explicit SizeForm(BramlexCadDoc& job);
 
     void SetSizeView(SizeFormView* view)
     {

@@ -7,7 +7,7 @@
 
 class SizeFormDialog : public uiTransformFormDialog {
 public:
-    SizeFormDialog() : m_form(std::make_unique<SizeForm>()) {}
+    explicit SizeFormDialog(BramlexCadDoc& job) : m_form(std::make_unique<SizeForm>(job)) {}
     ~SizeFormDialog() override { m_form->SetSizeView(nullptr); }
 
     bool OnInitDialog() override;

@@ -99,7 +99,7 @@ bool BulgeInRange(double bulge)
 }
 }  // namespace
 
-uiArcForm::uiArcForm() : uiDrawingPanelPresenter(L"uiArcForm")
+uiArcForm::uiArcForm(BramlexCadDoc& job) : uiDrawingPanelPresenter(L"uiArcForm", &job)
 {
     start.x = ReadDouble(L"StartXPos", start.x);
     start.y = ReadDouble(L"StartYPos", start.y);

@@ -45,7 +45,7 @@ public:
 
     enum Mode { ByRadius = 0, ByHeight = 1, ByPoint = 2 };
 
-    uiArcForm();
+    explicit uiArcForm(BramlexCadDoc& job);
     ~uiArcForm() override;
 
     // Once the window's controls exist: the arc tool becomes active and a selected arc is loaded

@@ -16,7 +16,7 @@ constexpr int afUnitStart = 1123, afUnitEnd = 1124, afUnitSize = 1125, afUnitPoi
 constexpr int kModeIds[3] = {afModeRadius, afModeHeight, afModePoint};
 }  // namespace
 
-uiArcFormDialog::uiArcFormDialog() : m_form(std::make_unique<uiArcForm>())
+uiArcFormDialog::uiArcFormDialog(BramlexCadDoc& job) : m_form(std::make_unique<uiArcForm>(job))
 {
     SetFullHeight(m_form->IsFullHeight());
 }

@@ -8,7 +8,7 @@
 
 class uiArcFormDialog : public uiDrawingPanelDialog {
 public:
-    uiArcFormDialog();
+    explicit uiArcFormDialog(BramlexCadDoc& job);
     ~uiArcFormDialog() override;
 
     bool Create(wxWindow* parent);

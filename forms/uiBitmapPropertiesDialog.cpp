@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "document/BramlexCadDoc.h"
 #include "drawing/vcCadBitmap.h"
+#include "drawing/vcDrawingHost.h"
 #include "forms/uiLayerDialogBody.h"
 #include "util/controls/utNiceSlider.h"
 #include "util/controls/utTaskPanelDlg.h"
@@ -21,9 +21,9 @@ int uiBitmapPropertiesDialog::FadeOfPercent(int percent)
     return percent * FullFade / 100;
 }
 
-uiBitmapPropertiesDialog::uiBitmapPropertiesDialog(wxWindow* parent, vcCadBitmap& bitmap)
+uiBitmapPropertiesDialog::uiBitmapPropertiesDialog(wxWindow* parent, vcDrawingHost& job, vcCadBitmap& bitmap)
     : wxDialog(parent, wxID_ANY, "Bitmap Properties", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX),
-      m_bitmap(bitmap)
+      m_job(job), m_bitmap(bitmap)
 {
     m_body = uiMakeLayerDialogBody(this, TemplateId, [this] { End(wxID_CANCEL); });
     if (!m_body)
@@ -36,11 +36,8 @@ uiBitmapPropertiesDialog::uiBitmapPropertiesDialog(wxWindow* parent, vcCadBitmap
     m_slider = new utNiceSlider(m_body, IdSlider, 0, 0, 100, place.GetPosition(), place.GetSize());
     m_body->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { End(wxID_OK); }, IdOK);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { End(wxID_CANCEL); });
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!doc)
-        return;
-    doc->GetSelectionList().Clear();
-    doc->RedrawView(true);
+    m_job.GetSelectionList().Clear();
+    m_job.RedrawView(true);
     const int percent = PercentOfFade(m_bitmap.GetFadeLevel());
     m_slider->SetValue(percent);
     if (auto* text = dynamic_cast<wxStaticText*>(Control(IdPercent)))
@@ -57,13 +54,10 @@ wxWindow* uiBitmapPropertiesDialog::Control(int id) const
 
 void uiBitmapPropertiesDialog::OnSliderMoved(int position)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!doc)
-        return;
     if (auto* text = dynamic_cast<wxStaticText*>(Control(IdPercent)))
         text->SetLabel(wxString::Format("%d %%", position));
     m_bitmap.SetFadeLevel(FadeOfPercent(position));
-    doc->RedrawView(true);
+    m_job.RedrawView(true);
 }
 
 void uiBitmapPropertiesDialog::End(int code)
@@ -74,9 +68,9 @@ void uiBitmapPropertiesDialog::End(int code)
         Hide();
 }
 
-void uiBitmapPropertiesDialog::Run(vcCadBitmap& bitmap)
+void uiBitmapPropertiesDialog::Run(vcDrawingHost& job, vcCadBitmap& bitmap)
 {
-    uiBitmapPropertiesDialog dialog(GetMainWindow(), bitmap);
+    uiBitmapPropertiesDialog dialog(GetMainWindow(), job, bitmap);
     if (!dialog.IsReady())
         return;
     dialog.CentreOnParent();

@@ -6,7 +6,10 @@
 
 #include "util/controls/utXPGroupBox.h"
 
-uiDistortComponentDialog::uiDistortComponentDialog() : m_presenter(std::make_unique<uiDistortComponentPresenter>()) {}
+uiDistortComponentDialog::uiDistortComponentDialog(BramlexCadDoc& job)
+    : m_presenter(std::make_unique<uiDistortComponentPresenter>(job))
+{
+}
 
 uiDistortComponentDialog::~uiDistortComponentDialog()
 {

@@ -8,7 +8,7 @@
 
 class uiDistortComponentDialog : public uiDrawingPanelDialog {
 public:
-    uiDistortComponentDialog();
+    explicit uiDistortComponentDialog(BramlexCadDoc& job);
     ~uiDistortComponentDialog() override;
 
     // The base's set-up, the styled group box 1997, the handlers; then the presenter starts in

@@ -25,7 +25,7 @@ bool CountsFit(int type, int n, int c)
 }
 }  // namespace
 
-uiDistortComponentPresenter::uiDistortComponentPresenter() : uiDrawingPanelPresenter(L"")
+uiDistortComponentPresenter::uiDistortComponentPresenter(BramlexCadDoc& job) : uiDrawingPanelPresenter(L"", &job)
 {
     if (BramlexCadDoc* doc = GetDoc()) {
         doc->ActivateSelectTool(true, false);

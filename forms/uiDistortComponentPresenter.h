@@ -54,7 +54,7 @@ public:
     };
 
     // The box envelope; with a job open the select tool with handles, and the selection followed.
-    uiDistortComponentPresenter();
+    explicit uiDistortComponentPresenter(BramlexCadDoc& job);
     ~uiDistortComponentPresenter() override;
 
     // Once the window's controls exist: transform mode and the controls brought up to date.

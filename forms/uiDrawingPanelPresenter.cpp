@@ -25,11 +25,6 @@ bool uiDrawingPanelPresenter::RefusesTypedNumber() const
     return true;
 }
 
-BramlexCadDoc* uiDrawingPanelPresenter::GetDoc()
-{
-    return GetActiveCadDoc();
-}
-
 double uiDrawingPanelPresenter::GetChangeTolerance()
 {
     return GetAppServices().IsJobMetric() ? 0.001 : 0.0001;

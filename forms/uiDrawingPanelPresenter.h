@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "document/bcdDocumentRef.h"
 #include "geometry/geBox2.h"
 #include "geometry/gePoint2.h"
 
@@ -34,13 +35,18 @@ public:
     static constexpr unsigned IdsApplyChange = 340;
     static constexpr unsigned IdsApplyCreate = 341;
 
-    explicit uiDrawingPanelPresenter(const wchar_t* section) : m_section(section ? section : L"") {}
+    // The form works on job, the job it was opened for (none: every action does nothing).
+    uiDrawingPanelPresenter(const wchar_t* section, BramlexCadDoc* job)
+        : m_job(job), m_section(section ? section : L"")
+    {
+    }
     virtual ~uiDrawingPanelPresenter() = default;
     uiDrawingPanelPresenter(const uiDrawingPanelPresenter&) = delete;
     uiDrawingPanelPresenter& operator=(const uiDrawingPanelPresenter&) = delete;
 
-    // The open job's document, or null (every action then does nothing).
-    static BramlexCadDoc* GetDoc();
+    // The form's job while it is the open job; none once it has gone (every action then does
+    // nothing, also when a later job has come).
+    BramlexCadDoc* GetDoc() const { return m_job.Get(); }
     // How far a typed value may differ from an object's and still count as the same: 0.001 in
     // millimetre jobs, 0.0001 in inch jobs.
     static double GetChangeTolerance();
@@ -102,6 +108,7 @@ protected:
     void WriteDouble(const wchar_t* key, double value) const;
 
 private:
+    bcdDocumentRef m_job;
     uiFormView* m_view = nullptr;
     std::wstring m_section;
     bool m_fullHeight = true;

@@ -18,12 +18,12 @@
 
 namespace {
 
-uiFormWindow SheetWindow(const SheetForm::Options& options)
+uiFormWindow SheetWindow(BramlexCadDoc* job, const SheetForm::Options& options)
 {
     uiFormWindow result;
     if (IsAppWorking() || SheetForm::IsOpen())
         return result;
-    result.window = new SheetFormDialog(&GetJobMaterialBlock(), options);
+    result.window = new SheetFormDialog(job, &GetJobMaterialBlock(), options);
     result.templateId = SheetForm::TemplateId;
     result.captionId = SheetForm::IdsCaption;
     result.iconId = SheetForm::Icon;
@@ -33,9 +33,9 @@ uiFormWindow SheetWindow(const SheetForm::Options& options)
 
 // A drawing form whose ids are constants of its presenter class.
 template <typename Dialog, typename Form>
-uiFormWindow DrawingWindow()
+uiFormWindow DrawingWindow(BramlexCadDoc& job)
 {
-    auto* dialog = new Dialog;
+    auto* dialog = new Dialog(job);
     uiFormWindow result;
     result.window = dialog;
     result.templateId = Form::TemplateId;
@@ -47,22 +47,26 @@ uiFormWindow DrawingWindow()
 
 // The transform and measure forms go into the active toolbox over its collapsed groups.
 template <typename Dialog, typename Form>
-uiFormWindow ActiveToolboxWindow()
+uiFormWindow ActiveToolboxWindow(BramlexCadDoc& job)
 {
-    uiFormWindow result = DrawingWindow<Dialog, Form>();
+    uiFormWindow result = DrawingWindow<Dialog, Form>(job);
     result.collapseGroups = true;
     return result;
 }
 
 }  // namespace
 
-uiFormWindow uiCreateFormWindow(int commandId)
+uiFormWindow uiCreateFormWindow(int commandId, BramlexCadDoc* job)
 {
     uiFormWindow result;
+    if (commandId == SheetForm::CmdJobSetup)
+        return SheetWindow(job, SheetForm::ForJobSetupCommand());
+    if (!job)
+        return result;
     switch (commandId) {
     case RectangleEllipseForm::CmdRectangle:
     case RectangleEllipseForm::CmdEllipse: {
-        auto* dialog = new RectangleEllipseFormDialog(commandId == RectangleEllipseForm::CmdRectangle);
+        auto* dialog = new RectangleEllipseFormDialog(*job, commandId == RectangleEllipseForm::CmdRectangle);
         result.window = dialog;
         result.templateId = dialog->GetTemplateId();
         result.captionId = dialog->GetCaptionId();
@@ -71,31 +75,31 @@ uiFormWindow uiCreateFormWindow(int commandId)
         return result;
     }
     case CCircleForm::CmdCircle:
-        return DrawingWindow<CCircleFormDialog, CCircleForm>();
+        return DrawingWindow<CCircleFormDialog, CCircleForm>(*job);
     case uiArcForm::CmdArc:
-        return DrawingWindow<uiArcFormDialog, uiArcForm>();
+        return DrawingWindow<uiArcFormDialog, uiArcForm>(*job);
     case uiPolylineForm::CmdPolyline:
-        return DrawingWindow<uiPolylineFormDialog, uiPolylineForm>();
+        return DrawingWindow<uiPolylineFormDialog, uiPolylineForm>(*job);
     case MoveForm::CmdMove:
-        return ActiveToolboxWindow<MoveFormDialog, MoveForm>();
+        return ActiveToolboxWindow<MoveFormDialog, MoveForm>(*job);
     case SizeForm::CmdSize:
-        return ActiveToolboxWindow<SizeFormDialog, SizeForm>();
+        return ActiveToolboxWindow<SizeFormDialog, SizeForm>(*job);
     case RotateForm::CmdRotate:
-        return ActiveToolboxWindow<RotateFormDialog, RotateForm>();
+        return ActiveToolboxWindow<RotateFormDialog, RotateForm>(*job);
     case MirrorForm::CmdMirror:
-        return ActiveToolboxWindow<MirrorFormDialog, MirrorForm>();
+        return ActiveToolboxWindow<MirrorFormDialog, MirrorForm>(*job);
     case uiMeasureForm::CmdMeasure:
-        return ActiveToolboxWindow<uiMeasureFormDialog, uiMeasureForm>();
+        return ActiveToolboxWindow<uiMeasureFormDialog, uiMeasureForm>(*job);
     case uiDistortComponentPresenter::CmdDistort:
         // Not while working; beside the active toolbox's groups.
         if (IsAppWorking())
             return result;
-        return ActiveToolboxWindow<uiDistortComponentDialog, uiDistortComponentPresenter>();
+        return ActiveToolboxWindow<uiDistortComponentDialog, uiDistortComponentPresenter>(*job);
     case JoinForm::CmdJoin:
-        return DrawingWindow<JoinFormDialog, JoinForm>();
+        return DrawingWindow<JoinFormDialog, JoinForm>(*job);
     case uiTextAutoLayoutForm::CmdAutoLayoutText:
     case uiTextAutoLayoutForm::CmdText: {
-        auto* dialog = new uiTextAutoLayoutFormDialog(uiTextAutoLayoutForm::OpensAutoLayout(commandId));
+        auto* dialog = new uiTextAutoLayoutFormDialog(*job, uiTextAutoLayoutForm::OpensAutoLayout(*job, commandId));
         result.window = dialog;
         result.templateId = dialog->GetTemplateId();
         result.captionId = dialog->GetCaptionId();
@@ -103,19 +107,17 @@ uiFormWindow uiCreateFormWindow(int commandId)
         result.fullHeight = dialog->IsFullHeight();
         return result;
     }
-    case SheetForm::CmdJobSetup:
-        return SheetWindow(SheetForm::ForJobSetupCommand());
     default:
         return result;
     }
 }
 
-uiFormWindow uiCreateNewJobSetupWindow()
+uiFormWindow uiCreateNewJobSetupWindow(BramlexCadDoc& job)
 {
-    return SheetWindow(SheetForm::ForNewJob());
+    return SheetWindow(&job, SheetForm::ForNewJob());
 }
 
-uiFormWindow uiCreateOpenedFileSetupWindow(bool imported)
+uiFormWindow uiCreateOpenedFileSetupWindow(BramlexCadDoc& job, bool imported)
 {
-    return SheetWindow(SheetForm::ForOpenedFile(imported));
+    return SheetWindow(&job, SheetForm::ForOpenedFile(imported));
 }

@@ -3,6 +3,7 @@
 // (utTaskPanelDlg::CreateFromTemplate) when it shows the form.
 #pragma once
 
+class BramlexCadDoc;
 class utTaskPanelDlg;
 
 struct uiFormWindow {
@@ -19,12 +20,13 @@ struct uiFormWindow {
     bool collapseGroups = false;
 };
 
-// The form the command opens (32827 rectangle, 32829 ellipse, 32787 circle, 32830 arc, 32848
-// polyline, 32925 move, 32926 size, 32927 rotate, 32928 mirror, 33127 measure, 32994 join, 33055 text in a
-// box, 32831 text, 32937 job setup, 33265 envelope distortion). Nothing for other
-// commands, and for the job setup while the program works or a job setup form exists.
-uiFormWindow uiCreateFormWindow(int commandId);
+// The form the command opens on the job (32827 rectangle, 32829 ellipse, 32787 circle, 32830 arc,
+// 32848 polyline, 32925 move, 32926 size, 32927 rotate, 32928 mirror, 33127 measure, 32994 join,
+// 33055 text in a box, 32831 text, 32937 job setup, 33265 envelope distortion). Nothing for other
+// commands, for a drawing form without a job, and for the job setup while the program works or a
+// job setup form exists.
+uiFormWindow uiCreateFormWindow(int commandId, BramlexCadDoc* job);
 // The job setup form of a new job, for the start-up toolbox.
-uiFormWindow uiCreateNewJobSetupWindow();
+uiFormWindow uiCreateNewJobSetupWindow(BramlexCadDoc& job);
 // The job setup form after a file was opened (imported: true) into a job without material.
-uiFormWindow uiCreateOpenedFileSetupWindow(bool imported);
+uiFormWindow uiCreateOpenedFileSetupWindow(BramlexCadDoc& job, bool imported);

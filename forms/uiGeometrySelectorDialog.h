@@ -32,9 +32,9 @@ public:
     wxListCtrl* GetLayerList() const { return m_list; }
     bool GetOption() const { return m_option; }
 
-    // Runs it modally on the filter; useFilter (when given) is check box 1000, in and out. True
-    // for OK, with the controls read into the filter.
-    static bool Run(wxWindow* parent, vcGeometryFilter& filter, bool* useFilter);
+    // Runs it modally on the filter over the job's drawing; useFilter (when given) is check box
+    // 1000, in and out. True for OK, with the controls read into the filter.
+    static bool Run(wxWindow* parent, vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter);
 
 private:
     void ShowValues();

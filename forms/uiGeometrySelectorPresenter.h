@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-class BramlexCadDoc;
+class vcDrawingHost;
 class vcCadLayer;
 class vcGeometryFilter;
 
@@ -35,8 +35,8 @@ public:
         bool checked = false;
     };
 
-    // The filter stays the caller's; the selection is made in the document (none: nothing is).
-    uiGeometrySelectorPresenter(vcGeometryFilter& filter, bool offerOption, BramlexCadDoc* doc);
+    // The filter stays the caller's; the selection is made in the job (none: nothing is).
+    uiGeometrySelectorPresenter(vcGeometryFilter& filter, bool offerOption, vcDrawingHost* job);
 
     vcGeometryFilter& GetFilter() const { return m_filter; }
     bool IsOptionOffered() const { return m_offerOption; }
@@ -63,7 +63,7 @@ public:
 private:
     vcGeometryFilter& m_filter;
     bool m_offerOption;
-    BramlexCadDoc* m_doc;
+    vcDrawingHost* m_doc;
     bool m_optionEnabled = false;
     int m_selected = 0;
 };

@@ -141,9 +141,9 @@ void uiGuidePropertiesDialog::End(int code)
         Hide();
 }
 
-int uiGuidePropertiesDialog::Run(wxWindow* parent, vcGuideLine& guide, vcCadView* view, BramlexCadDoc* doc)
+int uiGuidePropertiesDialog::Run(wxWindow* parent, vcGuideLine& guide, vcCadView* view, vcDrawingHost& job)
 {
-    uiGuidePropertiesPresenter presenter(&guide, view, doc);
+    uiGuidePropertiesPresenter presenter(&guide, view, &job);
     uiGuidePropertiesDialog dialog(parent, presenter);
     if (!dialog.IsReady())
         return wxID_CANCEL;

@@ -29,10 +29,10 @@ uiLayerManagementDialog* uiGetLayerManagementDialog()
     return g_panel;
 }
 
-uiLayerManagementDialog::uiLayerManagementDialog(wxWindow* parent, vcCadLayerManager* layers)
+uiLayerManagementDialog::uiLayerManagementDialog(wxWindow* parent, BramlexCadDoc& job)
     : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxRESIZE_BORDER | wxCLOSE_BOX | (parent ? wxFRAME_FLOAT_ON_PARENT : 0)),
-      m_presenter(layers)
+      m_presenter(&job)
 {
     if (g_panel && g_panel != this)
         DeleteLayerManagementPanel();
@@ -256,20 +256,17 @@ void uiLayerManagementDialog::SyncDetails()
 // ---------------------------------------------------------------------------------------------
 // The host functions
 
-void ShowLayerManagementPanel(vcCadLayerManager* layers, bool show, const uiPanelRect* rect)
+void ShowLayerManagementPanel(BramlexCadDoc& job, bool show, const uiPanelRect* rect)
 {
-    if (!layers)
-        return;
     uiLayerManagementDialog* panel = g_panel;
     if (!panel) {
-        panel = new uiLayerManagementDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, layers);
+        panel = new uiLayerManagementDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, job);
         if (!panel->IsReady()) {
             DeleteLayerManagementPanel();
             return;
         }
-    } else if (panel->GetPresenter().GetManager() != layers) {
-        layers->AddMonitor(&panel->GetPresenter());
-        panel->GetPresenter().OnLayersChanged();
+    } else {
+        panel->GetPresenter().SetJob(job);
     }
     if (rect)
         panel->SetSize(rect->x, rect->y, rect->width, rect->height);

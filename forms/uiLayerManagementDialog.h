@@ -40,8 +40,8 @@ public:
         IdClose = 2
     };
 
-    // Replaces (deletes) an earlier panel as the one panel.
-    uiLayerManagementDialog(wxWindow* parent, vcCadLayerManager* layers);
+    // Replaces (deletes) an earlier panel as the one panel; shows the job's layers.
+    uiLayerManagementDialog(wxWindow* parent, BramlexCadDoc& job);
     ~uiLayerManagementDialog() override;
     // False when the layout could not be loaded.
     bool IsReady() const { return m_ready; }

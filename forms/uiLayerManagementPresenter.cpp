@@ -31,13 +31,27 @@ private:
 };
 }  // namespace
 
-uiLayerManagementPresenter::uiLayerManagementPresenter(vcCadLayerManager* layers) : vcCadLayerMonitor(layers) {}
+uiLayerManagementPresenter::uiLayerManagementPresenter(BramlexCadDoc* job)
+    : vcCadLayerMonitor(job ? job->GetLayerManager() : nullptr), m_job(job)
+{
+}
 
 uiLayerManagementPresenter::~uiLayerManagementPresenter() = default;
 
+void uiLayerManagementPresenter::SetJob(BramlexCadDoc& job)
+{
+    const bool shown = Document() == &job;
+    m_job = bcdDocumentRef(job);
+    if (shown)
+        return;
+    if (GetManager() != job.GetLayerManager())
+        job.GetLayers().AddMonitor(this);
+    OnLayersChanged();
+}
+
 BramlexCadDoc* uiLayerManagementPresenter::Document() const
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
+    BramlexCadDoc* doc = m_job.Get();
     return doc && GetManager() == doc->GetLayerManager() ? doc : nullptr;
 }
 

@@ -1,14 +1,16 @@
 // The layer management panel without its window: a mirror of the open job's layer list (one row
 // per layer that is not a system layer, in the manager's order) with the selected row, the
 // toggle-all state, the move buttons and the details of the selected layer, and every operation
-// of the panel on the active document. It watches the layer manager, so changes from anywhere
-// (undo, import, other commands) show at once. The window reads this state after each change.
+// of the panel on the job it is shown for. It watches that job's layer manager, so changes from
+// anywhere (undo, import, other commands) show at once. The window reads this state after each
+// change.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "document/bcdDocumentRef.h"
 #include "drawing/vcCadLayerMonitor.h"
 
 class BramlexCadDoc;
@@ -40,8 +42,11 @@ public:
         uint32_t colour = 0;
     };
 
-    explicit uiLayerManagementPresenter(vcCadLayerManager* layers);
+    // Watches the job's layers (none: waits for a job, listing nothing).
+    explicit uiLayerManagementPresenter(BramlexCadDoc* job);
     ~uiLayerManagementPresenter() override;
+    // The panel is shown for another job: it watches that job's layers and lists them.
+    void SetJob(BramlexCadDoc& job);
 
     // Called with the changed parts after every change, while the refill flag is set (the
     // window's own list notifications are then ignored).
@@ -61,7 +66,7 @@ public:
     bool IsRenameEnabled() const { return m_renameEnabled; }
     bool IsRefilling() const { return m_refilling; }
 
-    // Rebuilds the rows from the layer manager (no rows without an active document).
+    // Rebuilds the rows from the layer manager (no rows once the panel's job has gone).
     void RefreshList();
     void UpdateDetails();
     void UpdateMoveButtons();
@@ -99,7 +104,7 @@ public:
     void LayersReordered() override { OnLayersChanged(); }
 
 private:
-    // The active document when the panel watches its layers; else null.
+    // The panel's job while it is the open job and the panel watches its layers; else null.
     BramlexCadDoc* Document() const;
     int IndexOf(const vcCadLayer* layer) const;
     void UpdateLayerItem(int index, vcCadLayer* layer, bool insert);
@@ -110,6 +115,7 @@ private:
     void Publish(unsigned parts);
     void MarkModified(bool redraw);
 
+    bcdDocumentRef m_job;
     std::vector<Row> m_rows;
     int m_selected = -1;
     int m_toggleAll = NoneVisible;

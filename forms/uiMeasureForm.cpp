@@ -48,7 +48,7 @@ std::wstring Loaded(unsigned id)
 }
 }  // namespace
 
-uiMeasureForm::uiMeasureForm() : uiDrawingPanelPresenter(L"MeasureForm")
+uiMeasureForm::uiMeasureForm(BramlexCadDoc& job) : uiDrawingPanelPresenter(L"MeasureForm", &job)
 {
     m_metric = GetAppServices().IsJobMetric();
     m_unit = GetAppServices().GetUnitLabel();

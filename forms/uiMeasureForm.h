@@ -47,7 +47,7 @@ public:
     };
 
     // Joins the tool's monitors, clears the selection and makes the measure tool active.
-    uiMeasureForm();
+    explicit uiMeasureForm(BramlexCadDoc& job);
     // Hands the view back to the select tool.
     ~uiMeasureForm() override;
 

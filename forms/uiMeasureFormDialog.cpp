@@ -4,7 +4,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-uiMeasureFormDialog::uiMeasureFormDialog() : m_form(std::make_unique<uiMeasureForm>())
+uiMeasureFormDialog::uiMeasureFormDialog(BramlexCadDoc& job) : m_form(std::make_unique<uiMeasureForm>(job))
 {
     SetFullHeight(m_form->IsFullHeight());
 }

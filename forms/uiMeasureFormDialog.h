@@ -8,7 +8,7 @@
 
 class uiMeasureFormDialog : public uiDrawingPanelDialog {
 public:
-    uiMeasureFormDialog();
+    explicit uiMeasureFormDialog(BramlexCadDoc& job);
     ~uiMeasureFormDialog() override;
 
     bool Create(wxWindow* parent);

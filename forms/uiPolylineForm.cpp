@@ -15,7 +15,7 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 const wchar_t* const kToolName = L"vcDrawPolylineTool";
 }  // namespace
 
-uiPolylineForm::uiPolylineForm() : uiDrawingPanelPresenter(nullptr)
+uiPolylineForm::uiPolylineForm(BramlexCadDoc& job) : uiDrawingPanelPresenter(nullptr, &job)
 {
     SetFullHeight(true);
     vcSetDrawingForm(this);

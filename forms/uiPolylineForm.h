@@ -20,7 +20,7 @@ public:
 
     enum Mode { ModeNone = 0, ModeAbsolute = 1, ModeAngle = 2, ModeRelative = 3 };
 
-    uiPolylineForm();
+    explicit uiPolylineForm(BramlexCadDoc& job);
     ~uiPolylineForm() override;
 
     // Once the window's controls exist: the polyline tool becomes active and the selection is

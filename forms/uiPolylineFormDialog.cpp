@@ -16,7 +16,7 @@ constexpr int pfCursorX = 1522, pfCursorY = 1523, pfReadAngle = 1524, pfReadLeng
 constexpr int kEdits[6] = {pfAbsX, pfAbsY, pfAngle, pfLength, pfRelX, pfRelY};
 }  // namespace
 
-uiPolylineFormDialog::uiPolylineFormDialog() : m_form(std::make_unique<uiPolylineForm>())
+uiPolylineFormDialog::uiPolylineFormDialog(BramlexCadDoc& job) : m_form(std::make_unique<uiPolylineForm>(job))
 {
     SetFullHeight(m_form->IsFullHeight());
 }

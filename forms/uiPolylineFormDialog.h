@@ -8,7 +8,7 @@
 
 class uiPolylineFormDialog : public uiDrawingPanelDialog {
 public:
-    uiPolylineFormDialog();
+    explicit uiPolylineFormDialog(BramlexCadDoc& job);
     ~uiPolylineFormDialog() override;
 
     bool Create(wxWindow* parent);

@@ -1,6 +1,5 @@
 #include "forms/uiPropertyDialogs.h"
 
-#include "document/BramlexCadDoc.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vcGeometryFilter.h"
@@ -15,12 +14,13 @@
 void uiInstallPropertyDialogs()
 {
     vcSetNodePropertiesRunner([](const gePoint2& position) { return uiNodePropertiesDialog::Run(position); });
-    vcSetGuidePropertiesRunner([](vcGuideLine& guide, vcCadView* view) {
-        uiGuidePropertiesDialog::Run(GetMainWindow(), guide, view, GetActiveCadDoc());
+    vcSetGuidePropertiesRunner([](vcDrawingHost& job, vcGuideLine& guide, vcCadView* view) {
+        uiGuidePropertiesDialog::Run(GetMainWindow(), guide, view, job);
     });
-    vcSetBitmapPropertiesDialog([](vcCadBitmap& bitmap) { uiBitmapPropertiesDialog::Run(bitmap); });
-    bcdSetTracePictureRunner([](vcCadBitmap& picture) { uiTracePictureDialog::Run(picture); });
-    uiSetGeometrySelectorRunner([](vcGeometryFilter& filter, bool* useFilter) {
-        return uiGeometrySelectorDialog::Run(GetMainWindow(), filter, useFilter);
+    vcSetBitmapPropertiesDialog(
+        [](vcDrawingHost& job, vcCadBitmap& bitmap) { uiBitmapPropertiesDialog::Run(job, bitmap); });
+    bcdSetTracePictureRunner([](BramlexCadDoc& job, vcCadBitmap& picture) { uiTracePictureDialog::Run(job, picture); });
+    uiSetGeometrySelectorRunner([](vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter) {
+        return uiGeometrySelectorDialog::Run(GetMainWindow(), job, filter, useFilter);
     });
 }

@@ -125,7 +125,8 @@ int uiTextAutoLayoutForm::JustificationFromRadio(int radio)
     }
 }
 
-uiTextAutoLayoutForm::uiTextAutoLayoutForm(bool autoLayout) : uiDrawingPanelPresenter(L"CreateText"), m_autoLayout(autoLayout)
+uiTextAutoLayoutForm::uiTextAutoLayoutForm(BramlexCadDoc& job, bool autoLayout)
+    : uiDrawingPanelPresenter(L"CreateText", &job), m_autoLayout(autoLayout)
 {
     const double size = JobMetric() ? 12.0 : 1.0;
     settings.useTrueType = true;
@@ -165,11 +166,11 @@ uiTextAutoLayoutForm::~uiTextAutoLayoutForm()
     Detach();
 }
 
-bool uiTextAutoLayoutForm::OpensAutoLayout(int commandId)
+bool uiTextAutoLayoutForm::OpensAutoLayout(BramlexCadDoc& job, int commandId)
 {
     bool automatic = commandId == CmdAutoLayoutText;
     bool blockAutomatic = false;
-    if (IsSelectedTextAutoLayout(&blockAutomatic))
+    if (IsSelectedTextAutoLayout(&job, &blockAutomatic))
         automatic = blockAutomatic;
     return automatic;
 }
@@ -316,7 +317,7 @@ void uiTextAutoLayoutForm::Start()
     if (doc) {
         const geBox2 selected = doc->GetSelectionList().GetBounds();
         settings.textBox = selected.IsEmpty() ? doc->GetMaterialBounds() : selected;
-        if (txtBlock* block = SelectedTextBlock(doc); block && IsSelectedTextAutoLayout(nullptr)) {
+        if (txtBlock* block = SelectedTextBlock(doc); block && IsSelectedTextAutoLayout(doc, nullptr)) {
             std::wstring text = controls.text;
             if (ReadTextBlockSettings(block, settings, text)) {
                 settings.autoLayout = m_autoLayout;
@@ -336,9 +337,9 @@ void uiTextAutoLayoutForm::Start()
     RefreshControls();
 }
 
-bool uiTextAutoLayoutForm::IsSelectedTextAutoLayout(bool* automatic)
+bool uiTextAutoLayoutForm::IsSelectedTextAutoLayout(BramlexCadDoc* job, bool* automatic)
 {
-    txtBlock* block = SelectedTextBlock(GetDoc());
+    txtBlock* block = SelectedTextBlock(job);
     if (!block)
         return false;
     if (automatic) {

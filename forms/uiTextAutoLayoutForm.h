@@ -85,12 +85,12 @@ public:
 
     // The form of one variant: defaults, the "CreateText" section and, with a job open, the select
     // tool with handles and the selection followed.
-    explicit uiTextAutoLayoutForm(bool autoLayout);
+    uiTextAutoLayoutForm(BramlexCadDoc& job, bool autoLayout);
     ~uiTextAutoLayoutForm() override;
 
-    // The variant a text command opens: 33055 the auto-layout form, 32831 the plain one, unless
-    // exactly one text block of the other variant is selected.
-    static bool OpensAutoLayout(int commandId);
+    // The variant a text command opens on the job: 33055 the auto-layout form, 32831 the plain
+    // one, unless exactly one text block of the other variant is selected.
+    static bool OpensAutoLayout(BramlexCadDoc& job, int commandId);
 
     // The faces of the TrueType list, as the window's font list holds them (before Start).
     void SetTrueTypeFaces(std::vector<std::wstring> faces) { trueTypeFaces = std::move(faces); }
@@ -124,8 +124,8 @@ public:
     // (adding the missing ones that are kept). The block's transform is applied. False when the
     // object is no text block or its settings cannot be read.
     bool ReadTextBlockSettings(vcCadObject* object, txtAutoLayoutSettings& into, std::wstring& text);
-    // Whether the selection is one text block, and whether that block is laid out into a box.
-    static bool IsSelectedTextAutoLayout(bool* automatic);
+    // Whether the job's selection is one text block, and whether that block is laid out into a box.
+    static bool IsSelectedTextAutoLayout(BramlexCadDoc* job, bool* automatic);
     void ShowSettings(const std::wstring& text);
     void SelectTrueTypeFont();
     void SelectSingleLineFont();
@@ -143,7 +143,7 @@ public:
     void SetAnchorPoint(double x, double y) override;
     bool IsAutoLayout() override { return m_autoLayout; }
     geBox2 GetTextBox() override { return settings.textBox; }
-    bool IsAutoLayoutTextSelected(bool& automatic) override { return IsSelectedTextAutoLayout(&automatic); }
+    bool IsAutoLayoutTextSelected(bool& automatic) override { return IsSelectedTextAutoLayout(GetDoc(), &automatic); }
     void Close() override;
 
     // vcSelectionMonitor

@@ -17,8 +17,8 @@ constexpr int tfHeight = 1074, tfUnit = 1201, tfWidth = 1073, tfWidthUnit = 1200
 constexpr int tfVertical = 1247, tfHorizontal = 1248, tfAnchorX = 1075, tfAnchorY = 1076;
 }  // namespace
 
-uiTextAutoLayoutFormDialog::uiTextAutoLayoutFormDialog(bool autoLayout)
-    : m_form(std::make_unique<uiTextAutoLayoutForm>(autoLayout))
+uiTextAutoLayoutFormDialog::uiTextAutoLayoutFormDialog(BramlexCadDoc& job, bool autoLayout)
+    : m_form(std::make_unique<uiTextAutoLayoutForm>(job, autoLayout))
 {
     SetFullHeight(m_form->IsFullHeight());
 }

@@ -12,7 +12,7 @@ class wxChoice;
 
 class uiTextAutoLayoutFormDialog : public uiDrawingPanelDialog {
 public:
-    explicit uiTextAutoLayoutFormDialog(bool autoLayout);
+    uiTextAutoLayoutFormDialog(BramlexCadDoc& job, bool autoLayout);
     ~uiTextAutoLayoutFormDialog() override;
 
     bool Create(wxWindow* parent);

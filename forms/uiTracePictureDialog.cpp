@@ -264,10 +264,9 @@ void uiTracePictureDialog::PaintHistogram(wxPanel* panel)
     dc.DrawLine(automatic, 0, automatic, size.y);
 }
 
-bool uiTracePictureDialog::Run(vcCadBitmap& picture)
+bool uiTracePictureDialog::Run(BramlexCadDoc& job, vcCadBitmap& picture)
 {
-    BramlexCadDoc* doc = GetActiveCadDoc();
-    if (!doc || IsAppWorking())
+    if (IsAppWorking())
         return false;
     imgTraceSettings settings;
     {
@@ -284,7 +283,7 @@ bool uiTracePictureDialog::Run(vcCadBitmap& picture)
         utWorkingFlag working;
         std::unique_ptr<utProgressBar> progress =
             BramlexCadDoc::GetShell().CreateProgressBar(Text(kIdsProgress, L"Tracing the picture...").ToStdWstring());
-        outcome = bcdAddTracedPicture(*doc, picture, settings, progress.get(), &made);
+        outcome = bcdAddTracedPicture(job, picture, settings, progress.get(), &made);
     }
     if (outcome == bcdTraceOutcome::Nothing)
         utMessageBoxId(kIdsNothing, 0x80);

@@ -16,6 +16,7 @@ class wxPanel;
 class wxSlider;
 class wxSpinCtrlDouble;
 class wxStaticText;
+class BramlexCadDoc;
 class vcCadBitmap;
 class vdContourGroup;
 
@@ -47,9 +48,9 @@ public:
     int GetAutomaticThreshold() const { return m_automatic; }
     const imgGreyPicture& GetPicture() const { return m_picture; }
 
-    // Opens the form for the picture over the main window; on Apply traces it into the active
-    // job with a progress bar that can cancel. Answers whether vectors were added.
-    static bool Run(vcCadBitmap& picture);
+    // Opens the form for the job's picture over the main window; on Apply traces it into the job
+    // with a progress bar that can cancel. Answers whether vectors were added.
+    static bool Run(BramlexCadDoc& job, vcCadBitmap& picture);
     // The settings the form opens with next time (the threshold is the picture's own).
     static imgTraceSettings& Remembered();
 

@@ -36,7 +36,7 @@ void uiTransformForm::AddUndoState(BramlexCadDoc& doc, umUndoRedoState* state)
     vcAddUndoStateThroughView(doc, state);
 }
 
-geBox2 uiTransformForm::GetSelectionBox()
+geBox2 uiTransformForm::GetSelectionBox() const
 {
     BramlexCadDoc* doc = GetDoc();
     if (!doc || doc->GetSelectionList().IsEmpty())
@@ -44,7 +44,7 @@ geBox2 uiTransformForm::GetSelectionBox()
     return doc->GetSelectionList().GetBounds();
 }
 
-bool uiTransformForm::HasSelectionOrNoDoc()
+bool uiTransformForm::HasSelectionOrNoDoc() const
 {
     BramlexCadDoc* doc = GetDoc();
     return !doc || !doc->GetSelectionList().IsEmpty();
@@ -55,7 +55,7 @@ void uiTransformForm::OnClose()
     uiGetFormShell().CloseForm(m_window);
 }
 
-void uiTransformForm::ReselectHandles()
+void uiTransformForm::ReselectHandles() const
 {
     BramlexCadDoc* doc = GetDoc();
     if (doc && doc->IsSelectToolActive() && !doc->GetSelectionList().IsEmpty())

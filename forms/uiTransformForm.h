@@ -23,7 +23,7 @@ public:
     static constexpr int AnchorCount = 5;
     static constexpr int AnchorCentre = 4;
 
-    uiTransformForm() : uiDrawingPanelPresenter(L"") { ++s_live; }
+    explicit uiTransformForm(BramlexCadDoc& job) : uiDrawingPanelPresenter(L"", &job) { ++s_live; }
     ~uiTransformForm() override;
 
     // How many transform forms exist. A toolbox makes the next form before it removes the one it
@@ -38,11 +38,11 @@ public:
     // Records an undo state through the document's view (the document itself without one).
     static void AddUndoState(BramlexCadDoc& doc, umUndoRedoState* state);
 
-    // The selection's box with a document open and something selected; empty otherwise.
-    static geBox2 GetSelectionBox();
-    // True while something is selected, or while no job is open (the controls then stay as they
-    // are and every button does nothing).
-    static bool HasSelectionOrNoDoc();
+    // The selection's box while the form's job is open and something is selected; empty otherwise.
+    geBox2 GetSelectionBox() const;
+    // True while something is selected, or once the form's job has gone (the controls then stay
+    // as they are and every button does nothing).
+    bool HasSelectionOrNoDoc() const;
 
     // The window the shell hosts (the close hands it to the shell).
     void SetWindow(utTaskPanelDlg* window) { m_window = window; }
@@ -53,7 +53,7 @@ public:
 
 protected:
     // With the select tool active and something selected, the handles are shown again.
-    static void ReselectHandles();
+    void ReselectHandles() const;
 
     // Counts a selection callback of one form class in and out; a callback that finds its class's
     // counter raised returns at once.

@@ -18,6 +18,7 @@
 #include "externallibs/voronoi/vdVoronoiKit.h"
 
 #include "geometry/vdOffsetGeometry.h"
+#include "geometry/vdProgress.h"
 
 using namespace vdOffsetGeometry;
 
@@ -376,7 +377,10 @@ void vdOffsetCreator::MeetPieceEnds(std::vector<std::unique_ptr<vdContour>>& pie
 {
     PieceStartGrid grid;
     bool indexed = !scanAll && grid.Build(pieces, gap);
+    size_t seen = 0;
     for (auto& a : pieces) {
+        if ((++seen & 0xfff) == 0)
+            vdProgress::Beat();
         vdSpan* last = a->GetLastSpan();
         const gePoint3 e = last->GetEnd();
         double bestGap = gap;

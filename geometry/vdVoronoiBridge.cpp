@@ -105,6 +105,8 @@ vdVoronoiBridge::vdVoronoiBridge(std::unique_ptr<vdVoronoiKit> kit)
     m_kit->SetQuiet(true);
     m_kit->SetTimeLimitHook([this](vdVoronoiKit& k) { TimeLimitHook(k); });
     m_kit->SetExitHook(&vdVoronoiBridge::AbortHook);
+    // The passes over a big diagram after its computation take seconds: the bar moves on.
+    m_kit->SetBeat(&vdProgress::Beat);
 }
 
 vdVoronoiBridge::~vdVoronoiBridge()
@@ -144,7 +146,10 @@ bool vdVoronoiBridge::Build(vdContourGroup* group, bool checkNesting, bool metri
     m_kit->Reset();
     const double tol = metric ? kMetricFlattenTol : kInchFlattenTol;
     m_kit->SetArcTolerance(tol);
+    size_t fed = 0;
     for (const vdContour* contour : group->GetContours()) {
+        if ((++fed & 0xff) == 0)
+            vdProgress::Beat();
         if (contour && !FeedContour(*contour, keepArcs, tol)) {
             // Coordinates that are not numbers: the diagram cannot be had.
             utMessageBoxId(IdsComputeFailed, kMessageStyle);
@@ -327,7 +332,10 @@ bool vdVoronoiBridge::MarkCorners()
     const auto& edges = diagram.Edges();
     const auto& nodes = diagram.Nodes();
     const vdVoronoiSites& sites = diagram.Sites();
+    size_t seen = 0;
     for (int e : diagram.InnerEdges()) {
+        if ((++seen & 0xfff) == 0)
+            vdProgress::Beat();
         const vdKitEdge& edge = edges[e];
         if (edge.deleted || !edge.left.Exists() || !edge.right.Exists())
             continue;

@@ -2,7 +2,7 @@
 
 #include "drawing/vcCadLayerManager.h"
 #include "import/dxfContourSink.h"
-#include "import/dxfHeapReserve.h"
+#include "platform/HeapReserve.h"
 
 
 dxfImport::dxfImport() : m_layers(std::make_unique<vcCadLayerManager>()) {}
@@ -23,7 +23,10 @@ bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOpt
     options.progress = m_progress;
     bool ok;
     {
-        dxfHeapReserve room(dxfHeapReserve::ForDrawingBytes(fileBytes));
+        // Per byte of a drawing file, the heap its objects take: a circle's 240 bytes of text become
+        // some 1,100 bytes of contour, spans, drawing object and parameter; polylines take less.
+        constexpr std::size_t kBytesPerFileByte = 5;
+        HeapReserve room(HeapReserve::Bounded(fileBytes * kBytesPerFileByte));
         dxfContourSink sink(m_layers.get(), metric);
         ok = read(sink, options);
     }

@@ -1,14 +1,17 @@
 #include "machining/PocketBuilder.h"
 
+#include <malloc.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "geometry/geBox3.h"
 #include "geometry/mcSequencingData.h"
+#include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdContourGroupList.h"
 #include "geometry/vdContourTree.h"
@@ -18,6 +21,7 @@
 #include "geometry/veEntityGroup.h"
 #include "machining/BuilderShared.h"
 #include "machining/ProfileBuilder.h"
+#include "platform/LargeBuffer.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcCreatePocketToolpath.h"
@@ -29,6 +33,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
+#include "util/utLargeAllocator.h"
 #include "util/utParameter.h"
 #include "util/utParameterRecord.h"
 #include "util/utStringTable.h"
@@ -64,6 +69,19 @@ std::wstring Trimmed(const std::wstring& text)
 GroupPtr OffsetOnce(vdContourGroup& group, double distance, bool* warning, vdProgress* progress)
 {
     return NonEmpty(group.CreateOffsetContours(distance, 0.0, 1, true, true, warning, false, false, nullptr, progress));
+}
+// Deletes the group's contours that have no spans left.
+void DeleteEmptyContours(vdContourGroup& group)
+{
+    for (vdContourPos pos = group.GetHeadPosition(); pos != group.EndPosition();) {
+        if ((*pos)->IsEmpty()) {
+            vdContourPos next = std::next(pos);
+            delete group.RemoveAt(pos);
+            pos = next;
+        } else {
+            ++pos;
+        }
+    }
 }
 }  // namespace
 
@@ -216,7 +234,7 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
 
 PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
                                  const mcTool* tool, const PocketBuildSettings& s, vdProgress* progress,
-                                 bool createPreview)
+                                 bool createPreview, bool usedUp)
 {
     PocketBuild built;
     if (!contours || contours->IsEmpty() || !tool)
@@ -243,18 +261,30 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
         vdContourGroup* preview = nullptr;
         bool incomplete = false;
     };
+    // Every region's toolpath holds this one copy of the tool.
+    const std::shared_ptr<mcTool> regionTool = mcMakeRegionTool(*tool);
     auto clear = [&](vdContourGroup* region, Cleared& out) -> bool {
         vdVoronoiBridge bridge;
         if (!bridge.Build(region, true, metric, record.m_preserveArcs, true, true, false, nullptr))
             return false;
         out.child.reset(mcCreatePocketToolpath(&bridge, tool, nullptr, record, &ramping, *s.sequencing, *s.position,
-                                               createPreview ? &out.preview : nullptr, &out.incomplete));
+                                               createPreview ? &out.preview : nullptr, &out.incomplete,
+                                               regionTool));
         bridge.Release();
         // A region that cannot be cleared whole fails the pocket; one too small for the tool is
         // only left out.
         return out.child || (!out.incomplete && !(progress && progress->IsCancelled()));
     };
     vdContourGroup* collected = nullptr;
+    // A used-up region's contours lose their spans on the worker that cleared it (the regions
+    // share no contour); the emptied contours themselves go between batches, on this thread.
+    auto clearRegion = [&](vdContourGroup* region, Cleared& out) -> bool {
+        const bool done = clear(region, out);
+        if (usedUp)
+            for (vdContour* c : region->GetContours())
+                c->RemoveAllSpans();
+        return done;
+    };
     auto merge = [&](Cleared& c) -> bool {
         mcTakeCollected(std::exchange(c.preview, nullptr), &collected);
         return !c.child || composite->AddToolpath(c.child.release());
@@ -265,10 +295,38 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
         // The regions are cleared side by side and taken in their order.
         const std::vector<vdContourGroup*> list(regions->begin(), regions->end());
         const int count = static_cast<int>(list.size());
+        // What earlier work left free would otherwise lie under everything the regions keep.
+        if (count > kPocketRegionsPerBatch)
+            utReturnFreeMemory();
         std::vector<Cleared> cleared(list.size());
-        const int reached = vdRunRegions(
-            count, [&](int i) { return clear(list[static_cast<size_t>(i)], cleared[static_cast<size_t>(i)]); },
-            progress);
+        // In batches, so that what each batch made and freed beside what it keeps (and its used-up
+        // contours) goes back to the system before the next: the process does not hold it all at
+        // the end, when the regions' toolpaths are all made.
+        int reached = 0;
+        std::jthread trimming;
+        for (int first = 0; first < count; first += kPocketRegionsPerBatch) {
+            const int n = std::min(kPocketRegionsPerBatch, count - first);
+            const int batch = vdRunRegions(
+                n,
+                [&](int i) {
+                    const size_t k = static_cast<size_t>(first + i);
+                    return clearRegion(list[k], cleared[k]);
+                },
+                progress);
+            reached = first + batch;
+            if (batch < n)
+                break;
+            if (count <= kPocketRegionsPerBatch)
+                continue;
+            if (usedUp && contours->OwnsContours())
+                DeleteEmptyContours(*contours);
+            // Handing pages back walks the whole heap: beside the next batch, not before it.
+            if (trimming.joinable())
+                trimming.join();
+            trimming = std::jthread(ReturnFreedMemory);
+        }
+        if (trimming.joinable())
+            trimming.join();
         ok = reached == count;
         for (int i = 0; i < count && ok; ++i) {
             vdProgress::Step();

@@ -78,6 +78,10 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
                                                    const mcPocketParameterData& record, const mcTool* tool,
                                                    vdProgress* progress, BuildNotices& notices);
 
+// A pocket of more regions than this clears them in batches of this many and gives the memory
+// they freed back to the system after each.
+constexpr int kPocketRegionsPerBatch = 8192;
+
 // What MakeSingleToolPocket gives back.
 struct PocketBuild {
     std::unique_ptr<mcToolpath> toolpath;  // null when nothing came out
@@ -90,10 +94,12 @@ struct PocketBuild {
 
 // One tool: a composite of one clearance per region (regions the tool cannot enter are left out),
 // with the settings written, draped onto the job's model when the record asks for it and with the
-// record's UUID when that is set. contours and vectors stay the caller's.
+// record's UUID when that is set. contours and vectors stay the caller's. With usedUp, the caller
+// needs the contours no more: each region's contours lose their spans as soon as it is cleared, so
+// that a pocket of many regions does not hold all its boundaries to the end.
 PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
                                  const mcTool* tool, const PocketBuildSettings& settings, vdProgress* progress,
-                                 bool createPreview);
+                                 bool createPreview, bool usedUp = false);
 
 // The width of the pocket preview's rings: the tool's width at the cut depth, in the job's units.
 double PocketPreviewWidth(const mcTool& tool, double cutDepth, bool metric);

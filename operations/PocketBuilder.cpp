@@ -21,6 +21,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcTool.h"
+#include "util/utLargeAllocator.h"
 #include "util/utMessageBox.h"
 #include "util/utUuid.h"
 
@@ -37,7 +38,7 @@ mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& jo
                                   vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
                                   const PocketBuildSettings& s, vdProgress* progress, bool createPreview, bool* refused)
 {
-    PocketBuild built = MakeSingleToolPocket(job, contours, vectors, tool, s, progress, createPreview);
+    PocketBuild built = MakeSingleToolPocket(job, contours, vectors, tool, s, progress, createPreview, true);
     if (!built.toolpath)
         return nullptr;
     if (interactive && !AskPocketDepthQuestion(job, built.deeperThanMaterial, built.depth)) {
@@ -134,6 +135,7 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
     if (!contours)
         return nullptr;
 
+    const bool large = contours->GetCount() > kPocketRegionsPerBatch;
     const mcToolpathPosData position = OnJobBlock(*s.position);
     PocketBuildSettings onJob = s;
     onJob.position = &position;
@@ -145,6 +147,13 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
                                 createPreview, &refused);
     if (refusedOut)
         *refusedOut = refused;
+    // The drawing's copies and the work of a large pocket's regions are freed: their pages go back
+    // now rather than stay with the program beside the pocket (a small pocket is not worth a walk
+    // of the whole heap).
+    contours.reset();
+    gathered = GatheredVectors();
+    if (large)
+        utReturnFreeMemory();
     if (!result)
         ReportNoPocketToolpath(interactive, record, refused || (progress && progress->IsCancelled()));
     return result;

@@ -41,8 +41,8 @@ bool GatherPocketVectors(BramlexCadDoc& doc, bool interactive, GatheredVectors& 
 // depth), asked when deeperThanMaterial; false when the user cancels.
 bool AskPocketDepthQuestion(const MachiningContext& job, bool deeperThanMaterial, double depth);
 // One tool (MakeSingleToolPocket), with the depth question when interactive, handed over as below;
-// contours and vectors stay the caller's. refused, when given, tells that the user stopped at the
-// depth question.
+// contours and vectors stay the caller's, the contours used up (emptied). refused, when given,
+// tells that the user stopped at the depth question.
 mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, bool interactive,
                                   vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
                                   const PocketBuildSettings& settings, vdProgress* progress, bool createPreview,

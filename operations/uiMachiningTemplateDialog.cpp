@@ -101,7 +101,7 @@ void uiMachiningTemplateDialog::SelectVectorsByFilter()
     // use-filter switch takes the check box's final state.
     if (!vcIsKeyDown(VK_CONTROL) && uiHasGeometrySelector()) {
         uiSelectionChangeSuppressor suppress;
-        uiRunGeometrySelector(m_filter, &useFilter);
+        uiRunGeometrySelector(*doc, m_filter, &useFilter);
     }
     int open = 0, closed = 0;
     std::unique_ptr<veEntityGroup> matching(m_filter.SelectMatching(&doc->GetLayers(), open, closed));

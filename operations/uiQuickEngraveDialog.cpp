@@ -290,7 +290,7 @@ void uiQuickEngraveDialog::SelectByFilter()
     bool useFilter = m_filter.m_filterUsed;
     if (!vcIsKeyDown(VK_CONTROL)) {
         m_selectorOpen = true;
-        uiRunGeometrySelector(m_filter, &useFilter);
+        uiRunGeometrySelector(*doc, m_filter, &useFilter);
         m_selectorOpen = false;
     }
     int open = 0, closed = 0;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "platform/LargeBuffer.h"
 #include "platform/WideText.h"
 
 namespace {
@@ -41,47 +40,6 @@ void PutLE(uint8_t* out, T value)
     throw CArchiveException(cause);
 }
 
-// The table of what a large archive read is tens of megabytes; grown by doubling, it would be
-// copied at every step and every fresh page of it faulted in. The largest one of the thread is
-// kept when its archive goes (its pages stay backed: pages given back lazily cost more to take
-// again than fresh ones), and the next archive that reads as much takes it whole.
-constexpr size_t kSpareTableMinimum = size_t(2) << 20;
-constexpr size_t kSpareTableBound = size_t(256) << 20;
-
-template <typename Table>
-Table& SpareTable()
-{
-    thread_local Table spare;
-    return spare;
-}
-
-// Room for one more entry.
-template <typename Table>
-void GrowTable(Table& table)
-{
-    if (table.size() < table.capacity())
-        return;
-    Table& spare = SpareTable<Table>();
-    if ((table.size() + 1) * sizeof(typename Table::value_type) >= kSpareTableMinimum / 2 &&
-        spare.capacity() > table.size()) {
-        spare.assign(table.begin(), table.end());
-        table.swap(spare);
-        Table().swap(spare);
-        return;
-    }
-    GrowLarge(table, table.size() + 1);
-}
-
-template <typename Table>
-void KeepTable(Table& table)
-{
-    const size_t bytes = table.capacity() * sizeof(typename Table::value_type);
-    if (bytes < kSpareTableMinimum || bytes > kSpareTableBound || table.capacity() <= SpareTable<Table>().capacity())
-        return;
-    table.clear();
-    table.swap(SpareTable<Table>());
-}
-
 }  // namespace
 
 CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
@@ -91,12 +49,9 @@ CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
     // Only a plain memory file: a stream file built on one passes its bytes on as they are written.
     if (typeid(*file) == typeid(CMemFile))
         (mode == store ? m_memoryOut : m_memoryIn) = static_cast<CMemFile*>(file);
-    // Index 0 is the null reference on both sides.
-    if (mode == load)
-        m_loadTable.push_back({nullptr, nullptr, false});
 }
 
-CArchive::~CArchive() { KeepTable(m_loadTable); }
+CArchive::~CArchive() = default;
 
 void CArchive::CheckLoading() const
 {
@@ -410,19 +365,18 @@ const CRuntimeClass* CArchive::ReadClassTag(const CRuntimeClass* expected, uint1
             throw CArchiveException(CArchiveException::badSchema,
                                     name + " schema " + std::to_string(storedSchema) + ", expected " +
                                         std::to_string(cls->m_wSchema));
-        if (m_loadTable.size() > kMaxIndex)
+        if (m_loadTable.Size() > kMaxIndex)
             throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");
-        GrowTable(m_loadTable);
-        m_loadTable.push_back({cls, nullptr, true});
+        m_loadTable.AddClass(cls);
     } else if (!(index & kBigClassTag)) {
         // An object reference (or null): the caller resolves it.
         *objectIndex = index;
         return nullptr;
     } else {
         const uint32_t classIndex = index & ~kBigClassTag;
-        if (classIndex >= m_loadTable.size() || !m_loadTable[classIndex].isClass)
+        if (classIndex >= m_loadTable.Size() || !m_loadTable.IsClass(classIndex))
             throw CArchiveException(CArchiveException::badIndex, "class index " + std::to_string(classIndex));
-        cls = m_loadTable[classIndex].cls;
+        cls = m_loadTable.Class(classIndex);
         storedSchema = cls->m_wSchema;  // checked when its record was read
     }
 
@@ -454,9 +408,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     if (!cls) {
         if (objectIndex == 0)
             return nullptr;
-        if (objectIndex >= m_loadTable.size() || !m_loadTable[objectIndex].obj)
+        CObject* obj = objectIndex < m_loadTable.Size() ? m_loadTable.Object(objectIndex) : nullptr;
+        if (!obj)
             throw CArchiveException(CArchiveException::badIndex, "object index " + std::to_string(objectIndex));
-        CObject* obj = m_loadTable[objectIndex].obj;
         if (expected && !obj->IsKindOf(expected))
             throw CArchiveException(CArchiveException::badClass,
                                     std::string(obj->GetRuntimeClass()->m_lpszClassName) + " is not a " +
@@ -468,7 +422,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     if (!obj)
         throw CArchiveException(CArchiveException::badClass,
                                 std::string("cannot create ") + cls->m_lpszClassName);
-    if (m_loadTable.size() > kMaxIndex) {
+    if (m_loadTable.Size() > kMaxIndex) {
         delete obj;
         throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");
     }
@@ -479,9 +433,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
         throw CArchiveException(CArchiveException::genericException, "objects nested too deeply");
     }
     // Registered before Serialize, so references to it from inside its own data resolve.
-    const size_t slot = m_loadTable.size();
-    GrowTable(m_loadTable);
-    m_loadTable.push_back({cls, obj, false});
+    const size_t slot = m_loadTable.Size();
+    m_loadTable.AddObject(obj);
     const uint16_t outerSchema = m_schema;
     m_schema = schema;
     ++m_readDepth;
@@ -492,15 +445,15 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
         // The half-read object is ours to free, and with it whatever it read into itself: forget
         // them all, so a later reference to any of them is a bad index rather than a dangling
         // pointer. Class records stay valid.
-        for (size_t i = slot; i < m_loadTable.size(); ++i)
-            m_loadTable[i].obj = nullptr;
+        for (size_t i = slot; i < m_loadTable.Size(); ++i)
+            m_loadTable.ClearObject(i);
         m_schema = outerSchema;
         delete obj;
         throw;
     }
     --m_readDepth;
     m_schema = outerSchema;
-    m_loadTable[slot].end = m_loadTable.size();
+    m_loadTable.SetEnd(slot, m_loadTable.Size());
     if (created)
         *created = true;
     return obj;
@@ -510,14 +463,13 @@ void CArchive::ForgetObject(const CObject* obj)
 {
     if (!obj || m_mode != load)
         return;
-    for (size_t i = m_loadTable.size(); i-- > 0;) {
-        if (m_loadTable[i].isClass || m_loadTable[i].obj != obj)
+    for (size_t i = m_loadTable.Size(); i-- > 0;) {
+        if (m_loadTable.Object(i) != obj)
             continue;
         // An object still being read holds everything read since it began.
-        const size_t end = m_loadTable[i].end ? m_loadTable[i].end : m_loadTable.size();
+        const size_t end = m_loadTable.End(i) ? m_loadTable.End(i) : m_loadTable.Size();
         for (size_t j = i; j < end; ++j)
-            if (!m_loadTable[j].isClass)
-                m_loadTable[j].obj = nullptr;
+            m_loadTable.ClearObject(j);
         return;
     }
 }

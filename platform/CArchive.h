@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CArchiveLoadTable.h"
 #include "platform/CArchiveStoreTable.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
@@ -192,12 +193,6 @@ private:
     // store: what was written, by address -> index; load: index -> what was read (classes and
     // objects share the one counter).
     CArchiveStoreTable m_written;
-    struct LoadEntry {
-        const CRuntimeClass* cls;  // the class record, or the class of the object
-        CObject* obj;              // null for class records and for objects whose reading failed
-        bool isClass;
-        size_t end = 0;  // for an object: the table's size once its own data was read
-    };
-    std::vector<LoadEntry> m_loadTable;
+    CArchiveLoadTable m_loadTable;
     int m_readDepth = 0;
 };

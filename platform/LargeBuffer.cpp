@@ -64,3 +64,8 @@ void KeepFreedMemoryForReuse()
     }();
     (void)done;
 }
+
+void ReturnFreedMemory()
+{
+    ::malloc_trim(0);
+}

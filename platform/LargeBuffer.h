@@ -18,6 +18,12 @@ void OfferPagesBack(void* p, std::size_t bytes);
 // tuned the allocator himself.
 void KeepFreedMemoryForReuse();
 
+// Gives the whole pages the heap holds free back to the system: after a long computation has made
+// and freed many small pieces beside the ones it keeps, those pages stay with the process until
+// the heap needs them again. Costs a walk of the heap's free lists; safe while other threads
+// allocate.
+void ReturnFreedMemory();
+
 // Asks that the whole 2 MB pages inside [p, p + bytes) be backed by huge pages; false when there is
 // no whole page inside or the system refused the advice.
 bool AdviseHugePages(void* p, std::size_t bytes);

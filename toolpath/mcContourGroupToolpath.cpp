@@ -259,7 +259,16 @@ mcContourGroupToolpath::mcContourGroupToolpath(const std::wstring& name, mcTool*
                                                bool grouped, bool byLevel, const mcToolpathPosData& posData,
                                                const mcRampingData* ramping, const vdContourGroup* contours,
                                                veEntityGroup* vectors)
-    : mcToolpath(name, tool, posData, vectors), m_depths(depths), m_grouped(grouped), m_byLevel(byLevel)
+    : mcContourGroupToolpath(name, std::shared_ptr<mcTool>(tool), depths, grouped, byLevel, posData, ramping, contours,
+                             vectors)
+{
+}
+
+mcContourGroupToolpath::mcContourGroupToolpath(const std::wstring& name, std::shared_ptr<mcTool> tool,
+                                               const mcToolpathDepths& depths, bool grouped, bool byLevel,
+                                               const mcToolpathPosData& posData, const mcRampingData* ramping,
+                                               const vdContourGroup* contours, veEntityGroup* vectors)
+    : mcToolpath(name, std::move(tool), posData, vectors), m_depths(depths), m_grouped(grouped), m_byLevel(byLevel)
 {
     if (!contours || contours->IsEmpty())
         return;

@@ -3,6 +3,7 @@
 // taken by contour, level by level, or run by run of linked contours. The moves are made once, when
 // the toolpath is constructed.
 #pragma once
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     // byLevel matters only with grouped set: level by level over the group, else run by run.
     mcContourGroupToolpath(const std::wstring& name, mcTool* tool, const mcToolpathDepths& depths, bool grouped,
                            bool byLevel, const mcToolpathPosData& posData, const mcRampingData* ramping,
+                           const vdContourGroup* contours, veEntityGroup* vectors);
+    // The same holding a tool shared with other toolpaths (see mcToolpath).
+    mcContourGroupToolpath(const std::wstring& name, std::shared_ptr<mcTool> tool, const mcToolpathDepths& depths,
+                           bool grouped, bool byLevel, const mcToolpathPosData& posData, const mcRampingData* ramping,
                            const vdContourGroup* contours, veEntityGroup* vectors);
 
     void PrepareForEditing() override;

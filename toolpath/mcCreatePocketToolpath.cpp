@@ -79,14 +79,14 @@ GroupPtr PrepareRings(GroupPtr rings, const mcPocketParameterData& record, const
 
 mcContourGroupToolpath* MakeToolpath(const vdContourGroup& contours, const mcTool& tool,
                                      const mcPocketParameterData& record, const mcRampingData* ramping,
-                                     const mcToolpathPosData& posData, vdContourGroup** collector, bool metric)
+                                     const mcToolpathPosData& posData, vdContourGroup** collector, bool metric,
+                                     const std::shared_ptr<mcTool>& regionTool)
 {
     mcAppendContourCopies(&contours, collector, false);
     mcToolpathDepths depths;
     mcCalculatePassDepths(depths, record, record.m_cutDepth, &tool, metric);
-    std::unique_ptr<mcTool> clone = tool.Clone(tool.IsMetric());
-    return new mcContourGroupToolpath(record.m_toolpathName, clone.release(), depths, true, true, posData, ramping,
-                                      &contours, nullptr);
+    return new mcContourGroupToolpath(record.m_toolpathName, regionTool ? regionTool : mcMakeRegionTool(tool), depths,
+                                      true, true, posData, ramping, &contours, nullptr);
 }
 
 GroupPtr NonEmpty(vdContourGroup* group)
@@ -98,36 +98,46 @@ GroupPtr NonEmpty(vdContourGroup* group)
 }
 }  // namespace
 
+std::shared_ptr<mcTool> mcMakeRegionTool(const mcTool& tool)
+{
+    return std::shared_ptr<mcTool>(tool.Clone(tool.IsMetric()));
+}
+
 mcContourGroupToolpath* mcCreatePocketToolpath(vdVoronoiBridge* bridge, const mcTool* tool, const mcTool* carvingTool,
                                                const mcPocketParameterData& record, const mcRampingData* ramping,
                                                const mcSequencingData& sequencing, const mcToolpathPosData& posData,
-                                               vdContourGroup** collector, bool* incomplete)
+                                               vdContourGroup** collector, bool* incomplete,
+                                               const std::shared_ptr<mcTool>& regionTool)
 {
     if (incomplete)
         *incomplete = false;
     if (!Usable(bridge, tool))
         return nullptr;
     if (record.m_doRaster)
-        return mcCreateTwoToolRasterClearance(bridge, tool, carvingTool, record, ramping, posData, collector);
+        return mcCreateTwoToolRasterClearance(bridge, tool, carvingTool, record, ramping, posData, collector,
+                                              regionTool);
     if (carvingTool)
         return mcCreateTwoToolOffsetClearance(bridge, tool, carvingTool, record, ramping, sequencing, posData,
                                               collector);
-    return mcCreateOffsetClearance(bridge, tool, record, ramping, sequencing, posData, collector, incomplete);
+    return mcCreateOffsetClearance(bridge, tool, record, ramping, sequencing, posData, collector, incomplete,
+                                   regionTool);
 }
 
 mcContourGroupToolpath* mcCreateTwoToolRasterClearance(vdVoronoiBridge* bridge, const mcTool* tool,
                                                        const mcTool* carvingTool, const mcPocketParameterData& record,
                                                        const mcRampingData* ramping,
-                                                       const mcToolpathPosData& posData, vdContourGroup** collector)
+                                                       const mcToolpathPosData& posData, vdContourGroup** collector,
+                                                       const std::shared_ptr<mcTool>& regionTool)
 {
     const double extra = mcGetSecondToolInset(carvingTool, record.m_cutDepth, posData.m_inMM);
-    return mcCreateRasterClearance(bridge, tool, record, ramping, posData, extra, collector);
+    return mcCreateRasterClearance(bridge, tool, record, ramping, posData, extra, collector, regionTool);
 }
 
 mcContourGroupToolpath* mcCreateOffsetClearance(vdVoronoiBridge* bridge, const mcTool* tool,
                                                 const mcPocketParameterData& record, const mcRampingData* ramping,
                                                 const mcSequencingData& sequencing, const mcToolpathPosData& posData,
-                                                vdContourGroup** collector, bool* incomplete)
+                                                vdContourGroup** collector, bool* incomplete,
+                                                const std::shared_ptr<mcTool>& regionTool)
 {
     if (incomplete)
         *incomplete = false;
@@ -149,7 +159,7 @@ mcContourGroupToolpath* mcCreateOffsetClearance(vdVoronoiBridge* bridge, const m
         if (!rings)
             return nullptr;
         rings = PrepareRings(std::move(rings), record, sequencing, stepover);
-        return MakeToolpath(*rings, *tool, record, ramping, posData, collector, metric);
+        return MakeToolpath(*rings, *tool, record, ramping, posData, collector, metric, regionTool);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -196,7 +206,7 @@ mcContourGroupToolpath* mcCreateTwoToolOffsetClearance(vdVoronoiBridge* bridge, 
 mcContourGroupToolpath* mcCreateRasterClearance(vdVoronoiBridge* bridge, const mcTool* tool,
                                                 const mcPocketParameterData& record, const mcRampingData* ramping,
                                                 const mcToolpathPosData& posData, double extraInset,
-                                                vdContourGroup** collector)
+                                                vdContourGroup** collector, const std::shared_ptr<mcTool>& regionTool)
 {
     if (!Usable(bridge, tool))
         return nullptr;
@@ -257,7 +267,7 @@ mcContourGroupToolpath* mcCreateRasterClearance(vdVoronoiBridge* bridge, const m
         }
         if (!cut || cut->IsEmpty())
             return nullptr;
-        return MakeToolpath(*cut, *tool, record, ramping, posData, collector, metric);
+        return MakeToolpath(*cut, *tool, record, ramping, posData, collector, metric, regionTool);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

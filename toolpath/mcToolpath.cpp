@@ -1,5 +1,6 @@
 #include "toolpath/mcToolpath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,7 @@
 #include "geometry/geMatrix3.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
+#include "platform/LargeBuffer.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathOutput.h"
 #include "tools/mcTool.h"
@@ -95,12 +97,18 @@ mcToolpath::mcToolpath()
 }
 
 mcToolpath::mcToolpath(const std::wstring& name, mcTool* tool, const mcToolpathPosData& posData, veEntityGroup* group)
+    : mcToolpath(name, std::shared_ptr<mcTool>(tool), posData, group)
+{
+}
+
+mcToolpath::mcToolpath(const std::wstring& name, std::shared_ptr<mcTool> tool, const mcToolpathPosData& posData,
+                       veEntityGroup* group)
 {
     Init();
     utCreateUuid(m_uuid);
     m_name = name;
     m_posData = posData;
-    m_tool.reset(tool);
+    m_tool = std::move(tool);
     m_group.reset(group);
 }
 
@@ -742,7 +750,9 @@ void mcToolpath::Serialize(CArchive& ar)
         utUuidToBytes(m_uuid, uuid);
         ar.Write(uuid, 16);
         ar << m_name;
-        ar.WriteObject(m_tool.get());
+        // Not entered in the archive's table: a tool shared with other toolpaths is written whole
+        // with each of them, as it is read (a toolpath refuses a reference to another's tool).
+        ar.WriteOwnedObject(m_tool.get());
         m_posData.Serialize(ar);
         ar << (m_group != nullptr);
         if (m_group)
@@ -789,11 +799,19 @@ void mcToolpath::Serialize(CArchive& ar)
     if (n > 0) {
         ar.CheckCount(static_cast<uint64_t>(n), 1);
         try {
-            moves.resize(static_cast<size_t>(n));
+            moves.reserve(static_cast<size_t>(n));
         } catch (const std::bad_alloc&) {
             throw PersistError(L"mcToolpath::Serialize - out of memory");
         }
-        ar.ReadExact(moves.data(), moves.size());
+        AdviseHugePages(moves.data(), moves.capacity());
+        // The moves of a large toolpath are hundreds of megabytes: made and read a piece at a
+        // time, the first touch of their memory is spread over the read, which moves the bar.
+        constexpr size_t kPiece = size_t(4) << 20;
+        while (moves.size() < static_cast<size_t>(n)) {
+            const size_t at = moves.size();
+            moves.resize(std::min(static_cast<size_t>(n), at + kPiece));
+            ar.ReadExact(moves.data() + at, moves.size() - at);
+        }
         if (n > mcMinMoveBufferSize && !mcIsMoveBufferSound(moves.data(), n))
             throw PersistError(L"mcToolpath::Serialize - invalid move data");
     }

@@ -53,6 +53,10 @@ public:
     mcToolpath();
     // Takes ownership of tool and group (neither is copied); a new UUID.
     mcToolpath(const std::wstring& name, mcTool* tool, const mcToolpathPosData& posData, veEntityGroup* group);
+    // The same with a tool held together with other toolpaths (the regions of one pocket): it is
+    // not copied in memory, yet every toolpath holding it still stores it whole.
+    mcToolpath(const std::wstring& name, std::shared_ptr<mcTool> tool, const mcToolpathPosData& posData,
+               veEntityGroup* group);
     ~mcToolpath() override;
 
     // Version 5; reads 1 to 5. A stored move buffer is checked before it is taken.
@@ -163,7 +167,8 @@ protected:
     UUID m_uuid{};
     UUID m_sourceUuid{};
     std::wstring m_name;
-    std::unique_ptr<mcTool> m_tool;
+    // Shared only between toolpaths made with one tool by one build; never changed through one of them.
+    std::shared_ptr<mcTool> m_tool;
     mcToolpathPosData m_posData;
     mcMoveStatistics m_stats;
     std::unique_ptr<veEntityGroup> m_group;

@@ -102,6 +102,16 @@ void* Allocate(std::size_t bytes)
     return reinterpret_cast<void*>(aligned);
 }
 
+void ReleaseKept() noexcept
+{
+    KeptBlocks& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    for (const auto& [block, size] : kept.blocks)
+        UnmapPages(block, size);
+    kept.blocks.clear();
+    kept.bytes = 0;
+}
+
 void Free(void* block, std::size_t bytes) noexcept
 {
     if (!block)
@@ -113,3 +123,9 @@ void Free(void* block, std::size_t bytes) noexcept
 }
 
 } // namespace utLarge
+
+void utReturnFreeMemory()
+{
+    utLarge::ReleaseKept();
+    ReturnFreedMemory();
+}

@@ -17,8 +17,16 @@ constexpr std::size_t kThreshold = std::size_t(2) << 20;
 void* Allocate(std::size_t bytes);
 // Gives back a block of Allocate with the same size.
 void Free(void* block, std::size_t bytes) noexcept;
+// Unmaps the blocks kept for reuse. Kept pages are only marked free, and the system counts them
+// as the process's own until it runs short of memory.
+void ReleaseKept() noexcept;
 
 } // namespace utLarge
+
+// Hands back to the system what the program holds without using: the kept large blocks and the
+// heap's free pages. For the end (or the start) of a long operation that keeps much of what it
+// makes, so that the memory left over by the work before it does not sit under its results.
+void utReturnFreeMemory();
 
 template <class T>
 class utLargeAllocator {

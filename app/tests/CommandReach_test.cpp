@@ -226,10 +226,11 @@ TEST_F(CommandReach, TheComponentIconsAndSelectByFilterWorkUnderRealClicks)
 
     // Select by filter, beside the select tools, asks for the geometry to select.
     int asked = 0;
-    const uiGeometrySelectorRunner previous = uiSetGeometrySelectorRunner([&asked](vcGeometryFilter&, bool*) {
-        ++asked;
-        return false;
-    });
+    const uiGeometrySelectorRunner previous =
+        uiSetGeometrySelectorRunner([&asked](vcDrawingHost&, vcGeometryFilter&, bool*) {
+            ++asked;
+            return false;
+        });
     const BramlexTaskPanelGroup* selection = nullptr;
     for (const BramlexToolboxModel::Group& group : toolbox->GetModel().GetGroups())
         if (std::find(group.commands.begin(), group.commands.end(), 33362) != group.commands.end()) {

@@ -224,7 +224,7 @@ TEST_F(DocumentCommands, EveryRowOfTheTableReachesTheDocumentThroughTheMainWindo
         EXPECT_TRUE(kRules.count(id) || kLaterRows.count(id) || id == 33058) << "command " << id << " is no row";
     // Save and Save As are the application's, with the job-setup rule.
     EXPECT_TRUE(m_frame->IsCommandEnabled(MainFrame::CmdSave));
-    SheetForm setup(&GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
+    SheetForm setup(doc, &GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdSave));
     EXPECT_FALSE(m_frame->IsCommandEnabled(MainFrame::CmdSaveAs));
 }
@@ -247,7 +247,7 @@ TEST_F(DocumentCommands, UpdateRulesFollowTheJobThroughTheWindowsRouting)
     {
         // While the job is set up the selection and alignment commands wait; copy, cut and delete
         // stay with the selection.
-        SheetForm setup(&GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
+        SheetForm setup(doc, &GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
         CheckRules({false, true, 2, true}, "job setup");
     }
     CheckRules({false, false, 2, true}, "job setup closed");
@@ -259,7 +259,7 @@ TEST_F(DocumentCommands, EachFormOpensInItsToolboxWithItsIdsAndMarksTheJobAsTheT
     BramlexAppToolbox* toolbox = m_frame->GetDrawingToolbox();
     for (const FormRow& row : kForms) {
         SCOPED_TRACE(row.id);
-        const uiFormWindow made = uiCreateFormWindow(row.id);
+        const uiFormWindow made = uiCreateFormWindow(row.id, doc);
         ASSERT_TRUE(made.window);
         EXPECT_EQ(made.collapseGroups, row.activeToolbox) << "toolbox pattern";
         delete made.window;

@@ -365,7 +365,7 @@ TEST_F(MainFrameLayouts, TheManagementWindowsAndTheViewInFrontComeBackWithTheLay
     b3dGLView* view3d = BramlexShow3dView();
     ASSERT_NE(view3d, nullptr);
     RunPendingEvents();
-    ShowLayerManagementPanel(&doc->GetLayers(), true, nullptr);
+    ShowLayerManagementPanel(*doc, true, nullptr);
     ShowToolpathManagementPanel(true, nullptr);
     RunPendingEvents();
     ASSERT_TRUE(uiGetLayerManagementDialog() && uiGetToolpathManagementDialog());

@@ -138,13 +138,15 @@ TEST_F(DocShape, FilterSelectionSelectsWhatTheSelectorLeavesInTheFilter)
     Add(Open({{0, 30}, {5, 30}}), false);
     bool accept = true;
     int shown = 0;
-    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcGeometryFilter& filter, bool* useFilter) {
-        ++shown;
-        EXPECT_EQ(useFilter, nullptr);  // no use-filter box here
-        filter.m_selectClosed = true;
-        filter.m_selectCircles = true;
-        return accept;
-    });
+    uiGeometrySelectorRunner old =
+        uiSetGeometrySelectorRunner([&](vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter) {
+            ++shown;
+            EXPECT_EQ(&job, doc.get());
+            EXPECT_EQ(useFilter, nullptr);  // no use-filter box here
+            filter.m_selectClosed = true;
+            filter.m_selectCircles = true;
+            return accept;
+        });
     doc->OnCommand(33362);
     EXPECT_EQ(Selected(), std::vector<vcCadObject*>{hole});
 

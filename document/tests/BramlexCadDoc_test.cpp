@@ -35,7 +35,11 @@ namespace {
 class RecordingShell : public BramlexDocShell {
 public:
     void PostCommand(int id) override { posted.push_back(id); }
-    void ShowNewJobSetupForm() override { ++setupForms; }
+    void ShowNewJobSetupForm(BramlexCadDoc& job) override
+    {
+        ++setupForms;
+        setupJob = &job;
+    }
     bool QuerySaveActiveDoc(bool close) override
     {
         queries.push_back(close);
@@ -48,6 +52,7 @@ public:
     std::vector<bool> queries;
     bool saveAnswer = true;
     int setupForms = 0;
+    BramlexCadDoc* setupJob = nullptr;
     int resets = 0;
     int statusUpdates = 0;
 };
@@ -156,6 +161,7 @@ TEST_F(DocTest, NewJobHasALayerTheSystemLayerAndPostsTheStartCommands)
     EXPECT_EQ(fresh.GetTitle(), L"Untitled");
     EXPECT_EQ(local.posted, (std::vector<int>{32917, 32922, 32918, 33047}));
     EXPECT_EQ(local.setupForms, 1);
+    EXPECT_EQ(local.setupJob, &fresh);
     ASSERT_EQ(fresh.GetLayers().GetLayerCount(), 2);
     EXPECT_EQ(fresh.GetLayers().GetActiveLayer()->GetName(), L"Layer 1");
     EXPECT_NE(fresh.GetLayers().GetSystemLayer(false), nullptr);

@@ -191,9 +191,10 @@ std::vector<std::string> OleListing(const fs::path& file, const fs::path& work)
 class FileShell : public BramlexDocShell {
 public:
     void PostCommand(int id) override { posted.push_back(id); }
-    void ShowJobSetupForm(bool imported, unsigned caption) override
+    void ShowJobSetupForm(BramlexCadDoc& job, bool imported, unsigned caption) override
     {
         setupForms.push_back(imported);
+        setupJob = &job;
         setupCaption = caption;
     }
     bool AskSaveFileName(const std::wstring& proposed, const std::wstring& filter, const std::wstring& extension,
@@ -207,6 +208,7 @@ public:
     }
     std::vector<int> posted;
     std::vector<bool> setupForms;
+    BramlexCadDoc* setupJob = nullptr;
     unsigned setupCaption = 0;
     std::vector<std::wstring> asked;
     std::wstring askedFilter, askedExtension, answer;
@@ -1169,6 +1171,7 @@ TEST_F(ProjectFile, OpeningChoosesByExtensionAndImportsIntoANewJob)
     EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetHeight(), 150.0);
     EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetThickness(), 25.0);
     EXPECT_EQ(shell.setupForms, std::vector<bool>{true});
+    EXPECT_EQ(shell.setupJob, doc.get());
     EXPECT_EQ(shell.setupCaption, BramlexCadDoc::IdsJobSetupCaption);
     EXPECT_GE(doc->GetLayers().GetObjectCount(), 1);
 

@@ -294,6 +294,7 @@ void vdVoronoiDiagram::LinkNeighbours()
     m_firstOfPoint.assign(m_sites.points.size(), -1);
     m_firstOfSegment.assign(m_sites.segments.size(), -1);
     for (size_t k = 0; k < m_edges.size(); ++k) {
+        Beat(k);
         vdKitEdge& e = m_edges[k];
         for (const vdKitSite* s : {&e.left, &e.right}) {
             int* first = s->kind == vdSitePoint ? &m_firstOfPoint[s->index]
@@ -338,6 +339,7 @@ void vdVoronoiDiagram::ClassifySides()
     utLargeVector<char> counting(nEdges, 0); // bit 0: the left site counts, bit 1: the right one
     utLargeVector<int> leftOf(m_sites.segments.size(), -1), rightOf(m_sites.segments.size(), -1);
     for (size_t k = 0; k < nEdges; ++k) {
+        Beat(k);
         const vdKitEdge& e = m_edges[k];
         for (int j = 0; j < 2; ++j) {
             const vdKitSite& site = j == 0 ? e.left : e.right;
@@ -387,6 +389,7 @@ void vdVoronoiDiagram::ClassifySides()
             up[n] = n;
         utLargeVector<unsigned char> sideAtNode(nNodes, vdSideNone);
         for (size_t k = 0; k < nEdges; ++k) {
+            Beat(k);
             const vdKitEdge& e = m_edges[k];
             if (counting[k]) {
                 for (int n : {e.n1, e.n2})
@@ -400,6 +403,7 @@ void vdVoronoiDiagram::ClassifySides()
             if (up[n] != n)
                 sideAtNode[root(n)] |= sideAtNode[n];
         for (size_t k = 0; k < nEdges; ++k) {
+            Beat(k);
             const vdKitEdge& e = m_edges[k];
             if (!counting[k] && (off[e.n1] || off[e.n2]))
                 m_side[k] = sideAtNode[root(off[e.n1] ? e.n1 : e.n2)];
@@ -429,6 +433,7 @@ void vdVoronoiDiagram::ClassifySides()
         }
         auto faceOf = [&](int n) { return up[n] < 0 ? -up[n] - 1 : -up[up[n]] - 1; };
         for (size_t k = 0; k < nEdges; ++k) {
+            Beat(k);
             const vdKitEdge& e = m_edges[k];
             face[k] = off[e.n1] ? faceOf(e.n1) : off[e.n2] ? faceOf(e.n2) : faces++;
         }
@@ -475,6 +480,7 @@ void vdVoronoiDiagram::ClassifySides()
             outside = static_cast<int>(k);
     // The first edge on each side of every segment ties the faces there together.
     for (size_t k = 0; k < nEdges; ++k) {
+        Beat(k);
         const vdKitEdge& e = m_edges[k];
         for (int j = 0; j < 2; ++j) {
             const int side = sideAt[2 * k + j];
@@ -502,8 +508,16 @@ void vdVoronoiDiagram::ClassifySides()
         if (find(f, w) == rOut)
             faceWinding[f] = w - wOut;
     }
-    for (size_t k = 0; k < nEdges; ++k)
+    for (size_t k = 0; k < nEdges; ++k) {
+        Beat(k);
         m_winding[k] = faceWinding[face[k]];
+    }
+}
+
+void vdVoronoiDiagram::SetBeat(void (*beat)())
+{
+    m_beat = beat;
+    m_beatThread = std::this_thread::get_id();
 }
 
 void vdVoronoiDiagram::TakeSquareRoots()
@@ -640,6 +654,7 @@ void vdVoronoiDiagram::InsertMinimumNodes()
         return;
     const int count = static_cast<int>(m_edges.size());
     for (int k = 0; k < count; ++k) {
+        Beat(static_cast<size_t>(k));
         const vdKitEdge& e = m_edges[k];
         // Most edges run straight between two segments, with no minimum inside; they are
         // passed over before their nodes are read.
@@ -688,6 +703,7 @@ void vdVoronoiDiagram::SelectInnerEdges(int side)
     EnsureSides();
     m_inner.clear();
     for (size_t k = 0; k < m_edges.size(); ++k) {
+        Beat(k);
         const vdKitEdge& e = m_edges[k];
         if (e.deleted || !e.left.Exists() || !e.right.Exists())
             continue;

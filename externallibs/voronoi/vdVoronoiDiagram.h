@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class vdVoronoiDiagram {
@@ -93,6 +94,11 @@ public:
     // Puts the whole diagram into the caller's frame (scale 1, shift 0).
     void UseCallerFrame();
 
+    // Called now and then during the passes over every edge (the minimum pass, the sides, the
+    // inner edges), on the thread that set it, so that a long operation's bar moves on while a
+    // big diagram is worked through; none unless set. Copies take it along.
+    void SetBeat(void (*beat)());
+
     vdKitXY SitePoint(int point) const { return {m_sites.points[point].x, m_sites.points[point].y}; }
     double SquaredDistanceToSite(double x, double y, const vdKitSite& site) const;
 
@@ -138,6 +144,14 @@ private:
     utLargeVector<int> m_firstOfSegment;
     bool m_squared = true;
     bool m_minimumPassDone = false;
+    void (*m_beat)() = nullptr;
+    std::thread::id m_beatThread;
+    // Every 4096th step of a pass calls the beat.
+    void Beat(size_t step) const
+    {
+        if ((step & 0xfff) == 0 && m_beat && std::this_thread::get_id() == m_beatThread)
+            m_beat();
+    }
     // An empty diagram has nothing to work out.
     mutable std::atomic<bool> m_linked{true};
     mutable std::atomic<bool> m_classified{true};

@@ -160,6 +160,13 @@ int vdVoronoiKit::AddArc(int from, int to, double cx, double cy, bool ccw, const
     return m_input.AddArc(from, to, cx, cy, ccw, words);
 }
 
+void vdVoronoiKit::SetBeat(void (*beat)())
+{
+    m_beat = beat;
+    if (m_diagram)
+        m_diagram->SetBeat(beat);
+}
+
 bool vdVoronoiKit::ProgressStep()
 {
     return m_progress->Step();
@@ -260,6 +267,7 @@ vdVoronoiKit::Outcome vdVoronoiKit::RunAttempt(int attempt)
     if (!built || !AcceptAttempt(attempt))
         return Outcome::failed;
     m_diagram = std::move(diagram);
+    m_diagram->SetBeat(m_beat);
     return Outcome::done;
 }
 

@@ -75,6 +75,9 @@ public:
     void SetExitHook(ExitHook hook) { m_exitHook = std::move(hook); }
     // The hook stepped during the computation; the process-wide one unless set.
     void SetProgressHook(vdProgressHook* hook) { m_progress = hook ? hook : &vdProgressHook::Global(); }
+    // Called now and then while the passes after the computation work through every edge, on
+    // the thread that computed the diagram (see vdVoronoiDiagram::SetBeat).
+    void SetBeat(void (*beat)());
 
     // --- After computing.
     bool HasSquaredClearances() const;
@@ -151,4 +154,5 @@ private:
     TimeLimitHook m_timeLimitHook;
     ExitHook m_exitHook;
     vdProgressHook* m_progress;
+    void (*m_beat)() = nullptr;
 };

@@ -36,7 +36,7 @@ struct EmptyFieldView : uiFormView {
 
 TEST_F(CircleForm, ApplyCreatesACircleOfTheTypedSizeAsOneUndoStep)
 {
-    CCircleForm form;
+    CCircleForm form(*doc);
     form.SetUseDiameter(true);
     form.centre = {20, 30};
     form.radius = 5;  // a typed diameter of 10
@@ -53,13 +53,13 @@ TEST_F(CircleForm, ApplyCreatesACircleOfTheTypedSizeAsOneUndoStep)
     EXPECT_NEAR(utGetProfileDouble(L"uiCircleForm", L"Radius", 0), 5, 1e-12);
     EXPECT_EQ(utGetProfileInt(L"uiCircleForm", L"UseDiameter", 0), 1);
     // The next form starts with the choice of this one.
-    EXPECT_TRUE(CCircleForm().useDiameter);
+    EXPECT_TRUE(CCircleForm(*doc).useDiameter);
     form.SetUseDiameter(false);
 }
 
 TEST_F(CircleForm, NoSizeOrAnEmptyFieldBeepsAndCreatesNothing)
 {
-    CCircleForm form;
+    CCircleForm form(*doc);
     form.radius = 0;
     EXPECT_FALSE(form.Apply());
     EmptyFieldView view;
@@ -76,7 +76,7 @@ TEST_F(CircleForm, ANearlyRoundEllipseIsEditedIntoATrueCircle)
 {
     for (auto [height, editable] : {std::pair{10.0005, true}, {10.002, false}}) {
         vcCadObject* ellipse = Add(CreateEllipseObject(10, height, {0, 0}), false);
-        CCircleForm form;
+        CCircleForm form(*doc);
         EXPECT_EQ(form.IsEditableCircle(ellipse), editable) << height;
         if (!editable)
             continue;
@@ -103,7 +103,7 @@ TEST_F(CircleForm, TheSelectedCircleGivesItsRadiusBackAndUnchangedValuesChangeNo
     const geBox2 turned = CCircleForm::TurnedBox(circle->GetBounds());
     EXPECT_NEAR(turned.minX, -3.5355, 1e-4);
     EXPECT_NEAR(turned.maxY, 3.5355, 1e-4);
-    CCircleForm form;
+    CCircleForm form(*doc);
     doc->GetSelectionList().Add(circle, true, false);
     EXPECT_NEAR(form.radius, 5, 1e-9);
     EXPECT_NEAR(form.centre.x, 0, 1e-9);

@@ -104,7 +104,7 @@ void TypeOver(wxTextCtrl* edit, const wxString& keys)
 TEST_F(FormWindows, RectangleFormFromItsLayoutCreatesAndEditsRectangles)
 {
     StandInToolboxFrame frame("Drawing");
-    auto* dialog = new RectangleEllipseFormDialog(true);
+    auto* dialog = new RectangleEllipseFormDialog(*doc, true);
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     frame.ShowForm(dialog, dialog->GetCaptionId());
     RectangleEllipseForm& form = dialog->GetForm();
@@ -149,7 +149,7 @@ TEST_F(FormWindows, RectangleFormFromItsLayoutCreatesAndEditsRectangles)
 TEST_F(FormWindows, EllipseLayoutHasNoCorners)
 {
     StandInToolboxFrame frame("Drawing");
-    auto* dialog = new RectangleEllipseFormDialog(false);
+    auto* dialog = new RectangleEllipseFormDialog(*doc, false);
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     EXPECT_EQ(dialog->GetTemplateId(), 425);
     EXPECT_FALSE(dialog->FindWindow(1453));
@@ -161,7 +161,7 @@ TEST_F(FormWindows, JobSetupFormPreviewsOnItsTimerAndScalesTheDrawing)
     ASSERT_TRUE(GetJobMaterialBlock().Define(true, 100, 50, 10, 0, {0, 0}, 0));
     vcCadObject* rect = Add(CreateRectangleObject(20, 10, {10, 10}, 0), false);
     StandInToolboxFrame frame("Drawing");
-    auto* dialog = new SheetFormDialog(&GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
+    auto* dialog = new SheetFormDialog(doc.get(), &GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     frame.ShowForm(dialog, SheetForm::IdsCaption);
     EXPECT_EQ(Edit(dialog, 1073)->GetValue(), "100.0");
@@ -202,7 +202,7 @@ TEST_F(FormWindows, NewJobFormInTheStartupToolboxThenTheWorkingLayout)
 {
     ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0));
     StandInToolboxFrame frame("Start a job");
-    auto* dialog = new SheetFormDialog(&GetJobMaterialBlock(), SheetForm::ForNewJob());
+    auto* dialog = new SheetFormDialog(doc.get(), &GetJobMaterialBlock(), SheetForm::ForNewJob());
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     frame.ShowForm(dialog, SheetForm::IdsCaption);
     EXPECT_FALSE(dialog->FindWindow(1118)->IsEnabled());
@@ -217,7 +217,7 @@ TEST_F(FormWindows, JobSetupSizesKeepWhatIsTypedUntilTheFieldIsLeft)
 {
     ASSERT_TRUE(GetJobMaterialBlock().Define(true, 100, 50, 10, 0, {0, 0}, 0));
     StandInToolboxFrame frame("Drawing");
-    auto* dialog = new SheetFormDialog(&GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
+    auto* dialog = new SheetFormDialog(doc.get(), &GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     frame.ShowForm(dialog, SheetForm::IdsCaption);
     // Key by key, as a person types: each key is one change of the field, and the field shows
@@ -250,7 +250,7 @@ TEST_F(FormWindows, JobSetupSizesItCannotTakeGreyOkAndSayWhy)
 {
     ASSERT_TRUE(GetJobMaterialBlock().Define(true, 100, 50, 10, 0, {0, 0}, 0));
     StandInToolboxFrame frame("Drawing");
-    auto* dialog = new SheetFormDialog(&GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
+    auto* dialog = new SheetFormDialog(doc.get(), &GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     frame.ShowForm(dialog, SheetForm::IdsCaption);
     // A height of 0 is taken (OK keeps the block's height); the block is never changed by a
@@ -310,7 +310,7 @@ TEST_F(FormWindows, JoinFormCountsTheSelectionAndJoinsIt)
         Add(new vcCadContour(c), true);
     }
     StandInToolboxFrame frame("Drawing");
-    auto* dialog = new JoinFormDialog;
+    auto* dialog = new JoinFormDialog(*doc);
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     frame.ShowForm(dialog, JoinForm::IdsCaption);
     EXPECT_EQ(Edit(dialog, 1014)->GetValue(), "0.01");
@@ -341,7 +341,7 @@ TEST_F(FormWindows, CircleFormTakesARadiusOrADiameter)
     utWriteProfileInt(L"uiCircleForm", L"UseDiameter", 0);
     utWriteProfileDouble(L"uiCircleForm", L"Radius", 5.0);
     StandInToolboxFrame frame("Drawing");
-    auto* dialog = new CCircleFormDialog;
+    auto* dialog = new CCircleFormDialog(*doc);
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     frame.ShowForm(dialog, CCircleForm::IdsCaption);
     EXPECT_EQ(dialog->FindWindow(1011)->GetLabel(), "R:");
@@ -374,7 +374,7 @@ TEST_F(FormWindows, CircleFormSaysWhyItRefusesATypedNumber)
     int beeps = 0;
     uiSetFormBeep([&](int, int) { ++beeps; });
     StandInToolboxFrame frame("Drawing");
-    auto* dialog = new CCircleFormDialog;
+    auto* dialog = new CCircleFormDialog(*doc);
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     frame.ShowForm(dialog, CCircleForm::IdsCaption);
     wxWindow* create = dialog->FindWindow(1);
@@ -430,7 +430,7 @@ TEST_F(FormWindows, ArcFormTakesTheTypedHeightOfTheFocusedField)
 {
     utWriteProfileInt(L"uiArcForm", L"Mode", 1);
     StandInToolboxFrame frame("Drawing");
-    auto* dialog = new uiArcFormDialog;
+    auto* dialog = new uiArcFormDialog(*doc);
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     frame.ShowForm(dialog, uiArcForm::IdsCaption);
     uiArcForm& form = dialog->GetForm();
@@ -452,7 +452,7 @@ TEST_F(FormWindows, ArcFormTakesTheTypedHeightOfTheFocusedField)
 TEST_F(FormWindows, PolylineFormAddsTypedPointsToTheToolsPolyline)
 {
     StandInToolboxFrame frame("Drawing");
-    auto* dialog = new uiPolylineFormDialog;
+    auto* dialog = new uiPolylineFormDialog(*doc);
     ASSERT_TRUE(dialog->Create(frame.GetPane()));
     frame.ShowForm(dialog, uiPolylineForm::IdsCaption);
     uiPolylineForm& form = dialog->GetForm();

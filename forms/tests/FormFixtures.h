@@ -23,7 +23,7 @@ class RecordingFormShell : public uiFormShell, public BramlexDocShell {
 public:
     void CloseFormAndFocusView(bool fullHeight) override { closes.push_back(fullHeight); }
     void CloseForm(utTaskPanelDlg*) override { ++frameCloses; }
-    void OpenForm(int id) override { opened.push_back(id); }
+    void OpenForm(int id, BramlexCadDoc*) override { opened.push_back(id); }
     void RemoveSheetForm(bool startup) override { removed.push_back(startup); }
     void SwitchPanes(bool startup) override { switches.push_back(startup); }
     void CreateToolBars() override { ++toolbars; }

@@ -53,7 +53,7 @@ TEST_F(JoinFormTest, CountsBeforeAndAfterAndJoinsInOneUndoStep)
 {
     Line(0, 0, 10, 0);
     Line(10.005, 0, 20, 0);
-    JoinForm form;
+    JoinForm form(*doc);
     form.tolerance = 0.01;
     form.Recount();
     EXPECT_EQ(form.openNow, 2);
@@ -80,7 +80,7 @@ TEST_F(JoinFormTest, AnOpenVectorThatMeetsItselfCloses)
 {
     OpenSquare(0, 0.005);
     ClosedSquare(20);
-    JoinForm form;
+    JoinForm form(*doc);
     form.tolerance = 0.01;
     form.Recount();
     EXPECT_EQ(form.openNow, 1);
@@ -96,7 +96,7 @@ TEST_F(JoinFormTest, NothingToJoinOrNoToleranceKeepsApplyOff)
 {
     ClosedSquare(0);
     ClosedSquare(10);
-    JoinForm form;
+    JoinForm form(*doc);
     form.tolerance = 0.01;
     form.Recount();
     EXPECT_EQ(form.closedNow, 2);
@@ -117,7 +117,7 @@ TEST_F(JoinFormTest, NothingToJoinOrNoToleranceKeepsApplyOff)
 
 TEST_F(JoinFormTest, AGroupSelectedWhileTheFormIsOpenLeavesTheSelection)
 {
-    JoinForm form;
+    JoinForm form(*doc);
     auto* group = new vcCadObjectGroup;
     auto* c = new vdContour(-1, 0.001);
     c->MoveTo(0.0, 0.0);
@@ -132,7 +132,7 @@ TEST_F(JoinFormTest, AnInchJobShowsAndStoresTheToleranceInItsUnits)
     utWriteProfileDouble(L"JoinVectors", L"ToleranceInMM", 0.01);
     GetJobMaterialBlock().SetMetric(false);
     {
-        JoinForm form;
+        JoinForm form(*doc);
         EXPECT_NEAR(form.tolerance, 0.0004, 0.00001);
         form.tolerance = 0.001;
         form.SaveSettings();

@@ -188,7 +188,7 @@ TEST_F(PropertyDialogWindows, TheBitmapDialogsSliderSetsTheFade)
     vcCadBitmap bitmap;
     ASSERT_TRUE(bitmap.SetImage(image, {0, 0}, 40, 20));
     bitmap.SetFadeLevel(115);
-    uiBitmapPropertiesDialog dialog(m_frame, bitmap);
+    uiBitmapPropertiesDialog dialog(m_frame, *doc, bitmap);
     ASSERT_TRUE(dialog.IsReady());
     dialog.Show();
     RunPendingEvents();

@@ -25,7 +25,7 @@ TEST_F(FormAndTool, TheRectangleToolWorksThroughTheShownForm)
         tool->OnLButtonUp(&view, 0, view.WorldToClient(to), to);
     };
     {
-        RectangleEllipseForm form(true);
+        RectangleEllipseForm form(*doc, true);
         form.cornerType = RectangleEllipseForm::CornerRounded;
         form.cornerRadius = 1.0;
         ASSERT_NE(vcGetDrawingFormAs<vcRectangleEllipseFormOps>(), nullptr);

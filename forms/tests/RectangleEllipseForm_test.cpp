@@ -53,7 +53,7 @@ TEST_F(RectangleForm, ApplyAddsTheShapeAtItsAnchorAsOneUndoStep)
                           {4, Box(95, 47.5, 105, 52.5)}};
     for (bool rectangle : {true, false}) {
         for (const Case& c : cases) {
-            RectangleEllipseForm form(rectangle);
+            RectangleEllipseForm form(*doc, rectangle);
             form.anchorIndex = c.anchorIndex;
             form.anchor = {100, 50};
             form.width = 10;
@@ -77,7 +77,7 @@ TEST_F(RectangleForm, ApplyAddsTheShapeAtItsAnchorAsOneUndoStep)
 TEST_F(RectangleForm, ValuesAreKeptInTheShapesSectionAndReadBack)
 {
     {
-        RectangleEllipseForm form(true);
+        RectangleEllipseForm form(*doc, true);
         form.anchorIndex = 1;
         form.anchor = {1.25, -3.5};
         form.width = 12.5;
@@ -87,7 +87,7 @@ TEST_F(RectangleForm, ValuesAreKeptInTheShapesSectionAndReadBack)
         ASSERT_TRUE(form.Apply());
     }
     EXPECT_EQ(utGetProfileString(L"CreateRectangle", L"Width", L""), L"12.5000000000");
-    RectangleEllipseForm again(true);
+    RectangleEllipseForm again(*doc, true);
     EXPECT_EQ(again.anchorIndex, 1);
     EXPECT_EQ(again.anchor, gePoint2(1.25, -3.5));
     EXPECT_EQ(again.width, 12.5);
@@ -96,14 +96,14 @@ TEST_F(RectangleForm, ValuesAreKeptInTheShapesSectionAndReadBack)
     // The corner type is not kept: every new form starts with square corners.
     EXPECT_EQ(again.cornerType, RectangleEllipseForm::CornerSquare);
     // The ellipse has a section of its own.
-    RectangleEllipseForm ellipse(false);
+    RectangleEllipseForm ellipse(*doc, false);
     EXPECT_EQ(ellipse.GetSection(), L"CreateEllipse");
     EXPECT_EQ(ellipse.GetCornerRadius(), 0);
 }
 
 TEST_F(RectangleForm, ApplyIsRefusedWithoutASize)
 {
-    RectangleEllipseForm form(true);
+    RectangleEllipseForm form(*doc, true);
     TypingView view;
     view.form = &form;
     form.SetView(&view);
@@ -143,7 +143,7 @@ TEST_F(RectangleForm, ChangingOnlyTheCornerTypeReplacesTheShapeInOneUndoStep)
 {
     auto* old = Add(CreateRectangleObject(20, 10, {3, 4}, 0), true);
     const UUID guid = old->GetGuid();
-    RectangleEllipseForm form(true);
+    RectangleEllipseForm form(*doc, true);
     form.anchorIndex = 4;
     form.Start();
     // The selected rectangle was read into the form.
@@ -181,7 +181,7 @@ TEST_F(RectangleForm, ChangingOnlyTheCornerTypeReplacesTheShapeInOneUndoStep)
 TEST_F(RectangleForm, TypedSizeAndAnchorReplaceTheSelectedEllipse)
 {
     auto* old = Add(CreateEllipseObject(20, 10, {0, 0}), true);
-    RectangleEllipseForm form(false);
+    RectangleEllipseForm form(*doc, false);
     form.anchorIndex = 3;
     form.Start();
     EXPECT_EQ(form.anchor, gePoint2(0, 0));
@@ -200,7 +200,7 @@ TEST_F(RectangleForm, TypedSizeAndAnchorReplaceTheSelectedEllipse)
 TEST_F(RectangleForm, ApplyWithTheShapesOwnValuesOnlyEmptiesTheSelection)
 {
     Add(CreateRectangleObject(10, 10, {0, 0}, 0), true);
-    RectangleEllipseForm form(true);
+    RectangleEllipseForm form(*doc, true);
     form.Start();
     // Within the tolerance of the shape's own values.
     form.width = 10.0009;
@@ -218,7 +218,7 @@ TEST_F(RectangleForm, OpeningTakesOverTheSelection)
     auto* turned = Add(CreateRectangleObject(10, 10, {0, 0}, 0), true);
     turned->Transform(geMatrix3::Rotation({5, 5}, 20));
     {
-        RectangleEllipseForm form(true);
+        RectangleEllipseForm form(*doc, true);
         EXPECT_FALSE(form.IsEditableShape(turned, nullptr));
         form.Start();
         EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);
@@ -228,9 +228,9 @@ TEST_F(RectangleForm, OpeningTakesOverTheSelection)
     // A rectangle is not an ellipse, and two shapes are not one.
     auto* a = Add(CreateRectangleObject(10, 10, {0, 0}, 0), true);
     auto* b = Add(CreateRectangleObject(4, 4, {20, 0}, 0), true);
-    RectangleEllipseForm ellipse(false);
+    RectangleEllipseForm ellipse(*doc, false);
     EXPECT_FALSE(ellipse.IsEditableShape(a, nullptr));
-    RectangleEllipseForm rectangle(true);
+    RectangleEllipseForm rectangle(*doc, true);
     EXPECT_EQ(rectangle.GetEditableSelection(nullptr), nullptr);
     doc->GetSelectionList().Remove(a, false);
     EXPECT_EQ(rectangle.GetEditableSelection(nullptr), b);
@@ -241,7 +241,7 @@ TEST_F(RectangleForm, OpeningTakesOverTheSelection)
 TEST_F(RectangleForm, AnchorClickShowsTheSelectedShapesNewAnchor)
 {
     Add(CreateRectangleObject(10, 6, {2, 3}, 0), true);
-    RectangleEllipseForm form(true);
+    RectangleEllipseForm form(*doc, true);
     form.anchorIndex = 4;
     form.Start();
     EXPECT_EQ(form.anchor, gePoint2(7, 6));
@@ -253,7 +253,7 @@ TEST_F(RectangleForm, AnchorClickShowsTheSelectedShapesNewAnchor)
 TEST_F(RectangleForm, ToolsAndCloseHandOverToTheSelectTool)
 {
     {
-        RectangleEllipseForm form(true);
+        RectangleEllipseForm form(*doc, true);
         EXPECT_EQ(vcGetDrawingForm(), static_cast<vcDrawingForm*>(&form));
         int mode = -1;
         ASSERT_TRUE(doc->IsSelectToolActive(&mode));
@@ -269,7 +269,7 @@ TEST_F(RectangleForm, ToolsAndCloseHandOverToTheSelectTool)
 
 TEST_F(RectangleForm, CornerStateForTheWindow)
 {
-    RectangleEllipseForm form(true);
+    RectangleEllipseForm form(*doc, true);
     form.anchorIndex = 4;
     struct Case { int type; double signedRadius; bool radiusEnabled; int shownPicture; };
     const Case cases[] = {{RectangleEllipseForm::CornerSquare, 0, false, RectangleEllipseForm::PictureSquare},
@@ -293,19 +293,6 @@ TEST_F(RectangleForm, CornerStateForTheWindow)
     EXPECT_EQ(form.cornerRadius, 1.5);
     form.SetAnchorPoint(gePoint2());
     EXPECT_EQ(form.anchor, gePoint2(4, 2));
-}
-
-TEST(RectangleFormWithoutJob, EveryActionDoesNothing)
-{
-    ASSERT_EQ(GetActiveCadDoc(), nullptr);
-    RectangleEllipseForm form(true);
-    form.Start();
-    EXPECT_FALSE(form.Apply());
-    EXPECT_FALSE(form.ReplaceSelected(Box(0, 0, 1, 1), 0));
-    form.OnAnchorClicked();
-    form.OnCornerClicked();
-    form.OnClose();
-    EXPECT_EQ(form.GetEditableSelection(nullptr), nullptr);
 }
 
 }  // namespace RectangleEllipseForm_test

@@ -62,7 +62,7 @@ TEST_F(JobSetup, ScaleAndCentreTheDrawingThenCancelPutsEverythingBack)
     vcCadObject* other = Add(CreateEllipseObject(7, 3, {12, 12}), false);
     const geBox2 otherBox = other->GetBounds();
     FormDocTest::view.SetClientSize(440, 440);
-    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    SheetForm form(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
     TimerView view;
     form.SetView(&view);
     form.Start();
@@ -103,7 +103,7 @@ TEST_F(JobSetup, InchesToMillimetresFromTheCommandScalesTheDrawing)
 {
     ASSERT_TRUE(Block().Define(false, 12, 8, 0.5, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZSurface));
     vcCadObject* square = AddRectangle(1, 1, 2, 2);
-    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    SheetForm form(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
     TimerView view;
     form.SetView(&view);
     form.Start();
@@ -132,7 +132,7 @@ TEST_F(JobSetup, InchesToMillimetresFromTheCommandScalesTheDrawing)
 TEST_F(JobSetup, NewJobUnitsConvertTheNumbers)
 {
     ASSERT_TRUE(Block().Define(false, 10, 10, 0.5, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZSurface));
-    SheetForm form(&Block(), SheetForm::ForNewJob());
+    SheetForm form(doc.get(), &Block(), SheetForm::ForNewJob());
     EXPECT_EQ(shell.plain, std::vector<bool>{false});
     form.Start();
     form.units = 1;
@@ -151,7 +151,7 @@ TEST_F(JobSetup, NewJobOkKeepsTheBlockForTheNextJobAndSwitchesToTheWorkingLayout
     utWriteProfileDouble(L"Material", L"SafeZGap", 7.5);
     GlobalToolpathPosData().m_safeZGap = 6.0;
     {
-        SheetForm form(&Block(), SheetForm::ForNewJob());
+        SheetForm form(doc.get(), &Block(), SheetForm::ForNewJob());
         form.Start();
         Type(form, 600, 400);
         form.OnOK();
@@ -181,7 +181,7 @@ TEST_F(JobSetup, NewJobCancelLeavesNoJob)
 {
     doc->SetModifiedFlag(true);
     EXPECT_TRUE(doc->HasSetUpFlag());
-    SheetForm form(&Block(), SheetForm::ForNewJob());
+    SheetForm form(doc.get(), &Block(), SheetForm::ForNewJob());
     form.Start();
     Type(form, 600, 400);
     form.OnTimer();
@@ -197,7 +197,7 @@ TEST_F(JobSetup, NewJobCancelLeavesNoJob)
 // nothing.
 TEST_F(JobSetup, SizesNotAboveZeroAreRefusedWithTheirReason)
 {
-    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    SheetForm form(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
     form.Start();
     struct Case {
         double width, height, thickness;
@@ -224,7 +224,7 @@ TEST_F(JobSetup, SizesNotAboveZeroAreRefusedWithTheirReason)
 // A size beyond any machine asks first: No keeps the form open on the old block, Yes takes it.
 TEST_F(JobSetup, ASizeBeyondAnyMachineAsksBeforeItIsTaken)
 {
-    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    SheetForm form(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
     form.Start();
     Type(form, 99999999999, 50);
     for (int answer : {IDNO, IDYES}) {
@@ -239,7 +239,7 @@ TEST_F(JobSetup, ASizeBeyondAnyMachineAsksBeforeItIsTaken)
     }
     // Within 100 m nothing is asked.
     ASSERT_TRUE(Block().Define(true, 100, 50, 10, mcMaterialBlock::XYBottomLeft, {0, 0}, mcMaterialBlock::ZSurface));
-    SheetForm again(&Block(), SheetForm::ForJobSetupCommand());
+    SheetForm again(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
     again.Start();
     Type(again, 100000, 50);
     utScopedMessageResponder boxes;
@@ -254,7 +254,7 @@ TEST_F(JobSetup, AChangeOfTheSetupIsOneUndoStep)
 {
     vcCadObject* square = AddRectangle(10, 10, 20, 20);
     const int before = doc->GetUndoManager().GetUndoCount();
-    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    SheetForm form(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
     form.Start();
     Type(form, 200, 100);
     form.scaleDrawing = true;
@@ -284,7 +284,7 @@ TEST_F(JobSetup, AChangeOfTheSetupIsOneUndoStep)
 TEST_F(JobSetup, UntypedSizesKeepTheirFullPrecision)
 {
     ASSERT_TRUE(Block().Define(true, 100.123456789, 50.987654321, 10, 0, {0, 0}, 0));
-    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    SheetForm form(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
     form.Start();
     // The window shows three decimals; what it reads back is not typed.
     form.width = 100.123;
@@ -297,7 +297,7 @@ TEST_F(JobSetup, UntypedSizesKeepTheirFullPrecision)
 TEST_F(JobSetup, DatumOffsetFollowsTheBlock)
 {
     {
-        SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+        SheetForm form(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
         form.Start();
         EXPECT_FALSE(form.useOffset);
         EXPECT_EQ(form.offsetX, 0);
@@ -309,7 +309,7 @@ TEST_F(JobSetup, DatumOffsetFollowsTheBlock)
         EXPECT_EQ(Block().GetXYOrigin(), gePoint2(5, -2));
         form.OnOK();
     }
-    SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+    SheetForm form(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
     form.Start();
     EXPECT_TRUE(form.useOffset);
     EXPECT_EQ(form.xyDatum, mcMaterialBlock::XYCentre);
@@ -337,7 +337,7 @@ TEST_F(JobSetup, OkDropsTheTilingPanelsOnlyWhenSizeOrDatumChanged)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(theToolpathManager.GetPanelManager(true));
-        SheetForm form(&Block(), SheetForm::ForJobSetupCommand());
+        SheetForm form(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
         form.Start();
         c.change(form);
         form.OnOK();
@@ -384,7 +384,7 @@ TEST(SheetFormWithoutJob, StepsWorkOnTheBlockAlone)
     ASSERT_EQ(GetActiveCadDoc(), nullptr);
     mcMaterialBlock block;
     ASSERT_TRUE(block.Define(true, 100, 50, 10, 0, {0, 0}, 0));
-    SheetForm form(&block, SheetForm::ForJobSetupCommand());
+    SheetForm form(nullptr, &block, SheetForm::ForJobSetupCommand());
     form.Start();
     form.width = 120;
     form.OnEditChanged(1073);

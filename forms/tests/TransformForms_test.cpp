@@ -83,7 +83,7 @@ TEST(TransformAnchors, FivePointsOfTheBoxAndTheOriginForAnyOtherIndex)
 TEST_F(TransformForms, MoveTakesTheAnchorToTheTypedPointOrMovesByTheOffsets)
 {
     Box(0, 0, 10, 5);
-    MoveForm form;
+    MoveForm form(*doc);
     form.Start();
     ASSERT_FALSE(form.fieldsEmpty);
     EXPECT_EQ(form.x, 5);
@@ -116,7 +116,7 @@ TEST_F(TransformForms, MoveTakesTheAnchorToTheTypedPointOrMovesByTheOffsets)
     EXPECT_EQ(form.y, 0);
     // The choices hold for the next form of the run.
     EXPECT_EQ(MoveForm::GetRunAnchor(), 2);
-    EXPECT_FALSE(MoveForm().absolute);
+    EXPECT_FALSE(MoveForm(*doc).absolute);
     form.SetAbsolute(true);
     form.SetAnchor(4);
 
@@ -127,10 +127,10 @@ TEST_F(TransformForms, MoveTakesTheAnchorToTheTypedPointOrMovesByTheOffsets)
 TEST_F(TransformForms, AnEmptySelectionEmptiesAndDisablesEveryField)
 {
     vcCadObject* box = Box(0, 0, 10, 5);
-    MoveForm move;
-    SizeForm size;
-    RotateForm rotate;
-    MirrorForm mirror;
+    MoveForm move(*doc);
+    SizeForm size(*doc);
+    RotateForm rotate(*doc);
+    MirrorForm mirror(*doc);
     move.Start();
     size.Start();
     EXPECT_TRUE(move.AreFieldsEnabled());
@@ -156,7 +156,7 @@ TEST_F(TransformForms, SizeScalesAboutTheAnchorKeepingProportions)
 {
     for (auto [anchor, x0, y0, x1, y1] : {std::tuple{2, 0.0, 0.0, 20.0, 10.0}, {4, -5.0, -2.5, 15.0, 7.5}}) {
         vcCadObject* box = Box(0, 0, 10, 5);
-        SizeForm form;
+        SizeForm form(*doc);
         LinkedSizes view;
         form.SetSizeView(&view);
         form.Start();
@@ -171,7 +171,7 @@ TEST_F(TransformForms, SizeScalesAboutTheAnchorKeepingProportions)
         form.SetSizeView(nullptr);
         doc->GetSelectionList().Remove(box, false);
     }
-    SizeForm().SetAnchor(4);
+    SizeForm(*doc).SetAnchor(4);
 }
 
 TEST_F(TransformForms, SizeOfALineAndOfOneSideOnly)
@@ -179,7 +179,7 @@ TEST_F(TransformForms, SizeOfALineAndOfOneSideOnly)
     // A horizontal line: the factor comes from the width, no height is written, X and Y scale.
     vcCadObject* line = Polyline({{0, 3}, {10, 3}});
     {
-        SizeForm form;
+        SizeForm form(*doc);
         LinkedSizes view;
         form.SetSizeView(&view);
         form.Start();
@@ -195,7 +195,7 @@ TEST_F(TransformForms, SizeOfALineAndOfOneSideOnly)
 
     // Without keep proportions and a height of 0 only X scales; within 0.001 nothing happens.
     Box(0, 0, 10, 5);
-    SizeForm form;
+    SizeForm form(*doc);
     form.Start();
     form.SetKeepProportions(false);
     form.width = 10.0005;
@@ -218,7 +218,7 @@ TEST_F(TransformForms, SizeOfALineAndOfOneSideOnly)
 TEST_F(TransformForms, RotateTurnsAboutTheFirstCentreUntilTheSelectionChanges)
 {
     Box(0, 0, 10, 2);
-    RotateForm form;
+    RotateForm form(*doc);
     form.Start();
     form.SetAnchor(2);
     const int undos = Undos();
@@ -250,7 +250,7 @@ TEST_F(TransformForms, RotateLeavesOutWhatCannotTurnWithAMessage)
     Box(0, 0, 10, 2);
     std::unique_ptr<vcCadPolyline> square(CreateRectangleObject(4, 4, {20, 0}, 0));
     auto* fixed = Add(new Fixed(square->GetContour()->Clone()), true);
-    RotateForm form;
+    RotateForm form(*doc);
     form.Start();
     form.SetAnchor(2);
     form.angle = 90;
@@ -289,7 +289,7 @@ TEST_F(TransformForms, MirrorACopyLeavesTheOriginalsAndUndoesInOneStep)
         GetJobMaterialBlock().SetMetric(metric);
         const double gap = metric ? 0.002 : 0.00007874015748;
         vcCadObject* original = Box(0, 0, 10, 5);
-        MirrorForm form;
+        MirrorForm form(*doc);
         form.copy = true;
         const int undos = Undos();
         ASSERT_TRUE(form.Mirror(0));
@@ -322,7 +322,7 @@ TEST_F(TransformForms, ASelectionWithAToolpathOutlineIsNeverCopied)
     auto* outline = new vcCadToolpathOutline;
     outline->AddObject(CreateRectangleObject(2, 2, {20, 0}, 0));
     Add(outline, true);
-    MirrorForm form;
+    MirrorForm form(*doc);
     EXPECT_TRUE(form.AreButtonsEnabled());
     EXPECT_FALSE(form.IsCopyEnabled());
     form.copy = true;
@@ -370,13 +370,13 @@ TEST_F(TransformForms, TheMoveFormLeavesTheHandlesToAFormTakingItsPlace)
 {
     Box(0, 0, 10, 5);
     int mode = -1;
-    auto move = std::make_unique<MoveForm>();
-    auto size = std::make_unique<SizeForm>();  // a toolbox makes the next form first
+    auto move = std::make_unique<MoveForm>(*doc);
+    auto size = std::make_unique<SizeForm>(*doc);  // a toolbox makes the next form first
     move.reset();
     ASSERT_TRUE(doc->IsSelectToolActive(&mode));
     EXPECT_EQ(mode, 1);
     size.reset();
-    move = std::make_unique<MoveForm>();
+    move = std::make_unique<MoveForm>(*doc);
     move.reset();
     ASSERT_TRUE(doc->IsSelectToolActive(&mode));
     EXPECT_EQ(mode, 0);
@@ -393,7 +393,7 @@ TEST_F(TransformForms, CommandsOpenTheFormsAndMarkTheJobModified)
     }
     EXPECT_EQ(shell.opened, (std::vector<int>{32925, 32926, 32927, 32928}));
     // Close goes through the frame, which hosts the form.
-    MoveForm().OnClose();
+    MoveForm(*doc).OnClose();
     EXPECT_EQ(shell.frameCloses, 1);
 }
 

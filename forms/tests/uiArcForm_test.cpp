@@ -36,7 +36,7 @@ TEST(uiArcMath, RadiusHeightBulgeAndThirdPointAgree)
 
 TEST_F(ArcForm, TypedValuesSetTheBulgeOnlyWhenTheyFitTheChord)
 {
-    uiArcForm form;
+    uiArcForm form(*doc);
     form.start = {0, 0, 0};
     form.end = {10, 0, 0};
     form.HeightTyped(-2.0711);
@@ -56,7 +56,7 @@ TEST_F(ArcForm, ARadiusTooSmallSaysSoAndDrawsAHalfCircle)
     utScopedStrings texts({{318, L"Layer 1"}, {2076, L"Radius %.4f below %.4f"}});
     for (auto [radius, bulge] : {std::pair{4.0, -1.0}, {-4.0, 1.0}}) {
         utScopedMessageResponder answers;
-        uiArcForm form;
+        uiArcForm form(*doc);
         form.mode = uiArcForm::ByRadius;
         form.start = {0, 0, 0};
         form.end = {10, 0, 0};
@@ -78,7 +78,7 @@ TEST_F(ArcForm, TheSelectedArcChangesInPlaceInOneUndoStep)
     auto* c = new vdContour(-1, 0.001);
     c->AddArc(gePoint2(0, 0), gePoint2(10, 0), kQuarter);
     vcCadContour* object = Add(new vcCadContour(c), false);
-    uiArcForm form;
+    uiArcForm form(*doc);
     doc->GetSelectionList().Add(object, true, false);
     EXPECT_NEAR(form.bulge, kQuarter, 1e-12);
     EXPECT_EQ(form.GetApplyCaptionId(), uiArcForm::IdsApplyChange);
@@ -102,7 +102,7 @@ TEST_F(ArcForm, OnlyAVectorOfOneArcIsEditable)
     c->AddArc(gePoint2(0, 0), gePoint2(10, 0), kQuarter);
     c->LineTo(20.0, 0.0);
     vcCadContour* object = Add(new vcCadContour(c), false);
-    uiArcForm form;
+    uiArcForm form(*doc);
     doc->GetSelectionList().Add(object, true, false);
     EXPECT_EQ(form.GetSelectedArcSpan(), nullptr);
     EXPECT_EQ(form.GetApplyCaptionId(), uiArcForm::IdsApplyCreate);

@@ -70,7 +70,7 @@ protected:
     }
     P& Open()
     {
-        form = std::make_unique<P>();
+        form = std::make_unique<P>(*doc);
         form->Start();
         return *form;
     }

@@ -37,7 +37,7 @@ protected:
     }
     void MakePanel()
     {
-        panel = std::make_unique<uiLayerManagementPresenter>(&Layers());
+        panel = std::make_unique<uiLayerManagementPresenter>(doc.get());
         panel->RefreshList();
         panel->UpdateDetails();
         doc->SetModifiedFlag(false);
@@ -124,16 +124,22 @@ TEST_F(LayerPanelTest, ListsEveryLayerButTheSystemLayerAndFollowsTheManager)
     EXPECT_EQ(panel->GetSelectedIndex(), -1);
 }
 
-TEST_F(LayerPanelTest, APanelWithoutLayersJoinsTheJobThatOpens)
+TEST_F(LayerPanelTest, APanelWithoutAJobWaitsUntilItIsShownForOne)
 {
     MakeLayers({L"Layer 1", L"Layer 2"});
     uiLayerManagementPresenter waiting(nullptr);
     waiting.RefreshList();
     EXPECT_TRUE(waiting.GetRows().empty());
+    // A job's layers taking it in do not make it that job's panel.
     AttachLayerMonitors(&Layers());
     EXPECT_EQ(waiting.GetManager(), &Layers());
+    EXPECT_TRUE(waiting.GetRows().empty());
+    // Shown for the job, it lists its layers and acts on them.
+    waiting.SetJob(*doc);
     ASSERT_EQ(waiting.GetRows().size(), 2u);
     EXPECT_EQ(waiting.GetRows()[1].text, L"Layer 2");
+    waiting.OnToggleAll();
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(LayerPanelTest, RowPicturesFollowVisibilityAndLock)

@@ -227,7 +227,7 @@ TEST_F(LayerWindows, CloseHidesTheSamePanelAndTheLayoutPutsItBack)
     EXPECT_EQ(uiGetLayerManagementDialog(), panel);
     EXPECT_FALSE(m_frame->GetCommands().IsChecked(MainFrame::CmdLayersPanel));
 
-    ShowLayerManagementPanel(&Layers(), true);
+    ShowLayerManagementPanel(*doc, true);
     EXPECT_EQ(uiGetLayerManagementDialog(), panel);
     EXPECT_TRUE(RunEventsUntil([&] { return panel->IsShownOnScreen(); }));
     // Escape hides it too.

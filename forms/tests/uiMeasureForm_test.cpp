@@ -44,7 +44,7 @@ TEST_F(MeasureForm, OpeningClearsTheSelectionAndStartsTheToolInTwoPointMode)
     line->LineTo(10, 0);
     Add(new vcCadContour(line), true);
     {
-        F form;
+        F form(*doc);
         form.Start();
         EXPECT_TRUE(doc->GetSelectionList().IsEmpty());
         ASSERT_NE(Tool(), nullptr);
@@ -67,7 +67,7 @@ TEST_F(MeasureForm, OpeningClearsTheSelectionAndStartsTheToolInTwoPointMode)
 
 TEST_F(MeasureForm, TwoPointsGiveDistanceOffsetsAndAnAngleFoldedIntoPlusMinus180)
 {
-    F form;
+    F form(*doc);
     form.Start();
     // The cursor's position shows in the second point's fields before anything is clicked.
     Move({7, 8});
@@ -106,7 +106,7 @@ TEST_F(MeasureForm, TwoPointsGiveDistanceOffsetsAndAnAngleFoldedIntoPlusMinus180
 
 TEST_F(MeasureForm, ObjectModeReadsTheSpanAndItsContour)
 {
-    F form;
+    F form(*doc);
     form.Start();
     // A circle of four arcs, radius 5, and an open line.
     Contour(vdContour::CreateCircle(50, 50, 5, 0.001, 0));
@@ -159,7 +159,7 @@ TEST_F(MeasureForm, ObjectModeReadsTheSpanAndItsContour)
 
 TEST_F(MeasureForm, ARightReleaseWithTheToolClosesTheForm)
 {
-    F form;
+    F form(*doc);
     form.Start();
     Tool()->OnRButtonUp(&view, 0, {10, 10}, {1, 1});
     EXPECT_EQ(shell.closes.size(), 1u);

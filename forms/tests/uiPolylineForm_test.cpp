@@ -26,7 +26,7 @@ protected:
 
 TEST_F(PolylineForm, TypedPointsByAngleAndByOffsetExtendThePolyline)
 {
-    uiPolylineForm form;
+    uiPolylineForm form(*doc);
     StartAt10(form);
     EXPECT_TRUE(form.CanUseRelativePairs());
     form.EnterMode(uiPolylineForm::ModeAngle);
@@ -46,7 +46,7 @@ TEST_F(PolylineForm, TypedPointsByAngleAndByOffsetExtendThePolyline)
 
 TEST_F(PolylineForm, PointsThatMakeNoSpanAreRefused)
 {
-    uiPolylineForm form;
+    uiPolylineForm form(*doc);
     StartAt10(form);
     struct Case {
         int mode;
@@ -71,7 +71,7 @@ TEST_F(PolylineForm, PointsThatMakeNoSpanAreRefused)
 
 TEST_F(PolylineForm, ReadoutsGiveTheCursorFromTheLastPoint)
 {
-    uiPolylineForm form;
+    uiPolylineForm form(*doc);
     StartAt10(form);
     form.SetLastPoint({0, 10}, nullptr);
     uiPolylineForm::Readouts r = form.GetReadouts();
@@ -88,7 +88,7 @@ TEST_F(PolylineForm, ReadoutsGiveTheCursorFromTheLastPoint)
 TEST_F(PolylineForm, ClosingKeepsWhatWasDrawn)
 {
     {
-        uiPolylineForm form;
+        uiPolylineForm form(*doc);
         StartAt10(form);
         form.EnterMode(uiPolylineForm::ModeRelative);
         form.relative = {5, 0};

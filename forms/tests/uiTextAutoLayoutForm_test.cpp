@@ -37,7 +37,7 @@ protected:
     // A form of the variant over the fixed faces, started as its window starts it.
     std::unique_ptr<uiTextAutoLayoutForm> Open(bool autoLayout, const std::vector<std::wstring>& faces = kFaces)
     {
-        auto form = std::make_unique<uiTextAutoLayoutForm>(autoLayout);
+        auto form = std::make_unique<uiTextAutoLayoutForm>(*doc, autoLayout);
         form->SetTrueTypeFaces(faces);
         form->Start();
         return form;
@@ -73,7 +73,7 @@ TEST_F(TextForm, ConstructionTakesTheDefaultsThenTheSettingsSection)
 {
     utWriteProfileInt(L"CreateText", L"Spacing", 7);  // out of range: the middle spacing
     utWriteProfileInt(L"CreateText", L"Justification", 2);
-    uiTextAutoLayoutForm form(false);
+    uiTextAutoLayoutForm form(*doc, false);
     EXPECT_TRUE(form.settings.useTrueType);
     EXPECT_EQ(form.settings.fontName, L"DejaVu Sans");
     EXPECT_EQ(form.settings.marginType, 1);
@@ -83,7 +83,7 @@ TEST_F(TextForm, ConstructionTakesTheDefaultsThenTheSettingsSection)
     EXPECT_EQ(form.settings.anchor, gePoint2(0, 0));
     EXPECT_FALSE(form.settings.autoLayout);
     GetJobMaterialBlock().SetMetric(false);
-    EXPECT_DOUBLE_EQ(uiTextAutoLayoutForm(true).settings.width, 1.0);
+    EXPECT_DOUBLE_EQ(uiTextAutoLayoutForm(*doc, true).settings.width, 1.0);
     GetJobMaterialBlock().SetMetric(true);
 }
 
@@ -161,7 +161,7 @@ TEST_F(TextForm, ApplyRefusesEmptyTextMissingHeightAndUnbuildableFonts)
 TEST_F(TextForm, TheFirstApplyWithoutTheUsualFacesMakesTextInTheDesktopsSerifFace)
 {
     utWriteProfileString(L"CreateText", L"FontName", static_cast<const wchar_t*>(nullptr));
-    auto form = std::make_unique<uiTextAutoLayoutForm>(false);
+    auto form = std::make_unique<uiTextAutoLayoutForm>(*doc, false);
     form->SetTrueTypeFaces({L"DejaVu Sans", L"DejaVu Serif"});
     form->SetDefaultTrueTypeFace(L"DejaVu Serif");
     form->Start();
@@ -219,7 +219,7 @@ TEST_F(TextForm, AnUnknownStoredFontWarnsOnceAndFallsBackUnlessCtrlSilencedIt)
     }
     {
         // Without the fallback face the desktop's serif face is chosen, else the first face.
-        auto form = std::make_unique<uiTextAutoLayoutForm>(false);
+        auto form = std::make_unique<uiTextAutoLayoutForm>(*doc, false);
         form->SetTrueTypeFaces({L"DejaVu Sans", L"DejaVu Serif", L"Liberation Mono"});
         form->SetDefaultTrueTypeFace(L"DejaVu Serif");
         form->Start();
@@ -278,7 +278,7 @@ TEST_F(TextForm, OlderBlocksReadTheirParametersInTheJobsUnits)
     bare->SetParameterString(L"Other", L"x");
     doc->GetSelectionList().Add(bare, true, true);
     bool automatic = false;
-    EXPECT_TRUE(uiTextAutoLayoutForm::IsSelectedTextAutoLayout(&automatic));
+    EXPECT_TRUE(uiTextAutoLayoutForm::IsSelectedTextAutoLayout(doc.get(), &automatic));
     EXPECT_TRUE(automatic);
     EXPECT_TRUE(bare->HasParameter(L"altdAutoLayout", utParamBool));
     EXPECT_TRUE(bare->GetParameterBool(L"altdAutoLayout", false));
@@ -290,7 +290,7 @@ TEST_F(TextForm, OlderBlocksReadTheirParametersInTheJobsUnits)
     bare->SetParameterDouble(L"altdTextHeight", 25.4);
     bare->SetParameterDouble(L"altdAnchorPoint_X", 254);
     bare->SetParameterString(L"altdText", L"Old text");
-    uiTextAutoLayoutForm form(false);
+    uiTextAutoLayoutForm form(*doc, false);
     txtAutoLayoutSettings s;
     std::wstring text;
     ASSERT_TRUE(form.ReadTextBlockSettings(bare, s, text));
@@ -306,7 +306,7 @@ TEST_F(TextForm, AScaledBlockShowsItsTransformedAnchorAndHeight)
 {
     txtBlock* block = PlainBlock(L"Big", {10, 10}, 5);
     block->Transform(geMatrix3::Scaling(gePoint2(2.0, 2.0)));
-    uiTextAutoLayoutForm form(false);
+    uiTextAutoLayoutForm form(*doc, false);
     txtAutoLayoutSettings s;
     std::wstring text;
     ASSERT_TRUE(form.ReadTextBlockSettings(block, s, text));
@@ -330,14 +330,14 @@ TEST_F(TextForm, SelectingABlockOfTheOtherVariantReopensTheForm)
     EXPECT_EQ(shell.posted, std::vector<int>{uiTextAutoLayoutForm::CmdAutoLayoutText});
     EXPECT_FALSE(form->settings.autoLayout);
     // The command then opens the variant of the block, whichever text command it is.
-    EXPECT_TRUE(uiTextAutoLayoutForm::OpensAutoLayout(uiTextAutoLayoutForm::CmdText));
+    EXPECT_TRUE(uiTextAutoLayoutForm::OpensAutoLayout(*doc, uiTextAutoLayoutForm::CmdText));
     form.reset();
     auto boxedForm = Open(true);
     EXPECT_EQ(boxedForm->controls.text, L"Boxed");
     EXPECT_NEAR(boxedForm->controls.width, 50.0, 1e-9);
     doc->DeselectAll();
-    EXPECT_FALSE(uiTextAutoLayoutForm::OpensAutoLayout(uiTextAutoLayoutForm::CmdText));
-    EXPECT_TRUE(uiTextAutoLayoutForm::OpensAutoLayout(uiTextAutoLayoutForm::CmdAutoLayoutText));
+    EXPECT_FALSE(uiTextAutoLayoutForm::OpensAutoLayout(*doc, uiTextAutoLayoutForm::CmdText));
+    EXPECT_TRUE(uiTextAutoLayoutForm::OpensAutoLayout(*doc, uiTextAutoLayoutForm::CmdAutoLayoutText));
 }
 
 TEST_F(TextForm, SelectingAShapeKeepsTheTypedTextAndTakesItsBox)

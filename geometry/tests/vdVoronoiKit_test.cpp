@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vdVoronoiKit_test {
@@ -588,6 +590,39 @@ TEST(VoronoiKit, ProgressHookIsCalledAndCanCancel)
     EXPECT_EQ(exitCode, 1963);
     EXPECT_EQ(kit.RestartCount(), vdVoronoiKit::kCancelRestarts);
     EXPECT_FALSE(kit.HasDiagram());
+}
+
+namespace {
+std::atomic<int> g_beats{0};
+void CountBeat() { ++g_beats; }
+}  // namespace
+
+// The passes after the computation walk every edge of a big diagram for seconds: they beat now
+// and then on the thread that computed it (which shows the bar), never on another one.
+TEST(VoronoiKit, PassesOverEveryEdgeBeatOnTheComputingThreadOnly)
+{
+    QuietKit kit;
+    kit.SetBeat(&CountBeat);
+    AddPolyline(kit, Star(20000));
+    kit.ComputeVD();
+    ASSERT_GT(kit.EdgeCount(), 3 * 4096);
+    g_beats = 0;
+    std::thread elsewhere([&] { kit.TakeSquareRoots(), kit.RunPointPointPass(), kit.SelectInnerEdges(vdSideLeft); });
+    elsewhere.join();
+    EXPECT_EQ(g_beats.load(), 0);
+    EXPECT_FALSE(kit.InnerEdges().empty());
+
+    QuietKit again;
+    again.SetBeat(&CountBeat);
+    AddPolyline(again, Star(20000));
+    again.ComputeVD();
+    g_beats = 0;
+    again.TakeSquareRoots();
+    again.RunPointPointPass();
+    const int afterMinimumPass = g_beats.load();
+    again.SelectInnerEdges(vdSideLeft);
+    EXPECT_GE(afterMinimumPass, 3);
+    EXPECT_GE(g_beats.load() - afterMinimumPass, 3 * 3) << "the sides and the inner edges";
 }
 
 // A progress hook that lets other work in (a window repainting while a bar is up) may compute

@@ -18,6 +18,7 @@
 #include "geometry/vdContourGroup.h"
 #include "machining/TwoToolPocketBuilder.h"
 #include "machining/tests/BuilderJob.h"
+#include "platform/tests/ArchiveBytes.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcToolpathPosData.h"
@@ -243,6 +244,66 @@ TEST_F(MachiningPocket, RegionsAreClearedOneByOneInTheOrderAsked)
     // Nothing the tool fits into: no toolpath.
     EXPECT_FALSE(Single(Contours({Rectangle(250, 150, 4, 4)})).toolpath);
     EXPECT_TRUE(notices.empty());
+}
+
+// The regions of one pocket hold one copy of the tool between them, yet each stores it whole, byte
+// for byte as a copy of its own would be stored, and reads back with a tool of its own.
+TEST_F(MachiningPocket, EveryRegionStoresTheToolItHoldsWithTheOthers)
+{
+    using archive_bytes::Bytes;
+    PocketBuild built = Single(
+        Contours({Rectangle(10, 10, 30, 30), Rectangle(100, 75, 30, 30), Rectangle(200, 10, 30, 30)}));
+    auto* composite = dynamic_cast<mcCompositeToolpath*>(built.toolpath.get());
+    ASSERT_NE(composite, nullptr);
+    ASSERT_EQ(composite->GetChildCount(), 3);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(composite->GetChild(i)->GetTool(), composite->GetChild(0)->GetTool());
+    auto store = [&] { return archive_bytes::Store([&](CArchive& ar) { ar << static_cast<const CObject*>(composite); }); };
+    const Bytes shared = store();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(composite->GetChild(i)->SetTool(composite->GetChild(i)->GetTool()));
+    EXPECT_EQ(store(), shared);
+
+    mcCompositeToolpath* back = nullptr;
+    ASSERT_NO_THROW(archive_bytes::Load(shared, [&](CArchive& ar) { ar >> back; }));
+    std::unique_ptr<mcCompositeToolpath> owned(back);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetChildCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(back->GetChild(i)->GetTool(), nullptr) << i;
+        EXPECT_TRUE(back->GetChild(i)->GetTool()->IsSameTool(tool.get())) << i;
+    }
+}
+
+// A pocket of more regions than one batch clears, with the boundaries used up as it goes, cuts what
+// it cuts with the boundaries kept, region for region, and leaves the caller's group empty.
+TEST_F(MachiningPocket, UsingUpTheBoundariesOfManyRegionsChangesNoCut)
+{
+    tool = EndMill(1.0, 3.0);
+    // One batch and a part of the next: 91 x 91 squares of 3 mm, 4 mm apart.
+    auto squares = [] {
+        auto group = std::make_unique<vdContourGroup>(true);
+        for (int row = 0; row < 91; ++row)
+            for (int column = 0; column < 91; ++column)
+                group->AddContour(Rectangle(5 + 4 * column, 5 + 4 * row, 3, 3));
+        return group;
+    };
+    std::unique_ptr<vdContourGroup> kept = squares(), usedUp = squares();
+    const PocketBuildSettings settings = records.View(position, nullptr);
+    PocketBuild plain = MakeSingleToolPocket(job, kept.get(), nullptr, tool.get(), settings, nullptr, true);
+    PocketBuild thrifty = MakeSingleToolPocket(job, usedUp.get(), nullptr, tool.get(), settings, nullptr, true, true);
+    ASSERT_TRUE(plain.toolpath && thrifty.toolpath);
+    auto* composite = dynamic_cast<mcCompositeToolpath*>(thrifty.toolpath.get());
+    ASSERT_NE(composite, nullptr);
+    EXPECT_EQ(composite->GetChildCount(), 91 * 91);
+    EXPECT_EQ(StoredMoves(*thrifty.toolpath), StoredMoves(*plain.toolpath));
+    ASSERT_TRUE(plain.preview && thrifty.preview);
+    EXPECT_EQ(thrifty.preview->GetCount(), plain.preview->GetCount());
+    EXPECT_EQ(kept->GetCount(), 91 * 91);
+    int spansLeft = 0;
+    for (const vdContour* c : usedUp->GetContours())
+        spansLeft += c->GetSpanCount();
+    EXPECT_EQ(spansLeft, 0);
 }
 
 // The depth below the material a built pocket reaches, whatever the Z origin: within the slack

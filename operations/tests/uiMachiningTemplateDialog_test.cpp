@@ -96,19 +96,20 @@ TEST_F(MachiningTemplateDialog, SelectingByTheFilterPicksTheToolsHolesAndKeepsIt
     int shown = 0;
     bool choice = true;
     double width = 4.0;
-    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcGeometryFilter& filter, bool* useFilter) {
-        ++shown;
-        EXPECT_TRUE(uiMachiningTemplateDialog::IsSelectionChangeSuppressed());
-        EXPECT_NEAR(filter.m_toolDia, width, 1e-9);
-        filter.m_selectClosed = true;
-        filter.m_selectCircles = true;
-        filter.m_circleMatchAll = false;
-        filter.m_matchToolDia = true;
-        EXPECT_TRUE(useFilter);  // the forms offer the use-filter box
-        if (useFilter)
-            *useFilter = choice;
-        return true;
-    });
+    uiGeometrySelectorRunner old =
+        uiSetGeometrySelectorRunner([&](vcDrawingHost&, vcGeometryFilter& filter, bool* useFilter) {
+            ++shown;
+            EXPECT_TRUE(uiMachiningTemplateDialog::IsSelectionChangeSuppressed());
+            EXPECT_NEAR(filter.m_toolDia, width, 1e-9);
+            filter.m_selectClosed = true;
+            filter.m_selectCircles = true;
+            filter.m_circleMatchAll = false;
+            filter.m_matchToolDia = true;
+            EXPECT_TRUE(useFilter);  // the forms offer the use-filter box
+            if (useFilter)
+                *useFilter = choice;
+            return true;
+        });
     form.SelectVectorsByFilter();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(selected(), std::vector<vcCadObject*>{hole});
@@ -152,7 +153,7 @@ TEST_F(MachiningTemplateDialog, AFormWhoseJobHasGoneSelectsNothingInTheNextJob)
     next.OnNewDocument();
     next.GetLayers().GetActiveLayer()->AddObject(CreateCircleObject(4.0, {10, 10}), true);
     int shown = 0;
-    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcGeometryFilter& filter, bool*) {
+    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcDrawingHost&, vcGeometryFilter& filter, bool*) {
         ++shown;
         filter.m_selectClosed = true;
         filter.m_selectCircles = true;

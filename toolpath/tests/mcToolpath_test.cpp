@@ -421,6 +421,22 @@ TEST_F(Toolpath, WritingAndReadingKeepsEverything)
     EXPECT_FALSE(back->IsVisible());
 }
 
+TEST_F(Toolpath, MovesOfSeveralMegabytesReadBackWhole)
+{
+    // Over four megabytes of feeds, each to its own point: read in more than one piece.
+    std::vector<int32_t> types(140000, 3);
+    types.front() = 9;
+    types.back() = 10;
+    auto tp = MakeToolpath(TypeBuffer(types));
+    ASSERT_GT(tp->GetMoveBufferSize(), 4 << 20);
+    const Bytes bytes = Store([&](CArchive& ar) { ar << static_cast<const CObject*>(tp.get()); });
+    mcToolpath* back = nullptr;
+    Load(bytes, [&](CArchive& ar) { ar >> back; });
+    std::unique_ptr<mcToolpath> owned(back);
+    ASSERT_EQ(back->GetMoveBufferSize(), tp->GetMoveBufferSize());
+    EXPECT_TRUE(std::equal(back->GetMoveBuffer(), back->GetMoveBuffer() + back->GetMoveBufferSize(), tp->GetMoveBuffer()));
+}
+
 TEST_F(Toolpath, AVersionOneRecordLeavesTheLaterFieldsAtTheirDefaults)
 {
     const Bytes v1 = Cat({{0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00}, Ascii("mcToolpath"), Le32(1), Bytes(16, 7),

@@ -1,4 +1,4 @@
-#include "import/dxfHeapReserve.h"
+#include "platform/HeapReserve.h"
 
 #include "platform/LargeBuffer.h"
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define DXF_HEAP_RESERVE 0
+#define ZENTU_HEAP_RESERVE 0
 #else
-#define DXF_HEAP_RESERVE 1
+#define ZENTU_HEAP_RESERVE 1
 #endif
 
 namespace {
@@ -22,24 +22,19 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // above the block size, as any large buffer the program frees would.
 constexpr std::size_t kBlock = std::size_t(24) << 20;
 constexpr std::size_t kLift = (std::size_t(32) << 20) - (std::size_t(64) << 10);
-// Per byte of a drawing file, the heap its objects take: a circle's 240 bytes of text become some
-// 1,100 bytes of contour, spans, drawing object and parameter; polylines take less.
-constexpr std::size_t kBytesPerFileByte = 5;
 
 uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 }  // namespace
 
-std::size_t dxfHeapReserve::ForDrawingBytes(std::size_t fileBytes)
+std::size_t HeapReserve::Bounded(std::size_t bytes)
 {
-    const std::size_t memory = PhysicalMemoryBytes();
-    // Never more than a quarter of the machine's memory, though untouched room costs no memory.
-    return std::min(fileBytes * kBytesPerFileByte, memory / 4);
+    return std::min(bytes, PhysicalMemoryBytes() / 4);
 }
 
-dxfHeapReserve::dxfHeapReserve(std::size_t bytes)
+HeapReserve::HeapReserve(std::size_t bytes)
 {
-    if (!DXF_HEAP_RESERVE || bytes < kMinimum) return;
+    if (!ZENTU_HEAP_RESERVE || bytes < kMinimum) return;
     void* volatile lift = std::malloc(kLift);  // volatile: the pair must not be optimised away
     std::free(lift);
 
@@ -76,9 +71,9 @@ dxfHeapReserve::dxfHeapReserve(std::size_t bytes)
     for (void* p : blocks) std::free(p);
 }
 
-dxfHeapReserve::~dxfHeapReserve() { std::free(m_guard); }
+HeapReserve::~HeapReserve() { std::free(m_guard); }
 
-bool dxfHeapReserve::Contains(const void* p) const
+bool HeapReserve::Contains(const void* p) const
 {
     return m_reserved && Address(p) >= Address(m_start) && Address(p) < Address(m_start) + m_reserved;
 }

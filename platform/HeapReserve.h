@@ -1,37 +1,39 @@
-// Room on the heap, backed by huge pages, for the objects an import is about to make.
+// Room on the heap, backed by huge pages, for the objects a large import or a job being opened is
+// about to make.
 //
 // A large drawing becomes hundreds of thousands of small objects (contours, spans, drawing objects,
-// their parameters) that stay in the job, so they come from the ordinary heap. The heap grows in
-// small steps and every fresh 4 KB page is faulted in on first touch; for a drawing of tens of
-// megabytes those faults, not the objects, are most of the import's time. While a reserve is held,
+// their parameters, toolpaths' moves) that stay in the job, so they come from the ordinary heap.
+// The heap grows in small steps and every fresh 4 KB page is faulted in on first touch; for a
+// drawing of tens of megabytes those faults, not the objects, are most of the reading's time. While a reserve is held,
 // the heap has already been grown by the expected size in one go, the grown part is asked to be
 // backed by huge pages, and it is handed back to the allocator as one free block, out of which the
 // objects are then carved: a few hundred 2 MB faults instead of tens of thousands of small ones.
 //
 // Only advice: where the allocator does not grow the heap this way (another allocator, a sanitizer's,
-// a fixed mapping threshold) the reserve does nothing and the import works the same. Objects made
+// a fixed mapping threshold) the reserve does nothing and the reading works the same. Objects made
 // while it is held are ordinary heap blocks, freed with delete like any other.
 #pragma once
 
 #include <cstddef>
 
-class dxfHeapReserve {
+class HeapReserve {
 public:
     // Below this nothing is reserved: a small drawing's pages are few.
     static constexpr std::size_t kMinimum = std::size_t(8) << 20;
 
-    explicit dxfHeapReserve(std::size_t bytes);
+    explicit HeapReserve(std::size_t bytes);
     // Lets the unused rest of the reserve go back to the system.
-    ~dxfHeapReserve();
-    dxfHeapReserve(const dxfHeapReserve&) = delete;
-    dxfHeapReserve& operator=(const dxfHeapReserve&) = delete;
+    ~HeapReserve();
+    HeapReserve(const HeapReserve&) = delete;
+    HeapReserve& operator=(const HeapReserve&) = delete;
 
     // The bytes made ready on huge-page advice; 0 when nothing was reserved.
     std::size_t GetReserved() const { return m_reserved; }
     bool Contains(const void* p) const;
 
-    // The heap an import of a drawing file of this many bytes is expected to fill with its objects.
-    static std::size_t ForDrawingBytes(std::size_t fileBytes);
+    // The room for objects expected to take `bytes`, never more than a quarter of the machine's
+    // memory (untouched room costs no memory, but the address space is the heap's).
+    static std::size_t Bounded(std::size_t bytes);
 
 private:
     void* m_guard = nullptr;

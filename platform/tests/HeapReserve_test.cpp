@@ -1,6 +1,6 @@
-// The heap reserve of a large import: the small objects made while it is held come out of its room,
+// The heap reserve of a large import or open: the small objects made while it is held come out of its room,
 // and once they and the reserve are gone the heap shrinks back, so the room is no lasting cost.
-#include "import/dxfHeapReserve.h"
+#include "platform/HeapReserve.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,19 @@ namespace {
 
 }  // namespace
 
-TEST(dxfHeapReserve, ObjectsMadeWhileHeldComeFromItsRoomAndTheHeapShrinksBackAfterwards)
+TEST(HeapReserve, ObjectsMadeWhileHeldComeFromItsRoomAndTheHeapShrinksBackAfterwards)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer's allocator keeps no heap of its own to grow";
 #else
-    EXPECT_EQ(dxfHeapReserve(dxfHeapReserve::kMinimum - 1).GetReserved(), 0u);
+    EXPECT_EQ(HeapReserve(HeapReserve::kMinimum - 1).GetReserved(), 0u);
 
     constexpr std::size_t kRoom = std::size_t(96) << 20, kObjects = 200000, kObjectBytes = 200;
     std::vector<void*> made;
     made.reserve(kObjects);
     const std::uintptr_t before = Break();
     {
-        dxfHeapReserve room(kRoom);
+        HeapReserve room(kRoom);
         ASSERT_GE(room.GetReserved(), kRoom - (std::size_t(4) << 20));
         for (std::size_t i = 0; i < kObjects; ++i) made.push_back(std::malloc(kObjectBytes));
         const auto inside = std::count_if(made.begin(), made.end(), [&](void* p) { return room.Contains(p); });
