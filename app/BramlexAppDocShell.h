@@ -35,6 +35,7 @@ public:
     const bwmState* FindLayoutState(const std::wstring& name) override;
     void SetLayoutState(const bwmState& state) override;
     void ResetJobState() override;
+    bool ToolpathsGoWithTheJob() override { return true; }
     void Redraw3dViews() override;
     void Show3dView() override;
     bool HasSimulationModel() override;

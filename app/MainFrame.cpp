@@ -839,8 +839,9 @@ void MainFrame::OnClose(wxCloseEvent& event)
 
 void MainFrame::OnDropFiles(wxDropFilesEvent& event)
 {
-    // With a job open the views take dropped files.
-    if (GetBramlexApp().HasOpenCadDoc() || !GetBramlexApp().HasDocumentOpener())
+    // With a job open the views take dropped files; while a job closes (its bar up, no job open)
+    // nothing is opened.
+    if (IsAppWorking() || GetBramlexApp().HasOpenCadDoc() || !GetBramlexApp().HasDocumentOpener())
         return;
     for (int i = 0; i < event.GetNumberOfFiles(); ++i)
         GetBramlexApp().OpenDocumentFile(event.GetFiles()[i].ToStdWstring());

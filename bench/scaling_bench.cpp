@@ -47,6 +47,7 @@
 #include "app/BramlexStatics.h"
 #include "bench/MachineLoad.h"
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 #include "document/bcdImportUI.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
@@ -255,6 +256,11 @@ public:
     }
 };
 
+// As the program's shell in what the steps reach: an open job's toolpaths go when it closes.
+struct JobShell : BramlexDocShell {
+    bool ToolpathsGoWithTheJob() override { return true; }
+};
+
 // The program's settings in a folder of their own, the shipped posts scanned and the millimetre
 // post with arcs chosen; no box waits for an answer.
 struct Home {
@@ -263,6 +269,7 @@ struct Home {
         BramlexConstructStatics();
         utInstallProgressBars();
         BramlexCadDoc::SetImportUI(&importUI);
+        BramlexCadDoc::SetShell(&shell);
         CSkinProgress::SetPumpObserver(&NotePump);
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             ::setenv(name, (dir / name).c_str(), 1);
@@ -273,7 +280,11 @@ struct Home {
         utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", L"G-code RS274-NGC arcs (mm) (*.ngc)");
         ok = LoadPostProcessorList();
     }
-    ~Home() { BramlexCadDoc::SetImportUI(nullptr); }
+    ~Home()
+    {
+        BramlexCadDoc::SetShell(nullptr);
+        BramlexCadDoc::SetImportUI(nullptr);
+    }
     Home(const Home&) = delete;
     Home& operator=(const Home&) = delete;
     utScopedMessageResponder boxes{[](const utMessageRecord& box) {
@@ -282,6 +293,7 @@ struct Home {
                                                                                         : utDefaultMessageAnswer(box.style);
     }};
     BarImportUI importUI;
+    JobShell shell;
     bool ok = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "components/BramlexModelManager.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdJobRemains.h"
 #include "document/bcdCommandTable.h"
 #include "document/bcdDrawDocEventCB.h"
 #include "document/bcdDropImporter.h"
@@ -33,6 +34,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/b3dDrawableList.h"
 #include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcToolpathManager.h"
 #include "tools/mcDrawableMaterialBlock.h"
 #include "tools/mcDrawableWrappedMaterialBlock.h"
 #include "tools/mcMaterialBlock.h"
@@ -136,18 +138,27 @@ BramlexCadDoc::~BramlexCadDoc()
     m_snapGrid.reset();
     // The layer panel goes with the job it shows.
     DeleteLayerManagementPanel(&m_layers);
-    // The component previews go with the layers while the manager still answers them.
     if (m_manager)
         m_manager->DetachAllMonitors();
-    m_layers.DeleteAllLayers();
+    // What a big job holds is taken out of reach here and freed at the end, a piece at a time,
+    // once nothing can find this job any more: the layers with their objects (the component
+    // pictures among them leave their components to the manager, which goes now; a tree linked
+    // from outside outlives the job and loses them), the undo history and, when this is the job
+    // open and its toolpaths go with it, the toolpaths.
+    bcdJobRemains remains;
+    remains.TakeLayers(m_layers, m_managerLink);
+    remains.TakeUndo(m_undo);
+    if (s_activeDoc == this && GetShell().ToolpathsGoWithTheJob())
+        remains.TakeToolpaths(theToolpathManager);
     m_manager.reset();
     m_material.reset();
     m_wrappedMaterial.reset();
     GetShell().ResetJobState();
-    GetShell().DragAcceptFiles(true);
     if (s_activeDoc == this)
         s_activeDoc = nullptr;
     ClearActive(this);
+    remains.FreeUnderBar();
+    GetShell().DragAcceptFiles(true);
 }
 
 vcModelManagerLink* BramlexCadDoc::GetModelManagerLink() const

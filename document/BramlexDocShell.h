@@ -52,6 +52,9 @@ public:
     virtual bool QuerySaveActiveDoc(bool /*close*/) { return true; }
     // The job closed: toolpaths deleted, block reset, forms closed, start-up layout.
     virtual void ResetJobState() {}
+    // Whether the open job's toolpaths go when it closes: the document then takes them out
+    // first, to free them a piece at a time with the rest of the job.
+    virtual bool ToolpathsGoWithTheJob() { return false; }
     virtual void DragAcceptFiles(bool /*on*/) {}
     // The wait cursor on or off (calls nest).
     virtual void SetWaitCursor(bool /*on*/) {}

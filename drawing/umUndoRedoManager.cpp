@@ -106,6 +106,14 @@ void umUndoRedoManager::Clear()
     m_redo.clear();
 }
 
+umUndoRedoManager::StateList umUndoRedoManager::TakeAll()
+{
+    StateList taken;
+    taken.swap(m_undo);
+    taken.splice(taken.end(), m_redo);
+    return taken;
+}
+
 std::unique_ptr<umUndoRedoState> umUndoRedoManager::TakeLastUndo()
 {
     if (m_batchDepth != 0 || m_undo.empty())

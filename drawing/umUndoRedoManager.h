@@ -31,6 +31,8 @@ public:
     // Destroys every state; an open batch stays open.
     void Clear();
     void ClearRedo() { m_redo.clear(); }
+    // Every state handed over (the undo list, then the redo list), as Clear leaves the lists.
+    StateList TakeAll();
     // The newest undo state, handed over, when no batch is open; the redo list is emptied.
     std::unique_ptr<umUndoRedoState> TakeLastUndo();
 

@@ -119,11 +119,16 @@ vcCadLayer* vcCadLayerManager::RemoveLayer(vcCadLayer* layer)
 
 void vcCadLayerManager::DeleteAllLayers()
 {
+    for (vcCadLayer* layer : TakeAllLayers())
+        delete layer;
+}
+
+std::list<vcCadLayer*> vcCadLayerManager::TakeAllLayers()
+{
     std::list<vcCadLayer*> layers;
     layers.swap(m_layers);
     m_active = nullptr;
-    for (vcCadLayer* layer : layers)
-        delete layer;
+    return layers;
 }
 
 bool vcCadLayerManager::MoveLayerUp(vcCadLayer* layer)

@@ -51,6 +51,8 @@ public:
     // Takes the layer out (the caller owns it); null when it is not ours.
     vcCadLayer* RemoveLayer(vcCadLayer* layer);
     void DeleteAllLayers();
+    // Every layer taken out, quietly (the monitors are not told): the caller owns them.
+    std::list<vcCadLayer*> TakeAllLayers();
     bool MoveLayerUp(vcCadLayer* layer);
     bool MoveLayerDown(vcCadLayer* layer);
     vcCadLayer* FindLayerByGuid(const UUID& guid) const;

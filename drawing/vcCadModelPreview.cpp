@@ -42,11 +42,36 @@ vcCadModelPreview::vcCadModelPreview(cmObjectNode* node)
     MakePicture(node);
 }
 
+namespace {
+bool g_inClosedJob = false;
+vcModelManagerLink* g_closedJobsTree = nullptr;
+}  // namespace
+
+vcCadModelPreview::ClosedJobScope::ClosedJobScope(vcModelManagerLink* closedJobsTree)
+    : m_outer(g_closedJobsTree), m_outerActive(g_inClosedJob)
+{
+    g_inClosedJob = true;
+    g_closedJobsTree = closedJobsTree;
+}
+
+vcCadModelPreview::ClosedJobScope::~ClosedJobScope()
+{
+    g_inClosedJob = m_outerActive;
+    g_closedJobsTree = m_outer;
+}
+
 vcCadModelPreview::~vcCadModelPreview()
 {
     // Deleting the preview deletes its component.
     if (utIsNilUuid(m_componentId))
         return;
+    if (g_inClosedJob) {
+        // Without a rebuild: the job has closed.
+        cmModelTree* tree = g_closedJobsTree ? g_closedJobsTree->GetModelTree() : nullptr;
+        if (tree && tree->FindNode(m_componentId))
+            delete tree->RemoveNode(m_componentId);
+        return;
+    }
     vcDrawingHost* document = vcDrawingHost::GetActive();
     vcModelManagerLink* manager = document ? document->GetModelManagerLink() : nullptr;
     cmModelTree* tree = manager ? manager->GetModelTree() : nullptr;

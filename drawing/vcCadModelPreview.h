@@ -19,6 +19,21 @@ public:
     explicit vcCadModelPreview(cmObjectNode* node);
     ~vcCadModelPreview() override;
 
+    // While one lives, the previews deleted are a closed job's: the job open now may hold
+    // components of the same ids, so a preview takes its component only out of the closed job's
+    // own tree, when that tree outlives the job (none: it went with the job).
+    class ClosedJobScope {
+    public:
+        explicit ClosedJobScope(vcModelManagerLink* closedJobsTree);
+        ~ClosedJobScope();
+        ClosedJobScope(const ClosedJobScope&) = delete;
+        ClosedJobScope& operator=(const ClosedJobScope&) = delete;
+
+    private:
+        vcModelManagerLink* m_outer;
+        bool m_outerActive;
+    };
+
     vcCadObject* GetObject() override { return this; }
     const UUID& GetComponentId() const override { return m_componentId; }
     void ClearComponentId() override { m_componentId = UUID{}; }

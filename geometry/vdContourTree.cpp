@@ -159,14 +159,18 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
 
     // Smallest first, so the first closed contour found around a contour is its parent. Equal areas
     // keep the group's order, so a build repeats exactly.
-    std::vector<vdContourTreeNode*> sorted;
-    std::vector<double> areas;
-    sorted.reserve(m_nodes.size());
+    // (Each area is asked for once and sorted beside its node: asking the contours in every
+    // comparison was most of the nesting of a big drawing.)
+    std::vector<std::pair<double, vdContourTreeNode*>> byArea;
+    byArea.reserve(m_nodes.size());
     for (auto& n : m_nodes)
-        sorted.push_back(n.get());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const vdContourTreeNode* a, const vdContourTreeNode* b) {
-        return a->GetArea() < b->GetArea();
-    });
+        byArea.emplace_back(n->GetArea(), n.get());
+    std::stable_sort(byArea.begin(), byArea.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<vdContourTreeNode*> sorted;
+    sorted.reserve(byArea.size());
+    for (const auto& [area, node] : byArea)
+        sorted.push_back(node);
 
     // Whether each contour can hold others, and its extents grown by the tolerance: found once
     // for every contour rather than once for every smaller one.

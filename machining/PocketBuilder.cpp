@@ -1,6 +1,5 @@
 #include "machining/PocketBuilder.h"
 
-#include <malloc.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

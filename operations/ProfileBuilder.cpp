@@ -72,11 +72,16 @@ bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileP
         return false;
     bool hasClosed = false;
     if (record.m_type != mcProfileOnVector) {
-        GroupPtr probe(doc.ContoursFromEntityGroup(gathered.vectors.get(), nullptr, false, false, true));
+        // The probe leaves out its duplicates here, where they can be counted.
+        GroupPtr probe(doc.ContoursFromEntityGroup(gathered.vectors.get(), nullptr, false, false, false));
+        const double tolerance = doc.GetDuplicateTolerance();
+        const int duplicates = probe && tolerance > 0.0 ? probe->RemoveDuplicates(tolerance) : 0;
         hasClosed = probe && probe->CountOpen() < probe->GetCount();
-        // A silent gathering asks nothing: when leaving out the open vectors leaves out none, it
-        // would gather the probe's contours again.
-        if (!interactive && (!hasClosed || NoneOpenOrFlat(*probe))) {
+        // When leaving out the open vectors leaves out none, the gathering below would gather the
+        // probe's contours again: a silent one asks nothing, one that asks says nothing when no
+        // duplicate was left out either.
+        const bool same = probe && NoneOpenOrFlat(*probe);
+        if (interactive ? same && duplicates == 0 : !hasClosed || same) {
             if (!probe)
                 return false;
             probe->SetZ(0.0);

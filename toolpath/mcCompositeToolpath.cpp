@@ -68,6 +68,17 @@ mcCompositeToolpath::~mcCompositeToolpath()
         delete *it;
 }
 
+std::vector<mcToolpath*> mcCompositeToolpath::TakeChildren()
+{
+    std::vector<mcToolpath*> children;
+    children.swap(m_children);
+    for (mcToolpath* child : children)
+        if (auto* composite = dynamic_cast<mcCompositeToolpath*>(child))
+            composite->m_parent = nullptr;
+    ChildrenChanged();
+    return children;
+}
+
 int mcCompositeToolpath::GetNestingDepth() const
 {
     int deepest = 0;

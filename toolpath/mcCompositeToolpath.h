@@ -29,6 +29,9 @@ public:
     bool HasNoChildren() const { return m_children.empty(); }
     int GetChildCount() const { return static_cast<int>(m_children.size()); }
     mcToolpath* GetChild(int i) const { return m_children[static_cast<size_t>(i)]; }
+    // Every child handed over in list order, none left here: a big toolpath can be freed a child
+    // at a time.
+    std::vector<mcToolpath*> TakeChildren();
     // Composites along the deepest chain from this one, this one included.
     int GetNestingDepth() const;
 

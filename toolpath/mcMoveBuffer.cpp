@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "geometry/vdArcSpan.h"
+#include "geometry/vdProgress.h"
 #include "platform/LargeBuffer.h"
 #include "util/utThreadPool.h"
 
@@ -44,16 +45,42 @@ mcMoveCursor::mcMoveCursor(int size)
     if (bytes >= 4 * kSlice && !utThreadPool::InTask()) {
         uint8_t* storage = m_data.data();
         const int slices = static_cast<int>((bytes + kSlice - 1) / kSlice);
-        utThreadPool::Shared().Run(slices, [&](int i) {
-            const size_t from = static_cast<size_t>(i) * kSlice;
-            std::memset(storage + from, 0, std::min(kSlice, bytes - from));
-        });
+        // The running operation's bar moves on meanwhile: under memory pressure the system may
+        // take seconds to find the pages.
+        utThreadPool::Shared().Run(
+            slices,
+            [&](int i) {
+                const size_t from = static_cast<size_t>(i) * kSlice;
+                std::memset(storage + from, 0, std::min(kSlice, bytes - from));
+            },
+            [] {
+                vdProgress::Beat();
+                return true;
+            });
     }
     m_data.resize(bytes);
 }
 
+mcMoveCursor::mcMoveCursor(mcMoveCursor& block, int from, int count)
+{
+    if (from < 0 || count < 0 || from > block.GetSize() - count) {
+        m_overflow = true;
+        return;
+    }
+    m_window = block.m_data.data();
+    m_from = from;
+    m_end = from + count;
+}
+
 uint8_t* mcMoveCursor::Reserve(int offset, int count)
 {
+    if (m_window) {
+        if (offset < m_from || count < 0 || offset > m_end - count) {
+            m_overflow = true;
+            return nullptr;
+        }
+        return m_window + offset;
+    }
     if (m_grows && offset >= 0 && count >= 0 && offset > GetSize() - count) {
         const size_t needed = static_cast<size_t>(offset) + static_cast<size_t>(count);
         if (needed <= static_cast<size_t>(INT_MAX))

@@ -55,6 +55,10 @@ public:
     explicit mcMoveCursor(int size);
     struct Growing {};
     explicit mcMoveCursor(Growing) : m_grows(true) {}
+    // Writes into bytes [from, from + count) of another cursor's block, at the block's own
+    // offsets, and nowhere else: pieces of one block written side by side, each through a window
+    // of its own. The block must outlive the window and must not grow meanwhile.
+    mcMoveCursor(mcMoveCursor& block, int from, int count);
     uint8_t* Reserve(int offset, int count);
     bool Overflowed() const { return m_overflow; }
     int GetSize() const { return static_cast<int>(m_data.size()); }
@@ -64,6 +68,8 @@ private:
     std::vector<uint8_t> m_data;
     bool m_overflow = false;
     bool m_grows = false;
+    uint8_t* m_window = nullptr;  // the block's first byte, for a window
+    int m_from = 0, m_end = 0;    // a window's bounds in the block
 };
 
 // One record as a walk sees it.

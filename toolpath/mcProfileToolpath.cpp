@@ -530,13 +530,15 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
     const std::vector<vdContour*> list(contours.GetContours().begin(), contours.GetContours().end());
     const std::vector<double>& depths = m_data.m_passDepths;
 
-    // Each contour's moves from where the link to it leaves the tool when it had to move there.
+    // Each contour's moves from where the link to it leaves the tool when it had to move there:
+    // measured first, side by side, and written later straight into their place in the block.
     struct Piece {
-        std::vector<uint8_t> bytes;
+        int size = 0;
         mcMovePoint entry, exit;
+        int place = -1;  // where its bytes start in the block; -1 when the join made them itself
     };
     std::vector<Piece> pieces(list.size());
-    // The bar of the running operation moves on while the pieces are made and copied.
+    // The bar of the running operation moves on while the pieces are measured and written.
     const auto beat = [] {
         vdProgress::Beat();
         return true;
@@ -546,14 +548,12 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
         if (c.IsEmpty())
             return;
         Piece& piece = pieces[static_cast<size_t>(i)];
-        mcMoveCursor cursor{mcMoveCursor::Growing{}};
-        Build b(*this, &cursor, noRamp, false, false);
+        Build b(*this, nullptr, noRamp, false, false);
         SetTolerances(b);
         piece.entry = b.AfterLink(b.Above(c));
         b.current = piece.entry;
         b.CutFromAbove(c, depths);
-        cursor.Data().resize(static_cast<size_t>(b.offset));
-        piece.bytes = std::move(cursor.Data());
+        piece.size = b.offset;
         piece.exit = b.current;
     }, beat);
 
@@ -561,7 +561,6 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
     // tool elsewhere (the previous contour ended right above this one's start) makes that
     // contour's moves again from there.
     const mcMovePoint home{m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ, m_posData.m_homeA};
-    std::vector<std::pair<uint8_t*, size_t>> places(list.size(), {nullptr, 0});  // where each piece goes
     auto join = [&](mcMoveCursor* buffer) {
         Build b(*this, buffer, noRamp, false, false);
         SetTolerances(b);
@@ -572,16 +571,15 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
             vdContour& c = *list[i];
             if (c.IsEmpty())
                 continue;
-            const Piece& piece = pieces[i];
+            Piece& piece = pieces[i];
             b.Link(b.Above(c));
             if (!SameBits(b.current, piece.entry)) {
+                piece.place = -1;
                 b.CutFromAbove(c, depths);
                 continue;
             }
-            const int size = static_cast<int>(piece.bytes.size());
-            if (buffer)
-                places[i] = {buffer->Reserve(b.offset, size), piece.bytes.size()};
-            b.offset += size;
+            piece.place = b.offset;
+            b.offset += piece.size;
             b.current = piece.exit;
         }
         b.offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, b.offset);
@@ -591,12 +589,25 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
     mcMoveCursor cursor(size);
     if (cursor.GetSize() != size || join(&cursor) != size || cursor.Overflowed())
         return {};
+    // Each piece written where the join left room for it: the same decisions as when it was
+    // measured, so it fills exactly that room.
+    std::vector<char> fits(list.size(), 1);
     utThreadPool::Shared().Run(static_cast<int>(list.size()), [&](int i) {
-        Piece& piece = pieces[static_cast<size_t>(i)];
-        if (const auto [to, count] = places[static_cast<size_t>(i)]; to)
-            std::memcpy(to, piece.bytes.data(), count);
-        std::vector<uint8_t>().swap(piece.bytes);
+        const Piece& piece = pieces[static_cast<size_t>(i)];
+        if (piece.place < 0)
+            return;
+        vdContour& c = *list[static_cast<size_t>(i)];
+        mcMoveCursor window(cursor, piece.place, piece.size);
+        Build b(*this, &window, noRamp, false, false);
+        SetTolerances(b);
+        b.offset = piece.place;
+        b.current = piece.entry;
+        b.CutFromAbove(c, depths);
+        fits[static_cast<size_t>(i)] = b.offset == piece.place + piece.size && !window.Overflowed() &&
+                                       SameBits(b.current, piece.exit);
     }, beat);
+    if (std::find(fits.begin(), fits.end(), 0) != fits.end())
+        return {};
     return std::move(cursor.Data());
 }
 

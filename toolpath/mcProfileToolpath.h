@@ -46,8 +46,9 @@ private:
     // What a pass without ramps does to the contours: each closed one starts nearest to where the
     // one before ended (from home for the first).
     void PlaceStarts(vdContourGroup& contours, bool optimise) const;
-    // Every move with ramping off (noRamp), each contour's made on its own on the program's threads and joined
-    // in order: the same bytes as one pass of BuildMoves. Empty when the block could not be made.
+    // Every move with ramping off (noRamp), each contour's measured on its own on the program's threads, the
+    // links joined in order, then each contour's written into its room in the block side by side: the same
+    // bytes as one pass of BuildMoves. Empty when the block could not be made.
     std::vector<uint8_t> BuildMovesSideBySide(vdContourGroup& contours, mcRampingData& noRamp) const;
     // Reverses the contours as the profile's direction asks.
     void Orient(vdContourGroup& contours, bool optimiseStarts) const;

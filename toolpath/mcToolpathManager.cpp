@@ -396,6 +396,14 @@ void mcToolpathManager::DeleteToolpath(const UUID& uuid)
 
 void mcToolpathManager::DeleteAll()
 {
+    for (mcToolpath* tp : TakeAll())
+        delete tp;
+}
+
+std::vector<mcToolpath*> mcToolpathManager::TakeAll()
+{
+    std::vector<mcToolpath*> taken;
+    taken.reserve(m_toolpaths.size());
     m_current = 0;
     while (!m_toolpaths.empty()) {
         mcToolpath* tp = m_toolpaths.back();
@@ -405,11 +413,12 @@ void mcToolpathManager::DeleteAll()
             m_slots[slot] = 0;
         ForEachMonitor([&](mcToolpathMonitor* m) { m->OnToolpathRemoved(tp); });
         tp->SetSimulationIndex(0);
-        delete tp;
+        taken.push_back(tp);
     }
     NotifyMonitors();
     if (!m_detached && mcGetToolpathShellHooks().removeToolpathForm)
         mcGetToolpathShellHooks().removeToolpathForm();
+    return taken;
 }
 
 void mcToolpathManager::TakeContents(mcToolpathManager& other)

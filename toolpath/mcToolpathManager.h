@@ -73,6 +73,9 @@ public:
     void DeleteToolpath(const UUID& uuid);
     void DeleteToolpathAt(int index);
     void DeleteAll();
+    // As DeleteAll, but the toolpaths are the caller's to delete, in the order they were taken
+    // (last first): nothing here or in the monitors knows them any more.
+    std::vector<mcToolpath*> TakeAll();
     // Deletes our toolpaths and takes over the toolpaths, the current index, the slot table and the
     // panel manager of other, which ends empty; the new toolpaths join the 3D scene and the
     // monitors hear of them.

@@ -17,6 +17,7 @@
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dRecordingView.h"
 #include "geometry/gePoint3.h"
+#include "util/utStringConv.h"
 
 namespace BramlexCadDocComponents_test {
 
@@ -134,6 +135,42 @@ TEST_F(ComponentCommandsTest, ADroppedProjectBecomesOneSelectedComponentAtTheDro
     EXPECT_EQ(TopNames(), std::vector<std::wstring>{L"Vase.tsk3d"});
     EXPECT_EQ(ComponentObjectIds().size(), 1u);
     EXPECT_NEAR(manager->GetCompositeRelief()->GetHeightAt(target.x, target.y), 4.0, 1e-3);
+}
+
+// One job file open twice gives two jobs whose components have the same ids. Closing the first
+// (while the second is the job open) frees its pictures without taking the second's components.
+TEST_F(ComponentCommandsTest, ClosingAJobLeavesTheComponentsOfAJobOpenFromTheSameFile)
+{
+    ASSERT_NE(Make(L"Block", 10, 10, 20, 10, 4.0f), nullptr);
+    ASSERT_NE(Make(L"Other", 60, 20, 10, 10, 1.5f), nullptr);
+    const std::wstring path = (std::filesystem::path(testing::TempDir()) / "Twice.tsk").wstring();
+    ASSERT_TRUE(doc->SaveProjectFile(path));
+    doc->SetModifiedFlag(false);
+    auto second = std::make_unique<BramlexCadDoc>();
+    ASSERT_TRUE(second->OnOpenDocument(path));
+    BramlexModelManager* kept = second->GetModelManager();
+    ASSERT_EQ(kept->GetRoot().GetChildCount(), 2);
+    const std::vector<float> composite = [&] {
+        rlfDrawableRelief* relief = kept->GetCompositeRelief();
+        return relief && relief->HasGrid()
+                   ? std::vector<float>(relief->GetValues(), relief->GetValues() + relief->m_columns * relief->m_rows)
+                   : std::vector<float>{};
+    }();
+
+    manager = nullptr;
+    doc.reset();
+
+    ASSERT_EQ(kept->GetRoot().GetChildCount(), 2);
+    for (const cmObjectNode* node : kept->GetRoot().GetChildren()) {
+        vcCadObject* picture = second->GetLayers().FindObjectByGuid(node->GetPreviewObjectId());
+        ASSERT_NE(picture, nullptr) << utWideToUtf8(node->GetName());
+        EXPECT_TRUE(IsComponentObject(picture));
+    }
+    EXPECT_TRUE(kept->CheckMasterUseCounts());
+    rlfDrawableRelief* relief = kept->GetCompositeRelief();
+    ASSERT_TRUE(relief && relief->HasGrid());
+    EXPECT_EQ(std::vector<float>(relief->GetValues(), relief->GetValues() + relief->m_columns * relief->m_rows),
+              composite);
 }
 
 // A project that gives no model, dropped or imported: its load error once (with the drop, then

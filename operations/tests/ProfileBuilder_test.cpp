@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -139,6 +140,52 @@ TEST_F(ProfileBuilder, ASilentOutsideProfileLeavesOutOpenVectors)
     EXPECT_NEAR(cut.maxX, 203.0, 0.01);
     EXPECT_NEAR(cut.maxY, 128.0, 0.01);
     EXPECT_TRUE(responder.Shown().empty());
+}
+
+// The selection is gathered once when nothing of it is left out; what is left out (an open
+// vector, a second copy of the rectangle) is still told by a profile that asks, and left out
+// silently by one that does not.
+TEST_F(ProfileBuilder, WhatTheGatheringLeavesOutIsToldOnlyWhenItAsks)
+{
+    const utScopedStrings told({{815, L"%d duplicates, %d left"}, {818, L"%d open, %d left"}});
+    auto select = [&](vdContour* c) { job.Select(c); };
+    struct Case {
+        const char* what;
+        std::function<void()> add;
+        const wchar_t* message;  // what a profile that asks says, or null
+    } cases[] = {
+        {"the rectangle alone", [] {}, nullptr},
+        {"a second copy of the rectangle", [&] { select(Rectangle(100, 75, 100, 50)); }, L"1 duplicates, 1 left"},
+        {"an open line beside it",
+         [&] {
+             auto* open = new vdContour(1, 0.001);
+             open->MoveTo(10, 10);
+             open->LineTo(50, 10);
+             select(open);
+         },
+         L"1 open, 1 left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.add();
+        for (const bool interactive : {true, false}) {
+            SCOPED_TRACE(interactive ? "asking" : "silent");
+            theToolpathManager.DeleteAll();
+            responder.Clear();
+            mcToolpath* toolpath = Build(interactive);
+            ASSERT_NE(toolpath, nullptr);
+            const Walk w = WalkOf(*toolpath, 100, 75, 200, 125, 3.0);
+            EXPECT_EQ(w.lapLength.size(), 3u);  // one rectangle, three passes
+            if (interactive && c.message) {
+                ASSERT_EQ(responder.Shown().size(), 1u);
+                EXPECT_EQ(responder.Shown()[0].text, c.message);
+            } else {
+                EXPECT_TRUE(responder.Shown().empty());
+            }
+        }
+        doc->DeselectAll();
+        job.Select(Rectangle(100, 75, 100, 50));
+    }
 }
 
 TEST_F(ProfileBuilder, MaterialThinnerThanTheCutAsksFirst)

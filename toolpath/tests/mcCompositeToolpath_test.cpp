@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/CException.h"
 #include "toolpath/mcToolpathInfo.h"
@@ -181,6 +182,31 @@ TEST_F(CompositeToolpath, NestedCompositesOutputEveryChildOnce)
     failing.failAfter = 5;
     EXPECT_FALSE(c->OutputMoves(&failing, true, nullptr));
     EXPECT_EQ(failing.moves.size(), 6u);
+}
+
+// Children handed over outlive the composite they left: a composite among them is nobody's child
+// any more and can join another, and every move is still there.
+TEST_F(CompositeToolpath, TakenChildrenOutliveTheirCompositeAndCanJoinAnother)
+{
+    auto c = Composite();
+    auto nested = Composite();
+    nested->AddToolpath(Leaf(0, 0));
+    nested->AddToolpath(Leaf(0, 10));
+    c->AddToolpath(nested.release());
+    c->AddToolpath(Leaf(0, 20));
+    std::vector<mcToolpath*> taken = c->TakeChildren();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_TRUE(c->HasNoChildren());
+    c.reset();
+
+    auto other = Composite();
+    for (mcToolpath* child : taken)
+        ASSERT_TRUE(other->AddToolpath(child));
+    RecordingSink sink;
+    ASSERT_TRUE(other->OutputMoves(&sink, true, nullptr));
+    ASSERT_EQ(sink.moves.size(), 12u);
+    EXPECT_EQ(sink.moves[4].y, 10.0);
+    EXPECT_EQ(sink.moves[8].y, 20.0);
 }
 
 TEST_F(CompositeToolpath, SteppingSimulationMovesOnOnlyWhenAChildHasFinished)

@@ -105,6 +105,40 @@ TEST(MoveBuffer, AFillingPassThatWritesMoreThanWasMeasuredOverflowsWithoutWritin
     EXPECT_TRUE(arcs.Overflowed());
 }
 
+// Pieces of one block written side by side each go through a window on their own room: a write
+// that reaches outside the room (before it, past it, or a room that is not inside the block)
+// overflows the window and leaves every byte of the block as it was.
+TEST(MoveBuffer, AWindowWritesAtTheBlocksOffsetsAndOnlyInsideItsRoom)
+{
+    mcMoveCursor block(128);
+    mcMoveCursor window(block, 32, 64);
+    EXPECT_EQ(mcWritePointMove(mcMoveToolpathStart, P0, &window, 32), 32);
+    EXPECT_EQ(mcWritePointMove(mcMoveToolpathEnd, P0, &window, 64), 32);
+    EXPECT_FALSE(window.Overflowed());
+    mcMoveRecord r;
+    ASSERT_TRUE(mcReadMoveRecord(block.Data().data(), 128, 64, r));
+    EXPECT_EQ(r.type, mcMoveToolpathEnd);
+    const std::vector<uint8_t> written = block.Data();
+
+    struct Case {
+        const char* what;
+        int from, count, at;
+    } cases[] = {
+        {"before the room", 32, 64, 0},
+        {"running past the room's end", 32, 48, 64},
+        {"past the room", 32, 64, 96},
+        {"a room past the block's end", 112, 32, 112},
+        {"a room before the block", -32, 64, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mcMoveCursor outside(block, c.from, c.count);
+        mcWritePointMove(mcMoveContourStart, {1, 2, 3, 0}, &outside, c.at);
+        EXPECT_TRUE(outside.Overflowed());
+        EXPECT_TRUE(block.Data() == written);
+    }
+}
+
 TEST(MoveBuffer, SoundnessCheckRefusesRecordsThatDoNotFitOrNeverEnd)
 {
     int n = 0;
