@@ -138,7 +138,8 @@ BramlexCadDoc::~BramlexCadDoc()
     m_snapGrid.reset();
     // The layer panel goes with the job it shows.
     DeleteLayerManagementPanel(&m_layers);
-    DetachModelTreeMonitors();
+    if (m_manager)
+        m_manager->DetachAllMonitors();
     // What a big job holds is taken out of reach here and freed at the end, a piece at a time,
     // once nothing can find this job any more: the layers with their objects (the component
     // pictures among them leave their components to the manager, which goes now; a tree linked
@@ -183,7 +184,8 @@ void BramlexCadDoc::InstallModelManager(std::unique_ptr<BramlexModelManager> man
     if (!manager)
         manager = std::make_unique<BramlexModelManager>();
     const bool attached = GetTree() == m_manager.get();
-    DetachModelTreeMonitors();
+    if (m_manager)
+        m_manager->DetachAllMonitors();
     m_manager = std::move(manager);
     m_manager->SetHost(m_managerHost.get());
     if (attached)
@@ -191,12 +193,6 @@ void BramlexCadDoc::InstallModelManager(std::unique_ptr<BramlexModelManager> man
     m_manager->CheckMasterUseCounts();
     if (!m_manager->IsEmpty())
         m_manager->UpdateCompositeModel(false, false);
-}
-
-void BramlexCadDoc::DetachModelTreeMonitors()
-{
-    if (m_manager)
-        m_manager->DetachAllMonitors();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,24 +260,10 @@ void BramlexCadDoc::UpdateTitleFromPath()
 // ---------------------------------------------------------------------------------------------
 // View and painting
 
-void BramlexCadDoc::SetView(vcCadView* view)
-{
-    // The link runs both ways, so whichever of the two goes first leaves the other none.
-    if (m_view == view)
-        return;
-    vcCadView* old = m_view;
-    m_view = view;
-    if (old && old->GetDocument() == this)
-        old->SetDocument(nullptr);
-    if (view && view->GetDocument() != this)
-        view->SetDocument(this);
-    OnChangedViewList();
-}
-
 void BramlexCadDoc::RedrawView(bool erase)
 {
-    if (m_view)
-        m_view->Invalidate(erase);
+    if (vcCadView* view = GetView())
+        view->Invalidate(erase);
 }
 
 void BramlexCadDoc::Redraw3dViews()
@@ -311,31 +293,13 @@ bool BramlexCadDoc::RemoveDrawCallback(bcdDrawDocEventCB* callback)
     return false;
 }
 
-void BramlexCadDoc::Draw(vcCadView* view)
+void BramlexCadDoc::DrawCallbacks(vcCadView* view, bool before)
 {
-    if (!view)
-        return;
-    if (m_snapGrid)
-        DrawSnapGrid(view);
     // A callback may unregister itself while it draws, so each pass walks a copy.
-    auto callbacks = [&](bool before) {
-        const std::vector<bcdDrawDocEventCB*> copy(m_callbacks.begin(), m_callbacks.end());
-        for (auto* callback : copy)
-            if (callback->OnDraw(this, view, before))
-                break;
-    };
-    callbacks(true);
-    vcCadTool* tool = GetCurrentTool();
-    if (tool)
-        tool->Draw(view, true);
-    vcDrawLayerPasses(view, m_layers, !m_selection.IsEmpty());
-    if (m_layers.GetSheetCount() > 1)
-        m_layers.DrawSheets(view, LoadDocText(IdsSheetLabel), LoadDocText(IdsFirstSheetLabel));
-    if (m_guides)
-        m_guides->Draw(view);
-    if (tool)
-        tool->Draw(view, false);
-    callbacks(false);
+    const std::vector<bcdDrawDocEventCB*> copy(m_callbacks.begin(), m_callbacks.end());
+    for (auto* callback : copy)
+        if (callback->OnDraw(this, view, before))
+            break;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -347,12 +311,6 @@ void BramlexCadDoc::Draw(vcCadView* view)
 // ---------------------------------------------------------------------------------------------
 // Selection
 
-void BramlexCadDoc::DeselectAll()
-{
-    m_selection.Clear();
-    GetShell().UpdateSelectionStatus();
-}
-
 bool BramlexCadDoc::SelectEntityGroup(const veEntityGroup* group)
 {
     if (!group)
@@ -361,15 +319,6 @@ bool BramlexCadDoc::SelectEntityGroup(const veEntityGroup* group)
     veSelectGroup(*group, &m_layers, &m_selection, true);
     RedrawView(true);
     return true;
-}
-
-int BramlexCadDoc::DeselectUnsupported(uint32_t operation)
-{
-    if (m_selection.CountUnsupported(operation) == 0)
-        return 0;
-    const int removed = m_selection.RemoveUnsupported(operation);
-    GetShell().UpdateSelectionStatus();
-    return removed;
 }
 
 void BramlexCadDoc::OnDeselectAll()
@@ -555,37 +504,6 @@ double BramlexCadDoc::GetDuplicateTolerance() const
     return GetAppServices().IsJobMetric() ? 0.05 : 0.001968503937;
 }
 
-bool BramlexCadDoc::IsMaterialDefined() const
-{
-    return !GetJobMaterialBlock().IsEmpty();
-}
-
-void BramlexCadDoc::UpdateSheetLayout()
-{
-    const mcMaterialBlock& block = GetJobMaterialBlock();
-    const geBox3& box = block.GetBox();
-    m_layers.SetSheetLayout(gePoint2(box.minX, box.minY), block.GetWidth(), block.GetHeight());
-}
-
-geBox2 BramlexCadDoc::GetMaterialBounds() const
-{
-    geBox2 box;
-    const mcMaterialBlock& block = GetJobMaterialBlock();
-    if (block.IsEmpty())
-        return box;
-    const geBox3& b = block.GetBox();
-    box.AddXY(b.minX, b.minY);
-    box.AddXY(b.maxX, b.maxY);
-    return box;
-}
-
-void BramlexCadDoc::TransformAllObjects(const geMatrix3& m)
-{
-    // Every component moved rebuilds the composite once, at the end.
-    cmModelUpdateHold hold(m_manager.get());
-    m_layers.TransformAllObjects(m);
-}
-
 void BramlexCadDoc::CloseDrawingForm()
 {
     auto& shell = GetShell();
@@ -603,7 +521,7 @@ bool BramlexCadDoc::AddTabsToSelection(double spacing, int minCount, int maxCoun
     // Text takes tabs once it is curves: the user may convert it first.
     const bool hasText =
         std::any_of(m_selection.begin(), m_selection.end(), [](vcCadObject* o) { return vcIsOfClassNamed(o, "txtBlock"); });
-    if (hasText && utMessageBoxId(IdsTabsOnText, MB_USERICON | MB_YESNO) == IDYES && !ConvertTextToCurves(m_view))
+    if (hasText && utMessageBoxId(IdsTabsOnText, MB_USERICON | MB_YESNO) == IDYES && !ConvertTextToCurves(GetView()))
         return false;
     int without = 0;
     const int placed = m_selection.AddEvenlySpacedTabs(spacing, minCount, maxCount, firstAtStart, without);

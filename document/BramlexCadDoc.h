@@ -72,8 +72,6 @@ public:
     static constexpr unsigned IdsUndoFormat = 316;
     static constexpr unsigned IdsRedoFormat = 317;
     static constexpr unsigned IdsNewJobTitle = 635;
-    static constexpr unsigned IdsSheetLabel = 681;
-    static constexpr unsigned IdsFirstSheetLabel = 682;
     static constexpr int defaultCreateKind = 293;
 
     // Makes the tools and the members; the new document becomes the active one.
@@ -108,9 +106,8 @@ public:
     // A shown top-level component gets its preview on the drawing again.
     void OnNodeShown(cmObjectNode* node) override;
     // The manager's tree gets every model-tree monitor of the program (after a job was made or
-    // opened); DetachModelTreeMonitors lets them go.
+    // opened); the manager's DetachAllMonitors lets them go.
     void AttachModelTreeMonitors();
-    void DetachModelTreeMonitors();
     const std::wstring& GetTitle() const override { return m_title; }
     void SetTitle(const std::wstring& title) { m_title = title; }
     const std::wstring& GetPathName() const { return m_path; }
@@ -279,13 +276,10 @@ public:
     static constexpr const wchar_t* LayerPanelStateName = L"LayerManagementDialog";
     void RestoreLayerPanelState(bool shown, const uiPanelRect& rect);
 
-    // The view (not owned): the window layer attaches it; the view and the document know each
-    // other until either goes.
-    vcCadView* GetView() const override { return m_view; }
-    void SetView(vcCadView* view) override;
+    // The view, its link and the painting (GetView, SetView, Draw) are the drawing host's.
     // The job's views are its 2D view and the program's one 3D view. Called whenever either comes
     // or goes: with both there, the 3D view's double-clicks pick components for this document.
-    void OnChangedViewList();
+    void OnChangedViewList() override;
     int GetViewCount() const;
     // The 3D view's double-click handlers (the data is the document they were given for; another
     // document or none is not answered). Left: the component under the pixel is selected or, when
@@ -304,7 +298,6 @@ public:
     void ToggleComponentAtPoint(const gePoint3* point, unsigned keyFlags);
     void RedrawView(bool erase = true) override;
     void Redraw3dViews() override;
-    void Draw(vcCadView* view) override;
     bool AddDrawCallback(bcdDrawDocEventCB* callback);
     bool RemoveDrawCallback(bcdDrawDocEventCB* callback);
     int GetDrawCallbackCount() const { return static_cast<int>(m_callbacks.size()); }
@@ -312,10 +305,9 @@ public:
     // Tools: GetCurrentTool, IsToolActive, ActivateTool, ActivateSelectTool, ActivateHandleEditTool,
     // IsSelectToolActive and IsHandleEditToolActive are the drawing host's.
 
-    // Selection.
-    void DeselectAll() override;
+    // Selection (DeselectAll, DeselectUnsupported and SelectObjectAndActivateSelectTool are the
+    // drawing host's).
     bool SelectEntityGroup(const veEntityGroup* group);
-    int DeselectUnsupported(uint32_t operation) override;
 
     // Undo.
     bool AddUndoState(std::unique_ptr<umUndoRedoState> state) override;
@@ -334,13 +326,8 @@ public:
     double GetDefaultTolerance() const;
     double GetSelectionTolerance() const;
     double GetDuplicateTolerance() const;
-    bool IsMaterialDefined() const;
-    geBox2 GetMaterialBounds() const override;
-    // The sheet layout follows the job material: its lower-left corner, width and height (an
-    // empty block keeps the layout). After the job setup and after a job file was read.
-    void UpdateSheetLayout();
-    // GetObjectsBounds and SelectionHasTabs are the drawing host's.
-    void TransformAllObjects(const geMatrix3& m);
+    // IsMaterialDefined, GetMaterialBounds, UpdateSheetLayout, ZoomToMaterial, GetObjectsBounds,
+    // SelectionHasTabs and TransformAllObjects are the drawing host's.
     void CloseDrawingForm();
     static constexpr int GetBitmapFadeReference() { return 120; }
     // Replaces the holding tabs of every selected contour, also inside groups, by evenly spaced
@@ -529,8 +516,6 @@ public:
                                   bool select);
     // Moves the component object so that the centre of its bounds lies on the pixel's world point.
     bool PlaceObjectAtScreenPoint(const vcPixel& point, vcComponentPreview* preview);
-    // The object alone selected, with the select tool current.
-    void SelectObjectAndActivateSelectTool(vcComponentPreview* preview);
     // The selected components' ids, their grouping and ungrouping: bcdComponentSelection's.
     // Inside a delete batch: the selected component objects' components out of the tree first
     // (one state), so that undoing the batch brings back both pictures and components.
@@ -543,10 +528,8 @@ public:
     bool CanMakeComponentFromSimulation() const;
     // 33332: the selected components baked into one.
     void OnMergeComponents();
-    bool CanMergeComponents() const;
     // 33385: the composite model's volume.
     void OnModelVolume();
-    bool HasCompositeModel() const;
 
     // Rotary parameters, the material in the 3D view, the notes and the window layout
     // (BramlexCadDocRotary.cpp). A job is wrapped by the program's rotary settings or by its own
@@ -577,9 +560,6 @@ public:
     bool IsOriginShownIn3d() const;
     void ShowOriginIn3d(bool show, bool redraw);
     std::wstring GetNotes() const;
-    // The material with the origin (0, 0) shown in the view with the margin; nothing without a
-    // view or a material.
-    void ZoomToMaterial(double margin);
     // Command 32958: the selection (or, with none, the drawing) fills the view.
     void ZoomToSelection();
     static constexpr double SelectionZoomMargin = 0.05;
@@ -592,6 +572,9 @@ public:
     bool OnCommand(int id);
     bool OnUpdateCommand(int id, bcdCommandUI& ui);
     void OnDeselectAll();
+
+protected:
+    void DrawCallbacks(vcCadView* view, bool before) override;
 
 private:
     void RunUndoRedo(bool undo);
@@ -633,7 +616,6 @@ private:
     bool m_wrapShown = false;
     bool m_cylinderOnlyForWrap = false;
     std::list<bcdDrawDocEventCB*> m_callbacks;
-    vcCadView* m_view = nullptr;
     std::wstring m_title;
     std::wstring m_path;
     // Last: it attaches to the toolpath manager once the document is whole, and detaches first.

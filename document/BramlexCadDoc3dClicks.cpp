@@ -12,7 +12,7 @@
 
 int BramlexCadDoc::GetViewCount() const
 {
-    return (m_view ? 1 : 0) + (theDrawableList.GetView() ? 1 : 0);
+    return (GetView() ? 1 : 0) + (theDrawableList.GetView() ? 1 : 0);
 }
 
 void BramlexCadDoc::OnChangedViewList()

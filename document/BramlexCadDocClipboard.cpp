@@ -89,7 +89,7 @@ bool BramlexCadDoc::WriteClipboardBlock(const vcCadObjectList* list, bool millim
 
 bool BramlexCadDoc::CopySelectionToBlock(std::vector<uint8_t>& block)
 {
-    if (m_selection.IsEmpty() || !m_view)
+    if (m_selection.IsEmpty() || !GetView())
         return false;
     return WriteClipboardBlock(&m_selection, GetAppServices().IsJobMetric(), block);
 }
@@ -134,7 +134,7 @@ bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLay
 
 bool BramlexCadDoc::WriteClipboardData(const vcCadObjectList* list)
 {
-    if (!list || list->IsEmpty() || !m_view)
+    if (!list || list->IsEmpty() || !GetView())
         return false;
     std::vector<uint8_t> block;
     if (!WriteClipboardBlock(list, GetAppServices().IsJobMetric(), block))
@@ -151,7 +151,7 @@ bool BramlexCadDoc::WriteClipboardData(const vcCadObjectList* list)
 
 bool BramlexCadDoc::CopySelectionToClipboard()
 {
-    if (m_selection.IsEmpty() || !m_view)
+    if (m_selection.IsEmpty() || !GetView())
         return false;
     vcCadObjectList objects(false);
     CopyableObjects(&m_selection, objects);
@@ -163,7 +163,7 @@ bool BramlexCadDoc::DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer)
     bcdClipboard& clipboard = bcdGetClipboard();
     // What the clipboard holds is asked of the clipboard itself here, not of the answer the update
     // rules keep: another program may have changed it since.
-    if (!m_view)
+    if (!GetView())
         return false;
     if (!clipboard.Open()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -186,7 +186,7 @@ void BramlexCadDoc::OnEditCopy()
 
 void BramlexCadDoc::OnEditCut()
 {
-    if (IsAppWorking() || m_selection.IsEmpty() || !m_view)
+    if (IsAppWorking() || m_selection.IsEmpty() || !GetView())
         return;
     if (!CopySelectionToClipboard())
         return;

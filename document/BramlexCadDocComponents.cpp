@@ -112,9 +112,9 @@ bool BramlexCadDoc::ImportProjectAsComponent(const std::wstring& path, const std
 
 bool BramlexCadDoc::PlaceObjectAtScreenPoint(const vcPixel& point, vcComponentPreview* preview)
 {
-    if (!preview || !m_view)
+    if (!preview || !GetView())
         return false;
-    const gePoint2 world = m_view->ClientToWorld(point);
+    const gePoint2 world = GetView()->ClientToWorld(point);
     if (world.IsUnset())
         return true;
     geBox2 box;
@@ -123,15 +123,6 @@ bool BramlexCadDoc::PlaceObjectAtScreenPoint(const vcPixel& point, vcComponentPr
     const gePoint2 centre((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
     preview->Transform(geMatrix3::Translation({world.x - centre.x, world.y - centre.y}));
     return true;
-}
-
-void BramlexCadDoc::SelectObjectAndActivateSelectTool(vcComponentPreview* preview)
-{
-    vcCadObject* object = preview ? preview->GetObject() : nullptr;
-    if (!object)
-        return;
-    m_selection.Add(object, true, false);
-    ActivateSelectTool(true, false);
 }
 
 // ---- 33355: the components' outline ----
@@ -191,8 +182,6 @@ void BramlexCadDoc::OnComponentFromSimulation()
 
 // ---- 33332: merging ----
 
-bool BramlexCadDoc::CanMergeComponents() const { return m_manager != nullptr; }
-
 void BramlexCadDoc::OnMergeComponents()
 {
     if (!m_manager || IsAppWorking())
@@ -214,8 +203,6 @@ void BramlexCadDoc::OnMergeComponents()
 }
 
 // ---- 33385: the volume ----
-
-bool BramlexCadDoc::HasCompositeModel() const { return m_manager && m_manager->GetCompositeModel(); }
 
 void BramlexCadDoc::OnModelVolume()
 {

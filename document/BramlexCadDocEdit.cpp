@@ -31,7 +31,7 @@ bool IsToolpathOutline(const CObject* object)
 
 geBox2 BramlexCadDoc::DeleteSelection()
 {
-    if (m_selection.IsEmpty() || !m_view)
+    if (m_selection.IsEmpty() || !GetView())
         return {};
     // Component pictures take their components with them: both come back in one step.
     const bool components = !bcdComponentSelection::GetIds(m_selection).empty();
@@ -56,7 +56,7 @@ geBox2 BramlexCadDoc::DeleteSelection()
 
 void BramlexCadDoc::DeleteSelectionWithUndo()
 {
-    if (m_selection.IsEmpty() || !m_view)
+    if (m_selection.IsEmpty() || !GetView())
         return;
     utWorkingFlag working;
     AddUndoState(std::make_unique<umBatchUndoRedoState>(KindDeleteBatch, true));
@@ -261,11 +261,11 @@ bool BramlexCadDoc::CanUngroup() const
 void BramlexCadDoc::OnGroup()
 {
     if (CanGroup())
-        Group(m_view);
+        Group(GetView());
 }
 
 void BramlexCadDoc::OnUngroup()
 {
     if (CanUngroup())
-        Ungroup(m_view, vcIsKeyDown(VK_SHIFT), !vcIsKeyDown(VK_CONTROL));
+        Ungroup(GetView(), vcIsKeyDown(VK_SHIFT), !vcIsKeyDown(VK_CONTROL));
 }

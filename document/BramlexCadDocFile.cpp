@@ -328,10 +328,10 @@ bool BramlexCadDoc::WriteVersionInfo(utSSFile& file, const std::wstring& path)
 bool BramlexCadDoc::WritePreviewImage(utSSFile& file, const std::wstring& path)
 {
     static bool s_warnedImage = false;
-    if (!m_view)
+    if (!GetView())
         return false;
     std::vector<uint8_t> gif;
-    switch (bcdCreatePreviewGif(*this, *m_view, 512, gif)) {
+    switch (bcdCreatePreviewGif(*this, *GetView(), 512, gif)) {
     case bcdPreviewResult::ok:
         break;
     case bcdPreviewResult::noBitmap:

@@ -208,27 +208,17 @@ std::wstring BramlexCadDoc::GetNotes() const
 // ---------------------------------------------------------------------------------------------
 // Zooming
 
-void BramlexCadDoc::ZoomToMaterial(double margin)
-{
-    geBox2 box = GetMaterialBounds();
-    if (!m_view || box.IsEmpty())
-        return;
-    // The origin is part of the job even where it lies off the material.
-    box.AddXY(0.0, 0.0);
-    m_view->ZoomToBox(box, margin, true);
-}
-
 void BramlexCadDoc::ZoomToSelection()
 {
-    if (!m_view)
+    if (!GetView())
         return;
     if (!m_selection.IsEmpty()) {
         const geBox2 box = m_selection.GetBounds();
         if (!box.IsEmpty())
-            m_view->ZoomToBox(box, SelectionZoomMargin, true);
+            GetView()->ZoomToBox(box, SelectionZoomMargin, true);
         return;
     }
-    m_view->ZoomToDrawing(false, SelectionZoomMargin);
+    GetView()->ZoomToDrawing(false, SelectionZoomMargin);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -152,7 +152,7 @@ vcCadLayer* ReplacementLayer(vcCadLayerManager& layers, const vcCadObject* origi
 bool BramlexCadDoc::CloseOpenVector(int joinMode)
 {
     // Without a view the selection could not be deleted, and the copy would join the original.
-    if (!m_view || !SelectionIsSingleOpenContour(&m_selection))
+    if (!GetView() || !SelectionIsSingleOpenContour(&m_selection))
         return false;
     auto* original = static_cast<vcCadContour*>(m_selection.GetHead());
     std::unique_ptr<vcCadContour> copy(original->MakeClosedCopy(joinMode));
@@ -174,8 +174,8 @@ void BramlexCadDoc::ReplaceSelection(vcCadObject* made, vcCadLayer* layer, int k
     AddUndoState(std::make_unique<umBatchUndoRedoState>(kind, false));
     m_selection.Add(made, true, false);
     box.AddBox(made->GetBounds());
-    if (m_view)
-        m_view->RedrawWorldBox(box, 10);
+    if (GetView())
+        GetView()->RedrawWorldBox(box, 10);
     GetShell().UpdateSelectionStatus();
 }
 
@@ -206,7 +206,7 @@ bool BramlexCadDoc::JoinOpenVectors(int joinMode)
 {
     if (m_selection.GetCount() == 1)
         return CloseOpenVector(joinMode);
-    if (!m_view || !SelectionIsTwoOpenContours(&m_selection))
+    if (!GetView() || !SelectionIsTwoOpenContours(&m_selection))
         return false;
     auto* first = static_cast<vcCadContour*>(m_selection.GetHead());
     auto* second = static_cast<vcCadContour*>(m_selection.GetTail());
@@ -322,7 +322,7 @@ bool BramlexCadDoc::Weld(vcCadView* view, double tolerance)
 void BramlexCadDoc::OnWeld()
 {
     vcCadLayer* active = m_layers.GetActiveLayer();
-    if (IsAppWorking() || !m_view || !active)
+    if (IsAppWorking() || !GetView() || !active)
         return;
     if (!active->IsVisible()) {
         active->SetVisible(true);
@@ -335,13 +335,13 @@ void BramlexCadDoc::OnWeld()
     // Text is never welded as it stands: the user turns it into curves and welds those.
     if (HoldsText(m_selection)) {
         if (utMessageBoxId(IdsWeldText, StyleYesNo) == IDYES) {
-            ConvertTextToCurves(m_view);
+            ConvertTextToCurves(GetView());
             m_selection.Clear();
             RedrawView(true);
         }
         return;
     }
-    Weld(m_view, 10.0 * GetDefaultTolerance());
+    Weld(GetView(), 10.0 * GetDefaultTolerance());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -419,7 +419,7 @@ void BramlexCadDoc::OnConvertTextToCurves()
     if (IsAppWorking())
         return;
     if (HoldsText(m_selection))
-        ConvertTextToCurves(m_view);
+        ConvertTextToCurves(GetView());
     else
         utMessageBoxId(IdsNoTextSelected, StyleNotice);
 }

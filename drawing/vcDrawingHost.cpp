@@ -6,7 +6,15 @@
 #include "drawing/vcCadView.h"
 #include "drawing/vcGuideLine.h"
 #include "drawing/vcGuideLineManager.h"
+#include "drawing/vcComponentPreview.h"
+#include "drawing/vcDrawingShell.h"
+#include "drawing/vcDrawingTools.h"
 #include "drawing/vcSelectTool.h"
+#include "drawing/vcSnapGrid.h"
+#include "components/BramlexModelManager.h"
+#include "geometry/geBox3.h"
+#include "tools/mcMaterialBlock.h"
+#include "util/utStringTable.h"
 
 namespace {
 vcDrawingHost* s_active = nullptr;
@@ -33,6 +41,111 @@ void vcDrawingHost::ClearActive(const vcDrawingHost* host)
 {
     if (s_active == host)
         s_active = nullptr;
+}
+
+geBox2 vcDrawingHost::GetMaterialBounds() const
+{
+    geBox2 box;
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    if (block.IsEmpty())
+        return box;
+    const geBox3& b = block.GetBox();
+    box.AddXY(b.minX, b.minY);
+    box.AddXY(b.maxX, b.maxY);
+    return box;
+}
+
+bool vcDrawingHost::IsMaterialDefined() const
+{
+    return !GetJobMaterialBlock().IsEmpty();
+}
+
+void vcDrawingHost::UpdateSheetLayout()
+{
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    const geBox3& box = block.GetBox();
+    GetLayers().SetSheetLayout(gePoint2(box.minX, box.minY), block.GetWidth(), block.GetHeight());
+}
+
+void vcDrawingHost::ZoomToMaterial(double margin)
+{
+    geBox2 box = GetMaterialBounds();
+    if (!m_view || box.IsEmpty())
+        return;
+    box.AddXY(0.0, 0.0);
+    m_view->ZoomToBox(box, margin, true);
+}
+
+void vcDrawingHost::SetView(vcCadView* view)
+{
+    // The link runs both ways, so whichever of the two goes first leaves the other none.
+    if (m_view == view)
+        return;
+    vcCadView* old = m_view;
+    m_view = view;
+    if (old && old->GetDocument() == this)
+        old->SetDocument(nullptr);
+    if (view && view->GetDocument() != this)
+        view->SetDocument(this);
+    OnChangedViewList();
+}
+
+void vcDrawingHost::Draw(vcCadView* view)
+{
+    if (!view)
+        return;
+    if (GetSnapGrid())
+        DrawSnapGrid(view);
+    DrawCallbacks(view, true);
+    vcCadTool* tool = GetCurrentTool();
+    if (tool)
+        tool->Draw(view, true);
+    vcCadLayerManager& layers = GetLayers();
+    vcDrawLayerPasses(view, layers, !GetSelectionList().IsEmpty());
+    if (layers.GetSheetCount() > 1) {
+        std::wstring label;
+        std::wstring first;
+        utLoadString(IdsSheetLabel, label);
+        utLoadString(IdsFirstSheetLabel, first);
+        layers.DrawSheets(view, label, first);
+    }
+    if (vcGuideLineManager* guides = GetGuideLineManager())
+        guides->Draw(view);
+    if (tool)
+        tool->Draw(view, false);
+    DrawCallbacks(view, false);
+}
+
+void vcDrawingHost::DeselectAll()
+{
+    GetSelectionList().Clear();
+    vcDrawingShell::Get().UpdateSelectionStatus();
+}
+
+int vcDrawingHost::DeselectUnsupported(uint32_t operation)
+{
+    vcSelectionList& selection = GetSelectionList();
+    if (selection.CountUnsupported(operation) == 0)
+        return 0;
+    const int removed = selection.RemoveUnsupported(operation);
+    vcDrawingShell::Get().UpdateSelectionStatus();
+    return removed;
+}
+
+void vcDrawingHost::SelectObjectAndActivateSelectTool(vcComponentPreview* preview)
+{
+    vcCadObject* object = preview ? preview->GetObject() : nullptr;
+    if (!object)
+        return;
+    GetSelectionList().Add(object, true, false);
+    ActivateSelectTool(true, false);
+}
+
+void vcDrawingHost::TransformAllObjects(const geMatrix3& m)
+{
+    // Every component moved rebuilds the composite once, at the end.
+    cmModelUpdateHold hold(GetModelManager());
+    GetLayers().TransformAllObjects(m);
 }
 
 bool vcDrawingHost::AddUndoState(umUndoRedoState* state)

@@ -20,6 +20,8 @@ class umUndoRedoState;
 class vcCadTool;
 class vcCadToolList;
 class vcCadView;
+class vcComponentPreview;
+class geMatrix3;
 class vcGuideLine;
 class vcGuideLineManager;
 class vcModelManagerLink;
@@ -59,7 +61,16 @@ public:
     // The job.
     virtual const std::wstring& GetTitle() const = 0;
     virtual bool IsClosing() const = 0;
-    virtual geBox2 GetMaterialBounds() const = 0;
+    // The 2D box of the job's material block (its lower and upper corner in x and y); empty when
+    // the block has no extents.
+    geBox2 GetMaterialBounds() const;
+    bool IsMaterialDefined() const;
+    // The sheet layout follows the job material: its lower-left corner, width and height (an
+    // empty block keeps the layout). After the job setup and after a job file was read.
+    void UpdateSheetLayout();
+    // With a view and a material, the material's box grown to take in the origin is shown with
+    // the margin.
+    void ZoomToMaterial(double margin);
     virtual BramlexModelManager* GetModelManager() const = 0;
     BramlexModelManager* GetComponentManager() final { return GetModelManager(); }
     virtual vcModelManagerLink* GetModelManagerLink() const = 0;
@@ -70,13 +81,31 @@ public:
     vcCadLayerManager* GetLayerManager() final { return &GetLayers(); }
     vcSelectionList* GetSelection() final { return &GetSelectionList(); }
     void RedrawDrawing() final { RedrawView(true); }
-    virtual vcCadView* GetView() const = 0;
-    virtual void SetView(vcCadView* view) = 0;
-    virtual void Draw(vcCadView* view) = 0;
+    // The view (not owned): the window attaches it; the view and its host know each other until
+    // either goes, and OnChangedViewList is told of every change.
+    vcCadView* GetView() const { return m_view; }
+    void SetView(vcCadView* view);
+    virtual void OnChangedViewList() {}
+    // Paints the drawing over the view's background: the snap grid, the draw callbacks' first
+    // pass, the current tool's first pass, every layer's unselected objects and then, with a
+    // selection, its selected ones on top, the sheets when there is more than one, the guide
+    // lines, the tool's last pass and the callbacks' last pass.
+    void Draw(vcCadView* view);
+    static constexpr unsigned IdsSheetLabel = 681;
+    static constexpr unsigned IdsFirstSheetLabel = 682;
     virtual void RedrawView(bool erase = true) = 0;
     virtual void Redraw3dViews() = 0;
-    virtual void DeselectAll() = 0;
-    virtual int DeselectUnsupported(uint32_t operation) = 0;
+    // The selection cleared, the shell's selection status told.
+    void DeselectAll();
+    // The selected objects that do not support the operation bit taken out of the selection (the
+    // status told); how many.
+    int DeselectUnsupported(uint32_t operation);
+    // The preview's drawing object added at the selection's end, the select tool current with its
+    // handles shown; nothing for none.
+    void SelectObjectAndActivateSelectTool(vcComponentPreview* preview);
+    // Every object of every layer transformed, the component model rebuilt once at the end; no
+    // undo state.
+    void TransformAllObjects(const geMatrix3& m);
 
     // Undo.
     virtual bool AddUndoState(std::unique_ptr<umUndoRedoState> state) = 0;
@@ -120,4 +149,12 @@ public:
     void DeleteGuideAt(vcCadView* view, const gePoint2& point);
     // Deletes every guide and redraws the view.
     void DeleteAllGuides();
+
+protected:
+    // What paints over the drawing, ahead of the layers (before) or after everything else; the
+    // document's draw callbacks.
+    virtual void DrawCallbacks(vcCadView* /*view*/, bool /*before*/) {}
+
+private:
+    vcCadView* m_view = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/BramlexApp.h"
+#include "app/tests/TwoMachines.h"
 #include "tools/mcMachineList.h"
 #include "util/utAppDataFolder.h"
 #include "util/utMessagePresenter.h"
@@ -44,12 +45,8 @@ TEST(BramlexAppToolDatabase, StarterDatabaseIsCopiedOnceAndTheSingleDatabaseIsUs
 TEST(BramlexAppToolDatabase, MachinesMenuSelectsAndReportsARotaryChange)
 {
     utScopedMessageResponder boxes;
-    utTempFolder data;
-    data.Write("Machines/Flat/Flat.tool_db", "db");
-    data.Write("Machines/Rotary/Rotary.tool_db", "db");
-    data.Write("Machines/Rotary/Rotary.cfg", "B|SupportsRotary=1\n");
-    utWriteProfileString(L"Machines", L"SelectedMachine", L"Flat");
-    ASSERT_TRUE(GetMachineList().Initialise(nullptr, 1, data.WPath()));
+    const TwoMachines machines(L"Flat");
+    ASSERT_TRUE(machines.IsRead());
 
     BramlexApp app;
     auto result = app.SelectMachineCommand(32101);
@@ -67,9 +64,6 @@ TEST(BramlexAppToolDatabase, MachinesMenuSelectsAndReportsARotaryChange)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, L"Machine not found!");
     EXPECT_TRUE(app.IsMachineCommandSelected(32101));
-
-    utWriteProfileString(L"Machines", L"SelectedMachine", nullptr);
-    GetMachineList().Initialise(nullptr, 0, data.WPath());
 }
 
 }  // namespace

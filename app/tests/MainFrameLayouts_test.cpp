@@ -28,6 +28,7 @@
 #include "app/bwmWindowLayoutList.h"
 #include "app/tests/FrameCapture.h"
 #include "app/tests/MainFrameFixture.h"
+#include "app/tests/TwoMachines.h"
 #include "app/uiBramlexSplitterWnd.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
@@ -490,12 +491,8 @@ TEST_F(MainFrameLayouts, TheToolpathPaneIsFramedInTheToolboxColourAndItsShadow)
 
 TEST_F(MainFrameLayouts, AMachineWithoutARotaryAxisFlattensAWrappedJobOnce)
 {
-    utTempFolder data;
-    data.Write("Machines/Flat/Flat.tool_db", "db");
-    data.Write("Machines/Rotary/Rotary.tool_db", "db");
-    data.Write("Machines/Rotary/Rotary.cfg", "B|SupportsRotary=1\n");
-    utWriteProfileString(L"Machines", L"SelectedMachine", L"Rotary");
-    ASSERT_TRUE(GetMachineList().Initialise(nullptr, 1, data.WPath()));
+    const TwoMachines machines(L"Rotary");
+    ASSERT_TRUE(machines.IsRead());
     ASSERT_TRUE(StartJob());
     BramlexCadDoc* doc = GetActiveCadDoc();
     ASSERT_NE(doc, nullptr);
@@ -510,7 +507,4 @@ TEST_F(MainFrameLayouts, AMachineWithoutARotaryAxisFlattensAWrappedJobOnce)
     Dispatch(32101);
     Dispatch(32100);
     EXPECT_EQ(boxes.Shown().size(), 1u);  // nothing wrapped any more
-
-    utWriteProfileString(L"Machines", L"SelectedMachine", nullptr);
-    GetMachineList().Initialise(nullptr, 0, data.WPath());
 }

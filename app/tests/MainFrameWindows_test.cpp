@@ -11,6 +11,7 @@
 #include <ctime>
 #include <iomanip>
 #include <locale>
+#include <set>
 #include <sstream>
 
 #include "app/BramlexAppToolbox.h"
@@ -341,4 +342,32 @@ TEST_F(MainFrameWindows, TheViewsContextMenuFollowsTheMainWindowsRulesForThePost
     doc->SetModifiedFlag(false);
     Dispatch(MainFrame::CmdClose);
     GetJobMaterialBlock() = saved;
+}
+
+TEST_F(MainFrameWindows, TheViewsContextMenusShowTheMainMenusShortcuts)
+{
+    // Every item of the two context menus shows the shortcut its command has on the menu bar,
+    // and none it does not have there.
+    const std::set<int> edits{57643, 57644, 57635, 57634, 57637, 32981};  // Undo .. Select all
+    for (int id : {vcContextMenu::selectionMenu, vcContextMenu::componentMenu}) {
+        vcContextMenu whole;
+        whole.menuId = id;
+        whole.removeLastThree = false;
+        std::map<int, int> commands;
+        std::unique_ptr<wxMenu> menu = vcWxContextMenuHost::BuildMenu(whole, commands);
+        ASSERT_TRUE(menu) << id;
+        std::set<int> shown;
+        for (const auto& [item, command] : commands) {
+            const wxMenuItem* onBar = m_frame->FindMenuItem(command);
+            const std::unique_ptr<wxAcceleratorEntry> wanted(onBar ? onBar->GetAccel() : nullptr);
+            const std::unique_ptr<wxAcceleratorEntry> got(menu->FindItem(item)->GetAccel());
+            const wxString label = menu->FindItem(item)->GetItemLabelText();
+            EXPECT_EQ(got ? got->ToString().ToStdString() : std::string(),
+                      wanted ? wanted->ToString().ToStdString() : std::string())
+                << "menu " << id << ": " << label;
+            if (got)
+                shown.insert(command);
+        }
+        EXPECT_EQ(shown, edits) << "menu " << id;
+    }
 }

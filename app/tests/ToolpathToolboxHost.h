@@ -15,6 +15,7 @@
 #include "app/tests/ScopedOpenJob.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
+#include "operations/ToolpathPosFormWindow.h"
 #include "operations/uiToolChooser.h"
 #include "post/mcToolpathSaver.h"
 #include "toolpath/mcToolpathManager.h"
@@ -122,6 +123,29 @@ public:
                                                         : nullptr;
     }
     bool HasForm() const { return m_frame->GetToolpathToolbox()->HasForm(); }
+    // The machining command in a job without material: the job position form opens in the form's
+    // place, set to give the command again, and its Cancel closes it; then with the 300 x 200 x
+    // 18 mm block the command opens its own form, returned as a W (null when it did not open).
+    template <class W>
+    W* OpenPastThePositionForm(int command) const
+    {
+        GetJobMaterialBlock() = mcMaterialBlock();
+        Command(command);
+        auto* position = Form<ToolpathPosFormWindow>();
+        if (!position) {
+            ADD_FAILURE() << "command " << command << " without material opened no job position form";
+            return nullptr;
+        }
+        EXPECT_EQ(position->GetForm().GetPendingCommand(), command);
+        ClickControl(position, 2);
+        RunPendingEvents("the job position form to close");
+        if (!GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface)) {
+            ADD_FAILURE() << "the 300 x 200 x 18 mm block was refused";
+            return nullptr;
+        }
+        Command(command);
+        return Form<W>();
+    }
     // The toolpath pane shown, for a look at the form in it.
     void ShowToolpathPane() const
     {

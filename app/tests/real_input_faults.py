@@ -138,12 +138,17 @@ def edit_menu_shows_its_shortcuts():
         return
     _, _, rows = shot("4_edit_menu", wait_still(SCREEN, "the Edit menu"))
     road.close_menu(menu, "Edit")
-    # Opened from the keyboard, the menu's first item (Undo) is highlighted: its row is the box
-    # of the highlight's colour below the menu bar.
+    # Opened from the keyboard, the menu's first item (Undo) is highlighted.
+    highlighted_row_shows_shortcut(rows, (0, 38, 500, 120), "the Edit menu's Undo item")
+
+
+def highlighted_row_shows_shortcut(rows, region, what):
+    """The menu row highlighted in the region (the box of the highlight's colour) shows its label
+    whole and, at its right, a shortcut: a wide gap between the label's letters and the key's."""
     highlight = (53, 132, 228)
-    box = find_colour_box(rows, highlight, (0, 38, 500, 120), 8)
+    box = find_colour_box(rows, highlight, region, 8)
     if not box or box[2] - box[0] < 60:
-        fail("the Edit menu's first item is not seen highlighted")
+        fail("%s is not seen highlighted" % what)
         return
     left, width = box[0], box[2] - box[0] + 1
     middle = (box[1] + box[3]) // 2  # the letters' band, clear of the highlight's rounded edges
@@ -151,16 +156,45 @@ def edit_menu_shows_its_shortcuts():
     back = highlight
     dark = road.pixels(rows, row, lambda r, g, b: abs(r - back[0]) + abs(g - back[1]) + abs(b - back[2]) > 150)
     if not dark:
-        fail("the Edit menu's first item shows no text")
+        fail("%s shows no text" % what)
         return
     columns = sorted({x for x, _ in dark})
     gaps = [(b - a, a, b) for a, b in zip(columns, columns[1:])]
     widest = max(gaps) if gaps else (0, 0, 0)
-    step("Edit menu %d px wide; its first row's widest gap %d px at x %d..%d" % (width, *widest))
+    step("%s: menu %d px wide; its row's widest gap %d px at x %d..%d" % (what, width, *widest))
     if widest[0] < 20 or widest[2] < left + width // 2:
-        fail("the Edit menu's Undo item shows no shortcut at its right")
+        fail("%s shows no shortcut at its right" % what)
     if columns[-1] > left + width - 6:
-        fail("the Edit menu's Undo item runs to the menu's edge: its label is cut")
+        fail("%s runs to the menu's edge: its label is cut" % what)
+
+
+def context_menu_shows_its_shortcuts():
+    """With the text tool's form still open, Ctrl+A in the drawing selects it; the right-click menu
+    shows Ctrl+X beside Cut, its first item, as the Edit menu does."""
+    road.to_main_window()
+    click(*road.EMPTY_SPOT)  # the view takes the keys; nothing selected
+    before = selected(grab()[2])
+    key("ctrl+a")
+    try:
+        wait_for(lambda: selected(grab()[2]) > before, "Ctrl+A to select the drawing", 30)
+    except TimeoutError:
+        fail("Ctrl+A in the drawing selected nothing")
+        return
+    menus = popups()
+    click(*road.EMPTY_SPOT, button=3)
+    try:
+        wait_for(lambda: popups() - menus, "the right-click menu", 30)
+    except TimeoutError:
+        fail("a right-click on the drawing showed no menu")
+        return
+    menu = popups() - menus
+    x, y, w, h = max((road.geometry(m) for m in menu), key=lambda g: g[2] * g[3])
+    key("Down")  # the first item, Cut, highlighted as a keyboard user would
+    _, _, rows = shot("3_context_menu", wait_still(SCREEN, "the right-click menu"))
+    key("Escape")
+    road.wait_menu_closed(menu, "right-click")
+    click(*road.EMPTY_SPOT)  # the selection cleared again for the steps after
+    highlighted_row_shows_shortcut(rows, (x, y, x + w, y + h), "the right-click menu's Cut item")
 
 
 def save_as_with_typed_extension(work):
@@ -294,6 +328,7 @@ def main():
         road.wait_main_window()
         new_job()
         first_text()
+        context_menu_shows_its_shortcuts()
         circle_says_why_a_number_is_refused()
         edit_menu_shows_its_shortcuts()
         job = save_as_with_typed_extension(work)

@@ -20,7 +20,6 @@
 #include "platform/vcKeyState.h"
 #include "forms/tests/XScreenshot.h"
 #include "geometry/vdContour.h"
-#include "operations/ToolpathPosFormWindow.h"
 #include "operations/uiDrillFormWindow.h"
 #include "operations/uiToolChooser.h"
 #include "tools/mcEndMillTool.h"
@@ -170,17 +169,7 @@ TEST(DrillFormWindow, TheDrillingCommandAndEditingOpenItInTheToolpathToolbox)
     theToolpathManager.DeleteAll();
 
     // Without material the position form comes first, set to issue the drilling command again.
-    GetJobMaterialBlock() = mcMaterialBlock();
-    box.Command(MainFrame::CmdDrilling);
-    auto* position = box.Form<ToolpathPosFormWindow>();
-    ASSERT_TRUE(position);
-    EXPECT_EQ(position->GetForm().GetPendingCommand(), MainFrame::CmdDrilling);
-    ClickControl(position, 2);
-    RunPendingEvents();
-
-    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
-    box.Command(MainFrame::CmdDrilling);
-    auto* form = box.Form<uiDrillFormWindow>();
+    auto* form = box.OpenPastThePositionForm<uiDrillFormWindow>(MainFrame::CmdDrilling);
     ASSERT_TRUE(form);
     box.ShowToolpathPane();
     SaveScreenshot(frame, "operations_drill_form_toolbox.png");

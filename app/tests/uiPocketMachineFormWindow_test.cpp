@@ -19,7 +19,6 @@
 #include "forms/tests/XScreenshot.h"
 #include "forms/uiFormBeep.h"
 #include "document/uiFormShell.h"
-#include "operations/ToolpathPosFormWindow.h"
 #include "operations/tests/MachiningJob.h"
 #include "operations/uiPocketMachineFormWindow.h"
 #include "operations/uiToolChooser.h"
@@ -236,17 +235,7 @@ TEST(uiPocketMachineFormWindow, ThePocketCommandOpensItInTheToolpathToolbox)
     ASSERT_NO_FATAL_FAILURE(box.StartJob());
     MainFrame* frame = &box.Frame();
     // No material yet: the position form comes first and brings the pocket command back.
-    GetJobMaterialBlock() = mcMaterialBlock();
-    box.Command(uiPocketMachineFormWindow::CommandId);
-    auto* position = box.Form<ToolpathPosFormWindow>();
-    ASSERT_TRUE(position);
-    EXPECT_EQ(position->GetForm().GetPendingCommand(), uiPocketMachineFormWindow::CommandId);
-    ClickControl(position, 2);
-    RunPendingEvents();
-
-    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 300, 200, 18, 0, {0, 0}, mcMaterialBlock::ZSurface));
-    box.Command(uiPocketMachineFormWindow::CommandId);
-    auto* form = box.Form<uiPocketMachineFormWindow>();
+    auto* form = box.OpenPastThePositionForm<uiPocketMachineFormWindow>(uiPocketMachineFormWindow::CommandId);
     ASSERT_TRUE(form);
     box.ShowToolpathPane();
     SaveScreenshot(frame, "operations_pocket_form_toolbox.png");

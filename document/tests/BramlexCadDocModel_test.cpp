@@ -159,7 +159,7 @@ TEST_F(ModelDocTest, AShownTopLevelComponentGetsItsPreviewBackWithItsId)
     manager->NotifyNodeShown(top->GetGuid(), false);
     EXPECT_EQ(doc->GetLayers().GetActiveLayer()->GetObjects().GetCount(), count);
 
-    doc->DetachModelTreeMonitors();
+    manager->DetachAllMonitors();
     EXPECT_EQ(doc->GetTree(), nullptr);
 }
 

@@ -1,6 +1,7 @@
-// A small job for the drawing's tests, standing in for the document: its layers, selection and
-// view, the job's tools but the text edit tool (the select tool current), guide lines and a snap
-// grid, the job material's bounds, and the undo states kept in the order added. The edits of the
+// A small job for the drawing's tests, standing in for the document: its layers and selection,
+// the job's tools but the text edit tool (the select tool current), guide lines and a snap grid,
+// and the undo states kept in the order added (the view link, the painting and the material's
+// bounds are the host's own). The edits of the
 // selection that the document makes are refused here; a test that needs them drives the document.
 #pragma once
 #include <memory>
@@ -18,7 +19,6 @@
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcSnapGrid.h"
-#include "tools/mcMaterialBlock.h"
 
 class TestDrawingHost : public vcDrawingHost {
 public:
@@ -45,57 +45,19 @@ public:
     // The job.
     const std::wstring& GetTitle() const override { return m_title; }
     bool IsClosing() const override { return m_closing; }
-    geBox2 GetMaterialBounds() const override
-    {
-        geBox2 box;
-        const mcMaterialBlock& block = GetJobMaterialBlock();
-        if (block.IsEmpty())
-            return box;
-        const geBox3& b = block.GetBox();
-        box.AddXY(b.minX, b.minY);
-        box.AddXY(b.maxX, b.maxY);
-        return box;
-    }
     BramlexModelManager* GetModelManager() const override { return nullptr; }
     vcModelManagerLink* GetModelManagerLink() const override { return nullptr; }
 
     // The drawing and its view.
     vcCadLayerManager& GetLayers() override { return m_layers; }
     vcSelectionList& GetSelectionList() override { return m_selection; }
-    vcCadView* GetView() const override { return m_view; }
-    void SetView(vcCadView* view) override
-    {
-        if (m_view == view)
-            return;
-        vcCadView* old = m_view;
-        m_view = view;
-        if (old && old->GetDocument() == this)
-            old->SetDocument(nullptr);
-        if (view && view->GetDocument() != this)
-            view->SetDocument(this);
-    }
-    void Draw(vcCadView* view) override
-    {
-        vcCadTool* tool = GetCurrentTool();
-        if (tool)
-            tool->Draw(view, true);
-        vcDrawLayerPasses(view, m_layers, !m_selection.IsEmpty());
-        m_guides->Draw(view);
-        if (tool)
-            tool->Draw(view, false);
-    }
     void RedrawView(bool erase = true) override
     {
         ++redraws;
-        if (m_view)
-            m_view->Invalidate(erase);
+        if (vcCadView* view = GetView())
+            view->Invalidate(erase);
     }
     void Redraw3dViews() override {}
-    void DeselectAll() override { m_selection.Clear(); }
-    int DeselectUnsupported(uint32_t operation) override
-    {
-        return m_selection.CountUnsupported(operation) == 0 ? 0 : m_selection.RemoveUnsupported(operation);
-    }
 
     bool AddUndoState(std::unique_ptr<umUndoRedoState> state) override
     {
@@ -134,5 +96,4 @@ private:
     vcCadToolList m_tools;
     std::unique_ptr<vcGuideLineManager> m_guides = std::make_unique<vcGuideLineManager>();
     std::unique_ptr<vcSnapGrid> m_snapGrid = std::make_unique<vcSnapGrid>();
-    vcCadView* m_view = nullptr;
 };

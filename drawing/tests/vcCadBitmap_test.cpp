@@ -10,7 +10,7 @@
 
 #include "components/cmLzmaCodec.h"
 #include "components/cmMeshModel.h"
-#include "drawing/tests/TestDrawingHost.h"
+#include "drawing/tests/RecordedDrawingTest.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -55,17 +55,8 @@ std::vector<uint8_t> Pixels(const utImage& image)
 // A failing packer: the picture must go in unpacked.
 int FailingPacker(const uint8_t*, size_t, uint8_t*, size_t&, uint8_t*) { return 7; }
 
-class BitmapTest : public ::testing::Test {
+class BitmapTest : public RecordedDrawingTest {
 protected:
-    void SetUp() override
-    {
-        view.SetDocument(&doc);
-        view.SetCanvas(&canvas);
-        view.SetClientSize(400, 400);
-        view.SetScale(10);
-        view.SetOrigin({0, 0});
-        doc.ActivateTool(L"vcSelectTool");
-    }
     const Op* FindPicture() const
     {
         for (const Op& op : canvas.ops)
@@ -74,9 +65,6 @@ protected:
         return nullptr;
     }
 
-    TestDrawingHost doc;
-    vcCadView view;
-    vcRecordingCanvas canvas;
     // 8 x 4 world units at (10, 20): two units a pixel.
     vcCadBitmap bitmap{Picture(), {10, 20}, 8, 4, L"/tmp/scan.bmp"};
 };

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "drawing/tests/TestDrawingHost.h"
+#include "drawing/tests/RecordedDrawingTest.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
@@ -65,24 +65,16 @@ vcCadContour* Square(double x, double y, double size)
     return new vcCadContour(c);
 }
 
-class OutlineTest : public ::testing::Test {
+class OutlineTest : public RecordedDrawingTest {
 protected:
     void SetUp() override
     {
-        view.SetDocument(&doc);
-        view.SetCanvas(&canvas);
-        view.SetClientSize(400, 400);
-        view.SetScale(10);
-        view.SetOrigin({0, 0});
-        doc.ActivateTool(L"vcSelectTool");
+        RecordedDrawingTest::SetUp();
         outline.AddObject(Square(1, 1, 4));
         ASSERT_TRUE(outline.BuildFromImage(CutPicture(), {0, 0}, 6, 4, true));
     }
     void TearDown() override { theToolpathManager.DeleteAll(); }
 
-    TestDrawingHost doc;
-    vcCadView view;
-    vcRecordingCanvas canvas;
     vcCadToolpathOutline outline;
 };
 
