@@ -81,11 +81,6 @@ uint8_t* mcMoveCursor::Reserve(int offset, int count)
         }
         return m_window + offset;
     }
-    if (m_grows && offset >= 0 && count >= 0 && offset > GetSize() - count) {
-        const size_t needed = static_cast<size_t>(offset) + static_cast<size_t>(count);
-        if (needed <= static_cast<size_t>(INT_MAX))
-            m_data.resize(std::max(needed, std::min<size_t>(2 * m_data.size(), INT_MAX)));
-    }
     if (offset < 0 || count < 0 || offset > GetSize() - count) {
         m_overflow = true;
         return nullptr;

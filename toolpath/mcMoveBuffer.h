@@ -46,15 +46,11 @@ constexpr int mcMinMoveBufferSize = 9;
 
 // The fixed-size block a filling pass writes into. A write that would pass the end writes
 // nothing and marks the cursor overflowed: the builder then drops the buffer.
-// A growing cursor instead takes whatever is written, for a piece of moves made apart whose
-// size is not known beforehand: Data() then holds at least the bytes written.
 class mcMoveCursor {
 public:
     // The block starts zeroed; a large one is asked to sit on huge pages first, so that zeroing
     // megabytes of fresh memory is not a page fault every 4 KB.
     explicit mcMoveCursor(int size);
-    struct Growing {};
-    explicit mcMoveCursor(Growing) : m_grows(true) {}
     // Writes into bytes [from, from + count) of another cursor's block, at the block's own
     // offsets, and nowhere else: pieces of one block written side by side, each through a window
     // of its own. The block must outlive the window and must not grow meanwhile.
@@ -67,7 +63,6 @@ public:
 private:
     std::vector<uint8_t> m_data;
     bool m_overflow = false;
-    bool m_grows = false;
     uint8_t* m_window = nullptr;  // the block's first byte, for a window
     int m_from = 0, m_end = 0;    // a window's bounds in the block
 };
