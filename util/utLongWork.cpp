@@ -88,14 +88,25 @@ void utWorkAside(const std::function<void()>& work, const std::function<void()>&
         done = true;
         ended.notify_one();
     });
+    std::exception_ptr stepFailure;
     std::unique_lock lock(mutex);
     while (!ended.wait_for(lock, stepEvery, [&] { return done; })) {
         lock.unlock();
-        step();
+        try {
+            step();
+        } catch (...) {
+            // The work is waited for all the same: it may use what the caller holds.
+            stepFailure = std::current_exception();
+            lock.lock();
+            ended.wait(lock, [&] { return done; });
+            break;
+        }
         lock.lock();
     }
     lock.unlock();
     aside.join();
     if (failure)
         std::rethrow_exception(failure);
+    if (stepFailure)
+        std::rethrow_exception(stepFailure);
 }

@@ -141,6 +141,16 @@ TEST(utLongWork, WorkAsideRunsBesideTheStepsAndEndsBeforeItReturns)
         EXPECT_THROW(utWorkAside([] { throw std::runtime_error("disk"); }, stepped ? std::function<void()>([] {}) : nullptr),
                      std::runtime_error);
     }
+    // A step that throws still lets the work end before the throw comes back.
+    ended = false;
+    EXPECT_THROW(utWorkAside(
+                     [&] {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                         ended = true;
+                     },
+                     [] { throw std::logic_error("step"); }, std::chrono::milliseconds(1)),
+                 std::logic_error);
+    EXPECT_TRUE(ended);
 }
 
 }  // namespace utLongWork_test
