@@ -85,6 +85,39 @@ GroupPtr WholeOffset(vdContourGroup& g, double distance)
     return GroupPtr(g.CreateOffsetContours(distance, 0.0, 1, true, true, &unmatched, false, false, nullptr, nullptr));
 }
 
+// Along the spans themselves, arcs as arcs (a ring's own length flattens at its tolerance).
+double Length(const vdContour& c)
+{
+    double length = 0.0;
+    for (const vdSpan* s : c.GetSpans()) {
+        if (s->IsArc()) {
+            gePoint3 centre;
+            const double r = static_cast<const vdArcSpan*>(s)->GetCentre(centre);
+            length += std::fabs(r * 4.0 * std::atan(static_cast<const vdArcSpan*>(s)->GetBulge()));
+        } else {
+            length += (s->GetEndXY() - s->GetStartXY()).Length();
+        }
+    }
+    return length;
+}
+
+// The exact signed area of a closed contour of lines and arcs.
+double Area(const vdContour& c)
+{
+    double sum = 0.0;
+    for (const vdSpan* s : c.GetSpans()) {
+        const gePoint3 a = s->GetStart(), b = s->GetEnd();
+        sum += (a.x * b.y - b.x * a.y) / 2.0;
+        if (s->IsArc()) {
+            gePoint3 centre;
+            const double r = static_cast<const vdArcSpan*>(s)->GetCentre(centre);
+            const double theta = 4.0 * std::atan(static_cast<const vdArcSpan*>(s)->GetBulge());
+            sum += r * r / 2.0 * (theta - std::sin(theta));
+        }
+    }
+    return sum;
+}
+
 // The farthest any flattened point of a lies from b.
 double FarthestFrom(const vdContour& a, const vdContour& b)
 {
@@ -102,16 +135,22 @@ double FarthestFrom(const vdContour& a, const vdContour& b)
 void ExpectSameRings(const vdContourGroup& whole, const vdContourGroup& tiled)
 {
     ASSERT_EQ(whole.GetCount(), tiled.GetCount());
-    std::vector<const vdContour*> left(tiled.GetContours().begin(), tiled.GetContours().end());
+    struct Measured {
+        const vdContour* ring;
+        double length, area;
+    };
+    std::vector<Measured> left;
+    for (const vdContour* c : tiled.GetContours())
+        left.push_back({c, Length(*c), Area(*c)});
     for (const vdContour* ring : whole.GetContours()) {
-        const double length = ring->GetLength(), area = ring->GetSignedArea();
+        const double length = Length(*ring), area = Area(*ring);
         const vdContour* twin = nullptr;
-        for (const vdContour*& candidate : left)
-            if (candidate && std::fabs(candidate->GetLength() - length) <= 1e-6 * length
-                && std::fabs(candidate->GetSignedArea() - area) <= 1e-6 * std::fabs(area)
-                && candidate->GetExtents().Min().IsNear(ring->GetExtents().Min(), kTol)) {
-                twin = candidate;
-                candidate = nullptr;
+        for (Measured& candidate : left)
+            if (candidate.ring && std::fabs(candidate.length - length) <= 1e-6 * length
+                && std::fabs(candidate.area - area) <= 1e-6 * std::fabs(area)
+                && candidate.ring->GetExtents().Min().IsNear(ring->GetExtents().Min(), kTol)) {
+                twin = candidate.ring;
+                candidate.ring = nullptr;
                 break;
             }
         ASSERT_TRUE(twin) << "no tiled ring of length " << length << " and area " << area << " at "
@@ -155,13 +194,14 @@ TEST(vdOffsetTiles, ADenseWebOffsetInTilesGivesTheRingsOfTheWholeDiagram)
 
 TEST(vdOffsetTiles, BordersCrossingLinesArcsAndHolesLeaveOneSpanEach)
 {
-    // Long bars with bulged ends across the whole drawing, and rings with round holes, at spots a
-    // border of a 2 x 2 grid is sure to cross (the middle lines move by less than 0.4 mm).
+    // Long bars with bulged ends, and rings with round holes, placed evenly about x = 0, where the
+    // border of a 2 x 1 grid lies before it moves (then a finer grid): the borders cross lines,
+    // arcs and holes.
     auto g = std::make_unique<vdContourGroup>(true);
     int n = 0;
     for (const double y : {0.0, 30.0, 61.0, 92.0})
-        g->AddContour(Ring({{0.0, y}, {120.0, y}, {120.0, y + 4.0}, {0.0, y + 4.0}}, {0.0, 0.8, 0.0, -0.6}, n++));
-    for (const double cx : {30.0, 60.0, 90.0}) {
+        g->AddContour(Ring({{-120.0, y}, {120.0, y}, {120.0, y + 4.0}, {-120.0, y + 4.0}}, {0.0, 0.8, 0.0, 0.8}, n++));
+    for (const double cx : {-80.0, -40.0, 0.0, 40.0, 80.0}) {
         const double cy = 48.0, h = 8.0;
         g->AddContour(Ring({{cx - h, cy - h}, {cx + h, cy - h}, {cx + h, cy + h}, {cx - h, cy + h}},
                            {0.15, 0.0, 0.15, 0.0}, n++));
@@ -170,11 +210,19 @@ TEST(vdOffsetTiles, BordersCrossingLinesArcsAndHolesLeaveOneSpanEach)
         hole->SetGroupIndex(n++);
         g->AddContour(hole);
     }
+    // A rectangle whose offset's side lies on x = 0 itself: the border moves off it.
+    g->AddContour(Ring({{-7.5, 20.0}, {-1.5, 20.0}, {-1.5, 24.0}, {-7.5, 24.0}}, {0, 0, 0, 0}, n++));
+    size_t spans = 0;
+    for (const vdContour* c : g->GetContours())
+        spans += static_cast<size_t>(c->GetSpanCount());
     GroupPtr whole = WholeOffset(*g, 1.5);
     ASSERT_TRUE(whole);
-    GroupPtr tiled = Tiled(*g, 1.5, 20);
-    ASSERT_TRUE(tiled);
-    ExpectSameRings(*whole, *tiled);
+    for (const size_t spansPerTile : {spans / 2 + 1, size_t{20}}) {
+        SCOPED_TRACE(spansPerTile);
+        GroupPtr tiled = Tiled(*g, 1.5, spansPerTile);
+        ASSERT_TRUE(tiled);
+        ExpectSameRings(*whole, *tiled);
+    }
 }
 
 TEST(vdOffsetTiles, WhatTilesCannotHelpIsLeftToTheWholeDiagram)
