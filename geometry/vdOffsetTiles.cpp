@@ -530,7 +530,7 @@ vdTiledOffset vdOffsetInTiles(vdContourGroup& group, double distance, const vdOf
     // A grid of about square tiles, each much wider than the band it shares with its neighbours.
     const size_t spans = SpanCount(group);
     const double tiles = std::ceil(static_cast<double>(spans) / static_cast<double>(tiling.spansPerTile));
-    double shift = kShiftShare * reach;
+    const double shift = kShiftShare * reach;
     const double margin = 2.0 * reach + shift;
     Grid grid;
     grid.nx = std::max(1, static_cast<int>(std::lround(std::sqrt(tiles * width / height))));
@@ -599,23 +599,20 @@ vdTiledOffset vdOffsetInTiles(vdContourGroup& group, double distance, const vdOf
                 return true;
             const int i = t % grid.nx, j = t / grid.nx;
             TileArea area;
-            const int vertical = 0, horizontal = grid.nx - 1;
-            if (i > 0) {
-                area.x0 = xs[static_cast<size_t>(i - 1)];
-                area.borders.push_back({0, area.x0, vertical + i - 1});
-            }
-            if (i + 1 < grid.nx) {
-                area.x1 = xs[static_cast<size_t>(i)];
-                area.borders.push_back({0, area.x1, vertical + i});
-            }
-            if (j > 0) {
-                area.y0 = ys[static_cast<size_t>(j - 1)];
-                area.borders.push_back({1, area.y0, horizontal + j - 1});
-            }
-            if (j + 1 < grid.ny) {
-                area.y1 = ys[static_cast<size_t>(j)];
-                area.borders.push_back({1, area.y1, horizontal + j});
-            }
+            // Border n of an axis lies at lines[n]; the x borders are numbered first.
+            auto bound = [&](int axis, int n, double& side) {
+                const std::vector<double>& lines = axis == 0 ? xs : ys;
+                side = lines[static_cast<size_t>(n)];
+                area.borders.push_back({axis, side, axis == 0 ? n : grid.nx - 1 + n});
+            };
+            if (i > 0)
+                bound(0, i - 1, area.x0);
+            if (i + 1 < grid.nx)
+                bound(0, i, area.x1);
+            if (j > 0)
+                bound(1, j - 1, area.y0);
+            if (j + 1 < grid.ny)
+                bound(1, j, area.y1);
             bool ok = true;
             while (!rings[k]->IsEmpty())
                 ok = ClipRing(rings[k]->RemoveFirstContour(), area, t, whole[k], pieces[k]) && ok;
