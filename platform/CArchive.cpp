@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/WideText.h"
 
@@ -51,6 +53,11 @@ CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
         (mode == store ? m_memoryOut : m_memoryIn) = static_cast<CMemFile*>(file);
 }
 
+struct CArchive::SharedReads {
+    // The key: the class record's address, then the bytes the object's Serialize read.
+    std::unordered_map<std::string, std::shared_ptr<CObject>> byBytes;
+};
+
 CArchive::~CArchive() = default;
 
 void CArchive::CheckLoading() const
@@ -73,14 +80,14 @@ size_t CArchive::Read(void* buffer, size_t count)
         return 0;
     // Nearly always one read of the file gives all (a file may give less: then again).
     size_t done = m_file->Read(out, count);
-    if (done == count || done == 0)
-        return done;
-    while (done < count) {
+    while (done < count && done != 0) {
         const size_t n = m_file->Read(out + done, count - done);
         if (n == 0)
             break;
         done += n;
     }
+    if (m_record)
+        m_record->insert(m_record->end(), out, out + done);
     return done;
 }
 
@@ -410,6 +417,39 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, uint16_t
 
 CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
 {
+    return ReadObjectRecording(expected, created, nullptr);
+}
+
+std::shared_ptr<CObject> CArchive::ReadSharedObject(const CRuntimeClass* expected)
+{
+    std::string key(sizeof(const CRuntimeClass*), '\0');
+    std::vector<uint8_t> bytes;
+    bool created = false;
+    CObject* read = ReadObjectRecording(expected, &created, &bytes);
+    if (!read)
+        return nullptr;
+    if (!created)
+        throw CArchiveException(CArchiveException::badIndex, "a reference where an object of its own belongs");
+    std::shared_ptr<CObject> object(read);
+    // An object that read objects (or class records) inside it is not shared: the entries of a
+    // dropped copy's objects would outlive it. Otherwise its own entry is the last.
+    const size_t slot = m_loadTable.Size() - 1;
+    if (m_loadTable.Object(slot) != read)
+        return object;
+    const CRuntimeClass* cls = read->GetRuntimeClass();
+    std::memcpy(key.data(), &cls, sizeof cls);
+    key.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!m_shared)
+        m_shared = std::make_unique<SharedReads>();
+    const auto [at, added] = m_shared->byBytes.try_emplace(std::move(key), object);
+    if (added)
+        return object;
+    m_loadTable.SetObject(slot, at->second.get());
+    return at->second;
+}
+
+CObject* CArchive::ReadObjectRecording(const CRuntimeClass* expected, bool* created, std::vector<uint8_t>* record)
+{
     if (created)
         *created = false;
     StepObject();
@@ -449,9 +489,25 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     const uint16_t outerSchema = m_schema;
     m_schema = schema;
     ++m_readDepth;
+    // Recording, every byte is read through Read; an outer record takes the inner one's bytes too.
+    std::vector<uint8_t>* const outerRecord = m_record;
+    CMemFile* const memoryIn = m_memoryIn;
+    if (record) {
+        m_record = record;
+        m_memoryIn = nullptr;
+    }
+    const auto endRecording = [&] {
+        if (!record)
+            return;
+        m_record = outerRecord;
+        m_memoryIn = memoryIn;
+        if (outerRecord)
+            outerRecord->insert(outerRecord->end(), record->begin(), record->end());
+    };
     try {
         obj->Serialize(*this);
     } catch (...) {
+        endRecording();
         --m_readDepth;
         // The half-read object is ours to free, and with it whatever it read into itself: forget
         // them all, so a later reference to any of them is a bad index rather than a dangling
@@ -462,6 +518,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
         delete obj;
         throw;
     }
+    endRecording();
     --m_readDepth;
     m_schema = outerSchema;
     m_loadTable.SetEnd(slot, m_loadTable.Size());

@@ -47,6 +47,12 @@ public:
         if (!IsClass(index))
             Slot(index).refs[index & kMask] = 0;
     }
+    // An object entry names another object from now on.
+    void SetObject(size_t index, CObject* obj)
+    {
+        if (!IsClass(index))
+            Slot(index).refs[index & kMask] = reinterpret_cast<uintptr_t>(obj);
+    }
     // The table's size once the object's own data was read; 0 while it is being read.
     size_t End(size_t index) const { return Slot(index).ends[index & kMask]; }
     void SetEnd(size_t index, size_t end) { Slot(index).ends[index & kMask] = static_cast<uint32_t>(end); }

@@ -784,7 +784,9 @@ void mcToolpath::Serialize(CArchive& ar)
             throw PersistError(L"mcToolpath::Serialize - invalid object");
         return obj;
     };
-    m_tool.reset(static_cast<mcTool*>(readOwned(RUNTIME_CLASS(mcTool))));
+    // The regions of a pocket store the tool they share whole, each of them: read equal, they
+    // share it again.
+    m_tool = std::static_pointer_cast<mcTool>(ar.ReadSharedObject(RUNTIME_CLASS(mcTool)));
     if (m_tool && !m_tool->KindFitsClass())
         throw PersistError(L"mcToolpath::Serialize - the tool's kind does not fit its class");
     m_posData.Serialize(ar);
