@@ -48,9 +48,13 @@ CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
 {
     if (!file)
         throw CArchiveException(CArchiveException::genericException, "no file");
-    // Only a plain memory file: a stream file built on one passes its bytes on as they are written.
-    if (typeid(*file) == typeid(CMemFile))
-        (mode == store ? m_memoryOut : m_memoryIn) = static_cast<CMemFile*>(file);
+    // Written, only a plain memory file: a stream file built on one passes its bytes on as they
+    // are written. Read, any memory file that reads the bytes it holds (a stream of a job file
+    // being opened holds the piece being read).
+    if (mode == store && typeid(*file) == typeid(CMemFile))
+        m_memoryOut = static_cast<CMemFile*>(file);
+    if (auto* memory = dynamic_cast<CMemFile*>(file); mode == load && memory && memory->ReadsInLine())
+        m_memoryIn = memory;
 }
 
 struct CArchive::SharedReads {

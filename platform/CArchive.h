@@ -5,8 +5,9 @@
 // index counter that starts at 1.
 //
 // Output goes straight to the file (CFile buffers through stdio, CMemFile grows its vector), so the
-// file's position always matches the archive's. On a plain memory file the writes and reads of
-// primitives are made in line, without a call, while the file has room or bytes left.
+// file's position always matches the archive's. On a plain memory file the writes of primitives
+// are made in line, without a call, while the file has room; so are the reads on any memory file
+// that reads what it holds (a stream being read too), while it has bytes left.
 #pragma once
 #include <bit>
 #include <cstddef>
@@ -196,7 +197,8 @@ private:
     CObject* ReadObjectRecording(const CRuntimeClass* expected, bool* created, std::vector<uint8_t>* record);
 
     CFile* m_file;
-    // The file when it is a plain memory file being written, or read; null otherwise and once closed.
+    // The file when it is a plain memory file being written, or a memory file read in line; null
+    // otherwise and once closed.
     CMemFile* m_memoryOut = nullptr;
     CMemFile* m_memoryIn = nullptr;
     Mode m_mode;
