@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "platform/HeapReserve.h"
 #include "platform/WideText.h"
 
 namespace {
@@ -477,6 +478,7 @@ CObject* CArchive::ReadObjectRecording(const CRuntimeClass* expected, bool* crea
     if (!obj)
         throw CArchiveException(CArchiveException::badClass,
                                 std::string("cannot create ") + cls->m_lpszClassName);
+    HeapReserve::NoteUse(obj);
     if (m_loadTable.Size() > kMaxIndex) {
         delete obj;
         throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");

@@ -10,6 +10,7 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/LargeBuffer.h"
+#include "platform/HeapReserve.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathOutput.h"
 #include "tools/mcTool.h"
@@ -812,6 +813,7 @@ void mcToolpath::Serialize(CArchive& ar)
         while (moves.size() < static_cast<size_t>(n)) {
             const size_t at = moves.size();
             moves.resize(std::min(static_cast<size_t>(n), at + kPiece));
+            HeapReserve::NoteUse(moves.data() + moves.size());
             ar.ReadExact(moves.data() + at, moves.size() - at);
         }
         if (n > mcMinMoveBufferSize && !mcIsMoveBufferSound(moves.data(), n))
