@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 
