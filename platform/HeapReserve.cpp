@@ -89,26 +89,32 @@ void HeapReserve::PrepareAhead()
     if (!m_reserved || m_preparer || s_noting.exchange(true))
         return;  // one reserve at a time is told where objects are made
     s_lastUse.store(0, std::memory_order_relaxed);
-    m_preparer = std::make_unique<Preparer>();
     const uintptr_t start = Address(m_start), end = start + m_reserved;
-    m_preparer->thread = std::thread([start, end, stop = &m_preparer->stop] {
-        // Two huge pages at a time, at most four ahead of the last object made.
-        constexpr std::size_t kStep = 2 * kHugePage, kAhead = 4 * kHugePage;
-        uintptr_t ready = start, used = start;
-        while (!stop->load(std::memory_order_relaxed) && ready < end) {
-            const uintptr_t seen = s_lastUse.load(std::memory_order_relaxed);
-            if (seen > used && seen < end)
-                used = seen;
-            if (ready >= std::min(end, used + kAhead)) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-                continue;
+    // Without a thread the reader touches its pages itself, as before.
+    try {
+        m_preparer = std::make_unique<Preparer>();
+        m_preparer->thread = std::thread([start, end, stop = &m_preparer->stop] {
+            // Two huge pages at a time, at most four ahead of the last object made.
+            constexpr std::size_t kStep = 2 * kHugePage, kAhead = 4 * kHugePage;
+            uintptr_t ready = start, used = start;
+            while (!stop->load(std::memory_order_relaxed) && ready < end) {
+                const uintptr_t seen = s_lastUse.load(std::memory_order_relaxed);
+                if (seen > used && seen < end)
+                    used = seen;
+                if (ready >= std::min(end, used + kAhead)) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    continue;
+                }
+                const std::size_t bytes = std::min<std::size_t>(kStep, end - ready);
+                if (madvise(reinterpret_cast<void*>(ready), bytes, MADV_POPULATE_WRITE) != 0)
+                    return;  // not offered here, or no memory: the reader's own touch makes its pages
+                ready += bytes;
             }
-            const std::size_t bytes = std::min<std::size_t>(kStep, end - ready);
-            if (madvise(reinterpret_cast<void*>(ready), bytes, MADV_POPULATE_WRITE) != 0)
-                return;  // not offered here, or no memory: the reader's own touch makes its pages
-            ready += bytes;
-        }
-    });
+        });
+    } catch (const std::exception&) {
+        m_preparer.reset();
+        s_noting = false;
+    }
 #endif
 }
 
