@@ -14,6 +14,7 @@
 #include "geometry/geMatrix3.h"
 #include "geometry/gePoint2.h"
 #include "geometry/vdSnapPoint.h"
+#include "drawing/vcObjectListArena.h"
 #include "platform/CObject.h"
 #include "util/utParameterList.h"
 #include "util/utUuid.h"
@@ -184,7 +185,7 @@ private:
     struct SelectionPlace {
         uint32_t key = 0;  // 0: no list
         int32_t count = 0;
-        std::list<vcCadObject*>::iterator first;
+        std::list<vcCadObject*, vcObjectListAllocator<vcCadObject*>>::iterator first;  // vcCadObjectList::Position
     };
     friend class vcSelectionList;
     SelectionPlace m_selectionPlace;
