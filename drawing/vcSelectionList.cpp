@@ -11,6 +11,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcComponentObjects.h"
+#include "drawing/vcObjectWalk.h"
 #include "drawing/vcSelectionMonitor.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
@@ -343,12 +344,12 @@ void vcSelectionList::ClearWithoutDeselecting()
 void vcSelectionList::Empty(bool deselect)
 {
     SyncIndex();
-    for (vcCadObject* object : m_objects) {
+    vcForEachObjectAhead(m_objects.begin(), m_objects.end(), [this, deselect](vcCadObject* object) {
         if (deselect)
             object->SetSelected(false);
         if (object->m_selectionPlace.key == m_key)
             object->m_selectionPlace = Place{};
-    }
+    });
     m_objects.clear();
     m_shared.clear();
     m_indexed = 0;
