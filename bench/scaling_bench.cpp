@@ -55,6 +55,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
+#include "drawing/vcObjectWalk.h"
 #include "externallibs/voronoi/vdDiagramCache.h"
 #include "geometry/mcSequencingData.h"
 #include "geometry/vdProgress.h"
@@ -452,12 +453,17 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
                        return doc->GetSelectionList().GetCount() == static_cast<int>(objects.size());
                    });
     // Shift + box over half the drawing: every other object taken out, quietly, one notice at the end.
+    // The objects are walked in layer order as the select tool's box walks them (vcSelectTool::
+    // SelectInBox), each read a few ahead.
     ok = ok && TimedMedian(
                    "deselect half", 5, [&] { doc->SelectAll(true, true, true); },
                    [&] {
                        vcSelectionList& selection = doc->GetSelectionList();
-                       for (size_t i = 0; i < objects.size(); i += 2)
-                           selection.Remove(objects[i], true);
+                       size_t i = 0;
+                       vcForEachObjectAhead(objects.begin(), objects.end(), [&](vcCadObject* object) {
+                           if (i++ % 2 == 0)
+                               selection.Remove(object, true);
+                       });
                        selection.NotifyChanged();
                        return selection.GetCount() == static_cast<int>(objects.size() / 2);
                    });
