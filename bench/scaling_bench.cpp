@@ -6,6 +6,9 @@
 // fresh process of its own, as a restarted program would) and save G-code. The steps go through
 // the calls the commands make.
 //
+// Select all, taking half out and save G-code run several times each, their set-up made again
+// untimed before every run, and print the median run (see TimedMedian); the other steps run once.
+//
 // The steps run under the program's own progress bars (without a window they draw nothing, but a
 // step still reaches the bar's pump): beside its time each step prints the longest time the
 // window would have stood still, between two pumps, or between the step's start or end and the
@@ -54,6 +57,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
+#include "drawing/vcObjectWalk.h"
 #include "externallibs/voronoi/vdDiagramCache.h"
 #include "geometry/mcSequencingData.h"
 #include "geometry/vdProgress.h"
@@ -309,11 +313,64 @@ struct Home {
 };
 
 // Prints one step as the parent reads it: "STEP name seconds residentMB still from pumps cpu".
-void Report(const char* step, double seconds, std::pair<double, double> still, double cpu)
+// A step run several times gives its median run and how many runs (1 for a step timed once).
+void Report(const char* step, double seconds, std::pair<double, double> still, double cpu, int runs = 1)
 {
-    std::printf("STEP %s|%.4f|%.1f|%.3f|%.3f|%zu|%.2f\n", step, seconds, ResidentMB(), still.first, still.second,
-                g_pumps.size(), cpu);
+    std::printf("STEP %s|%.6f|%.1f|%.3f|%.3f|%zu|%.4f|%d\n", step, seconds, ResidentMB(), still.first, still.second,
+                g_pumps.size(), cpu, runs);
     std::fflush(stdout);
+}
+
+// A short step (select all, taking half out) lasts milliseconds: timed once, a scheduler's hiccup
+// is the figure. Such a step runs again and again, its set-up made again, untimed, before each
+// run (select all again before taking half out), until it has run kShortRuns times or for about
+// kShortBudget seconds, and at least minRuns times; the step's figures are those of the median run
+// by wall time. Each run is the whole step as the command makes it. ZENTU_BENCH_RUNS=N runs each
+// such step exactly N times (a loop to profile).
+constexpr int kShortRuns = 31;
+constexpr double kShortBudget = 0.5;
+
+struct RunFigures {
+    double seconds = 0, cpu = 0;
+    std::pair<double, double> still;
+    bool ok = false;
+};
+
+template <class SetUp, class Work>
+bool TimedMedian(const char* step, int minRuns, SetUp&& setUp, Work&& work)
+{
+    const char* forced = std::getenv("ZENTU_BENCH_RUNS");
+    const int exact = forced ? std::max(1, std::atoi(forced)) : 0;
+    std::vector<RunFigures> runs;
+    double spent = 0;
+    while (exact ? int(runs.size()) < exact
+                 : int(runs.size()) < minRuns || (int(runs.size()) < kShortRuns && spent < kShortBudget)) {
+        setUp();
+        g_pumps.clear();
+        RunFigures run;
+        const auto start = Clock::now();
+        const double cpu = CpuSeconds();
+        run.ok = work();
+        const auto end = Clock::now();
+        run.cpu = CpuSeconds() - cpu;
+        run.seconds = std::chrono::duration<double>(end - start).count();
+        run.still = LongestStill(start, end);
+        spent += run.seconds;
+        runs.push_back(run);
+        if (!run.ok)
+            break;
+    }
+    const bool ok = std::all_of(runs.begin(), runs.end(), [](const RunFigures& r) { return r.ok; });
+    std::vector<RunFigures> sorted = runs;
+    std::sort(sorted.begin(), sorted.end(), [](const RunFigures& a, const RunFigures& b) { return a.seconds < b.seconds; });
+    const RunFigures& median = sorted[sorted.size() / 2];
+    Report(step, median.seconds, median.still, median.cpu, static_cast<int>(runs.size()));
+    if (!ok) {
+        std::fprintf(stderr, "%s failed\n", step);
+        std::printf("FAILED %s\n", step);
+        std::fflush(stdout);
+    }
+    return ok;
 }
 
 template <class Work>
@@ -420,18 +477,28 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
         objects = AllObjects(*doc);
         return !objects.empty();
     });
-    ok = ok && Timed("select all", [&] {
-        doc->SelectAll(true, true, true);
-        return doc->GetSelectionList().GetCount() == static_cast<int>(objects.size());
-    });
+    // Select all with nothing selected, as after the import.
+    ok = ok && TimedMedian(
+                   "select all", 5, [&] { doc->DeselectAll(); },
+                   [&] {
+                       doc->SelectAll(true, true, true);
+                       return doc->GetSelectionList().GetCount() == static_cast<int>(objects.size());
+                   });
     // Shift + box over half the drawing: every other object taken out, quietly, one notice at the end.
-    ok = ok && Timed("deselect half", [&] {
-        vcSelectionList& selection = doc->GetSelectionList();
-        for (size_t i = 0; i < objects.size(); i += 2)
-            selection.Remove(objects[i], true);
-        selection.NotifyChanged();
-        return selection.GetCount() == static_cast<int>(objects.size() / 2);
-    });
+    // The objects are walked in layer order as the select tool's box walks them (vcSelectTool::
+    // SelectInBox), each read a few ahead.
+    ok = ok && TimedMedian(
+                   "deselect half", 5, [&] { doc->SelectAll(true, true, true); },
+                   [&] {
+                       vcSelectionList& selection = doc->GetSelectionList();
+                       size_t i = 0;
+                       vcForEachObjectAhead(objects.begin(), objects.end(), [&](vcCadObject* object) {
+                           if (i++ % 2 == 0)
+                               selection.Remove(object, true);
+                       });
+                       selection.NotifyChanged();
+                       return selection.GetCount() == static_cast<int>(objects.size() / 2);
+                   });
     doc->SelectAll(true, true, true);
     if (kind != "letters")
         ok = ok && Timed("profile", [&] {
@@ -454,7 +521,9 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
     ok = ok && Timed("save job", [&] { return doc->SaveProjectFile(job.wstring()); });
     if (ok)
         std::printf("FILE %.1f|%d\n", double(fs::file_size(job)) / (1024.0 * 1024.0), theToolpathManager.GetCount());
-    ok = ok && Timed("save G-code", [&] {
+    // Written again and again (each run replaces the file), as the short steps run: under load a
+    // fraction of a second timed once swings too.
+    ok = ok && TimedMedian("save G-code", 3, [] {}, [&] {
         SaveTo dialogs(gcode.wstring());
         mcSaverServices services;
         services.dialogs = &dialogs;
@@ -484,6 +553,7 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
 
 struct Figures {
     std::map<std::string, double> seconds, cpu, resident, still, stillFrom;
+    std::map<std::string, int> runs;
     std::string failedStep;
     std::vector<std::string> boxes;
     double peak = 0, reopenPeak = 0, beforeSave = 0, fileMB = 0;
@@ -523,7 +593,10 @@ void Parse(const std::string& text, Figures& f)
         double d = 0, e = 0;
         size_t pumps = 0;
         double cpu = 0;
-        if (std::sscanf(line.c_str(), "STEP %63[^|]|%lf|%lf|%lf|%lf|%zu|%lf", name, &a, &b, &d, &e, &pumps, &cpu) >= 5) {
+        int runs = 1;
+        if (std::sscanf(line.c_str(), "STEP %63[^|]|%lf|%lf|%lf|%lf|%zu|%lf|%d", name, &a, &b, &d, &e, &pumps, &cpu,
+                        &runs) >= 5) {
+            f.runs[name] = runs;
             f.seconds[name] = a;
             f.cpu[name] = cpu;
             f.resident[name] = b;
@@ -575,10 +648,17 @@ int RunAll(const std::string& self, int largest, int threads)
             fs::create_directories(dir);
             Figures f = RunOne(self, kind, count, threads, dir);
             std::printf("\n%s, %d objects%s %s\n", kind, count, f.ok ? "" : " (FAILED)", BenchMachineLoad().c_str());
-            for (const char* step : kSteps)
-                if (f.seconds.count(step))
+            for (const char* step : kSteps) {
+                if (!f.seconds.count(step))
+                    continue;
+                if (f.runs[step] > 1) // milliseconds: the median of several runs, more digits
+                    std::printf("  %-14s %9.2f ms %8.2f CPU-ms %7.0f MB  still at most %.2f s  (median of %d runs)\n",
+                                step, 1e3 * f.seconds[step], 1e3 * f.cpu[step], f.resident[step], f.still[step],
+                                f.runs[step]);
+                else
                     std::printf("  %-14s %9.2f s  %8.2f CPU-s  %8.0f MB  still at most %.2f s (from %.2f s)\n", step,
                                 f.seconds[step], f.cpu[step], f.resident[step], f.still[step], f.stillFrom[step]);
+            }
             std::printf("  peak %.0f MB; job file %.1f MB (%.2f KB per object); reopened peak %.0f MB\n", f.peak,
                         f.fileMB, 1024.0 * f.fileMB / count, f.reopenPeak);
             if (!f.ok)
@@ -624,6 +704,8 @@ int main(int argc, char** argv)
                     "scaling_bench --job KIND N THREADS DIR   one drawing (circles, polylines or letters) of N\n"
                     "                                        objects in DIR: import, select, deselect half,\n"
                     "                                        profile or pocket, save job, save G-code\n"
+                    "                                        (select all, deselect half and save G-code:\n"
+                    "                                        the median of several runs)\n"
                     "scaling_bench --reopen FILE [AGAIN]      reopen one job file as Open does (and save it again)\n");
         return 0;
     }

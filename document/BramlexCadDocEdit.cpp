@@ -14,6 +14,7 @@
 #include "drawing/umVectorUnGroupState.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadToolpathPreview.h"
+#include "drawing/vcObjectWalk.h"
 #include "drawing/vcCadView.h"
 #include "components/vcModelManagerLink.h"
 #include "drawing/vcComponentObjects.h"
@@ -225,15 +226,16 @@ void BramlexCadDoc::SelectAll(bool text, bool groups, bool outlines)
     for (vcCadLayer* layer : m_layers.GetLayers()) {
         if (!layer->IsVisible() || layer->IsLocked())
             continue;
-        for (vcCadObject* object : layer->GetObjects()) {
+        const vcCadObjectList& objects = layer->GetObjects();
+        vcForEachObjectAhead(objects.begin(), objects.end(), [&](vcCadObject* object) {
             if (object->GetSheetIndex() != sheet || object->IsBitmapObject() ||
                 object->IsKindOf(RUNTIME_CLASS(vcCadToolpathPreview)))
-                continue;
+                return;
             if ((!text && vcIsOfClassNamed(object, "txtBlock")) ||
                 (!groups && dynamic_cast<vcCadObjectGroup*>(object)) || (!outlines && IsToolpathOutline(object)))
-                continue;
+                return;
             m_selection.Add(object, true, true);
-        }
+        });
     }
     m_selection.NotifyChanged();
     RedrawView(true);

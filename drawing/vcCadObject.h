@@ -5,6 +5,7 @@
 // An object has at most one owner: a layer, a group or an owning object list.
 #pragma once
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "geometry/geMatrix3.h"
 #include "geometry/gePoint2.h"
 #include "geometry/vdSnapPoint.h"
+#include "drawing/vcObjectListArena.h"
 #include "platform/CObject.h"
 #include "util/utParameterList.h"
 #include "util/utUuid.h"
@@ -178,5 +180,14 @@ private:
     uint32_t m_state = initialState;
     int32_t m_editCount = 0;
     int32_t m_legacyId = -1;
+    // Where a selection list holds the object, kept here beside the state word so that finding it
+    // touches nothing but the object (see vcSelectionList); read only by the list whose key it is.
+    struct SelectionPlace {
+        uint32_t key = 0;  // 0: no list
+        int32_t count = 0;
+        std::list<vcCadObject*, vcObjectListAllocator<vcCadObject*>>::iterator first;  // vcCadObjectList::Position
+    };
+    friend class vcSelectionList;
+    SelectionPlace m_selectionPlace;
     std::unique_ptr<utParameterList> m_parameters;
 };

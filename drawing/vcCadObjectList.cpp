@@ -111,7 +111,7 @@ void vcCadObjectList::RemoveAt(Position position)
 
 void vcCadObjectList::DeleteAll()
 {
-    std::list<vcCadObject*> objects;
+    Objects objects(m_objects.get_allocator());
     objects.swap(m_objects);
     for (vcCadObject* object : objects)
         delete object;

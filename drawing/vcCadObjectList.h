@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "drawing/vcCadObject.h"
+#include "drawing/vcObjectListArena.h"
 #include "platform/CObject.h"
 
 class vcCadObjectList : public CObject {
     DECLARE_SERIAL(vcCadObjectList)
 public:
-    using Position = std::list<vcCadObject*>::iterator;
-    using ConstPosition = std::list<vcCadObject*>::const_iterator;
+    using Objects = std::list<vcCadObject*, vcObjectListAllocator<vcCadObject*>>;
+    using Position = Objects::iterator;
+    using ConstPosition = Objects::const_iterator;
 
     explicit vcCadObjectList(bool owning = false) : m_owning(owning) {}
     // A list that refers to the other list's objects in the same order (empty for none).
@@ -65,6 +67,7 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
-    std::list<vcCadObject*> m_objects;
+    vcObjectListArena m_arena;  // before the list: its nodes go back to it
+    Objects m_objects{Objects::allocator_type(&m_arena)};
     bool m_owning;
 };

@@ -9,6 +9,7 @@
 #include "util/utAppServices.h"
 #include "drawing/vcDrawingHost.h"
 #include "drawing/vcDrawingShell.h"
+#include "drawing/vcObjectWalk.h"
 #include "drawing/umBatchUndoRedoState.h"
 #include "drawing/umVectorTransformState.h"
 #include "drawing/vCursorHitQuery.h"
@@ -371,10 +372,11 @@ bool vcSelectTool::SelectInBox(bool add, const geBox2& box, bool crossing, vcCad
     for (vcCadLayer* layer : layers->GetLayers()) {
         if (!layer->IsVisible() || layer->IsLocked() || layer->IsSystemLayer())
             continue;
-        for (vcCadObject* object : layer->GetObjects().ToVector()) {
+        const std::vector<vcCadObject*> objects = layer->GetObjects().ToVector();
+        vcForEachObjectAhead(objects.begin(), objects.end(), [&](vcCadObject* object) {
             if (object->IsKindOf(RUNTIME_CLASS(vcCadToolpathPreview)) || object->GetSheetIndex() != sheet ||
                 !CanSelect(object) || !object->IsInBox(box, crossing, view))
-                continue;
+                return;
             if (!object->IsSelected()) {
                 selection->Add(object, true, true);
                 changed = true;
@@ -382,7 +384,7 @@ bool vcSelectTool::SelectInBox(bool add, const geBox2& box, bool crossing, vcCad
                 selection->Remove(object, true);
                 changed = true;
             }
-        }
+        });
     }
     if (changed)
         selection->NotifyChanged();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <typeinfo>
 #include <vector>
 
 #include "drawing/vCursorHitQuery.h"
@@ -9,6 +11,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcComponentObjects.h"
+#include "drawing/vcObjectWalk.h"
 #include "drawing/vcSelectionMonitor.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
@@ -16,9 +19,41 @@
 #include "geometry/vdProgress.h"
 #include "geometry/veEntityGroup.h"
 
+namespace {
+// The keys of the selection lists alive: an object's place under a key no list has any more is
+// free to take.
+std::mutex g_keysLock;
+std::vector<uint32_t> g_liveKeys;
+uint32_t g_lastKey = 0;
+
+uint32_t TakeKey()
+{
+    std::lock_guard<std::mutex> lock(g_keysLock);
+    if (++g_lastKey == 0)
+        ++g_lastKey;
+    g_liveKeys.push_back(g_lastKey);
+    return g_lastKey;
+}
+
+void RetireKey(uint32_t key)
+{
+    std::lock_guard<std::mutex> lock(g_keysLock);
+    g_liveKeys.erase(std::remove(g_liveKeys.begin(), g_liveKeys.end(), key), g_liveKeys.end());
+}
+
+bool IsLiveKey(uint32_t key)
+{
+    std::lock_guard<std::mutex> lock(g_keysLock);
+    return std::find(g_liveKeys.begin(), g_liveKeys.end(), key) != g_liveKeys.end();
+}
+}  // namespace
+
+vcSelectionList::vcSelectionList() : vcCadObjectList(false), m_key(TakeKey()) {}
+
 vcSelectionList::~vcSelectionList()
 {
     Clear();
+    RetireKey(m_key);
     while (!m_monitors.empty()) {
         vcSelectionMonitor* monitor = m_monitors.front();
         m_monitors.pop_front();
@@ -26,20 +61,36 @@ vcSelectionList::~vcSelectionList()
     }
 }
 
+// Monitors must not attach or detach from a notification; a copy keeps a slip harmless. A few are
+// copied on the stack: this runs for every object added or taken out.
+template <typename Fn>
+bool vcSelectionList::AllMonitors(Fn fn)
+{
+    constexpr std::size_t kOnStack = 8;
+    if (m_monitors.size() > kOnStack) {
+        for (vcSelectionMonitor* monitor : std::vector<vcSelectionMonitor*>(m_monitors.begin(), m_monitors.end()))
+            if (!fn(monitor))
+                return false;
+        return true;
+    }
+    vcSelectionMonitor* copy[kOnStack];
+    const auto last = std::copy(m_monitors.begin(), m_monitors.end(), copy);
+    return std::all_of(copy, last, fn);
+}
+
 template <typename Fn>
 void vcSelectionList::ForEachMonitor(Fn fn)
 {
-    // Monitors must not attach or detach from a notification; a copy keeps a slip harmless.
-    for (vcSelectionMonitor* monitor : std::vector<vcSelectionMonitor*>(m_monitors.begin(), m_monitors.end()))
-        fn(monitor);
+    if (!m_monitors.empty())
+        AllMonitors([&fn](vcSelectionMonitor* monitor) {
+            fn(monitor);
+            return true;
+        });
 }
 
 bool vcSelectionList::MonitorsAccept(vcCadObject* object)
 {
-    for (vcSelectionMonitor* monitor : std::vector<vcSelectionMonitor*>(m_monitors.begin(), m_monitors.end()))
-        if (!monitor->CanAdd(object))
-            return false;
-    return true;
+    return m_monitors.empty() || AllMonitors([object](vcSelectionMonitor* monitor) { return monitor->CanAdd(object); });
 }
 
 void vcSelectionList::SendChanged()
@@ -50,15 +101,49 @@ void vcSelectionList::SendChanged()
 
 bool vcSelectionList::IsGroupOrComponent(const vcCadObject* object)
 {
-    return dynamic_cast<const vcCadObjectGroup*>(object) || IsComponentObject(object);
+    // Asked for every object added or taken out; the answer follows the object's type, and a
+    // selection is mostly of one or a few types.
+    thread_local const std::type_info* lastType = nullptr;
+    thread_local bool lastAnswer = false;
+    const std::type_info& type = typeid(*object);
+    if (&type != lastType) {
+        lastAnswer = dynamic_cast<const vcCadObjectGroup*>(object) || IsComponentObject(object);
+        lastType = &type;
+    }
+    return lastAnswer;
+}
+
+vcSelectionList::Place* vcSelectionList::PlaceOf(const vcCadObject* object) const
+{
+    // The list only reads and writes the place; the object stays as it is.
+    Place& own = const_cast<vcCadObject*>(object)->m_selectionPlace;
+    if (own.key == m_key && own.count > 0)
+        return &own;
+    if (m_shared.empty())
+        return nullptr;
+    auto it = m_shared.find(object);
+    return it == m_shared.end() ? nullptr : &it->second;
+}
+
+vcSelectionList::Place& vcSelectionList::PlaceFor(vcCadObject* object)
+{
+    if (!m_shared.empty())
+        if (auto it = m_shared.find(object); it != m_shared.end())
+            return it->second;
+    Place& own = object->m_selectionPlace;
+    if (own.key == m_key || own.key == 0 || own.count == 0 || !IsLiveKey(own.key)) {
+        if (own.key != m_key)
+            own = Place{m_key, 0, {}};
+        return own;
+    }
+    return m_shared[object];  // another list holds it
 }
 
 void vcSelectionList::IndexAdded(Position position, bool atHead)
 {
-    auto [it, added] = m_index.try_emplace(*position, IndexEntry{position, 0});
-    if (!added && atHead)
-        it->second.first = position;
-    ++it->second.count;
+    Place& place = PlaceFor(*position);
+    if (place.count++ == 0 || atHead)
+        place.first = position;
     ++m_indexed;
     if (IsGroupOrComponent(*position))
         ++m_groupPlaces;
@@ -67,31 +152,32 @@ void vcSelectionList::IndexAdded(Position position, bool atHead)
 // Before the place is erased from the list.
 void vcSelectionList::IndexRemoving(Position position)
 {
-    auto it = m_index.find(*position);
-    if (it == m_index.end())
+    vcCadObject* object = *position;
+    Place* place = PlaceOf(object);
+    if (!place)
         return;  // out of step: SyncIndex builds it again
     --m_indexed;
-    if (IsGroupOrComponent(*position))
+    if (IsGroupOrComponent(object))
         --m_groupPlaces;
-    if (--it->second.count == 0)
-        m_index.erase(it);
-    else if (it->second.first == position)
-        it->second.first = std::find(std::next(position), m_objects.end(), *position);
-}
-
-void vcSelectionList::ForgetIndex()
-{
-    m_index.clear();
-    m_indexed = 0;
-    m_groupPlaces = 0;
+    if (--place->count == 0) {
+        if (place != &object->m_selectionPlace)
+            m_shared.erase(object);
+    } else if (place->first == position) {
+        place->first = std::find(std::next(position), m_objects.end(), object);
+    }
 }
 
 void vcSelectionList::SyncIndex() const
 {
-    if (m_indexed == m_objects.size() && m_index.size() <= m_indexed)
+    if (m_indexed == m_objects.size() && m_shared.size() <= m_indexed)
         return;
+    // The places kept under the old key are left behind; the new key reads none of them.
     auto* self = const_cast<vcSelectionList*>(this);
-    self->ForgetIndex();
+    RetireKey(m_key);
+    m_key = TakeKey();
+    m_shared.clear();
+    m_indexed = 0;
+    m_groupPlaces = 0;
     for (auto it = self->m_objects.begin(); it != self->m_objects.end(); ++it)
         self->IndexAdded(it, false);
 }
@@ -99,14 +185,14 @@ void vcSelectionList::SyncIndex() const
 vcSelectionList::Position vcSelectionList::Find(const vcCadObject* object)
 {
     SyncIndex();
-    auto it = m_index.find(object);
-    return it == m_index.end() ? m_objects.end() : it->second.first;
+    const Place* place = PlaceOf(object);
+    return place ? place->first : m_objects.end();
 }
 
 bool vcSelectionList::Contains(const vcCadObject* object) const
 {
     SyncIndex();
-    return m_index.count(object) > 0;
+    return PlaceOf(object) != nullptr;
 }
 
 bool vcSelectionList::HasGroupsOrComponents() const
@@ -247,15 +333,27 @@ int vcSelectionList::RemoveObjectsOnLayer(const UUID& layerId)
 
 void vcSelectionList::Clear()
 {
-    for (vcCadObject* object : m_objects)
-        object->SetSelected(false);
-    ClearWithoutDeselecting();
+    Empty(true);
 }
 
 void vcSelectionList::ClearWithoutDeselecting()
 {
+    Empty(false);
+}
+
+void vcSelectionList::Empty(bool deselect)
+{
+    SyncIndex();
+    vcForEachObjectAhead(m_objects.begin(), m_objects.end(), [this, deselect](vcCadObject* object) {
+        if (deselect)
+            object->SetSelected(false);
+        if (object->m_selectionPlace.key == m_key)
+            object->m_selectionPlace = Place{};
+    });
     m_objects.clear();
-    ForgetIndex();
+    m_shared.clear();
+    m_indexed = 0;
+    m_groupPlaces = 0;
     m_bounds.Reset();
     ForEachMonitor([](vcSelectionMonitor* m) { m->SelectionCleared(); });
     SendChanged();

@@ -1,8 +1,9 @@
 // The objects the user has selected, in the order they were selected. The selection never owns its
 // objects and keeps each one's selected bit in step with membership; every change is told to the
 // monitors, and each SelectionChanged raises the change counter tools compare against.
-// An index beside the list finds an object's place at once, so adding or taking out k objects
-// costs O(k) however large the selection; it also counts the groups and components selected.
+// Each object keeps its own place in the list (see the index below), so finding, adding or taking
+// out k objects costs O(k) however large the selection and touches little beside the objects
+// themselves; the list also counts the groups and components selected.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +32,10 @@ struct vcGatheredContours {
 
 class vcSelectionList : public vcCadObjectList {
 public:
-    vcSelectionList() : vcCadObjectList(false) {}
+    vcSelectionList();
     ~vcSelectionList() override;
+    vcSelectionList(const vcSelectionList&) = delete;
+    vcSelectionList& operator=(const vcSelectionList&) = delete;
 
     // Adding (sets the selected bit). The list does not check whether the object is in it already.
     bool Add(vcCadObject* object, bool atTail, bool quiet);
@@ -118,20 +121,25 @@ private:
     int RemoveWhere(Pred pred);
     template <typename Fn>
     void ForEachMonitor(Fn fn);
+    template <typename Fn>
+    bool AllMonitors(Fn fn);
+    void Empty(bool deselect);
 
     // The index: each object's first place and how often it is in the list (the list lets an
-    // object in twice). Kept in step by every change made here; the base list's own changes
-    // (RemoveAll, reading) are caught by the count and the index is built again.
-    struct IndexEntry {
-        Position first;
-        int count = 0;
-    };
+    // object in twice), kept in the object under this list's key, so that finding it reads only
+    // the object, which adding or taking it out touches anyway. An object that another list
+    // holds at the same time is indexed in a map here instead. Kept in step by every change made
+    // here; the base list's own changes (RemoveAll, reading) are caught by the count and the index
+    // is built again under a new key, which leaves the old places unread.
+    using Place = vcCadObject::SelectionPlace;
+    Place* PlaceOf(const vcCadObject* object) const;  // null when the object is not in the list
+    Place& PlaceFor(vcCadObject* object);             // the place to count one more in
     void IndexAdded(Position position, bool atHead);
     void IndexRemoving(Position position);
-    void ForgetIndex();
     void SyncIndex() const;
 
-    mutable std::unordered_map<const vcCadObject*, IndexEntry> m_index;
+    mutable uint32_t m_key;
+    mutable std::unordered_map<const vcCadObject*, Place> m_shared;
     mutable std::size_t m_indexed = 0;  // places indexed
     mutable int m_groupPlaces = 0;      // places that hold a group or a component
     geBox2 m_bounds;

@@ -23,9 +23,11 @@ bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOpt
     options.progress = m_progress;
     bool ok;
     {
-        // Per byte of a drawing file, the heap its objects take: a circle's 240 bytes of text become
-        // some 1,100 bytes of contour, spans, drawing object and parameter; polylines take less.
-        constexpr std::size_t kBytesPerFileByte = 5;
+        // Per byte of a drawing file, the heap its objects may take: a circle written in 64 bytes of
+        // text becomes some 1,700 bytes of contour, spans, drawing object and parameter (27 per
+        // byte), a ring of bulged spans 16 per byte, a polyline of many vertices 10. Room left
+        // untouched costs no memory; objects beyond the room lie on small pages, slower to walk.
+        constexpr std::size_t kBytesPerFileByte = 32;
         HeapReserve room(HeapReserve::Bounded(fileBytes * kBytesPerFileByte));
         dxfContourSink sink(m_layers.get(), metric);
         ok = read(sink, options);

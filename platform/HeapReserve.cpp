@@ -2,6 +2,7 @@
 
 #include "platform/LargeBuffer.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -41,6 +42,11 @@ HeapReserve::HeapReserve(std::size_t bytes)
     if (!ZENTU_HEAP_RESERVE || bytes < kMinimum) return;
     void* volatile lift = std::malloc(kLift);  // volatile: the pair must not be optimised away
     std::free(lift);
+    // Once the allocator has been tuned (a trim threshold or top pad set, as starting the thread
+    // pool does), its mapping threshold no longer follows the blocks freed and the lift does
+    // nothing: every block would be mapped on its own and nothing reserved. The threshold is set
+    // to the same height by hand, where the lift leaves it otherwise.
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLift));
 
     // Blocks taken one after the other from the top of the heap lie end to end; the last one stays
     // taken while the reserve is held, so that the others, freed, make one free block below it

@@ -193,9 +193,11 @@ TEST_F(SelectionTest, ClearingWithoutDeselectingLeavesTheBits)
     EXPECT_FALSE(b.IsSelected());
 }
 
-// The index beside the list answers Find, Contains and "holds a group" at once; whatever the list
+// Each object's own place answers Find, Contains and "holds a group" at once; whatever the list
 // goes through (objects in twice, at the head or the tail, taken out by place, by rule, by the
-// base list's own RemoveAll), its answers are those of a walk over the list.
+// base list's own RemoveAll), its answers are those of a walk over the list. Two lists share the
+// objects, and one of them is now and then made anew, so an object is often held by both, or
+// keeps a place under a list that has gone.
 TEST(vcSelectionList, TheIndexAnswersAsAWalkOverTheListWould)
 {
     std::vector<std::unique_ptr<vcCadObject>> owned;
@@ -205,12 +207,16 @@ TEST(vcSelectionList, TheIndexAnswersAsAWalkOverTheListWould)
         else
             owned.push_back(std::make_unique<TestBox>(gePoint2(i, 0)));
     }
-    vcSelectionList selection;
-    std::list<vcCadObject*> model;
+    std::unique_ptr<vcSelectionList> lists[2] = {std::make_unique<vcSelectionList>(),
+                                                 std::make_unique<vcSelectionList>()};
+    std::list<vcCadObject*> models[2];
     std::mt19937 random(107);
     const auto pick = [&] { return owned[random() % owned.size()].get(); };
     const auto isGroup = [](const vcCadObject* o) { return dynamic_cast<const vcCadObjectGroup*>(o) != nullptr; };
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < 6000; ++step) {
+        const int which = random() % 4 == 0 ? 1 : 0;
+        vcSelectionList& selection = *lists[which];
+        std::list<vcCadObject*>& model = models[which];
         vcCadObject* object = pick();
         switch (random() % 10) {
         case 0: case 1: case 2:
@@ -256,18 +262,71 @@ TEST(vcSelectionList, TheIndexAnswersAsAWalkOverTheListWould)
             if (random() % 8 == 0) {
                 selection.Clear();
                 model.clear();
+            } else if (which == 1 && random() % 8 == 0) {
+                lists[1] = std::make_unique<vcSelectionList>();
+                model.clear();
             }
             break;
         }
-        ASSERT_EQ(selection.ToVector(), std::vector<vcCadObject*>(model.begin(), model.end())) << "step " << step;
-        for (const auto& o : owned) {
-            const auto first = std::find(model.begin(), model.end(), o.get());
-            ASSERT_EQ(selection.Contains(o.get()), first != model.end()) << "step " << step;
-            ASSERT_EQ(std::distance(selection.begin(), selection.Find(o.get())), std::distance(model.begin(), first))
-                << "step " << step;
+        for (int l = 0; l < 2; ++l) {
+            const std::list<vcCadObject*>& m = models[l];
+            vcSelectionList& list = *lists[l];
+            ASSERT_EQ(list.ToVector(), std::vector<vcCadObject*>(m.begin(), m.end())) << "step " << step;
+            for (const auto& o : owned) {
+                const auto first = std::find(m.begin(), m.end(), o.get());
+                ASSERT_EQ(list.Contains(o.get()), first != m.end()) << "step " << step << " list " << l;
+                ASSERT_EQ(std::distance(list.begin(), list.Find(o.get())), std::distance(m.begin(), first))
+                    << "step " << step << " list " << l;
+            }
+            ASSERT_EQ(list.HasGroupsOrComponents(), std::any_of(m.begin(), m.end(), isGroup)) << "step " << step;
         }
-        ASSERT_EQ(selection.HasGroupsOrComponents(), std::any_of(model.begin(), model.end(), isGroup))
-            << "step " << step;
+    }
+}
+
+// A large selection keeps its order and count through many objects taken out and put back in
+// mixed order, as Shift + box does over a drawing, whichever of them were in twice.
+TEST(vcSelectionList, ManyObjectsTakenOutAndPutBackKeepTheOrderTheyWereSelectedIn)
+{
+    constexpr int kObjects = 5000;
+    std::vector<std::unique_ptr<TestBox>> owned;
+    for (int i = 0; i < kObjects; ++i)
+        owned.push_back(std::make_unique<TestBox>(gePoint2(i, 0)));
+    vcSelectionList selection;
+    std::vector<vcCadObject*> expected;
+    for (const auto& o : owned) {
+        selection.Add(o.get(), true, true);
+        expected.push_back(o.get());
+    }
+    // Every third object in twice (once more at the head): its first place is the head's.
+    for (int i = 0; i < kObjects; i += 3) {
+        selection.AddHead(owned[i].get());
+        expected.insert(expected.begin(), owned[i].get());
+    }
+    std::mt19937 random(2026);
+    std::vector<int> order(kObjects);
+    for (int i = 0; i < kObjects; ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    // Half taken out (each place it has), in random order, then a quarter put back at the tail.
+    for (int k = 0; k < kObjects / 2; ++k) {
+        vcCadObject* object = owned[order[k]].get();
+        while (selection.Remove(object, true)) {}
+        expected.erase(std::remove(expected.begin(), expected.end(), object), expected.end());
+        EXPECT_FALSE(object->IsSelected());
+        EXPECT_FALSE(selection.Contains(object));
+    }
+    for (int k = 0; k < kObjects / 4; ++k) {
+        selection.Add(owned[order[k]].get(), true, true);
+        expected.push_back(owned[order[k]].get());
+    }
+    selection.NotifyChanged();
+    ASSERT_EQ(selection.GetCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(selection.ToVector(), expected);
+    for (int i = 0; i < kObjects; ++i) {
+        const auto first = std::find(expected.begin(), expected.end(), owned[i].get());
+        ASSERT_EQ(std::distance(selection.begin(), selection.Find(owned[i].get())), std::distance(expected.begin(), first))
+            << "object " << i;
+        ASSERT_EQ(owned[i]->IsSelected(), first != expected.end()) << "object " << i;
     }
 }
 

@@ -1,6 +1,7 @@
 // The heap reserve of a large import or open: the small objects made while it is held come out of its room,
 // and once they and the reserve are gone the heap shrinks back, so the room is no lasting cost.
 #include "platform/HeapReserve.h"
+#include "platform/LargeBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,28 @@ namespace {
 }
 
 }  // namespace
+
+// First in this file, before any reserve lifts the threshold itself. Starting the thread pool
+// tunes the allocator (its trim threshold and top pad), after which the allocator's mapping
+// threshold no longer rises with the blocks freed: the reserve still takes its room from the heap
+// instead of every block being mapped on its own.
+TEST(HeapReserve, StillReservesOnceTheAllocatorWasTunedForReuse)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps no heap of its own to grow";
+#else
+    KeepFreedMemoryForReuse();
+    constexpr std::size_t kRoom = std::size_t(64) << 20;
+    HeapReserve room(kRoom);
+    EXPECT_GE(room.GetReserved(), kRoom - (std::size_t(4) << 20));
+    // Most of the objects (blocks the tests before freed are taken first).
+    std::vector<void*> made(200000);
+    for (void*& p : made) p = std::malloc(200);
+    const auto inside = std::count_if(made.begin(), made.end(), [&](void* p) { return room.Contains(p); });
+    EXPECT_GE(static_cast<std::size_t>(inside), made.size() * 3 / 4);
+    for (void* p : made) std::free(p);
+#endif
+}
 
 TEST(HeapReserve, ObjectsMadeWhileHeldComeFromItsRoomAndTheHeapShrinksBackAfterwards)
 {
