@@ -24,6 +24,7 @@
 //                                          open, as the Open command does; with AGAIN, save the
 //                                          reopened job there (a job saved, reopened and saved
 //                                          again has the same bytes)
+// ZENTU_BENCH_NEW_OVER=1 ends a job (--job) or a reopen with File > New over the job open.
 //
 // ZENTU_BENCH_GAPS=1 lists the still stretches over 0.25 s; ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds
 // every Voronoi diagram again instead of taking those kept for equal shapes.
@@ -225,6 +226,15 @@ void NotePump()
     g_pumps.push_back(Clock::now());
 }
 
+// With ZENTU_BENCH_GAPS=1, where a step has got to (seconds from the epoch of the steady clock, as
+// the still stretches are listed).
+void NotePhase(const char* phase)
+{
+    if (std::getenv("ZENTU_BENCH_GAPS") != nullptr)
+        std::fprintf(stderr, "PHASE %s at %.3f\n", phase,
+                     std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+}
+
 // The longest stretch from start to end without a pump, and when it began (seconds from start).
 std::pair<double, double> LongestStill(Clock::time_point start, Clock::time_point end)
 {
@@ -333,6 +343,20 @@ std::vector<vcCadObject*> AllObjects(BramlexCadDoc& doc)
     return all;
 }
 
+// With ZENTU_BENCH_NEW_OVER=1, File > New over the open job, as the command does: the job closes
+// (its toolpaths with it) and a new job starts.
+bool NewOverIt(std::unique_ptr<BramlexCadDoc>& doc)
+{
+    if (std::getenv("ZENTU_BENCH_NEW_OVER") == nullptr)
+        return true;
+    return Timed("new over it", [&] {
+        doc.reset();
+        NotePhase("closed");
+        doc = std::make_unique<BramlexCadDoc>();
+        return doc->OnNewDocument();
+    });
+}
+
 int RunReopen(const fs::path& job, const fs::path& again)
 {
     Home home(job.parent_path() / "reopen_home");
@@ -353,12 +377,15 @@ int RunReopen(const fs::path& job, const fs::path& again)
         ok = Timed("open over it", [&] {
             if (!doc->ProbeProjectFile(job.wstring()) || !doc->PreloadProjectFile(job.wstring()))
                 return false;
+            NotePhase("read");
             doc.reset();
+            NotePhase("closed");
             doc = std::make_unique<BramlexCadDoc>();
             const bool opened = doc->OnOpenDocument(job.wstring());
             BramlexCadDoc::ForgetPreloadedJob();
             return opened;
         });
+    ok = ok && NewOverIt(doc);
     return ok ? 0 : 1;
 }
 
@@ -437,6 +464,7 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
         }
         return written > 0;
     });
+    ok = ok && NewOverIt(doc);
     std::printf("PEAK %.1f\n", PeakMB());
     for (const utMessageRecord& box : home.boxes.Shown()) {
         std::fprintf(stderr, "box: %s\n", utWideToUtf8(box.text).c_str());

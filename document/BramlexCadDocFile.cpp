@@ -281,8 +281,9 @@ bool BramlexCadDoc::SaveProjectFile(const std::wstring& target)
     // Cancel counts until the new file replaces the old one: the last look is taken once the new
     // file is whole on the disk, right before the rename, and sees a press that came while a
     // stream without steps was written or while the file was closed (still waiting among the
-    // events). A cancelled save leaves the old file and says nothing.
-    if (!file.Close([&] { return !progress.TakeCancel(); })) {
+    // events). A cancelled save leaves the old file and says nothing. While the disk catches up
+    // (a second or more for a big job) the bar keeps moving.
+    if (!file.Close([&] { return !progress.TakeCancel(); }, [&] { progress.Update(); })) {
         if (!progress.IsCancelled())
             SaveError(target, 1, file.GetLastError());
         return false;

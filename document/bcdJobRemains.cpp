@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadModelPreview.h"
+#include "drawing/umCompositeUndoRedoState.h"
 #include "drawing/vcCadObject.h"
+#include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadToolpathPreview.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -41,10 +44,36 @@ void bcdJobRemains::TakeUndo(umUndoRedoManager& undo)
 
 bool bcdJobRemains::IsEmpty() const
 {
-    return m_layers.empty() && m_toolpaths.empty() && m_undo.empty();
+    return m_layers.empty() && m_toolpaths.empty() && m_undo.empty() && m_objects.empty();
 }
 
 namespace {
+// The heap keeps the small blocks a thread frees aside for quick reuse and merges them into its
+// free lists only at its next large request or large free, all at once: after the hundreds of
+// thousands of small blocks of a big job, that one piece takes a tenth of a second or more. A
+// large request made now and then keeps each merge small.
+constexpr size_t kPiecesPerMerge = 256;
+
+void MergeFreedSmallBlocks()
+{
+#ifdef __GLIBC__
+    constexpr size_t kLargeRequest = 4096;  // past the per-thread cache: the heap's large-request path
+    void* block = std::malloc(kLargeRequest);
+    // Not to be folded away with the free.
+    asm volatile("" : : "r"(block) : "memory");
+    std::free(block);
+#endif
+}
+
+size_t RemainsObjectCount(const vcCadObject* object)
+{
+    size_t count = 1;
+    if (const auto* group = dynamic_cast<const vcCadObjectGroup*>(object))
+        for (const vcCadObject* member : group->GetMembers())
+            count += RemainsObjectCount(member);
+    return count;
+}
+
 // A toolpath with all the toolpaths inside it.
 size_t RemainsToolpathCount(const mcToolpath* toolpath)
 {
@@ -54,15 +83,30 @@ size_t RemainsToolpathCount(const mcToolpath* toolpath)
             count += RemainsToolpathCount(composite->GetChild(i));
     return count;
 }
+
+// An undo state with the states of its batch.
+size_t RemainsStateCount(const umUndoRedoState& state)
+{
+    size_t count = 1;
+    if (const auto* batch = dynamic_cast<const umCompositeUndoRedoState*>(&state))
+        for (const auto& member : batch->GetStates())
+            count += RemainsStateCount(*member);
+    return count;
+}
 }  // namespace
 
 size_t bcdJobRemains::CountPieces() const
 {
-    size_t pieces = m_undo.size() + m_layers.size();
+    size_t pieces = m_layers.size();
+    for (const auto& state : m_undo)
+        pieces += RemainsStateCount(*state);
     for (const mcToolpath* toolpath : m_toolpaths)
         pieces += RemainsToolpathCount(toolpath);
     for (const vcCadLayer* layer : m_layers)
-        pieces += static_cast<size_t>(layer->GetObjects().GetCount());
+        for (const vcCadObject* object : layer->GetObjects())
+            pieces += RemainsObjectCount(object);
+    for (const vcCadObject* object : m_objects)
+        pieces += RemainsObjectCount(object);
     return pieces;
 }
 
@@ -70,7 +114,12 @@ void bcdJobRemains::Free(const std::function<void()>& step)
 {
     // The component previews must not look for their components in whichever job is open now.
     const vcCadModelPreview::ClosedJobScope closed(m_outlivingTree);
+    size_t sinceMerge = 0;
     auto stepped = [&] {
+        if (++sinceMerge == kPiecesPerMerge) {
+            sinceMerge = 0;
+            MergeFreedSmallBlocks();
+        }
         if (step)
             step();
     };
@@ -86,25 +135,52 @@ void bcdJobRemains::Free(const std::function<void()>& step)
         delete toolpath;
         stepped();
     }
+    if (!m_objects.empty())
+        FreeObject(nullptr, stepped);
     while (!m_layers.empty()) {
         vcCadLayer* layer = m_layers.front();
-        while (vcCadObject* object = layer->GetObjects().RemoveTail()) {
-            // A toolpath's preview holds the paths of all its regions: a path at a time.
-            if (auto* preview = dynamic_cast<vcCadToolpathPreview*>(object))
-                if (vdContourGroup* paths = preview->GetPaths())
-                    while (vdContour* path = paths->RemoveFirstContour()) {
-                        delete path;
-                        stepped();
-                    }
-            delete object;
-            stepped();
-        }
+        while (vcCadObject* object = layer->GetObjects().RemoveTail())
+            FreeObject(object, stepped);
         m_layers.pop_front();
         delete layer;
         stepped();
     }
     while (!m_undo.empty()) {
+        std::unique_ptr<umUndoRedoState> state = std::move(m_undo.front());
         m_undo.pop_front();
+        // A batch's states are pieces of their own.
+        if (auto* batch = dynamic_cast<umCompositeUndoRedoState*>(state.get()))
+            m_undo.splice(m_undo.begin(), batch->TakeStates());
+        state.reset();
+        stepped();
+    }
+}
+
+void bcdJobRemains::FreeObject(vcCadObject* object, const std::function<void()>& stepped)
+{
+    if (object)
+        m_objects.push_back(object);
+    while (!m_objects.empty()) {
+        vcCadObject* next = m_objects.back();
+        // A group waits under its members, taken out of it (from the front, each at once), until
+        // they have gone.
+        if (auto* group = dynamic_cast<vcCadObjectGroup*>(next); group && group->GetCount() > 0) {
+            while (group->GetCount() > 0) {
+                vcCadObject* member = group->GetMembers().front();
+                group->RemoveMember(member);
+                m_objects.push_back(member);
+            }
+            continue;
+        }
+        m_objects.pop_back();
+        // A toolpath's preview holds the paths of all its regions: a path at a time.
+        if (auto* preview = dynamic_cast<vcCadToolpathPreview*>(next))
+            if (vdContourGroup* paths = preview->GetPaths())
+                while (vdContour* path = paths->RemoveFirstContour()) {
+                    delete path;
+                    stepped();
+                }
+        delete next;
         stepped();
     }
 }

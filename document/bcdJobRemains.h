@@ -13,6 +13,7 @@ class mcToolpath;
 class mcToolpathManager;
 class vcCadLayer;
 class vcCadLayerManager;
+class vcCadObject;
 class vcModelManagerLink;
 
 class bcdJobRemains {
@@ -35,8 +36,9 @@ public:
     void TakeUndo(umUndoRedoManager& undo);
 
     bool IsEmpty() const;
-    // Pieces left: every object of every layer, every layer, toolpath and undo state (a toolpath's
-    // preview frees its paths one by one besides).
+    // Pieces left: every object of every layer (a group's members each count), every layer,
+    // toolpath and undo state (a toolpath's preview frees its paths one by one besides, a batch of
+    // undo states its members).
     size_t CountPieces() const;
     // Frees every piece, calling step after each one (none: without steps).
     void Free(const std::function<void()>& step);
@@ -46,7 +48,11 @@ public:
     void FreeUnderBar();
 
 private:
+    // Frees the object, a group's members one by one before the group.
+    void FreeObject(vcCadObject* object, const std::function<void()>& stepped);
+
     std::list<vcCadLayer*> m_layers;
+    std::vector<vcCadObject*> m_objects;  // taken out of their layer or group, waiting their turn
     std::vector<mcToolpath*> m_toolpaths;
     umUndoRedoManager::StateList m_undo;
     vcModelManagerLink* m_outlivingTree = nullptr;

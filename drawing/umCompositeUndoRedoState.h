@@ -20,6 +20,13 @@ public:
     int32_t GetMemorySize() const override;
 
     const StateList& GetStates() const { return m_states; }
+    // Every member handed over, oldest first; the state is left empty.
+    StateList TakeStates()
+    {
+        StateList taken;
+        taken.swap(m_states);
+        return taken;
+    }
 
 private:
     StateList m_states;

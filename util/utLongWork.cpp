@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -62,4 +66,47 @@ void utLongWorkTick()
         innermost->m_repaint();
     repainting = false;
     lastRepaint = Clock::now();
+}
+
+void utWorkAside(const std::function<void()>& work, const std::function<void()>& step, std::chrono::milliseconds stepEvery)
+{
+    if (!step) {
+        work();
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread aside([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_one();
+    });
+    std::exception_ptr stepFailure;
+    std::unique_lock lock(mutex);
+    while (!ended.wait_for(lock, stepEvery, [&] { return done; })) {
+        lock.unlock();
+        try {
+            step();
+        } catch (...) {
+            // The work is waited for all the same: it may use what the caller holds.
+            stepFailure = std::current_exception();
+            lock.lock();
+            ended.wait(lock, [&] { return done; });
+            break;
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    aside.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (stepFailure)
+        std::rethrow_exception(stepFailure);
 }

@@ -3,6 +3,7 @@
 // least a tenth of a second after the last repaint runs the scope's repaint. Without a scope a
 // tick does nothing, so core code may tick freely.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -31,3 +32,11 @@ private:
 };
 
 void utLongWorkTick();
+
+// Work that touches nothing of the window or of any job (a file synced to the disk, a file
+// closed whose blocks the system frees) runs on a thread of its own while this thread calls
+// step about every stepEvery, so the window can answer; it returns once the work has ended, and
+// throws what the work threw (else what a step threw, after the work has ended: the work goes on
+// with no more steps). Without a step the work runs here.
+void utWorkAside(const std::function<void()>& work, const std::function<void()>& step,
+                 std::chrono::milliseconds stepEvery = std::chrono::milliseconds(20));

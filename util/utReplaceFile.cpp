@@ -5,6 +5,7 @@
 
 #include "platform/DiskFiles.h"
 #include "util/utFilePaths.h"
+#include "util/utLongWork.h"
 #include "util/utSystemError.h"
 
 namespace {
@@ -104,7 +105,7 @@ bool utReplaceFile::Write(const void* data, size_t size)
     return true;
 }
 
-bool utReplaceFile::Commit(const std::function<bool()>& stillWanted)
+bool utReplaceFile::Commit(const std::function<bool()>& stillWanted, const std::function<void()>& step)
 {
     if (!m_stream)
         return Fail(EBADF);
@@ -112,9 +113,13 @@ bool utReplaceFile::Commit(const std::function<bool()>& stillWanted)
     errno = 0;
     if (ok && std::fflush(m_stream) != 0)
         ok = Fail(ErrnoOr(EIO));
-    if (ok)
-        if (const int error = SyncFileToDisk(m_stream, m_target))
+    if (ok) {
+        // The stream's buffer is empty: the sync uses only its file.
+        int error = 0;
+        utWorkAside([&] { error = SyncFileToDisk(m_stream, m_target); }, step);
+        if (error != 0)
             ok = Fail(error);
+    }
     errno = 0;
     if (std::fclose(m_stream) != 0 && ok)
         ok = Fail(ErrnoOr(EIO));
@@ -130,7 +135,8 @@ bool utReplaceFile::Commit(const std::function<bool()>& stillWanted)
     m_temp.clear();
     m_lock.Release();
     // The rename is only durable once the folder's entry is on disk as well.
-    SyncFolder(FolderOf(m_target).string());
+    const std::string folder = FolderOf(m_target).string();
+    utWorkAside([&] { SyncFolder(folder); }, step);
     return true;
 }
 

@@ -35,8 +35,10 @@ public:
     // Flushes and syncs the file, gives it the target's permissions (or those of a new file),
     // renames it over the target and syncs the folder. On failure the temporary file is removed.
     // stillWanted, when given, is asked once the new file is whole on the disk, right before the
-    // rename: false abandons it (ECANCELED) and the target stays as it was.
-    bool Commit(const std::function<bool()>& stillWanted = {});
+    // rename: false abandons it (ECANCELED) and the target stays as it was. The syncs, which
+    // take about a second for each gigabyte not yet on the disk, run on a thread of their own
+    // while step, when given, is called about every few tens of milliseconds.
+    bool Commit(const std::function<bool()>& stillWanted = {}, const std::function<void()>& step = {});
     // Removes the temporary file; the target stays as it was.
     void Abandon();
 

@@ -14,6 +14,7 @@
 #include "platform/CompoundFile.h"
 #include "platform/DiskFiles.h"
 #include "util/utFilePaths.h"
+#include "util/utLongWork.h"
 #include "util/utReplaceFile.h"
 
 namespace {
@@ -170,11 +171,11 @@ struct Through {
     }
     // Closes every storage and the file and renames it over the target; error receives the
     // system's code of a failure.
-    bool Finish(int& error, const std::function<bool()>& stillWanted = {})
+    bool Finish(int& error, const std::function<bool()>& stillWanted = {}, const std::function<void()>& step = {})
     {
         bool ok = writer.Finish();
         if (!ok) file.SetError(writer.GetError() != 0 ? writer.GetError() : EIO);
-        ok = ok && file.Commit(stillWanted);
+        ok = ok && file.Commit(stillWanted, step);
         error = file.GetError();
         if (!ok) file.Abandon();
         return ok;
@@ -360,7 +361,7 @@ bool utSSFile::Close()
     return Close({});
 }
 
-bool utSSFile::Close(const std::function<bool()>& stillWanted)
+bool utSSFile::Close(const std::function<bool()>& stillWanted, const std::function<void()>& step)
 {
     Impl& d = *m_impl;
     if (!d.open) return true;
@@ -368,7 +369,10 @@ bool utSSFile::Close(const std::function<bool()>& stillWanted)
     d.lastError = 0;
     if (d.through) {
         // A stream still being written would leave the file without its end.
-        ok = !d.through->writer.InStream() && d.through->Finish(d.lastError, stillWanted);
+        ok = !d.through->writer.InStream() && d.through->Finish(d.lastError, stillWanted, step);
+        // The lock held the file this one replaced: letting it go lets the system free that
+        // file's blocks, about half a second for each gigabyte.
+        utWorkAside([&] { d.Unlock(); }, step);
     } else if (d.writable && (d.created || (d.state && d.state->dirty))) {
         ok = WriteFile(d.nativePath, *d.root, d.lastError);
     }

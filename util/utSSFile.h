@@ -57,7 +57,10 @@ public:
     bool Close();
     // As Close; a file written through asks stillWanted once it is whole on the disk, right
     // before it replaces the old one: false abandons it (GetLastError() then answers ECANCELED).
-    bool Close(const std::function<bool()>& stillWanted);
+    // What then waits on the disk (the sync of the new file, the blocks of the old one given back
+    // when its last hold goes) runs aside while step, when given, is called every few tens of
+    // milliseconds.
+    bool Close(const std::function<bool()>& stillWanted, const std::function<void()>& step = {});
     // Closes without writing: a created file never appears and an existing one stays exactly as
     // it was. For a save that failed half way.
     void Abandon();

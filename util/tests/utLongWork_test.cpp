@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -105,6 +107,50 @@ TEST(utLongWork, ProgressFollowsTheCountOfTicksNotTheClock)
     EXPECT_TRUE(reports.empty());
     utLongWorkTick();
     EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
+// The work runs on a thread of its own while the caller keeps stepping; without a step it runs on
+// the caller's thread; what it throws comes back to the caller.
+TEST(utLongWork, WorkAsideRunsBesideTheStepsAndEndsBeforeItReturns)
+{
+    const std::thread::id here = std::this_thread::get_id();
+    std::atomic<int> steps{0};
+    std::thread::id worker;
+    bool sawSteps = false;
+    bool ended = false;
+    utWorkAside(
+        [&] {
+            worker = std::this_thread::get_id();
+            // Waits for the caller's steps (a stepping that waited for the work would fail here).
+            const auto giveUp = Clock::now() + std::chrono::seconds(10);
+            while (steps < 3 && Clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sawSteps = steps >= 3;
+            ended = true;
+        },
+        [&] { ++steps; }, std::chrono::milliseconds(5));
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(sawSteps);
+    EXPECT_NE(worker, here);
+
+    utWorkAside([&] { worker = std::this_thread::get_id(); }, {});
+    EXPECT_EQ(worker, here);
+
+    for (const bool stepped : {false, true}) {
+        SCOPED_TRACE(stepped ? "aside" : "here");
+        EXPECT_THROW(utWorkAside([] { throw std::runtime_error("disk"); }, stepped ? std::function<void()>([] {}) : nullptr),
+                     std::runtime_error);
+    }
+    // A step that throws still lets the work end before the throw comes back.
+    ended = false;
+    EXPECT_THROW(utWorkAside(
+                     [&] {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                         ended = true;
+                     },
+                     [] { throw std::logic_error("step"); }, std::chrono::milliseconds(1)),
+                 std::logic_error);
+    EXPECT_TRUE(ended);
 }
 
 }  // namespace utLongWork_test

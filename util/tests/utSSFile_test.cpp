@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -525,4 +526,32 @@ TEST(utSSFile, AnAbandonedFileLeavesTheOldOneAsItWasAndNothingElse)
     utSSFile r;
     ASSERT_TRUE(r.Open(old));
     EXPECT_EQ(ReadStream(r, L"Kept"), Bytes(700, 3));
+}
+
+// Closed with a step, a file written through still replaces the old one only when it is still
+// wanted, leaves no temporary file, and keeps no hold on the old file or the new one.
+TEST(utSSFile, AFileWrittenThroughAndClosedWithStepsReplacesTheOldOneWhenWanted)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Path() / "job.tsk";
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(WriteStream(file, L"Old", Bytes(20, 5)));
+        ASSERT_TRUE(file.Close());
+    }
+    const std::string old = OleListing(tmp, path);
+    auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto filesBefore = openFiles();
+    for (const bool wanted : {false, true}) {
+        SCOPED_TRACE(wanted ? "wanted" : "cancelled");
+        utSSFile file;
+        ASSERT_TRUE(file.CreateWriteThrough(path.wstring()));
+        ASSERT_TRUE(WriteStream(file, L"New", Bytes(300000, 6)));
+        EXPECT_EQ(file.Close([&] { return wanted; }, [] {}), wanted);
+        EXPECT_EQ(file.GetLastError(), wanted ? 0 : ECANCELED);
+        EXPECT_EQ(OleListing(tmp, path), wanted ? "S New 300000 " + Hex(Bytes(300000, 6)) + "\n" : old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Path()), {}), 2);  // and the listing
+        EXPECT_EQ(openFiles(), filesBefore);
+    }
 }
