@@ -28,6 +28,7 @@
 //
 // ZENTU_BENCH_GAPS=1 lists the still stretches over 0.25 s; ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds
 // every Voronoi diagram again instead of taking those kept for equal shapes.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -367,6 +368,10 @@ int RunReopen(const fs::path& job, const fs::path& again)
     auto doc = std::make_unique<BramlexCadDoc>();
     bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(job.wstring()) && doc->OnOpenDocument(job.wstring()); });
     std::printf("REOPEN %.1f|%.1f|%d\n", before, PeakMB(), theToolpathManager.GetCount());
+    // Where the resident memory is: the heap's blocks in use, and what it holds free.
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("HEAP in use %.1f MB, free %.1f MB, mapped blocks %.1f MB\n", double(heap.uordblks) / 1048576.0,
+                double(heap.fordblks) / 1048576.0, double(heap.hblkhd) / 1048576.0);
     std::fflush(stdout);
     if (ok && !again.empty())
         ok = Timed("save again", [&] { return doc->SaveProjectFile(again.wstring()); });

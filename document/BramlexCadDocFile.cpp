@@ -603,6 +603,7 @@ bool BramlexCadDoc::ReadProjectFile(const std::wstring& path, BramlexVersionInfo
     // The job's objects come out of room made for them at once, on huge pages: most of a large
     // job's reading time would otherwise be the first touch of every fresh 4 KB page of them.
     HeapReserve room(HeapReserve::Bounded(ExpectedHeapBytes(path)));
+    room.PrepareAhead();
     return ReadVectorData(file, 1, path, record, job) && ReadToolpaths(file, path, record, job) &&
            ReadModelObjects(file, path, record, job, guid);
 }

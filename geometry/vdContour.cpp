@@ -367,8 +367,16 @@ void vdContour::Serialize(CArchive& ar)
     if (count < 0)
         throw CArchiveException(CArchiveException::genericException, "negative span count");
     ar.CheckCount(static_cast<uint64_t>(count), 2);  // every span takes at least its 2-byte tag
-    std::vector<std::unique_ptr<vdSpan>> spans;
-    spans.reserve(static_cast<size_t>(count));
+    // The spans go straight into a list of their own (each node beside its span, nothing made to
+    // be thrown away), which the contour takes whole once everything is read.
+    struct OwnedSpans {
+        vdSpanList list;
+        ~OwnedSpans()
+        {
+            for (vdSpan* span : list)
+                delete span;
+        }
+    } spans;
     for (int32_t i = 0; i < count; ++i) {
         bool created = false;
         auto* span = static_cast<vdSpan*>(ar.ReadObject(RUNTIME_CLASS(vdSpan), &created));
@@ -378,7 +386,9 @@ void vdContour::Serialize(CArchive& ar)
         // it twice.
         if (!created)
             throw CArchiveException(CArchiveException::badIndex, "span already owned");
-        spans.emplace_back(span);
+        std::unique_ptr<vdSpan> owned(span);
+        spans.list.push_back(span);
+        owned.release();
     }
     UUID uuid;
     utCreateNilUuid(uuid);
@@ -392,8 +402,7 @@ void vdContour::Serialize(CArchive& ar)
         ar >> groupIndex;
 
     DeleteSpans();
-    for (auto& span : spans)
-        m_spans.push_back(span.release());
+    m_spans.swap(spans.list);
     ClearCache();
     m_id = id;
     m_tolerance = StoredTolerance(tolerance);

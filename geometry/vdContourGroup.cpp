@@ -361,20 +361,34 @@ void vdContourGroup::Serialize(CArchive& ar)
     ar.CheckCount(static_cast<uint64_t>(count), 2);  // every contour takes at least its 2-byte tag
 
     // Contours made by this read are ours until the read completes; a back-reference to a contour read
-    // earlier belongs to someone else and an owning group cannot take it.
-    std::vector<std::unique_ptr<vdContour>> made;
-    std::vector<vdContour*> read;
+    // earlier belongs to someone else and an owning group cannot take it. They go straight into a
+    // list the group takes whole at the end (an owning group made every one of them).
+    struct Reading {
+        bool owns;
+        vdContourList read;
+        std::vector<vdContour*> made;  // a group that does not own: the contours it made
+        ~Reading()
+        {
+            if (owns) {
+                for (vdContour* c : read)
+                    delete c;
+            } else {
+                for (vdContour* c : made)
+                    delete c;
+            }
+        }
+    } reading{m_owns, {}, {}};
     for (int32_t i = 0; i < count; ++i) {
         bool created = false;
         auto* c = static_cast<vdContour*>(ar.ReadObject(RUNTIME_CLASS(vdContour), &created));
         if (!c)
             continue;
-        if (created) {
-            made.emplace_back(c);
-        } else if (m_owns) {
+        if (!created && m_owns) {
             throw CArchiveException(CArchiveException::badIndex, "contour already owned");
+        } else if (created && !m_owns) {
+            reading.made.push_back(c);
         }
-        read.push_back(c);
+        reading.read.push_back(c);
     }
     uint8_t flag = 1;
     UUID uuid;
@@ -386,9 +400,8 @@ void vdContourGroup::Serialize(CArchive& ar)
         ar.ReadExact(bytes, 16);
         utUuidFromBytes(uuid, bytes);
     }
-    for (auto& c : made)
-        c.release();
-    m_contours.insert(m_contours.end(), read.begin(), read.end());
+    reading.made.clear();
+    m_contours.splice(m_contours.end(), reading.read);
     m_flag = flag;
     m_uuid = uuid;
 }

@@ -140,6 +140,16 @@ public:
     // at the distance (step and count apply to the closed contours).
     vdContourGroup* CreateOffsetMixed(double distance, double step, int count, bool keepArcs, bool link,
                                       vdProgress* progress);
+    // The outward rings at distance (> 0) of the closed contours as the single offset above makes
+    // them before it orients and links them: in the order the diagram's walk found them. Null when
+    // nothing came of it; failed tells a diagram or a walk that broke off (the user is told).
+    // gridBox: the input box of a larger diagram (its frame included) whose snapping grid the
+    // diagram takes, so that these contours give what they give there.
+    vdContourGroup* CreateOuterRings(double distance, bool keepArcs, bool& failed, vdProgress* progress,
+                                     const geBox2* gridBox = nullptr) const;
+    // Finishes outward rings (taken over) of this group as the single offset does: oriented by
+    // their nesting, at Z 0 and linked to this group's contours. Null when none are left.
+    vdContourGroup* FinishOuterRings(vdContourGroup* rings, double distance, bool* unmatched, vdProgress* progress);
     // The steps of offsetting. LinkOffsets gives every offset the UUID and group index of the
     // contour of this group it came from, starting it near that contour's start.
     bool LinkOffsets(vdContourGroup& offsets, double distance, bool& unmatched);

@@ -16,6 +16,7 @@
 #include "geometry/vdOffsetCreator.h"
 #include "geometry/vdProgress.h"
 #include "geometry/vdVoronoiBridge.h"
+#include "externallibs/voronoi/vdVoronoiKit.h"
 #include "util/utMessageBox.h"
 
 namespace {
@@ -30,6 +31,19 @@ double NestingTolerance(const vdContourGroup& group, bool metric)
 void OrientByNesting(vdContourGroup* group, double tol, vdProgress* progress)
 {
     vdContourTree tree(group, false, true, true, tol, progress);
+}
+
+// The frame an outward offset works inside: the box grown by margin, counter-clockwise.
+vdContour* Frame(const geBox2& box, double margin, double tolerance)
+{
+    const double x0 = box.minX - margin, y0 = box.minY - margin;
+    const double x1 = box.maxX + margin, y1 = box.maxY + margin;
+    auto frame = std::make_unique<vdContour>(-2, tolerance);
+    frame->AddLine(gePoint2(x0, y0), gePoint2(x1, y0));
+    frame->LineTo(x1, y1);
+    frame->LineTo(x0, y1);
+    frame->LineTo(x0, y0);
+    return frame.release();
 }
 
 // The clockwise perpendicular of a direction: the right-hand side of travel.
@@ -86,14 +100,7 @@ vdContourGroup* vdContourGroup::CreateOffsetContours(double distance, double ste
         if (inputBox.IsEmpty())
             return nullptr;
         const double margin = 3.0 * (distance + std::max(step, 0.0) * std::max(count, 0));
-        const double x0 = inputBox.minX - margin, y0 = inputBox.minY - margin;
-        const double x1 = inputBox.maxX + margin, y1 = inputBox.maxY + margin;
-        auto frame = std::make_unique<vdContour>(-2, GetFirstContour()->GetTolerance());
-        frame->AddLine(gePoint2(x0, y0), gePoint2(x1, y0));
-        frame->LineTo(x1, y1);
-        frame->LineTo(x0, y1);
-        frame->LineTo(x0, y0);
-        copy->AddContourAtHead(frame.release());
+        copy->AddContourAtHead(Frame(inputBox, margin, GetFirstContour()->GetTolerance()));
     }
 
     vdVoronoiBridge bridge;
@@ -150,6 +157,58 @@ vdContourGroup* vdContourGroup::CreateOffsetContours(double distance, double ste
         result->SetZ(0.0);
     if (step > 0.0 || !link)
         return result.release();
+    bool missing = false;
+    if (!LinkOffsets(*result, distance, missing))
+        return nullptr;
+    if (unmatched)
+        *unmatched = missing;
+    return result.release();
+}
+
+vdContourGroup* vdContourGroup::CreateOuterRings(double distance, bool keepArcs, bool& failed, vdProgress* progress,
+                                                 const geBox2* gridBox) const
+{
+    failed = false;
+    if (IsEmpty() || distance <= 0.0)
+        return nullptr;
+    const bool metric = GetAppServices().IsJobMetric();
+    std::unique_ptr<vdContourGroup> copy(Clone());
+    if (!copy || copy->IsEmpty())
+        return nullptr;
+    geBox2 inputBox;
+    copy->AddExtentsTo(inputBox);
+    if (inputBox.IsEmpty())
+        return nullptr;
+    copy->AddContourAtHead(Frame(inputBox, 3.0 * distance, GetFirstContour()->GetTolerance()));
+    vdVoronoiBridge bridge;
+    if (gridBox && !gridBox->IsEmpty())
+        bridge.Kit().SetGridBox(gridBox->minX, gridBox->minY, gridBox->maxX, gridBox->maxY);
+    if (!bridge.Build(copy.get(), true, metric, keepArcs, true, true, false, progress)) {
+        failed = true;
+        return nullptr;
+    }
+    vdOffsetCreator creator(metric, NestingTolerance(*this, metric));
+    std::unique_ptr<vdContourGroup> rings(creator.CreateOffsetsAtDistance(distance, false, &bridge, nullptr));
+    if (rings)
+        rings->RemoveLargestContour();  // the frame's ring
+    bridge.Release();
+    copy.reset();
+    if (!rings && creator.IsFailed()) {
+        failed = true;
+        if (!vdProgress::CancelRequested())
+            utMessageBoxId(vdVoronoiBridge::IdsComputeFailed, kOffsetMessageStyle);
+    }
+    return rings.release();
+}
+
+vdContourGroup* vdContourGroup::FinishOuterRings(vdContourGroup* rings, double distance, bool* unmatched,
+                                                 vdProgress* progress)
+{
+    std::unique_ptr<vdContourGroup> result(rings);
+    if (!result || result->IsEmpty() || IsEmpty())
+        return nullptr;
+    OrientByNesting(result.get(), NestingTolerance(*this, GetAppServices().IsJobMetric()), progress);
+    result->SetZ(0.0);
     bool missing = false;
     if (!LinkOffsets(*result, distance, missing))
         return nullptr;

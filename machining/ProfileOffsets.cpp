@@ -11,6 +11,8 @@
 #include "geometry/vdContourGroupList.h"
 #include "geometry/vdContourGroupSorter.h"
 #include "geometry/vdContourTree.h"
+#include "geometry/vdOffsetTiles.h"
+#include "geometry/vdProgress.h"
 #include "geometry/vdRegionRunner.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcProfileParameterData.h"
@@ -56,13 +58,25 @@ vdContourGroup* Offset(const vdContourGroup& g, double distance, bool* unlinked,
     return out;
 }
 
-vdContourGroup* Mixed(const vdContourGroup& g, double distance)
+vdOffsetTiling g_tiling;
+
+// tiles: a group big enough is offset outwards in tiles side by side (only on the thread that runs
+// the stage: the tiles use the pool).
+vdContourGroup* Mixed(const vdContourGroup& g, double distance, bool tiles = false)
 {
+    if (tiles && distance > 0.0) {
+        std::unique_ptr<vdContourGroup> result;
+        switch (vdOffsetInTiles(const_cast<vdContourGroup&>(g), distance, g_tiling, g_progress, result)) {
+        case vdTiledOffset::Done: return result.release();
+        case vdTiledOffset::Failed: return nullptr;
+        case vdTiledOffset::Whole: break;
+        }
+    }
     return const_cast<vdContourGroup&>(g).CreateOffsetMixed(distance, 0.0, 1, true, true, g_progress);
 }
 
 vdContourGroup* Mode0(const vdContourGroup& source, const mcProfileParameterData& record, bool sharpen,
-                      const mcTool* tool, double radius, bool inside, double& offsetDistance)
+                      const mcTool* tool, double radius, bool inside, double& offsetDistance, bool tiles = false)
 {
     const vdContourGroup* work = &source;
     GroupPtr preOffset;
@@ -78,7 +92,7 @@ vdContourGroup* Mode0(const vdContourGroup& source, const mcProfileParameterData
         offsetDistance = radius + record.m_allowance;
     }
     const double d = inside ? -offsetDistance : offsetDistance;
-    GroupPtr result(sharpen ? Offset(*work, d, nullptr, true, tool) : Mixed(*work, d));
+    GroupPtr result(sharpen ? Offset(*work, d, nullptr, true, tool) : Mixed(*work, d, tiles));
     if (record.m_squareCorners && !IsEmptyGroup(result.get()))
         result->SharpenArcCorners(offsetDistance, !inside, offsetDistance * kSquareLimitFactor);
     if (sharpen && !IsEmptyGroup(result.get())) {
@@ -91,7 +105,7 @@ vdContourGroup* Mode0(const vdContourGroup& source, const mcProfileParameterData
 
 // Contours far enough apart that their offsets cannot meet are offset side by side, and the
 // pieces joined in the order of their first contours; the result is the same for any number of
-// threads.
+// threads. A cluster too big for one diagram is offset afterwards in tiles side by side.
 vdContourGroup* Mode0InClusters(const vdContourGroup& source, const mcProfileParameterData& record, bool sharpen,
                                 const mcTool* tool, double radius, bool inside, double& offsetDistance,
                                 vdProgress* progress)
@@ -100,20 +114,31 @@ vdContourGroup* Mode0InClusters(const vdContourGroup& source, const mcProfilePar
     const double reach = 1.01 * (radius + std::fabs(record.m_allowance)) + 10.0 * tol;
     const auto clusters = vdSplitByReach(source, reach);
     if (clusters.size() < 2)
-        return Mode0(source, record, sharpen, tool, radius, inside, offsetDistance);
+        return Mode0(source, record, sharpen, tool, radius, inside, offsetDistance, true);
     const int count = static_cast<int>(clusters.size());
     std::vector<GroupPtr> parts(clusters.size());
     std::vector<double> distances(clusters.size(), offsetDistance);
+    std::vector<char> big(clusters.size(), 0);
+    for (size_t k = 0; k < clusters.size(); ++k)
+        big[k] = vdWorthTiling(*clusters[k], g_tiling);
     const int reached = vdRunRegions(
         count,
         [&](int i) {
             const size_t k = static_cast<size_t>(i);
-            parts[k].reset(Mode0(*clusters[k], record, sharpen, tool, radius, inside, distances[k]));
+            if (!big[k])
+                parts[k].reset(Mode0(*clusters[k], record, sharpen, tool, radius, inside, distances[k]));
             return true;
         },
         progress);
     if (reached < count)
         return nullptr;
+    for (size_t k = 0; k < clusters.size(); ++k) {
+        if (!big[k])
+            continue;
+        parts[k].reset(Mode0(*clusters[k], record, sharpen, tool, radius, inside, distances[k], true));
+        if (progress && progress->IsCancelled())
+            return nullptr;
+    }
     offsetDistance = distances.front();
     auto result = std::make_unique<vdContourGroup>();
     for (GroupPtr& part : parts) {
@@ -267,6 +292,10 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
     return result.release();
 }
 }  // namespace
+
+ScopedProfileTiling::ScopedProfileTiling(const vdOffsetTiling& tiling) : m_previous(g_tiling) { g_tiling = tiling; }
+
+ScopedProfileTiling::~ScopedProfileTiling() { g_tiling = m_previous; }
 
 double ProfileToolRadius(const mcTool& tool, double cutDepth, bool metric)
 {

@@ -3,12 +3,26 @@
 // corner sharpening by a shaped tool and the geometry of the three inlay modes). Free functions
 // without state; every intermediate group is deleted on every path, the caller owns the result.
 #pragma once
+#include "geometry/vdOffsetTiles.h"
 #include "machining/MachiningContext.h"
 
 class mcProfileParameterData;
 class mcTool;
 class vdContourGroup;
 class vdProgress;
+
+// While one lives, the profile offsets a cluster of contours in tiles by these limits (a test
+// sees the tiles work on a small drawing); the limits before come back when it goes.
+class ScopedProfileTiling {
+public:
+    explicit ScopedProfileTiling(const vdOffsetTiling& tiling);
+    ~ScopedProfileTiling();
+    ScopedProfileTiling(const ScopedProfileTiling&) = delete;
+    ScopedProfileTiling& operator=(const ScopedProfileTiling&) = delete;
+
+private:
+    vdOffsetTiling m_previous;
+};
 
 // The tool's radius at the cut depth in job units, or its full radius when that is smaller (the
 // lookup answers 9999999 above the tool's profiled height).

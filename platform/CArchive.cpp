@@ -3,7 +3,9 @@
 #include <bit>
 #include <cstring>
 #include <typeinfo>
+#include <unordered_map>
 
+#include "platform/HeapReserve.h"
 #include "platform/WideText.h"
 
 namespace {
@@ -46,10 +48,19 @@ CArchive::CArchive(CFile* file, Mode mode) : m_file(file), m_mode(mode)
 {
     if (!file)
         throw CArchiveException(CArchiveException::genericException, "no file");
-    // Only a plain memory file: a stream file built on one passes its bytes on as they are written.
-    if (typeid(*file) == typeid(CMemFile))
-        (mode == store ? m_memoryOut : m_memoryIn) = static_cast<CMemFile*>(file);
+    // Written, only a plain memory file: a stream file built on one passes its bytes on as they
+    // are written. Read, any memory file that reads the bytes it holds (a stream of a job file
+    // being opened holds the piece being read).
+    if (mode == store && typeid(*file) == typeid(CMemFile))
+        m_memoryOut = static_cast<CMemFile*>(file);
+    if (auto* memory = dynamic_cast<CMemFile*>(file); mode == load && memory && memory->ReadsInLine())
+        m_memoryIn = memory;
 }
+
+struct CArchive::SharedReads {
+    // The key: the class record's address, then the bytes the object's Serialize read.
+    std::unordered_map<std::string, std::shared_ptr<CObject>> byBytes;
+};
 
 CArchive::~CArchive() = default;
 
@@ -73,14 +84,14 @@ size_t CArchive::Read(void* buffer, size_t count)
         return 0;
     // Nearly always one read of the file gives all (a file may give less: then again).
     size_t done = m_file->Read(out, count);
-    if (done == count || done == 0)
-        return done;
-    while (done < count) {
+    while (done < count && done != 0) {
         const size_t n = m_file->Read(out + done, count - done);
         if (n == 0)
             break;
         done += n;
     }
+    if (m_record)
+        m_record->insert(m_record->end(), out, out + done);
     return done;
 }
 
@@ -410,6 +421,39 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, uint16_t
 
 CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
 {
+    return ReadObjectRecording(expected, created, nullptr);
+}
+
+std::shared_ptr<CObject> CArchive::ReadSharedObject(const CRuntimeClass* expected)
+{
+    std::string key(sizeof(const CRuntimeClass*), '\0');
+    std::vector<uint8_t> bytes;
+    bool created = false;
+    CObject* read = ReadObjectRecording(expected, &created, &bytes);
+    if (!read)
+        return nullptr;
+    if (!created)
+        throw CArchiveException(CArchiveException::badIndex, "a reference where an object of its own belongs");
+    std::shared_ptr<CObject> object(read);
+    // An object that read objects (or class records) inside it is not shared: the entries of a
+    // dropped copy's objects would outlive it. Otherwise its own entry is the last.
+    const size_t slot = m_loadTable.Size() - 1;
+    if (m_loadTable.Object(slot) != read)
+        return object;
+    const CRuntimeClass* cls = read->GetRuntimeClass();
+    std::memcpy(key.data(), &cls, sizeof cls);
+    key.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!m_shared)
+        m_shared = std::make_unique<SharedReads>();
+    const auto [at, added] = m_shared->byBytes.try_emplace(std::move(key), object);
+    if (added)
+        return object;
+    m_loadTable.SetObject(slot, at->second.get());
+    return at->second;
+}
+
+CObject* CArchive::ReadObjectRecording(const CRuntimeClass* expected, bool* created, std::vector<uint8_t>* record)
+{
     if (created)
         *created = false;
     StepObject();
@@ -433,6 +477,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     if (!obj)
         throw CArchiveException(CArchiveException::badClass,
                                 std::string("cannot create ") + cls->m_lpszClassName);
+    HeapReserve::NoteUse(obj);
     if (m_loadTable.Size() > kMaxIndex) {
         delete obj;
         throw CArchiveException(CArchiveException::badIndex, "too many objects in one archive");
@@ -449,9 +494,25 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
     const uint16_t outerSchema = m_schema;
     m_schema = schema;
     ++m_readDepth;
+    // Recording, every byte is read through Read; an outer record takes the inner one's bytes too.
+    std::vector<uint8_t>* const outerRecord = m_record;
+    CMemFile* const memoryIn = m_memoryIn;
+    if (record) {
+        m_record = record;
+        m_memoryIn = nullptr;
+    }
+    const auto endRecording = [&] {
+        if (!record)
+            return;
+        m_record = outerRecord;
+        m_memoryIn = memoryIn;
+        if (outerRecord)
+            outerRecord->insert(outerRecord->end(), record->begin(), record->end());
+    };
     try {
         obj->Serialize(*this);
     } catch (...) {
+        endRecording();
         --m_readDepth;
         // The half-read object is ours to free, and with it whatever it read into itself: forget
         // them all, so a later reference to any of them is a bad index rather than a dangling
@@ -462,6 +523,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected, bool* created)
         delete obj;
         throw;
     }
+    endRecording();
     --m_readDepth;
     m_schema = outerSchema;
     m_loadTable.SetEnd(slot, m_loadTable.Size());

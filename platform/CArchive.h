@@ -5,12 +5,14 @@
 // index counter that starts at 1.
 //
 // Output goes straight to the file (CFile buffers through stdio, CMemFile grows its vector), so the
-// file's position always matches the archive's. On a plain memory file the writes and reads of
-// primitives are made in line, without a call, while the file has room or bytes left.
+// file's position always matches the archive's. On a plain memory file the writes of primitives
+// are made in line, without a call, while the file has room; so are the reads on any memory file
+// that reads what it holds (a stream being read too), while it has bytes left.
 #pragma once
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,14 @@ public:
     // nothing may refer to it again. Writing it twice writes it whole twice.
     void WriteOwnedObject(const CObject* obj);
     CObject* ReadObject(const CRuntimeClass* expected, bool* created = nullptr);
+    // An object of its own that its reader can share with the other readers of this archive: a
+    // new object, or null (a reference to an object read before is refused with badIndex). When
+    // an object of the same class was read in this archive from the very same bytes (its
+    // Serialize read every one of them, and read no object inside it), that one is given again
+    // and the copy just read is dropped: a thousand regions of one pocket, each storing the tool
+    // they share whole, read one tool. Any later reference to the dropped copy's index names the
+    // one given, an object of the same stored bytes.
+    std::shared_ptr<CObject> ReadSharedObject(const CRuntimeClass* expected);
     void WriteClass(const CRuntimeClass* cls);
     const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, uint16_t* schema = nullptr);
     // A reader that deletes an object it read while the archive is still being read (an entry it
@@ -183,9 +193,12 @@ private:
     // Enters what is about to be written under the next index (listed: found again by address).
     void Enter(const void* written, bool listed);
     const CRuntimeClass* ReadClassTag(const CRuntimeClass* expected, uint16_t* schema, uint32_t* objectIndex);
+    // ReadObject; when record is given, the bytes the new object's Serialize read go into it.
+    CObject* ReadObjectRecording(const CRuntimeClass* expected, bool* created, std::vector<uint8_t>* record);
 
     CFile* m_file;
-    // The file when it is a plain memory file being written, or read; null otherwise and once closed.
+    // The file when it is a plain memory file being written, or a memory file read in line; null
+    // otherwise and once closed.
     CMemFile* m_memoryOut = nullptr;
     CMemFile* m_memoryIn = nullptr;
     Mode m_mode;
@@ -197,4 +210,10 @@ private:
     CArchiveStoreTable m_written;
     CArchiveLoadTable m_loadTable;
     int m_readDepth = 0;
+    // While an object's bytes are recorded, every byte read is added here (and the inline read of
+    // a memory file is off, so that all of them pass through Read).
+    std::vector<uint8_t>* m_record = nullptr;
+    // The objects read to be shared, by class and stored bytes; made on the first.
+    struct SharedReads;
+    std::unique_ptr<SharedReads> m_shared;
 };

@@ -5,8 +5,9 @@
 static_assert(alignof(CRuntimeClass) > 1 && alignof(CObject) > 1, "the low bit of an entry marks a class");
 
 namespace {
-// Blocks kept for the next table of the thread: 24 MB, room for two million entries.
-constexpr size_t kSpareBlocks = 256;
+// Blocks kept for the next table of the thread: 768 KB, room for 65,536 entries. More would stay
+// held, unused, through the next streams and after them.
+constexpr size_t kSpareBlocks = 8;
 
 template <class Block>
 std::vector<std::unique_ptr<Block>>& SpareBlocks()

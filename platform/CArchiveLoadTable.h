@@ -5,9 +5,11 @@
 // an index up. The entries live in blocks of a fixed size that never move: the table grows by a
 // block at a time, without the copy (and the second table beside the first) of a table grown by
 // doubling. An entry is a word, the class record or the object (the low bit marks a class), and
-// the index the object's own data ended at: twelve bytes. Blocks of tables gone are kept on the thread, up to a
-// bound, for the next table: the streams of one job are read one after the other, and pages
-// already touched cost nothing to fill again.
+// the index the object's own data ended at: twelve bytes. A few blocks of a table gone are kept on
+// the thread for the next table (the many small archives of copies and undo states take one block
+// each); the rest go back to the heap, where the objects read next take their room: a job's first
+// stream, its drawing with the toolpaths' previews, lists millions of objects, and its toolpaths'
+// moves come after it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,12 @@ public:
     {
         if (!IsClass(index))
             Slot(index).refs[index & kMask] = 0;
+    }
+    // An object entry names another object from now on.
+    void SetObject(size_t index, CObject* obj)
+    {
+        if (!IsClass(index))
+            Slot(index).refs[index & kMask] = reinterpret_cast<uintptr_t>(obj);
     }
     // The table's size once the object's own data was read; 0 while it is being read.
     size_t End(size_t index) const { return Slot(index).ends[index & kMask]; }

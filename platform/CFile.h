@@ -73,6 +73,9 @@ public:
         return true;
     }
 
+    // Whether ReadWithinLength may stand in for Read while the bytes it holds last: true unless a
+    // kind of file reads in some other way.
+    virtual bool ReadsInLine() const { return true; }
     // Reads exactly count bytes when that many are left, without a call: the quick way for an
     // archive's many reads of a few bytes. False changes nothing.
     bool ReadWithinLength(void* buffer, size_t count)

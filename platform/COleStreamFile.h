@@ -41,6 +41,9 @@ public:
     uint64_t Seek(int64_t offset, SeekPosition from) override;
     uint64_t GetPosition() const override;
     uint64_t GetLength() const override;
+    // A stream being read holds its bytes (or the piece being read) as a memory file does; a
+    // written-through one reads nothing.
+    bool ReadsInLine() const override { return !m_sink; }
     // Hands the bytes written so far to the storage; throws CFileException when the storage has
     // been closed or replaced in the meantime.
     void Flush() override;

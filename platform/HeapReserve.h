@@ -14,7 +14,10 @@
 // while it is held are ordinary heap blocks, freed with delete like any other.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 class HeapReserve {
 public:
@@ -35,7 +38,25 @@ public:
     // memory (untouched room costs no memory, but the address space is the heap's).
     static std::size_t Bounded(std::size_t bytes);
 
+    // Makes the room's pages ready on a thread of its own a little ahead of the objects being made
+    // in it, as NoteUse tells where they are: the system clears each fresh page there while the
+    // reader reads, rather than in the reader's path. Only where the system can make pages ready
+    // without touching them; the pages made ready stay a few megabytes ahead of what is used.
+    void PrepareAhead();
+    // Where an object was just made: called by readers that make many (every object an archive
+    // reads). Costs a load when no reserve prepares ahead.
+    static void NoteUse(const void* p)
+    {
+        if (s_noting.load(std::memory_order_relaxed))
+            s_lastUse.store(reinterpret_cast<std::uintptr_t>(p), std::memory_order_relaxed);
+    }
+
 private:
+    struct Preparer;
+    std::unique_ptr<Preparer> m_preparer;
+    static std::atomic<bool> s_noting;
+    static std::atomic<std::uintptr_t> s_lastUse;
+
     void* m_guard = nullptr;
     const char* m_start = nullptr;
     std::size_t m_reserved = 0;

@@ -10,6 +10,7 @@
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/LargeBuffer.h"
+#include "platform/HeapReserve.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathOutput.h"
 #include "tools/mcTool.h"
@@ -784,7 +785,9 @@ void mcToolpath::Serialize(CArchive& ar)
             throw PersistError(L"mcToolpath::Serialize - invalid object");
         return obj;
     };
-    m_tool.reset(static_cast<mcTool*>(readOwned(RUNTIME_CLASS(mcTool))));
+    // The regions of a pocket store the tool they share whole, each of them: read equal, they
+    // share it again.
+    m_tool = std::static_pointer_cast<mcTool>(ar.ReadSharedObject(RUNTIME_CLASS(mcTool)));
     if (m_tool && !m_tool->KindFitsClass())
         throw PersistError(L"mcToolpath::Serialize - the tool's kind does not fit its class");
     m_posData.Serialize(ar);
@@ -810,6 +813,7 @@ void mcToolpath::Serialize(CArchive& ar)
         while (moves.size() < static_cast<size_t>(n)) {
             const size_t at = moves.size();
             moves.resize(std::min(static_cast<size_t>(n), at + kPiece));
+            HeapReserve::NoteUse(moves.data() + moves.size());
             ar.ReadExact(moves.data() + at, moves.size() - at);
         }
         if (n > mcMinMoveBufferSize && !mcIsMoveBufferSound(moves.data(), n))

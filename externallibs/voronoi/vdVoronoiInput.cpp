@@ -363,6 +363,15 @@ double Frac(double v) { return v - std::floor(v); }
 
 } // namespace
 
+void vdVoronoiInput::SetGridBox(double minX, double minY, double maxX, double maxY)
+{
+    m_gridBox = true;
+    m_gridMinX = minX;
+    m_gridMinY = minY;
+    m_gridMaxX = maxX;
+    m_gridMaxY = maxY;
+}
+
 void vdVoronoiInput::Clear()
 {
     m_points.clear();
@@ -459,6 +468,12 @@ bool vdVoronoiInput::BuildSites(int variant, vdKitWork& work, vdVoronoiSites& ou
     for (const auto& list : chords)
         for (const vdKitXY& p : list)
             grow(p.x, p.y);
+    if (m_gridBox && m_gridMinX <= minX && m_gridMinY <= minY && m_gridMaxX >= maxX && m_gridMaxY >= maxY) {
+        minX = m_gridMinX;
+        minY = m_gridMinY;
+        maxX = m_gridMaxX;
+        maxY = m_gridMaxY;
+    }
     const double half = std::max(maxX - minX, maxY - minY) / 2.0;
     double scale = 1.0;
     if (half > 0.0)

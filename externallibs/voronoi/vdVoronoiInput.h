@@ -62,6 +62,12 @@ public:
     // How far beyond the input the four bounding-box points lie, in input extents.
     void SetBoxFactor(double factor) { m_boxFactor = factor; }
 
+    // Snaps the input to the grid a diagram of the box (world units, holding the input) would
+    // use, instead of the grid of the input's own box: a part of a larger drawing then gives the
+    // sites the whole drawing's diagram has there. Cleared by ClearGridBox, not by Clear.
+    void SetGridBox(double minX, double minY, double maxX, double maxY);
+    void ClearGridBox() { m_gridBox = false; }
+
     // Cleans the input for one attempt. `variant` 0 is the plain snapping; each restart asks
     // for another one (a shifted and, every few restarts, coarser grid). False when the input
     // could not be made clean on this grid or the work was aborted.
@@ -73,4 +79,6 @@ private:
     std::vector<vdKitArcSite> m_arcs;
     double m_arcTolerance = 0.001;
     double m_boxFactor = 1.0;
+    bool m_gridBox = false;
+    double m_gridMinX = 0.0, m_gridMinY = 0.0, m_gridMaxX = 0.0, m_gridMaxY = 0.0;
 };

@@ -53,6 +53,9 @@ public:
     int InputSegmentCount() const { return m_input.SegmentCount(); }
     void SetArcTolerance(double worldTolerance) { m_input.SetArcTolerance(worldTolerance); }
     void SetBoxFactor(double factor) { m_input.SetBoxFactor(factor); }
+    // The grid of a diagram of a larger box (see vdVoronoiInput::SetGridBox); kept over Reset.
+    void SetGridBox(double minX, double minY, double maxX, double maxY) { m_input.SetGridBox(minX, minY, maxX, maxY); }
+    void ClearGridBox() { m_input.ClearGridBox(); }
     // With rescaling off the diagram is handed over in the caller's own units (scale 1,
     // shift 0); the integer grid underneath stays.
     void SetRescaling(bool on) { m_rescale = on; }

@@ -187,6 +187,44 @@ TEST_F(ProfileOffsets, RegionInlayWorksOnEachOutlineAndFailsWhenOneVanishes)
     EXPECT_EQ(Run(*tool), nullptr);
     ASSERT_EQ(notices.size(), 1u);
 }
+
+TEST_F(ProfileOffsets, AClusterOffsetInTilesGivesTheRingsOfTheWholeCluster)
+{
+    // A web of small rectangles 7 mm apart (their offsets by 3 mm merge into one cluster) beside
+    // one rectangle far off: with low limits the web is offset in tiles, the lone one as before.
+    delete source.RemoveFirstContour();
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 10; ++j)
+            source.AddContour(Rectangle(10 + 7.0 * i + 0.3 * (j % 3), 10 + 7.0 * j, 4.5 + 0.1 * (i % 4), 4.0));
+    source.AddContour(Rectangle(250, 150, 20, 10));
+    auto tool = Mill(6, 1);
+    for (const bool square : {false, true}) {
+        SCOPED_TRACE(square);
+        record.m_squareCorners = square;
+        auto whole = Run(*tool);
+        std::unique_ptr<vdContourGroup> tiled;
+        {
+            ScopedProfileTiling tiles({40, 60, 4.0});
+            tiled = Run(*tool);
+        }
+        ASSERT_TRUE(whole);
+        ASSERT_TRUE(tiled);
+        ASSERT_EQ(tiled->GetCount(), whole->GetCount());
+        auto measures = [](const vdContourGroup& g) {
+            std::vector<std::pair<double, double>> m;
+            for (const vdContour* c : g.GetContours())
+                m.emplace_back(Length(*c), c->GetSignedArea());
+            std::sort(m.begin(), m.end());
+            return m;
+        };
+        const auto a = measures(*whole), b = measures(*tiled);
+        for (size_t k = 0; k < a.size(); ++k) {
+            EXPECT_NEAR(b[k].first, a[k].first, 1e-6 * a[k].first);
+            EXPECT_NEAR(b[k].second, a[k].second, 1e-6 * std::fabs(a[k].second));
+        }
+        EXPECT_EQ(Widths(*tiled), Widths(*whole));
+    }
+}
 }  // namespace
 
 }  // namespace ProfileOffsets_test

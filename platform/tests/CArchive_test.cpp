@@ -238,6 +238,57 @@ TEST(CArchiveObjects, ObjectsAReaderDropsCannotBeReferencedAfterwards)
     });
 }
 
+TEST(CArchiveObjects, ObjectsReadToShareAreSharedOnlyWhenTheirClassAndEveryStoredByteAgree)
+{
+    ArTestItem a(7), b(7), c(8);
+    ArTestDerived d;
+    d.value = 7;
+    // Two nodes of the same stored bytes, each holding a node of its own: never shared.
+    ArTestNode first, second, firstInner, secondInner;
+    first.tag = second.tag = 1;
+    firstInner.tag = secondInner.tag = 2;
+    first.next = &firstInner;
+    second.next = &secondInner;
+    // a takes index 2 (its class record 1), b 3. The first item's record brings its class and the
+    // second's refers to it: only the bytes of the objects' own data are compared.
+    const Bytes bytes = Cat({Store([&](CArchive& ar) {
+                                 for (const CObject* object : std::initializer_list<const CObject*>{&a, &b, &c, &d, nullptr, &first, &second})
+                                     ar.WriteOwnedObject(object);
+                             }),
+                             {0x03, 0x00}});  // a reference to b's index
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    std::vector<std::shared_ptr<CObject>> read;
+    for (int i = 0; i < 7; ++i)
+        read.push_back(ar.ReadSharedObject(RUNTIME_CLASS(CObject)));
+    EXPECT_EQ(read[1], read[0]);
+    EXPECT_NE(read[2], read[0]);
+    EXPECT_EQ(static_cast<ArTestItem*>(read[2].get())->value, 8);
+    EXPECT_NE(read[3], read[0]);
+    EXPECT_TRUE(read[3]->IsKindOf(RUNTIME_CLASS(ArTestDerived)));
+    EXPECT_EQ(read[4], nullptr);
+    ASSERT_NE(read[6], read[5]);
+    for (int i : {5, 6}) {
+        auto* node = static_cast<ArTestNode*>(read[i].get());
+        ASSERT_NE(node->next, nullptr);
+        EXPECT_EQ(node->next->tag, 2);
+        delete node->next;
+    }
+    // The reference to the copy dropped names the object kept.
+    ArTestItem* reference = nullptr;
+    ar >> reference;
+    EXPECT_EQ(reference, read[0].get());
+
+    // A reference where an object of its own belongs is refused.
+    const Bytes twice = Store([&](CArchive& out) { out << &a << &a; });
+    EXPECT_EQ(LoadCause(twice,
+                        [](CArchive& in) {
+                            std::shared_ptr<CObject> kept = in.ReadSharedObject(RUNTIME_CLASS(ArTestItem));
+                            in.ReadSharedObject(RUNTIME_CLASS(ArTestItem));
+                        }),
+              CArchiveException::badIndex);
+}
+
 TEST(CArchiveObjects, DerivedClassReadsWhereBaseIsExpected)
 {
     ArTestDerived d;

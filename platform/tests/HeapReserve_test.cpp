@@ -4,16 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
 
 [[maybe_unused]] std::uintptr_t Break() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
+
+// The bytes of [from, from + bytes) the system holds in memory.
+[[maybe_unused]] std::size_t ResidentBytes(std::uintptr_t from, std::size_t bytes)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = from & ~(page - 1);
+    std::vector<unsigned char> in((from + bytes - start + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(start), from + bytes - start, in.data()) != 0)
+        return 0;
+    return static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; })) * page;
+}
+
+// Waits up to ten seconds for the whole range to be in memory.
+[[maybe_unused]] bool BecomesResident(std::uintptr_t from, std::size_t bytes)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ResidentBytes(from, bytes) < bytes) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -39,5 +65,43 @@ TEST(HeapReserve, ObjectsMadeWhileHeldComeFromItsRoomAndTheHeapShrinksBackAfterw
     // The allocator keeps up to twice its mapping threshold (at most 64 MB) of free top for reuse; a
     // reserve still held would keep all of its room and more.
     EXPECT_LT(Break(), before + (std::size_t(72) << 20));
+#endif
+}
+
+TEST(HeapReserve, PagesAreMadeReadyAheadOfTheObjectsMadeAndNoFurther)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(MADV_POPULATE_WRITE)
+    GTEST_SKIP() << "no heap of its own to grow, or no way to make pages ready without touching them";
+#else
+    constexpr std::size_t kMB = std::size_t(1) << 20;
+    {
+        void* probe = mmap(nullptr, kMB, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const bool offered = probe != MAP_FAILED && madvise(probe, kMB, MADV_POPULATE_WRITE) == 0;
+        if (probe != MAP_FAILED)
+            munmap(probe, kMB);
+        if (!offered)
+            GTEST_SKIP() << "the system makes no pages ready ahead";
+    }
+    HeapReserve room(192 * kMB);
+    ASSERT_GT(room.GetReserved(), 176 * kMB);
+    // Blocks are made until one comes from the room (the heap may hold free room of its own first).
+    std::vector<void*> made;
+    while (made.size() < 200 && (made.empty() || !room.Contains(made.back())))
+        made.push_back(std::malloc(kMB));
+    ASSERT_TRUE(room.Contains(made.back()));
+    const auto at = reinterpret_cast<std::uintptr_t>(made.back());
+    // Far into the room the pages are fresh: what the heap held free before lies at its start.
+    ASSERT_LT(ResidentBytes(at + 80 * kMB, 80 * kMB), 4 * kMB);
+    room.PrepareAhead();
+    HeapReserve::NoteUse(made.back());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LT(ResidentBytes(at + 80 * kMB, 80 * kMB), 4 * kMB) << "pages far ahead of the objects were made ready";
+    // Objects made further on take the readiness with them, and it stops a few megabytes after them.
+    HeapReserve::NoteUse(reinterpret_cast<void*>(at + 100 * kMB));
+    EXPECT_TRUE(BecomesResident(at + 100 * kMB, 6 * kMB)) << "the pages after the objects made were not made ready";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LT(ResidentBytes(at + 120 * kMB, 40 * kMB), 4 * kMB) << "pages far ahead of the objects were made ready";
+    for (void* p : made)
+        std::free(p);
 #endif
 }

@@ -404,6 +404,36 @@ TEST_F(CompositeToolpath, StoredFormRoundTripsAndRefusesBadForms)
     EXPECT_EQ(message(eleven), L"mcCompositeToolpath::Serialize - nesting too deep");
 }
 
+TEST_F(CompositeToolpath, RegionsStoringTheToolTheyShareReadOneToolAndStoreItAsBefore)
+{
+    // The regions of a pocket hold one tool; a last region holds a copy that differs in one value.
+    std::shared_ptr<mcTool> shared(Mill());
+    std::shared_ptr<mcTool> other = shared->Clone(true);
+    other->GetToolData().SetStepover(other->GetToolData().GetStepover() + 0.25);
+    auto pocket = Composite();
+    for (int i = 0; i < 3; ++i)
+        pocket->AddToolpath(new mcToolpath(L"R", shared, mcToolpathPosData(), nullptr));
+    pocket->AddToolpath(new mcToolpath(L"R", other, mcToolpathPosData(), nullptr));
+    mcToolpathManager manager;
+    manager.AddToolpath(pocket.release());
+    const Bytes stream = Store([&](CArchive& ar) { manager.Serialize(ar); });
+
+    mcToolpathManager back;
+    Load(stream, [&](CArchive& ar) { back.Serialize(ar); });
+    auto* read = dynamic_cast<mcCompositeToolpath*>(back.GetToolpath(0));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetChildCount(), 4);
+    const mcTool* tool = read->GetChild(0)->GetTool();
+    ASSERT_NE(tool, nullptr);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(read->GetChild(i)->GetTool(), tool) << "region " << i << " read a copy of its own";
+    const mcTool* last = read->GetChild(3)->GetTool();
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last, tool);
+    EXPECT_EQ(last->GetToolData().GetStepover(), other->GetToolData().GetStepover());
+    EXPECT_EQ(Store([&](CArchive& ar) { back.Serialize(ar); }), stream);
+}
+
 TEST_F(CompositeToolpath, ANewPositionIsTakenByTheWholeAndTheChildrenStayChained)
 {
     auto c = Composite();

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/COleStreamFile.h"
 #include "util/tests/utTempFolder.h"
@@ -225,6 +227,68 @@ TEST(utSSFile, AReadOnlyFileHoldsOnlyAPieceOfABigStreamWhileItIsRead)
     file.Close();
     std::vector<uint8_t> after(piece + 1);
     EXPECT_THROW(stream.Read(after.data(), after.size()), CFileException);
+}
+
+// An archive reads the pieces of a big stream in line: values of every width across the pieces'
+// edges, a block longer than a piece in between, and the bytes left told right all along.
+TEST(utSSFile, AnArchiveReadsABigStreamAcrossItsPiecesAsWritten)
+{
+    utTempFolder tmp;
+    const auto path = tmp.Path() / "job.tsk";
+    const size_t piece = COleStreamFile::kSourcePiece;
+    const auto block = Bytes(piece + 333, 5);
+    // Thirteen bytes a record: no value keeps the same place against the edges.
+    auto record = [](uint32_t i) { return std::make_tuple(static_cast<uint8_t>(i), static_cast<uint32_t>(i * 2654435761u), i * 0.5); };
+    constexpr uint32_t kRecords = 60000;  // three pieces of them
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        for (uint32_t i = 0; i < kRecords; ++i) {
+            const auto [a, b, c] = record(i);
+            ar << a << b << c;
+            if (i == kRecords / 2) {
+                ar << std::wstring(L"the middle");
+                ar.Write(block.data(), block.size());
+            }
+        }
+        ar.Close();
+    }
+    {
+        utSSFile file;
+        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(WriteStream(file, L"Data", memory.Data()));
+        ASSERT_TRUE(file.Close());
+    }
+    utSSFile file;
+    ASSERT_TRUE(file.Open(path.wstring()));
+    COleStreamFile stream;
+    ASSERT_TRUE(file.OpenStream(L"Data", stream, CFile::modeRead));
+    CArchive ar(&stream, CArchive::load);
+    uint32_t wrong = 0;
+    for (uint32_t i = 0; i < kRecords; ++i) {
+        uint8_t a = 0;
+        uint32_t b = 0;
+        double c = 0;
+        ar >> a >> b >> c;
+        wrong += std::make_tuple(a, b, c) != record(i) ? 1 : 0;
+        if (i == kRecords / 2) {
+            std::wstring text;
+            ar >> text;
+            EXPECT_EQ(text, L"the middle");
+            std::vector<uint8_t> back(block.size());
+            ar.ReadExact(back.data(), back.size());
+            EXPECT_TRUE(back == block);
+        }
+        // Thirteen bytes a record, and in the middle the text (marker, length, ten units) and the block.
+        const size_t read = 13 * (i + 1) + (i >= kRecords / 2 ? 4 + 20 + block.size() : 0);
+        if (i % 7919 == 0) {
+            ASSERT_EQ(ar.BytesLeft(), memory.Data().size() - read) << i;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(ar.BytesLeft(), 0u);
+    uint8_t past = 0;
+    EXPECT_THROW(ar >> past, CArchiveException);
 }
 
 TEST(utSSFile, RefusesNamesTheFormatCannotHold)
