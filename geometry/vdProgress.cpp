@@ -5,7 +5,8 @@
 namespace {
 
 int g_active = 0;
-utProgressBar* g_bar = nullptr; // owned while a vdProgress lives
+int g_open = 0;                 // the vdProgress objects not yet closed
+utProgressBar* g_bar = nullptr; // owned while a vdProgress is open
 vdProgress::BarMaker g_maker = nullptr;
 
 } // namespace
@@ -27,9 +28,14 @@ void vdProgress::SetBarMaker(BarMaker maker)
     g_maker = maker;
 }
 
+// The first one opened shows the bar and installs the hook; one opened inside a running operation
+// (a computation that makes its own) shares them, and they go when the last one closes: an inner
+// one closing must not leave the outer operation without its bar, answering "stop" to every poll.
 vdProgress::vdProgress(const std::wstring& text) : m_working(nullptr, nullptr)
 {
     ++g_active;
+    if (g_open++ > 0)
+        return;
     delete g_bar;
     g_bar = g_maker ? g_maker(text).release() : nullptr;
     if (g_bar)
@@ -55,6 +61,11 @@ void vdProgress::Close()
 void vdProgress::RemoveBarAndHook()
 {
     m_working.Cancel();
+    if (!m_open)
+        return;
+    m_open = false;
+    if (--g_open > 0)
+        return;
     vdProgressHook& hook = vdProgressHook::Global();
     hook.m_callback = nullptr;
     hook.m_context = nullptr;

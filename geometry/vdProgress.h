@@ -21,7 +21,8 @@ public:
     vdProgress(const vdProgress&) = delete;
     vdProgress& operator=(const vdProgress&) = delete;
 
-    // Ends the working state, removes the hook and the bar; the owner then deletes the object.
+    // Ends the working state, removes the hook and the bar (unless another operation's progress
+    // is still open: they share one bar); the owner then deletes the object.
     void Close();
 
     // Both call the hook's callback (with the percentage, or -1) and answer true to go on.
@@ -48,6 +49,7 @@ private:
     void RemoveBarAndHook();
 
     utWorkingFlag m_working;
+    bool m_open = true;
 };
 
 // The hook's callback: animates or sets the bar (which pumps waiting messages) and answers 0

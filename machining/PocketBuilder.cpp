@@ -1,6 +1,7 @@
 #include "machining/PocketBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -277,11 +278,17 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
     vdContourGroup* collected = nullptr;
     // A used-up region's contours lose their spans on the worker that cleared it (the regions
     // share no contour); the emptied contours themselves go between batches, on this thread.
+    std::atomic<std::size_t> spansUsedUp{0};
     auto clearRegion = [&](vdContourGroup* region, Cleared& out) -> bool {
         const bool done = clear(region, out);
-        if (usedUp)
-            for (vdContour* c : region->GetContours())
+        if (usedUp) {
+            std::size_t spans = 0;
+            for (vdContour* c : region->GetContours()) {
+                spans += static_cast<std::size_t>(c->GetSpanCount());
                 c->RemoveAllSpans();
+            }
+            spansUsedUp += spans;
+        }
         return done;
     };
     auto merge = [&](Cleared& c) -> bool {
@@ -298,12 +305,20 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
         if (count > kPocketRegionsPerBatch)
             utReturnFreeMemory();
         std::vector<Cleared> cleared(list.size());
-        // In batches, so that what each batch made and freed beside what it keeps (and its used-up
-        // contours) goes back to the system before the next: the process does not hold it all at
-        // the end, when the regions' toolpaths are all made.
+        // In batches, so that each batch's used-up boundaries go before the next. What a batch
+        // frees beside what it keeps, the next batch takes again on the same workers; what stays
+        // free are the used-up boundaries, in this thread's heap, where the workers do not
+        // allocate. Handing pages back walks every heap with a system call per free piece (some
+        // 13,000 calls when it ran after each of the 13 batches of 100,000 regions, every call
+        // interrupting all the workers). The process holds the most when the clearing ends, so
+        // the walk runs beside the last two batches and after the last; before those, only once
+        // the batches have used up 2^19 spans (some 80 MB of boundaries) since it last ran.
+        constexpr std::size_t kSpansWorthReturning = std::size_t(1) << 19;
+        const int batches = (count + kPocketRegionsPerBatch - 1) / kPocketRegionsPerBatch;
+        std::size_t spansAtLastReturn = 0;
         int reached = 0;
         std::jthread trimming;
-        for (int first = 0; first < count; first += kPocketRegionsPerBatch) {
+        for (int b = 0, first = 0; first < count; ++b, first += kPocketRegionsPerBatch) {
             const int n = std::min(kPocketRegionsPerBatch, count - first);
             const int batch = vdRunRegions(
                 n,
@@ -315,14 +330,21 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
             reached = first + batch;
             if (batch < n)
                 break;
-            if (count <= kPocketRegionsPerBatch)
+            if (batches == 1)
                 continue;
             if (usedUp && contours->OwnsContours())
                 DeleteEmptyContours(*contours);
-            // Handing pages back walks the whole heap: beside the next batch, not before it.
             if (trimming.joinable())
                 trimming.join();
-            trimming = std::jthread(ReturnFreedMemory);
+            if (b == batches - 1) {
+                ReturnFreedMemory();  // before the regions' results are taken in
+                continue;
+            }
+            const std::size_t spans = spansUsedUp;
+            if (b >= batches - 3 || spans - spansAtLastReturn >= kSpansWorthReturning) {
+                spansAtLastReturn = spans;
+                trimming = std::jthread(ReturnFreedMemory);  // beside the next batch, not before it
+            }
         }
         if (trimming.joinable())
             trimming.join();

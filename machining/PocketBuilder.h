@@ -78,8 +78,8 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
                                                    const mcPocketParameterData& record, const mcTool* tool,
                                                    vdProgress* progress, BuildNotices& notices);
 
-// A pocket of more regions than this clears them in batches of this many and gives the memory
-// they freed back to the system after each.
+// A pocket of more regions than this clears them in batches of this many; with usedUp (see
+// MakeSingleToolPocket) the boundaries of a batch go before the next.
 constexpr int kPocketRegionsPerBatch = 8192;
 
 // What MakeSingleToolPocket gives back.

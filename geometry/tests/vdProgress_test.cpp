@@ -1,4 +1,5 @@
 #include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
 #include "externallibs/voronoi/vdProgressHook.h"
 #include "externallibs/voronoi/vdVoronoiAbort.h"
 #include "externallibs/voronoi/vdVoronoiKit.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace vdProgress_test {
@@ -120,6 +123,52 @@ TEST_F(ProgressTest, WithoutAStatusBarNothingIsCancelled)
     EXPECT_TRUE(progress.Poll());
     EXPECT_TRUE(vdProgressHook::Global().Step());
     EXPECT_FALSE(progress.IsCancelled());
+}
+
+// An operation that runs another one inside it (a recalculation rebuilding a toolpath, a form's
+// computation under a running job) opens and closes the inner progress while its own goes on:
+// the outer one keeps its bar, moves it, still answers "go on" and still sees a cancel, and its
+// pieces side by side all run.
+TEST_F(ProgressTest, AnInnerProgressClosedLeavesTheOuterOneGoingOn)
+{
+    struct Threads {
+        Threads() { utThreadPool::SetSharedThreadCount(4); }
+        ~Threads() { utThreadPool::SetSharedThreadCount(utThreadCount()); }
+    } threads;
+    vdProgress outer(L"Pocket");
+    FakeBar* const bar = FakeBar::last;
+    ASSERT_NE(bar, nullptr);
+    {
+        vdProgress inner(L"Computing");
+        EXPECT_EQ(vdProgress::ActiveCount(), 2);
+        EXPECT_TRUE(inner.Poll());
+        EXPECT_TRUE(vdProgressHook::Global().Step());
+        inner.Close();
+    }
+    ASSERT_EQ(FakeBar::last, bar) << "the outer operation's bar is still shown";
+    EXPECT_EQ(bar->text, L"Pocket");
+    EXPECT_TRUE(IsAppWorking());
+    const int before = bar->updates;
+    EXPECT_TRUE(outer.Poll());
+    EXPECT_TRUE(outer.SetPercent(50));
+    vdProgressHook::Global().m_countdown = 0;
+    EXPECT_TRUE(vdProgressHook::Global().Step());
+    EXPECT_EQ(bar->updates, before + 2);
+    EXPECT_EQ(bar->percents.back(), 50);
+
+    // Pieces that outlast the first look at the bar: a stop there leaves the rest not run.
+    const int reached = vdRunRegions(
+        64,
+        [](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return true;
+        },
+        &outer);
+    EXPECT_EQ(reached, 64);
+
+    bar->cancelled = true;
+    EXPECT_FALSE(outer.Poll());
+    EXPECT_TRUE(outer.IsCancelled());
 }
 
 TEST_F(ProgressTest, CancelStopsTheVoronoiComputation)
