@@ -34,8 +34,12 @@ int vdOffsetCreator::ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& i
         if (!(want > flatten * m_kit->Scale()))
             return false;
         // Along the normals of two chords a joint's offset strays from the offset circle by up to
-        // the chords' sagitta scaled by distance / offset radius.
-        const double stray = want > 0.0 ? 1.5 * flatten * m_kit->Scale() * m_distance / want : 0.0;
+        // the chords' sagitta scaled by distance / offset radius. Inside an arc the chords' offsets
+        // keep within distance / radius + 1 sagittas of the offset circle however little of it the
+        // distance leaves: scaled further, a circle of hundredths would take in the corner arcs
+        // about the arc's own ends, millimetres long, and the ring would break off there.
+        const double scale = in ? std::min(m_distance / want, m_distance / r + 1.0) : m_distance / want;
+        const double stray = want > 0.0 ? 1.5 * flatten * m_kit->Scale() * scale : 0.0;
         const double allowed = std::max(tol, stray);
         if (check && (std::fabs(da - want) > allowed || std::fabs(Dist(b, c) - want) > allowed))
             return false;

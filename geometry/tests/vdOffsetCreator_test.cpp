@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
@@ -383,4 +384,51 @@ TEST(vdOffsetCreator, PieceEndsMeetTheSameStartsThroughTheGridAsThroughAScan)
     EXPECT_GT(moved, 300);
 }
 
+}  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// One of the polylines of the scaling bench, as its drawing holds it: the concave arc from its
+// first corner (bulge -0.1611) has a radius of 1.5126, so its offset by 1.5 runs on a circle of
+// 0.0126. That circle used to take in the corner arcs about the arc's own ends, millimetres long,
+// and the ring left the arc with a line 2.08 from the shape and never came back to its start.
+TEST(vdOffsetCreator, AConcaveArcAllButUsedUpByTheDistanceKeepsTheRingClosedAtItsDistance)
+{
+    struct Corner {
+        double x, y, bulge;
+    };
+    const Corner corners[] = {
+        {166.5679, 43.4783, -0.1611}, {166.1982, 44.3536, 0.0}, {165.7667, 45.1343, -0.0873},
+        {164.9791, 45.5325, 0.0},     {164.2496, 46.0671, 0.0382}, {163.3277, 46.1175, 0.0},
+        {162.6598, 45.4413, 0.1660},  {161.9952, 44.9869, 0.0},  {161.4562, 44.3288, -0.1961},
+        {161.3770, 43.4783, 0.0},     {161.7239, 42.7251, 0.2101}, {161.7021, 41.7237, 0.0},
+        {162.6820, 41.5538, -0.0214}, {163.3940, 41.2147, 0.0},  {164.2555, 40.8557, 0.0986},
+        {164.9821, 41.4189, 0.0},     {165.6600, 41.9117, 0.0019}, {166.0599, 42.6532, 0.0},
+    };
+    const size_t n = std::size(corners);
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(corners[0].x, corners[0].y);
+    for (size_t k = 0; k < n; ++k) {
+        const Corner& to = corners[(k + 1) % n];
+        if (corners[k].bulge != 0.0)
+            c->ArcTo(gePoint2(to.x, to.y), corners[k].bulge);
+        else
+            c->LineTo(gePoint2(to.x, to.y));
+    }
+    vdContourGroup group(true);
+    group.AddContour(c);
+    bool unmatched = false;
+    GroupPtr rings(group.CreateOffsetContours(1.5, 0.0, 1, true, true, &unmatched, false, false, nullptr, nullptr));
+    ASSERT_TRUE(rings);
+    ASSERT_EQ(rings->GetCount(), 1);
+    const vdContour& ring = *rings->GetFirstContour();
+    EXPECT_TRUE(ring.IsClosed());
+    const vdSpan* first = ring.GetFirstSpan();
+    const vdSpan* last = ring.GetLastSpan();
+    EXPECT_LT((last->GetEndXY() - first->GetStartXY()).Length(), 1e-6);
+    // Where the chords' junctions leave it, the ring strays from its distance by under 0.002
+    // elsewhere; the broken walk went 0.58 out.
+    const auto [lo, hi] = DistanceRange(ring, group);
+    EXPECT_NEAR(lo, 1.5, 0.002);
+    EXPECT_NEAR(hi, 1.5, 0.002);
+}
 }  // namespace vdOffsetCreator_test
