@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 
 #include "drawing/vcCadLayer.h"
@@ -14,6 +13,7 @@
 #include "drawing/vcCadToolpathPreview.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "platform/LargeBuffer.h"
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
@@ -48,22 +48,8 @@ bool bcdJobRemains::IsEmpty() const
 }
 
 namespace {
-// The heap keeps the small blocks a thread frees aside for quick reuse and merges them into its
-// free lists only at its next large request or large free, all at once: after the hundreds of
-// thousands of small blocks of a big job, that one piece takes a tenth of a second or more. A
-// large request made now and then keeps each merge small.
+// Freeing the many small blocks of a big job, the heap's merges of them are kept small.
 constexpr size_t kPiecesPerMerge = 256;
-
-void MergeFreedSmallBlocks()
-{
-#ifdef __GLIBC__
-    constexpr size_t kLargeRequest = 4096;  // past the per-thread cache: the heap's large-request path
-    void* block = std::malloc(kLargeRequest);
-    // Not to be folded away with the free.
-    asm volatile("" : : "r"(block) : "memory");
-    std::free(block);
-#endif
-}
 
 size_t RemainsObjectCount(const vcCadObject* object)
 {

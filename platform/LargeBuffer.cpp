@@ -69,3 +69,14 @@ void ReturnFreedMemory()
 {
     ::malloc_trim(0);
 }
+
+void MergeFreedSmallBlocks()
+{
+#ifdef __GLIBC__
+    constexpr std::size_t kLargeRequest = 4096;  // past the per-thread cache: the heap's large-request path
+    void* block = std::malloc(kLargeRequest);
+    // Not to be folded away with the free.
+    asm volatile("" : : "r"(block) : "memory");
+    std::free(block);
+#endif
+}

@@ -24,6 +24,12 @@ void KeepFreedMemoryForReuse();
 // allocate.
 void ReturnFreedMemory();
 
+// The heap keeps the small blocks a thread frees aside for quick reuse and merges them into its
+// free lists only at its next large request, all at once: after hundreds of thousands of small
+// frees that one request takes a tenth of a second or more. Called now and then while freeing a
+// great many small blocks, this keeps each merge small.
+void MergeFreedSmallBlocks();
+
 // Asks that the whole 2 MB pages inside [p, p + bytes) be backed by huge pages; false when there is
 // no whole page inside or the system refused the advice.
 bool AdviseHugePages(void* p, std::size_t bytes);

@@ -74,6 +74,13 @@ std::string OleListing(const utTempFolder& tmp, const std::filesystem::path& fil
     ss << f.rdbuf();
     return ss.str();
 }
+// A job file of one small stream, "Old", for a save to replace.
+bool WriteOldJob(const std::filesystem::path& path)
+{
+    utSSFile file;
+    return file.Create(path.wstring()) && WriteStream(file, L"Old", Bytes(20, 5)) && file.Close();
+}
+
 }  // namespace
 
 TEST(utSSFile, WritesNestedStoragesThatAnotherReaderListsTheSame)
@@ -469,12 +476,7 @@ TEST(utSSFile, AnUnfinishedFileWrittenThroughLeavesTheOldOne)
 {
     utTempFolder tmp;
     const auto path = tmp.Path() / "job.tsk";
-    {
-        utSSFile file;
-        ASSERT_TRUE(file.Create(path.wstring()));
-        ASSERT_TRUE(WriteStream(file, L"Old", Bytes(20, 5)));
-        ASSERT_TRUE(file.Close());
-    }
+    ASSERT_TRUE(WriteOldJob(path));
     const std::string old = OleListing(tmp, path);
     for (const bool abandon : {false, true}) {
         SCOPED_TRACE(abandon ? "abandoned" : "closed with a stream open");
@@ -598,12 +600,7 @@ TEST(utSSFile, AFileWrittenThroughAndClosedWithStepsReplacesTheOldOneWhenWanted)
 {
     utTempFolder tmp;
     const auto path = tmp.Path() / "job.tsk";
-    {
-        utSSFile file;
-        ASSERT_TRUE(file.Create(path.wstring()));
-        ASSERT_TRUE(WriteStream(file, L"Old", Bytes(20, 5)));
-        ASSERT_TRUE(file.Close());
-    }
+    ASSERT_TRUE(WriteOldJob(path));
     const std::string old = OleListing(tmp, path);
     auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
     const auto filesBefore = openFiles();
