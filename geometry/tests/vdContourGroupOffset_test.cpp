@@ -13,6 +13,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdSpan.h"
+#include "geometry/tests/vdMillimetreJob.h"
 #include "util/tests/utTestAppServices.h"
 #include "geometry/vdVoronoiBridge.h"
 #include "externallibs/voronoi/vdDiagramCache.h"
@@ -21,12 +22,6 @@
 namespace vdContourGroupOffset_test {
 
 namespace {
-// The cases are drawn in millimetres, and the job's units set the offsetting tolerances.
-class MillimetreJob : public ::testing::Environment {
-    void SetUp() override { TestAppServices().SetJobMetric(true); }
-};
-[[maybe_unused]] ::testing::Environment* const g_millimetreJob =
-    ::testing::AddGlobalTestEnvironment(new MillimetreJob);
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 constexpr double kPi = 3.14159265358979323846;

@@ -10,17 +10,13 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdOffsetTiles.h"
+#include "geometry/tests/vdMillimetreJob.h"
 #include "util/tests/utTestAppServices.h"
 #include "util/utUuid.h"
 
 namespace vdOffsetTiles_test {
 
 namespace {
-class MillimetreJob : public ::testing::Environment {
-    void SetUp() override { TestAppServices().SetJobMetric(true); }
-};
-[[maybe_unused]] ::testing::Environment* const g_millimetreJob =
-    ::testing::AddGlobalTestEnvironment(new MillimetreJob);
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 double g_concave = 0.08;
