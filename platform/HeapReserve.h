@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <memory>
 
+class PagesAhead;
+
 class HeapReserve {
 public:
     // Below this nothing is reserved: a small drawing's pages are few.
@@ -52,8 +54,7 @@ public:
     }
 
 private:
-    struct Preparer;
-    std::unique_ptr<Preparer> m_preparer;
+    std::unique_ptr<PagesAhead> m_preparer;
     static std::atomic<bool> s_noting;
     static std::atomic<std::uintptr_t> s_lastUse;
 

@@ -1,0 +1,112 @@
+#include "platform/PagesAhead.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+namespace {
+
+// Made ready a step at a time, each step a whole number of huge pages where the block has them.
+constexpr std::size_t kStep = std::size_t(2) << 20;
+
+std::uintptr_t PageSize()
+{
+    static const std::uintptr_t size = [] {
+        const long page = sysconf(_SC_PAGESIZE);
+        return page > 0 ? static_cast<std::uintptr_t>(page) : std::uintptr_t(4096);
+    }();
+    return size;
+}
+
+}  // namespace
+
+struct PagesAhead::Worker {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+bool PagesAhead::IsOffered()
+{
+#if defined(MADV_POPULATE_WRITE)
+    static const bool offered = [] {
+        const std::size_t page = PageSize();
+        void* probe = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (probe == MAP_FAILED)
+            return false;
+        const bool ok = madvise(probe, page, MADV_POPULATE_WRITE) == 0;
+        munmap(probe, page);
+        return ok;
+    }();
+    return offered;
+#else
+    return false;
+#endif
+}
+
+PagesAhead::PagesAhead(const void* start, std::size_t bytes)
+{
+    m_place.store(reinterpret_cast<std::uintptr_t>(start), std::memory_order_relaxed);
+    Start(start, bytes, m_place);
+}
+
+PagesAhead::PagesAhead(const void* start, std::size_t bytes, const std::atomic<std::uintptr_t>& place)
+{
+    Start(start, bytes, place);
+}
+
+void PagesAhead::Start(const void* start, std::size_t bytes, const std::atomic<std::uintptr_t>& place)
+{
+#if defined(MADV_POPULATE_WRITE)
+    if (!start || bytes < kMinimum || !IsOffered())
+        return;
+    // The block's first and last pages hold some of its bytes, so they are the caller's to make ready.
+    const std::uintptr_t page = PageSize();
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes + page - 1) & ~(page - 1);
+    try {
+        m_worker = std::make_unique<Worker>();
+        m_worker->thread = std::thread([first, end, page, &place, stop = &m_worker->stop] {
+            std::uintptr_t ready = first, reached = first;
+            while (!stop->load(std::memory_order_relaxed)) {
+                const std::uintptr_t seen = place.load(std::memory_order_relaxed);
+                if (seen > reached && seen <= end)
+                    reached = seen;
+                // Where the reader got past the pages made ready, the pages behind it are its own.
+                if (reached > ready)
+                    ready = reached & ~(page - 1);
+                if (ready >= end)
+                    return;
+                const std::uintptr_t limit = std::min(end, reached + kAhead);
+                if (ready >= limit) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    continue;
+                }
+                const std::uintptr_t next = std::min({limit, (ready + kStep) & ~(kStep - 1), end});
+                const std::uintptr_t to = (next + page - 1) & ~(page - 1);
+                if (madvise(reinterpret_cast<void*>(ready), to - ready, MADV_POPULATE_WRITE) != 0 && errno != EINTR)
+                    return;  // no memory, or the call refused: the reader's own touch makes the pages
+                ready = to;
+            }
+        });
+    } catch (const std::exception&) {
+        m_worker.reset();
+    }
+#else
+    (void)start;
+    (void)bytes;
+    (void)place;
+#endif
+}
+
+PagesAhead::~PagesAhead()
+{
+    if (!m_worker)
+        return;
+    m_worker->stop = true;
+    m_worker->thread.join();
+}
