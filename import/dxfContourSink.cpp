@@ -4,6 +4,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "geometry/vdContour.h"
+#include "platform/HeapReserve.h"
 
 
 dxfContourSink::dxfContourSink(vcCadLayerManager* layers, bool metric) : dxfContourChainer(metric), m_layers(layers) {}
@@ -40,6 +41,7 @@ void dxfContourSink::AddContour(vdContour* contour, double height)
 {
     EnsureLayer();
     auto* object = new vcCadContour(contour);
+    HeapReserve::NoteUse(object);
     object->SetParameterDouble(L"DXF_Z", height);
     vcCadLayer* layer = m_layers ? m_layers->GetActiveLayer() : nullptr;
     if (!layer || !layer->AddObject(object, false)) delete object;

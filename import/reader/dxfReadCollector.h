@@ -46,6 +46,16 @@ struct Entity {
     int cols = 1, rows = 1;
     std::size_t nKnots = 0;
     std::shared_ptr<const TextData> text;
+
+    // Frees the lists and text of an entity that has been drawn.
+    void Release()
+    {
+        std::vector<gePoint3>().swap(points);
+        std::vector<double>().swap(values);
+        std::vector<gePoint3>().swap(fit);
+        std::string().swap(block);
+        text.reset();
+    }
 };
 
 using EntityList = std::vector<Entity, utLargeAllocator<Entity>>;
@@ -114,6 +124,8 @@ public:
     EntityList model;
     // Called as each entity starts.
     std::function<void()> onEntity;
+    // Told how far the model's entities have been written.
+    PagesAhead* modelPages = nullptr;
     // The drawing units of the header ($INSUNITS); 0 when it names none.
     int units = 0;
     // The attributes and groups of the object being handed over.
@@ -368,7 +380,14 @@ private:
     {
         if (onEntity) onEntity();
         Finish();
+        if (!m_target->empty()) {
+            // The lists of the entity before were the last blocks made on the heap.
+            const Entity& last = m_target->back();
+            HeapReserve::NoteUse(last.points.data());
+            HeapReserve::NoteUse(last.values.data());
+        }
         m_target->emplace_back();
+        if (modelPages && m_target == &model) modelPages->Note(model.data() + model.size());
         Entity& e = m_target->back();
         e.kind = kind;
         e.type = type;

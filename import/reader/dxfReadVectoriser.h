@@ -9,7 +9,7 @@ namespace {
 
 class Vectoriser {
 public:
-    Vectoriser(const Collector& drawing, const Tally& tally, const std::map<std::string, dxfTextStyle>& styles,
+    Vectoriser(Collector& drawing, const Tally& tally, const std::map<std::string, dxfTextStyle>& styles,
                dxfGeometrySink& sink, const dxfReadOptions& options, std::vector<dxfAuditReport>& audit,
                std::size_t& count)
         : m_drawing(drawing), m_tally(tally), m_styles(styles), m_sink(sink), m_options(options), m_audit(audit),
@@ -27,6 +27,9 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             if (m_options.progress) Progress(m_options, 0.5 + 0.5 * static_cast<double>(i) / static_cast<double>(n));
             Emit(m_drawing.model[i], root, std::wstring(), 0);
+            // Its lists are spent: the objects made next take their room on the heap rather
+            // than fresh pages.
+            m_drawing.model[i].Release();
         }
     }
 
@@ -469,7 +472,7 @@ private:
         }
     }
 
-    const Collector& m_drawing;
+    Collector& m_drawing;
     const Tally& m_tally;
     const std::map<std::string, dxfTextStyle>& m_styles;
     dxfTextOutlines m_text;
