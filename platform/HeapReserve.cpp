@@ -102,16 +102,12 @@ void HeapReserve::PrepareAhead()
 
 HeapReserve::~HeapReserve()
 {
-    const bool prepared = m_preparer != nullptr;
-    if (prepared) {
+    // Stopped before the room's rest goes back with the last block.
+    if (m_preparer) {
         m_preparer.reset();
         s_noting = false;
     }
     std::free(m_guard);
-    // The pages made ready after the last object are free heap now, with whatever the reading
-    // made and let go: they go back, so that the look-ahead leaves no memory behind.
-    if (prepared)
-        ReturnFreedMemory();
 }
 
 bool HeapReserve::Contains(const void* p) const

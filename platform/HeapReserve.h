@@ -27,8 +27,7 @@ public:
     static constexpr std::size_t kMinimum = std::size_t(8) << 20;
 
     explicit HeapReserve(std::size_t bytes);
-    // Lets the unused rest of the reserve go back to the system; after PrepareAhead, every free
-    // page of the heap.
+    // Lets the unused rest of the reserve go back to the system.
     ~HeapReserve();
     HeapReserve(const HeapReserve&) = delete;
     HeapReserve& operator=(const HeapReserve&) = delete;
