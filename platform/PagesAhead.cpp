@@ -81,7 +81,7 @@ void PagesAhead::Start(const void* start, std::size_t bytes, const std::atomic<s
                     ready = reached & ~(page - 1);
                 if (ready >= end)
                     return;
-                const std::uintptr_t limit = std::min(end, reached + kAhead);
+                const std::uintptr_t limit = std::min(end, reached + AheadAfter(reached - first));
                 if (ready >= limit) {
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                     continue;

@@ -20,8 +20,15 @@ class PagesAhead {
 public:
     // Below this a block is not worth a thread.
     static constexpr std::size_t kMinimum = std::size_t(8) << 20;
-    // How far ahead of the reader's place pages are made ready: a few huge pages.
+    // How far ahead of the reader's place pages are made ready: a quarter of what it has read,
+    // at least one huge page and at most a few, so that a small read is not given more pages
+    // than it uses.
+    static constexpr std::size_t kFirstAhead = std::size_t(2) << 20;
     static constexpr std::size_t kAhead = std::size_t(8) << 20;
+    static constexpr std::size_t AheadAfter(std::size_t read)
+    {
+        return read / 4 < kFirstAhead ? kFirstAhead : read / 4 > kAhead ? kAhead : read / 4;
+    }
 
     // Follows the places given to Note. A null block, or one below kMinimum, gets no thread.
     PagesAhead(const void* start, std::size_t bytes);

@@ -97,24 +97,30 @@ TEST(PagesAhead, PagesAreMadeReadyAFewMegabytesAheadOfTheReaderAndNoFurther)
     ASSERT_TRUE(block.IsMapped());
     PagesAhead ahead(block.At(0), kBlock);
     ASSERT_TRUE(ahead.IsRunning());
-    // Nothing read yet: the first few megabytes, no more.
-    EXPECT_TRUE(block.BecomesResident(0, PagesAhead::kAhead));
-    EXPECT_LE(block.MostResident(0, kBlock), PagesAhead::kAhead + kSlack);
+    // Nothing read yet: the first huge page, no more.
+    EXPECT_TRUE(block.BecomesResident(0, PagesAhead::kFirstAhead));
+    EXPECT_LE(block.MostResident(0, kBlock), PagesAhead::kFirstAhead + kSlack);
 
-    // The reader writes its way on: the pages after its place follow, the rest stays fresh.
-    for (std::size_t place = 1 * kMB; place <= 6 * kMB; place += kMB) {
+    // The reader writes its way on: the pages after its place follow, further ahead the more it
+    // has read, and the rest stays fresh.
+    for (std::size_t place = 1 * kMB; place <= 24 * kMB; place += kMB) {
         *block.At(place - 1) = 1;
         ahead.Note(block.At(place));
+        if (place == 4 * kMB) {
+            EXPECT_TRUE(block.BecomesResident(4 * kMB, 4 * kMB + PagesAhead::kFirstAhead));
+            EXPECT_LE(block.MostResident(4 * kMB, kBlock), PagesAhead::kFirstAhead + kSlack);
+        }
     }
-    EXPECT_TRUE(block.BecomesResident(6 * kMB, 6 * kMB + PagesAhead::kAhead));
-    EXPECT_LE(block.MostResident(6 * kMB, kBlock), PagesAhead::kAhead + kSlack);
+    static_assert(PagesAhead::AheadAfter(24 * kMB) == 6 * kMB);
+    EXPECT_TRUE(block.BecomesResident(24 * kMB, 30 * kMB));
+    EXPECT_LE(block.MostResident(24 * kMB, kBlock), 6 * kMB + kSlack);
 
     // A reader that jumps far on (a heap reader whose objects land further up) takes the pages
     // ahead with it; those it jumped over are left to it.
     ahead.Note(block.At(100 * kMB));
     EXPECT_TRUE(block.BecomesResident(100 * kMB, 100 * kMB + PagesAhead::kAhead));
     EXPECT_LE(block.MostResident(100 * kMB, kBlock), PagesAhead::kAhead + kSlack);
-    EXPECT_LE(block.Resident(16 * kMB, 98 * kMB), kSlack) << "pages behind the reader were made ready";
+    EXPECT_LE(block.Resident(32 * kMB, 98 * kMB), kSlack) << "pages behind the reader were made ready";
 
     // A place outside the block, or behind the reader, changes nothing.
     ahead.Note(block.At(0));
@@ -141,10 +147,10 @@ TEST(PagesAhead, TheThreadStopsWithItsHolderAndASmallBlockGetsNone)
     {
         PagesAhead ahead(block.At(0), 64 * kMB);
         ahead.Note(block.At(20 * kMB));
-        ASSERT_TRUE(block.BecomesResident(20 * kMB, 20 * kMB + PagesAhead::kAhead));
+        ASSERT_TRUE(block.BecomesResident(20 * kMB, 20 * kMB + PagesAhead::AheadAfter(20 * kMB)));
     }
     const std::size_t after = block.Resident(0, 64 * kMB);
     EXPECT_EQ(block.MostResident(0, 64 * kMB), after);
-    // The first few megabytes, made ready at the start, and those after the reader's place.
-    EXPECT_LE(after, 2 * PagesAhead::kAhead + 2 * kMB);
+    // The first huge page, made ready at the start, and those after the reader's place.
+    EXPECT_LE(after, PagesAhead::kFirstAhead + PagesAhead::kAhead + 2 * kMB);
 }
