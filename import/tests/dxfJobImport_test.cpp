@@ -56,7 +56,11 @@ TEST_F(Job, LayersMergeByExactNameAndOneUndoTakesTheImportBack)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetColour(), 0u);
     EXPECT_EQ(b->GetObjectCount(), 1);
-    EXPECT_EQ(selection.GetCount(), 3);
+    // What was imported is selected, layer by layer in the drawing's order.
+    std::vector<vcCadObject*> expected;
+    for (vcCadLayer* layer : {existing, b})
+        for (vcCadObject* object : layer->GetObjects()) expected.push_back(object);
+    EXPECT_EQ(selection.ToVector(), expected);
     EXPECT_DOUBLE_EQ(bounds.maxX, 55);
     EXPECT_EQ(undo.GetUndoCount(), 1);
 
