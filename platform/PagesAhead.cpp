@@ -8,11 +8,14 @@
 #include <chrono>
 #include <exception>
 #include <thread>
+#include <vector>
 
 namespace {
 
-// Made ready a step at a time, each step a whole number of huge pages where the block has them.
+// Made ready a step at a time, each step a huge page where the block has them.
 constexpr std::size_t kStep = std::size_t(2) << 20;
+// The threads that make one block's pages ready.
+constexpr int kThreads = 2;
 
 std::uintptr_t PageSize()
 {
@@ -27,7 +30,9 @@ std::uintptr_t PageSize()
 
 struct PagesAhead::Worker {
     std::atomic<bool> stop{false};
-    std::thread thread;
+    // The start of the pages no thread has taken yet.
+    std::atomic<std::uintptr_t> untaken{0};
+    std::vector<std::thread> threads;
 };
 
 bool PagesAhead::IsOffered()
@@ -68,33 +73,51 @@ void PagesAhead::Start(const void* start, std::size_t bytes, const std::atomic<s
     const std::uintptr_t page = PageSize();
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes + page - 1) & ~(page - 1);
+    // Each thread takes the next piece no other has taken, so the pieces within reach of the
+    // reader are cleared side by side: one thread alone clears fresh memory slower than a reader
+    // fills it.
+    const auto prepare = [first, end, page, &place](Worker* worker) {
+        std::uintptr_t reached = first;
+        while (!worker->stop.load(std::memory_order_relaxed)) {
+            const std::uintptr_t seen = place.load(std::memory_order_relaxed);
+            if (seen > reached && seen <= end)
+                reached = seen;
+            std::uintptr_t from = worker->untaken.load(std::memory_order_relaxed);
+            // Where the reader got past the pages made ready, the pages behind it are its own.
+            const std::uintptr_t behind = reached & ~(page - 1);
+            if (from < behind) {
+                worker->untaken.compare_exchange_weak(from, behind, std::memory_order_relaxed);
+                continue;
+            }
+            if (from >= end)
+                return;
+            const std::uintptr_t limit = std::min(end, reached + AheadAfter(reached - first));
+            if (from >= limit) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                continue;
+            }
+            const std::uintptr_t next = std::min({limit, (from + kStep) & ~(kStep - 1), end});
+            const std::uintptr_t to = (next + page - 1) & ~(page - 1);
+            if (!worker->untaken.compare_exchange_weak(from, to, std::memory_order_relaxed))
+                continue;
+            while (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0) {
+                if (errno != EINTR) {
+                    // No memory, or the call refused: the reader's own touch makes the pages.
+                    worker->stop = true;
+                    return;
+                }
+            }
+        }
+    };
     try {
         m_worker = std::make_unique<Worker>();
-        m_worker->thread = std::thread([first, end, page, &place, stop = &m_worker->stop] {
-            std::uintptr_t ready = first, reached = first;
-            while (!stop->load(std::memory_order_relaxed)) {
-                const std::uintptr_t seen = place.load(std::memory_order_relaxed);
-                if (seen > reached && seen <= end)
-                    reached = seen;
-                // Where the reader got past the pages made ready, the pages behind it are its own.
-                if (reached > ready)
-                    ready = reached & ~(page - 1);
-                if (ready >= end)
-                    return;
-                const std::uintptr_t limit = std::min(end, reached + AheadAfter(reached - first));
-                if (ready >= limit) {
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-                    continue;
-                }
-                const std::uintptr_t next = std::min({limit, (ready + kStep) & ~(kStep - 1), end});
-                const std::uintptr_t to = (next + page - 1) & ~(page - 1);
-                if (madvise(reinterpret_cast<void*>(ready), to - ready, MADV_POPULATE_WRITE) != 0 && errno != EINTR)
-                    return;  // no memory, or the call refused: the reader's own touch makes the pages
-                ready = to;
-            }
-        });
+        m_worker->untaken = first;
+        for (int i = 0; i < kThreads; ++i)
+            m_worker->threads.emplace_back(prepare, m_worker.get());
     } catch (const std::exception&) {
-        m_worker.reset();
+        // Fewer threads than asked for do the work more slowly; none leaves it to the reader.
+        if (m_worker && m_worker->threads.empty())
+            m_worker.reset();
     }
 #else
     (void)start;
@@ -108,5 +131,6 @@ PagesAhead::~PagesAhead()
     if (!m_worker)
         return;
     m_worker->stop = true;
-    m_worker->thread.join();
+    for (std::thread& thread : m_worker->threads)
+        thread.join();
 }
