@@ -40,7 +40,7 @@ public:
     // memory (untouched room costs no memory, but the address space is the heap's).
     static std::size_t Bounded(std::size_t bytes);
 
-    // Makes the room's pages ready on a thread of its own a little ahead of the objects being made
+    // Makes the room's pages ready on threads of their own a little ahead of the objects being made
     // in it, as NoteUse tells where they are: the system clears each fresh page there while the
     // reader reads, rather than in the reader's path. Only where the system can make pages ready
     // without touching them; the pages made ready stay a few megabytes ahead of what is used.
