@@ -45,6 +45,8 @@ public:
     // reader reads, rather than in the reader's path. Only where the system can make pages ready
     // without touching them; the pages made ready stay a few megabytes ahead of what is used.
     void PrepareAhead();
+    // Whether pages are being made ready ahead (only one reserve at a time has them made ready).
+    bool IsPreparingAhead() const { return m_preparer != nullptr; }
     // Where an object was just made: called by readers that make many (every object an archive
     // reads). Costs a load when no reserve prepares ahead.
     static void NoteUse(const void* p)
