@@ -138,24 +138,24 @@ private:
         std::string_view codeText, value;
         bool sawEof = false;
         {
-        // The list's fresh pages are made ready beside the scan, a little ahead of it.
-        PagesAhead pages(m_groups.data(), m_groups.capacity() * sizeof(Group));
-        while (next(codeText)) {
-            if (codeText.empty() && pos >= size) break;
-            const std::size_t codeLine = line;
-            int code = 0;
-            if (!ReadCode(codeText, code) || !next(value)) {
-                m_cutAt = codeLine;
-                break;
+            // The list's fresh pages are made ready beside the scan, a little ahead of it.
+            PagesAhead pages(m_groups.data(), m_groups.capacity() * sizeof(Group));
+            while (next(codeText)) {
+                if (codeText.empty() && pos >= size) break;
+                const std::size_t codeLine = line;
+                int code = 0;
+                if (!ReadCode(codeText, code) || !next(value)) {
+                    m_cutAt = codeLine;
+                    break;
+                }
+                m_groups.emplace_back(code, value, codeLine);
+                if ((m_groups.size() & 0x3FFF) == 0) pages.Note(m_groups.data() + m_groups.size());
+                if (code == 0) ++m_objects;
+                if (code == 0 && value == "EOF") {
+                    sawEof = true;
+                    break;
+                }
             }
-            m_groups.emplace_back(code, value, codeLine);
-            if ((m_groups.size() & 0x3FFF) == 0) pages.Note(m_groups.data() + m_groups.size());
-            if (code == 0) ++m_objects;
-            if (code == 0 && value == "EOF") {
-                sawEof = true;
-                break;
-            }
-        }
         }
         if (!sawEof) {
             if (m_cutAt == 0) m_cutAt = line;

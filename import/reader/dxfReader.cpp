@@ -150,7 +150,8 @@ bool dxfReader::LoadFile(const std::string& path, dxfFileBytes& bytes)
             bytes.Reserve(bytes.m_capacity * 2);
         }
         if (!pages) pages.emplace(bytes.m_data, bytes.m_capacity);
-        const std::size_t n = std::fread(bytes.m_data + bytes.m_size, 1, std::min(kPiece, bytes.m_capacity - bytes.m_size), file);
+        const std::size_t piece = std::min(kPiece, bytes.m_capacity - bytes.m_size);
+        const std::size_t n = std::fread(bytes.m_data + bytes.m_size, 1, piece, file);
         bytes.m_size += n;
         pages->Note(bytes.m_data + bytes.m_size);
         if (n == 0) ok = !std::ferror(file);

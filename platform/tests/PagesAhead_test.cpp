@@ -45,7 +45,8 @@ public:
         std::vector<unsigned char> in((to - from + page - 1) / page);
         if (mincore(At(from), to - from, in.data()) != 0)
             return 0;
-        return static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; })) * page;
+        const auto pages = std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; });
+        return static_cast<std::size_t>(pages) * page;
     }
     // Waits up to ten seconds for [from, to) to be wholly in memory.
     bool BecomesResident(std::size_t from, std::size_t to) const
