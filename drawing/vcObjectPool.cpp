@@ -89,43 +89,43 @@ Block* MapBlock(bool hugePages)
     return new (block) Block;
 }
 
-void LinkWithFree(SizeClass& c, Block* b)
+// A block goes into, or out of, one of its size's two lists: all its blocks, or those with freed
+// slots (each list has links of its own in the block).
+struct Links {
+    Block* Block::*prev;
+    Block* Block::*next;
+};
+constexpr Links kAll{&Block::prev, &Block::next};
+constexpr Links kWithFree{&Block::prevWithFree, &Block::nextWithFree};
+
+void Link(Block*& head, Block* b, Links links)
 {
-    b->prevWithFree = nullptr;
-    b->nextWithFree = c.withFree;
-    if (c.withFree)
-        c.withFree->prevWithFree = b;
-    c.withFree = b;
+    b->*links.prev = nullptr;
+    b->*links.next = head;
+    if (head)
+        head->*links.prev = b;
+    head = b;
 }
 
-void UnlinkWithFree(SizeClass& c, Block* b)
+void Unlink(Block*& head, Block* b, Links links)
 {
-    if (b->prevWithFree)
-        b->prevWithFree->nextWithFree = b->nextWithFree;
-    else
-        c.withFree = b->nextWithFree;
-    if (b->nextWithFree)
-        b->nextWithFree->prevWithFree = b->prevWithFree;
-    b->prevWithFree = b->nextWithFree = nullptr;
+    Block* prev = b->*links.prev;
+    Block* next = b->*links.next;
+    (prev ? prev->*links.next : head) = next;
+    if (next)
+        next->*links.prev = prev;
+    b->*links.prev = b->*links.next = nullptr;
 }
 
 void AddBlock(SizeClass& c, Block* b)
 {
-    b->next = c.blocks;
-    if (c.blocks)
-        c.blocks->prev = b;
-    c.blocks = b;
+    Link(c.blocks, b, kAll);
     ++c.blockCount;
 }
 
 void DropBlock(SizeClass& c, Block* b)
 {
-    if (b->prev)
-        b->prev->next = b->next;
-    else
-        c.blocks = b->next;
-    if (b->next)
-        b->next->prev = b->prev;
+    Unlink(c.blocks, b, kAll);
     --c.blockCount;
     UnmapPages(b, kBlockBytes);
 }
@@ -167,7 +167,7 @@ void* vcObjectPool::Take(std::size_t bytes)
         FreeSlot* slot = b->free;
         b->free = slot->next;
         if (!b->free)
-            UnlinkWithFree(c, b);
+            Unlink(c.withFree, b, kWithFree);
         ++b->live;
         ++c.objects;
         return slot;
@@ -202,13 +202,13 @@ void vcObjectPool::Give(void* p, std::size_t bytes) noexcept
         auto* slot = static_cast<FreeSlot*>(p);
         slot->next = b->free;
         if (!b->free)
-            LinkWithFree(c, b);
+            Link(c.withFree, b, kWithFree);
         b->free = slot;
         return;
     }
     // The block's last object: its freed slots are forgotten with it.
     if (b->free)
-        UnlinkWithFree(c, b);
+        Unlink(c.withFree, b, kWithFree);
     b->free = nullptr;
     b->carved = 0;
     if (b != c.carving)
