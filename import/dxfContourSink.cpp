@@ -40,8 +40,10 @@ void dxfContourSink::SetCurrentLayer(const std::wstring& name)
 void dxfContourSink::AddContour(vdContour* contour, double height)
 {
     EnsureLayer();
+    // The contour and its spans were the last blocks made on the heap (the object has a pool of
+    // its own).
+    HeapReserve::NoteUse(contour);
     auto* object = new vcCadContour(contour);
-    HeapReserve::NoteUse(object);
     object->SetParameterDouble(L"DXF_Z", height);
     vcCadLayer* layer = m_layers ? m_layers->GetActiveLayer() : nullptr;
     if (!layer || !layer->AddObject(object, false)) delete object;

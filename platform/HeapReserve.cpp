@@ -86,7 +86,7 @@ std::atomic<std::uintptr_t> HeapReserve::s_lastUse{0};
 
 void HeapReserve::PrepareAhead()
 {
-    if (!m_reserved || m_preparer || s_noting.exchange(true))
+    if (m_reserved < kPrepareMinimum || m_preparer || s_noting.exchange(true))
         return;  // one reserve at a time is told where objects are made
     s_lastUse.store(0, std::memory_order_relaxed);
     // Without a thread the reader touches its pages itself, as before.

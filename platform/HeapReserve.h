@@ -25,6 +25,8 @@ class HeapReserve {
 public:
     // Below this nothing is reserved: a small drawing's pages are few.
     static constexpr std::size_t kMinimum = std::size_t(8) << 20;
+    // Below this no pages are made ready ahead: the room is used up before threads would help.
+    static constexpr std::size_t kPrepareMinimum = std::size_t(64) << 20;
 
     explicit HeapReserve(std::size_t bytes);
     // Lets the unused rest of the reserve go back to the system.
@@ -43,7 +45,8 @@ public:
     // Makes the room's pages ready on threads of their own a little ahead of the objects being made
     // in it, as NoteUse tells where they are: the system clears each fresh page there while the
     // reader reads, rather than in the reader's path. Only where the system can make pages ready
-    // without touching them; the pages made ready stay a few megabytes ahead of what is used.
+    // without touching them, and for a room of kPrepareMinimum or more; the pages made ready stay a
+    // few megabytes ahead of what is used.
     void PrepareAhead();
     // Whether pages are being made ready ahead (only one reserve at a time has them made ready).
     bool IsPreparingAhead() const { return m_preparer != nullptr; }

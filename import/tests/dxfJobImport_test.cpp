@@ -217,7 +217,7 @@ TEST_F(Job, CancellingABigImportStopsItsLookAheadAndTheNextImportIsWhole)
         EXPECT_FALSE(import.ImportVectorBuffer(drawing, true, nullptr, false, true));
         EXPECT_TRUE(import.GetImport().WasCancelled());
         EXPECT_EQ(layers.GetLayerCount(), 1);
-        HeapReserve room(std::size_t(64) << 20);
+        HeapReserve room(2 * HeapReserve::kPrepareMinimum);
         room.PrepareAhead();
         if (room.GetReserved() > 0 && PagesAhead::IsOffered()) {
             EXPECT_TRUE(room.IsPreparingAhead()) << "the cancelled import still holds the look-ahead";
