@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
@@ -87,6 +88,7 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
     const int arc = ArcFor(site, a, b, inside);
     vdOffsetSupport support;
     double startMoved = 0.0;
+    bool met = false;
     if (Meeting() && Dist(a, b) >= 1e-6 && ElementSupport(site, arc, inside, wa, wb, support)) {
         // A piece along an input arc starts on its exact circle. Near the arc's centre the
         // diagram's point lies well off that small circle (the chords turn it aside), so the
@@ -96,8 +98,10 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
             startMoved = Dist(p, XY(wa));
             wa = gePoint3(p.x, p.y, wa.z);
         }
-        if (MeetCurrent(support, wa, startMoved))
+        if (MeetCurrent(support, wa, startMoved)) {
             startMoved = 0.0;
+            met = true;
+        }
     }
     if (m_mode == modeRings && !m_keepDepth && !ContinuesAt(wa)) {
         if (!FinishContour())
@@ -148,6 +152,8 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         m_run.sweep = sweep;
         m_run.startMoved = startMoved;
         m_run.endMoved = endMoved;
+        RangeRun();
+        m_run.startMet = met;
         return !afterLine || MeetRunFromLine(m_current->GetLastSpan());
     }
     switch (site.kind) {
@@ -263,7 +269,31 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
     const double reach = JunctionReach() + moved;
     if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
         return false;
-    if (m_run.active) {
+    if (m_run.active && m_run.ranged) {
+        // Inside an arc the run's angles are measured within the arc's own: the diagram's points
+        // projected onto a small circle may read a turn the wrong way round. A next piece that
+        // meets the circle behind where the run starts, or passes it by (the crossing is then
+        // the foot of the perpendicular), leaves the run nothing.
+        const double slack = RunAngleSlack();
+        const double tp = RunAngle(gePoint3(p.x, p.y, 0.0));
+        if (std::fabs(Dist(p, m_run.centre) - m_run.radius) > 1e-6)
+            return DropRun(next, start, moved);
+        double ts = RunAngle(m_run.start);
+        if (RunBeginsContour()) {
+            // Nothing put the start there: where the diagram has it says little on a small
+            // circle. Off the range it goes to the range's start; it never lies after the end.
+            const double at = std::min(ts < -slack || ts > m_run.span + slack ? 0.0 : ts, tp);
+            m_run.leadSet = true;
+            m_run.leadAt = at;
+            ts = at;
+        } else if (tp < ts - slack) {
+            return DropRun(next, start, moved);
+        }
+        m_run.sweep = std::max(0.0, tp - ts);
+        m_run.end = gePoint3(p.x, p.y, m_run.end.z);
+        m_run.endMoved = 0.0;
+        m_run.endMet = true;
+    } else if (m_run.active) {
         const double turn = Turn(XY(m_run.end), p, m_run.centre);
         if ((m_run.sweep + turn) * m_run.sweep <= 0.0)
             return false;
@@ -280,14 +310,72 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
     return true;
 }
 
+bool vdOffsetCreator::DropRun(const vdOffsetSupport& next, gePoint3& start, double moved)
+{
+    // The run holds none of its arc's offset: the piece before it crossed the small circle
+    // outside the arc's angles, where the next piece meets the circle lies behind where the run
+    // starts, or the next piece does not reach the circle. The arc's offset is cut off whole, and
+    // the pieces either side meet each other.
+    if (!m_current || m_current->IsEmpty()) {
+        // The run would have begun the ring: the next piece begins it, and the ring's closure
+        // allows for how far that starts from where the run did.
+        const double reach = JunctionReach() + moved + m_run.startMoved;
+        if (Dist(XY(m_run.start), XY(start)) > reach)
+            return false;
+        if (!m_current)
+            StartContour();
+        m_firstRunMoved = m_run.startMoved + Dist(XY(m_run.start), XY(start));
+        m_run.active = false;
+        return true;
+    }
+    if (RunBeginsContour())
+        return false;
+    vdSpan* before = m_current->GetLastSpan();
+    vdOffsetSupport here;
+    if (!SupportOfSpan(before, here))
+        return false;
+    const gePoint3 end = before->GetEnd();
+    vdKitXY p;
+    const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
+    const double reach = JunctionReach() + moved + Dist(XY(m_run.start), XY(m_run.end));
+    if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
+        return false;
+    if (!MoveSpanEnd(before, true, p))
+        return false;
+    m_current->ClearCache();
+    m_run.active = false;
+    start = gePoint3(p.x, p.y, start.z);
+    return true;
+}
+
 void vdOffsetCreator::MeetClosure()
 {
     if (!Meeting() || !m_current || m_current->GetSpanCount() < 2)
         return;
+    // A ring that closes on itself leaves out the stubs to where the diagram has its runs' ends,
+    // when the pieces either side of them meet.
+    const bool lead = m_leadStub && m_current->GetFirstSpan() == m_leadStub;
+    const bool trail = m_trailStub && m_current->GetLastSpan() == m_trailStub;
+    if ((lead || trail) && m_current->GetSpanCount() >= 2 + int(lead) + int(trail)) {
+        vdSpan* first = lead ? *std::next(m_current->GetHeadPosition()) : m_current->GetFirstSpan();
+        vdSpan* last = trail ? *std::prev(std::prev(m_current->EndPosition())) : m_current->GetLastSpan();
+        const double stubs = (lead ? Dist(XY(m_leadStub->GetStart()), XY(m_leadStub->GetEnd())) : 0.0)
+                             + (trail ? Dist(XY(m_trailStub->GetStart()), XY(m_trailStub->GetEnd())) : 0.0);
+        const double gap = Dist(XY(last->GetEnd()), XY(first->GetStart()));
+        const double moved = m_firstRunMoved + m_lastRunEndMoved + stubs;
+        if (gap <= JunctionGap() + moved && (gap == 0.0 || MeetEnds(last, first, JunctionReach() + moved))) {
+            if (lead)
+                delete m_current->RemoveFirstSpan();
+            if (trail)
+                delete m_current->RemoveLastSpan();
+            m_current->ClearCache();
+            return;
+        }
+    }
     vdSpan* first = m_current->GetFirstSpan();
     vdSpan* last = m_current->GetLastSpan();
     const double gap = Dist(XY(last->GetEnd()), XY(first->GetStart()));
-    const double moved = (m_firstIsRun ? m_firstRunMoved : 0.0) + m_lastRunEndMoved;
+    const double moved = m_firstRunMoved + m_lastRunEndMoved;
     if (gap == 0.0 || gap > JunctionGap() + moved)
         return;
     MeetEnds(last, first, JunctionReach() + moved);
