@@ -252,15 +252,20 @@ void vdOffsetCreator::SettleRun(bool first, RunPart& part) const
         b = m_run.span;
     if (b < a - slack)
         return;
-    b = std::max(a, b);
+    // A run that ends where it starts, give or take rounding, holds nothing; an end no neighbour
+    // put there gives way.
+    if (b < a && first && !m_run.startMet)
+        a = b;
+    else if (b < a && !m_run.endMet)
+        b = a;
     // Angles measured from the range read the same however far the diagram's points strayed:
     // the sweep between them, never the wrong way round.
-    part.sweep = b - a;
+    part.sweep = std::max(0.0, b - a);
     if (std::fabs(a - ts) * m_run.radius > 1e-9) {
         part.from = RunPoint(a, m_run.start.z);
         part.lead = a - ts;
     }
-    if (std::fabs(te - b) * m_run.radius > 1e-9) {
+    if (!m_run.endMet && std::fabs(te - b) * m_run.radius > 1e-9) {
         part.to = RunPoint(b, m_run.end.z);
         part.trail = te - b;
     }

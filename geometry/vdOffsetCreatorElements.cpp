@@ -286,8 +286,10 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
             m_run.leadSet = true;
             m_run.leadAt = at;
             ts = at;
-        } else if (tp < ts - slack) {
-            return DropRun(next, start, moved);
+        } else if (tp < ts && (DropRun(next, start, moved) || tp < ts - slack)) {
+            // Met behind where the run starts by more than rounding, and not dropped: the
+            // pieces do not meet.
+            return !m_run.active;
         }
         m_run.sweep = std::max(0.0, tp - ts);
         m_run.end = gePoint3(p.x, p.y, m_run.end.z);
