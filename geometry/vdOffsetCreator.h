@@ -153,6 +153,15 @@ private:
                         vdOffsetSupport& out) const;
     // moved: how far the start was put from where the diagram has it; true when they now meet.
     bool MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved);
+    // Whether the curve touches the circle of a corner: it is the offset of a piece from there.
+    bool Touches(const vdOffsetSupport& s, const vdOffsetSupport& corner) const;
+    // Begins a new ranged run that the piece before met ahead of the arc's start at the arc's
+    // start, with the corner arc about it from where the piece before meets that.
+    void EnterRunAtCorner();
+    // Ends a ranged run whose next piece meets its circle past the arc's end at the arc's end,
+    // with the corner arc about that end to where the next piece meets it; true when they meet.
+    // from: the angle the run starts at.
+    bool MeetPastRun(const vdOffsetSupport& next, gePoint3& start, double moved, double from);
     // Drops a ranged run that holds nothing and meets the piece before it with the next one (or
     // lets the next one begin the ring); true when they now meet.
     bool DropRun(const vdOffsetSupport& next, gePoint3& start, double moved);

@@ -247,9 +247,9 @@ void vdOffsetCreator::SettleRun(bool first, RunPart& part) const
     const double ts = RunAngle(m_run.start), te = RunAngle(m_run.end);
     double a = ts, b = te;
     if (first && !m_run.startMet)
-        a = m_run.leadSet ? m_run.leadAt : off(ts) ? 0.0 : ts;
+        a = m_run.leadSet ? m_run.leadAt : off(ts) ? std::clamp(ts, 0.0, m_run.span) : ts;
     if (!m_run.endMet && off(te))
-        b = m_run.span;
+        b = std::clamp(te, 0.0, m_run.span);
     if (b < a - slack)
         return;
     // A run that ends where it starts, give or take rounding, holds nothing; an end no neighbour
@@ -286,7 +286,7 @@ bool vdOffsetCreator::FlushArcRun()
     RunPart part;
     SettleRun(m_current->IsEmpty(), part);
     // A run the junctions left without any of its arc: the pieces either side meet at its point.
-    const bool empty = m_run.ranged && part.sweep * m_run.radius < 1e-9 && part.from.IsNear(part.to, 1e-8);
+    const bool empty = m_run.ranged && part.sweep * m_run.radius < 1e-6 && part.from.IsNear(part.to, 1e-6);
     if (empty && part.lead == 0.0 && part.trail == 0.0) {
         // A ring that would have begun with it closes onto the next piece as far off.
         if (m_current->IsEmpty())

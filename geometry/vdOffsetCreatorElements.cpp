@@ -154,7 +154,10 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         m_run.endMoved = endMoved;
         RangeRun();
         m_run.startMet = met;
-        return !afterLine || MeetRunFromLine(m_current->GetLastSpan());
+        if (afterLine && !MeetRunFromLine(m_current->GetLastSpan()))
+            return false;
+        EnterRunAtCorner();
+        return true;
     }
     switch (site.kind) {
     case vdSiteSegment: {
@@ -276,13 +279,17 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
         // the foot of the perpendicular), leaves the run nothing.
         const double slack = RunAngleSlack();
         const double tp = RunAngle(gePoint3(p.x, p.y, 0.0));
-        if (std::fabs(Dist(p, m_run.centre) - m_run.radius) > 1e-6)
-            return DropRun(next, start, moved);
         double ts = RunAngle(m_run.start);
+        if (std::fabs(Dist(p, m_run.centre) - m_run.radius) > 1e-6) {
+            const bool begins = RunBeginsContour();
+            return (!begins && ts >= -slack && ts <= m_run.span && MeetPastRun(next, start, moved, ts))
+                   || DropRun(next, start, moved);
+        }
         if (RunBeginsContour()) {
             // Nothing put the start there: where the diagram has it says little on a small
-            // circle. Off the range it goes to the range's start; it never lies after the end.
-            const double at = std::min(ts < -slack || ts > m_run.span + slack ? 0.0 : ts, tp);
+            // circle. Off the range it goes to the range's nearer end; it never lies after the
+            // run's end.
+            const double at = std::min(std::clamp(ts, 0.0, m_run.span), tp);
             m_run.leadSet = true;
             m_run.leadAt = at;
             ts = at;
@@ -291,6 +298,8 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
             // pieces do not meet.
             return !m_run.active;
         }
+        if (tp > m_run.span + slack && ts <= m_run.span && MeetPastRun(next, start, moved, ts))
+            return true;
         m_run.sweep = std::max(0.0, tp - ts);
         m_run.end = gePoint3(p.x, p.y, m_run.end.z);
         m_run.endMoved = 0.0;
@@ -309,6 +318,88 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
         m_lastRunEndMoved = 0.0;
     }
     start = gePoint3(p.x, p.y, start.z);
+    return true;
+}
+
+bool vdOffsetCreator::Touches(const vdOffsetSupport& s, const vdOffsetSupport& corner) const
+{
+    double apart = 0.0;
+    if (s.circle) {
+        const double c = Dist(corner.p, s.p);
+        apart = std::min(std::fabs(c - (s.r + corner.r)), std::fabs(c - std::fabs(s.r - corner.r)));
+    } else {
+        const double len = Dist(s.p, s.q);
+        if (len == 0.0)
+            return false;
+        const double side = (s.q.x - s.p.x) * (corner.p.y - s.p.y) - (s.q.y - s.p.y) * (corner.p.x - s.p.x);
+        apart = std::fabs(std::fabs(side) / len - corner.r);
+    }
+    return apart <= JunctionGap();
+}
+
+void vdOffsetCreator::EnterRunAtCorner()
+{
+    // The piece before met the small circle ahead of the arc's start, where the circle lies
+    // nearer the shape than the distance: the ring goes round the corner at the arc's start from
+    // where the piece before meets the corner's circle, and enters the arc at its start.
+    if (!m_run.ranged || !m_run.startMet || !m_current || m_current->IsEmpty()
+        || !m_current->ContinuesAt(m_run.start) || RunAngle(m_run.start) >= -RunAngleSlack())
+        return;
+    const vdKitArcSite& arc = m_kit->Arc(m_run.arc);
+    if (!m_inputPointKnown[static_cast<size_t>(arc.start)])
+        return;
+    const vdKitXY v = m_kit->ToWorld(m_inputPoints[static_cast<size_t>(arc.start)]);
+    const vdOffsetSupport corner{true, v, {}, m_distance / m_kit->Scale()};
+    vdSpan* last = m_current->GetLastSpan();
+    vdOffsetSupport before;
+    vdKitXY q;
+    if (!SupportOfSpan(last, before) || !Touches(before, corner)
+        || !MeetSupports(before, corner, XY(m_run.start), q) || Dist(q, XY(m_run.start)) > JunctionReach())
+        return;
+    const gePoint3 enter = RunPoint(0.0, m_run.start.z);
+    const double bulge = vdVoronoiKit::ArcBulge(q, XY(enter), v, false);
+    if (!(std::fabs(bulge) <= 1.0) || Dist(q, XY(enter)) < 1e-9 || !MoveSpanEnd(last, true, q))
+        return;
+    m_current->ClearCache();
+    if (!m_current->AddArc(gePoint3(q.x, q.y, enter.z), enter, bulge, vdKindArc)) {
+        m_failed = true;
+        return;
+    }
+    m_lastIsOffsetLine = false;
+    m_lastRunEndMoved = 0.0;
+    m_run.start = enter;
+}
+
+bool vdOffsetCreator::MeetPastRun(const vdOffsetSupport& next, gePoint3& start, double moved, double from)
+{
+    // The next piece meets the small circle past the arc's end, where the circle lies nearer the
+    // shape than the distance: the ring leaves the arc at its end and goes round the corner there
+    // to where the next piece meets the corner's circle.
+    const vdKitArcSite& arc = m_kit->Arc(m_run.arc);
+    if (!m_inputPointKnown[static_cast<size_t>(arc.end)])
+        return false;
+    const vdKitXY v = m_kit->ToWorld(m_inputPoints[static_cast<size_t>(arc.end)]);
+    const vdOffsetSupport corner{true, v, {}, m_distance / m_kit->Scale()};
+    // Only the offset of the piece that goes on from the arc's end touches the corner's circle.
+    if (!Touches(next, corner))
+        return false;
+    const gePoint3 leave = RunPoint(m_run.span, m_run.end.z);
+    vdKitXY q;
+    if (!MeetSupports(corner, next, XY(start), q) || Dist(q, XY(start)) > JunctionReach() + moved)
+        return false;
+    // A corner arc turns less than half a turn, round the corner the way the ring goes.
+    const double bulge = vdVoronoiKit::ArcBulge(XY(leave), q, v, false);
+    if (!(std::fabs(bulge) <= 1.0) || Dist(XY(leave), q) < 1e-9)
+        return false;
+    m_run.sweep = m_run.span - from;
+    m_run.end = leave;
+    m_run.endMoved = 0.0;
+    m_run.endMet = true;
+    if (!FlushArcRun() || !AddArc(leave, gePoint3(q.x, q.y, leave.z), bulge)) {
+        m_failed = true;
+        return false;
+    }
+    start = gePoint3(q.x, q.y, start.z);
     return true;
 }
 

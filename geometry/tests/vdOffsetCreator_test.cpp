@@ -500,3 +500,48 @@ TEST(vdOffsetCreator, ASmallCircleInsideAConcaveArcKeepsTheRingClosedAtItsDistan
     }
 }
 }  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Where the piece beside a concave arc (seen from the ring) meets the arc's small offset circle
+// outside the arc's own angles, the circle there lies nearer the shape than the distance: the ring
+// goes round the corner at the arc's end instead. Two of the bench's polylines, one offset
+// outwards and one inwards, that such junctions took up to 0.013 and 0.098 off their distance.
+TEST(vdOffsetCreator, APieceMeetingASmallCircleBeyondItsArcGoesRoundTheArcsCorner)
+{
+    struct Case {
+        const char* name;
+        double distance;
+        std::vector<Corner> corners;
+    };
+    const Case cases[] = {
+        {"outwards", 1.5,
+         {{476.7345, 1800.0000, -0.1495}, {476.6217, 1801.1058, 0.0},     {475.8017, 1801.8478, 0.2340},
+          {474.8810, 1802.2868, 0.0},     {473.8911, 1802.3483, -0.1061}, {472.9273, 1802.0969, 0.0},
+          {472.0494, 1801.5174, -0.0386}, {471.9583, 1800.4633, 0.0},     {471.4173, 1799.4217, -0.0658},
+          {471.9528, 1798.4124, 0.0},     {472.8307, 1797.7358, -0.0500}, {473.8595, 1797.3507, 0.0},
+          {474.9717, 1797.4341, -0.1145}, {475.7910, 1798.1641, 0.0},     {476.5559, 1798.9235, 0.1636}}},
+        {"inwards", -0.8,
+         {{2356.1549, 43.4783, 0.2465}, {2355.5529, 44.2008, 0.0},    {2355.4200, 45.0129, 0.1780},
+          {2354.9262, 45.7404, 0.0},    {2354.1078, 46.0826, 0.0939}, {2353.2285, 46.1309, 0.0},
+          {2352.4166, 45.8303, -0.2355}, {2351.8417, 45.2235, 0.0},   {2351.4279, 44.5716, -0.1922},
+          {2351.1718, 43.8581, 0.0},    {2351.1736, 43.0987, -0.1632}, {2351.3009, 42.3161, 0.0},
+          {2351.7883, 41.6750, 0.1614}, {2352.3456, 40.9643, 0.0},    {2353.2612, 41.2200, -0.2116},
+          {2354.0490, 41.1062, 0.0},    {2354.9545, 41.1727, 0.1097}, {2355.3410, 42.0051, 0.0},
+          {2355.5874, 42.7439, -0.0142}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        vdContourGroup group(true);
+        group.AddContour(Polyline(k.corners));
+        bool unmatched = false;
+        GroupPtr rings(group.CreateOffsetContours(k.distance, 0.0, 1, true, true, &unmatched, false, false, nullptr, nullptr));
+        ASSERT_TRUE(rings);
+        ASSERT_EQ(rings->GetCount(), 1);
+        const vdContour& ring = *rings->GetFirstContour();
+        EXPECT_TRUE(ring.IsClosed());
+        const auto [lo, hi] = DistanceRange(ring, group);
+        EXPECT_NEAR(lo, std::fabs(k.distance), 0.002);
+        EXPECT_NEAR(hi, std::fabs(k.distance), 0.002);
+    }
+}
+}  // namespace vdOffsetCreator_test
