@@ -407,6 +407,24 @@ vdContour* Polyline(const std::vector<Corner>& corners)
     }
     return c;
 }
+
+// The polyline's offset at the distance (negative: inwards) as the profile makes it: one ring,
+// closed, every point of it at the distance within bound.
+void ExpectOneClosedRingAtItsDistance(const std::vector<Corner>& corners, double distance, double bound)
+{
+    vdContourGroup group(true);
+    group.AddContour(Polyline(corners));
+    bool unmatched = false;
+    GroupPtr rings(group.CreateOffsetContours(distance, 0.0, 1, true, true, &unmatched, false, false, nullptr, nullptr));
+    ASSERT_TRUE(rings);
+    ASSERT_EQ(rings->GetCount(), 1);
+    const vdContour& ring = *rings->GetFirstContour();
+    EXPECT_TRUE(ring.IsClosed());
+    EXPECT_LT((ring.GetLastSpan()->GetEndXY() - ring.GetFirstSpan()->GetStartXY()).Length(), 1e-6);
+    const auto [lo, hi] = DistanceRange(ring, group);
+    EXPECT_NEAR(lo, std::fabs(distance), bound);
+    EXPECT_NEAR(hi, std::fabs(distance), bound);
+}
 }  // namespace
 
 // One of the polylines of the scaling bench, as its drawing holds it: the concave arc from its
@@ -485,18 +503,7 @@ TEST(vdOffsetCreator, ASmallCircleInsideAConcaveArcKeepsTheRingClosedAtItsDistan
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        vdContourGroup group(true);
-        group.AddContour(Polyline(k.corners));
-        bool unmatched = false;
-        GroupPtr rings(group.CreateOffsetContours(1.5, 0.0, 1, true, true, &unmatched, false, false, nullptr, nullptr));
-        ASSERT_TRUE(rings);
-        ASSERT_EQ(rings->GetCount(), 1);
-        const vdContour& ring = *rings->GetFirstContour();
-        EXPECT_TRUE(ring.IsClosed());
-        EXPECT_LT((ring.GetLastSpan()->GetEndXY() - ring.GetFirstSpan()->GetStartXY()).Length(), 1e-6);
-        const auto [lo, hi] = DistanceRange(ring, group);
-        EXPECT_NEAR(lo, 1.5, k.bound);
-        EXPECT_NEAR(hi, 1.5, k.bound);
+        ExpectOneClosedRingAtItsDistance(k.corners, 1.5, k.bound);
     }
 }
 }  // namespace vdOffsetCreator_test
@@ -531,17 +538,7 @@ TEST(vdOffsetCreator, APieceMeetingASmallCircleBeyondItsArcGoesRoundTheArcsCorne
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        vdContourGroup group(true);
-        group.AddContour(Polyline(k.corners));
-        bool unmatched = false;
-        GroupPtr rings(group.CreateOffsetContours(k.distance, 0.0, 1, true, true, &unmatched, false, false, nullptr, nullptr));
-        ASSERT_TRUE(rings);
-        ASSERT_EQ(rings->GetCount(), 1);
-        const vdContour& ring = *rings->GetFirstContour();
-        EXPECT_TRUE(ring.IsClosed());
-        const auto [lo, hi] = DistanceRange(ring, group);
-        EXPECT_NEAR(lo, std::fabs(k.distance), 0.002);
-        EXPECT_NEAR(hi, std::fabs(k.distance), 0.002);
+        ExpectOneClosedRingAtItsDistance(k.corners, k.distance, 0.002);
     }
 }
 }  // namespace vdOffsetCreator_test
