@@ -27,7 +27,8 @@
 //                                          open, as the Open command does; with AGAIN, save the
 //                                          reopened job there (a job saved, reopened and saved
 //                                          again has the same bytes)
-// ZENTU_BENCH_NEW_OVER=1 ends a job (--job) or a reopen with File > New over the job open.
+// ZENTU_BENCH_NEW_OVER=1 ends a job (--job) or a reopen with File > New over the job open;
+// ZENTU_BENCH_ONLY_SELECTION=1 ends a job (--job) after the import and the selection's steps.
 //
 // ZENTU_BENCH_GAPS=1 lists the still stretches over 0.25 s; ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds
 // every Voronoi diagram again instead of taking those kept for equal shapes.
@@ -499,6 +500,9 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
                        selection.NotifyChanged();
                        return selection.GetCount() == static_cast<int>(objects.size() / 2);
                    });
+    // ZENTU_BENCH_ONLY_SELECTION=1 ends the job here (a quicker loop over the short steps).
+    if (std::getenv("ZENTU_BENCH_ONLY_SELECTION") != nullptr)
+        return ok ? 0 : 1;
     doc->SelectAll(true, true, true);
     if (kind != "letters")
         ok = ok && Timed("profile", [&] {

@@ -4,6 +4,7 @@
 // the selection, the view, the tools, the forms and the undo states treat drawing objects alike.
 // An object has at most one owner: a layer, a group or an owning object list.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "geometry/gePoint2.h"
 #include "geometry/vdSnapPoint.h"
 #include "drawing/vcObjectListArena.h"
+#include "drawing/vcObjectPool.h"
 #include "platform/CObject.h"
 #include "util/utParameterList.h"
 #include "util/utUuid.h"
@@ -64,6 +66,10 @@ public:
     ~vcCadObject() override;
     vcCadObject(const vcCadObject&) = delete;
     vcCadObject& operator=(const vcCadObject&) = delete;
+
+    // Objects are made in a pool of their own (see vcObjectPool), their geometry in the heap.
+    static void* operator new(std::size_t bytes) { return vcObjectPool::Objects().Take(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { vcObjectPool::Objects().Give(p, bytes); }
 
     void Serialize(CArchive& ar) override;
 
@@ -161,6 +167,23 @@ public:
     }
     virtual void RecomputeBounds() {}
 
+private:
+    // Where a selection list holds the object, read only by the list whose key it is (see
+    // vcSelectionList).
+    struct SelectionPlace {
+        uint32_t key = 0;  // 0: no list
+        int32_t count = 0;
+        std::list<vcCadObject*, vcObjectListAllocator<vcCadObject*>>::iterator first;  // vcCadObjectList::Position
+    };
+    friend class vcSelectionList;
+    // What walks over many objects read of each (select all, the selection, the select tool's
+    // box: the sheet, the selected bit, the place in the selection) comes first, beside the
+    // pointer to the object's class, all in the object's first 32 bytes: with the objects side
+    // by side in their pool that is one line of each.
+    int32_t m_sheetIndex = 0;
+    uint32_t m_state = initialState;
+    SelectionPlace m_selectionPlace;
+
 protected:
     // Reading an owned object reference: the archive must have made the object for us, never hand
     // us one that something else already owns (or that is being read around us).
@@ -173,21 +196,10 @@ private:
 
     UUID m_guid;
     UUID m_layerId;
-    int32_t m_sheetIndex = 0;
     uint32_t m_colour = 0;
     int32_t m_reserved = 0;
     uint32_t m_flags = initialFlags;
-    uint32_t m_state = initialState;
     int32_t m_editCount = 0;
     int32_t m_legacyId = -1;
-    // Where a selection list holds the object, kept here beside the state word so that finding it
-    // touches nothing but the object (see vcSelectionList); read only by the list whose key it is.
-    struct SelectionPlace {
-        uint32_t key = 0;  // 0: no list
-        int32_t count = 0;
-        std::list<vcCadObject*, vcObjectListAllocator<vcCadObject*>>::iterator first;  // vcCadObjectList::Position
-    };
-    friend class vcSelectionList;
-    SelectionPlace m_selectionPlace;
     std::unique_ptr<utParameterList> m_parameters;
 };

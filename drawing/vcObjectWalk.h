@@ -1,7 +1,8 @@
-// Walking many drawing objects in order: each object's first bytes are asked of memory a few
-// objects ahead, so the reads overlap. The objects of a large drawing lie far apart (each with
-// its contour and spans between it and the next), and read one at a time each would wait for
-// memory in turn.
+// Walking many drawing objects in order: each object's first line (where it keeps what the
+// selection reads, see vcCadObject) is asked of memory a few objects ahead, so the reads overlap.
+// Objects made one after the other lie side by side in their pool and the processor streams them
+// anyway; objects made at different times (after edits, undo, paste) may lie anywhere, and read
+// one at a time each would wait for memory in turn.
 #pragma once
 #include <iterator>
 
@@ -14,9 +15,7 @@ void vcForEachObjectAhead(Iterator first, Iterator last, Fn fn)
         ++ahead;
     for (; first != last; ++first) {
         if (ahead != last) {
-            const char* bytes = reinterpret_cast<const char*>(*ahead);
-            __builtin_prefetch(bytes);
-            __builtin_prefetch(bytes + 64);  // the state word and the selection's place
+            __builtin_prefetch(*ahead);
             ++ahead;
         }
         fn(*first);
