@@ -84,6 +84,26 @@ private:
         // them; the junctions with the pieces beside them allow for it.
         double startMoved = 0.0;
         double endMoved = 0.0;
+        // Inside an arc the offset runs within the arc's own angles about its centre: from `from`
+        // counter-clockwise by `span` (radians), the way such a run goes. Not ranged where the
+        // arc's ends are not known or it is a whole circle.
+        bool ranged = false;
+        double from = 0.0;
+        double span = 0.0;
+        // The start or end was put where a neighbour's curve crosses the circle.
+        bool startMet = false;
+        bool endMet = false;
+        // Where a run that begins its contour really starts, as an angle in its range.
+        bool leadSet = false;
+        double leadAt = 0.0;
+    };
+    // The part of a run that is its arc's offset, and the stubs before and after it to where the
+    // diagram has its ends (sweeps, 0 for none).
+    struct RunPart {
+        gePoint3 from, to;
+        double sweep = 0.0;
+        double lead = 0.0;
+        double trail = 0.0;
     };
 
     bool Walk(vdVoronoiBridge* bridge, Mode mode);
@@ -104,6 +124,20 @@ private:
     bool AddLine(const gePoint3& a, const gePoint3& b, int kind);
     bool AddArc(const gePoint3& a, const gePoint3& b, double bulge);
     bool FlushArcRun();
+    // The angles inside which a run in an input arc lies, for a new run.
+    void RangeRun();
+    // A point's angle on a ranged run from the range's start, in the run's direction: negative
+    // before the range, beyond span after it (the nearer side for a point off both ends).
+    double RunAngle(const gePoint3& p) const;
+    // How far a ranged run's ends may stray from its range, in radians.
+    double RunAngleSlack() const;
+    gePoint3 RunPoint(double angle, double z) const;
+    // The part of the pending run to write: a ranged run's ends off its range that no neighbour
+    // put there move to the range's ends (the way to where the diagram has them left as stubs),
+    // and its sweep is the angle between them within the range. first: nothing comes before it.
+    void SettleRun(bool first, RunPart& part) const;
+    // Whether the pending run would begin its contour.
+    bool RunBeginsContour() const;
     // Moves the junction of the line and the run's circle to where they really meet.
     bool MeetRunFromLine(vdSpan* line);
     bool MeetRunAtLineStart(gePoint3& lineStart, const gePoint3& lineEnd);
@@ -119,6 +153,18 @@ private:
                         vdOffsetSupport& out) const;
     // moved: how far the start was put from where the diagram has it; true when they now meet.
     bool MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved);
+    // Whether the curve touches the circle of a corner: it is the offset of a piece from there.
+    bool Touches(const vdOffsetSupport& s, const vdOffsetSupport& corner) const;
+    // Begins a new ranged run that the piece before met ahead of the arc's start at the arc's
+    // start, with the corner arc about it from where the piece before meets that.
+    void EnterRunAtCorner();
+    // Ends a ranged run whose next piece meets its circle past the arc's end at the arc's end,
+    // with the corner arc about that end to where the next piece meets it; true when they meet.
+    // from: the angle the run starts at.
+    bool MeetPastRun(const vdOffsetSupport& next, gePoint3& start, double moved, double from);
+    // Drops a ranged run that holds nothing and meets the piece before it with the next one (or
+    // lets the next one begin the ring); true when they now meet.
+    bool DropRun(const vdOffsetSupport& next, gePoint3& start, double moved);
     void MeetClosure();
     // Hands the open pieces held back for meeting to the rejoiner.
     void HandOverPieces();
@@ -183,10 +229,16 @@ private:
     // The runs' moves at the ring's start and at its end so far, for its closure.
     double m_firstRunMoved = 0.0;
     double m_lastRunEndMoved = 0.0;
+    // The current contour's stubs of ranged runs at its start and its end, if it has them.
+    vdSpan* m_leadStub = nullptr;
+    vdSpan* m_trailStub = nullptr;
 
     int m_finished = 0;
     vdVoronoiBridge* m_bridge = nullptr;
     const vdVoronoiKit* m_kit = nullptr;
     // The input arcs that start or end at each input point.
     std::vector<std::vector<int>> m_arcsAtPoint;
+    // Each input point in toolkit units; unknown for a point the diagram has no site for.
+    std::vector<vdKitXY> m_inputPoints;
+    std::vector<bool> m_inputPointKnown;
 };

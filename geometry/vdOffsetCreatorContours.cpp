@@ -53,6 +53,8 @@ void vdOffsetCreator::StartContour()
     m_firstIsRun = false;
     m_firstRunMoved = 0.0;
     m_lastRunEndMoved = 0.0;
+    m_leadStub = nullptr;
+    m_trailStub = nullptr;
 }
 
 bool vdOffsetCreator::MeetRunAtLineStart(gePoint3& lineStart, const gePoint3& lineEnd)
@@ -64,6 +66,7 @@ bool vdOffsetCreator::MeetRunAtLineStart(gePoint3& lineStart, const gePoint3& li
         return true;
     m_run.sweep += Turn(XY(m_run.end), p, m_run.centre);
     m_run.end = gePoint3(p.x, p.y, m_run.end.z);
+    m_run.endMet = true;
     lineStart = gePoint3(p.x, p.y, lineStart.z);
     return true;
 }
@@ -77,6 +80,7 @@ bool vdOffsetCreator::MeetRunFromLine(vdSpan* line)
         return true;
     m_run.sweep -= Turn(XY(m_run.start), p, m_run.centre);
     m_run.start = gePoint3(p.x, p.y, m_run.start.z);
+    m_run.startMet = true;
     line->SetEnd(gePoint3(p.x, p.y, line->GetEnd().z));
     m_current->ClearCache();
     return true;
@@ -177,6 +181,96 @@ bool vdOffsetCreator::AddArc(const gePoint3& a, const gePoint3& b, double bulge)
     return m_current->AddArc(a, b, bulge, vdKindArc);
 }
 
+void vdOffsetCreator::RangeRun()
+{
+    m_run.ranged = false;
+    m_run.endMet = false;
+    m_run.leadSet = false;
+    if (!m_run.inside || m_run.arc < 0 || m_run.arc >= m_kit->ArcCount())
+        return;
+    const vdKitArcSite& arc = m_kit->Arc(m_run.arc);
+    const int n = static_cast<int>(m_inputPoints.size());
+    if (arc.start < 0 || arc.start >= n || arc.end < 0 || arc.end >= n || arc.start == arc.end
+        || !m_inputPointKnown[static_cast<size_t>(arc.start)] || !m_inputPointKnown[static_cast<size_t>(arc.end)])
+        return;
+    // The arc runs counter-clockwise from its start to its end, and so does a ring inside it.
+    const vdKitXY c = m_kit->ArcCentre(m_run.arc);
+    const vdKitXY s = m_inputPoints[static_cast<size_t>(arc.start)], e = m_inputPoints[static_cast<size_t>(arc.end)];
+    const double span = Sweep(s, e, c, true);
+    if (!(span > 0.0))
+        return;
+    m_run.ranged = true;
+    m_run.from = std::atan2(s.y - c.y, s.x - c.x);
+    m_run.span = span;
+}
+
+double vdOffsetCreator::RunAngle(const gePoint3& p) const
+{
+    double t = std::atan2(p.y - m_run.centre.y, p.x - m_run.centre.x) - m_run.from;
+    // Centred on the range, so a point off it reads as before its start or past its end,
+    // whichever is nearer.
+    const double mid = m_run.span / 2.0;
+    while (t > mid + kPi)
+        t -= 2.0 * kPi;
+    while (t <= mid - kPi)
+        t += 2.0 * kPi;
+    return t;
+}
+
+double vdOffsetCreator::RunAngleSlack() const
+{
+    return std::min(0.01, m_tolerance / m_run.radius);
+}
+
+gePoint3 vdOffsetCreator::RunPoint(double angle, double z) const
+{
+    const double a = m_run.from + angle;
+    return gePoint3(m_run.centre.x + m_run.radius * std::cos(a), m_run.centre.y + m_run.radius * std::sin(a), z);
+}
+
+bool vdOffsetCreator::RunBeginsContour() const
+{
+    return !m_current || m_current->IsEmpty() || !m_current->ContinuesAt(m_run.start);
+}
+
+void vdOffsetCreator::SettleRun(bool first, RunPart& part) const
+{
+    part = {m_run.start, m_run.end, m_run.sweep, 0.0, 0.0};
+    if (!m_run.ranged)
+        return;
+    // The diagram's points where the chords' offsets meet the pieces beside the arc lie off the
+    // true junctions along those pieces by about distance x half a chord's angle. On a small
+    // circle inside the arc that is a large angle, enough to put a run's end outside the arc's
+    // angles or its sweep the wrong way round; the true run never leaves them.
+    const double slack = RunAngleSlack();
+    auto off = [&](double t) { return t < -slack || t > m_run.span + slack; };
+    const double ts = RunAngle(m_run.start), te = RunAngle(m_run.end);
+    double a = ts, b = te;
+    if (first && !m_run.startMet)
+        a = m_run.leadSet ? m_run.leadAt : off(ts) ? std::clamp(ts, 0.0, m_run.span) : ts;
+    if (!m_run.endMet && off(te))
+        b = std::clamp(te, 0.0, m_run.span);
+    if (b < a - slack)
+        return;
+    // A run that ends where it starts, give or take rounding, holds nothing; an end no neighbour
+    // put there gives way.
+    if (b < a && first && !m_run.startMet)
+        a = b;
+    else if (b < a && !m_run.endMet)
+        b = a;
+    // Angles measured from the range read the same however far the diagram's points strayed:
+    // the sweep between them, never the wrong way round.
+    part.sweep = std::max(0.0, b - a);
+    if (std::fabs(a - ts) * m_run.radius > 1e-9) {
+        part.from = RunPoint(a, m_run.start.z);
+        part.lead = a - ts;
+    }
+    if (!m_run.endMet && std::fabs(te - b) * m_run.radius > 1e-9) {
+        part.to = RunPoint(b, m_run.end.z);
+        part.trail = te - b;
+    }
+}
+
 bool vdOffsetCreator::FlushArcRun()
 {
     if (!m_run.active)
@@ -189,14 +283,25 @@ bool vdOffsetCreator::FlushArcRun()
             return false;
         StartContour();
     }
-    if (m_firstIsOffsetLine && !m_current->IsEmpty() && m_run.end.IsNear(m_current->GetFirstSpan()->GetStart(), m_tolerance)) {
+    RunPart part;
+    SettleRun(m_current->IsEmpty(), part);
+    // A run the junctions left without any of its arc: the pieces either side meet at its point.
+    const bool empty = m_run.ranged && part.sweep * m_run.radius < 1e-6 && part.from.IsNear(part.to, 1e-6);
+    if (empty && part.lead == 0.0 && part.trail == 0.0) {
+        // A ring that would have begun with it closes onto the next piece as far off.
+        if (m_current->IsEmpty())
+            m_firstRunMoved = m_run.startMoved;
+        return true;
+    }
+    if (part.trail == 0.0 && m_firstIsOffsetLine && !m_current->IsEmpty()
+        && part.to.IsNear(m_current->GetFirstSpan()->GetStart(), m_tolerance)) {
         // The run closes the ring onto its first line.
         vdSpan* line = m_current->GetFirstSpan();
         const vdKitXY p = MeetCircle(XY(line->GetStart()), XY(line->GetEnd()), true, m_run.centre, m_run.radius);
-        if (Dist(p, XY(m_run.end)) < m_tolerance) {
-            m_run.sweep += Turn(XY(m_run.end), p, m_run.centre);
-            m_run.end = gePoint3(p.x, p.y, m_run.end.z);
-            line->SetStart(m_run.end);
+        if (Dist(p, XY(part.to)) < m_tolerance) {
+            part.sweep += Turn(XY(part.to), p, m_run.centre);
+            part.to = gePoint3(p.x, p.y, part.to.z);
+            line->SetStart(part.to);
             m_current->ClearCache();
         }
     }
@@ -204,26 +309,41 @@ bool vdOffsetCreator::FlushArcRun()
         m_firstIsRun = true;
         m_firstRunCentre = m_run.centre;
         m_firstRunRadius = m_run.radius;
-        m_firstRunCcw = m_run.sweep > 0.0;
+        m_firstRunCcw = part.sweep > 0.0;
         m_firstRunMoved = m_run.startMoved;
     }
     m_lastRunEndMoved = m_run.endMoved;
     m_lastIsOffsetLine = false;
-    // Pieces of at most a quarter turn.
-    const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(m_run.sweep) / (kPi / 2.0) - 1e-6)));
-    const double a0 = std::atan2(m_run.start.y - m_run.centre.y, m_run.start.x - m_run.centre.x);
-    const double bulge = std::tan(m_run.sweep / n / 4.0);
-    gePoint3 from = m_run.start;
-    for (int i = 1; i <= n; ++i) {
-        const double a = a0 + m_run.sweep * i / n;
-        const gePoint3 to = i == n ? m_run.end
-                                   : gePoint3(m_run.centre.x + m_run.radius * std::cos(a),
-                                              m_run.centre.y + m_run.radius * std::sin(a), m_run.start.z);
-        if (!m_current->AddArc(from, to, bulge, vdKindArc))
+    // The diagram's own ends of a ranged run, where it has them off the arc's angles, stay as
+    // stubs on the circle: a piece of another tour may meet the ring there. A ring that closes on
+    // itself leaves them out (MeetClosure).
+    auto stub = [&](const gePoint3& a, const gePoint3& b, double sweep, vdSpan*& kept) {
+        const int before = m_current->GetSpanCount();
+        if (!m_current->AddArc(a, b, std::tan(sweep / 4.0), vdKindArc))
             return false;
-        from = to;
+        if (m_current->GetSpanCount() > before)
+            kept = m_current->GetLastSpan();
+        return true;
+    };
+    if (part.lead != 0.0 && !stub(m_run.start, part.from, part.lead, m_leadStub))
+        return false;
+    if (!empty) {
+        // Pieces of at most a quarter turn.
+        const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(part.sweep) / (kPi / 2.0) - 1e-6)));
+        const double a0 = std::atan2(part.from.y - m_run.centre.y, part.from.x - m_run.centre.x);
+        const double bulge = std::tan(part.sweep / n / 4.0);
+        gePoint3 from = part.from;
+        for (int i = 1; i <= n; ++i) {
+            const double a = a0 + part.sweep * i / n;
+            const gePoint3 to = i == n ? part.to
+                                       : gePoint3(m_run.centre.x + m_run.radius * std::cos(a),
+                                                  m_run.centre.y + m_run.radius * std::sin(a), part.from.z);
+            if (!m_current->AddArc(from, to, bulge, vdKindArc))
+                return false;
+            from = to;
+        }
     }
-    return true;
+    return part.trail == 0.0 || stub(part.to, m_run.end, part.trail, m_trailStub);
 }
 
 bool vdOffsetCreator::FinishContour()

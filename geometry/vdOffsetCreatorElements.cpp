@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
@@ -87,6 +88,7 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
     const int arc = ArcFor(site, a, b, inside);
     vdOffsetSupport support;
     double startMoved = 0.0;
+    bool met = false;
     if (Meeting() && Dist(a, b) >= 1e-6 && ElementSupport(site, arc, inside, wa, wb, support)) {
         // A piece along an input arc starts on its exact circle. Near the arc's centre the
         // diagram's point lies well off that small circle (the chords turn it aside), so the
@@ -96,8 +98,10 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
             startMoved = Dist(p, XY(wa));
             wa = gePoint3(p.x, p.y, wa.z);
         }
-        if (MeetCurrent(support, wa, startMoved))
+        if (MeetCurrent(support, wa, startMoved)) {
             startMoved = 0.0;
+            met = true;
+        }
     }
     if (m_mode == modeRings && !m_keepDepth && !ContinuesAt(wa)) {
         if (!FinishContour())
@@ -148,7 +152,12 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         m_run.sweep = sweep;
         m_run.startMoved = startMoved;
         m_run.endMoved = endMoved;
-        return !afterLine || MeetRunFromLine(m_current->GetLastSpan());
+        RangeRun();
+        m_run.startMet = met;
+        if (afterLine && !MeetRunFromLine(m_current->GetLastSpan()))
+            return false;
+        EnterRunAtCorner();
+        return true;
     }
     switch (site.kind) {
     case vdSiteSegment: {
@@ -263,7 +272,39 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
     const double reach = JunctionReach() + moved;
     if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
         return false;
-    if (m_run.active) {
+    if (m_run.active && m_run.ranged) {
+        // Inside an arc the run's angles are measured within the arc's own: the diagram's points
+        // projected onto a small circle may read a turn the wrong way round. A next piece that
+        // meets the circle behind where the run starts, or passes it by (the crossing is then
+        // the foot of the perpendicular), leaves the run nothing.
+        const double slack = RunAngleSlack();
+        const double tp = RunAngle(gePoint3(p.x, p.y, 0.0));
+        double ts = RunAngle(m_run.start);
+        if (std::fabs(Dist(p, m_run.centre) - m_run.radius) > 1e-6) {
+            const bool begins = RunBeginsContour();
+            return (!begins && ts >= -slack && ts <= m_run.span && MeetPastRun(next, start, moved, ts))
+                   || DropRun(next, start, moved);
+        }
+        if (RunBeginsContour()) {
+            // Nothing put the start there: where the diagram has it says little on a small
+            // circle. Off the range it goes to the range's nearer end; it never lies after the
+            // run's end.
+            const double at = std::min(std::clamp(ts, 0.0, m_run.span), tp);
+            m_run.leadSet = true;
+            m_run.leadAt = at;
+            ts = at;
+        } else if (tp < ts && (DropRun(next, start, moved) || tp < ts - slack)) {
+            // Met behind where the run starts by more than rounding, and not dropped: the
+            // pieces do not meet.
+            return !m_run.active;
+        }
+        if (tp > m_run.span + slack && ts <= m_run.span && MeetPastRun(next, start, moved, ts))
+            return true;
+        m_run.sweep = std::max(0.0, tp - ts);
+        m_run.end = gePoint3(p.x, p.y, m_run.end.z);
+        m_run.endMoved = 0.0;
+        m_run.endMet = true;
+    } else if (m_run.active) {
         const double turn = Turn(XY(m_run.end), p, m_run.centre);
         if ((m_run.sweep + turn) * m_run.sweep <= 0.0)
             return false;
@@ -280,14 +321,154 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
     return true;
 }
 
+bool vdOffsetCreator::Touches(const vdOffsetSupport& s, const vdOffsetSupport& corner) const
+{
+    double apart = 0.0;
+    if (s.circle) {
+        const double c = Dist(corner.p, s.p);
+        apart = std::min(std::fabs(c - (s.r + corner.r)), std::fabs(c - std::fabs(s.r - corner.r)));
+    } else {
+        const double len = Dist(s.p, s.q);
+        if (len == 0.0)
+            return false;
+        const double side = (s.q.x - s.p.x) * (corner.p.y - s.p.y) - (s.q.y - s.p.y) * (corner.p.x - s.p.x);
+        apart = std::fabs(std::fabs(side) / len - corner.r);
+    }
+    return apart <= JunctionGap();
+}
+
+void vdOffsetCreator::EnterRunAtCorner()
+{
+    // The piece before met the small circle ahead of the arc's start, where the circle lies
+    // nearer the shape than the distance: the ring goes round the corner at the arc's start from
+    // where the piece before meets the corner's circle, and enters the arc at its start.
+    if (!m_run.ranged || !m_run.startMet || !m_current || m_current->IsEmpty()
+        || !m_current->ContinuesAt(m_run.start) || RunAngle(m_run.start) >= -RunAngleSlack())
+        return;
+    const vdKitArcSite& arc = m_kit->Arc(m_run.arc);
+    if (!m_inputPointKnown[static_cast<size_t>(arc.start)])
+        return;
+    const vdKitXY v = m_kit->ToWorld(m_inputPoints[static_cast<size_t>(arc.start)]);
+    const vdOffsetSupport corner{true, v, {}, m_distance / m_kit->Scale()};
+    vdSpan* last = m_current->GetLastSpan();
+    vdOffsetSupport before;
+    vdKitXY q;
+    if (!SupportOfSpan(last, before) || !Touches(before, corner)
+        || !MeetSupports(before, corner, XY(m_run.start), q) || Dist(q, XY(m_run.start)) > JunctionReach())
+        return;
+    const gePoint3 enter = RunPoint(0.0, m_run.start.z);
+    const double bulge = vdVoronoiKit::ArcBulge(q, XY(enter), v, false);
+    if (!(std::fabs(bulge) <= 1.0) || Dist(q, XY(enter)) < 1e-9 || !MoveSpanEnd(last, true, q))
+        return;
+    m_current->ClearCache();
+    if (!m_current->AddArc(gePoint3(q.x, q.y, enter.z), enter, bulge, vdKindArc)) {
+        m_failed = true;
+        return;
+    }
+    m_lastIsOffsetLine = false;
+    m_lastRunEndMoved = 0.0;
+    m_run.start = enter;
+}
+
+bool vdOffsetCreator::MeetPastRun(const vdOffsetSupport& next, gePoint3& start, double moved, double from)
+{
+    // The next piece meets the small circle past the arc's end, where the circle lies nearer the
+    // shape than the distance: the ring leaves the arc at its end and goes round the corner there
+    // to where the next piece meets the corner's circle.
+    const vdKitArcSite& arc = m_kit->Arc(m_run.arc);
+    if (!m_inputPointKnown[static_cast<size_t>(arc.end)])
+        return false;
+    const vdKitXY v = m_kit->ToWorld(m_inputPoints[static_cast<size_t>(arc.end)]);
+    const vdOffsetSupport corner{true, v, {}, m_distance / m_kit->Scale()};
+    // Only the offset of the piece that goes on from the arc's end touches the corner's circle.
+    if (!Touches(next, corner))
+        return false;
+    const gePoint3 leave = RunPoint(m_run.span, m_run.end.z);
+    vdKitXY q;
+    if (!MeetSupports(corner, next, XY(start), q) || Dist(q, XY(start)) > JunctionReach() + moved)
+        return false;
+    // A corner arc turns less than half a turn, round the corner the way the ring goes.
+    const double bulge = vdVoronoiKit::ArcBulge(XY(leave), q, v, false);
+    if (!(std::fabs(bulge) <= 1.0) || Dist(XY(leave), q) < 1e-9)
+        return false;
+    m_run.sweep = m_run.span - from;
+    m_run.end = leave;
+    m_run.endMoved = 0.0;
+    m_run.endMet = true;
+    if (!FlushArcRun() || !AddArc(leave, gePoint3(q.x, q.y, leave.z), bulge)) {
+        m_failed = true;
+        return false;
+    }
+    start = gePoint3(q.x, q.y, start.z);
+    return true;
+}
+
+bool vdOffsetCreator::DropRun(const vdOffsetSupport& next, gePoint3& start, double moved)
+{
+    // The run holds none of its arc's offset: the piece before it crossed the small circle
+    // outside the arc's angles, where the next piece meets the circle lies behind where the run
+    // starts, or the next piece does not reach the circle. The arc's offset is cut off whole, and
+    // the pieces either side meet each other.
+    if (!m_current || m_current->IsEmpty()) {
+        // The run would have begun the ring: the next piece begins it, and the ring's closure
+        // allows for how far that starts from where the run did.
+        const double reach = JunctionReach() + moved + m_run.startMoved;
+        if (Dist(XY(m_run.start), XY(start)) > reach)
+            return false;
+        if (!m_current)
+            StartContour();
+        m_firstRunMoved = m_run.startMoved + Dist(XY(m_run.start), XY(start));
+        m_run.active = false;
+        return true;
+    }
+    if (RunBeginsContour())
+        return false;
+    vdSpan* before = m_current->GetLastSpan();
+    vdOffsetSupport here;
+    if (!SupportOfSpan(before, here))
+        return false;
+    const gePoint3 end = before->GetEnd();
+    vdKitXY p;
+    const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
+    const double reach = JunctionReach() + moved + Dist(XY(m_run.start), XY(m_run.end));
+    if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
+        return false;
+    if (!MoveSpanEnd(before, true, p))
+        return false;
+    m_current->ClearCache();
+    m_run.active = false;
+    start = gePoint3(p.x, p.y, start.z);
+    return true;
+}
+
 void vdOffsetCreator::MeetClosure()
 {
     if (!Meeting() || !m_current || m_current->GetSpanCount() < 2)
         return;
+    // A ring that closes on itself leaves out the stubs to where the diagram has its runs' ends,
+    // when the pieces either side of them meet.
+    const bool lead = m_leadStub && m_current->GetFirstSpan() == m_leadStub;
+    const bool trail = m_trailStub && m_current->GetLastSpan() == m_trailStub;
+    if ((lead || trail) && m_current->GetSpanCount() >= 2 + int(lead) + int(trail)) {
+        vdSpan* first = lead ? *std::next(m_current->GetHeadPosition()) : m_current->GetFirstSpan();
+        vdSpan* last = trail ? *std::prev(std::prev(m_current->EndPosition())) : m_current->GetLastSpan();
+        const double stubs = (lead ? Dist(XY(m_leadStub->GetStart()), XY(m_leadStub->GetEnd())) : 0.0)
+                             + (trail ? Dist(XY(m_trailStub->GetStart()), XY(m_trailStub->GetEnd())) : 0.0);
+        const double gap = Dist(XY(last->GetEnd()), XY(first->GetStart()));
+        const double moved = m_firstRunMoved + m_lastRunEndMoved + stubs;
+        if (gap <= JunctionGap() + moved && (gap == 0.0 || MeetEnds(last, first, JunctionReach() + moved))) {
+            if (lead)
+                delete m_current->RemoveFirstSpan();
+            if (trail)
+                delete m_current->RemoveLastSpan();
+            m_current->ClearCache();
+            return;
+        }
+    }
     vdSpan* first = m_current->GetFirstSpan();
     vdSpan* last = m_current->GetLastSpan();
     const double gap = Dist(XY(last->GetEnd()), XY(first->GetStart()));
-    const double moved = (m_firstIsRun ? m_firstRunMoved : 0.0) + m_lastRunEndMoved;
+    const double moved = m_firstRunMoved + m_lastRunEndMoved;
     if (gap == 0.0 || gap > JunctionGap() + moved)
         return;
     MeetEnds(last, first, JunctionReach() + moved);

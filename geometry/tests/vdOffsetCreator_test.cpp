@@ -387,35 +387,61 @@ TEST(vdOffsetCreator, PieceEndsMeetTheSameStartsThroughTheGridAsThroughAScan)
 }  // namespace vdOffsetCreator_test
 
 namespace vdOffsetCreator_test {
+namespace {
+// A closed polyline as the scaling bench's drawing holds it: each corner with the bulge of the
+// span that leaves it.
+struct Corner {
+    double x, y, bulge;
+};
+
+vdContour* Polyline(const std::vector<Corner>& corners)
+{
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(corners[0].x, corners[0].y);
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const Corner& to = corners[(k + 1) % corners.size()];
+        if (corners[k].bulge != 0.0)
+            c->ArcTo(gePoint2(to.x, to.y), corners[k].bulge);
+        else
+            c->LineTo(gePoint2(to.x, to.y));
+    }
+    return c;
+}
+
+// The polyline's offset at the distance (negative: inwards) as the profile makes it: one ring,
+// closed, every point of it at the distance within bound.
+void ExpectOneClosedRingAtItsDistance(const std::vector<Corner>& corners, double distance, double bound)
+{
+    vdContourGroup group(true);
+    group.AddContour(Polyline(corners));
+    bool unmatched = false;
+    GroupPtr rings(group.CreateOffsetContours(distance, 0.0, 1, true, true, &unmatched, false, false, nullptr, nullptr));
+    ASSERT_TRUE(rings);
+    ASSERT_EQ(rings->GetCount(), 1);
+    const vdContour& ring = *rings->GetFirstContour();
+    EXPECT_TRUE(ring.IsClosed());
+    EXPECT_LT((ring.GetLastSpan()->GetEndXY() - ring.GetFirstSpan()->GetStartXY()).Length(), 1e-6);
+    const auto [lo, hi] = DistanceRange(ring, group);
+    EXPECT_NEAR(lo, std::fabs(distance), bound);
+    EXPECT_NEAR(hi, std::fabs(distance), bound);
+}
+}  // namespace
+
 // One of the polylines of the scaling bench, as its drawing holds it: the concave arc from its
 // first corner (bulge -0.1611) has a radius of 1.5126, so its offset by 1.5 runs on a circle of
 // 0.0126. That circle used to take in the corner arcs about the arc's own ends, millimetres long,
 // and the ring left the arc with a line 2.08 from the shape and never came back to its start.
 TEST(vdOffsetCreator, AConcaveArcAllButUsedUpByTheDistanceKeepsTheRingClosedAtItsDistance)
 {
-    struct Corner {
-        double x, y, bulge;
-    };
-    const Corner corners[] = {
+    vdContourGroup group(true);
+    group.AddContour(Polyline({
         {166.5679, 43.4783, -0.1611}, {166.1982, 44.3536, 0.0}, {165.7667, 45.1343, -0.0873},
         {164.9791, 45.5325, 0.0},     {164.2496, 46.0671, 0.0382}, {163.3277, 46.1175, 0.0},
         {162.6598, 45.4413, 0.1660},  {161.9952, 44.9869, 0.0},  {161.4562, 44.3288, -0.1961},
         {161.3770, 43.4783, 0.0},     {161.7239, 42.7251, 0.2101}, {161.7021, 41.7237, 0.0},
         {162.6820, 41.5538, -0.0214}, {163.3940, 41.2147, 0.0},  {164.2555, 40.8557, 0.0986},
         {164.9821, 41.4189, 0.0},     {165.6600, 41.9117, 0.0019}, {166.0599, 42.6532, 0.0},
-    };
-    const size_t n = std::size(corners);
-    auto* c = new vdContour(1, 0.001);
-    c->MoveTo(corners[0].x, corners[0].y);
-    for (size_t k = 0; k < n; ++k) {
-        const Corner& to = corners[(k + 1) % n];
-        if (corners[k].bulge != 0.0)
-            c->ArcTo(gePoint2(to.x, to.y), corners[k].bulge);
-        else
-            c->LineTo(gePoint2(to.x, to.y));
-    }
-    vdContourGroup group(true);
-    group.AddContour(c);
+    }));
     bool unmatched = false;
     GroupPtr rings(group.CreateOffsetContours(1.5, 0.0, 1, true, true, &unmatched, false, false, nullptr, nullptr));
     ASSERT_TRUE(rings);
@@ -430,5 +456,89 @@ TEST(vdOffsetCreator, AConcaveArcAllButUsedUpByTheDistanceKeepsTheRingClosedAtIt
     const auto [lo, hi] = DistanceRange(ring, group);
     EXPECT_NEAR(lo, 1.5, 0.002);
     EXPECT_NEAR(hi, 1.5, 0.002);
+}
+
+// Two more of the bench's polylines, each with a concave arc that leaves a small circle of 0.10 to
+// 0.16 for its offset. The diagram's points where the arc's chords meet the pieces beside it lie
+// tens of degrees round such a circle from the true junctions: the ring inside the arc started on
+// the wrong side of it or turned the wrong way, and the cut did not come back to its start.
+TEST(vdOffsetCreator, ASmallCircleInsideAConcaveArcKeepsTheRingClosedAtItsDistance)
+{
+    struct Case {
+        const char* name;
+        double bound;
+        std::vector<Corner> corners;
+    };
+    const Case cases[] = {
+        // The arc with bulge -0.1518 (radius 1.66) is cut off whole by its neighbours' offsets.
+        {"arc cut off whole", 0.001,
+         {{390.2153, 286.9565, 0.1239}, {390.2005, 287.7356, 0.0},     {390.1118, 288.6539, -0.1518},
+          {389.1386, 288.8048, 0.0},    {388.5483, 289.3942, -0.2153}, {387.7164, 289.5463, 0.0},
+          {386.9717, 289.1436, 0.0332}, {386.1748, 288.8643, 0.0},     {385.6857, 288.1716, 0.1067},
+          {385.5568, 287.3527, 0.0},    {385.2237, 286.5048, -0.0404}, {385.5079, 285.6452, 0.0},
+          {386.4409, 285.3378, 0.1006}, {387.0317, 284.9063, 0.0},     {387.7279, 284.5046, 0.0355},
+          {388.6078, 284.2840, 0.0},    {389.3264, 284.8208, -0.2182}, {389.8181, 285.4878, 0.0},
+          {390.0777, 286.2196, 0.2379}}},
+        // The arc with bulge -0.1663 (radius 1.6048) keeps 38 degrees of its circle of 0.1048. The
+        // one with bulge -0.1876 (radius 1.43) the distance uses up: its chords go on as chords,
+        // within the chord tolerance of the distance.
+        {"arc the ring starts in", 0.01,
+         {{235.4023, 1973.9130, 0.0764}, {235.0544, 1974.8640, 0.0},     {234.4568, 1975.6112, 0.0918},
+          {233.7704, 1976.3557, 0.0},    {232.7586, 1976.3949, 0.2096},  {231.8998, 1975.9865, 0.0},
+          {230.8430, 1975.8287, -0.1876}, {230.4481, 1974.8701, 0.0},    {230.4711, 1973.9130, -0.1663},
+          {230.2894, 1972.8902, 0.0},    {231.0624, 1972.2168, -0.1733}, {231.8487, 1971.7163, 0.0},
+          {232.7586, 1971.6336, 0.0378}, {233.6509, 1971.7588, 0.0},     {234.3498, 1972.3219, -0.0323},
+          {234.9176, 1973.0188, 0.0}}},
+        // The arc with bulge -0.0641 (radius 3.41) starts where the offset of the convex arc before
+        // it crosses its circle just past the arc's angles: the ring there holds nothing of it.
+        {"arc its neighbour cuts off",
+         0.001,
+         {{2700.4795, 1417.3913, 0.1998}, {2700.8459, 1418.2736, 0.0},     {2700.2554, 1418.9321, 0.11},
+          {2699.6203, 1419.4491, 0.0},    {2698.8389, 1419.6149, -0.0662}, {2698.0601, 1419.9950, 0.0},
+          {2697.3896, 1419.4117, 0.0046}, {2696.5240, 1419.2943, 0.0},     {2696.1439, 1418.5451, 0.1619},
+          {2695.6964, 1417.8217, 0.0},    {2695.5162, 1416.9308, -0.0090}, {2696.1970, 1416.2663, 0.0},
+          {2696.4936, 1415.4553, -0.1434}, {2697.2596, 1415.0746, 0.0},    {2698.0674, 1414.8760, 0.0180},
+          {2698.8184, 1415.2489, 0.0},    {2699.7735, 1415.0990, -0.1010}, {2700.2894, 1415.8241, 0.0},
+          {2700.7184, 1416.5528, -0.0641}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectOneClosedRingAtItsDistance(k.corners, 1.5, k.bound);
+    }
+}
+}  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Where the piece beside a concave arc (seen from the ring) meets the arc's small offset circle
+// outside the arc's own angles, the circle there lies nearer the shape than the distance: the ring
+// goes round the corner at the arc's end instead. Two of the bench's polylines, one offset
+// outwards and one inwards, that such junctions took up to 0.013 and 0.098 off their distance.
+TEST(vdOffsetCreator, APieceMeetingASmallCircleBeyondItsArcGoesRoundTheArcsCorner)
+{
+    struct Case {
+        const char* name;
+        double distance;
+        std::vector<Corner> corners;
+    };
+    const Case cases[] = {
+        {"outwards", 1.5,
+         {{476.7345, 1800.0000, -0.1495}, {476.6217, 1801.1058, 0.0},     {475.8017, 1801.8478, 0.2340},
+          {474.8810, 1802.2868, 0.0},     {473.8911, 1802.3483, -0.1061}, {472.9273, 1802.0969, 0.0},
+          {472.0494, 1801.5174, -0.0386}, {471.9583, 1800.4633, 0.0},     {471.4173, 1799.4217, -0.0658},
+          {471.9528, 1798.4124, 0.0},     {472.8307, 1797.7358, -0.0500}, {473.8595, 1797.3507, 0.0},
+          {474.9717, 1797.4341, -0.1145}, {475.7910, 1798.1641, 0.0},     {476.5559, 1798.9235, 0.1636}}},
+        {"inwards", -0.8,
+         {{2356.1549, 43.4783, 0.2465}, {2355.5529, 44.2008, 0.0},    {2355.4200, 45.0129, 0.1780},
+          {2354.9262, 45.7404, 0.0},    {2354.1078, 46.0826, 0.0939}, {2353.2285, 46.1309, 0.0},
+          {2352.4166, 45.8303, -0.2355}, {2351.8417, 45.2235, 0.0},   {2351.4279, 44.5716, -0.1922},
+          {2351.1718, 43.8581, 0.0},    {2351.1736, 43.0987, -0.1632}, {2351.3009, 42.3161, 0.0},
+          {2351.7883, 41.6750, 0.1614}, {2352.3456, 40.9643, 0.0},    {2353.2612, 41.2200, -0.2116},
+          {2354.0490, 41.1062, 0.0},    {2354.9545, 41.1727, 0.1097}, {2355.3410, 42.0051, 0.0},
+          {2355.5874, 42.7439, -0.0142}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectOneClosedRingAtItsDistance(k.corners, k.distance, 0.002);
+    }
 }
 }  // namespace vdOffsetCreator_test
