@@ -28,7 +28,8 @@
 //                                          reopened job there (a job saved, reopened and saved
 //                                          again has the same bytes)
 // ZENTU_BENCH_NEW_OVER=1 ends a job (--job) or a reopen with File > New over the job open;
-// ZENTU_BENCH_ONLY_SELECTION=1 ends a job (--job) after the import and the selection's steps.
+// ZENTU_BENCH_IMPORT_ONLY=1 ends a job (--job) after its import; ZENTU_BENCH_ONLY_SELECTION=1 after
+// the import and the selection's steps.
 //
 // ZENTU_BENCH_GAPS=1 lists the still stretches over 0.25 s; ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds
 // every Voronoi diagram again instead of taking those kept for equal shapes.
@@ -478,6 +479,12 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
         objects = AllObjects(*doc);
         return !objects.empty();
     });
+    // ZENTU_BENCH_IMPORT_ONLY=1 ends the job after its import (the import's figures, run after run).
+    if (std::getenv("ZENTU_BENCH_IMPORT_ONLY") != nullptr) {
+        std::printf("PEAK %.1f\n", PeakMB());
+        std::fflush(stdout);
+        return ok ? 0 : 1;
+    }
     // Select all with nothing selected, as after the import.
     ok = ok && TimedMedian(
                    "select all", 5, [&] { doc->DeselectAll(); },

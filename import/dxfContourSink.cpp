@@ -4,6 +4,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "geometry/vdContour.h"
+#include "platform/HeapReserve.h"
 
 
 dxfContourSink::dxfContourSink(vcCadLayerManager* layers, bool metric) : dxfContourChainer(metric), m_layers(layers) {}
@@ -39,6 +40,9 @@ void dxfContourSink::SetCurrentLayer(const std::wstring& name)
 void dxfContourSink::AddContour(vdContour* contour, double height)
 {
     EnsureLayer();
+    // The contour and its spans were the last blocks made on the heap (the object has a pool of
+    // its own).
+    HeapReserve::NoteUse(contour);
     auto* object = new vcCadContour(contour);
     object->SetParameterDouble(L"DXF_Z", height);
     vcCadLayer* layer = m_layers ? m_layers->GetActiveLayer() : nullptr;

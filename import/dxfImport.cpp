@@ -29,6 +29,9 @@ bool dxfImport::Read(const std::function<bool(dxfGeometrySink&, const dxfReadOpt
         // untouched costs no memory; objects beyond the room lie on small pages, slower to walk.
         constexpr std::size_t kBytesPerFileByte = 32;
         HeapReserve room(HeapReserve::Bounded(fileBytes * kBytesPerFileByte));
+        // The room's pages are made ready beside the read, a few megabytes ahead of the last
+        // object made (the reader's collector and the sink say where).
+        room.PrepareAhead();
         dxfContourSink sink(m_layers.get(), metric);
         ok = read(sink, options);
     }

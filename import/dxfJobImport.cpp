@@ -9,11 +9,12 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
 #include "drawing/vcSelectionList.h"
-#include "drawing/veEntityGroupDrawing.h"
+#include "geometry/veEntityGroup.h"
 #include "geometry/geBox2.h"
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 // "2 HATCH, 1 TEXT"
@@ -83,12 +84,20 @@ bool dxfJobImport::Merge(bool withUndo, geBox2* bounds)
     if (recording && selection) selection->Clear();
 
     veEntityGroup group;
+    // The objects that reached the job, in the group's order.
+    std::vector<vcCadObject*> made, layerMade;
+    if (recording) made.reserve(static_cast<std::size_t>(objects));
     const std::list<vcCadLayer*> layers = imported->GetLayers();
     for (vcCadLayer* layer : layers) {
+        layerMade.clear();
         if (recording)
-            for (vcCadObject* object : layer->GetObjects()) group.AddGuid(object->GetGuid());
+            for (vcCadObject* object : layer->GetObjects()) {
+                group.AddGuid(object->GetGuid());
+                layerMade.push_back(object);
+            }
         if (vcCadLayer* same = job->FindLayerByName(layer->GetName())) {
             layer->MoveObjectsTo(same);
+            made.insert(made.end(), layerMade.begin(), layerMade.end());
             continue;
         }
         vcCadLayer* moved = imported->RemoveLayer(layer);
@@ -97,10 +106,18 @@ bool dxfJobImport::Merge(bool withUndo, geBox2* bounds)
             delete moved;
             continue;
         }
+        made.insert(made.end(), layerMade.begin(), layerMade.end());
         if (recording) m_undo->Push(std::make_unique<umLayerCreateState>(IdsLayerCreated, moved));
     }
     if (recording) {
-        if (selection) veSelectGroup(group, job, selection, true);
+        // What was imported is selected, in the group's order: the objects are at hand, so none
+        // is looked up by its identifier among all the job's.
+        if (selection) {
+            int changed = 0;
+            for (vcCadObject* object : made)
+                if (!object->IsSelected() && selection->Add(object, true, true)) ++changed;
+            if (changed > 0) selection->NotifyChanged();
+        }
         m_undo->Push(std::make_unique<umVectorCreateState>(IdsVectorImport, &group));
         m_undo->Push(std::make_unique<umBatchUndoRedoState>(IdsVectorImport, false));
     }

@@ -1,15 +1,15 @@
 #include "platform/HeapReserve.h"
 
 #include "platform/LargeBuffer.h"
+#include "platform/PagesAhead.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
+#include <new>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -84,51 +84,27 @@ HeapReserve::HeapReserve(std::size_t bytes)
 std::atomic<bool> HeapReserve::s_noting{false};
 std::atomic<std::uintptr_t> HeapReserve::s_lastUse{0};
 
-struct HeapReserve::Preparer {
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
-
 void HeapReserve::PrepareAhead()
 {
-#if defined(MADV_POPULATE_WRITE)
-    if (!m_reserved || m_preparer || s_noting.exchange(true))
+    if (m_reserved < kPrepareMinimum || m_preparer || s_noting.exchange(true))
         return;  // one reserve at a time is told where objects are made
     s_lastUse.store(0, std::memory_order_relaxed);
-    const uintptr_t start = Address(m_start), end = start + m_reserved;
     // Without a thread the reader touches its pages itself, as before.
     try {
-        m_preparer = std::make_unique<Preparer>();
-        m_preparer->thread = std::thread([start, end, stop = &m_preparer->stop] {
-            // Two huge pages at a time, at most four ahead of the last object made.
-            constexpr std::size_t kStep = 2 * kHugePage, kAhead = 4 * kHugePage;
-            uintptr_t ready = start, used = start;
-            while (!stop->load(std::memory_order_relaxed) && ready < end) {
-                const uintptr_t seen = s_lastUse.load(std::memory_order_relaxed);
-                if (seen > used && seen < end)
-                    used = seen;
-                if (ready >= std::min(end, used + kAhead)) {
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-                    continue;
-                }
-                const std::size_t bytes = std::min<std::size_t>(kStep, end - ready);
-                if (madvise(reinterpret_cast<void*>(ready), bytes, MADV_POPULATE_WRITE) != 0)
-                    return;  // not offered here, or no memory: the reader's own touch makes its pages
-                ready += bytes;
-            }
-        });
-    } catch (const std::exception&) {
+        m_preparer = std::make_unique<PagesAhead>(m_start, m_reserved, s_lastUse);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!m_preparer || !m_preparer->IsRunning()) {
         m_preparer.reset();
         s_noting = false;
     }
-#endif
 }
 
 HeapReserve::~HeapReserve()
 {
+    // Stopped before the room's rest goes back with the last block.
     if (m_preparer) {
-        m_preparer->stop = true;
-        m_preparer->thread.join();
+        m_preparer.reset();
         s_noting = false;
     }
     std::free(m_guard);

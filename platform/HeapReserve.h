@@ -19,10 +19,14 @@
 #include <cstdint>
 #include <memory>
 
+class PagesAhead;
+
 class HeapReserve {
 public:
     // Below this nothing is reserved: a small drawing's pages are few.
     static constexpr std::size_t kMinimum = std::size_t(8) << 20;
+    // Below this no pages are made ready ahead: the room is used up before threads would help.
+    static constexpr std::size_t kPrepareMinimum = std::size_t(64) << 20;
 
     explicit HeapReserve(std::size_t bytes);
     // Lets the unused rest of the reserve go back to the system.
@@ -38,11 +42,14 @@ public:
     // memory (untouched room costs no memory, but the address space is the heap's).
     static std::size_t Bounded(std::size_t bytes);
 
-    // Makes the room's pages ready on a thread of its own a little ahead of the objects being made
+    // Makes the room's pages ready on threads of their own a little ahead of the objects being made
     // in it, as NoteUse tells where they are: the system clears each fresh page there while the
     // reader reads, rather than in the reader's path. Only where the system can make pages ready
-    // without touching them; the pages made ready stay a few megabytes ahead of what is used.
+    // without touching them, and for a room of kPrepareMinimum or more; the pages made ready stay a
+    // few megabytes ahead of what is used.
     void PrepareAhead();
+    // Whether pages are being made ready ahead (only one reserve at a time has them made ready).
+    bool IsPreparingAhead() const { return m_preparer != nullptr; }
     // Where an object was just made: called by readers that make many (every object an archive
     // reads). Costs a load when no reserve prepares ahead.
     static void NoteUse(const void* p)
@@ -52,8 +59,7 @@ public:
     }
 
 private:
-    struct Preparer;
-    std::unique_ptr<Preparer> m_preparer;
+    std::unique_ptr<PagesAhead> m_preparer;
     static std::atomic<bool> s_noting;
     static std::atomic<std::uintptr_t> s_lastUse;
 

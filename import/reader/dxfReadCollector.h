@@ -28,24 +28,52 @@ struct TextData {
     double wrapWidth = 0.0;
 };
 
+// What only a few kinds of entity hold, kept apart so that the many others stay small: a large
+// drawing holds hundreds of thousands of entities.
+struct EntityExtra {
+    std::vector<gePoint3> fit;  // fit points of a spline; an ellipse's extrusion
+    std::optional<gePoint3> startTangent, endTangent;
+    // Insert and dimension.
+    std::string block;
+    double sx = 1, sy = 1, sz = 1, angle = 0, colSp = 0, rowSp = 0;
+    int cols = 1, rows = 1;
+};
+
 struct Entity {
     Kind kind = Kind::Line;
+    bool closed = false;
     const char* type = "";  // the DXF name, for messages
     const std::wstring* layer = nullptr;  // kept by the collector
     gePoint3 normal{0, 0, 1};
     std::vector<gePoint3> points;   // vertices, control points, face corners
     std::vector<double> values;     // bulges, knots, weights (after the knots)
-    std::vector<gePoint3> fit;      // fit points of a spline
-    std::optional<gePoint3> startTangent, endTangent;
-    bool closed = false;
     double elevation = 0.0;
     double a = 0, b = 0, c = 0, d = 0;  // radius and angles, ratio, degree...
-    // Insert.
-    std::string block;
-    double sx = 1, sy = 1, sz = 1, angle = 0, colSp = 0, rowSp = 0;
-    int cols = 1, rows = 1;
     std::size_t nKnots = 0;
     std::shared_ptr<const TextData> text;
+    std::unique_ptr<EntityExtra> extra;
+
+    // The extra part, made when first asked for.
+    EntityExtra& More()
+    {
+        if (!extra) extra = std::make_unique<EntityExtra>();
+        return *extra;
+    }
+    // The extra part as read; the defaults where there is none.
+    const EntityExtra& Extra() const
+    {
+        static const EntityExtra none;
+        return extra ? *extra : none;
+    }
+
+    // Frees the lists and text of an entity that has been drawn.
+    void Release()
+    {
+        std::vector<gePoint3>().swap(points);
+        std::vector<double>().swap(values);
+        text.reset();
+        extra.reset();
+    }
 };
 
 using EntityList = std::vector<Entity, utLargeAllocator<Entity>>;
@@ -114,6 +142,8 @@ public:
     EntityList model;
     // Called as each entity starts.
     std::function<void()> onEntity;
+    // Told how far the model's entities have been written.
+    PagesAhead* modelPages = nullptr;
     // The drawing units of the header ($INSUNITS); 0 when it names none.
     int units = 0;
     // The attributes and groups of the object being handed over.
@@ -189,7 +219,7 @@ public:
         e.points = {gePoint3(v.Real(10, 0.0), v.Real(20, 0.0), v.Real(30, 0.0)),
                     gePoint3(v.Real(11, 0.0), v.Real(21, 0.0), v.Real(31, 0.0))};
         e.normal = gePoint3(0, 0, 1);  // world coordinates; the extrusion gives the minor axis side
-        e.fit = {attributes.extrusion};
+        e.More().fit = {attributes.extrusion};
         e.a = v.Real(40, 1.0);
         e.b = v.Real(41, 0.0);
         e.c = v.Real(42, 2 * std::numbers::pi);
@@ -226,8 +256,8 @@ public:
         // Absent tangents read as zero.
         const gePoint3 start(v.Real(12, 0.0), v.Real(22, 0.0), v.Real(32, 0.0));
         const gePoint3 end(v.Real(13, 0.0), v.Real(23, 0.0), v.Real(33, 0.0));
-        if (start.Length() > 0) e.startTangent = start;
-        if (end.Length() > 0) e.endTangent = end;
+        if (start.Length() > 0) e.More().startTangent = start;
+        if (end.Length() > 0) e.More().endTangent = end;
         m_open = true;
     }
     void addControlPoint(double x, double y, double z, double w)
@@ -245,7 +275,7 @@ public:
     void addFitPoint(double x, double y, double z)
     {
         if (!m_open || m_target->empty()) return;
-        m_target->back().fit.emplace_back(x, y, z);
+        m_target->back().More().fit.emplace_back(x, y, z);
     }
     void addInsert()
     {
@@ -253,16 +283,17 @@ public:
         const std::string_view name = v.Str(2, "");
         if (name.empty()) return;
         Entity& e = Start(Kind::Insert, "INSERT");
-        e.block = Upper(std::string(name));
         e.points = {gePoint3(v.Real(10, 0.0), v.Real(20, 0.0), v.Real(30, 0.0))};
-        e.sx = v.Real(41, 1.0);
-        e.sy = v.Real(42, 1.0);
-        e.sz = v.Real(43, 1.0);
-        e.angle = v.Real(50, 0.0) * std::numbers::pi / 180;
-        e.cols = std::max(1, v.Int(70, 1));
-        e.rows = std::max(1, v.Int(71, 1));
-        e.colSp = v.Real(44, 0.0);
-        e.rowSp = v.Real(45, 0.0);
+        EntityExtra& x = e.More();
+        x.block = Upper(std::string(name));
+        x.sx = v.Real(41, 1.0);
+        x.sy = v.Real(42, 1.0);
+        x.sz = v.Real(43, 1.0);
+        x.angle = v.Real(50, 0.0) * std::numbers::pi / 180;
+        x.cols = std::max(1, v.Int(70, 1));
+        x.rows = std::max(1, v.Int(71, 1));
+        x.colSp = v.Real(44, 0.0);
+        x.rowSp = v.Real(45, 0.0);
     }
     void add3dFace() { Face(true, "3DFACE"); }
     void addSolid() { Face(false, "SOLID"); }
@@ -308,7 +339,7 @@ public:
         if ((values->Int(70, 0) & 0x07) == 7) return;
         Entity& e = Start(Kind::Dimension, "DIMENSION");
         // Its picture is the anonymous block it names, in world coordinates.
-        e.block = Upper(values->String(2, ""));
+        e.More().block = Upper(values->String(2, ""));
         e.normal = gePoint3(0, 0, 1);
         e.points = {gePoint3(0, 0, 0)};
     }
@@ -368,7 +399,14 @@ private:
     {
         if (onEntity) onEntity();
         Finish();
+        if (!m_target->empty()) {
+            // The lists of the entity before were the last blocks made on the heap.
+            const Entity& last = m_target->back();
+            HeapReserve::NoteUse(last.points.data());
+            HeapReserve::NoteUse(last.values.data());
+        }
         m_target->emplace_back();
+        if (modelPages && m_target == &model) modelPages->Note(model.data() + model.size());
         Entity& e = m_target->back();
         e.kind = kind;
         e.type = type;

@@ -137,19 +137,24 @@ private:
         m_groups.reserve(static_cast<std::size_t>(std::count(data, data + size, '\n')) / 2 + 1);
         std::string_view codeText, value;
         bool sawEof = false;
-        while (next(codeText)) {
-            if (codeText.empty() && pos >= size) break;
-            const std::size_t codeLine = line;
-            int code = 0;
-            if (!ReadCode(codeText, code) || !next(value)) {
-                m_cutAt = codeLine;
-                break;
-            }
-            m_groups.emplace_back(code, value, codeLine);
-            if (code == 0) ++m_objects;
-            if (code == 0 && value == "EOF") {
-                sawEof = true;
-                break;
+        {
+            // The list's fresh pages are made ready beside the scan, a little ahead of it.
+            PagesAhead pages(m_groups.data(), m_groups.capacity() * sizeof(Group));
+            while (next(codeText)) {
+                if (codeText.empty() && pos >= size) break;
+                const std::size_t codeLine = line;
+                int code = 0;
+                if (!ReadCode(codeText, code) || !next(value)) {
+                    m_cutAt = codeLine;
+                    break;
+                }
+                m_groups.emplace_back(code, value, codeLine);
+                if ((m_groups.size() & 0x3FFF) == 0) pages.Note(m_groups.data() + m_groups.size());
+                if (code == 0) ++m_objects;
+                if (code == 0 && value == "EOF") {
+                    sawEof = true;
+                    break;
+                }
             }
         }
         if (!sawEof) {

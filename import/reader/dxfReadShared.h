@@ -8,6 +8,8 @@
 #include "import/reader/dxfReader.h"
 #include "import/reader/dxfLongLines.h"
 #include "import/reader/dxfTextOutlines.h"
+#include "platform/HeapReserve.h"
+#include "platform/PagesAhead.h"
 #include "util/utLargeAllocator.h"
 #include "util/utStringConv.h"
 

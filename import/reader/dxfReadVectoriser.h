@@ -9,7 +9,7 @@ namespace {
 
 class Vectoriser {
 public:
-    Vectoriser(const Collector& drawing, const Tally& tally, const std::map<std::string, dxfTextStyle>& styles,
+    Vectoriser(Collector& drawing, const Tally& tally, const std::map<std::string, dxfTextStyle>& styles,
                dxfGeometrySink& sink, const dxfReadOptions& options, std::vector<dxfAuditReport>& audit,
                std::size_t& count)
         : m_drawing(drawing), m_tally(tally), m_styles(styles), m_sink(sink), m_options(options), m_audit(audit),
@@ -27,6 +27,9 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             if (m_options.progress) Progress(m_options, 0.5 + 0.5 * static_cast<double>(i) / static_cast<double>(n));
             Emit(m_drawing.model[i], root, std::wstring(), 0);
+            // Its lists are spent: the objects made next take their room on the heap rather
+            // than fresh pages.
+            m_drawing.model[i].Release();
         }
     }
 
@@ -177,7 +180,8 @@ private:
         case Kind::Ellipse: {
             Layer(layer);
             gePoint3 c = e.points[0], m = e.points[1];
-            gePoint3 n = e.fit.empty() ? gePoint3(0, 0, 1) : e.fit[0];
+            const std::vector<gePoint3>& extrusion = e.Extra().fit;
+            gePoint3 n = extrusion.empty() ? gePoint3(0, 0, 1) : extrusion[0];
             double nl = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             if (!(nl > 0)) n = gePoint3(0, 0, 1), nl = 1;
             n = gePoint3(n.x / nl, n.y / nl, n.z / nl);
@@ -217,7 +221,7 @@ private:
             break;
         case Kind::Dimension:
             // A dimension without its picture block has nothing to draw.
-            if (e.block.empty() || !m_drawing.blocks.count(e.block)) ++m_leftOut["DIMENSION"];
+            if (e.Extra().block.empty() || !m_drawing.blocks.count(e.Extra().block)) ++m_leftOut["DIMENSION"];
             else Insert(e, t, layer, depth);
             break;
         case Kind::Text:
@@ -334,7 +338,8 @@ private:
 
     void Spline(const Entity& e, const Xf& t)
     {
-        for (const auto* points : {&e.points, &e.fit})
+        const EntityExtra& x = e.Extra();
+        for (const auto* points : {&e.points, &x.fit})
             for (const gePoint3& p : *points)
                 if (!Within(t.Apply(p))) return;
         double dev = m_options.deviation / std::max(1e-12, t.MaxScale());
@@ -356,8 +361,8 @@ private:
                 Refine(at, a, prev, b, end, 0, dev, pts);
                 prev = end;
             }
-        } else if (e.fit.size() >= 2) {
-            const auto pieces = dxfFitSpline::Pieces(e.fit, e.closed, e.startTangent, e.endTangent);
+        } else if (x.fit.size() >= 2) {
+            const auto pieces = dxfFitSpline::Pieces(x.fit, e.closed, x.startTangent, x.endTangent);
             if (!pieces.empty()) pts.push_back(pieces.front()[0]);
             for (const auto& piece : pieces)
                 Refine([&](double u) { return dxfFitSpline::PointAt(piece, u); }, 0.0, piece[0], 1.0, piece[3], 0, dev,
@@ -384,13 +389,14 @@ private:
 
     void Insert(const Entity& e, const Xf& t, const std::wstring& layer, int depth)
     {
-        std::wstring name = Wide(e.block);
-        auto it = m_drawing.blocks.find(e.block);
+        const EntityExtra& x = e.Extra();
+        std::wstring name = Wide(x.block);
+        auto it = m_drawing.blocks.find(x.block);
         if (it == m_drawing.blocks.end()) {
             Fault(L"Block \"" + name + L"\" is not defined", name, L"defined block");
             return;
         }
-        if (std::find(m_stack.begin(), m_stack.end(), e.block) != m_stack.end()) {
+        if (std::find(m_stack.begin(), m_stack.end(), x.block) != m_stack.end()) {
             Fault(L"Block \"" + name + L"\" inserts itself", name, L"block not inserting itself");
             return;
         }
@@ -399,17 +405,17 @@ private:
                   L"at most " + std::to_wstring(dxfReader::MaxNesting) + L" levels");
             return;
         }
-        if (e.sx == 0 || e.sy == 0) return;
-        if (auto left = m_tally.blockLeftOut.find(e.block); left != m_tally.blockLeftOut.end())
-            for (const auto& [type, n] : left->second) m_leftOut[type] += n * static_cast<std::size_t>(e.rows * e.cols);
+        if (x.sx == 0 || x.sy == 0) return;
+        if (auto left = m_tally.blockLeftOut.find(x.block); left != m_tally.blockLeftOut.end())
+            for (const auto& [type, n] : left->second) m_leftOut[type] += n * static_cast<std::size_t>(x.rows * x.cols);
         const BlockDef& b = it->second;
-        m_stack.push_back(e.block);
+        m_stack.push_back(x.block);
         const gePoint3& ip = e.points[0];
-        Xf placed = t * Xf::Translate(ip.x, ip.y, ip.z) * Xf::RotateZ(e.angle);
-        Xf local = Xf::Scale(e.sx, e.sy, e.sz == 0 ? 1 : e.sz) * Xf::Translate(-b.base.x, -b.base.y, -b.base.z);
-        for (int r = 0; r < e.rows; ++r)
-            for (int c = 0; c < e.cols; ++c) {
-                Xf full = placed * Xf::Translate(c * e.colSp, r * e.rowSp, 0) * local;
+        Xf placed = t * Xf::Translate(ip.x, ip.y, ip.z) * Xf::RotateZ(x.angle);
+        Xf local = Xf::Scale(x.sx, x.sy, x.sz == 0 ? 1 : x.sz) * Xf::Translate(-b.base.x, -b.base.y, -b.base.z);
+        for (int r = 0; r < x.rows; ++r)
+            for (int c = 0; c < x.cols; ++c) {
+                Xf full = placed * Xf::Translate(c * x.colSp, r * x.rowSp, 0) * local;
                 for (const Entity& child : b.entities) Emit(child, full, layer, depth + 1);
             }
         m_stack.pop_back();
@@ -469,7 +475,7 @@ private:
         }
     }
 
-    const Collector& m_drawing;
+    Collector& m_drawing;
     const Tally& m_tally;
     const std::map<std::string, dxfTextStyle>& m_styles;
     dxfTextOutlines m_text;

@@ -5,7 +5,9 @@
 #include "import/reader/dxfReadVectoriser.h"
 #include "util/utLargeAllocator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 uint32_t dxfReader::AciToRgb(int index)
@@ -81,11 +83,17 @@ bool dxfReader::ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const 
         dxfRead::GroupList groups = scanner.Run();
         dxfRead::Collector drawing;
         drawing.model.reserve(scanner.ObjectCount());
+        // The entities' fresh pages are made ready beside the parse, a little ahead of it.
+        std::optional<PagesAhead> modelPages(std::in_place, drawing.model.data(),
+                                             drawing.model.capacity() * sizeof(dxfRead::Entity));
+        drawing.modelPages = &*modelPages;
         dxfRead::GroupParser parser(groups, scanner.HasNul(), drawing);
         // The parse is the first half of the read, measured by how far into the groups it is.
         if (options.progress) drawing.onEntity = [&] { dxfRead::Progress(options, 0.5 * parser.Done()); };
         parser.Run();
         drawing.Finish();
+        drawing.modelPages = nullptr;
+        modelPages.reset();
         // The groups are spent: their pages go back before the objects are made, which keeps the
         // read's peak lower and lets the objects have those pages again.
         dxfRead::GroupList().swap(groups);
@@ -132,13 +140,24 @@ bool dxfReader::LoadFile(const std::string& path, dxfFileBytes& bytes)
     if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
     bool ok = length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
     if (ok) bytes.Reserve(static_cast<std::size_t>(length) + 1);
+    // Read a piece at a time, the buffer's fresh pages made ready beside the reading a little
+    // ahead of it.
+    constexpr std::size_t kPiece = std::size_t(2) << 20;
+    std::optional<PagesAhead> pages;
     while (ok) {
-        if (bytes.m_size == bytes.m_capacity) bytes.Reserve(bytes.m_capacity * 2);
-        const std::size_t n = std::fread(bytes.m_data + bytes.m_size, 1, bytes.m_capacity - bytes.m_size, file);
+        if (bytes.m_size == bytes.m_capacity) {
+            pages.reset();
+            bytes.Reserve(bytes.m_capacity * 2);
+        }
+        if (!pages) pages.emplace(bytes.m_data, bytes.m_capacity);
+        const std::size_t piece = std::min(kPiece, bytes.m_capacity - bytes.m_size);
+        const std::size_t n = std::fread(bytes.m_data + bytes.m_size, 1, piece, file);
         bytes.m_size += n;
+        pages->Note(bytes.m_data + bytes.m_size);
         if (n == 0) ok = !std::ferror(file);
         if (n == 0 || std::feof(file)) break;
     }
+    pages.reset();
     std::fclose(file);
     if (!ok) bytes.m_size = 0;
     return ok;

@@ -6,6 +6,8 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcSelectionList.h"
 #include "geometry/geBox2.h"
+#include "platform/HeapReserve.h"
+#include "platform/PagesAhead.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +58,11 @@ TEST_F(Job, LayersMergeByExactNameAndOneUndoTakesTheImportBack)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetColour(), 0u);
     EXPECT_EQ(b->GetObjectCount(), 1);
-    EXPECT_EQ(selection.GetCount(), 3);
+    // What was imported is selected, layer by layer in the drawing's order.
+    std::vector<vcCadObject*> expected;
+    for (vcCadLayer* layer : {existing, b})
+        for (vcCadObject* object : layer->GetObjects()) expected.push_back(object);
+    EXPECT_EQ(selection.ToVector(), expected);
     EXPECT_DOUBLE_EQ(bounds.maxX, 55);
     EXPECT_EQ(undo.GetUndoCount(), 1);
 
@@ -190,6 +196,37 @@ TEST_F(Job, CancelAtAnyEntityLeavesTheJobAsItWasAndAsksNothing)
         EXPECT_EQ(selection.GetCount(), 0);
         EXPECT_EQ(undo.GetUndoCount(), 0);
     }
+}
+
+// A drawing big enough that its read makes its pages ready ahead (its groups, its entities and the
+// heap room of its objects), cancelled in each half of the read: the threads stop with the read,
+// the next read may make its own pages ready, and it imports the whole drawing.
+TEST_F(Job, CancellingABigImportStopsItsLookAheadAndTheNextImportIsWhole)
+{
+    constexpr int kCircles = 180000;
+    std::string drawing = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < kCircles; ++i)
+        drawing += "0\nCIRCLE\n8\nC\n10\n" + std::to_string(i % 400 * 7) + ".5\n20\n" + std::to_string(i / 400 * 5) +
+                   ".25\n30\n0.0\n40\n2.0\n";
+    drawing += "0\nENDSEC\n0\nEOF\n";
+    ASSERT_GT(drawing.size(), std::size_t(8) << 20);
+    for (const int cancelAt : {25, 75}) {
+        SCOPED_TRACE(cancelAt);
+        dxfJobImport import(this, &undo);
+        import.SetProgress([&](int percent) { return percent < cancelAt; });
+        EXPECT_FALSE(import.ImportVectorBuffer(drawing, true, nullptr, false, true));
+        EXPECT_TRUE(import.GetImport().WasCancelled());
+        EXPECT_EQ(layers.GetLayerCount(), 1);
+        HeapReserve room(2 * HeapReserve::kPrepareMinimum);
+        room.PrepareAhead();
+        if (room.GetReserved() > 0 && PagesAhead::IsOffered()) {
+            EXPECT_TRUE(room.IsPreparingAhead()) << "the cancelled import still holds the look-ahead";
+        }
+    }
+    dxfJobImport import(this, &undo);
+    ASSERT_TRUE(import.ImportVectorBuffer(drawing, true, nullptr, false, true));
+    EXPECT_EQ(layers.GetObjectCount(), kCircles);
+    EXPECT_EQ(selection.GetCount(), kCircles);
 }
 
 }  // namespace
