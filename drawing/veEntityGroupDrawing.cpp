@@ -32,12 +32,23 @@ int veSelectGroup(const veEntityGroup& group, vcCadLayerManager* layers, vcSelec
     if (useIndex)
         index.Build(layers);
 
+    std::vector<vcCadObject*> named;
+    named.reserve(static_cast<std::size_t>(group.GetCount()));
+    for (int i = 0; i < group.GetCount(); ++i)
+        if (vcCadObject* object = useIndex ? index.Find(group.GetGuid(i)) : FindNamed(group, i, layers))
+            named.push_back(object);
+    return veSelectObjects(named, selection, select);
+}
+
+int veSelectObjects(const std::vector<vcCadObject*>& objects, vcSelectionList* selection, bool select)
+{
+    if (!selection)
+        return 0;
     // One change told at the end, not one per object: a monitor that measures the selection on
     // every change would otherwise go over it once for each object of a large group.
     int changed = 0;
-    for (int i = 0; i < group.GetCount(); ++i) {
-        vcCadObject* object = useIndex ? index.Find(group.GetGuid(i)) : FindNamed(group, i, layers);
-        if (!object || object->IsSelected() == select)
+    for (vcCadObject* object : objects) {
+        if (object->IsSelected() == select)
             continue;
         const bool done = select ? selection->Add(object, true, true) : selection->Remove(object, true);
         if (done)

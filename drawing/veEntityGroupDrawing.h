@@ -2,10 +2,12 @@
 // names, collect their contours.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "geometry/veEntityGroup.h"
 
 class vcCadLayerManager;
+class vcCadObject;
 class vcSelectionList;
 class vdContourGroup;
 
@@ -14,6 +16,9 @@ std::unique_ptr<veEntityGroup> veGroupFromSelection(const vcSelectionList* selec
 // Selects (or deselects) the named top-level objects of the drawing; the number whose selection
 // changed. Every change is announced to the selection's monitors.
 int veSelectGroup(const veEntityGroup& group, vcCadLayerManager* layers, vcSelectionList* selection, bool select);
+// Selects (or deselects) the given objects, in their order, announcing one change at the end;
+// the number whose selection changed.
+int veSelectObjects(const std::vector<vcCadObject*>& objects, vcSelectionList* selection, bool select);
 // Appends the contours of every named top-level object that exists. False without a drawing, a
 // contour group or the out flag.
 bool veAddGroupContours(const veEntityGroup& group, vcCadLayerManager* layers, vdContourGroup* contours,

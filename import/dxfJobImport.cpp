@@ -9,7 +9,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
 #include "drawing/vcSelectionList.h"
-#include "geometry/veEntityGroup.h"
+#include "drawing/veEntityGroupDrawing.h"
 #include "geometry/geBox2.h"
 
 #include <cstdio>
@@ -112,12 +112,7 @@ bool dxfJobImport::Merge(bool withUndo, geBox2* bounds)
     if (recording) {
         // What was imported is selected, in the group's order: the objects are at hand, so none
         // is looked up by its identifier among all the job's.
-        if (selection) {
-            int changed = 0;
-            for (vcCadObject* object : made)
-                if (!object->IsSelected() && selection->Add(object, true, true)) ++changed;
-            if (changed > 0) selection->NotifyChanged();
-        }
+        veSelectObjects(made, selection, true);
         m_undo->Push(std::make_unique<umVectorCreateState>(IdsVectorImport, &group));
         m_undo->Push(std::make_unique<umBatchUndoRedoState>(IdsVectorImport, false));
     }
