@@ -40,15 +40,12 @@ bool vdOffsetCreator::Walk(vdVoronoiBridge* bridge, Mode mode)
                 if (p >= 0 && p < static_cast<int>(m_arcsAtPoint.size()))
                     m_arcsAtPoint[static_cast<size_t>(p)].push_back(k);
     }
-    m_inputPoints.assign(m_arcsAtPoint.size(), vdKitXY{});
-    m_inputPointKnown.assign(m_arcsAtPoint.size(), false);
+    m_inputPoints.assign(m_arcsAtPoint.size(), std::nullopt);
     if (m_kit && !m_arcsAtPoint.empty())
         for (int i = 0; i < m_kit->PointCount(); ++i) {
             const vdKitPointSite& p = m_kit->Point(i);
-            if (p.inputIndex >= 0 && p.inputIndex < static_cast<int>(m_inputPoints.size())) {
-                m_inputPoints[static_cast<size_t>(p.inputIndex)] = {p.x, p.y};
-                m_inputPointKnown[static_cast<size_t>(p.inputIndex)] = true;
-            }
+            if (p.inputIndex >= 0 && p.inputIndex < static_cast<int>(m_inputPoints.size()))
+                m_inputPoints[static_cast<size_t>(p.inputIndex)] = vdKitXY{p.x, p.y};
         }
     if (!bridge || !bridge->VisitOffsets(this, true)) {
         m_failed = true;

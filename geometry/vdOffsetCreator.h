@@ -11,6 +11,7 @@
 // corner edges in band mode, vdKindOffsetPiece and vdKindConnector for the spokes of band pieces.
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "geometry/gePoint3.h"
@@ -239,6 +240,5 @@ private:
     // The input arcs that start or end at each input point.
     std::vector<std::vector<int>> m_arcsAtPoint;
     // Each input point in toolkit units; unknown for a point the diagram has no site for.
-    std::vector<vdKitXY> m_inputPoints;
-    std::vector<bool> m_inputPointKnown;
+    std::vector<std::optional<vdKitXY>> m_inputPoints;
 };

@@ -191,11 +191,11 @@ void vdOffsetCreator::RangeRun()
     const vdKitArcSite& arc = m_kit->Arc(m_run.arc);
     const int n = static_cast<int>(m_inputPoints.size());
     if (arc.start < 0 || arc.start >= n || arc.end < 0 || arc.end >= n || arc.start == arc.end
-        || !m_inputPointKnown[static_cast<size_t>(arc.start)] || !m_inputPointKnown[static_cast<size_t>(arc.end)])
+        || !m_inputPoints[static_cast<size_t>(arc.start)] || !m_inputPoints[static_cast<size_t>(arc.end)])
         return;
     // The arc runs counter-clockwise from its start to its end, and so does a ring inside it.
     const vdKitXY c = m_kit->ArcCentre(m_run.arc);
-    const vdKitXY s = m_inputPoints[static_cast<size_t>(arc.start)], e = m_inputPoints[static_cast<size_t>(arc.end)];
+    const vdKitXY s = *m_inputPoints[static_cast<size_t>(arc.start)], e = *m_inputPoints[static_cast<size_t>(arc.end)];
     const double span = Sweep(s, e, c, true);
     if (!(span > 0.0))
         return;

@@ -346,9 +346,9 @@ void vdOffsetCreator::EnterRunAtCorner()
         || !m_current->ContinuesAt(m_run.start) || RunAngle(m_run.start) >= -RunAngleSlack())
         return;
     const vdKitArcSite& arc = m_kit->Arc(m_run.arc);
-    if (!m_inputPointKnown[static_cast<size_t>(arc.start)])
+    if (!m_inputPoints[static_cast<size_t>(arc.start)])
         return;
-    const vdKitXY v = m_kit->ToWorld(m_inputPoints[static_cast<size_t>(arc.start)]);
+    const vdKitXY v = m_kit->ToWorld(*m_inputPoints[static_cast<size_t>(arc.start)]);
     const vdOffsetSupport corner{true, v, {}, m_distance / m_kit->Scale()};
     vdSpan* last = m_current->GetLastSpan();
     vdOffsetSupport before;
@@ -376,9 +376,9 @@ bool vdOffsetCreator::MeetPastRun(const vdOffsetSupport& next, gePoint3& start, 
     // shape than the distance: the ring leaves the arc at its end and goes round the corner there
     // to where the next piece meets the corner's circle.
     const vdKitArcSite& arc = m_kit->Arc(m_run.arc);
-    if (!m_inputPointKnown[static_cast<size_t>(arc.end)])
+    if (!m_inputPoints[static_cast<size_t>(arc.end)])
         return false;
-    const vdKitXY v = m_kit->ToWorld(m_inputPoints[static_cast<size_t>(arc.end)]);
+    const vdKitXY v = m_kit->ToWorld(*m_inputPoints[static_cast<size_t>(arc.end)]);
     const vdOffsetSupport corner{true, v, {}, m_distance / m_kit->Scale()};
     // Only the offset of the piece that goes on from the arc's end touches the corner's circle.
     if (!Touches(next, corner))

@@ -1,6 +1,7 @@
 // The heap reserve of a large import or open: the small objects made while it is held come out of its room,
 // and once they and the reserve are gone the heap shrinks back, so the room is no lasting cost.
 #include "platform/HeapReserve.h"
+#include "platform/PagesAhead.h"
 #include "platform/LargeBuffer.h"
 
 #include <gtest/gtest.h>
@@ -98,14 +99,8 @@ TEST(HeapReserve, PagesAreMadeReadyAheadOfTheObjectsMadeAndNoFurther)
     GTEST_SKIP() << "no heap of its own to grow, or no way to make pages ready without touching them";
 #else
     constexpr std::size_t kMB = std::size_t(1) << 20;
-    {
-        void* probe = mmap(nullptr, kMB, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        const bool offered = probe != MAP_FAILED && madvise(probe, kMB, MADV_POPULATE_WRITE) == 0;
-        if (probe != MAP_FAILED)
-            munmap(probe, kMB);
-        if (!offered)
-            GTEST_SKIP() << "the system makes no pages ready ahead";
-    }
+    if (!PagesAhead::IsOffered())
+        GTEST_SKIP() << "the system makes no pages ready ahead";
     HeapReserve room(192 * kMB);
     ASSERT_GT(room.GetReserved(), 176 * kMB);
     // Blocks are made until one comes from the room (the heap may hold free room of its own first).
