@@ -17,7 +17,9 @@
 // Each drawing runs in a process of its own, so each peak is the job's own. Every step prints its
 // time and the process's memory after it; the end prints the growth exponent of each step from
 // the second largest size to the largest (log of the time ratio over log of the size ratio) and
-// the peak memory, with the load and the CPU count beside them.
+// the peak memory, with the load and the CPU count beside them. The two largest sizes of a kind
+// run twice each, in the order a b b a, and the growth takes each step's fastest run at each size
+// (see RunAll).
 //
 //   scaling_bench [largest [threads]]     sizes 2,000, 20,000 and `largest` (100,000 unless
 //                                         given; 0 leaves it out); worker threads 8 unless given
@@ -645,62 +647,89 @@ Figures RunOne(const std::string& self, const std::string& kind, int count, int 
     return f;
 }
 
+void PrintFigures(const std::string& kind, int count, const char* which, Figures& f)
+{
+    std::printf("\n%s, %d objects%s%s %s\n", kind.c_str(), count, which, f.ok ? "" : " (FAILED)",
+                BenchMachineLoad().c_str());
+    for (const char* step : kSteps) {
+        if (!f.seconds.count(step))
+            continue;
+        if (f.runs[step] > 1) // milliseconds: the median of several runs, more digits
+            std::printf("  %-14s %9.2f ms %8.2f CPU-ms %7.0f MB  still at most %.2f s  (median of %d runs)\n", step,
+                        1e3 * f.seconds[step], 1e3 * f.cpu[step], f.resident[step], f.still[step], f.runs[step]);
+        else
+            std::printf("  %-14s %9.2f s  %8.2f CPU-s  %8.0f MB  still at most %.2f s (from %.2f s)\n", step,
+                        f.seconds[step], f.cpu[step], f.resident[step], f.still[step], f.stillFrom[step]);
+    }
+    std::printf("  peak %.0f MB; job file %.1f MB (%.2f KB per object); reopened peak %.0f MB\n", f.peak, f.fileMB,
+                1024.0 * f.fileMB / count, f.reopenPeak);
+    if (!f.ok)
+        std::printf("  FAILED at %s\n", f.failedStep.empty() ? "an unknown step (the process ended)"
+                                                             : f.failedStep.c_str());
+    for (const std::string& box : f.boxes)
+        std::printf("  message: %s\n", box.c_str());
+    std::fflush(stdout);
+}
+
+// The fastest time a step took over a size's runs (0 when no run has it).
+double Fastest(const std::vector<Figures>& runs, const char* step)
+{
+    double best = 0;
+    for (const Figures& f : runs)
+        if (auto it = f.seconds.find(step); it != f.seconds.end() && it->second > 0)
+            best = best > 0 ? std::min(best, it->second) : it->second;
+    return best;
+}
+
+// The machine this runs on may be shared: a step can run at half speed for a minute and then at
+// full speed again. So that the growth from the second largest size to the largest compares like
+// with like, each kind runs those two sizes twice, in the order a b b a (the runs of one size either
+// side of the other's), and the growth of a step is taken from its fastest run at each size.
 int RunAll(const std::string& self, int largest, int threads)
 {
     std::vector<int> sizes{2000, 20000};
     if (largest > 20000)
         sizes.push_back(largest);
-    utTempFolder folder;
-    std::map<std::string, std::map<int, Figures>> all;
-    std::printf("Scaling of a job's steps on %d worker threads %s\n", threads, BenchMachineLoad().c_str());
+    const int a = sizes[sizes.size() - 2], b = sizes.back();
+    std::vector<std::pair<int, const char*>> order;
     for (int count : sizes)
-        for (const char* kind : kKinds) {
+        if (count != a && count != b)
+            order.emplace_back(count, "");
+    order.insert(order.end(), {{a, ""}, {b, ""}, {b, " (second run)"}, {a, " (second run)"}});
+    utTempFolder folder;
+    std::map<std::string, std::map<int, std::vector<Figures>>> all;
+    std::printf("Scaling of a job's steps on %d worker threads %s\n", threads, BenchMachineLoad().c_str());
+    for (const char* kind : kKinds)
+        for (const auto& [count, which] : order) {
             const fs::path dir = folder.Path() / (std::string(kind) + "_" + std::to_string(count));
             fs::create_directories(dir);
             Figures f = RunOne(self, kind, count, threads, dir);
-            std::printf("\n%s, %d objects%s %s\n", kind, count, f.ok ? "" : " (FAILED)", BenchMachineLoad().c_str());
-            for (const char* step : kSteps) {
-                if (!f.seconds.count(step))
-                    continue;
-                if (f.runs[step] > 1) // milliseconds: the median of several runs, more digits
-                    std::printf("  %-14s %9.2f ms %8.2f CPU-ms %7.0f MB  still at most %.2f s  (median of %d runs)\n",
-                                step, 1e3 * f.seconds[step], 1e3 * f.cpu[step], f.resident[step], f.still[step],
-                                f.runs[step]);
-                else
-                    std::printf("  %-14s %9.2f s  %8.2f CPU-s  %8.0f MB  still at most %.2f s (from %.2f s)\n", step,
-                                f.seconds[step], f.cpu[step], f.resident[step], f.still[step], f.stillFrom[step]);
-            }
-            std::printf("  peak %.0f MB; job file %.1f MB (%.2f KB per object); reopened peak %.0f MB\n", f.peak,
-                        f.fileMB, 1024.0 * f.fileMB / count, f.reopenPeak);
-            if (!f.ok)
-                std::printf("  FAILED at %s\n", f.failedStep.empty() ? "an unknown step (the process ended)"
-                                                                     : f.failedStep.c_str());
-            for (const std::string& box : f.boxes)
-                std::printf("  message: %s\n", box.c_str());
-            std::fflush(stdout);
-            all[kind][count] = std::move(f);
+            PrintFigures(kind, count, which, f);
+            all[kind][count].push_back(std::move(f));
             fs::remove_all(dir);
         }
-    if (sizes.size() >= 2) {
-        const int a = sizes[sizes.size() - 2], b = sizes.back();
-        std::printf("\nGrowth exponents from %d to %d objects (log of the time ratio / log of the size ratio) %s\n", a,
-                    b, BenchMachineLoad().c_str());
-        for (const char* kind : kKinds) {
-            std::printf("  %-10s", kind);
-            for (const char* step : kSteps) {
-                auto& fa = all[kind][a].seconds;
-                auto& fb = all[kind][b].seconds;
-                if (fa.count(step) && fb.count(step) && fa[step] > 0 && fb[step] > 0)
-                    std::printf("  %s %.2f", step, std::log(fb[step] / fa[step]) / std::log(double(b) / a));
-            }
-            std::printf("\n");
+    std::printf("\nGrowth exponents from %d to %d objects (log of the time ratio / log of the size ratio; each "
+                "step's fastest of the two runs at each size) %s\n",
+                a, b, BenchMachineLoad().c_str());
+    for (const char* kind : kKinds) {
+        std::printf("  %-10s", kind);
+        for (const char* step : kSteps) {
+            const double ta = Fastest(all[kind][a], step), tb = Fastest(all[kind][b], step);
+            if (ta > 0 && tb > 0)
+                std::printf("  %s %.2f", step, std::log(tb / ta) / std::log(double(b) / a));
         }
-        std::printf("Peak memory at %d objects:", b);
-        for (const char* kind : kKinds)
-            std::printf("  %s %.0f MB (reopened %.0f MB, before the save %.0f MB)", kind, all[kind][b].peak,
-                        all[kind][b].reopenPeak, all[kind][b].beforeSave);
-        std::printf(" %s\n", BenchMachineLoad().c_str());
+        std::printf("\n");
     }
+    // The memory of the run that held the most.
+    std::printf("Peak memory at %d objects:", b);
+    for (const char* kind : kKinds) {
+        const auto& runs = all[kind][b];
+        const Figures& most = *std::max_element(runs.begin(), runs.end(),
+                                                [](const Figures& x, const Figures& y) { return x.peak < y.peak; });
+        std::printf("  %s %.0f MB (reopened %.0f MB, before the save %.0f MB)", kind, most.peak, most.reopenPeak,
+                    most.beforeSave);
+    }
+    std::printf(" %s\n", BenchMachineLoad().c_str());
     return 0;
 }
 
