@@ -27,6 +27,8 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // above the block size, as any large buffer the program frees would.
 constexpr std::size_t kBlock = std::size_t(24) << 20;
 constexpr std::size_t kLift = (std::size_t(32) << 20) - (std::size_t(64) << 10);
+// Blocks of free room inside the heap held aside at most while the reserve looks past them.
+constexpr std::size_t kMostAside = 16;
 
 uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
@@ -51,22 +53,37 @@ HeapReserve::HeapReserve(std::size_t bytes)
     // Blocks taken one after the other from the top of the heap lie end to end; the last one stays
     // taken while the reserve is held, so that the others, freed, make one free block below it
     // rather than a free top that the allocator would give back to the system at once.
+    // The allocator hands out free room inside the heap (what earlier work freed below blocks still
+    // held) before it grows the heap: blocks that land there are held aside, and the run starts
+    // again at the first block that does not follow the one before. They go back with the rest.
     const std::size_t wanted = (bytes + kBlock - 1) / kBlock + 1;
-    std::vector<void*> blocks;
+    std::vector<void*> blocks, aside;
     blocks.reserve(wanted);
+    auto freeAll = [&] {
+        for (void* p : blocks) std::free(p);
+        for (void* p : aside) std::free(p);
+    };
     while (blocks.size() < wanted) {
         void* p = std::malloc(kBlock);
         if (!p) break;
-        const uintptr_t at = Address(p);
-        const bool follows = blocks.empty() || (at > Address(blocks.back()) && at - Address(blocks.back()) <= kBlock + 64);
-        if (!OnGrowingHeap(p, kBlock) || !follows) {
+        if (!OnGrowingHeap(p, kBlock)) {
             std::free(p);
             break;
+        }
+        const uintptr_t at = Address(p);
+        const bool follows = blocks.empty() || (at > Address(blocks.back()) && at - Address(blocks.back()) <= kBlock + 64);
+        if (!follows) {
+            if (aside.size() + blocks.size() > kMostAside) {
+                std::free(p);
+                break;
+            }
+            aside.insert(aside.end(), blocks.begin(), blocks.end());
+            blocks.clear();
         }
         blocks.push_back(p);
     }
     if (blocks.size() < 2) {
-        for (void* p : blocks) std::free(p);
+        freeAll();
         return;
     }
     m_guard = blocks.back();
@@ -78,7 +95,7 @@ HeapReserve::HeapReserve(std::size_t bytes)
         m_start = reinterpret_cast<const char*>(start);
         m_reserved = end - start;
     }
-    for (void* p : blocks) std::free(p);
+    freeAll();
 }
 
 std::atomic<bool> HeapReserve::s_noting{false};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -121,6 +122,41 @@ TEST(HeapReserve, PagesAreMadeReadyAheadOfTheObjectsMadeAndNoFurther)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_LT(ResidentBytes(at + 120 * kMB, 40 * kMB), 4 * kMB) << "pages far ahead of the objects were made ready";
     for (void* p : made)
+        std::free(p);
+#endif
+}
+
+// Free room inside the heap, below a block still held (what a job's earlier work leaves), is
+// handed out before the heap grows: the reserve looks past it instead of giving up.
+TEST(HeapReserve, FindsItsRoomPastFreeRoomInsideTheHeap)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps no heap of its own to grow";
+#else
+    // A hole larger than the reserve's blocks (24 MB), under the mapping threshold a reserve sets.
+    constexpr std::size_t kMB = std::size_t(1) << 20, kHole = 30 * kMB;
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(32 * kMB - (64 << 10)));
+    void* hole = std::malloc(kHole);
+    ASSERT_NE(hole, nullptr);
+    const auto at = reinterpret_cast<std::uintptr_t>(hole);
+    ASSERT_LE(at + kHole, Break()) << "the block was not made on the heap";
+    // Small blocks until one lies above the hole (free room lower down is taken first).
+    std::vector<void*> held;
+    while (held.size() < 1000 && (held.empty() || reinterpret_cast<std::uintptr_t>(held.back()) < at))
+        held.push_back(std::malloc(64 << 10));
+    ASSERT_GT(reinterpret_cast<std::uintptr_t>(held.back()), at);
+    std::free(hole);
+    {
+        HeapReserve room(96 * kMB);
+        EXPECT_GE(room.GetReserved(), 92 * kMB);
+    }
+    // The hole is free room again (small blocks may have taken some of it meanwhile): a block of
+    // the reserve's size made now lies in it.
+    void* again = std::malloc(20 * kMB);
+    EXPECT_GE(reinterpret_cast<std::uintptr_t>(again), at);
+    EXPECT_LT(reinterpret_cast<std::uintptr_t>(again), at + kHole);
+    std::free(again);
+    for (void* p : held)
         std::free(p);
 #endif
 }
