@@ -18,8 +18,9 @@
 // time and the process's memory after it; the end prints the growth exponent of each step from
 // the second largest size to the largest (log of the time ratio over log of the size ratio) and
 // the peak memory, with the load and the CPU count beside them. The two largest sizes of a kind
-// run twice each, in the order a b b a, and the growth takes each step's fastest run at each size
-// (see RunAll).
+// run twice each, in the order a b b a, and the growth takes each step's fastest run at each size;
+// select all and taking half out are run again at both sizes in one process, in turn, and their
+// growth is taken from there (see RunAll and RunInTurn).
 //
 //   scaling_bench [largest [threads]]     sizes 2,000, 20,000 and `largest` (100,000 unless
 //                                         given; 0 leaves it out); worker threads 8 unless given
@@ -29,6 +30,8 @@
 //                                          open, as the Open command does; with AGAIN, save the
 //                                          reopened job there (a job saved, reopened and saved
 //                                          again has the same bytes)
+//   scaling_bench --in-turn KIND A B THREADS DIR   select all and taking half out at A and B objects
+//                                          in one process, in turn (used by the bench itself)
 // ZENTU_BENCH_NEW_OVER=1 ends a job (--job) or a reopen with File > New over the job open;
 // ZENTU_BENCH_IMPORT_ONLY=1 ends a job (--job) after its import; ZENTU_BENCH_ONLY_SELECTION=1 after
 // the import and the selection's steps.
@@ -405,6 +408,28 @@ std::vector<vcCadObject*> AllObjects(BramlexCadDoc& doc)
     return all;
 }
 
+// Select all, as the command does; whether it selected the objects.
+bool SelectAllOf(BramlexCadDoc& doc, const std::vector<vcCadObject*>& objects)
+{
+    doc.SelectAll(true, true, true);
+    return doc.GetSelectionList().GetCount() == static_cast<int>(objects.size());
+}
+
+// Shift + box over half the drawing: every other object taken out, quietly, one notice at the end.
+// The objects are walked in layer order as the select tool's box walks them (vcSelectTool::
+// SelectInBox), each read a few ahead.
+bool TakeHalfOut(BramlexCadDoc& doc, const std::vector<vcCadObject*>& objects)
+{
+    vcSelectionList& selection = doc.GetSelectionList();
+    size_t i = 0;
+    vcForEachObjectAhead(objects.begin(), objects.end(), [&](vcCadObject* object) {
+        if (i++ % 2 == 0)
+            selection.Remove(object, true);
+    });
+    selection.NotifyChanged();
+    return selection.GetCount() == static_cast<int>(objects.size() / 2);
+}
+
 // With ZENTU_BENCH_NEW_OVER=1, File > New over the open job, as the command does: the job closes
 // (its toolpaths with it) and a new job starts.
 bool NewOverIt(std::unique_ptr<BramlexCadDoc>& doc)
@@ -455,6 +480,91 @@ int RunReopen(const fs::path& job, const fs::path& again)
     return ok ? 0 : 1;
 }
 
+// Select all and taking half out at two sizes in one process, in turn: the two drawings imported
+// side by side, each on layers of its own, and run after run the step is timed on one drawing with
+// the other's layers hidden, then on the other. A shared machine runs one process at full speed and
+// the next at about half (see RunAll); here both sizes meet the same machine, run for run. Prints
+// "TURNS count|select all|deselect half" with each step's median run for each size.
+int RunInTurn(const std::string& kind, int a, int b, int threads, const fs::path& dir)
+{
+    Home home(dir / ("home_" + kind));
+    utThreadPool::SetSharedThreadCount(threads);
+    if (!home.ok) {
+        std::fprintf(stderr, "the shipped post-processors could not be read\n");
+        return 1;
+    }
+    auto doc = std::make_unique<BramlexCadDoc>();
+    doc->OnNewDocument();
+    GetJobMaterialBlock().Define(true, kBoardWidth, kBoardHeight, kBoardDepth, 0, {0, 0}, 0);
+    struct Drawing {
+        int count;
+        std::vector<vcCadLayer*> layers;
+        std::vector<vcCadObject*> objects;
+        std::vector<double> select, deselect;
+    };
+    Drawing drawings[2] = {{a, {}, {}, {}, {}}, {b, {}, {}, {}, {}}};
+    std::vector<vcCadLayer*> taken;
+    for (Drawing& d : drawings) {
+        const fs::path drawing = dir / (kind + "_" + std::to_string(d.count) + ".dxf");
+        if (!WriteDrawing(drawing, kind, d.count) ||
+            !doc->ImportVectorFile(drawing.wstring(), utUtf8ToWide(kind), nullptr, false)) {
+            std::fprintf(stderr, "the drawing of %d could not be imported\n", d.count);
+            return 1;
+        }
+        // The layers the import made; renamed, so that the next import makes its own.
+        for (vcCadLayer* layer : doc->GetLayers().GetLayers()) {
+            if (layer->IsSystemLayer() || std::find(taken.begin(), taken.end(), layer) != taken.end())
+                continue;
+            taken.push_back(layer);
+            d.layers.push_back(layer);
+            layer->SetName(layer->GetName() + L" " + std::to_wstring(d.count));
+            for (vcCadObject* object : layer->GetObjects())
+                d.objects.push_back(object);
+        }
+        if (d.objects.empty()) {
+            std::fprintf(stderr, "the drawing of %d gave no objects on layers of its own\n", d.count);
+            return 1;
+        }
+    }
+    // The second import made layers of its own and put nothing on the first's.
+    size_t onFirst = 0;
+    for (vcCadLayer* layer : drawings[0].layers)
+        onFirst += static_cast<size_t>(layer->GetObjects().GetCount());
+    if (onFirst != drawings[0].objects.size()) {
+        std::fprintf(stderr, "the drawing of %d went onto the layers of the drawing of %d\n", b, a);
+        return 1;
+    }
+    auto show = [&](const Drawing& only) {
+        for (const Drawing& d : drawings)
+            for (vcCadLayer* layer : d.layers)
+                layer->SetVisible(&d == &only);
+    };
+    auto timed = [](auto&& work, std::vector<double>& into) {
+        const auto start = Clock::now();
+        const bool ok = work();
+        into.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        return ok;
+    };
+    for (int run = 0; run < kShortRuns; ++run)
+        for (Drawing& d : drawings) {
+            show(d);
+            doc->DeselectAll();
+            if (!timed([&] { return SelectAllOf(*doc, d.objects); }, d.select) ||
+                !timed([&] { return TakeHalfOut(*doc, d.objects); }, d.deselect)) {
+                std::fprintf(stderr, "select all or taking half out of %d went wrong\n", d.count);
+                return 1;
+            }
+        }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    for (const Drawing& d : drawings)
+        std::printf("TURNS %d|%.6f|%.6f\n", d.count, median(d.select), median(d.deselect));
+    std::fflush(stdout);
+    return 0;
+}
+
 int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
 {
     Home home(dir / ("home_" + kind));
@@ -489,26 +599,10 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
     }
     // Select all with nothing selected, as after the import.
     ok = ok && TimedMedian(
-                   "select all", 5, [&] { doc->DeselectAll(); },
-                   [&] {
-                       doc->SelectAll(true, true, true);
-                       return doc->GetSelectionList().GetCount() == static_cast<int>(objects.size());
-                   });
-    // Shift + box over half the drawing: every other object taken out, quietly, one notice at the end.
-    // The objects are walked in layer order as the select tool's box walks them (vcSelectTool::
-    // SelectInBox), each read a few ahead.
+                   "select all", 5, [&] { doc->DeselectAll(); }, [&] { return SelectAllOf(*doc, objects); });
     ok = ok && TimedMedian(
                    "deselect half", 5, [&] { doc->SelectAll(true, true, true); },
-                   [&] {
-                       vcSelectionList& selection = doc->GetSelectionList();
-                       size_t i = 0;
-                       vcForEachObjectAhead(objects.begin(), objects.end(), [&](vcCadObject* object) {
-                           if (i++ % 2 == 0)
-                               selection.Remove(object, true);
-                       });
-                       selection.NotifyChanged();
-                       return selection.GetCount() == static_cast<int>(objects.size() / 2);
-                   });
+                   [&] { return TakeHalfOut(*doc, objects); });
     // ZENTU_BENCH_ONLY_SELECTION=1 ends the job here (a quicker loop over the short steps).
     if (std::getenv("ZENTU_BENCH_ONLY_SELECTION") != nullptr)
         return ok ? 0 : 1;
@@ -698,8 +792,9 @@ int RunAll(const std::string& self, int largest, int threads)
     order.insert(order.end(), {{a, ""}, {b, ""}, {b, " (second run)"}, {a, " (second run)"}});
     utTempFolder folder;
     std::map<std::string, std::map<int, std::vector<Figures>>> all;
+    std::map<std::string, std::map<int, std::pair<double, double>>> turns;  // select all, deselect half
     std::printf("Scaling of a job's steps on %d worker threads %s\n", threads, BenchMachineLoad().c_str());
-    for (const char* kind : kKinds)
+    for (const char* kind : kKinds) {
         for (const auto& [count, which] : order) {
             const fs::path dir = folder.Path() / (std::string(kind) + "_" + std::to_string(count));
             fs::create_directories(dir);
@@ -708,13 +803,47 @@ int RunAll(const std::string& self, int largest, int threads)
             all[kind][count].push_back(std::move(f));
             fs::remove_all(dir);
         }
-    std::printf("\nGrowth exponents from %d to %d objects (log of the time ratio / log of the size ratio; each "
-                "step's fastest of the two runs at each size) %s\n",
+        // The two short steps at both sizes in one process, in turn (see RunInTurn).
+        {
+            const fs::path dir = folder.Path() / (std::string(kind) + "_in_turn");
+            fs::create_directories(dir);
+            bool ok = false;
+            const std::string out = Capture(self + " --in-turn " + kind + " " + std::to_string(a) + " " +
+                                                std::to_string(b) + " " + std::to_string(threads) + " '" +
+                                                dir.string() + "'",
+                                            ok);
+            std::printf("\n%s, select all and deselect half at %d and %d objects in one process, in turn%s %s\n",
+                        kind, a, b, ok ? "" : " (FAILED)", BenchMachineLoad().c_str());
+            for (size_t at = 0; ok && at < out.size();) {
+                size_t end = out.find('\n', at);
+                if (end == std::string::npos)
+                    end = out.size();
+                int count = 0;
+                double select = 0, deselect = 0;
+                if (std::sscanf(out.c_str() + at, "TURNS %d|%lf|%lf", &count, &select, &deselect) == 3) {
+                    std::printf("  %6d objects: select all %.2f ms, deselect half %.2f ms  (median of %d runs)\n", count,
+                                1e3 * select, 1e3 * deselect, kShortRuns);
+                    turns[kind][count] = {select, deselect};
+                }
+                at = end + 1;
+            }
+            std::fflush(stdout);
+            fs::remove_all(dir);
+        }
+    }
+    std::printf("\nGrowth exponents from %d to %d objects (log of the time ratio / log of the size ratio; select "
+                "all and deselect half from their runs in turn, the other steps from their fastest of the two runs "
+                "at each size) %s\n",
                 a, b, BenchMachineLoad().c_str());
     for (const char* kind : kKinds) {
         std::printf("  %-10s", kind);
         for (const char* step : kSteps) {
-            const double ta = Fastest(all[kind][a], step), tb = Fastest(all[kind][b], step);
+            double ta = Fastest(all[kind][a], step), tb = Fastest(all[kind][b], step);
+            const bool select = std::string(step) == "select all", deselect = std::string(step) == "deselect half";
+            if ((select || deselect) && turns[kind].count(a) && turns[kind].count(b)) {
+                ta = select ? turns[kind][a].first : turns[kind][a].second;
+                tb = select ? turns[kind][b].first : turns[kind][b].second;
+            }
             if (ta > 0 && tb > 0)
                 std::printf("  %s %.2f", step, std::log(tb / ta) / std::log(double(b) / a));
         }
@@ -746,16 +875,20 @@ int main(int argc, char** argv)
                     "                                        profile or pocket, save job, save G-code\n"
                     "                                        (select all, deselect half and save G-code:\n"
                     "                                        the median of several runs)\n"
-                    "scaling_bench --reopen FILE [AGAIN]      reopen one job file as Open does (and save it again)\n");
+                    "scaling_bench --reopen FILE [AGAIN]      reopen one job file as Open does (and save it again)\n"
+                    "scaling_bench --in-turn KIND A B THREADS DIR   select all and deselect half at A and B objects\n"
+                    "                                        in one process, in turn\n");
         return 0;
     }
     if (argc >= 2 && std::string(argv[1]).rfind("--", 0) == 0 && std::string(argv[1]) != "--job" &&
-        std::string(argv[1]) != "--reopen") {
+        std::string(argv[1]) != "--reopen" && std::string(argv[1]) != "--in-turn") {
         std::fprintf(stderr, "scaling_bench: unknown option %s (try --help)\n", argv[1]);
         return 2;
     }
     if (argc >= 6 && std::string(argv[1]) == "--job")
         return RunJob(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    if (argc >= 7 && std::string(argv[1]) == "--in-turn")
+        return RunInTurn(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
     if (argc >= 3 && std::string(argv[1]) == "--reopen")
         return RunReopen(argv[2], argc >= 4 ? argv[3] : "");
     const int largest = argc >= 2 ? std::atoi(argv[1]) : 100000;
