@@ -223,6 +223,7 @@ bool vdOffsetCreator::EndCurve(vdVoronoiBridge&)
                 return false;
         }
     } else {
+        MeetRunWithRingStart();
         if (!FlushArcRun())
             return false;
         // A tour too narrow for the distance still leaves its deepest point for the carving.

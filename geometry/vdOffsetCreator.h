@@ -97,6 +97,10 @@ private:
         // Where a run that begins its contour really starts, as an angle in its range.
         bool leadSet = false;
         double leadAt = 0.0;
+        // The ring entered the run round the corner at the arc's start: the contour's last span
+        // is that corner arc, and the piece before it was an offset line or not.
+        bool cornered = false;
+        bool corneredAfterLine = false;
     };
     // The part of a run that is its arc's offset, and the stubs before and after it to where the
     // diagram has its ends (sweeps, 0 for none).
@@ -164,8 +168,12 @@ private:
     // from: the angle the run starts at.
     bool MeetPastRun(const vdOffsetSupport& next, gePoint3& start, double moved, double from);
     // Drops a ranged run that holds nothing and meets the piece before it with the next one (or
-    // lets the next one begin the ring); true when they now meet.
+    // lets the next one begin the ring); true when they now meet. A corner arc the ring entered
+    // the run by goes with the run when only the piece before that meets the next one.
     bool DropRun(const vdOffsetSupport& next, gePoint3& start, double moved);
+    // A ring that ends in a ranged run meets its own first piece there as the run would meet a
+    // next piece.
+    void MeetRunWithRingStart();
     void MeetClosure();
     // Hands the open pieces held back for meeting to the rejoiner.
     void HandOverPieces();

@@ -186,6 +186,7 @@ void vdOffsetCreator::RangeRun()
     m_run.ranged = false;
     m_run.endMet = false;
     m_run.leadSet = false;
+    m_run.cornered = false;
     if (!m_run.inside || m_run.arc < 0 || m_run.arc >= m_kit->ArcCount())
         return;
     const vdKitArcSite& arc = m_kit->Arc(m_run.arc);

@@ -365,6 +365,8 @@ void vdOffsetCreator::EnterRunAtCorner()
         m_failed = true;
         return;
     }
+    m_run.cornered = true;
+    m_run.corneredAfterLine = m_lastIsOffsetLine;
     m_lastIsOffsetLine = false;
     m_lastRunEndMoved = 0.0;
     m_run.start = enter;
@@ -423,22 +425,54 @@ bool vdOffsetCreator::DropRun(const vdOffsetSupport& next, gePoint3& start, doub
     }
     if (RunBeginsContour())
         return false;
-    vdSpan* before = m_current->GetLastSpan();
-    vdOffsetSupport here;
-    if (!SupportOfSpan(before, here))
-        return false;
-    const gePoint3 end = before->GetEnd();
-    vdKitXY p;
-    const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
     const double reach = JunctionReach() + moved + Dist(XY(m_run.start), XY(m_run.end));
-    if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
-        return false;
-    if (!MoveSpanEnd(before, true, p))
-        return false;
+    // Where the piece's curve crosses the next one's within reach of both.
+    auto meets = [&](vdSpan* before, double further, vdKitXY& p) {
+        vdOffsetSupport here;
+        if (!SupportOfSpan(before, here))
+            return false;
+        const gePoint3 end = before->GetEnd();
+        const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
+        return MeetSupports(here, next, mid, p) && Dist(p, XY(end)) <= reach + further
+               && Dist(p, XY(start)) <= reach + further;
+    };
+    vdSpan* before = m_current->GetLastSpan();
+    vdKitXY p;
+    if (!meets(before, 0.0, p) || !MoveSpanEnd(before, true, p)) {
+        // The corner arc the ring entered the run by lies nearer the shape than the distance
+        // where the next piece does not reach it: the piece before it meets the next one.
+        if (!m_run.cornered || m_current->GetSpanCount() < 2)
+            return false;
+        vdSpan* corner = before;
+        before = *std::prev(std::prev(m_current->EndPosition()));
+        const double further = Dist(XY(corner->GetStart()), XY(corner->GetEnd()));
+        if (!meets(before, further, p) || !MoveSpanEnd(before, true, p))
+            return false;
+        delete m_current->RemoveLastSpan();
+        m_lastIsOffsetLine = m_run.corneredAfterLine;
+    }
     m_current->ClearCache();
     m_run.active = false;
     start = gePoint3(p.x, p.y, start.z);
     return true;
+}
+
+void vdOffsetCreator::MeetRunWithRingStart()
+{
+    if (!Meeting() || !m_run.active || !m_run.ranged || m_run.endMet || RunBeginsContour())
+        return;
+    vdSpan* first = m_current->GetFirstSpan();
+    vdOffsetSupport next;
+    if (first == m_leadStub || !SupportOfSpan(first, next))
+        return;
+    gePoint3 start = first->GetStart();
+    const gePoint3 was = start;
+    if (!MeetCurrent(next, start, m_firstRunMoved) || start.IsNear(was, 1e-12))
+        return;
+    if (MoveSpanEnd(first, false, XY(start))) {
+        m_current->ClearCache();
+        m_firstRunMoved = 0.0;
+    }
 }
 
 void vdOffsetCreator::MeetClosure()

@@ -542,3 +542,42 @@ TEST(vdOffsetCreator, APieceMeetingASmallCircleBeyondItsArcGoesRoundTheArcsCorne
     }
 }
 }  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Two of the bench's polylines offset inwards by 0.8, each with a short convex arc (radius 0.94 and
+// 0.96) whose offset is a circle of 0.14 to 0.16 that the offsets of the pieces either side cut off
+// whole. The ring's tour ended in that circle and closed onto its own first piece, the offset of
+// the line after the arc: the ring kept the circle's end and ran back along it to where the diagram
+// has the junction, 0.079 and 0.062 inside the distance. The piece before the circle (a corner arc
+// about the arc's start, or the offset of the line before it when the ring entered the circle round
+// that corner) now meets the ring's first piece directly.
+TEST(vdOffsetCreator, ARingEndingInACircleItsNeighboursCutOffMeetsItsOwnStart)
+{
+    struct Case {
+        const char* name;
+        std::vector<Corner> corners;
+    };
+    const Case cases[] = {
+        {"corner arc meets the first line",
+         {{1028.2437, 1730.4348, 0.1447}, {1028.2418, 1731.2080, 0.0},     {1027.6560, 1731.7382, 0.1388},
+          {1027.2534, 1732.3497, 0.0},    {1026.6933, 1732.9930, 0.1926},  {1025.8621, 1733.1330, 0.0},
+          {1025.0503, 1732.9332, 0.1127}, {1024.5126, 1732.2922, 0.0},     {1023.9969, 1731.7899, 0.2295},
+          {1023.3556, 1731.2492, 0.0},    {1023.6284, 1730.4348, -0.2288}, {1023.6342, 1729.7109, 0.0},
+          {1023.9944, 1729.0779, 0.1168}, {1024.2865, 1728.2662, 0.0},     {1025.0934, 1728.0691, -0.2185},
+          {1025.8621, 1727.6919, 0.0},    {1026.6779, 1727.9240, 0.0036},  {1027.3889, 1728.3333, 0.0},
+          {1028.0656, 1728.8338, -0.0925}, {1028.2417, 1729.6616, 0.0}}},
+        {"line before the corner meets the first line",
+         {{425.0482, 1504.3478, -0.0146}, {424.7238, 1505.0984, 0.0},    {424.1973, 1505.6436, -0.1021},
+          {424.0157, 1506.5526, 0.0},     {423.1026, 1506.4678, -0.0765}, {422.4138, 1506.8866, 0.0},
+          {421.6920, 1506.5693, 0.2292},  {421.0708, 1506.1963, 0.0},    {420.3472, 1505.8493, 0.2416},
+          {419.7892, 1505.2006, 0.0},     {420.1921, 1504.3478, -0.0572}, {420.2122, 1503.6325, 0.0},
+          {420.3603, 1502.8559, 0.2332},  {420.7986, 1502.1247, 0.0},    {421.7317, 1502.2486, 0.0973},
+          {422.4138, 1501.8163, 0.0},     {423.2280, 1501.8419, 0.244},  {423.7156, 1502.5560, 0.0},
+          {424.3820, 1502.9179, 0.1559},  {425.0077, 1503.5050, 0.0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectOneClosedRingAtItsDistance(k.corners, -0.8, 0.001);
+    }
+}
+}  // namespace vdOffsetCreator_test
