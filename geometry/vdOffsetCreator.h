@@ -158,6 +158,9 @@ private:
                         vdOffsetSupport& out) const;
     // moved: how far the start was put from where the diagram has it; true when they now meet.
     bool MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved);
+    // The other crossing q of a line that crosses a ranged run's circle at p, when it lies in the
+    // run from the angle from on and past the arc's end point along the line.
+    bool OtherCrossingInRun(const vdOffsetSupport& line, vdKitXY p, double from, vdKitXY& q) const;
     // Whether the curve touches the circle of a corner: it is the offset of a piece from there.
     bool Touches(const vdOffsetSupport& s, const vdOffsetSupport& corner) const;
     // Begins a new ranged run that the piece before met ahead of the arc's start at the arc's

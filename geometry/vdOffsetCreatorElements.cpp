@@ -278,7 +278,7 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
         // meets the circle behind where the run starts, or passes it by (the crossing is then
         // the foot of the perpendicular), leaves the run nothing.
         const double slack = RunAngleSlack();
-        const double tp = RunAngle(gePoint3(p.x, p.y, 0.0));
+        double tp = RunAngle(gePoint3(p.x, p.y, 0.0));
         double ts = RunAngle(m_run.start);
         if (std::fabs(Dist(p, m_run.centre) - m_run.radius) > 1e-6) {
             const bool begins = RunBeginsContour();
@@ -297,6 +297,17 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
             // Met behind where the run starts by more than rounding, and not dropped: the
             // pieces do not meet.
             return !m_run.active;
+        }
+        if (tp > m_run.span + slack && !next.circle) {
+            // A line crosses the circle twice, and past the arc's end the circle is no offset of
+            // the arc: where the line crosses it again within the arc's angles, and past the
+            // arc's end point (where the line is the offset of the piece that goes on from
+            // there), the run ends.
+            vdKitXY q;
+            if (OtherCrossingInRun(next, p, ts, q) && Dist(q, XY(end)) <= reach && Dist(q, XY(start)) <= reach) {
+                p = q;
+                tp = RunAngle(gePoint3(q.x, q.y, 0.0));
+            }
         }
         if (tp > m_run.span + slack && ts <= m_run.span && MeetPastRun(next, start, moved, ts))
             return true;
@@ -319,6 +330,22 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
     }
     start = gePoint3(p.x, p.y, start.z);
     return true;
+}
+
+bool vdOffsetCreator::OtherCrossingInRun(const vdOffsetSupport& line, vdKitXY p, double from, vdKitXY& q) const
+{
+    const vdKitArcSite& arc = m_kit->Arc(m_run.arc);
+    const double len = Dist(line.p, line.q);
+    if (len == 0.0 || !m_inputPoints[static_cast<size_t>(arc.end)])
+        return false;
+    const vdKitXY u{(line.q.x - line.p.x) / len, (line.q.y - line.p.y) / len};
+    auto along = [&](vdKitXY v) { return (v.x - line.p.x) * u.x + (v.y - line.p.y) * u.y; };
+    // The crossings lie either side of the foot of the perpendicular from the centre.
+    const double t = 2.0 * along(m_run.centre) - along(p);
+    q = {line.p.x + t * u.x, line.p.y + t * u.y};
+    const double tq = RunAngle(gePoint3(q.x, q.y, 0.0));
+    const vdKitXY v = m_kit->ToWorld(*m_inputPoints[static_cast<size_t>(arc.end)]);
+    return tq >= from && tq <= m_run.span + RunAngleSlack() && t >= along(v);
 }
 
 bool vdOffsetCreator::Touches(const vdOffsetSupport& s, const vdOffsetSupport& corner) const

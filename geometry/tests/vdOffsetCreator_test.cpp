@@ -580,4 +580,40 @@ TEST(vdOffsetCreator, ARingEndingInACircleItsNeighboursCutOffMeetsItsOwnStart)
         ExpectOneClosedRingAtItsDistance(k.corners, -0.8, 0.001);
     }
 }
+
+// A line's offset crosses the small circle inside a concave arc twice. Where the diagram's end of
+// the ring inside the arc lay nearer the crossing past the arc's end, the ring took that one and
+// ran on past the arc's angles, where the circle lies nearer the shape than the distance (0.006
+// and 0.005 in these two of the bench's polylines offset outwards); it now leaves the circle where
+// the line crosses it within the arc's angles, beyond the arc's end point along the line.
+TEST(vdOffsetCreator, ARingInsideAConcaveArcLeavesItWhereTheNextLineCrossesWithinItsAngles)
+{
+    struct Case {
+        const char* name;
+        double distance;
+        std::vector<Corner> corners;
+    };
+    const Case cases[] = {
+        {"by 1.0", 1.0,
+         {{1631.7177, 1173.9130, -0.1462}, {1631.9454, 1174.7692, 0.0},     {1631.2421, 1175.3165, 0.1834},
+          {1630.7757, 1175.9299, 0.0},     {1630.1625, 1176.5358, 0.0996},  {1629.3103, 1176.5883, 0.0},
+          {1628.6021, 1176.0927, 0.1293},  {1627.9070, 1175.8445, 0.0},     {1627.3030, 1175.3715, 0.0405},
+          {1626.8735, 1174.7048, 0.0},     {1627.0220, 1173.9130, -0.0608}, {1627.0276, 1173.1713, 0.0},
+          {1627.2563, 1172.4207, 0.1683},  {1627.8984, 1171.9696, 0.0},     {1628.5185, 1171.4760, -0.2015},
+          {1629.3103, 1171.1774, 0.0},     {1629.9966, 1171.8010, -0.1816}, {1630.7025, 1171.9968, 0.0},
+          {1631.3655, 1172.4199, -0.006},  {1631.8949, 1173.0733, 0.0}}},
+        {"by 2.0", 2.0,
+         {{424.9277, 1695.6522, 0.1122},  {425.0211, 1696.5473, 0.0},    {424.5322, 1697.3010, 0.2253},
+          {423.8437, 1697.8409, 0.0},     {423.0745, 1698.2613, -0.0978}, {422.1989, 1698.2458, 0.0},
+          {421.3798, 1698.0095, -0.1461}, {420.6422, 1697.5766, 0.0},    {420.1593, 1696.8722, -0.2048},
+          {420.2431, 1696.0144, 0.0},     {419.9539, 1695.2417, -0.1416}, {420.2214, 1694.4657, 0.0},
+          {420.9095, 1694.0181, -0.0879}, {421.4448, 1693.4432, 0.0},    {422.2179, 1693.2887, 0.2095},
+          {423.0773, 1693.0319, 0.0},     {423.8371, 1693.4736, 0.2178}, {424.5112, 1694.0197, 0.0},
+          {424.5145, 1694.9310, -0.0475}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectOneClosedRingAtItsDistance(k.corners, k.distance, 0.001);
+    }
+}
 }  // namespace vdOffsetCreator_test
