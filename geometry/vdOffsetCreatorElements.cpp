@@ -290,6 +290,10 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
             // circle. Off the range it goes to the range's nearer end; it never lies after the
             // run's end.
             const double at = std::min(std::clamp(ts, 0.0, m_run.span), tp);
+            // From there to where the next piece meets it the run would hold nothing of its arc
+            // (its start lay past the arc's end): the next piece begins the ring.
+            if (tp - at <= slack && DropRun(next, start, moved))
+                return true;
             m_run.leadSet = true;
             m_run.leadAt = at;
             ts = at;

@@ -617,3 +617,40 @@ TEST(vdOffsetCreator, ARingInsideAConcaveArcLeavesItWhereTheNextLineCrossesWithi
     }
 }
 }  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Two more of the bench's polylines offset inwards by 0.8 whose tour begins inside the small circle
+// (0.065 and 0.26) of a short convex arc, at a point of the diagram past the arc's end. The ring
+// kept a sliver of the circle at the arc's end and a stub round the circle back to that point, 0.054
+// and 0.016 inside the distance; the run holds nothing of its arc, so the piece after it now begins
+// the ring and the ring's last piece meets it directly.
+TEST(vdOffsetCreator, ARingBeginningPastTheEndOfASmallCircleBeginsWithThePieceAfterIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<Corner> corners;
+    };
+    const Case cases[] = {
+        {"circle of 0.065",
+         {{114.4604, 1713.0435, -0.156}, {114.6265, 1713.8745, 0.0},    {114.2862, 1714.6544, -0.1337},
+          {113.7058, 1715.2964, 0.0},    {112.7742, 1715.2138, 0.1478}, {112.0690, 1715.6088, 0.0},
+          {111.2308, 1715.6230, -0.1701}, {110.4814, 1715.2286, 0.0},   {110.2340, 1714.3767, 0.071},
+          {109.9700, 1713.7255, 0.0},    {109.5819, 1713.0435, 0.2371}, {109.9265, 1712.3473, 0.0},
+          {110.1241, 1711.6304, -0.0371}, {110.6846, 1711.1381, 0.0},   {111.3438, 1710.8117, 0.2302},
+          {112.0690, 1710.6358, 0.0},    {112.8005, 1710.7921, 0.0803}, {113.6439, 1710.8758, 0.0},
+          {114.0698, 1711.5898, -0.0632}, {114.6300, 1712.2114, 0.0}}},
+        {"circle of 0.26",
+         {{1373.2864, 860.8696, 0.0159}, {1372.9071, 861.6308, 0.0},    {1372.4420, 862.2334, 0.1716},
+          {1372.1910, 863.1675, 0.0},    {1371.3667, 863.5433, -0.0189}, {1370.4882, 863.3002, 0.0},
+          {1369.8033, 862.8903, -0.1617}, {1369.1275, 862.5665, 0.0},   {1368.5186, 862.0445, -0.093},
+          {1368.4862, 861.2373, 0.0},    {1367.9724, 860.4161, 0.2243}, {1368.5185, 859.6946, 0.0},
+          {1369.1491, 859.1961, 0.0841}, {1369.5700, 858.3171, 0.0},    {1370.4721, 858.2443, 0.1247},
+          {1371.2629, 858.6057, 0.0},    {1372.0812, 858.7397, -0.212}, {1372.7579, 859.2598, 0.0},
+          {1372.8973, 860.1117, -0.0232}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectOneClosedRingAtItsDistance(k.corners, -0.8, 0.001);
+    }
+}
+}  // namespace vdOffsetCreator_test
