@@ -120,6 +120,10 @@ private:
     bool BandStep(int edge, bool reversed);
     bool EmitEdgePart(int edge, bool reversed, double from, double to, double elementEnd, bool cornerPieces);
     bool AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b);
+    // The offset of a segment, from start to end.
+    bool AddOffsetLine(gePoint3 start, const gePoint3& end);
+    // Adds the line held back, if there is one, as the diagram has it.
+    bool AddHeldLine();
     bool AddCornerPiece(int edge, double from, double to);
     bool AddCornerChords(int edge, double c0, vdKitXY p0, double c1, vdKitXY p1, int level);
 
@@ -157,6 +161,7 @@ private:
     bool ElementSupport(const vdKitSite& site, int arc, bool inside, const gePoint3& a, const gePoint3& b,
                         vdOffsetSupport& out) const;
     // moved: how far the start was put from where the diagram has it; true when they now meet.
+    // A line whose curve the current piece crosses past the line's end sets m_pastEnd.
     bool MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved);
     // The other crossing q of a line that crosses a ranged run's circle at p, when it lies in the
     // run from the angle from on and past the arc's end point along the line.
@@ -231,6 +236,12 @@ private:
     vdKitXY m_lastEdgePoint;
 
     ArcRun m_run;
+    // A short offset line the piece before crosses past its end, held back: the piece after it
+    // may meet the piece before directly, the line lying wholly within the distance of that.
+    bool m_holding = false;
+    gePoint3 m_heldStart;
+    gePoint3 m_heldEnd;
+    bool m_pastEnd = false;
     // Where an offset line meets an offset arc the two are made to meet on the exact circle.
     bool m_firstIsOffsetLine = false;
     bool m_lastIsOffsetLine = false;

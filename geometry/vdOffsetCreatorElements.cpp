@@ -98,11 +98,32 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
             startMoved = Dist(p, XY(wa));
             wa = gePoint3(p.x, p.y, wa.z);
         }
-        if (MeetCurrent(support, wa, startMoved)) {
+        if (m_holding) {
+            // The short line held back may lie wholly within the distance of the piece before
+            // it: this piece then meets that one directly.
+            gePoint3 from = wa;
+            if (MeetCurrent(support, from, startMoved + Dist(XY(m_heldStart), XY(m_heldEnd)))) {
+                m_holding = false;
+                wa = from;
+                met = true;
+            } else if (!AddHeldLine()) {
+                return false;
+            }
+        }
+        if (met || MeetCurrent(support, wa, startMoved)) {
             startMoved = 0.0;
             met = true;
+        } else if (m_pastEnd && site.kind == vdSiteSegment && arc < 0) {
+            // The piece before crosses this line's curve past its end: held back until the
+            // next piece shows whether it is needed at all.
+            m_holding = true;
+            m_heldStart = wa;
+            m_heldEnd = wb;
+            return true;
         }
     }
+    if (!AddHeldLine())
+        return false;
     if (m_mode == modeRings && !m_keepDepth && !ContinuesAt(wa)) {
         if (!FinishContour())
             return false;
@@ -160,18 +181,8 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         return true;
     }
     switch (site.kind) {
-    case vdSiteSegment: {
-        gePoint3 start = wa;
-        if (!MeetRunAtLineStart(start, wb))
-            return false;
-        const bool first = !m_current || m_current->IsEmpty();
-        if (!AddLine(start, wb, vdKindLine))
-            return false;
-        if (first)
-            m_firstIsOffsetLine = true;
-        m_lastIsOffsetLine = true;
-        return true;
-    }
+    case vdSiteSegment:
+        return AddOffsetLine(wa, wb);
     case vdSitePoint: {
         if (Dist(a, b) < 1e-6)
             return true;
@@ -199,6 +210,27 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
     default:
         return false;
     }
+}
+
+bool vdOffsetCreator::AddOffsetLine(gePoint3 start, const gePoint3& end)
+{
+    if (!MeetRunAtLineStart(start, end))
+        return false;
+    const bool first = !m_current || m_current->IsEmpty();
+    if (!AddLine(start, end, vdKindLine))
+        return false;
+    if (first)
+        m_firstIsOffsetLine = true;
+    m_lastIsOffsetLine = true;
+    return true;
+}
+
+bool vdOffsetCreator::AddHeldLine()
+{
+    if (!m_holding)
+        return true;
+    m_holding = false;
+    return AddOffsetLine(m_heldStart, m_heldEnd);
 }
 
 bool vdOffsetCreator::Meeting() const
@@ -246,6 +278,7 @@ bool vdOffsetCreator::ElementSupport(const vdKitSite& site, int arc, bool inside
 
 bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved)
 {
+    m_pastEnd = false;
     vdOffsetSupport here;
     gePoint3 end;
     vdSpan* last = nullptr;
@@ -272,6 +305,16 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
     const double reach = JunctionReach() + moved;
     if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
         return false;
+    if (!next.circle) {
+        // A crossing past the end of the next piece would turn it round: a short piece whose
+        // curve the diagram's junction lies far off (the offset of one chord of an arc the
+        // distance used up) does not meet there.
+        const double dx = next.q.x - next.p.x, dy = next.q.y - next.p.y;
+        if ((p.x - next.p.x) * dx + (p.y - next.p.y) * dy >= dx * dx + dy * dy) {
+            m_pastEnd = true;
+            return false;
+        }
+    }
     if (m_run.active && m_run.ranged) {
         // Inside an arc the run's angles are measured within the arc's own: the diagram's points
         // projected onto a small circle may read a turn the wrong way round. A next piece that

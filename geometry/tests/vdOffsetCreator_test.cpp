@@ -654,3 +654,42 @@ TEST(vdOffsetCreator, ARingBeginningPastTheEndOfASmallCircleBeginsWithThePieceAf
     }
 }
 }  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Offset outwards, a concave arc whose radius the distance exceeds (bulge -0.1908, radius 1.04 at
+// 1.5; bulge -0.1764, radius 1.41 at 2.0) goes on as the offsets of its chords. Where the offset of
+// the convex arc beside it crossed the curve of such a short chord offset past that piece's end, the
+// ring turned the piece round and ran 0.026 and 0.012 inside its distance. The short piece lies
+// wholly within the distance of the arc's offset: the ring now goes from that to the piece after it.
+TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesPastItsEndIsLeftOut)
+{
+    struct Case {
+        const char* name;
+        double distance;
+        double bound;
+        std::vector<Corner> corners;
+    };
+    const Case cases[] = {
+        // The chords of the used-up arc stray 0.002 outwards, by design.
+        {"by 1.5", 1.5, 0.0025,
+         {{786.7416, 1260.8696, 0.2244}, {786.7254, 1261.6395, 0.0},    {786.3778, 1262.3445, 0.0437},
+          {785.8739, 1262.9988, 0.0},    {785.0932, 1263.2801, -0.2272}, {784.2840, 1263.2686, 0.0},
+          {783.3738, 1263.3976, -0.223}, {782.9530, 1262.5313, 0.0},    {782.0463, 1262.1881, -0.04},
+          {782.0135, 1261.2816, 0.0},    {781.9811, 1260.4521, 0.1976}, {782.2407, 1259.6562, 0.0},
+          {782.8289, 1259.0730, -0.0208}, {783.3912, 1258.3810, 0.0},   {784.2786, 1258.4054, 0.0732},
+          {785.1214, 1258.3478, 0.0},    {785.7195, 1258.9767, -0.1127}, {786.6790, 1259.1601, 0.0},
+          {786.6980, 1260.1091, -0.1908}}},
+        {"by 2.0", 2.0, 0.001,
+         {{2286.9083, 565.2174, 0.207},   {2286.7517, 566.0964, 0.0},    {2286.2669, 566.8439, -0.2177},
+          {2285.7209, 567.7039, 0.0},     {2284.6897, 567.4510, 0.1537}, {2283.8220, 567.5398, 0.0},
+          {2283.0623, 567.0984, 0.0485},  {2282.6103, 566.3767, 0.0},    {2281.9917, 565.6830, -0.0621},
+          {2282.2720, 564.8041, 0.0},     {2282.2922, 563.8610, 0.0013}, {2282.8194, 563.0148, 0.0},
+          {2283.8446, 562.9744, 0.1779},  {2284.7013, 562.8593, 0.0},    {2285.6500, 562.8733, 0.0866},
+          {2286.1714, 563.6780, 0.0},     {2286.9732, 564.2526, -0.1764}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectOneClosedRingAtItsDistance(k.corners, k.distance, k.bound);
+    }
+}
+}  // namespace vdOffsetCreator_test
