@@ -163,6 +163,10 @@ private:
     // moved: how far the start was put from where the diagram has it; true when they now meet.
     // A line whose curve the current piece crosses past the line's end sets m_pastEnd.
     bool MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved);
+    // Where the next piece crosses the last line's curve at p behind the line's start, drops the
+    // line and meets the piece before it with the next one instead (p: where they meet); false,
+    // with nothing changed, when they do not meet within reach.
+    bool DropUsedUpLine(const vdOffsetSupport& next, const gePoint3& start, double reach, vdKitXY& p);
     // The other crossing q of a line that crosses a ranged run's circle at p, when it lies in the
     // run from the angle from on and past the arc's end point along the line.
     bool OtherCrossingInRun(const vdOffsetSupport& line, vdKitXY p, double from, vdKitXY& q) const;

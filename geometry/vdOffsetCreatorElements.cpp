@@ -370,12 +370,37 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
         m_run.end = gePoint3(p.x, p.y, m_run.end.z);
         m_run.endMoved = 0.0;
     } else {
-        if (!MoveSpanEnd(last, true, p))
+        if (!MoveSpanEnd(last, true, p) && !DropUsedUpLine(next, start, reach, p))
             return false;
         m_current->ClearCache();
         m_lastRunEndMoved = 0.0;
     }
     start = gePoint3(p.x, p.y, start.z);
+    return true;
+}
+
+bool vdOffsetCreator::DropUsedUpLine(const vdOffsetSupport& next, const gePoint3& start, double reach, vdKitXY& p)
+{
+    // The next piece crosses the last line's curve behind the line's start: the short line lies
+    // wholly within the distance of the next piece's site (the offset of one chord of an arc the
+    // distance used up), and the piece before it meets the next one.
+    vdSpan* line = m_current->GetLastSpan();
+    if (!line->IsLine() || line == m_leadStub || line == m_trailStub || m_current->GetSpanCount() < 2)
+        return false;
+    const gePoint3 a = line->GetStart(), b = line->GetEnd();
+    if ((b.x - a.x) * (p.x - a.x) + (b.y - a.y) * (p.y - a.y) > 0.0)
+        return false;
+    vdSpan* before = *std::prev(std::prev(m_current->EndPosition()));
+    vdOffsetSupport here;
+    vdKitXY q;
+    const gePoint3 end = before->GetEnd();
+    const double further = reach + Dist(XY(a), XY(b));
+    if (!SupportOfSpan(before, here) || !MeetSupports(here, next, {(end.x + start.x) / 2.0, (end.y + start.y) / 2.0}, q)
+        || Dist(q, XY(end)) > further || Dist(q, XY(start)) > further || !MoveSpanEnd(before, true, q))
+        return false;
+    delete m_current->RemoveLastSpan();
+    m_lastIsOffsetLine = false;
+    p = q;
     return true;
 }
 

@@ -693,3 +693,41 @@ TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesPastItsEndIsLeftO
     }
 }
 }  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Offset outwards by 1.5, a concave arc whose radius the distance exceeds goes on as the offsets of
+// its chords. Where the offset of the convex arc after it crossed the curve of the last such short
+// piece behind that piece's start, the ring turned the piece round and ran 0.024 and 0.021 inside
+// its distance in these two of the bench's polylines. The piece lies wholly within the distance of
+// the convex arc: the ring now goes from the piece before it straight onto the arc's offset where
+// those meet, and otherwise keeps the piece the way it runs.
+TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesBehindItsStartIsNotTurnedRound)
+{
+    struct Case {
+        const char* name;
+        double bound;
+        std::vector<Corner> corners;
+    };
+    const Case cases[] = {
+        {"15 corners", 0.001,
+         {{1321.1889, 1347.8261, -0.219}, {1321.1312, 1348.7903, 0.0},    {1320.5042, 1349.5349, -0.0317},
+          {1319.6642, 1349.9764, 0.0},    {1318.7222, 1350.1410, 0.0522}, {1317.6300, 1350.1393, 0.0},
+          {1316.8066, 1349.3946, -0.2492}, {1316.4615, 1348.3583, 0.0},   {1316.8029, 1347.3664, -0.1916},
+          {1316.7567, 1346.2213, 0.0},    {1317.7819, 1345.7760, -0.0778}, {1318.7336, 1345.6200, 0.0},
+          {1319.6731, 1345.6484, -0.1279}, {1320.6633, 1345.9405, 0.0},   {1321.4104, 1346.7376, 0.1274}}},
+        // The chords of the arcs the distance uses up stray 0.0017 outwards, by design.
+        {"19 corners", 0.002,
+         {{2648.8314, 286.9565, 0.0867}, {2648.8637, 287.7502, 0.0},    {2648.5413, 288.5051, -0.1998},
+          {2647.7736, 288.8268, 0.0},    {2647.1201, 289.2010, 0.1116}, {2646.3480, 289.4151, 0.0},
+          {2645.5568, 289.2248, 0.0251}, {2644.8280, 288.8290, 0.0},    {2644.3654, 288.1397, -0.181},
+          {2644.3219, 287.3286, 0.0},    {2644.3397, 286.5874, 0.1676}, {2644.3533, 285.7668, 0.0},
+          {2644.6983, 284.9432, -0.058}, {2645.5287, 284.6243, 0.0},    {2646.3501, 284.5237, -0.2157},
+          {2647.1837, 284.4608, 0.0},    {2648.0228, 284.7048, -0.2366}, {2648.4416, 285.4856, 0.0},
+          {2648.9346, 286.1385, -0.2117}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectOneClosedRingAtItsDistance(k.corners, 1.5, k.bound);
+    }
+}
+}  // namespace vdOffsetCreator_test
