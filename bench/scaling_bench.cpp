@@ -18,9 +18,9 @@
 // time and the process's memory after it; the end prints the growth exponent of each step from
 // the second largest size to the largest (log of the time ratio over log of the size ratio) and
 // the peak memory, with the load and the CPU count beside them. The two largest sizes of a kind
-// run twice each (ZENTU_BENCH_PAIRS), in the order a b b a, and the growth takes each step's fastest run at each size;
-// select all and taking half out are run again at both sizes in one process, in turn, and their
-// growth is taken from there (see RunAll and RunInTurn).
+// run twice each (ZENTU_BENCH_PAIRS), in the order a b b a, and the growth takes each step's
+// fastest run at each size; select all and taking half out are run again at both sizes in one
+// process, in turn, and their growth is taken from there (see RunAll and RunInTurn).
 //
 //   scaling_bench [largest [threads]]     sizes 2,000, 20,000 and `largest` (100,000 unless
 //                                         given; 0 leaves it out); worker threads 8 unless given
