@@ -18,9 +18,9 @@
 // time and the process's memory after it; the end prints the growth exponent of each step from
 // the second largest size to the largest (log of the time ratio over log of the size ratio) and
 // the peak memory, with the load and the CPU count beside them. The two largest sizes of a kind
-// run twice each, in the order a b b a, and the growth takes each step's fastest run at each size;
-// select all and taking half out are run again at both sizes in one process, in turn, and their
-// growth is taken from there (see RunAll and RunInTurn).
+// run twice each (ZENTU_BENCH_PAIRS), in the order a b b a, and the growth takes each step's
+// fastest run at each size; select all and taking half out are run again at both sizes in one
+// process, in turn, and their growth is taken from there (see RunAll and RunInTurn).
 //
 //   scaling_bench [largest [threads]]     sizes 2,000, 20,000 and `largest` (100,000 unless
 //                                         given; 0 leaves it out); worker threads 8 unless given
@@ -36,6 +36,7 @@
 // ZENTU_BENCH_IMPORT_ONLY=1 ends a job (--job) after its import; ZENTU_BENCH_ONLY_SELECTION=1 after
 // the import and the selection's steps.
 //
+// ZENTU_BENCH_PAIRS=N runs the two largest sizes N times each instead of twice.
 // ZENTU_BENCH_GAPS=1 lists the still stretches over 0.25 s; ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds
 // every Voronoi diagram again instead of taking those kept for equal shapes.
 #include <malloc.h>
@@ -775,21 +776,31 @@ double Fastest(const std::vector<Figures>& runs, const char* step)
     return best;
 }
 
-// The machine this runs on may be shared: a step can run at half speed for a minute and then at
-// full speed again. So that the growth from the second largest size to the largest compares like
-// with like, each kind runs those two sizes twice, in the order a b b a (the runs of one size either
-// side of the other's), and the growth of a step is taken from its fastest run at each size.
+// The machine this runs on may be shared: one process reads memory at full speed, the next at about
+// half (the same walk over the same objects, 16 or 29 ns an object, at 10,000 objects as at 200,000),
+// while work that stays in the processor runs alike in every process. So that the growth from the
+// second largest size to the largest compares like with like, each kind runs those two sizes twice
+// (ZENTU_BENCH_PAIRS), in the order a b b a (the runs of one size either side of the other's), and
+// the growth of a step is taken from its fastest run at each size; the two short steps are timed
+// again at both sizes in one process, in turn (RunInTurn), and their growth taken from there.
 int RunAll(const std::string& self, int largest, int threads)
 {
     std::vector<int> sizes{2000, 20000};
     if (largest > 20000)
         sizes.push_back(largest);
     const int a = sizes[sizes.size() - 2], b = sizes.back();
-    std::vector<std::pair<int, const char*>> order;
+    // ZENTU_BENCH_PAIRS=N runs each of the two sizes N times (2 unless given), in turn: a b b a a b ...
+    const char* pairs = std::getenv("ZENTU_BENCH_PAIRS");
+    const int runs = pairs ? std::max(1, std::atoi(pairs)) : 2;
+    std::vector<std::pair<int, std::string>> order;
     for (int count : sizes)
         if (count != a && count != b)
             order.emplace_back(count, "");
-    order.insert(order.end(), {{a, ""}, {b, ""}, {b, " (second run)"}, {a, " (second run)"}});
+    for (int turn = 0; turn < runs; ++turn) {
+        const std::string which = turn == 0 ? "" : " (run " + std::to_string(turn + 1) + ")";
+        order.emplace_back(turn % 2 == 0 ? a : b, which);
+        order.emplace_back(turn % 2 == 0 ? b : a, which);
+    }
     utTempFolder folder;
     std::map<std::string, std::map<int, std::vector<Figures>>> all;
     std::map<std::string, std::map<int, std::pair<double, double>>> turns;  // select all, deselect half
@@ -799,7 +810,7 @@ int RunAll(const std::string& self, int largest, int threads)
             const fs::path dir = folder.Path() / (std::string(kind) + "_" + std::to_string(count));
             fs::create_directories(dir);
             Figures f = RunOne(self, kind, count, threads, dir);
-            PrintFigures(kind, count, which, f);
+            PrintFigures(kind, count, which.c_str(), f);
             all[kind][count].push_back(std::move(f));
             fs::remove_all(dir);
         }
@@ -832,7 +843,7 @@ int RunAll(const std::string& self, int largest, int threads)
         }
     }
     std::printf("\nGrowth exponents from %d to %d objects (log of the time ratio / log of the size ratio; select "
-                "all and deselect half from their runs in turn, the other steps from their fastest of the two runs "
+                "all and deselect half from their runs in turn, the other steps from their fastest run "
                 "at each size) %s\n",
                 a, b, BenchMachineLoad().c_str());
     for (const char* kind : kKinds) {

@@ -57,6 +57,10 @@ size_t RemainsObjectCount(const vcCadObject* object)
     if (const auto* group = dynamic_cast<const vcCadObjectGroup*>(object))
         for (const vcCadObject* member : group->GetMembers())
             count += RemainsObjectCount(member);
+    // A toolpath's preview frees its paths one by one.
+    if (const auto* preview = dynamic_cast<const vcCadToolpathPreview*>(object))
+        if (const vdContourGroup* paths = preview->GetPaths())
+            count += static_cast<size_t>(paths->GetCount());
     return count;
 }
 

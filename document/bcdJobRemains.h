@@ -36,9 +36,9 @@ public:
     void TakeUndo(umUndoRedoManager& undo);
 
     bool IsEmpty() const;
-    // Pieces left: every object of every layer (a group's members each count), every layer,
-    // toolpath and undo state (a toolpath's preview frees its paths one by one besides, a batch of
-    // undo states its members).
+    // Pieces left: every object of every layer (a group's members each count, and a toolpath
+    // preview's paths, freed one by one), every layer, toolpath and undo state (a batch of undo
+    // states with its members).
     size_t CountPieces() const;
     // Frees every piece, calling step after each one (none: without steps).
     void Free(const std::function<void()>& step);

@@ -18,6 +18,9 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcCadToolpathPreview.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
 #include "util/controls/CSkinProgress.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/utAppServices.h"
@@ -68,6 +71,11 @@ TEST(bcdJobRemains, AClosedJobIsFreedOnePieceAtATimeOutOfReachOfTheJob)
     vcCadObjectGroup* group = GroupOf(200);
     group->AddObject(GroupOf(100));
     layers.GetLayers().back()->AddObject(group, false);
+    // A toolpath's preview of 40 paths: each path is a piece of its own.
+    auto* paths = new vdContourGroup;
+    for (int i = 0; i < 40; ++i)
+        paths->AddContour(vdContour::CreateCircle(10.0 * i, 0, 2, 0.001, 0));
+    first->AddObject(new vcCadToolpathPreview(paths, UUID{}, 0, 3.0, true, false), false);
 
     umUndoRedoManager undo;
     umCompositeUndoRedoState::StateList batch;
@@ -84,9 +92,10 @@ TEST(bcdJobRemains, AClosedJobIsFreedOnePieceAtATimeOutOfReachOfTheJob)
     remains.TakeUndo(undo);
     EXPECT_TRUE(layers.GetLayers().empty());
     EXPECT_EQ(undo.GetUndoCount() + undo.GetRedoCount(), 0);
-    // Every counted object and state, both groups, both layers and the batch itself.
+    // Every counted object and state, both groups, both layers, the batch itself, and the preview
+    // with its paths.
     const size_t pieces = remains.CountPieces();
-    EXPECT_EQ(pieces, static_cast<size_t>(counted + 2 + 2 + 1));
+    EXPECT_EQ(pieces, static_cast<size_t>(counted + 2 + 2 + 1 + 1 + 40));
 
     size_t steps = 0;
     int before = g_live, mostAtOnce = 0;
