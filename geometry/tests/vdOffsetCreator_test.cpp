@@ -425,6 +425,22 @@ void ExpectOneClosedRingAtItsDistance(const std::vector<Corner>& corners, double
     EXPECT_NEAR(lo, std::fabs(distance), bound);
     EXPECT_NEAR(hi, std::fabs(distance), bound);
 }
+
+// One of the bench's polylines with the distance to offset it by and how near its ring must keep.
+struct Shape {
+    const char* name;
+    double distance;
+    double bound;
+    std::vector<Corner> corners;
+};
+
+void ExpectEachOneClosedRingAtItsDistance(const std::vector<Shape>& shapes)
+{
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        ExpectOneClosedRingAtItsDistance(shape.corners, shape.distance, shape.bound);
+    }
+}
 }  // namespace
 
 // One of the polylines of the scaling bench, as its drawing holds it: the concave arc from its
@@ -553,12 +569,8 @@ namespace vdOffsetCreator_test {
 // that corner) now meets the ring's first piece directly.
 TEST(vdOffsetCreator, ARingEndingInACircleItsNeighboursCutOffMeetsItsOwnStart)
 {
-    struct Case {
-        const char* name;
-        std::vector<Corner> corners;
-    };
-    const Case cases[] = {
-        {"corner arc meets the first line",
+    ExpectEachOneClosedRingAtItsDistance({
+        {"corner arc meets the first line", -0.8, 0.001,
          {{1028.2437, 1730.4348, 0.1447}, {1028.2418, 1731.2080, 0.0},     {1027.6560, 1731.7382, 0.1388},
           {1027.2534, 1732.3497, 0.0},    {1026.6933, 1732.9930, 0.1926},  {1025.8621, 1733.1330, 0.0},
           {1025.0503, 1732.9332, 0.1127}, {1024.5126, 1732.2922, 0.0},     {1023.9969, 1731.7899, 0.2295},
@@ -566,7 +578,7 @@ TEST(vdOffsetCreator, ARingEndingInACircleItsNeighboursCutOffMeetsItsOwnStart)
           {1023.9944, 1729.0779, 0.1168}, {1024.2865, 1728.2662, 0.0},     {1025.0934, 1728.0691, -0.2185},
           {1025.8621, 1727.6919, 0.0},    {1026.6779, 1727.9240, 0.0036},  {1027.3889, 1728.3333, 0.0},
           {1028.0656, 1728.8338, -0.0925}, {1028.2417, 1729.6616, 0.0}}},
-        {"line before the corner meets the first line",
+        {"line before the corner meets the first line", -0.8, 0.001,
          {{425.0482, 1504.3478, -0.0146}, {424.7238, 1505.0984, 0.0},    {424.1973, 1505.6436, -0.1021},
           {424.0157, 1506.5526, 0.0},     {423.1026, 1506.4678, -0.0765}, {422.4138, 1506.8866, 0.0},
           {421.6920, 1506.5693, 0.2292},  {421.0708, 1506.1963, 0.0},    {420.3472, 1505.8493, 0.2416},
@@ -574,11 +586,7 @@ TEST(vdOffsetCreator, ARingEndingInACircleItsNeighboursCutOffMeetsItsOwnStart)
           {420.3603, 1502.8559, 0.2332},  {420.7986, 1502.1247, 0.0},    {421.7317, 1502.2486, 0.0973},
           {422.4138, 1501.8163, 0.0},     {423.2280, 1501.8419, 0.244},  {423.7156, 1502.5560, 0.0},
           {424.3820, 1502.9179, 0.1559},  {425.0077, 1503.5050, 0.0}}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        ExpectOneClosedRingAtItsDistance(k.corners, -0.8, 0.001);
-    }
+    });
 }
 
 // A line's offset crosses the small circle inside a concave arc twice. Where the diagram's end of
@@ -588,13 +596,8 @@ TEST(vdOffsetCreator, ARingEndingInACircleItsNeighboursCutOffMeetsItsOwnStart)
 // the line crosses it within the arc's angles, beyond the arc's end point along the line.
 TEST(vdOffsetCreator, ARingInsideAConcaveArcLeavesItWhereTheNextLineCrossesWithinItsAngles)
 {
-    struct Case {
-        const char* name;
-        double distance;
-        std::vector<Corner> corners;
-    };
-    const Case cases[] = {
-        {"by 1.0", 1.0,
+    ExpectEachOneClosedRingAtItsDistance({
+        {"by 1.0", 1.0, 0.001,
          {{1631.7177, 1173.9130, -0.1462}, {1631.9454, 1174.7692, 0.0},     {1631.2421, 1175.3165, 0.1834},
           {1630.7757, 1175.9299, 0.0},     {1630.1625, 1176.5358, 0.0996},  {1629.3103, 1176.5883, 0.0},
           {1628.6021, 1176.0927, 0.1293},  {1627.9070, 1175.8445, 0.0},     {1627.3030, 1175.3715, 0.0405},
@@ -602,7 +605,7 @@ TEST(vdOffsetCreator, ARingInsideAConcaveArcLeavesItWhereTheNextLineCrossesWithi
           {1627.2563, 1172.4207, 0.1683},  {1627.8984, 1171.9696, 0.0},     {1628.5185, 1171.4760, -0.2015},
           {1629.3103, 1171.1774, 0.0},     {1629.9966, 1171.8010, -0.1816}, {1630.7025, 1171.9968, 0.0},
           {1631.3655, 1172.4199, -0.006},  {1631.8949, 1173.0733, 0.0}}},
-        {"by 2.0", 2.0,
+        {"by 2.0", 2.0, 0.001,
          {{424.9277, 1695.6522, 0.1122},  {425.0211, 1696.5473, 0.0},    {424.5322, 1697.3010, 0.2253},
           {423.8437, 1697.8409, 0.0},     {423.0745, 1698.2613, -0.0978}, {422.1989, 1698.2458, 0.0},
           {421.3798, 1698.0095, -0.1461}, {420.6422, 1697.5766, 0.0},    {420.1593, 1696.8722, -0.2048},
@@ -610,11 +613,7 @@ TEST(vdOffsetCreator, ARingInsideAConcaveArcLeavesItWhereTheNextLineCrossesWithi
           {420.9095, 1694.0181, -0.0879}, {421.4448, 1693.4432, 0.0},    {422.2179, 1693.2887, 0.2095},
           {423.0773, 1693.0319, 0.0},     {423.8371, 1693.4736, 0.2178}, {424.5112, 1694.0197, 0.0},
           {424.5145, 1694.9310, -0.0475}}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        ExpectOneClosedRingAtItsDistance(k.corners, k.distance, 0.001);
-    }
+    });
 }
 }  // namespace vdOffsetCreator_test
 
@@ -626,12 +625,8 @@ namespace vdOffsetCreator_test {
 // the ring and the ring's last piece meets it directly.
 TEST(vdOffsetCreator, ARingBeginningPastTheEndOfASmallCircleBeginsWithThePieceAfterIt)
 {
-    struct Case {
-        const char* name;
-        std::vector<Corner> corners;
-    };
-    const Case cases[] = {
-        {"circle of 0.065",
+    ExpectEachOneClosedRingAtItsDistance({
+        {"circle of 0.065", -0.8, 0.001,
          {{114.4604, 1713.0435, -0.156}, {114.6265, 1713.8745, 0.0},    {114.2862, 1714.6544, -0.1337},
           {113.7058, 1715.2964, 0.0},    {112.7742, 1715.2138, 0.1478}, {112.0690, 1715.6088, 0.0},
           {111.2308, 1715.6230, -0.1701}, {110.4814, 1715.2286, 0.0},   {110.2340, 1714.3767, 0.071},
@@ -639,7 +634,7 @@ TEST(vdOffsetCreator, ARingBeginningPastTheEndOfASmallCircleBeginsWithThePieceAf
           {110.1241, 1711.6304, -0.0371}, {110.6846, 1711.1381, 0.0},   {111.3438, 1710.8117, 0.2302},
           {112.0690, 1710.6358, 0.0},    {112.8005, 1710.7921, 0.0803}, {113.6439, 1710.8758, 0.0},
           {114.0698, 1711.5898, -0.0632}, {114.6300, 1712.2114, 0.0}}},
-        {"circle of 0.26",
+        {"circle of 0.26", -0.8, 0.001,
          {{1373.2864, 860.8696, 0.0159}, {1372.9071, 861.6308, 0.0},    {1372.4420, 862.2334, 0.1716},
           {1372.1910, 863.1675, 0.0},    {1371.3667, 863.5433, -0.0189}, {1370.4882, 863.3002, 0.0},
           {1369.8033, 862.8903, -0.1617}, {1369.1275, 862.5665, 0.0},   {1368.5186, 862.0445, -0.093},
@@ -647,11 +642,7 @@ TEST(vdOffsetCreator, ARingBeginningPastTheEndOfASmallCircleBeginsWithThePieceAf
           {1369.1491, 859.1961, 0.0841}, {1369.5700, 858.3171, 0.0},    {1370.4721, 858.2443, 0.1247},
           {1371.2629, 858.6057, 0.0},    {1372.0812, 858.7397, -0.212}, {1372.7579, 859.2598, 0.0},
           {1372.8973, 860.1117, -0.0232}}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        ExpectOneClosedRingAtItsDistance(k.corners, -0.8, 0.001);
-    }
+    });
 }
 }  // namespace vdOffsetCreator_test
 
@@ -663,13 +654,7 @@ namespace vdOffsetCreator_test {
 // wholly within the distance of the arc's offset: the ring now goes from that to the piece after it.
 TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesPastItsEndIsLeftOut)
 {
-    struct Case {
-        const char* name;
-        double distance;
-        double bound;
-        std::vector<Corner> corners;
-    };
-    const Case cases[] = {
+    ExpectEachOneClosedRingAtItsDistance({
         // The chords of the used-up arc stray 0.002 outwards, by design.
         {"by 1.5", 1.5, 0.0025,
          {{786.7416, 1260.8696, 0.2244}, {786.7254, 1261.6395, 0.0},    {786.3778, 1262.3445, 0.0437},
@@ -686,11 +671,7 @@ TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesPastItsEndIsLeftO
           {2282.2720, 564.8041, 0.0},     {2282.2922, 563.8610, 0.0013}, {2282.8194, 563.0148, 0.0},
           {2283.8446, 562.9744, 0.1779},  {2284.7013, 562.8593, 0.0},    {2285.6500, 562.8733, 0.0866},
           {2286.1714, 563.6780, 0.0},     {2286.9732, 564.2526, -0.1764}}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        ExpectOneClosedRingAtItsDistance(k.corners, k.distance, k.bound);
-    }
+    });
 }
 }  // namespace vdOffsetCreator_test
 
@@ -703,20 +684,15 @@ namespace vdOffsetCreator_test {
 // those meet, and otherwise keeps the piece the way it runs.
 TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesBehindItsStartIsNotTurnedRound)
 {
-    struct Case {
-        const char* name;
-        double bound;
-        std::vector<Corner> corners;
-    };
-    const Case cases[] = {
-        {"15 corners", 0.001,
+    ExpectEachOneClosedRingAtItsDistance({
+        {"15 corners", 1.5, 0.001,
          {{1321.1889, 1347.8261, -0.219}, {1321.1312, 1348.7903, 0.0},    {1320.5042, 1349.5349, -0.0317},
           {1319.6642, 1349.9764, 0.0},    {1318.7222, 1350.1410, 0.0522}, {1317.6300, 1350.1393, 0.0},
           {1316.8066, 1349.3946, -0.2492}, {1316.4615, 1348.3583, 0.0},   {1316.8029, 1347.3664, -0.1916},
           {1316.7567, 1346.2213, 0.0},    {1317.7819, 1345.7760, -0.0778}, {1318.7336, 1345.6200, 0.0},
           {1319.6731, 1345.6484, -0.1279}, {1320.6633, 1345.9405, 0.0},   {1321.4104, 1346.7376, 0.1274}}},
         // The chords of the arcs the distance uses up stray 0.0017 outwards, by design.
-        {"19 corners", 0.002,
+        {"19 corners", 1.5, 0.002,
          {{2648.8314, 286.9565, 0.0867}, {2648.8637, 287.7502, 0.0},    {2648.5413, 288.5051, -0.1998},
           {2647.7736, 288.8268, 0.0},    {2647.1201, 289.2010, 0.1116}, {2646.3480, 289.4151, 0.0},
           {2645.5568, 289.2248, 0.0251}, {2644.8280, 288.8290, 0.0},    {2644.3654, 288.1397, -0.181},
@@ -724,10 +700,6 @@ TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesBehindItsStartIsN
           {2644.6983, 284.9432, -0.058}, {2645.5287, 284.6243, 0.0},    {2646.3501, 284.5237, -0.2157},
           {2647.1837, 284.4608, 0.0},    {2648.0228, 284.7048, -0.2366}, {2648.4416, 285.4856, 0.0},
           {2648.9346, 286.1385, -0.2117}}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        ExpectOneClosedRingAtItsDistance(k.corners, 1.5, k.bound);
-    }
+    });
 }
 }  // namespace vdOffsetCreator_test
