@@ -691,7 +691,7 @@ TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesBehindItsStartIsN
           {1316.8066, 1349.3946, -0.2492}, {1316.4615, 1348.3583, 0.0},   {1316.8029, 1347.3664, -0.1916},
           {1316.7567, 1346.2213, 0.0},    {1317.7819, 1345.7760, -0.0778}, {1318.7336, 1345.6200, 0.0},
           {1319.6731, 1345.6484, -0.1279}, {1320.6633, 1345.9405, 0.0},   {1321.4104, 1346.7376, 0.1274}}},
-        // The chords of the arcs the distance uses up stray 0.0017 outwards, by design.
+        // 0.0017 inside is left where the offsets of those chords meet the pieces beside them.
         {"19 corners", 1.5, 0.002,
          {{2648.8314, 286.9565, 0.0867}, {2648.8637, 287.7502, 0.0},    {2648.5413, 288.5051, -0.1998},
           {2647.7736, 288.8268, 0.0},    {2647.1201, 289.2010, 0.1116}, {2646.3480, 289.4151, 0.0},
