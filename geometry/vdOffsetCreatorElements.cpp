@@ -452,8 +452,21 @@ void vdOffsetCreator::EnterRunAtCorner()
     vdSpan* last = m_current->GetLastSpan();
     vdOffsetSupport before;
     vdKitXY q;
-    if (!SupportOfSpan(last, before) || !Touches(before, corner)
-        || !MeetSupports(before, corner, XY(m_run.start), q) || Dist(q, XY(m_run.start)) > JunctionReach())
+    if (!SupportOfSpan(last, before) || !Touches(before, corner) || !MeetSupports(before, corner, XY(m_run.start), q))
+        return;
+    // Beyond the junction's reach only back along the piece before: an arc's offset that ran on
+    // past its arc's end to the small circle goes back to where it touches the corner's circle.
+    auto alongLast = [&] {
+        const auto* a = dynamic_cast<const vdArcSpan*>(last);
+        gePoint3 c;
+        if (!a || !(a->GetCentre(c) > 0.0))
+            return false;
+        const bool ccw = a->IsCounterClockwise();
+        const vdKitXY centre{c.x, c.y};
+        return std::fabs(Sweep(XY(a->GetStart()), q, centre, ccw))
+               < std::fabs(Sweep(XY(a->GetStart()), XY(a->GetEnd()), centre, ccw));
+    };
+    if (Dist(q, XY(m_run.start)) > JunctionReach() && !alongLast())
         return;
     const gePoint3 enter = RunPoint(0.0, m_run.start.z);
     const double bulge = vdVoronoiKit::ArcBulge(q, XY(enter), v, false);

@@ -703,3 +703,33 @@ TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesBehindItsStartIsN
     });
 }
 }  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Where the offset of a convex arc meets the small circle inside the concave arc after it well ahead
+// of that arc's angles, the ring goes back along the convex arc's offset to where it touches the
+// circle of their common corner, round that corner and into the concave arc at its start. That
+// point can lie further from the diagram's junction than junctions are looked for, and the ring
+// then kept the junction the circles' crossing gave it, 0.029 farther than its distance in these
+// two of the bench's polylines offset outwards.
+TEST(vdOffsetCreator, AnArcsOffsetMetAheadOfTheNextArcsSmallCircleGoesBackToTheirCorner)
+{
+    ExpectEachOneClosedRingAtItsDistance({
+        // 0.0025 outwards is left at a junction further on.
+        {"by 1.5", 1.5, 0.003,
+         {{2752.4670, 1365.2174, 0.0498}, {2752.3489, 1366.1273, 0.0},    {2751.7392, 1366.8029, 0.1958},
+          {2751.1223, 1367.4712, 0.0},    {2750.2337, 1367.7398, -0.1004}, {2749.3016, 1367.6718, 0.0},
+          {2748.6324, 1367.0284, -0.2003}, {2747.9580, 1366.4818, 0.0},   {2747.2860, 1365.7247, 0.1264},
+          {2747.7539, 1364.7975, 0.0},    {2747.7629, 1363.8322, -0.1013}, {2748.4314, 1363.1402, 0.0},
+          {2749.2344, 1362.5265, -0.022}, {2750.2545, 1362.4709, 0.0},    {2751.1443, 1362.9194, -0.1288},
+          {2751.9605, 1363.4302, 0.0},    {2752.5353, 1364.2352, -0.1574}}},
+        {"by 1.0", 1.0, 0.001,
+         {{993.6927, 1156.5217, 0.2384}, {993.4663, 1157.2382, 0.0},    {993.2973, 1158.0146, -0.1354},
+          {992.6623, 1158.4856, 0.0},    {992.0411, 1159.1352, 0.0424}, {991.1806, 1158.9200, 0.0},
+          {990.3213, 1158.9338, 0.2046}, {989.8013, 1158.2359, 0.0},    {989.1723, 1157.7161, 0.1522},
+          {988.6687, 1156.9741, 0.0},    {989.0725, 1156.1368, 0.1432}, {989.3092, 1155.4015, 0.0},
+          {989.7509, 1154.7528, 0.0763}, {990.4202, 1154.3351, 0.0},    {991.1933, 1154.2769, -0.2349},
+          {992.0369, 1153.9250, 0.0},    {992.8846, 1154.2177, -0.1327}, {993.1560, 1155.1389, 0.0},
+          {993.5475, 1155.7774, -0.1873}}},
+    });
+}
+}  // namespace vdOffsetCreator_test
