@@ -29,6 +29,7 @@ bool vdOffsetCreator::Walk(vdVoronoiBridge* bridge, Mode mode)
     m_bridge = bridge;
     m_kit = bridge ? &bridge->Kit() : nullptr;
     m_pending = false;
+    m_holding = false;
     m_run = ArcRun();
     m_current.reset();
     m_pieces.clear();
@@ -193,6 +194,7 @@ bool vdOffsetCreator::BeginCurve(vdVoronoiBridge&)
     m_tourMadeContour = false;
     m_firstElement = true;
     m_pending = false;
+    m_holding = false;
     if (m_mode == modeRings)
         StartContour();
     else
@@ -223,6 +225,9 @@ bool vdOffsetCreator::EndCurve(vdVoronoiBridge&)
                 return false;
         }
     } else {
+        if (!AddHeldLine())
+            return false;
+        MeetRunWithRingStart();
         if (!FlushArcRun())
             return false;
         // A tour too narrow for the distance still leaves its deepest point for the carving.

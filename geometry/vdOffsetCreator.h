@@ -97,6 +97,10 @@ private:
         // Where a run that begins its contour really starts, as an angle in its range.
         bool leadSet = false;
         double leadAt = 0.0;
+        // The ring entered the run round the corner at the arc's start: the contour's last span
+        // is that corner arc, and the piece before it was an offset line or not.
+        bool cornered = false;
+        bool corneredAfterLine = false;
     };
     // The part of a run that is its arc's offset, and the stubs before and after it to where the
     // diagram has its ends (sweeps, 0 for none).
@@ -116,6 +120,10 @@ private:
     bool BandStep(int edge, bool reversed);
     bool EmitEdgePart(int edge, bool reversed, double from, double to, double elementEnd, bool cornerPieces);
     bool AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b);
+    // The offset of a segment, from start to end.
+    bool AddOffsetLine(gePoint3 start, const gePoint3& end);
+    // Adds the line held back, if there is one, as the diagram has it.
+    bool AddHeldLine();
     bool AddCornerPiece(int edge, double from, double to);
     bool AddCornerChords(int edge, double c0, vdKitXY p0, double c1, vdKitXY p1, int level);
 
@@ -153,7 +161,15 @@ private:
     bool ElementSupport(const vdKitSite& site, int arc, bool inside, const gePoint3& a, const gePoint3& b,
                         vdOffsetSupport& out) const;
     // moved: how far the start was put from where the diagram has it; true when they now meet.
+    // A line whose curve the current piece crosses past the line's end sets m_pastEnd.
     bool MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved);
+    // Where the next piece crosses the last line's curve at p behind the line's start, drops the
+    // line and meets the piece before it with the next one instead (p: where they meet); false,
+    // with nothing changed, when they do not meet within reach.
+    bool DropUsedUpLine(const vdOffsetSupport& next, const gePoint3& start, double reach, vdKitXY& p);
+    // The other crossing q of a line that crosses a ranged run's circle at p, when it lies in the
+    // run from the angle from on and past the arc's end point along the line.
+    bool OtherCrossingInRun(const vdOffsetSupport& line, vdKitXY p, double from, vdKitXY& q) const;
     // Whether the curve touches the circle of a corner: it is the offset of a piece from there.
     bool Touches(const vdOffsetSupport& s, const vdOffsetSupport& corner) const;
     // Begins a new ranged run that the piece before met ahead of the arc's start at the arc's
@@ -164,8 +180,12 @@ private:
     // from: the angle the run starts at.
     bool MeetPastRun(const vdOffsetSupport& next, gePoint3& start, double moved, double from);
     // Drops a ranged run that holds nothing and meets the piece before it with the next one (or
-    // lets the next one begin the ring); true when they now meet.
+    // lets the next one begin the ring); true when they now meet. A corner arc the ring entered
+    // the run by goes with the run when only the piece before that meets the next one.
     bool DropRun(const vdOffsetSupport& next, gePoint3& start, double moved);
+    // A ring that ends in a ranged run meets its own first piece there as the run would meet a
+    // next piece.
+    void MeetRunWithRingStart();
     void MeetClosure();
     // Hands the open pieces held back for meeting to the rejoiner.
     void HandOverPieces();
@@ -220,6 +240,12 @@ private:
     vdKitXY m_lastEdgePoint;
 
     ArcRun m_run;
+    // A short offset line the piece before crosses past its end, held back: the piece after it
+    // may meet the piece before directly, the line lying wholly within the distance of that.
+    bool m_holding = false;
+    gePoint3 m_heldStart;
+    gePoint3 m_heldEnd;
+    bool m_pastEnd = false;
     // Where an offset line meets an offset arc the two are made to meet on the exact circle.
     bool m_firstIsOffsetLine = false;
     bool m_lastIsOffsetLine = false;

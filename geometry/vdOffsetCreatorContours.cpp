@@ -62,7 +62,9 @@ bool vdOffsetCreator::MeetRunAtLineStart(gePoint3& lineStart, const gePoint3& li
     if (!m_run.active || !m_run.end.IsNear(lineStart, m_tolerance))
         return true;
     const vdKitXY p = MeetCircle(XY(lineStart), XY(lineEnd), true, m_run.centre, m_run.radius);
-    if (Dist(p, XY(lineStart)) >= m_tolerance)
+    // A crossing past the line's end would turn the line round.
+    const double dot = (lineEnd.x - lineStart.x) * (lineEnd.x - p.x) + (lineEnd.y - lineStart.y) * (lineEnd.y - p.y);
+    if (Dist(p, XY(lineStart)) >= m_tolerance || dot <= 0.0)
         return true;
     m_run.sweep += Turn(XY(m_run.end), p, m_run.centre);
     m_run.end = gePoint3(p.x, p.y, m_run.end.z);
@@ -76,12 +78,12 @@ bool vdOffsetCreator::MeetRunFromLine(vdSpan* line)
     if (!line || !line->GetEnd().IsNear(m_run.start, m_tolerance))
         return true;
     const vdKitXY p = MeetCircle(XY(line->GetStart()), XY(line->GetEnd()), false, m_run.centre, m_run.radius);
-    if (Dist(p, XY(m_run.start)) >= m_tolerance)
+    // A crossing behind the line's start would turn the line round.
+    if (Dist(p, XY(m_run.start)) >= m_tolerance || !MoveSpanEnd(line, true, p))
         return true;
     m_run.sweep -= Turn(XY(m_run.start), p, m_run.centre);
     m_run.start = gePoint3(p.x, p.y, m_run.start.z);
     m_run.startMet = true;
-    line->SetEnd(gePoint3(p.x, p.y, line->GetEnd().z));
     m_current->ClearCache();
     return true;
 }
@@ -186,6 +188,7 @@ void vdOffsetCreator::RangeRun()
     m_run.ranged = false;
     m_run.endMet = false;
     m_run.leadSet = false;
+    m_run.cornered = false;
     if (!m_run.inside || m_run.arc < 0 || m_run.arc >= m_kit->ArcCount())
         return;
     const vdKitArcSite& arc = m_kit->Arc(m_run.arc);

@@ -98,11 +98,32 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
             startMoved = Dist(p, XY(wa));
             wa = gePoint3(p.x, p.y, wa.z);
         }
-        if (MeetCurrent(support, wa, startMoved)) {
+        if (m_holding) {
+            // The short line held back may lie wholly within the distance of the piece before
+            // it: this piece then meets that one directly.
+            gePoint3 from = wa;
+            if (MeetCurrent(support, from, startMoved + Dist(XY(m_heldStart), XY(m_heldEnd)))) {
+                m_holding = false;
+                wa = from;
+                met = true;
+            } else if (!AddHeldLine()) {
+                return false;
+            }
+        }
+        if (met || MeetCurrent(support, wa, startMoved)) {
             startMoved = 0.0;
             met = true;
+        } else if (m_pastEnd && site.kind == vdSiteSegment && arc < 0) {
+            // The piece before crosses this line's curve past its end: held back until the
+            // next piece shows whether it is needed at all.
+            m_holding = true;
+            m_heldStart = wa;
+            m_heldEnd = wb;
+            return true;
         }
     }
+    if (!AddHeldLine())
+        return false;
     if (m_mode == modeRings && !m_keepDepth && !ContinuesAt(wa)) {
         if (!FinishContour())
             return false;
@@ -160,18 +181,8 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         return true;
     }
     switch (site.kind) {
-    case vdSiteSegment: {
-        gePoint3 start = wa;
-        if (!MeetRunAtLineStart(start, wb))
-            return false;
-        const bool first = !m_current || m_current->IsEmpty();
-        if (!AddLine(start, wb, vdKindLine))
-            return false;
-        if (first)
-            m_firstIsOffsetLine = true;
-        m_lastIsOffsetLine = true;
-        return true;
-    }
+    case vdSiteSegment:
+        return AddOffsetLine(wa, wb);
     case vdSitePoint: {
         if (Dist(a, b) < 1e-6)
             return true;
@@ -199,6 +210,27 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
     default:
         return false;
     }
+}
+
+bool vdOffsetCreator::AddOffsetLine(gePoint3 start, const gePoint3& end)
+{
+    if (!MeetRunAtLineStart(start, end))
+        return false;
+    const bool first = !m_current || m_current->IsEmpty();
+    if (!AddLine(start, end, vdKindLine))
+        return false;
+    if (first)
+        m_firstIsOffsetLine = true;
+    m_lastIsOffsetLine = true;
+    return true;
+}
+
+bool vdOffsetCreator::AddHeldLine()
+{
+    if (!m_holding)
+        return true;
+    m_holding = false;
+    return AddOffsetLine(m_heldStart, m_heldEnd);
 }
 
 bool vdOffsetCreator::Meeting() const
@@ -246,6 +278,7 @@ bool vdOffsetCreator::ElementSupport(const vdKitSite& site, int arc, bool inside
 
 bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, double moved)
 {
+    m_pastEnd = false;
     vdOffsetSupport here;
     gePoint3 end;
     vdSpan* last = nullptr;
@@ -272,13 +305,23 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
     const double reach = JunctionReach() + moved;
     if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
         return false;
+    if (!next.circle) {
+        // A crossing past the end of the next piece would turn it round: a short piece whose
+        // curve the diagram's junction lies far off (the offset of one chord of an arc the
+        // distance used up) does not meet there.
+        const double dx = next.q.x - next.p.x, dy = next.q.y - next.p.y;
+        if ((p.x - next.p.x) * dx + (p.y - next.p.y) * dy >= dx * dx + dy * dy) {
+            m_pastEnd = true;
+            return false;
+        }
+    }
     if (m_run.active && m_run.ranged) {
         // Inside an arc the run's angles are measured within the arc's own: the diagram's points
         // projected onto a small circle may read a turn the wrong way round. A next piece that
         // meets the circle behind where the run starts, or passes it by (the crossing is then
         // the foot of the perpendicular), leaves the run nothing.
         const double slack = RunAngleSlack();
-        const double tp = RunAngle(gePoint3(p.x, p.y, 0.0));
+        double tp = RunAngle(gePoint3(p.x, p.y, 0.0));
         double ts = RunAngle(m_run.start);
         if (std::fabs(Dist(p, m_run.centre) - m_run.radius) > 1e-6) {
             const bool begins = RunBeginsContour();
@@ -290,6 +333,10 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
             // circle. Off the range it goes to the range's nearer end; it never lies after the
             // run's end.
             const double at = std::min(std::clamp(ts, 0.0, m_run.span), tp);
+            // From there to where the next piece meets it the run would hold nothing of its arc
+            // (its start lay past the arc's end): the next piece begins the ring.
+            if (tp - at <= slack && DropRun(next, start, moved))
+                return true;
             m_run.leadSet = true;
             m_run.leadAt = at;
             ts = at;
@@ -297,6 +344,17 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
             // Met behind where the run starts by more than rounding, and not dropped: the
             // pieces do not meet.
             return !m_run.active;
+        }
+        if (tp > m_run.span + slack && !next.circle) {
+            // A line crosses the circle twice, and past the arc's end the circle is no offset of
+            // the arc: where the line crosses it again within the arc's angles, and past the
+            // arc's end point (where the line is the offset of the piece that goes on from
+            // there), the run ends.
+            vdKitXY q;
+            if (OtherCrossingInRun(next, p, ts, q) && Dist(q, XY(end)) <= reach && Dist(q, XY(start)) <= reach) {
+                p = q;
+                tp = RunAngle(gePoint3(q.x, q.y, 0.0));
+            }
         }
         if (tp > m_run.span + slack && ts <= m_run.span && MeetPastRun(next, start, moved, ts))
             return true;
@@ -312,13 +370,54 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
         m_run.end = gePoint3(p.x, p.y, m_run.end.z);
         m_run.endMoved = 0.0;
     } else {
-        if (!MoveSpanEnd(last, true, p))
+        if (!MoveSpanEnd(last, true, p) && !DropUsedUpLine(next, start, reach, p))
             return false;
         m_current->ClearCache();
         m_lastRunEndMoved = 0.0;
     }
     start = gePoint3(p.x, p.y, start.z);
     return true;
+}
+
+bool vdOffsetCreator::DropUsedUpLine(const vdOffsetSupport& next, const gePoint3& start, double reach, vdKitXY& p)
+{
+    // The next piece crosses the last line's curve behind the line's start: the short line lies
+    // wholly within the distance of the next piece's site (the offset of one chord of an arc the
+    // distance used up), and the piece before it meets the next one.
+    vdSpan* line = m_current->GetLastSpan();
+    if (!line->IsLine() || line == m_leadStub || line == m_trailStub || m_current->GetSpanCount() < 2)
+        return false;
+    const gePoint3 a = line->GetStart(), b = line->GetEnd();
+    if ((b.x - a.x) * (p.x - a.x) + (b.y - a.y) * (p.y - a.y) > 0.0)
+        return false;
+    vdSpan* before = *std::prev(std::prev(m_current->EndPosition()));
+    vdOffsetSupport here;
+    vdKitXY q;
+    const gePoint3 end = before->GetEnd();
+    const double further = reach + Dist(XY(a), XY(b));
+    if (!SupportOfSpan(before, here) || !MeetSupports(here, next, {(end.x + start.x) / 2.0, (end.y + start.y) / 2.0}, q)
+        || Dist(q, XY(end)) > further || Dist(q, XY(start)) > further || !MoveSpanEnd(before, true, q))
+        return false;
+    delete m_current->RemoveLastSpan();
+    m_lastIsOffsetLine = false;
+    p = q;
+    return true;
+}
+
+bool vdOffsetCreator::OtherCrossingInRun(const vdOffsetSupport& line, vdKitXY p, double from, vdKitXY& q) const
+{
+    const vdKitArcSite& arc = m_kit->Arc(m_run.arc);
+    const double len = Dist(line.p, line.q);
+    if (len == 0.0 || !m_inputPoints[static_cast<size_t>(arc.end)])
+        return false;
+    const vdKitXY u{(line.q.x - line.p.x) / len, (line.q.y - line.p.y) / len};
+    auto along = [&](vdKitXY v) { return (v.x - line.p.x) * u.x + (v.y - line.p.y) * u.y; };
+    // The crossings lie either side of the foot of the perpendicular from the centre.
+    const double t = 2.0 * along(m_run.centre) - along(p);
+    q = {line.p.x + t * u.x, line.p.y + t * u.y};
+    const double tq = RunAngle(gePoint3(q.x, q.y, 0.0));
+    const vdKitXY v = m_kit->ToWorld(*m_inputPoints[static_cast<size_t>(arc.end)]);
+    return tq >= from && tq <= m_run.span + RunAngleSlack() && t >= along(v);
 }
 
 bool vdOffsetCreator::Touches(const vdOffsetSupport& s, const vdOffsetSupport& corner) const
@@ -353,8 +452,21 @@ void vdOffsetCreator::EnterRunAtCorner()
     vdSpan* last = m_current->GetLastSpan();
     vdOffsetSupport before;
     vdKitXY q;
-    if (!SupportOfSpan(last, before) || !Touches(before, corner)
-        || !MeetSupports(before, corner, XY(m_run.start), q) || Dist(q, XY(m_run.start)) > JunctionReach())
+    if (!SupportOfSpan(last, before) || !Touches(before, corner) || !MeetSupports(before, corner, XY(m_run.start), q))
+        return;
+    // Beyond the junction's reach only back along the piece before: an arc's offset that ran on
+    // past its arc's end to the small circle goes back to where it touches the corner's circle.
+    auto alongLast = [&] {
+        const auto* a = dynamic_cast<const vdArcSpan*>(last);
+        gePoint3 c;
+        if (!a || !(a->GetCentre(c) > 0.0))
+            return false;
+        const bool ccw = a->IsCounterClockwise();
+        const vdKitXY centre{c.x, c.y};
+        return std::fabs(Sweep(XY(a->GetStart()), q, centre, ccw))
+               < std::fabs(Sweep(XY(a->GetStart()), XY(a->GetEnd()), centre, ccw));
+    };
+    if (Dist(q, XY(m_run.start)) > JunctionReach() && !alongLast())
         return;
     const gePoint3 enter = RunPoint(0.0, m_run.start.z);
     const double bulge = vdVoronoiKit::ArcBulge(q, XY(enter), v, false);
@@ -365,6 +477,8 @@ void vdOffsetCreator::EnterRunAtCorner()
         m_failed = true;
         return;
     }
+    m_run.cornered = true;
+    m_run.corneredAfterLine = m_lastIsOffsetLine;
     m_lastIsOffsetLine = false;
     m_lastRunEndMoved = 0.0;
     m_run.start = enter;
@@ -423,22 +537,54 @@ bool vdOffsetCreator::DropRun(const vdOffsetSupport& next, gePoint3& start, doub
     }
     if (RunBeginsContour())
         return false;
-    vdSpan* before = m_current->GetLastSpan();
-    vdOffsetSupport here;
-    if (!SupportOfSpan(before, here))
-        return false;
-    const gePoint3 end = before->GetEnd();
-    vdKitXY p;
-    const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
     const double reach = JunctionReach() + moved + Dist(XY(m_run.start), XY(m_run.end));
-    if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
-        return false;
-    if (!MoveSpanEnd(before, true, p))
-        return false;
+    // Where the piece's curve crosses the next one's within reach of both.
+    auto meets = [&](vdSpan* before, double further, vdKitXY& p) {
+        vdOffsetSupport here;
+        if (!SupportOfSpan(before, here))
+            return false;
+        const gePoint3 end = before->GetEnd();
+        const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
+        return MeetSupports(here, next, mid, p) && Dist(p, XY(end)) <= reach + further
+               && Dist(p, XY(start)) <= reach + further;
+    };
+    vdSpan* before = m_current->GetLastSpan();
+    vdKitXY p;
+    if (!meets(before, 0.0, p) || !MoveSpanEnd(before, true, p)) {
+        // The corner arc the ring entered the run by lies nearer the shape than the distance
+        // where the next piece does not reach it: the piece before it meets the next one.
+        if (!m_run.cornered || m_current->GetSpanCount() < 2)
+            return false;
+        vdSpan* corner = before;
+        before = *std::prev(std::prev(m_current->EndPosition()));
+        const double further = Dist(XY(corner->GetStart()), XY(corner->GetEnd()));
+        if (!meets(before, further, p) || !MoveSpanEnd(before, true, p))
+            return false;
+        delete m_current->RemoveLastSpan();
+        m_lastIsOffsetLine = m_run.corneredAfterLine;
+    }
     m_current->ClearCache();
     m_run.active = false;
     start = gePoint3(p.x, p.y, start.z);
     return true;
+}
+
+void vdOffsetCreator::MeetRunWithRingStart()
+{
+    if (!Meeting() || !m_run.active || !m_run.ranged || m_run.endMet || RunBeginsContour())
+        return;
+    vdSpan* first = m_current->GetFirstSpan();
+    vdOffsetSupport next;
+    if (first == m_leadStub || !SupportOfSpan(first, next))
+        return;
+    gePoint3 start = first->GetStart();
+    const gePoint3 was = start;
+    if (!MeetCurrent(next, start, m_firstRunMoved) || start.IsNear(was, 1e-12))
+        return;
+    if (MoveSpanEnd(first, false, XY(start))) {
+        m_current->ClearCache();
+        m_firstRunMoved = 0.0;
+    }
 }
 
 void vdOffsetCreator::MeetClosure()

@@ -425,6 +425,22 @@ void ExpectOneClosedRingAtItsDistance(const std::vector<Corner>& corners, double
     EXPECT_NEAR(lo, std::fabs(distance), bound);
     EXPECT_NEAR(hi, std::fabs(distance), bound);
 }
+
+// One of the bench's polylines with the distance to offset it by and how near its ring must keep.
+struct Shape {
+    const char* name;
+    double distance;
+    double bound;
+    std::vector<Corner> corners;
+};
+
+void ExpectEachOneClosedRingAtItsDistance(const std::vector<Shape>& shapes)
+{
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        ExpectOneClosedRingAtItsDistance(shape.corners, shape.distance, shape.bound);
+    }
+}
 }  // namespace
 
 // One of the polylines of the scaling bench, as its drawing holds it: the concave arc from its
@@ -540,5 +556,180 @@ TEST(vdOffsetCreator, APieceMeetingASmallCircleBeyondItsArcGoesRoundTheArcsCorne
         SCOPED_TRACE(k.name);
         ExpectOneClosedRingAtItsDistance(k.corners, k.distance, 0.002);
     }
+}
+}  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Two of the bench's polylines offset inwards by 0.8, each with a short convex arc (radius 0.94 and
+// 0.96) whose offset is a circle of 0.14 to 0.16 that the offsets of the pieces either side cut off
+// whole. The ring's tour ended in that circle and closed onto its own first piece, the offset of
+// the line after the arc: the ring kept the circle's end and ran back along it to where the diagram
+// has the junction, 0.079 and 0.062 inside the distance. The piece before the circle (a corner arc
+// about the arc's start, or the offset of the line before it when the ring entered the circle round
+// that corner) now meets the ring's first piece directly.
+TEST(vdOffsetCreator, ARingEndingInACircleItsNeighboursCutOffMeetsItsOwnStart)
+{
+    ExpectEachOneClosedRingAtItsDistance({
+        {"corner arc meets the first line", -0.8, 0.001,
+         {{1028.2437, 1730.4348, 0.1447}, {1028.2418, 1731.2080, 0.0},     {1027.6560, 1731.7382, 0.1388},
+          {1027.2534, 1732.3497, 0.0},    {1026.6933, 1732.9930, 0.1926},  {1025.8621, 1733.1330, 0.0},
+          {1025.0503, 1732.9332, 0.1127}, {1024.5126, 1732.2922, 0.0},     {1023.9969, 1731.7899, 0.2295},
+          {1023.3556, 1731.2492, 0.0},    {1023.6284, 1730.4348, -0.2288}, {1023.6342, 1729.7109, 0.0},
+          {1023.9944, 1729.0779, 0.1168}, {1024.2865, 1728.2662, 0.0},     {1025.0934, 1728.0691, -0.2185},
+          {1025.8621, 1727.6919, 0.0},    {1026.6779, 1727.9240, 0.0036},  {1027.3889, 1728.3333, 0.0},
+          {1028.0656, 1728.8338, -0.0925}, {1028.2417, 1729.6616, 0.0}}},
+        {"line before the corner meets the first line", -0.8, 0.001,
+         {{425.0482, 1504.3478, -0.0146}, {424.7238, 1505.0984, 0.0},    {424.1973, 1505.6436, -0.1021},
+          {424.0157, 1506.5526, 0.0},     {423.1026, 1506.4678, -0.0765}, {422.4138, 1506.8866, 0.0},
+          {421.6920, 1506.5693, 0.2292},  {421.0708, 1506.1963, 0.0},    {420.3472, 1505.8493, 0.2416},
+          {419.7892, 1505.2006, 0.0},     {420.1921, 1504.3478, -0.0572}, {420.2122, 1503.6325, 0.0},
+          {420.3603, 1502.8559, 0.2332},  {420.7986, 1502.1247, 0.0},    {421.7317, 1502.2486, 0.0973},
+          {422.4138, 1501.8163, 0.0},     {423.2280, 1501.8419, 0.244},  {423.7156, 1502.5560, 0.0},
+          {424.3820, 1502.9179, 0.1559},  {425.0077, 1503.5050, 0.0}}},
+    });
+}
+
+// A line's offset crosses the small circle inside a concave arc twice. Where the diagram's end of
+// the ring inside the arc lay nearer the crossing past the arc's end, the ring took that one and
+// ran on past the arc's angles, where the circle lies nearer the shape than the distance (0.006
+// and 0.005 in these two of the bench's polylines offset outwards); it now leaves the circle where
+// the line crosses it within the arc's angles, beyond the arc's end point along the line.
+TEST(vdOffsetCreator, ARingInsideAConcaveArcLeavesItWhereTheNextLineCrossesWithinItsAngles)
+{
+    ExpectEachOneClosedRingAtItsDistance({
+        {"by 1.0", 1.0, 0.001,
+         {{1631.7177, 1173.9130, -0.1462}, {1631.9454, 1174.7692, 0.0},     {1631.2421, 1175.3165, 0.1834},
+          {1630.7757, 1175.9299, 0.0},     {1630.1625, 1176.5358, 0.0996},  {1629.3103, 1176.5883, 0.0},
+          {1628.6021, 1176.0927, 0.1293},  {1627.9070, 1175.8445, 0.0},     {1627.3030, 1175.3715, 0.0405},
+          {1626.8735, 1174.7048, 0.0},     {1627.0220, 1173.9130, -0.0608}, {1627.0276, 1173.1713, 0.0},
+          {1627.2563, 1172.4207, 0.1683},  {1627.8984, 1171.9696, 0.0},     {1628.5185, 1171.4760, -0.2015},
+          {1629.3103, 1171.1774, 0.0},     {1629.9966, 1171.8010, -0.1816}, {1630.7025, 1171.9968, 0.0},
+          {1631.3655, 1172.4199, -0.006},  {1631.8949, 1173.0733, 0.0}}},
+        {"by 2.0", 2.0, 0.001,
+         {{424.9277, 1695.6522, 0.1122},  {425.0211, 1696.5473, 0.0},    {424.5322, 1697.3010, 0.2253},
+          {423.8437, 1697.8409, 0.0},     {423.0745, 1698.2613, -0.0978}, {422.1989, 1698.2458, 0.0},
+          {421.3798, 1698.0095, -0.1461}, {420.6422, 1697.5766, 0.0},    {420.1593, 1696.8722, -0.2048},
+          {420.2431, 1696.0144, 0.0},     {419.9539, 1695.2417, -0.1416}, {420.2214, 1694.4657, 0.0},
+          {420.9095, 1694.0181, -0.0879}, {421.4448, 1693.4432, 0.0},    {422.2179, 1693.2887, 0.2095},
+          {423.0773, 1693.0319, 0.0},     {423.8371, 1693.4736, 0.2178}, {424.5112, 1694.0197, 0.0},
+          {424.5145, 1694.9310, -0.0475}}},
+    });
+}
+}  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Two more of the bench's polylines offset inwards by 0.8 whose tour begins inside the small circle
+// (0.065 and 0.26) of a short convex arc, at a point of the diagram past the arc's end. The ring
+// kept a sliver of the circle at the arc's end and a stub round the circle back to that point, 0.054
+// and 0.016 inside the distance; the run holds nothing of its arc, so the piece after it now begins
+// the ring and the ring's last piece meets it directly.
+TEST(vdOffsetCreator, ARingBeginningPastTheEndOfASmallCircleBeginsWithThePieceAfterIt)
+{
+    ExpectEachOneClosedRingAtItsDistance({
+        {"circle of 0.065", -0.8, 0.001,
+         {{114.4604, 1713.0435, -0.156}, {114.6265, 1713.8745, 0.0},    {114.2862, 1714.6544, -0.1337},
+          {113.7058, 1715.2964, 0.0},    {112.7742, 1715.2138, 0.1478}, {112.0690, 1715.6088, 0.0},
+          {111.2308, 1715.6230, -0.1701}, {110.4814, 1715.2286, 0.0},   {110.2340, 1714.3767, 0.071},
+          {109.9700, 1713.7255, 0.0},    {109.5819, 1713.0435, 0.2371}, {109.9265, 1712.3473, 0.0},
+          {110.1241, 1711.6304, -0.0371}, {110.6846, 1711.1381, 0.0},   {111.3438, 1710.8117, 0.2302},
+          {112.0690, 1710.6358, 0.0},    {112.8005, 1710.7921, 0.0803}, {113.6439, 1710.8758, 0.0},
+          {114.0698, 1711.5898, -0.0632}, {114.6300, 1712.2114, 0.0}}},
+        {"circle of 0.26", -0.8, 0.001,
+         {{1373.2864, 860.8696, 0.0159}, {1372.9071, 861.6308, 0.0},    {1372.4420, 862.2334, 0.1716},
+          {1372.1910, 863.1675, 0.0},    {1371.3667, 863.5433, -0.0189}, {1370.4882, 863.3002, 0.0},
+          {1369.8033, 862.8903, -0.1617}, {1369.1275, 862.5665, 0.0},   {1368.5186, 862.0445, -0.093},
+          {1368.4862, 861.2373, 0.0},    {1367.9724, 860.4161, 0.2243}, {1368.5185, 859.6946, 0.0},
+          {1369.1491, 859.1961, 0.0841}, {1369.5700, 858.3171, 0.0},    {1370.4721, 858.2443, 0.1247},
+          {1371.2629, 858.6057, 0.0},    {1372.0812, 858.7397, -0.212}, {1372.7579, 859.2598, 0.0},
+          {1372.8973, 860.1117, -0.0232}}},
+    });
+}
+}  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Offset outwards, a concave arc whose radius the distance exceeds (bulge -0.1908, radius 1.04 at
+// 1.5; bulge -0.1764, radius 1.41 at 2.0) goes on as the offsets of its chords. Where the offset of
+// the convex arc beside it crossed the curve of such a short chord offset past that piece's end, the
+// ring turned the piece round and ran 0.026 and 0.012 inside its distance. The short piece lies
+// wholly within the distance of the arc's offset: the ring now goes from that to the piece after it.
+TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesPastItsEndIsLeftOut)
+{
+    ExpectEachOneClosedRingAtItsDistance({
+        // The chords of the used-up arc stray 0.002 outwards, by design.
+        {"by 1.5", 1.5, 0.0025,
+         {{786.7416, 1260.8696, 0.2244}, {786.7254, 1261.6395, 0.0},    {786.3778, 1262.3445, 0.0437},
+          {785.8739, 1262.9988, 0.0},    {785.0932, 1263.2801, -0.2272}, {784.2840, 1263.2686, 0.0},
+          {783.3738, 1263.3976, -0.223}, {782.9530, 1262.5313, 0.0},    {782.0463, 1262.1881, -0.04},
+          {782.0135, 1261.2816, 0.0},    {781.9811, 1260.4521, 0.1976}, {782.2407, 1259.6562, 0.0},
+          {782.8289, 1259.0730, -0.0208}, {783.3912, 1258.3810, 0.0},   {784.2786, 1258.4054, 0.0732},
+          {785.1214, 1258.3478, 0.0},    {785.7195, 1258.9767, -0.1127}, {786.6790, 1259.1601, 0.0},
+          {786.6980, 1260.1091, -0.1908}}},
+        {"by 2.0", 2.0, 0.001,
+         {{2286.9083, 565.2174, 0.207},   {2286.7517, 566.0964, 0.0},    {2286.2669, 566.8439, -0.2177},
+          {2285.7209, 567.7039, 0.0},     {2284.6897, 567.4510, 0.1537}, {2283.8220, 567.5398, 0.0},
+          {2283.0623, 567.0984, 0.0485},  {2282.6103, 566.3767, 0.0},    {2281.9917, 565.6830, -0.0621},
+          {2282.2720, 564.8041, 0.0},     {2282.2922, 563.8610, 0.0013}, {2282.8194, 563.0148, 0.0},
+          {2283.8446, 562.9744, 0.1779},  {2284.7013, 562.8593, 0.0},    {2285.6500, 562.8733, 0.0866},
+          {2286.1714, 563.6780, 0.0},     {2286.9732, 564.2526, -0.1764}}},
+    });
+}
+}  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Offset outwards by 1.5, a concave arc whose radius the distance exceeds goes on as the offsets of
+// its chords. Where the offset of the convex arc after it crossed the curve of the last such short
+// piece behind that piece's start, the ring turned the piece round and ran 0.024 and 0.021 inside
+// its distance in these two of the bench's polylines. The piece lies wholly within the distance of
+// the convex arc: the ring now goes from the piece before it straight onto the arc's offset where
+// those meet, and otherwise keeps the piece the way it runs.
+TEST(vdOffsetCreator, AShortChordOffsetAConvexArcsOffsetCrossesBehindItsStartIsNotTurnedRound)
+{
+    ExpectEachOneClosedRingAtItsDistance({
+        {"15 corners", 1.5, 0.001,
+         {{1321.1889, 1347.8261, -0.219}, {1321.1312, 1348.7903, 0.0},    {1320.5042, 1349.5349, -0.0317},
+          {1319.6642, 1349.9764, 0.0},    {1318.7222, 1350.1410, 0.0522}, {1317.6300, 1350.1393, 0.0},
+          {1316.8066, 1349.3946, -0.2492}, {1316.4615, 1348.3583, 0.0},   {1316.8029, 1347.3664, -0.1916},
+          {1316.7567, 1346.2213, 0.0},    {1317.7819, 1345.7760, -0.0778}, {1318.7336, 1345.6200, 0.0},
+          {1319.6731, 1345.6484, -0.1279}, {1320.6633, 1345.9405, 0.0},   {1321.4104, 1346.7376, 0.1274}}},
+        // 0.0017 inside is left where the offsets of those chords meet the pieces beside them.
+        {"19 corners", 1.5, 0.002,
+         {{2648.8314, 286.9565, 0.0867}, {2648.8637, 287.7502, 0.0},    {2648.5413, 288.5051, -0.1998},
+          {2647.7736, 288.8268, 0.0},    {2647.1201, 289.2010, 0.1116}, {2646.3480, 289.4151, 0.0},
+          {2645.5568, 289.2248, 0.0251}, {2644.8280, 288.8290, 0.0},    {2644.3654, 288.1397, -0.181},
+          {2644.3219, 287.3286, 0.0},    {2644.3397, 286.5874, 0.1676}, {2644.3533, 285.7668, 0.0},
+          {2644.6983, 284.9432, -0.058}, {2645.5287, 284.6243, 0.0},    {2646.3501, 284.5237, -0.2157},
+          {2647.1837, 284.4608, 0.0},    {2648.0228, 284.7048, -0.2366}, {2648.4416, 285.4856, 0.0},
+          {2648.9346, 286.1385, -0.2117}}},
+    });
+}
+}  // namespace vdOffsetCreator_test
+
+namespace vdOffsetCreator_test {
+// Where the offset of a convex arc meets the small circle inside the concave arc after it well ahead
+// of that arc's angles, the ring goes back along the convex arc's offset to where it touches the
+// circle of their common corner, round that corner and into the concave arc at its start. That
+// point can lie further from the diagram's junction than junctions are looked for, and the ring
+// then kept the junction the circles' crossing gave it, 0.029 farther than its distance in these
+// two of the bench's polylines offset outwards.
+TEST(vdOffsetCreator, AnArcsOffsetMetAheadOfTheNextArcsSmallCircleGoesBackToTheirCorner)
+{
+    ExpectEachOneClosedRingAtItsDistance({
+        // 0.0025 outwards is left at a junction further on.
+        {"by 1.5", 1.5, 0.003,
+         {{2752.4670, 1365.2174, 0.0498}, {2752.3489, 1366.1273, 0.0},    {2751.7392, 1366.8029, 0.1958},
+          {2751.1223, 1367.4712, 0.0},    {2750.2337, 1367.7398, -0.1004}, {2749.3016, 1367.6718, 0.0},
+          {2748.6324, 1367.0284, -0.2003}, {2747.9580, 1366.4818, 0.0},   {2747.2860, 1365.7247, 0.1264},
+          {2747.7539, 1364.7975, 0.0},    {2747.7629, 1363.8322, -0.1013}, {2748.4314, 1363.1402, 0.0},
+          {2749.2344, 1362.5265, -0.022}, {2750.2545, 1362.4709, 0.0},    {2751.1443, 1362.9194, -0.1288},
+          {2751.9605, 1363.4302, 0.0},    {2752.5353, 1364.2352, -0.1574}}},
+        {"by 1.0", 1.0, 0.001,
+         {{993.6927, 1156.5217, 0.2384}, {993.4663, 1157.2382, 0.0},    {993.2973, 1158.0146, -0.1354},
+          {992.6623, 1158.4856, 0.0},    {992.0411, 1159.1352, 0.0424}, {991.1806, 1158.9200, 0.0},
+          {990.3213, 1158.9338, 0.2046}, {989.8013, 1158.2359, 0.0},    {989.1723, 1157.7161, 0.1522},
+          {988.6687, 1156.9741, 0.0},    {989.0725, 1156.1368, 0.1432}, {989.3092, 1155.4015, 0.0},
+          {989.7509, 1154.7528, 0.0763}, {990.4202, 1154.3351, 0.0},    {991.1933, 1154.2769, -0.2349},
+          {992.0369, 1153.9250, 0.0},    {992.8846, 1154.2177, -0.1327}, {993.1560, 1155.1389, 0.0},
+          {993.5475, 1155.7774, -0.1873}}},
+    });
 }
 }  // namespace vdOffsetCreator_test
