@@ -481,6 +481,21 @@ int RunReopen(const fs::path& job, const fs::path& again)
     return ok ? 0 : 1;
 }
 
+// A new job on the bench's board, the program's settings in a home under dir and the worker
+// threads as given; none when the shipped post-processors could not be read.
+std::unique_ptr<BramlexCadDoc> NewBoardJob(Home& home, int threads)
+{
+    utThreadPool::SetSharedThreadCount(threads);
+    if (!home.ok) {
+        std::fprintf(stderr, "the shipped post-processors could not be read\n");
+        return nullptr;
+    }
+    auto doc = std::make_unique<BramlexCadDoc>();
+    doc->OnNewDocument();
+    GetJobMaterialBlock().Define(true, kBoardWidth, kBoardHeight, kBoardDepth, 0, {0, 0}, 0);
+    return doc;
+}
+
 // Select all and taking half out at two sizes in one process, in turn: the two drawings imported
 // side by side, each on layers of its own, and run after run the step is timed on one drawing with
 // the other's layers hidden, then on the other. A shared machine runs one process at full speed and
@@ -489,14 +504,9 @@ int RunReopen(const fs::path& job, const fs::path& again)
 int RunInTurn(const std::string& kind, int a, int b, int threads, const fs::path& dir)
 {
     Home home(dir / ("home_" + kind));
-    utThreadPool::SetSharedThreadCount(threads);
-    if (!home.ok) {
-        std::fprintf(stderr, "the shipped post-processors could not be read\n");
+    auto doc = NewBoardJob(home, threads);
+    if (!doc)
         return 1;
-    }
-    auto doc = std::make_unique<BramlexCadDoc>();
-    doc->OnNewDocument();
-    GetJobMaterialBlock().Define(true, kBoardWidth, kBoardHeight, kBoardDepth, 0, {0, 0}, 0);
     struct Drawing {
         int count;
         std::vector<vcCadLayer*> layers;
@@ -569,20 +579,15 @@ int RunInTurn(const std::string& kind, int a, int b, int threads, const fs::path
 int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
 {
     Home home(dir / ("home_" + kind));
-    utThreadPool::SetSharedThreadCount(threads);
     // ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds every Voronoi diagram, as before the cache.
     if (std::getenv("ZENTU_BENCH_NO_DIAGRAM_CACHE"))
         vdDiagramCache::Shared().SetLimit(0);
-    if (!home.ok) {
-        std::fprintf(stderr, "the shipped post-processors could not be read\n");
+    auto doc = NewBoardJob(home, threads);
+    if (!doc)
         return 1;
-    }
     const fs::path drawing = dir / (kind + ".dxf"), job = dir / (kind + ".tsk"), gcode = dir / (kind + ".ngc");
     if (!WriteDrawing(drawing, kind, count))
         return 1;
-    auto doc = std::make_unique<BramlexCadDoc>();
-    doc->OnNewDocument();
-    GetJobMaterialBlock().Define(true, kBoardWidth, kBoardHeight, kBoardDepth, 0, {0, 0}, 0);
     const mcEndMillTool profileMill(EndMill(3.0, 1.2)), pocketMill(EndMill(1.0, 0.4));
     const mcToolpathPosData& position = GlobalToolpathPosData();
     std::vector<vcCadObject*> objects;
@@ -665,6 +670,8 @@ struct Figures {
     std::string failedStep;
     std::vector<std::string> boxes;
     double peak = 0, reopenPeak = 0, beforeSave = 0, fileMB = 0;
+    // Select all and deselect half by size, from the runs in turn (RunInTurn).
+    std::map<int, std::pair<double, double>> turns;
     bool ok = false;
 };
 
@@ -716,6 +723,8 @@ void Parse(const std::string& text, Figures& f)
             f.reopenPeak = b;
         } else if (std::sscanf(line.c_str(), "FILE %lf|%d", &a, &c) == 2) {
             f.fileMB = a;
+        } else if (std::sscanf(line.c_str(), "TURNS %d|%lf|%lf", &c, &a, &b) == 3) {
+            f.turns[c] = {a, b};
         } else if (line.rfind("FAILED ", 0) == 0) {
             f.failedStep = line.substr(7);
         } else if (line.rfind("BOX ", 0) == 0) {
@@ -819,24 +828,18 @@ int RunAll(const std::string& self, int largest, int threads)
             const fs::path dir = folder.Path() / (std::string(kind) + "_in_turn");
             fs::create_directories(dir);
             bool ok = false;
-            const std::string out = Capture(self + " --in-turn " + kind + " " + std::to_string(a) + " " +
-                                                std::to_string(b) + " " + std::to_string(threads) + " '" +
-                                                dir.string() + "'",
-                                            ok);
+            Figures f;
+            Parse(Capture(self + " --in-turn " + kind + " " + std::to_string(a) + " " + std::to_string(b) + " " +
+                              std::to_string(threads) + " '" + dir.string() + "'",
+                          ok),
+                  f);
             std::printf("\n%s, select all and deselect half at %d and %d objects in one process, in turn%s %s\n",
                         kind, a, b, ok ? "" : " (FAILED)", BenchMachineLoad().c_str());
-            for (size_t at = 0; ok && at < out.size();) {
-                size_t end = out.find('\n', at);
-                if (end == std::string::npos)
-                    end = out.size();
-                int count = 0;
-                double select = 0, deselect = 0;
-                if (std::sscanf(out.c_str() + at, "TURNS %d|%lf|%lf", &count, &select, &deselect) == 3) {
+            if (ok) {
+                for (const auto& [count, times] : f.turns)
                     std::printf("  %6d objects: select all %.2f ms, deselect half %.2f ms  (median of %d runs)\n", count,
-                                1e3 * select, 1e3 * deselect, kShortRuns);
-                    turns[kind][count] = {select, deselect};
-                }
-                at = end + 1;
+                                1e3 * times.first, 1e3 * times.second, kShortRuns);
+                turns[kind] = f.turns;
             }
             std::fflush(stdout);
             fs::remove_all(dir);
