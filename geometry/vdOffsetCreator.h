@@ -167,6 +167,12 @@ private:
     // line and meets the piece before it with the next one instead (p: where they meet); false,
     // with nothing changed, when they do not meet within reach.
     bool DropUsedUpLine(const vdOffsetSupport& next, const gePoint3& start, double reach, vdKitXY& p);
+    // The contour's span before its last (it has two or more).
+    vdSpan* SpanBeforeLast() const;
+    // Where the span's curve crosses the next piece's, p, when that lies within `within` of both the
+    // span's end and the next piece's start.
+    bool MeetsNextWithin(vdSpan* span, const vdOffsetSupport& next, const gePoint3& start, double within,
+                         vdKitXY& p) const;
     // The other crossing q of a line that crosses a ranged run's circle at p, when it lies in the
     // run from the angle from on and past the arc's end point along the line.
     bool OtherCrossingInRun(const vdOffsetSupport& line, vdKitXY p, double from, vdKitXY& q) const;

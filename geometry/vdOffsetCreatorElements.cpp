@@ -301,9 +301,8 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
     if (gap > JunctionGap() + moved)
         return false;
     vdKitXY p;
-    const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
     const double reach = JunctionReach() + moved;
-    if (!MeetSupports(here, next, mid, p) || Dist(p, XY(end)) > reach || Dist(p, XY(start)) > reach)
+    if (!CrossWithin(here, end, next, start, reach, p))
         return false;
     if (!next.circle) {
         // A crossing past the end of the next piece would turn it round: a short piece whose
@@ -379,6 +378,18 @@ bool vdOffsetCreator::MeetCurrent(const vdOffsetSupport& next, gePoint3& start, 
     return true;
 }
 
+vdSpan* vdOffsetCreator::SpanBeforeLast() const
+{
+    return *std::prev(std::prev(m_current->EndPosition()));
+}
+
+bool vdOffsetCreator::MeetsNextWithin(vdSpan* span, const vdOffsetSupport& next, const gePoint3& start, double within,
+                                      vdKitXY& p) const
+{
+    vdOffsetSupport here;
+    return SupportOfSpan(span, here) && CrossWithin(here, span->GetEnd(), next, start, within, p);
+}
+
 bool vdOffsetCreator::DropUsedUpLine(const vdOffsetSupport& next, const gePoint3& start, double reach, vdKitXY& p)
 {
     // The next piece crosses the last line's curve behind the line's start: the short line lies
@@ -390,13 +401,9 @@ bool vdOffsetCreator::DropUsedUpLine(const vdOffsetSupport& next, const gePoint3
     const gePoint3 a = line->GetStart(), b = line->GetEnd();
     if ((b.x - a.x) * (p.x - a.x) + (b.y - a.y) * (p.y - a.y) > 0.0)
         return false;
-    vdSpan* before = *std::prev(std::prev(m_current->EndPosition()));
-    vdOffsetSupport here;
+    vdSpan* before = SpanBeforeLast();
     vdKitXY q;
-    const gePoint3 end = before->GetEnd();
-    const double further = reach + Dist(XY(a), XY(b));
-    if (!SupportOfSpan(before, here) || !MeetSupports(here, next, {(end.x + start.x) / 2.0, (end.y + start.y) / 2.0}, q)
-        || Dist(q, XY(end)) > further || Dist(q, XY(start)) > further || !MoveSpanEnd(before, true, q))
+    if (!MeetsNextWithin(before, next, start, reach + Dist(XY(a), XY(b)), q) || !MoveSpanEnd(before, true, q))
         return false;
     delete m_current->RemoveLastSpan();
     m_lastIsOffsetLine = false;
@@ -538,27 +545,17 @@ bool vdOffsetCreator::DropRun(const vdOffsetSupport& next, gePoint3& start, doub
     if (RunBeginsContour())
         return false;
     const double reach = JunctionReach() + moved + Dist(XY(m_run.start), XY(m_run.end));
-    // Where the piece's curve crosses the next one's within reach of both.
-    auto meets = [&](vdSpan* before, double further, vdKitXY& p) {
-        vdOffsetSupport here;
-        if (!SupportOfSpan(before, here))
-            return false;
-        const gePoint3 end = before->GetEnd();
-        const vdKitXY mid{(end.x + start.x) / 2.0, (end.y + start.y) / 2.0};
-        return MeetSupports(here, next, mid, p) && Dist(p, XY(end)) <= reach + further
-               && Dist(p, XY(start)) <= reach + further;
-    };
     vdSpan* before = m_current->GetLastSpan();
     vdKitXY p;
-    if (!meets(before, 0.0, p) || !MoveSpanEnd(before, true, p)) {
+    if (!MeetsNextWithin(before, next, start, reach, p) || !MoveSpanEnd(before, true, p)) {
         // The corner arc the ring entered the run by lies nearer the shape than the distance
         // where the next piece does not reach it: the piece before it meets the next one.
         if (!m_run.cornered || m_current->GetSpanCount() < 2)
             return false;
         vdSpan* corner = before;
-        before = *std::prev(std::prev(m_current->EndPosition()));
+        before = SpanBeforeLast();
         const double further = Dist(XY(corner->GetStart()), XY(corner->GetEnd()));
-        if (!meets(before, further, p) || !MoveSpanEnd(before, true, p))
+        if (!MeetsNextWithin(before, next, start, reach + further, p) || !MoveSpanEnd(before, true, p))
             return false;
         delete m_current->RemoveLastSpan();
         m_lastIsOffsetLine = m_run.corneredAfterLine;
@@ -597,7 +594,7 @@ void vdOffsetCreator::MeetClosure()
     const bool trail = m_trailStub && m_current->GetLastSpan() == m_trailStub;
     if ((lead || trail) && m_current->GetSpanCount() >= 2 + int(lead) + int(trail)) {
         vdSpan* first = lead ? *std::next(m_current->GetHeadPosition()) : m_current->GetFirstSpan();
-        vdSpan* last = trail ? *std::prev(std::prev(m_current->EndPosition())) : m_current->GetLastSpan();
+        vdSpan* last = trail ? SpanBeforeLast() : m_current->GetLastSpan();
         const double stubs = (lead ? Dist(XY(m_leadStub->GetStart()), XY(m_leadStub->GetEnd())) : 0.0)
                              + (trail ? Dist(XY(m_trailStub->GetStart()), XY(m_trailStub->GetEnd())) : 0.0);
         const double gap = Dist(XY(last->GetEnd()), XY(first->GetStart()));

@@ -181,6 +181,15 @@ inline bool MoveSpanEnd(vdSpan* span, bool atEnd, vdKitXY p)
     return true;
 }
 
+// Where the curve a that ends at e crosses the curve b that starts at s, the crossing nearest the
+// middle of the two ends, when it lies within reach of both ends.
+inline bool CrossWithin(const vdOffsetSupport& a, const gePoint3& e, const vdOffsetSupport& b, const gePoint3& s,
+                        double reach, vdKitXY& p)
+{
+    return MeetSupports(a, b, {(e.x + s.x) / 2.0, (e.y + s.y) / 2.0}, p) && Dist(p, XY(e)) <= reach
+           && Dist(p, XY(s)) <= reach;
+}
+
 // Moves the end of last and the start of first (its successor) to where their curves cross, when
 // that lies within reach of both; false, with both as they were, otherwise.
 inline bool MeetEnds(vdSpan* last, vdSpan* first, double reach)
@@ -188,9 +197,7 @@ inline bool MeetEnds(vdSpan* last, vdSpan* first, double reach)
     vdOffsetSupport a, b;
     vdKitXY p;
     const gePoint3 e = last->GetEnd(), s = first->GetStart();
-    if (!SupportOfSpan(last, a) || !SupportOfSpan(first, b)
-        || !MeetSupports(a, b, {(e.x + s.x) / 2.0, (e.y + s.y) / 2.0}, p) || Dist(p, XY(e)) > reach
-        || Dist(p, XY(s)) > reach)
+    if (!SupportOfSpan(last, a) || !SupportOfSpan(first, b) || !CrossWithin(a, e, b, s, reach, p))
         return false;
     const double keepBulge = last->IsArc() ? static_cast<vdArcSpan*>(last)->GetBulge() : 0.0;
     if (!MoveSpanEnd(last, true, p))
