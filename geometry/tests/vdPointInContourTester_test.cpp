@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <random>
 
 #include "geometry/vdContour.h"
 #include "geometry/vdPointInContourTester.h"
@@ -60,6 +63,68 @@ TEST(vdPointInContourTester, ToleranceEmptinessAndCurves)
     EXPECT_TRUE(tester.Contains({7.0, 7.0}));
     tester.Clear();
     EXPECT_TRUE(tester.IsEmpty());
+}
+
+TEST(vdPointInContourTester, ALongPolygonAnswersAsAWalkOfEveryEdgeAndQuickly)
+{
+    // A serrated ring of 120,000 points with level runs, teeth whose tips share their heights, and
+    // a long spike across it: questions at random points, at the points' own heights and on level
+    // edges get the answer of the crossing rule over every edge. A walk of every edge for each of
+    // the 120,000 questions would take over ten billion steps.
+    constexpr int kPoints = 120000;
+    constexpr double kTwoPi = 6.283185307179586;
+    auto ring = std::make_unique<vdContour>(1, 0.001);
+    for (int i = 0; i < kPoints; ++i) {
+        const double a = kTwoPi * i / kPoints, r = 100.0 + (i % 4 == 1 ? 3.0 : i % 4 == 2 ? 3.0 : 0.0);
+        gePoint2 p(r * std::cos(a), r * std::sin(a));
+        if (i % 4 == 2)
+            p.y = ring->GetEndPoint().y;  // a level tooth top
+        if (i == kPoints / 2)
+            p = gePoint2(0.0, 250.0);  // a spike from the left across the ring and every band above
+        if (i == 0)
+            ring->MoveTo(p);
+        else
+            ring->LineTo(gePoint3(p, 0), vdKindLine);
+    }
+    ring->LineTo(ring->GetStartPoint(), vdKindLine);
+    vdPointInContourTester tester;
+    tester.Build(ring.get(), 0.001);
+    const std::vector<gePoint2>& points = tester.GetPoints();
+    ASSERT_GT(points.size(), 100000u);
+    geBox2 bounds;
+    for (const gePoint2& p : points)
+        bounds.AddPoint(p);
+    auto walk = [&](const gePoint2& p) {
+        if (!bounds.ContainsStrictly(p, 0.0))
+            return false;
+        bool inside = false;
+        for (size_t i = 1; i < points.size(); ++i)
+            vdCrossingStep(p, points[i - 1], points[i], inside);
+        return inside;
+    };
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> coordinate(-110.0, 260.0);
+    std::uniform_int_distribution<size_t> vertex(0, points.size() - 1);
+    std::vector<gePoint2> questions;
+    for (int i = 0; i < kPoints; ++i) {
+        const gePoint2 v = points[vertex(random)];
+        switch (i % 3) {
+        case 0: questions.emplace_back(coordinate(random), coordinate(random) - 75.0); break;
+        case 1: questions.emplace_back(coordinate(random), v.y); break;  // at a vertex's height
+        default: questions.emplace_back(v.x - 0.0001, v.y); break;       // just left of a vertex
+        }
+    }
+    int inside = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const gePoint2& q : questions)
+        inside += tester.Contains(q);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_GT(inside, kPoints / 10);
+    for (size_t i = 0; i < questions.size(); i += 97) {
+        const gePoint2& q = questions[i];
+        ASSERT_EQ(tester.Contains(q), walk(q)) << q.x << "," << q.y;
+    }
 }
 
 }  // namespace vdPointInContourTester_test
