@@ -151,8 +151,10 @@ public:
     // their nesting, at Z 0 and linked to this group's contours. Null when none are left.
     vdContourGroup* FinishOuterRings(vdContourGroup* rings, double distance, bool* unmatched, vdProgress* progress);
     // The steps of offsetting. LinkOffsets gives every offset the UUID and group index of the
-    // contour of this group it came from, starting it near that contour's start.
-    bool LinkOffsets(vdContourGroup& offsets, double distance, bool& unmatched);
+    // contour of this group it came from, starting it near that contour's start. progress (may be
+    // null: then the running operation's hook) is stepped through the nesting and the linking; false
+    // when the nesting failed or the user cancelled.
+    bool LinkOffsets(vdContourGroup& offsets, double distance, bool& unmatched, vdProgress* progress = nullptr);
     // Removes and deletes the contour of largest absolute area; false when empty.
     bool RemoveLargestContour();
     // The rings around the open contour (taken over) cut at its end caps, keeping the pieces on

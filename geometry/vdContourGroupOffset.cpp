@@ -158,7 +158,7 @@ vdContourGroup* vdContourGroup::CreateOffsetContours(double distance, double ste
     if (step > 0.0 || !link)
         return result.release();
     bool missing = false;
-    if (!LinkOffsets(*result, distance, missing))
+    if (!LinkOffsets(*result, distance, missing, progress))
         return nullptr;
     if (unmatched)
         *unmatched = missing;
@@ -210,14 +210,14 @@ vdContourGroup* vdContourGroup::FinishOuterRings(vdContourGroup* rings, double d
     OrientByNesting(result.get(), NestingTolerance(*this, GetAppServices().IsJobMetric()), progress);
     result->SetZ(0.0);
     bool missing = false;
-    if (!LinkOffsets(*result, distance, missing))
+    if (!LinkOffsets(*result, distance, missing, progress))
         return nullptr;
     if (unmatched)
         *unmatched = missing;
     return result.release();
 }
 
-bool vdContourGroup::LinkOffsets(vdContourGroup& offsets, double distance, bool& unmatched)
+bool vdContourGroup::LinkOffsets(vdContourGroup& offsets, double distance, bool& unmatched, vdProgress* progress)
 {
     if (distance == 0.0 || offsets.IsEmpty()) {
         unmatched = true;
@@ -249,12 +249,12 @@ bool vdContourGroup::LinkOffsets(vdContourGroup& offsets, double distance, bool&
     }
     bool ok = false;
     {
-        vdContourTree tree(&both, false, false, false, 10.0 * offsets.GetFirstContour()->GetTolerance(), nullptr);
+        vdContourTree tree(&both, false, false, false, 10.0 * offsets.GetFirstContour()->GetTolerance(), progress);
         if (!tree.IsError()) {
-            vdContourTreeLinker linker(1, distance > 0.0, true);
+            vdContourTreeLinker linker(1, distance > 0.0, true, progress);
             tree.Visit(linker, true);
             unmatched = linker.HasUnmatched();
-            ok = true;
+            ok = !linker.IsCancelled();
         }
     }
     both.DetachAll();

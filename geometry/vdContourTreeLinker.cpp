@@ -2,38 +2,44 @@
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourTreeNode.h"
+#include "geometry/vdProgress.h"
 
-namespace {
-
-// The first child whose contour does not carry id.
-vdContourTreeNode* FirstChildWithOtherId(const vdContourTreeNode* node, int id)
+vdContourTreeLinker::vdContourTreeLinker(int matchingId, bool outward, bool setStart, vdProgress* progress)
+    : m_matchingId(matchingId), m_outward(outward), m_setStart(setStart), m_progress(progress)
 {
-    for (vdContourTreeNode* c = node->GetFirstChild(); c; c = c->GetNext())
-        if (c->GetContour() && c->GetContour()->GetId() != id)
-            return c;
-    return nullptr;
 }
 
-} // namespace
-
-vdContourTreeLinker::vdContourTreeLinker(int matchingId, bool outward, bool setStart)
-    : m_matchingId(matchingId), m_outward(outward), m_setStart(setStart)
+vdContourTreeNode* vdContourTreeLinker::FirstSourceChild(const vdContourTreeNode* node)
 {
+    const auto [it, added] = m_firstSource.try_emplace(node, nullptr);
+    if (added)
+        for (vdContourTreeNode* c = node->GetFirstChild(); c; c = c->GetNext())
+            if (c->GetContour() && c->GetContour()->GetId() != m_matchingId) {
+                it->second = c;
+                break;
+            }
+    return it->second;
 }
 
 bool vdContourTreeLinker::EnterNode(vdContourTreeNode* node, int)
 {
+    // A caller's own progress object is polled once per node, else the running operation's bar
+    // moves on now and then.
+    if (m_progress ? !m_progress->Poll() : !vdProgress::Step()) {
+        m_cancelled = true;
+        return false;
+    }
     vdContour* contour = node->GetContour();
     if (!node->GetParent() || !contour || contour->GetId() != m_matchingId)
         return true;
     vdContourTreeNode* partner = nullptr;
     if (contour->IsCounterClockwise() == m_outward) {
-        partner = FirstChildWithOtherId(node, m_matchingId);
+        partner = FirstSourceChild(node);
     } else if (vdContourTreeNode* parent = node->GetParent(); parent->GetContour()) {
         if (parent->GetContour()->GetId() != m_matchingId)
             partner = parent;
         else
-            partner = FirstChildWithOtherId(parent, m_matchingId);
+            partner = FirstSourceChild(parent);
     }
     if (!partner) {
         m_unmatched = true;

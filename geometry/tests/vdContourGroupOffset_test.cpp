@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <list>
@@ -12,7 +13,9 @@
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdProgress.h"
 #include "geometry/vdSpan.h"
+#include "geometry/tests/StepCountingBar.h"
 #include "geometry/tests/vdMillimetreJob.h"
 #include "util/tests/utTestAppServices.h"
 #include "geometry/vdVoronoiBridge.h"
@@ -373,6 +376,71 @@ TEST(vdContourGroupOffset, LinkedOffsetsCarryTheirSourcesIdentity)
         EXPECT_TRUE(c->GetUuid() == MakeUuid(left ? 1 : 2));
     }
     EXPECT_EQ(two->GetFirstContour()->GetId(), 41);
+}
+
+// Sources on a k x k lattice whose outward offsets merged into one ring around them all, with a
+// clockwise hole in every gap between four of them: every hole's source is looked for among the
+// merged ring's children, beside all the other holes.
+struct MergedOffsets {
+    GroupPtr sources = std::make_unique<vdContourGroup>(true);
+    GroupPtr offsets = std::make_unique<vdContourGroup>(true);
+    explicit MergedOffsets(int k)
+    {
+        for (int j = 0; j < k; ++j)
+            for (int i = 0; i < k; ++i) {
+                sources->AddContour(Square(10.0 * i, 10.0 * j, 4));
+                sources->GetLastContour()->SetUuid(MakeUuid(static_cast<unsigned char>(1 + (i + j) % 200)));
+            }
+        offsets->AddContour(Square(-3, -3, 10.0 * k));
+        for (int j = 1; j < k; ++j)
+            for (int i = 1; i < k; ++i)
+                offsets->AddContour(Square(10.0 * i - 4, 10.0 * j - 4, 2, false));
+    }
+};
+
+TEST(vdContourGroupOffset, ThousandsOfOffsetsMergedUnderOneRingLinkInLinearTime)
+{
+    // 90,000 holes under one ring: a walk past the other holes for each would take billions of steps.
+    MergedOffsets merged(300);
+    const auto start = std::chrono::steady_clock::now();
+    bool unmatched = true;
+    ASSERT_TRUE(merged.sources->LinkOffsets(*merged.offsets, 1.5, unmatched));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_FALSE(unmatched);
+    // The sources are alike, so the ring's first source child is the first source of the group:
+    // the ring and every hole take its identity.
+    const UUID first = merged.sources->GetFirstContour()->GetUuid();
+    int linked = 0;
+    for (const vdContour* c : merged.offsets->GetContours())
+        linked += c->GetUuid() == first;
+    EXPECT_EQ(linked, merged.offsets->GetCount());
+    EXPECT_EQ(merged.sources->GetFirstContour()->GetId(), 1) << "the sources keep their ids";
+}
+
+TEST(vdContourGroupOffset, LinkingStepsTheBarAndStopsOnCancel)
+{
+    // The nesting polls once for each contour, then the linking once for each node: a cancel
+    // pressed half way through the linking is taken there, and the link fails.
+    const int contours = 20 * 20 + 1 + 19 * 19;
+    vdProgress::SetBarMaker(&StepCountingBar::Make);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        MergedOffsets merged(20);
+        StepCountingBar::updates = 0;
+        StepCountingBar::cancelAt = cancel ? 1 + contours + contours / 2 : -1;
+        vdProgress progress(L"Profile");
+        bool unmatched = false;
+        EXPECT_EQ(merged.sources->LinkOffsets(*merged.offsets, 1.5, unmatched, &progress), !cancel);
+        if (cancel) {
+            EXPECT_EQ(StepCountingBar::updates, StepCountingBar::cancelAt) << "nothing polled after the cancel";
+        } else {
+            EXPECT_GT(StepCountingBar::updates, 2 * contours) << "the linking moved the bar";
+        }
+        EXPECT_EQ(merged.sources->GetCount(), 400) << "the sources are all still there";
+    }
+    StepCountingBar::cancelAt = -1;
+    vdProgress::SetBarMaker(nullptr);
 }
 
 TEST(vdContourGroupOffset, OpenLineGetsAParallelOnTheAskedSide)
