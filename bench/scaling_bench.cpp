@@ -1,10 +1,13 @@
 // How the steps of a shop-sized job grow with the drawing, without windows: on a 3000 x 2000 x 18
 // board, a DXF drawing the bench writes of N circles (r 2), N closed polylines of 8 to 20
-// vertices with bulges, or N "letters" (a rounded ring with a round hole) goes through import,
-// select all, taking every other object out of the selection, an outside profile of one pass with
-// everything selected (circles and polylines) or a pocket (letters), save job, reopen (the probe and the open, in a
-// fresh process of its own, as a restarted program would) and save G-code. The steps go through
-// the calls the commands make.
+// vertices with bulges, N "letters" (a rounded ring with a round hole), N/2 rings (a circle of
+// r 4.8 around a hole of r 2.4, 10.5 mm apart, so that the profile's offsets overlap and merge into
+// one ring with a hole in every gap) or N packed circles (r 2, 7.08 mm apart: their offsets lie
+// 0.08 mm apart) goes through import, select all, taking every other object out of the selection,
+// an outside profile of one pass with the 3 mm end mill with everything selected (all but the
+// letters) or a pocket (letters), save job, reopen (the probe and the open, in a fresh process of
+// its own, as a restarted program would) and save G-code. The steps go through the calls the
+// commands make.
 //
 // Select all, taking half out and save G-code run several times each, their set-up made again
 // untimed before every run, and print the median run (see TimedMedian); the other steps run once.
@@ -37,6 +40,7 @@
 // the import and the selection's steps.
 //
 // ZENTU_BENCH_PAIRS=N runs the two largest sizes N times each instead of twice.
+// ZENTU_BENCH_KINDS=rings,packed runs only the drawings named (all unless given).
 // ZENTU_BENCH_GAPS=1 lists the still stretches over 0.25 s; ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds
 // every Voronoi diagram again instead of taking those kept for equal shapes.
 #include <malloc.h>
@@ -99,7 +103,7 @@ using fixed_path_saver::Saver;
 using fixed_path_saver::SaveTo;
 
 constexpr double kBoardWidth = 3000, kBoardHeight = 2000, kBoardDepth = 18;
-const char* const kKinds[] = {"circles", "polylines", "letters"};
+const char* const kKinds[] = {"circles", "polylines", "letters", "rings", "packed"};
 const char* const kSteps[] = {"import", "select all", "deselect half", "profile", "pocket",
                               "save job", "reopen", "save G-code"};
 
@@ -173,23 +177,35 @@ void Polyline(std::ofstream& out, const char* layer, const std::vector<std::pair
     }
 }
 
-// N objects of the kind on a regular lattice over the board, each in a cell of its own.
+// N objects of the kind on a regular lattice over the board, each in a cell of its own; rings and
+// packed circles at their own pitch from the lower left corner.
 bool WriteDrawing(const fs::path& path, const std::string& kind, int count)
 {
     std::ofstream out(path);
     Group(out, 0, "SECTION");
     Group(out, 2, "ENTITIES");
-    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * kBoardWidth / kBoardHeight))));
-    const int rows = (count + columns - 1) / columns;
-    const double pitchX = kBoardWidth / columns, pitchY = kBoardHeight / rows;
+    int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * kBoardWidth / kBoardHeight))));
+    int rows = (count + columns - 1) / columns;
+    double pitchX = kBoardWidth / columns, pitchY = kBoardHeight / rows;
+    if (kind == "rings" || kind == "packed") {
+        pitchX = pitchY = kind == "rings" ? 10.5 : 7.08;
+        columns = static_cast<int>(kBoardWidth / pitchX);
+        if (kind == "rings")
+            count /= 2;
+        if (static_cast<double>((count + columns - 1) / columns) * pitchY > kBoardHeight)
+            return false;
+    }
     std::mt19937 random(static_cast<unsigned>(count));
     std::uniform_int_distribution<int> corners(8, 20);
     std::uniform_real_distribution<double> radius(2.2, 2.8), bulge(-0.25, 0.25);
     constexpr double kTwoPi = 6.283185307179586;
     for (int i = 0; i < count; ++i) {
         const double cx = (i % columns + 0.5) * pitchX, cy = (i / columns + 0.5) * pitchY;
-        if (kind == "circles") {
-            Circle(out, "Circles", cx, cy, 2.0);
+        if (kind == "circles" || kind == "packed") {
+            Circle(out, kind == "circles" ? "Circles" : "Packed", cx, cy, 2.0);
+        } else if (kind == "rings") {
+            Circle(out, "Rings", cx, cy, 4.8);
+            Circle(out, "Rings", cx, cy, 2.4);
         } else if (kind == "polylines") {
             const int n = corners(random);
             std::vector<std::pair<double, double>> points;
@@ -792,6 +808,29 @@ double Fastest(const std::vector<Figures>& runs, const char* step)
 // (ZENTU_BENCH_PAIRS), in the order a b b a (the runs of one size either side of the other's), and
 // the growth of a step is taken from its fastest run at each size; the two short steps are timed
 // again at both sizes in one process, in turn (RunInTurn), and their growth taken from there.
+// The kinds of drawing to run: those ZENTU_BENCH_KINDS names (separated by commas), else all.
+std::vector<std::string> KindsToRun()
+{
+    std::vector<std::string> asked, kinds;
+    if (const char* list = std::getenv("ZENTU_BENCH_KINDS")) {
+        std::string name;
+        for (const char* c = list;; ++c) {
+            if (*c == ',' || *c == '\0') {
+                asked.push_back(name);
+                name.clear();
+                if (*c == '\0')
+                    break;
+            } else {
+                name.push_back(*c);
+            }
+        }
+    }
+    for (const char* kind : kKinds)
+        if (asked.empty() || std::find(asked.begin(), asked.end(), kind) != asked.end())
+            kinds.emplace_back(kind);
+    return kinds;
+}
+
 int RunAll(const std::string& self, int largest, int threads)
 {
     std::vector<int> sizes{2000, 20000};
@@ -810,11 +849,16 @@ int RunAll(const std::string& self, int largest, int threads)
         order.emplace_back(turn % 2 == 0 ? a : b, which);
         order.emplace_back(turn % 2 == 0 ? b : a, which);
     }
+    const std::vector<std::string> kinds = KindsToRun();
+    if (kinds.empty()) {
+        std::fprintf(stderr, "scaling_bench: ZENTU_BENCH_KINDS names none of the drawings\n");
+        return 2;
+    }
     utTempFolder folder;
     std::map<std::string, std::map<int, std::vector<Figures>>> all;
     std::map<std::string, std::map<int, std::pair<double, double>>> turns;  // select all, deselect half
     std::printf("Scaling of a job's steps on %d worker threads %s\n", threads, BenchMachineLoad().c_str());
-    for (const char* kind : kKinds) {
+    for (const std::string& kind : kinds) {
         for (const auto& [count, which] : order) {
             const fs::path dir = folder.Path() / (std::string(kind) + "_" + std::to_string(count));
             fs::create_directories(dir);
@@ -834,7 +878,7 @@ int RunAll(const std::string& self, int largest, int threads)
                           ok),
                   f);
             std::printf("\n%s, select all and deselect half at %d and %d objects in one process, in turn%s %s\n",
-                        kind, a, b, ok ? "" : " (FAILED)", BenchMachineLoad().c_str());
+                        kind.c_str(), a, b, ok ? "" : " (FAILED)", BenchMachineLoad().c_str());
             if (ok) {
                 for (const auto& [count, times] : f.turns)
                     std::printf("  %6d objects: select all %.2f ms, deselect half %.2f ms  (median of %d runs)\n", count,
@@ -849,8 +893,8 @@ int RunAll(const std::string& self, int largest, int threads)
                 "all and deselect half from their runs in turn, the other steps from their fastest run "
                 "at each size) %s\n",
                 a, b, BenchMachineLoad().c_str());
-    for (const char* kind : kKinds) {
-        std::printf("  %-10s", kind);
+    for (const std::string& kind : kinds) {
+        std::printf("  %-10s", kind.c_str());
         for (const char* step : kSteps) {
             double ta = Fastest(all[kind][a], step), tb = Fastest(all[kind][b], step);
             const bool select = std::string(step) == "select all", deselect = std::string(step) == "deselect half";
@@ -865,11 +909,11 @@ int RunAll(const std::string& self, int largest, int threads)
     }
     // The memory of the run that held the most.
     std::printf("Peak memory at %d objects:", b);
-    for (const char* kind : kKinds) {
+    for (const std::string& kind : kinds) {
         const auto& runs = all[kind][b];
         const Figures& most = *std::max_element(runs.begin(), runs.end(),
                                                 [](const Figures& x, const Figures& y) { return x.peak < y.peak; });
-        std::printf("  %s %.0f MB (reopened %.0f MB, before the save %.0f MB)", kind, most.peak, most.reopenPeak,
+        std::printf("  %s %.0f MB (reopened %.0f MB, before the save %.0f MB)", kind.c_str(), most.peak, most.reopenPeak,
                     most.beforeSave);
     }
     std::printf(" %s\n", BenchMachineLoad().c_str());
@@ -884,7 +928,8 @@ int main(int argc, char** argv)
     if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("scaling_bench [largest [threads]]       sizes 2,000, 20,000 and largest (100,000 unless\n"
                     "                                        given; 0 leaves it out); worker threads 8 unless given\n"
-                    "scaling_bench --job KIND N THREADS DIR   one drawing (circles, polylines or letters) of N\n"
+                    "scaling_bench --job KIND N THREADS DIR   one drawing (circles, polylines, letters, rings or\n"
+                    "                                        packed) of N\n"
                     "                                        objects in DIR: import, select, deselect half,\n"
                     "                                        profile or pocket, save job, save G-code\n"
                     "                                        (select all, deselect half and save G-code:\n"
