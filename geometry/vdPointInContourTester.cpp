@@ -71,11 +71,10 @@ void vdPointInContourTester::BuildBands()
     constexpr size_t kShortPolygon = 64;
     const size_t edges = m_points.size() - 1;
     const double height = m_bounds.maxY - m_bounds.minY;
-    if (m_points.size() <= kShortPolygon || edges > UINT32_MAX || !(height > 0.0) || !std::isfinite(height))
+    if (m_points.size() <= kShortPolygon || edges > UINT32_MAX / 8 || !(height > 0.0) || !std::isfinite(height))
         return;
     // About two edges a band; fewer bands when long edges would each fill many of them.
     size_t bands = std::max<size_t>(1, edges / 2);
-    std::vector<uint32_t> count;
     for (;;) {
         m_bandScale = static_cast<double>(bands) / height;
         m_bandStart.assign(bands + 1, 0);
