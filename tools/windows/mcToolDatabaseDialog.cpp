@@ -195,7 +195,7 @@ bool mcToolDatabaseDialog::OnInitDialog()
         if (!m_geometryEditable)
             DisableGeometryEditors();
     } else if (m_model.Size() > 0) {
-        const int first = std::max(0, m_model.InitialSelection(m_preselect, m_allowed));
+        const int first = std::max(0, m_model.InitialSelection(m_preselect, m_allowed, mcJobIsMetric()));
         m_current = first;
         if (!SelectEntry(static_cast<size_t>(first)))
             LoadEntry(*m_model.At(static_cast<size_t>(first)));
