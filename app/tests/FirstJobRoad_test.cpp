@@ -1075,6 +1075,8 @@ TEST_F(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDupl
     const vcContextMenu menu = selectTool->BuildContextMenu(&road.View()->GetView(), frame.GetCentre());
     EXPECT_EQ(std::count(menu.removed.begin(), menu.removed.end(), cmd::TracePicture), 0);
     const int layersBefore = doc->GetLayers().GetLayerCount();
+    vcCadLayer* const currentBefore = doc->GetLayers().PeekActiveLayer();
+    ASSERT_TRUE(currentBefore);
     {
         ModalWatchdog watchdog;
         watchdog.StartOnce(60000);
@@ -1091,6 +1093,12 @@ TEST_F(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDupl
     ASSERT_EQ(doc->GetLayers().GetLayerCount(), layersBefore + 1);
     std::vector<vcCadContour*> traced = LayerContours(*doc, L"logo");
     ASSERT_EQ(traced.size(), 3u) << "the ring, its hole and the bar";
+    // The outlines are seen over the picture: they are the selection. What is drawn next goes to
+    // the layer that was current before.
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 3);
+    for (vcCadContour* contour : traced)
+        EXPECT_TRUE(doc->GetSelectionList().Contains(contour));
+    EXPECT_EQ(doc->GetLayers().PeekActiveLayer(), currentBefore);
     // The vectors cover the dark pixels: their extents within a pixel of the dark area's.
     geBox2 extents;
     for (vcCadContour* contour : traced) {
