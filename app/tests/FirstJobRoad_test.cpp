@@ -682,25 +682,24 @@ TEST_F(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
                 "%.0f pixels each\n",
                 redraws.count, redraws.count ? redraws.totalMilliseconds / redraws.count : 0.0,
                 redraws.longestMilliseconds, redraws.count ? double(redraws.pixels) / redraws.count : 0.0);
-    // Toolpaths > Preview toolpaths; a step of the drilling pauses after its first hole. The run
-    // keeps the program working: its toolpath cannot be deleted, the job neither closed nor set
-    // up, while the toolpath pane and the form stay usable; Close ends the run, then the form.
+    // Toolpaths > Preview toolpaths; a step of the drilling pauses after its first hole. The
+    // paused run leaves the program free: the menus and commands work; Stop ends the paused run,
+    // and a step paused again ends with Close, which then closes the form.
     road.Choose(32913);
     auto* simulation = dynamic_cast<CSimulationFormWindow*>(toolbox->GetForm());
     ASSERT_TRUE(simulation) << "no simulation form from the menu";
     road.Click(simulation, CSimulationForm::CmdStep);
     ASSERT_TRUE(CSimulationForm::HasRun());
-    EXPECT_TRUE(IsAppWorking());
+    EXPECT_FALSE(IsAppWorking());
     EXPECT_TRUE(simulation->IsEnabled());
     EXPECT_TRUE(frame->GetToolpathList()->IsEnabled());
-    EXPECT_FALSE(frame->IsCommandEnabled(32898));
-    EXPECT_FALSE(frame->IsCommandEnabled(SheetForm::CmdJobSetup));
-    for (int id : {32898, int(MainFrame::CmdClose), int(SheetForm::CmdJobSetup)})
-        frame->RouteCommand(id);
-    road.Settle();
-    EXPECT_EQ(theToolpathManager.GetCount(), 3);
-    EXPECT_TRUE(road.Doc());
-    EXPECT_FALSE(SheetForm::IsOpen());
+    for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); ++i)
+        EXPECT_TRUE(frame->GetMenuBar()->IsEnabledTop(i)) << i;
+    EXPECT_TRUE(frame->IsCommandEnabled(SheetForm::CmdJobSetup));
+    road.Click(simulation, CSimulationForm::CmdStop);
+    EXPECT_FALSE(CSimulationForm::HasRun());
+    road.Click(simulation, CSimulationForm::CmdStep);
+    ASSERT_TRUE(CSimulationForm::HasRun());
     road.Click(simulation, kClose);
     EXPECT_FALSE(CSimulationForm::HasRun());
     EXPECT_FALSE(IsAppWorking());
