@@ -567,6 +567,31 @@ TEST_F(CommandReach, NoKeyIsBothAToolsAndAMenus)
     EXPECT_GT(toolKeys, 0u);
 }
 
+// A form never opens in a folded pane: the command that opens it brings its pane out of the strip.
+TEST_F(CommandReach, ACommandThatOpensAFormInAFoldedPaneUnfoldsThePane)
+{
+    ASSERT_TRUE(StartJob());
+    const struct {
+        int command;
+        bool toolpathPane;
+    } cases[] = {{cmd::JobPosition, true}, {cmd::SaveToolpaths, true}, {cmd::Ellipse, false}, {cmd::Arc, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        BramlexAppToolbox* toolbox = c.toolpathPane ? m_frame->GetToolpathToolbox() : m_frame->GetDrawingToolbox();
+        if (c.toolpathPane)
+            m_frame->SetToolpathCollapsed(true);
+        else
+            m_frame->SetDrawingCollapsed(true);
+        ASSERT_TRUE(c.toolpathPane ? m_frame->IsToolpathCollapsed() : m_frame->IsDrawingCollapsed());
+        ASSERT_TRUE(m_frame->RouteCommand(c.command));
+        RunEventsFor(100ms);
+        ASSERT_TRUE(toolbox->HasForm());
+        EXPECT_FALSE(c.toolpathPane ? m_frame->IsToolpathCollapsed() : m_frame->IsDrawingCollapsed());
+        EXPECT_TRUE(toolbox->GetForm()->IsShownOnScreen());
+        toolbox->RemoveForm();
+    }
+}
+
 TEST_F(CommandReach, TheHelpMenuOpensTheDocumentsBuiltBesideTheProgram)
 {
     // The program's folder is the one the build puts the language folder in.
