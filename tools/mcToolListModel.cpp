@@ -183,7 +183,6 @@ int mcToolListModel::InitialSelection(const mcTool* preselect, const std::vector
 {
     if (m_entries.empty())
         return -1;
-    const auto isTool = [](const mcTool* t) { return t->GetKind() != mcToolGroupStart && t->GetKind() != mcToolGroupEnd; };
     int first = -1;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const mcTool* entry = m_entries[i].get();
@@ -191,14 +190,13 @@ int mcToolListModel::InitialSelection(const mcTool* preselect, const std::vector
             if (entry->GetUuid() == preselect->GetUuid() && entry->IsSameTool(preselect))
                 return static_cast<int>(i);
         } else if (IsKindAllowed(entry->GetKind(), allowedKinds)) {
-            if (first < 0) {
-                first = static_cast<int>(i);
-                // A tool in the other units than the job's gives way to one in the job's below.
-                if (!isTool(entry) || entry->IsMetric() == jobMetric)
-                    return first;
-            } else if (isTool(entry) && entry->IsMetric() == jobMetric) {
+            // A tool in the job's units before anything else (the groups of the other units'
+            // tools, which a list may hold first, included).
+            const bool tool = entry->GetKind() != mcToolGroupStart && entry->GetKind() != mcToolGroupEnd;
+            if (tool && entry->IsMetric() == jobMetric)
                 return static_cast<int>(i);
-            }
+            if (first < 0)
+                first = static_cast<int>(i);
         }
     }
     return std::max(first, 0);

@@ -159,6 +159,13 @@ TEST(ToolListModel, TheStarterToolsOpenOnAToolInTheJobsUnits)
         EXPECT_EQ(model.At(static_cast<size_t>(at))->GetName(), c.name) << c.kind << " " << c.metric;
         EXPECT_EQ(model.At(static_cast<size_t>(at))->IsMetric(), c.metric);
     }
+    // Every kind of tool allowed (the tool database opened from the menu): still a tool in the
+    // job's units.
+    for (bool metric : {true, false}) {
+        const int at = model.InitialSelection(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, metric);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(model.At(static_cast<size_t>(at))->GetName(), metric ? L"End Mill (3 mm)" : L"End Mill (1/8 inch)");
+    }
     // Where the list holds no tool in the job's units, the first allowed one.
     mcToolList metricOnly;
     metricOnly.push_back(Mill("mill"));

@@ -149,6 +149,28 @@ TEST(ToolDatabaseDialog, OpensOnTheFirstAllowedToolWithOtherKindsGreyedAndUnsele
     EXPECT_EQ(Bytes(path), before);
 }
 
+// The tool it opens on lies in a folded group: the group unfolds and the tool is the selected row
+// (GTK selects no row inside a folded group, and the first row took the selection instead).
+TEST(ToolDatabaseDialog, OpensOnAToolInAFoldedGroupWithTheGroupUnfolded)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder, false);
+    StandInFrame frame;
+    mcToolDatabaseDialog dialog(nullptr, {mcToolEndMill}, nullptr, nullptr, true, true, W(path));
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    shell->Show();
+    RunPendingEvents();
+    wxTreeCtrl* tree = dialog.GetTree();
+    const wxTreeItemId mill = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"End 6"))));
+    ASSERT_TRUE(mill.IsOk());
+    EXPECT_EQ(dialog.GetCurrentIndex(), IndexOfName(dialog, L"End 6"));
+    EXPECT_EQ(tree->GetSelection(), mill);
+    EXPECT_TRUE(tree->IsExpanded(tree->GetItemParent(mill)));
+    shell->Hide();
+    shell->Destroy();
+}
+
 TEST(ToolDatabaseDialog, OkWritesTheListAndHandsBackACopyOfTheCurrentTool)
 {
     utTempFolder folder;
