@@ -155,9 +155,11 @@ void mcToolDatabaseDialog::PlaceShell(wxDialog& shell)
         shell.CentreOnParent();
     const int display = wxDisplay::GetFromWindow(shell.GetParent() ? shell.GetParent() : &shell);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    // The desktop puts its title bar above the window only as it shows it: room is kept for one.
+    constexpr int titleBar = 40;
     wxRect at = shell.GetRect();
     at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - at.width));
-    at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - at.height));
+    at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - at.height - titleBar));
     shell.Move(at.GetPosition());
 }
 
