@@ -167,6 +167,8 @@ BramlexTaskPanelGroup* BramlexAppToolbox::ShowForm(utTaskPanelDlg* form, int tem
     m_panel->Reposition();
     if (m_rowHost && form->IsFullHeight())
         m_rowHost->HideUpperRow();
+    if (m_formShown)
+        m_formShown();
     return group;
 }
 

@@ -103,6 +103,9 @@ public:
     void SetRowHost(BramlexToolboxRowHost* host) { m_rowHost = host; }
     // Where a clicked icon's command goes (the main frame posts it to itself).
     void SetCommandHandler(std::function<void(int)> handler);
+    // Told after ShowForm has shown a form: the main frame brings the toolbox's pane out of its
+    // strip, so that a form never opens in a folded pane.
+    void SetFormShownHandler(std::function<void()> handler) { m_formShown = std::move(handler); }
 
     // The command ids of a toolbar resource in order, 0 for a separator; false when the bundle has
     // no such toolbar or it is not a list of numbers.
@@ -121,4 +124,5 @@ private:
     utTaskPanelDlg* m_form = nullptr;
     BramlexTaskPanelGroup* m_formGroup = nullptr;
     BramlexToolboxRowHost* m_rowHost = nullptr;
+    std::function<void()> m_formShown;
 };

@@ -319,6 +319,7 @@ wxWindow* MainFrame::MakeToolboxPanel(int pane)
     auto* toolbox = new BramlexAppToolbox(this, true);
     toolbox->SetCommandHandler([this, toolbox](int id) { OnToolboxCommand(toolbox, id); });
     toolbox->GetTaskPanel()->SetCommandEnabler([this](int id) { return IsCommandEnabled(id); });
+    toolbox->SetFormShownHandler([this, pane] { ActivatePane(pane); });
     if (pane == DrawingPane) {
         m_drawingToolbox = toolbox;
         m_lastClickedToolbox = toolbox;

@@ -75,6 +75,8 @@ bcdTraceOutcome bcdAddTracedPicture(BramlexCadDoc& doc, const vcCadBitmap& pictu
                                geMatrix3::Scaling({box.GetWidth() / columns, box.GetHeight() / rows}));
 
     vcCadLayerManager& layers = doc.GetLayers();
+    // A new layer becomes the current one; what is drawn next still goes where it went before.
+    vcCadLayer* const current = layers.PeekActiveLayer();
     auto* layer = new vcCadLayer(layers.MakeUniqueLayerName(bcdPictureLayerName(picture, utGetString(1113))));
     if (!layers.InsertLayer(layer, -1)) {
         delete layer;
@@ -82,11 +84,18 @@ bcdTraceOutcome bcdAddTracedPicture(BramlexCadDoc& doc, const vcCadBitmap& pictu
     }
     doc.AddUndoState(std::make_unique<umBatchUndoRedoState>(kKindTracePicture, true));
     doc.GetUndoManager().Push(std::make_unique<umLayerCreateState>(kKindLayerCreated, layer));
+    if (current && current != layer)
+        layers.SetActiveLayer(current);
+    // The outlines come in selected, so that they show over the picture they lie on (drawn in
+    // black over a dark picture they would not).
+    vcSelectionList& selection = doc.GetSelectionList();
+    selection.Clear();
     veEntityGroup added;
     while (vdContour* contour = traced.contours->RemoveFirstContour()) {
         contour->SetId(-1);
         auto* object = new vcCadContour(contour);
         layer->AddObject(object, false);
+        selection.Add(object, true, false);
         added.AddGuid(object->GetGuid());
     }
     doc.AddUndoState(std::make_unique<umVectorCreateState>(kKindTracePicture, &added));

@@ -22,8 +22,9 @@ std::wstring bcdPictureLayerName(const vcCadBitmap& picture, const std::wstring&
 enum class bcdTraceOutcome { Added, Nothing, Cancelled, Refused };
 
 // Traces the picture and adds its contours to a new layer, with one undo step (the layer and its
-// vectors). Nothing traced, a cancel through the progress, or bad settings leave the job as it
-// was. made: the number of vectors added.
+// vectors); the new vectors become the selection and the current layer stays the one it was.
+// Nothing traced, a cancel through the progress, or bad settings leave the job as it was. made:
+// the number of vectors added.
 bcdTraceOutcome bcdAddTracedPicture(BramlexCadDoc& doc, const vcCadBitmap& picture, const imgTraceSettings& settings,
                                     utProgressBar* progress, int* made = nullptr);
 

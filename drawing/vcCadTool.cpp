@@ -5,6 +5,7 @@
 
 #include "drawing/vcDrawingHost.h"
 #include "drawing/vcDrawingShell.h"
+#include "drawing/vcToolKeys.h"
 #include "platform/vcKeyState.h"
 #include "drawing/vcSnapManager.h"
 #include "util/utNumberFormat.h"
@@ -63,6 +64,15 @@ void vcCadTool::OnMouseMove(vcCadView*, unsigned, vcPixel, gePoint2 point)
 }
 
 void vcCadTool::OnKeyDown(vcCadView*, int, int, unsigned, vcPixel, gePoint2) {}
+
+bool vcCadTool::TakesKey(int key, unsigned modifiers) const
+{
+    const vcToolKey wanted{key, modifiers & (MK_SHIFT | MK_CONTROL)};
+    for (const vcToolKey& k : vcToolKeysOf(GetRuntimeClass()))
+        if (k == wanted)
+            return true;
+    return false;
+}
 void vcCadTool::OnLButtonDblClk(vcCadView*, unsigned, vcPixel, gePoint2) {}
 
 void vcCadTool::OnCaptureLost(vcCadView* view, vcPixel pixel, gePoint2 point)

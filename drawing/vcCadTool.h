@@ -49,6 +49,9 @@ public:
     virtual void OnMouseMove(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point);
     virtual void OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,
                            gePoint2 cursorPoint);
+    // Whether the key with these modifiers (MK_SHIFT, MK_CONTROL) is the tool's: its row in the
+    // tools' key table (vcToolKeys.h). The view hands the tool no other key.
+    virtual bool TakesKey(int key, unsigned modifiers) const;
     virtual void OnLButtonDblClk(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point);
     // Another window took the mouse while this tool held it: whatever the tool was dragging ends as
     // a left-button release at the last known point would end it, and the lost capture is not

@@ -846,16 +846,17 @@ bool vcCadView::OnMouseWheel(unsigned flags, int delta, vcPixel pixel)
     return true;
 }
 
-void vcCadView::OnKeyDown(int key, int repeat, unsigned flags)
+bool vcCadView::OnKeyDown(int key, int repeat, unsigned flags)
 {
     vcCadTool* tool = GetTool();
-    if (!tool)
-        return;
+    if (!tool || !tool->TakesKey(key, flags))
+        return false;
     const vcPixel cursor = GetCursorPixel();
     gePoint2 world;
     if (cursor.x >= 0 && cursor.x < m_clientWidth && cursor.y >= 0 && cursor.y < m_clientHeight)
         world = ClientToWorld(cursor);
     tool->OnKeyDown(this, key, repeat, flags, cursor, world);
+    return true;
 }
 
 void vcCadView::OnCaptureLost()

@@ -172,7 +172,9 @@ public:
     // Always true (handled).
     bool OnMouseWheel(unsigned flags, int delta, vcPixel pixel);
     // The cursor pixel is asked of the window; outside the client area the tool gets an unset point.
-    void OnKeyDown(int key, int repeat, unsigned flags);
+    // Only a key the tool takes reaches it; false when the key is not the tool's (it goes on to the
+    // menus' accelerators).
+    bool OnKeyDown(int key, int repeat, unsigned flags);
     // The window lost the mouse capture: a pan or zoom drag ends as its release would, and a tool
     // that holds the capture is told.
     void OnCaptureLost();

@@ -416,8 +416,10 @@ void vcCadViewCanvas::OnKeyDown(wxKeyEvent& event)
         flags |= MK_SHIFT;
     if (event.ControlDown())
         flags |= MK_CONTROL;
-    m_core.OnKeyDown(key, 1, flags);
-    event.Skip();  // default processing: menu accelerators still see the key
+    // A key the tool takes is the tool's alone; any other (and every Alt key, the menus'
+    // mnemonics) goes on to the menus' accelerators.
+    if (event.AltDown() || event.MetaDown() || !m_core.OnKeyDown(key, 1, flags))
+        event.Skip();
 }
 
 void vcCadViewCanvas::OnCaptureLost(wxMouseCaptureLostEvent&)

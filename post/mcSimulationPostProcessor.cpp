@@ -212,6 +212,12 @@ void mcSimulationPostProcessor::ShowPosition(const gePoint3& point)
         m_monitor->DrawToolAt(point);
 }
 
+void mcSimulationPostProcessor::SetPaused(bool paused)
+{
+    if (m_monitor)
+        m_monitor->SetPaused(paused);
+}
+
 void mcSimulationPostProcessor::SetRedrawInterval(int milliseconds)
 {
     if (m_monitor)

@@ -48,6 +48,8 @@ public:
     void ShowPosition(const gePoint3& point);
     void SetRedrawInterval(int milliseconds);
     void Flush();
+    // Between the steps of a run: see mcSimulationProgressMonitor::SetPaused.
+    void SetPaused(bool paused);
 
     double GetLengthCut() const { return m_lengthCut; }
     int GetMoveCount() const { return m_moveCount; }

@@ -55,7 +55,10 @@ mcSimulationProgressMonitor::mcSimulationProgressMonitor(const mcTool* tool, cmM
     const double unset = std::numeric_limits<double>::max();
     m_lastToolPosition = gePoint3(unset, unset, unset);
     m_nextRedraw = m_nextTool = Now();
+    m_working.emplace();
+    m_text = text;
     if (!m_bar) {
+        m_barIsOwn = true;
         m_ownBar = mcSimulationProgressBar::Make(text);
         m_bar = m_ownBar.get();
     }
@@ -71,6 +74,27 @@ mcSimulationProgressMonitor::~mcSimulationProgressMonitor()
     if (m_view) {
         m_view->ShowOverlayBitmap(m_stripWasShown);
         m_view->Redraw(false);
+    }
+}
+
+void mcSimulationProgressMonitor::SetPaused(bool paused)
+{
+    if (paused == IsPaused())
+        return;
+    if (paused) {
+        if (m_barIsOwn) {
+            m_ownBar.reset();
+            m_bar = nullptr;
+        }
+        m_working.reset();
+        return;
+    }
+    m_working.emplace();
+    if (m_barIsOwn) {
+        m_ownBar = mcSimulationProgressBar::Make(m_text);
+        m_bar = m_ownBar.get();
+        if (m_bar && m_lastPercent >= 0)
+            m_bar->SetPos(m_lastPercent);
     }
 }
 

@@ -2,11 +2,13 @@
 // changed it, and while the run is animated the monitor redraws those parts of the 3D view at a
 // fixed interval (only the box that changed) and draws the tool at its position now and then. It
 // also moves the progress bar by the length cut and tells the run when the user cancelled. While
-// it lives the program is working. Time comes from an injectable millisecond clock.
+// it lives the program is working, unless the run is paused between its steps. Time comes from an
+// injectable millisecond clock.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "geometry/b3dRect.h"
@@ -50,6 +52,10 @@ public:
     bool SetProgress(double done);
     void DrawToolAt(const gePoint3& point);
     void EraseTool();
+    // A run paused between its steps leaves the program free: it is not working and shows no bar
+    // of its own (whose cancel nothing would hear). Going on takes both back, the bar where it was.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return !m_working.has_value(); }
 
     // 0 switches drawing off; otherwise the next redraw and tool drawing are due now.
     void SetRedrawInterval(int milliseconds);
@@ -88,9 +94,11 @@ private:
     bool m_firstRedraw = true;
     std::unique_ptr<mcSimulationProgressBar> m_ownBar;
     mcSimulationProgressBar* m_bar;
+    bool m_barIsOwn = false;
+    std::wstring m_text;
     double m_totalLength;
     double m_doneLength = 0.0;
     int m_lastPercent = -1;
     bool m_stripWasShown = false;
-    utWorkingFlag m_working;
+    std::optional<utWorkingFlag> m_working;
 };

@@ -80,6 +80,9 @@ mcToolList mcMakeStarterTools()
     Add(list, std::make_unique<mcVBitTool>(60.0, Data(false, 0.5, 45, 15, 15)), L"V-Bit (60\u00b0 1/2 inch)");
     Add(list, std::make_unique<mcVBitTool>(90.0, Data(false, 0.5, 60, 20, 16)), L"V-Bit (90\u00b0 1/2 inch)");
     EndGroup(list);
+    Group(list, L"Drills", false);
+    Add(list, std::make_unique<mcDrillTool>(Data(false, 0.25, 0, 12, 17), 118.0), L"Drill (1/4 inch)");
+    EndGroup(list);
     EndGroup(list);
     mcToolDatabaseFile::UpdateGroupPaths(list);
     return list;

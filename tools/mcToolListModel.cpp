@@ -178,20 +178,28 @@ bool mcToolListModel::IsSelectable(const mcTool& entry, const std::vector<int>& 
     return IsStart(&entry) || IsKindAllowed(entry.GetKind(), allowedKinds);
 }
 
-int mcToolListModel::InitialSelection(const mcTool* preselect, const std::vector<int>& allowedKinds) const
+int mcToolListModel::InitialSelection(const mcTool* preselect, const std::vector<int>& allowedKinds,
+                                      bool jobMetric) const
 {
     if (m_entries.empty())
         return -1;
+    int first = -1;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const mcTool* entry = m_entries[i].get();
         if (preselect) {
             if (entry->GetUuid() == preselect->GetUuid() && entry->IsSameTool(preselect))
                 return static_cast<int>(i);
         } else if (IsKindAllowed(entry->GetKind(), allowedKinds)) {
-            return static_cast<int>(i);
+            // A tool in the job's units before anything else (the groups of the other units'
+            // tools, which a list may hold first, included).
+            const bool tool = entry->GetKind() != mcToolGroupStart && entry->GetKind() != mcToolGroupEnd;
+            if (tool && entry->IsMetric() == jobMetric)
+                return static_cast<int>(i);
+            if (first < 0)
+                first = static_cast<int>(i);
         }
     }
-    return 0;
+    return std::max(first, 0);
 }
 
 bool mcToolListModel::Save(const std::wstring& path, utWindowHandle* owner) const

@@ -53,8 +53,9 @@ public:
     int MoveBy(size_t index, int step);
 
     // The entry selected at opening: the first with the preselect tool's UUID that is the same
-    // tool, else the first allowed kind, else 0; -1 for an empty list.
-    int InitialSelection(const mcTool* preselect, const std::vector<int>& allowedKinds) const;
+    // tool, else the first tool of an allowed kind in the job's units, else the first entry of an
+    // allowed kind, else 0; -1 for an empty list.
+    int InitialSelection(const mcTool* preselect, const std::vector<int>& allowedKinds, bool jobMetric = true) const;
     static bool IsKindAllowed(int kind, const std::vector<int>& allowedKinds);
     // Whether an entry's item can be selected in the tree: groups always, tools of allowed kinds.
     static bool IsSelectable(const mcTool& entry, const std::vector<int>& allowedKinds);

@@ -125,8 +125,9 @@ void mcToolValuePanel::LoadEntry(const mcTool& entry)
     modified = false;
 }
 
-void mcToolValuePanel::NewTool(bool jobMetric)
+void mcToolValuePanel::NewTool(bool jobMetric, Taken taken)
 {
+    m_taken = std::move(taken);
     kind = -1;
     name.clear();
     automaticName.clear();
@@ -161,6 +162,14 @@ void mcToolValuePanel::ChangeKind(int newKind)
         }
         LoadKindDefaults(kind);
         ToJobUnits();
+        // The kind's remembered number may be another tool's: the first free one from it on.
+        const auto taken = [this](int n) {
+            return std::find(m_taken.numbers.begin(), m_taken.numbers.end(), n) != m_taken.numbers.end();
+        };
+        int number = std::max(data.GetToolNumber(), 1);
+        while (taken(number))
+            ++number;
+        data.SetToolNumber(number);
     } else if (kind != previous) {
         LoadKindDefaults(kind);
     }
@@ -381,7 +390,16 @@ void mcToolValuePanel::UpdateAutomaticName()
 {
     if (!IsNameAutomatic())
         return;
-    const std::wstring automatic = BuildAutomaticName();
+    std::wstring automatic = BuildAutomaticName();
+    // A new tool is not named as one the list holds: "End Mill (12 mm) 2".
+    if (newTool && !automatic.empty()) {
+        const auto taken = [this](const std::wstring& n) {
+            return std::find(m_taken.names.begin(), m_taken.names.end(), n) != m_taken.names.end();
+        };
+        const std::wstring base = automatic;
+        for (int n = 2; taken(automatic); ++n)
+            automatic = base + L" " + std::to_wstring(n);
+    }
     if (!automatic.empty()) {
         name = automatic;
         automaticName = automatic;

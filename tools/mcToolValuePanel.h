@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/mcTool.h"
 #include "tools/mcToolData.h"
@@ -25,8 +26,14 @@ public:
     // Takes an entry's values (tool or group marker); the name stays automatic when it is what
     // the values would name the tool.
     void LoadEntry(const mcTool& entry);
+    // The names and tool numbers the list holds already.
+    struct Taken {
+        std::vector<std::wstring> names;
+        std::vector<int> numbers;
+    };
     // A new tool: no kind yet, no name; the cutting data of the last entry stay as starting values.
-    void NewTool(bool jobMetric);
+    // The name and the tool number it is given are ones the list does not hold (taken).
+    void NewTool(bool jobMetric, Taken taken = {});
     // Another kind chosen; a change of kind loads that kind's remembered defaults (for a new tool
     // on top of the starting values, in the job's units).
     void ChangeKind(int kind);
@@ -108,4 +115,5 @@ private:
     void ToJobUnits();
 
     bool m_jobMetric = true;
+    Taken m_taken;  // a new tool's
 };

@@ -193,7 +193,11 @@ public:
     bool StartSimulation();
     bool IsSimulationCurrent();
     void Animate();
-    void Stop() { s_stop = true; }
+    // Stops a moving run where it is (Play goes on from there); ends a paused one.
+    void Stop();
+    // Ends the run that waits between its steps (the cut stays); false while one moves or none
+    // waits. Paused, the program is free: a change of the run's toolpath ends it too.
+    static bool EndPausedRun();
     void NextMove() { Step(true); }
     void StepToNextRapid() { Step(false); }
     // Control 2: ends a run that is not animating, else closes the form unless the program works.
@@ -213,6 +217,8 @@ public:
     // mcToolpathMonitor
     void OnCurrentToolpathChanged(mcToolpath*) override { Refresh(); }
     void OnToolpathsChanged() override { Refresh(); }
+    void OnToolpathRemoved(mcToolpath* toolpath) override;
+    void OnToolpathChanged(mcToolpath* toolpath) override;
 
 private:
     void Step(bool oneMove);

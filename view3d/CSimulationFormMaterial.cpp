@@ -63,6 +63,8 @@ utByteGrid* CSimulationForm::GetCutMask() { return g_mask.get(); }
 
 void CSimulationForm::FreeTextures()
 {
+    // The block a paused run cuts into is replaced or goes.
+    EndPausedRun();
     // A block still showing the texture lets go of it first.
     if (rlfDrawableRelief* relief = GetSimulationModel(); relief && g_texture && relief->GetTexture() == g_texture.get())
         relief->SetTextureImage(nullptr);

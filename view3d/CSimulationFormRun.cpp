@@ -20,8 +20,8 @@ void SetSimulationFormOpen(bool open);
 void RecordSimulationCut(const cmMeshModel* backup, const cmMeshModel& relief, int slot);
 
 namespace {
-// The run of one toolpath in steps: the sink that cuts and the walk's place. While the sink lives
-// the program is working.
+// The run of one toolpath in steps: the sink that cuts and the walk's place. While it moves the
+// program is working; paused between its steps it leaves the program free (the sink is told).
 struct Run {
     std::unique_ptr<mcSimulationPostProcessor> sink;
     std::unique_ptr<mcSimulationState> state;
@@ -356,6 +356,7 @@ void CSimulationForm::Animate()
         return;
     s_stop = false;
     s_running = true;
+    g_run.sink->SetPaused(false);
     g_run.state->mode = 2;
     rlfDrawableRelief* grid = GetSimulationModel();
     if (!grid) {
@@ -385,7 +386,10 @@ void CSimulationForm::Animate()
             return;
         }
         if (s_stop) {
+            // Stopped: the run waits where it is for Play or a step, leaving the program free.
             s_running = false;
+            if (g_run.sink)
+                g_run.sink->SetPaused(true);
             return;
         }
         if (!g_run.state || !g_run.sink || g_run.state->toolpath != theToolpathManager.GetCurrentToolpath()) {
@@ -402,26 +406,36 @@ void CSimulationForm::Animate()
 
 void CSimulationForm::Step(bool oneMove)
 {
-    if (s_running || (oneMove && s_nextMove))
+    if (s_running)
         return;
     if (!g_run.state && !StartSimulation())
         return;
-    if (oneMove)
-        Shell().EnableToolpathToolbox(true);
     if (!Shell().Get3dView(false))
         return;
-    if (oneMove)
-        s_nextMove = true;
-    s_stop = false;
     rlfDrawableRelief* grid = GetSimulationModel();
-    if (!grid) {
-        s_nextMove = false;
+    if (!grid)
         return;
-    }
-    if (!oneMove)
-        Shell().EnableToolpathToolbox(true);
+    // The step runs as the animation does: nothing else starts a run meanwhile (the sink's bar
+    // lets the form's buttons run), and a close asked for meanwhile comes again at its end.
+    s_running = true;
+    s_nextMove = oneMove;
+    s_stop = false;
+    struct StepEnd {
+        ~StepEnd()
+        {
+            s_running = false;
+            s_nextMove = false;
+            // Paused until the next step, Play, Stop or Close: the program is free meanwhile.
+            if (g_run.sink)
+                g_run.sink->SetPaused(true);
+            Shell().EnableToolpathToolbox(true);
+            Shell().RunEnded();
+        }
+    } stepEnd;
+    Shell().EnableToolpathToolbox(true);
     mcSimulationPostProcessor* sink = g_run.sink.get();
     mcSimulationState* state = g_run.state.get();
+    sink->SetPaused(false);
     sink->SetRedrawInterval(kRunRedrawInterval);
     state->mode = oneMove ? 2 : 1;
     if (state->toolpath->Simulate(grid, 0, sink, state, 0, nullptr)) {
@@ -435,17 +449,45 @@ void CSimulationForm::Step(bool oneMove)
         g_run.sink->EndOutput();
         FreeRun();
     }
-    s_nextMove = false;
-    Shell().EnableToolpathToolbox(true);
+}
+
+void CSimulationForm::Stop()
+{
+    // A moving run stops where it is; a run already paused ends.
+    if (s_running) {
+        s_stop = true;
+        return;
+    }
+    EndPausedRun();
+}
+
+bool CSimulationForm::EndPausedRun()
+{
+    if (s_running || !g_run.state)
+        return false;
+    if (g_run.sink)
+        g_run.sink->EndOutput();
+    FreeRun();
+    return true;
+}
+
+void CSimulationForm::OnToolpathRemoved(mcToolpath* toolpath)
+{
+    if (g_run.state && g_run.state->toolpath == toolpath)
+        EndPausedRun();
+}
+
+void CSimulationForm::OnToolpathChanged(mcToolpath*)
+{
+    // A toolpath made again takes the place of the one a paused run walks, which is gone.
+    if (g_run.state && theToolpathManager.IndexOfToolpath(g_run.state->toolpath) < 0)
+        EndPausedRun();
 }
 
 void CSimulationForm::Cancel()
 {
     if (g_run.state) {
-        if (s_running)
-            return;
-        g_run.sink->EndOutput();
-        FreeRun();
+        EndPausedRun();
         return;
     }
     if (!IsAppWorking())

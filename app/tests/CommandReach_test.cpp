@@ -1,9 +1,11 @@
 // Where a person reaches the commands: every command the menu trim takes out of the menu bar and
 // that the program runs stays on the toolbar or a toolbox group, and the new buttons work under
 // real clicks; the commands with no toolbox place are on the menu bar and run from it; every key
-// runs a command the program handles; the help documents open; arranging the views with Ctrl held
-// under real keys; the simulation detail commands with the simulation form open.
+// runs a command the program handles, and no key is both a tool's and a menu's; the help
+// documents open; arranging the views with Ctrl held under real keys; the simulation detail
+// commands with the simulation form open.
 #include <gtest/gtest.h>
+#include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
@@ -13,6 +15,9 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <string>
@@ -35,8 +40,11 @@
 #include "document/bcdCommandTable.h"
 #include "drawing/vcCadTool.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcCadViewCanvas.h"
 #include "drawing/vcCadViewWindow.h"
+#include "drawing/vcToolKeys.h"
 #include "drawing/vcGeometryFilter.h"
+#include "platform/vcKeyState.h"
 #include "geometry/b3dTextureImage.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcToolpathManager.h"
@@ -513,6 +521,75 @@ TEST_F(CommandReach, EveryBoundKeyRunsACommandTheProgramHandles)
     // A double-click on the drawing toolbox's background posts nothing, or a command that runs.
     const int doubleClick = m_frame->GetDrawingToolbox()->GetTaskPanel()->GetDoubleClickCommand();
     EXPECT_TRUE(doubleClick == 0 || runs(doubleClick)) << doubleClick;
+}
+
+TEST_F(CommandReach, NoKeyIsBothAToolsAndAMenus)
+{
+    ASSERT_TRUE(StartJob());  // the menu bar as a job has it
+    // The menus' keys as the drawing view would hand them to a tool: the menu bar's items (the
+    // language bundle's menus as the frame loaded them), the window's own table and the keys
+    // every form passes on.
+    std::map<std::pair<int, unsigned>, std::string> menuKeys;
+    const auto add = [&menuKeys](int flags, int code, const std::string& what) {
+        const int key = vcCadViewCanvas::VirtualKey(code);
+        if (key == 0 || (flags & wxACCEL_ALT))
+            return;  // no tool takes such a key
+        const unsigned modifiers = ((flags & wxACCEL_CTRL) ? MK_CONTROL : 0u) | ((flags & wxACCEL_SHIFT) ? MK_SHIFT : 0u);
+        menuKeys[{key, modifiers}] = what;
+    };
+    std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->GetSubMenu())
+                walk(item->GetSubMenu());
+            if (const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel()); accel)
+                add(accel->GetFlags(), accel->GetKeyCode(), item->GetItemLabelText().ToStdString());
+        }
+    };
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    ASSERT_TRUE(bar);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        walk(bar->GetMenu(i));
+    ASSERT_TRUE(menuKeys.count({'V', MK_CONTROL})) << "the menu bar's Paste key was not read";
+    for (const wxAcceleratorEntry& entry : BramlexFrameAcceleratorEntries())
+        add(entry.GetFlags(), entry.GetKeyCode(), "the window's command " + std::to_string(entry.GetCommand()));
+    for (const BramlexAccelKey& key : BramlexStandardAccelerators())
+        add((key.ctrl ? wxACCEL_CTRL : 0) | (key.shift ? wxACCEL_SHIFT : 0), key.key,
+            "the forms' command " + std::to_string(key.command));
+
+    size_t toolKeys = 0;
+    for (const vcToolKeyTable& table : vcAllToolKeyTables())
+        for (const vcToolKey& key : table.keys) {
+            ++toolKeys;
+            const auto clash = menuKeys.find({key.key, key.modifiers});
+            EXPECT_TRUE(clash == menuKeys.end()) << table.toolClass << " takes " << vcToolKeyName(key) << ", the key of "
+                                                 << (clash == menuKeys.end() ? "" : clash->second);
+        }
+    EXPECT_GT(toolKeys, 0u);
+}
+
+// A form never opens in a folded pane: the command that opens it brings its pane out of the strip.
+TEST_F(CommandReach, ACommandThatOpensAFormInAFoldedPaneUnfoldsThePane)
+{
+    ASSERT_TRUE(StartJob());
+    const struct {
+        int command;
+        bool toolpathPane;
+    } cases[] = {{cmd::JobPosition, true}, {cmd::SaveToolpaths, true}, {cmd::Ellipse, false}, {cmd::Arc, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        BramlexAppToolbox* toolbox = c.toolpathPane ? m_frame->GetToolpathToolbox() : m_frame->GetDrawingToolbox();
+        if (c.toolpathPane)
+            m_frame->SetToolpathCollapsed(true);
+        else
+            m_frame->SetDrawingCollapsed(true);
+        ASSERT_TRUE(c.toolpathPane ? m_frame->IsToolpathCollapsed() : m_frame->IsDrawingCollapsed());
+        ASSERT_TRUE(m_frame->RouteCommand(c.command));
+        RunEventsFor(100ms);
+        ASSERT_TRUE(toolbox->HasForm());
+        EXPECT_FALSE(c.toolpathPane ? m_frame->IsToolpathCollapsed() : m_frame->IsDrawingCollapsed());
+        EXPECT_TRUE(toolbox->GetForm()->IsShownOnScreen());
+        toolbox->RemoveForm();
+    }
 }
 
 TEST_F(CommandReach, TheHelpMenuOpensTheDocumentsBuiltBesideTheProgram)

@@ -682,25 +682,24 @@ TEST_F(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
                 "%.0f pixels each\n",
                 redraws.count, redraws.count ? redraws.totalMilliseconds / redraws.count : 0.0,
                 redraws.longestMilliseconds, redraws.count ? double(redraws.pixels) / redraws.count : 0.0);
-    // Toolpaths > Preview toolpaths; a step of the drilling pauses after its first hole. The run
-    // keeps the program working: its toolpath cannot be deleted, the job neither closed nor set
-    // up, while the toolpath pane and the form stay usable; Close ends the run, then the form.
+    // Toolpaths > Preview toolpaths; a step of the drilling pauses after its first hole. The
+    // paused run leaves the program free: the menus and commands work; Stop ends the paused run,
+    // and a step paused again ends with Close, which then closes the form.
     road.Choose(32913);
     auto* simulation = dynamic_cast<CSimulationFormWindow*>(toolbox->GetForm());
     ASSERT_TRUE(simulation) << "no simulation form from the menu";
     road.Click(simulation, CSimulationForm::CmdStep);
     ASSERT_TRUE(CSimulationForm::HasRun());
-    EXPECT_TRUE(IsAppWorking());
+    EXPECT_FALSE(IsAppWorking());
     EXPECT_TRUE(simulation->IsEnabled());
     EXPECT_TRUE(frame->GetToolpathList()->IsEnabled());
-    EXPECT_FALSE(frame->IsCommandEnabled(32898));
-    EXPECT_FALSE(frame->IsCommandEnabled(SheetForm::CmdJobSetup));
-    for (int id : {32898, int(MainFrame::CmdClose), int(SheetForm::CmdJobSetup)})
-        frame->RouteCommand(id);
-    road.Settle();
-    EXPECT_EQ(theToolpathManager.GetCount(), 3);
-    EXPECT_TRUE(road.Doc());
-    EXPECT_FALSE(SheetForm::IsOpen());
+    for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); ++i)
+        EXPECT_TRUE(frame->GetMenuBar()->IsEnabledTop(i)) << i;
+    EXPECT_TRUE(frame->IsCommandEnabled(SheetForm::CmdJobSetup));
+    road.Click(simulation, CSimulationForm::CmdStop);
+    EXPECT_FALSE(CSimulationForm::HasRun());
+    road.Click(simulation, CSimulationForm::CmdStep);
+    ASSERT_TRUE(CSimulationForm::HasRun());
     road.Click(simulation, kClose);
     EXPECT_FALSE(CSimulationForm::HasRun());
     EXPECT_FALSE(IsAppWorking());
@@ -1075,6 +1074,8 @@ TEST_F(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDupl
     const vcContextMenu menu = selectTool->BuildContextMenu(&road.View()->GetView(), frame.GetCentre());
     EXPECT_EQ(std::count(menu.removed.begin(), menu.removed.end(), cmd::TracePicture), 0);
     const int layersBefore = doc->GetLayers().GetLayerCount();
+    vcCadLayer* const currentBefore = doc->GetLayers().PeekActiveLayer();
+    ASSERT_TRUE(currentBefore);
     {
         ModalWatchdog watchdog;
         watchdog.StartOnce(60000);
@@ -1091,6 +1092,12 @@ TEST_F(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDupl
     ASSERT_EQ(doc->GetLayers().GetLayerCount(), layersBefore + 1);
     std::vector<vcCadContour*> traced = LayerContours(*doc, L"logo");
     ASSERT_EQ(traced.size(), 3u) << "the ring, its hole and the bar";
+    // The outlines are seen over the picture: they are the selection. What is drawn next goes to
+    // the layer that was current before.
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 3);
+    for (vcCadContour* contour : traced)
+        EXPECT_TRUE(doc->GetSelectionList().Contains(contour));
+    EXPECT_EQ(doc->GetLayers().PeekActiveLayer(), currentBefore);
     // The vectors cover the dark pixels: their extents within a pixel of the dark area's.
     geBox2 extents;
     for (vcCadContour* contour : traced) {

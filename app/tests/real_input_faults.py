@@ -275,6 +275,78 @@ def undo_right_after_import(drawing):
     shot("8_import_undone")
 
 
+def layer_objects(path):
+    """The objects of each layer of a saved job: each layer's record in the drawing stream holds
+    its version (4), its GUID, its name and, after its colour and switches, its object count."""
+    import olefile
+    import re
+    import struct
+    with olefile.OleFileIO(path) as job:
+        data = job.openstream(["VectorData", "2dDataV2"]).read()
+    counts = {}
+    for found in re.finditer(rb"\x04\x00\x00\x00.{16}\xff\xfe\xff(.)", data, re.S):
+        start = found.end()
+        length = found.group(1)[0]
+        try:
+            name = data[start:start + 2 * length].decode("utf-16-le")
+        except UnicodeDecodeError:
+            continue
+        if name.isprintable():
+            counts[name] = struct.unpack_from("<i", data, start + 2 * length + 10)[0]
+    return counts
+
+
+def saved_objects(job, what):
+    """Ctrl+S, then the objects of each layer of the job as written."""
+    before = os.path.getmtime(job)
+    road.to_main_window()
+    key("ctrl+s")
+    try:
+        wait_for(lambda: os.path.getmtime(job) != before, "Ctrl+S to write " + what, 60)
+    except TimeoutError:
+        fail("Ctrl+S did not save the job " + what)
+    return layer_objects(job)
+
+
+def paste_makes_one_copy(drawing, job):
+    """File > Import vectors, a click on an empty spot of the drawing, Ctrl+A, Ctrl+C, Ctrl+V: the
+    saved job holds exactly twice the objects (no flipped copy beside the pasted one); Edit > Undo
+    once leaves exactly the originals, each on its layer."""
+    road.to_main_window()
+    menu_item("f", "File", "i")
+    road.choose_file("Import vectors", drawing, select_name=False)
+    try:
+        wait_for(lambda: selected(grab()[2]) > 500, "the imported drawing, selected", 60)
+    except TimeoutError:
+        fail("the imported drawing is not shown")
+        return
+    click(*road.EMPTY_SPOT)
+    wait_for(lambda: selected(grab()[2]) < 50, "a click on an empty spot to clear the selection", 30)
+    originals = saved_objects(job, "with the drawing")
+    click(*road.EMPTY_SPOT)  # the view takes the keys
+    key("ctrl+a")
+    try:
+        wait_for(lambda: selected(grab()[2]) > 500, "Ctrl+A to select the drawing", 30)
+    except TimeoutError:
+        fail("Ctrl+A in the drawing selected nothing")
+        return
+    key("ctrl+c")
+    key("ctrl+v")
+    shot("10_pasted", wait_still(SCREEN, "the pasted copy"))
+    pasted = saved_objects(job, "with the pasted copy")
+    step("objects per layer: %s before the paste, %s after it" % (originals, pasted))
+    if sum(originals.values()) == 0:
+        fail("the saved job holds none of the imported objects")
+    # The copies go onto the current layer (Shift+Ctrl+V would put them back onto their own).
+    if sum(pasted.values()) != 2 * sum(originals.values()):
+        fail("Ctrl+V did not add exactly one copy of each object: %s before, %s after" % (originals, pasted))
+    menu_item("e", "Edit", "u")
+    shot("11_paste_undone", wait_still(SCREEN, "the drawing after Edit > Undo"))
+    undone = saved_objects(job, "after Edit > Undo")
+    if undone != originals:
+        fail("Edit > Undo after the paste did not leave exactly the originals: %s, not %s" % (undone, originals))
+
+
 def write_many_circles(path, count):
     """A drawing of many small circles in rows, inside the 600 x 400 job."""
     with open(path, "w") as out:
@@ -335,6 +407,8 @@ def main():
         if os.path.isfile(job):
             job_holds_text(job, "Zentu")
         undo_right_after_import(drawing)
+        if os.path.isfile(job):
+            paste_makes_one_copy(drawing, job)
         large_undo_shows_progress(os.path.join(work, "circles.dxf"))
 
     road.drive("zentu-real-faults-", steps, prepare)

@@ -1180,9 +1180,9 @@ def preview_by_click():
 
 
 def animate_by_clicks():
-    """Animate and at once Stop, clicked: the run halts part-way, paused (its progress bar stays
-    part-filled, the picture still); Next move clicked goes on move by move; Animate clicked
-    again finishes the slot through the board."""
+    """Animate and at once Stop, clicked: the run halts part-way and waits, the picture still;
+    paused, it leaves the program free (no progress bar, the menus open); Next move clicked goes
+    on move by move; Animate clicked again finishes the slot through the board."""
     before = grab()[2]
     click(*SIM_RESET)
     wait_change(before, VIEW_3D, "Reset Preview to take the cut away", 50)
@@ -1196,16 +1196,17 @@ def animate_by_clicks():
     except TimeoutError:
         fail("a click on Animate started no animation")
         return
-    # Paused, the run holds its picture and its progress bar part-filled: watched for PAUSE_WATCH
-    # seconds. Had it gone on cutting, the picture would hold only at its end, the bar gone.
+    # Paused, the run holds its picture: watched for PAUSE_WATCH seconds. Whether it stopped
+    # part-way shows at the end, where Animate cuts the rest.
     stopped = wait_still(VIEW_3D, "the stopped animation", 120, PAUSE_WATCH)
     screenshot("7_animate_stopped", stopped)
-    bar = progress(stopped)
-    step("stopped with the progress bar's end at x=%s" % bar)
-    if bar is None:
-        fail("the animation went on cutting after Stop, to its end")
-    if bar is None or bar > PROGRESS_BAR[2] - 10:
-        fail("Stop did not leave the run paused part-way (progress bar's end %s)" % bar)
+    through_stopped = len(pixels(stopped, VIEW_3D, see_through)) - through_reset
+    if progress(stopped) is not None:
+        fail("the paused run still shows a progress bar")
+    # The menus work during the pause.
+    menu = open_menu("v", "View")
+    if menu:
+        close_menu(menu, "View")
     moves, moved = 0, stopped
     while moves < 12 and changed(stopped, moved, VIEW_3D) <= 10:
         click(*SIM_NEXT_MOVE)
@@ -1215,18 +1216,22 @@ def animate_by_clicks():
     step("the picture changed after %d click(s) on Next move" % moves)
     if changed(stopped, moved, VIEW_3D) <= 10:
         fail("clicks on Next move changed nothing in the 3D view")
-    if progress(moved) is None:
-        fail("Next move ended the paused run")
     click(*SIM_ANIMATE)
+    try:
+        wait_for(lambda: progress(grab()[2]) is not None, "the animation to go on", 10)
+    except TimeoutError:
+        pass  # the rest may be cut before a picture of the screen is taken
     try:
         wait_for(lambda: progress(grab()[2]) is None, "the animation to end", 120)
     except TimeoutError:
         fail("the continued animation did not end")
     _, _, done = screenshot("7_animate_done", wait_view_still("the ended animation"))
     through = len(pixels(done, VIEW_3D, see_through)) - through_reset
-    step("the animation cut through the board at %d pixels" % through)
+    step("stopped at %d pixels cut through the board; the animation ended at %d" % (through_stopped, through))
     if through < 1500:
         fail("the continued animation did not cut the slot through the board (%d pixels)" % through)
+    if through_stopped > through * 0.9:
+        fail("Stop did not leave the run paused part-way (%d of %d pixels cut through)" % (through_stopped, through))
 
 
 def colour_dialog_by_click():

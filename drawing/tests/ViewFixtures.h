@@ -79,6 +79,8 @@ public:
     {
         events.push_back({"key", f, p, w, key, repeat});
     }
+    // Records every key, whatever the tools' key table says.
+    bool TakesKey(int, unsigned) const override { return true; }
     void Draw(vcCadView*, bool) override { ++draws; }
 
     std::vector<Event> events;

@@ -335,35 +335,44 @@ TEST_F(TransformForms, SelectToolKeysMirrorAboutTheCentreLinesOrTheMaterial)
 {
     GetJobMaterialBlock().Define(true, 600, 400, 18, 0, {0, 0}, 0);
     doc->ActivateSelectTool(false, false);
-    auto* tool = dynamic_cast<vcSelectTool*>(doc->GetCurrentTool());
-    ASSERT_TRUE(tool);
-    auto key = [&](int k) { tool->OnKeyDown(&view, k, 1, 0, {}, {}); };
+    ASSERT_TRUE(dynamic_cast<vcSelectTool*>(doc->GetCurrentTool()));
+    // A key as the view gets it from the window, the modifiers held down meanwhile.
+    auto key = [&](int k, unsigned modifiers = 0) {
+        vcSetKeyStateSource([modifiers](int down) {
+            return (down == VK_CONTROL && (modifiers & MK_CONTROL)) || (down == VK_SHIFT && (modifiers & MK_SHIFT));
+        });
+        const bool taken = view.OnKeyDown(k, 1, modifiers);
+        vcSetKeyStateSource({});
+        return taken;
+    };
     // An L shape, so that a flip shows in its start point.
     vcCadObject* shape = Polyline({{0, 0}, {10, 0}, {10, 5}});
     const int undos = Undos();
-    key('H');
+    EXPECT_TRUE(key('H'));
     EXPECT_EQ(Start(shape).x, 10);
     EXPECT_EQ(Start(shape).y, 0);
     ExpectBox(Selection(), 0, 0, 10, 5);
     doc->EditUndo();
     EXPECT_EQ(Undos(), undos);
     EXPECT_EQ(Start(shape).x, 0);
-    key('v');
+    EXPECT_TRUE(key('V'));
     EXPECT_EQ(Start(shape).y, 5);
     doc->EditUndo();
 
     // Shift: about the material's centre line.
-    vcSetKeyStateSource([](int k) { return k == VK_SHIFT; });
-    key('h');
-    vcSetKeyStateSource({});
+    EXPECT_TRUE(key('H', MK_SHIFT));
     ExpectBox(Selection(), 590, 0, 600, 5);
-    // Ctrl: a copy, as one undo step.
-    vcSetKeyStateSource([](int k) { return k == VK_CONTROL; });
-    key('H');
-    vcSetKeyStateSource({});
-    EXPECT_EQ(Layer().GetObjectCount(), 2);
-    doc->EditUndo();
-    EXPECT_EQ(Layer().GetObjectCount(), 1);
+
+    // With Ctrl the keys are the menus' (Ctrl+V pastes): the tool neither flips nor copies, and
+    // the view says the key was not its.
+    const int before = Undos();
+    for (unsigned modifiers : {unsigned(MK_CONTROL), unsigned(MK_CONTROL | MK_SHIFT)})
+        for (int letter : {'V', 'H'}) {
+            EXPECT_FALSE(key(letter, modifiers)) << char(letter) << " " << modifiers;
+            EXPECT_EQ(Layer().GetObjectCount(), 1);
+            EXPECT_EQ(Undos(), before);
+            ExpectBox(Selection(), 590, 0, 600, 5);
+        }
 }
 
 TEST_F(TransformForms, TheMoveFormLeavesTheHandlesToAFormTakingItsPlace)

@@ -6,6 +6,7 @@
 
 #include "tools/mcBallNoseTool.h"
 #include "tools/mcEndMillTool.h"
+#include "tools/mcStarterTools.h"
 #include "tools/mcToolGroupMarker.h"
 #include "tools/mcToolListModel.h"
 #include "tools/tests/mcToolTestKit.h"
@@ -137,6 +138,38 @@ TEST(ToolListModel, SelectionAtOpening)
     copy->GetToolData().SetToolNumber(9);
     EXPECT_EQ(model.InitialSelection(copy.get(), onlyMills), 0);
     EXPECT_EQ(mcToolListModel().InitialSelection(nullptr, onlyMills), -1);
+}
+
+// The starter database opens on a tool in the job's units: an inch job on the imperial end mill
+// or drill, not on the metric ones listed first.
+TEST(ToolListModel, TheStarterToolsOpenOnAToolInTheJobsUnits)
+{
+    const mcToolListModel model(mcMakeStarterTools());
+    const struct {
+        int kind;
+        bool metric;
+        const wchar_t* name;
+    } cases[] = {{mcToolEndMill, true, L"End Mill (3 mm)"},
+                 {mcToolEndMill, false, L"End Mill (1/8 inch)"},
+                 {mcToolDrill, true, L"Drill (6 mm)"},
+                 {mcToolDrill, false, L"Drill (1/4 inch)"}};
+    for (const auto& c : cases) {
+        const int at = model.InitialSelection(nullptr, {c.kind}, c.metric);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(model.At(static_cast<size_t>(at))->GetName(), c.name) << c.kind << " " << c.metric;
+        EXPECT_EQ(model.At(static_cast<size_t>(at))->IsMetric(), c.metric);
+    }
+    // Every kind of tool allowed (the tool database opened from the menu): still a tool in the
+    // job's units.
+    for (bool metric : {true, false}) {
+        const int at = model.InitialSelection(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, metric);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(model.At(static_cast<size_t>(at))->GetName(), metric ? L"End Mill (3 mm)" : L"End Mill (1/8 inch)");
+    }
+    // Where the list holds no tool in the job's units, the first allowed one.
+    mcToolList metricOnly;
+    metricOnly.push_back(Mill("mill"));
+    EXPECT_EQ(mcToolListModel(std::move(metricOnly)).InitialSelection(nullptr, {mcToolEndMill}, false), 0);
 }
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path)

@@ -14,7 +14,7 @@
 #include "util/utStringTable.h"
 
 #include <wx/button.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
@@ -155,9 +155,11 @@ void mcToolDatabaseDialog::PlaceShell(wxDialog& shell)
         shell.CentreOnParent();
     const int display = wxDisplay::GetFromWindow(shell.GetParent() ? shell.GetParent() : &shell);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    // The desktop puts its title bar above the window only as it shows it: room is kept for one.
+    constexpr int titleBar = 40;
     wxRect at = shell.GetRect();
     at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - at.width));
-    at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - at.height));
+    at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - at.height - titleBar));
     shell.Move(at.GetPosition());
 }
 
@@ -195,7 +197,7 @@ bool mcToolDatabaseDialog::OnInitDialog()
         if (!m_geometryEditable)
             DisableGeometryEditors();
     } else if (m_model.Size() > 0) {
-        const int first = std::max(0, m_model.InitialSelection(m_preselect, m_allowed));
+        const int first = std::max(0, m_model.InitialSelection(m_preselect, m_allowed, mcJobIsMetric()));
         m_current = first;
         if (!SelectEntry(static_cast<size_t>(first)))
             LoadEntry(*m_model.At(static_cast<size_t>(first)));
@@ -210,7 +212,7 @@ bool mcToolDatabaseDialog::OnInitDialog()
 
 void mcToolDatabaseDialog::FillKindBox()
 {
-    wxComboBox* box = Combo(IdKind);
+    wxChoice* box = Choice(IdKind);
     if (!box)
         return;
     box->Clear();
@@ -220,7 +222,7 @@ void mcToolDatabaseDialog::FillKindBox()
 }
 
 wxTextCtrl* mcToolDatabaseDialog::Edit(int id) const { return dynamic_cast<wxTextCtrl*>(FindWindow(id)); }
-wxComboBox* mcToolDatabaseDialog::Combo(int id) const { return dynamic_cast<wxComboBox*>(FindWindow(id)); }
+wxChoice* mcToolDatabaseDialog::Choice(int id) const { return dynamic_cast<wxChoice*>(FindWindow(id)); }
 
 void mcToolDatabaseDialog::Show(int id, bool show)
 {
@@ -417,7 +419,7 @@ void mcToolDatabaseDialog::BindEvents()
         }
         SetApplyState();
     });
-    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) {
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
         if (m_updating)
             return;
         if (e.GetId() == IdKind) {
@@ -430,7 +432,7 @@ void mcToolDatabaseDialog::BindEvents()
                 name->ChangeValue(wxString(m_panel.name));
             m_panel.modified = true;
         } else if (e.GetId() == IdRateUnits) {
-            const int code = Combo(IdRateUnits)->GetSelection();
+            const int code = Choice(IdRateUnits)->GetSelection();
             const int previous = m_rateMemory;
             DoDataExchange(true);
             m_panel.data.SetRateUnits(previous);
@@ -465,14 +467,16 @@ void mcToolDatabaseDialog::BindEvents()
         default: break;
         }
         m_updating = false;
-        if (id == IdStepoverPercent || id == IdClearPercent) {
+        // The stepovers follow their percentages, and a new width keeps the percentages: the
+        // fields show the stepovers the panel now holds, which Apply reads back.
+        if (id == IdStepoverPercent || id == IdClearPercent || id == IdDiameter || id == IdSecond) {
             m_updating = true;
             utSetEditDouble(Edit(IdStepover), m_panel.data.GetStepover(), m_panel.data.IsInMM(), -1);
             utSetEditDouble(Edit(IdClearStepover), m_panel.data.GetClearStepover(), m_panel.data.IsInMM(), -1);
             m_updating = false;
-        } else if (id == IdStepover || id == IdClearStepover || id == IdDiameter || id == IdSecond) {
-            ShowPercentages();
         }
+        if (id == IdStepover || id == IdClearStepover || id == IdDiameter || id == IdSecond)
+            ShowPercentages();
         if (id == IdDiameter || id == IdSecond || id == IdAngle || id == IdStepdown) {
             if (id == IdStepdown && m_panel.kind == mcToolDiamondDrag)
                 m_panel.lineWidth = value();

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class wxComboBox;
+class wxChoice;
 class wxDialog;
 class wxTextCtrl;
 
@@ -130,7 +130,7 @@ private:
     void ShowUnitLabels();
     void ShowPercentages();
     wxTextCtrl* Edit(int id) const;
-    wxComboBox* Combo(int id) const;
+    wxChoice* Choice(int id) const;
     void Show(int id, bool show);
     void Enable(int id, bool enable);
     void BindEvents();

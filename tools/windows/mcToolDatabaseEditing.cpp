@@ -11,7 +11,7 @@
 #include "util/controls/utEditFields.h"
 #include "util/utMessageBox.h"
 
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -228,15 +228,15 @@ void mcToolDatabaseDialog::DoDataExchange(bool save)
             utSetEditInt(e, d.GetSpindleSpeed());
         if (wxTextCtrl* e = Edit(IdToolNumber))
             utSetEditInt(e, d.GetToolNumber());
-        if (wxComboBox* c = Combo(IdKind)) {
+        if (wxChoice* c = Choice(IdKind)) {
             c->SetSelection(wxNOT_FOUND);
             for (unsigned i = 0; i < c->GetCount(); ++i)
                 if (reinterpret_cast<intptr_t>(c->GetClientData(i)) == m_panel.kind)
                     c->SetSelection(static_cast<int>(i));
         }
-        if (wxComboBox* c = Combo(IdRateUnits))
+        if (wxChoice* c = Choice(IdRateUnits))
             c->SetSelection(std::clamp(d.GetRateUnits(), 0, 5));
-        if (wxComboBox* c = Combo(IdUnits))
+        if (wxChoice* c = Choice(IdUnits))
             c->SetSelection(metric ? 0 : 1);
         if (wxTextCtrl* e = Edit(IdName))
             e->ChangeValue(wxString(m_panel.name));
@@ -266,11 +266,11 @@ void mcToolDatabaseDialog::DoDataExchange(bool save)
         d.SetSpindleSpeed(utGetEditInt(Edit(IdSpindle)));
     if (Edit(IdToolNumber))
         d.SetToolNumber(utGetEditInt(Edit(IdToolNumber)));
-    if (wxComboBox* c = Combo(IdRateUnits); c && c->GetSelection() >= 0) {
+    if (wxChoice* c = Choice(IdRateUnits); c && c->GetSelection() >= 0) {
         d.SetRateUnits(c->GetSelection());
         m_rateMemory = c->GetSelection();
     }
-    if (wxComboBox* c = Combo(IdUnits))
+    if (wxChoice* c = Choice(IdUnits))
         d.SetInMM(c->GetSelection() == 0);
     if (wxTextCtrl* e = Edit(IdName))
         m_panel.name = e->GetValue().ToStdWstring();
@@ -283,7 +283,7 @@ int mcToolDatabaseDialog::GetEditedKind() const
 {
     if (m_working)
         return m_working->GetKind();
-    wxComboBox* box = Combo(IdKind);
+    wxChoice* box = Choice(IdKind);
     if (!box || !box->IsShown()) {
         const mcTool* entry = m_current >= 0 ? m_model.At(static_cast<size_t>(m_current)) : nullptr;
         if (entry && IsGroupStart(entry))
@@ -313,7 +313,7 @@ void mcToolDatabaseDialog::OnKindChanged()
 
 void mcToolDatabaseDialog::SetApplyState()
 {
-    const bool kindChosen = Combo(IdKind) && Combo(IdKind)->GetSelection() != wxNOT_FOUND;
+    const bool kindChosen = Choice(IdKind) && Choice(IdKind)->GetSelection() != wxNOT_FOUND;
     // A new tool needs its kind: Apply without one would build nothing.
     const bool entry = m_current >= 0 && !(m_panel.newTool && !m_working);
     // A number a shown field cannot take greys Apply too, its reason in the status bar.
@@ -327,14 +327,17 @@ void mcToolDatabaseDialog::SetApplyState()
 
 void mcToolDatabaseDialog::OnNewTool()
 {
-    m_panel.NewTool(mcJobIsMetric());
+    mcToolValuePanel::Taken taken;
+    for (const std::unique_ptr<mcTool>& entry : m_model.Entries())
+        if (entry && !IsGroupStart(entry.get()) && !IsGroupEnd(entry.get())) {
+            taken.names.push_back(entry->GetName());
+            taken.numbers.push_back(entry->GetToolData().GetToolNumber());
+        }
+    m_panel.NewTool(mcJobIsMetric(), std::move(taken));
     ShowEditorsForKind(-1);
-    if (wxComboBox* c = Combo(IdKind)) {
-        // The box keeps its text when only its selection goes (GTK): empty it too.
+    if (wxChoice* c = Choice(IdKind))
         c->SetSelection(wxNOT_FOUND);
-        c->ChangeValue(wxEmptyString);
-    }
-    if (wxComboBox* c = Combo(IdUnits))
+    if (wxChoice* c = Choice(IdUnits))
         c->SetSelection(mcJobIsMetric() ? 0 : 1);
     if (wxTextCtrl* e = Edit(IdName))
         e->ChangeValue(wxEmptyString);

@@ -112,8 +112,9 @@ bool mcToolDatabaseDialog::SelectEntry(size_t index)
     const wxTreeItemId item = ItemOf(m_model.At(index));
     if (!item.IsOk())
         return false;
-    m_tree->SelectItem(item);
+    // Its groups unfolded first: GTK selects no row inside a folded group.
     m_tree->EnsureVisible(item);
+    m_tree->SelectItem(item);
     return m_tree->GetSelection() == item;
 }
 

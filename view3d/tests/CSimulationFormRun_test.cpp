@@ -159,13 +159,14 @@ protected:
         GetJobMaterialBlock() = savedBlock;
     }
     // A profile of the selected outline; the toolpath is the manager's.
-    mcToolpath* Profile(std::vector<vdContour*> outlines, double depth)
+    // made again: the id of a toolpath the new one replaces.
+    mcToolpath* Profile(std::vector<vdContour*> outlines, double depth, UUID madeAgain = UUID{})
     {
         doc->DeselectAll();
         for (vdContour* outline : outlines)
             Add(outline, true);
         record.m_cutDepth = depth;
-        record.m_toolpathId = UUID{};
+        record.m_toolpathId = madeAgain;
         ProfileBuildSettings settings{&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter,
                                       nullptr};
         return BuildProfileToolpath(*doc, false, settings, tool.get(), nullptr, false);
@@ -347,7 +348,8 @@ TEST_F(SimulationFormTest, TheRunStopsContinuesAndStartsAgain)
     form = std::make_unique<CSimulationForm>();
     theToolpathManager.SetCurrentToolpath(0, false);
 
-    // Animate, stopped after three moves: the run stays, the program keeps working.
+    // Animate, stopped after three moves: the run waits where it stopped and leaves the program
+    // free meanwhile (its menus work).
     int pumps = 0;
     shell.onPump = [&] {
         if (++pumps == 3)
@@ -360,11 +362,8 @@ TEST_F(SimulationFormTest, TheRunStopsContinuesAndStartsAgain)
     EXPECT_EQ(state->status, mcSimulationState::MoreToDo);
     const int moves = state->moveCount;
     EXPECT_GE(moves, 3);
-    EXPECT_TRUE(IsAppWorking());
+    EXPECT_FALSE(IsAppWorking());
     EXPECT_EQ(shell.enables, std::vector<bool>{true});
-    // The toolpath list refuses to open it for editing meanwhile.
-    EXPECT_TRUE(EditSelectedToolpath(theToolpathManager));
-    EXPECT_EQ(theToolpathManager.GetCount(), 2);
 
     // Animate again goes on from the same move.
     pumps = 0;
@@ -422,6 +421,59 @@ TEST_F(SimulationFormTest, TheRunStopsContinuesAndStartsAgain)
     EXPECT_EQ(shell.closes, 0);
     form->OnCommand(CSimulationForm::IdClose, Values());
     EXPECT_EQ(shell.closes, 1);
+}
+
+// A run paused by a step holds nothing: the program is free between steps, Stop and Close end the
+// paused run, and a paused run whose toolpath goes, is made again, or whose block is replaced ends.
+TEST_F(SimulationFormTest, APausedRunLeavesTheProgramFreeAndEndsWhenStoppedOrItsToolpathGoes)
+{
+    mcToolpath* squares = Profile({Rectangle(20, 20, 30, 30), Rectangle(20, 120, 30, 30)}, 2.0);
+    ASSERT_TRUE(squares);
+    Block();
+    form = std::make_unique<CSimulationForm>();
+    theToolpathManager.SetCurrentToolpath(0, false);
+    const auto paused = [&](int command) {
+        form->OnCommand(command, Values());
+        return CSimulationForm::HasRun() && !CSimulationForm::IsRunning() && !IsAppWorking();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> end;
+    } ends[] = {
+        {"Stop", [&] { form->OnCommand(CSimulationForm::CmdStop, Values()); }},
+        {"Close", [&] { form->OnCommand(CSimulationForm::IdClose, Values()); }},
+        {"the block replaced", [] { CSimulationForm::FreeTextures(); }},
+    };
+    for (int step : {int(CSimulationForm::CmdStep), int(CSimulationForm::CmdNextMove)})
+        for (const auto& e : ends) {
+            SCOPED_TRACE(testing::Message() << step << " then " << e.what);
+            ASSERT_TRUE(paused(step));
+            e.end();
+            EXPECT_FALSE(CSimulationForm::HasRun());
+            EXPECT_FALSE(IsAppWorking());
+        }
+    // Stop stops a moving run and leaves it waiting; a second Stop ends it.
+    int pumps = 0;
+    shell.onPump = [&] {
+        if (++pumps == 2)
+            form->Stop();
+    };
+    ASSERT_TRUE(paused(CSimulationForm::CmdAnimate));
+    form->Stop();
+    EXPECT_FALSE(CSimulationForm::HasRun());
+    shell.onPump = nullptr;
+
+    // The paused run's toolpath made again (the old one is gone), then deleted.
+    ASSERT_TRUE(paused(CSimulationForm::CmdStep));
+    mcToolpath* again = Profile({Rectangle(20, 20, 30, 30), Rectangle(20, 120, 30, 30)}, 2.0, squares->GetUUID());
+    ASSERT_TRUE(again);
+    ASSERT_EQ(theToolpathManager.GetCount(), 1);
+    EXPECT_FALSE(CSimulationForm::HasRun());
+    theToolpathManager.SetCurrentToolpath(0, false);
+    ASSERT_TRUE(paused(CSimulationForm::CmdStep));
+    theToolpathManager.DeleteToolpathAt(0);
+    EXPECT_FALSE(CSimulationForm::HasRun());
+    EXPECT_FALSE(IsAppWorking());
 }
 
 TEST_F(SimulationFormTest, PreviewsLeaveEachToolpathShownOrHiddenAsTheUserTickedIt)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
@@ -149,6 +149,28 @@ TEST(ToolDatabaseDialog, OpensOnTheFirstAllowedToolWithOtherKindsGreyedAndUnsele
     EXPECT_EQ(Bytes(path), before);
 }
 
+// The tool it opens on lies in a folded group: the group unfolds and the tool is the selected row
+// (GTK selects no row inside a folded group, and the first row took the selection instead).
+TEST(ToolDatabaseDialog, OpensOnAToolInAFoldedGroupWithTheGroupUnfolded)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder, false);
+    StandInFrame frame;
+    mcToolDatabaseDialog dialog(nullptr, {mcToolEndMill}, nullptr, nullptr, true, true, W(path));
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    shell->Show();
+    RunPendingEvents();
+    wxTreeCtrl* tree = dialog.GetTree();
+    const wxTreeItemId mill = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"End 6"))));
+    ASSERT_TRUE(mill.IsOk());
+    EXPECT_EQ(dialog.GetCurrentIndex(), IndexOfName(dialog, L"End 6"));
+    EXPECT_EQ(tree->GetSelection(), mill);
+    EXPECT_TRUE(tree->IsExpanded(tree->GetItemParent(mill)));
+    shell->Hide();
+    shell->Destroy();
+}
+
 TEST(ToolDatabaseDialog, OkWritesTheListAndHandsBackACopyOfTheCurrentTool)
 {
     utTempFolder folder;
@@ -245,7 +267,7 @@ TEST(ToolDatabaseDialog, ScreenshotWithAVBitLoaded)
     const wxTreeItemId carving = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"Carving"))));
     tree->Expand(carving);
     ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"V 90"))));
-    EXPECT_EQ(dynamic_cast<wxComboBox*>(dialog.FindWindow(1141))->GetValue(), wxString(utGetString(397)));
+    EXPECT_EQ(dynamic_cast<wxChoice*>(dialog.FindWindow(1141))->GetStringSelection(), wxString(utGetString(397)));
     ShowForScreenshot(shell);
     CaptureWindow(shell, "tool_database_vbit.png");
     shell->Hide();  // a destroyed window stays on screen until the next idle time
@@ -285,12 +307,12 @@ namespace {
 // The kind box set as a person sets it: the item chosen, then the box tells the dialog.
 void ChooseKind(mcToolDatabaseDialog& dialog, int kind)
 {
-    auto* box = dynamic_cast<wxComboBox*>(dialog.FindWindow(1141));
+    auto* box = dynamic_cast<wxChoice*>(dialog.FindWindow(1141));
     ASSERT_NE(box, nullptr);
     for (unsigned i = 0; i < box->GetCount(); ++i)
         if (reinterpret_cast<intptr_t>(box->GetClientData(i)) == kind) {
             box->SetSelection(static_cast<int>(i));
-            wxCommandEvent e(wxEVT_COMBOBOX, 1141);
+            wxCommandEvent e(wxEVT_CHOICE, 1141);
             e.SetEventObject(box);
             e.SetInt(static_cast<int>(i));
             box->GetEventHandler()->ProcessEvent(e);
@@ -301,10 +323,10 @@ void ChooseKind(mcToolDatabaseDialog& dialog, int kind)
 
 void ChooseRateUnits(mcToolDatabaseDialog& dialog, int code)
 {
-    auto* box = dynamic_cast<wxComboBox*>(dialog.FindWindow(1151));
+    auto* box = dynamic_cast<wxChoice*>(dialog.FindWindow(1151));
     ASSERT_NE(box, nullptr);
     box->SetSelection(code);
-    wxCommandEvent e(wxEVT_COMBOBOX, 1151);
+    wxCommandEvent e(wxEVT_CHOICE, 1151);
     e.SetEventObject(box);
     e.SetInt(code);
     box->GetEventHandler()->ProcessEvent(e);
@@ -426,23 +448,23 @@ TEST(ToolDatabaseDialog, AfterNewTheKindBoxIsEmptyUntilAKindIsChosen)
     StandInFrame frame;
     mcToolDatabaseDialog::SetKeyState([] { return false; });
     RunModal(&frame, path, [](mcToolDatabaseDialog& dialog) {
-        auto* kind = dynamic_cast<wxComboBox*>(dialog.FindWindow(1141));
+        auto* kind = dynamic_cast<wxChoice*>(dialog.FindWindow(1141));
         ASSERT_NE(kind, nullptr);
         for (const wchar_t* shown : {L"V 90", L"Ball 3"}) {
             SCOPED_TRACE(wxString(shown));
             ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, shown))));
             RunPendingEvents();
-            ASSERT_FALSE(kind->GetValue().empty());
+            ASSERT_FALSE(kind->GetStringSelection().empty());
             ClickControl(&dialog, 1134);
             RunPendingEvents();
             EXPECT_TRUE(kind->IsShown());
             EXPECT_EQ(kind->GetSelection(), wxNOT_FOUND);
-            EXPECT_EQ(kind->GetValue(), "");
+            EXPECT_EQ(kind->GetStringSelection(), "");
             EXPECT_FALSE(dialog.FindWindow(1139)->IsEnabled());
             // The kind chosen shows, and its tool can be applied.
             ChooseKind(dialog, mcToolEndMill);
-            EXPECT_NE(kind->GetValue(), "");
-            EXPECT_EQ(kind->GetValue(), kind->GetString(static_cast<unsigned>(kind->GetSelection())));
+            EXPECT_NE(kind->GetStringSelection(), "");
+            EXPECT_EQ(kind->GetStringSelection(), kind->GetString(static_cast<unsigned>(kind->GetSelection())));
         }
         ClickControl(&dialog, 2);
     });
@@ -450,6 +472,51 @@ TEST(ToolDatabaseDialog, AfterNewTheKindBoxIsEmptyUntilAKindIsChosen)
 
 // A new tool's rates are in its kind's rate units: changing the rate box converts them from those,
 // whatever units the entry shown before it had.
+// New proposes a name and a tool number no entry has, also on a group where a new tool was just
+// added; its stepover follows a typed diameter at the percentage shown, so that Apply takes it.
+TEST(ToolDatabaseDialog, ANewToolTakesAFreeNameAndNumberAndItsStepoverFollowsATypedDiameter)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);  // every tool in it is number 1
+    ForgetPlaceAndKindDefaults();
+    utScopedMessageResponder boxes;
+    StandInFrame frame;
+    mcToolDatabaseDialog::SetKeyState([] { return false; });
+    RunModal(&frame, path, [](mcToolDatabaseDialog& dialog) {
+        const auto text = [&dialog](int id) { return dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id))->GetValue(); };
+        const auto newEndMillInMills = [&] {
+            ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"Mills"))));
+            ClickControl(&dialog, 1134);
+            ChooseKind(dialog, mcToolEndMill);
+        };
+        newEndMillInMills();
+        const std::wstring first = text(1152).ToStdWstring();
+        EXPECT_EQ(text(1040), "2");
+        ClickControl(&dialog, 1139);
+        ASSERT_GE(IndexOfName(dialog, first), 0);
+
+        newEndMillInMills();
+        EXPECT_NE(text(1152).ToStdWstring(), first);
+        EXPECT_EQ(text(1040), "3");
+        const double percent = dialog.GetPanel().StepoverPercent();
+        ASSERT_GT(percent, 0);
+        Type(dialog, 1159, "4");
+        EXPECT_NEAR(utReadNumberField(&dialog, 1131).value, 4 * percent / 100, 1e-3);
+        EXPECT_NEAR(dialog.GetPanel().StepoverPercent(), percent, 0.1);
+        const std::wstring second = text(1152).ToStdWstring();
+        ClickControl(&dialog, 1139);
+        const int added = IndexOfName(dialog, second);
+        ASSERT_GE(added, 0) << "Apply refused the new tool";
+        const mcToolData& data = dialog.GetModel().At(static_cast<size_t>(added))->GetToolData();
+        EXPECT_DOUBLE_EQ(data.GetToolDia(), 4.0);
+        EXPECT_NEAR(data.GetStepover(), 4 * percent / 100, 1e-3);
+        EXPECT_EQ(data.GetToolNumber(), 3);
+        ClickControl(&dialog, 2);
+    });
+    for (const utMessageRecord& box : boxes.Shown())
+        ADD_FAILURE() << "message: " << wxString(box.text);
+}
+
 TEST(ToolDatabaseDialog, ANewToolsRatesConvertFromItsOwnUnits)
 {
     utTempFolder folder;
