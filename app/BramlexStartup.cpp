@@ -13,6 +13,7 @@
 #include "import/PScriptFonts.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcShippedPostProcessors.h"
+#include "post/mcTempFile.h"
 #include "text/txtBramlexFontInfoList.h"
 #include "util/utAppDataFolder.h"
 #include "util/utFilePaths.h"
@@ -145,6 +146,7 @@ const std::vector<BramlexStartup::Step>& BramlexStartup::Steps()
         {9, "language files", &BramlexStartup::FindLanguageFiles},
         {10, "language bundle", &BramlexStartup::LoadLanguageResources},
         {10, "crash reports", &BramlexStartup::CheckCrashDumps},
+        {11, "abandoned temporary folders", &BramlexStartup::RemoveAbandonedTempFolders},
         {11, "data location", &BramlexStartup::CreateDataLocation},
         {12, "program options", &BramlexStartup::LoadAppDefaults},
         {13, "sample files", &BramlexStartup::LoadSampleFileList},
@@ -267,6 +269,14 @@ bool BramlexStartup::CheckCrashDumps()
 {
     if (m_services.checkCrashDumps)
         m_services.checkCrashDumps();
+    return true;
+}
+
+// A copy of the program killed during a conversion leaves its private temporary folder behind,
+// with up to a whole picture's converted files in it: the next start takes those away.
+bool BramlexStartup::RemoveAbandonedTempFolders()
+{
+    mcRemoveAbandonedTempFolders();
     return true;
 }
 

@@ -92,6 +92,7 @@ private:
     bool FindLanguageFiles();
     bool LoadLanguageResources();
     bool CheckCrashDumps();
+    bool RemoveAbandonedTempFolders();
     bool CreateDataLocation();
     bool LoadAppDefaults();
     bool LoadSampleFileList();

@@ -19,7 +19,7 @@ public:
     b3dDrawable(const b3dDrawable&) = delete;
     b3dDrawable& operator=(const b3dDrawable&) = delete;
 
-    // Virtual operations in the design's order.
+    // What each drawable overrides (Draw and ComputeBoundingBox it must).
     void Serialize(CArchive& ar) override;
     // The cached box, computed through ComputeBoundingBox when it is empty.
     virtual const geBox3& GetBoundingBox();

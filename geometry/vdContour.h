@@ -50,7 +50,7 @@ public:
     vdContour(const vdContour&) = delete;
     vdContour& operator=(const vdContour&) = delete;
 
-    // Virtual operations on the object side, in the design's order.
+    // What a derived contour may override.
     void Serialize(CArchive& ar) override;
     // A deep copy owned by the caller (group index -1, snap points not copied), or null.
     virtual vdContour* Clone() const;

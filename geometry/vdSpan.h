@@ -48,7 +48,7 @@ public:
     // A point span.
     explicit vdSpan(const gePoint3& point);
 
-    // Virtual operations, in the order the design gives them.
+    // What each kind of span overrides.
     void Serialize(CArchive& ar) override;
     // A new copy owned by the caller, or null (a plain span copies only as a point span).
     virtual vdSpan* Clone() const;

@@ -143,6 +143,12 @@ bool RemoveUnlockedFile(const std::string& path)
     return removed;
 }
 
+bool IsFolderOfThisUser(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
 bool RegularFileSize(FILE* stream, std::uint64_t& size)
 {
     struct stat info;

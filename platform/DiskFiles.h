@@ -45,6 +45,9 @@ void SyncFolder(const std::string& folder);
 // false when it is no such file, or is held.
 bool RemoveUnlockedFile(const std::string& path);
 
+// A folder (not a link to one) that belongs to this user.
+bool IsFolderOfThisUser(const std::string& path);
+
 // The size of the file a stream reads when it is a regular file; false for anything else (a pipe,
 // a device) or when the system does not say.
 bool RegularFileSize(FILE* stream, std::uint64_t& size);

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "platform/DiskFiles.h"
+#include "platform/ProcessTable.h"
 #include "util/utFilePaths.h"
 
 namespace {
@@ -25,6 +28,26 @@ std::string NamePattern(const std::wstring& prefix)
         return {};
     return utNativePath(folder + L"/" + prefix) + "XXXXXX";
 }
+
+std::string TempBase()
+{
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    return ec || base.empty() ? std::string("/tmp") : base;
+}
+
+constexpr std::string_view kPrivatePrefix = "zentu-";
+
+// The process a private folder's name marks; nothing for any other name.
+std::optional<ProcessMark> MarkOfFolder(const std::string& name)
+{
+    // "zentu-" mark "-" and the six characters that made the name unique.
+    constexpr size_t unique = 7;
+    if (name.size() <= kPrivatePrefix.size() + unique || name.compare(0, kPrivatePrefix.size(), kPrivatePrefix) != 0 ||
+        name[name.size() - unique] != '-')
+        return std::nullopt;
+    return ProcessMark::FromText(name.substr(kPrivatePrefix.size(), name.size() - kPrivatePrefix.size() - unique));
+}
 }  // namespace
 
 std::wstring mcPrivateTempFolder()
@@ -36,11 +59,11 @@ std::wstring mcPrivateTempFolder()
     if (!folder.path.empty() && !std::filesystem::is_directory(std::filesystem::symlink_status(folder.path, ec)))
         folder.path.clear();
     if (folder.path.empty()) {
-        std::string base = std::filesystem::temp_directory_path(ec).string();
-        if (ec || base.empty())
-            base = "/tmp";
-        // A folder only we can enter (mode 0700), under a name no one could have taken before.
-        folder.path = MakeUniqueFolder(base + "/zentu-XXXXXX");
+        // A folder only we can enter (mode 0700), under a name no one could have taken before,
+        // marked with who made it from the moment it exists.
+        const std::optional<ProcessMark> mark = ThisProcessMark();
+        folder.path = MakeUniqueFolder(TempBase() + "/" + std::string(kPrivatePrefix) +
+                                       (mark ? mark->ToText() + "-" : "") + "XXXXXX");
         if (folder.path.empty())
             return {};
     }
@@ -59,4 +82,21 @@ std::wstring mcCreateTempFolder(const std::wstring& prefix)
     const std::string pattern = NamePattern(prefix);
     const std::string path = pattern.empty() ? std::string() : MakeUniqueFolder(pattern);
     return path.empty() ? std::wstring() : utWidePath(path);
+}
+
+int mcRemoveAbandonedTempFolders(const std::wstring& base)
+{
+    const std::string folder = base.empty() ? TempBase() : utNativePath(base);
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string path = it->path().string();
+        const std::optional<ProcessMark> mark = MarkOfFolder(it->path().filename().string());
+        if (!mark || !IsFolderOfThisUser(path) || CheckMarkedProcess(*mark) != MarkedProcess::Ended)
+            continue;
+        std::error_code removing;
+        std::filesystem::remove_all(path, removing);
+        removed += !removing;
+    }
+    return removed;
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "import/PScriptConverter.h"
+#include "platform/ProcessTable.h"
 #include "post/mcTempFile.h"
 #include "util/utConsolePipe.h"
 #include "util/utFilePaths.h"
@@ -441,22 +443,27 @@ TEST_F(PScriptTest, ANonNumberInTheBoundingBoxLeavesTheBoxOut)
     }
 }
 
+// The processes (not ended ones) whose command line holds marker. Any of them may end while the
+// table is read: it is then no longer counted.
+std::vector<pid_t> ProcessesNaming(const std::string& marker)
+{
+    std::vector<pid_t> found;
+    for (const int pid : RunningProcessIds()) {
+        const std::optional<std::string> line = ReadProcessCommandLine(pid);
+        if (!line || line->find(marker) == std::string::npos)
+            continue;
+        const std::optional<ProcessStatus> status = ReadProcessStatus(pid);
+        if (status && !status->HasEnded())
+            found.push_back(static_cast<pid_t>(pid));
+    }
+    return found;
+}
+
 // The processes whose command line names the program's private temporary folder: the converter
 // and Ghostscript at work on a conversion's files.
 int ConverterProcesses()
 {
-    const std::string own = utNativePath(mcPrivateTempFolder());
-    int n = 0;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, name, state;
-        stat >> pid >> name >> state;
-        n += line.find(own) != std::string::npos && state != "Z";
-    }
-    return n;
+    return static_cast<int>(ProcessesNaming(utNativePath(mcPrivateTempFolder())).size());
 }
 
 // Killed processes take a moment to go: true once none is left, within two seconds.
@@ -582,23 +589,6 @@ TEST_F(PScriptTest, AConversionThatKeepsWritingIsStoppedByItsLimits)
     for (const wchar_t* entry :
          {PScriptConverter::IdleEntry, PScriptConverter::TotalEntry, PScriptConverter::FolderEntry})
         utWriteProfileString(PScriptConverter::SettingsSection, entry, nullptr);
-}
-
-// The processes (not zombies) whose command line holds marker.
-std::vector<pid_t> ProcessesNaming(const std::string& marker)
-{
-    std::vector<pid_t> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, name, state;
-        stat >> pid >> name >> state;
-        if (line.find(marker) != std::string::npos && state != "Z")
-            found.push_back(static_cast<pid_t>(std::atoi(pid.c_str())));
-    }
-    return found;
 }
 
 const char* const kDrawingLoop =

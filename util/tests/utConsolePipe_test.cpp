@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+
+#include "platform/ProcessTable.h"
 
 namespace utConsolePipe_test {
 
@@ -73,9 +75,8 @@ TEST(utConsolePipe, StopEndsTheWholeGroupWhenTheChildEndsAtOnce)
     const auto stopped = Clock::now();
     bool alive = true;
     while (alive && Milliseconds(stopped) < 2000) {
-        std::ifstream stat("/proc/" + std::to_string(sleeper) + "/stat");
-        std::string pid, name, state;
-        alive = static_cast<bool>(stat >> pid >> name >> state) && state != "Z";
+        const std::optional<ProcessStatus> status = ReadProcessStatus(sleeper);
+        alive = status && !status->HasEnded();
     }
     EXPECT_FALSE(alive) << "the process the child started outlived Stop";
 }
@@ -122,9 +123,8 @@ TEST(utConsolePipe, OnlyTheEndOfALongOutputIsKeptButAllOfItIsCounted)
 
 bool Alive(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string id, name, state;
-    return static_cast<bool>(stat >> id >> name >> state) && state != "Z";
+    const std::optional<ProcessStatus> status = ReadProcessStatus(pid);
+    return status && !status->HasEnded();
 }
 
 TEST(utConsolePipe, AChildOutlivesTheThreadThatStartedIt)
