@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
+#include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -23,6 +24,7 @@
 #include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
+#include "util/utProfile.h"
 #include "util/utProgressBar.h"
 #include "util/utStringTable.h"
 #include "util/utWorkingFlag.h"
@@ -30,9 +32,12 @@
 namespace {
 constexpr unsigned kIdsTitle = 1100, kIdsProgress = 1101, kIdsNothing = 1103, kIdsThreshold = 1104,
                    kIdsAutomatic = 1105, kIdsInvert = 1106, kIdsArea = 1107, kIdsCorners = 1108,
-                   kIdsTolerance = 1109, kIdsSummary = 1110, kIdsApply = 1111, kIdsCancel = 1112;
+                   kIdsTolerance = 1109, kIdsSummary = 1110, kIdsApply = 1111, kIdsCancel = 1112,
+                   kIdsTracing = 1121, kIdsOverLimit = 1122, kIdsTooMany = 1123;
 // The preview's trace waits this long after a change, so that typing a number traces once.
 constexpr int kPreviewDelayMs = 150;
+// How often the bar follows the preview's trace.
+constexpr int kProgressMs = 100;
 
 wxString Text(unsigned id, const wchar_t* fallback)
 {
@@ -72,20 +77,42 @@ imgTraceSettings& uiTracePictureDialog::Remembered()
 uiTracePictureDialog::uiTracePictureDialog(wxWindow* parent, const vcCadBitmap& picture)
     : wxDialog(parent, wxID_ANY, Text(kIdsTitle, L"Trace Picture"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER),
-      m_picture(bcdPictureGrey(picture)), m_timer(this)
+      m_picture(std::make_shared<const imgGreyPicture>(bcdPictureGrey(picture))), m_timer(this),
+      m_progressTimer(this)
 {
-    m_histogram = imgGreyHistogram(m_picture);
+    m_histogram = imgGreyHistogram(*m_picture);
     m_automatic = imgOtsuThreshold(m_histogram);
     Build();
     imgTraceSettings settings = Remembered();
     settings.threshold = m_automatic;
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& e) {
+        if (e.GetTimer().GetId() == m_progressTimer.GetId())
+            ShowSummary();
+        else
+            TraceNow();
+    });
     SetSettings(settings);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TraceNow(); });
 }
 
 uiTracePictureDialog::~uiTracePictureDialog()
 {
     m_timer.Stop();
+    m_progressTimer.Stop();
+    // Its threads hand their results over with CallAfter: they end before the window goes, and
+    // what they queued goes with it.
+    m_trace.Cancel();
+}
+
+imgTraceSettings uiTracePictureDialog::WithLimits(imgTraceSettings settings)
+{
+    const imgTraceSettings defaults;
+    settings.mostContours = utGetProfileInt(L"Settings", L"TraceMostContours", defaults.mostContours);
+    settings.mostSpans = utGetProfileInt(L"Settings", L"TraceMostSpans", defaults.mostSpans);
+    if (settings.mostContours < 1)
+        settings.mostContours = defaults.mostContours;
+    if (settings.mostSpans < 1)
+        settings.mostSpans = defaults.mostSpans;
+    return settings;
 }
 
 void uiTracePictureDialog::Build()
@@ -131,8 +158,11 @@ void uiTracePictureDialog::Build()
     m_corners = number(IdCorners, kIdsCorners, L"Corners (lower keeps more corners)", 0.1, 1.4, 0.05, 2);
     m_tolerance = number(IdTolerance, kIdsTolerance, L"Fitting tolerance (pixels)", 0.05, 5, 0.05, 2);
     side->Add(grid, 0, wxEXPAND | wxBOTTOM, 8);
-    m_summary = new wxStaticText(this, IdSummary, wxEmptyString);
-    side->Add(m_summary, 0, wxEXPAND | wxBOTTOM, 8);
+    m_summary = new wxStaticText(this, IdSummary, wxEmptyString, wxDefaultPosition, wxSize(256, -1),
+                                 wxST_NO_AUTORESIZE);
+    side->Add(m_summary, 0, wxEXPAND | wxBOTTOM, 4);
+    m_progress = new wxGauge(this, IdProgress, 100, wxDefaultPosition, wxSize(256, 8));
+    side->Add(m_progress, 0, wxEXPAND | wxBOTTOM, 8);
     side->AddStretchSpacer();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* apply = new wxButton(this, IdApply, Text(kIdsApply, L"Apply"));
@@ -186,12 +216,52 @@ void uiTracePictureDialog::Changed()
 void uiTracePictureDialog::TraceNow()
 {
     m_timer.Stop();
-    m_preview = imgTracePicture(m_picture, GetSettings());
-    wxString summary = Text(kIdsSummary, L"Outlines: %d, holes: %d, spans: %d");
-    m_summary->SetLabel(wxString::Format(summary, m_preview.outlines, m_preview.holes, m_preview.spans));
-    FindWindow(IdApply)->Enable(m_preview.contours != nullptr);
+    // The worker hands its result to this window's thread; a newer trace's start drops it there.
+    m_trace.Start(m_picture, WithLimits(GetSettings()),
+                  [this](unsigned ticket, std::shared_ptr<imgPictureTraceResult> result) {
+                      CallAfter([this, ticket, result] { Traced(ticket, result); });
+                  });
+    m_tracing = true;
+    m_progressTimer.Start(kProgressMs);
+    ShowSummary();
+    m_histogramPanel->Refresh();
+}
+
+void uiTracePictureDialog::Traced(unsigned ticket, std::shared_ptr<imgPictureTraceResult> result)
+{
+    if (ticket != m_trace.LatestTicket() || !result)
+        return;
+    m_preview = std::move(*result);
+    m_tracing = false;
+    m_progressTimer.Stop();
+    ShowSummary();
     m_previewPanel->Refresh();
     m_histogramPanel->Refresh();
+}
+
+void uiTracePictureDialog::ShowSummary()
+{
+    wxString text;
+    if (m_tracing) {
+        const int percent = m_trace.Percent();
+        text = wxString::Format(Text(kIdsTracing, L"Tracing... %d %%"), percent);
+        m_progress->SetValue(percent);
+    } else if (m_preview.overLimit) {
+        const imgTraceSettings limits = WithLimits(GetSettings());
+        text = wxString::Format(Text(kIdsOverLimit, L"Stopped at %d contours or %d spans: raise the smallest area kept"),
+                                limits.mostContours, limits.mostSpans);
+        m_progress->SetValue(0);
+    } else {
+        text = wxString::Format(Text(kIdsSummary, L"Outlines: %d, holes: %d, spans: %d"), m_preview.outlines,
+                                m_preview.holes, m_preview.spans);
+        m_progress->SetValue(0);
+    }
+    if (m_summary->GetLabel() != text)
+        m_summary->SetLabel(text);
+    m_summary->SetToolTip(text);
+    // The command traces again: it may go on while the preview traces, not once the preview found
+    // nothing or passed a limit.
+    FindWindow(IdApply)->Enable(m_tracing || m_preview.contours != nullptr);
 }
 
 void uiTracePictureDialog::PaintPreview(wxPanel* panel)
@@ -199,7 +269,7 @@ void uiTracePictureDialog::PaintPreview(wxPanel* panel)
     wxAutoBufferedPaintDC dc(panel);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    const int w = m_picture.width, h = m_picture.height;
+    const int w = m_picture->width, h = m_picture->height;
     if (w <= 0 || h <= 0)
         return;
     const Placement at = Place(panel->GetClientSize(), w, h);
@@ -212,7 +282,7 @@ void uiTracePictureDialog::PaintPreview(wxPanel* panel)
         const int y = std::clamp(h - 1 - static_cast<int>(row / at.scale), 0, h - 1);
         for (int column = 0; column < iw; ++column) {
             const int x = std::clamp(static_cast<int>(column / at.scale), 0, w - 1);
-            const uint8_t g = m_picture.At(x, y);
+            const uint8_t g = m_picture->At(x, y);
             const bool ink = imgIsInk(g, settings);
             unsigned char* p = rgb + 3 * (static_cast<size_t>(row) * iw + column);
             const int light = 128 + g / 2;
@@ -222,7 +292,7 @@ void uiTracePictureDialog::PaintPreview(wxPanel* panel)
         }
     }
     dc.DrawBitmap(wxBitmap(image), static_cast<int>(at.left), static_cast<int>(at.top));
-    if (!m_preview.contours)
+    if (!m_preview.contours || m_tracing)
         return;
     dc.SetPen(wxPen(wxColour(220, 30, 30), 2));
     std::vector<gePoint2> points;
@@ -276,6 +346,7 @@ bool uiTracePictureDialog::Run(BramlexCadDoc& job, vcCadBitmap& picture)
             return false;
         settings = dialog.GetSettings();
         Remembered() = settings;
+        settings = WithLimits(settings);
     }
     int made = 0;
     bcdTraceOutcome outcome;
@@ -287,5 +358,10 @@ bool uiTracePictureDialog::Run(BramlexCadDoc& job, vcCadBitmap& picture)
     }
     if (outcome == bcdTraceOutcome::Nothing)
         utMessageBoxId(kIdsNothing, 0x80);
+    if (outcome == bcdTraceOutcome::TooMany)
+        utMessageBox(wxString::Format(Text(kIdsTooMany, L"The trace passed %d contours or %d spans; nothing was added."),
+                                      settings.mostContours, settings.mostSpans)
+                         .ToStdWstring(),
+                     MB_ICONWARNING);
     return outcome == bcdTraceOutcome::Added;
 }

@@ -525,7 +525,7 @@ void Smooth(imgPath& p)
         auto& seg = c[static_cast<size_t>(j)];
         seg.alpha0 = alpha;
         seg.beta = 0.5;
-        if (alpha > g_cornerThreshold) {
+        if (alpha > p.cornerThreshold) {
             seg.tag = imgPath::kCorner;
             seg.c[1] = vj;
             seg.c[2] = p4;
@@ -822,11 +822,20 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
 std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
                                                   bool smooth, bool optimise, double optimiseTolerance)
 {
+    return TraceBoundaryToContour(boundary, fitPolygon, adjustVertices, smooth, optimise, optimiseTolerance,
+                                  g_cornerThreshold);
+}
+
+std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
+                                                  bool smooth, bool optimise, double optimiseTolerance,
+                                                  double cornerThreshold)
+{
     const auto& pts = boundary.Points();
     if (pts.size() < 3)
         return nullptr;
     imgPath path;
     path.optimiseTolerance = optimiseTolerance > 0 ? optimiseTolerance : kOptimiseTolerance;
+    path.cornerThreshold = std::clamp(cornerThreshold, 0.1, 5.0);
     path.n = static_cast<int>(pts.size());
     path.sign = boundary.IsHole() ? '-' : '+';
     path.px.reserve(pts.size());

@@ -30,6 +30,8 @@ struct imgPath {
     int n = 0;
     // How far, in pixels, a joined Bézier may stray from the segments it replaces.
     double optimiseTolerance = 0.2;
+    // The corner threshold of the corner analysis, within [0.1, 5].
+    double cornerThreshold = 1.0;
     std::vector<int> px, py;  // the boundary's corners
     char sign = '+';          // '-' for a hole
     int x0 = 0, y0 = 0;
@@ -41,7 +43,7 @@ struct imgPath {
     std::vector<Segment> optimised;    // after curve optimisation
 };
 
-// The corner threshold of the corner analysis, clamped to [0.1, 5]; 1 unless set.
+// The corner threshold of the fits that are given none, clamped to [0.1, 5]; 1 unless set.
 void SetTraceCornerThreshold(double value);
 double GetTraceCornerThreshold();
 
@@ -53,6 +55,11 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
 // looser Béziers). A tolerance of 0 or less takes 0.2.
 std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
                                                   bool smooth, bool optimise, double optimiseTolerance);
+// The same with its own corner threshold (clamped to [0.1, 5]), whatever the one set above: fits
+// on several threads at once each keep theirs.
+std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
+                                                  bool smooth, bool optimise, double optimiseTolerance,
+                                                  double cornerThreshold);
 
 // The contour made from the furthest stage the record holds, closed, with nearly straight pairs of
 // lines merged.
