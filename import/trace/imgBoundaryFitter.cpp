@@ -7,6 +7,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
 #include "import/trace/imgBoundary.h"
+#include "util/utProgressBar.h"
 
 namespace {
 double g_cornerThreshold = 1.0;
@@ -100,6 +101,19 @@ double Tangent(const gePoint2& p0, const gePoint2& p1, const gePoint2& p2, const
     return -1.0;
 }
 
+// Counts steps of work; about every million asks the progress whether to go on. True once the fit
+// is to stop.
+bool Stop(imgPath& p, long steps)
+{
+    p.work += steps;
+    if (p.progress && p.work >= (1L << 20)) {
+        p.work = 0;
+        if (!p.progress->Update())
+            p.stopped = true;
+    }
+    return p.stopped;
+}
+
 gePoint2 Point(const imgPath& p, int i)
 {
     return {static_cast<double>(p.px[static_cast<size_t>(i)]), static_cast<double>(p.py[static_cast<size_t>(i)])};
@@ -136,7 +150,9 @@ void CalcLon(imgPath& p)
             reach = std::min(reach, n - 1);
         }
         int done = 0;  // steps taken to the last point reached
+        long jumps = 1;
         while (done < reach) {
+            ++jumps;
             const int k = Mod(i + done, n);
             const int ahead = std::min(reach - done, std::max(1, Mod(corner[static_cast<size_t>(k)] - k, n)));
             const int next = Mod(k + ahead, n);
@@ -176,6 +192,8 @@ void CalcLon(imgPath& p)
             done += ahead;
         }
         pivot[static_cast<size_t>(i)] = Mod(i + done, n);
+        if (Stop(p, jumps))
+            return;
     }
 
     p.lon.assign(static_cast<size_t>(n), 0);
@@ -688,9 +706,13 @@ void OptimiseCurve(imgPath& p)
         pt[static_cast<size_t>(j)] = j - 1;
         pen[static_cast<size_t>(j)] = pen[static_cast<size_t>(j) - 1];
         len[static_cast<size_t>(j)] = len[static_cast<size_t>(j) - 1] + 1;
+        if (Stop(p, 1))
+            return;
         for (int i = j - 2; i >= 0; --i) {
             Opti o;
-            if (OptiPenalty(p, i, Mod(j, m), o, convc, areac))
+            const bool apart = OptiPenalty(p, i, Mod(j, m), o, convc, areac);
+            p.work += j - i;
+            if (apart)
                 break;
             const auto ui = static_cast<size_t>(i), uj = static_cast<size_t>(j);
             if (len[uj] > len[ui] + 1 || (len[uj] == len[ui] + 1 && pen[uj] > pen[ui] + o.pen)) {
@@ -828,7 +850,7 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
 
 std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
                                                   bool smooth, bool optimise, double optimiseTolerance,
-                                                  double cornerThreshold)
+                                                  double cornerThreshold, utProgressBar* progress)
 {
     const auto& pts = boundary.Points();
     if (pts.size() < 3)
@@ -836,6 +858,7 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
     imgPath path;
     path.optimiseTolerance = optimiseTolerance > 0 ? optimiseTolerance : kOptimiseTolerance;
     path.cornerThreshold = std::clamp(cornerThreshold, 0.1, 5.0);
+    path.progress = progress;
     path.n = static_cast<int>(pts.size());
     path.sign = boundary.IsHole() ? '-' : '+';
     path.px.reserve(pts.size());
@@ -846,6 +869,8 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
     }
     if (fitPolygon) {
         CalcLon(path);
+        if (path.stopped)
+            return nullptr;
         CalcSums(path);
         BestPolygon(path);
         if (adjustVertices && path.polygon.size() > 2) {
@@ -854,6 +879,8 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
                 Smooth(path);
                 if (optimise)
                     OptimiseCurve(path);
+                if (path.stopped)
+                    return nullptr;
             }
         }
     }

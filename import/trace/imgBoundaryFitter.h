@@ -8,6 +8,7 @@
 #include "geometry/gePoint2.h"
 
 class imgBoundary;
+class utProgressBar;
 class vdContour;
 
 // The working record of one fit.
@@ -32,6 +33,11 @@ struct imgPath {
     double optimiseTolerance = 0.2;
     // The corner threshold of the corner analysis, within [0.1, 5].
     double cornerThreshold = 1.0;
+    // Asked now and then during the longer stages, so that a cancel stops the fit of a boundary
+    // of tens of thousands of points; none: the fit runs to its end.
+    utProgressBar* progress = nullptr;
+    long work = 0;         // steps since the progress was last asked
+    bool stopped = false;  // cancelled through the progress
     std::vector<int> px, py;  // the boundary's corners
     char sign = '+';          // '-' for a hole
     int x0 = 0, y0 = 0;
@@ -56,10 +62,11 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
 std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
                                                   bool smooth, bool optimise, double optimiseTolerance);
 // The same with its own corner threshold (clamped to [0.1, 5]), whatever the one set above: fits
-// on several threads at once each keep theirs.
+// on several threads at once each keep theirs. The progress, when given, is updated now and then
+// during a long fit; a cancel through it gives no contour.
 std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
                                                   bool smooth, bool optimise, double optimiseTolerance,
-                                                  double cornerThreshold);
+                                                  double cornerThreshold, utProgressBar* progress = nullptr);
 
 // The contour made from the furthest stage the record holds, closed, with nearly straight pairs of
 // lines merged.

@@ -125,7 +125,8 @@ imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTr
     auto contours = std::make_unique<vdContourGroup>();
     const auto fit = [&](std::unique_ptr<imgBoundary> boundary, int row) {
         std::unique_ptr<vdContour> contour = TraceBoundaryToContour(*boundary, true, true, true, true,
-                                                                    settings.fitTolerance, settings.cornerThreshold);
+                                                                    settings.fitTolerance, settings.cornerThreshold,
+                                                                    progress);
         if (progress && (!progress->SetPercent(static_cast<int>(static_cast<long>(row) * 100 / h)) ||
                          progress->IsCancelled())) {
             result.cancelled = true;

@@ -3,6 +3,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
 #include "import/trace/ImgBoundaryTracer.h"
+#include "util/utProgressBar.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,42 @@ TEST(imgBoundaryFitter, LongBarsKeepTheirSidesStraight)
             ASSERT_TRUE(nearEdge) << p.x << "," << p.y;
         }
     }
+}
+
+// Answers the given number of asks with go on, then cancels.
+class Asked : public utProgressBar {
+public:
+    explicit Asked(int goOn) : m_goOn(goOn) {}
+    bool SetPercent(int) override { return Update(); }
+    bool Update() override { return ++asks <= m_goOn; }
+    bool IsCancelled() override { return asks > m_goOn; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+    int asks = 0;
+
+private:
+    int m_goOn;
+};
+
+// A bar three pixels wide running diagonally for 2,000 pixels: a staircase of 8,000 corners whose
+// straight runs are long, the fit's longest work. A cancel stops it at the first ask.
+TEST(imgBoundaryFitter, ALongFitAsksItsProgressAndStopsAtACancel)
+{
+    auto* image = new imgIndexedImage(2010, 2010);
+    for (int x = 5; x < 2005; ++x)
+        for (int y = x - 1; y <= x + 1; ++y)
+            image->SetPixel(x, y, 1);
+    ImgBoundaryTracer tracer(image, true);
+    auto list = tracer.TraceColourBoundaries(1, 2, nullptr);
+    ASSERT_TRUE(list && list->size() == 1);
+    const imgBoundary& boundary = *list->front();
+    Asked cancel(0);
+    EXPECT_FALSE(TraceBoundaryToContour(boundary, true, true, true, true, 0.2, 1.0, &cancel));
+    EXPECT_EQ(cancel.asks, 1);
+    Asked patient(1000000);
+    auto contour = TraceBoundaryToContour(boundary, true, true, true, true, 0.2, 1.0, &patient);
+    ASSERT_TRUE(contour);
+    EXPECT_GT(patient.asks, 0);
+    EXPECT_LE(contour->GetSpanCount(), 8);
 }
 
 TEST(imgBoundaryFitter, NearlyStraightLinePairsMerge)
