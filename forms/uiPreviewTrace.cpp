@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "util/utProgressBar.h"
 
@@ -34,7 +35,7 @@ uiPreviewTrace::~uiPreviewTrace()
 }
 
 unsigned uiPreviewTrace::Start(std::shared_ptr<const imgGreyPicture> picture, const imgTraceSettings& settings,
-                               Done done)
+                               Done done, double tolerance)
 {
     Cancel();
     JoinFinished();
@@ -44,10 +45,25 @@ unsigned uiPreviewTrace::Start(std::shared_ptr<const imgGreyPicture> picture, co
     Run* r = run.get();
     const unsigned ticket = m_ticket;
     // The run lives until its thread is joined, here or in the destructor.
-    r->thread = std::thread([r, ticket, picture = std::move(picture), settings, done = std::move(done)] {
-        auto result = std::make_shared<imgPictureTraceResult>(imgTracePicture(*picture, settings, r));
+    r->thread = std::thread([r, ticket, picture = std::move(picture), settings, done = std::move(done), tolerance] {
+        auto result = std::make_shared<Result>();
+        result->trace = imgTracePicture(*picture, settings, r);
+        if (result->trace.contours) {
+            std::vector<gePoint2> points;
+            for (const vdContour* contour : result->trace.contours->GetContours()) {
+                if (r->cancel)
+                    break;
+                points.clear();
+                contour->GetPoints(points, tolerance);
+                for (const gePoint2& p : points) {
+                    result->points.push_back(static_cast<float>(p.x));
+                    result->points.push_back(static_cast<float>(p.y));
+                }
+                result->ends.push_back(static_cast<uint32_t>(result->points.size() / 2));
+            }
+        }
         r->percent = 100;
-        const bool cancelled = r->cancel.load() || result->cancelled;
+        const bool cancelled = r->cancel.load() || result->trace.cancelled;
         if (!cancelled && done)
             done(ticket, std::move(result));
         r->finished = true;

@@ -4,6 +4,7 @@
 // window passes it on to its own thread); the worker never waits for the caller.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -13,7 +14,14 @@
 
 class uiPreviewTrace {
 public:
-    using Done = std::function<void(unsigned ticket, std::shared_ptr<imgPictureTraceResult> result)>;
+    // A trace and its outlines flattened for drawing, both made on the worker: a window draws
+    // two hundred thousand outlines from these in a blink, not from the curves.
+    struct Result {
+        imgPictureTraceResult trace;
+        std::vector<float> points;   // x, y in the picture's pixels, outline after outline
+        std::vector<uint32_t> ends;  // the number of points up to the end of each outline
+    };
+    using Done = std::function<void(unsigned ticket, std::shared_ptr<Result> result)>;
 
     uiPreviewTrace();
     // Cancels every trace and waits for their threads, which end at their next step.
@@ -22,8 +30,10 @@ public:
     uiPreviewTrace& operator=(const uiPreviewTrace&) = delete;
 
     // Starts tracing the picture; answers the new trace's ticket (never 0). done gets the ticket
-    // and the result when the trace ends, unless it was cancelled.
-    unsigned Start(std::shared_ptr<const imgGreyPicture> picture, const imgTraceSettings& settings, Done done);
+    // and the result when the trace ends, unless it was cancelled. The outlines are flattened
+    // within tolerance pixels.
+    unsigned Start(std::shared_ptr<const imgGreyPicture> picture, const imgTraceSettings& settings, Done done,
+                   double tolerance = 0.25);
     // Cancels the trace under way.
     void Cancel();
     // Whether the latest trace is still under way, and how far it got (0 to 100).

@@ -218,20 +218,25 @@ void uiTracePictureDialog::TraceNow()
     m_timer.Stop();
     // The worker hands its result to this window's thread; a newer trace's start drops it there.
     m_trace.Start(m_picture, WithLimits(GetSettings()),
-                  [this](unsigned ticket, std::shared_ptr<imgPictureTraceResult> result) {
+                  [this](unsigned ticket, std::shared_ptr<uiPreviewTrace::Result> result) {
                       CallAfter([this, ticket, result] { Traced(ticket, result); });
                   });
     m_tracing = true;
     m_progressTimer.Start(kProgressMs);
     ShowSummary();
+    // The picture tinted by the new settings, without the outlines of the old ones.
+    m_drawnValid = false;
+    m_previewPanel->Refresh();
     m_histogramPanel->Refresh();
 }
 
-void uiTracePictureDialog::Traced(unsigned ticket, std::shared_ptr<imgPictureTraceResult> result)
+void uiTracePictureDialog::Traced(unsigned ticket, std::shared_ptr<uiPreviewTrace::Result> result)
 {
     if (ticket != m_trace.LatestTicket() || !result)
         return;
-    m_preview = std::move(*result);
+    m_preview = std::move(result->trace);
+    m_lines = result;
+    m_drawnValid = false;
     m_tracing = false;
     m_progressTimer.Stop();
     ShowSummary();
@@ -267,45 +272,74 @@ void uiTracePictureDialog::ShowSummary()
 void uiTracePictureDialog::PaintPreview(wxPanel* panel)
 {
     wxAutoBufferedPaintDC dc(panel);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
+    const wxSize size = panel->GetClientSize();
+    if (!m_drawnValid || !m_drawn.IsOk() || m_drawn.GetSize() != size) {
+        m_drawn = wxBitmap(DrawPreview(size));
+        m_drawnValid = true;
+    }
+    dc.DrawBitmap(m_drawn, 0, 0);
+}
+
+wxImage uiTracePictureDialog::DrawPreview(const wxSize& size) const
+{
+    wxImage image(std::max(1, size.x), std::max(1, size.y));
+    image.SetRGB(wxRect(image.GetSize()), 255, 255, 255);
     const int w = m_picture->width, h = m_picture->height;
     if (w <= 0 || h <= 0)
-        return;
-    const Placement at = Place(panel->GetClientSize(), w, h);
+        return image;
+    const Placement at = Place(size, w, h);
     // The picture as the tracer sees it: traced pixels in a pale blue over the grey levels.
+    const int width = image.GetWidth(), height = image.GetHeight();
+    const int left = static_cast<int>(at.left), top = static_cast<int>(at.top);
     const int iw = std::max(1, static_cast<int>(w * at.scale)), ih = std::max(1, static_cast<int>(h * at.scale));
     const imgTraceSettings settings = GetSettings();
-    wxImage image(iw, ih);
     unsigned char* rgb = image.GetData();
     for (int row = 0; row < ih; ++row) {
+        if (top + row < 0 || top + row >= height)
+            continue;
         const int y = std::clamp(h - 1 - static_cast<int>(row / at.scale), 0, h - 1);
         for (int column = 0; column < iw; ++column) {
+            if (left + column < 0 || left + column >= width)
+                continue;
             const int x = std::clamp(static_cast<int>(column / at.scale), 0, w - 1);
             const uint8_t g = m_picture->At(x, y);
             const bool ink = imgIsInk(g, settings);
-            unsigned char* p = rgb + 3 * (static_cast<size_t>(row) * iw + column);
+            unsigned char* p = rgb + 3 * (static_cast<size_t>(top + row) * width + left + column);
             const int light = 128 + g / 2;
             p[0] = static_cast<unsigned char>(ink ? light * 3 / 4 : light);
             p[1] = static_cast<unsigned char>(ink ? light * 7 / 8 : light);
             p[2] = static_cast<unsigned char>(light);
         }
     }
-    dc.DrawBitmap(wxBitmap(image), static_cast<int>(at.left), static_cast<int>(at.top));
-    if (!m_preview.contours || m_tracing)
-        return;
-    dc.SetPen(wxPen(wxColour(220, 30, 30), 2));
-    std::vector<gePoint2> points;
-    std::vector<wxPoint> screen;
-    for (const vdContour* contour : m_preview.contours->GetContours()) {
-        points.clear();
-        contour->GetPoints(points, 0.25);
-        screen.clear();
-        for (const gePoint2& p : points)
-            screen.push_back(at.Map(p.x, p.y, h));
-        if (screen.size() > 1)
-            dc.DrawLines(static_cast<int>(screen.size()), screen.data());
+    if (m_tracing || !m_lines)
+        return image;
+    // The outlines in red, two pixels wide, straight into the picture's pixels.
+    const auto plot = [&](int x, int y) {
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+                if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height) {
+                    unsigned char* p = rgb + 3 * (static_cast<size_t>(y + dy) * width + x + dx);
+                    p[0] = 220;
+                    p[1] = 30;
+                    p[2] = 30;
+                }
+    };
+    const std::vector<float>& points = m_lines->points;
+    uint32_t first = 0;
+    for (const uint32_t end : m_lines->ends) {
+        for (uint32_t i = first; i + 1 < end; ++i) {
+            const wxPoint a = at.Map(points[2 * i], points[2 * i + 1], h);
+            const wxPoint b = at.Map(points[2 * i + 2], points[2 * i + 3], h);
+            const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            for (int s = 0; s <= steps; ++s) {
+                const double t = steps ? static_cast<double>(s) / steps : 0.0;
+                plot(static_cast<int>(std::lround(a.x + (b.x - a.x) * t)) - 1,
+                     static_cast<int>(std::lround(a.y + (b.y - a.y) * t)) - 1);
+            }
+        }
+        first = end;
     }
+    return image;
 }
 
 void uiTracePictureDialog::PaintHistogram(wxPanel* panel)

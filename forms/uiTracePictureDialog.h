@@ -6,6 +6,7 @@
 // the picture onto a new layer as one undo step (bcdAddTracedPicture) under the program's bar;
 // Cancel changes nothing.
 #pragma once
+#include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
@@ -16,6 +17,7 @@
 
 class wxButton;
 class wxGauge;
+class wxImage;
 class wxCheckBox;
 class wxPanel;
 class wxSlider;
@@ -71,14 +73,20 @@ private:
     void Build();
     void Changed();
     void PaintPreview(wxPanel* panel);
+    wxImage DrawPreview(const wxSize& size) const;
     void PaintHistogram(wxPanel* panel);
-    void Traced(unsigned ticket, std::shared_ptr<imgPictureTraceResult> result);
+    void Traced(unsigned ticket, std::shared_ptr<uiPreviewTrace::Result> result);
     void ShowSummary();
 
     std::shared_ptr<const imgGreyPicture> m_picture;
     imgHistogram m_histogram{};
     int m_automatic = 128;
     imgPictureTraceResult m_preview;
+    std::shared_ptr<const uiPreviewTrace::Result> m_lines;  // the preview's outlines as points
+    // The preview as last drawn (the picture, its traced pixels tinted, the outlines): drawn again
+    // only when it changes, not at every paint.
+    wxBitmap m_drawn;
+    bool m_drawnValid = false;
     bool m_tracing = false;
     wxTimer m_timer;
     // Moves the bar while the preview traces.

@@ -16,6 +16,7 @@
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
+#include "forms/tests/XScreenshot.h"
 #include "forms/uiTracePictureDialog.h"
 #include "platform/ThisProcess.h"
 #include "util/controls/tests/GuiTestSupport.h"
@@ -153,6 +154,27 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         EXPECT_LT(peak, 1024L * 1024) << "kilobytes";
         doc->SetModifiedFlag(false);
     }
+}
+
+// Just under the most contours a trace makes: 447 x 447 specks, 199,809 outlines. The form draws
+// their preview at once when it comes, not for seconds at every paint.
+TEST_F(TracePictureLoad, APreviewOfTwoHundredThousandOutlinesPaintsAtOnce)
+{
+    std::unique_ptr<vcCadBitmap> picture = Picture(1788, 1788, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; });
+    ASSERT_TRUE(picture);
+    uiTracePictureDialog dialog(m_frame, *picture);
+    dialog.Show();
+    ASSERT_TRUE(RunEventsUntil([&] { return !dialog.IsTracing(); }, std::chrono::seconds(60)));
+    ASSERT_EQ(dialog.GetPreview().outlines, 447 * 447);
+    wxWindow* preview = dialog.FindWindow(uiTracePictureDialog::IdPreview);
+    for (int paint = 0; paint < 2; ++paint) {
+        SCOPED_TRACE(paint == 0 ? "the first paint" : "a paint again");
+        const auto start = std::chrono::steady_clock::now();
+        preview->Refresh();
+        preview->Update();
+        EXPECT_LT(SecondsSince(start), 0.5);
+    }
+    SaveScreenshot(&dialog, "forms_trace_picture_specks.png");
 }
 
 }  // namespace TracePictureLoad_test
