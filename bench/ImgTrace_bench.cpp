@@ -6,6 +6,7 @@
 // square of a side's length).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -101,10 +102,12 @@ BENCHMARK(BM_FitLine)
     ->Arg(8000)
     ->Arg(16000)
     ->Arg(32000)
-    ->Repetitions(5)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);
 
-// The medians of the line's fits by length, and their growth against n log n at the end.
+// The fastest of the line's fits by length, and their growth against n log n at the end: on a
+// shared machine a run may take twice its time, the fastest one shows what the fit costs.
 class LineGrowthReporter : public MedianRatioReporter {
 public:
     using MedianRatioReporter::MedianRatioReporter;
@@ -112,7 +115,7 @@ public:
     {
         MedianRatioReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.aggregate_name == "median" && run.run_name.function_name == "BM_FitLine")
+            if (run.aggregate_name == "min" && run.run_name.function_name == "BM_FitLine")
                 m_line[std::stoi(run.run_name.args)] = run.GetAdjustedRealTime();
     }
     void Finalize() override
