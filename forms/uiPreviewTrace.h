@@ -18,7 +18,7 @@ public:
     // two hundred thousand outlines from these in a blink, not from the curves.
     struct Result {
         imgPictureTraceResult trace;
-        std::vector<float> points;   // x, y in the picture's pixels, outline after outline
+        std::vector<float> points;  // x, y in the picture's pixels, outline after outline
         std::vector<uint32_t> ends;  // the number of points up to the end of each outline
     };
     using Done = std::function<void(unsigned ticket, std::shared_ptr<Result> result)>;

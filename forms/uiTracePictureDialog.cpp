@@ -31,9 +31,9 @@
 
 namespace {
 constexpr unsigned kIdsTitle = 1100, kIdsProgress = 1101, kIdsNothing = 1103, kIdsThreshold = 1104,
-                   kIdsAutomatic = 1105, kIdsInvert = 1106, kIdsArea = 1107, kIdsCorners = 1108,
-                   kIdsTolerance = 1109, kIdsSummary = 1110, kIdsApply = 1111, kIdsCancel = 1112,
-                   kIdsTracing = 1121, kIdsOverLimit = 1122, kIdsTooMany = 1123;
+                   kIdsAutomatic = 1105, kIdsInvert = 1106, kIdsArea = 1107, kIdsCorners = 1108, kIdsTolerance = 1109,
+                   kIdsSummary = 1110, kIdsApply = 1111, kIdsCancel = 1112, kIdsTracing = 1121, kIdsOverLimit = 1122,
+                   kIdsTooMany = 1123;
 // The preview's trace waits this long after a change, so that typing a number traces once.
 constexpr int kPreviewDelayMs = 150;
 // How often the bar follows the preview's trace.
@@ -77,8 +77,7 @@ imgTraceSettings& uiTracePictureDialog::Remembered()
 uiTracePictureDialog::uiTracePictureDialog(wxWindow* parent, const vcCadBitmap& picture)
     : wxDialog(parent, wxID_ANY, Text(kIdsTitle, L"Trace Picture"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER),
-      m_picture(std::make_shared<const imgGreyPicture>(bcdPictureGrey(picture))), m_timer(this),
-      m_progressTimer(this)
+      m_picture(std::make_shared<const imgGreyPicture>(bcdPictureGrey(picture))), m_timer(this), m_progressTimer(this)
 {
     m_histogram = imgGreyHistogram(*m_picture);
     m_automatic = imgOtsuThreshold(m_histogram);
@@ -158,8 +157,8 @@ void uiTracePictureDialog::Build()
     m_corners = number(IdCorners, kIdsCorners, L"Corners (lower keeps more corners)", 0.1, 1.4, 0.05, 2);
     m_tolerance = number(IdTolerance, kIdsTolerance, L"Fitting tolerance (pixels)", 0.05, 5, 0.05, 2);
     side->Add(grid, 0, wxEXPAND | wxBOTTOM, 8);
-    m_summary = new wxStaticText(this, IdSummary, wxEmptyString, wxDefaultPosition, wxSize(256, -1),
-                                 wxST_NO_AUTORESIZE);
+    m_summary =
+        new wxStaticText(this, IdSummary, wxEmptyString, wxDefaultPosition, wxSize(256, -1), wxST_NO_AUTORESIZE);
     side->Add(m_summary, 0, wxEXPAND | wxBOTTOM, 4);
     m_progress = new wxGauge(this, IdProgress, 100, wxDefaultPosition, wxSize(256, 8));
     side->Add(m_progress, 0, wxEXPAND | wxBOTTOM, 8);
@@ -253,8 +252,9 @@ void uiTracePictureDialog::ShowSummary()
         m_progress->SetValue(percent);
     } else if (m_preview.overLimit) {
         const imgTraceSettings limits = WithLimits(GetSettings());
-        text = wxString::Format(Text(kIdsOverLimit, L"Stopped at %d contours or %d spans: raise the smallest area kept"),
-                                limits.mostContours, limits.mostSpans);
+        text =
+            wxString::Format(Text(kIdsOverLimit, L"Stopped at %d contours or %d spans: raise the smallest area kept"),
+                             limits.mostContours, limits.mostSpans);
         m_progress->SetValue(0);
     } else {
         text = wxString::Format(Text(kIdsSummary, L"Outlines: %d, holes: %d, spans: %d"), m_preview.outlines,
@@ -393,9 +393,10 @@ bool uiTracePictureDialog::Run(BramlexCadDoc& job, vcCadBitmap& picture)
     if (outcome == bcdTraceOutcome::Nothing)
         utMessageBoxId(kIdsNothing, 0x80);
     if (outcome == bcdTraceOutcome::TooMany)
-        utMessageBox(wxString::Format(Text(kIdsTooMany, L"The trace passed %d contours or %d spans; nothing was added."),
-                                      settings.mostContours, settings.mostSpans)
-                         .ToStdWstring(),
-                     MB_ICONWARNING);
+        utMessageBox(
+            wxString::Format(Text(kIdsTooMany, L"The trace passed %d contours or %d spans; nothing was added."),
+                             settings.mostContours, settings.mostSpans)
+                .ToStdWstring(),
+            MB_ICONWARNING);
     return outcome == bcdTraceOutcome::Added;
 }

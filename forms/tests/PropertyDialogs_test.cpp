@@ -223,9 +223,7 @@ TEST_F(PropertyDialogWindows, TheTraceFormPreviewsTheOutlinesOfItsSettingsAtEver
     uiTracePictureDialog dialog(m_frame, bitmap);
     dialog.Show();
     // The preview traces in the background from the start.
-    const auto traced = [&] {
-        return RunEventsUntil([&] { return !dialog.IsTracing(); }, std::chrono::seconds(10));
-    };
+    const auto traced = [&] { return RunEventsUntil([&] { return !dialog.IsTracing(); }, std::chrono::seconds(10)); };
     ASSERT_TRUE(traced()) << "the first preview did not end";
     // The automatic level parts the grey from the white.
     EXPECT_GT(dialog.GetAutomaticThreshold(), 60);

@@ -36,7 +36,7 @@ struct imgPath {
     // Asked now and then during the longer stages, so that a cancel stops the fit of a boundary
     // of tens of thousands of points; none: the fit runs to its end.
     utProgressBar* progress = nullptr;
-    long work = 0;         // steps since the progress was last asked
+    long work = 0;  // steps since the progress was last asked
     bool stopped = false;  // cancelled through the progress
     std::vector<int> px, py;  // the boundary's corners
     char sign = '+';          // '-' for a hole

@@ -99,7 +99,7 @@ int imgOtsuThreshold(const imgHistogram& histogram)
 bool imgTraceSettings::IsValid() const
 {
     return threshold >= 1 && threshold <= 255 && smallestArea >= 0 && cornerThreshold > 0 && fitTolerance > 0 &&
-           mostContours >= 1 && mostSpans >= 1;
+        mostContours >= 1 && mostSpans >= 1;
 }
 
 imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTraceSettings& settings,
@@ -124,11 +124,10 @@ imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTr
         progress->SetPercent(0);
     auto contours = std::make_unique<vdContourGroup>();
     const auto fit = [&](std::unique_ptr<imgBoundary> boundary, int row) {
-        std::unique_ptr<vdContour> contour = TraceBoundaryToContour(*boundary, true, true, true, true,
-                                                                    settings.fitTolerance, settings.cornerThreshold,
-                                                                    progress);
-        if (progress && (!progress->SetPercent(static_cast<int>(static_cast<long>(row) * 100 / h)) ||
-                         progress->IsCancelled())) {
+        std::unique_ptr<vdContour> contour = TraceBoundaryToContour(
+            *boundary, true, true, true, true, settings.fitTolerance, settings.cornerThreshold, progress);
+        if (progress &&
+            (!progress->SetPercent(static_cast<int>(static_cast<long>(row) * 100 / h)) || progress->IsCancelled())) {
             result.cancelled = true;
             return false;
         }

@@ -153,7 +153,8 @@ TEST(imgBoundaryFitter, LongBarsKeepTheirSidesStraight)
     };
     const Case cases[] = {
         {"a line one pixel high", 20004, 3, [](int x, int y) { return y == 1 && x >= 2 && x < 20002; }, 4},
-        {"a bar three pixels wide, upright", 5, 20004, [](int x, int y) { return x >= 1 && x < 4 && y >= 2 && y < 20002; }, 5},
+        {"a bar three pixels wide, upright", 5, 20004,
+         [](int x, int y) { return x >= 1 && x < 4 && y >= 2 && y < 20002; }, 5},
         {"a line with a step up halfway", 20004, 4,
          [](int x, int y) { return x >= 2 && x < 20002 && ((x < 10002 && y == 1) || (x >= 10000 && y == 2)); }, 12},
     };
