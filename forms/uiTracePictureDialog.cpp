@@ -390,6 +390,12 @@ bool uiTracePictureDialog::Run(BramlexCadDoc& job, vcCadBitmap& picture)
             BramlexCadDoc::GetShell().CreateProgressBar(Text(kIdsProgress, L"Tracing the picture...").ToStdWstring());
         outcome = bcdAddTracedPicture(job, picture, settings, progress.get(), &made);
     }
+    TellOutcome(outcome, settings);
+    return outcome == bcdTraceOutcome::Added;
+}
+
+void uiTracePictureDialog::TellOutcome(bcdTraceOutcome outcome, const imgTraceSettings& settings)
+{
     if (outcome == bcdTraceOutcome::Nothing)
         utMessageBoxId(kIdsNothing, 0x80);
     if (outcome == bcdTraceOutcome::TooMany)
@@ -398,5 +404,4 @@ bool uiTracePictureDialog::Run(BramlexCadDoc& job, vcCadBitmap& picture)
                              settings.mostContours, settings.mostSpans)
                 .ToStdWstring(),
             MB_ICONWARNING);
-    return outcome == bcdTraceOutcome::Added;
 }

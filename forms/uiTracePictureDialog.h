@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "document/bcdPictureTrace.h"
 #include "forms/uiPreviewTrace.h"
 #include "import/trace/imgPictureTrace.h"
 
@@ -66,6 +67,8 @@ public:
     // Opens the form for the job's picture over the main window; on Apply traces it into the job
     // with a progress bar that can cancel. Answers whether vectors were added.
     static bool Run(BramlexCadDoc& job, vcCadBitmap& picture);
+    // What Apply says when it added nothing: nothing traced, or the trace passed the limits.
+    static void TellOutcome(bcdTraceOutcome outcome, const imgTraceSettings& settings);
     // The settings the form opens with next time (the threshold is the picture's own).
     static imgTraceSettings& Remembered();
 

@@ -145,6 +145,16 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         const double commandSeconds = SecondsSince(start);
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(made, c.outlines);
+        // Apply's word on it: the limits past which nothing was added, or nothing at all.
+        boxes.Clear();
+        uiTracePictureDialog::TellOutcome(outcome, settings);
+        const std::vector<utMessageRecord> said = boxes.Shown();
+        if (c.outcome == bcdTraceOutcome::TooMany) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].text.find(L"more than 200000 contours or 4000000 spans"), std::wstring::npos) << said[0].text;
+        } else {
+            EXPECT_TRUE(said.empty());
+        }
         const long peak = PeakResidentKilobytes();
         std::printf("%s: preview %.2f s, command %.2f s, peak %ld MB (%ld MB before)\n", c.name, previewSeconds,
                     commandSeconds, peak / 1024, before / 1024);
