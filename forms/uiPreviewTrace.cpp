@@ -78,11 +78,6 @@ void uiPreviewTrace::Cancel()
         run->cancel = true;
 }
 
-bool uiPreviewTrace::IsRunning() const
-{
-    return !m_runs.empty() && !m_runs.back()->finished && !m_runs.back()->cancel;
-}
-
 int uiPreviewTrace::Percent() const
 {
     return m_runs.empty() ? 0 : m_runs.back()->percent.load(std::memory_order_relaxed);

@@ -36,8 +36,7 @@ public:
                    double tolerance = 0.25);
     // Cancels the trace under way.
     void Cancel();
-    // Whether the latest trace is still under way, and how far it got (0 to 100).
-    bool IsRunning() const;
+    // How far the latest trace got (0 to 100).
     int Percent() const;
     unsigned LatestTicket() const { return m_ticket; }
 
