@@ -151,7 +151,7 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         const std::vector<utMessageRecord> said = boxes.Shown();
         if (c.outcome == bcdTraceOutcome::TooMany) {
             ASSERT_EQ(said.size(), 1u);
-            EXPECT_NE(said[0].text.find(L"more than 200000 contours or 4000000 spans"), std::wstring::npos) << said[0].text;
+            EXPECT_NE(said[0].text.find(L"more than 200000 contours or 2000000 spans"), std::wstring::npos) << said[0].text;
         } else {
             EXPECT_TRUE(said.empty());
         }

@@ -122,6 +122,18 @@ imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTr
     }
     if (progress)
         progress->SetPercent(0);
+    ImgBoundaryTracer tracer(image.get(), false);
+    // The tracer drops nothing below 2 pixels' area: a walk needs two pixels.
+    const double smallest = std::max(2.0, settings.smallestArea);
+    // Following the boundaries costs little beside fitting them: a picture of more outlines than
+    // a trace makes is told so before a single one is fitted.
+    int count = 0;
+    const bool counted = tracer.ForEachColourBoundary(
+        1, smallest, progress, [&](std::unique_ptr<imgBoundary>, int) { return ++count <= settings.mostContours; });
+    if (!counted) {
+        (count > settings.mostContours ? result.overLimit : result.cancelled) = true;
+        return result;
+    }
     auto contours = std::make_unique<vdContourGroup>();
     const auto fit = [&](std::unique_ptr<imgBoundary> boundary, int row) {
         std::unique_ptr<vdContour> contour = TraceBoundaryToContour(
@@ -148,9 +160,7 @@ imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTr
         contours->AddContour(contour.release());
         return true;
     };
-    ImgBoundaryTracer tracer(image.get(), false);
-    // The tracer drops nothing below 2 pixels' area: a walk needs two pixels.
-    const bool whole = tracer.ForEachColourBoundary(1, std::max(2.0, settings.smallestArea), progress, fit);
+    const bool whole = tracer.ForEachColourBoundary(1, smallest, progress, fit);
     if (!whole && !result.overLimit)
         result.cancelled = true;
     if (whole && !contours->IsEmpty())

@@ -48,9 +48,11 @@ struct imgTraceSettings {
     double fitTolerance = 0.2;
     // The most contours (outlines and holes) a trace makes, and the most spans they hold together.
     // A trace that would pass either stops there with no contours: a picture of a million specks
-    // gives a clear answer instead of taking the machine's memory. At least 1.
+    // gives a clear answer instead of taking the machine's memory. A traced contour takes about
+    // 250 bytes and each of its spans about 140 more, so the limits hold a trace to some 350 MB.
+    // At least 1.
     int mostContours = 200000;
-    int mostSpans = 4000000;
+    int mostSpans = 2000000;
 
     bool IsValid() const;
 };
@@ -74,9 +76,11 @@ struct imgPictureTraceResult {
     int spans = 0;
 };
 
-// Traces the picture. Each boundary is fitted as soon as it is followed and only its contour is
-// kept. The progress is polled after every boundary followed and every contour fitted, the
-// percentage by the rows passed; a cancel gives no contours and cancelled set. The trace reads
-// nothing but its arguments, so traces may run on several threads at once.
+// Traces the picture. The boundaries are counted first, without keeping them: more than the
+// most contours stops the trace before any is fitted. Then each boundary is fitted as soon as it
+// is followed and only its contour is kept. The progress is polled after every boundary followed
+// and every contour fitted, the percentage by the rows passed; a cancel gives no contours and
+// cancelled set. The trace reads nothing but its arguments, so traces may run on several threads
+// at once.
 imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTraceSettings& settings,
                                       utProgressBar* progress = nullptr);
