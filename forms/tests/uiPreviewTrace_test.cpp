@@ -23,6 +23,15 @@ std::shared_ptr<const imgGreyPicture> Specks(int size)
     return picture;
 }
 
+// Settings that let a million specks through: seconds of fitting.
+imgTraceSettings Patient()
+{
+    imgTraceSettings settings;
+    settings.mostContours = 2000000;
+    settings.mostSpans = 10000000;
+    return settings;
+}
+
 // What the traces handed over, from their threads.
 struct Handed {
     std::mutex mutex;
@@ -46,7 +55,7 @@ TEST(uiPreviewTrace, ANewerTraceCancelsTheOneUnderWayWhoseResultIsDropped)
     {
         uiPreviewTrace trace;
         // A quarter of a million outlines: seconds of work, cancelled at once by the next start.
-        slow = trace.Start(Specks(2000), imgTraceSettings{}, handed.Take());
+        slow = trace.Start(Specks(2000), Patient(), handed.Take());
         quick = trace.Start(Specks(40), imgTraceSettings{}, handed.Take());
         EXPECT_NE(slow, quick);
         EXPECT_EQ(trace.LatestTicket(), quick);
@@ -71,7 +80,7 @@ TEST(uiPreviewTrace, GoingAwayCancelsTheTraceUnderWayWithoutWaitingForIt)
     const auto start = std::chrono::steady_clock::now();
     {
         uiPreviewTrace trace;
-        trace.Start(specks, imgTraceSettings{}, handed.Take());
+        trace.Start(specks, Patient(), handed.Take());
     }
     // A million specks take seconds to trace; the trace stops at its next step instead.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
