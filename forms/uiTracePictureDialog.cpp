@@ -157,8 +157,9 @@ void uiTracePictureDialog::Build()
     m_corners = number(IdCorners, kIdsCorners, L"Corners (lower keeps more corners)", 0.1, 1.4, 0.05, 2);
     m_tolerance = number(IdTolerance, kIdsTolerance, L"Fitting tolerance (pixels)", 0.05, 5, 0.05, 2);
     side->Add(grid, 0, wxEXPAND | wxBOTTOM, 8);
-    m_summary =
-        new wxStaticText(this, IdSummary, wxEmptyString, wxDefaultPosition, wxSize(256, -1), wxST_NO_AUTORESIZE);
+    // Two lines: room for the word on a trace stopped at the limits.
+    m_summary = new wxStaticText(this, IdSummary, wxEmptyString, wxDefaultPosition,
+                                 wxSize(256, 2 * GetCharHeight() + 4), wxST_NO_AUTORESIZE);
     side->Add(m_summary, 0, wxEXPAND | wxBOTTOM, 4);
     m_progress = new wxGauge(this, IdProgress, 100, wxDefaultPosition, wxSize(256, 8));
     side->Add(m_progress, 0, wxEXPAND | wxBOTTOM, 8);
@@ -261,8 +262,10 @@ void uiTracePictureDialog::ShowSummary()
                                 m_preview.holes, m_preview.spans);
         m_progress->SetValue(0);
     }
-    if (m_summary->GetLabel() != text)
+    if (m_summary->GetLabel() != text) {
         m_summary->SetLabel(text);
+        m_summary->Wrap(m_summary->GetClientSize().x);
+    }
     m_summary->SetToolTip(text);
     // The command traces again: it may go on while the preview traces, not once the preview found
     // nothing or passed a limit.

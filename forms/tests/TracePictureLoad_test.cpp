@@ -127,6 +127,7 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
                 EXPECT_FALSE(preview.contours);
                 EXPECT_TRUE(summary->GetLabel().StartsWith("Stopped at 200000 contours")) << summary->GetLabel();
                 EXPECT_FALSE(dialog.FindWindow(uiTracePictureDialog::IdApply)->IsEnabled());
+                SaveScreenshot(&dialog, "forms_trace_picture_stopped.png");
             } else {
                 EXPECT_EQ(preview.outlines, c.outlines);
                 EXPECT_EQ(preview.holes, 0);
