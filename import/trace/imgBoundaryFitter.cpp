@@ -314,7 +314,7 @@ void BestPolygon(imgPath& p)
         self(self, jFrom, mid - 1, kFrom, best);
         self(self, mid + 1, jTo, best, kTo);
     };
-    // Windows up to this long are searched whole.
+    // A level whose windows are this long or shorter on average is searched whole.
     constexpr long kWholeWindow = 256;
     for (int levelStart = 1, previousLevel = 0; levelStart <= n;) {
         const int level = len[static_cast<size_t>(levelStart)];
@@ -337,8 +337,9 @@ void BestPolygon(imgPath& p)
     p.polygon.clear();
     for (int i = n; i > 0;) {
         i = prev[static_cast<size_t>(i)];
-        p.polygon.insert(p.polygon.begin(), i);
+        p.polygon.push_back(i);
     }
+    std::reverse(p.polygon.begin(), p.polygon.end());
 }
 
 // Centre of gravity and principal direction of the points i..j (indices may wrap either way).
