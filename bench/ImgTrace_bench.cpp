@@ -1,9 +1,15 @@
 // Tracing and fitting the outline of a 2,000 x 2,000 model grid holding 400 discs, against one pass
 // over the same image that counts its pixels of index 1, in the same run; the ratio of the two is
-// printed at the end (aim: 50x or better).
+// printed at the end (aim: 50x or better). Then fitting the outline of one dark line one pixel
+// wide, of lengths 4,000 to 32,000 pixels, with the growth of its time from the shortest to the
+// longest beside what n log n would give (the straight runs and the polygon used to grow with the
+// square of a side's length).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 
 #include "bench/MedianRatioReporter.h"
@@ -59,16 +65,81 @@ void BM_TraceAndFit(benchmark::State& state)
     }
 }
 
+// The outline of a line one pixel high and length pixels long, traced once.
+const imgBoundary& LineBoundary(int length)
+{
+    static std::map<int, std::unique_ptr<imgBoundary>> boundaries;
+    std::unique_ptr<imgBoundary>& boundary = boundaries[length];
+    if (!boundary) {
+        auto* image = new imgIndexedImage(length + 2, 3);
+        for (int x = 1; x <= length; ++x)
+            image->SetPixel(x, 1, 1);
+        ImgBoundaryTracer tracer(image, true);
+        auto list = tracer.TraceColourBoundaries(1, 2, nullptr);
+        if (list && list->size() == 1)
+            boundary = std::move(list->front());
+    }
+    return *boundary;
+}
+
+void BM_FitLine(benchmark::State& state)
+{
+    const imgBoundary& boundary = LineBoundary(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::unique_ptr<vdContour> contour = TraceBoundaryToContour(boundary, true, true, true, true);
+        if (!contour || contour->GetSpanCount() > 8)
+            state.SkipWithError("expected the line's four sides");
+        benchmark::DoNotOptimize(contour);
+    }
+}
+
 // Medians of several runs each: the machine may be shared.
 BENCHMARK(BM_CountPixels)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TraceAndFit)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FitLine)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
+
+// The fastest of the line's fits by length, and their growth against n log n at the end: on a
+// shared machine a run may take twice its time, the fastest one shows what the fit costs.
+class LineGrowthReporter : public MedianRatioReporter {
+public:
+    using MedianRatioReporter::MedianRatioReporter;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        MedianRatioReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.aggregate_name == "min" && run.run_name.function_name == "BM_FitLine")
+                m_line[std::stoi(run.run_name.args)] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        MedianRatioReporter::Finalize();
+        if (m_line.size() < 2 || m_line.begin()->second <= 0)
+            return;
+        const auto& [n0, t0] = *m_line.begin();
+        const auto& [n1, t1] = *m_line.rbegin();
+        const double nlogn = (n1 * std::log(n1)) / (n0 * std::log(n0));
+        std::printf("BM_FitLine %d / %d: %.2f (n log n: %.2f, n squared: %.0f) %s\n", n1, n0, t1 / t0, nlogn,
+                    static_cast<double>(n1) * n1 / (static_cast<double>(n0) * n0), BenchMachineLoad().c_str());
+    }
+
+private:
+    std::map<int, double> m_line;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    MedianRatioReporter reporter("BM_TraceAndFit", "BM_CountPixels");
+    LineGrowthReporter reporter("BM_TraceAndFit", "BM_CountPixels");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

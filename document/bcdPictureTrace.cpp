@@ -68,6 +68,8 @@ bcdTraceOutcome bcdAddTracedPicture(BramlexCadDoc& doc, const vcCadBitmap& pictu
     imgPictureTraceResult traced = imgTracePicture(bcdPictureGrey(picture), settings, progress);
     if (traced.cancelled)
         return bcdTraceOutcome::Cancelled;
+    if (traced.overLimit)
+        return bcdTraceOutcome::TooMany;
     if (!traced.contours)
         return bcdTraceOutcome::Nothing;
     // Pixel corners onto the picture's frame: the vectors lie over the picture they came from.

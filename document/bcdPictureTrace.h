@@ -19,12 +19,12 @@ imgGreyPicture bcdPictureGrey(const vcCadBitmap& picture);
 // the given fallback when it came from no file.
 std::wstring bcdPictureLayerName(const vcCadBitmap& picture, const std::wstring& fallback);
 
-enum class bcdTraceOutcome { Added, Nothing, Cancelled, Refused };
+enum class bcdTraceOutcome { Added, Nothing, Cancelled, Refused, TooMany };
 
 // Traces the picture and adds its contours to a new layer, with one undo step (the layer and its
 // vectors); the new vectors become the selection and the current layer stays the one it was.
-// Nothing traced, a cancel through the progress, or bad settings leave the job as it was. made:
-// the number of vectors added.
+// Nothing traced, a cancel through the progress, a trace past the settings' limits (TooMany) or
+// bad settings leave the job as it was. made: the number of vectors added.
 bcdTraceOutcome bcdAddTracedPicture(BramlexCadDoc& doc, const vcCadBitmap& picture, const imgTraceSettings& settings,
                                     utProgressBar* progress, int* made = nullptr);
 

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
+#include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -23,16 +24,20 @@
 #include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
+#include "util/utProfile.h"
 #include "util/utProgressBar.h"
 #include "util/utStringTable.h"
 #include "util/utWorkingFlag.h"
 
 namespace {
 constexpr unsigned kIdsTitle = 1100, kIdsProgress = 1101, kIdsNothing = 1103, kIdsThreshold = 1104,
-                   kIdsAutomatic = 1105, kIdsInvert = 1106, kIdsArea = 1107, kIdsCorners = 1108,
-                   kIdsTolerance = 1109, kIdsSummary = 1110, kIdsApply = 1111, kIdsCancel = 1112;
+                   kIdsAutomatic = 1105, kIdsInvert = 1106, kIdsArea = 1107, kIdsCorners = 1108, kIdsTolerance = 1109,
+                   kIdsSummary = 1110, kIdsApply = 1111, kIdsCancel = 1112, kIdsTracing = 1121, kIdsOverLimit = 1122,
+                   kIdsTooMany = 1123;
 // The preview's trace waits this long after a change, so that typing a number traces once.
 constexpr int kPreviewDelayMs = 150;
+// How often the bar follows the preview's trace.
+constexpr int kProgressMs = 100;
 
 wxString Text(unsigned id, const wchar_t* fallback)
 {
@@ -72,20 +77,41 @@ imgTraceSettings& uiTracePictureDialog::Remembered()
 uiTracePictureDialog::uiTracePictureDialog(wxWindow* parent, const vcCadBitmap& picture)
     : wxDialog(parent, wxID_ANY, Text(kIdsTitle, L"Trace Picture"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER),
-      m_picture(bcdPictureGrey(picture)), m_timer(this)
+      m_picture(std::make_shared<const imgGreyPicture>(bcdPictureGrey(picture))), m_timer(this), m_progressTimer(this)
 {
-    m_histogram = imgGreyHistogram(m_picture);
+    m_histogram = imgGreyHistogram(*m_picture);
     m_automatic = imgOtsuThreshold(m_histogram);
     Build();
     imgTraceSettings settings = Remembered();
     settings.threshold = m_automatic;
+    Bind(wxEVT_TIMER, [this](wxTimerEvent& e) {
+        if (e.GetTimer().GetId() == m_progressTimer.GetId())
+            ShowSummary();
+        else
+            TraceNow();
+    });
     SetSettings(settings);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TraceNow(); });
 }
 
 uiTracePictureDialog::~uiTracePictureDialog()
 {
     m_timer.Stop();
+    m_progressTimer.Stop();
+    // Its threads hand their results over with CallAfter: they end before the window goes, and
+    // what they queued goes with it.
+    m_trace.Cancel();
+}
+
+imgTraceSettings uiTracePictureDialog::WithLimits(imgTraceSettings settings)
+{
+    const imgTraceSettings defaults;
+    settings.mostContours = utGetProfileInt(L"Settings", L"TraceMostContours", defaults.mostContours);
+    settings.mostSpans = utGetProfileInt(L"Settings", L"TraceMostSpans", defaults.mostSpans);
+    if (settings.mostContours < 1)
+        settings.mostContours = defaults.mostContours;
+    if (settings.mostSpans < 1)
+        settings.mostSpans = defaults.mostSpans;
+    return settings;
 }
 
 void uiTracePictureDialog::Build()
@@ -131,8 +157,12 @@ void uiTracePictureDialog::Build()
     m_corners = number(IdCorners, kIdsCorners, L"Corners (lower keeps more corners)", 0.1, 1.4, 0.05, 2);
     m_tolerance = number(IdTolerance, kIdsTolerance, L"Fitting tolerance (pixels)", 0.05, 5, 0.05, 2);
     side->Add(grid, 0, wxEXPAND | wxBOTTOM, 8);
-    m_summary = new wxStaticText(this, IdSummary, wxEmptyString);
-    side->Add(m_summary, 0, wxEXPAND | wxBOTTOM, 8);
+    // Two lines: room for the word on a trace stopped at the limits.
+    m_summary = new wxStaticText(this, IdSummary, wxEmptyString, wxDefaultPosition,
+                                 wxSize(256, 2 * GetCharHeight() + 4), wxST_NO_AUTORESIZE);
+    side->Add(m_summary, 0, wxEXPAND | wxBOTTOM, 4);
+    m_progress = new wxGauge(this, IdProgress, 100, wxDefaultPosition, wxSize(256, 8));
+    side->Add(m_progress, 0, wxEXPAND | wxBOTTOM, 8);
     side->AddStretchSpacer();
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* apply = new wxButton(this, IdApply, Text(kIdsApply, L"Apply"));
@@ -186,56 +216,133 @@ void uiTracePictureDialog::Changed()
 void uiTracePictureDialog::TraceNow()
 {
     m_timer.Stop();
-    m_preview = imgTracePicture(m_picture, GetSettings());
-    wxString summary = Text(kIdsSummary, L"Outlines: %d, holes: %d, spans: %d");
-    m_summary->SetLabel(wxString::Format(summary, m_preview.outlines, m_preview.holes, m_preview.spans));
-    FindWindow(IdApply)->Enable(m_preview.contours != nullptr);
+    // The worker hands its result to this window's thread; a newer trace's start drops it there.
+    m_trace.Start(m_picture, WithLimits(GetSettings()),
+                  [this](unsigned ticket, std::shared_ptr<uiPreviewTrace::Result> result) {
+                      CallAfter([this, ticket, result] { Traced(ticket, result); });
+                  });
+    m_tracing = true;
+    m_progressTimer.Start(kProgressMs);
+    ShowSummary();
+    // The picture tinted by the new settings, without the outlines of the old ones.
+    m_drawnValid = false;
     m_previewPanel->Refresh();
     m_histogramPanel->Refresh();
+}
+
+void uiTracePictureDialog::Traced(unsigned ticket, std::shared_ptr<uiPreviewTrace::Result> result)
+{
+    if (ticket != m_trace.LatestTicket() || !result)
+        return;
+    m_preview = std::move(result->trace);
+    m_lines = result;
+    m_drawnValid = false;
+    m_tracing = false;
+    m_progressTimer.Stop();
+    ShowSummary();
+    m_previewPanel->Refresh();
+    m_histogramPanel->Refresh();
+}
+
+void uiTracePictureDialog::ShowSummary()
+{
+    wxString text;
+    if (m_tracing) {
+        const int percent = m_trace.Percent();
+        text = wxString::Format(Text(kIdsTracing, L"Tracing... %d %%"), percent);
+        m_progress->SetValue(percent);
+    } else if (m_preview.overLimit) {
+        const imgTraceSettings limits = WithLimits(GetSettings());
+        text =
+            wxString::Format(Text(kIdsOverLimit, L"Stopped at %d contours or %d spans: raise the smallest area kept"),
+                             limits.mostContours, limits.mostSpans);
+        m_progress->SetValue(0);
+    } else {
+        text = wxString::Format(Text(kIdsSummary, L"Outlines: %d, holes: %d, spans: %d"), m_preview.outlines,
+                                m_preview.holes, m_preview.spans);
+        m_progress->SetValue(0);
+    }
+    if (m_summary->GetLabel() != text) {
+        m_summary->SetLabel(text);
+        m_summary->Wrap(m_summary->GetClientSize().x);
+    }
+    m_summary->SetToolTip(text);
+    // The command traces again: it may go on while the preview traces, not once the preview found
+    // nothing or passed a limit.
+    FindWindow(IdApply)->Enable(m_tracing || m_preview.contours != nullptr);
 }
 
 void uiTracePictureDialog::PaintPreview(wxPanel* panel)
 {
     wxAutoBufferedPaintDC dc(panel);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    const int w = m_picture.width, h = m_picture.height;
+    const wxSize size = panel->GetClientSize();
+    if (!m_drawnValid || !m_drawn.IsOk() || m_drawn.GetSize() != size) {
+        m_drawn = wxBitmap(DrawPreview(size));
+        m_drawnValid = true;
+    }
+    dc.DrawBitmap(m_drawn, 0, 0);
+}
+
+wxImage uiTracePictureDialog::DrawPreview(const wxSize& size) const
+{
+    wxImage image(std::max(1, size.x), std::max(1, size.y));
+    image.SetRGB(wxRect(image.GetSize()), 255, 255, 255);
+    const int w = m_picture->width, h = m_picture->height;
     if (w <= 0 || h <= 0)
-        return;
-    const Placement at = Place(panel->GetClientSize(), w, h);
+        return image;
+    const Placement at = Place(size, w, h);
     // The picture as the tracer sees it: traced pixels in a pale blue over the grey levels.
+    const int width = image.GetWidth(), height = image.GetHeight();
+    const int left = static_cast<int>(at.left), top = static_cast<int>(at.top);
     const int iw = std::max(1, static_cast<int>(w * at.scale)), ih = std::max(1, static_cast<int>(h * at.scale));
     const imgTraceSettings settings = GetSettings();
-    wxImage image(iw, ih);
     unsigned char* rgb = image.GetData();
     for (int row = 0; row < ih; ++row) {
+        if (top + row < 0 || top + row >= height)
+            continue;
         const int y = std::clamp(h - 1 - static_cast<int>(row / at.scale), 0, h - 1);
         for (int column = 0; column < iw; ++column) {
+            if (left + column < 0 || left + column >= width)
+                continue;
             const int x = std::clamp(static_cast<int>(column / at.scale), 0, w - 1);
-            const uint8_t g = m_picture.At(x, y);
+            const uint8_t g = m_picture->At(x, y);
             const bool ink = imgIsInk(g, settings);
-            unsigned char* p = rgb + 3 * (static_cast<size_t>(row) * iw + column);
+            unsigned char* p = rgb + 3 * (static_cast<size_t>(top + row) * width + left + column);
             const int light = 128 + g / 2;
             p[0] = static_cast<unsigned char>(ink ? light * 3 / 4 : light);
             p[1] = static_cast<unsigned char>(ink ? light * 7 / 8 : light);
             p[2] = static_cast<unsigned char>(light);
         }
     }
-    dc.DrawBitmap(wxBitmap(image), static_cast<int>(at.left), static_cast<int>(at.top));
-    if (!m_preview.contours)
-        return;
-    dc.SetPen(wxPen(wxColour(220, 30, 30), 2));
-    std::vector<gePoint2> points;
-    std::vector<wxPoint> screen;
-    for (const vdContour* contour : m_preview.contours->GetContours()) {
-        points.clear();
-        contour->GetPoints(points, 0.25);
-        screen.clear();
-        for (const gePoint2& p : points)
-            screen.push_back(at.Map(p.x, p.y, h));
-        if (screen.size() > 1)
-            dc.DrawLines(static_cast<int>(screen.size()), screen.data());
+    if (m_tracing || !m_lines)
+        return image;
+    // The outlines in red, two pixels wide, straight into the picture's pixels.
+    const auto plot = [&](int x, int y) {
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+                if (x + dx >= 0 && y + dy >= 0 && x + dx < width && y + dy < height) {
+                    unsigned char* p = rgb + 3 * (static_cast<size_t>(y + dy) * width + x + dx);
+                    p[0] = 220;
+                    p[1] = 30;
+                    p[2] = 30;
+                }
+    };
+    const std::vector<float>& points = m_lines->points;
+    uint32_t first = 0;
+    for (const uint32_t end : m_lines->ends) {
+        for (uint32_t i = first; i + 1 < end; ++i) {
+            const wxPoint a = at.Map(points[2 * i], points[2 * i + 1], h);
+            const wxPoint b = at.Map(points[2 * i + 2], points[2 * i + 3], h);
+            const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            for (int s = 0; s <= steps; ++s) {
+                const double t = steps ? static_cast<double>(s) / steps : 0.0;
+                plot(static_cast<int>(std::lround(a.x + (b.x - a.x) * t)) - 1,
+                     static_cast<int>(std::lround(a.y + (b.y - a.y) * t)) - 1);
+            }
+        }
+        first = end;
     }
+    return image;
 }
 
 void uiTracePictureDialog::PaintHistogram(wxPanel* panel)
@@ -276,6 +383,7 @@ bool uiTracePictureDialog::Run(BramlexCadDoc& job, vcCadBitmap& picture)
             return false;
         settings = dialog.GetSettings();
         Remembered() = settings;
+        settings = WithLimits(settings);
     }
     int made = 0;
     bcdTraceOutcome outcome;
@@ -285,7 +393,18 @@ bool uiTracePictureDialog::Run(BramlexCadDoc& job, vcCadBitmap& picture)
             BramlexCadDoc::GetShell().CreateProgressBar(Text(kIdsProgress, L"Tracing the picture...").ToStdWstring());
         outcome = bcdAddTracedPicture(job, picture, settings, progress.get(), &made);
     }
+    TellOutcome(outcome, settings);
+    return outcome == bcdTraceOutcome::Added;
+}
+
+void uiTracePictureDialog::TellOutcome(bcdTraceOutcome outcome, const imgTraceSettings& settings)
+{
     if (outcome == bcdTraceOutcome::Nothing)
         utMessageBoxId(kIdsNothing, 0x80);
-    return outcome == bcdTraceOutcome::Added;
+    if (outcome == bcdTraceOutcome::TooMany)
+        utMessageBox(
+            wxString::Format(Text(kIdsTooMany, L"The trace passed %d contours or %d spans; nothing was added."),
+                             settings.mostContours, settings.mostSpans)
+                .ToStdWstring(),
+            MB_ICONWARNING);
 }

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 std::string ExecutablePath()
 {
@@ -24,4 +27,30 @@ int ProcessId()
 bool ErrorOutputIsTerminal()
 {
     return isatty(STDERR_FILENO) == 1;
+}
+
+long PeakResidentKilobytes()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    long kilobytes = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kilobytes = std::strtol(line + 6, nullptr, 10);
+            break;
+        }
+    std::fclose(status);
+    return kilobytes;
+}
+
+bool ResetPeakResident()
+{
+    // Writing 5 to clear_refs resets the high-water mark (Linux 4.0 and later).
+    FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs)
+        return false;
+    const bool written = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && written;
 }

@@ -9,3 +9,10 @@ std::string ExecutablePath();
 int ProcessId();
 // Whether the standard error output goes to a terminal (a person watching), not a file or pipe.
 bool ErrorOutputIsTerminal();
+
+// The most memory the process has held in RAM since it started or since the last reset
+// (the system's "high-water mark"), in kilobytes; -1 when the system does not say.
+long PeakResidentKilobytes();
+// Starts the high-water mark again from what the process holds now; false when the system does
+// not allow it. Lets a test measure the peak of one piece of work.
+bool ResetPeakResident();

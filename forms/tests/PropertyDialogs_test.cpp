@@ -222,8 +222,10 @@ TEST_F(PropertyDialogWindows, TheTraceFormPreviewsTheOutlinesOfItsSettingsAtEver
     bitmap.SetFadeLevel(200);
     uiTracePictureDialog dialog(m_frame, bitmap);
     dialog.Show();
-    RunPendingEvents();
-    // The automatic level parts the grey from the white; the preview is there at once.
+    // The preview traces in the background from the start.
+    const auto traced = [&] { return RunEventsUntil([&] { return !dialog.IsTracing(); }, std::chrono::seconds(10)); };
+    ASSERT_TRUE(traced()) << "the first preview did not end";
+    // The automatic level parts the grey from the white.
     EXPECT_GT(dialog.GetAutomaticThreshold(), 60);
     EXPECT_LE(dialog.GetAutomaticThreshold(), 255);
     EXPECT_EQ(dialog.GetSettings().threshold, dialog.GetAutomaticThreshold());
@@ -251,12 +253,14 @@ TEST_F(PropertyDialogWindows, TheTraceFormPreviewsTheOutlinesOfItsSettingsAtEver
     settings.invert = false;
     settings.threshold = 40;
     dialog.SetSettings(settings);
+    ASSERT_TRUE(traced());
     EXPECT_FALSE(dialog.GetPreview().contours);
     EXPECT_FALSE(dialog.FindWindow(uiTracePictureDialog::IdApply)->IsEnabled());
     // Automatic brings the level back.
     wxCommandEvent automatic(wxEVT_BUTTON, uiTracePictureDialog::IdAutomatic);
     dialog.FindWindow(uiTracePictureDialog::IdAutomatic)->GetEventHandler()->ProcessEvent(automatic);
     dialog.TraceNow();
+    ASSERT_TRUE(traced());
     EXPECT_EQ(dialog.GetSettings().threshold, dialog.GetAutomaticThreshold());
     EXPECT_TRUE(dialog.FindWindow(uiTracePictureDialog::IdApply)->IsEnabled());
 }

@@ -66,10 +66,22 @@ void ImgBoundaryTracer::RestoreWalked(uint8_t index)
 std::unique_ptr<ImageBoundaryList> ImgBoundaryTracer::TraceColourBoundaries(int index, double minimumArea,
                                                                             utProgressBar* progress)
 {
-    if (index < 0 || index >= 256 || !m_image || !m_image->HasPixels())
-        return nullptr;
-    const auto a = static_cast<uint8_t>(index);
     auto list = std::make_unique<ImageBoundaryList>();
+    const bool whole = ForEachColourBoundary(index, minimumArea, progress, [&](std::unique_ptr<imgBoundary> b, int) {
+        list->push_back(std::move(b));
+        return true;
+    });
+    if (!whole || list->empty())
+        return nullptr;
+    return list;
+}
+
+bool ImgBoundaryTracer::ForEachColourBoundary(int index, double minimumArea, utProgressBar* progress,
+                                              const BoundarySink& take)
+{
+    if (index < 0 || index >= 256 || !m_image || !m_image->HasPixels())
+        return false;
+    const auto a = static_cast<uint8_t>(index);
     for (int y = 0; y <= m_lastRow; ++y) {
         const uint8_t* row = m_image->Row(y);
         bool inRun = false;
@@ -81,22 +93,22 @@ std::unique_ptr<ImageBoundaryList> ImgBoundaryTracer::TraceColourBoundaries(int 
             }
             if (!inRun) {
                 if (auto boundary = TraceBoundaryFrom(x, y)) {
-                    if (boundary->GetArea() >= minimumArea)
-                        list->push_back(std::move(boundary));
+                    if (boundary->GetArea() >= minimumArea && !take(std::move(boundary), y)) {
+                        RestoreWalked(a);
+                        return false;
+                    }
                 }
                 if (progress && !progress->Update()) {
-                    // Cancelled: nothing is returned and the image keeps its indices.
+                    // Cancelled: the image keeps its indices.
                     RestoreWalked(a);
-                    return nullptr;
+                    return false;
                 }
             }
             inRun = true;
         }
     }
     RestoreWalked(a);
-    if (list->empty())
-        return nullptr;
-    return list;
+    return true;
 }
 
 std::unique_ptr<imgBoundary> ImgBoundaryTracer::TraceBoundaryFrom(int startX, int startY)

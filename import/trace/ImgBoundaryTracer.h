@@ -2,6 +2,7 @@
 // gives its outer boundary and one boundary per hole, as closed chains of pixel corners. The
 // outline of a model's height grid is traced this way, then fitted into contours.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "import/trace/imgBoundary.h"
@@ -24,6 +25,13 @@ public:
     // index above 255, an image without pixels, no boundary, or a cancel through the progress,
     // which is polled after every boundary walked). The image is as it was afterwards.
     std::unique_ptr<ImageBoundaryList> TraceColourBoundaries(int index, double minimumArea, utProgressBar* progress);
+
+    // The same boundaries in the same order, each handed to take as soon as it is walked, with
+    // the row the walk began on, so that a caller keeps only what it makes of them. take answers
+    // false to stop. Answers false when stopped by take or by a cancel through the progress (an
+    // index above 255 or an image without pixels stops at once); the image is as it was afterwards.
+    using BoundarySink = std::function<bool(std::unique_ptr<imgBoundary> boundary, int row)>;
+    bool ForEachColourBoundary(int index, double minimumArea, utProgressBar* progress, const BoundarySink& take);
 
     // Walks the boundary of the region that the pixel starts (its topmost-leftmost pixel, or the
     // pixel right of a hole), marking the walked pixels. None when the walk cannot go on, passes

@@ -20,13 +20,9 @@ public:
     bool IsHole() const { return m_hole; }
     std::vector<imgBoundaryPoint>& Points() { return m_points; }
     const std::vector<imgBoundaryPoint>& Points() const { return m_points; }
-    void Add(int x, int y)
-    {
-        // The tracer's arrays grow a thousand points at a time.
-        if (m_points.size() == m_points.capacity())
-            m_points.reserve(m_points.size() + 1000);
-        m_points.push_back({x, y});
-    }
+    // The points grow as a vector does: a picture of a million specks holds a million short
+    // boundaries, each only as large as its points.
+    void Add(int x, int y) { m_points.push_back({x, y}); }
 
     // The enclosed area by the trapezium sum over consecutive points; the closing step is left
     // out (a traced chain ends beside its first point). Fewer than three points: 0.

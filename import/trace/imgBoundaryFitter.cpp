@@ -7,6 +7,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
 #include "import/trace/imgBoundary.h"
+#include "util/utProgressBar.h"
 
 namespace {
 double g_cornerThreshold = 1.0;
@@ -100,40 +101,83 @@ double Tangent(const gePoint2& p0, const gePoint2& p1, const gePoint2& p2, const
     return -1.0;
 }
 
+// Counts steps of work; about every million asks the progress whether to go on. True once the fit
+// is to stop.
+bool Stop(imgPath& p, long steps)
+{
+    p.work += steps;
+    if (p.progress && p.work >= (1L << 20)) {
+        p.work = 0;
+        if (!p.progress->Update())
+            p.stopped = true;
+    }
+    return p.stopped;
+}
+
 gePoint2 Point(const imgPath& p, int i)
 {
     return {static_cast<double>(p.px[static_cast<size_t>(i)]), static_cast<double>(p.py[static_cast<size_t>(i)])};
 }
 
 // Straight runs: for each point, the furthest point the boundary can reach from it along a
-// straight line within half a pixel, then the longest-run table derived from those pivots.
+// straight line within half a pixel, then the longest-run table derived from those pivots. A
+// point reaches no further than the point after it, which bounds each walk. The walk goes from
+// corner to corner: the points between two corners lie on one horizontal or vertical line, so the
+// line from the start passes them when it passes both ends, and a line of pixels thousands long
+// costs one step. Where the next corner lies beyond the line's reach, the furthest point of the
+// side that it still reaches is worked out from the two bounding directions.
 void CalcLon(imgPath& p)
 {
     const int n = p.n;
+    // The furthest point ahead that lies on one horizontal or vertical line with each point.
+    std::vector<int> corner(static_cast<size_t>(n));
+    for (int i = n - 1, k = 0; i >= 0; --i) {
+        if (p.px[static_cast<size_t>(i)] != p.px[static_cast<size_t>(k)] &&
+            p.py[static_cast<size_t>(i)] != p.py[static_cast<size_t>(k)])
+            k = i + 1;
+        corner[static_cast<size_t>(i)] = k;
+    }
     std::vector<int> pivot(static_cast<size_t>(n));
     for (int i = n - 1; i >= 0; --i) {
         int ct[4] = {0, 0, 0, 0};
         gePoint2 c0(0, 0), c1(0, 0);
-        int reach = n;
+        // Steps ahead of i: at most the reach of the point after, and never round to i again.
+        int reach = n - 1;
         if (i < n - 1) {
             reach = Mod(pivot[static_cast<size_t>(i + 1)] - i, n);
             if (reach == 0)
                 reach = n;
+            reach = std::min(reach, n - 1);
         }
-        int k = i;
-        for (int dist = 1;; ++dist) {
-            const int next = Mod(k + 1, n);
+        int done = 0;  // steps taken to the last point reached
+        long jumps = 1;
+        while (done < reach) {
+            ++jumps;
+            const int k = Mod(i + done, n);
+            const int ahead = std::min(reach - done, std::max(1, Mod(corner[static_cast<size_t>(k)] - k, n)));
+            const int next = Mod(k + ahead, n);
             const int dx = Sign(p.px[static_cast<size_t>(next)] - p.px[static_cast<size_t>(k)]);
             const int dy = Sign(p.py[static_cast<size_t>(next)] - p.py[static_cast<size_t>(k)]);
             if (dx != 0 || dy != 0)
                 ct[(3 + 3 * dx + dy) / 2]++;
             if (ct[0] && ct[1] && ct[2] && ct[3])
                 break;
-            if (next == i || (i < n - 1 && dist > reach))
-                break;
             const gePoint2 cur = Point(p, next) - Point(p, i);
-            if (Cross(c0, cur) < 0 || Cross(c1, cur) > 0)
+            if (Cross(c0, cur) < 0 || Cross(c1, cur) > 0) {
+                // The furthest point of the side before next that both bounds still let through:
+                // a + t b >= 0 and c + t d <= 0 along the side's unit step.
+                const gePoint2 from = Point(p, k) - Point(p, i);
+                const gePoint2 step(dx, dy);
+                const double a = Cross(c0, from), b = Cross(c0, step);
+                const double c = Cross(c1, from), d = Cross(c1, step);
+                double t = ahead - 1;
+                if (b < 0)
+                    t = std::min(t, std::floor(a / -b));
+                if (d > 0)
+                    t = std::min(t, std::floor(-c / d));
+                done += std::max(0, static_cast<int>(t));
                 break;
+            }
             if (std::fabs(cur.x) > 1 || std::fabs(cur.y) > 1) {
                 gePoint2 off;
                 off.x = cur.x + ((cur.y >= 0 && (cur.y > 0 || cur.x < 0)) ? 1 : -1);
@@ -145,9 +189,11 @@ void CalcLon(imgPath& p)
                 if (Cross(c1, off) <= 0)
                     c1 = off;
             }
-            k = next;
+            done += ahead;
         }
-        pivot[static_cast<size_t>(i)] = k;
+        pivot[static_cast<size_t>(i)] = Mod(i + done, n);
+        if (Stop(p, jumps))
+            return;
     }
 
     p.lon.assign(static_cast<size_t>(n), 0);
@@ -207,7 +253,14 @@ double Penalty(const imgPath& p, int i, int j)
 }
 
 // The polygon with the fewest edges whose edges all follow straight runs, the least penalty among
-// those, found by a direct dynamic programme over the points.
+// those. An edge may end at j from any point of the window of points whose runs reach j; the
+// windows' starts never move back, so the fewest edges to each point follow in one pass, and the
+// points needing the same number of edges lie side by side, in levels. Each point of a level
+// takes its start from the level before; where the windows are short every start is tried, as
+// the penalty asks. Along long straight runs (a line of pixels thousands long) trying every start
+// would cost the square of the run: there the best start of each point is found by halving, as
+// one that never lies before the best start of the point before it, which holds along a straight
+// run and keeps the work to about n log n.
 void BestPolygon(imgPath& p)
 {
     const int n = p.n;
@@ -218,34 +271,75 @@ void BestPolygon(imgPath& p)
             c = Mod(i + 1, n);
         clip[static_cast<size_t>(i)] = c < i ? n : c;
     }
+    // The window of j is [lowest[j], j - 1]: it ends just after the last point whose run stops
+    // short of j. That point is the furthest one whose clip is below j.
+    std::vector<int> lastBelow(static_cast<size_t>(n) + 2, -1);
+    for (int i = 0; i < n; ++i) {
+        const auto c = static_cast<size_t>(clip[static_cast<size_t>(i)]);
+        lastBelow[c] = std::max(lastBelow[c], i);
+    }
+    std::vector<int> lowest(static_cast<size_t>(n) + 1, 0);
+    int furthest = -1;
+    for (int j = 1; j <= n; ++j) {
+        furthest = std::max(furthest, lastBelow[static_cast<size_t>(j) - 1]);
+        lowest[static_cast<size_t>(j)] = std::min(furthest + 1, j - 1);
+    }
     std::vector<int> len(static_cast<size_t>(n) + 1, 0);
+    for (int j = 1; j <= n; ++j)
+        len[static_cast<size_t>(j)] = len[static_cast<size_t>(lowest[static_cast<size_t>(j)])] + 1;
+
     std::vector<double> pen(static_cast<size_t>(n) + 1, 0.0);
     std::vector<int> prev(static_cast<size_t>(n) + 1, 0);
-    for (int j = 1; j <= n; ++j) {
-        int best = 10000000;
-        int lowest = j - 1;
-        for (int l = j - 1; l >= 0 && j <= clip[static_cast<size_t>(l)]; --l) {
-            best = std::min(best, len[static_cast<size_t>(l)]);
-            lowest = l;
-        }
-        len[static_cast<size_t>(j)] = best + 1;
+    // The best start of j among [from, to]: the least penalty, the later start on a tie.
+    const auto bestStart = [&](int j, int from, int to) {
         double bestPen = -1.0;
-        for (int k = j - 1; k >= lowest; --k) {
-            if (len[static_cast<size_t>(k)] + 1 != len[static_cast<size_t>(j)])
-                continue;
+        int best = to;
+        for (int k = to; k >= from; --k) {
             const double value = pen[static_cast<size_t>(k)] + Penalty(p, k, j);
             if (bestPen < 0 || value < bestPen) {
                 bestPen = value;
-                prev[static_cast<size_t>(j)] = k;
+                best = k;
             }
         }
         pen[static_cast<size_t>(j)] = bestPen;
+        prev[static_cast<size_t>(j)] = best;
+        return best;
+    };
+    // A level's starts by halving: the middle point's start bounds those of the points on each side.
+    const auto halve = [&](auto& self, int jFrom, int jTo, int kFrom, int kTo) -> void {
+        if (jFrom > jTo)
+            return;
+        const int mid = jFrom + (jTo - jFrom) / 2;
+        const int best = bestStart(mid, std::max(kFrom, lowest[static_cast<size_t>(mid)]), kTo);
+        self(self, jFrom, mid - 1, kFrom, best);
+        self(self, mid + 1, jTo, best, kTo);
+    };
+    // A level whose windows are this long or shorter on average is searched whole.
+    constexpr long kWholeWindow = 256;
+    for (int levelStart = 1, previousLevel = 0; levelStart <= n;) {
+        const int level = len[static_cast<size_t>(levelStart)];
+        int levelEnd = levelStart;
+        while (levelEnd < n && len[static_cast<size_t>(levelEnd) + 1] == level)
+            ++levelEnd;
+        // The starts of this level's points: the previous level, [previousLevel, levelStart - 1].
+        long work = 0;
+        for (int j = levelStart; j <= levelEnd; ++j)
+            work += levelStart - lowest[static_cast<size_t>(j)];
+        if (work <= kWholeWindow * (levelEnd - levelStart + 1)) {
+            for (int j = levelStart; j <= levelEnd; ++j)
+                bestStart(j, lowest[static_cast<size_t>(j)], levelStart - 1);
+        } else {
+            halve(halve, levelStart, levelEnd, previousLevel, levelStart - 1);
+        }
+        previousLevel = levelStart;
+        levelStart = levelEnd + 1;
     }
     p.polygon.clear();
     for (int i = n; i > 0;) {
         i = prev[static_cast<size_t>(i)];
-        p.polygon.insert(p.polygon.begin(), i);
+        p.polygon.push_back(i);
     }
+    std::reverse(p.polygon.begin(), p.polygon.end());
 }
 
 // Centre of gravity and principal direction of the points i..j (indices may wrap either way).
@@ -450,7 +544,7 @@ void Smooth(imgPath& p)
         auto& seg = c[static_cast<size_t>(j)];
         seg.alpha0 = alpha;
         seg.beta = 0.5;
-        if (alpha > g_cornerThreshold) {
+        if (alpha > p.cornerThreshold) {
             seg.tag = imgPath::kCorner;
             seg.c[1] = vj;
             seg.c[2] = p4;
@@ -613,9 +707,13 @@ void OptimiseCurve(imgPath& p)
         pt[static_cast<size_t>(j)] = j - 1;
         pen[static_cast<size_t>(j)] = pen[static_cast<size_t>(j) - 1];
         len[static_cast<size_t>(j)] = len[static_cast<size_t>(j) - 1] + 1;
+        if (Stop(p, 1))
+            return;
         for (int i = j - 2; i >= 0; --i) {
             Opti o;
-            if (OptiPenalty(p, i, Mod(j, m), o, convc, areac))
+            const bool apart = OptiPenalty(p, i, Mod(j, m), o, convc, areac);
+            p.work += j - i;
+            if (apart)
                 break;
             const auto ui = static_cast<size_t>(i), uj = static_cast<size_t>(j);
             if (len[uj] > len[ui] + 1 || (len[uj] == len[ui] + 1 && pen[uj] > pen[ui] + o.pen)) {
@@ -747,11 +845,21 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
 std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
                                                   bool smooth, bool optimise, double optimiseTolerance)
 {
+    return TraceBoundaryToContour(boundary, fitPolygon, adjustVertices, smooth, optimise, optimiseTolerance,
+                                  g_cornerThreshold);
+}
+
+std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
+                                                  bool smooth, bool optimise, double optimiseTolerance,
+                                                  double cornerThreshold, utProgressBar* progress)
+{
     const auto& pts = boundary.Points();
     if (pts.size() < 3)
         return nullptr;
     imgPath path;
     path.optimiseTolerance = optimiseTolerance > 0 ? optimiseTolerance : kOptimiseTolerance;
+    path.cornerThreshold = std::clamp(cornerThreshold, 0.1, 5.0);
+    path.progress = progress;
     path.n = static_cast<int>(pts.size());
     path.sign = boundary.IsHole() ? '-' : '+';
     path.px.reserve(pts.size());
@@ -762,6 +870,8 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
     }
     if (fitPolygon) {
         CalcLon(path);
+        if (path.stopped)
+            return nullptr;
         CalcSums(path);
         BestPolygon(path);
         if (adjustVertices && path.polygon.size() > 2) {
@@ -770,6 +880,8 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
                 Smooth(path);
                 if (optimise)
                     OptimiseCurve(path);
+                if (path.stopped)
+                    return nullptr;
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "geometry/gePoint2.h"
 
 class imgBoundary;
+class utProgressBar;
 class vdContour;
 
 // The working record of one fit.
@@ -30,6 +31,13 @@ struct imgPath {
     int n = 0;
     // How far, in pixels, a joined Bézier may stray from the segments it replaces.
     double optimiseTolerance = 0.2;
+    // The corner threshold of the corner analysis, within [0.1, 5].
+    double cornerThreshold = 1.0;
+    // Asked now and then during the longer stages, so that a cancel stops the fit of a boundary
+    // of tens of thousands of points; none: the fit runs to its end.
+    utProgressBar* progress = nullptr;
+    long work = 0;  // steps since the progress was last asked
+    bool stopped = false;  // cancelled through the progress
     std::vector<int> px, py;  // the boundary's corners
     char sign = '+';          // '-' for a hole
     int x0 = 0, y0 = 0;
@@ -41,7 +49,7 @@ struct imgPath {
     std::vector<Segment> optimised;    // after curve optimisation
 };
 
-// The corner threshold of the corner analysis, clamped to [0.1, 5]; 1 unless set.
+// The corner threshold of the fits that are given none, clamped to [0.1, 5]; 1 unless set.
 void SetTraceCornerThreshold(double value);
 double GetTraceCornerThreshold();
 
@@ -53,6 +61,12 @@ std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, b
 // looser Béziers). A tolerance of 0 or less takes 0.2.
 std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
                                                   bool smooth, bool optimise, double optimiseTolerance);
+// The same with its own corner threshold (clamped to [0.1, 5]), whatever the one set above: fits
+// on several threads at once each keep theirs. The progress, when given, is updated now and then
+// during a long fit; a cancel through it gives no contour.
+std::unique_ptr<vdContour> TraceBoundaryToContour(const imgBoundary& boundary, bool fitPolygon, bool adjustVertices,
+                                                  bool smooth, bool optimise, double optimiseTolerance,
+                                                  double cornerThreshold, utProgressBar* progress = nullptr);
 
 // The contour made from the furthest stage the record holds, closed, with nearly straight pairs of
 // lines merged.

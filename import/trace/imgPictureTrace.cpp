@@ -17,20 +17,6 @@ uint8_t GreyOfBgr(uint8_t b, uint8_t g, uint8_t r)
     return static_cast<uint8_t>((299u * r + 587u * g + 114u * b + 500u) / 1000u);
 }
 
-// Puts the corner threshold back when the trace ends, whichever way.
-class CornerThresholdScope {
-public:
-    explicit CornerThresholdScope(double value) : m_saved(GetTraceCornerThreshold())
-    {
-        SetTraceCornerThreshold(value);
-    }
-    ~CornerThresholdScope() { SetTraceCornerThreshold(m_saved); }
-    CornerThresholdScope(const CornerThresholdScope&) = delete;
-    CornerThresholdScope& operator=(const CornerThresholdScope&) = delete;
-
-private:
-    double m_saved;
-};
 }  // namespace
 
 imgGreyPicture imgGreyOf(const utImage& image, const uint8_t* palette)
@@ -112,7 +98,8 @@ int imgOtsuThreshold(const imgHistogram& histogram)
 
 bool imgTraceSettings::IsValid() const
 {
-    return threshold >= 1 && threshold <= 255 && smallestArea >= 0 && cornerThreshold > 0 && fitTolerance > 0;
+    return threshold >= 1 && threshold <= 255 && smallestArea >= 0 && cornerThreshold > 0 && fitTolerance > 0 &&
+        mostContours >= 1 && mostSpans >= 1;
 }
 
 imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTraceSettings& settings,
@@ -135,30 +122,34 @@ imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTr
     }
     if (progress)
         progress->SetPercent(0);
-    CornerThresholdScope corners(settings.cornerThreshold);
     ImgBoundaryTracer tracer(image.get(), false);
     // The tracer drops nothing below 2 pixels' area: a walk needs two pixels.
-    std::unique_ptr<ImageBoundaryList> boundaries =
-        tracer.TraceColourBoundaries(1, std::max(2.0, settings.smallestArea), progress);
-    if (progress && progress->IsCancelled()) {
-        result.cancelled = true;
+    const double smallest = std::max(2.0, settings.smallestArea);
+    // Following the boundaries costs little beside fitting them: a picture of more outlines than
+    // a trace makes is told so before a single one is fitted.
+    int count = 0;
+    const bool counted = tracer.ForEachColourBoundary(
+        1, smallest, progress, [&](std::unique_ptr<imgBoundary>, int) { return ++count <= settings.mostContours; });
+    if (!counted) {
+        (count > settings.mostContours ? result.overLimit : result.cancelled) = true;
         return result;
     }
-    if (!boundaries)
-        return result;
     auto contours = std::make_unique<vdContourGroup>();
-    const size_t count = boundaries->size();
-    size_t done = 0;
-    for (const auto& boundary : *boundaries) {
-        std::unique_ptr<vdContour> contour =
-            TraceBoundaryToContour(*boundary, true, true, true, true, settings.fitTolerance);
-        ++done;
-        if (progress && (!progress->SetPercent(static_cast<int>(done * 100 / count)) || progress->IsCancelled())) {
+    const auto fit = [&](std::unique_ptr<imgBoundary> boundary, int row) {
+        std::unique_ptr<vdContour> contour = TraceBoundaryToContour(
+            *boundary, true, true, true, true, settings.fitTolerance, settings.cornerThreshold, progress);
+        if (progress &&
+            (!progress->SetPercent(static_cast<int>(static_cast<long>(row) * 100 / h)) || progress->IsCancelled())) {
             result.cancelled = true;
-            return result;
+            return false;
         }
         if (!contour || contour->GetSpanCount() == 0)
-            continue;
+            return true;
+        if (result.outlines + result.holes >= settings.mostContours ||
+            contour->GetSpanCount() > settings.mostSpans - result.spans) {
+            result.overLimit = true;
+            return false;
+        }
         // Back from the padded image's corners to the picture's.
         contour->Transform(geMatrix3::Translation({-1.0, -1.0}));
         // Outlines run anticlockwise, holes clockwise, as the drawing's own vectors with holes do.
@@ -167,8 +158,12 @@ imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTr
         (boundary->IsHole() ? result.holes : result.outlines) += 1;
         result.spans += contour->GetSpanCount();
         contours->AddContour(contour.release());
-    }
-    if (!contours->IsEmpty())
+        return true;
+    };
+    const bool whole = tracer.ForEachColourBoundary(1, smallest, progress, fit);
+    if (!whole && !result.overLimit)
+        result.cancelled = true;
+    if (whole && !contours->IsEmpty())
         result.contours = std::move(contours);
     return result;
 }

@@ -46,6 +46,13 @@ struct imgTraceSettings {
     double cornerThreshold = 1.0;
     // How far, in pixels, the joined curves may stray from the traced outline (0.2 is close).
     double fitTolerance = 0.2;
+    // The most contours (outlines and holes) a trace makes, and the most spans they hold together.
+    // A trace that would pass either stops there with no contours: a picture of a million specks
+    // gives a clear answer instead of taking the machine's memory. A traced contour takes about
+    // 250 bytes and each of its spans about 140 more, so the limits hold a trace to some 350 MB.
+    // At least 1.
+    int mostContours = 200000;
+    int mostSpans = 2000000;
 
     bool IsValid() const;
 };
@@ -58,15 +65,22 @@ inline bool imgIsInk(uint8_t grey, const imgTraceSettings& settings)
 
 struct imgPictureTraceResult {
     // The contours in pixel units (x to the right, y up from the picture's bottom edge, one unit a
-    // pixel); none when nothing was traced or the trace was cancelled.
+    // pixel); none when nothing was traced, the trace was cancelled or it passed a limit.
     std::unique_ptr<vdContourGroup> contours;
     bool cancelled = false;
+    // The trace passed the settings' most contours or spans, and stopped there.
+    bool overLimit = false;
+    // What was made (up to the stop when the trace stopped).
     int outlines = 0;  // outer boundaries
     int holes = 0;
     int spans = 0;
 };
 
-// Traces the picture. The progress is polled after every boundary followed and every contour
-// fitted; a cancel gives no contours and cancelled set. The corner threshold is restored after.
+// Traces the picture. The boundaries are counted first, without keeping them: more than the
+// most contours stops the trace before any is fitted. Then each boundary is fitted as soon as it
+// is followed and only its contour is kept. The progress is polled after every boundary followed
+// and every contour fitted, the percentage by the rows passed; a cancel gives no contours and
+// cancelled set. The trace reads nothing but its arguments, so traces may run on several threads
+// at once.
 imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTraceSettings& settings,
                                       utProgressBar* progress = nullptr);

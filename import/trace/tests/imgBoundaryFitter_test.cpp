@@ -3,10 +3,13 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
 #include "import/trace/ImgBoundaryTracer.h"
+#include "util/utProgressBar.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -135,6 +138,100 @@ TEST(imgBoundaryFitter, AHoleRunsAgainstItsBoundaryAndTheOutlineWithIt)
         const bool sameSense = (c->GetSignedArea() > 0) == (SignedArea(*b) > 0);
         EXPECT_EQ(sameSense, !b->IsHole());
     }
+}
+
+// Bars thousands of pixels long, one or a few pixels across: each side is one straight run from
+// corner to corner (a step of one pixel halfway makes two). The fit keeps the bar's box and few
+// spans, all within a pixel of its edge; twenty thousand pixels take a moment.
+TEST(imgBoundaryFitter, LongBarsKeepTheirSidesStraight)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        std::function<bool(int, int)> ink;
+        int mostSpans;
+    };
+    const Case cases[] = {
+        {"a line one pixel high", 20004, 3, [](int x, int y) { return y == 1 && x >= 2 && x < 20002; }, 4},
+        {"a bar three pixels wide, upright", 5, 20004,
+         [](int x, int y) { return x >= 1 && x < 4 && y >= 2 && y < 20002; }, 5},
+        {"a line with a step up halfway", 20004, 4,
+         [](int x, int y) { return x >= 2 && x < 20002 && ((x < 10002 && y == 1) || (x >= 10000 && y == 2)); }, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* image = new imgIndexedImage(c.width, c.height);
+        int minX = c.width, maxX = 0, minY = c.height, maxY = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (c.ink(x, y)) {
+                    image->SetPixel(x, y, 1);
+                    minX = std::min(minX, x), maxX = std::max(maxX, x + 1);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y + 1);
+                }
+        const auto start = std::chrono::steady_clock::now();
+        auto contours = TraceAndFit(image);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        ASSERT_EQ(contours.size(), 1u);
+        const vdContour& contour = *contours.front();
+        EXPECT_LE(contour.GetSpanCount(), c.mostSpans);
+        const geBox2 box = contour.GetExtents();
+        EXPECT_NEAR(box.minX, minX, 0.5);
+        EXPECT_NEAR(box.maxX, maxX, 0.5);
+        EXPECT_NEAR(box.minY, minY, 0.5);
+        EXPECT_NEAR(box.maxY, maxY, 0.5);
+        // Every point of the fit lies within a pixel of an edge between ink and background.
+        std::vector<gePoint2> points;
+        contour.GetPoints(points, 0.01);
+        for (const gePoint2& p : points) {
+            bool nearEdge = false;
+            const int px = static_cast<int>(std::floor(p.x)), py = static_cast<int>(std::floor(p.y));
+            for (int y = py - 1; y <= py + 1 && !nearEdge; ++y)
+                for (int x = px - 1; x <= px + 1 && !nearEdge; ++x) {
+                    const bool in = x >= 0 && y >= 0 && x < c.width && y < c.height && c.ink(x, y);
+                    const bool right = x + 1 < c.width && y < c.height && y >= 0 && c.ink(x + 1, y);
+                    const bool up = y + 1 < c.height && x >= 0 && x < c.width && c.ink(x, y + 1);
+                    nearEdge = in != right || in != up;
+                }
+            ASSERT_TRUE(nearEdge) << p.x << "," << p.y;
+        }
+    }
+}
+
+// Answers the given number of asks with go on, then cancels.
+class Asked : public utProgressBar {
+public:
+    explicit Asked(int goOn) : m_goOn(goOn) {}
+    bool SetPercent(int) override { return Update(); }
+    bool Update() override { return ++asks <= m_goOn; }
+    bool IsCancelled() override { return asks > m_goOn; }
+    bool SetText(const std::wstring&, bool) override { return true; }
+    int asks = 0;
+
+private:
+    int m_goOn;
+};
+
+// A bar three pixels wide running diagonally for 2,000 pixels: a staircase of 8,000 corners whose
+// straight runs are long, the fit's longest work. A cancel stops it at the first ask.
+TEST(imgBoundaryFitter, ALongFitAsksItsProgressAndStopsAtACancel)
+{
+    auto* image = new imgIndexedImage(2010, 2010);
+    for (int x = 5; x < 2005; ++x)
+        for (int y = x - 1; y <= x + 1; ++y)
+            image->SetPixel(x, y, 1);
+    ImgBoundaryTracer tracer(image, true);
+    auto list = tracer.TraceColourBoundaries(1, 2, nullptr);
+    ASSERT_TRUE(list && list->size() == 1);
+    const imgBoundary& boundary = *list->front();
+    Asked cancel(0);
+    EXPECT_FALSE(TraceBoundaryToContour(boundary, true, true, true, true, 0.2, 1.0, &cancel));
+    EXPECT_EQ(cancel.asks, 1);
+    Asked patient(1000000);
+    auto contour = TraceBoundaryToContour(boundary, true, true, true, true, 0.2, 1.0, &patient);
+    ASSERT_TRUE(contour);
+    EXPECT_GT(patient.asks, 0);
+    EXPECT_LE(contour->GetSpanCount(), 8);
 }
 
 TEST(imgBoundaryFitter, NearlyStraightLinePairsMerge)

@@ -235,4 +235,43 @@ TEST(imgPictureTrace, ACancelGivesNothing)
     EXPECT_EQ(imgTracePicture(picture, imgTraceSettings{}, &patient).contours->GetCount(), 100);
 }
 
+TEST(imgPictureTrace, ATracePastItsMostContoursOrSpansStopsWithNothing)
+{
+    // A hundred squares of 5 x 5 pixels: a hundred outlines.
+    imgGreyPicture picture{100, 100, std::vector<uint8_t>(10000, 255)};
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (x % 10 < 5 && y % 10 < 5)
+                picture.grey[static_cast<size_t>(y) * 100 + x] = 0;
+    const imgPictureTraceResult all = imgTracePicture(picture, imgTraceSettings{});
+    ASSERT_TRUE(all.contours);
+    ASSERT_EQ(all.outlines, 100);
+    struct Case {
+        int mostContours, mostSpans;
+        bool overLimit;
+    };
+    const Case cases[] = {
+        {100, all.spans, false},
+        {99, all.spans, true},
+        {100, all.spans - 1, true},
+        {1, 1000000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mostContours << " contours, " << c.mostSpans << " spans");
+        imgTraceSettings settings;
+        settings.mostContours = c.mostContours;
+        settings.mostSpans = c.mostSpans;
+        const imgPictureTraceResult result = imgTracePicture(picture, settings);
+        EXPECT_EQ(result.overLimit, c.overLimit);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(result.contours != nullptr, !c.overLimit);
+        // It stops where the next contour would pass, having kept no more than the limits.
+        EXPECT_LE(result.outlines + result.holes, c.mostContours);
+        EXPECT_LE(result.spans, c.mostSpans);
+    }
+    imgTraceSettings none;
+    none.mostContours = 0;
+    EXPECT_FALSE(none.IsValid());
+}
+
 }  // namespace imgPictureTrace_test
