@@ -9,6 +9,8 @@
 
 #include "geometry/vdContourGroup.h"
 #include "machining/MachiningContext.h"
+#include "tools/mcTool.h"
+#include "tools/mcValueRanges.h"
 #include "util/utStringTable.h"
 
 // The style of the builders' notices: an OK button and no icon.
@@ -24,6 +26,25 @@ inline BuildNotice NoticeOf(unsigned id, bool always = false)
     if (!utLoadString(id, text))
         text = utUnknownStringText;
     return {text, kBuilderNoticeStyle, always};
+}
+
+// A cut whose passes at the tool's stepdown would be more than a machine can run
+// (mcValueRanges::kMostPasses).
+inline constexpr unsigned IdsTooManyPasses = 966;
+
+// Whether cutDepth takes no more passes at the tool's stepdown than a machine can run; else false
+// with the notice that says so, told by silent builds too. Counted in doubles, so a stepdown of
+// 1e-9 cannot overflow the count. A stepdown not above 0 is left to the builder, which makes no
+// passes of it (the tool's cutting data refuse it before a form builds).
+inline bool PassesWithinReach(double cutDepth, const mcTool* tool, bool metric, BuildNotices& notices)
+{
+    if (!tool || tool->GetKind() == mcToolDiamondDrag)
+        return true;
+    const double stepdown = tool->GetStepdown(metric);
+    if (!(stepdown > 0.0) || cutDepth / stepdown <= mcValueRanges::kMostPasses + 1e-6)
+        return true;
+    notices.push_back(NoticeOf(IdsTooManyPasses, true));
+    return false;
 }
 
 // The group, or nothing when it is empty (deleting it).

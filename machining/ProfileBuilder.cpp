@@ -72,8 +72,11 @@ bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData&
     mcToolpathDepthData data(given);
     data.m_depths.SetStartDepth(record.m_startDepth);
     // An empty list (as stored by a form that never calculated) cannot be cut: calculate it.
-    if (!data.m_calculated || data.m_depths.IsEmpty())
+    if (!data.m_calculated || data.m_depths.IsEmpty()) {
+        if (tool && !PassesWithinReach(record.m_cutDepth, tool, metric, notices))
+            return false;
         data.CalculatePasses(record.m_cutDepth, stepdown);
+    }
     depths = data.m_depths;
     depths.SetStartDepth(record.m_startDepth);
     const double deepest = record.m_cutDepth + kPassDepthSlack + record.m_startDepth;
