@@ -130,6 +130,10 @@ bool BuildProfile(const KindBuild& build, std::string& error)
                                                      records.View(build.position, nullptr, &filter), &tabs, nullptr,
                                                      true);
     TakeNotices(profile.notices, build.notices);
+    if (!profile.toolpath && !profile.notices.empty()) {
+        build.notices.pop_back();  // told as the mistake
+        return error = utWideToUtf8(profile.notices.back().text), false;
+    }
     return Add(std::move(profile.toolpath), error);
 }
 
@@ -143,6 +147,10 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     std::unique_ptr<vdContourGroup> boundary =
         MakePocketBoundary(build.job, vectors.release(), records.record, &build.tool, nullptr, notices);
     TakeNotices(notices, build.notices);
+    if (!boundary && !notices.empty()) {
+        build.notices.pop_back();  // told as the mistake
+        return error = utWideToUtf8(notices.back().text), false;
+    }
     if (!boundary)
         return error = "the layer holds no closed boundary to pocket", false;
     const NoFilter filter;

@@ -231,12 +231,12 @@ TEST(JobRunner, TellsEachMistakeWithItsLineAndWritesNothing)
         {"drawing = d.dxf\nmaterial = 600 400\n", "the material is its width, height and thickness", 2},
         {"drawing = d.dxf\nunits = mm\nmaterial = 1 1 1\npost = G-code RS274-NGC arcs (mm) (*.ngc)\n[profile]\n"
          "layer = A\ntool = End Mill (6 mm)\n",
-         "the drawing d.dxf does not read", 1},
+         "the drawing d.dxf does not exist", 1},
         {head + "[drilling]\nlayer = Holes\ntool = Drill (6 mm)\n\n", "", 0},  // the good job: status 0
         {kSign + "units = mm\nmaterial = 600 400 18\npost = No such post\n[drilling]\nlayer = Holes\n"
                  "tool = Drill (6 mm)\n",
          "no post-processor is named \"No such post\"", 4},
-        {"drawing = d.dxf\npost = P\n", "a job names its drawing, material and post", 0},
+        {"drawing = d.dxf\npost = P\n", "the job names no material (a job names its drawing, material and post)", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
