@@ -40,6 +40,10 @@ public:
     // The passes a cut is split into from its depth and the tool's stepdown: past this the build
     // is refused rather than left to run for hours.
     static constexpr int kMostPasses = kMostPassCount;
+    // The offsets or raster lines a pocket clears one region with at the tool's stepover: past
+    // this the build is refused (a stepover of a thousandth of a millimetre over a letter would
+    // take minutes and gigabytes before it cut anything).
+    static constexpr int kMostClearanceSteps = 10000;
     // The quick engraving's nose cone passes.
     static constexpr int kMostNoseConePasses = 100;
     // A tool's stepover, as a share of its diameter (the tool's cutting data refuse more).

@@ -179,6 +179,7 @@ TEST(JobRefusals, CraftedValuesAreRefusedWithTheirLineOrCutFinitely)
         {profile + "cut depth = 6\ntab length = inf\n", 9, "tab length takes a number"},
         {pocket + "cut depth = 3\nstepover = inf\n", 9, "stepover takes a number above 0"},
         {pocket + "cut depth = 3\nstepover = 1e300\n", 9, "stepover takes a number from 0.001 to 100000 mm"},
+        {pocket + "cut depth = 3\nstepover = 0.001\n", 5, "more than 10000 offsets or raster lines"},
         {pocket + "cut depth = 3\nstepover = 5\n", 7, "the tool End Mill (6 mm) cannot cut with these values"},
         {pocket + "cut depth = 3\nraster angle = 1e300\n", 9, "raster angle takes a number from -360 to 360"},
         {pocket + "cut depth = 3\nfeed rate = 1e-300\n", 9, "feed rate takes a number from 2.54 to 100000 mm/min"},
