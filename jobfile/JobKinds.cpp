@@ -20,6 +20,7 @@
 #include "util/utParameterObject.h"
 #include "util/utParameterRecord.h"
 #include "util/utStringConv.h"
+#include "util/utStringTable.h"
 
 namespace jobfile {
 namespace {
@@ -115,6 +116,8 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     if (!Settle(build.operation, error, records.record, records.tabs, records.ramping, records.leads,
                 records.sequencing))
         return false;
+    if (const unsigned problem = SettleProfileInlayStep(records.record))
+        return error = utWideToUtf8(utGetString(problem)), false;
     // The passes as the form calculates them from the cut depth and the tool's stepdown.
     records.depths.CalculatePasses(records.record.m_cutDepth, build.tool.GetToolData().GetStepdown());
     records.depths.m_calculated = true;

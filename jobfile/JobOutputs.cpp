@@ -120,10 +120,17 @@ bool CheckExistingOutputs(const Job& job, const std::vector<PlannedOutput>& outp
             return error = where + " exists and is not a regular file: name another output", false;
         const std::vector<std::string> kept = FirstLines(Head(output.path, 4096), 2);
         const std::vector<std::string> fresh = FirstLines(output.bytes, 2);
-        if (kept != fresh)
-            return error = where + " exists and is not G-code this job wrote (it begins \"" +
-                       Shown(kept.empty() ? std::string() : kept[0]) + "\"): remove it or name another output",
+        if (kept != fresh) {
+            // The first line that differs, as the file has it and as this job's G-code begins.
+            size_t line = 0;
+            while (line < kept.size() && line < fresh.size() && kept[line] == fresh[line])
+                ++line;
+            const std::string has = line < kept.size() ? "\"" + Shown(kept[line]) + "\"" : "nothing";
+            const std::string wants = line < fresh.size() ? "\"" + Shown(fresh[line]) + "\"" : "nothing";
+            return error = where + " exists and is not G-code this job wrote (its line " + std::to_string(line + 1) +
+                       " is " + has + ", where this job's has " + wants + "): remove it or name another output",
                    false;
+        }
     }
     return true;
 }

@@ -43,6 +43,21 @@
 const wchar_t* const ProfilePassDepthError =
     L"ERROR: Invalid pass depth calculated for profile toolpath - please contact Bramlex";
 
+unsigned SettleProfileInlayStep(mcProfileParameterData& record)
+{
+    if (record.m_profileMode != 2) {
+        record.m_inlayStepDepth = record.m_inlayStepWidth = 0.0;
+        return 0;
+    }
+    if (!(record.m_cutDepth > record.m_inlayStepDepth))
+        return IdsInlayStepTooDeep;
+    if (record.m_inlayStepDepth <= 0.0)
+        return IdsInlayStepDepth;
+    if (record.m_inlayStepWidth <= 0.0)
+        return IdsInlayStepWidth;
+    return 0;
+}
+
 namespace {
 constexpr double kPassDepthSlack = 0.0001;
 

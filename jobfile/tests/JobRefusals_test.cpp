@@ -111,9 +111,11 @@ TEST(JobRefusals, AnOutputThatWouldLoseAFileIsRefusedAndTheFolderKept)
         {"one file twice, once by default", drill + "output = sign_2.ngc\n" + kDrill, 10,
          "is written by operation 1 (line 9) too", nullptr},
         {"a text of the person's", drill + "output = notes.txt\n", 9,
-         "exists and is not G-code this job wrote (it begins \"shopping list\")",
+         "exists and is not G-code this job wrote (its line 1 is \"shopping list\", where this job's has \"(notes)\")",
          [](const fs::path& f) { std::ofstream(f / "notes.txt") << "shopping list\nmilk\n"; }},
-        {"G-code of another post", drill + "output = holes.ngc\n", 9, "exists and is not G-code this job wrote",
+        {"G-code of another post", drill + "output = holes.ngc\n", 9,
+         "(its line 2 is \"(G-code RS274-NGC arcs [inch] [*.ngc])\", where this job's has \"(G-code RS274-NGC arcs "
+         "[mm]",
          [](const fs::path& f) {
              std::ofstream(f / "holes.ngc") << "(holes)\n(G-code RS274-NGC arcs [inch] [*.ngc])\nG20\n";
          }},
@@ -177,6 +179,13 @@ TEST(JobRefusals, CraftedValuesAreRefusedWithTheirLineOrCutFinitely)
         {profile + "cut depth = 6\ntabs = yes\ntabs per vector = 2000000000\n", 10,
          "tabs per vector takes a whole number from 1 to 100"},
         {profile + "cut depth = 6\ntab length = inf\n", 9, "tab length takes a number"},
+        // A stored key the form never lets through: said as the form says it, never "please contact".
+        {profile + "cut depth = 3\n_ppdProfileMode = 2\n_ppdInlayStepDepth = 5\n", 5,
+         "The inlay step depth must be less than the cut depth."},
+        // An inch job's ranges are the millimetre ones in inches.
+        {"drawing = sign.dxf\nunits = inch\nmaterial = 24 16 0.75\npost = G-code RS274-NGC arcs (inch) (*.ngc)\n"
+         "[drilling]\nlayer = Holes\ntool = Drill (6 mm)\ncut depth = 4000\n",
+         8, "cut depth takes a number from 3.93701e-05 to 3937.01 inch"},
         {pocket + "cut depth = 3\nstepover = inf\n", 9, "stepover takes a number above 0"},
         {pocket + "cut depth = 3\nstepover = 1e300\n", 9, "stepover takes a number from 0.001 to 100000 mm"},
         {pocket + "cut depth = 3\nstepover = 0.001\n", 5, "more than 10000 offsets or raster lines"},
