@@ -183,9 +183,12 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
     job = Job{};
     job.file = jobFile;
     job.folder = jobFile.parent_path();
+    // A device or a pipe could be read for ever.
     std::error_code failed;
     if (std::filesystem::is_directory(jobFile, failed))
         return error = job.Where(0) + "is a folder, not a job file", false;
+    if (std::filesystem::exists(jobFile, failed) && !std::filesystem::is_regular_file(jobFile, failed))
+        return error = job.Where(0) + "is not a regular file (a device, a pipe or a socket), not a job file", false;
     std::ifstream in(jobFile);
     if (!in)
         return error = job.Where(0) + "cannot read the job file", false;

@@ -260,6 +260,15 @@ TEST(JobRefusals, ADrawingThatIsNoDxfFileIsRefused)
         EXPECT_TRUE(RefusedAt(run, job, 1, c.reason));
         EXPECT_EQ(Contents(folder.Path()), before);
     }
+    // Nor is a job file that is none read for ever.
+    for (const std::string& job :
+         std::vector<std::string>{"/dev/zero", (folder.Path() / "pipe.dxf").string(), folder.Path().string()}) {
+        SCOPED_TRACE(job);
+        const auto run = RunJobProgram({job}, folder.Path(), kLimitSeconds);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.starts_with(job + ": is ")) << run.err;
+        EXPECT_NE(run.err.find(", not a job file"), std::string::npos) << run.err;
+    }
 }
 
 // Without a units line the job takes the drawing's units ($INSUNITS) and says so; a drawing
