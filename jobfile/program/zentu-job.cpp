@@ -71,6 +71,9 @@ void Help()
                  "  --help        print this help and exit\n"
                  "  --version     print the version and exit\n"
                  "\n"
+                 "No G-code is written over the job file, its drawing or another input, nor over\n"
+                 "a file that is not G-code an earlier run of the job wrote.\n"
+                 "\n"
                  "The job file's format is in the user manual (\"Running a job from the command\n"
                  "line\"). Exit status: 0 done, 2 a mistake in the command or the job (nothing\n"
                  "written), 1 a file could not be written.\n";
