@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "components/cmActiveComponentNode.h"
-#include "document/bcdFileKind.h"
+#include "util/utFileKind.h"
 #include "components/BramlexModelManager.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
@@ -526,17 +526,17 @@ bool BramlexCadDoc::LoadProjectFile(const std::wstring& path)
 
 bool BramlexCadDoc::RefuseWrongFileKind(const std::wstring& path, bool opening)
 {
-    const bcdFileKind kind = bcdSniffFileKind(path);
-    if (kind == bcdFileKind::Missing || (opening && kind == bcdFileKind::Job))
+    const utFileKind kind = utSniffFileKind(path);
+    if (kind == utFileKind::Missing || (opening && kind == utFileKind::Compound))
         return false;
     const wchar_t* fallback = nullptr;
     unsigned id = 0;
-    if (HasExtension(path, {L".tsk"}) && kind != bcdFileKind::Job) {
+    if (HasExtension(path, {L".tsk"}) && kind != utFileKind::Compound) {
         id = IdsNotAJobFile;
         fallback = L"%ls is not a job file: it is %ls. It was not opened.";
     } else if (opening && HasExtension(path, {L".eps", L".ai", L".pdf"})) {
         return false;  // the PostScript reader decides
-    } else if (kind != bcdFileKind::Dxf && kind != bcdFileKind::Text) {
+    } else if (kind != utFileKind::Dxf && kind != utFileKind::Text) {
         // What is left is read as a DXF. A text that is no DXF is left to the reader, which says
         // where it goes wrong.
         id = IdsNotADxfFile;
@@ -547,7 +547,7 @@ bool BramlexCadDoc::RefuseWrongFileKind(const std::wstring& path, bool opening)
     std::wstring text;
     if (!utLoadFormatString(id, "%ls%ls", text) || text.empty())
         text = fallback;
-    for (const std::wstring& part : {path, bcdDescribeFileKind(path)})
+    for (const std::wstring& part : {path, utDescribeFileKind(path)})
         if (const size_t at = text.find(L"%ls"); at != std::wstring::npos)
             text.replace(at, 3, part);
     utMessageBox(text, kMessageStyle);

@@ -10,6 +10,7 @@
 #include "geometry/geBox2.h"
 #include "geometry/geMatrix3.h"
 #include "tools/mcMaterialBlock.h"
+#include "tools/mcValueRanges.h"
 #include "util/controls/utCommandIds.h"
 
 class BramlexCadDoc;
@@ -136,7 +137,7 @@ public:
     static constexpr unsigned IdsMaterialTooLarge = 965;
     // Beyond any machine: a width, height or thickness over 100 m asks before OK takes it (a
     // typing slip such as 99999999999 would otherwise turn the 2D view into a line).
-    static constexpr double LargestSizeMm = 100000.0;
+    static constexpr double LargestSizeMm = mcValueRanges::kLargestSizeMm;
     // True when the sizes are within LargestSizeMm, or the person answers Yes to using them.
     bool ConfirmSize();
     bool AreOffsetsEnabled() const { return useOffset; }

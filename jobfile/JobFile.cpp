@@ -1,10 +1,13 @@
 #include "jobfile/JobFile.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "jobfile/JobDrawingChecks.h"
 #include "jobfile/JobKinds.h"
 #include "jobfile/JobNumbers.h"
+#include "tools/mcValueRanges.h"
 #include "toolpath/mcOperationKinds.h"
 #include "util/utStringConv.h"
 
@@ -62,23 +65,71 @@ std::string PlainNames(const Operation& operation)
 // The tool kinds a job file names a tool by its size with.
 constexpr std::initializer_list<const char*> kToolKinds = {"end mill", "ball nose", "drill"};
 
-// A tool given as "<kind> <diameter>" ("end mill 6", "drill 0.25"); false when it is not one.
+// A tool given as "<kind> <diameter>" ("end mill 6", "drill 0.25"); false, changing nothing, when
+// it is not one ("V-Bit 60" names a tool of the database).
 bool ToolBySize(const std::string& value, std::string& kind, double& diameter)
 {
     const size_t space = value.find_last_of(' ');
-    if (space == std::string::npos || !ToDouble(value.substr(space + 1), diameter))
+    double size = 0.0;
+    if (space == std::string::npos || !ToDouble(value.substr(space + 1), size))
         return false;
-    kind = Lower(Trim(value.substr(0, space)));
-    return WordIndex(kind, kToolKinds) >= 0;
+    const std::string named = Lower(Trim(value.substr(0, space)));
+    if (WordIndex(named, kToolKinds) < 0)
+        return false;
+    kind = named;
+    diameter = size;
+    return true;
 }
 
+// The plain key of the kind that a key stands for: the plain key itself, or the one whose stored
+// key it is; null for neither.
+const PlainKey* PlainKeyOf(const Operation& operation, const std::string& key)
+{
+    const std::string plain = Lower(key);
+    for (const PlainKey& p : JobKindOf(operation.kind->kind).plainKeys)
+        if (plain == p.name || plain == Lower(p.stored))
+            return &p;
+    return nullptr;
+}
+
+// The name a key is known by for telling it given twice: "tool stepdown" is "stepdown", a stored
+// key its plain key's name.
+std::string SettingName(const Operation* operation, const std::string& key)
+{
+    const std::string plain = Lower(key);
+    if (plain.starts_with("tool step"))
+        return plain.substr(5);
+    if (operation)
+        if (const PlainKey* p = PlainKeyOf(*operation, key))
+            return p->name;
+    return plain;
+}
+
+// A number whose range is checked once the job's units are known.
+struct PendingNumber {
+    int line = 0;
+    std::string key;  // as the person wrote it
+    const mcValueRange* range = nullptr;
+    double value = 0.0;
+};
+
 // A plain setting of the operation's kind translated to its stored key; false with the reason
-// when the value is not one it takes. Not a plain setting: the key as it stands.
-bool Translate(const Operation& operation, const std::string& key, const std::string& value, StoredSetting& setting,
-               std::string& reason)
+// when the value is not one it takes. Not a plain setting: the key as it stands. A number of a
+// plain setting, or of the stored key of one, with a range goes to pending.
+bool Translate(const Operation& operation, const std::string& key, const std::string& value, int line,
+               StoredSetting& setting, std::vector<PendingNumber>& pending, std::string& reason)
 {
     setting.key = key;
     setting.value = value;
+    if (const PlainKey* p = PlainKeyOf(operation, key); p && p->words.empty())
+        if (const mcValueRange* range = mcValueRanges::Find(p->name)) {
+            double number = 0.0;
+            if (!ToDouble(value, number)) {
+                reason = key + " takes a number";
+                return false;
+            }
+            pending.push_back({line, key, range, number});
+        }
     for (const PlainKey& plain : JobKindOf(operation.kind->kind).plainKeys) {
         if (Lower(key) != plain.name)
             continue;
@@ -132,16 +183,30 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
     job = Job{};
     job.file = jobFile;
     job.folder = jobFile.parent_path();
+    // A device or a pipe could be read for ever.
+    std::error_code failed;
+    if (std::filesystem::is_directory(jobFile, failed))
+        return error = job.Where(0) + "is a folder, not a job file", false;
+    if (std::filesystem::exists(jobFile, failed) && !std::filesystem::is_regular_file(jobFile, failed))
+        return error = job.Where(0) + "is not a regular file (a device, a pipe or a socket), not a job file", false;
     std::ifstream in(jobFile);
     if (!in)
         return error = job.Where(0) + "cannot read the job file", false;
     std::string line;
     int number = 0;
+    bool anything = false;
+    std::vector<PendingNumber> pending;
+    // Where each key of the job's head and of the operation being read was given first.
+    std::map<std::string, int> given;
     while (std::getline(in, line)) {
         ++number;
+        // A byte-order mark, as some editors write a UTF-8 file.
+        if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3);
         line = Trim(line);
         if (line.empty() || line[0] == '#')
             continue;
+        anything = true;
         const std::string where = job.Where(number);
         if (line.front() == '[' && line.back() == ']') {
             Operation operation;
@@ -158,6 +223,7 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
                        false;
             }
             job.operations.push_back(std::move(operation));
+            given.clear();
             continue;
         }
         const size_t equals = line.find('=');
@@ -167,6 +233,14 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
         const std::string plain = Lower(key);
         if (value.empty())
             return error = where + key + " has no value", false;
+        {
+            const std::string name = SettingName(job.operations.empty() ? nullptr : &job.operations.back(), key);
+            const auto [first, added] = given.emplace(name, number);
+            if (!added)
+                return error = where + key + " is given twice (first on line " + std::to_string(first->second) +
+                               ")",
+                       false;
+        }
         if (job.operations.empty()) {
             if (plain == "drawing") {
                 job.drawing = value;
@@ -176,6 +250,7 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
                 if (units < 0)
                     return error = where + "units are mm or inch", false;
                 job.metric = units % 2 == 0;
+                job.unitsLine = number;
             } else if (plain == "material") {
                 std::istringstream sizes(value);
                 std::string w, h, t, more;
@@ -183,6 +258,8 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
                 if (!ToDouble(w, job.width) || !ToDouble(h, job.height) || !ToDouble(t, job.thickness) ||
                     !more.empty() || job.width <= 0.0 || job.height <= 0.0 || job.thickness <= 0.0)
                     return error = where + "the material is its width, height and thickness, each above 0", false;
+                for (double size : {job.width, job.height, job.thickness})
+                    pending.push_back({number, key, mcValueRanges::Find("material"), size});
             } else if (plain == "origin") {
                 job.xyOrigin = WordIndex(value, {"lower left", "lower right", "upper right", "upper left", "centre"});
                 if (job.xyOrigin < 0 && Lower(value) == "center")
@@ -214,12 +291,12 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
             if (output.has_parent_path() || value == "." || value == "..")
                 return error = where + "the output is a file name, without a folder", false;
             operation.output = value;
+            operation.outputLine = number;
         } else if (plain == "tool") {
             operation.toolLine = number;
-            if (!ToolBySize(value, operation.toolKind, operation.toolDiameter))
-                operation.tool = utUtf8ToWide(value);
-            else if (operation.toolDiameter <= 0.0)
-                return error = where + "a tool's diameter is above 0", false;
+            operation.tool = utUtf8ToWide(value);
+            if (ToolBySize(value, operation.toolKind, operation.toolDiameter))
+                pending.push_back({number, "a tool's diameter", mcValueRanges::Find("diameter"), operation.toolDiameter});
         } else if (plain == "tool stepdown" || plain == "tool stepover" || plain == "stepdown" || plain == "stepover" ||
                    plain == "feed rate" || plain == "plunge rate") {
             double& target = plain.ends_with("stepdown") ? operation.stepdown
@@ -228,10 +305,13 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
                                                            : operation.plungeRate;
             if (!ToDouble(value, target) || target <= 0.0)
                 return error = where + key + " takes a number above 0", false;
+            pending.push_back({number, key, mcValueRanges::Find(SettingName(nullptr, key)), target});
         } else if (plain == "tabs per vector" && operation.kind->kind == mcOperationKind::Profile) {
             double tabs = 0.0;
-            if (!ToDouble(value, tabs) || tabs < 1.0 || tabs != static_cast<int>(tabs))
-                return error = where + key + " takes a whole number from 1", false;
+            const mcValueRange& range = *mcValueRanges::Find("tabs per vector");
+            std::string reason;
+            if (!ToDouble(value, tabs) || !mcValueRanges::Check(range, tabs, job.metric, reason))
+                return error = where + key + " " + (reason.empty() ? "takes a whole number from 1" : reason), false;
             operation.tabsPerVector = static_cast<int>(tabs);
         } else if (key.find(' ') != std::string::npos &&
                    [&] {
@@ -246,19 +326,45 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
         } else {
             StoredSetting setting;
             std::string reason;
-            if (!Translate(operation, key, value, setting, reason))
+            if (!Translate(operation, key, value, number, setting, pending, reason))
                 return error = where + reason, false;
             setting.line = number;
             operation.settings.push_back(std::move(setting));
         }
     }
-    if (job.drawing.empty() || job.post.empty() || job.thickness <= 0.0)
-        return error = job.Where(0) + "a job names its drawing, material and post", false;
+    if (!anything)
+        return error = job.Where(1) + "the job file is empty (a job names its drawing, material and post, then its "
+                                      "operations)",
+               false;
+    for (const auto& [missing, what] : {std::pair{job.drawing.empty(), "drawing"},
+                                        std::pair{job.thickness <= 0.0, "material"}, std::pair{job.post.empty(), "post"}})
+        if (missing)
+            return error = job.Where(1) + "the job names no " + what + " (a job names its drawing, material and post)",
+                   false;
     if (job.operations.empty())
-        return error = job.Where(0) + "the job has no operation", false;
+        return error = job.Where(number) + "the job has no operation", false;
     for (const Operation& operation : job.operations)
         if ((operation.layer.empty() && !operation.allLayers) || operation.toolLine == 0)
             return error = job.Where(operation.line) + "each operation names its layer and tool", false;
+    const std::filesystem::path drawing = job.folder / job.drawing;
+    if (const std::string problem = DrawingFileProblem(drawing); !problem.empty())
+        return error = job.Where(job.drawingLine) + "the drawing " + job.drawing + " " + problem, false;
+    if (job.unitsLine == 0) {
+        const DrawingUnits units = ReadDrawingUnits(drawing);
+        if (units == DrawingUnits::None)
+            return error = job.Where(1) + "the job names no units, and its drawing " + job.drawing +
+                           " does not say its own: write units = mm or units = inch",
+                   false;
+        job.metric = units == DrawingUnits::Millimetres;
+        job.notices.push_back("the job names no units: " + std::string(job.metric ? "mm" : "inch") +
+                              ", as its drawing " + job.drawing + " says");
+    }
+    // The numbers in the job's units, in the order of their lines.
+    for (const PendingNumber& check : pending) {
+        std::string reason;
+        if (check.range && !mcValueRanges::Check(*check.range, check.value, job.metric, reason))
+            return error = job.Where(check.line) + check.key + " " + reason, false;
+    }
     if (!job.material.Define(job.metric, job.width, job.height, job.thickness, job.xyOrigin, {0, 0}, job.zOrigin))
         return error = job.Where(0) + "the material cannot be made", false;
     return true;

@@ -6,7 +6,7 @@
 //
 //   # a comment line
 //   drawing = door_sign.dxf              the DXF file, beside the job file
-//   units = mm | inch
+//   units = mm | inch                    (optional when the drawing's header names its units)
 //   material = 600 400 18                width, height and thickness
 //   origin = lower left                  (optional) lower left, lower right, upper right, upper left, centre
 //   z zero = surface                     (optional) surface, middle, table
@@ -15,10 +15,13 @@
 //   [profile]                            [profile], [pocket] or [drilling]
 //   layer = Outline                      the drawing's layer, or "all"
 //   tool = End Mill (6 mm)               a tool of the tool database by name, or
-//   tool = end mill 6                    a tool by its kind and diameter
+//   tool = end mill 6                    a tool by its kind and diameter (when no tool has that name)
 //   cut depth = 18                       plain settings (JobKinds.h lists them) ...
 //   _ppdUseTabs = 1                      ... or the keys the toolpath stores
 //   output = door_sign_1.ngc             (optional) the G-code file; the job's name and number else
+//
+// Each key is given once; every number is finite and within the range the forms take for it
+// (tools/mcValueRanges.h), in the job's units.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -44,9 +47,12 @@ struct Operation {
     bool allLayers = false;
     int layerLine = 0;
     std::string output;  // empty: named after the job
+    int outputLine = 0;  // 0: named after the job
     // The tool: by name from the tool database, or by its kind and diameter.
     std::wstring tool;
-    std::string toolKind;  // "end mill", "ball nose", "drill"
+    // A name that reads as "<kind> <diameter>" is also that kind and diameter, taken when the
+    // database has no tool of that name.
+    std::string toolKind;  // "end mill", "ball nose", "drill"; empty for a name only
     double toolDiameter = 0.0;
     int toolLine = 0;
     double stepdown = 0.0, stepover = 0.0;  // 0 keeps the tool's own
@@ -61,6 +67,7 @@ struct Job {
     std::string drawing;
     int drawingLine = 0;
     bool metric = true;
+    int unitsLine = 0;  // 0: taken from the drawing
     double width = 0.0, height = 0.0, thickness = 0.0;
     int xyOrigin = 0;  // mcMaterialBlock::XYOrigin
     int zOrigin = 0;   // mcMaterialBlock::ZOrigin
@@ -69,6 +76,8 @@ struct Job {
     std::wstring post;
     int postLine = 0;
     std::vector<Operation> operations;
+    // What ReadJob tells without refusing the job (the units taken from the drawing), one text each.
+    std::vector<std::string> notices;
 
     // "FILE:LINE: " for a message about that line ("FILE: " for line 0).
     std::string Where(int line) const;
@@ -80,7 +89,9 @@ struct Job {
 // The names listed in a cases file, one a line ("#" comments and blank lines skipped).
 std::vector<std::string> ReadCaseList(const std::filesystem::path& file);
 
-// False with "FILE:LINE: what is wrong" for the first mistake.
+// False with "FILE:LINE: what is wrong" for the first mistake: a line it cannot read, a key given
+// twice, a number that is not finite or lies outside the range the forms take for it
+// (tools/mcValueRanges.h), a drawing that is no DXF file, no units where the drawing names none.
 bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error);
 
 }  // namespace jobfile

@@ -20,6 +20,7 @@
 #include "util/utParameterObject.h"
 #include "util/utParameterRecord.h"
 #include "util/utStringConv.h"
+#include "util/utStringTable.h"
 
 namespace jobfile {
 namespace {
@@ -115,6 +116,8 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     if (!Settle(build.operation, error, records.record, records.tabs, records.ramping, records.leads,
                 records.sequencing))
         return false;
+    if (const unsigned problem = SettleProfileInlayStep(records.record))
+        return error = utWideToUtf8(utGetString(problem)), false;
     // The passes as the form calculates them from the cut depth and the tool's stepdown.
     records.depths.CalculatePasses(records.record.m_cutDepth, build.tool.GetToolData().GetStepdown());
     records.depths.m_calculated = true;
@@ -130,6 +133,10 @@ bool BuildProfile(const KindBuild& build, std::string& error)
                                                      records.View(build.position, nullptr, &filter), &tabs, nullptr,
                                                      true);
     TakeNotices(profile.notices, build.notices);
+    if (!profile.toolpath && !profile.notices.empty()) {
+        build.notices.pop_back();  // told as the mistake
+        return error = utWideToUtf8(profile.notices.back().text), false;
+    }
     return Add(std::move(profile.toolpath), error);
 }
 
@@ -143,6 +150,10 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     std::unique_ptr<vdContourGroup> boundary =
         MakePocketBoundary(build.job, vectors.release(), records.record, &build.tool, nullptr, notices);
     TakeNotices(notices, build.notices);
+    if (!boundary && !notices.empty()) {
+        build.notices.pop_back();  // told as the mistake
+        return error = utWideToUtf8(notices.back().text), false;
+    }
     if (!boundary)
         return error = "the layer holds no closed boundary to pocket", false;
     const NoFilter filter;

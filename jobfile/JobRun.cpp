@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "geometry/vdContourGroup.h"
+#include "jobfile/JobDrawingChecks.h"
 #include "jobfile/JobKinds.h"
+#include "jobfile/JobToolChecks.h"
 #include "platform/CompoundFile.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcFixedPathSaver.h"
@@ -62,9 +64,10 @@ std::unique_ptr<mcTool> ToolBySize(const std::string& kind, double diameter, boo
 std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const mcToolList& tools,
                                std::string& error)
 {
-    std::unique_ptr<mcTool> tool = operation.toolKind.empty()
-                                       ? FindTool(tools, operation.tool)
-                                       : ToolBySize(operation.toolKind, operation.toolDiameter, job.metric);
+    // The database's tool of that name first: "V-Bit 60" or "Laser 3" is never an end mill.
+    std::unique_ptr<mcTool> tool = FindTool(tools, operation.tool);
+    if (!tool && !operation.toolKind.empty())
+        tool = ToolBySize(operation.toolKind, operation.toolDiameter, job.metric);
     if (!tool) {
         error = job.Where(operation.toolLine) + "the tool database has no tool named \"" +
                 utWideToUtf8(operation.tool) + "\" (or give its kind and diameter: end mill 6)";
@@ -79,6 +82,8 @@ std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const
         data.SetFeedRate(operation.feedRate);
     if (operation.plungeRate > 0.0)
         data.SetPlungeRate(operation.plungeRate);
+    if (!CheckToolData(job, operation, *tool, error))
+        return nullptr;
     return tool;
 }
 
@@ -151,11 +156,15 @@ bool LoadProgramStrings()
     return true;
 }
 
+std::vector<std::wstring> ToolDatabaseFiles()
+{
+    return {utGetToolDatabaseFolder() + L"tools.tool_db", GetProgramFolder() + L"ToolDatabase/tools.tool_db"};
+}
+
 mcToolList LoadToolDatabase()
 {
     mcToolList tools;
-    for (const std::wstring& path : {utGetToolDatabaseFolder() + L"tools.tool_db",
-                                     GetProgramFolder() + L"ToolDatabase/tools.tool_db"}) {
+    for (const std::wstring& path : ToolDatabaseFiles()) {
         std::error_code failed;
         if (!fs::exists(utFsPath(path), failed))
             continue;
@@ -225,6 +234,8 @@ bool BuildOperations(const Job& job, const BuildOptions& options, std::vector<st
         return error = job.Where(job.drawingLine) + "the drawing " + job.drawing + " does not read: " +
                        (why.empty() ? std::string("no such file or not a DXF drawing") : utWideToUtf8(why)),
                false;
+    if (std::string outside = DrawingOutsideMaterialNotice(job, drawing); !outside.empty())
+        notices.push_back(std::move(outside));
     const mcToolList own = options.tools ? mcToolList{} : LoadToolDatabase();
     const mcToolList& tools = options.tools ? *options.tools : own;
     for (size_t i = 0; i < job.operations.size(); ++i) {

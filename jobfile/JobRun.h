@@ -27,6 +27,8 @@ bool LoadProgramStrings();
 // The tool database a job names its tools from: the user's (as the program keeps it), else the
 // one shipped beside the program, else the starter tools the program is built with.
 mcToolList LoadToolDatabase();
+// The files LoadToolDatabase reads from, in its order.
+std::vector<std::wstring> ToolDatabaseFiles();
 // A copy of the list's tool of that name (case ignored), in its own units; null for none.
 std::unique_ptr<mcTool> FindTool(const mcToolList& tools, const std::wstring& name);
 

@@ -3,12 +3,16 @@
 // than file-local in each.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "machining/MachiningContext.h"
+#include "tools/mcTool.h"
+#include "tools/mcValueRanges.h"
 #include "util/utStringTable.h"
 
 // The style of the builders' notices: an OK button and no icon.
@@ -24,6 +28,52 @@ inline BuildNotice NoticeOf(unsigned id, bool always = false)
     if (!utLoadString(id, text))
         text = utUnknownStringText;
     return {text, kBuilderNoticeStyle, always};
+}
+
+// A cut whose passes at the tool's stepdown would be more than a machine can run
+// (mcValueRanges::kMostPasses).
+inline constexpr unsigned IdsTooManyPasses = 966;
+
+// Whether cutDepth takes no more passes at the tool's stepdown than a machine can run; else false
+// with the notice that says so, told by silent builds too. Counted in doubles, so a stepdown of
+// 1e-9 cannot overflow the count. A stepdown not above 0 is left to the builder, which makes no
+// passes of it (the tool's cutting data refuse it before a form builds).
+inline bool PassesWithinReach(double cutDepth, const mcTool* tool, bool metric, BuildNotices& notices)
+{
+    if (!tool || tool->GetKind() == mcToolDiamondDrag)
+        return true;
+    const double stepdown = tool->GetStepdown(metric);
+    if (!(stepdown > 0.0) || cutDepth / stepdown <= mcValueRanges::kMostPasses + 1e-6)
+        return true;
+    notices.push_back(NoticeOf(IdsTooManyPasses, true));
+    return false;
+}
+
+// A pocket whose offsets or raster lines at the tool's stepover would be more than a machine can
+// run (mcValueRanges::kMostClearanceSteps).
+inline constexpr unsigned IdsTooManyClearanceSteps = 967;
+
+// Whether clearing each of the contours takes no more offsets at the tool's stepover than a
+// machine can run, counted as half the contour's narrower side over the stepover (raster lines are
+// cheaper to make, but no finer a step is sound for them); else false with the notice that says
+// so, told by silent builds too. A stepover not above 0 is left to the builder.
+inline bool ClearanceWithinReach(const vdContourGroup& contours, const mcTool* tool, bool metric,
+                                 BuildNotices& notices)
+{
+    const double stepover = tool ? tool->GetStepover(metric) : 0.0;
+    if (!(stepover > 0.0))
+        return true;
+    for (const vdContour* contour : contours.GetContours()) {
+        const geBox2& box = contour->GetExtents();
+        if (box.IsEmpty())
+            continue;
+        const double across = std::min(box.GetWidth(), box.GetHeight()) / 2.0;
+        if (!(across / stepover <= mcValueRanges::kMostClearanceSteps)) {
+            notices.push_back(NoticeOf(IdsTooManyClearanceSteps, true));
+            return false;
+        }
+    }
+    return true;
 }
 
 // The group, or nothing when it is empty (deleting it).

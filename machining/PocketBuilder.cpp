@@ -209,6 +209,9 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
     GroupPtr contours(contourGroup);
     if (!contours || !tool)
         return nullptr;
+    if (!PassesWithinReach(record.m_cutDepth, tool, job.metric, notices) ||
+        !ClearanceWithinReach(*contours, tool, job.metric, notices))
+        return nullptr;
     if (record.m_pocketMode == 1) {
         bool warning = false;
         GroupPtr boundary(OffsetInlayPocketBoundaries(contours.get(),

@@ -43,6 +43,21 @@
 const wchar_t* const ProfilePassDepthError =
     L"ERROR: Invalid pass depth calculated for profile toolpath - please contact Bramlex";
 
+unsigned SettleProfileInlayStep(mcProfileParameterData& record)
+{
+    if (record.m_profileMode != 2) {
+        record.m_inlayStepDepth = record.m_inlayStepWidth = 0.0;
+        return 0;
+    }
+    if (!(record.m_cutDepth > record.m_inlayStepDepth))
+        return IdsInlayStepTooDeep;
+    if (record.m_inlayStepDepth <= 0.0)
+        return IdsInlayStepDepth;
+    if (record.m_inlayStepWidth <= 0.0)
+        return IdsInlayStepWidth;
+    return 0;
+}
+
 namespace {
 constexpr double kPassDepthSlack = 0.0001;
 
@@ -72,8 +87,11 @@ bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData&
     mcToolpathDepthData data(given);
     data.m_depths.SetStartDepth(record.m_startDepth);
     // An empty list (as stored by a form that never calculated) cannot be cut: calculate it.
-    if (!data.m_calculated || data.m_depths.IsEmpty())
+    if (!data.m_calculated || data.m_depths.IsEmpty()) {
+        if (tool && !PassesWithinReach(record.m_cutDepth, tool, metric, notices))
+            return false;
         data.CalculatePasses(record.m_cutDepth, stepdown);
+    }
     depths = data.m_depths;
     depths.SetStartDepth(record.m_startDepth);
     const double deepest = record.m_cutDepth + kPassDepthSlack + record.m_startDepth;

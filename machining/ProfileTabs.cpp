@@ -1,9 +1,11 @@
 #include "machining/ProfileTabs.h"
 
+#include <climits>
 #include <cstring>
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "tools/mcValueRanges.h"
 
 bool PlaceEvenlySpacedTabs(const vdContour& contour, double spacing, int minCount, int maxCount, bool firstAtStart,
                            std::vector<vdContourCarriage>& positions)
@@ -20,7 +22,9 @@ bool PlaceEvenlySpacedTabs(const vdContour& contour, double spacing, int minCoun
         if (count < 1)
             return true;
     } else {
-        count = static_cast<int>(length / spacing + 0.5);
+        // Counted in doubles first: a tiny spacing along a long vector is past any int.
+        const double wanted = length / spacing + 0.5;
+        count = wanted < static_cast<double>(INT_MAX) ? static_cast<int>(wanted) : INT_MAX;
         if (count < minCount)
             count = minCount;
         if (maxCount > 0 && count > maxCount)
@@ -28,6 +32,8 @@ bool PlaceEvenlySpacedTabs(const vdContour& contour, double spacing, int minCoun
         if (count < 1)
             return true;
     }
+    if (count > mcValueRanges::kMostTabsPerVector)
+        return false;
     const double step = length / count;
     vdContourCarriage position(0, 0.0);
     if (!(firstAtStart && contour.IsClosed()))
@@ -66,8 +72,10 @@ void ProfileTabPoints::Add(const UUID& vector, std::vector<gePoint2> points)
     m_points[vector] = std::move(points);
 }
 
-void ProfileTabPoints::AddEvenlySpaced(const vdContourGroup& vectors, int count, bool firstAtStart)
+bool ProfileTabPoints::AddEvenlySpaced(const vdContourGroup& vectors, int count, bool firstAtStart)
 {
+    if (count > mcValueRanges::kMostTabsPerVector)
+        return false;
     for (const vdContour* vector : vectors.GetContours()) {
         std::vector<vdContourCarriage> positions;
         PlaceEvenlySpacedTabs(*vector, 0.0, count, count, firstAtStart, positions);
@@ -76,6 +84,7 @@ void ProfileTabPoints::AddEvenlySpaced(const vdContourGroup& vectors, int count,
             points.push_back(at.GetPoint(vector));
         Add(vector->GetUuid(), std::move(points));
     }
+    return true;
 }
 
 bool ProfileTabPoints::HasTabs() const

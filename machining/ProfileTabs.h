@@ -16,7 +16,8 @@ class vdContour;
 // (none for a count below 1), else one every spacing, at least minCount and at most maxCount
 // (when above 0). The first tab lies at the start of a closed contour when firstAtStart is set,
 // else half a step along. False, with what was placed so far, for an empty or zero-length contour
-// or a position beyond its end.
+// or a position beyond its end; false with nothing placed for more tabs than a machine can run on
+// one vector (mcValueRanges::kMostTabsPerVector).
 bool PlaceEvenlySpacedTabs(const vdContour& contour, double spacing, int minCount, int maxCount, bool firstAtStart,
                            std::vector<vdContourCarriage>& positions);
 
@@ -31,8 +32,8 @@ class ProfileTabPoints : public ProfileTabSource {
 public:
     void Add(const UUID& vector, std::vector<gePoint2> points);
     // count tabs placed evenly on each of the vectors (PlaceEvenlySpacedTabs), as the tab form
-    // places them.
-    void AddEvenlySpaced(const vdContourGroup& vectors, int count, bool firstAtStart);
+    // places them; false, adding nothing, for more than mcValueRanges::kMostTabsPerVector.
+    bool AddEvenlySpaced(const vdContourGroup& vectors, int count, bool firstAtStart);
     bool HasTabs() const override;
     // Each contour takes the tabs of the vector its UUID names; false when a contour names none.
     bool RepositionTabs(vdContourGroup* group, double offset, double width, double height, bool flag) const override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolpath/mcToolpathDepthData.h"
+#include "tools/mcValueRanges.h"
 
 class mcTool;
 
@@ -21,8 +22,8 @@ struct uiPassDepthReadout {
 
 class uiPassDepthEditor {
 public:
-    static constexpr int MaxEqualPasses = 999;
-    static constexpr int MaxSpinCount = 1000;
+    static constexpr int MaxEqualPasses = mcValueRanges::kMostEqualPasses;
+    static constexpr int MaxSpinCount = mcValueRanges::kMostPassCount;
 
     // totalDepth: the form's cut depth; stepdown: the tool's stepdown in the job's units (0
     // without a tool). The copy's start depth is 0.

@@ -491,21 +491,9 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
     mcProfileParameterData& r = m_s.record;
     if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
         return CalcRefused;
-    if (r.m_profileMode == 2) {
-        if (!(r.m_cutDepth > r.m_inlayStepDepth)) {
-            utMessageBoxId(IdsInlayStepTooDeep, 0x80);
-            return CalcRefused;
-        }
-        if (r.m_inlayStepDepth <= 0.0) {
-            utMessageBoxId(IdsInlayStepDepth, 0x80);
-            return CalcRefused;
-        }
-        if (r.m_inlayStepWidth <= 0.0) {
-            utMessageBoxId(IdsInlayStepWidth, 0x80);
-            return CalcRefused;
-        }
-    } else {
-        r.m_inlayStepDepth = r.m_inlayStepWidth = 0.0;
+    if (const unsigned problem = SettleProfileInlayStep(r)) {
+        utMessageBoxId(problem, 0x80);
+        return CalcRefused;
     }
     utWorkingFlag working;
     const bool ctrl = vcIsKeyDown(VK_CONTROL);

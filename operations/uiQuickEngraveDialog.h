@@ -17,6 +17,7 @@
 #include "toolpath/mcToolpathMonitor.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "geometry/mcToolpathShowOptions.h"
+#include "tools/mcValueRanges.h"
 #include "util/controls/utCommandIds.h"
 
 class mcTool;
@@ -42,7 +43,7 @@ public:
     static constexpr int IdRasterAngle = 1457, IdSecondRaster = 2011, IdUseNoseCone = 1490;
     static constexpr int IdNoseDepth = 1491, IdNoseUnit = 1190, IdNosePasses = 1494, IdNoseSpin = 1495;
     // The nose cone takes at most this many passes.
-    static constexpr int MaxNosePasses = 100;
+    static constexpr int MaxNosePasses = mcValueRanges::kMostNoseConePasses;
     static constexpr int IdSafeZ = 1058, IdHome = 1054;
     static constexpr int IdFilterReadout = 1960, IdSelectByFilter = 1959, IdFilterLabel = 1964;
     static constexpr int IdPictureCross = 448, IdPictureRaster = 449, IdPictureOutline = 450, IdPictureOffset = 452;

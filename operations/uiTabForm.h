@@ -8,6 +8,7 @@
 #include "document/bcdDocumentRef.h"
 #include "operations/uiToolpathDialogData.h"
 #include "toolpath/mcTabsData.h"
+#include "tools/mcValueRanges.h"
 #include "util/controls/utCommandIds.h"
 
 class uiProfileMachineForm;
@@ -35,7 +36,7 @@ public:
     static constexpr int TemplateId = 599;
     static constexpr unsigned CaptionId = 347;
     static constexpr int IconId = 599;
-    static constexpr int MaxTabs = 100;
+    static constexpr int MaxTabs = mcValueRanges::kMostTabsPerVector;
 
     // Takes the profile form's snapshot over (null when opened by the command). The form places
     // tabs on doc's selection.

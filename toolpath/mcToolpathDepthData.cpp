@@ -37,7 +37,9 @@ bool mcToolpathDepthData::CalculatePasses(double cutDepth, double stepdown)
         }
         exact = false;
     }
-    m_depths.CalculateFromStepdown(total, stepdown, exact);
+    // Too many passes: none at all, rather than the whole depth in one.
+    if (!m_depths.CalculateFromStepdown(total, stepdown, exact))
+        return false;
     if (lastPass)
         m_depths.AddDepth(cutDepth);
     m_calculated = true;

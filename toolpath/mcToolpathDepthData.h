@@ -15,7 +15,8 @@ public:
     mcToolpathDepthData& operator=(const mcToolpathDepthData& other);
 
     // Fills the list for a cut depth; a stepdown <= 0 (or a last pass thicker than the cut) leaves
-    // the single pass at the cut depth and answers false.
+    // the single pass at the cut depth and answers false; a cut of more passes than
+    // mcValueRanges::kMostPasses leaves the list empty and answers false.
     bool CalculatePasses(double cutDepth, double stepdown);
 
     // False only without an object.

@@ -7,6 +7,7 @@
 
 #include "platform/CArchive.h"
 #include "platform/CException.h"
+#include "tools/mcValueRanges.h"
 #include "util/utNumberFormat.h"
 
 namespace {
@@ -64,7 +65,12 @@ int mcToolpathDepths::FindNearest(double value) const
 
 bool mcToolpathDepths::CalculateFromStepdown(double total, double stepdown, bool exactStepdown)
 {
-    if (!(stepdown > 0.0))
+    if (!(stepdown > 0.0) || std::isnan(total))
+        return false;
+    // Counted in doubles: total / stepdown can be past any int (a stepdown of 1e-9), and a cut of
+    // more passes than a machine runs is refused rather than listed.
+    const double passes = total / stepdown;
+    if (!(passes <= mcValueRanges::kMostPasses + 1e-6))
         return false;
     m_depths.clear();
     if (total <= 0.0) {

@@ -39,7 +39,8 @@ public:
     int FindNearest(double value) const;
 
     // Clears the list and spreads total over passes no deeper than stepdown: equal passes, or with
-    // exact whole stepdowns and a last shorter pass. False (list untouched) for a stepdown <= 0.
+    // exact whole stepdowns and a last shorter pass. False (list untouched) for a stepdown <= 0 and
+    // for a cut of more than mcValueRanges::kMostPasses passes.
     bool CalculateFromStepdown(double total, double stepdown, bool exactStepdown);
 
     // Every depth as "%4.4f;" in the C locale.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/CObject.h"
+#include "tools/mcValueRanges.h"
 #include "util/utParameterObject.h"
 
 // Rate-units codes.
@@ -106,7 +107,7 @@ private:
     static constexpr unsigned kBadStepoverId = 253;
     static constexpr unsigned kBadClearStepoverId = 288;
     // A stepover wider than this share of the diameter leaves ridges between passes.
-    static constexpr double kMostStepover = 0.51;
+    static constexpr double kMostStepover = mcValueRanges::kMostStepoverOfDiameter;
 
     // The text of a string id, or the text shown for a missing one.
     static std::wstring StringOrUnknown(unsigned id);

@@ -1,6 +1,6 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
-#include "document/bcdFileKind.h"
+#include "util/utFileKind.h"
 
 #include <gtest/gtest.h>
 
@@ -272,23 +272,23 @@ TEST(FileKind, DxfFilesAreToldFromOtherFilesByTheirFirstBytes)
 {
     struct Case {
         std::string head;
-        bcdFileKind kind;
+        utFileKind kind;
     };
     const Case cases[] = {
-        {"0\nSECTION\n", bcdFileKind::Dxf},
-        {"  0\r\nSECTION\r\n", bcdFileKind::Dxf},
-        {"\xEF\xBB\xBF" "0\nSECTION\n", bcdFileKind::Dxf},
-        {"999\ndxfrw 0.6\n0\nSECTION\n", bcdFileKind::Dxf},
-        {std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), bcdFileKind::Dxf},
-        {"12\nSECTION\n", bcdFileKind::Text},
-        {"Shopping list\n", bcdFileKind::Text},
-        {"", bcdFileKind::Text},
-        {"%!PS-Adobe-3.0 EPSF-3.0\n", bcdFileKind::PostScript},
-        {std::string("GIF89a\0\0", 8), bcdFileKind::Picture},
-        {std::string("\x01\x02\0\x03", 4), bcdFileKind::Other},
+        {"0\nSECTION\n", utFileKind::Dxf},
+        {"  0\r\nSECTION\r\n", utFileKind::Dxf},
+        {"\xEF\xBB\xBF" "0\nSECTION\n", utFileKind::Dxf},
+        {"999\ndxfrw 0.6\n0\nSECTION\n", utFileKind::Dxf},
+        {std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), utFileKind::Dxf},
+        {"12\nSECTION\n", utFileKind::Text},
+        {"Shopping list\n", utFileKind::Text},
+        {"", utFileKind::Text},
+        {"%!PS-Adobe-3.0 EPSF-3.0\n", utFileKind::PostScript},
+        {std::string("GIF89a\0\0", 8), utFileKind::Picture},
+        {std::string("\x01\x02\0\x03", 4), utFileKind::Other},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(bcdSniffFileKind(std::string_view(c.head)), c.kind) << c.head;
+        EXPECT_EQ(utSniffFileKind(std::string_view(c.head)), c.kind) << c.head;
 }
 
 TEST_F(DocImport, ADrawingInOtherUnitsIsScaledAndTheStatusBarSaysSo)

@@ -344,6 +344,15 @@ TEST(vcCadContour, EvenlySpacedTabs)
     }
     vcCadContour empty;
     EXPECT_FALSE(empty.AddEvenlySpacedTabs(100, 2, 0, false));
+    // More tabs than a machine runs on one vector (a spacing past any int's count among them):
+    // none are placed.
+    for (double spacing : {0.001, 1e-300}) {
+        EXPECT_FALSE(open.AddEvenlySpacedTabs(spacing, 0, 0, false)) << spacing;
+        EXPECT_EQ(open.GetTabCount(), 0);
+    }
+    EXPECT_FALSE(open.AddEvenlySpacedTabs(0, 101, 0, false));
+    EXPECT_TRUE(open.AddEvenlySpacedTabs(0, 100, 0, false));
+    EXPECT_EQ(open.GetTabCount(), 100);
 }
 
 TEST(vcCadContour, TabsAreAddedFoundAndRemoved)

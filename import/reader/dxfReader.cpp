@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -133,6 +134,10 @@ void dxfFileBytes::Reserve(std::size_t capacity)
 bool dxfReader::LoadFile(const std::string& path, dxfFileBytes& bytes)
 {
     bytes.m_size = 0;
+    // Only a regular file has a length to size the buffer from: a folder's "length" asks for more
+    // memory than there is, and a device or a pipe may never end.
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(path, failed)) return false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     // Sized from the file's length, then read to its end (it may have grown meanwhile).
@@ -167,7 +172,9 @@ bool dxfReader::ReadFile(const std::string& path, dxfGeometrySink& sink, const d
 {
     dxfFileBytes bytes;
     if (!LoadFile(path, bytes)) {
-        m_reason = L"The file cannot be opened.";
+        std::error_code failed;
+        const bool other = std::filesystem::exists(path, failed) && !std::filesystem::is_regular_file(path, failed);
+        m_reason = other ? L"It is not a regular file (a folder, a device or a pipe)." : L"The file cannot be opened.";
         m_audit.clear();
         return false;
     }

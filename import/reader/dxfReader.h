@@ -62,7 +62,7 @@ public:
     // part of it and is to be thrown away.
     bool ReadBuffer(std::string_view bytes, dxfGeometrySink& sink, const dxfReadOptions& options);
     bool ReadFile(const std::string& path, dxfGeometrySink& sink, const dxfReadOptions& options);
-    // The whole file into memory; false when it cannot be opened or read.
+    // The whole file into memory; false when it cannot be opened or read, or is no regular file.
     static bool LoadFile(const std::string& path, dxfFileBytes& bytes);
 
     const std::wstring& GetReason() const { return m_reason; }

@@ -220,6 +220,25 @@ TEST(dxfReader, LayersAndColoursFromTheTable)
     EXPECT_EQ(dxfReader::AciToRgb(1), 255u);
 }
 
+// Only a regular file is read: a folder is not sized from its "length" (asking for more memory than
+// there is), and a device is not read for ever.
+TEST(dxfReader, OnlyARegularFileIsRead)
+{
+    for (const char* path : {".", "/dev/zero"}) {
+        SCOPED_TRACE(path);
+        dxfFileBytes bytes;
+        EXPECT_FALSE(dxfReader::LoadFile(path, bytes));
+        dxfReader reader;
+        Recorder sink;
+        EXPECT_FALSE(reader.ReadFile(path, sink, {}));
+        EXPECT_EQ(reader.GetReason(), L"It is not a regular file (a folder, a device or a pipe).");
+    }
+    dxfReader reader;
+    Recorder sink;
+    EXPECT_FALSE(reader.ReadFile("no such file.dxf", sink, {}));
+    EXPECT_EQ(reader.GetReason(), L"The file cannot be opened.");
+}
+
 TEST(dxfReader, EllipseWithinTheDeviation)
 {
     dxfReader reader;

@@ -3,14 +3,20 @@
 // Exit status 0 when the G-code was written (or the check passed), 2 for a mistake in the
 // command or the job (nothing is written then), 1 when a file could not be written.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "jobfile/JobFile.h"
+#include "jobfile/JobOutputs.h"
 #include "jobfile/JobRun.h"
+#include "platform/DiskFiles.h"
 #include "platform/ThisProcess.h"
 #include "post/mcPostPInfo.h"
 #include "toolpath/mcToolpathManager.h"
@@ -65,6 +71,9 @@ void Help()
                  "  --help        print this help and exit\n"
                  "  --version     print the version and exit\n"
                  "\n"
+                 "No G-code is written over the job file, its drawing or another input, nor over\n"
+                 "a file that is not G-code an earlier run of the job wrote.\n"
+                 "\n"
                  "The job file's format is in the user manual (\"Running a job from the command\n"
                  "line\"). Exit status: 0 done, 2 a mistake in the command or the job (nothing\n"
                  "written), 1 a file could not be written.\n";
@@ -82,6 +91,67 @@ void Progress(const std::string& text)
     static const bool terminal = ErrorOutputIsTerminal();
     if (terminal)
         std::cerr << "\r\033[K" << text << std::flush;
+}
+
+// Each toolpath's G-code made in a private folder first, under its output's name (the post writes
+// that name into the file, and a post that splits long files names the parts after it), so that
+// every file can be checked against what is there before any is written: 0 when all were
+// written, 2 when one would lose a file, 1 when one could not be made or written.
+int WriteOutputs(const jobfile::Job& job, const std::vector<fs::path>& inputs,
+                 const std::vector<jobfile::PlannedOutput>& planned)
+{
+    const std::string scratch = MakeUniqueFolder((fs::temp_directory_path() / "zentu-job-XXXXXX").string());
+    if (scratch.empty()) {
+        std::cerr << "zentu-job: no private folder could be made in " << fs::temp_directory_path().string() << "\n";
+        return 1;
+    }
+    std::vector<jobfile::PlannedOutput> files;
+    int status = 0;
+    for (size_t i = 0; i < planned.size() && status == 0; ++i) {
+        Progress("making " + planned[i].path.filename().string());
+        const fs::path own = fs::path(scratch) / std::to_string(i + 1);
+        std::error_code failed;
+        fs::create_directory(own, failed);
+        jobfile::SaveGCode(static_cast<int>(i), own / planned[i].path.filename());
+        std::vector<fs::path> made;
+        for (const fs::directory_entry& entry : fs::directory_iterator(own, failed))
+            made.push_back(entry.path());
+        std::sort(made.begin(), made.end());
+        for (const fs::path& file : made) {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            files.push_back({planned[i].path.parent_path() / file.filename(), planned[i].line, bytes.str()});
+        }
+        if (made.empty() || files.back().bytes.empty()) {
+            std::cerr << "zentu-job: the G-code of " << planned[i].path.string() << " could not be made\n";
+            status = 1;
+        }
+    }
+    std::error_code failed;
+    fs::remove_all(scratch, failed);
+    Progress("");
+    if (status != 0)
+        return status;
+    std::string error;
+    if (!jobfile::CheckOutputNames(job, files, inputs, error) || !jobfile::CheckExistingOutputs(job, files, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    if (!files.empty())
+        fs::create_directories(files.front().path.parent_path(), failed);
+    for (const jobfile::PlannedOutput& file : files) {
+        Progress("writing " + file.path.string());
+        const int written = WriteFileThroughTemporary(file.path.string(), file.bytes.data(), file.bytes.size());
+        Progress("");
+        if (written != 0) {
+            std::cerr << "zentu-job: " << file.path.string() << " could not be written: " << std::strerror(written)
+                      << "\n";
+            return 1;
+        }
+        std::cout << file.path.string() << "\n";
+    }
+    return 0;
 }
 
 }  // namespace
@@ -121,8 +191,10 @@ int main(int argc, char** argv)
     if (jobArg.empty() && !listPosts)
         return Usage("no job file given");
 
-    // The runner keeps settings of its own (the saver remembers its choices), so a run never
-    // changes what the window program shows or where it writes.
+    // The runner keeps no settings: what the saver would remember stays in this run's memory, so
+    // a job writes the same bytes whatever ran before it, and a run never changes what the window
+    // program shows or where it writes. (No settings factory is installed: the profile is only
+    // named, never opened as a file.)
     utSetProfileName(L"ZentuJobV1");
     RunnerServices services;
     utScopedAppServices installed(services);
@@ -142,6 +214,8 @@ int main(int argc, char** argv)
         std::cerr << error << "\n";
         return 2;
     }
+    for (const std::string& notice : job.notices)
+        std::cerr << jobArg << ": notice: " << notice << "\n";
     if (!postArg.empty()) {
         job.post = utUtf8ToWide(postArg);
         job.postLine = 0;
@@ -150,6 +224,17 @@ int main(int argc, char** argv)
         std::cerr << (postArg.empty() ? job.Where(job.postLine) : std::string("zentu-job: --post: "))
                   << "no post-processor is named \"" << utWideToUtf8(job.post)
                   << "\" (zentu-job --list-posts lists them)\n";
+        return 2;
+    }
+
+    // The outputs checked before anything is built: a run never writes over its own inputs, nor
+    // one file twice.
+    const fs::path folder = outArg.empty() ? (job.folder.empty() ? fs::path(".") : job.folder) : fs::path(outArg);
+    const std::vector<jobfile::PlannedOutput> outputs =
+        jobfile::PlanOutputs(job, folder, jobfile::ChosenPostExtension());
+    const std::vector<fs::path> inputs = jobfile::JobInputs(job, posts);
+    if (!jobfile::CheckOutputNames(job, outputs, inputs, error)) {
+        std::cerr << error << "\n";
         return 2;
     }
 
@@ -174,22 +259,7 @@ int main(int argc, char** argv)
         for (const std::string& line : jobfile::DescribeBuiltJob(job))
             std::cout << line << "\n";
     } else {
-        const fs::path folder = outArg.empty() ? (job.folder.empty() ? fs::path(".") : job.folder) : fs::path(outArg);
-        std::error_code failed;
-        fs::create_directories(folder, failed);
-        const std::wstring extension = jobfile::ChosenPostExtension();
-        for (size_t i = 0; i < job.operations.size(); ++i) {
-            const fs::path path = folder / job.OutputName(i, extension);
-            Progress("writing " + path.string());
-            if (jobfile::SaveGCode(static_cast<int>(i), path).empty()) {
-                Progress("");
-                std::cerr << "zentu-job: " << path.string() << " could not be written\n";
-                status = 1;
-                break;
-            }
-            Progress("");
-            std::cout << path.string() << "\n";
-        }
+        status = WriteOutputs(job, inputs, outputs);
     }
     theToolpathManager.DeleteAll();
     return status;

@@ -2,20 +2,14 @@
 // G-code bytes; a job written with the plain settings writes the same bytes as one written with
 // the stored keys; each mistake is told with the job file and line, exit status 2 and no file
 // written; --check says what would be cut and writes nothing; --list-posts lists the posts.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "jobfile/JobFile.h"
+#include "jobfile/tests/JobProgramRun.h"
 #include "util/tests/utTempFolder.h"
-
-extern char** environ;
 
 namespace JobRunner_test {
 
@@ -27,54 +21,22 @@ const std::string kSign = std::string("drawing = ") + ZENTU_ROAD_SIGN + "\n";
 
 std::string Bytes(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return jobfile_tests::FileBytes(file);
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = jobfile_tests::JobProgramRun;
 
-// The program run with the arguments, its output and errors caught in files of folder.
 Outcome RunJob(const std::vector<std::string>& arguments, const fs::path& folder)
 {
-    const fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> words = {ZENTU_JOB_PROGRAM};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Outcome run;
-    const int spawned = posix_spawn(&pid, ZENTU_JOB_PROGRAM, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    run.out = Bytes(out);
-    run.err = Bytes(err);
-    return run;
+    return jobfile_tests::RunJobProgram(arguments, folder);
 }
 
-// The files of the folder but the caught output.
+// The files of the folder but the job.
 std::vector<std::string> Written(const fs::path& folder)
 {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().filename() != "stdout.txt" && entry.path().filename() != "stderr.txt" &&
-            entry.path().filename() != "job")
+        if (entry.path().filename() != "job")
             names.push_back(entry.path().filename().string());
     return names;
 }
@@ -231,12 +193,12 @@ TEST(JobRunner, TellsEachMistakeWithItsLineAndWritesNothing)
         {"drawing = d.dxf\nmaterial = 600 400\n", "the material is its width, height and thickness", 2},
         {"drawing = d.dxf\nunits = mm\nmaterial = 1 1 1\npost = G-code RS274-NGC arcs (mm) (*.ngc)\n[profile]\n"
          "layer = A\ntool = End Mill (6 mm)\n",
-         "the drawing d.dxf does not read", 1},
+         "the drawing d.dxf does not exist", 1},
         {head + "[drilling]\nlayer = Holes\ntool = Drill (6 mm)\n\n", "", 0},  // the good job: status 0
         {kSign + "units = mm\nmaterial = 600 400 18\npost = No such post\n[drilling]\nlayer = Holes\n"
                  "tool = Drill (6 mm)\n",
          "no post-processor is named \"No such post\"", 4},
-        {"drawing = d.dxf\npost = P\n", "a job names its drawing, material and post", 0},
+        {"drawing = d.dxf\npost = P\n", "the job names no material (a job names its drawing, material and post)", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

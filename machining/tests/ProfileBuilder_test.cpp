@@ -37,7 +37,7 @@ using move_test::RecordingSink;
 namespace {
 class MachiningProfile : public BuilderJobTest {
 protected:
-    MachiningProfile() : strings({{285, L"No toolpath"}, {690, L"Nothing left"}})
+    MachiningProfile() : strings({{285, L"No toolpath"}, {690, L"Nothing left"}, {966, L"Too many passes"}})
     {
         records.record.m_cutDepth = 6.0;
         records.record.m_tolerance = 0.0;
@@ -129,6 +129,24 @@ TEST_F(MachiningProfile, PassDepthsBeyondTheCutAreRefused)
     EXPECT_EQ(built.notices[0].text, ProfilePassDepthError);
     EXPECT_EQ(built.notices[0].style, 0u);
     EXPECT_TRUE(built.notices[0].always);
+}
+
+// A cut of more passes at the tool's stepdown than a machine runs is refused, told even by a
+// silent build; 1000 passes are still cut.
+TEST_F(MachiningProfile, MorePassesThanAMachineRunsAreRefused)
+{
+    for (const double stepdown : {0.005, 1e-9}) {
+        tool = EndMill(6.0, stepdown);
+        const ProfileBuildResult built = Build();
+        EXPECT_FALSE(built.toolpath) << stepdown;
+        ASSERT_EQ(built.notices.size(), 1u);
+        EXPECT_EQ(built.notices[0].text, L"Too many passes");
+        EXPECT_TRUE(built.notices[0].always);
+    }
+    tool = EndMill(6.0, 0.006);
+    const ProfileBuildResult built = Build();
+    ASSERT_TRUE(built.toolpath);
+    EXPECT_TRUE(built.notices.empty());
 }
 
 TEST_F(MachiningProfile, SteppedInlayIsTwoToolpathsOrNone)

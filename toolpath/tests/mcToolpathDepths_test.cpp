@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/CException.h"
 #include "platform/tests/ArchiveBytes.h"
 #include "toolpath/tests/mcJobUnits.h"
@@ -52,7 +54,13 @@ TEST(mcToolpathDepths, CalculateFromStepdownSpreadsTheDepth)
     d.AddDepth(4);
     EXPECT_FALSE(d.CalculateFromStepdown(10, 0, false));
     EXPECT_FALSE(d.CalculateFromStepdown(10, -1, true));
+    // More passes than a machine runs, counted without overflowing an int, and a depth of nan.
+    for (double stepdown : {1e-9, 1e-300, 10.0 / 1001})
+        EXPECT_FALSE(d.CalculateFromStepdown(10, stepdown, false)) << stepdown;
+    EXPECT_FALSE(d.CalculateFromStepdown(std::nan(""), 1, false));
     ExpectDepths(d, {4});
+    EXPECT_TRUE(d.CalculateFromStepdown(10, 0.01, true));
+    EXPECT_EQ(d.GetCount(), 1000);
 }
 
 TEST(mcToolpathDepths, ListOperations)
@@ -180,6 +188,11 @@ TEST(mcToolpathDepthData, CalculatePasses)
     EXPECT_FALSE(e.CalculatePasses(10, 3));
     ExpectDepths(e.m_depths, {10});
     EXPECT_FALSE(e.m_calculated);
+    // Too many passes: none, rather than the whole depth in one after the last pass.
+    e.m_lastPassThickness = 1;
+    EXPECT_FALSE(e.CalculatePasses(10, 1e-6));
+    EXPECT_TRUE(e.m_depths.IsEmpty());
+    e.m_lastPassThickness = 12;
     e.m_useLastPassThickness = false;
     e.m_keepToolStepdown = true;
     EXPECT_TRUE(e.CalculatePasses(10, 3));

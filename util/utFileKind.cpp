@@ -1,8 +1,9 @@
-#include "document/bcdFileKind.h"
+#include "util/utFileKind.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -19,6 +20,10 @@ bool StartsWith(std::string_view head, std::string_view prefix)
 
 std::string ReadHead(const std::wstring& path, bool& readable)
 {
+    std::error_code failed;
+    readable = std::filesystem::is_regular_file(utFsPath(path), failed);
+    if (!readable)
+        return {};
     std::ifstream in(utNativePath(path), std::ios::binary);
     readable = static_cast<bool>(in);
     std::string head(kHeadBytes, '\0');
@@ -48,51 +53,60 @@ bool LooksLikeAsciiDxf(std::string_view head)
 
 }  // namespace
 
-bcdFileKind bcdSniffFileKind(std::string_view head)
+utFileKind utSniffFileKind(std::string_view head)
 {
     static const char kCompound[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (StartsWith(head, std::string_view(kCompound, 8)))
-        return bcdFileKind::Job;
+        return utFileKind::Compound;
     if (StartsWith(head, "AutoCAD Binary DXF"))
-        return bcdFileKind::Dxf;
+        return utFileKind::Dxf;
     if (StartsWith(head, "%PDF"))
-        return bcdFileKind::Pdf;
+        return utFileKind::Pdf;
     if (StartsWith(head, "%!") || StartsWith(head, "\xC5\xD0\xD3\xC6"))
-        return bcdFileKind::PostScript;
+        return utFileKind::PostScript;
     if (StartsWith(head, "\x89PNG") || StartsWith(head, "\xFF\xD8\xFF") || StartsWith(head, "GIF8") ||
         StartsWith(head, "BM") || StartsWith(head, "II*") || StartsWith(head, "MM\0*"))
-        return bcdFileKind::Picture;
+        return utFileKind::Picture;
     if (LooksLikeAsciiDxf(head))
-        return bcdFileKind::Dxf;
-    return head.find('\0') == std::string_view::npos ? bcdFileKind::Text : bcdFileKind::Other;
+        return utFileKind::Dxf;
+    return head.find('\0') == std::string_view::npos ? utFileKind::Text : utFileKind::Other;
 }
 
-bcdFileKind bcdSniffFileKind(const std::wstring& path)
+utFileKind utSniffFileKind(const std::wstring& path)
 {
     bool readable = false;
     const std::string head = ReadHead(path, readable);
-    return readable ? bcdSniffFileKind(head) : bcdFileKind::Missing;
+    return readable ? utSniffFileKind(head) : utFileKind::Missing;
 }
 
-std::wstring bcdDescribeFileKind(const std::wstring& path)
+std::wstring utDescribeFileKind(const std::wstring& path)
 {
     bool readable = false;
     const std::string head = ReadHead(path, readable);
-    if (!readable)
+    if (!readable) {
+        std::error_code failed;
+        const std::filesystem::file_status status = std::filesystem::status(utFsPath(path), failed);
+        if (status.type() == std::filesystem::file_type::directory)
+            return L"a folder";
+        if (status.type() == std::filesystem::file_type::not_found)
+            return L"a file that does not exist";
+        if (status.type() != std::filesystem::file_type::regular && !failed)
+            return L"not a regular file (a device, a pipe or a socket)";
         return L"a file that cannot be read";
+    }
     if (StartsWith(head, "\x89PNG"))
         return L"a PNG picture";
     if (StartsWith(head, "\xFF\xD8\xFF"))
         return L"a JPEG picture";
     if (StartsWith(head, "GIF8"))
         return L"a GIF picture";
-    switch (bcdSniffFileKind(head)) {
-    case bcdFileKind::Job: return L"a job file";
-    case bcdFileKind::Dxf: return L"a DXF drawing";
-    case bcdFileKind::PostScript: return L"a PostScript or EPS drawing";
-    case bcdFileKind::Pdf: return L"a PDF document";
-    case bcdFileKind::Picture: return L"a picture";
-    case bcdFileKind::Text: return head.empty() ? L"an empty file" : L"a text file";
+    switch (utSniffFileKind(head)) {
+    case utFileKind::Compound: return L"a job file";
+    case utFileKind::Dxf: return L"a DXF drawing";
+    case utFileKind::PostScript: return L"a PostScript or EPS drawing";
+    case utFileKind::Pdf: return L"a PDF document";
+    case utFileKind::Picture: return L"a picture";
+    case utFileKind::Text: return head.empty() ? L"an empty file" : L"a text file";
     default: return L"a file of another kind";
     }
 }

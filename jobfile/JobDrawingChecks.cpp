@@ -1,0 +1,89 @@
+#include "jobfile/JobDrawingChecks.h"
+
+#include <cstdio>
+
+#include "geometry/geBox2.h"
+#include "geometry/vdContourGroup.h"
+#include "import/reader/dxfJobDrawing.h"
+#include "import/reader/dxfLayerContours.h"
+#include "import/reader/dxfReader.h"
+#include "jobfile/JobFile.h"
+#include "util/utFileKind.h"
+#include "util/utStringConv.h"
+
+namespace jobfile {
+namespace fs = std::filesystem;
+
+std::string DrawingFileProblem(const fs::path& path)
+{
+    std::error_code failed;
+    const fs::file_status status = fs::status(path, failed);
+    if (status.type() == fs::file_type::not_found)
+        return "does not exist";
+    if (status.type() == fs::file_type::directory)
+        return "is a folder, not a DXF drawing";
+    if (status.type() != fs::file_type::regular)
+        return failed ? "cannot be read" : "is not a regular file (a device, a pipe or a socket), not a DXF drawing";
+    const utFileKind kind = utSniffFileKind(path.wstring());
+    if (kind == utFileKind::Missing)
+        return "cannot be read";
+    if (kind == utFileKind::Dxf || kind == utFileKind::Text)
+        return {};  // a text that is no DXF is left to the reader, which says where it goes wrong
+    return "is " + utWideToUtf8(utDescribeFileKind(path.wstring())) + ", not a DXF drawing";
+}
+
+DrawingUnits ReadDrawingUnits(const fs::path& path)
+{
+    dxfReadOptions options;
+    options.metric = true;
+    dxfLayerContours layers(true);
+    dxfReader reader;
+    if (!reader.ReadFile(path.string(), layers, options))
+        return DrawingUnits::None;
+    switch (reader.GetDrawingUnits()) {
+    case 1:
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+    case 10:
+    case 21:  // inches, feet, miles, microinches, mils, yards, US survey feet
+        return DrawingUnits::Inches;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:  // millimetres to hectometres
+        return DrawingUnits::Millimetres;
+    default: return DrawingUnits::None;
+    }
+}
+
+std::string DrawingOutsideMaterialNotice(const Job& job, const dxfJobDrawing& drawing)
+{
+    geBox2 box;
+    if (const std::unique_ptr<vdContourGroup> all = drawing.Contours(std::wstring()))
+        all->AddExtentsTo(box);
+    if (box.IsEmpty())
+        return {};
+    const geBox3& block = job.material.GetBox();
+    // Within the read-outs' rounding of the material.
+    const double slack = job.metric ? 0.001 : 0.0001;
+    if (box.minX >= block.minX - slack && box.minY >= block.minY - slack && box.maxX <= block.maxX + slack &&
+        box.maxY <= block.maxY + slack)
+        return {};
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "the drawing reaches X %g to %g, Y %g to %g %s, outside the material (X %g to %g, Y %g to %g): "
+                  "the toolpaths there cut beside the block",
+                  box.minX, box.maxX, box.minY, box.maxY, job.metric ? "mm" : "inch", block.minX, block.maxX,
+                  block.minY, block.maxY);
+    return text;
+}
+
+}  // namespace jobfile
