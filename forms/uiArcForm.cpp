@@ -322,10 +322,15 @@ void uiArcForm::CreateArc(bool select)
     doc->RedrawView(true);
 }
 
+std::wstring uiArcForm::GetProblem() const
+{
+    return (end.XY() - start.XY()).Length() < MinimumChord ? utGetString(IdsSamePoints) : std::wstring();
+}
+
 bool uiArcForm::Apply()
 {
     ReadControls();
-    if (RefusesTypedNumber())
+    if (RefusesTypedNumber() || !GetProblem().empty())
         return false;
     const double c = (end.XY() - start.XY()).Length();
     if (mode == ByRadius) {
