@@ -150,6 +150,7 @@ void uiArcForm::StartOrEndTyped()
     typedHeight = GetHeight();
     ShowValues();
     m_previewStale = true;
+    RefreshControls();  // Create waits for two different points
 }
 
 void uiArcForm::RadiusTyped(double value)
