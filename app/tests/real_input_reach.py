@@ -37,14 +37,18 @@ def prepare(home, work):
         f.write("#!/bin/sh\ncase \"$2\" in filetype) echo application/pdf;; default) echo viewer.desktop;; esac\n")
     os.chmod(mime, stat.S_IRWXU)
     road.env["PATH"] = folder + os.pathsep + road.env.get("PATH", "/usr/bin:/bin")
-    # Jobs opened before: the File menu lists them above Exit.
+
+
+def prepare_reach(home, work):
+    """The opener's stand-in, jobs opened before (the File menu lists them above Exit) and the
+    desktop's entry of this program, which the PDF program may turn out to be."""
+    prepare(home, work)
     settings = os.path.join(road.env["XDG_CONFIG_HOME"], "Bramlex")
     os.makedirs(settings, exist_ok=True)
     with open(os.path.join(settings, "ZentuV1.ini"), "w") as f:
         f.write("[Recent File List]\n")
         for i, name in enumerate(("plaque.tsk", "door sign.tsk", "house number.tsk", "shelf.tsk")):
             f.write("File%d=%s\n" % (i + 1, os.path.join(work, name)))
-    # The desktop's entry of this program, which the PDF program may turn out to be.
     applications = os.path.join(road.env["XDG_DATA_HOME"], "applications")
     os.makedirs(applications, exist_ok=True)
     with open(os.path.join(applications, "com.bramlex.Zentu.desktop"), "w") as f:
@@ -238,5 +242,5 @@ def reach(home, work):
 
 
 if __name__ == "__main__":
-    road.drive("zentu-real-reach-", reach, prepare)
+    road.drive("zentu-real-reach-", reach, prepare_reach)
     print("the real-input reach passed")
