@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "util/utNumberFormat.h"
+
 namespace BramlexFrameLayout {
 const wchar_t* const MissingWidthTagText = L"Failed to find 'TOOLBOX_TAB_WIDTH=' string\nHas this been wrongly translated?";
 
@@ -107,6 +109,27 @@ bool IsJobScriptText(const std::wstring& text)
 std::wstring MissingFileText(const std::wstring& path)
 {
     return L"Cannot open \"" + path + L"\".\n\nThe file is not there or nothing on this computer opens it.";
+}
+
+std::wstring AboutJobText(const JobFacts& job)
+{
+    const std::wstring units = job.metric ? L" mm" : L" in";
+    std::wstring text = L"Job: " + job.name + L"\nFile: " + (job.path.empty() ? L"not saved yet" : job.path) +
+                        L"\nUnits: " + (job.metric ? L"millimetres" : L"inches");
+    text += L"\nMaterial: " + std::wstring(utFormatLength(job.width, job.metric)) + L" x ";
+    text += std::wstring(utFormatLength(job.height, job.metric)) + units + L", ";
+    text += std::wstring(utFormatLength(job.thickness, job.metric)) + units + L" thick";
+    text += L"\nObjects: " + std::to_wstring(job.objects);
+    text += L"\nToolpaths: " + std::to_wstring(job.toolpaths.size());
+    for (const std::wstring& name : job.toolpaths)
+        text += L"\n    " + name;
+    return text;
+}
+
+std::wstring NoPdfViewerText(const std::wstring& path)
+{
+    return L"No PDF viewer is installed to show \"" + path +
+           L"\".\n\nInstall one (Evince, Okular or another) and choose this Help item again.";
 }
 
 std::wstring MissingAddressText(const std::wstring& setting, const std::wstring& address)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace BramlexFrameLayout {
 constexpr int DefaultToolboxWidth = 245;
@@ -66,5 +67,17 @@ constexpr const wchar_t* TutorialsPageSetting = L"TutorialsPage";
 // The messages when a manual or folder cannot be opened, and when a web page has no address (or
 // its address does not open).
 std::wstring MissingFileText(const std::wstring& path);
+// What Help > About this job tells of the open job.
+struct JobFacts {
+    std::wstring name;
+    std::wstring path;  // empty before the job is saved
+    bool metric = true;
+    double width = 0, height = 0, thickness = 0;
+    int objects = 0;
+    std::vector<std::wstring> toolpaths;
+};
+std::wstring AboutJobText(const JobFacts& job);
+// The message when a manual is there but no PDF viewer is installed to show it.
+std::wstring NoPdfViewerText(const std::wstring& path);
 std::wstring MissingAddressText(const std::wstring& setting, const std::wstring& address);
 }  // namespace BramlexFrameLayout

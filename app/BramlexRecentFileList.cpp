@@ -20,12 +20,14 @@ void BramlexRecentFileList::Add(const std::wstring& path)
     if (static_cast<int>(m_paths.size()) > m_size)
         m_paths.resize(static_cast<size_t>(m_size));
     WriteList();
+    Changed();
 }
 
 void BramlexRecentFileList::Remove(const std::wstring& path)
 {
     std::erase(m_paths, path);
     WriteList();
+    Changed();
 }
 
 void BramlexRecentFileList::ReadList()
@@ -36,6 +38,13 @@ void BramlexRecentFileList::ReadList()
         if (!path.empty() && std::find(m_paths.begin(), m_paths.end(), path) == m_paths.end())
             m_paths.push_back(path);
     }
+    Changed();
+}
+
+void BramlexRecentFileList::Changed() const
+{
+    if (m_changed)
+        m_changed();
 }
 
 void BramlexRecentFileList::WriteList() const

@@ -2,6 +2,7 @@
 // kept in the settings section "Recent File List" as "File1", "File2", ... The start-up panel and
 // the File menu offer them as commands 57616 and up.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 #include "util/controls/utCommandIds.h"
@@ -25,8 +26,14 @@ public:
     const std::vector<std::wstring>& GetPaths() const { return m_paths; }
     // The path of a command id, empty when none.
     std::wstring GetPath(int commandId) const;
+    // Called after each change of the list: the menus that show it are filled then, not while
+    // they open (a menu measured before its items are in shows a scroll arrow).
+    void SetChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
 private:
+    void Changed() const;
+
     int m_size;
+    std::function<void()> m_changed;
     std::vector<std::wstring> m_paths;
 };

@@ -150,11 +150,9 @@ MainFrame::MainFrame()
     m_manager.AddPane(m_clientHost, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
     CreatePanes();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
-    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
-        if (wxMenuBar* bar = GetMenuBar(); bar && bar->GetMenuCount() > 0 && event.GetMenu() == bar->GetMenu(0))
-            FillRecentFilesMenu(event.GetMenu());
-        event.Skip();
-    });
+    // The recent jobs are put in the File menu and the start-up panel as the list changes: GTK
+    // measures a menu before the toolkit says it opens.
+    GetBramlexApp().GetRecentFiles().SetChangeHandler([this] { ShowRecentFiles(); });
     Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
     GetBramlexApp().SetJobFrame(this);
     GetBramlexApp().SetWorkingObserver(this);
@@ -183,8 +181,10 @@ void MainFrame::RestoreMainWindowPlacement()
 
 MainFrame::~MainFrame()
 {
-    if (GetBramlexApp().GetJobFrame() == this)
+    if (GetBramlexApp().GetJobFrame() == this) {
+        GetBramlexApp().GetRecentFiles().SetChangeHandler({});
         GetBramlexApp().SetJobFrame(nullptr);
+    }
     if (GetBramlexApp().GetWorkingObserver() == this)
         GetBramlexApp().SetWorkingObserver(nullptr);
     if (&BramlexCadDoc::GetShell() == m_docShell.get())
@@ -276,6 +276,14 @@ bool MainFrame::BuildStartupPanel()
     FillRecentFilesGroup();
     FillSampleFilesGroup();
     return true;
+}
+
+void MainFrame::ShowRecentFiles()
+{
+    if (wxMenuBar* bar = GetMenuBar(); bar && bar->GetMenuCount() > 0)
+        FillRecentFilesMenu(bar->GetMenu(0));
+    if (m_startupToolbox)
+        FillRecentFilesGroup();
 }
 
 void MainFrame::FillRecentFilesGroup()

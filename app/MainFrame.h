@@ -261,6 +261,8 @@ private:
     wxWindow* MakeStartupPanel();
     wxWindow* MakeToolboxPanel(int pane);
     wxWindow* MakeCollapsedStrip(int pane);
+    // The recent jobs into the File menu and the start-up panel.
+    void ShowRecentFiles();
     void FillRecentFilesGroup();
     void FillRecentFilesMenu(wxMenu* fileMenu);
     // The File menu's submenu of the sample jobs, under Open.

@@ -17,6 +17,8 @@
 #include "drawing/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "operations/uiToolpathManagementDialog.h"
+#include "tools/mcMaterialBlock.h"
+#include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/controls/utHyperLink.h"
 #include "util/utAppDataFolder.h"
@@ -29,7 +31,6 @@
 #include "util/controls/utCommandIds.h"
 
 namespace {
-constexpr unsigned kIdsAboutThisJob = 870;
 
 // Whether the clipboard holds a job script (text that begins with the script marker).
 bool IsScriptOnClipboard()
@@ -98,11 +99,15 @@ void ActivateNamedTool(const wchar_t* name)
     }
 }
 
-// Opens a manual of the language folder; a missing one is named in a message.
+// Opens a manual of the language folder; a missing one is named in a message, and so is one that
+// no PDF viewer (this program does not count as one) is there to show.
 void OpenManual(const std::wstring& path, const wchar_t* name)
 {
     const std::wstring shown = path.empty() ? std::wstring(name) : path;
-    if (path.empty() || utHyperLink::OpenLink(path) <= 32)
+    const int opened = path.empty() ? utHyperLink::FileNotFound : utHyperLink::OpenLink(path);
+    if (opened == utHyperLink::NoAssociation)
+        utMessageBox(BramlexFrameLayout::NoPdfViewerText(shown), 0x80);
+    else if (opened <= 32)
         utMessageBox(BramlexFrameLayout::MissingFileText(shown), 0x80);
 }
 
@@ -112,6 +117,27 @@ void OpenWebPage(const wchar_t* entry)
     const std::wstring address = utGetProfileString(L"Settings", entry, L"");
     if (address.empty() || utHyperLink::OpenLink(address) <= 32)
         utMessageBox(BramlexFrameLayout::MissingAddressText(entry, address), 0x80);
+}
+
+// The open job's name, file, units, material, objects and toolpaths in a message.
+void ShowAboutThisJob()
+{
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    if (!doc)
+        return;
+    const mcMaterialBlock& block = GetJobMaterialBlock();
+    BramlexFrameLayout::JobFacts facts;
+    facts.name = doc->GetTitle();
+    facts.path = doc->GetPathName();
+    facts.metric = block.IsMetric();
+    facts.width = block.GetWidth();
+    facts.height = block.GetHeight();
+    facts.thickness = block.GetThickness();
+    facts.objects = doc->GetLayers().GetObjectCount();
+    for (int i = 0; i < theToolpathManager.GetCount(); ++i)
+        if (const mcToolpath* toolpath = theToolpathManager.GetToolpath(i))
+            facts.toolpaths.push_back(toolpath->GetName());
+    utMessageBox(BramlexFrameLayout::AboutJobText(facts), 0x40);
 }
 
 bool HasDrawingDoc(const MainFrame&, int)
@@ -309,7 +335,7 @@ MainFrame::CommandRows MainFrame::AppCommands()
         {vcCadViewWindow::CmdPrintPreview, nullptr, HasDrawingDoc},
 
         {CmdRestoreWindowLayout, [](MainFrame& frame, int) { frame.RestoreWindowLayout(); }},
-        {cmd::AboutThisJob, [](MainFrame&, int) { utMessageBoxId(kIdsAboutThisJob, 0x80); }},
+        {cmd::AboutThisJob, [](MainFrame&, int) { ShowAboutThisJob(); }, HasDrawingDoc},
         {cmd::PageSetup,
          [](MainFrame& frame, int) {
              static wxPageSetupDialogData setup;

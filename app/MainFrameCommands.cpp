@@ -419,7 +419,6 @@ MainFrame::CommandRows MainFrame::FileCommands()
                  if (!std::filesystem::exists(std::filesystem::path(path), error)) {
                      // A file that is gone leaves the list.
                      recent.Remove(path);
-                     frame.FillRecentFilesGroup();
                      return;
                  }
                  frame.OpenFile(path);

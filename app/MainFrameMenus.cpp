@@ -141,11 +141,10 @@ void MainFrame::FillRecentFilesMenu(wxMenu* menu)
         if (m_menuCommands.count(menu->FindItemByPosition(i)->GetId()) &&
             m_menuCommands[menu->FindItemByPosition(i)->GetId()] == cmd::Exit)
             at = i;
-    if (at > 0 && at < menu->GetMenuItemCount() && menu->FindItemByPosition(at - 1)->IsSeparator())
-        --at;
+    // Between the separator above Exit and a separator of their own.
     const size_t count = std::min(paths.size(), static_cast<size_t>(BramlexRecentFileList::LastCommand -
                                                                     BramlexRecentFileList::FirstCommand + 1));
-    // The items' ids are taken once and used again each time the menu opens.
+    // The items' ids are taken once and used again each time the list changes.
     while (m_recentMenuIds.size() < count)
         m_recentMenuIds.push_back(wxWindow::NewControlId());
     for (size_t i = 0; i < count; ++i) {
@@ -271,6 +270,7 @@ void MainFrame::AdaptMenuBar()
                                      }));
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
         TidySeparators(bar->GetMenu(i));
+    FillRecentFilesMenu(bar->GetMenu(0));
     bar->Refresh();
     m_menuAdapted = true;
 }

@@ -28,7 +28,7 @@ uiToolpathInfoTaskPanelPaintManager::uiToolpathInfoTaskPanelPaintManager(int sty
     m_valueColumn = widest + 12;
 }
 
-BramlexInfoArea::Toolpath uiToolpathInfoTaskPanelPaintManager::Describe(mcToolpath& toolpath)
+BramlexInfoArea::Toolpath uiToolpathInfoTaskPanelPaintManager::Describe(mcToolpath& toolpath, bool jobMetric)
 {
     BramlexInfoArea::Toolpath info;
     info.name = toolpath.GetName();
@@ -37,11 +37,16 @@ BramlexInfoArea::Toolpath uiToolpathInfoTaskPanelPaintManager::Describe(mcToolpa
         // Tool names are kept in the Windows code page ("V-Bit 60°"): the tool decodes its own.
         info.toolName = tool->GetName();
         info.toolNumber = data.GetToolNumber();
-        info.plungeRate = data.GetPlungeRate();
+        // The rates in the job's lengths, beside its other lengths (a metric drill in an inch
+        // job in in/min).
+        const int32_t units = mcToolData::RateUnitsInJobLengths(data.GetRateUnits(), jobMetric);
+        info.plungeRate = mcToolData::ConvertRate(data.GetPlungeRate(), data.GetRateUnits(), units);
         // A drill only plunges: its G-code feeds at the plunge rate, and it has no feed rate of
         // its own to show.
-        info.feedRate = tool->GetKind() == mcToolDrill ? data.GetPlungeRate() : data.GetFeedRate();
-        info.rateUnits = data.GetRateUnitsLabel();
+        info.feedRate = tool->GetKind() == mcToolDrill
+                            ? info.plungeRate
+                            : mcToolData::ConvertRate(data.GetFeedRate(), data.GetRateUnits(), units);
+        info.rateUnits = mcToolData::GetRateUnitsLabel(units);
         info.spindleSpeed = data.GetSpindleSpeed();
     }
     const mcToolpathPosData& position = toolpath.GetPosData();
@@ -74,7 +79,8 @@ void uiToolpathInfoTaskPanelPaintManager::PaintInformation(wxDC& dc, BramlexTask
     mcToolpath* toolpath = theToolpathManager.GetCurrentToolpath();
     if (!toolpath)
         return;
-    m_painted = BramlexInfoArea::ToolpathLines(Describe(*toolpath), GetBramlexApp().IsJobMetric(),
+    const bool metric = GetBramlexApp().IsJobMetric();
+    m_painted = BramlexInfoArea::ToolpathLines(Describe(*toolpath, metric), metric,
                                                GetBramlexApp().GetUnitLabel(), utGetString(180), utGetString(218));
     // Below the icon groups, from the information offset down.
     int y = m_offset;

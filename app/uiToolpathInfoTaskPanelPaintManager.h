@@ -16,7 +16,8 @@ public:
     uiToolpathInfoTaskPanelPaintManager(int style, bool blend, int offset, bool information);
     void PaintInformation(wxDC& dc, BramlexTaskPanel& panel) override;
     // What the area shows of a toolpath, in the job's units.
-    static BramlexInfoArea::Toolpath Describe(mcToolpath& toolpath);
+    // The toolpath's lines' values; lengths and rates in the job's units.
+    static BramlexInfoArea::Toolpath Describe(mcToolpath& toolpath, bool jobMetric);
     // The lines painted last (none when nothing was painted), for the tests.
     const std::vector<BramlexInfoArea::Line>& GetPaintedLines() const { return m_painted; }
     // Where each text of those lines went, in the panel's scrolled coordinates.

@@ -6,9 +6,10 @@
 # data as the build lays them out beside it, and PREFIX/bin/zentu is a relative link to it. So the
 # tree works wherever PREFIX is, and nothing of the build folder is compiled in.
 #
-# PREFIX/share holds what the desktop reads: the desktop entry, the icons, the job file's type and
-# the AppStream description. The program tells it is installed by the desktop entry beside its
-# folder (PREFIX/share/applications), and then writes no registration of its own for the user.
+# PREFIX/share holds what the desktop reads: the desktop entry, the icons, the job file's type,
+# the AppStream description, the manual pages and the package's copyright. The program tells it is
+# installed by the desktop entry beside its folder (PREFIX/share/applications), and then writes no
+# registration of its own for the user.
 
 set(ZENTU_INSTALL_FOLDER lib/zentu)
 set(ZENTU_APP_ID com.bramlex.Zentu)
@@ -49,6 +50,22 @@ install(FILES ${ZENTU_DESKTOP_SOURCES}/${ZENTU_APP_ID}.metainfo.xml DESTINATION 
 install(FILES ${ZENTU_DESKTOP_SOURCES}/${ZENTU_APP_ID}.xml DESTINATION share/mime/packages)
 install(DIRECTORY ${ZENTU_DESKTOP_SOURCES}/hicolor DESTINATION share/icons)
 
+# The manual pages of the two commands, gzipped as Debian keeps them (-n: no name or time inside,
+# so the same page makes the same bytes), and the package's machine-readable copyright.
+set(ZENTU_MAN_PAGES)
+foreach(page zentu.1 zentu-job.1)
+  set(source ${CMAKE_SOURCE_DIR}/resources/man/${page})
+  set(packed ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${packed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9nc ${source} > ${packed}
+    DEPENDS ${source} VERBATIM)
+  list(APPEND ZENTU_MAN_PAGES ${packed})
+endforeach()
+add_custom_target(zentu_man_pages ALL DEPENDS ${ZENTU_MAN_PAGES})
+install(FILES ${ZENTU_MAN_PAGES} DESTINATION share/man/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/package/copyright DESTINATION share/doc/zentu)
+
 # The Debian package: zentu_<version>_<arch>.deb. Its Depends are what dpkg-shlibdeps finds the
 # binaries need, and the programs and fonts the program runs or reads: pstoedit and Ghostscript
 # for PostScript, EPS, AI and PDF drawings, the base fonts Ghostscript draws their text in, the
@@ -72,6 +89,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://bramlex.com/zentu/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "pstoedit, ghostscript, fonts-urw-base35, fonts-dejavu-core, xdg-utils")
+# The manuals are PDFs the desktop's viewer shows; the program is no PDF viewer.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "evince | pdf-viewer")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
 include(CPack)

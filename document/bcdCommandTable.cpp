@@ -55,20 +55,13 @@ void OpenFormWhenIdle(BramlexCadDoc& doc, int command)
         uiGetFormShell().OpenForm(command, &doc);
 }
 
-// A form whose opening counts as a change of the job.
-void OpenFormAndMarkModified(BramlexCadDoc& doc, int command)
-{
-    if (!bcdNotWorking())
-        return;
-    uiGetFormShell().OpenForm(command, &doc);
-    doc.SetModifiedFlag();
-}
-
 // A form shown in the drawing toolbox would take the place of an open job setup form, whose
-// previews are then left on the job: the forms wait for the job setup.
-bcdCommandEntry MarkingForm(int id)
+// previews are then left on the job: the forms wait for the job setup. Opening one changes
+// nothing of the job (what the form then does is an undo step, which marks the job changed), so
+// a job only looked at with a form is closed without a question.
+bcdCommandEntry DrawingToolboxForm(int id)
 {
-    return {id, [id](BramlexCadDoc& d) { OpenFormAndMarkModified(d, id); }, EnableWhenIdleAndNoJobSetup};
+    return {id, [id](BramlexCadDoc& d) { OpenFormWhenIdle(d, id); }, EnableWhenIdleAndNoJobSetup};
 }
 
 // Centring moves objects that a running calculation may be reading: never while working.
@@ -161,23 +154,23 @@ bcdCommandTable::bcdCommandTable()
         // The kerning tool on the text toolbar.
         {cmd::TextEditing, [](BramlexCadDoc& d) { d.ActivateTool(L"vcTextEditTool"); }, {}},
         // The rectangle and the ellipse form.
-        MarkingForm(cmd::Rectangle),
-        MarkingForm(cmd::Ellipse),
-        MarkingForm(cmd::Join),
+        DrawingToolboxForm(cmd::Rectangle),
+        DrawingToolboxForm(cmd::Ellipse),
+        DrawingToolboxForm(cmd::Join),
         {cmd::Circle, [](BramlexCadDoc& d) { OpenFormWhenIdle(d, cmd::Circle); }, EnableWhenIdleAndNoJobSetup},
         {cmd::Arc, [](BramlexCadDoc& d) { OpenFormWhenIdle(d, cmd::Arc); }, EnableWhenIdleAndNoJobSetup},
         {cmd::Polyline, [](BramlexCadDoc& d) { OpenFormWhenIdle(d, cmd::Polyline); }, EnableWhenIdleAndNoJobSetup},
         // The move, size, rotate and mirror forms, in the toolbox that hosts forms.
-        MarkingForm(cmd::Move),
-        MarkingForm(cmd::Size),
-        MarkingForm(cmd::Rotate),
-        MarkingForm(cmd::Mirror),
+        DrawingToolboxForm(cmd::Move),
+        DrawingToolboxForm(cmd::Size),
+        DrawingToolboxForm(cmd::Rotate),
+        DrawingToolboxForm(cmd::Mirror),
         // The measure and envelope distortion forms, in the active toolbox.
         {cmd::Measure, [](BramlexCadDoc& d) { OpenFormWhenIdle(d, cmd::Measure); }, {}},
         {cmd::DistortComponent, [](BramlexCadDoc& d) { OpenFormWhenIdle(d, cmd::DistortComponent); }, {}},
         // The text forms; each opens the variant of a selected text block.
-        MarkingForm(cmd::TextInABox),
-        MarkingForm(cmd::Text),
+        DrawingToolboxForm(cmd::TextInABox),
+        DrawingToolboxForm(cmd::Text),
         {cmd::Notes, [](BramlexCadDoc& d) { uiEditJobNotes(d); }, {}},
         // The shaded working model on the drawing, on or off for the whole program.
         {cmd::WorkingModelPreview,

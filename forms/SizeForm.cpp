@@ -71,10 +71,17 @@ void SizeForm::RefreshFields()
     RefreshControls();
 }
 
-void SizeForm::OnWidthChanged(double typed)
+void SizeForm::OnWidthChanged(double typed, bool taken)
 {
     width = typed;
-    if (m_linking || m_height == 0.0)
+    if (m_linking)
+        return;
+    if (!taken) {
+        applyEnabled = false;
+        RefreshControls();
+        return;
+    }
+    if (m_height == 0.0)
         return;
     if (!(typed > 0.0)) {
         if (m_width != 0.0) {
@@ -90,10 +97,17 @@ void SizeForm::OnWidthChanged(double typed)
     RefreshControls();
 }
 
-void SizeForm::OnHeightChanged(double typed)
+void SizeForm::OnHeightChanged(double typed, bool taken)
 {
     height = typed;
-    if (m_linking || m_width == 0.0)
+    if (m_linking)
+        return;
+    if (!taken) {
+        applyEnabled = false;
+        RefreshControls();
+        return;
+    }
+    if (m_width == 0.0)
         return;
     if (!(typed > 0.0)) {
         if (m_height != 0.0) {

@@ -55,9 +55,10 @@ public:
 
     // The selection's size into the fields.
     void RefreshFields();
-    // The width or height field was typed into.
-    void OnWidthChanged(double typed);
-    void OnHeightChanged(double typed);
+    // The width or height field was typed into; taken is false when the field refuses its text
+    // (typed is then what a lenient reading gives), which greys Apply and writes nothing linked.
+    void OnWidthChanged(double typed, bool taken = true);
+    void OnHeightChanged(double typed, bool taken = true);
     // Writes the size not edited last from the one that was, in the selection's proportions.
     void LinkProportions();
     // Apply (control 1). True when the selection was scaled.

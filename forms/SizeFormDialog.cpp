@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "document/uiFormShell.h"
+#include "util/controls/CCalcEdit.h"
 #include "util/utAppServices.h"
 
 #include <tuple>
@@ -27,8 +28,14 @@ bool SizeFormDialog::OnInitDialog()
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_form->Apply(); }, 1);
     BindAnchors([this](int anchor) { m_form->SetAnchor(anchor); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_form->SetKeepProportions(GetCheck(sfKeep)); }, sfKeep);
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_form->OnWidthChanged(GetDouble(sfWidth)); }, sfWidth);
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_form->OnHeightChanged(GetDouble(sfHeight)); }, sfHeight);
+    Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        const utEditNumber typed = utReadNumberField(this, sfWidth);
+        m_form->OnWidthChanged(typed.value, typed.IsTaken());
+    }, sfWidth);
+    Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        const utEditNumber typed = utReadNumberField(this, sfHeight);
+        m_form->OnHeightChanged(typed.value, typed.IsTaken());
+    }, sfHeight);
     SetReady();
     m_form->SetSizeView(&m_adapter);
     ShowValues();
@@ -70,6 +77,12 @@ bool SizeFormDialog::UpdateControls()
     EnableAnchors(on);
     EnableControl(sfWidth, on && !f.fieldsEmpty);
     EnableControl(sfHeight, on && !f.fieldsEmpty);
-    uiShowApplyState(this, 1, f.applyEnabled, f.GetProblem());
+    const std::wstring problem = f.GetProblem();
+    uiShowApplyState(this, 1, f.applyEnabled, problem);
+    // A size the field takes but the form cannot ("0" or "-0" for a box's width) is marked in its
+    // field as a refused one is.
+    if (!problem.empty())
+        if (auto* field = dynamic_cast<CCalcEdit*>(FindWindow(!(f.width > 0.0) ? sfWidth : sfHeight)))
+            field->ShowRefusal(problem);
     return true;
 }

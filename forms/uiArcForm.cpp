@@ -150,6 +150,7 @@ void uiArcForm::StartOrEndTyped()
     typedHeight = GetHeight();
     ShowValues();
     m_previewStale = true;
+    RefreshControls();  // Create waits for two different points
 }
 
 void uiArcForm::RadiusTyped(double value)
@@ -322,10 +323,15 @@ void uiArcForm::CreateArc(bool select)
     doc->RedrawView(true);
 }
 
+std::wstring uiArcForm::GetProblem() const
+{
+    return (end.XY() - start.XY()).Length() < MinimumChord ? utGetString(IdsSamePoints) : std::wstring();
+}
+
 bool uiArcForm::Apply()
 {
     ReadControls();
-    if (RefusesTypedNumber())
+    if (RefusesTypedNumber() || !GetProblem().empty())
         return false;
     const double c = (end.XY() - start.XY()).Length();
     if (mode == ByRadius) {

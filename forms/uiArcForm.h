@@ -41,6 +41,9 @@ public:
     static constexpr int IdsReplaceShape = 342;
     static constexpr unsigned IdsRadiusTooSmall = 2076;
     static constexpr unsigned IdsHeightTooLarge = 2077;
+    static constexpr unsigned IdsSamePoints = 2078;
+    // End points closer than this make no arc.
+    static constexpr double MinimumChord = 0.0001;
     static constexpr uint32_t PreviewColour = 0x808080;
 
     enum Mode { ByRadius = 0, ByHeight = 1, ByPoint = 2 };
@@ -81,6 +84,8 @@ public:
     void SetBulgeFromPoint(const gePoint2& point) override;
     void CreateArc(bool select) override;
 
+    // Why Apply cannot make the arc (its start and end points coincide); empty when it can.
+    std::wstring GetProblem() const;
     // Apply (control 1): changes the selected arc or creates a new one. True when the drawing
     // changed.
     bool Apply();

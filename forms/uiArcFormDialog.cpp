@@ -138,6 +138,6 @@ bool uiArcFormDialog::UpdateControls()
     EnableControl(afPointX, f.mode == uiArcForm::ByPoint);
     EnableControl(afPointY, f.mode == uiArcForm::ByPoint);
     SetControlText(1, utGetString(f.GetApplyCaptionId()));
-    uiShowApplyState(this, 1, true);
+    uiShowApplyState(this, 1, f.GetProblem().empty(), f.GetProblem());
     return true;
 }

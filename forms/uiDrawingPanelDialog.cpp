@@ -88,6 +88,7 @@ void uiSetNumberField(wxWindow* form, int id, uiNumberKind kind, unsigned nameId
     case uiNumberKind::SizeOrZero: field->SetNumberRange(utNumberRange::Size(name, metric, true)); break;
     case uiNumberKind::Position: field->SetNumberRange(utNumberRange::Position(name, metric)); break;
     case uiNumberKind::SignedSize: field->SetNumberRange(utNumberRange::SignedSize(name, metric)); break;
+    case uiNumberKind::Depth: field->SetNumberRange(utNumberRange::Depth(name, metric)); break;
     case uiNumberKind::Angle: field->SetNumberRange(utNumberRange::Angle(name)); break;
     case uiNumberKind::Any: field->SetNumberRange(utNumberRange::Any(name)); break;
     }

@@ -60,8 +60,8 @@ struct uiFieldName {
 };
 
 // What a form's number field takes (utNumberRange): a size above 0 (or from 0), a place, a
-// signed length, an angle in degrees, or any number.
-enum class uiNumberKind { Size, SizeOrZero, Position, SignedSize, Angle, Any };
+// signed length, a depth to cut to (signed, not 0), an angle in degrees, or any number.
+enum class uiNumberKind { Size, SizeOrZero, Position, SignedSize, Depth, Angle, Any };
 // Gives the form's field with the id its range in the job's units (metric) and its name.
 void uiSetNumberField(wxWindow* form, int id, uiNumberKind kind, unsigned nameId, bool metric);
 

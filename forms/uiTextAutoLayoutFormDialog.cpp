@@ -35,7 +35,11 @@ int uiTextAutoLayoutFormDialog::GetTemplateId() const
 
 unsigned uiTextAutoLayoutFormDialog::GetCaptionId() const
 {
-    return m_form->IsAutoLayout() ? uiTextAutoLayoutForm::IdsCaptionAutoLayout : uiTextAutoLayoutForm::IdsCaptionPlain;
+    if (m_form->IsAutoLayout())
+        return uiTextAutoLayoutForm::IdsCaptionAutoLayout;
+    // Opened over a selected text, the form edits it.
+    const bool editing = uiTextAutoLayoutForm::IsSelectedTextAutoLayout(m_form->GetDoc(), nullptr);
+    return editing ? uiTextAutoLayoutForm::IdsEditText : uiTextAutoLayoutForm::IdsCaptionPlain;
 }
 
 bool uiTextAutoLayoutFormDialog::Create(wxWindow* parent)

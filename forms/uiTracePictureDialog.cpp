@@ -10,8 +10,10 @@
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -149,6 +151,16 @@ void uiTracePictureDialog::Build()
                                           wxSP_ARROW_KEYS, low, high, low, step);
         spin->SetDigits(digits);
         grid->Add(spin, 0);
+        // Only a number is typed here: the field would read letters as 0 (or its lowest) when it
+        // is left. Keys that edit or move pass.
+        spin->Bind(wxEVT_CHAR, [digits](wxKeyEvent& event) {
+            const int code = event.GetKeyCode();
+            const bool character = code >= WXK_SPACE && code < WXK_DELETE && !event.HasAnyModifiers();
+            if (!character || std::isdigit(code) || (digits > 0 && code == '.'))
+                event.Skip();
+            else
+                wxBell();
+        });
         spin->Bind(wxEVT_SPINCTRLDOUBLE, [this](wxSpinDoubleEvent&) { Changed(); });
         spin->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Changed(); });
         return spin;

@@ -36,21 +36,6 @@ constexpr size_t kCentreBlock = 512;
 // blocks on.
 constexpr size_t kSplitHoles = 2 * kCentreBlock;
 
-// Message 127 with the thickness and the depth, or its plain text when the bundle's text does not
-// take two texts.
-std::wstring TooDeepText(double thickness, double depth)
-{
-    std::wstring format;
-    if (!utLoadFormatString(IdsDrillTooDeep, "%ls%ls", format))
-        return utGetString(IdsDrillTooDeep);
-    const std::wstring a = utFormatDouble(thickness, 1, 3, 1);
-    const std::wstring b = utFormatDouble(depth, 1, 3, 1);
-    std::wstring out(format.size() + a.size() + b.size() + 16, L'\0');
-    const int n = std::swprintf(out.data(), out.size(), format.c_str(), a.c_str(), b.c_str());
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
-}
-
 // Whether the holes of toolpath go deeper than the material, and how deep they reach.
 bool DeeperThanMaterial(const MachiningContext& job, mcToolpath& toolpath, double& depth)
 {
@@ -68,7 +53,8 @@ bool DeeperThanMaterial(const MachiningContext& job, mcToolpath& toolpath, doubl
 
 std::wstring DrillTooDeepQuestion(const MachiningContext& job, double depth)
 {
-    return TooDeepText(job.Thickness(), depth);
+    // The question the pocket and the profile ask, with its numbers written as theirs.
+    return MaterialTooThinQuestion(job, depth);
 }
 
 DrillLevels ComputeDrillLevels(const MachiningContext& job, const mcDrillParameterData& record, const mcTool& tool,

@@ -203,6 +203,7 @@ void uiDrillForm::LoadDefaults()
     m_record.m_retractGap = utGetProfileDouble(Section, L"RetractGap", m_record.m_retractGap);
     GetGlobalToolpathPosData(m_posData);
     m_posData.CheckValues();
+    m_record.m_cutDepth = m_posData.ProposedCutDepth(m_record.m_cutDepth);
     std::vector<std::unique_ptr<mcTool>> tools;
     const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::DrillingFileName);
     if (!path.empty() && uiDefaultToolFile::LoadLatest(path, kDrillFileVersion,

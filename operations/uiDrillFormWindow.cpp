@@ -39,7 +39,7 @@ bool uiDrillFormWindow::OnInitDialog()
         peck->SetFont(font);
     }
     SetNumberField(DrillForm::IdStartDepth, uiNumberKind::SignedSize, uiFieldName::StartDepth);
-    SetNumberField(DrillForm::IdCutDepth, uiNumberKind::SignedSize, uiFieldName::CutDepth);
+    SetNumberField(DrillForm::IdCutDepth, uiNumberKind::Depth, uiFieldName::CutDepth);
     SetNumberField(DrillForm::IdRetractGap, uiNumberKind::SizeOrZero, uiFieldName::RetractGap);
     OnClick(DrillForm::IdCalculate, [this] { OnCalculate(); });
     // After a Calculate the simulation form takes the form's place in front of the 3D view.

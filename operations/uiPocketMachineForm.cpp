@@ -310,6 +310,7 @@ void uiPocketMachineForm::LoadDefaults(bool loadTools)
     r.m_rampDistance = utGetProfileDouble(Section, L"RampDistance", r.m_rampDistance);
     GetGlobalToolpathPosData(m_position);
     m_position.CheckValues();
+    r.m_cutDepth = m_position.ProposedCutDepth(r.m_cutDepth);
     if (!loadTools)
         return;
     std::vector<std::unique_ptr<mcTool>> tools;

@@ -43,7 +43,7 @@ bool uiPocketMachineFormWindow::OnInitDialog()
     }
     Controls().Show(PocketForm::IdProject, false);
     SetNumberField(PocketForm::IdStartDepth, uiNumberKind::SignedSize, uiFieldName::StartDepth);
-    SetNumberField(PocketForm::IdCutDepth, uiNumberKind::SignedSize, uiFieldName::CutDepth);
+    SetNumberField(PocketForm::IdCutDepth, uiNumberKind::Depth, uiFieldName::CutDepth);
     SetNumberField(PocketForm::IdAllowance, uiNumberKind::SignedSize, uiFieldName::Allowance);
     SetNumberField(PocketForm::IdRampDistance, uiNumberKind::SizeOrZero, uiFieldName::RampDistance);
     SetNumberField(PocketForm::IdRasterAngle, uiNumberKind::Angle, uiFieldName::RasterAngle);

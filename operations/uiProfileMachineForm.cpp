@@ -184,6 +184,7 @@ void uiProfileMachineForm::LoadDefaults()
     r.m_squareCorners = r.m_cornerSharpen = r.m_useTabs = false;
     GetGlobalToolpathPosData(m_position);
     m_position.CheckValues();
+    r.m_cutDepth = m_position.ProposedCutDepth(r.m_cutDepth);
     std::vector<std::unique_ptr<mcTool>> tools;
     if (uiDefaultToolFile::LoadLatest(uiDefaultToolFile::PathOf(uiDefaultToolFile::ProfileFileName), 1,
                                       uiDefaultToolFile::OthersOf(uiDefaultToolFile::ProfileFileName),

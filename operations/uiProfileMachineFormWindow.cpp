@@ -48,7 +48,7 @@ bool uiProfileMachineFormWindow::OnInitDialog()
         Controls().Show(id, !inlayMode);
     Controls().Show(idProject, false);
     SetNumberField(idStart, uiNumberKind::SignedSize, uiFieldName::StartDepth);
-    SetNumberField(idCut, uiNumberKind::SignedSize, uiFieldName::CutDepth);
+    SetNumberField(idCut, uiNumberKind::Depth, uiFieldName::CutDepth);
     SetNumberField(idAllowance, uiNumberKind::SignedSize, uiFieldName::Allowance);
     SetNumberField(idTabLength, uiNumberKind::SizeOrZero, uiFieldName::Length);
     SetNumberField(idTabThickness, uiNumberKind::SizeOrZero, uiFieldName::Thickness);

@@ -326,6 +326,7 @@ void uiQuickEngraveDialog::LoadDefaults()
     m_record.m_numNoseConePasses = utGetProfileInt(Section, L"NoseConeNumPasses", m_record.m_numNoseConePasses);
     GetGlobalToolpathPosData(m_posData);
     m_posData.CheckValues();
+    m_record.m_cutDepth = m_posData.ProposedCutDepth(m_record.m_cutDepth);
     std::vector<std::unique_ptr<mcTool>> tools;
     const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::QuickEngraveFileName);
     if (!path.empty() && uiDefaultToolFile::Load(path, kEngraveFileVersion, tools) && !tools.empty() && tools[0])

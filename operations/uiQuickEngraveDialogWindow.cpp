@@ -36,7 +36,7 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
     const wxString unit = m_form->UnitLabel();
     for (int id : {EngraveForm::IdCutUnit, EngraveForm::IdStepoverUnit, EngraveForm::IdNoseUnit})
         c.SetText(id, unit);
-    SetNumberField(EngraveForm::IdCutDepth, uiNumberKind::SignedSize, uiFieldName::CutDepth);
+    SetNumberField(EngraveForm::IdCutDepth, uiNumberKind::Depth, uiFieldName::CutDepth);
     SetNumberField(EngraveForm::IdStepover, uiNumberKind::SizeOrZero, uiFieldName::Stepover);
     SetNumberField(EngraveForm::IdRasterAngle, uiNumberKind::Angle, uiFieldName::RasterAngle);
     SetNumberField(EngraveForm::IdNoseDepth, uiNumberKind::SignedSize, uiFieldName::NoseConeDepth);

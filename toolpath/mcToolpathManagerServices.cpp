@@ -167,23 +167,34 @@ bool mcToolpathManager::RecalculateToolpath(mcToolpath* toolpath, vdProgress* pr
     return false;
 }
 
+namespace {
+// A copy's name is its original's with " [n]" after it: the name without that, and n (0 when the
+// name has none).
+std::wstring NameBase(const std::wstring& name, int* number = nullptr)
+{
+    if (number)
+        *number = 0;
+    const size_t open = name.rfind(L'[');
+    if (name.size() < 3 || name.back() != L']' || open == std::wstring::npos || open == 0 || open + 2 >= name.size())
+        return name;
+    const std::wstring digits = name.substr(open + 1, name.size() - open - 2);
+    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](wchar_t ch) { return std::iswdigit(ch); }))
+        return name;
+    if (number)
+        *number = std::stoi(digits);
+    std::wstring base = name.substr(0, open - 1);
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    return base;
+}
+}  // namespace
+
 void mcToolpathManager::MakeNameUnique(mcToolpath* toolpath)
 {
     if (!toolpath)
         return;
-    const std::wstring name = toolpath->GetName();
     int start = 0;
-    std::wstring base = name;
-    const size_t open = name.rfind(L'[');
-    if (name.size() >= 3 && name.back() == L']' && open != std::wstring::npos && open > 0 && open + 2 < name.size()) {
-        const std::wstring digits = name.substr(open + 1, name.size() - open - 2);
-        if (digits.size() <= 9 && std::all_of(digits.begin(), digits.end(), [](wchar_t ch) { return std::iswdigit(ch); })) {
-            start = std::stoi(digits);
-            base = name.substr(0, open - 1);
-            while (!base.empty() && base.back() == L' ')
-                base.pop_back();
-        }
-    }
+    const std::wstring base = NameBase(toolpath->GetName(), &start);
     for (int i = 1; i <= 100; ++i) {
         wchar_t number[16];
         std::swprintf(number, 16, L"%d", start + i);
@@ -252,6 +263,18 @@ mcToolpath* mcToolpathManager::DuplicateToolpath(const UUID& uuid, bool atEnd, b
         set.push_back(original);
     }
     mcToolpath* after = atEnd ? m_toolpaths.back() : set.back();
+    // Beside its original, a new copy comes after the copies made before ("Pocket 1 [3]" after
+    // "[1]" and "[2]"), so the list keeps them in the order they were made.
+    if (!atEnd && rename) {
+        std::vector<std::wstring> bases;
+        for (const mcToolpath* member : set)
+            bases.push_back(NameBase(member->GetName()));
+        for (auto next = std::next(Find(after)); next != m_toolpaths.end(); ++next) {
+            if (std::find(bases.begin(), bases.end(), NameBase((*next)->GetName())) == bases.end())
+                break;
+            after = *next;
+        }
+    }
     // An imported toolpath is shown by its outline on the drawing: the copies share a copy of it.
     UUID outline{};
     const veEntityGroup* group = original->GetVectorGroup();

@@ -84,6 +84,16 @@ double mcToolpathPosData::GetStartZ(double offset) const
     return MaterialZToOriginZ(m_startZGap + std::fabs(offset));
 }
 
+double mcToolpathPosData::ProposedCutDepth(double kept) const
+{
+    if (!m_material)
+        return kept;
+    double thickness = m_material->GetThickness();
+    if (m_material->IsMetric() != m_inMM)
+        thickness = m_inMM ? thickness * 25.4 : thickness / 25.4;
+    return thickness > 0.0 && std::fabs(kept) > thickness ? thickness : kept;
+}
+
 float mcToolpathPosData::DepthToZ(double depth) const
 {
     return static_cast<float>(MaterialZToOriginZ(-depth));

@@ -36,6 +36,9 @@ public:
     double GetStartZ(double offset) const;
     // A depth below the material surface as a Z of the job's Z origin, in single precision.
     float DepthToZ(double depth) const;
+    // The cut depth a machining form proposes for a new toolpath: the one kept from the last,
+    // but never deeper than the block is thick (in the data's units). Without a block, as kept.
+    double ProposedCutDepth(double kept) const;
     // Makes the values safe to build with: a safe gap of 0 or less becomes 5 mm (0.2 in) with
     // the start gap no higher; a home point below the safe Z is raised to it.
     void CheckValues();

@@ -110,6 +110,33 @@ std::wstring mcToolData::GetRateUnitsLabel(int32_t code)
     return StringOrUnknown(kRateUnitsLabelId + static_cast<unsigned>(code));
 }
 
+namespace {
+// Millimetres per second of one of each rate unit.
+constexpr double kMmPerSecond[] = {1.0, 1.0 / 60.0, 1000.0 / 60.0, 25.4, 25.4 / 60.0, 304.8 / 60.0};
+
+bool KnownRateUnits(int32_t code)
+{
+    return code >= mcRateMmPerSec && code <= mcRateFeetPerMin;
+}
+}  // namespace
+
+int32_t mcToolData::RateUnitsInJobLengths(int32_t code, bool metric)
+{
+    if (!KnownRateUnits(code))
+        return code;
+    const bool inchCode = code >= mcRateInchPerSec;
+    if (inchCode == !metric)
+        return code;
+    return metric ? code - 3 : code + 3;
+}
+
+double mcToolData::ConvertRate(double rate, int32_t from, int32_t to)
+{
+    if (!KnownRateUnits(from) || !KnownRateUnits(to) || from == to)
+        return rate;
+    return rate * kMmPerSecond[from] / kMmPerSecond[to];
+}
+
 bool mcToolData::Validate(bool showMessage, bool checkStepover, bool checkClearance, std::wstring* messages) const
 {
     std::vector<unsigned> failed;

@@ -88,6 +88,11 @@ public:
     // The label of the rate-units code; "?" for an unknown code.
     std::wstring GetRateUnitsLabel() const;
     static std::wstring GetRateUnitsLabel(int32_t code);
+    // The rate unit of the same time base in a job's lengths (millimetres and metres, or inches
+    // and feet): an inch job shows a metric tool's mm/min as in/min. An unknown code is kept.
+    static int32_t RateUnitsInJobLengths(int32_t code, bool metric);
+    // A rate in the unit from as one in the unit to; unknown codes leave it as it is.
+    static double ConvertRate(double rate, int32_t from, int32_t to);
 
     // Checks the values; every failed check adds its message, in order. The messages go to
     // messages when given (one a line); with showMessage a failure is also shown in a box under a

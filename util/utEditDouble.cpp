@@ -19,6 +19,7 @@ constexpr unsigned IdsBelow = 1205;            // "%ls must be below %ls."
 constexpr unsigned IdsAtMost = 1206;           // "%ls must be at most %ls."
 constexpr unsigned IdsTheNumber = 1207;        // "The number"
 constexpr unsigned IdsNotWhole = 1208;         // "%ls: \"%ls\" is not a whole number."
+constexpr unsigned IdsNotZero = 1209;          // "%ls cannot be 0."
 
 constexpr double kInchesPerMm = 1.0 / 25.4;
 
@@ -140,6 +141,13 @@ utNumberRange utNumberRange::SignedSize(const std::wstring& name, bool metric)
     return Lengths(name, metric, utLargestSizeMm);
 }
 
+utNumberRange utNumberRange::Depth(const std::wstring& name, bool metric)
+{
+    utNumberRange r = Lengths(name, metric, utLargestSizeMm);
+    r.zeroRefused = true;
+    return r;
+}
+
 utNumberRange utNumberRange::Angle(const std::wstring& name)
 {
     utNumberRange r;
@@ -206,6 +214,11 @@ utEditNumber utReadEditNumber(const std::wstring& text, const utNumberRange& ran
         out.refusal = utNumberRefusal::NotANumber;
         out.reason = Reason(IdsNotWhole, "%ls%ls", L"%ls: \"%ls\" is not a whole number.", name.c_str(),
                             Quoted(t).c_str());
+        return out;
+    }
+    if (range.zeroRefused && v == 0.0) {
+        out.refusal = utNumberRefusal::TooLow;
+        out.reason = Reason(IdsNotZero, "%ls", L"%ls cannot be 0.", name.c_str());
         return out;
     }
     const bool tooLow = std::isnan(v) || (range.lowOpen ? !(v > range.low) : !(v >= range.low));

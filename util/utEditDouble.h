@@ -29,6 +29,8 @@ struct utNumberRange {
     bool emptyTaken = false;
     // Only whole numbers (a count): "2.5" is refused.
     bool whole = false;
+    // 0 (and "-0") is refused although it lies within the bounds: a cut depth of 0 cuts nothing.
+    bool zeroRefused = false;
 
     // A size: above 0 (or from 0 with zeroTaken) up to 100 m, in the job's units.
     static utNumberRange Size(const std::wstring& name, bool metric, bool zeroTaken = false);
@@ -36,6 +38,8 @@ struct utNumberRange {
     static utNumberRange Position(const std::wstring& name, bool metric);
     // A length of either sign (a depth, an arc's signed radius) up to 100 m.
     static utNumberRange SignedSize(const std::wstring& name, bool metric);
+    // A depth a toolpath cuts to, of either sign (its size counts) but not 0, up to 100 m.
+    static utNumberRange Depth(const std::wstring& name, bool metric);
     // Degrees, -360 to 360.
     static utNumberRange Angle(const std::wstring& name);
     // Any number within +-utLargestPlainNumber.

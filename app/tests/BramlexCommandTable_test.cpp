@@ -58,3 +58,15 @@ TEST(FrameLayout, TheEmptyClientPictureIsCentred)
     EXPECT_EQ(CentredPicture(1000, 700, 300, 200), (BramlexFrameLayout::Point{350, 250}));
     EXPECT_EQ(CentredPicture(299, 700, 300, 200), (BramlexFrameLayout::Point{0, 250}));  // -1/2 rounds to 0
 }
+
+TEST(AboutThisJob, TellsTheJobsFactsInItsOwnUnits)
+{
+    BramlexFrameLayout::JobFacts unsaved{L"Untitled job", L"", true, 600, 400, 18, 0, {}};
+    EXPECT_EQ(BramlexFrameLayout::AboutJobText(unsaved),
+              L"Job: Untitled job\nFile: not saved yet\nUnits: millimetres\nMaterial: 600.0 x 400.0 mm, 18.0 mm thick"
+              L"\nObjects: 0\nToolpaths: 0");
+    BramlexFrameLayout::JobFacts plaque{L"plaque", L"/jobs/plaque.tsk", false, 12, 8.5, 0.75, 3, {L"Profile 1", L"Pocket 1"}};
+    EXPECT_EQ(BramlexFrameLayout::AboutJobText(plaque),
+              L"Job: plaque\nFile: /jobs/plaque.tsk\nUnits: inches\nMaterial: 12.0 x 8.5 in, 0.75 in thick"
+              L"\nObjects: 3\nToolpaths: 2\n    Profile 1\n    Pocket 1");
+}

@@ -472,11 +472,15 @@ TEST_F(CommandReach, TheCommandsWithNoToolboxPlaceAreOnTheMenuBarAndRunFromIt)
     ASSERT_TRUE(m_frame->RouteCommand(33440));
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, utGetString(1102));
-    // About this job answers with its text.
+    // About this job tells the open job's facts.
     m_boxes.Clear();
     ASSERT_TRUE(m_frame->RouteCommand(33389));
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, utGetString(870));
+    EXPECT_EQ(m_boxes.Shown()[0].text.rfind(L"Job: " + doc->GetTitle() + L"\n", 0), 0u) << wxString(m_boxes.Shown()[0].text);
+    EXPECT_NE(m_boxes.Shown()[0].text.find(L"\nObjects: " + std::to_wstring(doc->GetLayers().GetObjectCount())),
+              std::wstring::npos);
+    EXPECT_NE(m_boxes.Shown()[0].text.find(L"\nToolpaths: " + std::to_wstring(theToolpathManager.GetCount())),
+              std::wstring::npos);
     // Draw > Arc shows the arc form with the arc tool current; Draw > Smooth curve makes the
     // curve tool current.
     ASSERT_TRUE(m_frame->RouteCommand(32830));
@@ -621,6 +625,13 @@ TEST_F(CommandReach, TheHelpMenuOpensTheDocumentsBuiltBesideTheProgram)
         EXPECT_EQ(head, "%PDF-") << path;
         EXPECT_GT(std::filesystem::file_size(path), 2000u) << path;
     }
+    // No program but this one for a PDF: the manual is there, and the message says what is missing.
+    utHyperLink::SetLauncher([](const std::wstring&, bool) { return false; });
+    m_boxes.Clear();
+    ASSERT_TRUE(m_frame->RouteCommand(57670));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_NE(m_boxes.Shown()[0].text.find(L"No PDF viewer is installed"), std::wstring::npos);
+    EXPECT_NE(m_boxes.Shown()[0].text.find(L"Help.pdf"), std::wstring::npos);
     utHyperLink::SetLauncher(previous);
     utLanguageFiles::Get() = saved;
 }

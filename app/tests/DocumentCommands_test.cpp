@@ -110,23 +110,21 @@ bool Expected(Rule rule, const JobState& s)
     return false;
 }
 
-// The forms of the table: toolbox pattern, template, caption, icon and whether the job is marked.
+// The forms of the table: toolbox pattern, template, caption and icon.
 struct FormRow {
     int id;
     bool activeToolbox;
     int templateId;
     unsigned captionId;
     int iconId;
-    bool marksModified;
 };
 const FormRow kForms[] = {
-    {32925, true, 230, 164, 230, true},    {32926, true, 229, 161, 229, true},
-    {32927, true, 232, 184, 232, true},    {32928, true, 233, 185, 233, true},
-    {32994, false, 249, 222, 249, true},   {32827, false, 234, 213, 234, true},
-    {32829, false, 425, 214, 32829, true}, {32787, false, 236, 119, 236, false},
-    {32830, false, 894, 903, 894, false},  {32848, false, 457, 507, 457, false},
+    {32925, true, 230, 164, 230},    {32926, true, 229, 161, 229},   {32927, true, 232, 184, 232},
+    {32928, true, 233, 185, 233},    {32994, false, 249, 222, 249},  {32827, false, 234, 213, 234},
+    {32829, false, 425, 214, 32829}, {32787, false, 236, 119, 236},  {32830, false, 894, 903, 894},
+    {32848, false, 457, 507, 457},
     // No text selected: 33055 opens the automatic layout, 32831 the plain text form.
-    {33055, false, 279, 363, 279, true},   {32831, false, 344, 366, 344, true},
+    {33055, false, 279, 363, 279},   {32831, false, 344, 366, 344},
 };
 
 void XRun(std::initializer_list<const char*> args)
@@ -253,7 +251,7 @@ TEST_F(DocumentCommands, UpdateRulesFollowTheJobThroughTheWindowsRouting)
     CheckRules({false, false, 2, true}, "job setup closed");
 }
 
-TEST_F(DocumentCommands, EachFormOpensInItsToolboxWithItsIdsAndMarksTheJobAsTheTableSays)
+TEST_F(DocumentCommands, EachFormOpensInItsToolboxWithItsIdsAndLeavesTheJobUnchanged)
 {
     ASSERT_TRUE(doc);
     BramlexAppToolbox* toolbox = m_frame->GetDrawingToolbox();
@@ -272,7 +270,8 @@ TEST_F(DocumentCommands, EachFormOpensInItsToolboxWithItsIdsAndMarksTheJobAsTheT
         EXPECT_EQ(toolbox->GetFormGroup()->GetGroupId(), row.templateId);
         EXPECT_EQ(toolbox->GetFormGroup()->GetCaption(), wxString(utGetString(row.captionId)));
         EXPECT_EQ(toolbox->GetFormGroup()->GetPicture(), row.iconId);
-        EXPECT_EQ(doc->IsModified(), row.marksModified);
+        // Opening a form changes nothing: a job only looked at closes without a question.
+        EXPECT_FALSE(doc->IsModified());
         m_frame->CloseFormAndFocusView(true);
         RunPendingEvents();
     }

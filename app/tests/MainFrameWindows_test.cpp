@@ -283,14 +283,21 @@ TEST(ToolpathSummary, ShowsTheToolAndTheFeedsTheToolpathsGCodeUses)
         mcToolData data = tool_kit::Data(true, 6, c.name);
         data.SetFeedRate(936.9);
         data.SetPlungeRate(300.0);
+        data.SetRateUnits(mcRateMmPerMin);
         std::unique_ptr<mcTool> tool = c.drill ? std::unique_ptr<mcTool>(std::make_unique<mcDrillTool>(data, 118.0))
                                                : std::unique_ptr<mcTool>(std::make_unique<mcEndMillTool>(data));
         mcToolpath toolpath;
         ASSERT_TRUE(toolpath.SetTool(tool.get()));
-        const BramlexInfoArea::Toolpath shown = uiToolpathInfoTaskPanelPaintManager::Describe(toolpath);
+        const BramlexInfoArea::Toolpath shown = uiToolpathInfoTaskPanelPaintManager::Describe(toolpath, true);
         EXPECT_EQ(shown.toolName, c.shownName);
         EXPECT_DOUBLE_EQ(shown.feedRate, c.feed) << c.name;
         EXPECT_DOUBLE_EQ(shown.plungeRate, 300.0) << c.name;
+        EXPECT_EQ(shown.rateUnits, mcToolData::GetRateUnitsLabel(mcRateMmPerMin));
+        // The same tool in an inch job: its rates in in/min, beside the job's inches.
+        const BramlexInfoArea::Toolpath inches = uiToolpathInfoTaskPanelPaintManager::Describe(toolpath, false);
+        EXPECT_NEAR(inches.feedRate, c.feed / 25.4, 1e-9) << c.name;
+        EXPECT_NEAR(inches.plungeRate, 300.0 / 25.4, 1e-9) << c.name;
+        EXPECT_EQ(inches.rateUnits, mcToolData::GetRateUnitsLabel(mcRateInchPerMin));
     }
 }
 

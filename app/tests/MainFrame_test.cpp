@@ -315,6 +315,24 @@ TEST_F(MainFrameTest, OpenAndSaveAsGoThroughTheFileDialogAndTheRecentFiles)
     EXPECT_EQ(GetBramlexApp().GetActiveCadDoc()->GetPathName(), answer);
     EXPECT_EQ(GetBramlexApp().GetRecentFiles().GetPaths().front(), answer);
 
+    // The File menu holds the recent jobs already, before it opens (GTK sizes it before the
+    // toolkit says it opens): between the separator above Exit and one of their own.
+    {
+        wxMenu* file = m_frame->GetMenuBar()->GetMenu(0);
+        const size_t recent = GetBramlexApp().GetRecentFiles().GetPaths().size();
+        ASSERT_GE(file->GetMenuItemCount(), recent + 3);
+        std::vector<wxString> tail;
+        for (size_t i = file->GetMenuItemCount() - recent - 3; i < file->GetMenuItemCount(); ++i)
+            tail.push_back(file->FindItemByPosition(i)->IsSeparator() ? wxString("-")
+                                                                       : file->FindItemByPosition(i)->GetItemLabel());
+        ASSERT_GE(tail.size(), 5u);
+        EXPECT_EQ(tail[0], "-");
+        EXPECT_EQ(tail[1], "&1 door sign 2.tsk");
+        EXPECT_EQ(tail[2], "&2 door sign.tsk");
+        EXPECT_EQ(tail[tail.size() - 2], "-");
+        EXPECT_EQ(tail.back(), "E&xit");
+    }
+
     // Cancelling Open with a job open keeps the working layout.
     answer.clear();
     EXPECT_FALSE(m_frame->OpenJob());
@@ -336,6 +354,8 @@ TEST_F(MainFrameTest, OpenAndSaveAsGoThroughTheFileDialogAndTheRecentFiles)
     Dispatch(m_frame, 57616);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(GetBramlexApp().GetRecentFiles().GetPaths().front(), L"/jobs/door sign.tsk");
+    EXPECT_NE(m_frame->GetMenuBar()->GetMenu(0)->FindItem("1 door sign.tsk"), wxNOT_FOUND);
+    EXPECT_EQ(m_frame->GetMenuBar()->GetMenu(0)->FindItem("2 door sign 2.tsk"), wxNOT_FOUND);
     GetBramlexApp().SetDocumentOpener({});
 }
 

@@ -22,6 +22,7 @@
 #include "operations/tests/ImportedCut.h"
 #include "operations/tests/MachiningJob.h"
 #include "operations/uiImportedToolpathForm.h"
+#include "operations/uiPocketMachineForm.h"
 #include "operations/uiQuickEngraveDialog.h"
 #include "operations/uiTabForm.h"
 #include "post/mcPostProcessorScanner.h"
@@ -171,6 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     uiQuickEngraveDialog::IdCutDepth, "abc", L"Cut depth: \"abc\" is not a number.",
                     {uiQuickEngraveDialog::IdCalculate, mcToolpathSaver::IdSave}, "1"},
+        // A cut depth of 0 cuts nothing, whichever sign it is typed with.
+        RefusalCase{"QuickEngraveZeroDepth", uiQuickEngraveDialog::CommandId, {},
+                    [](wxWindow* form) {
+                        ClickControl(form, uiQuickEngraveDialog::IdChooseTool);
+                        ClickControl(form, uiQuickEngraveDialog::IdOutline);
+                    },
+                    uiQuickEngraveDialog::IdCutDepth, "-0", L"Cut depth cannot be 0.",
+                    {uiQuickEngraveDialog::IdCalculate, mcToolpathSaver::IdSave}, "-1"},
+        RefusalCase{"PocketZeroDepth", cmd::PocketToolpath, {},
+                    [](wxWindow* form) {
+                        ClickControl(form, uiPocketMachineForm::IdChooseTool);
+                        // One tool: a second one an earlier pocket asked for would grey Calculate.
+                        auto* second = dynamic_cast<wxCheckBox*>(form->FindWindow(uiPocketMachineForm::IdUseAreaClearTool));
+                        ASSERT_TRUE(second);
+                        second->SetValue(false);
+                        wxCommandEvent untick(wxEVT_CHECKBOX, uiPocketMachineForm::IdUseAreaClearTool);
+                        untick.SetEventObject(second);
+                        second->GetEventHandler()->ProcessEvent(untick);
+                    },
+                    uiPocketMachineForm::IdCutDepth, "-0", L"Cut depth cannot be 0.", {1}, "1"},
         RefusalCase{"NoseConePasses", uiQuickEngraveDialog::CommandId, {},
                     [](wxWindow* form) {
                         ClickControl(form, uiQuickEngraveDialog::IdChooseTool);

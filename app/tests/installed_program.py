@@ -10,12 +10,14 @@
 # named on the command line.
 #   installed_program.py CMAKE BUILD_DIR SOURCE_DIR SCREENSHOT_DIR
 import ctypes
+import gzip
 import os
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+from xml.etree import ElementTree
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -79,6 +81,50 @@ def check_tree(prefix):
             for mark in marks:
                 if mark in data:
                     fail("%s names %s" % (os.path.relpath(path, prefix), mark.decode()))
+
+
+def check_package_documents(prefix):
+    """The manual pages of both commands, gzipped as Debian keeps them, and the copyright in the
+    machine-readable format."""
+    share = os.path.join(prefix, "share")
+    for command in ("zentu", "zentu-job"):
+        page = os.path.join(share, "man", "man1", command + ".1.gz")
+        try:
+            with gzip.open(page, "rt") as f:
+                text = f.read()
+        except OSError as e:
+            fail("share/man/man1 lacks a gzipped page of %s: %s" % (command, e))
+            continue
+        if not text.startswith(".TH %s 1 " % command.upper()) or "\n.SH NAME\n%s \\- " % command not in text:
+            fail("%s is no manual page of %s" % (os.path.relpath(page, prefix), command))
+        shown = shutil.which("man") and run("man", "--warnings", "-l", page, env=dict(os.environ, MANWIDTH="80"))
+        if shown and (shown.returncode or shown.stderr):
+            fail("man -l %s: %s" % (os.path.basename(page), shown.stderr[-1000:]))
+    copyright_file = os.path.join(share, "doc", "zentu", "copyright")
+    if not os.path.isfile(copyright_file):
+        fail("share/doc/zentu lacks copyright")
+    else:
+        with open(copyright_file) as f:
+            text = f.read()
+        if not text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n") or \
+                "\nFiles: *\n" not in text:
+            fail("share/doc/zentu/copyright is not in the machine-readable format")
+
+
+def check_claimed_types(prefix):
+    """The desktop entry claims the job's type and DXF drawings only (a document viewer's types
+    would make the program the desktop's viewer of its own manuals), and AppStream provides the
+    same types."""
+    share = os.path.join(prefix, "share")
+    with open(os.path.join(share, "applications", APP_ID + ".desktop")) as f:
+        lines = [line.strip() for line in f if line.startswith("MimeType=")]
+    claimed = set(t for t in lines[0][len("MimeType="):].split(";") if t) if len(lines) == 1 else set()
+    if claimed != {JOB_TYPE, "image/vnd.dxf"}:
+        fail("the desktop entry claims %s" % sorted(claimed))
+    tree = ElementTree.parse(os.path.join(share, "metainfo", APP_ID + ".metainfo.xml"))
+    provided = set(m.text for m in tree.getroot().iter("mediatype"))
+    if provided != claimed:
+        fail("AppStream provides %s where the desktop entry claims %s" % (sorted(provided), sorted(claimed)))
 
 
 def validate(prefix):
@@ -287,6 +333,8 @@ def main():
         prefix = install(root)
         step("installed into %s" % prefix)
         check_tree(prefix)
+        check_package_documents(prefix)
+        check_claimed_types(prefix)
         validate(prefix)
         state = {}
 

@@ -4,7 +4,10 @@
 # What's new, the post-processor guide and the user manual hand a PDF that exists to the desktop's
 # opener (a stand-in xdg-open on PATH records what it is given); Draw > Arc shows the arc form,
 # whose tool then draws an arc from three clicks in the 2D view; View > 3D view display > Surfaces
-# takes the 3D view's surfaces away and brings them back.
+# takes the 3D view's surfaces away and brings them back. The File menu's first opening, with
+# recent jobs in the settings, is as tall as its second (no scroll arrow hides Exit); when the
+# desktop's PDF program is Zentu itself (as its desktop entry once made it), Help > User manual
+# hands it nothing and says no PDF viewer is installed; Help > About this job tells the job's facts.
 #   real_input_reach.py PROGRAM SCREENSHOT_DIR
 import os
 import stat
@@ -16,6 +19,7 @@ import real_input_road as road  # noqa: E402  (the driver's helpers)
 road.PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 road.SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else "/tmp"
 
+FILE_MENU = (19, 31)  # the first title of the menu bar of the maximised window
 ARC_POINTS = [(400, 700), (800, 700), (600, 500)]  # start, end and a point on the arc, in the 2D view
 
 
@@ -33,6 +37,87 @@ def prepare(home, work):
         f.write("#!/bin/sh\ncase \"$2\" in filetype) echo application/pdf;; default) echo viewer.desktop;; esac\n")
     os.chmod(mime, stat.S_IRWXU)
     road.env["PATH"] = folder + os.pathsep + road.env.get("PATH", "/usr/bin:/bin")
+
+
+def prepare_reach(home, work):
+    """The opener's stand-in, jobs opened before (the File menu lists them above Exit) and the
+    desktop's entry of this program, which the PDF program may turn out to be."""
+    prepare(home, work)
+    settings = os.path.join(road.env["XDG_CONFIG_HOME"], "Bramlex")
+    os.makedirs(settings, exist_ok=True)
+    with open(os.path.join(settings, "ZentuV1.ini"), "w") as f:
+        f.write("[Recent File List]\n")
+        for i, name in enumerate(("plaque.tsk", "door sign.tsk", "house number.tsk", "shelf.tsk")):
+            f.write("File%d=%s\n" % (i + 1, os.path.join(work, name)))
+    applications = os.path.join(road.env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "com.bramlex.Zentu.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Zentu\nExec=%s %%F\n" % road.PROGRAM)
+
+
+def pdf_program(home, entry):
+    """The desktop entry xdg-mime names for PDFs from now on."""
+    mime = os.path.join(home, "bin", "xdg-mime")
+    with open(mime, "w") as f:
+        f.write("#!/bin/sh\ncase \"$2\" in filetype) echo application/pdf;; default) echo %s;; esac\n" % entry)
+
+
+def file_menu_first_opening():
+    """The File menu opened by a click, the first time and again: as tall both times, so the recent
+    jobs were in it before GTK measured it, and Exit shows."""
+    road.to_main_window()
+    heights = []
+    for turn in ("first", "second"):
+        menu = road.open_menu("f", "File", by_click=FILE_MENU)
+        if not menu:
+            return
+        rows = road.wait_still(road.SCREEN, "the File menu")
+        road.screenshot("reach_file_menu_" + turn, rows)
+        heights.append(max(road.geometry(w)[3] for w in menu))
+        road.close_menu(menu, "File")
+    road.step("the File menu is %d pixels tall at its first opening, %d at its second" % tuple(heights))
+    if heights[0] != heights[1]:
+        road.fail("the File menu's first opening is %d pixels tall, its second %d: cut short" % tuple(heights))
+
+
+def manual_not_to_itself(home):
+    """The PDF program is Zentu's own entry: Help > User manual hands nothing over and says that no
+    PDF viewer is installed."""
+    pdf_program(home, "com.bramlex.Zentu.desktop")
+    before_launched = len(launched(home))
+    road.to_main_window()
+    before = road.popups()
+    if not road.menu_item("h", "Help", "u"):
+        return
+    try:
+        box = road.wait_for(lambda: road.named_windows(before), "the message that no PDF viewer is installed", 20)[-1]
+    except TimeoutError:
+        road.fail("Help > User manual with Zentu as the PDF program said nothing")
+        return
+    road.screenshot("reach_help_no_pdf_viewer", road.wait_still(road.window_region(box), "the message"))
+    road.wait_active(box, "the message")
+    road.key("Return")
+    road.wait_for(lambda: box not in road.popups(), "the message to close", 20)
+    if launched(home)[before_launched:]:
+        road.fail("Help > User manual handed %s to the desktop with Zentu as its PDF program" % launched(home)[-1])
+    pdf_program(home, "viewer.desktop")
+
+
+def about_this_job():
+    """Help > About this job: a message with the job's facts, closed with Return."""
+    road.to_main_window()
+    before = road.popups()
+    if not road.menu_item("h", "Help", "j"):
+        return
+    try:
+        box = road.wait_for(lambda: road.named_windows(before), "the job's facts", 20)[-1]
+    except TimeoutError:
+        road.fail("Help > About this job showed nothing")
+        return
+    road.screenshot("reach_about_this_job", road.wait_still(road.window_region(box), "the job's facts"))
+    road.wait_active(box, "the job's facts")
+    road.key("Return")
+    road.wait_for(lambda: box not in road.popups(), "the job's facts to close", 20)
 
 
 def launched_file(home):
@@ -142,17 +227,20 @@ def display_switch():
 
 def reach(home, work):
     road.screenshot("reach_started", road.wait_main_window())
+    file_menu_first_opening()
     help_document(home, "w", "WhatsNew.pdf")
     help_document(home, "p", "Post_Processor_Guide.pdf")
     help_document(home, "u", "Help.pdf")
+    manual_not_to_itself(home)
 
     # A new job of the default size, in millimetres.
     road.to_main_window()
     road.screenshot("reach_job_open", road.new_job())
+    about_this_job()
     arc_form()
     display_switch()
 
 
 if __name__ == "__main__":
-    road.drive("zentu-real-reach-", reach, prepare)
+    road.drive("zentu-real-reach-", reach, prepare_reach)
     print("the real-input reach passed")

@@ -246,6 +246,36 @@ TEST_F(FormWindows, JobSetupSizesKeepWhatIsTypedUntilTheFieldIsLeft)
     Click(dialog, 2);
 }
 
+TEST_F(FormWindows, LeavingAJobSetupSizeWritesItsNumberButKeepsARefusedTextAsTyped)
+{
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 100, 50, 10, 0, {0, 0}, 0));
+    StandInToolboxFrame frame("Drawing");
+    auto* dialog = new SheetFormDialog(doc.get(), &GetJobMaterialBlock(), SheetForm::ForJobSetupCommand());
+    ASSERT_TRUE(dialog->Create(frame.GetPane()));
+    frame.ShowForm(dialog, SheetForm::IdsCaption);
+    const struct {
+        const char* typed;
+        const char* left;
+        const wchar_t* reason;
+    } cases[] = {{"450", "450.0", L""},
+                 {"abc", "abc", L"Width: \"abc\" is not a number."},
+                 {"12abc", "12abc", L"Width: \"12abc\" is not a number."}};
+    wxTextCtrl* width = Edit(dialog, 1073);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        shell.statusTexts.clear();
+        TypeOver(width, c.typed);
+        width->MarkDirty();
+        wxFocusEvent leave(wxEVT_KILL_FOCUS, 1073);
+        width->GetEventHandler()->ProcessEvent(leave);
+        RunPendingEvents();
+        EXPECT_EQ(width->GetValue(), c.left);
+        EXPECT_EQ(shell.statusTexts.empty() ? std::wstring() : shell.statusTexts.back(), c.reason);
+        EXPECT_EQ(dialog->FindWindow(1)->IsEnabled(), *c.reason == 0);
+    }
+    Click(dialog, 2);
+}
+
 TEST_F(FormWindows, JobSetupSizesItCannotTakeGreyOkAndSayWhy)
 {
     ASSERT_TRUE(GetJobMaterialBlock().Define(true, 100, 50, 10, 0, {0, 0}, 0));

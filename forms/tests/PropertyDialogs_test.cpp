@@ -2,6 +2,7 @@
 // frame's 2D view (real X input through xdotool) opens the guide dialog, whose Delete removes the
 // guide; the node dialog's OK waits for an edit; the bitmap dialog's slider sets the fade.
 #include <gtest/gtest.h>
+#include <wx/spinctrl.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -263,6 +264,28 @@ TEST_F(PropertyDialogWindows, TheTraceFormPreviewsTheOutlinesOfItsSettingsAtEver
     ASSERT_TRUE(traced());
     EXPECT_EQ(dialog.GetSettings().threshold, dialog.GetAutomaticThreshold());
     EXPECT_TRUE(dialog.FindWindow(uiTracePictureDialog::IdApply)->IsEnabled());
+
+    // Letters typed over the smallest area are not taken, so leaving the field keeps its number
+    // (it read them as 0); digits are.
+    auto* area = dynamic_cast<wxSpinCtrlDouble*>(dialog.FindWindow(uiTracePictureDialog::IdSmallestArea));
+    ASSERT_TRUE(area);
+    settings = dialog.GetSettings();
+    settings.smallestArea = 7;
+    dialog.SetSettings(settings);
+    const wxRect field = area->GetScreenRect();
+    XClickAt(field.GetPosition() + wxSize(12, field.height / 2));
+    XRun({"xdotool", "key", "ctrl+a"});
+    XRun({"xdotool", "type", "--delay", "30", "abc"});
+    XRun({"xdotool", "key", "Tab"});
+    RunEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(area->GetTextValue(), "7");
+    EXPECT_EQ(dialog.GetSettings().smallestArea, 7);
+    XClickAt(field.GetPosition() + wxSize(12, field.height / 2));
+    XRun({"xdotool", "key", "ctrl+a"});
+    XRun({"xdotool", "type", "--delay", "30", "12"});
+    XRun({"xdotool", "key", "Tab"});
+    ASSERT_TRUE(RunEventsUntil([&] { return dialog.GetSettings().smallestArea == 12; }, std::chrono::seconds(3)))
+        << area->GetTextValue();
 }
 
 TEST_F(PropertyDialogWindows, TheGeometrySelectorSelectsLiveAndKeepsHiddenLayersAsTheyAre)

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "app/BramlexAppToolbox.h"
+#include "app/BramlexTaskPanelGroup.h"
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdCommandTable.h"
@@ -177,6 +178,43 @@ TEST_F(TextFormInTheMainFrame, TextTypedIntoTheFormIsAppliedOntoTheDrawing)
     EXPECT_FALSE(m_frame->GetDrawingToolbox()->HasForm());
     EXPECT_EQ(vcGetDrawingForm(), nullptr);
     EXPECT_FALSE(doc->IsToolActive(L"vcTxtEntryTool"));
+}
+
+TEST_F(TextFormInTheMainFrame, OpeningAndClosingTheFormOverATextChangesNothingAndItIsTitledForEditing)
+{
+    BramlexCadDoc* doc = StartJob();
+    ASSERT_TRUE(doc);
+    vcCadLayer* layer = doc->GetLayers().GetActiveLayer();
+    txtAutoLayoutSettings s;
+    s.fontName = L"DejaVu Sans";
+    s.autoLayout = false;
+    s.anchor = gePoint2(100, 100);
+    s.height = 40;
+    txtBlock* block = s.CreateTextBlock(L"Plaque", true);
+    ASSERT_TRUE(block);
+    layer->AddObject(block, true);
+    // Nothing typed, nothing selected: the form creates.
+    uiTextAutoLayoutFormDialog* form = OpenText(*doc, uiTextAutoLayoutForm::CmdText);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(m_frame->GetDrawingToolbox()->GetFormGroup()->GetCaption(), wxString(utGetString(uiTextAutoLayoutForm::IdsCreateText)));
+    wxCommandEvent close(wxEVT_BUTTON, 2);
+    form->GetEventHandler()->ProcessEvent(close);
+    RunPendingEvents();
+
+    // The text selected in a job as it was saved: the form edits it, and opening and closing it
+    // leaves the job unchanged.
+    doc->GetSelectionList().Add(block, true, false);
+    doc->SetModifiedFlag(false);
+    form = OpenText(*doc, uiTextAutoLayoutForm::CmdText);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(form->FindWindow(1000))->GetValue(), "Plaque");
+    EXPECT_EQ(m_frame->GetDrawingToolbox()->GetFormGroup()->GetCaption(), wxString(utGetString(uiTextAutoLayoutForm::IdsEditText)));
+    SaveScreenshot(m_frame, "forms_text_editing.png");
+    form->GetEventHandler()->ProcessEvent(close);
+    RunPendingEvents();
+    EXPECT_FALSE(m_frame->GetDrawingToolbox()->HasForm());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(layer->GetObjectCount(), 1);
 }
 
 TEST_F(TextWindows, TheFontListShowsTheOutlineFacesOfAFolderWithTheirSamples)

@@ -19,6 +19,7 @@
 #include "forms/RotateFormDialog.h"
 #include "forms/SizeFormDialog.h"
 #include "forms/tests/XScreenshot.h"
+#include "util/controls/CCalcEdit.h"
 #include "util/controls/tests/GuiTestSupport.h"
 
 namespace {
@@ -190,4 +191,39 @@ TEST_F(TransformFormsInTheMainFrame, ANegativeWidthTypedIntoTheSizeFormSaysWhyAp
     RunEventsFor(std::chrono::milliseconds(700));
     EXPECT_TRUE(size->FindWindow(1)->IsEnabled());
     EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "");
+}
+
+TEST_F(TransformFormsInTheMainFrame, ARefusedSizeWritesNoLinkedSizeAndEveryRefusalIsMarkedInItsField)
+{
+    BramlexCadDoc* doc = StartJobWithSelection();
+    ASSERT_TRUE(doc);
+    // The rotate form opens with its 0 taken, unmarked.
+    auto* rotate = Open<RotateFormDialog>(*doc, RotateForm::CmdRotate);
+    ASSERT_TRUE(rotate);
+    auto* angle = dynamic_cast<CCalcEdit*>(rotate->FindWindow(1107));
+    ASSERT_TRUE(angle);
+    EXPECT_EQ(angle->GetValue(), "0.0");
+    EXPECT_FALSE(angle->IsShowingRefusal());
+
+    auto* size = Open<SizeFormDialog>(*doc, SizeForm::CmdSize);
+    ASSERT_TRUE(size);
+    auto* width = dynamic_cast<CCalcEdit*>(size->FindWindow(1096));
+    auto* height = dynamic_cast<wxTextCtrl*>(size->FindWindow(1097));
+    ASSERT_TRUE(width && height);
+    // With proportions kept: a width the field refuses leaves the height, and one the form
+    // cannot take ("-0": 0 for a box) is marked where it was typed.
+    for (const char* typed : {"12abc", "1e9", "-0", "0"}) {
+        SCOPED_TRACE(typed);
+        width->SetValue(typed);
+        RunPendingEvents();
+        EXPECT_DOUBLE_EQ(Field(size, 1097), 100);
+        EXPECT_EQ(width->GetValue(), typed);
+        EXPECT_FALSE(size->FindWindow(1)->IsEnabled());
+        EXPECT_TRUE(width->IsShowingRefusal());
+    }
+    width->SetValue("300");
+    RunPendingEvents();
+    EXPECT_DOUBLE_EQ(Field(size, 1097), 150);
+    EXPECT_TRUE(size->FindWindow(1)->IsEnabled());
+    EXPECT_FALSE(width->IsShowingRefusal());
 }

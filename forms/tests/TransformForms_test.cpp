@@ -391,14 +391,14 @@ TEST_F(TransformForms, TheMoveFormLeavesTheHandlesToAFormTakingItsPlace)
     EXPECT_EQ(mode, 0);
 }
 
-TEST_F(TransformForms, CommandsOpenTheFormsAndMarkTheJobModified)
+TEST_F(TransformForms, CommandsOpenTheFormsAndLeaveTheJobUnchanged)
 {
     for (int id : {MoveForm::CmdMove, SizeForm::CmdSize, RotateForm::CmdRotate, MirrorForm::CmdMirror}) {
         doc->SetModifiedFlag(false);
         const bcdCommandEntry* entry = bcdCommandTable::Get().Find(id);
         ASSERT_TRUE(entry) << id;
         entry->handler(*doc);
-        EXPECT_TRUE(doc->IsModified()) << id;
+        EXPECT_FALSE(doc->IsModified()) << id;
     }
     EXPECT_EQ(shell.opened, (std::vector<int>{32925, 32926, 32927, 32928}));
     // Close goes through the frame, which hosts the form.

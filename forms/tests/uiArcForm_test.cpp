@@ -73,6 +73,27 @@ TEST_F(ArcForm, ARadiusTooSmallSaysSoAndDrawsAHalfCircle)
     }
 }
 
+TEST_F(ArcForm, AnEmptyFormMakesNoArcAndSaysWhy)
+{
+    utScopedStrings texts({{318, L"Layer 1"}, {uiArcForm::IdsSamePoints, L"same points"}});
+    utScopedMessageResponder answers;
+    uiArcForm form(*doc);
+    const int undos = doc->GetUndoManager().GetUndoCount();
+    const int objects = Layer().GetObjects().GetCount();
+    // Start and end both at the origin, as the form opens, or within a ten-thousandth.
+    for (const gePoint3 end : {gePoint3{0, 0, 0}, gePoint3{0.00005, 0, 0}}) {
+        form.end = end;
+        EXPECT_EQ(form.GetProblem(), L"same points");
+        EXPECT_FALSE(form.Apply());
+    }
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undos);
+    EXPECT_EQ(Layer().GetObjects().GetCount(), objects);
+    form.end = {10, 0, 0};
+    EXPECT_EQ(form.GetProblem(), L"");
+    EXPECT_TRUE(form.Apply());
+    EXPECT_EQ(Layer().GetObjects().GetCount(), objects + 1);
+}
+
 TEST_F(ArcForm, TheSelectedArcChangesInPlaceInOneUndoStep)
 {
     auto* c = new vdContour(-1, 0.001);

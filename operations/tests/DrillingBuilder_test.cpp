@@ -155,7 +155,7 @@ TEST_F(DrillingBuilder, HolesDeeperThanTheMaterialAskInEveryZOrigin)
         responder.SetResponder([](const utMessageRecord&) { return IDCANCEL; });
         EXPECT_EQ(Build(false), nullptr) << zOrigin;
         ASSERT_EQ(responder.Shown().size(), 1u) << zOrigin;
-        EXPECT_EQ(responder.Shown()[0].text, L"Material 18.0 thick, holes 18.01 deep") << zOrigin;
+        EXPECT_EQ(responder.Shown()[0].text, L"Material 18.000 thick, holes 18.010 deep") << zOrigin;
         EXPECT_EQ(responder.Shown()[0].style, 0x181u);
         EXPECT_EQ(theToolpathManager.GetCount(), 1) << zOrigin;
 

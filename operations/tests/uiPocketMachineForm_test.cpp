@@ -27,6 +27,7 @@
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
+#include "util/utProfile.h"
 #include "util/utUuid.h"
 
 namespace uiPocketMachineForm_test {
@@ -150,6 +151,18 @@ TEST_F(PocketForm, ValuesKeepDepthsPositiveAndRebuildTheOrder)
     form.SetValues(v);
     EXPECT_FALSE(form.GetSettings().record.m_useSelectionOrder);
     EXPECT_EQ(form.GetSettings().sequencing.GetOptions(), (std::vector<int>{10, 0, 2, 6}));
+}
+
+TEST_F(PocketForm, TheProposedCutDepthIsNoDeeperThanTheMaterial)
+{
+    // The last pocket cut 25 mm; this board is 12 mm thick.
+    utWriteProfileDouble(uiPocketMachineForm::Section, L"CutDepth", 25.0);
+    const mcMaterialBlock kept = GetJobMaterialBlock();
+    ASSERT_TRUE(GetJobMaterialBlock().Define(true, 600, 400, 12, 0, {0, 0}, 0));
+    uiPocketMachineForm form(*doc, 0);
+    form.InitDialog();
+    EXPECT_EQ(form.GetValues().cutDepth, 12.0);
+    GetJobMaterialBlock() = kept;
 }
 
 TEST_F(PocketForm, ProposedNamesSkipThoseInUseUpTo98)

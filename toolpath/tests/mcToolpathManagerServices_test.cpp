@@ -120,6 +120,14 @@ TEST_F(Services, DuplicatingAGroupCopiesEveryMemberAfterTheGroup)
     UUID unknown;
     utCreateUuid(unknown);
     EXPECT_EQ(manager.DuplicateToolpath(unknown, false, true), nullptr);
+
+    // Copied again, the toolpath's next copy comes after the earlier ones, and so do a group's.
+    manager.DuplicateToolpathAt(0);
+    manager.DuplicateToolpathAt(0);
+    EXPECT_EQ(manager.GetCurrentIndex(), 3);
+    manager.DuplicateToolpath(s1->GetUUID(), false, true);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"A", L"A [1]", L"A [2]", L"A [3]", L"S1", L"S2", L"S1 [1]",
+                                                  L"S2 [1]", L"S1 [2]", L"S2 [2]", L"Z"}));
 }
 
 TEST_F(Services, SimulatingWithAFloorRunsAClampedCopyAndAnswersItsResult)

@@ -109,6 +109,28 @@ TEST_F(PosData, HeightsStandOnTheirBlockAndFollowItsChanges)
     }
 }
 
+TEST_F(PosData, TheProposedCutDepthNeverPassesTheBlocksThickness)
+{
+    mcToolpathPosData d;
+    EXPECT_EQ(d.ProposedCutDepth(30.0), 30.0);  // no block
+    mcMaterialBlock block;
+    d.SetMaterial(&block);
+    const struct {
+        bool blockMetric, dataMetric;
+        double thickness, kept, proposed;
+    } cases[] = {
+        {true, true, 18, 1, 1},            {true, true, 18, 25, 18},      {true, true, 18, -25, 18},
+        {false, false, 0.75, 1, 0.75},     {false, false, 0.75, 0.5, 0.5},
+        {true, false, 19.05, 1, 0.75},     {false, true, 0.5, 20, 12.7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.thickness << " " << c.kept);
+        ASSERT_TRUE(block.Define(c.blockMetric, 600, 400, c.thickness, 0, {0, 0}, 0));
+        d.m_inMM = c.dataMetric;
+        EXPECT_NEAR(d.ProposedCutDepth(c.kept), c.proposed, 1e-9);
+    }
+}
+
 TEST_F(PosData, CheckValuesRepairsTheSafeGapAndRaisesHome)
 {
     struct Case {

@@ -234,6 +234,26 @@ TEST(mcToolData, RateUnitLabels)
     EXPECT_EQ(mcToolData::GetRateUnitsLabel(-1), L"?");
 }
 
+TEST(mcToolData, RatesShownInAJobsLengthsKeepTheirTimeBase)
+{
+    const struct {
+        int32_t code;
+        bool metric;
+        int32_t shown;
+        double rate, converted;
+    } cases[] = {
+        {mcRateMmPerMin, false, mcRateInchPerMin, 254.0, 10.0},  {mcRateMmPerSec, false, mcRateInchPerSec, 25.4, 1.0},
+        {mcRateMPerMin, false, mcRateFeetPerMin, 3.048, 10.0},   {mcRateInchPerMin, true, mcRateMmPerMin, 10.0, 254.0},
+        {mcRateFeetPerMin, true, mcRateMPerMin, 10.0, 3.048},    {mcRateMmPerMin, true, mcRateMmPerMin, 300.0, 300.0},
+        {mcRateInchPerSec, false, mcRateInchPerSec, 2.0, 2.0},   {7, false, 7, 5.0, 5.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << (c.metric ? " in a metric job" : " in an inch job"));
+        EXPECT_EQ(mcToolData::RateUnitsInJobLengths(c.code, c.metric), c.shown);
+        EXPECT_NEAR(mcToolData::ConvertRate(c.rate, c.code, c.shown), c.converted, 1e-9);
+    }
+}
+
 TEST(mcToolData, SettingsKeepTheNumbersAndTheClearStepoverFollowsTheStepover)
 {
     // A settings file of this test's own.

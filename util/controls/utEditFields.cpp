@@ -3,6 +3,7 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include "util/controls/CCalcEdit.h"
 #include "util/utAppServices.h"
 #include "util/utNumberFormat.h"
 
@@ -44,8 +45,20 @@ void utTrimEditText(wxTextCtrl* control, bool moveCaret)
 void utSetEditDouble(wxTextCtrl* control, double value, bool metric, int decimals)
 {
     if (!control) return;
+    auto* field = dynamic_cast<CCalcEdit*>(control);
+    if (field) {
+        // A form writing back what it read from a refused text ("abc" read as 0) keeps the text
+        // as typed beside its reason, not a number nobody typed. An empty field takes the number.
+        const utEditNumber typed = field->ReadNumber();
+        if (!typed.IsTaken() && typed.refusal != utNumberRefusal::Empty && typed.value == value) {
+            field->ShowRefusal(typed.reason);
+            return;
+        }
+    }
     control->ChangeValue(wxString(utEditDoubleText(value, metric, decimals)));
     if (wxWindow::FindFocus() == control) CaretToEnd(control);
+    // A mark the field showed for its earlier text goes when the number written is taken.
+    if (field && field->IsShowingRefusal()) field->ShowRefusal(field->ReadNumber().reason);
 }
 
 void utSetEditDoubleWithUnits(wxTextCtrl* control, double value, bool metric, int decimals, bool units)

@@ -5,7 +5,11 @@
 #include <wx/utils.h>
 
 #include "platform/ChildProcess.h"
+#include "platform/ThisProcess.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,7 +33,78 @@ bool IsAddress(const std::wstring& link)
     return true;
 }
 
-// Whether the desktop has a program for the file's kind; true when it cannot be asked.
+// The folders of a list such as XDG_DATA_DIRS, or of the fallback when it is not set.
+std::vector<std::filesystem::path> FoldersOf(const char* variable, const char* fallback)
+{
+    const char* set = std::getenv(variable);
+    const std::string list = set && *set ? set : fallback;
+    std::vector<std::filesystem::path> folders;
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+            folders.emplace_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+// The program the desktop entry of that id starts: the first word of its Exec line, found on the
+// PATH when it is a bare name, links resolved; empty when there is no such entry or program.
+std::filesystem::path DesktopEntryProgram(const std::string& id)
+{
+    std::vector<std::filesystem::path> folders;
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome)
+        folders.emplace_back(dataHome);
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folders.emplace_back(std::filesystem::path(home) / ".local" / "share");
+    for (const auto& folder : FoldersOf("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
+        folders.push_back(folder);
+    for (const auto& folder : folders) {
+        std::ifstream entry(folder / "applications" / id);
+        if (!entry)
+            continue;
+        std::string line, command;
+        bool inEntry = false;
+        while (std::getline(entry, line)) {
+            if (!line.empty() && line[0] == '[')
+                inEntry = line.rfind("[Desktop Entry]", 0) == 0;
+            else if (inEntry && line.rfind("Exec=", 0) == 0)
+                command = line.substr(5);
+        }
+        // The first entry found of an id is the one the desktop uses.
+        std::string program;
+        if (!command.empty() && command[0] == '"')
+            program = command.substr(1, command.find('"', 1) - 1);
+        else
+            program = command.substr(0, command.find_first_of(" \t"));
+        if (program.empty())
+            return {};
+        std::error_code ec;
+        if (program.find('/') != std::string::npos)
+            return std::filesystem::canonical(program, ec);
+        for (const auto& bin : FoldersOf("PATH", "/usr/local/bin:/usr/bin:/bin")) {
+            const std::filesystem::path found = std::filesystem::canonical(bin / program, ec);
+            if (!ec)
+                return found;
+        }
+        return {};
+    }
+    return {};
+}
+
+// Whether the desktop entry of that id starts this program, or another copy of it (the installed
+// one while a build of it runs): handing it a file to show would open the file in this program.
+bool EntryStartsThisProgram(const std::string& id)
+{
+    const std::filesystem::path program = DesktopEntryProgram(id);
+    const std::filesystem::path self = ExecutablePath();
+    return !program.empty() && !self.empty() && (program == self || program.filename() == self.filename());
+}
+
+// Whether the desktop has a program other than this one for the file's kind; true when it cannot
+// be asked.
 bool DesktopOpensFile(const std::wstring& file)
 {
     const std::string path = wxString(file).utf8_string();
@@ -37,7 +112,10 @@ bool DesktopOpensFile(const std::wstring& file)
     if (!kind || kind->empty())
         return true;
     const std::optional<std::string> handler = FirstOutputLineOf({"xdg-mime", "query", "default", *kind});
-    return !handler || !handler->empty();
+    if (!handler)
+        return true;
+    const std::string id = handler->substr(0, handler->find(';'));
+    return !id.empty() && !EntryStartsThisProgram(id);
 }
 
 bool DesktopLaunch(const std::wstring& link, bool browser)

@@ -22,6 +22,7 @@ TEST(utReadEditNumber, TakesANumberOrSaysWhyNot)
     count.low = 1;
     count.high = 100;
     count.whole = true;
+    const utNumberRange depth = utNumberRange::Depth(L"Cut depth", true);
 
     using R = utNumberRefusal;
     struct Case {
@@ -72,6 +73,11 @@ TEST(utReadEditNumber, TakesANumberOrSaysWhyNot)
         {L"4", &count, 4.0, R::None, L""},
         {L"2.5", &count, 2.5, R::NotANumber, L"Number of tabs: \"2.5\" is not a whole number."},
         {L"0", &count, 0.0, R::TooLow, L"Number of tabs must be at least 1."},
+        // A depth of either sign, but one that cuts.
+        {L"-6", &depth, -6.0, R::None, L""},
+        {L"0", &depth, 0.0, R::TooLow, L"Cut depth cannot be 0."},
+        {L"-0", &depth, 0.0, R::TooLow, L"Cut depth cannot be 0."},
+        {L"-0.000", &depth, 0.0, R::TooLow, L"Cut depth cannot be 0."},
     };
     for (const Case& c : cases) {
         const utEditNumber n = utReadEditNumber(c.text, *c.range);

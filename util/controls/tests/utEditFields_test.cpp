@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "util/controls/CCalcEdit.h"
 #include "util/utAppServices.h"
 
 namespace {
@@ -61,4 +62,34 @@ TEST_F(EditFieldTest, TrimsAndMovesTheCaretToTheEnd)
     utTrimEditText(m_edit, true);
     EXPECT_EQ(m_edit->GetValue(), "7.5");
     EXPECT_EQ(m_edit->GetInsertionPoint(), 3);
+}
+
+TEST_F(EditFieldTest, ANumberFieldKeepsARefusedTextAFormWritesBackAndLosesAStaleMark)
+{
+    auto* field = new CCalcEdit(m_frame, wxID_ANY);
+    field->SetNumberRange(utNumberRange::Size(L"Width", true));
+    // What a form read from the refused text comes back: the text stays as typed, marked.
+    const struct {
+        const char* typed;
+        double written;
+        const char* shown;
+    } cases[] = {
+        {"abc", 0.0, "abc"}, {"12abc", 12.0, "12abc"}, {"abc", 5.0, "5.0"}, {"", 0.0, "0.0"}, {"-", 0.0, "0.0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        field->ChangeValue(c.typed);
+        field->ShowRefusal(field->ReadNumber().reason);
+        utSetEditDouble(field, c.written, true, -1);
+        EXPECT_EQ(field->GetValue(), c.shown);
+        EXPECT_EQ(field->IsShowingRefusal(), !field->ReadNumber().IsTaken());
+    }
+    // A number written over an empty field that was marked takes the mark away ("0.0" is taken
+    // where 0 is).
+    field->SetNumberRange(utNumberRange::Angle(L"Angle"));
+    field->ChangeValue("");
+    field->ShowRefusal(field->ReadNumber().reason);
+    ASSERT_TRUE(field->IsShowingRefusal());
+    utSetEditDouble(field, 0.0, true, -1);
+    EXPECT_EQ(field->GetValue(), "0.0");
+    EXPECT_FALSE(field->IsShowingRefusal());
 }

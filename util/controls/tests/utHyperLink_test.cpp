@@ -77,7 +77,7 @@ protected:
 };
 }  // namespace
 
-TEST(HyperLink, AFileOfAKindNothingOpensIsNotLaunchedAndLogsNoToolkitError)
+TEST(HyperLink, AFileOfAKindNothingElseOpensIsNotLaunchedAndLogsNoToolkitError)
 {
     // The desktop's tools as scripts: xdg-mime names the file's kind and, when asked, a program
     // for it; xdg-open leaves a mark when it runs and fails as it does without a handler.
@@ -89,11 +89,27 @@ TEST(HyperLink, AFileOfAKindNothingOpensIsNotLaunchedAndLogsNoToolkitError)
     };
     script("xdg-open", ": > '" + mark.string() + "'\nexit 3\n");
     const auto file = tmp.Write("manual.pdf", "%PDF");
+    // Entries of the desktop: a viewer, this program by its path, and another copy of this program
+    // found on the PATH by its name (the installed one while a build runs), quoted.
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const auto copy = tmp.Write("bin/" + self.filename().string(), "");
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    tmp.Write("data/applications/viewer.desktop", "[Desktop Entry]\nExec=xdg-open %f\n");
+    tmp.Write("data/applications/self.desktop", "[Desktop Entry]\nName=Us\nExec=" + self.string() + " %F\n");
+    tmp.Write("data/applications/copy.desktop",
+              "[Desktop Entry]\nExec=\"" + self.filename().string() + "\" %F\n[Desktop Action New]\nExec=xdg-open\n");
     utScopedEnv path("PATH", (tmp.Path() / "bin").string());
     utScopedEnv home("HOME", tmp.Path().string());
+    utScopedEnv data("XDG_DATA_HOME", (tmp.Path() / "data").string());
+    utScopedEnv dirs("XDG_DATA_DIRS", (tmp.Path() / "none").string());
     utScopedEnv browser("BROWSER", "");
-    for (const bool viewer : {false, true}) {
-        script("xdg-mime", std::string("case \"$3\" in application/pdf) echo ") + (viewer ? "viewer.desktop" : "") +
+    const struct {
+        const char* handler;
+        bool opens;
+    } cases[] = {{"", false}, {"viewer.desktop", true}, {"self.desktop", false}, {"copy.desktop", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        script("xdg-mime", std::string("case \"$3\" in application/pdf) echo ") + c.handler +
                                ";; *) echo application/pdf;; esac\n");
         std::filesystem::remove(mark);
         HyperLinkLog log;
@@ -101,8 +117,8 @@ TEST(HyperLink, AFileOfAKindNothingOpensIsNotLaunchedAndLogsNoToolkitError)
         const int result = utHyperLink::OpenLink(file.wstring());
         wxLog::FlushActive();
         wxLog::SetActiveTarget(previous);
-        EXPECT_EQ(log.errors, 0) << viewer;
-        if (viewer) {
+        EXPECT_EQ(log.errors, 0);
+        if (c.opens) {
             EXPECT_EQ(result, utHyperLink::Opened);
             EXPECT_TRUE(RunUntilExists(mark)) << "xdg-open was not run";
         } else {
