@@ -13,7 +13,7 @@
 #include "jobfile/JobRun.h"
 #include "platform/ThisProcess.h"
 #include "post/mcPostPInfo.h"
-#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpath.h"
 #include "util/utAppServices.h"
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
@@ -146,7 +146,8 @@ int main(int argc, char** argv)
         job.post = utUtf8ToWide(postArg);
         job.postLine = 0;
     }
-    if (!jobfile::UsePost(posts, job.post)) {
+    mcPostPInfo post;
+    if (!jobfile::FindPost(posts, job.post, post)) {
         std::cerr << (postArg.empty() ? job.Where(job.postLine) : std::string("zentu-job: --post: "))
                   << "no post-processor is named \"" << utWideToUtf8(job.post)
                   << "\" (zentu-job --list-posts lists them)\n";
@@ -159,38 +160,41 @@ int main(int argc, char** argv)
                  operation.section);
     };
     std::vector<std::string> notices;
-    const bool built = jobfile::BuildJob(job, options, notices, error);
+    jobfile::BuiltJob built;
+    const bool ok = jobfile::BuildJob(job, options, built, notices, error);
     Progress("");
     for (const std::string& notice : notices)
         std::cerr << jobArg << ": notice: " << notice << "\n";
-    if (!built) {
+    if (!ok) {
         std::cerr << error << "\n";
-        theToolpathManager.DeleteAll();
         return 2;
     }
 
     int status = 0;
     if (check) {
-        for (const std::string& line : jobfile::DescribeBuiltJob(job))
+        for (const std::string& line : jobfile::DescribeBuiltJob(job, built))
             std::cout << line << "\n";
     } else {
         const fs::path folder = outArg.empty() ? (job.folder.empty() ? fs::path(".") : job.folder) : fs::path(outArg);
         std::error_code failed;
         fs::create_directories(folder, failed);
-        const std::wstring extension = jobfile::ChosenPostExtension();
-        for (size_t i = 0; i < job.operations.size(); ++i) {
-            const fs::path path = folder / job.OutputName(i, extension);
-            Progress("writing " + path.string());
-            if (jobfile::SaveGCode(static_cast<int>(i), path).empty()) {
+        for (size_t i = 0; i < built.size() && status == 0; ++i) {
+            const std::vector<std::string> names = jobfile::OutputNames(job, built, i, post.extension);
+            // Each toolpath of the operation alone in its file, as the save form writes the
+            // current toolpath.
+            for (size_t k = 0; k < built[i].size() && k < names.size(); ++k) {
+                const fs::path path = folder / names[k];
+                Progress("writing " + path.string());
+                if (jobfile::SaveGCode({built[i][k].get()}, post, path).empty()) {
+                    Progress("");
+                    std::cerr << "zentu-job: " << path.string() << " could not be written\n";
+                    status = 1;
+                    break;
+                }
                 Progress("");
-                std::cerr << "zentu-job: " << path.string() << " could not be written\n";
-                status = 1;
-                break;
+                std::cout << path.string() << "\n";
             }
-            Progress("");
-            std::cout << path.string() << "\n";
         }
     }
-    theToolpathManager.DeleteAll();
     return status;
 }

@@ -222,7 +222,7 @@ TEST(JobRunner, TellsEachMistakeWithItsLineAndWritesNothing)
         {head + "[pocket]\nlayer = Defpoints\ntool = End Mill (6 mm)\n", "the layer Defpoints holds nothing", 6},
         {head + "[pocket]\nlayer = Letter\ntool = End Mill (6 mm)\ncut depth = 30\n",
          "pocket on Letter: it would cut deeper than the material is thick", 5},
-        {head + "[engrave]\n", "no operation is called engrave (a job has [profile], [pocket] or [drilling])", 5},
+        {head + "[engrave]\n", "no operation is called engrave (a job has [profile], [pocket], [drilling] or [quick engrave])", 5},
         {head + "[profile]\n", "each operation names its layer and tool", 5},
         {head + "[pocket]\nlayer\n", "not a \"key = value\" line", 6},
         {head + "[pocket]\nlayer =\n", "layer has no value", 6},
