@@ -249,8 +249,8 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
         if (!operation.clearanceTool.empty()) {
             second = FindTool(tools, operation.clearanceTool);
             if (!second)
-                return error = job.Where(operation.clearanceToolLine) + "the tool database has no tool named '" +
-                               utWideToUtf8(operation.clearanceTool) + "'",
+                return error = job.Where(operation.clearanceToolLine) + "the tool database has no tool named \"" +
+                               utWideToUtf8(operation.clearanceTool) + "\"",
                        false;
         }
         mcToolpathPosData position;

@@ -121,8 +121,8 @@ int main(int argc, char** argv)
     if (jobArg.empty() && !listPosts)
         return Usage("no job file given");
 
-    // The runner keeps settings of its own (the saver remembers its choices), so a run never
-    // changes what the window program shows or where it writes.
+    // The runner reads settings of its own, never the window program's: a run neither changes
+    // nor follows what the windows last chose (it writes none; the job names its post).
     utSetProfileName(L"ZentuJobV1");
     RunnerServices services;
     utScopedAppServices installed(services);

@@ -61,6 +61,7 @@ struct Case {
     bool peck;
     std::string lines;         // the section's settings in the job file
     int passes = 0;            // the passes the profile cuts in, when checked
+    double toolStepdown = 0;   // the form's tool's stepdown as its dialog was given it, 0: its own
 };
 
 // The program run with the arguments; its exit status, its errors in err.
@@ -151,6 +152,12 @@ protected:
                 tabs.SetFields(fields);
                 EXPECT_TRUE(tabs.AddTabs());
             }
+            if (c.toolStepdown > 0)
+                uiSetToolDialogRunner([&c](wxWindow*, const uiToolChoice&) {
+                    std::unique_ptr<mcTool> tool = builder_job::StarterTool(c.tool);
+                    tool->GetToolData().SetStepdown(c.toolStepdown);
+                    return tool;
+                });
             uiProfileMachineForm form(doc, nullptr, 0);
             form.Open();
             EXPECT_TRUE(form.SelectTool(nullptr));
@@ -323,6 +330,13 @@ const Case kCases[] = {
          f.profileType = 0;
      },
      {}, {}, 0, 0, false, "cut depth = 0.75\nside = outside\n", 7},
+    // The job file's stepdown is in the job's units: 0.25 in is the 6.35 mm typed in the tool's.
+    {"inch_profile_stepdown", false, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 0.75;
+         f.profileType = 1;
+     },
+     {}, {}, 0, 0, false, "cut depth = 0.75\nside = inside\nstepdown = 0.25\n", 3, 6.35},
     {"inch_pocket", false, "Window", Kind::Pocket, L"End Mill (1/4 inch)", nullptr, {},
      [](PocketFormValues& v) { v.cutDepth = 0.125; }, {}, 0, 0, false, "cut depth = 0.125\n"},
 };
