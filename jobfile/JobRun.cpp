@@ -23,7 +23,6 @@
 #include "util/utAppServices.h"
 #include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
-#include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
 

@@ -324,6 +324,12 @@ const Case kCases[] = {
          v.outline = true;
      },
      0, 0, false, "cut depth = 1\nengrave = outline\n"},
+    {"quick_engrave_fill", true, "Letter", Kind::QuickEngrave, L"End Mill (3 mm)", nullptr, {}, {},
+     [](uiQuickEngraveDialog::Values& v) {
+         v.cutDepth = 0.5;
+         v.outline = false;
+     },
+     0, 0, false, "cut depth = 0.5\nengrave = fill\n"},
     {"inch_profile_mm_tool", false, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
      [](uiProfileFormFields& f) {
          f.cutDepth = 0.75;
