@@ -294,7 +294,8 @@ constexpr bool InKindOrder()
             return false;
     return true;
 }
-static_assert(InKindOrder(), "each kind's job-file entry stands at the kind's own place, with a builder when it has a section");
+static_assert(InKindOrder(),
+              "each kind's job-file entry stands at the kind's own place, with a builder when it has a section");
 
 }  // namespace
 

@@ -258,8 +258,9 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
         Toolpaths toolpaths;
         std::string failed;
         if (!kind.build ||
-            !kind.build({operation, vectors.release(), *tool, second.get(), position, context, notices, toolpaths, nameUsed},
-                        failed)) {
+            !kind.build(
+                {operation, vectors.release(), *tool, second.get(), position, context, notices, toolpaths, nameUsed},
+                failed)) {
             // A stored key's mistake names its own line.
             int line = operation.line;
             if (failed.starts_with("line ")) {
@@ -318,25 +319,26 @@ std::vector<std::string> DescribeBuiltJob(const Job& job, const BuiltJob& built)
     const std::string unit = job.metric ? " mm" : " inch";
     int total = 0;
     int count = 0;
-    for (size_t i = 0; i < built.size() && i < job.operations.size(); ++i)
-      for (const std::unique_ptr<mcToolpath>& each : built[i]) {
-        mcToolpath& toolpath = *each;
+    for (size_t i = 0; i < built.size() && i < job.operations.size(); ++i) {
         const Operation& operation = job.operations[i];
-        ++count;
-        const mcMoveStatistics& stats = toolpath.GetMoveStatistics();
-        const geBox2 box = toolpath.GetCutExtents2D();
-        const int seconds = EstimateSeconds(toolpath);
-        total += seconds;
-        std::string line = std::to_string(count) + ". " + operation.section + " \"" + utWideToUtf8(toolpath.GetName()) +
-                           "\" on " +
-                           (operation.allLayers ? std::string("all layers") : utWideToUtf8(operation.layer)) +
-                           " with " + (toolpath.GetTool() ? utWideToUtf8(toolpath.GetTool()->GetName()) : "no tool") +
-                           ": down to Z " + Number(stats.lowestZ) + unit;
-        if (!box.IsEmpty())
-            line += ", X " + Number(box.minX) + " to " + Number(box.maxX) + ", Y " + Number(box.minY) + " to " +
+        for (const std::unique_ptr<mcToolpath>& each : built[i]) {
+            mcToolpath& toolpath = *each;
+            ++count;
+            const mcMoveStatistics& stats = toolpath.GetMoveStatistics();
+            const geBox2 box = toolpath.GetCutExtents2D();
+            const int seconds = EstimateSeconds(toolpath);
+            total += seconds;
+            std::string line = std::to_string(count) + ". " + operation.section + " \"" +
+                utWideToUtf8(toolpath.GetName()) + "\" on " +
+                (operation.allLayers ? std::string("all layers") : utWideToUtf8(operation.layer)) + " with " +
+                (toolpath.GetTool() ? utWideToUtf8(toolpath.GetTool()->GetName()) : "no tool") + ": down to Z " +
+                Number(stats.lowestZ) + unit;
+            if (!box.IsEmpty())
+                line += ", X " + Number(box.minX) + " to " + Number(box.maxX) + ", Y " + Number(box.minY) + " to " +
                     Number(box.maxY);
-        line += ", about " + Minutes(seconds) + " min";
-        lines.push_back(line);
+            line += ", about " + Minutes(seconds) + " min";
+            lines.push_back(line);
+        }
     }
     lines.push_back("the job: " + std::to_string(count) + " toolpaths, about " + Minutes(total) +
                     " min (feeds at the tools' rates, rapids at 100 mm/s)");

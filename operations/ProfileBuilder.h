@@ -98,7 +98,8 @@ bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& se
 bool ReadProfileLegacyParameters(utParameterObject* object, ProfileSettings& settings);
 // The vectors of doc a toolpath is made from: what its filter, when used, picks now, else those it
 // was made from that still exist; none when there are none. It selects nothing.
-std::unique_ptr<veEntityGroup> ToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, mcToolpath* toolpath);
+std::unique_ptr<veEntityGroup> ToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter,
+                                               mcToolpath* toolpath);
 // Selects in doc the vectors a toolpath was made from (or what its filter, when used, picks now):
 // a form that reopens a toolpath shows them.
 void SelectToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, mcToolpath* toolpath);

@@ -38,9 +38,9 @@ constexpr int kDrillFileVersion = 1;
 
 uiDrillForm::uiDrillForm(BramlexCadDoc& doc) : m_doc(doc)
 {
-    m_record.m_toolpathName = ProposeToolpathName(ToolpathNameKind::Drilling, IdsNameFormat, [](const std::wstring& name) {
-        return theToolpathManager.IsToolpathNameUsed(name);
-    });
+    m_record.m_toolpathName =
+        ProposeToolpathName(ToolpathNameKind::Drilling, IdsNameFormat,
+                            [](const std::wstring& name) { return theToolpathManager.IsToolpathNameUsed(name); });
     DefaultSequencing(m_sequencing);
     ValidateGlobalToolpathPosData();
     GetGlobalToolpathPosData(m_posData);

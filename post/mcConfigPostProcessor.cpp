@@ -278,7 +278,8 @@ bool mcConfigPostProcessor::WriteSection(mcPP_Paragraph* section)
             m_recoded = m_buffer;
         text = &m_recoded;
     }
-    if (m_streamOpen && !m_buffer.empty() && !m_stream->write(text->data(), static_cast<std::streamsize>(text->size()))) {
+    if (m_streamOpen && !m_buffer.empty() &&
+        !m_stream->write(text->data(), static_cast<std::streamsize>(text->size()))) {
         if (m_outputError == 0)
             m_outputError = EIO;
         return false;

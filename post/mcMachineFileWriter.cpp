@@ -134,7 +134,9 @@ mcMachineFileWriter::Result mcMachineFileWriter::Write(const Request& request)
         return std::to_wstring(tool->GetToolData().GetToolNumber()) + L" = " + utNarrowToWide(name ? name : "") +
                L"\r\n";
     };
-    auto toolNumber = [](const mcToolpath* tp) { return tp->GetTool() ? tp->GetTool()->GetToolData().GetToolNumber() : -1; };
+    auto toolNumber = [](const mcToolpath* tp) {
+        return tp->GetTool() ? tp->GetTool()->GetToolData().GetToolNumber() : -1;
+    };
     std::wstring tools = toolLine(first), names = first->GetName() + L"\r\n";
     for (size_t i = 1; i < request.toolpaths.size(); ++i) {
         if (toolNumber(request.toolpaths[i]) != toolNumber(request.toolpaths[i - 1]))

@@ -139,7 +139,8 @@ protected:
         for (vcCadObject* object : layer->GetObjects())
             doc.GetSelectionList().Add(object, true, false);
         const std::wstring firstTool = c.tool;
-        uiSetToolDialogRunner([firstTool](wxWindow*, const uiToolChoice&) { return builder_job::StarterTool(firstTool); });
+        uiSetToolDialogRunner(
+            [firstTool](wxWindow*, const uiToolChoice&) { return builder_job::StarterTool(firstTool); });
 
         mcToolpath* made = nullptr;
         switch (c.kind) {
