@@ -105,11 +105,23 @@ std::string FirstDifference(const std::string& a, const std::string& b)
 
 class TwoRoads : public SaverTest, public ::testing::WithParamInterface<Case> {
 protected:
+    // The forms start from the settings of a program run for the first time, as a job file does:
+    // what earlier tests left in the settings does not count here.
+    void SetUp() override
+    {
+        m_profile = fs::path(utGetProfilePath()).stem().wstring();
+        utSetProfileName(L"ZentuTwoRoadsV1");
+        std::error_code failed;
+        fs::remove(fs::path(utGetProfilePath()), failed);
+        utSetProfileName(L"ZentuTwoRoadsV1");
+        SaverTest::SetUp();
+    }
     void TearDown() override
     {
         uiSetToolDialogRunner({});
         theToolpathManager.DeleteAll();
         SaverTest::TearDown();
+        utSetProfileName(m_profile);
     }
 
     // The case through the forms: the G-code the save form writes for the toolpath made.
@@ -177,7 +189,6 @@ protected:
             if (c.secondTool)
                 form.SetSecondTool(builder_job::StarterTool(c.secondTool));
             PocketFormValues values = form.GetValues();
-            // What an earlier case left in the settings does not count here.
             values.useAreaClearTool = c.secondTool != nullptr;
             values.raster = false;
             values.rasterAngle = 0;
@@ -261,6 +272,9 @@ protected:
             written += ReadFile(folder / (fs::path(output).stem().string() + "_clearance.ngc"));
         return written;
     }
+
+private:
+    std::wstring m_profile;
 };
 
 TEST_P(TwoRoads, TheFormsAndTheJobFileWriteTheSameGCode)
