@@ -1,11 +1,10 @@
 #include "operations/uiDrillForm.h"
 
-#include "machining/BuildRules.h"
-
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "machining/BuildRules.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"

@@ -1,12 +1,11 @@
 #include "operations/uiPocketMachineForm.h"
 
-#include "machining/BuildRules.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "machining/BuildRules.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"

@@ -1,10 +1,9 @@
 #include "operations/uiProfileMachineForm.h"
 
-#include "machining/BuildRules.h"
-
 #include <cmath>
 #include <cstdio>
 
+#include "machining/BuildRules.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"

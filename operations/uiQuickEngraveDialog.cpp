@@ -1,13 +1,12 @@
 #include "operations/uiQuickEngraveDialog.h"
 
-#include "machining/BuildRules.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "document/BramlexCadDoc.h"
+#include "machining/BuildRules.h"
 #include "platform/vcKeyState.h"
 #include "geometry/veEntityGroup.h"
 #include "operations/PrepareWrappedOutput.h"
