@@ -1,6 +1,10 @@
 #include "drawing/veEntityGroupDrawing.h"
 
+#include <unordered_set>
+
+#include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
+#include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadObjectIndex.h"
 #include "drawing/vcSelectionList.h"
 #include "geometry/vdProgress.h"
@@ -21,6 +25,44 @@ std::unique_ptr<veEntityGroup> veGroupFromSelection(const vcSelectionList* selec
             if (!(skipBitmaps && object->IsBitmapObject()))
                 guids.push_back(object->GetGuid());
     return std::make_unique<veEntityGroup>(std::move(guids));
+}
+
+std::vector<vcCadObject*> veGroupObjects(const veEntityGroup& group, vcCadLayerManager* layers)
+{
+    std::vector<vcCadObject*> named;
+    if (!layers || group.GetCount() == 0)
+        return named;
+    vcCadObjectIndex index;
+    const bool useIndex = group.UsesObjectIndex(layers->GetObjectCount());
+    if (useIndex)
+        index.Build(layers);
+    std::unordered_set<const vcCadObject*> seen;
+    named.reserve(static_cast<std::size_t>(group.GetCount()));
+    for (int i = 0; i < group.GetCount(); ++i)
+        if (vcCadObject* object = useIndex ? index.Find(group.GetGuid(i)) : FindNamed(group, i, layers))
+            if (seen.insert(object).second)
+                named.push_back(object);
+    return named;
+}
+
+std::unique_ptr<veEntityGroup> veGroupOfObjects(const std::vector<vcCadObject*>& objects)
+{
+    std::vector<UUID> guids;
+    guids.reserve(objects.size());
+    for (const vcCadObject* object : objects)
+        guids.push_back(object->GetGuid());
+    return std::make_unique<veEntityGroup>(std::move(guids));
+}
+
+bool veObjectsHaveTabs(const std::vector<vcCadObject*>& objects)
+{
+    for (vcCadObject* object : objects) {
+        if (auto* contour = dynamic_cast<vcCadContour*>(object); contour && contour->GetTabCount() > 0)
+            return true;
+        if (auto* group = dynamic_cast<vcCadObjectGroup*>(object); group && group->CountTabs() > 0)
+            return true;
+    }
+    return false;
 }
 
 int veSelectGroup(const veEntityGroup& group, vcCadLayerManager* layers, vcSelectionList* selection, bool select)

@@ -13,6 +13,12 @@ class vdContourGroup;
 
 // UUID mode: the UUIDs of the selected objects in selection order, bitmaps left out when asked.
 std::unique_ptr<veEntityGroup> veGroupFromSelection(const vcSelectionList* selection, bool skipBitmaps);
+// The named top-level objects of the drawing that exist, in the group's order, each once.
+std::vector<vcCadObject*> veGroupObjects(const veEntityGroup& group, vcCadLayerManager* layers);
+// UUID mode: the UUIDs of the objects, in their order.
+std::unique_ptr<veEntityGroup> veGroupOfObjects(const std::vector<vcCadObject*>& objects);
+// Whether any of the objects (or an object of a group among them) carries holding tabs.
+bool veObjectsHaveTabs(const std::vector<vcCadObject*>& objects);
 // Selects (or deselects) the named top-level objects of the drawing; the number whose selection
 // changed. Every change is announced to the selection's monitors.
 int veSelectGroup(const veEntityGroup& group, vcCadLayerManager* layers, vcSelectionList* selection, bool select);

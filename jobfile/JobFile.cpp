@@ -57,6 +57,8 @@ std::string PlainNames(const Operation& operation)
     std::vector<std::string> names = {"layer", "tool", "output", "stepdown", "stepover", "feed rate", "plunge rate"};
     if (operation.kind->kind == mcOperationKind::Profile)
         names.push_back("tabs per vector");
+    if (operation.kind->kind == mcOperationKind::Pocket)
+        names.push_back("clearance tool");
     for (const PlainKey& key : JobKindOf(operation.kind->kind).plainKeys)
         names.push_back(key.name);
     return Alternatives(names);
@@ -297,6 +299,9 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
             operation.tool = utUtf8ToWide(value);
             if (ToolBySize(value, operation.toolKind, operation.toolDiameter))
                 pending.push_back({number, "a tool's diameter", mcValueRanges::Find("diameter"), operation.toolDiameter});
+        } else if (plain == "clearance tool" && operation.kind->kind == mcOperationKind::Pocket) {
+            operation.clearanceTool = utUtf8ToWide(value);
+            operation.clearanceToolLine = number;
         } else if (plain == "tool stepdown" || plain == "tool stepover" || plain == "stepdown" || plain == "stepover" ||
                    plain == "feed rate" || plain == "plunge rate") {
             double& target = plain.ends_with("stepdown") ? operation.stepdown

@@ -12,7 +12,7 @@
 //   z zero = surface                     (optional) surface, middle, table
 //   post = G-code RS274-NGC arcs (mm) (*.ngc)
 //
-//   [profile]                            [profile], [pocket] or [drilling]
+//   [profile]                            [profile], [pocket], [drilling] or [quick engrave]
 //   layer = Outline                      the drawing's layer, or "all"
 //   tool = End Mill (6 mm)               a tool of the tool database by name, or
 //   tool = end mill 6                    a tool by its kind and diameter (when no tool has that name)
@@ -55,6 +55,8 @@ struct Operation {
     std::string toolKind;  // "end mill", "ball nose", "drill"; empty for a name only
     double toolDiameter = 0.0;
     int toolLine = 0;
+    std::wstring clearanceTool;  // a pocket's second tool, which clears the floor; empty for none
+    int clearanceToolLine = 0;
     double stepdown = 0.0, stepover = 0.0;  // 0 keeps the tool's own
     double feedRate = 0.0, plungeRate = 0.0;  // 0 keeps the tool's own
     int tabsPerVector = 0;  // profile: tabs placed evenly on each vector, the first at its start

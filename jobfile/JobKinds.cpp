@@ -1,18 +1,21 @@
 #include "jobfile/JobKinds.h"
 #include "jobfile/JobNumbers.h"
 
+#include <array>
 #include <memory>
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "jobfile/JobFile.h"
+#include "machining/BuildRules.h"
 #include "machining/DrillingBuilder.h"
 #include "machining/PocketBuilder.h"
 #include "machining/ProfileBuilder.h"
 #include "machining/ProfileTabs.h"
+#include "machining/QuickEngraveBuilder.h"
+#include "machining/TwoToolPocketBuilder.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcToolpath.h"
-#include "toolpath/mcToolpathManager.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
 #include "util/utAppServices.h"
@@ -92,13 +95,12 @@ struct NoFilter : utParameterRecord {
     bool ReadParameters(utParameterObject*) override { return false; }
 };
 
-bool Add(std::unique_ptr<mcToolpath> toolpath, std::string& error)
+// A toolpath of the build kept in the job's list, in the order they go out.
+bool Keep(const KindBuild& build, std::unique_ptr<mcToolpath> toolpath, std::string& error)
 {
     if (!toolpath)
         return error = "no toolpath came out", false;
-    if (!theToolpathManager.AddToolpath(toolpath.get()))
-        return error = "the toolpath manager refused the toolpath", false;
-    toolpath.release();  // the manager holds it now
+    build.toolpaths.push_back(std::move(toolpath));
     return true;
 }
 
@@ -109,17 +111,29 @@ void TakeNotices(const BuildNotices& notices, std::vector<std::string>& into)
         into.push_back(utWideToUtf8(notice.text));
 }
 
+// The name the kind's form proposes when the job gives none ("Pocket 1").
+void ProposeName(const KindBuild& build, std::wstring& name, ToolpathNameKind kind, unsigned pattern)
+{
+    if (name.empty())
+        name = ProposeToolpathName(kind, pattern, build.nameUsed);
+}
+
+// The names the forms propose, by string id.
+constexpr unsigned kProfileNames = 354, kPocketNames = 353, kDrillingNames = 356, kQuickEngraveNames = 496;
+
 bool BuildProfile(const KindBuild& build, std::string& error)
 {
     std::unique_ptr<vdContourGroup> vectors(build.vectors);
     ProfileRecords records;
+    DefaultSequencing(records.sequencing);
+    NewProfileRules(records);
     if (!Settle(build.operation, error, records.record, records.tabs, records.ramping, records.leads,
                 records.sequencing))
         return false;
     if (const unsigned problem = SettleProfileInlayStep(records.record))
         return error = utWideToUtf8(utGetString(problem)), false;
-    // The passes as the form calculates them from the cut depth and the tool's stepdown.
-    records.depths.CalculatePasses(records.record.m_cutDepth, build.tool.GetToolData().GetStepdown());
+    ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Profile, kProfileNames);
+    ProfilePassDepths(records.depths, records.record, &build.tool, build.job.metric);
     records.depths.m_calculated = true;
     // The tabs placed evenly on each vector, as the tab form places them, the first at its start.
     ProfileTabPoints tabs;
@@ -137,15 +151,19 @@ bool BuildProfile(const KindBuild& build, std::string& error)
         build.notices.pop_back();  // told as the mistake
         return error = utWideToUtf8(profile.notices.back().text), false;
     }
-    return Add(std::move(profile.toolpath), error);
+    return Keep(build, std::move(profile.toolpath), error);
 }
 
 bool BuildPocket(const KindBuild& build, std::string& error)
 {
     std::unique_ptr<vdContourGroup> vectors(build.vectors);
     PocketRecords records;
+    PocketSequencing(records.sequencing, records.record, false);
+    records.record.m_useAreaClearTool = build.secondTool != nullptr;
     if (!Settle(build.operation, error, records.record, records.sequencing))
         return false;
+    ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Pocket, kPocketNames);
+    PocketRules(records.record, build.tool, build.secondTool, build.job.metric);
     BuildNotices notices;
     std::unique_ptr<vdContourGroup> boundary =
         MakePocketBoundary(build.job, vectors.release(), records.record, &build.tool, nullptr, notices);
@@ -157,11 +175,25 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     if (!boundary)
         return error = "the layer holds no closed boundary to pocket", false;
     const NoFilter filter;
+    mcToolpathPosData position = build.position;
+    if (build.secondTool) {
+        TwoToolPocketResult pair;
+        if (!MakeTwoToolPocketFromContours(build.job, boundary.get(), nullptr, &build.tool, build.secondTool,
+                                           records.View(position, nullptr, &filter), nullptr, false, pair))
+            return error = "no toolpath came out", false;
+        TakeNotices(pair.notices, build.notices);
+        if (pair.deeperThanMaterial)
+            return error = "it would cut deeper than the material is thick", false;
+        // The carving first, then the clearance of the floor, as the job's toolpath list holds them.
+        if (!Keep(build, std::move(pair.carving), error))
+            return false;
+        return !pair.clearance || Keep(build, std::move(pair.clearance), error);
+    }
     PocketBuild pocket = MakeSingleToolPocket(build.job, boundary.get(), nullptr, &build.tool,
-                                              records.View(build.position, nullptr, &filter), nullptr, true);
+                                              records.View(position, nullptr, &filter), nullptr, true);
     if (pocket.deeperThanMaterial)
         return error = "it would cut deeper than the material is thick", false;
-    return Add(std::move(pocket.toolpath), error);
+    return Keep(build, std::move(pocket.toolpath), error);
 }
 
 bool BuildDrilling(const KindBuild& build, std::string& error)
@@ -169,8 +201,10 @@ bool BuildDrilling(const KindBuild& build, std::string& error)
     std::unique_ptr<vdContourGroup> holes(build.vectors);
     mcDrillParameterData record;
     mcSequencingData sequencing;
+    DefaultSequencing(sequencing);
     if (!Settle(build.operation, error, record, sequencing))
         return false;
+    ProposeName(build, record.m_toolpathName, ToolpathNameKind::Drilling, kDrillingNames);
     const NoFilter filter;
     DrillingBuild built =
         MakeDrillingToolpath(build.job, holes.get(), nullptr, record, sequencing, build.position, filter, &build.tool);
@@ -178,53 +212,112 @@ bool BuildDrilling(const KindBuild& build, std::string& error)
         return error = utWideToUtf8(built.notices[0].text), false;
     if (built.deeperThanMaterial)
         return error = "the holes go deeper than the material", false;
-    return Add(std::move(built.toolpath), error);
+    return Keep(build, std::move(built.toolpath), error);
 }
 
-// The plain settings shared by the kinds whose stored keys start with prefix.
-std::vector<PlainKey> Common(const std::string& prefix, std::vector<PlainKey> own)
+// Quick engraving's choice between the outline and the fill, as its toolpaths store it.
+struct EngraveChoice : utParameterRecord {
+    bool outline = true;
+    bool WriteParameters(utParameterObject* object) const override
+    {
+        if (!object)
+            return false;
+        object->SetBool(L"DoOutline", outline);
+        return true;
+    }
+    bool ReadParameters(utParameterObject* object) override
+    {
+        if (!object)
+            return false;
+        outline = object->GetBool(L"DoOutline", outline);
+        return true;
+    }
+};
+
+bool BuildQuickEngrave(const KindBuild& build, std::string& error)
 {
-    auto stored = [&](const char* key) { return prefix + key; };
-    std::vector<PlainKey> keys = {{"name", stored("ToolpathName"), {}},
-                                  {"cut depth", stored("CutDepth"), {}},
-                                  {"start depth", stored("StartDepth"), {}}};
-    keys.insert(keys.end(), own.begin(), own.end());
-    return keys;
+    std::unique_ptr<vdContourGroup> vectors(build.vectors);
+    mcPocketParameterData record;
+    QuickEngraveRules(record, build.job.metric);
+    EngraveChoice choice;
+    if (!Settle(build.operation, error, record, choice))
+        return false;
+    ProposeName(build, record.m_toolpathName, ToolpathNameKind::QuickEngrave, kQuickEngraveNames);
+    // The outline asks its question before it builds, as a profile does; a job file cannot
+    // answer it, so the cut is refused.
+    if (choice.outline &&
+        !ProfileMaterialQuestion(build.job, build.tool,
+                                 QuickEngraveOutlineRecords(record, &build.tool, build.job.metric).record)
+             .empty())
+        return error = "it would cut deeper than the material is thick", false;
+    const NoFilter filter;
+    QuickEngraveBuildResult built = MakeQuickEngraveToolpath(build.job, choice.outline, vectors.release(), nullptr,
+                                                             record, build.position, &filter, &build.tool, nullptr,
+                                                             false);
+    TakeNotices(built.notices, build.notices);
+    if (built.deeperThanMaterial)
+        return error = "it would cut deeper than the material is thick", false;
+    return Keep(build, std::move(built.toolpath), error);
 }
+
+// The plain settings of each kind.
+constexpr PlainWord kYesNo[] = {{"yes", "1"}, {"no", "0"}};
+constexpr PlainWord kSides[] = {{"outside", "0"}, {"inside", "1"}, {"on", "2"}};
+constexpr PlainWord kStrategies[] = {{"offset", "0"}, {"raster", "1"}};
+constexpr PlainWord kEngravings[] = {{"outline", "1"}, {"fill", "0"}};
+
+constexpr PlainKey kProfileKeys[] = {
+    {"name", "_ppdToolpathName"},        {"cut depth", "_ppdCutDepth"},
+    {"start depth", "_ppdStartDepth"},   {"side", "_ppdProfileType", kSides},
+    {"allowance", "_ppdAllowance"},      {"tabs", "_ppdUseTabs", kYesNo},
+    {"tab length", "_ppdTabLength"},     {"tab thickness", "_ppdTabThickness"},
+};
+constexpr PlainKey kPocketKeys[] = {
+    {"name", "_pkpdToolpathName"},           {"cut depth", "_pkpdCutDepth"},
+    {"start depth", "_pkpdStartDepth"},      {"strategy", "_pkpdDoRaster", kStrategies},
+    {"raster angle", "_pkpdRasterAngle"},    {"allowance", "_pkpdAllowance"},
+};
+constexpr PlainKey kDrillingKeys[] = {
+    {"name", "_dpdToolpathName"},    {"cut depth", "_dpdCutDepth"},       {"start depth", "_dpdStartDepth"},
+    {"peck", "_dpdPeckDrill", kYesNo}, {"retract gap", "_dpdRetractGap"},
+};
+constexpr PlainKey kQuickEngraveKeys[] = {
+    {"name", "_pkpdToolpathName"}, {"cut depth", "_pkpdCutDepth"}, {"start depth", "_pkpdStartDepth"},
+    {"engrave", "DoOutline", kEngravings},
+};
+
+constexpr std::array<JobKind, mcOperationKindCount> kJobKinds{{
+    {mcOperationKind::Profile, kProfileKeys, &BuildProfile},
+    {mcOperationKind::Pocket, kPocketKeys, &BuildPocket},
+    {mcOperationKind::Drilling, kDrillingKeys, &BuildDrilling},
+    {mcOperationKind::QuickEngrave, kQuickEngraveKeys, &BuildQuickEngrave},
+    // Imported toolpaths come from another program's file, not from vectors.
+    {mcOperationKind::Imported, {}, nullptr},
+}};
+
+// Each entry in its kind's place, so a kind indexes its entry; a kind that names a section has a
+// builder.
+constexpr bool InKindOrder()
+{
+    for (size_t i = 0; i < kJobKinds.size(); ++i)
+        if (static_cast<size_t>(kJobKinds[i].kind) != i ||
+            (mcOperationKinds[i].section != nullptr) != (kJobKinds[i].build != nullptr))
+            return false;
+    return true;
+}
+static_assert(InKindOrder(),
+              "each kind's job-file entry stands at the kind's own place, with a builder when it has a section");
 
 }  // namespace
 
-const std::vector<JobKind>& JobKinds()
+std::span<const JobKind> JobKinds()
 {
-    static const std::vector<JobKind> kinds = [] {
-        std::vector<JobKind> table = {
-            {mcOperationKind::Profile,
-             Common("_ppd", {{"side", "_ppdProfileType", {{"outside", "0"}, {"inside", "1"}, {"on", "2"}}},
-                             {"allowance", "_ppdAllowance", {}},
-                             {"tabs", "_ppdUseTabs", {{"yes", "1"}, {"no", "0"}}},
-                             {"tab length", "_ppdTabLength", {}},
-                             {"tab thickness", "_ppdTabThickness", {}}}),
-             &BuildProfile},
-            {mcOperationKind::Pocket,
-             Common("_pkpd", {{"strategy", "_pkpdDoRaster", {{"offset", "0"}, {"raster", "1"}}},
-                              {"raster angle", "_pkpdRasterAngle", {}},
-                              {"allowance", "_pkpdAllowance", {}}}),
-             &BuildPocket},
-            {mcOperationKind::Drilling,
-             Common("_dpd", {{"peck", "_dpdPeckDrill", {{"yes", "1"}, {"no", "0"}}},
-                             {"retract gap", "_dpdRetractGap", {}}}),
-             &BuildDrilling},
-            {mcOperationKind::QuickEngrave, {}, nullptr},
-            {mcOperationKind::Imported, {}, nullptr},
-        };
-        return table;
-    }();
-    return kinds;
+    return kJobKinds;
 }
 
 const JobKind& JobKindOf(mcOperationKind kind)
 {
-    return JobKinds()[static_cast<size_t>(kind)];
+    return kJobKinds[static_cast<size_t>(kind)];
 }
 
 }  // namespace jobfile

@@ -1,7 +1,11 @@
 // The job files' part of each operation kind (toolpath/mcOperationKinds.h): the plain settings a
 // person writes and the stored keys they stand for, and how the kind is built from its section.
-// A kind a job file cannot name has no builder.
+// A kind a job file cannot name has no builder. The table holds one entry per kind, in the kinds'
+// order, which the compiler checks.
 #pragma once
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "toolpath/mcOperationKinds.h"
 
 class mcTool;
+class mcToolpath;
 class mcToolpathPosData;
 class vdContourGroup;
 
@@ -16,36 +21,47 @@ namespace jobfile {
 
 struct Operation;
 
-// A plain setting: "cut depth = 18" stands for "_ppdCutDepth = 18". Words, when given, are the
-// values it takes and the stored value each stands for ("side = inside" for 1).
-struct PlainKey {
-    std::string name;
-    std::string stored;
-    std::vector<std::pair<const char*, const char*>> words;
+// A word a plain setting takes and the stored value it stands for ("inside" for 1).
+struct PlainWord {
+    const char* word;
+    const char* stored;
 };
 
-// What a build gets: the operation's vectors (taken over), its tool and position, the job they are
-// built for, and where the build's notices go (one text each).
+// A plain setting: "cut depth = 18" stands for "_ppdCutDepth = 18". Words, when given, are the
+// values it takes.
+struct PlainKey {
+    const char* name;
+    const char* stored;
+    std::span<const PlainWord> words = {};
+};
+
+// What a build gets: the operation's vectors (taken over), its tools (the second one: a pocket's
+// clearance tool, or none) and position, the job they are built for, where the build's notices go
+// (one text each) and where its toolpaths go, and whether the job already has a toolpath of a name.
 struct KindBuild {
     const Operation& operation;
     vdContourGroup* vectors;
     const mcTool& tool;
+    const mcTool* secondTool;
     const mcToolpathPosData& position;
     const MachiningContext& job;
     std::vector<std::string>& notices;
+    std::vector<std::unique_ptr<mcToolpath>>& toolpaths;
+    const std::function<bool(const std::wstring&)>& nameUsed;
 };
 
 struct JobKind {
     mcOperationKind kind;
-    std::vector<PlainKey> plainKeys;
-    // Puts the operation's settings over the form's defaults, builds its toolpath and adds it to
-    // the toolpath manager; false with what failed. Null for a kind a job file cannot name.
+    std::span<const PlainKey> plainKeys;
+    // Puts the operation's settings over the form's defaults and rules and builds its toolpaths
+    // (a two-tool pocket's carving and clearance); false with what failed. Null for a kind a job
+    // file cannot name.
     bool (*build)(const KindBuild& build, std::string& error);
 };
 
 // The entry of the kind (every kind has one).
 const JobKind& JobKindOf(mcOperationKind kind);
 // Every entry, in the kinds' order.
-const std::vector<JobKind>& JobKinds();
+std::span<const JobKind> JobKinds();
 
 }  // namespace jobfile

@@ -10,11 +10,11 @@
 #include "jobfile/JobDrawingChecks.h"
 #include "jobfile/JobKinds.h"
 #include "jobfile/JobToolChecks.h"
+#include "machining/BuildRules.h"
 #include "platform/CompoundFile.h"
+#include "post/mcMachineFileWriter.h"
 #include "post/mcPostProcessorScanner.h"
-#include "post/mcFixedPathSaver.h"
 #include "toolpath/mcToolpath.h"
-#include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcBallNoseTool.h"
 #include "tools/mcDrillTool.h"
@@ -25,7 +25,6 @@
 #include "util/utAppServices.h"
 #include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
-#include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
 
@@ -73,15 +72,9 @@ std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const
                 utWideToUtf8(operation.tool) + "\" (or give its kind and diameter: end mill 6)";
         return nullptr;
     }
-    mcToolData& data = tool->GetToolData();
-    if (operation.stepdown > 0.0)
-        data.SetStepdown(operation.stepdown);
-    if (operation.stepover > 0.0)
-        data.SetStepover(operation.stepover);
-    if (operation.feedRate > 0.0)
-        data.SetFeedRate(operation.feedRate);
-    if (operation.plungeRate > 0.0)
-        data.SetPlungeRate(operation.plungeRate);
+    // The job file's numbers are in the job's units, whatever the tool's own.
+    SetToolValuesInJobUnits(tool->GetToolData(), job.metric, operation.stepdown, operation.stepover,
+                            operation.feedRate, operation.plungeRate);
     if (!CheckToolData(job, operation, *tool, error))
         return nullptr;
     return tool;
@@ -203,26 +196,31 @@ std::vector<mcPostPInfo> ScanPosts(const fs::path& folder)
     return posts;
 }
 
-bool UsePost(const fs::path& folder, const std::wstring& name)
+bool FindPost(const fs::path& folder, const std::wstring& name, mcPostPInfo& post)
 {
-    mcGetPostProcessorScanner().SetFolder(folder.wstring());
-    mcGetPostProcessorScanner().Scan();
-    mcResetPostList();
-    utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", name);
-    return LoadPostProcessorList() && mcGetPostList()[mcGetSelectedPostIndex()].name == name;
-}
-
-std::wstring ChosenPostExtension()
-{
-    const std::vector<mcPostPInfo>& posts = mcGetPostList();
-    const int index = mcGetSelectedPostIndex();
-    return index >= 0 && index < static_cast<int>(posts.size()) ? posts[index].extension : std::wstring();
+    for (const mcPostPInfo& found : ScanPosts(folder))
+        if (found.name == name) {
+            post = found;
+            return true;
+        }
+    return false;
 }
 
 namespace {
-bool BuildOperations(const Job& job, const BuildOptions& options, std::vector<std::string>& notices,
+bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& built, std::vector<std::string>& notices,
                      std::string& error)
 {
+    // Names are proposed as in a new job of the windows: each kind counts from 1, past the names
+    // the job's toolpaths already have.
+    for (int kind = 0; kind < static_cast<int>(ToolpathNameKind::Count); ++kind)
+        ResetToolpathNameCounter(static_cast<ToolpathNameKind>(kind));
+    const std::function<bool(const std::wstring&)> nameUsed = [&built](const std::wstring& name) {
+        for (const Toolpaths& toolpaths : built)
+            for (const std::unique_ptr<mcToolpath>& toolpath : toolpaths)
+                if (toolpath->GetName() == name)
+                    return true;
+        return false;
+    };
     MachiningContext context;
     context.material = job.material;
     context.metric = job.metric;
@@ -257,12 +255,23 @@ bool BuildOperations(const Job& job, const BuildOptions& options, std::vector<st
         std::unique_ptr<mcTool> tool = ToolOf(job, operation, tools, error);
         if (!tool)
             return false;
+        std::unique_ptr<mcTool> second;
+        if (!operation.clearanceTool.empty()) {
+            second = FindTool(tools, operation.clearanceTool);
+            if (!second)
+                return error = job.Where(operation.clearanceToolLine) + "the tool database has no tool named \"" +
+                               utWideToUtf8(operation.clearanceTool) + "\"",
+                       false;
+        }
         mcToolpathPosData position;
         position.SetMaterial(&job.material);
         position.CheckValues();
-        const int before = theToolpathManager.GetCount();
+        Toolpaths toolpaths;
         std::string failed;
-        if (!kind.build || !kind.build({operation, vectors.release(), *tool, position, context, notices}, failed)) {
+        if (!kind.build ||
+            !kind.build(
+                {operation, vectors.release(), *tool, second.get(), position, context, notices, toolpaths, nameUsed},
+                failed)) {
             // A stored key's mistake names its own line.
             int line = operation.line;
             if (failed.starts_with("line ")) {
@@ -272,67 +281,77 @@ bool BuildOperations(const Job& job, const BuildOptions& options, std::vector<st
             error = job.Where(line) + operation.section + " on " + layer + ": " + failed;
             return false;
         }
-        if (theToolpathManager.GetCount() != before + 1)
+        if (toolpaths.empty())
             return error = job.Where(operation.line) + operation.section + " on " + layer + ": no toolpath came out",
                    false;
+        built.push_back(std::move(toolpaths));
     }
     return true;
 }
 }  // namespace
 
-bool BuildJob(const Job& job, const BuildOptions& options, std::vector<std::string>& notices, std::string& error)
+bool BuildJob(const Job& job, const BuildOptions& options, BuiltJob& built, std::vector<std::string>& notices,
+              std::string& error)
 {
-    theToolpathManager.DeleteAll();
+    built.clear();
     JobUnitsHost* host = FindAppRole<JobUnitsHost>();
     if (!host)
         return error = job.Where(0) + "the program runs no jobs (its services do not take a job's units)", false;
     host->SetJobMetric(job.metric);
-    return BuildOperations(job, options, notices, error);
+    return BuildOperations(job, options, built, notices, error);
 }
 
-std::string SaveGCode(int index, const fs::path& path)
+std::string SaveGCode(const std::vector<mcToolpath*>& toolpaths, const mcPostPInfo& post, const fs::path& path)
 {
-    mcFixedPathDialogs dialogs(path.wstring());
-    mcSaverServices services;
-    services.dialogs = &dialogs;
-    theToolpathManager.SetCurrentToolpath(index, false);
-    std::error_code failed;
-    fs::remove(path, failed);
-    {
-        mcSingleToolpathSaver saver(services);
-        saver.OnInitDialog();
-        saver.OnSaveToolpath();
-    }
+    mcMachineFileWriter::Request request;
+    request.toolpaths = toolpaths;
+    request.path = path.wstring();
+    if (mcMachineFileWriter(post).Write(request) != mcMachineFileWriter::Result::Written)
+        return {};
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
-std::vector<std::string> DescribeBuiltJob(const Job& job)
+std::vector<std::string> OutputNames(const Job& job, const BuiltJob& built, size_t index, const std::wstring& extension)
+{
+    std::vector<std::string> names = {job.OutputName(index, extension)};
+    if (index < built.size() && built[index].size() > 1) {
+        const fs::path first(names[0]);
+        names.push_back(first.stem().string() + "_clearance" + first.extension().string());
+    }
+    return names;
+}
+
+std::vector<std::string> DescribeBuiltJob(const Job& job, const BuiltJob& built)
 {
     std::vector<std::string> lines;
     const std::string unit = job.metric ? " mm" : " inch";
     int total = 0;
-    for (int i = 0; i < theToolpathManager.GetCount() && i < static_cast<int>(job.operations.size()); ++i) {
-        mcToolpath& toolpath = *theToolpathManager.GetToolpath(i);
+    int count = 0;
+    for (size_t i = 0; i < built.size() && i < job.operations.size(); ++i) {
         const Operation& operation = job.operations[i];
-        const mcMoveStatistics& stats = toolpath.GetMoveStatistics();
-        const geBox2 box = toolpath.GetCutExtents2D();
-        const int seconds = EstimateSeconds(toolpath);
-        total += seconds;
-        std::string line = std::to_string(i + 1) + ". " + operation.section + " \"" + utWideToUtf8(toolpath.GetName()) +
-                           "\" on " +
-                           (operation.allLayers ? std::string("all layers") : utWideToUtf8(operation.layer)) +
-                           " with " + (toolpath.GetTool() ? utWideToUtf8(toolpath.GetTool()->GetName()) : "no tool") +
-                           ": down to Z " + Number(stats.lowestZ) + unit;
-        if (!box.IsEmpty())
-            line += ", X " + Number(box.minX) + " to " + Number(box.maxX) + ", Y " + Number(box.minY) + " to " +
+        for (const std::unique_ptr<mcToolpath>& each : built[i]) {
+            mcToolpath& toolpath = *each;
+            ++count;
+            const mcMoveStatistics& stats = toolpath.GetMoveStatistics();
+            const geBox2 box = toolpath.GetCutExtents2D();
+            const int seconds = EstimateSeconds(toolpath);
+            total += seconds;
+            std::string line = std::to_string(count) + ". " + operation.section + " \"" +
+                utWideToUtf8(toolpath.GetName()) + "\" on " +
+                (operation.allLayers ? std::string("all layers") : utWideToUtf8(operation.layer)) + " with " +
+                (toolpath.GetTool() ? utWideToUtf8(toolpath.GetTool()->GetName()) : "no tool") + ": down to Z " +
+                Number(stats.lowestZ) + unit;
+            if (!box.IsEmpty())
+                line += ", X " + Number(box.minX) + " to " + Number(box.maxX) + ", Y " + Number(box.minY) + " to " +
                     Number(box.maxY);
-        line += ", about " + Minutes(seconds) + " min";
-        lines.push_back(line);
+            line += ", about " + Minutes(seconds) + " min";
+            lines.push_back(line);
+        }
     }
-    lines.push_back("the job: " + std::to_string(theToolpathManager.GetCount()) + " toolpaths, about " + Minutes(total) +
+    lines.push_back("the job: " + std::to_string(count) + " toolpaths, about " + Minutes(total) +
                     " min (feeds at the tools' rates, rapids at 100 mm/s)");
     return lines;
 }

@@ -1,7 +1,9 @@
 // Running a job file (jobfile/JobFile.h) without windows: the drawing read through the plain DXF
-// reader, each operation built through its kind's builder into the toolpath manager, each
-// toolpath written through the chosen post-processor. The command-line job runner and the
-// golden-job tests go this one road.
+// reader, each operation built through its kind's builder after the rules its form applies
+// (machining/BuildRules.h), each operation's toolpaths written through the post-processor the job
+// names, by the writer the save form writes through (post/mcMachineFileWriter.h). The
+// command-line job runner and the golden-job tests go this one road; it touches neither the
+// toolpath manager nor the program's settings.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -11,9 +13,10 @@
 
 #include "import/reader/dxfJobDrawing.h"
 #include "jobfile/JobFile.h"
+#include "post/mcPostPInfo.h"
 #include "tools/mcToolDatabaseFile.h"
 
-struct mcPostPInfo;
+class mcToolpath;
 
 namespace jobfile {
 
@@ -37,11 +40,8 @@ std::unique_ptr<mcTool> FindTool(const mcToolList& tools, const std::wstring& na
 std::filesystem::path PostFolder();
 // The valid post-processors of the folder, by name.
 std::vector<mcPostPInfo> ScanPosts(const std::filesystem::path& folder);
-// The folder scanned and the post named chosen for the saves that follow; false when it has no
-// post of that name.
-bool UsePost(const std::filesystem::path& folder, const std::wstring& name);
-// The chosen post's file extension ("ngc").
-std::wstring ChosenPostExtension();
+// The folder's valid post of that name; false when it has none.
+bool FindPost(const std::filesystem::path& folder, const std::wstring& name, mcPostPInfo& post);
 
 // The role the application services of a program that runs jobs play: they answer the units of
 // the job being run (utAppServices::IsJobMetric), the units the toolpath records write and read
@@ -59,18 +59,29 @@ struct BuildOptions {
     std::function<void(size_t index, const Operation& operation)> progress;
 };
 
-// The job's operations built in order into the toolpath manager (emptied first), on the job's
-// material block, which must outlive the toolpaths. The installed services must play
-// JobUnitsHost: they are given the job's units. What the builders tell is added to notices.
-// False with "FILE:LINE: what failed".
-bool BuildJob(const Job& job, const BuildOptions& options, std::vector<std::string>& notices, std::string& error);
+// Each operation's toolpaths, in the job's order: one each, two for a pocket with a clearance
+// tool (its carving, then the clearance of its floor).
+using Toolpaths = std::vector<std::unique_ptr<mcToolpath>>;
+using BuiltJob = std::vector<Toolpaths>;
 
-// The manager's toolpath at index written alone through the chosen post-processor into path;
-// the file's bytes, empty when nothing was written.
-std::string SaveGCode(int index, const std::filesystem::path& path);
+// The job's operations built in order, on the job's material block, which must outlive the
+// toolpaths. The installed services must play JobUnitsHost: they are given the job's units. What
+// the builders tell is added to notices. False with "FILE:LINE: what failed".
+bool BuildJob(const Job& job, const BuildOptions& options, BuiltJob& built, std::vector<std::string>& notices,
+              std::string& error);
+
+// The toolpaths written together through the post into path, as the save form writes them (the
+// file replaced whole); the file's bytes, empty when nothing was written.
+std::string SaveGCode(const std::vector<mcToolpath*>& toolpaths, const mcPostPInfo& post,
+                      const std::filesystem::path& path);
+
+// The G-code files of the operation at index: its output for its first toolpath, and for a
+// clearance toolpath after it the same name with "_clearance" before the extension.
+std::vector<std::string> OutputNames(const Job& job, const BuiltJob& built, size_t index,
+                                     const std::wstring& extension);
 
 // What a built job cuts, a line per toolpath: its name, tool, depths, extents and the machining
 // time estimate; a last line with the job's time.
-std::vector<std::string> DescribeBuiltJob(const Job& job);
+std::vector<std::string> DescribeBuiltJob(const Job& job, const BuiltJob& built);
 
 }  // namespace jobfile

@@ -93,9 +93,12 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
 mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interactive, const mcDrillParameterData& record,
                                                const mcSequencingData& sequencing, const mcToolpathPosData& position,
                                                const vcGeometryFilter& filter, const mcTool* tool, bool createPreview,
-                                               cmMeshModel* model, bool* refusedOut)
+                                               cmMeshModel* model, bool* refusedOut, const veEntityGroup* vectors)
 {
-    auto group = veGroupFromSelection(&doc.GetSelectionList(), true);
+    GatheredVectors gathered;
+    gathered.stored = vectors;
+    gathered.TakeSelection(doc, false, 0, true);
+    std::unique_ptr<veEntityGroup> group = std::move(gathered.vectors);
     if (group->GetCount() == 0) {
         if (interactive)
             utMessageBoxId(IdsDrillNothingSelected, kOperationNoticeStyle);
@@ -157,9 +160,12 @@ bool RebuildDrillingToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgres
     std::unique_ptr<mcTool> tool;
     if (!ReadDrillParametersFromToolpath(toolpath, record, sequencing, filter, tool, GetAppServices().IsJobMetric()))
         return false;
-    SelectToolpathVectors(doc, filter, toolpath);
+    // The vectors are gathered as stored: the user's selection stays as it is.
+    const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, filter, toolpath);
+    if (!vectors)
+        return false;
     mcToolpathPosData position;
     GetGlobalToolpathPosData(position);
     return BuildDrillingToolpathFromSelection(doc, false, record, sequencing, position, filter, tool.get(), true,
-                                              bcdGetProjectionModel(&doc)) != nullptr;
+                                              bcdGetProjectionModel(&doc), nullptr, vectors.get()) != nullptr;
 }

@@ -29,7 +29,8 @@ class veEntityGroup;
 mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interactive, const mcDrillParameterData& record,
                                                const mcSequencingData& sequencing, const mcToolpathPosData& position,
                                                const vcGeometryFilter& filter, const mcTool* tool, bool createPreview,
-                                               cmMeshModel* model, bool* refused = nullptr);
+                                               cmMeshModel* model, bool* refused = nullptr,
+                                               const veEntityGroup* vectors = nullptr);
 
 // A new drilling toolpath (owned by the caller) with a hole at the centre of each contour in
 // group order, ordered by the sequencing settings (MakeDrillingToolpath), then its 2D preview or,

@@ -120,12 +120,14 @@ void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& recor
 }
 
 mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const PocketBuildSettings& s, const mcTool* tool,
-                                const mcTool* secondTool, vdProgress* progress, bool createPreview, bool* refusedOut)
+                                const mcTool* secondTool, vdProgress* progress, bool createPreview, bool* refusedOut,
+                                const veEntityGroup* vectors)
 {
     if (!tool)
         return nullptr;
     const mcPocketParameterData& record = *s.record;
     GatheredVectors gathered;
+    gathered.stored = vectors;
     if (!GatherPocketVectors(doc, interactive, gathered))
         return nullptr;
     const MachiningContext job = JobMachiningContext(s.model);
@@ -190,10 +192,13 @@ bool RebuildPocketToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress*
     std::unique_ptr<mcTool> tool, secondTool;
     if (!ReadPocketParametersFromToolpath(toolpath, settings, tool, secondTool))
         return false;
-    SelectToolpathVectors(doc, settings.filter, toolpath);
+    // The vectors are gathered as stored: the user's selection stays as it is.
+    const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, settings.filter, toolpath);
+    if (!vectors)
+        return false;
     mcToolpathPosData position;
     GetGlobalToolpathPosData(position);
     const mcTool* second = settings.record.m_useAreaClearTool ? secondTool.get() : nullptr;
     return BuildPocketToolpath(doc, false, settings.View(position, bcdGetProjectionModel(&doc)), tool.get(), second,
-                               progress, true) != nullptr;
+                               progress, true, nullptr, vectors.get()) != nullptr;
 }

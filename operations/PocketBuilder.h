@@ -29,9 +29,10 @@ struct PocketSettings : FormSettings<PocketRecords> {};
 // first tool carves, the second clears the floor. A failed interactive rebuild of an existing
 // toolpath removes that toolpath and says so; a failed silent rebuild leaves it as it was, and so
 // does a build the user stopped at the depth question (refused, when given, then tells).
+// vectors: a rebuild's (ToolpathVectors), gathered in place of the selection.
 mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const PocketBuildSettings& settings,
                                 const mcTool* tool, const mcTool* secondTool, vdProgress* progress, bool createPreview,
-                                bool* refused = nullptr);
+                                bool* refused = nullptr, const veEntityGroup* vectors = nullptr);
 
 // The gathering half: the selected vectors and their closed contours without duplicates. False,
 // after saying why when interactive, when nothing is selected or nothing is left.

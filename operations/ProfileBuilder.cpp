@@ -7,6 +7,7 @@
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
+#include "drawing/vcCadObject.h"
 #include "drawing/vcGeometryFilter.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
@@ -37,7 +38,7 @@ bool NoneOpenOrFlat(const vdContourGroup& group)
 
 bool ProfileDocumentTabs::HasTabs() const
 {
-    return m_doc.SelectionHasTabs();
+    return m_vectors ? veObjectsHaveTabs(veGroupObjects(*m_vectors, &m_doc.GetLayers())) : m_doc.SelectionHasTabs();
 }
 
 bool ProfileDocumentTabs::RepositionTabs(vdContourGroup* group, double offset, double width, double height,
@@ -46,9 +47,16 @@ bool ProfileDocumentTabs::RepositionTabs(vdContourGroup* group, double offset, d
     return m_doc.RepositionTabs(group, offset, width, height, flag);
 }
 
-bool GatheredVectors::TakeSelection(BramlexCadDoc& doc, bool interactive, unsigned nothingSelected)
+bool GatheredVectors::TakeSelection(BramlexCadDoc& doc, bool interactive, unsigned nothingSelected, bool skipBitmaps)
 {
-    vectors = veGroupFromSelection(&doc.GetSelectionList(), false);
+    if (stored) {
+        std::vector<vcCadObject*> objects = veGroupObjects(*stored, &doc.GetLayers());
+        if (skipBitmaps)
+            std::erase_if(objects, [](const vcCadObject* object) { return object->IsBitmapObject(); });
+        vectors = veGroupOfObjects(objects);
+    } else {
+        vectors = veGroupFromSelection(&doc.GetSelectionList(), skipBitmaps);
+    }
     if (vectors->GetCount() > 0)
         return true;
     if (interactive)
@@ -128,11 +136,13 @@ bool AskProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool,
 }
 
 mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const ProfileBuildSettings& s,
-                                 const mcTool* tool, vdProgress* progress, bool createPreview, bool* refused)
+                                 const mcTool* tool, vdProgress* progress, bool createPreview, bool* refused,
+                                 const veEntityGroup* vectors)
 {
     if (!tool)
         return nullptr;
     GatheredVectors gathered;
+    gathered.stored = vectors;
     if (!GatherProfileVectors(doc, interactive, *s.record, gathered))
         return nullptr;
     MachiningContext job = JobMachiningContext(s.model);
@@ -142,7 +152,7 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const Pro
             *refused = true;
         return nullptr;
     }
-    ProfileDocumentTabs tabs(doc);
+    ProfileDocumentTabs tabs(doc, vectors);
     const mcToolpathPosData position = OnJobBlock(*s.position);
     ProfileBuildSettings onJob = s;
     onJob.position = &position;
@@ -152,6 +162,17 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const Pro
     if (refused)
         *refused = built.refused;
     return HandOverProfileToolpath(doc, interactive, std::move(built), *s.record, tool);
+}
+
+std::unique_ptr<veEntityGroup> ToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, mcToolpath* toolpath)
+{
+    if (filter.m_filterUsed && filter.IsActive()) {
+        int open = 0, closed = 0;
+        return std::unique_ptr<veEntityGroup>(filter.SelectMatching(&doc.GetLayers(), open, closed));
+    }
+    if (toolpath && toolpath->GetVectorGroup())
+        return veGroupOfObjects(veGroupObjects(*toolpath->GetVectorGroup(), &doc.GetLayers()));
+    return nullptr;
 }
 
 void SelectToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, mcToolpath* toolpath)
@@ -187,9 +208,12 @@ bool RebuildProfileToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress
     std::unique_ptr<mcTool> tool;
     if (!ReadProfileParametersFromToolpath(toolpath, settings, tool))
         return false;
-    SelectToolpathVectors(doc, settings.filter, toolpath);
+    // The vectors are gathered as stored: the user's selection stays as it is.
+    const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, settings.filter, toolpath);
+    if (!vectors)
+        return false;
     mcToolpathPosData position;
     GetGlobalToolpathPosData(position);
     return BuildProfileToolpath(doc, false, settings.View(position, bcdGetProjectionModel(&doc)), tool.get(), progress,
-                                true) != nullptr;
+                                true, nullptr, vectors.get()) != nullptr;
 }

@@ -34,15 +34,19 @@ struct FormSettings : Records {
 
 struct ProfileSettings : FormSettings<ProfileRecords> {};
 
-// The holding tabs of the document's selected vectors.
+// The holding tabs of the document's selected vectors, or of the vectors named (a rebuild's).
 class ProfileDocumentTabs : public ProfileTabSource {
 public:
-    explicit ProfileDocumentTabs(BramlexCadDoc& doc) : m_doc(doc) {}
+    explicit ProfileDocumentTabs(BramlexCadDoc& doc, const veEntityGroup* vectors = nullptr)
+        : m_doc(doc), m_vectors(vectors)
+    {
+    }
     bool HasTabs() const override;
     bool RepositionTabs(vdContourGroup* group, double offset, double width, double height, bool flag) const override;
 
 private:
     BramlexCadDoc& m_doc;
+    const veEntityGroup* m_vectors;
 };
 
 // The document's vectors a machining operation works on: the selection's entity group and its
@@ -50,10 +54,13 @@ private:
 struct GatheredVectors {
     std::unique_ptr<veEntityGroup> vectors;
     std::unique_ptr<vdContourGroup> contours;
+    // A rebuild's vectors (ToolpathVectors), gathered in place of the selection, which stays as
+    // the user left it; none: the selection.
+    const veEntityGroup* stored = nullptr;
 
-    // The selection's entity group; false, after message nothingSelected when interactive, when
-    // nothing is selected.
-    bool TakeSelection(BramlexCadDoc& doc, bool interactive, unsigned nothingSelected);
+    // The selection's entity group (the stored vectors that still exist, when given; bitmaps left
+    // out when asked); false, after message nothingSelected when interactive, when there is none.
+    bool TakeSelection(BramlexCadDoc& doc, bool interactive, unsigned nothingSelected, bool skipBitmaps = false);
     // The vectors' contours at Z 0 without duplicates (with dropOpen, without open ones either);
     // false, after the document's message when interactive, when none are left.
     bool TakeContours(BramlexCadDoc& doc, bool interactive, bool dropOpen);
@@ -64,8 +71,10 @@ struct GatheredVectors {
 // removes that toolpath; a failed silent rebuild leaves it as it was, and so does a build the user
 // stopped at a question (refused, when given, then tells). The two halves around the plain builder
 // follow.
+// vectors: a rebuild's (ToolpathVectors), gathered in place of the selection.
 mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const ProfileBuildSettings& settings,
-                                 const mcTool* tool, vdProgress* progress, bool createPreview, bool* refused = nullptr);
+                                 const mcTool* tool, vdProgress* progress, bool createPreview, bool* refused = nullptr,
+                                 const veEntityGroup* vectors = nullptr);
 // The gathering half: the selected vectors and their contours (duplicates left out; off the
 // vectors, open ones too when there are closed ones). False, after saying why when interactive,
 // when nothing is selected or nothing is left.
@@ -87,7 +96,12 @@ bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& se
                                        std::unique_ptr<mcTool>& tool);
 // The keys of a profile toolpath, those of old files without "_ppdVersion" included; true.
 bool ReadProfileLegacyParameters(utParameterObject* object, ProfileSettings& settings);
-// Selects in doc the vectors a toolpath was made from (or what its filter, when used, picks now).
+// The vectors of doc a toolpath is made from: what its filter, when used, picks now, else those it
+// was made from that still exist; none when there are none. It selects nothing.
+std::unique_ptr<veEntityGroup> ToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter,
+                                               mcToolpath* toolpath);
+// Selects in doc the vectors a toolpath was made from (or what its filter, when used, picks now):
+// a form that reopens a toolpath shows them.
 void SelectToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, mcToolpath* toolpath);
 // Recalculates a profile toolpath of doc from its own keys without asking anything; the earlier
 // toolpath stays when that fails. The toolpath manager calls it for "uiProfileMachineForm".

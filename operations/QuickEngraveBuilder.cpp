@@ -23,7 +23,7 @@
 mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool outline,
                                       const mcPocketParameterData& record, const mcToolpathPosData& position,
                                       const vcGeometryFilter& filter, const mcTool* tool, vdProgress* progress,
-                                      bool createPreview, bool* refused)
+                                      bool createPreview, bool* refused, const veEntityGroup* vectors)
 {
     if (!tool)
         return nullptr;
@@ -32,6 +32,7 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool
     if (outline)
         outlineRecords = QuickEngraveOutlineRecords(record, tool, GetAppServices().IsJobMetric());
     GatheredVectors gathered;
+    gathered.stored = vectors;
     if (outline ? !GatherProfileVectors(doc, interactive, outlineRecords.record, gathered)
                 : !GatherPocketVectors(doc, interactive, gathered))
         return nullptr;
@@ -91,10 +92,13 @@ bool RebuildQuickEngraveToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdPro
     std::unique_ptr<mcTool> tool;
     if (!ReadQuickEngraveParametersFromToolpath(toolpath, outline, record, filter, tool))
         return false;
-    SelectToolpathVectors(doc, filter, toolpath);
+    // The vectors are gathered as stored: the user's selection stays as it is.
+    const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, filter, toolpath);
+    if (!vectors)
+        return false;
     mcToolpathPosData position;
     ValidateGlobalToolpathPosData();
     GetGlobalToolpathPosData(position);
-    return BuildQuickEngraveToolpath(doc, false, outline, record, position, filter, tool.get(), progress, true) !=
-        nullptr;
+    return BuildQuickEngraveToolpath(doc, false, outline, record, position, filter, tool.get(), progress, true, nullptr,
+                                     vectors.get()) != nullptr;
 }

@@ -15,6 +15,7 @@ class mcTool;
 class mcToolpath;
 class mcToolpathPosData;
 class vcGeometryFilter;
+class veEntityGroup;
 class vdProgress;
 
 // Builds from the document's selection and hands the result to the toolpath manager; null when
@@ -25,7 +26,8 @@ class vdProgress;
 mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool outline,
                                       const mcPocketParameterData& record, const mcToolpathPosData& position,
                                       const vcGeometryFilter& filter, const mcTool* tool, vdProgress* progress,
-                                      bool createPreview, bool* refused = nullptr);
+                                      bool createPreview, bool* refused = nullptr,
+                                      const veEntityGroup* vectors = nullptr);
 
 // The read-back into the form's filter (see the plain builder). It selects nothing
 // (SelectToolpathVectors does).

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "machining/BuildRules.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
@@ -31,34 +32,15 @@ std::vector<int> AllowedKinds()
     return {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit, mcToolBallNose,
             mcToolEngraving, mcToolRadiusedEngraving, mcToolDrill};
 }
-// The number in the next proposed name, shared by every drilling form of the run.
-int g_drillNameCounter = 1;
-constexpr int kLastNameNumber = 99;
-constexpr int kDrillingKind = 4;
 constexpr int kDrillFileVersion = 1;
-
-std::wstring ProposedDrillName(int number)
-{
-    std::wstring format;
-    if (!utLoadFormatString(uiDrillForm::IdsNameFormat, "%d", format))
-        return {};
-    wchar_t text[256];
-    const int n = std::swprintf(text, 256, format.c_str(), number);
-    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
-}
 }  // namespace
 
 uiDrillForm::uiDrillForm(BramlexCadDoc& doc) : m_doc(doc)
 {
-    if (g_drillNameCounter < kLastNameNumber) {
-        m_record.m_toolpathName = ProposedDrillName(g_drillNameCounter);
-        while (g_drillNameCounter < kLastNameNumber && theToolpathManager.IsToolpathNameUsed(m_record.m_toolpathName)) {
-            ++g_drillNameCounter;
-            if (g_drillNameCounter < kLastNameNumber)
-                m_record.m_toolpathName = ProposedDrillName(g_drillNameCounter);
-        }
-    }
-    m_sequencing.SetDefaultOptions(kDrillingKind);
+    m_record.m_toolpathName =
+        ProposeToolpathName(ToolpathNameKind::Drilling, IdsNameFormat,
+                            [](const std::wstring& name) { return theToolpathManager.IsToolpathNameUsed(name); });
+    DefaultSequencing(m_sequencing);
     ValidateGlobalToolpathPosData();
     GetGlobalToolpathPosData(m_posData);
 }
@@ -67,7 +49,7 @@ uiDrillForm::~uiDrillForm() = default;
 
 void uiDrillForm::ResetNameCounter()
 {
-    g_drillNameCounter = 1;
+    ResetToolpathNameCounter(ToolpathNameKind::Drilling);
 }
 
 void uiDrillForm::Init()

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "machining/BuildRules.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
@@ -28,24 +29,7 @@
 #include "util/utWorkingFlag.h"
 
 namespace {
-constexpr int kKeepSelectionOrder = 10;
-constexpr int kLastNumber = 99;
-// The raster allowance follows the clearance tool's stepover.
-constexpr double kRasterAllowanceShare = 0.2;
-
-int s_pocketNameCounter = 1;
-
 bool IsMetric() { return GetAppServices().IsJobMetric(); }
-
-std::wstring NameFor(unsigned patternId, int number)
-{
-    std::wstring format;
-    if (!utLoadFormatString(patternId, "%d", format))
-        return {};
-    wchar_t text[256];
-    const int n = std::swprintf(text, 256, format.c_str(), number);
-    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
-}
 
 const std::vector<int>& CarvingKinds()
 {
@@ -63,7 +47,7 @@ const std::vector<int>& ClearanceKinds()
 uiPocketMachineForm::uiPocketMachineForm(BramlexCadDoc& doc, int pocketMode) : m_doc(doc)
 {
     m_settings.record.m_pocketMode = pocketMode;
-    m_settings.sequencing.SetDefaultOptions(4);
+    DefaultSequencing(m_settings.sequencing);
     ValidateGlobalToolpathPosData();
     GetGlobalToolpathPosData(m_position);
     m_settings.record.m_toolpathName = ProposeName(pocketMode);
@@ -74,17 +58,11 @@ uiPocketMachineForm::~uiPocketMachineForm() = default;
 std::wstring uiPocketMachineForm::ProposeName(int pocketMode)
 {
     const unsigned pattern = pocketMode == 1 ? IdsInlayNamePattern : IdsNamePattern;
-    std::wstring name;
-    while (s_pocketNameCounter < kLastNumber) {
-        name = NameFor(pattern, s_pocketNameCounter);
-        if (!theToolpathManager.IsToolpathNameUsed(name))
-            break;
-        ++s_pocketNameCounter;
-    }
-    return name;
+    return ProposeToolpathName(ToolpathNameKind::Pocket, pattern,
+                               [](const std::wstring& name) { return theToolpathManager.IsToolpathNameUsed(name); });
 }
 
-void uiPocketMachineForm::ResetNameCounter() { s_pocketNameCounter = 1; }
+void uiPocketMachineForm::ResetNameCounter() { ResetToolpathNameCounter(ToolpathNameKind::Pocket); }
 
 void uiPocketMachineForm::InitDialog()
 {
@@ -135,13 +113,7 @@ void uiPocketMachineForm::SetValues(const PocketFormValues& v)
 
 void uiPocketMachineForm::SetKeepSelectionOrder(bool on)
 {
-    mcSequencingData& s = m_settings.sequencing;
-    s.Clear();
-    s.SetOption(kKeepSelectionOrder, true);
-    m_settings.record.m_useSelectionOrder = on;
-    if (!on)
-        for (int option : {0, 2, 6})
-            s.SetOption(option, true);
+    PocketSequencing(m_settings.sequencing, m_settings.record, on);
 }
 
 PocketFormControls uiPocketMachineForm::UpdateControls() const
@@ -266,12 +238,8 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
     const bool ctrl = vcIsKeyDown(VK_CONTROL);
     const bool previews = uiGetMachiningOptions().Create2dToolpathPreviews();
     vdProgress progress(utGetString(IdsProgress));
-    const bool withSecond = record.m_useAreaClearTool && m_secondTool;
-    const mcTool* clearanceTool = withSecond ? m_secondTool.get() : m_tool.get();
-    record.m_rasterAllowance = kRasterAllowanceShare * clearanceTool->GetStepover(IsMetric());
     const mcTool* second = record.m_useAreaClearTool ? m_secondTool.get() : nullptr;
-    if (second)
-        record.m_preserveArcs = false;
+    PocketRules(record, *m_tool, second, IsMetric());
     BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return Outcome::Nothing;

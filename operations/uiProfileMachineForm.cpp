@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "machining/BuildRules.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
@@ -26,21 +27,9 @@
 #include "util/utWorkingFlag.h"
 
 namespace {
-constexpr int kNameCounterEnd = 99;
-int s_profileNameCounter = 1;
 constexpr double kInchesPerMm = 0.03937007874;
 constexpr double kSameStepdown = 0.001;
 constexpr unsigned kNameIds[] = {354, 694, 697, 695};  // by profile mode
-
-std::wstring FormatName(unsigned id, int number)
-{
-    std::wstring format;
-    if (!utLoadFormatString(id, "%d", format))
-        return {};
-    wchar_t text[256];
-    const int n = std::swprintf(text, 256, format.c_str(), number);
-    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
-}
 
 bool JobMetric()
 {
@@ -50,7 +39,7 @@ bool JobMetric()
 
 void uiProfileMachineForm::ResetNameCounter()
 {
-    s_profileNameCounter = 1;
+    ResetToolpathNameCounter(ToolpathNameKind::Profile);
 }
 
 unsigned uiProfileMachineForm::GetCaptionId(int profileMode)
@@ -86,17 +75,14 @@ uiProfileMachineForm::uiProfileMachineForm(BramlexCadDoc& doc, std::unique_ptr<u
 {
     m_s.record.m_profileMode = profileMode;
     m_s.filter.m_allowOpen = true;
-    m_s.sequencing.SetDefaultOptions(4);
+    DefaultSequencing(m_s.sequencing);
     ApplyModeRules();
     ValidateGlobalToolpathPosData();
     GetGlobalToolpathPosData(m_position);
     const unsigned nameId = kNameIds[profileMode >= 0 && profileMode <= 3 ? profileMode : 0];
-    while (s_profileNameCounter < kNameCounterEnd) {
-        m_s.record.m_toolpathName = FormatName(nameId, s_profileNameCounter);
-        if (!theToolpathManager.IsToolpathNameUsed(m_s.record.m_toolpathName))
-            break;
-        ++s_profileNameCounter;
-    }
+    m_s.record.m_toolpathName = ProposeToolpathName(ToolpathNameKind::Profile, nameId, [](const std::wstring& name) {
+        return theToolpathManager.IsToolpathNameUsed(name);
+    });
 }
 
 uiProfileMachineForm::~uiProfileMachineForm()
@@ -132,8 +118,7 @@ double uiProfileMachineForm::ToolStepdown() const
 
 void uiProfileMachineForm::RecalculatePasses()
 {
-    m_s.depths.m_depths.SetStartDepth(m_s.record.m_startDepth);
-    m_s.depths.CalculatePasses(m_s.record.m_cutDepth, ToolStepdown());
+    ProfilePassDepths(m_s.depths, m_s.record, m_tool.get(), JobMetric());
 }
 
 void uiProfileMachineForm::Open()
@@ -152,9 +137,7 @@ void uiProfileMachineForm::Open()
             m_snapshot.reset();
         } else {
             LoadDefaults();
-            m_s.ramping.m_doRamping = false;
-            m_s.leads.m_doLeadIn = false;
-            m_s.record.m_useTabs = false;
+            NewProfileRules(m_s);
             if (m_tool && !m_s.depths.m_calculated)
                 RecalculatePasses();
         }
@@ -177,11 +160,7 @@ void uiProfileMachineForm::LoadDefaults()
     m_s.sequencing.LoadFromRegistry(Section);
     r.m_inlayStepDepth = utGetProfileDouble(Section, L"InlayStepDepth", r.m_inlayStepDepth);
     r.m_inlayStepWidth = utGetProfileDouble(Section, L"InlayStepWidth", r.m_inlayStepWidth);
-    r.m_allowance = 0.0;
     ApplyModeRules();
-    m_s.leads.m_doLeadIn = false;
-    r.m_keepStartPoints = true;
-    r.m_squareCorners = r.m_cornerSharpen = r.m_useTabs = false;
     GetGlobalToolpathPosData(m_position);
     m_position.CheckValues();
     r.m_cutDepth = m_position.ProposedCutDepth(r.m_cutDepth);

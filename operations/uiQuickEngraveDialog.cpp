@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/BramlexCadDoc.h"
+#include "machining/BuildRules.h"
 #include "platform/vcKeyState.h"
 #include "geometry/veEntityGroup.h"
 #include "operations/PrepareWrappedOutput.h"
@@ -31,20 +32,8 @@
 #include "util/utWorkingFlag.h"
 
 namespace {
-// The number in the next proposed name, shared by every quick engrave form of the run.
-int g_engraveNameCounter = 1;
 constexpr int kEngraveFileVersion = 1;
 constexpr int kMaxPasses = uiQuickEngraveDialog::MaxNosePasses;
-
-std::wstring ProposedEngraveName(int number)
-{
-    std::wstring format;
-    if (!utLoadFormatString(uiQuickEngraveDialog::IdsNameFormat, "%d", format))
-        return {};
-    wchar_t text[256];
-    const int n = std::swprintf(text, 256, format.c_str(), number);
-    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
-}
 }  // namespace
 
 uiQuickEngraveDialog::uiQuickEngraveDialog(BramlexCadDoc& doc, utParameterList* documentParameters, bool styleGroupBox,
@@ -52,21 +41,12 @@ uiQuickEngraveDialog::uiQuickEngraveDialog(BramlexCadDoc& doc, utParameterList* 
     : mcToolpathSaver(false, nullptr, nullptr, nullptr, documentParameters, false, std::move(services)),
       mcToolpathMonitor(&Manager()), m_doc(doc), m_styleGroupBox(styleGroupBox)
 {
-    const bool metric = GetAppServices().IsJobMetric();
-    m_record.m_useNoseCone = 0;
-    m_record.m_noseConeDepth = metric ? 0.5 : 0.02;
-    m_record.m_numNoseConePasses = 1;
-    m_record.m_doEngraving = true;
-    m_record.m_engravingStepover = 0.0;
-    m_record.m_preserveArcs = false;
-    if (g_engraveNameCounter < LastNameNumber) {
-        m_record.m_toolpathName = ProposedEngraveName(g_engraveNameCounter);
-        while (g_engraveNameCounter < LastNameNumber && Manager().IsToolpathNameUsed(m_record.m_toolpathName)) {
-            ++g_engraveNameCounter;
-            if (g_engraveNameCounter < LastNameNumber)
-                m_record.m_toolpathName = ProposedEngraveName(g_engraveNameCounter);
-        }
-    }
+    QuickEngraveRules(m_record, GetAppServices().IsJobMetric());
+    mcToolpathManager& manager = Manager();
+    m_record.m_toolpathName = ProposeToolpathName(ToolpathNameKind::QuickEngrave, IdsNameFormat,
+                                                  [&manager](const std::wstring& name) {
+                                                      return manager.IsToolpathNameUsed(name);
+                                                  });
     ValidateGlobalToolpathPosData();
     GetGlobalToolpathPosData(m_posData);
     // The engraving is judged by its feeds: the link moves are hidden while the form is open.
@@ -84,7 +64,7 @@ uiQuickEngraveDialog::~uiQuickEngraveDialog()
 
 void uiQuickEngraveDialog::ResetNameCounter()
 {
-    g_engraveNameCounter = 1;
+    ResetToolpathNameCounter(ToolpathNameKind::QuickEngrave);
 }
 
 bool uiQuickEngraveDialog::OnInitDialog()

@@ -1,6 +1,8 @@
 #include "post/mcConfigPostProcessor.h"
 
+#include <cerrno>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "util/utParameterList.h"
@@ -270,10 +272,17 @@ bool mcConfigPostProcessor::WriteSection(mcPP_Paragraph* section)
     // The lines are made in the program's 8-bit text; the file gets the post's encoding. Plain
     // ASCII, nearly every line of G-code, is written as it stands where the encoding keeps it so.
     const std::string* text = &m_buffer;
-    if (m_file && !m_buffer.empty() && !(IsAscii(m_buffer) && KeepsAscii(m_encoding))) {
+    const bool open = m_file || m_streamOpen;
+    if (open && !m_buffer.empty() && !(IsAscii(m_buffer) && KeepsAscii(m_encoding))) {
         if (!utRecodeCp1252(m_buffer, m_encoding, m_recoded))
             m_recoded = m_buffer;
         text = &m_recoded;
+    }
+    if (m_streamOpen && !m_buffer.empty() &&
+        !m_stream->write(text->data(), static_cast<std::streamsize>(text->size()))) {
+        if (m_outputError == 0)
+            m_outputError = EIO;
+        return false;
     }
     if (m_file && !m_buffer.empty() && !m_file->Write(text->data(), text->size())) {
         if (m_outputError == 0)

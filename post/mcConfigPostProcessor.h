@@ -5,6 +5,7 @@
 // message and is marked invalid. A valid one is used for one output run after another.
 #pragma once
 #include <cstdio>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,9 @@ public:
     // post-processor's end) leaves every file of those names as it was.
     void HoldFilesUntilCommitted(bool hold) { m_holdFiles = hold; }
     bool CommitHeldFiles();
+    // The runs that follow write their bytes into stream, one file after another, instead of into
+    // files (none: files again); the files' names are still published as the variables say.
+    void WriteInto(std::ostream* stream) { m_stream = stream; }
     bool PublishScriptVariables(mcToolpathInfo* header, bool fileStart, const std::wstring* path);
     bool SetRate(double rate, bool& changed, bool& written);
     bool SplitFile(const mcOutputMove& move, double x0, double y0, double z0);
@@ -177,6 +181,8 @@ private:
 
     // Output state.
     std::unique_ptr<utReplaceFile> m_file;
+    std::ostream* m_stream = nullptr;  // written into instead of files
+    bool m_streamOpen = false;  // a file's bytes are going into the stream
     std::string m_recoded;  // the section's lines in the file's encoding
     std::vector<std::unique_ptr<utReplaceFile>> m_finishedFiles;  // split off earlier in the run
     bool m_holdFiles = false;

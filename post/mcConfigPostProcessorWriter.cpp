@@ -1,5 +1,7 @@
 // Writing machine files: the move sink of a post-processor.
 #include <numbers>
+#include <cerrno>
+#include <ostream>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -103,14 +105,18 @@ bool mcConfigPostProcessor::BeginOutput(mcToolpathInfo* header, bool, utParamete
 bool mcConfigPostProcessor::OpenOutputFile(mcToolpathInfo* header, const std::wstring& path)
 {
     m_header = header;
-    if (m_file || !header) return false;
-    auto file = std::make_unique<utReplaceFile>();
-    if (!file->Open(path)) {
-        if (m_outputError == 0)
-            m_outputError = file->GetError();
-        return false;
+    if (m_file || m_streamOpen || !header) return false;
+    if (m_stream) {
+        m_streamOpen = true;
+    } else {
+        auto file = std::make_unique<utReplaceFile>();
+        if (!file->Open(path)) {
+            if (m_outputError == 0)
+                m_outputError = file->GetError();
+            return false;
+        }
+        m_file = std::move(file);
     }
-    m_file = std::move(file);
     if (m_wrapAxis != 0) {
         m_wrapCircumference = ToOutputUnits(header->wrapDiameter) * std::numbers::pi;
         m_wrapZOffset = ToOutputUnits(header->wrapZOffset);
@@ -513,6 +519,13 @@ bool mcConfigPostProcessor::EndOutput()
 
 bool mcConfigPostProcessor::CloseOutputFile(bool lastOfRun)
 {
+    if (m_streamOpen) {
+        const bool written = WriteSection(secFooter) && m_stream->flush();
+        m_streamOpen = false;
+        if (!written && m_outputError == 0)
+            m_outputError = EIO;
+        return written;
+    }
     if (!m_file) return true;
     if (!WriteSection(secFooter)) {
         AbandonOutputFiles();
@@ -541,6 +554,7 @@ bool mcConfigPostProcessor::CommitHeldFiles()
 
 void mcConfigPostProcessor::AbandonOutputFiles()
 {
+    m_streamOpen = false;
     m_file.reset();
     m_finishedFiles.clear();
 }

@@ -1,4 +1,4 @@
-// A saver for runs without windows (the command-line job runner, the tests): its file dialog
+// A saver for runs without windows (the benchmarks of the save form's road): its file dialog
 // answers one path, and the save form writes the current toolpath alone.
 #pragma once
 #include <string>

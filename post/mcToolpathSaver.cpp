@@ -12,7 +12,7 @@
 #include "geometry/mcParameterUnits.h"
 #include "toolpath/mcRotaryWrap.h"
 #include "post/mcTempFile.h"
-#include "post/mcWritingProgress.h"
+#include "post/mcMachineFileWriter.h"
 #include "toolpath/mcToolpathInfo.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcToolpath.h"
@@ -88,17 +88,6 @@ mcToolpathSaver::ProgressMaker g_progressMaker = nullptr;
 void mcToolpathSaver::SetProgressMaker(ProgressMaker maker)
 {
     g_progressMaker = maker;
-}
-
-bool mcToolpathSaver::WalkMoves(mcToolpath* toolpath, mcToolpathOutput& sink, bool firstToolpath)
-{
-    if (!m_progress)
-        return toolpath->OutputMoves(&sink, firstToolpath, nullptr);
-    mcProgressOutput counted(sink, *m_progress);
-    const bool ok = toolpath->OutputMoves(&counted, firstToolpath, nullptr);
-    if (m_progress->IsCancelled())
-        m_cancelled = true;
-    return ok && !m_cancelled;
 }
 
 bool& mcToolpathSaver::OutputToDevice()
@@ -489,11 +478,6 @@ mcToolpath* mcToolpathSaver::GetNextOutputToolpath(mcToolpath* toolpath, bool al
     return nullptr;
 }
 
-bool mcToolpathSaver::RefillHeader(mcToolpathInfo& header, mcToolpath* toolpath)
-{
-    return header.SetFromToolpath(toolpath);
-}
-
 bool mcToolpathSaver::OutputToFile(const std::wstring& path, const mcPostPInfo& post, bool allVisible,
                                    mcToolpathInfo* header)
 {
@@ -501,76 +485,35 @@ bool mcToolpathSaver::OutputToFile(const std::wstring& path, const mcPostPInfo& 
     m_cancelled = false;
     if (path.empty() || !header || Manager().GetCount() == 0)
         return false;
-    mcConfigPostProcessor pp(post.path);
-    if (pp.IsInvalid()) {
+    mcMachineFileWriter::Request request;
+    for (mcToolpath* tp = GetFirstOutputToolpath(allVisible); tp; tp = GetNextOutputToolpath(tp, allVisible))
+        request.toolpaths.push_back(tp);
+    request.path = path;
+    request.header = header;
+    request.variableSource = m_variableSource;
+    if (m_services.documentPath)
+        request.documentPath = m_services.documentPath();
+    request.panels = Manager().GetPanelManager(false);
+    // The bar goes before the file is put in place and before any message.
+    std::unique_ptr<utProgressBar> bar = MakeProgressBar();
+    request.bar = bar.get();
+    mcMachineFileWriter writer(post);
+    const mcMachineFileWriter::Result result = writer.Write(request);
+    bar.reset();
+    if (result == mcMachineFileWriter::Result::InvalidPost) {
         Message(L"ERROR: failed to initialise post processor");
         return false;
     }
-    mcToolpath* first = GetFirstOutputToolpath(allVisible);
-    if (!first || !header->SetFromToolpath(first))
+    if (result == mcMachineFileWriter::Result::Cancelled) {
+        m_cancelled = true;
         return false;
-    header->SetOutputName(path);
-
+    }
+    if (result != mcMachineFileWriter::Result::Written) {
+        m_outputError = writer.GetOutputError();
+        return false;
+    }
     utParameterList& list = mcGetPostVariableList();
-    list.RemoveAll();
-    if (m_variableSource)
-        list.Merge(m_variableSource, true, true);
-    list.SetString(L"ppPostProcessor", post.name);
-    auto toolLine = [](const mcToolpath* tp) {
-        const mcTool* tool = tp->GetTool();
-        if (!tool)
-            return std::wstring();
-        const char* name = tool->GetToolData().GetName();
-        return std::to_wstring(tool->GetToolData().GetToolNumber()) + L" = " + utNarrowToWide(name ? name : "") +
-               L"\r\n";
-    };
-    auto toolNumber = [](const mcToolpath* tp) { return tp->GetTool() ? tp->GetTool()->GetToolData().GetToolNumber() : -1; };
-    std::wstring tools = toolLine(first), names = first->GetName() + L"\r\n";
-    for (mcToolpath *previous = first, *tp = GetNextOutputToolpath(first, allVisible); tp;
-         previous = tp, tp = GetNextOutputToolpath(tp, allVisible)) {
-        if (toolNumber(tp) != toolNumber(previous))
-            tools += toolLine(tp);
-        names += tp->GetName() + L"\r\n";
-    }
-    list.SetString(L"ppToolsUsed", tools);
-    list.SetString(L"ppToolpathsOutput", names);
-    if (m_services.documentPath) {
-        const std::wstring document = m_services.documentPath();
-        if (!document.empty()) {
-            list.SetString(L"FileName", utWidePath(utFsPath(document).stem()));
-            list.SetString(L"FilePath", document);
-        }
-    }
-
-    mcDicedPanelManager* panels = Manager().GetPanelManager(false);
-    const bool tiled = panels && panels->IsEnabled() && panels->GetPanelCount() > 1;
-    // The bar goes before the file is put in place and before any message.
-    std::unique_ptr<utProgressBar> bar = MakeProgressBar();
-    mcWritingProgress progress(bar.get());
-    bool ok = true;
-    if (bar) {
-        m_progress = &progress;
-        // A tile walks every toolpath twice: once to learn whether it holds moves, once to write them.
-        const uint64_t moves = CountOutputMoves(pp, allVisible);
-        progress.SetTotal(tiled ? moves * 2 * static_cast<uint64_t>(panels->GetPanelCount()) : moves);
-        progress.Show(0);
-        ok = !progress.IsCancelled();
-        m_cancelled = progress.IsCancelled();
-    }
-    // The tiles go in place together once the last is complete: a cancel or a failure in a later
-    // tile leaves the files of the earlier tiles' names as they were too.
-    pp.HoldFilesUntilCommitted(tiled);
-    ok = ok && (tiled ? OutputPanels(pp, *header, allVisible, panels) && pp.CommitHeldFiles()
-                      : OutputToolpaths(pp, *header, allVisible));
-    if (ok && bar)
-        progress.Show(100);
-    m_progress = nullptr;
-    bar.reset();
-    if (!ok) {
-        m_outputError = pp.GetOutputError();
-        return false;
-    }
-    if (pp.SupportsFeature(mcFeatureTapeSplitting)) {
+    if (writer.SplitsFiles()) {
         const int files = list.GetInt(L"ppNumFilesOutput", 1);
         if (files > 1)
             Message(mcFormatStringId(IdsSplitFiles, {std::to_wstring(files), list.GetString(L"ppFirstFileOutput", L""),
@@ -587,81 +530,6 @@ std::unique_ptr<utProgressBar> mcToolpathSaver::MakeProgressBar() const
     if (m_services.makeProgress)
         return m_services.makeProgress(text);
     return g_progressMaker ? g_progressMaker(text) : nullptr;
-}
-
-uint64_t mcToolpathSaver::CountOutputMoves(const mcToolpathOutput& sink, bool allVisible)
-{
-    mcCountingOutput counter(sink, *m_progress);
-    for (mcToolpath* tp = GetFirstOutputToolpath(allVisible); tp && !m_progress->IsCancelled();
-         tp = GetNextOutputToolpath(tp, allVisible))
-        tp->OutputMoves(&counter, true, nullptr);
-    return counter.moves;
-}
-
-bool mcToolpathSaver::OutputToolpaths(mcToolpathOutput& sink, mcToolpathInfo& header, bool allVisible)
-{
-    mcToolpath* tp = GetFirstOutputToolpath(allVisible);
-    if (!tp || !sink.BeginOutput(&header, true, &mcGetPostVariableList()) || !WalkMoves(tp, sink, true))
-        return false;
-    while ((tp = GetNextOutputToolpath(tp, allVisible)) != nullptr) {
-        if (!RefillHeader(header, tp))
-            return false;
-        sink.BeginToolpath(&header);
-        if (!WalkMoves(tp, sink, false))
-            return false;
-    }
-    return sink.EndOutput();
-}
-
-bool mcToolpathSaver::OutputPanels(mcToolpathOutput& sink, mcToolpathInfo& header, bool allVisible,
-                                   mcDicedPanelManager* manager)
-{
-    if (!manager || !manager->IsEnabled() || manager->GetPanelCount() <= 1)
-        return false;
-    const fs::path output = utFsPath(header.GetOutputName());
-    const fs::path folder = output.parent_path();
-    const std::wstring stem = utWidePath(output.stem()), extension = utWidePath(output.extension());
-    utParameterList& list = mcGetPostVariableList();
-    int written = 0;
-    for (int i = 0; i < manager->GetPanelCount(); ++i) {
-        mcDicedPanel* panel = manager->GetPanel(i);
-        header.SetOutputName(utWidePath(folder / utFsPath(panel->GetName() + L"_" + stem + extension)));
-        panel->SetOutput(4, &sink);
-        bool received = false;
-        bool ok = true;
-        for (mcToolpath* tp = GetFirstOutputToolpath(allVisible); ok && tp; tp = GetNextOutputToolpath(tp, allVisible)) {
-            if (!RefillHeader(header, tp)) {
-                ok = false;
-                break;
-            }
-            panel->ResetCounts(true);
-            panel->BeginOutput(&header, !received, &list);
-            WalkMoves(tp, *panel, true);
-            panel->EndOutput();
-            if (m_cancelled)
-                ok = false;
-            const bool inside = panel->HasMoves();
-            panel->ResetCounts(false);
-            if (!ok)
-                break;
-            if (!inside)
-                continue;
-            if (!received)
-                ok = panel->BeginOutput(&header, true, &list);
-            else
-                panel->BeginToolpath(&header);
-            ok = ok && WalkMoves(tp, *panel, !received);
-            received = true;
-        }
-        if (ok && received)
-            ok = panel->EndOutput();
-        panel->SetOutput(-1, nullptr);
-        if (!ok)
-            return false;
-        if (received)
-            ++written;
-    }
-    return written > 0;
 }
 
 bool mcToolpathSaver::OutputToPrinterPort(bool allVisible)

@@ -125,8 +125,6 @@ public:
     mcToolpath* GetFirstOutputToolpath(bool allVisible);
     mcToolpath* GetNextOutputToolpath(mcToolpath* toolpath, bool allVisible);
     bool OutputToFile(const std::wstring& path, const mcPostPInfo& post, bool allVisible, mcToolpathInfo* header);
-    bool OutputToolpaths(mcToolpathOutput& sink, mcToolpathInfo& header, bool allVisible);
-    bool OutputPanels(mcToolpathOutput& sink, mcToolpathInfo& header, bool allVisible, mcDicedPanelManager* manager);
     bool OutputToPrinterPort(bool allVisible);
     bool SpoolFileToPrinter(const std::wstring& documentName, const std::wstring& file, const std::wstring& printer,
                             const std::wstring& driver);
@@ -180,14 +178,8 @@ protected:
     // and the argument template, which must contain key. False after a message.
     bool ReadCommandFile(const mcPostPInfo& post, const std::wstring& text, const char* key, std::string& program,
                          std::string& pattern);
-    bool RefillHeader(mcToolpathInfo& header, mcToolpath* toolpath);
     // The bar shown while a file is written, or none.
     std::unique_ptr<utProgressBar> MakeProgressBar() const;
-    // The moves the output toolpaths hand to a sink with these features.
-    uint64_t CountOutputMoves(const mcToolpathOutput& sink, bool allVisible);
-    // Walks the toolpath's moves into sink, moving the bar on while there is one; false when the
-    // sink failed or the user cancelled.
-    bool WalkMoves(mcToolpath* toolpath, mcToolpathOutput& sink, bool firstToolpath);
 
     bool m_forceDevice;
     bool m_showTiling;
@@ -203,5 +195,4 @@ protected:
     std::unique_ptr<mcPrintSpooler> m_ownSpooler;
     int m_outputError = 0;  // the system's error code of the last failed file output
     bool m_cancelled = false;  // the user cancelled the last output
-    mcWritingProgress* m_progress = nullptr;  // while a file is written under a bar
 };

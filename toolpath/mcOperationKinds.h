@@ -24,7 +24,7 @@ inline constexpr std::array<mcOperationKindEntry, 5> mcOperationKinds{{
     {mcOperationKind::Profile, L"uiProfileMachineForm", "profile", true},
     {mcOperationKind::Pocket, L"uiPocketMachineForm", "pocket", true},
     {mcOperationKind::Drilling, L"uiDrillForm", "drilling", true},
-    {mcOperationKind::QuickEngrave, L"uiQuickEngraveDialog", nullptr, true},
+    {mcOperationKind::QuickEngrave, L"uiQuickEngraveDialog", "quick engrave", true},
     {mcOperationKind::Imported, L"uiImportedToolpathForm", nullptr, false},
 }};
 inline constexpr size_t mcOperationKindCount = mcOperationKinds.size();

@@ -19,7 +19,7 @@
 #include "platform/DiskFiles.h"
 #include "platform/ThisProcess.h"
 #include "post/mcPostPInfo.h"
-#include "toolpath/mcToolpathManager.h"
+#include "toolpath/mcToolpath.h"
 #include "util/utAppServices.h"
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
@@ -97,8 +97,8 @@ void Progress(const std::string& text)
 // that name into the file, and a post that splits long files names the parts after it), so that
 // every file can be checked against what is there before any is written: 0 when all were
 // written, 2 when one would lose a file, 1 when one could not be made or written.
-int WriteOutputs(const jobfile::Job& job, const std::vector<fs::path>& inputs,
-                 const std::vector<jobfile::PlannedOutput>& planned)
+int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const mcPostPInfo& post,
+                 const std::vector<fs::path>& inputs, const std::vector<jobfile::PlannedOutput>& planned)
 {
     const std::string scratch = MakeUniqueFolder((fs::temp_directory_path() / "zentu-job-XXXXXX").string());
     if (scratch.empty()) {
@@ -107,25 +107,32 @@ int WriteOutputs(const jobfile::Job& job, const std::vector<fs::path>& inputs,
     }
     std::vector<jobfile::PlannedOutput> files;
     int status = 0;
-    for (size_t i = 0; i < planned.size() && status == 0; ++i) {
-        Progress("making " + planned[i].path.filename().string());
-        const fs::path own = fs::path(scratch) / std::to_string(i + 1);
-        std::error_code failed;
-        fs::create_directory(own, failed);
-        jobfile::SaveGCode(static_cast<int>(i), own / planned[i].path.filename());
-        std::vector<fs::path> made;
-        for (const fs::directory_entry& entry : fs::directory_iterator(own, failed))
-            made.push_back(entry.path());
-        std::sort(made.begin(), made.end());
-        for (const fs::path& file : made) {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            files.push_back({planned[i].path.parent_path() / file.filename(), planned[i].line, bytes.str()});
-        }
-        if (made.empty() || files.back().bytes.empty()) {
-            std::cerr << "zentu-job: the G-code of " << planned[i].path.string() << " could not be made\n";
-            status = 1;
+    int madeFolders = 0;
+    for (size_t i = 0; i < built.size() && i < planned.size() && status == 0; ++i) {
+        // Each toolpath of the operation alone in its file, as the save form writes the current
+        // toolpath: a clearance toolpath in a file of its own beside the operation's.
+        const std::vector<std::string> names = jobfile::OutputNames(job, built, i, post.extension);
+        for (size_t k = 0; k < built[i].size() && k < names.size() && status == 0; ++k) {
+            const fs::path target = planned[i].path.parent_path() / names[k];
+            Progress("making " + target.filename().string());
+            const fs::path own = fs::path(scratch) / std::to_string(++madeFolders);
+            std::error_code failed;
+            fs::create_directory(own, failed);
+            jobfile::SaveGCode({built[i][k].get()}, post, own / target.filename());
+            std::vector<fs::path> made;
+            for (const fs::directory_entry& entry : fs::directory_iterator(own, failed))
+                made.push_back(entry.path());
+            std::sort(made.begin(), made.end());
+            for (const fs::path& file : made) {
+                std::ifstream in(file, std::ios::binary);
+                std::ostringstream bytes;
+                bytes << in.rdbuf();
+                files.push_back({target.parent_path() / file.filename(), planned[i].line, bytes.str()});
+            }
+            if (made.empty() || files.back().bytes.empty()) {
+                std::cerr << "zentu-job: the G-code of " << target.string() << " could not be made\n";
+                status = 1;
+            }
         }
     }
     std::error_code failed;
@@ -220,7 +227,8 @@ int main(int argc, char** argv)
         job.post = utUtf8ToWide(postArg);
         job.postLine = 0;
     }
-    if (!jobfile::UsePost(posts, job.post)) {
+    mcPostPInfo post;
+    if (!jobfile::FindPost(posts, job.post, post)) {
         std::cerr << (postArg.empty() ? job.Where(job.postLine) : std::string("zentu-job: --post: "))
                   << "no post-processor is named \"" << utWideToUtf8(job.post)
                   << "\" (zentu-job --list-posts lists them)\n";
@@ -231,7 +239,7 @@ int main(int argc, char** argv)
     // one file twice.
     const fs::path folder = outArg.empty() ? (job.folder.empty() ? fs::path(".") : job.folder) : fs::path(outArg);
     const std::vector<jobfile::PlannedOutput> outputs =
-        jobfile::PlanOutputs(job, folder, jobfile::ChosenPostExtension());
+        jobfile::PlanOutputs(job, folder, post.extension);
     const std::vector<fs::path> inputs = jobfile::JobInputs(job, posts);
     if (!jobfile::CheckOutputNames(job, outputs, inputs, error)) {
         std::cerr << error << "\n";
@@ -244,23 +252,22 @@ int main(int argc, char** argv)
                  operation.section);
     };
     std::vector<std::string> notices;
-    const bool built = jobfile::BuildJob(job, options, notices, error);
+    jobfile::BuiltJob built;
+    const bool ok = jobfile::BuildJob(job, options, built, notices, error);
     Progress("");
     for (const std::string& notice : notices)
         std::cerr << jobArg << ": notice: " << notice << "\n";
-    if (!built) {
+    if (!ok) {
         std::cerr << error << "\n";
-        theToolpathManager.DeleteAll();
         return 2;
     }
 
     int status = 0;
     if (check) {
-        for (const std::string& line : jobfile::DescribeBuiltJob(job))
+        for (const std::string& line : jobfile::DescribeBuiltJob(job, built))
             std::cout << line << "\n";
     } else {
-        status = WriteOutputs(job, inputs, outputs);
+        status = WriteOutputs(job, built, post, inputs, outputs);
     }
-    theToolpathManager.DeleteAll();
     return status;
 }

@@ -101,7 +101,6 @@ void ExpectCuts(const jobfile::Job& job, const jobfile::Operation& operation, mc
 
 class GoldenJobs : public ::testing::TestWithParam<std::string> {
 protected:
-    void TearDown() override { theToolpathManager.DeleteAll(); }
     utTempFolder folder;
 };
 
@@ -110,17 +109,20 @@ TEST_P(GoldenJobs, WritesTheKeptGCodeThatCutsWhatItAsks)
     jobfile::Job job;
     std::string error;
     ASSERT_TRUE(jobfile::ReadJob(kGolden / GetParam() / "job", job, error)) << error;
-    ASSERT_TRUE(jobfile::UsePost(ZENTU_SHIPPED_POSTS, job.post)) << utWideToUtf8(job.post);
+    mcPostPInfo post;
+    ASSERT_TRUE(jobfile::FindPost(ZENTU_SHIPPED_POSTS, job.post, post)) << utWideToUtf8(job.post);
     std::vector<std::string> notices;
-    ASSERT_TRUE(jobfile::BuildJob(job, {}, notices, error)) << error;
-    ASSERT_EQ(theToolpathManager.GetCount(), static_cast<int>(job.operations.size()));
+    jobfile::BuiltJob built;
+    ASSERT_TRUE(jobfile::BuildJob(job, {}, built, notices, error)) << error;
+    ASSERT_EQ(built.size(), job.operations.size());
     EXPECT_TRUE(notices.empty()) << notices[0];
 
     const bool write = std::getenv("ZENTU_WRITE_GOLDEN") != nullptr;
     const bool interpreter = access(kRs274, X_OK) == 0;
     std::ostringstream table;  // the machine's tool table holds the job's tools
-    for (int i = 0; i < theToolpathManager.GetCount(); ++i) {
-        const mcToolData& data = theToolpathManager.GetToolpath(i)->GetTool()->GetToolData();
+    for (const jobfile::Toolpaths& toolpaths : built) {
+        ASSERT_EQ(toolpaths.size(), 1u);
+        const mcToolData& data = toolpaths[0]->GetTool()->GetToolData();
         table << 'T' << data.GetToolNumber() << " P" << data.GetToolNumber() << " D" << data.GetToolDia() << '\n';
     }
     std::ofstream(folder.Path() / "tool.tbl") << table.str();
@@ -129,7 +131,8 @@ TEST_P(GoldenJobs, WritesTheKeptGCodeThatCutsWhatItAsks)
         const jobfile::Operation& operation = job.operations[i];
         SCOPED_TRACE(operation.output);
         const fs::path written = folder.Path() / operation.output;
-        const std::string bytes = jobfile::SaveGCode(static_cast<int>(i), written);
+        mcToolpath& toolpath = *built[i][0];
+        const std::string bytes = jobfile::SaveGCode({&toolpath}, post, written);
         ASSERT_FALSE(bytes.empty());
         if (write) {
             std::ofstream(job.folder / operation.output, std::ios::binary) << bytes;
@@ -141,7 +144,6 @@ TEST_P(GoldenJobs, WritesTheKeptGCodeThatCutsWhatItAsks)
             const fs::path log = folder.Path() / "rs274.log";
             EXPECT_EQ(Rs274(written, log, folder.Path() / "tool.tbl"), 0) << Bytes(log).substr(0, 2000);
         }
-        mcToolpath& toolpath = *theToolpathManager.GetToolpath(static_cast<int>(i));
         // The toolpath names its kind's form, so Edit and Recalculate find it.
         EXPECT_EQ(toolpath.GetString(L"EditingDialog", L"", true), operation.kind->formName);
         ExpectCuts(job, operation, toolpath);

@@ -6,6 +6,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "import/reader/dxfReader.h"
+#include "machining/BuildRules.h"
 #include "machining/DrillingBuilder.h"
 #include "machining/ProfileTabs.h"
 #include "machining/tests/BuilderJob.h"
@@ -52,6 +53,7 @@ FirstJob FirstJobAsTyped()
     job.drillingTool = StarterTool(L"Drill (6 mm)");
 
     ProfileRecords& p = job.profile;
+    NewProfileRules(p);
     p.record.m_toolpathName = L"Profile 1";
     p.record.m_type = mcProfileOutside;
     p.record.m_cutDepth = 18.0;
@@ -156,4 +158,25 @@ bool BuildFirstJob(const Drawing& drawing, const FirstJob& job, std::wstring& er
                       error);
 }
 
+}  // namespace headless_road
+
+namespace headless_road {
+namespace {
+mcPostPInfo& ChosenPost()
+{
+    static mcPostPInfo post;
+    return post;
+}
+}  // namespace
+
+bool UsePost(const std::filesystem::path& folder, const std::wstring& name)
+{
+    return jobfile::FindPost(folder, name, ChosenPost());
+}
+
+std::string SaveGCode(int index, const std::filesystem::path& path)
+{
+    mcToolpath* toolpath = theToolpathManager.GetToolpath(index);
+    return toolpath ? jobfile::SaveGCode({toolpath}, ChosenPost(), path) : std::string();
+}
 }  // namespace headless_road

@@ -68,8 +68,10 @@ bool BuildDrilling(const MachiningContext& context, const Drawing& drawing, cons
                    const mcDrillParameterData& record, const mcSequencingData& sequencing, const mcTool& tool, const mcToolpathPosData& position,
                    std::wstring& error);
 
-// The post-processor chosen and a toolpath written as the job runner does (jobfile/JobRun.h).
-using jobfile::SaveGCode;
-using jobfile::UsePost;
+// The folder's post of that name chosen for SaveGCode; false when it has none.
+bool UsePost(const std::filesystem::path& folder, const std::wstring& name);
+// The toolpath manager's toolpath at index written alone through the chosen post, as the job
+// runner writes each (jobfile/JobRun.h); the file's bytes, empty when nothing was written.
+std::string SaveGCode(int index, const std::filesystem::path& path);
 
 }  // namespace headless_road

@@ -180,11 +180,11 @@ TEST_F(DrillingBuilder, RebuildKeepsItsPlaceAndAFailedOneKeepsOrDropsTheOld)
     EXPECT_EQ(second->GetUUID(), id);
     EXPECT_TRUE(doc->FindToolpathPreview(id));
 
-    // Recalculation through the manager finds the drilling builder by the form's name and picks
-    // the toolpath's vectors again itself.
+    // Recalculation through the manager finds the drilling builder by the form's name and gathers
+    // the toolpath's own vectors, leaving the selection as it was.
     doc->DeselectAll();
     EXPECT_TRUE(theToolpathManager.RecalculateToolpath(second, nullptr));
-    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
     EXPECT_EQ(theToolpathManager.GetToolpath(0)->GetUUID(), id);
 

@@ -313,9 +313,9 @@ TEST_F(ProfileBuilder, RecalculationRebuildsFromTheToolpathsOwnKeys)
     EXPECT_TRUE(readTool->IsSameTool(tool.get()));
     EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);  // reading back selects nothing
 
-    // The recalculation picks the toolpath's vectors again itself.
+    // The recalculation gathers the toolpath's own vectors and leaves the selection as it was.
     ASSERT_TRUE(theToolpathManager.RecalculateToolpath(built, nullptr));
-    EXPECT_EQ(doc->GetSelectionList().GetCount(), 1);
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 0);
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
     mcToolpath* rebuilt = theToolpathManager.GetToolpath(0);
     EXPECT_EQ(rebuilt->GetUUID(), id);

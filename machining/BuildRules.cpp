@@ -1,0 +1,131 @@
+#include "machining/BuildRules.h"
+
+#include <array>
+#include <cstdio>
+
+#include "geometry/mcSequencingData.h"
+#include "machining/BuilderShared.h"
+#include "machining/ProfileBuilder.h"
+#include "toolpath/mcPocketParameterData.h"
+#include "toolpath/mcToolpathDepthData.h"
+#include "tools/mcTool.h"
+#include "tools/mcToolData.h"
+
+namespace {
+// The numbers a form proposes names with end before this one.
+constexpr int kNameNumberEnd = 99;
+// The raster allowance follows the clearance tool's stepover.
+constexpr double kRasterAllowanceShare = 0.2;
+constexpr double kMmPerInch = 25.4;
+// The sequencing defaults of the forms' toolpaths.
+constexpr int kDefaultSequencingKind = 4;
+
+std::array<int, static_cast<size_t>(ToolpathNameKind::Count)> g_nameCounters = {1, 1, 1, 1};
+
+std::wstring NameOf(unsigned patternId, int number)
+{
+    std::wstring format;
+    if (!utLoadFormatString(patternId, "%d", format))
+        return {};
+    wchar_t text[256];
+    const int n = std::swprintf(text, 256, format.c_str(), number);
+    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+}
+
+// Millimetres per minute in one of a rate's units (mcRateUnits).
+double MmPerMinute(int units)
+{
+    switch (units) {
+    case mcRateMmPerSec: return 60.0;
+    case mcRateMPerMin: return 1000.0;
+    case mcRateInchPerSec: return kMmPerInch * 60.0;
+    case mcRateInchPerMin: return kMmPerInch;
+    case mcRateFeetPerMin: return kMmPerInch * 12.0;
+    default: return 1.0;
+    }
+}
+}  // namespace
+
+std::wstring ProposeToolpathName(ToolpathNameKind kind, unsigned patternId,
+                                 const std::function<bool(const std::wstring&)>& used)
+{
+    int& counter = g_nameCounters[static_cast<size_t>(kind)];
+    std::wstring name;
+    while (counter < kNameNumberEnd) {
+        name = NameOf(patternId, counter);
+        if (!used || !used(name))
+            break;
+        ++counter;
+    }
+    return name;
+}
+
+void ResetToolpathNameCounter(ToolpathNameKind kind)
+{
+    g_nameCounters[static_cast<size_t>(kind)] = 1;
+}
+
+void ProfilePassDepths(mcToolpathDepthData& depths, const mcProfileParameterData& record, const mcTool* tool,
+                       bool metric)
+{
+    depths.m_depths.SetStartDepth(record.m_startDepth);
+    depths.CalculatePasses(record.m_cutDepth, tool ? static_cast<double>(tool->GetStepdown(metric)) : 0.0);
+}
+
+void NewProfileRules(ProfileRecords& records)
+{
+    mcProfileParameterData& r = records.record;
+    r.m_allowance = 0.0;
+    r.m_keepStartPoints = true;
+    r.m_squareCorners = r.m_cornerSharpen = r.m_useTabs = false;
+    records.leads.m_doLeadIn = false;
+    records.ramping.m_doRamping = false;
+}
+
+void PocketRules(mcPocketParameterData& record, const mcTool& tool, const mcTool* secondTool, bool metric)
+{
+    const mcTool& clearing = secondTool ? *secondTool : tool;
+    record.m_rasterAllowance = kRasterAllowanceShare * clearing.GetStepover(metric);
+    if (secondTool)
+        record.m_preserveArcs = false;
+}
+
+void DefaultSequencing(mcSequencingData& sequencing)
+{
+    sequencing.SetDefaultOptions(kDefaultSequencingKind);
+}
+
+void PocketSequencing(mcSequencingData& sequencing, mcPocketParameterData& record, bool keepSelectionOrder)
+{
+    sequencing.Clear();
+    sequencing.SetOption(kKeepSelectionOrder, true);
+    record.m_useSelectionOrder = keepSelectionOrder;
+    if (!keepSelectionOrder)
+        for (int option : {0, 2, 6})
+            sequencing.SetOption(option, true);
+}
+
+void QuickEngraveRules(mcPocketParameterData& record, bool metric)
+{
+    record.m_useNoseCone = 0;
+    record.m_noseConeDepth = metric ? 0.5 : 0.02;
+    record.m_numNoseConePasses = 1;
+    record.m_doEngraving = true;
+    record.m_engravingStepover = 0.0;
+    record.m_preserveArcs = false;
+}
+
+void SetToolValuesInJobUnits(mcToolData& tool, bool metric, double stepdown, double stepover, double feedRate,
+                             double plungeRate)
+{
+    const double toTool = metric == tool.IsInMM() ? 1.0 : metric ? 1.0 / kMmPerInch : kMmPerInch;
+    if (stepdown > 0.0)
+        tool.SetStepdown(stepdown * toTool);
+    if (stepover > 0.0)
+        tool.SetStepover(stepover * toTool);
+    const double rate = (metric ? 1.0 : kMmPerInch) / MmPerMinute(tool.GetRateUnits());
+    if (feedRate > 0.0)
+        tool.SetFeedRate(feedRate * rate);
+    if (plungeRate > 0.0)
+        tool.SetPlungeRate(plungeRate * rate);
+}

@@ -1,0 +1,94 @@
+// The rules the forms and the job runner apply before a build: a tool's values given in the job's
+// units land in the tool's own, names count past those taken, and a pocket's raster allowance
+// follows the clearing tool.
+#include "machining/BuildRules.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tools/mcEndMillTool.h"
+#include "toolpath/mcPocketParameterData.h"
+#include "util/tests/utTestStrings.h"
+
+namespace BuildRules_test {
+
+namespace {
+mcToolData Tool(bool metric, int rateUnits)
+{
+    mcToolData data;
+    data.SetInMM(metric);
+    data.SetToolDia(metric ? 6.0 : 0.25);
+    data.SetStepdown(metric ? 3.0 : 0.125);
+    data.SetStepover(metric ? 2.4 : 0.1);
+    data.SetRateUnits(rateUnits);
+    data.SetFeedRate(7.0);
+    data.SetPlungeRate(5.0);
+    return data;
+}
+
+TEST(BuildRules, AToolsValuesGivenInTheJobsUnitsLandInTheToolsOwn)
+{
+    struct Case {
+        const char* what;
+        bool toolMetric;
+        int rateUnits;
+        bool jobMetric;
+        double stepdown, feed;        // as the job file gives them
+        double toolStepdown, toolFeed;  // what the tool then holds
+    } cases[] = {
+        {"mm tool, mm job", true, mcRateMmPerMin, true, 2.0, 1200.0, 2.0, 1200.0},
+        {"mm tool, inch job", true, mcRateMmPerMin, false, 0.25, 40.0, 6.35, 1016.0},
+        {"inch tool, mm job", false, mcRateInchPerMin, true, 6.35, 1016.0, 0.25, 40.0},
+        {"mm/s tool, mm job", true, mcRateMmPerSec, true, 1.0, 600.0, 1.0, 10.0},
+        {"ft/min tool, inch job", false, mcRateFeetPerMin, false, 0.1, 120.0, 0.1, 10.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mcToolData tool = Tool(c.toolMetric, c.rateUnits);
+        SetToolValuesInJobUnits(tool, c.jobMetric, c.stepdown, 0.0, c.feed, 0.0);
+        EXPECT_NEAR(tool.GetStepdown(), c.toolStepdown, 1e-9);
+        EXPECT_NEAR(tool.GetFeedRate(), c.toolFeed, 1e-9);
+        // What is not given keeps the tool's own.
+        EXPECT_EQ(tool.GetStepover(), Tool(c.toolMetric, c.rateUnits).GetStepover());
+        EXPECT_EQ(tool.GetPlungeRate(), 5.0);
+        EXPECT_EQ(tool.GetRateUnits(), c.rateUnits);
+    }
+}
+
+TEST(BuildRules, NamesCountFromOnePastTheNamesTaken)
+{
+    utScopedStrings strings({{353, L"Pocket %d"}});
+    ResetToolpathNameCounter(ToolpathNameKind::Pocket);
+    std::set<std::wstring> taken = {L"Pocket 1", L"Pocket 2"};
+    const auto used = [&taken](const std::wstring& name) { return taken.count(name) > 0; };
+    EXPECT_EQ(ProposeToolpathName(ToolpathNameKind::Pocket, 353, used), L"Pocket 3");
+    // The counter stays on the number proposed until that name is taken.
+    EXPECT_EQ(ProposeToolpathName(ToolpathNameKind::Pocket, 353, used), L"Pocket 3");
+    taken.insert(L"Pocket 3");
+    EXPECT_EQ(ProposeToolpathName(ToolpathNameKind::Pocket, 353, used), L"Pocket 4");
+    ResetToolpathNameCounter(ToolpathNameKind::Pocket);
+    taken.clear();
+    EXPECT_EQ(ProposeToolpathName(ToolpathNameKind::Pocket, 353, used), L"Pocket 1");
+}
+
+TEST(BuildRules, TheRasterAllowanceFollowsTheClearingTool)
+{
+    const mcEndMillTool carving(Tool(true, mcRateMmPerMin));
+    mcToolData wide = Tool(false, mcRateInchPerMin);
+    wide.SetStepover(0.5);
+    const mcEndMillTool clearing(wide);
+    mcPocketParameterData record;
+    record.m_preserveArcs = true;
+    PocketRules(record, carving, nullptr, true);
+    EXPECT_NEAR(record.m_rasterAllowance, 0.2 * 2.4, 1e-6);
+    EXPECT_TRUE(record.m_preserveArcs);
+    // With a second tool, in an inch job: its stepover in inches, and no arcs kept.
+    PocketRules(record, carving, &clearing, false);
+    EXPECT_NEAR(record.m_rasterAllowance, 0.2 * 0.5, 1e-6);
+    EXPECT_FALSE(record.m_preserveArcs);
+}
+}  // namespace
+
+}  // namespace BuildRules_test

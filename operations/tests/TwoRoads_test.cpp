@@ -1,0 +1,375 @@
+// Two roads, one result: a job made in the machining forms (their Calculate on the imported
+// drawing's selected layer, the save form writing the current toolpath) and the same job written
+// as a job file for zentu-job write the same G-code, byte for byte: every kind the job file takes,
+// a millimetre and an inch job, a millimetre and an inch tool.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <functional>
+#include <sstream>
+
+#include "document/BramlexCadDoc.h"
+#include "drawing/vcCadLayer.h"
+#include "drawing/vcCadLayerManager.h"
+#include "machining/tests/BuilderJob.h"
+#include "operations/ToolpathPosForm.h"
+#include "operations/ToolpathSaveForm.h"
+#include "operations/uiDrillForm.h"
+#include "operations/uiPocketMachineForm.h"
+#include "operations/uiProfileMachineForm.h"
+#include "operations/uiQuickEngraveDialog.h"
+#include "operations/uiTabForm.h"
+#include "operations/uiToolChooser.h"
+#include "post/tests/mcSaverTestKit.h"
+#include "toolpath/mcToolpathManager.h"
+#include "util/utStringConv.h"
+
+extern char** environ;
+
+namespace TwoRoads_test {
+
+using namespace saver_test;
+
+namespace {
+
+const fs::path kSign = ZENTU_ROAD_SIGN;
+const fs::path kPanel = fs::path(ZENTU_GOLDEN_JOBS) / "inch_panel" / "panel.dxf";
+const std::wstring kMmPost = L"G-code RS274-NGC arcs (mm) (*.ngc)";
+const std::wstring kInchPost = L"G-code RS274-NGC arcs (inch) (*.ngc)";
+
+enum class Kind { Profile, Pocket, Drilling, QuickEngrave };
+
+// One job of the table: its drawing and units, the layer and tools, what the form is given, and
+// the same settings as a job file's lines.
+struct Case {
+    const char* name;
+    bool metric;
+    const char* layer;
+    Kind kind;
+    const wchar_t* tool;
+    const wchar_t* secondTool;  // a pocket's clearance tool, or none
+    std::function<void(uiProfileFormFields&)> profile;
+    std::function<void(PocketFormValues&)> pocket;
+    std::function<void(uiQuickEngraveDialog::Values&)> engrave;
+    int tabs;                  // tabs per vector placed by the tab form, 0 for none
+    double drillDepth;         // drilling: the cut depth and peck
+    bool peck;
+    std::string lines;         // the section's settings in the job file
+    int passes = 0;            // the passes the profile cuts in, when checked
+    double toolStepdown = 0;   // the form's tool's stepdown as its dialog was given it, 0: its own
+};
+
+// The program run with the arguments; its exit status, its errors in err.
+int RunJob(const std::vector<std::string>& arguments, const fs::path& err)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words = {ZENTU_JOB_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, ZENTU_JOB_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// The first line where two texts part, for a failure's message.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    std::istringstream x(a), y(b);
+    std::string p, q;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(x, p)), again = static_cast<bool>(std::getline(y, q));
+        if (!more && !again)
+            return "the same";
+        if (p != q || more != again)
+            return "line " + std::to_string(line) + ": form \"" + p + "\", job file \"" + q + "\"";
+    }
+}
+
+class TwoRoads : public SaverTest, public ::testing::WithParamInterface<Case> {
+protected:
+    // The forms start from the settings of a program run for the first time, as a job file does:
+    // what earlier tests left in the settings does not count here.
+    void SetUp() override
+    {
+        m_profile = fs::path(utGetProfilePath()).stem().wstring();
+        utSetProfileName(L"ZentuTwoRoadsV1");
+        std::error_code failed;
+        fs::remove(fs::path(utGetProfilePath()), failed);
+        utSetProfileName(L"ZentuTwoRoadsV1");
+        SaverTest::SetUp();
+    }
+    void TearDown() override
+    {
+        uiSetToolDialogRunner({});
+        theToolpathManager.DeleteAll();
+        SaverTest::TearDown();
+        utSetProfileName(m_profile);
+    }
+
+    // The case through the forms: the G-code the save form writes for the toolpath made.
+    std::string ThroughTheForms(const Case& c, const fs::path& file)
+    {
+        BramlexCadDoc doc;
+        EXPECT_TRUE(doc.OnNewDocument());
+        theToolpathManager.DeleteAll();
+        for (auto reset : {&uiProfileMachineForm::ResetNameCounter, &uiPocketMachineForm::ResetNameCounter,
+                           &uiDrillForm::ResetNameCounter, &uiQuickEngraveDialog::ResetNameCounter})
+            reset();
+        EXPECT_TRUE(GetJobMaterialBlock().Define(c.metric, c.metric ? 600 : 8, c.metric ? 400 : 6,
+                                                 c.metric ? 18 : 0.75, mcMaterialBlock::XYBottomLeft, {0, 0},
+                                                 mcMaterialBlock::ZSurface));
+        // The job position as a new job has it.
+        GlobalToolpathPosData() = mcToolpathPosData();
+        GlobalToolpathPosData().SetMaterial(&GetJobMaterialBlock());
+        GlobalToolpathPosData().CheckValues();
+        const fs::path drawing = c.metric ? kSign : kPanel;
+        EXPECT_TRUE(doc.ImportVectorFile(drawing.wstring(), drawing.stem().wstring(), nullptr, false));
+        vcCadLayer* layer = doc.GetLayers().FindLayerByName(utUtf8ToWide(c.layer));
+        if (!layer) {
+            ADD_FAILURE() << "the drawing has no layer " << c.layer;
+            return {};
+        }
+        doc.GetSelectionList().Clear();
+        for (vcCadObject* object : layer->GetObjects())
+            doc.GetSelectionList().Add(object, true, false);
+        const std::wstring firstTool = c.tool;
+        uiSetToolDialogRunner(
+            [firstTool](wxWindow*, const uiToolChoice&) { return builder_job::StarterTool(firstTool); });
+
+        mcToolpath* made = nullptr;
+        switch (c.kind) {
+        case Kind::Profile: {
+            if (c.tabs > 0) {
+                uiTabForm tabs(doc, nullptr);
+                tabs.Open();
+                uiTabFormFields fields;
+                fields.number = c.tabs;
+                tabs.SetFields(fields);
+                EXPECT_TRUE(tabs.AddTabs());
+            }
+            if (c.toolStepdown > 0)
+                uiSetToolDialogRunner([&c](wxWindow*, const uiToolChoice&) {
+                    std::unique_ptr<mcTool> tool = builder_job::StarterTool(c.tool);
+                    tool->GetToolData().SetStepdown(c.toolStepdown);
+                    return tool;
+                });
+            uiProfileMachineForm form(doc, nullptr, 0);
+            form.Open();
+            EXPECT_TRUE(form.SelectTool(nullptr));
+            uiProfileFormFields fields = form.GetFields();
+            fields.cutDirection = 0;
+            c.profile(fields);
+            form.SetFields(fields);
+            form.OnCutDepthChanged(fields.cutDepth);
+            EXPECT_NE(form.OnCalculate(), uiProfileMachineForm::CalcRefused);
+            break;
+        }
+        case Kind::Pocket: {
+            uiPocketMachineForm form(doc, 0);
+            form.InitDialog();
+            form.SetTool(builder_job::StarterTool(c.tool));
+            if (c.secondTool)
+                form.SetSecondTool(builder_job::StarterTool(c.secondTool));
+            PocketFormValues values = form.GetValues();
+            values.useAreaClearTool = c.secondTool != nullptr;
+            values.raster = false;
+            values.rasterAngle = 0;
+            values.cutDirection = 0;
+            c.pocket(values);
+            form.SetValues(values);
+            form.OnCalculate();
+            break;
+        }
+        case Kind::Drilling: {
+            uiDrillForm form(doc);
+            form.Init();
+            form.SetTool(builder_job::StarterTool(c.tool));
+            form.ReadControls(0.0, c.drillDepth, c.peck, c.metric ? 2.0 : 0.08, form.Record().m_toolpathName);
+            made = form.Calculate();
+            break;
+        }
+        case Kind::QuickEngrave: {
+            uiQuickEngraveDialog form(doc, &doc.GetParameterList(), false, services);
+            form.OnInitDialog();
+            form.SetTool(builder_job::StarterTool(c.tool));
+            uiQuickEngraveDialog::Values values = form.GetValues();
+            c.engrave(values);
+            form.ReadControls(values);
+            made = form.Calculate();
+            break;
+        }
+        }
+        (void)made;
+        if (theToolpathManager.GetCount() == 0) {
+            ADD_FAILURE() << "the form made no toolpath: "
+                          << (messages.Shown().empty() ? std::string() : utWideToUtf8(messages.Shown()[0].text));
+            return {};
+        }
+        // The save form writes the current toolpath alone; a two-tool pocket's clearance goes into a
+        // file of its own.
+        const std::wstring post = c.metric ? kMmPost : kInchPost;
+        UsePosts({{"mm.pp", ReadFile(ShippedFolder() / "GCode_RS274_Arcs_mm.pp")},
+                  {"inch.pp", ReadFile(ShippedFolder() / "GCode_RS274_Arcs_inch.pp")}},
+                 post);
+        services.manager = nullptr;
+        for (int i = 0; i < theToolpathManager.GetCount(); ++i) {
+            theToolpathManager.SetCurrentToolpath(i, false);
+            utWriteProfileBool(mcToolpathsSection, L"OutputVisibleToolpaths", false);
+            ToolpathSaveForm form(&doc, nullptr, &doc.GetParameterList(), true, services);
+            form.OnInitDialog();
+            const bool carving = theToolpathManager.GetToolpath(i)->GetTool()->GetName() == c.tool;
+            const fs::path path = carving ? file : file.parent_path() / (file.stem().string() + "_clearance.ngc");
+            dialogs.answer = path.wstring();
+            form.OnSaveToolpath();
+        }
+        std::string written = ReadFile(file);
+        if (c.secondTool)
+            written += ReadFile(file.parent_path() / (file.stem().string() + "_clearance.ngc"));
+        theToolpathManager.DeleteAll();
+        return written;
+    }
+
+    // The case as a job file through zentu-job: the G-code it writes.
+    std::string ThroughTheJobFile(const Case& c, const fs::path& folder, const std::string& output)
+    {
+        fs::create_directories(folder);
+        std::ofstream job(folder / "job");
+        job << "drawing = " << (c.metric ? kSign : kPanel).string() << "\n"
+            << "units = " << (c.metric ? "mm" : "inch") << "\n"
+            << "material = " << (c.metric ? "600 400 18" : "8 6 0.75") << "\n"
+            << "post = " << utWideToUtf8(c.metric ? kMmPost : kInchPost) << "\n\n"
+            << "[" << (c.kind == Kind::Profile    ? "profile"
+                       : c.kind == Kind::Pocket   ? "pocket"
+                       : c.kind == Kind::Drilling ? "drilling"
+                                                  : "quick engrave")
+            << "]\nlayer = " << c.layer << "\ntool = " << utWideToUtf8(c.tool) << "\n"
+            << (c.secondTool ? "clearance tool = " + utWideToUtf8(c.secondTool) + "\n" : std::string())
+            << (c.tabs > 0 ? "tabs = yes\ntabs per vector = " + std::to_string(c.tabs) + "\n" : std::string())
+            << c.lines << "output = " << output << "\n";
+        job.close();
+        const int status = RunJob({(folder / "job").string()}, folder / "stderr.txt");
+        EXPECT_EQ(status, 0) << ReadFile(folder / "stderr.txt");
+        std::string written = ReadFile(folder / output);
+        if (c.secondTool)
+            written += ReadFile(folder / (fs::path(output).stem().string() + "_clearance.ngc"));
+        return written;
+    }
+
+private:
+    std::wstring m_profile;
+};
+
+TEST_P(TwoRoads, TheFormsAndTheJobFileWriteTheSameGCode)
+{
+    const Case& c = GetParam();
+    const std::string output = std::string(c.name) + ".ngc";
+    const std::string forms = ThroughTheForms(c, out() / output);
+    const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
+    ASSERT_FALSE(forms.empty());
+    EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
+    if (c.passes > 0) {
+        // Each pass at most the tool's stepdown deep: the distinct depths the tool cuts at.
+        std::set<std::string> depths;
+        std::istringstream lines(runner);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("G1", 0) == 0 && line.find("Z-") != std::string::npos)
+                depths.insert(line.substr(line.find("Z-")));
+        EXPECT_EQ(static_cast<int>(depths.size()), c.passes) << runner;
+    }
+}
+
+const Case kCases[] = {
+    {"pocket_offset", true, "Letter", Kind::Pocket, L"End Mill (6 mm)", nullptr, {},
+     [](PocketFormValues& v) { v.cutDepth = 3; }, {}, 0, 0, false, "cut depth = 3\n"},
+    {"pocket_raster", true, "Letter", Kind::Pocket, L"End Mill (6 mm)", nullptr, {},
+     [](PocketFormValues& v) {
+         v.cutDepth = 4;
+         v.raster = true;
+         v.rasterAngle = 45;
+     },
+     {}, 0, 0, false, "cut depth = 4\nstrategy = raster\nraster angle = 45\n"},
+    {"pocket_two_tools", true, "Letter", Kind::Pocket, L"V-Bit (90\u00b0 12 mm)", L"End Mill (6 mm)", {},
+     [](PocketFormValues& v) { v.cutDepth = 3; }, {}, 0, 0, false, "cut depth = 3\n"},
+    {"profile_outside_tabs", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 18;
+         f.profileType = 0;
+         f.useTabs = true;
+         f.tabLength = 10;
+         f.tabThickness = 3;
+     },
+     {}, {}, 4, 0, false, "cut depth = 18\nside = outside\ntab length = 10\ntab thickness = 3\n"},
+    {"profile_inside", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 6;
+         f.profileType = 1;
+     },
+     {}, {}, 0, 0, false, "cut depth = 6\nside = inside\n"},
+    {"profile_on_inch_tool", true, "Outline", Kind::Profile, L"End Mill (1/4 inch)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 10;
+         f.profileType = 2;
+     },
+     {}, {}, 0, 0, false, "cut depth = 10\nside = on\n"},
+    {"drilling", true, "Holes", Kind::Drilling, L"Drill (6 mm)", nullptr, {}, {}, {}, 0, 10, false,
+     "cut depth = 10\npeck = no\n"},
+    {"drilling_peck", true, "Holes", Kind::Drilling, L"Drill (6 mm)", nullptr, {}, {}, {}, 0, 12, true,
+     "cut depth = 12\npeck = yes\nretract gap = 2\n"},
+    {"quick_engrave", true, "Letter", Kind::QuickEngrave, L"V-Bit (90\u00b0 12 mm)", nullptr, {}, {},
+     [](uiQuickEngraveDialog::Values& v) {
+         v.cutDepth = 1;
+         v.outline = true;
+     },
+     0, 0, false, "cut depth = 1\nengrave = outline\n"},
+    {"quick_engrave_fill", true, "Letter", Kind::QuickEngrave, L"End Mill (3 mm)", nullptr, {}, {},
+     [](uiQuickEngraveDialog::Values& v) {
+         v.cutDepth = 0.5;
+         v.outline = false;
+     },
+     0, 0, false, "cut depth = 0.5\nengrave = fill\n"},
+    {"inch_profile_mm_tool", false, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 0.75;
+         f.profileType = 0;
+     },
+     {}, {}, 0, 0, false, "cut depth = 0.75\nside = outside\n", 7},
+    // The job file's stepdown is in the job's units: 0.25 in is the 6.35 mm typed in the tool's.
+    {"inch_profile_stepdown", false, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 0.75;
+         f.profileType = 1;
+     },
+     {}, {}, 0, 0, false, "cut depth = 0.75\nside = inside\nstepdown = 0.25\n", 3, 6.35},
+    {"inch_pocket", false, "Window", Kind::Pocket, L"End Mill (1/4 inch)", nullptr, {},
+     [](PocketFormValues& v) { v.cutDepth = 0.125; }, {}, 0, 0, false, "cut depth = 0.125\n"},
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, TwoRoads, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+}  // namespace TwoRoads_test

@@ -1,0 +1,55 @@
+// The writer without a form: the bytes a file gets go into a stream when one is given, and no file
+// is made; a post that does not read and a run without toolpaths write nothing.
+#include "post/mcMachineFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "post/tests/mcSaverTestKit.h"
+
+namespace mcMachineFileWriter_test {
+
+using namespace saver_test;
+
+namespace {
+TEST_F(SaverTest, AStreamGetsTheBytesTheFileGetsAndNoFileIsMade)
+{
+    UsePosts({{"plain.pp", PlainPost("Plain")}}, L"Plain");
+    const mcPostPInfo post = mcGetPostList()[0];
+    mcToolpath* first = Add(L"First", 1, 10);
+    mcToolpath* second = Add(L"Second", 1, 60);
+
+    mcMachineFileWriter::Request request;
+    request.toolpaths = {first, second};
+    request.path = (out() / "both.tap").wstring();
+    mcMachineFileWriter writer(post);
+    ASSERT_EQ(writer.Write(request), mcMachineFileWriter::Result::Written);
+    const std::string file = ReadFile(out() / "both.tap");
+    EXPECT_NE(file.find("(start First)"), std::string::npos) << file;
+    EXPECT_NE(file.find("G1X100.000Y20.000Z-1.000"), std::string::npos) << file;
+
+    std::ostringstream stream;
+    request.path = (out() / "streamed.tap").wstring();
+    request.stream = &stream;
+    ASSERT_EQ(writer.Write(request), mcMachineFileWriter::Result::Written);
+    EXPECT_EQ(stream.str(), file);
+    EXPECT_FALSE(fs::exists(out() / "streamed.tap"));
+}
+
+TEST_F(SaverTest, NothingIsWrittenWithoutToolpathsOrThroughAPostThatDoesNotRead)
+{
+    UsePosts({{"plain.pp", PlainPost("Plain")}}, L"Plain");
+    mcPostPInfo post = mcGetPostList()[0];
+    mcMachineFileWriter::Request request;
+    request.path = (out() / "none.tap").wstring();
+    EXPECT_EQ(mcMachineFileWriter(post).Write(request), mcMachineFileWriter::Result::Failed);
+    request.toolpaths = {Add(L"Cut", 1, 10)};
+    folder.Write("PostP/broken.pp", "POST_NAME = \"Broken\"\nbegin NOSUCHSECTION\n");
+    post.path = (posts() / "broken.pp").wstring();
+    EXPECT_EQ(mcMachineFileWriter(post).Write(request), mcMachineFileWriter::Result::InvalidPost);
+    EXPECT_FALSE(fs::exists(out() / "none.tap"));
+}
+}  // namespace
+
+}  // namespace mcMachineFileWriter_test
