@@ -295,7 +295,11 @@ void uiQuickEngraveDialog::SelectionChanged()
 
 void uiQuickEngraveDialog::LoadDefaults()
 {
-    m_record.m_cutDepth = utGetProfileDouble(Section, L"Depth", m_record.m_cutDepth);
+    // A first engraving (nothing saved yet) proposes a shallow cut a V-bit takes in one pass, since
+    // the form refuses a depth of 0 and would otherwise open with Calculate greyed.
+    const double firstDepth = GetAppServices().IsJobMetric() ? 1.0 : 0.04;
+    m_record.m_cutDepth =
+        utGetProfileDouble(Section, L"Depth", m_record.m_cutDepth > 0.0 ? m_record.m_cutDepth : firstDepth);
     m_record.m_engravingStepover = utGetProfileDouble(Section, L"FillStepover", m_record.m_engravingStepover);
     m_record.m_doRaster = utGetProfileBool(Section, L"UseRasterFill", m_record.m_doRaster);
     m_record.m_rasterAngle = utGetProfileDouble(Section, L"RasterAngle", m_record.m_rasterAngle);
