@@ -167,12 +167,17 @@ def main():
             shot("3_traced", road.wait_still(road.window_region(window), "the traced preview"))
             if not trace.press_form_button(window, 1, "Apply"):
                 return
-            traced = trace.select_all("the traced stripes, selected by Ctrl+A")
+            # Apply leaves the traced outlines selected, so they show over the picture: a thousand
+            # stripes drawn in the selection's colour cover most of it (the picture's own dotted
+            # frame, while Apply still traces, is a few thousand pixels).
+            wait_for(lambda: road.selection_marks(grab()[2], trace.VIEW_2D) >= 50000,
+                     "the traced stripes selected after Apply", 60)
+            traced = road.wait_still(trace.VIEW_2D, "the traced stripes, selected after Apply")
             shot("4_applied", traced)
             marks = road.selection_marks(traced, trace.VIEW_2D)
             step("after Apply: %d selection marks, the program's peak %.0f MB" % (marks, peak_megabytes()))
-            if marks < 300:
-                fail("after Apply Ctrl+A selects no traced stripes (%d selection marks)" % marks)
+            if marks < 50000:
+                fail("after Apply the traced stripes are not selected (%d selection marks)" % marks)
             if peak_megabytes() >= 1024:
                 fail("the program held %.0f MB at its peak" % peak_megabytes())
         except (TimeoutError, RuntimeError) as error:
