@@ -1,13 +1,45 @@
 #include "view3d/windows/b3dGLRenderer.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <wx/glcanvas.h>
 
+#include "geometry/b3dLineBatch.h"
+
+namespace {
+template <typename F>
+F Lookup(const char* name)
+{
+    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+// The library's numbers for the buffer calls (GL 1.5), which gl.h leaves to glext.h.
+constexpr unsigned kArrayBuffer = 0x8892;
+constexpr unsigned kStaticDraw = 0x88E4;
+
+bool HasVersion(int major, int minor)
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int a = 0, b = 0;
+    return version && std::sscanf(version, "%d.%d", &a, &b) == 2 && (a > major || (a == major && b >= minor));
+}
+}  // namespace
+
 b3dGLRenderer::b3dGLRenderer(wxGLCanvas& canvas) : m_canvas(canvas)
 {
+    if (HasVersion(1, 4))
+        m_multiDrawArrays = Lookup<MultiDrawArrays>("glMultiDrawArrays");
+    if (HasVersion(1, 5)) {
+        m_genBuffers = Lookup<GenBuffers>("glGenBuffers");
+        m_deleteBuffers = Lookup<DeleteBuffers>("glDeleteBuffers");
+        m_bindBuffer = Lookup<BindBuffer>("glBindBuffer");
+        m_bufferData = Lookup<BufferData>("glBufferData");
+        if (!m_genBuffers || !m_deleteBuffers || !m_bindBuffer || !m_bufferData)
+            m_genBuffers = nullptr;
+    }
     Display* display = glXGetCurrentDisplay();
     if (!display)
         return;
@@ -103,4 +135,85 @@ void b3dGLRenderer::SwapRect(int x, int y, int width, int height)
     }
     m_copySubBuffer(display, drawable, x, y, width, height);
     glFlush();
+}
+
+size_t b3dGLRenderer::GetBatchBufferBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [serial, kept] : m_batches)
+        bytes += kept.bytes;
+    return bytes;
+}
+
+void b3dGLRenderer::DropExpiredBatches()
+{
+    for (auto it = m_batches.begin(); it != m_batches.end();) {
+        if (it->second.life.expired()) {
+            if (it->second.buffer)
+                m_deleteBuffers(1, &it->second.buffer);
+            it = m_batches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch)
+{
+    DropExpiredBatches();
+    auto found = m_batches.find(batch.GetSerial());
+    if (found == m_batches.end()) {
+        BatchBuffer kept;
+        kept.life = batch.GetLifeToken();
+        const auto& strips = batch.GetStrips();
+        kept.firsts.reserve(strips.size());
+        kept.counts.reserve(strips.size());
+        for (size_t i = 0; i < strips.size(); ++i) {
+            kept.firsts.push_back(static_cast<int>(strips[i].first));
+            kept.counts.push_back(static_cast<int>(strips[i].count));
+            if (kept.runs.empty() || kept.runs.back().colour != strips[i].colour)
+                kept.runs.push_back({strips[i].colour, i, i});
+            kept.runs.back().end = i + 1;
+        }
+        const std::vector<float>& xyz = batch.GetCoordinates();
+        if (m_genBuffers) {
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            m_genBuffers(1, &kept.buffer);
+            m_bindBuffer(kArrayBuffer, kept.buffer);
+            m_bufferData(kArrayBuffer, static_cast<long>(xyz.size() * sizeof(float)), xyz.data(), kStaticDraw);
+            m_bindBuffer(kArrayBuffer, 0);
+            if (glGetError() != GL_NO_ERROR) {
+                // No room on the card: drawn from the batch itself.
+                m_deleteBuffers(1, &kept.buffer);
+                kept.buffer = 0;
+            } else {
+                kept.bytes = xyz.size() * sizeof(float);
+            }
+        }
+        found = m_batches.emplace(batch.GetSerial(), std::move(kept)).first;
+    }
+    const BatchBuffer& kept = found->second;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (kept.buffer) {
+        m_bindBuffer(kArrayBuffer, kept.buffer);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    } else {
+        glVertexPointer(3, GL_FLOAT, 0, batch.GetCoordinates().data());
+    }
+    for (const ColourRun& run : kept.runs) {
+        const uint32_t c = run.colour;
+        glColor4ub(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255);
+        if (m_multiDrawArrays) {
+            m_multiDrawArrays(GL_LINE_STRIP, kept.firsts.data() + run.begin, kept.counts.data() + run.begin,
+                              static_cast<int>(run.end - run.begin));
+        } else {
+            for (size_t i = run.begin; i < run.end; ++i)
+                glDrawArrays(GL_LINE_STRIP, kept.firsts[i], kept.counts[i]);
+        }
+    }
+    if (kept.buffer)
+        m_bindBuffer(kArrayBuffer, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    return true;
 }

@@ -1,7 +1,13 @@
 // The view's paint-cycle calls through OpenGL 1.1 and GLX, on the canvas's current context.
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "geometry/b3dRenderer.h"
 
+class b3dLineBatch;
 class wxGLCanvas;
 
 class b3dGLRenderer : public b3dRenderer {
@@ -20,7 +26,41 @@ public:
     void SwapBuffers() override;
     void SwapRect(int x, int y, int width, int height) override;
 
+    // The batch's strips in their colours: from a vertex buffer made at the batch's first drawing
+    // and kept while the batch lives (straight from the batch where the library has no buffers).
+    bool DrawLineBatch(const b3dLineBatch& batch);
+    // Buffers kept for batches, and the bytes they hold (tests).
+    size_t GetBatchBufferCount() const { return m_batches.size(); }
+    size_t GetBatchBufferBytes() const;
+
 private:
+    // Consecutive strips of one colour, drawn with one call.
+    struct ColourRun {
+        uint32_t colour = 0;
+        size_t begin = 0, end = 0;
+    };
+    struct BatchBuffer {
+        unsigned buffer = 0;
+        size_t bytes = 0;
+        std::weak_ptr<const void> life;
+        std::vector<int> firsts, counts;
+        std::vector<ColourRun> runs;
+    };
+    // Frees the buffers of batches that are gone.
+    void DropExpiredBatches();
+
+    using GenBuffers = void (*)(int, unsigned*);
+    using DeleteBuffers = void (*)(int, const unsigned*);
+    using BindBuffer = void (*)(unsigned, unsigned);
+    using BufferData = void (*)(unsigned, long, const void*, unsigned);
+    using MultiDrawArrays = void (*)(unsigned, const int*, const int*, int);
+    GenBuffers m_genBuffers = nullptr;
+    DeleteBuffers m_deleteBuffers = nullptr;
+    BindBuffer m_bindBuffer = nullptr;
+    BufferData m_bufferData = nullptr;
+    MultiDrawArrays m_multiDrawArrays = nullptr;
+    std::unordered_map<uint64_t, BatchBuffer> m_batches;
+
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
     wxGLCanvas& m_canvas;
     CopySubBuffer m_copySubBuffer = nullptr;

@@ -113,6 +113,8 @@ void b3dGLView::MakeCurrent()
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
     glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    // Large drawables keep what they draw as batches, drawn from buffers the renderer keeps.
+    SetKeepsLineBatches(true);
     // The view starts with the depth test on; the library starts with it off.
     SetDepthTest(false);
     SetDepthTest(true);
@@ -423,6 +425,11 @@ bool b3dGLView::DrawPixelLines(const std::vector<int>& ends)
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
     return true;
+}
+
+bool b3dGLView::DrawLineBatchPrimitive(const b3dLineBatch& batch)
+{
+    return m_gl ? m_gl->DrawLineBatch(batch) : b3dGraphicsView::DrawLineBatchPrimitive(batch);
 }
 
 bool b3dGLView::DrawLineStrip(const gePoint3* points, int count)

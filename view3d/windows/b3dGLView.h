@@ -27,6 +27,8 @@ public:
     // The five view buttons from picture 303 of the language bundle, when the start-up set the
     // strip's five-button form; false leaves no strip.
     bool InstallButtonStrip();
+    // The renderer (none until the context was first made current).
+    b3dGLRenderer* GetGLRenderer() const { return m_gl.get(); }
 
     // 33122: asks for a file and saves the next paint's picture there.
     void OnSaveImage();
@@ -54,6 +56,7 @@ protected:
     void LoadMatrices(const geMatrix4& projection, const geMatrix4& modelView) override;
     void ApplyPenColour(uint32_t colour) override;
     bool DrawLineStrip(const gePoint3* points, int count) override;
+    bool DrawLineBatchPrimitive(const b3dLineBatch& batch) override;
     void ApplyDepthTest(bool on) override;
     void ApplyState(StateSwitch which, bool on) override;
     void ApplyPolygonMode(PolygonMode mode) override;

@@ -33,7 +33,9 @@
 #include "view3d/b3dPictureRules.h"
 #include "view3d/windows/b3dViewPrintout.h"
 #include "view3d/b3dPlane.h"
+#include "view3d/windows/b3dGLRenderer.h"
 #include "view3d/windows/b3dGLView.h"
+#include "geometry/b3dLineBatch.h"
 // X11 last: its macros (None, Status) must not reach the toolkit's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -234,6 +236,52 @@ TEST_F(GLViewTest, CrossMarkersArePixelSizedPlusSigns)
         EXPECT_EQ(Pixel(x + dx, y + dy), 0xFF0000u) << dx << "," << dy;
     for (auto [dx, dy] : {std::pair{-3, 0}, std::pair{3, 0}, std::pair{1, 1}, std::pair{0, 3}})
         EXPECT_EQ(Pixel(x + dx, y + dy), 0xB4B4FFu) << dx << "," << dy;
+}
+
+TEST_F(GLViewTest, ABatchIsDrawnFromOneBufferKeptWhileTheBatchLives)
+{
+    Repaint();
+    view->MakeCurrent();
+    b3dGLRenderer* gl = view->GetGLRenderer();
+    ASSERT_NE(gl, nullptr);
+    EXPECT_GT(view->GetLineBatchTolerance(), 0.0);
+    const size_t keptBefore = gl->GetBatchBufferCount();
+    auto batch = std::make_unique<b3dLineBatch>();
+    // A red line along X and a green one along Y through the origin.
+    const gePoint3 alongX[] = {{-20, 0, 0}, {0, 0, 0}, {20, 0, 0}};
+    const gePoint3 alongY[] = {{0, -20, 0}, {0, 20, 0}};
+    view->SetDepthTest(false);  // as the toolpaths draw
+    batch->AddStrip(0x0000FF, alongX, 3);
+    batch->AddStrip(0x00FF00, alongY, 2);
+    for (int paint = 0; paint < 2; ++paint) {
+        ASSERT_TRUE(view->DrawLineBatch(*batch));
+        EXPECT_EQ(gl->GetBatchBufferCount(), keptBefore + 1) << paint;
+    }
+    EXPECT_EQ(gl->GetBatchBufferBytes(), 5 * 3 * sizeof(float));
+    glFinish();
+    // Where the lines run, give or take the pixel the rasteriser picks.
+    auto near = [&](const gePoint3& p, uint32_t colour) {
+        int x = 0, y = 0;
+        if (!view->ProjectToPixel(p, x, y))
+            return false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Pixel(x + dx, y + dy) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(near({10, 0, 0}, 0xFF0000u));
+    EXPECT_TRUE(near({0, 10, 0}, 0x00FF00u));
+    EXPECT_FALSE(near({10, 10, 0}, 0xFF0000u));
+    EXPECT_EQ(view->GetPenColour(), 0x00FF00u);
+
+    // Once the batch is gone, the next batch drawn frees its buffer.
+    batch.reset();
+    b3dLineBatch other;
+    other.AddStrip(0, alongY, 2);
+    ASSERT_TRUE(view->DrawLineBatch(other));
+    EXPECT_EQ(gl->GetBatchBufferCount(), keptBefore + 1);
+    EXPECT_EQ(gl->GetBatchBufferBytes(), 2 * 3 * sizeof(float));
 }
 
 // An application whose open job has a material block 10 thick.
