@@ -29,6 +29,8 @@ public:
     // The batch's strips in their colours: from a vertex buffer made at the batch's first drawing
     // and kept while the batch lives (straight from the batch where the library has no buffers).
     bool DrawLineBatch(const b3dLineBatch& batch);
+    // Frees the buffers of batches that are gone (each batch drawn and each paint asks).
+    void DropExpiredBatches();
     // Buffers kept for batches, and the bytes they hold (tests).
     size_t GetBatchBufferCount() const { return m_batches.size(); }
     size_t GetBatchBufferBytes() const;
@@ -46,9 +48,6 @@ private:
         std::vector<int> firsts, counts;
         std::vector<ColourRun> runs;
     };
-    // Frees the buffers of batches that are gone.
-    void DropExpiredBatches();
-
     using GenBuffers = void (*)(int, unsigned*);
     using DeleteBuffers = void (*)(int, const unsigned*);
     using BindBuffer = void (*)(unsigned, unsigned);

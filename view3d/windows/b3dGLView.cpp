@@ -317,6 +317,8 @@ void b3dGLView::OnPaint(wxPaintEvent&)
         m_gl->SetViewport(GetWidth(), GetHeight());
         m_needsViewport = false;
     }
+    // A toolpath that went leaves its buffer behind until now.
+    m_gl->DropExpiredBatches();
     Paint();
 }
 
