@@ -327,6 +327,8 @@ protected:
     // Sets the program-wide rotary wrap for the display mode, sized from the open job's
     // material; answers the mode the display then shows (0 when nothing can be wrapped).
     virtual int ApplyRotaryWrap(int mode) { return mode; }
+    // The whole picture of a paint is in the back buffer, about to be shown.
+    virtual void OnPictureDrawn() {}
     virtual void SetMouseCapture(bool on) = 0;
     virtual bool HasMouseCapture() const = 0;
     // The main window's size; false when there is none.

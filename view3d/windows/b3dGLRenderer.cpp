@@ -127,6 +127,7 @@ void b3dGLRenderer::SwapBuffers()
 
 void b3dGLRenderer::SwapRect(int x, int y, int width, int height)
 {
+    ++m_partialSwaps;
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable drawable = glXGetCurrentDrawable();
     if (!m_copySubBuffer || !display || !drawable) {

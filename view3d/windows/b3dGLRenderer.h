@@ -29,6 +29,8 @@ public:
     // The batch's strips in their colours: from a vertex buffer made at the batch's first drawing
     // and kept while the batch lives (straight from the batch where the library has no buffers).
     bool DrawLineBatch(const b3dLineBatch& batch);
+    // How many rectangles were shown on their own (SwapRect): drawing outside the paints.
+    unsigned GetPartialSwaps() const { return m_partialSwaps; }
     // Frees the buffers of batches that are gone (each batch drawn and each paint asks).
     void DropExpiredBatches();
     // Buffers kept for batches, and the bytes they hold (tests).
@@ -64,4 +66,5 @@ private:
     wxGLCanvas& m_canvas;
     CopySubBuffer m_copySubBuffer = nullptr;
     int m_width = 0, m_height = 0;
+    unsigned m_partialSwaps = 0;
 };

@@ -63,6 +63,7 @@ b3dGLView::b3dGLView(wxWindow* parent, const wxGLAttributes& attributes, b3dDraw
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &b3dGLView::OnPaint, this);
+    Bind(wxEVT_IDLE, &b3dGLView::OnIdle, this);
     Bind(wxEVT_SIZE, &b3dGLView::OnSizeEvent, this);
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MIDDLE_DOWN,
                       wxEVT_MIDDLE_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
@@ -165,6 +166,7 @@ bool b3dGLView::SetOverlayImage(const wxImage& image)
 void b3dGLView::Redraw(bool)
 {
     InvalidateSavedImage();
+    m_sceneChanged = true;
     Refresh(false);
 }
 
@@ -266,6 +268,7 @@ bool b3dGLView::SaveImageAs(const wxString& path, int filterEntry)
 void b3dGLView::EndPrinting()
 {
     InvalidateSavedImage();
+    m_sceneChanged = true;
     Refresh(false);
 }
 
@@ -319,7 +322,60 @@ void b3dGLView::OnPaint(wxPaintEvent&)
     }
     // A toolpath that went leaves its buffer behind until now.
     m_gl->DropExpiredBatches();
+    if (ShowKeptPicture())
+        return;
+    m_sceneChanged = false;
+    m_paintWhenIdle = false;
+    m_paintStart = std::chrono::steady_clock::now();
+    m_inPaintEvent = true;
     Paint();
+    m_inPaintEvent = false;
+}
+
+bool b3dGLView::ShowKeptPicture()
+{
+    // Pictures for printing and saving are taken from a paint of the scene; anything drawn
+    // straight onto the screen since (the simulation's cuts, a dragged outline) is not in it.
+    if (!m_frameValid || !IsGLReady() || m_frameWidth != GetWidth() || m_frameHeight != GetHeight() ||
+        m_swapsAtFrame != m_gl->GetPartialSwaps() || GetPrintRequest() != NoPrint || IsImageSaveRequested())
+        return false;
+    if (m_sceneChanged) {
+        // While the program works its window answers at once: the scene is drawn when the work
+        // is over, once, however often it changed meanwhile.
+        if (!IsApplicationWorking())
+            return false;
+        m_paintWhenIdle = true;
+    }
+    m_gl->DrawPixels(0, 0, m_frameWidth, m_frameHeight, m_frame.data(), false);
+    m_gl->SwapBuffers();
+    ++m_keptShows;
+    return true;
+}
+
+void b3dGLView::OnPictureDrawn()
+{
+    // A picture that was quick to draw is drawn again; a slow one is kept for the paints that
+    // only show it again. The drags draw coarsely and are followed by a full paint.
+    m_frameValid = false;
+    if (!m_inPaintEvent || IsFastDrawing() || std::chrono::steady_clock::now() - m_paintStart < keepPictureAfter) {
+        m_frame.clear();
+        m_frame.shrink_to_fit();
+        return;
+    }
+    m_frame.resize(static_cast<size_t>(GetWidth()) * GetHeight() * 4);
+    m_frameValid = m_gl && m_gl->ReadPixels(0, 0, GetWidth(), GetHeight(), m_frame.data());
+    m_frameWidth = GetWidth();
+    m_frameHeight = GetHeight();
+    m_swapsAtFrame = m_gl ? m_gl->GetPartialSwaps() : 0;
+}
+
+void b3dGLView::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_paintWhenIdle && !IsApplicationWorking()) {
+        m_paintWhenIdle = false;
+        Refresh(false);
+    }
 }
 
 void b3dGLView::OnSizeEvent(wxSizeEvent& event)

@@ -2,7 +2,10 @@
 // a compatibility context) that owns the context, turns the toolkit's events into the view's
 // handlers and paints through the graphics library.
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/glcanvas.h>
 
@@ -38,7 +41,14 @@ public:
     // The message after a save that failed (the path and the system's reason); tests answer it.
     static std::wstring SaveFailureText(const std::wstring& path, const std::wstring& reason);
 
+    // The program changed what the view shows: the next paint draws the scene (while the
+    // program works, once the work is over; see OnPaint).
     void Redraw(bool erase) override;
+    // Whether the last paint's picture is kept to be shown again, and how many paints showed it.
+    bool HasKeptPicture() const { return m_frameValid; }
+    int GetKeptPictureShows() const { return m_keptShows; }
+    // A paint that took this long keeps its picture.
+    static constexpr std::chrono::milliseconds keepPictureAfter{30};
     // Makes the context current; the view's drawing must run with it.
     void MakeCurrent();
 
@@ -52,6 +62,7 @@ protected:
     bool HasMouseCapture() const override { return HasCapture(); }
     bool GetMainWindowSize(int& width, int& height) const override;
     bool IsApplicationWorking() const override;
+    void OnPictureDrawn() override;
 
     void LoadMatrices(const geMatrix4& projection, const geMatrix4& modelView) override;
     void ApplyPenColour(uint32_t colour) override;
@@ -72,6 +83,10 @@ private:
     bool CreateContext();
 
     void OnPaint(wxPaintEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    // Shows the kept picture when it still is the scene (an expose, the panes laid out again),
+    // or when the scene changed while the program works; false when the scene must be drawn.
+    bool ShowKeptPicture();
     void OnSizeEvent(wxSizeEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnWheel(wxMouseEvent& event);
@@ -84,4 +99,14 @@ private:
     std::unique_ptr<b3dGLRenderer> m_gl;
     bool m_mesa = false;
     bool m_needsViewport = false;
+    // The last slow paint's picture (RGBA rows bottom-up) and what it shows.
+    std::vector<uint8_t> m_frame;
+    int m_frameWidth = 0, m_frameHeight = 0;
+    bool m_frameValid = false;
+    unsigned m_swapsAtFrame = 0;
+    bool m_sceneChanged = true;
+    bool m_paintWhenIdle = false;
+    int m_keptShows = 0;
+    bool m_inPaintEvent = false;
+    std::chrono::steady_clock::time_point m_paintStart;
 };

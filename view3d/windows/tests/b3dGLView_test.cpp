@@ -312,6 +312,67 @@ TEST_F(GLViewTest, TheRotaryDisplayWrapsTheOpenJobsMaterial)
     mcResetRotaryWrap();
 }
 
+// A drawable that takes its time: a red line along X, drawn slowly enough for the view to keep
+// its picture; counts its drawings.
+class SlowLine : public b3dDrawable {
+public:
+    bool Draw(b3dGraphicsView* view) override
+    {
+        ++draws;
+        std::this_thread::sleep_for(b3dGLView::keepPictureAfter + std::chrono::milliseconds(10));
+        view->SetDepthTest(false);
+        view->SetPenColour(colour);
+        const gePoint3 line[] = {{-20, 0, 0}, {20, 0, 0}};
+        return view->DrawPolyline(line, 2);
+    }
+    void ComputeBoundingBox() override { m_boundingBox = geBox3({-20, -1, 0}, {20, 1, 0}); }
+    int draws = 0;
+    uint32_t colour = 0x0000FF;
+};
+
+TEST_F(GLViewTest, AnExposeShowsTheKeptPictureAndAChangeWhileTheProgramWorksWaitsForTheEnd)
+{
+    utTestAppServices host;
+    utScopedAppServices installed(host);
+    SlowLine line;
+    scene.Add(&line, false);
+    // Painted through the toolkit, as the window is.
+    auto paintedBy = [&](auto ask, auto done) {
+        ask();
+        return RunEventsUntil(done);
+    };
+    ASSERT_TRUE(paintedBy([&] { view->Redraw(true); }, [&] { return line.draws == 1; }));
+    ASSERT_TRUE(RunPendingEvents());
+    EXPECT_TRUE(view->HasKeptPicture());
+    // An expose (the window uncovered, the panes laid out again) shows the picture again.
+    const int shows = view->GetKeptPictureShows();
+    ASSERT_TRUE(paintedBy([&] { view->Refresh(false); }, [&] { return view->GetKeptPictureShows() == shows + 1; }));
+    EXPECT_EQ(line.draws, 1);
+
+    // A change while the program works: the kept picture at once, the scene once at the end.
+    host.SetWorking(true);
+    line.colour = 0x00FF00;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(paintedBy([&] { view->Redraw(true); }, [&] { return view->GetKeptPictureShows() == shows + 2 + i; }));
+    ASSERT_TRUE(RunPendingEvents());
+    EXPECT_EQ(line.draws, 1);
+    host.SetWorking(false);
+    ASSERT_TRUE(RunEventsUntil([&] { return line.draws == 2; }));
+    ASSERT_TRUE(RunPendingEvents());
+    EXPECT_EQ(line.draws, 2);
+    int x = 0, y = 0;
+    ASSERT_TRUE(view->ProjectToPixel({10, 0, 0}, x, y));
+    bool green = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        green = green || Pixel(x, y + dy) == 0x00FF00u;
+    EXPECT_TRUE(green);
+
+    // A change while the program is idle is drawn at once; so is a resize.
+    ASSERT_TRUE(paintedBy([&] { view->Redraw(true); }, [&] { return line.draws == 3; }));
+    ASSERT_TRUE(paintedBy([&] { view->SetSize(0, 0, 380, 300); }, [&] { return line.draws == 4; }));
+    scene.Remove(&line, false);
+}
+
 TEST_F(GLViewTest, ASwappedRectangleChangesOnlyThatArea)
 {
     ASSERT_TRUE(view->HasSwapHint());  // Xvfb's GLX offers it
