@@ -14,6 +14,7 @@
 #include "drawing/vcToolCursors.h"
 #include "drawing/vcWxCanvas.h"
 #include "drawing/vcWxContextMenuHost.h"
+#include "util/utAppServices.h"
 
 namespace {
 constexpr uint32_t noDocumentColour = 0xDCDCDC;
@@ -74,6 +75,11 @@ vcCadViewCanvas::vcCadViewCanvas(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &vcCadViewCanvas::OnCaptureLost, this);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         UpdateCursor();
+        if (m_renderWhenIdle && !IsAppWorking()) {
+            m_renderWhenIdle = false;
+            if (!m_sceneDirty.IsEmpty())
+                RefreshRect(m_sceneDirty.GetBox(), false);
+        }
         event.Skip();
     });
     for (const auto& type : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
@@ -235,7 +241,12 @@ void vcCadViewCanvas::RenderScene()
 void vcCadViewCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    RenderScene();
+    // While the program works the window shows the picture it has: what changed meanwhile is
+    // drawn once, when the work is over, so a long step's bar is never held up by the drawing.
+    if (!m_sceneDirty.IsEmpty() && IsAppWorking() && m_scene.IsOk() && m_scene.GetSize() == GetClientSize())
+        m_renderWhenIdle = true;
+    else
+        RenderScene();
     if (m_scene.IsOk())
         dc.DrawBitmap(m_scene, 0, 0, false);
     vcWxCanvas canvas(dc);

@@ -80,6 +80,8 @@ private:
     wxBitmap m_scene;
     wxRegion m_sceneDirty;
     int m_sceneRenders = 0;
+    // The scene changed while the program worked: drawn when it is over.
+    bool m_renderWhenIdle = false;
     bool m_closing = false;
     // The rectangles of the overlay items as last shown.
     std::vector<wxRect> m_overlayRects;
