@@ -150,15 +150,17 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
         m_drawCache.reset();
         auto made = std::make_unique<mcToolpathDrawCache>();
         made->key = key;
-        // A batch past the limit is walked again coarser: memory stays bounded however many
-        // moves the toolpath holds, at the cost of detail only while zoomed far in.
-        constexpr size_t maxPoints = size_t{4} << 20;
+        // A batch whose strips hold more points between their ends than the limit is walked
+        // again coarser: memory stays bounded however finely the moves were written, at the cost
+        // of detail only while zoomed far in. The ends themselves stay whatever the tolerance.
+        constexpr size_t maxInnerPoints = size_t{4} << 20;
         for (double t = tolerance;; t *= 4.0) {
             made->batch = b3dLineBatch(t);
             view->BeginLineBatch(made->batch);
             made->ok = DrawPlainMoves(view, start);
             view->EndLineBatch();
-            if (made->batch.GetPointCount() <= maxPoints || t > 1e6)
+            const size_t ends = 2 * made->batch.GetStrips().size();
+            if (made->batch.GetPointCount() <= ends + maxInnerPoints || t > 1e6)
                 break;
         }
         m_drawCache = std::move(made);

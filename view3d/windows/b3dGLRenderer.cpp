@@ -18,6 +18,7 @@ F Lookup(const char* name)
 
 // The library's numbers for the buffer calls (GL 1.5), which gl.h leaves to glext.h.
 constexpr unsigned kArrayBuffer = 0x8892;
+constexpr unsigned kElementArrayBuffer = 0x8893;
 constexpr unsigned kStaticDraw = 0x88E4;
 
 bool HasVersion(int major, int minor)
@@ -30,8 +31,6 @@ bool HasVersion(int major, int minor)
 
 b3dGLRenderer::b3dGLRenderer(wxGLCanvas& canvas) : m_canvas(canvas)
 {
-    if (HasVersion(1, 4))
-        m_multiDrawArrays = Lookup<MultiDrawArrays>("glMultiDrawArrays");
     if (HasVersion(1, 5)) {
         m_genBuffers = Lookup<GenBuffers>("glGenBuffers");
         m_deleteBuffers = Lookup<DeleteBuffers>("glDeleteBuffers");
@@ -150,8 +149,9 @@ void b3dGLRenderer::DropExpiredBatches()
 {
     for (auto it = m_batches.begin(); it != m_batches.end();) {
         if (it->second.life.expired()) {
-            if (it->second.buffer)
-                m_deleteBuffers(1, &it->second.buffer);
+            for (unsigned buffer : {it->second.points, it->second.colours, it->second.segments})
+                if (buffer)
+                    m_deleteBuffers(1, &buffer);
             it = m_batches.erase(it);
         } else {
             ++it;
@@ -166,55 +166,74 @@ bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch)
     if (found == m_batches.end()) {
         BatchBuffer kept;
         kept.life = batch.GetLifeToken();
-        const auto& strips = batch.GetStrips();
-        kept.firsts.reserve(strips.size());
-        kept.counts.reserve(strips.size());
-        for (size_t i = 0; i < strips.size(); ++i) {
-            kept.firsts.push_back(static_cast<int>(strips[i].first));
-            kept.counts.push_back(static_cast<int>(strips[i].count));
-            if (kept.runs.empty() || kept.runs.back().colour != strips[i].colour)
-                kept.runs.push_back({strips[i].colour, i, i});
-            kept.runs.back().end = i + 1;
+        std::vector<uint8_t> colours(batch.GetPointCount() * 4);
+        std::vector<uint32_t> indices;
+        indices.reserve(2 * batch.GetPointCount());
+        for (const b3dLineBatch::Strip& strip : batch.GetStrips()) {
+            const uint8_t rgba[4] = {static_cast<uint8_t>(strip.colour), static_cast<uint8_t>(strip.colour >> 8),
+                                     static_cast<uint8_t>(strip.colour >> 16), 255};
+            for (uint32_t i = 0; i < strip.count; ++i)
+                std::memcpy(&colours[4 * (strip.first + i)], rgba, 4);
+            for (uint32_t i = 0; i + 1 < strip.count; ++i) {
+                indices.push_back(strip.first + i);
+                indices.push_back(strip.first + i + 1);
+            }
         }
+        kept.indexCount = indices.size();
         const std::vector<float>& xyz = batch.GetCoordinates();
+        bool stored = false;
         if (m_genBuffers) {
             while (glGetError() != GL_NO_ERROR) {
             }
-            m_genBuffers(1, &kept.buffer);
-            m_bindBuffer(kArrayBuffer, kept.buffer);
+            unsigned buffers[3] = {0, 0, 0};
+            m_genBuffers(3, buffers);
+            kept.points = buffers[0];
+            kept.colours = buffers[1];
+            kept.segments = buffers[2];
+            m_bindBuffer(kArrayBuffer, kept.points);
             m_bufferData(kArrayBuffer, static_cast<long>(xyz.size() * sizeof(float)), xyz.data(), kStaticDraw);
+            m_bindBuffer(kArrayBuffer, kept.colours);
+            m_bufferData(kArrayBuffer, static_cast<long>(colours.size()), colours.data(), kStaticDraw);
             m_bindBuffer(kArrayBuffer, 0);
-            if (glGetError() != GL_NO_ERROR) {
-                // No room on the card: drawn from the batch itself.
-                m_deleteBuffers(1, &kept.buffer);
-                kept.buffer = 0;
+            m_bindBuffer(kElementArrayBuffer, kept.segments);
+            m_bufferData(kElementArrayBuffer, static_cast<long>(indices.size() * sizeof(uint32_t)), indices.data(),
+                         kStaticDraw);
+            m_bindBuffer(kElementArrayBuffer, 0);
+            stored = glGetError() == GL_NO_ERROR;
+            if (stored) {
+                kept.bytes = xyz.size() * sizeof(float) + colours.size() + indices.size() * sizeof(uint32_t);
             } else {
-                kept.bytes = xyz.size() * sizeof(float);
+                // No room for them: drawn from the batch and the arrays kept here.
+                m_deleteBuffers(3, buffers);
+                kept.points = kept.colours = kept.segments = 0;
             }
+        }
+        if (!stored) {
+            kept.colourArray = std::move(colours);
+            kept.indexArray = std::move(indices);
         }
         found = m_batches.emplace(batch.GetSerial(), std::move(kept)).first;
     }
     const BatchBuffer& kept = found->second;
+    if (kept.indexCount == 0)
+        return true;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
-    if (kept.buffer) {
-        m_bindBuffer(kArrayBuffer, kept.buffer);
+    glEnableClientState(GL_COLOR_ARRAY);
+    if (kept.points) {
+        m_bindBuffer(kArrayBuffer, kept.points);
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        m_bindBuffer(kArrayBuffer, kept.colours);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+        m_bindBuffer(kArrayBuffer, 0);
+        m_bindBuffer(kElementArrayBuffer, kept.segments);
+        glDrawElements(GL_LINES, static_cast<GLsizei>(kept.indexCount), GL_UNSIGNED_INT, nullptr);
+        m_bindBuffer(kElementArrayBuffer, 0);
     } else {
         glVertexPointer(3, GL_FLOAT, 0, batch.GetCoordinates().data());
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, kept.colourArray.data());
+        glDrawElements(GL_LINES, static_cast<GLsizei>(kept.indexCount), GL_UNSIGNED_INT, kept.indexArray.data());
     }
-    for (const ColourRun& run : kept.runs) {
-        const uint32_t c = run.colour;
-        glColor4ub(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 255);
-        if (m_multiDrawArrays) {
-            m_multiDrawArrays(GL_LINE_STRIP, kept.firsts.data() + run.begin, kept.counts.data() + run.begin,
-                              static_cast<int>(run.end - run.begin));
-        } else {
-            for (size_t i = run.begin; i < run.end; ++i)
-                glDrawArrays(GL_LINE_STRIP, kept.firsts[i], kept.counts[i]);
-        }
-    }
-    if (kept.buffer)
-        m_bindBuffer(kArrayBuffer, 0);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopClientAttrib();
     return true;
 }

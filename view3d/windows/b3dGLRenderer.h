@@ -38,28 +38,25 @@ public:
     size_t GetBatchBufferBytes() const;
 
 private:
-    // Consecutive strips of one colour, drawn with one call.
-    struct ColourRun {
-        uint32_t colour = 0;
-        size_t begin = 0, end = 0;
-    };
+    // A batch as the library draws it in one call: its points with a colour each, and the
+    // segments of every strip as pairs of indices (a call per strip costs more than its lines).
     struct BatchBuffer {
-        unsigned buffer = 0;
+        unsigned points = 0, colours = 0, segments = 0;
         size_t bytes = 0;
+        size_t indexCount = 0;
         std::weak_ptr<const void> life;
-        std::vector<int> firsts, counts;
-        std::vector<ColourRun> runs;
+        // Where the library has no buffers: the arrays themselves.
+        std::vector<uint8_t> colourArray;
+        std::vector<uint32_t> indexArray;
     };
     using GenBuffers = void (*)(int, unsigned*);
     using DeleteBuffers = void (*)(int, const unsigned*);
     using BindBuffer = void (*)(unsigned, unsigned);
     using BufferData = void (*)(unsigned, long, const void*, unsigned);
-    using MultiDrawArrays = void (*)(unsigned, const int*, const int*, int);
     GenBuffers m_genBuffers = nullptr;
     DeleteBuffers m_deleteBuffers = nullptr;
     BindBuffer m_bindBuffer = nullptr;
     BufferData m_bufferData = nullptr;
-    MultiDrawArrays m_multiDrawArrays = nullptr;
     std::unordered_map<uint64_t, BatchBuffer> m_batches;
 
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);

@@ -238,7 +238,7 @@ TEST_F(GLViewTest, CrossMarkersArePixelSizedPlusSigns)
         EXPECT_EQ(Pixel(x + dx, y + dy), 0xB4B4FFu) << dx << "," << dy;
 }
 
-TEST_F(GLViewTest, ABatchIsDrawnFromOneBufferKeptWhileTheBatchLives)
+TEST_F(GLViewTest, ABatchIsDrawnFromBuffersKeptWhileTheBatchLives)
 {
     Repaint();
     view->MakeCurrent();
@@ -257,7 +257,9 @@ TEST_F(GLViewTest, ABatchIsDrawnFromOneBufferKeptWhileTheBatchLives)
         ASSERT_TRUE(view->DrawLineBatch(*batch));
         EXPECT_EQ(gl->GetBatchBufferCount(), keptBefore + 1) << paint;
     }
-    EXPECT_EQ(gl->GetBatchBufferBytes(), 5 * 3 * sizeof(float));
+    // Each point's coordinates and colour, and each segment's two indices.
+    auto bytes = [](size_t points, size_t segments) { return points * (3 * sizeof(float) + 4) + segments * 8; };
+    EXPECT_EQ(gl->GetBatchBufferBytes(), bytes(5, 3));
     glFinish();
     // Where the lines run, give or take the pixel the rasteriser picks.
     auto near = [&](const gePoint3& p, uint32_t colour) {
@@ -281,7 +283,7 @@ TEST_F(GLViewTest, ABatchIsDrawnFromOneBufferKeptWhileTheBatchLives)
     other.AddStrip(0, alongY, 2);
     ASSERT_TRUE(view->DrawLineBatch(other));
     EXPECT_EQ(gl->GetBatchBufferCount(), keptBefore + 1);
-    EXPECT_EQ(gl->GetBatchBufferBytes(), 2 * 3 * sizeof(float));
+    EXPECT_EQ(gl->GetBatchBufferBytes(), bytes(2, 1));
 }
 
 // An application whose open job has a material block 10 thick.
