@@ -405,9 +405,9 @@ public:
     // A step through this many drawing objects (select all, cut, paste) runs under a bar.
     static constexpr size_t LargeStepObjects = 20000;
     // Their bars' texts.
-    static constexpr unsigned IdsSelectingAll = 879;
-    static constexpr unsigned IdsCutting = 880;
-    static constexpr unsigned IdsPasting = 881;
+    static constexpr unsigned IdsSelectingAll = 972;
+    static constexpr unsigned IdsCutting = 973;
+    static constexpr unsigned IdsPasting = 974;
 
     // Group and ungroup need the select tool and a selection to work on.
     bool CanGroup() const;

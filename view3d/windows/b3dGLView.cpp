@@ -64,6 +64,11 @@ b3dGLView::b3dGLView(wxWindow* parent, const wxGLAttributes& attributes, b3dDraw
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &b3dGLView::OnPaint, this);
     Bind(wxEVT_IDLE, &b3dGLView::OnIdle, this);
+    // Shown again (its notebook page brought forward), the window draws its scene anew.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        m_frameValid = false;
+        event.Skip();
+    });
     Bind(wxEVT_SIZE, &b3dGLView::OnSizeEvent, this);
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MIDDLE_DOWN,
                       wxEVT_MIDDLE_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
@@ -357,7 +362,9 @@ void b3dGLView::OnPictureDrawn()
     // A picture that was quick to draw is drawn again; a slow one is kept for the paints that
     // only show it again. The drags draw coarsely and are followed by a full paint.
     m_frameValid = false;
-    if (!m_inPaintEvent || IsFastDrawing() || std::chrono::steady_clock::now() - m_paintStart < keepPictureAfter) {
+    // A window not on the screen (a notebook page behind another) draws into nothing there.
+    if (!m_inPaintEvent || !IsShownOnScreen() || IsFastDrawing() ||
+        std::chrono::steady_clock::now() - m_paintStart < keepPictureAfter) {
         m_frame.clear();
         m_frame.shrink_to_fit();
         return;
