@@ -63,10 +63,12 @@ b3dGLView::b3dGLView(wxWindow* parent, const wxGLAttributes& attributes, b3dDraw
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &b3dGLView::OnPaint, this);
-    Bind(wxEVT_IDLE, &b3dGLView::OnIdle, this);
+    m_afterWork.SetOwner(this);
+    Bind(wxEVT_TIMER, &b3dGLView::OnAfterWorkTimer, this, m_afterWork.GetId());
     // Shown again (its notebook page brought forward), the window draws its scene anew.
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         m_frameValid = false;
+        m_paintsShown = 0;
         event.Skip();
     });
     Bind(wxEVT_SIZE, &b3dGLView::OnSizeEvent, this);
@@ -129,6 +131,7 @@ void b3dGLView::MakeCurrent()
 
 b3dGLView::~b3dGLView()
 {
+    m_afterWork.Stop();
     SetRenderer(nullptr);
     if (GetScene()->GetView() == this)
         GetScene()->SetView(nullptr);
@@ -330,11 +333,12 @@ void b3dGLView::OnPaint(wxPaintEvent&)
     if (ShowKeptPicture())
         return;
     m_sceneChanged = false;
-    m_paintWhenIdle = false;
+    m_afterWork.Stop();
     m_paintStart = std::chrono::steady_clock::now();
     m_inPaintEvent = true;
     Paint();
     m_inPaintEvent = false;
+    ++m_paintsShown;
 }
 
 bool b3dGLView::ShowKeptPicture()
@@ -349,7 +353,9 @@ bool b3dGLView::ShowKeptPicture()
         // is over, once, however often it changed meanwhile.
         if (!IsApplicationWorking())
             return false;
-        m_paintWhenIdle = true;
+        // The work may end in a nested loop or between events: the view asks until it has.
+        if (!m_afterWork.IsRunning())
+            m_afterWork.Start(100);
     }
     m_gl->DrawPixels(0, 0, m_frameWidth, m_frameHeight, m_frame.data(), false);
     m_gl->SwapBuffers();
@@ -362,8 +368,9 @@ void b3dGLView::OnPictureDrawn()
     // A picture that was quick to draw is drawn again; a slow one is kept for the paints that
     // only show it again. The drags draw coarsely and are followed by a full paint.
     m_frameValid = false;
-    // A window not on the screen (a notebook page behind another) draws into nothing there.
-    if (!m_inPaintEvent || !IsShownOnScreen() || IsFastDrawing() ||
+    // A window not on the screen (a notebook page behind another) draws into nothing there, and
+    // the first paint after it came onto the screen may read back as black: neither is kept.
+    if (!m_inPaintEvent || !IsShownOnScreen() || m_paintsShown == 0 || IsFastDrawing() ||
         std::chrono::steady_clock::now() - m_paintStart < keepPictureAfter) {
         m_frame.clear();
         m_frame.shrink_to_fit();
@@ -376,13 +383,12 @@ void b3dGLView::OnPictureDrawn()
     m_swapsAtFrame = m_gl ? m_gl->GetPartialSwaps() : 0;
 }
 
-void b3dGLView::OnIdle(wxIdleEvent& event)
+void b3dGLView::OnAfterWorkTimer(wxTimerEvent&)
 {
-    event.Skip();
-    if (m_paintWhenIdle && !IsApplicationWorking()) {
-        m_paintWhenIdle = false;
-        Refresh(false);
-    }
+    if (IsApplicationWorking())
+        return;
+    m_afterWork.Stop();
+    Refresh(false);
 }
 
 void b3dGLView::OnSizeEvent(wxSizeEvent& event)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/glcanvas.h>
+#include <wx/timer.h>
 
 #include "geometry/b3dGraphicsView.h"
 
@@ -83,7 +84,8 @@ private:
     bool CreateContext();
 
     void OnPaint(wxPaintEvent& event);
-    void OnIdle(wxIdleEvent& event);
+    // While a paint waits for the work to end: asks now and then whether it has.
+    void OnAfterWorkTimer(wxTimerEvent& event);
     // Shows the kept picture when it still is the scene (an expose, the panes laid out again),
     // or when the scene changed while the program works; false when the scene must be drawn.
     bool ShowKeptPicture();
@@ -105,8 +107,10 @@ private:
     bool m_frameValid = false;
     unsigned m_swapsAtFrame = 0;
     bool m_sceneChanged = true;
-    bool m_paintWhenIdle = false;
+    wxTimer m_afterWork;
     int m_keptShows = 0;
     bool m_inPaintEvent = false;
+    // Full paints shown since the window last came onto the screen.
+    int m_paintsShown = 0;
     std::chrono::steady_clock::time_point m_paintStart;
 };
