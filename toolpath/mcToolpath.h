@@ -100,7 +100,8 @@ public:
     virtual bool SetStartPosition(const mcMovePoint& point);
     virtual mcMovePoint GetEndPosition() const;
     virtual mcMovePoint GetFirstCutPosition() const;
-    // Takes the block over; caches are left as they are.
+    // Takes the block over; the statistics and bounds are left as they are, what the 3D view drew
+    // of the old moves goes.
     virtual void SetMoveBuffer(std::vector<uint8_t> buffer);
     virtual bool OutputMoves(mcToolpathOutput* sink, bool firstToolpath, mcSimulationState* state, int level = 0);
     virtual geBox2 GetCutExtents2D() const;
