@@ -493,6 +493,13 @@ int RunReopen(const fs::path& job, const fs::path& again)
             BramlexCadDoc::ForgetPreloadedJob();
             return opened;
         });
+    if (std::getenv("ZENTU_BENCH_OPEN_OVER") != nullptr) {
+        const struct mallinfo2 over = mallinfo2();
+        std::printf("HEAP after open over it: in use %.1f MB, free %.1f MB, mapped blocks %.1f MB\n",
+                    double(over.uordblks) / 1048576.0, double(over.fordblks) / 1048576.0,
+                    double(over.hblkhd) / 1048576.0);
+        std::fflush(stdout);
+    }
     ok = ok && NewOverIt(doc);
     return ok ? 0 : 1;
 }

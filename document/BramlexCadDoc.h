@@ -402,6 +402,13 @@ public:
     bool Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers) override;
     void SelectAll(bool text, bool groups, bool outlines);
     void OnSelectAll();
+    // A step through this many drawing objects (select all, cut, paste) runs under a bar.
+    static constexpr size_t LargeStepObjects = 20000;
+    // Their bars' texts.
+    static constexpr unsigned IdsSelectingAll = 972;
+    static constexpr unsigned IdsCutting = 973;
+    static constexpr unsigned IdsPasting = 974;
+
     // Group and ungroup need the select tool and a selection to work on.
     bool CanGroup() const;
     bool CanUngroup() const;
@@ -489,6 +496,9 @@ public:
     bool WriteClipboardData(const vcCadObjectList* list);
     bool CopySelectionToClipboard();
     bool DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer);
+    // The clipboard's block of our format; false (with the message when the clipboard stays
+    // busy) when there is none.
+    bool ReadClipboardBlock(std::vector<uint8_t>& block);
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
@@ -577,6 +587,12 @@ protected:
     void DrawCallbacks(vcCadView* view, bool before) override;
 
 private:
+    // Runs work (a step through many objects that ticks utLongWorkTick about expectedTicks
+    // times) with the program working, under a bar named by the string shown before the work
+    // begins, which moves with the ticks while the window keeps answering; the views draw what
+    // changed once, after it.
+    void RunUnderStepBar(unsigned textId, const wchar_t* fallback, uint64_t expectedTicks,
+                         const std::function<void()>& work);
     void RunUndoRedo(bool undo);
     bool WarnRemovedContours(int open, int duplicates, int left);
     // The selection deleted and the new object (taken) put on the layer in its place, selected: one

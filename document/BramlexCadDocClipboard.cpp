@@ -1,5 +1,6 @@
 // Copy, cut and paste of drawing objects through the private clipboard format. The same block
 // carries the select tool's drag copies in memory, so those never touch the desktop's clipboard.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -158,7 +159,7 @@ bool BramlexCadDoc::CopySelectionToClipboard()
     return !objects.IsEmpty() && WriteClipboardData(&objects);
 }
 
-bool BramlexCadDoc::DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer)
+bool BramlexCadDoc::ReadClipboardBlock(std::vector<uint8_t>& block)
 {
     bcdClipboard& clipboard = bcdGetClipboard();
     // What the clipboard holds is asked of the clipboard itself here, not of the answer the update
@@ -172,10 +173,15 @@ bool BramlexCadDoc::DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer)
             return false;
         }
     }
-    std::vector<uint8_t> block;
     const bool got = clipboard.GetData(block);
     clipboard.Close();
-    return got && PasteBlock(block, useOwnLayers, showHiddenActiveLayer);
+    return got;
+}
+
+bool BramlexCadDoc::DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer)
+{
+    std::vector<uint8_t> block;
+    return ReadClipboardBlock(block) && PasteBlock(block, useOwnLayers, showHiddenActiveLayer);
 }
 
 void BramlexCadDoc::OnEditCopy()
@@ -188,21 +194,45 @@ void BramlexCadDoc::OnEditCut()
 {
     if (IsAppWorking() || m_selection.IsEmpty() || !GetView())
         return;
-    if (!CopySelectionToClipboard())
+    auto cut = [this] {
+        if (!CopySelectionToClipboard())
+            return;
+        AddUndoState(std::make_unique<umBatchUndoRedoState>(KindCut, true));
+        DeleteSelectionWithUndo();
+        AddUndoState(std::make_unique<umBatchUndoRedoState>(KindCut, false));
+    };
+    const size_t objects = static_cast<size_t>(std::max(0, m_selection.GetCount()));
+    if (objects < LargeStepObjects) {
+        cut();
         return;
-    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindCut, true));
-    DeleteSelectionWithUndo();
-    AddUndoState(std::make_unique<umBatchUndoRedoState>(KindCut, false));
+    }
+    // Each object is written to the clipboard and taken out of the drawing.
+    RunUnderStepBar(IdsCutting, L"Cutting", 2 * objects, cut);
 }
 
 void BramlexCadDoc::OnEditPaste()
 {
     if (IsAppWorking())
         return;
-    if (DoEditPaste(vcIsKeyDown(VK_SHIFT), true)) {
-        RedrawView(true);
-        GetShell().UpdateSelectionStatus();
+    const bool ownLayers = vcIsKeyDown(VK_SHIFT);
+    std::vector<uint8_t> block;
+    if (!ReadClipboardBlock(block))
+        return;
+    auto paste = [&] {
+        if (PasteBlock(block, ownLayers, true)) {
+            RedrawView(true);
+            GetShell().UpdateSelectionStatus();
+        }
+    };
+    // A stored drawing object takes some 200 bytes: a block of many objects is pasted under a
+    // bar, each read and put into the drawing.
+    constexpr size_t bytesPerObject = 200;
+    const size_t objects = block.size() / bytesPerObject;
+    if (objects < LargeStepObjects) {
+        paste();
+        return;
     }
+    RunUnderStepBar(IdsPasting, L"Pasting", 2 * objects, paste);
 }
 
 bool BramlexCadDoc::CanPaste() const

@@ -1,5 +1,6 @@
 // The document's operations on the selection: deleting with undo, grouping and ungrouping, and
 // selecting everything.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@
 #include "platform/vcKeyState.h"
 #include "drawing/vcSelectTool.h"
 #include "util/utMessageBox.h"
+#include "util/utLongWork.h"
+#include "util/utProgressBar.h"
+#include "util/utStringTable.h"
 #include "util/utWorkingFlag.h"
 
 namespace {
@@ -235,18 +239,52 @@ void BramlexCadDoc::SelectAll(bool text, bool groups, bool outlines)
                 (!groups && dynamic_cast<vcCadObjectGroup*>(object)) || (!outlines && IsToolpathOutline(object)))
                 return;
             m_selection.Add(object, true, true);
+            utLongWorkTick();
         });
     }
     m_selection.NotifyChanged();
     RedrawView(true);
 }
 
+void BramlexCadDoc::RunUnderStepBar(unsigned textId, const wchar_t* fallback, uint64_t expectedTicks,
+                                    const std::function<void()>& work)
+{
+    BramlexDocShell& shell = GetShell();
+    std::wstring text;
+    if (!utLoadString(textId, text) || text.empty())
+        text = fallback;
+    const utWorkingFlag working;
+    std::unique_ptr<utProgressBar> bar = shell.CreateProgressBar(text);
+    if (bar)
+        bar->ShowPercent(0);
+    // The bar is on the screen before any object is touched.
+    shell.RepaintNow();
+    shell.SetWaitCursor(true);
+    {
+        const utLongWorkScope keepPainting([&shell] { shell.RepaintNow(); }, expectedTicks, [&bar](int percent) {
+            if (bar)
+                bar->ShowPercent(percent);
+        });
+        work();
+    }
+    bar.reset();
+    shell.SetWaitCursor(false);
+}
+
 void BramlexCadDoc::OnSelectAll()
 {
     if (IsAppWorking())
         return;
-    SelectAll(true, true, true);
-    GetShell().UpdateSelectionStatus();
+    const size_t objects = static_cast<size_t>(std::max(0, m_layers.GetObjectCount()));
+    if (objects < LargeStepObjects) {
+        SelectAll(true, true, true);
+        GetShell().UpdateSelectionStatus();
+        return;
+    }
+    RunUnderStepBar(IdsSelectingAll, L"Selecting the drawing", objects, [this] {
+        SelectAll(true, true, true);
+        GetShell().UpdateSelectionStatus();
+    });
 }
 
 bool BramlexCadDoc::CanGroup() const

@@ -196,4 +196,9 @@ void bcdJobRemains::FreeUnderBar()
         // Steps pump the window only every few tens of milliseconds.
         bar->SetPercent(static_cast<int>(std::min<size_t>(100, freed * 100 / std::max<size_t>(pieces, 1))));
     });
+    // The job's memory lies between blocks the program keeps (a job opened over this one took
+    // its room while this one was open): the heap would hold it free, and the process stay as
+    // large as both jobs together, until it grew again. The whole pages go back to the system.
+    if (pieces > 0)
+        ReturnFreedMemory();
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
 #include "util/utAppServices.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcKeptPicture.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdSpan.h"
@@ -129,6 +131,52 @@ void vcCadToolpathPreview::Draw(vcCadView* view, const vcCadLayer*, vcCadObjectG
 {
     if (!view || !m_paths || !IsToolpathShown())
         return;
+    if (GetSpanCount() < keptPictureSpans) {
+        DrawPaths(view);
+        return;
+    }
+    // A large toolpath is drawn once at a mapping; every paint after that puts the picture on.
+    if (!m_kept)
+        m_kept = std::make_unique<vcKeptPicture>();
+    view->DrawKept(*m_kept, GetPictureContent(view), [&] { DrawPaths(view); });
+}
+
+size_t vcCadToolpathPreview::GetSpanCount()
+{
+    if (m_countedPaths != m_paths.get()) {
+        m_countedPaths = m_paths.get();
+        m_spanCount = 0;
+        if (m_paths)
+            for (const vdContour* contour : m_paths->GetContours())
+                m_spanCount += contour->GetSpans().size();
+    }
+    return m_spanCount;
+}
+
+uint64_t vcCadToolpathPreview::GetPictureContent(const vcCadView* view) const
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](uint64_t value) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    auto mixDouble = [&](double value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        mix(bits);
+    };
+    mix(reinterpret_cast<uintptr_t>(m_paths.get()));
+    mix(static_cast<uint64_t>(m_kind));
+    mix(GetColour());
+    mix((m_startMarkers ? 1u : 0u) | (m_hasTabs ? 2u : 0u) | (SolidSettingsShared().on ? 4u : 0u));
+    mix(SolidSettingsShared().colour);
+    mixDouble(m_toolDiameter > 0.0 ? GetToolRadiusInJobUnits() : 0.0);
+    mix(static_cast<uint64_t>(view->pickTolerance));
+    return hash;
+}
+
+void vcCadToolpathPreview::DrawPaths(vcCadView* view)
+{
     if (DrawSolid(view))
         return;
     for (const vdContour* contour : m_paths->GetContours()) {
@@ -385,6 +433,7 @@ void vcCadToolpathPreview::Serialize(CArchive& ar)
         throw PersistError(L"vcCadToolpathPreview::Serialize - wrong version");
     ar.ReadExact(bytes, 16);
     utUuidFromBytes(m_toolpathId, bytes);
+    m_kept.reset();
     m_paths.reset(static_cast<vdContourGroup*>(ar.ReadObject(RUNTIME_CLASS(vdContourGroup))));
     if (stored >= 2)
         ar >> m_toolDiameter >> m_millimetres >> m_startMarkers;

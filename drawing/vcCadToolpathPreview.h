@@ -8,6 +8,7 @@
 #include "drawing/vcCadObject.h"
 #include "geometry/gePoint2.h"
 
+class vcKeptPicture;
 class vdContour;
 class vdContourGroup;
 
@@ -18,6 +19,8 @@ public:
     enum Kind { constantWidth = 0, variableWidth = 1, drillMarks = 2, outlineOnly = 3 };
     static constexpr double arrowSpacingPixels = 60.0;
     static constexpr double arrowSizePixels = 6.0;
+    // From this many spans a preview is drawn through a picture kept at the view's mapping.
+    static constexpr size_t keptPictureSpans = 2000;
 
     // The archive's form: a new random toolpath id, no paths.
     vcCadToolpathPreview();
@@ -60,8 +63,15 @@ public:
     bool HitTest(vCursorHitQuery& query) override;
     void RecomputeBounds() override;
 
+    // The pictures kept of the preview (none before it was drawn through one).
+    const vcKeptPicture* GetKeptPicture() const { return m_kept.get(); }
+
 private:
     void ComputeHasTabs();
+    void DrawPaths(vcCadView* view);
+    size_t GetSpanCount();
+    // What the picture hangs on besides the mapping.
+    uint64_t GetPictureContent(const vcCadView* view) const;
     bool DrawSolid(vcCadView* view);
     void SweepVariable(vcCadView* view, const gePoint2& p0, const gePoint2& p1, double r0, double r1);
     void DrawArrows(vcCadView* view, const std::vector<gePoint2>& points, int count);
@@ -75,6 +85,9 @@ private:
     bool m_millimetres = true;
     bool m_startMarkers = true;
     bool m_hasTabs = false;
+    std::unique_ptr<vcKeptPicture> m_kept;
+    const vdContourGroup* m_countedPaths = nullptr;
+    size_t m_spanCount = 0;
 };
 
 // The drill mark of a hole: a circle with its vertical and horizontal diameters, every span end at

@@ -1,4 +1,5 @@
 #include "drawing/vcCadView.h"
+#include "drawing/vcKeptPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,6 +111,28 @@ void vcCadView::SetCanvas(vcCanvas* canvas)
     m_canvas = canvas;
     if (m_canvas)
         m_canvas->SetPen(m_penColour, m_penDotted);
+}
+
+void vcCadView::DrawKept(vcKeptPicture& kept, uint64_t content, const std::function<void()>& draw)
+{
+    if (!m_canvas)
+        return;
+    const vcKeptPicture::Key key{m_originX, m_originY, m_scale, m_clientWidth, m_clientHeight, content};
+    vcCanvasLayer* layer = kept.Find(key);
+    if (!layer) {
+        std::unique_ptr<vcCanvasLayer> made = m_canvas->MakeLayer(m_clientWidth, m_clientHeight);
+        if (!made) {
+            draw();
+            return;
+        }
+        vcCanvas* surface = m_canvas;
+        SetCanvas(&made->BeginDrawing());
+        draw();
+        made->EndDrawing();
+        SetCanvas(surface);
+        layer = kept.Keep(key, std::move(made));
+    }
+    m_canvas->DrawLayer(*layer);
 }
 
 void vcCadView::SelectPen(uint32_t colour, bool dotted, bool force)

@@ -8,6 +8,7 @@
 // into the On... calls below and overrides the window services.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "util/controls/utCommandIds.h"
 
 class vcDrawingHost;
+class vcKeptPicture;
 class mcMachineProperties;
 class umUndoRedoState;
 class vcCadTool;
@@ -202,6 +204,12 @@ public:
     bool IsHighlightDotted() const { return m_highlightDotted; }
     void SetHighlight(uint32_t colour, bool dotted);
     void ResetHighlight() { SetHighlight(vcRGB(255, 0, 255), true); }
+
+    // Paints what draw paints, through a picture kept in kept while the mapping, the client size
+    // and content (what the drawing hangs on besides them) stay as they were when it was made: a
+    // large object costs one drawing per mapping. Straight onto the canvas where it keeps no
+    // pictures.
+    void DrawKept(vcKeptPicture& kept, uint64_t content, const std::function<void()>& draw);
 
     // The scratch array drawing code fills with world points and draws with DrawPointArray.
     std::vector<gePoint2>& GetScratchPoints() { return m_scratch; }

@@ -14,6 +14,7 @@
 #include "drawing/vcToolCursors.h"
 #include "drawing/vcWxCanvas.h"
 #include "drawing/vcWxContextMenuHost.h"
+#include "util/utAppServices.h"
 
 namespace {
 constexpr uint32_t noDocumentColour = 0xDCDCDC;
@@ -76,6 +77,15 @@ vcCadViewCanvas::vcCadViewCanvas(wxWindow* parent, wxWindowID id)
         UpdateCursor();
         event.Skip();
     });
+    // The work may end in a nested loop or between events: the window asks until it has.
+    m_afterWork.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (IsAppWorking())
+            return;
+        m_afterWork.Stop();
+        if (!m_sceneDirty.IsEmpty())
+            RefreshRect(m_sceneDirty.GetBox(), false);
+    }, m_afterWork.GetId());
     for (const auto& type : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
                              wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE,
                              wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM})
@@ -88,6 +98,7 @@ vcCadViewCanvas::~vcCadViewCanvas()
 {
     // The window around may be gone already: nothing is told any more.
     m_closing = true;
+    m_afterWork.Stop();
     onDocumentChanged = nullptr;
     onPainted = nullptr;
     onBringToFront = nullptr;
@@ -235,7 +246,14 @@ void vcCadViewCanvas::RenderScene()
 void vcCadViewCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    RenderScene();
+    // While the program works the window shows the picture it has: what changed meanwhile is
+    // drawn once, when the work is over, so a long step's bar is never held up by the drawing.
+    if (!m_sceneDirty.IsEmpty() && IsAppWorking() && m_scene.IsOk() && m_scene.GetSize() == GetClientSize()) {
+        if (!m_afterWork.IsRunning())
+            m_afterWork.Start(100);
+    } else {
+        RenderScene();
+    }
     if (m_scene.IsOk())
         dc.DrawBitmap(m_scene, 0, 0, false);
     vcWxCanvas canvas(dc);

@@ -7,6 +7,7 @@
 #pragma once
 #include <wx/bitmap.h>
 #include <wx/region.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <functional>
@@ -80,6 +81,9 @@ private:
     wxBitmap m_scene;
     wxRegion m_sceneDirty;
     int m_sceneRenders = 0;
+    // The scene changed while the program worked: asked now and then whether the work is over,
+    // then drawn.
+    wxTimer m_afterWork;
     bool m_closing = false;
     // The rectangles of the overlay items as last shown.
     std::vector<wxRect> m_overlayRects;

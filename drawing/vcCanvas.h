@@ -4,9 +4,21 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class utImage;
+class vcCanvas;
+
+// A picture a canvas makes, drawn into once and put on that canvas again and again: what a large
+// object draws at one mapping. Transparent where nothing was drawn.
+class vcCanvasLayer {
+public:
+    virtual ~vcCanvasLayer() = default;
+    // The canvas that draws into the picture, until EndDrawing.
+    virtual vcCanvas& BeginDrawing() = 0;
+    virtual void EndDrawing() = 0;
+};
 
 struct vcPixel {
     int x = 0;
@@ -45,4 +57,9 @@ public:
     // The picture stretched into the rectangle (right and bottom exclusive) pixel for pixel, without
     // smoothing; its transparent pixels leave what is beneath.
     virtual void DrawPicture(const utImage& picture, const vcPixelRect& rect) = 0;
+    // A transparent picture of the surface's size in pixels; none where this canvas keeps none
+    // (its drawing then goes straight onto the canvas).
+    virtual std::unique_ptr<vcCanvasLayer> MakeLayer(int /*width*/, int /*height*/) { return nullptr; }
+    // Puts a picture this canvas made over what is drawn, its top-left corner at the surface's.
+    virtual void DrawLayer(vcCanvasLayer& /*layer*/) {}
 };

@@ -74,3 +74,32 @@ void vcRecordingCanvas::DrawPicture(const utImage& picture, const vcPixelRect& r
     op.image = picture;
     ops.push_back(std::move(op));
 }
+
+namespace {
+class RecordingLayer : public vcCanvasLayer {
+public:
+    vcCanvas& BeginDrawing() override { return canvas; }
+    void EndDrawing() override {}
+    vcRecordingCanvas canvas;
+};
+}  // namespace
+
+std::unique_ptr<vcCanvasLayer> vcRecordingCanvas::MakeLayer(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    ++layersMade;
+    return std::make_unique<RecordingLayer>();
+}
+
+void vcRecordingCanvas::DrawLayer(vcCanvasLayer& layer)
+{
+    ++layersDrawn;
+    auto* recorded = dynamic_cast<RecordingLayer*>(&layer);
+    if (!recorded)
+        return;
+    // The layer's own pens do not change this canvas's.
+    for (const Op& op : recorded->canvas.ops)
+        if (op.kind != Op::pen)
+            ops.push_back(op);
+}

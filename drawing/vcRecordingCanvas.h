@@ -30,6 +30,12 @@ public:
     void DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
                   uint32_t background) override;
     void DrawPicture(const utImage& picture, const vcPixelRect& rect) override;
+    // A layer records on a canvas of its own; drawing it copies what it recorded here.
+    std::unique_ptr<vcCanvasLayer> MakeLayer(int width, int height) override;
+    void DrawLayer(vcCanvasLayer& layer) override;
+    // Layers made, and layers drawn.
+    int layersMade = 0;
+    int layersDrawn = 0;
 
     // Line drawings carry the pen current when they were drawn.
     std::vector<Op> ops;

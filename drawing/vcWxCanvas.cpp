@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include "util/utImage.h"
@@ -127,4 +128,55 @@ void vcWxCanvas::DrawPicture(const utImage& picture, const vcPixelRect& rect)
         }
     }
     m_dc.DrawBitmap(wxBitmap(image), left, top, transparent);
+}
+
+namespace {
+// The picture and, while it is drawn into, its device context and canvas.
+class WxCanvasLayer : public vcCanvasLayer {
+public:
+    explicit WxCanvasLayer(const wxBitmap& bitmap) : m_bitmap(bitmap) {}
+    vcCanvas& BeginDrawing() override
+    {
+        EndDrawing();
+        m_dc = std::make_unique<wxMemoryDC>(m_bitmap);
+        m_canvas = std::make_unique<vcWxCanvas>(*m_dc);
+        return *m_canvas;
+    }
+    void EndDrawing() override
+    {
+        m_canvas.reset();
+        if (m_dc)
+            m_dc->SelectObject(wxNullBitmap);
+        m_dc.reset();
+    }
+    ~WxCanvasLayer() override { EndDrawing(); }
+    const wxBitmap& GetBitmap() const { return m_bitmap; }
+
+private:
+    wxBitmap m_bitmap;
+    std::unique_ptr<wxMemoryDC> m_dc;
+    std::unique_ptr<vcWxCanvas> m_canvas;
+};
+}  // namespace
+
+std::unique_ptr<vcCanvasLayer> vcWxCanvas::MakeLayer(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    wxImage clear(width, height, true);
+    clear.InitAlpha();
+    std::fill_n(clear.GetAlpha(), static_cast<size_t>(width) * height, static_cast<unsigned char>(0));
+    wxBitmap bitmap(clear, 32);
+    if (!bitmap.IsOk())
+        return nullptr;
+    return std::make_unique<WxCanvasLayer>(bitmap);
+}
+
+void vcWxCanvas::DrawLayer(vcCanvasLayer& layer)
+{
+    auto* picture = dynamic_cast<WxCanvasLayer*>(&layer);
+    if (!picture)
+        return;
+    picture->EndDrawing();
+    m_dc.DrawBitmap(picture->GetBitmap(), 0, 0, true);
 }

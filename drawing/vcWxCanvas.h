@@ -24,6 +24,9 @@ public:
     void DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
                   uint32_t background) override;
     void DrawPicture(const utImage& picture, const vcPixelRect& rect) override;
+    // A 32-bit picture with its own alpha, cleared to transparent.
+    std::unique_ptr<vcCanvasLayer> MakeLayer(int width, int height) override;
+    void DrawLayer(vcCanvasLayer& layer) override;
 
 private:
     wxDC& m_dc;

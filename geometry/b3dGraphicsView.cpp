@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "geometry/b3dDrawableList.h"
+#include "geometry/b3dLineBatch.h"
 #include "geometry/b3dViewOptions.h"
 
 b3dGraphicsView::b3dGraphicsView(b3dDrawableList* scene) : m_scene(scene ? scene : &theDrawableList)
@@ -44,7 +45,8 @@ void b3dGraphicsView::SetPenColour(uint32_t colour)
     if (colour == m_penColour)
         return;
     m_penColour = colour;
-    ApplyPenColour(colour);
+    if (!m_batch)
+        ApplyPenColour(colour);
 }
 
 void b3dGraphicsView::SetDepthTest(bool on)
@@ -59,7 +61,78 @@ bool b3dGraphicsView::DrawPolyline(const gePoint3* points, int count)
 {
     if (!points || count < 2)
         return true;
+    if (m_batch) {
+        m_batch->AddStrip(m_penColour, points, count);
+        return true;
+    }
     return DrawLineStrip(points, count);
+}
+
+void b3dGraphicsView::BeginLineBatch(b3dLineBatch& batch)
+{
+    if (!m_batch)
+        m_penBeforeBatch = m_penColour;
+    m_batch = &batch;
+}
+
+void b3dGraphicsView::EndLineBatch()
+{
+    if (!m_batch)
+        return;
+    m_batch = nullptr;
+    m_penColour = m_penBeforeBatch;
+}
+
+bool b3dGraphicsView::DrawLineBatch(const b3dLineBatch& batch)
+{
+    if (batch.IsEmpty())
+        return true;
+    if (m_batch) {
+        std::vector<gePoint3> points;
+        for (const b3dLineBatch::Strip& strip : batch.GetStrips()) {
+            points.clear();
+            for (uint32_t i = 0; i < strip.count; ++i)
+                points.push_back(batch.GetPoint(strip.first + i));
+            m_batch->AddStrip(strip.colour, points.data(), static_cast<int>(points.size()));
+        }
+        return true;
+    }
+    const bool ok = DrawLineBatchPrimitive(batch);
+    // The window's pen is what the last strip left.
+    const uint32_t last = batch.GetStrips().back().colour;
+    if (m_penColour != last) {
+        m_penColour = last;
+        ApplyPenColour(last);
+    }
+    return ok;
+}
+
+double b3dGraphicsView::GetLineBatchTolerance() const
+{
+    if (!m_keepsBatches)
+        return 0.0;
+    const gePoint3 step = m_projection.GetPixelStepX();
+    double pixel = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
+    if (!(pixel > 0.0) || !std::isfinite(pixel))
+        pixel = m_width > 0 ? m_projection.GetViewWidth() / m_width : 0.0;
+    if (!(pixel > 0.0) || !std::isfinite(pixel))
+        return 0.0;
+    // A tolerance of 0 means no batch: the smallest one kept is far below any job's precision.
+    return std::max(std::exp2(std::floor(std::log2(pixel / 2.0))), 1e-9);
+}
+
+bool b3dGraphicsView::DrawLineBatchPrimitive(const b3dLineBatch& batch)
+{
+    bool ok = true;
+    std::vector<gePoint3> points;
+    for (const b3dLineBatch::Strip& strip : batch.GetStrips()) {
+        SetPenColour(strip.colour);
+        points.clear();
+        for (uint32_t i = 0; i < strip.count; ++i)
+            points.push_back(batch.GetPoint(strip.first + i));
+        ok = DrawLineStrip(points.data(), static_cast<int>(points.size())) && ok;
+    }
+    return ok;
 }
 
 bool b3dGraphicsView::DrawPolylineAtHeight(const gePoint2* points, double z, int count)
@@ -70,7 +143,7 @@ bool b3dGraphicsView::DrawPolylineAtHeight(const gePoint2* points, double z, int
     strip.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         strip.emplace_back(points[i].x, points[i].y, z);
-    return DrawLineStrip(strip.data(), count);
+    return DrawPolyline(strip.data(), count);
 }
 
 bool b3dGraphicsView::DrawCrossMarkers(const gePoint3* points, double halfSize, int count)

@@ -18,6 +18,7 @@
 #include "geometry/geMatrix4.h"
 
 class b3dDrawableList;
+class b3dLineBatch;
 class b3dGraphicsView;
 struct rlfViewDescription;
 
@@ -91,6 +92,22 @@ public:
     bool DrawPolyline(const std::vector<gePoint3>& points) { return DrawPolyline(points.data(), static_cast<int>(points.size())); }
     // The same strip with every point at height z.
     bool DrawPolylineAtHeight(const gePoint2* points, double z, int count);
+    // While a batch is recorded, the strips drawn (DrawPolyline, DrawPolylineAtHeight) go into it
+    // in the pen colour instead of to the window, and the pen changes reach the window no more;
+    // the pen is back as it was at the end. A drawable records what it draws once and draws the
+    // batch at each paint.
+    void BeginLineBatch(b3dLineBatch& batch);
+    void EndLineBatch();
+    bool IsRecordingLineBatch() const { return m_batch != nullptr; }
+    // Every strip of the batch in its colour; the pen is left at the last strip's colour. True
+    // unless the drawing failed.
+    bool DrawLineBatch(const b3dLineBatch& batch);
+    // The world distance within which a drawable's kept batch may merge the points of a strip:
+    // half a pixel where the view shows the plane Z = 0, rounded down to a power of two so that it
+    // changes only as the zoom doubles. 0 while the view keeps no batches (draw directly).
+    virtual double GetLineBatchTolerance() const;
+    // Views that draw through a buffer they keep switch batches on; a new view keeps none.
+    void SetKeepsLineBatches(bool on) { m_keepsBatches = on; }
 
     // A plus sign of halfSize pixels each way at the window position of each of the first count
     // points (every point of the vector when count is not above 0), in the pen colour.
@@ -310,6 +327,8 @@ protected:
     // Sets the program-wide rotary wrap for the display mode, sized from the open job's
     // material; answers the mode the display then shows (0 when nothing can be wrapped).
     virtual int ApplyRotaryWrap(int mode) { return mode; }
+    // The whole picture of a paint is in the back buffer, about to be shown.
+    virtual void OnPictureDrawn() {}
     virtual void SetMouseCapture(bool on) = 0;
     virtual bool HasMouseCapture() const = 0;
     // The main window's size; false when there is none.
@@ -322,6 +341,8 @@ protected:
     virtual void ApplyPenColour(uint32_t colour) = 0;
     // At least two points.
     virtual bool DrawLineStrip(const gePoint3* points, int count) = 0;
+    // The batch's strips (at least one); the plain form draws them one by one through the pen.
+    virtual bool DrawLineBatchPrimitive(const b3dLineBatch& batch);
     // Straight lines between pixel positions (top-left origin), x0 y0 x1 y1 for each, in the pen
     // colour over the picture.
     // A view without a pixel overlay draws none.
@@ -360,6 +381,9 @@ private:
 
     b3dDrawableList* m_scene;
     b3dRenderer* m_renderer = nullptr;
+    b3dLineBatch* m_batch = nullptr;
+    uint32_t m_penBeforeBatch = 0;
+    bool m_keepsBatches = false;
     int m_width = -1, m_height = -1;
     bool m_glReady = false;
     bool m_painting = false;

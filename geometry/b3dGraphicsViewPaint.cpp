@@ -82,6 +82,7 @@ void b3dGraphicsView::Paint()
     }
     if (m_stripShown && !m_strip.empty())
         DrawOverlayBitmap();
+    OnPictureDrawn();
     m_renderer->SwapBuffers();
     m_painting = false;
 }

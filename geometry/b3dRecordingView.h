@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/b3dGraphicsView.h"
+#include "geometry/b3dLineBatch.h"
 
 class b3dRecordingView : public b3dGraphicsView {
 public:
@@ -46,6 +47,12 @@ public:
     bool failDrawing = false;
 
     void Redraw(bool) override { ++redraws; }
+
+    // What drawables may thin their kept batches to (0: they keep none), and the serial of every
+    // batch drawn.
+    double lineBatchTolerance = 0.0;
+    double GetLineBatchTolerance() const override { return lineBatchTolerance; }
+    std::vector<uint64_t> batchesDrawn;
 
     // The window side: commands posted to the main frame, the mouse capture, the main window's
     // size (none while 0) and the application's working state.
@@ -106,6 +113,11 @@ protected:
         strips.push_back({GetPenColour(), std::vector<gePoint3>(points, points + count), IsDepthTestOn()});
         calls.push_back("strip " + std::to_string(count));
         return !failDrawing;
+    }
+    bool DrawLineBatchPrimitive(const b3dLineBatch& batch) override
+    {
+        batchesDrawn.push_back(batch.GetSerial());
+        return b3dGraphicsView::DrawLineBatchPrimitive(batch);
     }
     void ApplyDepthTest(bool on) override { calls.push_back(on ? "depth on" : "depth off"); }
     void ApplyState(StateSwitch which, bool on) override

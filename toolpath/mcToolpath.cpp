@@ -20,6 +20,7 @@
 #include "util/utWorkingFlag.h"
 #include "geometry/b3dGraphicsView.h"
 #include "toolpath/mcSimulationState.h"
+#include "toolpath/mcToolpathDrawCache.h"
 
 IMPLEMENT_SERIAL(mcToolpath, b3dDrawable, 1)
 
@@ -127,6 +128,7 @@ void mcToolpath::Init()
     m_drawFeedPoints = false;
     m_group.reset();
     m_moves.clear();
+    DropDrawCache();
     m_scratch.clear();
     m_timeEstimate = -1;
     m_ownColour = 0;
@@ -146,6 +148,7 @@ void mcToolpath::SetSimulationSinkMaker(SimulationSinkMaker maker)
 void mcToolpath::InvalidateCaches()
 {
     m_stats.valid = 0;
+    DropDrawCache();
     InvalidateBoundingBox();
 }
 
@@ -191,6 +194,13 @@ bool mcToolpath::IsRotary() const
 void mcToolpath::SetMoveBuffer(std::vector<uint8_t> buffer)
 {
     m_moves = std::move(buffer);
+    DropDrawCache();
+}
+
+void mcToolpath::DropDrawCache()
+{
+    ++m_movesRevision;
+    m_drawCache.reset();
 }
 
 const mcMoveStatistics& mcToolpath::GetMoveStatistics()

@@ -26,6 +26,7 @@ class mcSimulationState;
 class mcTool;
 class mcToolpathOutput;
 class veEntityGroup;
+struct mcToolpathDrawCache;
 
 // Lengths along the moves, job units; a cache of the toolpath.
 struct mcMoveStatistics {
@@ -68,6 +69,13 @@ public:
     // start, when set (no coordinate at the largest double), is where the toolpath starts instead
     // of its home point; in a tiled job it comes back as the last position drawn.
     bool DrawMoves(b3dGraphicsView* view, gePoint3& start);
+    // Forgets what the 3D view drew of the moves (its memory is freed).
+    void DropDrawCache();
+private:
+    // The moves walked into the view as they are (flat or wrapped), without the tiling.
+    bool DrawPlainMoves(b3dGraphicsView* view, const gePoint3& start);
+
+public:
     // Cross markers on the feed points of every run of feeds closed by a plunge or a retract.
     bool DrawFeedPoints(b3dGraphicsView* view);
     // One move of the rotary family on the wrap cylinder, with the scratch polyline holding count
@@ -92,7 +100,8 @@ public:
     virtual bool SetStartPosition(const mcMovePoint& point);
     virtual mcMovePoint GetEndPosition() const;
     virtual mcMovePoint GetFirstCutPosition() const;
-    // Takes the block over; caches are left as they are.
+    // Takes the block over; the statistics and bounds are left as they are, what the 3D view drew
+    // of the old moves goes.
     virtual void SetMoveBuffer(std::vector<uint8_t> buffer);
     virtual bool OutputMoves(mcToolpathOutput* sink, bool firstToolpath, mcSimulationState* state, int level = 0);
     virtual geBox2 GetCutExtents2D() const;
@@ -100,7 +109,14 @@ public:
     virtual void ClampMinimumZ(double level);
 
     int GetMoveBufferSize() const { return static_cast<int>(m_moves.size()); }
-    uint8_t* GetMoveBufferForEdit() { return m_moves.empty() ? nullptr : m_moves.data(); }
+    // The caller may change the moves in place: what was drawn of them is dropped.
+    uint8_t* GetMoveBufferForEdit()
+    {
+        ++m_movesRevision;
+        return m_moves.empty() ? nullptr : m_moves.data();
+    }
+    // Counts every change of the moves (a new buffer, an edit in place).
+    uint64_t GetMovesRevision() const { return m_movesRevision; }
 
     // Link writers of the builders: the new offset; current follows the moves written.
     int WriteRetractMove(mcMovePoint& current, mcMoveCursor* buffer, int offset) const;
@@ -161,7 +177,7 @@ protected:
     // panel in front of it in a tiled job; null when none can be made.
     mcToolpathOutput* MakeSimulationSink(cmMeshModel* mesh, int mode, int option, void* listDialog,
                                          std::unique_ptr<mcToolpathOutput>& owned, mcDicedPanel*& panel);
-    // Both caches that depend on coordinates.
+    // The caches that depend on coordinates.
     void InvalidateCaches();
 
     UUID m_uuid{};
@@ -173,7 +189,10 @@ protected:
     mcMoveStatistics m_stats;
     std::unique_ptr<veEntityGroup> m_group;
     std::vector<uint8_t> m_moves;
+    uint64_t m_movesRevision = 0;
     std::vector<gePoint3> m_scratch;
+    // What the 3D view drew of the moves last (mcToolpathDraw.cpp); none until drawn.
+    std::unique_ptr<mcToolpathDrawCache> m_drawCache;
     int32_t m_timeEstimate = -1;
     int32_t m_ownColour = 0;
     uint32_t m_colourWord = NoColour;

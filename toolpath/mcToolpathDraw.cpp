@@ -8,6 +8,7 @@
 #include "toolpath/mcDicedPanel.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathDrawCache.h"
 #include "toolpath/mcToolpathDrawer.h"
 #include "toolpath/mcToolpathManager.h"
 #include "geometry/mcToolpathShowOptions.h"
@@ -119,6 +120,58 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
     }
 
     view->SetDepthTest(false);
+    // A view that keeps batches gets the moves walked once into a batch thinned to its pixel,
+    // drawn again at every paint until the moves, the options or the zoom level change. The
+    // wrapped display hangs on the program-wide wrap and is walked each time.
+    const double tolerance = view->GetLineBatchTolerance();
+    if (!(tolerance > 0.0) || mcIsRotaryWrapActive() || view->IsRecordingLineBatch())
+        return DrawPlainMoves(view, start);
+    const mcToolpathShowOptions& show = mcGetToolpathShowOptions();
+    mcToolpathDrawCache::Key key;
+    key.moves = GetMoveBuffer();
+    key.size = GetMoveBufferSize();
+    key.revision = m_movesRevision;
+    key.rapids = show.showRapids;
+    key.plunges = show.showPlunges;
+    key.retracts = show.showRetracts;
+    key.start = startSet ? start : gePoint3(DBL_MAX, DBL_MAX, DBL_MAX);
+    key.startZ = m_posData.GetStartZ(0.0);
+    key.safeZ = m_posData.GetSafeZ();
+    key.tolerance = tolerance;
+    mcToolpathDrawCache* cache = m_drawCache.get();
+    if (cache && !(cache->key == key)) {
+        // While the view is dragged the batch of another zoom level does; the release repaints.
+        mcToolpathDrawCache::Key other = cache->key;
+        other.tolerance = tolerance;
+        if (!(view->IsFastDrawing() && other == key))
+            cache = nullptr;
+    }
+    if (!cache) {
+        m_drawCache.reset();
+        auto made = std::make_unique<mcToolpathDrawCache>();
+        made->key = key;
+        // A batch whose strips hold more points between their ends than the limit is walked
+        // again coarser: memory stays bounded however finely the moves were written, at the cost
+        // of detail only while zoomed far in. The ends themselves stay whatever the tolerance.
+        constexpr size_t maxInnerPoints = size_t{4} << 20;
+        for (double t = tolerance;; t *= 4.0) {
+            made->batch = b3dLineBatch(t);
+            view->BeginLineBatch(made->batch);
+            made->ok = DrawPlainMoves(view, start);
+            view->EndLineBatch();
+            const size_t ends = 2 * made->batch.GetStrips().size();
+            if (made->batch.GetPointCount() <= ends + maxInnerPoints || t > 1e6)
+                break;
+        }
+        m_drawCache = std::move(made);
+        cache = m_drawCache.get();
+    }
+    return view->DrawLineBatch(cache->batch) && cache->ok;
+}
+
+bool mcToolpath::DrawPlainMoves(b3dGraphicsView* view, const gePoint3& start)
+{
+    const bool startSet = IsSet(start);
     const mcToolpathShowOptions& show = mcGetToolpathShowOptions();
     const bool wrap = mcIsRotaryWrapActive();
     const double startZ = m_posData.GetStartZ(0.0);

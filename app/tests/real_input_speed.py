@@ -4,8 +4,10 @@
 # and Cancel during Save and during Open of a job of 100,000 circles, which leaves the old file and
 # the open job as they were. Save and Open take about a second here, less than a click on their bar
 # needs: for the clicks on Cancel the program is slowed as on a loaded machine and held while the
-# click is made (Slowed). Times are measured at the program's own pace and printed, not judged: the
-# machine may be loaded.
+# click is made (Slowed). Save and Open at the program's own pace, with the profile of 20,000 circles
+# shown, must show their bar within a second and never leave the screen still longer while they run
+# (judged_bar, the second stretched on a machine busier than its processors); the other times are
+# printed, not judged.
 #   real_input_speed.py PROGRAM SCREENSHOT_DIR
 import hashlib
 import os
@@ -244,26 +246,57 @@ class Slowed:
         self.release()
 
 
-def timed_bar(what, start, over):
-    """Runs start() (long work begun by a key or a menu item) at the program's own pace and prints
-    when its bar was seen and when over() held (a picture of the screen takes a while: upper
-    bounds)."""
+# How long a step of a large job may leave the window without its bar, or the screen still while
+# the step runs: a second, stretched on a machine busier than its processors (the program then
+# gets a share of one).
+STILL_LIMIT = 1.0
+
+
+def machine_slack():
+    return max(1.0, os.getloadavg()[0] / (os.cpu_count() or 1))
+
+
+def judged_bar(what, start, over):
+    """Runs start() (long work begun by a key or a menu item) and watches the screen until over()
+    holds, no bar is left and the screen has settled: the bar must show within STILL_LIMIT of the
+    start, and while the step runs the screen must never stand still longer than that (the bar
+    moves, the window answers; the views' drawing of what changed comes once, after the bar).
+    A picture of the screen takes a while: the times are upper bounds."""
     road.to_main_window()
     wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
+    limit = STILL_LIMIT * machine_slack()
     start()
     started = time.time()
     seen = None
+    last_rows, changes = grab()[2], [started]
+    ended = None
     while time.time() - started < 600:
         rows = grab()[2]
+        taken = time.time()
         if seen is None and working(rows):
-            seen = time.time() - started
-        if over() and not working(rows):
-            step("%s: bar seen %s after it began, over after %.1f s"
-                 % (what, "%.2f s" % seen if seen is not None else "never", time.time() - started))
-            return True
-    shot(what.replace(" ", "_") + "_not_over")
-    fail("%s did not end within 600 s" % what)
-    return False
+            seen = taken - started
+        if road.rows_differ(last_rows, rows, SCREEN):
+            changes.append(taken)
+            last_rows = rows
+        if ended is None and over() and not working(rows):
+            ended = taken
+        # Settled: nothing changed for a while after the step was over.
+        if ended is not None and taken - changes[-1] > 2 * limit:
+            break
+    else:
+        shot(what.replace(" ", "_") + "_not_over")
+        fail("%s did not end within 600 s" % what)
+        return False
+    still = max(b - a for a, b in zip(changes, changes[1:])) if len(changes) > 1 else 0.0
+    step("%s: bar seen %s after it began, over after %.1f s, longest still screen %.2f s (limit %.1f s, load %.1f)"
+         % (what, "%.2f s" % seen if seen is not None else "never", ended - started, still, limit,
+            os.getloadavg()[0]))
+    if seen is None or seen > limit:
+        fail("%s: the bar was seen %s after the step began, not within %.1f s"
+             % (what, "%.2f s" % seen if seen is not None else "never", limit))
+    if still > limit:
+        fail("%s: the screen stood still %.2f s while the step ran (limit %.1f s)" % (what, still, limit))
+    return True
 
 
 def cancel_when_the_bar_shows(what, start, slowed, begun):
@@ -303,7 +336,7 @@ def cancel_save(job):
     file is the same file, byte for byte, with nothing left beside it."""
     before = fingerprint(job)
     folder = sorted(os.listdir(os.path.dirname(job)))
-    timed_bar("Save job", lambda: key("ctrl+s"), lambda: os.stat(job).st_ino != before[0])
+    judged_bar("Save job", lambda: key("ctrl+s"), lambda: os.stat(job).st_ino != before[0])
     before, shown = fingerprint(job), road.popups()
     with Slowed() as slowed:
         def save():
@@ -359,7 +392,7 @@ def cancel_open(job, kept):
         wait_for(lambda: selected() > 5000, "Ctrl+A after the cancelled open", 120)
     except TimeoutError:
         fail("the job kept after Cancel during Open does not answer Ctrl+A")
-    if timed_bar("Open", lambda: open_job(job), lambda: opened in title()):
+    if judged_bar("Open", lambda: open_job(job), lambda: opened in title()):
         shot("opened", wait_still(SCREEN, "the opened job"))
 
 

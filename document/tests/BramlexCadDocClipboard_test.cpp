@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "document/tests/EditFixture.h"
+#include "util/utProgressBar.h"
+#include "util/controls/utCommandIds.h"
 #include "document/bcdCommandTable.h"
 #include "drawing/vcContourEnvelopeDistorter.h"
 #include "drawing/vcDistortableContours.h"
@@ -230,5 +234,103 @@ TEST_F(Clipboard, PasteIsEnabledOnlyWithOurFormatOnTheClipboard)
     SetAppWorking(false);
 }
 }  // namespace
+
+// Select all, cut and paste of a drawing of many objects run under a bar named by the step,
+// shown with the window repainted before any object is touched, moving with the objects, gone
+// once the step is done; the program counts as working meanwhile, so the views draw once, after.
+// A smaller drawing shows none.
+TEST_F(Clipboard, SelectAllCutAndPasteOfManyObjectsRunUnderABarShownFirst)
+{
+    struct Event {
+        std::string what;
+        std::wstring text;
+        int percent;
+        int objects, selected;
+        bool working;
+    };
+    struct Shell : EditShell {
+        struct Bar : utProgressBar {
+            Shell& shell;
+            explicit Bar(Shell& s) : shell(s) {}
+            ~Bar() override { shell.Note("bar gone"); }
+            bool SetPercent(int) override { return false; }
+            void ShowPercent(int percent) override { shell.Note("percent", {}, percent); }
+            bool Update() override { return true; }
+            bool IsCancelled() override { return false; }
+            bool SetText(const std::wstring&, bool) override { return true; }
+        };
+        std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring& text) override
+        {
+            Note("bar", text);
+            return std::make_unique<Bar>(*this);
+        }
+        void RepaintNow() override { Note("repaint"); }
+        void SetWaitCursor(bool on) override { Note(on ? "wait on" : "wait off"); }
+        void Note(const std::string& what, const std::wstring& text = {}, int percent = -1)
+        {
+            events.push_back({what, text, percent, count(), selected(), IsAppWorking()});
+        }
+        std::function<int()> count, selected;
+        std::vector<Event> events;
+    } shell;
+    shell.count = [this] { return UserObjectCount(); };
+    shell.selected = [this] { return doc->GetSelectionList().GetCount(); };
+    const std::map<unsigned, std::wstring> shipped = utShippedEnglishStrings();
+    ASSERT_TRUE(shipped.count(BramlexCadDoc::IdsSelectingAll) && shipped.count(BramlexCadDoc::IdsCutting) &&
+                shipped.count(BramlexCadDoc::IdsPasting));
+    const utScopedStrings texts(shipped);
+    const int many = static_cast<int>(BramlexCadDoc::LargeStepObjects);
+    for (int i = 0; i < many; ++i)
+        Add(EditSquare(i % 200, i / 200 * 2.0), false);
+    BramlexCadDoc::SetShell(&shell);
+
+    struct Step {
+        int command;
+        unsigned text;
+        int objectsAfter, selectedAfter;
+    };
+    for (const Step& step : {Step{cmd::SelectAll, BramlexCadDoc::IdsSelectingAll, many, many},
+                             Step{cmd::Cut, BramlexCadDoc::IdsCutting, 0, 0},
+                             Step{cmd::Paste, BramlexCadDoc::IdsPasting, many, many}}) {
+        const int objects = UserObjectCount(), selected = doc->GetSelectionList().GetCount();
+        shell.events.clear();
+        ASSERT_TRUE(doc->OnCommand(step.command)) << step.command;
+        EXPECT_EQ(UserObjectCount(), step.objectsAfter) << step.command;
+        EXPECT_EQ(doc->GetSelectionList().GetCount(), step.selectedAfter) << step.command;
+        const std::vector<Event>& e = shell.events;
+        ASSERT_GE(e.size(), 6u) << step.command;
+        EXPECT_EQ(e[0].what, "bar") << step.command;
+        EXPECT_EQ(e[0].text, shipped.at(step.text)) << step.command;
+        EXPECT_EQ(e[1].what, "percent") << step.command;
+        EXPECT_EQ(e[2].what, "repaint") << step.command;
+        EXPECT_EQ(e[3].what, "wait on") << step.command;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(e[i].objects, objects) << step.command << " " << e[i].what;
+            EXPECT_EQ(e[i].selected, selected) << step.command << " " << e[i].what;
+            EXPECT_TRUE(e[i].working) << step.command << " " << e[i].what;
+        }
+        const int moves = static_cast<int>(std::count_if(e.begin(), e.end(), [](const Event& event) {
+            return event.what == "percent" && event.percent > 0;
+        }));
+        EXPECT_GE(moves, 30) << step.command;
+        const auto gone = std::find_if(e.begin(), e.end(), [](const Event& event) { return event.what == "bar gone"; });
+        ASSERT_NE(gone, e.end()) << step.command;
+        EXPECT_EQ(gone->objects, step.objectsAfter) << step.command;
+        EXPECT_EQ(e.back().what, "wait off") << step.command;
+        EXPECT_FALSE(IsAppWorking());
+    }
+
+    // Half as many: the steps show no bar (a paste judges by the clipboard's bytes).
+    doc->OnCommand(cmd::SelectAll);
+    doc->OnCommand(cmd::Cut);
+    for (int i = 0; i < many / 2; ++i)
+        Add(EditSquare(i % 200, i / 200 * 2.0), false);
+    shell.events.clear();
+    for (int command : {cmd::SelectAll, cmd::Cut, cmd::Paste})
+        ASSERT_TRUE(doc->OnCommand(command)) << command;
+    EXPECT_EQ(UserObjectCount(), many / 2);
+    for (const Event& event : shell.events)
+        EXPECT_NE(event.what, "bar");
+}
 
 }  // namespace BramlexCadDocClipboard_test

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,110 @@ protected:
     vcRecordingCanvas canvas;
 };
 }  // namespace
+
+// A toolpath of many short lines in rows: each line a contour of its own.
+vdContourGroup* ManyLines(size_t count)
+{
+    auto* group = new vdContourGroup(true);
+    for (size_t i = 0; i < count; ++i) {
+        const double x = static_cast<double>(i % 100), y = static_cast<double>(i / 100) * 0.5;
+        group->AddContour(Line({x, y}, {x + 0.5, y}));
+    }
+    return group;
+}
+
+std::vector<Op> WithoutPens(const std::vector<Op>& ops)
+{
+    std::vector<Op> out;
+    for (const Op& op : ops)
+        if (op.kind != Op::pen)
+            out.push_back(op);
+    return out;
+}
+
+bool SameDrawing(const std::vector<Op>& a, const std::vector<Op>& b)
+{
+    const std::vector<Op> x = WithoutPens(a), y = WithoutPens(b);
+    if (x.size() != y.size())
+        return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i].kind != y[i].kind || x[i].colour != y[i].colour || x[i].points != y[i].points || x[i].rect != y[i].rect)
+            return false;
+    return true;
+}
+
+TEST_F(PreviewTest, ALargePreviewIsDrawnOnceAtAMappingAndPutOnAgainAsAPicture)
+{
+    // Below the threshold a preview draws straight onto the canvas.
+    vcCadToolpathPreview small(ManyLines(vcCadToolpathPreview::keptPictureSpans - 1), id, 0, 3.0, true, true);
+    small.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(canvas.layersMade, 0);
+    EXPECT_EQ(small.GetKeptPicture(), nullptr);
+
+    vcCadToolpathPreview large(ManyLines(vcCadToolpathPreview::keptPictureSpans), id, 0, 3.0, true, true);
+    // What the picture must show: the same preview drawn straight.
+    vcRecordingCanvas direct;
+    {
+        vcCadToolpathPreview same(ManyLines(vcCadToolpathPreview::keptPictureSpans), id, 0, 3.0, true, true);
+        vcRecordingCanvas through;
+        view.SetCanvas(&through);
+        same.Draw(&view, nullptr, nullptr);
+        direct = through;
+    }
+    canvas.Clear();
+    view.SetCanvas(&canvas);
+    large.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(canvas.layersMade, 1);
+    EXPECT_EQ(canvas.layersDrawn, 1);
+    EXPECT_EQ(Count(vcRGB(200, 150, 150), 2), static_cast<int>(vcCadToolpathPreview::keptPictureSpans));
+    EXPECT_TRUE(SameDrawing(canvas.ops, direct.ops));
+    // Painted again at the same mapping: the picture, not the spans.
+    large.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(canvas.layersMade, 1);
+    EXPECT_EQ(canvas.layersDrawn, 2);
+
+    // Whatever the picture hangs on makes a new one.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"a zoom", [&] { view.SetScale(20.0); }},
+        {"a pan", [&] { view.SetOrigin({5, 5}); }},
+        {"a resize", [&] { view.SetClientSize(800, 300); }},
+        {"the solid preview", [] { vcCadToolpathPreview::SetSolidPreview(true); }},
+        {"the solid colour", [] { vcCadToolpathPreview::SetSolidColour(0x00FF00); }},
+        {"the job's unit", [] { GetJobMaterialBlock().SetMetric(false); }},
+    };
+    int made = canvas.layersMade;
+    for (const Change& change : changes) {
+        change.make();
+        large.Draw(&view, nullptr, nullptr);
+        EXPECT_EQ(canvas.layersMade, ++made) << change.what;
+        large.Draw(&view, nullptr, nullptr);
+        EXPECT_EQ(canvas.layersMade, made) << change.what;
+    }
+    vcCadToolpathPreview::SetSolidColour(vcCadToolpathPreview::defaultSolidColour);
+    large.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(canvas.layersMade, ++made);
+
+    // A picture of another mapping (a preview image) leaves the screen's picture kept.
+    const gePoint2 origin = view.GetOrigin();
+    const double scale = view.GetScale();
+    view.SetScale(1.0);
+    large.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(canvas.layersMade, ++made);
+    view.SetScale(scale);
+    view.SetOrigin(origin);
+    large.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(canvas.layersMade, made);
+
+    // A hidden toolpath shows nothing, kept or not.
+    shown = false;
+    const int drawn = canvas.layersDrawn;
+    large.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(canvas.layersDrawn, drawn);
+}
 
 TEST_F(PreviewTest, StraightPathShowsAnArrowEverySixtyPixelsAndAGreenStart)
 {

@@ -2,6 +2,7 @@
 // preview opened and closed by real keys and clicks (openbox, xdotool), and a file let go over the
 // drawing.
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -22,6 +23,7 @@
 #include "drawing/vcCadViewPrint.h"
 #include "drawing/vcCadViewWindow.h"
 #include "drawing/vcDroppedFiles.h"
+#include "drawing/vcWxCanvas.h"
 #include "geometry/vdContour.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/controls/tests/GuiTestSupport.h"
@@ -118,6 +120,35 @@ Mapping MappingOf(const vcCadView& v)
 }
 
 }  // namespace
+
+TEST(WxCanvasLayer, ALayerIsTransparentWhereNothingWasDrawnIntoIt)
+{
+    wxBitmap surface(60, 40, 24);
+    wxMemoryDC dc(surface);
+    {
+        vcWxCanvas canvas(dc);
+        canvas.FillRect({0, 0, 60, 40}, 0xFFFFFF);
+        canvas.FillRect({0, 0, 10, 40}, 0xFF0000);  // a blue strip on the left
+        std::unique_ptr<vcCanvasLayer> layer = canvas.MakeLayer(60, 40);
+        ASSERT_NE(layer, nullptr);
+        vcCanvas& into = layer->BeginDrawing();
+        into.SetPen(0x0000FF, false);  // red
+        const vcPixel line[] = {{0, 20}, {59, 20}};
+        into.DrawLines(line, 2);
+        layer->EndDrawing();
+        // Put on twice: the same picture each time.
+        canvas.DrawLayer(*layer);
+        canvas.DrawLayer(*layer);
+    }
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = surface.ConvertToImage();
+    auto rgb = [&](int x, int y) { return image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 | image.GetBlue(x, y); };
+    EXPECT_EQ(rgb(30, 20), 0xFF0000);  // the line
+    EXPECT_EQ(rgb(5, 20), 0xFF0000);   // over the strip too
+    EXPECT_EQ(rgb(30, 10), 0xFFFFFF);  // elsewhere what was there
+    EXPECT_EQ(rgb(5, 10), 0x0000FF);
+    EXPECT_EQ(rgb(30, 30), 0xFFFFFF);
+}
 
 TEST_F(ViewServicesTest, ThePagePictureHasTheAskedSizeShowsTheVisibleAreaAndPutsTheViewBack)
 {

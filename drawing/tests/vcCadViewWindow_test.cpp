@@ -32,6 +32,8 @@
 #include "drawing/vcContourEnvelopeDistorter.h"
 #include "geometry/vdEnvelopeDistorter.h"
 #include "drawing/vcCadViewCanvas.h"
+#include "util/utWorkingFlag.h"
+#include "util/utAppServices.h"
 #include "drawing/vcHandleEditTool.h"
 #include "drawing/vcMeasureTool.h"
 #include "platform/vcKeyState.h"
@@ -254,6 +256,38 @@ TEST_F(ViewWindowTest, FeedbackRepaintsWithoutRedrawingTheScene)
     EXPECT_NE(wxColour(without.GetRed(10, 10), without.GetGreen(10, 10), without.GetBlue(10, 10)),
               wxColour(255, 0, 0));
     EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
+}
+
+TEST_F(ViewWindowTest, WhileTheProgramWorksTheSceneIsDrawnOnceWhenTheWorkIsOver)
+{
+    doc->GetLayers().GetActiveLayer()->AddObject(Rectangle(100, 100, 300, 200), false);
+    int renders = Canvas()->GetSceneRenderCount();
+    {
+        utWorkingFlag working;
+        ASSERT_TRUE(IsAppWorking());
+        for (int i = 0; i < 3; ++i) {
+            View().Redraw(true);
+            RunPendingEvents();
+        }
+        // The window answered with the picture it had.
+        EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
+    }
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders; }));
+    RunPendingEvents();
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders + 1);
+    // The rectangle drawn meanwhile is on the screen now.
+    const wxImage shot = ScreenShot(Canvas(), "drawing_view_after_work.png");
+    const vcPixel corner = View().WorldToClient({100, 100});
+    bool edge = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            edge = edge || shot.GetRed(corner.x + 20 + dx, corner.y + dy) < 100;
+    EXPECT_TRUE(edge);
+    // Without work a change is drawn at once.
+    renders = Canvas()->GetSceneRenderCount();
+    View().Redraw(true);
+    RunPendingEvents();
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders + 1);
 }
 
 // A new layout of the main window passes the view through another size and back: at the size

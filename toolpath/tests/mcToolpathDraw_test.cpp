@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "geometry/vdArcSpan.h"
@@ -114,6 +116,87 @@ TEST_F(ToolpathDrawing, MovesAreDrawnInTheColoursOfTheirKindsAsTheOptionsAllow)
     b3dRecordingView none;
     EXPECT_TRUE(tp->Draw(&none));
     EXPECT_TRUE(none.strips.empty());
+}
+
+TEST_F(ToolpathDrawing, AViewThatKeepsBatchesGetsTheMovesWalkedOnceUntilTheyOrTheOptionsChange)
+{
+    auto tp = Make(Square());
+    b3dRecordingView direct;
+    ASSERT_TRUE(tp->Draw(&direct));
+
+    b3dRecordingView view;
+    view.lineBatchTolerance = 1.0 / 1024;
+    ASSERT_TRUE(tp->Draw(&view));
+    ASSERT_EQ(view.batchesDrawn.size(), 1u);
+    ASSERT_EQ(view.strips.size(), direct.strips.size());
+    for (size_t i = 0; i < direct.strips.size(); ++i) {
+        EXPECT_EQ(view.strips[i].colour, direct.strips[i].colour) << i;
+        EXPECT_EQ(view.strips[i].points, direct.strips[i].points) << i;
+        EXPECT_FALSE(view.strips[i].depthTest) << i;
+    }
+    // Drawn again: the same batch.
+    ASSERT_TRUE(tp->Draw(&view));
+    ASSERT_EQ(view.batchesDrawn.size(), 2u);
+    EXPECT_EQ(view.batchesDrawn[1], view.batchesDrawn[0]);
+
+    // Each change the picture hangs on makes a new batch that shows it.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        size_t strips;
+        gePoint3 lastFeedEnd;
+        double plungeTop;
+    };
+    const std::vector<Change> changes = {
+        {"rapids hidden", [] { mcGetToolpathShowOptions().showRapids = false; }, 3, {20, 10, -2}, 5},
+        {"moves scaled", [&] { tp->ScaleMoves(2.0); }, 3, {40, 20, -4}, 10},
+        {"a new buffer", [&] { tp->SetMoveBuffer(Square()); }, 3, {20, 10, -2}, 5},
+        {"another zoom level", [&] { view.lineBatchTolerance = 1.0 / 512; }, 3, {20, 10, -2}, 5},
+        // The plunge is fast (and hidden) down to the start height.
+        {"the start height", [&] { tp->GetPosData().m_startZGap = 1; }, 3, {20, 10, -2}, 1},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        view.strips.clear();
+        const uint64_t before = view.batchesDrawn.back();
+        ASSERT_TRUE(tp->Draw(&view)) << change.what;
+        EXPECT_NE(view.batchesDrawn.back(), before) << change.what;
+        ASSERT_EQ(view.strips.size(), change.strips) << change.what;
+        const auto feed = std::find_if(view.strips.begin(), view.strips.end(),
+                                       [](const auto& strip) { return strip.colour == mcFeedColour; });
+        ASSERT_NE(feed, view.strips.end()) << change.what;
+        EXPECT_EQ(feed->points.back(), change.lastFeedEnd) << change.what;
+        EXPECT_EQ(view.strips[0].colour, mcPlungeColour) << change.what;
+        EXPECT_EQ(view.strips[0].points.front().z, change.plungeTop) << change.what;
+    }
+}
+
+TEST_F(ToolpathDrawing, AKeptBatchLeavesOutFeedPointsWithinTheViewsTolerance)
+{
+    // Home, down, then a feed run of 1,001 points 0.01 apart along X.
+    const mcMovePoint home{0, 0, 20, 0}, top{0, 0, 5, 0}, down{0, 0, -1, 0};
+    std::vector<Rec> moves = {{9, home, home}, {2, home, top}, {7, top, down}};
+    mcMovePoint at = down;
+    for (int i = 1; i <= 1000; ++i) {
+        const mcMovePoint next{static_cast<float>(i * 0.01), 0, -1, 0};
+        moves.push_back({3, at, next});
+        at = next;
+    }
+    moves.push_back({10, at, at});
+    auto tp = Make(Buffer(moves));
+    b3dRecordingView view;
+    view.lineBatchTolerance = 0.25;
+    ASSERT_TRUE(tp->Draw(&view));
+    const auto feed = std::find_if(view.strips.begin(), view.strips.end(),
+                                   [](const auto& strip) { return strip.colour == mcFeedColour; });
+    ASSERT_NE(feed, view.strips.end());
+    // About one point a quarter, from the first to the very last.
+    EXPECT_GE(feed->points.size(), 40u);
+    EXPECT_LE(feed->points.size(), 42u);
+    EXPECT_EQ(feed->points.front().x, 0.0);
+    EXPECT_FLOAT_EQ(feed->points.back().x, 10.0f);
+    for (size_t i = 1; i + 1 < feed->points.size(); ++i)
+        EXPECT_GE(feed->points[i].x - feed->points[i - 1].x, 0.25 - 1e-6) << i;
 }
 
 TEST_F(ToolpathDrawing, APlungeFromAboveTheStartZIsDrawnFastDownToIt)

@@ -1,13 +1,44 @@
 #include "view3d/windows/b3dGLRenderer.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <wx/glcanvas.h>
 
+#include "geometry/b3dLineBatch.h"
+
+namespace {
+template <typename F>
+F Lookup(const char* name)
+{
+    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+// The library's numbers for the buffer calls (GL 1.5), which gl.h leaves to glext.h.
+constexpr unsigned kArrayBuffer = 0x8892;
+constexpr unsigned kElementArrayBuffer = 0x8893;
+constexpr unsigned kStaticDraw = 0x88E4;
+
+bool HasVersion(int major, int minor)
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int a = 0, b = 0;
+    return version && std::sscanf(version, "%d.%d", &a, &b) == 2 && (a > major || (a == major && b >= minor));
+}
+}  // namespace
+
 b3dGLRenderer::b3dGLRenderer(wxGLCanvas& canvas) : m_canvas(canvas)
 {
+    if (HasVersion(1, 5)) {
+        m_genBuffers = Lookup<GenBuffers>("glGenBuffers");
+        m_deleteBuffers = Lookup<DeleteBuffers>("glDeleteBuffers");
+        m_bindBuffer = Lookup<BindBuffer>("glBindBuffer");
+        m_bufferData = Lookup<BufferData>("glBufferData");
+        if (!m_genBuffers || !m_deleteBuffers || !m_bindBuffer || !m_bufferData)
+            m_genBuffers = nullptr;
+    }
     Display* display = glXGetCurrentDisplay();
     if (!display)
         return;
@@ -95,6 +126,7 @@ void b3dGLRenderer::SwapBuffers()
 
 void b3dGLRenderer::SwapRect(int x, int y, int width, int height)
 {
+    ++m_partialSwaps;
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable drawable = glXGetCurrentDrawable();
     if (!m_copySubBuffer || !display || !drawable) {
@@ -103,4 +135,105 @@ void b3dGLRenderer::SwapRect(int x, int y, int width, int height)
     }
     m_copySubBuffer(display, drawable, x, y, width, height);
     glFlush();
+}
+
+size_t b3dGLRenderer::GetBatchBufferBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& [serial, kept] : m_batches)
+        bytes += kept.bytes;
+    return bytes;
+}
+
+void b3dGLRenderer::DropExpiredBatches()
+{
+    for (auto it = m_batches.begin(); it != m_batches.end();) {
+        if (it->second.life.expired()) {
+            for (unsigned buffer : {it->second.points, it->second.colours, it->second.segments})
+                if (buffer)
+                    m_deleteBuffers(1, &buffer);
+            it = m_batches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch)
+{
+    DropExpiredBatches();
+    auto found = m_batches.find(batch.GetSerial());
+    if (found == m_batches.end()) {
+        BatchBuffer kept;
+        kept.life = batch.GetLifeToken();
+        std::vector<uint8_t> colours(batch.GetPointCount() * 4);
+        std::vector<uint32_t> indices;
+        indices.reserve(2 * batch.GetPointCount());
+        for (const b3dLineBatch::Strip& strip : batch.GetStrips()) {
+            const uint8_t rgba[4] = {static_cast<uint8_t>(strip.colour), static_cast<uint8_t>(strip.colour >> 8),
+                                     static_cast<uint8_t>(strip.colour >> 16), 255};
+            for (uint32_t i = 0; i < strip.count; ++i)
+                std::memcpy(&colours[4 * (strip.first + i)], rgba, 4);
+            for (uint32_t i = 0; i + 1 < strip.count; ++i) {
+                indices.push_back(strip.first + i);
+                indices.push_back(strip.first + i + 1);
+            }
+        }
+        kept.indexCount = indices.size();
+        const std::vector<float>& xyz = batch.GetCoordinates();
+        bool stored = false;
+        if (m_genBuffers) {
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            unsigned buffers[3] = {0, 0, 0};
+            m_genBuffers(3, buffers);
+            kept.points = buffers[0];
+            kept.colours = buffers[1];
+            kept.segments = buffers[2];
+            m_bindBuffer(kArrayBuffer, kept.points);
+            m_bufferData(kArrayBuffer, static_cast<long>(xyz.size() * sizeof(float)), xyz.data(), kStaticDraw);
+            m_bindBuffer(kArrayBuffer, kept.colours);
+            m_bufferData(kArrayBuffer, static_cast<long>(colours.size()), colours.data(), kStaticDraw);
+            m_bindBuffer(kArrayBuffer, 0);
+            m_bindBuffer(kElementArrayBuffer, kept.segments);
+            m_bufferData(kElementArrayBuffer, static_cast<long>(indices.size() * sizeof(uint32_t)), indices.data(),
+                         kStaticDraw);
+            m_bindBuffer(kElementArrayBuffer, 0);
+            stored = glGetError() == GL_NO_ERROR;
+            if (stored) {
+                kept.bytes = xyz.size() * sizeof(float) + colours.size() + indices.size() * sizeof(uint32_t);
+            } else {
+                // No room for them: drawn from the batch and the arrays kept here.
+                m_deleteBuffers(3, buffers);
+                kept.points = kept.colours = kept.segments = 0;
+            }
+        }
+        if (!stored) {
+            kept.colourArray = std::move(colours);
+            kept.indexArray = std::move(indices);
+        }
+        found = m_batches.emplace(batch.GetSerial(), std::move(kept)).first;
+    }
+    const BatchBuffer& kept = found->second;
+    if (kept.indexCount == 0)
+        return true;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    if (kept.points) {
+        m_bindBuffer(kArrayBuffer, kept.points);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        m_bindBuffer(kArrayBuffer, kept.colours);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+        m_bindBuffer(kArrayBuffer, 0);
+        m_bindBuffer(kElementArrayBuffer, kept.segments);
+        glDrawElements(GL_LINES, static_cast<GLsizei>(kept.indexCount), GL_UNSIGNED_INT, nullptr);
+        m_bindBuffer(kElementArrayBuffer, 0);
+    } else {
+        glVertexPointer(3, GL_FLOAT, 0, batch.GetCoordinates().data());
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, kept.colourArray.data());
+        glDrawElements(GL_LINES, static_cast<GLsizei>(kept.indexCount), GL_UNSIGNED_INT, kept.indexArray.data());
+    }
+    glPopClientAttrib();
+    return true;
 }

@@ -1,7 +1,13 @@
 // The view's paint-cycle calls through OpenGL 1.1 and GLX, on the canvas's current context.
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "geometry/b3dRenderer.h"
 
+class b3dLineBatch;
 class wxGLCanvas;
 
 class b3dGLRenderer : public b3dRenderer {
@@ -20,9 +26,42 @@ public:
     void SwapBuffers() override;
     void SwapRect(int x, int y, int width, int height) override;
 
+    // The batch's strips in their colours: from a vertex buffer made at the batch's first drawing
+    // and kept while the batch lives (straight from the batch where the library has no buffers).
+    bool DrawLineBatch(const b3dLineBatch& batch);
+    // How many rectangles were shown on their own (SwapRect): drawing outside the paints.
+    unsigned GetPartialSwaps() const { return m_partialSwaps; }
+    // Frees the buffers of batches that are gone (each batch drawn and each paint asks).
+    void DropExpiredBatches();
+    // Buffers kept for batches, and the bytes they hold (tests).
+    size_t GetBatchBufferCount() const { return m_batches.size(); }
+    size_t GetBatchBufferBytes() const;
+
 private:
+    // A batch as the library draws it in one call: its points with a colour each, and the
+    // segments of every strip as pairs of indices (a call per strip costs more than its lines).
+    struct BatchBuffer {
+        unsigned points = 0, colours = 0, segments = 0;
+        size_t bytes = 0;
+        size_t indexCount = 0;
+        std::weak_ptr<const void> life;
+        // Where the library has no buffers: the arrays themselves.
+        std::vector<uint8_t> colourArray;
+        std::vector<uint32_t> indexArray;
+    };
+    using GenBuffers = void (*)(int, unsigned*);
+    using DeleteBuffers = void (*)(int, const unsigned*);
+    using BindBuffer = void (*)(unsigned, unsigned);
+    using BufferData = void (*)(unsigned, long, const void*, unsigned);
+    GenBuffers m_genBuffers = nullptr;
+    DeleteBuffers m_deleteBuffers = nullptr;
+    BindBuffer m_bindBuffer = nullptr;
+    BufferData m_bufferData = nullptr;
+    std::unordered_map<uint64_t, BatchBuffer> m_batches;
+
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
     wxGLCanvas& m_canvas;
     CopySubBuffer m_copySubBuffer = nullptr;
     int m_width = 0, m_height = 0;
+    unsigned m_partialSwaps = 0;
 };

@@ -63,6 +63,14 @@ b3dGLView::b3dGLView(wxWindow* parent, const wxGLAttributes& attributes, b3dDraw
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &b3dGLView::OnPaint, this);
+    m_afterWork.SetOwner(this);
+    Bind(wxEVT_TIMER, &b3dGLView::OnAfterWorkTimer, this, m_afterWork.GetId());
+    // Shown again (its notebook page brought forward), the window draws its scene anew.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        m_frameValid = false;
+        m_paintsShown = 0;
+        event.Skip();
+    });
     Bind(wxEVT_SIZE, &b3dGLView::OnSizeEvent, this);
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MIDDLE_DOWN,
                       wxEVT_MIDDLE_UP, wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
@@ -113,6 +121,8 @@ void b3dGLView::MakeCurrent()
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
     glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    // Large drawables keep what they draw as batches, drawn from buffers the renderer keeps.
+    SetKeepsLineBatches(true);
     // The view starts with the depth test on; the library starts with it off.
     SetDepthTest(false);
     SetDepthTest(true);
@@ -121,6 +131,7 @@ void b3dGLView::MakeCurrent()
 
 b3dGLView::~b3dGLView()
 {
+    m_afterWork.Stop();
     SetRenderer(nullptr);
     if (GetScene()->GetView() == this)
         GetScene()->SetView(nullptr);
@@ -163,6 +174,7 @@ bool b3dGLView::SetOverlayImage(const wxImage& image)
 void b3dGLView::Redraw(bool)
 {
     InvalidateSavedImage();
+    m_sceneChanged = true;
     Refresh(false);
 }
 
@@ -264,6 +276,7 @@ bool b3dGLView::SaveImageAs(const wxString& path, int filterEntry)
 void b3dGLView::EndPrinting()
 {
     InvalidateSavedImage();
+    m_sceneChanged = true;
     Refresh(false);
 }
 
@@ -315,7 +328,67 @@ void b3dGLView::OnPaint(wxPaintEvent&)
         m_gl->SetViewport(GetWidth(), GetHeight());
         m_needsViewport = false;
     }
+    // A toolpath that went leaves its buffer behind until now.
+    m_gl->DropExpiredBatches();
+    if (ShowKeptPicture())
+        return;
+    m_sceneChanged = false;
+    m_afterWork.Stop();
+    m_paintStart = std::chrono::steady_clock::now();
+    m_inPaintEvent = true;
     Paint();
+    m_inPaintEvent = false;
+    ++m_paintsShown;
+}
+
+bool b3dGLView::ShowKeptPicture()
+{
+    // Pictures for printing and saving are taken from a paint of the scene; anything drawn
+    // straight onto the screen since (the simulation's cuts, a dragged outline) is not in it.
+    if (!m_frameValid || !IsGLReady() || m_frameWidth != GetWidth() || m_frameHeight != GetHeight() ||
+        m_swapsAtFrame != m_gl->GetPartialSwaps() || GetPrintRequest() != NoPrint || IsImageSaveRequested())
+        return false;
+    if (m_sceneChanged) {
+        // While the program works its window answers at once: the scene is drawn when the work
+        // is over, once, however often it changed meanwhile.
+        if (!IsApplicationWorking())
+            return false;
+        // The work may end in a nested loop or between events: the view asks until it has.
+        if (!m_afterWork.IsRunning())
+            m_afterWork.Start(100);
+    }
+    m_gl->DrawPixels(0, 0, m_frameWidth, m_frameHeight, m_frame.data(), false);
+    m_gl->SwapBuffers();
+    ++m_keptShows;
+    return true;
+}
+
+void b3dGLView::OnPictureDrawn()
+{
+    // A picture that was quick to draw is drawn again; a slow one is kept for the paints that
+    // only show it again. The drags draw coarsely and are followed by a full paint.
+    m_frameValid = false;
+    // A window not on the screen (a notebook page behind another) draws into nothing there, and
+    // the first paint after it came onto the screen may read back as black: neither is kept.
+    if (!m_inPaintEvent || !IsShownOnScreen() || m_paintsShown == 0 || IsFastDrawing() ||
+        std::chrono::steady_clock::now() - m_paintStart < keepPictureAfter) {
+        m_frame.clear();
+        m_frame.shrink_to_fit();
+        return;
+    }
+    m_frame.resize(static_cast<size_t>(GetWidth()) * GetHeight() * 4);
+    m_frameValid = m_gl && m_gl->ReadPixels(0, 0, GetWidth(), GetHeight(), m_frame.data());
+    m_frameWidth = GetWidth();
+    m_frameHeight = GetHeight();
+    m_swapsAtFrame = m_gl ? m_gl->GetPartialSwaps() : 0;
+}
+
+void b3dGLView::OnAfterWorkTimer(wxTimerEvent&)
+{
+    if (IsApplicationWorking())
+        return;
+    m_afterWork.Stop();
+    Refresh(false);
 }
 
 void b3dGLView::OnSizeEvent(wxSizeEvent& event)
@@ -423,6 +496,11 @@ bool b3dGLView::DrawPixelLines(const std::vector<int>& ends)
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
     return true;
+}
+
+bool b3dGLView::DrawLineBatchPrimitive(const b3dLineBatch& batch)
+{
+    return m_gl ? m_gl->DrawLineBatch(batch) : b3dGraphicsView::DrawLineBatchPrimitive(batch);
 }
 
 bool b3dGLView::DrawLineStrip(const gePoint3* points, int count)

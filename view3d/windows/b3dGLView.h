@@ -2,9 +2,13 @@
 // a compatibility context) that owns the context, turns the toolkit's events into the view's
 // handlers and paints through the graphics library.
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/glcanvas.h>
+#include <wx/timer.h>
 
 #include "geometry/b3dGraphicsView.h"
 
@@ -27,6 +31,8 @@ public:
     // The five view buttons from picture 303 of the language bundle, when the start-up set the
     // strip's five-button form; false leaves no strip.
     bool InstallButtonStrip();
+    // The renderer (none until the context was first made current).
+    b3dGLRenderer* GetGLRenderer() const { return m_gl.get(); }
 
     // 33122: asks for a file and saves the next paint's picture there.
     void OnSaveImage();
@@ -36,7 +42,14 @@ public:
     // The message after a save that failed (the path and the system's reason); tests answer it.
     static std::wstring SaveFailureText(const std::wstring& path, const std::wstring& reason);
 
+    // The program changed what the view shows: the next paint draws the scene (while the
+    // program works, once the work is over; see OnPaint).
     void Redraw(bool erase) override;
+    // Whether the last paint's picture is kept to be shown again, and how many paints showed it.
+    bool HasKeptPicture() const { return m_frameValid; }
+    int GetKeptPictureShows() const { return m_keptShows; }
+    // A paint that took this long keeps its picture.
+    static constexpr std::chrono::milliseconds keepPictureAfter{30};
     // Makes the context current; the view's drawing must run with it.
     void MakeCurrent();
 
@@ -50,10 +63,12 @@ protected:
     bool HasMouseCapture() const override { return HasCapture(); }
     bool GetMainWindowSize(int& width, int& height) const override;
     bool IsApplicationWorking() const override;
+    void OnPictureDrawn() override;
 
     void LoadMatrices(const geMatrix4& projection, const geMatrix4& modelView) override;
     void ApplyPenColour(uint32_t colour) override;
     bool DrawLineStrip(const gePoint3* points, int count) override;
+    bool DrawLineBatchPrimitive(const b3dLineBatch& batch) override;
     void ApplyDepthTest(bool on) override;
     void ApplyState(StateSwitch which, bool on) override;
     void ApplyPolygonMode(PolygonMode mode) override;
@@ -69,6 +84,11 @@ private:
     bool CreateContext();
 
     void OnPaint(wxPaintEvent& event);
+    // While a paint waits for the work to end: asks now and then whether it has.
+    void OnAfterWorkTimer(wxTimerEvent& event);
+    // Shows the kept picture when it still is the scene (an expose, the panes laid out again),
+    // or when the scene changed while the program works; false when the scene must be drawn.
+    bool ShowKeptPicture();
     void OnSizeEvent(wxSizeEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnWheel(wxMouseEvent& event);
@@ -81,4 +101,16 @@ private:
     std::unique_ptr<b3dGLRenderer> m_gl;
     bool m_mesa = false;
     bool m_needsViewport = false;
+    // The last slow paint's picture (RGBA rows bottom-up) and what it shows.
+    std::vector<uint8_t> m_frame;
+    int m_frameWidth = 0, m_frameHeight = 0;
+    bool m_frameValid = false;
+    unsigned m_swapsAtFrame = 0;
+    bool m_sceneChanged = true;
+    wxTimer m_afterWork;
+    int m_keptShows = 0;
+    bool m_inPaintEvent = false;
+    // Full paints shown since the window last came onto the screen.
+    int m_paintsShown = 0;
+    std::chrono::steady_clock::time_point m_paintStart;
 };

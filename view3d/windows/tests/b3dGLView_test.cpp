@@ -33,7 +33,9 @@
 #include "view3d/b3dPictureRules.h"
 #include "view3d/windows/b3dViewPrintout.h"
 #include "view3d/b3dPlane.h"
+#include "view3d/windows/b3dGLRenderer.h"
 #include "view3d/windows/b3dGLView.h"
+#include "geometry/b3dLineBatch.h"
 // X11 last: its macros (None, Status) must not reach the toolkit's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -236,6 +238,54 @@ TEST_F(GLViewTest, CrossMarkersArePixelSizedPlusSigns)
         EXPECT_EQ(Pixel(x + dx, y + dy), 0xB4B4FFu) << dx << "," << dy;
 }
 
+TEST_F(GLViewTest, ABatchIsDrawnFromBuffersKeptWhileTheBatchLives)
+{
+    Repaint();
+    view->MakeCurrent();
+    b3dGLRenderer* gl = view->GetGLRenderer();
+    ASSERT_NE(gl, nullptr);
+    EXPECT_GT(view->GetLineBatchTolerance(), 0.0);
+    const size_t keptBefore = gl->GetBatchBufferCount();
+    auto batch = std::make_unique<b3dLineBatch>();
+    // A red line along X and a green one along Y through the origin.
+    const gePoint3 alongX[] = {{-20, 0, 0}, {0, 0, 0}, {20, 0, 0}};
+    const gePoint3 alongY[] = {{0, -20, 0}, {0, 20, 0}};
+    view->SetDepthTest(false);  // as the toolpaths draw
+    batch->AddStrip(0x0000FF, alongX, 3);
+    batch->AddStrip(0x00FF00, alongY, 2);
+    for (int paint = 0; paint < 2; ++paint) {
+        ASSERT_TRUE(view->DrawLineBatch(*batch));
+        EXPECT_EQ(gl->GetBatchBufferCount(), keptBefore + 1) << paint;
+    }
+    // Each point's coordinates and colour, and each segment's two indices.
+    auto bytes = [](size_t points, size_t segments) { return points * (3 * sizeof(float) + 4) + segments * 8; };
+    EXPECT_EQ(gl->GetBatchBufferBytes(), bytes(5, 3));
+    glFinish();
+    // Where the lines run, give or take the pixel the rasteriser picks.
+    auto near = [&](const gePoint3& p, uint32_t colour) {
+        int x = 0, y = 0;
+        if (!view->ProjectToPixel(p, x, y))
+            return false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Pixel(x + dx, y + dy) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(near({10, 0, 0}, 0xFF0000u));
+    EXPECT_TRUE(near({0, 10, 0}, 0x00FF00u));
+    EXPECT_FALSE(near({10, 10, 0}, 0xFF0000u));
+    EXPECT_EQ(view->GetPenColour(), 0x00FF00u);
+
+    // Once the batch is gone, the next batch drawn frees its buffer.
+    batch.reset();
+    b3dLineBatch other;
+    other.AddStrip(0, alongY, 2);
+    ASSERT_TRUE(view->DrawLineBatch(other));
+    EXPECT_EQ(gl->GetBatchBufferCount(), keptBefore + 1);
+    EXPECT_EQ(gl->GetBatchBufferBytes(), bytes(2, 1));
+}
+
 // An application whose open job has a material block 10 thick.
 class JobHost : public utTestAppServices, public mcJobServices {
 public:
@@ -262,6 +312,67 @@ TEST_F(GLViewTest, TheRotaryDisplayWrapsTheOpenJobsMaterial)
     view->SetRotaryDisplayMode(1);
     EXPECT_EQ(view->GetRotaryDisplayMode(), 0);
     mcResetRotaryWrap();
+}
+
+// A drawable that takes its time: a red line along X, drawn slowly enough for the view to keep
+// its picture; counts its drawings.
+class SlowLine : public b3dDrawable {
+public:
+    bool Draw(b3dGraphicsView* view) override
+    {
+        ++draws;
+        std::this_thread::sleep_for(b3dGLView::keepPictureAfter + std::chrono::milliseconds(10));
+        view->SetDepthTest(false);
+        view->SetPenColour(colour);
+        const gePoint3 line[] = {{-20, 0, 0}, {20, 0, 0}};
+        return view->DrawPolyline(line, 2);
+    }
+    void ComputeBoundingBox() override { m_boundingBox = geBox3({-20, -1, 0}, {20, 1, 0}); }
+    int draws = 0;
+    uint32_t colour = 0x0000FF;
+};
+
+TEST_F(GLViewTest, AnExposeShowsTheKeptPictureAndAChangeWhileTheProgramWorksWaitsForTheEnd)
+{
+    utTestAppServices host;
+    utScopedAppServices installed(host);
+    SlowLine line;
+    scene.Add(&line, false);
+    // Painted through the toolkit, as the window is.
+    auto paintedBy = [&](auto ask, auto done) {
+        ask();
+        return RunEventsUntil(done);
+    };
+    ASSERT_TRUE(paintedBy([&] { view->Redraw(true); }, [&] { return line.draws == 1; }));
+    ASSERT_TRUE(RunPendingEvents());
+    EXPECT_TRUE(view->HasKeptPicture());
+    // An expose (the window uncovered, the panes laid out again) shows the picture again.
+    const int shows = view->GetKeptPictureShows();
+    ASSERT_TRUE(paintedBy([&] { view->Refresh(false); }, [&] { return view->GetKeptPictureShows() == shows + 1; }));
+    EXPECT_EQ(line.draws, 1);
+
+    // A change while the program works: the kept picture at once, the scene once at the end.
+    host.SetWorking(true);
+    line.colour = 0x00FF00;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(paintedBy([&] { view->Redraw(true); }, [&] { return view->GetKeptPictureShows() == shows + 2 + i; }));
+    ASSERT_TRUE(RunPendingEvents());
+    EXPECT_EQ(line.draws, 1);
+    host.SetWorking(false);
+    ASSERT_TRUE(RunEventsUntil([&] { return line.draws == 2; }));
+    ASSERT_TRUE(RunPendingEvents());
+    EXPECT_EQ(line.draws, 2);
+    int x = 0, y = 0;
+    ASSERT_TRUE(view->ProjectToPixel({10, 0, 0}, x, y));
+    bool green = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        green = green || Pixel(x, y + dy) == 0x00FF00u;
+    EXPECT_TRUE(green);
+
+    // A change while the program is idle is drawn at once; so is a resize.
+    ASSERT_TRUE(paintedBy([&] { view->Redraw(true); }, [&] { return line.draws == 3; }));
+    ASSERT_TRUE(paintedBy([&] { view->SetSize(0, 0, 380, 300); }, [&] { return line.draws == 4; }));
+    scene.Remove(&line, false);
 }
 
 TEST_F(GLViewTest, ASwappedRectangleChangesOnlyThatArea)

@@ -1,0 +1,71 @@
+#include "geometry/b3dLineBatch.h"
+
+#include <atomic>
+
+namespace {
+uint64_t NextSerial()
+{
+    static std::atomic<uint64_t> serial{0};
+    return ++serial;
+}
+}  // namespace
+
+b3dLineBatch::b3dLineBatch(double tolerance) : m_tolerance(tolerance > 0.0 ? tolerance : 0.0) { Renew(); }
+
+b3dLineBatch::b3dLineBatch(const b3dLineBatch& other)
+    : m_tolerance(other.m_tolerance), m_xyz(other.m_xyz), m_strips(other.m_strips)
+{
+    Renew();
+}
+
+b3dLineBatch& b3dLineBatch::operator=(const b3dLineBatch& other)
+{
+    if (this != &other) {
+        m_tolerance = other.m_tolerance;
+        m_xyz = other.m_xyz;
+        m_strips = other.m_strips;
+        Renew();
+    }
+    return *this;
+}
+
+void b3dLineBatch::Renew()
+{
+    m_serial = NextSerial();
+    m_life = std::make_shared<char>(0);
+}
+
+void b3dLineBatch::Add(const gePoint3& p)
+{
+    m_xyz.push_back(static_cast<float>(p.x));
+    m_xyz.push_back(static_cast<float>(p.y));
+    m_xyz.push_back(static_cast<float>(p.z));
+}
+
+void b3dLineBatch::AddStrip(uint32_t colour, const gePoint3* points, int count)
+{
+    if (!points || count < 2)
+        return;
+    const size_t first = GetPointCount();
+    const double t2 = m_tolerance * m_tolerance;
+    gePoint3 kept = points[0];
+    Add(kept);
+    for (int i = 1; i + 1 < count; ++i) {
+        const gePoint3 d = points[i] - kept;
+        if (d.x * d.x + d.y * d.y + d.z * d.z < t2)
+            continue;
+        kept = points[i];
+        Add(kept);
+    }
+    Add(points[count - 1]);
+    m_strips.push_back({colour, static_cast<uint32_t>(first), static_cast<uint32_t>(GetPointCount() - first)});
+}
+
+void b3dLineBatch::Clear()
+{
+    m_xyz.clear();
+    m_xyz.shrink_to_fit();
+    m_strips.clear();
+    m_strips.shrink_to_fit();
+    Renew();
+}
