@@ -82,7 +82,9 @@ public:
     {
         if (m_pos > m_data.size() || m_data.size() - m_pos < count)
             return false;
-        __builtin_memcpy(buffer, m_data.data() + m_pos, count);
+        // An empty record list reads into a vector's null data: nothing is copied then.
+        if (count != 0)
+            __builtin_memcpy(buffer, m_data.data() + m_pos, count);
         m_pos += count;
         return true;
     }
