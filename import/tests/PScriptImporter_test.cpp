@@ -582,7 +582,11 @@ TEST_F(PScriptTest, AConversionThatKeepsWritingIsStoppedByItsLimits)
         EXPECT_NE(importer.GetErrorText().find(c.says), std::wstring::npos) << importer.GetErrorText();
         EXPECT_GE(took, std::chrono::seconds(c.atLeastSeconds));
         EXPECT_LT(took, std::chrono::seconds(c.atMostSeconds));
+#if !defined(__SANITIZE_ADDRESS__)
+        // (AddressSanitizer holds freed blocks back in its quarantine, up to 256 MB, so under it
+        // the program's own memory is not what this measures.)
         EXPECT_LT(memoryMost - memoryBefore, 40) << "megabytes more while converting";
+#endif
         EXPECT_TRUE(ConverterProcessesGone());
         EXPECT_EQ(TempFileCount(), 0);
     }
