@@ -233,6 +233,10 @@ int PScriptConverter::RunChild(const std::vector<std::string>& command, const st
                                      : "The converter wrote nothing for " + seconds + " seconds and was stopped" + loop);
         }
     }
+    // A child that ended within the first wait was never asked about: a Cancel given meanwhile
+    // still holds.
+    if (m_keepGoing && !m_keepGoing())
+        return stop(Cancelled, "Cancelled.");
     pipe.Stop();
     m_output = signal->GetText();
     if (status != 0) {
