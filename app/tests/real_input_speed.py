@@ -247,13 +247,14 @@ class Slowed:
 
 
 # How long a step of a large job may leave the window without its bar, or the screen still while
-# the step runs: a second, stretched on a machine busier than its processors (the program then
-# gets a share of one).
+# the step runs: a second, stretched once the machine is more than half busy (the program, the
+# display server and the pictures this walk takes of the screen then share the processors with
+# the suite's other tests; beside them a still screen of 1.1 s was seen at a load of 6 on 8).
 STILL_LIMIT = 1.0
 
 
 def machine_slack():
-    return max(1.0, os.getloadavg()[0] / (os.cpu_count() or 1))
+    return max(1.0, 2.0 * os.getloadavg()[0] / (os.cpu_count() or 1))
 
 
 def judged_bar(what, start, over):
