@@ -28,6 +28,30 @@
 namespace jobfile {
 namespace {
 
+// The stored whole numbers that choose among a few ways (a form offers them as buttons or a
+// list), with the choices there are: a job file gives no other.
+struct Choices {
+    const wchar_t* key;
+    int least, most;
+};
+constexpr Choices kChoices[] = {
+    {L"_ppdProfileType", 0, 2},        // outside, inside, on the vector
+    {L"_ppdCutDirection", 0, 1},       // climb or conventional
+    {L"_ppdProfileMode", 0, 3},        // a plain profile, or one of the inlay modes
+    {L"_ppdNumNoseConePasses", 1, 100},
+    {L"_pkpdCutDirection", 0, 1},
+    {L"_pkpdProfileType", 0, 2},       // the raster's boundary pass: none, first, last
+    {L"_pkpdNumNoseConePasses", 1, 100},
+};
+
+const Choices* ChoicesOf(const std::wstring& key)
+{
+    for (const Choices& choices : kChoices)
+        if (utSameTextNoCase(key, choices.key))
+            return &choices;
+    return nullptr;
+}
+
 // The records of an operation written into one object, so that a stored key can be set by its
 // name whatever record it belongs to.
 struct Keys : utParameterObject {
@@ -56,6 +80,10 @@ struct Keys : utParameterObject {
             case utParamInt:
                 if (!ToInt(setting.value, whole))
                     return error = where + setting.key + " takes a whole number", false;
+                if (const Choices* choices = ChoicesOf(name); choices && (whole < choices->least || whole > choices->most))
+                    return error = where + setting.key + " takes a whole number from " + std::to_string(choices->least) +
+                                   " to " + std::to_string(choices->most),
+                           false;
                 SetInt(found->GetName(), whole);
                 break;
             case utParamBool:

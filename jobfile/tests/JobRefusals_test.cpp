@@ -182,6 +182,11 @@ TEST(JobRefusals, CraftedValuesAreRefusedWithTheirLineOrCutFinitely)
         // A stored key the form never lets through: said as the form says it, never "please contact".
         {profile + "cut depth = 3\n_ppdProfileMode = 2\n_ppdInlayStepDepth = 5\n", 5,
          "The inlay step depth must be less than the cut depth."},
+        // Stored choices the forms offer as buttons take only those.
+        {profile + "cut depth = 3\n_ppdProfileType = 9\n", 9, "_ppdProfileType takes a whole number from 0 to 2"},
+        {profile + "cut depth = 3\n_ppdCutDirection = -1\n", 9, "_ppdCutDirection takes a whole number from 0 to 1"},
+        {pocket + "cut depth = 3\n_pkpdProfileType = 3\n", 9, "_pkpdProfileType takes a whole number from 0 to 2"},
+        {profile + "cut depth = 3\n_ppdProfileType = 1\n", 0, ""},
         // An inch job's ranges are the millimetre ones in inches.
         {"drawing = sign.dxf\nunits = inch\nmaterial = 24 16 0.75\npost = G-code RS274-NGC arcs (inch) (*.ngc)\n"
          "[drilling]\nlayer = Holes\ntool = Drill (6 mm)\ncut depth = 4000\n",
