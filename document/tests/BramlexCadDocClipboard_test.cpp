@@ -283,6 +283,11 @@ TEST_F(Clipboard, SelectAllCutAndPasteOfManyObjectsRunUnderABarShownFirst)
     for (int i = 0; i < many; ++i)
         Add(EditSquare(i % 200, i / 200 * 2.0), false);
     BramlexCadDoc::SetShell(&shell);
+    // The job outlives this test's shell: the fixture's own is back before this one goes.
+    struct Restore {
+        EditShell& own;
+        ~Restore() { BramlexCadDoc::SetShell(&own); }
+    } restore{EditFixture::shell};
 
     struct Step {
         int command;
