@@ -254,7 +254,10 @@ STILL_LIMIT = 1.0
 
 
 def machine_slack():
-    return max(1.0, 2.0 * os.getloadavg()[0] / (os.cpu_count() or 1))
+    # A sanitizer lane's program runs several times slower than a release build: its build says by
+    # how much more to allow (ZENTU_SPEED_SLACK).
+    lane = float(os.environ.get("ZENTU_SPEED_SLACK", "1"))
+    return lane * max(1.0, 2.0 * os.getloadavg()[0] / (os.cpu_count() or 1))
 
 
 def judged_bar(what, start, over):
