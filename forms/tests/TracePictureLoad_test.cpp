@@ -162,7 +162,13 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         // A few seconds on a quiet machine; the bound leaves room for a busy one.
         EXPECT_LT(previewSeconds, 15);
         EXPECT_LT(commandSeconds, 15);
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's shadow and quarantine hold hundreds of megabytes of their own before
+        // the trace begins: there the bound is on what the trace adds.
+        EXPECT_LT(peak - before, 512L * 1024) << "kilobytes";
+#else
         EXPECT_LT(peak, 1024L * 1024) << "kilobytes";
+#endif
         doc->SetModifiedFlag(false);
     }
 }
