@@ -18,7 +18,7 @@
 #include "geometry/vdContour.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
-#include "util/controls/utCQuantizer.h"
+#include "util/utCQuantizer.h"
 #include "util/utMessageBox.h"
 
 IMPLEMENT_SERIAL(vcCadBitmap, vcCadObject, 1)

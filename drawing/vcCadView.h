@@ -16,7 +16,7 @@
 #include "drawing/vcFeedbackOverlay.h"
 #include "geometry/geBox2.h"
 #include "geometry/gePoint2.h"
-#include "util/controls/utCommandIds.h"
+#include "drawing/vcCommandIds.h"
 
 class vcDrawingHost;
 class vcKeptPicture;

@@ -14,7 +14,7 @@
 #include "drawing/vcSelectionList.h"
 #include "drawing/vCursorHitQuery.h"
 #include "geometry/vdContour.h"
-#include "util/controls/utCommandIds.h"
+#include "drawing/vcCommandIds.h"
 
 namespace {
 // Command ids of the node and span menus.

@@ -43,7 +43,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "forms/SheetFormDialog.h"
 #include "operations/uiDrillForm.h"

@@ -23,7 +23,7 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 #include "platform/vcKeyState.h"
 #include "forms/tests/XScreenshot.h"
 #include "operations/tests/FormHost.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "drawing/tests/NodeEditFixture.h"
+#include "drawing/windows/tests/NodeEditFixture.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContourHitInfo.h"
 #include "drawing/vcContourEnvelopeDistorter.h"
