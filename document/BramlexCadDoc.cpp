@@ -149,7 +149,7 @@ BramlexCadDoc::~BramlexCadDoc()
     remains.TakeLayers(m_layers, m_managerLink);
     remains.TakeUndo(m_undo);
     if (s_activeDoc == this && GetShell().ToolpathsGoWithTheJob())
-        remains.TakeToolpaths(theToolpathManager);
+        remains.TakeToolpaths(GetToolpaths());
     m_manager.reset();
     m_material.reset();
     m_wrappedMaterial.reset();

@@ -9,7 +9,7 @@
 std::wstring BramlexCadDoc::MakeImportedToolpathName(const std::wstring& path, const std::wstring& toolpathName) const
 {
     return bcdImportedToolpathName(path, toolpathName,
-                                   [](const std::wstring& name) { return theToolpathManager.IsToolpathNameUsed(name); });
+                                   [this](const std::wstring& name) { return GetToolpaths().IsToolpathNameUsed(name); });
 }
 
 bool BramlexCadDoc::ImportSiblingFile()

@@ -64,8 +64,8 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
                                   const mcToolpathPosData& position, const vcGeometryFilter& filter, const mcTool* tool,
                                   bool createPreview, cmMeshModel* model, bool* refused)
 {
-    const MachiningContext job = JobMachiningContext(model);
-    const mcToolpathPosData onJob = OnJobBlock(position);
+    const MachiningContext job = JobMachiningContext(doc.GetJob(), model);
+    const mcToolpathPosData onJob = doc.GetJob().OnJobBlock(position);
     DrillingBuild built = MakeDrillingToolpath(job, contours, group, record, sequencing, onJob, filter, tool);
     ShowBuildNotices(built.notices, true);
     std::unique_ptr<mcToolpath>& toolpath = built.toolpath;

@@ -130,7 +130,7 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
     gathered.stored = vectors;
     if (!GatherPocketVectors(doc, interactive, gathered))
         return nullptr;
-    const MachiningContext job = JobMachiningContext(s.model);
+    const MachiningContext job = JobMachiningContext(doc.GetJob(), s.model);
     BuildNotices notices;
     GroupPtr contours = MakePocketBoundary(job, gathered.contours.release(), record, tool, progress, notices);
     ShowBuildNotices(notices, interactive);
@@ -138,7 +138,7 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
         return nullptr;
 
     const bool large = contours->GetCount() > kPocketRegionsPerBatch;
-    const mcToolpathPosData position = OnJobBlock(*s.position);
+    const mcToolpathPosData position = doc.GetJob().OnJobBlock(*s.position);
     PocketBuildSettings onJob = s;
     onJob.position = &position;
     bool refused = false;

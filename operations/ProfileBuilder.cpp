@@ -145,7 +145,7 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const Pro
     gathered.stored = vectors;
     if (!GatherProfileVectors(doc, interactive, *s.record, gathered))
         return nullptr;
-    MachiningContext job = JobMachiningContext(s.model);
+    MachiningContext job = JobMachiningContext(doc.GetJob(), s.model);
     job.ownProgress = interactive;
     if (interactive && !AskProfileMaterialQuestion(job, *tool, *s.record)) {
         if (refused)
@@ -153,7 +153,7 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const Pro
         return nullptr;
     }
     ProfileDocumentTabs tabs(doc, vectors);
-    const mcToolpathPosData position = OnJobBlock(*s.position);
+    const mcToolpathPosData position = doc.GetJob().OnJobBlock(*s.position);
     ProfileBuildSettings onJob = s;
     onJob.position = &position;
     ProfileBuildResult built = MakeProfileToolpath(job, gathered.contours.release(), gathered.vectors.get(), tool,

@@ -36,7 +36,7 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool
     if (outline ? !GatherProfileVectors(doc, interactive, outlineRecords.record, gathered)
                 : !GatherPocketVectors(doc, interactive, gathered))
         return nullptr;
-    MachiningContext job = JobMachiningContext(bcdGetProjectionModel(&doc));
+    MachiningContext job = JobMachiningContext(doc.GetJob(), bcdGetProjectionModel(&doc));
     job.ownProgress = interactive;
     // The outline asks its question before it builds, as a profile does.
     if (outline && interactive && !AskProfileMaterialQuestion(job, *tool, outlineRecords.record)) {
@@ -46,7 +46,7 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool
     }
     QuickEngraveBuildResult built =
         MakeQuickEngraveToolpath(job, outline, gathered.contours.release(), gathered.vectors.get(), record,
-                                 OnJobBlock(position), &filter, tool, progress, createPreview);
+                                 doc.GetJob().OnJobBlock(position), &filter, tool, progress, createPreview);
     ShowBuildNotices(built.notices, interactive);
     // The fill asks after it is cleared, as a pocket does.
     if (!outline && built.toolpath && interactive &&
