@@ -45,7 +45,7 @@ bool AddDrillingPreview(BramlexCadDoc& doc, const std::vector<gePoint3>& points,
 {
     if (!toolpath || points.empty() || !tool)
         return false;
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = doc.GetJob().IsMetric();
     auto group = std::make_unique<vdContourGroup>(true);
     for (const gePoint3& p : points) {
         const double depth = std::fabs(p.z - topZ);
@@ -127,7 +127,7 @@ mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interact
                 doc.RedrawView();
                 return nullptr;
             }
-            theToolpathManager.DeleteToolpath(record.m_toolpathId);
+            doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
         }
         if (interactive)
             utMessageBoxId(IdsDrillNoToolpath, kOperationNoticeStyle);
@@ -137,11 +137,11 @@ mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interact
     mcToolpath* held = toolpath.get();
     bool added;
     if (utIsNilUuid(record.m_toolpathId)) {
-        added = theToolpathManager.AddToolpath(held);
+        added = doc.GetToolpaths().AddToolpath(held);
     } else {
         vcCadToolpathPreview* preview = doc.FindToolpathPreview(held->GetUUID());
         held->SetUUID(record.m_toolpathId);
-        added = theToolpathManager.AddOrReplaceToolpath(held, false);
+        added = doc.GetToolpaths().AddOrReplaceToolpath(held, false);
         if (preview)
             preview->SetToolpathId(record.m_toolpathId);
     }
@@ -158,14 +158,13 @@ bool RebuildDrillingToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgres
     mcSequencingData sequencing;
     vcGeometryFilter filter;
     std::unique_ptr<mcTool> tool;
-    if (!ReadDrillParametersFromToolpath(toolpath, record, sequencing, filter, tool, GetAppServices().IsJobMetric()))
+    if (!ReadDrillParametersFromToolpath(toolpath, record, sequencing, filter, tool, doc.GetJob().IsMetric()))
         return false;
     // The vectors are gathered as stored: the user's selection stays as it is.
     const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, filter, toolpath);
     if (!vectors)
         return false;
-    mcToolpathPosData position;
-    GetGlobalToolpathPosData(position);
+    const mcToolpathPosData position = doc.GetJob().GetPosition();
     return BuildDrillingToolpathFromSelection(doc, false, record, sequencing, position, filter, tool.get(), true,
                                               bcdGetProjectionModel(&doc), nullptr, vectors.get()) != nullptr;
 }

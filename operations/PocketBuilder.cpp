@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdToolpathLink.h"
@@ -55,12 +54,12 @@ mcToolpath* HandOverSingleToolPocket(BramlexCadDoc& doc, std::unique_ptr<mcToolp
 {
     if (!result)
         return nullptr;
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = doc.GetJob().IsMetric();
     mcToolpath* held = result.get();
     if (utIsNilUuid(record.m_toolpathId)) {
-        if (!theToolpathManager.AddToolpath(held))
+        if (!doc.GetToolpaths().AddToolpath(held))
             return nullptr;
-    } else if (!theToolpathManager.AddOrReplaceToolpath(held, true)) {
+    } else if (!doc.GetToolpaths().AddOrReplaceToolpath(held, true)) {
         return nullptr;
     }
     result.release();  // the manager holds it now
@@ -94,12 +93,13 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
         return result;
     // The pair is labelled as one pocket once the manager holds it.
     const UUID group = result->GetSourceUUID();
-    const int count = theToolpathManager.CountToolpathsUsing(group);
+    mcToolpathManager& toolpaths = doc.GetToolpaths();
+    const int count = toolpaths.CountToolpathsUsing(group);
     if (count < 1 || count > 2)
         return result;
     const bool known = !utIsNilUuid(job.record.m_toolpathId);
     for (int i = 0; i < count; ++i)
-        LabelTwoToolPocketMember(theToolpathManager.GetToolpathUsing(group, i), tool, job.settings, known);
+        LabelTwoToolPocketMember(toolpaths.GetToolpathUsing(group, i), tool, job.settings, known);
     return result;
 }
 
@@ -109,13 +109,13 @@ bool GatherPocketVectors(BramlexCadDoc& doc, bool interactive, GatheredVectors& 
         gathered.TakeContours(doc, interactive, true);
 }
 
-void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& record, bool cancelled)
+void ReportNoPocketToolpath(BramlexCadDoc& doc, bool interactive, const mcPocketParameterData& record, bool cancelled)
 {
     // A cancel is the user's own choice: the earlier toolpath stays and nothing more is said.
     if (cancelled || !interactive)
         return;
     if (!utIsNilUuid(record.m_toolpathId))
-        theToolpathManager.DeleteToolpath(record.m_toolpathId);
+        doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
     utMessageBoxId(IdsPocketNoToolpath, kOperationNoticeStyle);
 }
 
@@ -157,47 +157,46 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
     if (large)
         utReturnFreeMemory();
     if (!result)
-        ReportNoPocketToolpath(interactive, record, refused || (progress && progress->IsCancelled()));
+        ReportNoPocketToolpath(doc, interactive, record, refused || (progress && progress->IsCancelled()));
     return result;
 }
 
-void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketSettings& s)
+void ReadPocketToolpathKeys(const bcdJob& job, mcToolpath* toolpath, PocketSettings& s)
 {
-    ReadPocketToolpathKeys(toolpath, s, &s.filter, GetAppServices().IsJobMetric());
+    ReadPocketToolpathKeys(toolpath, s, &s.filter, job.IsMetric());
 }
 
-std::vector<mcToolpath*> PocketGroupMembers(const mcToolpath& toolpath)
+std::vector<mcToolpath*> PocketGroupMembers(const mcToolpathManager& toolpaths, const mcToolpath& toolpath)
 {
     std::vector<mcToolpath*> members;
     const UUID group = toolpath.GetSourceUUID();
     if (utIsNilUuid(group))
         return members;
-    const int n = theToolpathManager.CountToolpathsUsing(group);
+    const int n = toolpaths.CountToolpathsUsing(group);
     for (int i = 0; i < n; ++i)
-        members.push_back(theToolpathManager.GetToolpathUsing(group, i));
+        members.push_back(toolpaths.GetToolpathUsing(group, i));
     return members;
 }
 
-bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketSettings& s, std::unique_ptr<mcTool>& tool,
-                                      std::unique_ptr<mcTool>& secondTool)
+bool ReadPocketParametersFromToolpath(const bcdJob& job, mcToolpath* toolpath, PocketSettings& s,
+                                      std::unique_ptr<mcTool>& tool, std::unique_ptr<mcTool>& secondTool)
 {
-    const std::vector<mcToolpath*> group = toolpath ? PocketGroupMembers(*toolpath) : std::vector<mcToolpath*>();
-    return ReadPocketParametersFromToolpath(toolpath, group, s, &s.filter, tool, secondTool,
-                                            GetAppServices().IsJobMetric());
+    const std::vector<mcToolpath*> group =
+        toolpath ? PocketGroupMembers(job.GetToolpaths(), *toolpath) : std::vector<mcToolpath*>();
+    return ReadPocketParametersFromToolpath(toolpath, group, s, &s.filter, tool, secondTool, job.IsMetric());
 }
 
 bool RebuildPocketToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress)
 {
     PocketSettings settings;
     std::unique_ptr<mcTool> tool, secondTool;
-    if (!ReadPocketParametersFromToolpath(toolpath, settings, tool, secondTool))
+    if (!ReadPocketParametersFromToolpath(doc.GetJob(), toolpath, settings, tool, secondTool))
         return false;
     // The vectors are gathered as stored: the user's selection stays as it is.
     const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, settings.filter, toolpath);
     if (!vectors)
         return false;
-    mcToolpathPosData position;
-    GetGlobalToolpathPosData(position);
+    const mcToolpathPosData position = doc.GetJob().GetPosition();
     const mcTool* second = settings.record.m_useAreaClearTool ? secondTool.get() : nullptr;
     return BuildPocketToolpath(doc, false, settings.View(position, bcdGetProjectionModel(&doc)), tool.get(), second,
                                progress, true, nullptr, vectors.get()) != nullptr;

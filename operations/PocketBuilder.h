@@ -12,10 +12,12 @@
 #include "operations/ProfileBuilder.h"
 
 class BramlexCadDoc;
+class bcdJob;
 class cmMeshModel;
 class mcPocketParameterData;
 class mcTool;
 class mcToolpath;
+class mcToolpathManager;
 class mcToolpathPosData;
 class vdContourGroup;
 class vdProgress;
@@ -57,7 +59,7 @@ mcToolpath* HandOverSingleToolPocket(BramlexCadDoc& doc, std::unique_ptr<mcToolp
 // When a build gave nothing: after a cancel (of the progress or at a question) nothing more is
 // said and the record's toolpath stays; otherwise an interactive build removes the record's
 // toolpath (a silent one leaves it) and says that no toolpath was made.
-void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& record, bool cancelled);
+void ReportNoPocketToolpath(BramlexCadDoc& doc, bool interactive, const mcPocketParameterData& record, bool cancelled);
 // Two tools: sets up the carving record and the regions for the two-tool builder, then labels the
 // pair as one pocket.
 mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& job, bool interactive,
@@ -67,12 +69,13 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& job
 
 // The read-back of a pocket toolpath into the form's settings (see the plain builder). It selects
 // nothing (SelectToolpathVectors does).
-// The toolpath manager's toolpaths that share the toolpath's group UUID, in the manager's order; none
-// for a toolpath without a group.
-std::vector<mcToolpath*> PocketGroupMembers(const mcToolpath& toolpath);
-bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketSettings& settings, std::unique_ptr<mcTool>& tool,
-                                      std::unique_ptr<mcTool>& secondTool);
-void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketSettings& settings);
+// The toolpaths of the list that share the toolpath's group UUID, in the list's order; none for a
+// toolpath without a group.
+std::vector<mcToolpath*> PocketGroupMembers(const mcToolpathManager& toolpaths, const mcToolpath& toolpath);
+// In the job's units, the pair's members from the job's toolpaths.
+bool ReadPocketParametersFromToolpath(const bcdJob& job, mcToolpath* toolpath, PocketSettings& settings,
+                                      std::unique_ptr<mcTool>& tool, std::unique_ptr<mcTool>& secondTool);
+void ReadPocketToolpathKeys(const bcdJob& job, mcToolpath* toolpath, PocketSettings& settings);
 // Recalculates a pocket of doc from its own keys without asking anything; the earlier toolpath stays
 // when that fails. The toolpath manager calls it for "uiPocketMachineForm".
 bool RebuildPocketToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress);

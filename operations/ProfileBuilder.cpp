@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
 #include "drawing/vcCadObject.h"
@@ -107,21 +106,22 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
         return nullptr;
     if (!built.toolpath) {
         if (interactive && !built.cancelled && !utIsNilUuid(record.m_toolpathId))
-            theToolpathManager.DeleteToolpath(record.m_toolpathId);
+            doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
         if (interactive && !built.cancelled)
             utMessageBoxId(IdsProfileNoToolpath, kOperationNoticeStyle);
         return nullptr;
     }
     mcToolpath* held = built.toolpath.get();
-    const bool added = utIsNilUuid(record.m_toolpathId) ? theToolpathManager.AddToolpath(held)
-                                                        : theToolpathManager.AddOrReplaceToolpath(held, false);
+    mcToolpathManager& toolpaths = doc.GetToolpaths();
+    const bool added = utIsNilUuid(record.m_toolpathId) ? toolpaths.AddToolpath(held)
+                                                        : toolpaths.AddOrReplaceToolpath(held, false);
     if (!added)
         return nullptr;
     built.toolpath.release();  // the manager holds it now
     if (interactive && built.leadsTrimmed)
         utMessageBoxId(IdsProfileLeadsTrimmed, kOperationNoticeStyle);
     if (built.preview) {
-        const bool metric = GetAppServices().IsJobMetric();
+        const bool metric = doc.GetJob().IsMetric();
         const double width = 2.0 * std::min<double>(
             tool->GetRadiusAtHeight(static_cast<float>(record.m_cutDepth), metric), tool->GetRadius(metric));
         doc.AddToolpathPreview(built.preview.release(), held->GetUUID(), 0, width, metric, true);
@@ -192,28 +192,28 @@ void SelectToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, m
         doc.SelectEntityGroup(toolpath->GetVectorGroup());
 }
 
-bool ReadProfileLegacyParameters(utParameterObject* o, ProfileSettings& s)
+bool ReadProfileLegacyParameters(const bcdJob& job, utParameterObject* o, ProfileSettings& s)
 {
-    return ReadProfileLegacyParameters(o, s, &s.filter, GetAppServices().IsJobMetric());
+    return ReadProfileLegacyParameters(o, s, &s.filter, job.IsMetric());
 }
 
-bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& s, std::unique_ptr<mcTool>& tool)
+bool ReadProfileParametersFromToolpath(const bcdJob& job, mcToolpath* toolpath, ProfileSettings& s,
+                                       std::unique_ptr<mcTool>& tool)
 {
-    return ReadProfileParametersFromToolpath(toolpath, s, &s.filter, tool, GetAppServices().IsJobMetric());
+    return ReadProfileParametersFromToolpath(toolpath, s, &s.filter, tool, job.IsMetric());
 }
 
 bool RebuildProfileToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress)
 {
     ProfileSettings settings;
     std::unique_ptr<mcTool> tool;
-    if (!ReadProfileParametersFromToolpath(toolpath, settings, tool))
+    if (!ReadProfileParametersFromToolpath(doc.GetJob(), toolpath, settings, tool))
         return false;
     // The vectors are gathered as stored: the user's selection stays as it is.
     const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, settings.filter, toolpath);
     if (!vectors)
         return false;
-    mcToolpathPosData position;
-    GetGlobalToolpathPosData(position);
+    const mcToolpathPosData position = doc.GetJob().GetPosition();
     return BuildProfileToolpath(doc, false, settings.View(position, bcdGetProjectionModel(&doc)), tool.get(), progress,
                                 true, nullptr, vectors.get()) != nullptr;
 }

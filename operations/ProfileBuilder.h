@@ -9,6 +9,7 @@
 #include "machining/ProfileBuilder.h"
 
 class BramlexCadDoc;
+class bcdJob;
 class cmMeshModel;
 class mcTool;
 class mcToolpath;
@@ -92,10 +93,10 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
 
 // Fills the settings and a copy of the tool from a profile toolpath; false without a toolpath or a
 // tool. It selects nothing (SelectToolpathVectors does).
-bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& settings,
+bool ReadProfileParametersFromToolpath(const bcdJob& job, mcToolpath* toolpath, ProfileSettings& settings,
                                        std::unique_ptr<mcTool>& tool);
 // The keys of a profile toolpath, those of old files without "_ppdVersion" included; true.
-bool ReadProfileLegacyParameters(utParameterObject* object, ProfileSettings& settings);
+bool ReadProfileLegacyParameters(const bcdJob& job, utParameterObject* object, ProfileSettings& settings);
 // The vectors of doc a toolpath is made from: what its filter, when used, picks now, else those it
 // was made from that still exist; none when there are none. It selects nothing.
 std::unique_ptr<veEntityGroup> ToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter,

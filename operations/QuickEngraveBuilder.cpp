@@ -18,7 +18,6 @@
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcTool.h"
-#include "util/utAppServices.h"
 
 mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool outline,
                                       const mcPocketParameterData& record, const mcToolpathPosData& position,
@@ -30,7 +29,7 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool
     // The outline gathers as a profile on the vectors does, the fill as a pocket.
     ProfileRecords outlineRecords;
     if (outline)
-        outlineRecords = QuickEngraveOutlineRecords(record, tool, GetAppServices().IsJobMetric());
+        outlineRecords = QuickEngraveOutlineRecords(record, tool, doc.GetJob().IsMetric());
     GatheredVectors gathered;
     gathered.stored = vectors;
     if (outline ? !GatherProfileVectors(doc, interactive, outlineRecords.record, gathered)
@@ -64,7 +63,7 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool
     mcToolpath* toolpath =
         HandOverSingleToolPocket(doc, std::move(built.toolpath), std::move(built.preview), tool, record, createPreview);
     if (!toolpath) {
-        ReportNoPocketToolpath(interactive, record, built.cancelled);
+        ReportNoPocketToolpath(doc, interactive, record, built.cancelled);
         return nullptr;
     }
     // The fill's preview shows only its outline.
@@ -96,9 +95,8 @@ bool RebuildQuickEngraveToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdPro
     const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, filter, toolpath);
     if (!vectors)
         return false;
-    mcToolpathPosData position;
-    ValidateGlobalToolpathPosData();
-    GetGlobalToolpathPosData(position);
+    doc.GetJob().ValidatePosition();
+    const mcToolpathPosData position = doc.GetJob().GetPosition();
     return BuildQuickEngraveToolpath(doc, false, outline, record, position, filter, tool.get(), progress, true, nullptr,
                                      vectors.get()) != nullptr;
 }

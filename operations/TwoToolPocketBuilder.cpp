@@ -11,7 +11,6 @@
 #include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
-#include "util/utAppServices.h"
 #include "util/utUuid.h"
 
 mcToolpath* AddToolpathToDocument(BramlexCadDoc& doc, std::unique_ptr<mcToolpath> toolpath,
@@ -21,21 +20,22 @@ mcToolpath* AddToolpathToDocument(BramlexCadDoc& doc, std::unique_ptr<mcToolpath
     if (!toolpath)
         return nullptr;
     mcToolpath* held = toolpath.get();
+    mcToolpathManager& toolpaths = doc.GetToolpaths();
     bool added = false;
     if (replace && !utIsNilUuid(carving.m_toolpathId)) {
         doc.RemoveToolpathPreview(held->GetUUID(), previews != nullptr);
-        added = theToolpathManager.AddOrReplaceToolpath(held, group);
+        added = toolpaths.AddOrReplaceToolpath(held, group);
     } else if (held->HasSourceUUID()) {
-        added = theToolpathManager.InsertToolpath(held, theToolpathManager.FindInsertPosition(held->GetSourceUUID()));
+        added = toolpaths.InsertToolpath(held, toolpaths.FindInsertPosition(held->GetSourceUUID()));
     } else {
-        added = theToolpathManager.AddToolpath(held);
+        added = toolpaths.AddToolpath(held);
     }
     if (!added)
         return nullptr;
     toolpath.release();  // the manager holds it now
     if (previews)
         doc.AddToolpathPreview(previews.release(), held->GetUUID(), width > 0.0 ? 0 : 1, width,
-                               GetAppServices().IsJobMetric(), false);
+                               doc.GetJob().IsMetric(), false);
     return held;
 }
 

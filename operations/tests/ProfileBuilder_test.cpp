@@ -305,7 +305,7 @@ TEST_F(ProfileBuilder, RecalculationRebuildsFromTheToolpathsOwnKeys)
 
     ProfileSettings read;
     std::unique_ptr<mcTool> readTool;
-    ASSERT_TRUE(ReadProfileParametersFromToolpath(built, read, readTool));
+    ASSERT_TRUE(ReadProfileParametersFromToolpath(doc->GetJob(), built, read, readTool));
     EXPECT_EQ(read.record.m_toolpathName, L"Outside");
     EXPECT_EQ(read.record.m_toolpathId, id);
     EXPECT_DOUBLE_EQ(read.record.m_cutDepth, 4.0);
@@ -334,7 +334,7 @@ TEST(ProfileLegacyKeys, OldMillimetreKeysAreReadIntoAnInchJob)
     keys.SetBool(L"InMM", true);
     keys.SetInt(L"ProfileType", 1);
     ProfileSettings settings;
-    EXPECT_TRUE(ReadProfileLegacyParameters(&keys, settings));
+    EXPECT_TRUE(ReadProfileLegacyParameters(bcdJob::OfApplication(), &keys, settings));
     EXPECT_NEAR(settings.record.m_cutDepth, 1.0, 1e-9);
     EXPECT_EQ(settings.record.m_type, 1);
     GetJobMaterialBlock().SetMetric(old);
