@@ -67,7 +67,8 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
     const MachiningContext job = JobMachiningContext(doc.GetJob(), model);
     const mcToolpathPosData onJob = doc.GetJob().OnJobBlock(position);
     DrillingBuild built = MakeDrillingToolpath(job, contours, group, record, sequencing, onJob, filter, tool);
-    ShowBuildNotices(built.notices, true);
+    // Told in every build: a rebuild of drilling also asks its depth question below.
+    ShowBuildNotices(built.notices, uiWindowPresenter());
     std::unique_ptr<mcToolpath>& toolpath = built.toolpath;
     if (!toolpath)
         return nullptr;
@@ -90,23 +91,24 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
     return toolpath.release();
 }
 
-mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interactive, const mcDrillParameterData& record,
-                                               const mcSequencingData& sequencing, const mcToolpathPosData& position,
-                                               const vcGeometryFilter& filter, const mcTool* tool, bool createPreview,
-                                               cmMeshModel* model, bool* refusedOut, const veEntityGroup* vectors)
+mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, const uiNoticePresenter& presenter,
+                                               const mcDrillParameterData& record, const mcSequencingData& sequencing,
+                                               const mcToolpathPosData& position, const vcGeometryFilter& filter,
+                                               const mcTool* tool, bool createPreview, cmMeshModel* model,
+                                               bool* refusedOut, const veEntityGroup* vectors)
 {
     GatheredVectors gathered;
     gathered.stored = vectors;
-    gathered.TakeSelection(doc, false, 0, true);
+    // Drilling tells its own message when nothing is selected.
+    gathered.TakeSelection(doc, uiQuietPresenter(), 0, true);
     std::unique_ptr<veEntityGroup> group = std::move(gathered.vectors);
     if (group->GetCount() == 0) {
-        if (interactive)
-            utMessageBoxId(IdsDrillNothingSelected, kOperationNoticeStyle);
+        presenter.TellId(IdsDrillNothingSelected, kOperationNoticeStyle);
         return nullptr;
     }
     // Open vectors are kept: a line is drilled at its midpoint.
     std::unique_ptr<vdContourGroup> contours(
-        doc.ContoursFromEntityGroup(group.get(), nullptr, interactive, false, true));
+        doc.ContoursFromEntityGroup(group.get(), nullptr, presenter.HasPerson(), false, true));
     if (!contours)
         return nullptr;
     bool refused = false;
@@ -123,14 +125,13 @@ mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interact
     }
     if (!toolpath) {
         if (!utIsNilUuid(record.m_toolpathId)) {
-            if (!interactive) {
+            if (!presenter.HasPerson()) {
                 doc.RedrawView();
                 return nullptr;
             }
             doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
         }
-        if (interactive)
-            utMessageBoxId(IdsDrillNoToolpath, kOperationNoticeStyle);
+        presenter.TellId(IdsDrillNoToolpath, kOperationNoticeStyle);
         doc.RedrawView();
         return nullptr;
     }
@@ -165,6 +166,6 @@ bool RebuildDrillingToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgres
     if (!vectors)
         return false;
     const mcToolpathPosData position = doc.GetJob().GetPosition();
-    return BuildDrillingToolpathFromSelection(doc, false, record, sequencing, position, filter, tool.get(), true,
-                                              bcdGetProjectionModel(&doc), nullptr, vectors.get()) != nullptr;
+    return BuildDrillingToolpathFromSelection(doc, uiQuietPresenter(), record, sequencing, position, filter, tool.get(),
+                                              true, bcdGetProjectionModel(&doc), nullptr, vectors.get()) != nullptr;
 }

@@ -1,8 +1,8 @@
 #include "operations/JobContext.h"
 
 #include "document/bcdJob.h"
+#include "operations/uiNoticePresenter.h"
 #include "tools/mcMaterialBlock.h"
-#include "util/utMessageBox.h"
 
 MachiningContext JobMachiningContext(const bcdJob& job, cmMeshModel* model)
 {
@@ -15,9 +15,8 @@ MachiningContext JobMachiningContext(const bcdJob& job, cmMeshModel* model)
     return context;
 }
 
-void ShowBuildNotices(const BuildNotices& notices, bool interactive)
+void ShowBuildNotices(const BuildNotices& notices, const uiNoticePresenter& presenter)
 {
     for (const BuildNotice& notice : notices)
-        if (interactive || notice.always)
-            utMessageBox(notice.text, notice.style);
+        presenter.Tell(notice.text, notice.style, notice.always);
 }

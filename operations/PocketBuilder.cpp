@@ -28,19 +28,20 @@ namespace {
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 }  // namespace
 
-bool AskPocketDepthQuestion(const MachiningContext& job, bool deeperThanMaterial, double depth)
+bool AskPocketDepthQuestion(const uiNoticePresenter& presenter, const MachiningContext& job, bool deeperThanMaterial,
+                            double depth)
 {
-    return !deeperThanMaterial || utMessageBox(MaterialTooThinQuestion(job, depth), kDepthQuestionStyle) == IDOK;
+    return !deeperThanMaterial || presenter.Ask(MaterialTooThinQuestion(job, depth), kDepthQuestionStyle, IDOK) == IDOK;
 }
 
-mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, bool interactive,
+mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, const uiNoticePresenter& presenter,
                                   vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
                                   const PocketBuildSettings& s, vdProgress* progress, bool createPreview, bool* refused)
 {
     PocketBuild built = MakeSingleToolPocket(job, contours, vectors, tool, s, progress, createPreview, true);
     if (!built.toolpath)
         return nullptr;
-    if (interactive && !AskPocketDepthQuestion(job, built.deeperThanMaterial, built.depth)) {
+    if (!AskPocketDepthQuestion(presenter, job, built.deeperThanMaterial, built.depth)) {
         if (refused)
             *refused = true;
         return nullptr;
@@ -76,10 +77,11 @@ mcToolpath* HandOverSingleToolPocket(BramlexCadDoc& doc, std::unique_ptr<mcToolp
     return held;
 }
 
-mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& context, bool interactive,
-                                 vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
-                                 const mcTool* secondTool, const PocketBuildSettings& given, vdProgress* progress,
-                                 bool createPreview, bool* refused)
+mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& context,
+                                 const uiNoticePresenter& presenter, vdContourGroup* contours,
+                                 const veEntityGroup* vectors, const mcTool* tool, const mcTool* secondTool,
+                                 const PocketBuildSettings& given, vdProgress* progress, bool createPreview,
+                                 bool* refused)
 {
     if (!tool || !secondTool || !contours)
         return nullptr;
@@ -87,7 +89,7 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
     if (!job.Prepare(contours, given, progress))
         return nullptr;
     mcToolpath* result = BuildTwoToolPocket(
-        doc, context, job.Request(vectors, tool, secondTool, progress, createPreview), interactive, refused);
+        doc, context, job.Request(vectors, tool, secondTool, progress, createPreview), presenter, refused);
     job.regions.reset();
     if (!result || !result->HasSourceUUID())
         return result;
@@ -103,37 +105,38 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
     return result;
 }
 
-bool GatherPocketVectors(BramlexCadDoc& doc, bool interactive, GatheredVectors& gathered)
+bool GatherPocketVectors(BramlexCadDoc& doc, const uiNoticePresenter& presenter, GatheredVectors& gathered)
 {
-    return gathered.TakeSelection(doc, interactive, IdsPocketNothingSelected) &&
-        gathered.TakeContours(doc, interactive, true);
+    return gathered.TakeSelection(doc, presenter, IdsPocketNothingSelected) &&
+        gathered.TakeContours(doc, presenter, true);
 }
 
-void ReportNoPocketToolpath(BramlexCadDoc& doc, bool interactive, const mcPocketParameterData& record, bool cancelled)
+void ReportNoPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const mcPocketParameterData& record,
+                            bool cancelled)
 {
     // A cancel is the user's own choice: the earlier toolpath stays and nothing more is said.
-    if (cancelled || !interactive)
+    if (cancelled || !presenter.HasPerson())
         return;
     if (!utIsNilUuid(record.m_toolpathId))
         doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
-    utMessageBoxId(IdsPocketNoToolpath, kOperationNoticeStyle);
+    presenter.TellId(IdsPocketNoToolpath, kOperationNoticeStyle);
 }
 
-mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const PocketBuildSettings& s, const mcTool* tool,
-                                const mcTool* secondTool, vdProgress* progress, bool createPreview, bool* refusedOut,
-                                const veEntityGroup* vectors)
+mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const PocketBuildSettings& s,
+                                const mcTool* tool, const mcTool* secondTool, vdProgress* progress, bool createPreview,
+                                bool* refusedOut, const veEntityGroup* vectors)
 {
     if (!tool)
         return nullptr;
     const mcPocketParameterData& record = *s.record;
     GatheredVectors gathered;
     gathered.stored = vectors;
-    if (!GatherPocketVectors(doc, interactive, gathered))
+    if (!GatherPocketVectors(doc, presenter, gathered))
         return nullptr;
     const MachiningContext job = JobMachiningContext(doc.GetJob(), s.model);
     BuildNotices notices;
     GroupPtr contours = MakePocketBoundary(job, gathered.contours.release(), record, tool, progress, notices);
-    ShowBuildNotices(notices, interactive);
+    ShowBuildNotices(notices, presenter);
     if (!contours)
         return nullptr;
 
@@ -143,9 +146,9 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
     onJob.position = &position;
     bool refused = false;
     mcToolpath* result = secondTool
-        ? PrepareTwoToolPocket(doc, job, interactive, contours.get(), gathered.vectors.get(), tool, secondTool, onJob,
+        ? PrepareTwoToolPocket(doc, job, presenter, contours.get(), gathered.vectors.get(), tool, secondTool, onJob,
                                progress, createPreview, &refused)
-        : BuildSingleToolPocket(doc, job, interactive, contours.get(), gathered.vectors.get(), tool, onJob, progress,
+        : BuildSingleToolPocket(doc, job, presenter, contours.get(), gathered.vectors.get(), tool, onJob, progress,
                                 createPreview, &refused);
     if (refusedOut)
         *refusedOut = refused;
@@ -157,7 +160,7 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
     if (large)
         utReturnFreeMemory();
     if (!result)
-        ReportNoPocketToolpath(doc, interactive, record, refused || (progress && progress->IsCancelled()));
+        ReportNoPocketToolpath(doc, presenter, record, refused || (progress && progress->IsCancelled()));
     return result;
 }
 
@@ -198,6 +201,6 @@ bool RebuildPocketToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress*
         return false;
     const mcToolpathPosData position = doc.GetJob().GetPosition();
     const mcTool* second = settings.record.m_useAreaClearTool ? secondTool.get() : nullptr;
-    return BuildPocketToolpath(doc, false, settings.View(position, bcdGetProjectionModel(&doc)), tool.get(), second,
-                               progress, true, nullptr, vectors.get()) != nullptr;
+    return BuildPocketToolpath(doc, uiQuietPresenter(), settings.View(position, bcdGetProjectionModel(&doc)),
+                               tool.get(), second, progress, true, nullptr, vectors.get()) != nullptr;
 }

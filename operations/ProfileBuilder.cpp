@@ -46,7 +46,8 @@ bool ProfileDocumentTabs::RepositionTabs(vdContourGroup* group, double offset, d
     return m_doc.RepositionTabs(group, offset, width, height, flag);
 }
 
-bool GatheredVectors::TakeSelection(BramlexCadDoc& doc, bool interactive, unsigned nothingSelected, bool skipBitmaps)
+bool GatheredVectors::TakeSelection(BramlexCadDoc& doc, const uiNoticePresenter& presenter, unsigned nothingSelected,
+                                    bool skipBitmaps)
 {
     if (stored) {
         std::vector<vcCadObject*> objects = veGroupObjects(*stored, &doc.GetLayers());
@@ -58,24 +59,23 @@ bool GatheredVectors::TakeSelection(BramlexCadDoc& doc, bool interactive, unsign
     }
     if (vectors->GetCount() > 0)
         return true;
-    if (interactive)
-        utMessageBoxId(nothingSelected, kOperationNoticeStyle);
+    presenter.TellId(nothingSelected, kOperationNoticeStyle);
     return false;
 }
 
-bool GatheredVectors::TakeContours(BramlexCadDoc& doc, bool interactive, bool dropOpen)
+bool GatheredVectors::TakeContours(BramlexCadDoc& doc, const uiNoticePresenter& presenter, bool dropOpen)
 {
-    contours.reset(doc.ContoursFromEntityGroup(vectors.get(), nullptr, interactive, dropOpen, true));
+    contours.reset(doc.ContoursFromEntityGroup(vectors.get(), nullptr, presenter.HasPerson(), dropOpen, true));
     if (!contours)
         return false;
     contours->SetZ(0.0);
     return true;
 }
 
-bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileParameterData& record,
+bool GatherProfileVectors(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const mcProfileParameterData& record,
                           GatheredVectors& gathered)
 {
-    if (!gathered.TakeSelection(doc, interactive, IdsProfileNothingSelected))
+    if (!gathered.TakeSelection(doc, presenter, IdsProfileNothingSelected))
         return false;
     bool hasClosed = false;
     if (record.m_type != mcProfileOnVector) {
@@ -88,7 +88,7 @@ bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileP
         // probe's contours again: a silent one asks nothing, one that asks says nothing when no
         // duplicate was left out either.
         const bool same = probe && NoneOpenOrFlat(*probe);
-        if (interactive ? same && duplicates == 0 : !hasClosed || same) {
+        if (presenter.HasPerson() ? same && duplicates == 0 : !hasClosed || same) {
             if (!probe)
                 return false;
             probe->SetZ(0.0);
@@ -96,19 +96,19 @@ bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileP
             return true;
         }
     }
-    return gathered.TakeContours(doc, interactive, hasClosed);
+    return gathered.TakeContours(doc, presenter, hasClosed);
 }
 
-mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, ProfileBuildResult built,
+mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, ProfileBuildResult built,
                                     const mcProfileParameterData& record, const mcTool* tool)
 {
     if (built.refused)
         return nullptr;
     if (!built.toolpath) {
-        if (interactive && !built.cancelled && !utIsNilUuid(record.m_toolpathId))
+        if (presenter.HasPerson() && !built.cancelled && !utIsNilUuid(record.m_toolpathId))
             doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
-        if (interactive && !built.cancelled)
-            utMessageBoxId(IdsProfileNoToolpath, kOperationNoticeStyle);
+        if (!built.cancelled)
+            presenter.TellId(IdsProfileNoToolpath, kOperationNoticeStyle);
         return nullptr;
     }
     mcToolpath* held = built.toolpath.get();
@@ -118,8 +118,8 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
     if (!added)
         return nullptr;
     built.toolpath.release();  // the manager holds it now
-    if (interactive && built.leadsTrimmed)
-        utMessageBoxId(IdsProfileLeadsTrimmed, kOperationNoticeStyle);
+    if (built.leadsTrimmed)
+        presenter.TellId(IdsProfileLeadsTrimmed, kOperationNoticeStyle);
     if (built.preview) {
         const bool metric = doc.GetJob().IsMetric();
         const double width = 2.0 * std::min<double>(
@@ -129,13 +129,14 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
     return held;
 }
 
-bool AskProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool, const mcProfileParameterData& record)
+bool AskProfileMaterialQuestion(const uiNoticePresenter& presenter, const MachiningContext& job, const mcTool& tool,
+                                const mcProfileParameterData& record)
 {
     const std::wstring question = ProfileMaterialQuestion(job, tool, record);
-    return question.empty() || utMessageBox(question, kDepthQuestionStyle) == IDOK;
+    return question.empty() || presenter.Ask(question, kDepthQuestionStyle, IDOK) == IDOK;
 }
 
-mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const ProfileBuildSettings& s,
+mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const ProfileBuildSettings& s,
                                  const mcTool* tool, vdProgress* progress, bool createPreview, bool* refused,
                                  const veEntityGroup* vectors)
 {
@@ -143,11 +144,11 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const Pro
         return nullptr;
     GatheredVectors gathered;
     gathered.stored = vectors;
-    if (!GatherProfileVectors(doc, interactive, *s.record, gathered))
+    if (!GatherProfileVectors(doc, presenter, *s.record, gathered))
         return nullptr;
     MachiningContext job = JobMachiningContext(doc.GetJob(), s.model);
-    job.ownProgress = interactive;
-    if (interactive && !AskProfileMaterialQuestion(job, *tool, *s.record)) {
+    job.ownProgress = presenter.HasPerson();
+    if (!AskProfileMaterialQuestion(presenter, job, *tool, *s.record)) {
         if (refused)
             *refused = true;
         return nullptr;
@@ -158,10 +159,10 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const Pro
     onJob.position = &position;
     ProfileBuildResult built = MakeProfileToolpath(job, gathered.contours.release(), gathered.vectors.get(), tool,
                                                    onJob, &tabs, progress, createPreview);
-    ShowBuildNotices(built.notices, interactive);
+    ShowBuildNotices(built.notices, presenter);
     if (refused)
         *refused = built.refused;
-    return HandOverProfileToolpath(doc, interactive, std::move(built), *s.record, tool);
+    return HandOverProfileToolpath(doc, presenter, std::move(built), *s.record, tool);
 }
 
 std::unique_ptr<veEntityGroup> ToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, mcToolpath* toolpath)
@@ -214,6 +215,6 @@ bool RebuildProfileToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress
     if (!vectors)
         return false;
     const mcToolpathPosData position = doc.GetJob().GetPosition();
-    return BuildProfileToolpath(doc, false, settings.View(position, bcdGetProjectionModel(&doc)), tool.get(), progress,
-                                true, nullptr, vectors.get()) != nullptr;
+    return BuildProfileToolpath(doc, uiQuietPresenter(), settings.View(position, bcdGetProjectionModel(&doc)),
+                                tool.get(), progress, true, nullptr, vectors.get()) != nullptr;
 }

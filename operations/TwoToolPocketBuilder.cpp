@@ -40,19 +40,19 @@ mcToolpath* AddToolpathToDocument(BramlexCadDoc& doc, std::unique_ptr<mcToolpath
 }
 
 mcToolpath* BuildTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& job, const TwoToolPocketRequest& q,
-                               bool interactive, bool* refused)
+                               const uiNoticePresenter& presenter, bool* refused)
 {
     TwoToolPocketResult made;
     if (!MakeTwoToolPocket(job, q, made))
         return nullptr;
-    ShowBuildNotices(made.notices, interactive);
+    ShowBuildNotices(made.notices, presenter);
     if (!q.createPreview) {
         // Without a 2D preview the toolpaths are seen in the 3D view, over the simulation block.
         if (!doc.HasSimulation())
             doc.SimulateToolpath();
         BramlexCadDoc::GetShell().Show3dView();
     }
-    if (interactive && !AskPocketDepthQuestion(job, made.deeperThanMaterial, made.depth)) {
+    if (!AskPocketDepthQuestion(presenter, job, made.deeperThanMaterial, made.depth)) {
         if (refused)
             *refused = true;
         return nullptr;

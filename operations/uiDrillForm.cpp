@@ -156,8 +156,8 @@ mcToolpath* uiDrillForm::Calculate()
     }
     bool refused = false;
     mcToolpath* toolpath =
-        BuildDrillingToolpathFromSelection(*doc, true, m_record, m_sequencing, m_posData, m_filter, m_tool.get(),
-                                           previews, bcdGetProjectionModel(doc), &refused);
+        BuildDrillingToolpathFromSelection(*doc, uiWindowPresenter(), m_record, m_sequencing, m_posData, m_filter,
+                                           m_tool.get(), previews, bcdGetProjectionModel(doc), &refused);
     if (toolpath) {
         SaveDefaults();
         if (!ctrl && uiGetMachiningOptions().SwapTo3dWhenCalcToolpath() && m_showSimulation) {

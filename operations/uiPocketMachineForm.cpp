@@ -243,8 +243,9 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
     if (!doc)
         return Outcome::Nothing;
     bool refused = false;
-    mcToolpath* result = BuildPocketToolpath(*doc, true, m_settings.View(m_position, bcdGetProjectionModel(doc)),
-                                             m_tool.get(), second, &progress, previews, &refused);
+    mcToolpath* result =
+        BuildPocketToolpath(*doc, uiWindowPresenter(), m_settings.View(m_position, bcdGetProjectionModel(doc)),
+                            m_tool.get(), second, &progress, previews, &refused);
     const bool cancelled = progress.IsCancelled();
     progress.Close();
     if (!result) {

@@ -481,8 +481,9 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
     if (!doc)
         return CalcNotBuilt;
     bool refused = false;
-    mcToolpath* built = BuildProfileToolpath(*doc, true, m_s.View(m_position, bcdGetProjectionModel(doc)), m_tool.get(),
-                                             &progress, preview, &refused);
+    mcToolpath* built =
+        BuildProfileToolpath(*doc, uiWindowPresenter(), m_s.View(m_position, bcdGetProjectionModel(doc)), m_tool.get(),
+                             &progress, preview, &refused);
     progress.Close();
     if (built) {
         SaveDefaults();

@@ -208,8 +208,8 @@ mcToolpath* uiQuickEngraveDialog::Calculate()
     BramlexCadDoc* doc = m_doc.Get();
     bool refused = false;
     mcToolpath* toolpath = !doc ? nullptr
-                                : BuildQuickEngraveToolpath(*doc, true, m_outline, m_record, m_posData, m_filter,
-                                                            m_tool.get(), nullptr, previews, &refused);
+                                : BuildQuickEngraveToolpath(*doc, uiWindowPresenter(), m_outline, m_record, m_posData,
+                                                            m_filter, m_tool.get(), nullptr, previews, &refused);
     if (!toolpath) {
         // A toolpath kept (the build stopped before building) is still the one edited.
         if (!refused)

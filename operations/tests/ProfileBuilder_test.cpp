@@ -86,7 +86,8 @@ protected:
     }
     mcToolpath* Build(bool interactive = true)
     {
-        return BuildProfileToolpath(*doc, interactive, Settings(), tool.get(), nullptr, true);
+        return BuildProfileToolpath(*doc, interactive ? uiWindowPresenter() : uiQuietPresenter(), Settings(),
+                                    tool.get(), nullptr, true);
     }
     utScopedStrings strings;
     std::unique_ptr<mcTool> tool;
