@@ -28,6 +28,17 @@ mcMaterialBlock& bcdJob::GetMaterial() const
     return GetJobMaterialBlock();
 }
 
+double bcdJob::GetMaterialThickness() const
+{
+    const mcMaterialBlock& block = GetMaterial();
+    return block.IsEmpty() ? 0.0 : block.GetThickness();
+}
+
+bool bcdJob::IsZZeroOnMaterialSurface() const
+{
+    return GetMaterial().GetZOriginMode() == mcMaterialBlock::ZSurface;
+}
+
 bool bcdJob::IsRotaryWrapActive() const
 {
     return mcIsRotaryWrapActive();

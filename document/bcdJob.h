@@ -22,6 +22,9 @@ public:
     bool IsMetric() const;
     std::wstring GetUnitLabel() const;
     mcMaterialBlock& GetMaterial() const;
+    // The block's thickness, 0 while it has no extents; whether its Z zero is on its surface.
+    double GetMaterialThickness() const;
+    bool IsZZeroOnMaterialSurface() const;
     // Whether the job's output is wrapped around a rotary axis.
     bool IsRotaryWrapActive() const;
 

@@ -36,8 +36,8 @@ int MaterialZOrigin(int choice)
 
 ToolpathPosForm::ToolpathPosForm(BramlexCadDoc& doc) : m_doc(doc)
 {
-    m_zZeroChoice = IsZZeroOnMaterialSurface() ? ZZeroSurface : ZZeroTable;
-    m_thickness = GetMaterialThickness();
+    m_zZeroChoice = m_doc.Job().IsZZeroOnMaterialSurface() ? ZZeroSurface : ZZeroTable;
+    m_thickness = m_doc.Job().GetMaterialThickness();
     m_posData = m_doc.Job().GetPosition();
     m_opening = GetValues();
 }
@@ -90,7 +90,7 @@ bool ToolpathPosForm::OnThicknessChanged(double value)
 
 bool ToolpathPosForm::OnThicknessFocusLost(double value)
 {
-    if (!(value > 0.0) || !(std::fabs(value - GetMaterialThickness()) > 0.001) || !m_doc.Get())
+    if (!(value > 0.0) || !(std::fabs(value - m_doc.Job().GetMaterialThickness()) > 0.001) || !m_doc.Get())
         return false;
     m_thickness = value;
     ApplyMaterialToJob();

@@ -169,7 +169,7 @@ void ToolpathPosFormWindow::OnCancel()
 
 bool OpenToolpathPosFormIfNoMaterial(uiMachiningShell& shell, BramlexCadDoc& doc, int command)
 {
-    if (doc.IsMaterialDefined() && IsMaterialThicknessSet())
+    if (doc.IsMaterialDefined() && doc.GetJob().GetMaterialThickness() > 0.0)
         return false;
     OpenToolpathPosForm(shell, doc, command);
     return true;

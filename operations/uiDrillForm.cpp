@@ -80,7 +80,8 @@ std::wstring uiDrillForm::UnitLabel() const
 
 std::wstring uiDrillForm::SafeZText() const
 {
-    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, JobLengthDecimals(m_doc.Job().IsMetric()), 1)) + L" " + UnitLabel();
+    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, JobLengthDecimals(m_doc.Job().IsMetric()), 1)) + L" " +
+        UnitLabel();
 }
 
 std::wstring uiDrillForm::HomeText() const

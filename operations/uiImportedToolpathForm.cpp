@@ -74,7 +74,7 @@ void uiImportedToolpathForm::ReadToolpathValues(mcToolpath* toolpath)
     }
     const geBox3& box = toolpath->GetBoundingBox();
     if (!box.IsEmpty()) {
-        const double d = GetJobMaterialBlock().OriginZToDepth(box.minZ);
+        const double d = m_doc.Job().GetMaterial().OriginZToDepth(box.minZ);
         if (d > 0.0)
             m_cutDepth = d - m_startDepth;
     }
@@ -95,7 +95,8 @@ std::wstring uiImportedToolpathForm::UnitLabel() const
 
 std::wstring uiImportedToolpathForm::SafeZText() const
 {
-    return std::wstring(utFormatDouble(m_toolpathPos.GetSafeZ(), 1, m_doc.Job().IsMetric() ? 3 : 4, 1)) + L" " + UnitLabel();
+    return std::wstring(utFormatDouble(m_toolpathPos.GetSafeZ(), 1, m_doc.Job().IsMetric() ? 3 : 4, 1)) + L" " +
+        UnitLabel();
 }
 
 std::wstring uiImportedToolpathForm::HomeText() const
@@ -140,7 +141,7 @@ bool uiImportedToolpathForm::Calculate()
     if (!m_tool || !m_tool->GetToolData().Validate(true, true, false) || !m_doc.Get())
         return false;
     const double depth = m_startDepth + m_cutDepth;
-    const double thickness = GetMaterialThickness();
+    const double thickness = m_doc.Job().GetMaterialThickness();
     if (thickness < depth) {
         std::wstring format, text = utGetString(IdsMaterialTooThin);
         if (utLoadFormatString(IdsMaterialTooThin, "%ls%ls", format)) {

@@ -57,8 +57,9 @@ uiPocketMachineForm::~uiPocketMachineForm() = default;
 std::wstring uiPocketMachineForm::ProposeName(const BramlexCadDoc& doc, int pocketMode)
 {
     const unsigned pattern = pocketMode == 1 ? IdsInlayNamePattern : IdsNamePattern;
-    return ProposeToolpathName(ToolpathNameKind::Pocket, pattern,
-                               [&doc](const std::wstring& name) { return doc.GetToolpaths().IsToolpathNameUsed(name); });
+    return ProposeToolpathName(ToolpathNameKind::Pocket, pattern, [&doc](const std::wstring& name) {
+        return doc.GetToolpaths().IsToolpathNameUsed(name);
+    });
 }
 
 void uiPocketMachineForm::ResetNameCounter() { ResetToolpathNameCounter(ToolpathNameKind::Pocket); }
@@ -158,7 +159,10 @@ std::wstring uiPocketMachineForm::GetValueForControl(int id) const
     return tool ? tool->GetToolData().GetGroupPath() : std::wstring();
 }
 
-std::wstring uiPocketMachineForm::UnitLabel() const { return utGetString(m_doc.Job().IsMetric() ? IdsMillimetres : IdsInches); }
+std::wstring uiPocketMachineForm::UnitLabel() const
+{
+    return utGetString(m_doc.Job().IsMetric() ? IdsMillimetres : IdsInches);
+}
 
 std::wstring uiPocketMachineForm::SafeZText() const
 {

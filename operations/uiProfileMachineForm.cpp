@@ -74,9 +74,9 @@ uiProfileMachineForm::uiProfileMachineForm(BramlexCadDoc& doc, std::unique_ptr<u
     m_doc.Job().ValidatePosition();
     m_position = m_doc.Job().GetPosition();
     const unsigned nameId = kNameIds[profileMode >= 0 && profileMode <= 3 ? profileMode : 0];
-    m_s.record.m_toolpathName = ProposeToolpathName(ToolpathNameKind::Profile, nameId, [&doc](const std::wstring& name) {
-        return doc.GetToolpaths().IsToolpathNameUsed(name);
-    });
+    m_s.record.m_toolpathName =
+        ProposeToolpathName(ToolpathNameKind::Profile, nameId,
+                            [&doc](const std::wstring& name) { return doc.GetToolpaths().IsToolpathNameUsed(name); });
 }
 
 uiProfileMachineForm::~uiProfileMachineForm()

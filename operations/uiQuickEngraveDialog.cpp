@@ -112,7 +112,8 @@ std::wstring uiQuickEngraveDialog::UnitLabel() const
 
 std::wstring uiQuickEngraveDialog::SafeZText() const
 {
-    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, JobLengthDecimals(m_doc.Job().IsMetric()), 1)) + L" " + UnitLabel();
+    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, JobLengthDecimals(m_doc.Job().IsMetric()), 1)) + L" " +
+        UnitLabel();
 }
 
 std::wstring uiQuickEngraveDialog::HomeText() const
