@@ -89,7 +89,7 @@ BramlexDocShell& BramlexCadDoc::GetShell()
     return s_docShell ? *s_docShell : NullDocShell();
 }
 
-BramlexCadDoc::BramlexCadDoc()
+BramlexCadDoc::BramlexCadDoc(const bcdJob& job) : m_job(job)
 {
     s_activeDoc = this;
     SetActive(this);

@@ -77,7 +77,8 @@ public:
     static constexpr int defaultCreateKind = 293;
 
     // Makes the tools and the members; the new document becomes the active one.
-    BramlexCadDoc();
+    // The application makes its documents in its own job; a test may give one a job of its own.
+    explicit BramlexCadDoc(const bcdJob& job = bcdJob::OfApplication());
     ~BramlexCadDoc() override;
     BramlexCadDoc(const BramlexCadDoc&) = delete;
     BramlexCadDoc& operator=(const BramlexCadDoc&) = delete;
@@ -612,8 +613,7 @@ private:
     // it, the master counts are checked and a tree with components is rendered.
     void InstallModelManager(std::unique_ptr<BramlexModelManager> manager);
 
-    // The document is made by the application, so its job is the application's.
-    bcdJob m_job = bcdJob::OfApplication();
+    bcdJob m_job;
     vcCadLayerManager m_layers;
     std::unique_ptr<vcGuideLineManager> m_guides;
     std::unique_ptr<vcSnapGrid> m_snapGrid;

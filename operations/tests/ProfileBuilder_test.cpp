@@ -120,6 +120,34 @@ TEST_F(ProfileBuilder, AProfileIsHandedOverWithItsPreview)
     EXPECT_TRUE(responder.Shown().empty());
 }
 
+// A document standing for a job of its own: the profile, built and rebuilt, is that job's, and the
+// application's list is left alone.
+TEST_F(ProfileBuilder, TheProfileGoesToTheToolpathsOfTheDocumentsJob)
+{
+    mcToolpathManager own{mcToolpathManager::Detached{}};
+    doc.reset();
+    struct Closer {
+        std::unique_ptr<BramlexCadDoc>& doc;
+        ~Closer() { doc.reset(); }  // before the job's list goes
+    } closer{doc};
+    doc = std::make_unique<BramlexCadDoc>(bcdJob(own));
+    ASSERT_TRUE(doc->OnNewDocument());
+    Job(mcMaterialBlock::ZSurface, 18);
+    job.Select(Rectangle(100, 75, 100, 50));
+    EXPECT_EQ(&doc->GetToolpaths(), &own);
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    ASSERT_EQ(own.GetCount(), 1);
+    EXPECT_EQ(own.GetToolpath(0), toolpath);
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
+    const UUID id = toolpath->GetUUID();
+    ASSERT_TRUE(RebuildProfileToolpath(*doc, toolpath, nullptr));
+    ASSERT_EQ(own.GetCount(), 1);
+    EXPECT_TRUE(own.FindToolpath(id));
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+}
+
 // Beside the selected rectangle an open line: a silent outside profile leaves it out, as one that
 // asks about it would.
 TEST_F(ProfileBuilder, ASilentOutsideProfileLeavesOutOpenVectors)
