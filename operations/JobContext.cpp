@@ -1,31 +1,22 @@
 #include "operations/JobContext.h"
 
-#include "toolpath/mcRotaryWrap.h"
+#include "document/bcdJob.h"
+#include "operations/uiNoticePresenter.h"
 #include "tools/mcMaterialBlock.h"
-#include "util/utAppServices.h"
-#include "util/utMessageBox.h"
 
-MachiningContext JobMachiningContext(cmMeshModel* model)
+MachiningContext JobMachiningContext(const bcdJob& job, cmMeshModel* model)
 {
-    MachiningContext job;
-    job.metric = GetAppServices().IsJobMetric();
-    job.unitLabel = GetAppServices().GetUnitLabel();
-    job.material = GetJobMaterialBlock();
-    job.rotaryWrap = mcIsRotaryWrapActive();
-    job.model = model;
-    return job;
+    MachiningContext context;
+    context.metric = job.IsMetric();
+    context.unitLabel = job.GetUnitLabel();
+    context.material = job.GetMaterial();
+    context.rotaryWrap = job.IsRotaryWrapActive();
+    context.model = model;
+    return context;
 }
 
-mcToolpathPosData OnJobBlock(const mcToolpathPosData& position)
-{
-    mcToolpathPosData onBlock = position;
-    onBlock.SetMaterial(&GetJobMaterialBlock());
-    return onBlock;
-}
-
-void ShowBuildNotices(const BuildNotices& notices, bool interactive)
+void ShowBuildNotices(const BuildNotices& notices, const uiNoticePresenter& presenter)
 {
     for (const BuildNotice& notice : notices)
-        if (interactive || notice.always)
-            utMessageBox(notice.text, notice.style);
+        presenter.Tell(notice.text, notice.style, notice.always);
 }

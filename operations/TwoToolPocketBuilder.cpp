@@ -11,7 +11,6 @@
 #include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
-#include "util/utAppServices.h"
 #include "util/utUuid.h"
 
 mcToolpath* AddToolpathToDocument(BramlexCadDoc& doc, std::unique_ptr<mcToolpath> toolpath,
@@ -21,38 +20,39 @@ mcToolpath* AddToolpathToDocument(BramlexCadDoc& doc, std::unique_ptr<mcToolpath
     if (!toolpath)
         return nullptr;
     mcToolpath* held = toolpath.get();
+    mcToolpathManager& toolpaths = doc.GetToolpaths();
     bool added = false;
     if (replace && !utIsNilUuid(carving.m_toolpathId)) {
         doc.RemoveToolpathPreview(held->GetUUID(), previews != nullptr);
-        added = theToolpathManager.AddOrReplaceToolpath(held, group);
+        added = toolpaths.AddOrReplaceToolpath(held, group);
     } else if (held->HasSourceUUID()) {
-        added = theToolpathManager.InsertToolpath(held, theToolpathManager.FindInsertPosition(held->GetSourceUUID()));
+        added = toolpaths.InsertToolpath(held, toolpaths.FindInsertPosition(held->GetSourceUUID()));
     } else {
-        added = theToolpathManager.AddToolpath(held);
+        added = toolpaths.AddToolpath(held);
     }
     if (!added)
         return nullptr;
     toolpath.release();  // the manager holds it now
     if (previews)
         doc.AddToolpathPreview(previews.release(), held->GetUUID(), width > 0.0 ? 0 : 1, width,
-                               GetAppServices().IsJobMetric(), false);
+                               doc.GetJob().IsMetric(), false);
     return held;
 }
 
 mcToolpath* BuildTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& job, const TwoToolPocketRequest& q,
-                               bool interactive, bool* refused)
+                               const uiNoticePresenter& presenter, bool* refused)
 {
     TwoToolPocketResult made;
     if (!MakeTwoToolPocket(job, q, made))
         return nullptr;
-    ShowBuildNotices(made.notices, interactive);
+    ShowBuildNotices(made.notices, presenter);
     if (!q.createPreview) {
         // Without a 2D preview the toolpaths are seen in the 3D view, over the simulation block.
         if (!doc.HasSimulation())
             doc.SimulateToolpath();
         BramlexCadDoc::GetShell().Show3dView();
     }
-    if (interactive && !AskPocketDepthQuestion(job, made.deeperThanMaterial, made.depth)) {
+    if (!AskPocketDepthQuestion(presenter, job, made.deeperThanMaterial, made.depth)) {
         if (refused)
             *refused = true;
         return nullptr;

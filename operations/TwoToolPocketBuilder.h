@@ -7,13 +7,13 @@
 #include "machining/TwoToolPocketBuilder.h"
 #include "operations/PocketBuilder.h"
 
-// Builds both toolpaths, shows the notices, asks the depth question when interactive and hands
+// Builds both toolpaths, tells the notices, asks the depth question and hands
 // them to the manager; answers the carving toolpath, or null when nothing was carved, the progress
 // was cancelled or the user stopped at the depth question. Without a 2D preview the simulation and
 // the 3D view are shown before the depth question. refused, when given, tells that the user
 // stopped at that question.
 mcToolpath* BuildTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& job, const TwoToolPocketRequest& request,
-                               bool interactive, bool* refused = nullptr);
+                               const uiNoticePresenter& presenter, bool* refused = nullptr);
 
 // Hands toolpath to the manager and its preview to doc: in place of the toolpath of the carving record's UUID (and, with
 // group, of its group's other toolpaths) when replace is set and the record has one, after the

@@ -2,12 +2,11 @@
 // and the decimals of a length in the job's units. One place for them, as the build compiles a
 // floor's sources a few at a time as one unit (cmake/ZentuBatch.cmake).
 #pragma once
-#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 
 inline constexpr unsigned kOperationNoticeStyle = MB_USERICON;
 
-inline int JobLengthDecimals()
+inline int JobLengthDecimals(bool metric)
 {
-    return GetAppServices().IsJobMetric() ? 3 : 4;
+    return metric ? 3 : 4;
 }

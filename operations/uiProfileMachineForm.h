@@ -53,6 +53,8 @@ struct uiProfileFormState {
 
 class uiProfileMachineForm {
 public:
+    // The job the form was opened in: its units, position data and toolpaths.
+    const bcdJob& GetJob() const { return m_doc.Job(); }
     static constexpr const wchar_t* Section = L"uiProfileMachineForm";
     static constexpr const wchar_t* TabSection = L"uiTabForm";
     static constexpr int TemplateId = 598;
