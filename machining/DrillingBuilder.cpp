@@ -16,6 +16,7 @@
 #include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcDrillingToolpath.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcMaterialBlock.h"
@@ -51,12 +52,6 @@ bool DeeperThanMaterial(const MachiningContext& job, mcToolpath& toolpath, doubl
 }
 }  // namespace
 
-std::wstring DrillTooDeepQuestion(const MachiningContext& job, double depth)
-{
-    // The question the pocket and the profile ask, with its numbers written as theirs.
-    return MaterialTooThinQuestion(job, depth);
-}
-
 DrillLevels ComputeDrillLevels(const MachiningContext& job, const mcDrillParameterData& record, const mcTool& tool,
                                const mcToolpathPosData& position)
 {
@@ -81,7 +76,7 @@ void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* to
         return;
     record.WriteParameters(toolpath);
     sequencing.WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"uiDrillForm");
+    toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Drilling));
     toolpath->SetString(L"ToolpathType", typeString);
     filter.WriteParameters(toolpath);
 }
@@ -126,7 +121,7 @@ DrillingBuild MakeDrillingToolpath(const MachiningContext& job, vdContourGroup* 
         points.push_back({centre.x, centre.y, levels.bottomZ});
     }
     if (points.empty()) {
-        built.notices.push_back(NoticeOf(IdsDrillNoCentre, true));
+        built.notices.push_back(NoticeOf(BuilderMessage::NoCentre, true));
         return built;
     }
     std::unique_ptr<mcToolpath> toolpath = std::make_unique<mcDrillingToolpath>(

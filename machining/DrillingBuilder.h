@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/gePoint3.h"
+#include "machining/BuilderMessages.h"
 #include "machining/MachiningContext.h"
 
 class cmMeshModel;
@@ -22,11 +23,6 @@ class utParameterRecord;
 class vdContourGroup;
 class veEntityGroup;
 
-// Message ids of the drilling operation.
-constexpr unsigned IdsDrillNothingSelected = 102;
-constexpr unsigned IdsDrillTooDeep = 127;
-constexpr unsigned IdsDrillNoToolpath = 285;
-constexpr unsigned IdsDrillNoCentre = 435;
 // The peck step handed to the toolpath without peck drilling: one plunge per hole.
 constexpr double DrillNoPeckStep = 99999.9;
 
@@ -46,7 +42,7 @@ struct DrillingBuild {
     std::unique_ptr<mcToolpath> toolpath;  // null when nothing came out
     std::vector<gePoint3> holes;  // the holes at their depth (before the drop onto the model)
     BuildNotices notices;  // 435 when no contour has a centre (told in silent builds too)
-    // The holes go deeper than the material: the operation asks string 127 (DrillTooDeepQuestion)
+    // The holes go deeper than the material: the operation asks string 127 (MaterialTooThinQuestion)
     // before it shows or keeps the toolpath, whether or not the build is silent.
     bool deeperThanMaterial = false;
     double depth = 0.0;  // the depth below the material surface the holes reach
@@ -60,10 +56,6 @@ DrillingBuild MakeDrillingToolpath(const MachiningContext& job, vdContourGroup* 
                                    const mcDrillParameterData& record, const mcSequencingData& sequencing,
                                    const mcToolpathPosData& position, const utParameterRecord& filter,
                                    const mcTool* tool);
-// String 127 filled with the material's thickness and the depth the holes reach (OK: drill them
-// anyway, Cancel: change the depths); kDrillQuestionStyle is its box's style.
-std::wstring DrillTooDeepQuestion(const MachiningContext& job, double depth);
-constexpr unsigned kDrillQuestionStyle = 0x181;
 
 // The holes dropped onto the model (each hole's depth below the material top taken below the
 // model's surface there) as a new toolpath that takes over the toolpath's vectors, keys, UUID and

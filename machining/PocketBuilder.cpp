@@ -26,6 +26,7 @@
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcCreatePocketToolpath.h"
 #include "toolpath/mcDefaultTolerance.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcRampingData.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
@@ -185,7 +186,7 @@ void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* t
     s.sequencing->WriteParameters(toolpath);
     if (s.filter)
         s.filter->WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"uiPocketMachineForm");
+    toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Pocket));
     toolpath->SetString(L"ToolpathType", typeString);
     toolpath->SetSourceUUID(s.record->m_groupId);
     toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
@@ -218,16 +219,16 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
                                                       ToolRadiusAtDepth(*tool, record.m_cutDepth, job.metric),
                                                       std::fabs(record.m_allowance), warning, progress, job.metric));
         if (!boundary || boundary->IsEmpty()) {
-            notices.push_back(NoticeOf(IdsPocketNoInlayBoundary));
+            notices.push_back(NoticeOf(BuilderMessage::NoOffsetGeometry));
             return nullptr;
         }
         if (warning)
-            notices.push_back(NoticeOf(IdsPocketInlayWarning));
+            notices.push_back(NoticeOf(BuilderMessage::OffsetsUnlinked));
         contours = std::move(boundary);
     } else if (record.m_allowance != 0.0) {
         GroupPtr boundary(OffsetPocketAllowance(contours.get(), record.m_allowance, tool, progress));
         if (!boundary) {
-            notices.push_back(NoticeOf(IdsPocketNoAllowanceBoundary));
+            notices.push_back(NoticeOf(BuilderMessage::NoAllowanceBoundary));
             return nullptr;
         }
         contours = std::move(boundary);
@@ -424,7 +425,7 @@ bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, const std::vector<mc
     if (!toolpath)
         return false;
     std::wstring name = Trimmed(toolpath->GetName());
-    const std::wstring suffix = utGetString(IdsPocketClearanceSuffix);
+    const std::wstring suffix = utGetString(BuilderMessage::ClearanceSuffix);
     if (!suffix.empty() && name.size() >= suffix.size() &&
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         name = Trimmed(name.substr(0, name.size() - suffix.size()));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/mcSequencingData.h"
+#include "machining/BuilderMessages.h"
 #include "machining/MachiningContext.h"
 #include "toolpath/mcPocketParameterData.h"
 
@@ -24,14 +25,6 @@ class vdContourGroup;
 class vdProgress;
 class veEntityGroup;
 
-// Message ids of the pocket operation.
-constexpr unsigned IdsPocketNothingSelected = 102;
-constexpr unsigned IdsPocketMaterialTooThin = 127;
-constexpr unsigned IdsPocketNoToolpath = 285;
-constexpr unsigned IdsPocketNoInlayBoundary = 690;
-constexpr unsigned IdsPocketNoAllowanceBoundary = 696;
-constexpr unsigned IdsPocketClearanceSuffix = 693;
-constexpr unsigned IdsPocketInlayWarning = 723;
 
 // What a pocket build reads besides the tools.
 struct PocketBuildSettings {

@@ -23,6 +23,7 @@
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcLeadData.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcProfileToolpath.h"
 #include "toolpath/mcRampingData.h"
@@ -50,11 +51,11 @@ unsigned SettleProfileInlayStep(mcProfileParameterData& record)
         return 0;
     }
     if (!(record.m_cutDepth > record.m_inlayStepDepth))
-        return IdsInlayStepTooDeep;
+        return BuilderMessage::InlayStepTooDeep;
     if (record.m_inlayStepDepth <= 0.0)
-        return IdsInlayStepDepth;
+        return BuilderMessage::InlayStepDepth;
     if (record.m_inlayStepWidth <= 0.0)
-        return IdsInlayStepWidth;
+        return BuilderMessage::InlayStepWidth;
     return 0;
 }
 
@@ -70,7 +71,7 @@ bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData&
     const double stepdown = tool ? tool->GetStepdown(metric) : 0.0;
     if (fluting) {
         if (stepdown > record.m_startDepth + record.m_cutDepth)
-            notices.push_back(NoticeOf(IdsProfileFlutingStepdown, true));
+            notices.push_back(NoticeOf(BuilderMessage::FlutingStepdown, true));
         depths.Clear();
         depths.SetStartDepth(record.m_startDepth);
         depths.AddDepth(record.m_cutDepth);
@@ -98,7 +99,7 @@ bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData&
     for (int i = 0; i < depths.GetCount(); ++i) {
         if (depths.GetDepth(i) > deepest) {
             // A plain box with an OK button.
-            notices.push_back({ProfilePassDepthError, 0, true});
+            notices.push_back({ProfilePassDepthError, BuildNoticeKind::Information, true});
             return false;
         }
     }
@@ -110,17 +111,17 @@ void AddTabs(const ProfileTabSource* tabs, vdContourGroup& work, const mcProfile
              double radius, BuildNotices& notices)
 {
     if (!tabs || !tabs->HasTabs()) {
-        notices.push_back(NoticeOf(IdsProfileNoTabs, true));
+        notices.push_back(NoticeOf(BuilderMessage::NoTabs, true));
         return;
     }
     if (!(record.m_tabLength > 0.0 && record.m_tabThickness > 0.0)) {
-        notices.push_back(NoticeOf(IdsProfileTabsZeroSize, true));
+        notices.push_back(NoticeOf(BuilderMessage::TabsZeroSize, true));
         return;
     }
     const double distance = offset + (record.m_squareCorners ? record.m_allowance : 0.0);
     if (!tabs->RepositionTabs(&work, distance, 2.0 * radius + record.m_tabLength, record.m_tabThickness,
                               record.m_3dTabs))
-        notices.push_back(NoticeOf(IdsProfileTabsNotTransferred, true));
+        notices.push_back(NoticeOf(BuilderMessage::TabsNotTransferred, true));
 }
 }  // namespace
 
@@ -149,7 +150,7 @@ void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* 
     s.ramping->WriteParameters(toolpath);
     s.leads->WriteParameters(toolpath);
     s.sequencing->WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"uiProfileMachineForm");
+    toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Profile));
     toolpath->SetString(L"ToolpathType", typeString);
     toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
     s.tabs->WriteParameters(toolpath);
@@ -266,7 +267,7 @@ mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdCont
         typeString = record.m_type == mcProfileInside ? L"Profile Inside" : L"Profile Outside";
         std::unique_ptr<vdProgress> ownProgress;
         if (!progress && job.ownProgress)
-            ownProgress = std::make_unique<vdProgress>(utGetString(IdsProfileOffsetting));
+            ownProgress = std::make_unique<vdProgress>(utGetString(BuilderMessage::PreparingVectors));
         vdProgress* bar = progress ? progress : ownProgress.get();
         work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, &notices, &orient, metric, bar));
         const bool stopped = bar && bar->IsCancelled();
@@ -363,8 +364,8 @@ ProfileBuildResult MakeProfileToolpath(const MachiningContext& job, vdContourGro
     const double radius = ProfileToolRadius(*tool, record.m_cutDepth, metric);
     if (SharpeningTooDeep(job, *tool, record, radius)) {
         const double deepest = tool->GetHeightAtRadius(static_cast<float>(0.99 * radius), metric);
-        out.notices.push_back({FormatTwoTexts(IdsProfileTooDeepForSharpening, FormatNumber(deepest), job.unitLabel),
-                               kBuilderNoticeStyle, false});
+        out.notices.push_back({FormatTwoTexts(BuilderMessage::TooDeepForSharpening, FormatNumber(deepest), job.unitLabel),
+                               BuildNoticeKind::Information, false});
         out.refused = true;
         return out;
     }

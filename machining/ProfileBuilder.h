@@ -8,6 +8,7 @@
 #include <string>
 
 #include "geometry/mcSequencingData.h"
+#include "machining/BuilderMessages.h"
 #include "machining/MachiningContext.h"
 #include "toolpath/mcLeadData.h"
 #include "toolpath/mcProfileParameterData.h"
@@ -69,26 +70,12 @@ public:
                                 bool flag) const = 0;
 };
 
-// Message ids of the profile operation.
-constexpr unsigned IdsProfileNothingSelected = 102;
-constexpr unsigned IdsProfileMaterialTooThin = 127;
-constexpr unsigned IdsProfileNoToolpath = 285;
-constexpr unsigned IdsProfileTabsZeroSize = 350;
-constexpr unsigned IdsProfileNoTabs = 351;
-constexpr unsigned IdsProfileTooDeepForSharpening = 359;
-constexpr unsigned IdsProfileLeadsTrimmed = 440;
-constexpr unsigned IdsProfileFlutingStepdown = 686;
-constexpr unsigned IdsProfileTabsNotTransferred = 724;
-constexpr unsigned IdsProfileOffsetting = 116;
 extern const wchar_t* const ProfilePassDepthError;
-constexpr unsigned IdsInlayStepTooDeep = 699;
-constexpr unsigned IdsInlayStepWidth = 700;
-constexpr unsigned IdsInlayStepDepth = 701;
 
 // The inlay step as a profile's form settles it on Calculate, before a build: in profile mode 2 it
 // lies above 0, less deep than the cut, and is of a width above 0, else the string id of the first
-// rule it breaks (IdsInlayStepTooDeep, IdsInlayStepDepth, IdsInlayStepWidth); in every other mode
-// it is cleared. 0 when the record can be built.
+// rule it breaks (BuilderMessage::InlayStepTooDeep, InlayStepDepth, InlayStepWidth); in every
+// other mode it is cleared. 0 when the record can be built.
 unsigned SettleProfileInlayStep(mcProfileParameterData& record);
 
 // The toolpath's name without the blanks around it, as the forms take it back.

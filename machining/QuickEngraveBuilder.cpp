@@ -5,6 +5,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdProgress.h"
 #include "machining/PocketBuilder.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcProfileToolpathData.h"
 #include "toolpath/mcToolpath.h"
@@ -60,7 +61,7 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bo
     } else {
         std::unique_ptr<vdProgress> own;
         if (!progress) {
-            own = std::make_unique<vdProgress>(utGetString(IdsQuickEngravePreparing));
+            own = std::make_unique<vdProgress>(utGetString(BuilderMessage::PreparingVectors));
             progress = own.get();
         }
         const mcSequencingData sequencing = QuickEngraveFillSequencing();
@@ -98,7 +99,7 @@ void WriteQuickEngraveToolpathParameters(mcToolpath* toolpath, bool outline, con
     if (!toolpath)
         return;
     record.WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"uiQuickEngraveDialog");
+    toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::QuickEngrave));
     toolpath->SetBool(L"DoOutline", outline);
     if (filter)
         filter->WriteParameters(toolpath);

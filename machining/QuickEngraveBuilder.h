@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "geometry/mcSequencingData.h"
+#include "machining/BuilderMessages.h"
 #include "machining/MachiningContext.h"
 #include "machining/ProfileBuilder.h"
 
@@ -22,7 +23,6 @@ class vdContourGroup;
 class vdProgress;
 class veEntityGroup;
 
-constexpr unsigned IdsQuickEngravePreparing = 116;
 
 // The outline's profile settings: the record's common fields, on the vectors, its pass depths
 // (mcCalculatePassDepths in the job's units, metric), and constructed ramp, lead, tab and

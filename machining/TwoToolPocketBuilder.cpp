@@ -28,6 +28,7 @@
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcCreatePocketToolpath.h"
 #include "toolpath/mcDefaultTolerance.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcRampingData.h"
 #include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
@@ -74,11 +75,11 @@ void ReportEmptyClearance(const MachiningContext& job, mcToolpath& carving, cons
     const double carved = job.material.OriginZToDepth(box.minZ) - record.m_startDepth;
     std::wstring text;
     if (record.m_flatDepth > carved)
-        text = FormatTwoTexts(IdsPocketFlatBelowCarving, LengthText(job, record.m_flatDepth), LengthText(job, carved));
+        text = FormatTwoTexts(BuilderMessage::FlatBelowCarving, LengthText(job, record.m_flatDepth), LengthText(job, carved));
     else
-        text = utGetString(IdsPocketNothingForClearance);
+        text = utGetString(BuilderMessage::NothingForClearance);
     if (!text.empty())
-        notices.push_back({text, kBuilderNoticeStyle, true});
+        notices.push_back({text, BuildNoticeKind::Information, true});
 }
 
 // The sorted and merged form of a level's rings; false only for a cancelled sort when that ends
@@ -249,7 +250,7 @@ void WriteFlatCarveToolpathParameters(const std::wstring& typeString, const mcTe
     s.sequencing->WriteParameters(toolpath);
     if (s.filter)
         s.filter->WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"TessakFlatToolpathDialog");
+    toolpath->SetString(mcFormNameKey, mcTwoToolCarvingForm);
     toolpath->SetString(L"ToolpathType", typeString);
     toolpath->SetBool(L"InMM", metric);
     toolpath->SetString(L"mcBaseToolpathName", carving.m_toolpathName);
@@ -317,7 +318,7 @@ bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& 
     if (carving.m_doFlatBottom && q.secondTool && carving.m_flatDepth > 0.0) {
         width = 2.0 * std::min<double>(q.secondTool->GetRadiusAtHeight(static_cast<float>(carving.m_flatDepth), metric),
                                        q.secondTool->GetRadius(metric));
-        const std::wstring suffix = utGetString(q.suffixId ? q.suffixId : 263u);
+        const std::wstring suffix = utGetString(q.suffixId ? q.suffixId : BuilderMessage::OlderClearanceSuffix);
         clearancePath = std::make_unique<mcCompositeToolpath>(carving.m_toolpathName + suffix,
                                                               q.secondTool->Clone(metric).release(), position,
                                                               q.vectors ? q.vectors->Clone() : nullptr);
@@ -486,7 +487,7 @@ TwoToolPocketRequest TwoToolPocketJob::Request(const veEntityGroup* vectors, con
     request.secondTool = secondTool;
     request.progress = progress;
     request.createPreview = createPreview;
-    request.suffixId = IdsPocketClearanceSuffix;
+    request.suffixId = BuilderMessage::ClearanceSuffix;
     return request;
 }
 

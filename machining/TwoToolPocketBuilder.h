@@ -17,9 +17,6 @@ class vdContourGroupList;
 class vdSpan;
 class vdVoronoiBridge;
 
-// Message ids of the two-tool pocket.
-constexpr unsigned IdsPocketFlatBelowCarving = 270;
-constexpr unsigned IdsPocketNothingForClearance = 272;
 
 struct TwoToolPocketRequest {
     vdContourGroupList* regions = nullptr;  // one outer contour with its holes per entry
@@ -32,7 +29,7 @@ struct TwoToolPocketRequest {
     const mcTool* secondTool = nullptr;  // clears the floor
     vdProgress* progress = nullptr;
     bool createPreview = false;
-    unsigned suffixId = IdsPocketClearanceSuffix;
+    unsigned suffixId = BuilderMessage::ClearanceSuffix;
 };
 
 // What a two-tool pocket gives: either toolpath may be missing. The keys, colours, group and

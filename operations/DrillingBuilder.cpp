@@ -73,7 +73,7 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
         return nullptr;
     // Asked before anything is shown, so that a refused toolpath leaves no preview behind; asked
     // by silent rebuilds too.
-    if (built.deeperThanMaterial && utMessageBox(DrillTooDeepQuestion(job, built.depth), kDrillQuestionStyle) != IDOK) {
+    if (built.deeperThanMaterial && utMessageBox(MaterialTooThinQuestion(job, built.depth), kOperationQuestionStyle) != IDOK) {
         if (refused)
             *refused = true;
         return nullptr;
@@ -101,7 +101,7 @@ mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interact
     std::unique_ptr<veEntityGroup> group = std::move(gathered.vectors);
     if (group->GetCount() == 0) {
         if (interactive)
-            utMessageBoxId(IdsDrillNothingSelected, kOperationNoticeStyle);
+            utMessageBoxId(BuilderMessage::NothingSelected, kOperationNoticeStyle);
         return nullptr;
     }
     // Open vectors are kept: a line is drilled at its midpoint.
@@ -130,7 +130,7 @@ mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interact
             theToolpathManager.DeleteToolpath(record.m_toolpathId);
         }
         if (interactive)
-            utMessageBoxId(IdsDrillNoToolpath, kOperationNoticeStyle);
+            utMessageBoxId(BuilderMessage::NoToolpath, kOperationNoticeStyle);
         doc.RedrawView();
         return nullptr;
     }

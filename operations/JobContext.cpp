@@ -1,6 +1,7 @@
 #include "operations/JobContext.h"
 
 #include "toolpath/mcRotaryWrap.h"
+#include "operations/uiOperationNotice.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
@@ -26,6 +27,14 @@ mcToolpathPosData OnJobBlock(const mcToolpathPosData& position)
 void ShowBuildNotices(const BuildNotices& notices, bool interactive)
 {
     for (const BuildNotice& notice : notices)
-        if (interactive || notice.always)
-            utMessageBox(notice.text, notice.style);
+        if (notice.kind == BuildNoticeKind::Information && (interactive || notice.always))
+            utMessageBox(notice.text, BuildNoticeStyle(notice.kind));
+}
+
+bool AskBuildQuestion(const BuildNotices& notices, bool interactive)
+{
+    const BuildNotice* question = FindBuildQuestion(notices);
+    if (!question || !(interactive || question->always))
+        return true;
+    return utMessageBox(question->text, BuildNoticeStyle(question->kind)) == IDOK;
 }

@@ -14,6 +14,9 @@ MachiningContext JobMachiningContext(cmMeshModel* model);
 // with it stand on that block and their heights follow its later changes (the job's setup).
 mcToolpathPosData OnJobBlock(const mcToolpathPosData& position);
 
-// Shows each notice in its box, in order: all of them in a build from a form (interactive), only
-// those told in either case in a silent one.
+// Shows each information in its box, in order: all of them in a build from a form (interactive),
+// only those told in either case in a silent one. The questions are left to AskBuildQuestion.
 void ShowBuildNotices(const BuildNotices& notices, bool interactive);
+// Asks the first question of notices, when there is one that this build asks (interactive, or one
+// asked in either case); false when the user cancels it.
+bool AskBuildQuestion(const BuildNotices& notices, bool interactive);

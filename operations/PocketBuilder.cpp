@@ -31,7 +31,7 @@ using GroupPtr = std::unique_ptr<vdContourGroup>;
 
 bool AskPocketDepthQuestion(const MachiningContext& job, bool deeperThanMaterial, double depth)
 {
-    return !deeperThanMaterial || utMessageBox(MaterialTooThinQuestion(job, depth), kDepthQuestionStyle) == IDOK;
+    return !deeperThanMaterial || utMessageBox(MaterialTooThinQuestion(job, depth), kOperationQuestionStyle) == IDOK;
 }
 
 mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, bool interactive,
@@ -105,7 +105,7 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
 
 bool GatherPocketVectors(BramlexCadDoc& doc, bool interactive, GatheredVectors& gathered)
 {
-    return gathered.TakeSelection(doc, interactive, IdsPocketNothingSelected) &&
+    return gathered.TakeSelection(doc, interactive, BuilderMessage::NothingSelected) &&
         gathered.TakeContours(doc, interactive, true);
 }
 
@@ -116,7 +116,7 @@ void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& recor
         return;
     if (!utIsNilUuid(record.m_toolpathId))
         theToolpathManager.DeleteToolpath(record.m_toolpathId);
-    utMessageBoxId(IdsPocketNoToolpath, kOperationNoticeStyle);
+    utMessageBoxId(BuilderMessage::NoToolpath, kOperationNoticeStyle);
 }
 
 mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const PocketBuildSettings& s, const mcTool* tool,

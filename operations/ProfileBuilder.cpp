@@ -76,7 +76,7 @@ bool GatheredVectors::TakeContours(BramlexCadDoc& doc, bool interactive, bool dr
 bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileParameterData& record,
                           GatheredVectors& gathered)
 {
-    if (!gathered.TakeSelection(doc, interactive, IdsProfileNothingSelected))
+    if (!gathered.TakeSelection(doc, interactive, BuilderMessage::NothingSelected))
         return false;
     bool hasClosed = false;
     if (record.m_type != mcProfileOnVector) {
@@ -109,7 +109,7 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
         if (interactive && !built.cancelled && !utIsNilUuid(record.m_toolpathId))
             theToolpathManager.DeleteToolpath(record.m_toolpathId);
         if (interactive && !built.cancelled)
-            utMessageBoxId(IdsProfileNoToolpath, kOperationNoticeStyle);
+            utMessageBoxId(BuilderMessage::NoToolpath, kOperationNoticeStyle);
         return nullptr;
     }
     mcToolpath* held = built.toolpath.get();
@@ -119,7 +119,7 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
         return nullptr;
     built.toolpath.release();  // the manager holds it now
     if (interactive && built.leadsTrimmed)
-        utMessageBoxId(IdsProfileLeadsTrimmed, kOperationNoticeStyle);
+        utMessageBoxId(BuilderMessage::LeadsTrimmed, kOperationNoticeStyle);
     if (built.preview) {
         const bool metric = GetAppServices().IsJobMetric();
         const double width = 2.0 * std::min<double>(
@@ -132,7 +132,7 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
 bool AskProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool, const mcProfileParameterData& record)
 {
     const std::wstring question = ProfileMaterialQuestion(job, tool, record);
-    return question.empty() || utMessageBox(question, kDepthQuestionStyle) == IDOK;
+    return question.empty() || utMessageBox(question, kOperationQuestionStyle) == IDOK;
 }
 
 mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const ProfileBuildSettings& s,

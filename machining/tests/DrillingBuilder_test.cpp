@@ -301,9 +301,7 @@ TEST_F(MachiningDrilling, NoCentreIsToldAndHolesBelowTheMaterialAreFoundWithoutA
             EXPECT_NEAR(built.depth, 18.5, 1e-4);
         }
     }
-    EXPECT_EQ(DrillTooDeepQuestion(job, 18.5), L"Material 18.000 thick, holes 18.500 deep");
-    // Word for word the pocket's question.
-    EXPECT_EQ(DrillTooDeepQuestion(job, 50), MaterialTooThinQuestion(job, 50));
+    EXPECT_EQ(MaterialTooThinQuestion(job, 18.5), L"Material 18.000 thick, holes 18.500 deep");
 }
 
 }  // namespace DrillingBuilder_test

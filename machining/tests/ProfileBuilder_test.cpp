@@ -127,7 +127,7 @@ TEST_F(MachiningProfile, PassDepthsBeyondTheCutAreRefused)
     EXPECT_FALSE(built.toolpath);
     ASSERT_EQ(built.notices.size(), 1u);
     EXPECT_EQ(built.notices[0].text, ProfilePassDepthError);
-    EXPECT_EQ(built.notices[0].style, 0u);
+    EXPECT_EQ(built.notices[0].kind, BuildNoticeKind::Information);
     EXPECT_TRUE(built.notices[0].always);
 }
 
