@@ -233,13 +233,12 @@ bool BuildDrilling(const KindBuild& build, std::string& error)
     if (!Settle(build.operation, error, record, sequencing))
         return false;
     ProposeName(build, record.m_toolpathName, ToolpathNameKind::Drilling, kDrillingNames);
-    const NoFilter filter;
-    DrillingBuild built =
-        MakeDrillingToolpath(build.job, holes.get(), nullptr, record, sequencing, build.position, filter, &build.tool);
+    DrillingRequest request{build.job, holes.get(), {}, record, sequencing, build.position, {}, &build.tool};
+    DrillingResult built = MakeDrillingToolpath(request);
+    if (built.Question())
+        return error = "the holes go deeper than the material", false;
     if (!built.notices.empty())
         return error = utWideToUtf8(built.notices[0].text), false;
-    if (built.deeperThanMaterial)
-        return error = "the holes go deeper than the material", false;
     return Keep(build, std::move(built.toolpath), error);
 }
 

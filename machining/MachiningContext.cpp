@@ -20,3 +20,4 @@ BuildNotice MaterialTooThinNotice(const MachiningContext& job, double depth, boo
 {
     return {MaterialTooThinQuestion(job, depth), BuildNoticeKind::Question, always};
 }
+

@@ -66,14 +66,15 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
 {
     const MachiningContext job = JobMachiningContext(model);
     const mcToolpathPosData onJob = OnJobBlock(position);
-    DrillingBuild built = MakeDrillingToolpath(job, contours, group, record, sequencing, onJob, filter, tool);
+    DrillingRequest request{job, contours, group, record, sequencing, onJob, &filter, tool};
+    DrillingResult built = MakeDrillingToolpath(request);
     ShowBuildNotices(built.notices, true);
     std::unique_ptr<mcToolpath>& toolpath = built.toolpath;
     if (!toolpath)
         return nullptr;
     // Asked before anything is shown, so that a refused toolpath leaves no preview behind; asked
     // by silent rebuilds too.
-    if (built.deeperThanMaterial && utMessageBox(MaterialTooThinQuestion(job, built.depth), kOperationQuestionStyle) != IDOK) {
+    if (!AskBuildQuestion(built.notices, true)) {
         if (refused)
             *refused = true;
         return nullptr;

@@ -130,11 +130,10 @@ bool BuildDrilling(const MachiningContext& job, const Drawing& drawing, const st
         error = L"drilling: the drawing has no layer " + layer;
         return false;
     }
-    DrillingBuild built =
-        MakeDrillingToolpath(job, holes.get(), nullptr, record, sequencing, position, filter, &tool);
-    if (!built.notices.empty() || built.deeperThanMaterial) {
-        error =
-            L"drilling: " + (built.notices.empty() ? std::wstring(L"deeper than the material") : built.notices[0].text);
+    DrillingRequest request{job, holes.get(), {}, record, sequencing, position, &filter, &tool};
+    DrillingResult built = MakeDrillingToolpath(request);
+    if (!built.notices.empty()) {
+        error = L"drilling: " + (built.Question() ? std::wstring(L"deeper than the material") : built.notices[0].text);
         return false;
     }
     return Add(std::move(built.toolpath), L"drilling", error);
