@@ -170,10 +170,8 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     // The question's default answer is Cancel: a job file cannot answer it, so the cut is refused.
     if (!ProfileMaterialQuestion(build.job, build.tool, records.record).empty())
         return error = "it would cut deeper than the material is thick", false;
-    const NoFilter filter;
-    ProfileBuildResult profile = MakeProfileToolpath(build.job, vectors.release(), nullptr, &build.tool,
-                                                     records.View(build.position, nullptr, &filter), &tabs, nullptr,
-                                                     true);
+    ProfileResult profile = MakeProfileToolpath(
+        {build.job, std::move(vectors), {}, records, build.position, {}, &build.tool, &tabs, {}, true});
     TakeNotices(profile.notices, build.notices);
     if (!profile.toolpath && !profile.notices.empty()) {
         build.notices.pop_back();  // told as the mistake

@@ -55,9 +55,8 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bo
         return built;
     if (outline) {
         const ProfileRecords records = QuickEngraveOutlineRecords(record, tool, job.metric);
-        static_cast<ProfileBuildResult&>(built) =
-            MakeProfileToolpath(job, owned.release(), vectors, tool, records.View(position, model, filter), nullptr,
-                                progress, createPreview);
+        static_cast<ProfileResult&>(built) = MakeProfileToolpath(
+            {job, std::move(owned), vectors, records, position, filter, tool, {}, progress, createPreview});
     } else {
         std::unique_ptr<vdProgress> own;
         if (!progress) {

@@ -36,7 +36,7 @@ mcSequencingData QuickEngraveFillSequencing();
 // user cancelled, or the build stopped before building (an outline the profile refused, a fill
 // whose boundary could not be made). The fill also tells, as a pocket does, whether it cuts deeper
 // than the material.
-struct QuickEngraveBuildResult : ProfileBuildResult {
+struct QuickEngraveBuildResult : ProfileResult {
     bool deeperThanMaterial = false;
     double depth = 0.0;
 };

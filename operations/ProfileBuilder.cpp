@@ -100,7 +100,7 @@ bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileP
     return gathered.TakeContours(doc, interactive, hasClosed);
 }
 
-mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, ProfileBuildResult built,
+mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, ProfileResult built,
                                     const mcProfileParameterData& record, const mcTool* tool)
 {
     if (built.refused)
@@ -153,11 +153,9 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const Pro
         return nullptr;
     }
     ProfileDocumentTabs tabs(doc, vectors);
-    const mcToolpathPosData position = OnJobBlock(*s.position);
-    ProfileBuildSettings onJob = s;
-    onJob.position = &position;
-    ProfileBuildResult built = MakeProfileToolpath(job, gathered.contours.release(), gathered.vectors.get(), tool,
-                                                   onJob, &tabs, progress, createPreview);
+    ProfileResult built =
+        MakeProfileToolpath({job, std::move(gathered.contours), gathered.vectors.get(), s.Records(),
+                             OnJobBlock(*s.position), s.filter, tool, &tabs, progress, createPreview});
     ShowBuildNotices(built.notices, interactive);
     if (refused)
         *refused = built.refused;

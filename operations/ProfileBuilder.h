@@ -87,7 +87,7 @@ bool AskProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool,
 // toolpath when it names one) with its preview; for none, an interactive build that was neither
 // refused nor cancelled removes the record's toolpath and says so. Answers the toolpath the
 // manager now holds, or null.
-mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, ProfileBuildResult built,
+mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, ProfileResult built,
                                     const mcProfileParameterData& record, const mcTool* tool);
 
 // Fills the settings and a copy of the tool from a profile toolpath; false without a toolpath or a

@@ -94,8 +94,8 @@ bool BuildProfile(const MachiningContext& job, const Drawing& drawing, const std
         error = L"profile: deeper than the material";
         return false;
     }
-    ProfileBuildResult profile = MakeProfileToolpath(job, vectors.release(), nullptr, &tool,
-                                                     records.View(position, nullptr, &filter), &tabs, nullptr, true);
+    ProfileResult profile =
+        MakeProfileToolpath({job, std::move(vectors), {}, records, position, &filter, &tool, &tabs, {}, true});
     return Add(std::move(profile.toolpath), L"profile", error);
 }
 
