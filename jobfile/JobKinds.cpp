@@ -192,7 +192,7 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     PocketRules(records.record, build.tool, build.secondTool, build.job.metric);
     BuildNotices notices;
     std::unique_ptr<vdContourGroup> boundary =
-        MakePocketBoundary(build.job, vectors.release(), records.record, &build.tool, nullptr, notices);
+        MakePocketBoundary(build.job, std::move(vectors), records.record, &build.tool, nullptr, notices);
     TakeNotices(notices, build.notices);
     if (!boundary && !notices.empty()) {
         build.notices.pop_back();  // told as the mistake
@@ -215,9 +215,9 @@ bool BuildPocket(const KindBuild& build, std::string& error)
             return false;
         return !pair.clearance || Keep(build, std::move(pair.clearance), error);
     }
-    PocketBuild pocket = MakeSingleToolPocket(build.job, boundary.get(), nullptr, &build.tool,
-                                              records.View(position, nullptr, &filter), nullptr, true);
-    if (pocket.deeperThanMaterial)
+    PocketResult pocket =
+        MakeSingleToolPocket({build.job, *boundary, false, {}, records, position, {}, &build.tool, {}, true});
+    if (pocket.Question())
         return error = "it would cut deeper than the material is thick", false;
     return Keep(build, std::move(pocket.toolpath), error);
 }

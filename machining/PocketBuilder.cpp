@@ -178,18 +178,24 @@ vdContourGroup* OffsetPocketAllowance(vdContourGroup* contours, double allowance
     return boundary.release();
 }
 
-void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath, const PocketBuildSettings& s)
+PocketRecords PocketBuildSettings::Records() const
+{
+    return {*record, *sequencing};
+}
+
+void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath, const PocketRecords& s,
+                                   const utParameterRecord* filter)
 {
     if (!toolpath)
         return;
-    s.record->WriteParameters(toolpath);
-    s.sequencing->WriteParameters(toolpath);
-    if (s.filter)
-        s.filter->WriteParameters(toolpath);
+    s.record.WriteParameters(toolpath);
+    s.sequencing.WriteParameters(toolpath);
+    if (filter)
+        filter->WriteParameters(toolpath);
     toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Pocket));
     toolpath->SetString(L"ToolpathType", typeString);
-    toolpath->SetSourceUUID(s.record->m_groupId);
-    toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
+    toolpath->SetSourceUUID(s.record.m_groupId);
+    toolpath->SetDouble(L"_2dToolpathTolerance", s.record.m_tolerance);
 }
 
 std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
@@ -203,11 +209,10 @@ double PocketPreviewWidth(const mcTool& tool, double cutDepth, bool metric)
     return 2.0 * ToolRadiusAtDepth(tool, cutDepth, metric);
 }
 
-std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, vdContourGroup* contourGroup,
+std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, OwnedContours contours,
                                                    const mcPocketParameterData& record, const mcTool* tool,
                                                    vdProgress* progress, BuildNotices& notices)
 {
-    GroupPtr contours(contourGroup);
     if (!contours || !tool)
         return nullptr;
     if (!PassesWithinReach(record.m_cutDepth, tool, job.metric, notices) ||
@@ -236,14 +241,20 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
     return contours;
 }
 
-PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
-                                 const mcTool* tool, const PocketBuildSettings& s, vdProgress* progress,
-                                 bool createPreview, bool usedUp)
+PocketResult MakeSingleToolPocket(const PocketRequest& request)
 {
-    PocketBuild built;
+    PocketResult built;
+    const MachiningContext& job = request.job;
+    vdContourGroup* contours = request.boundary.get();
+    const mcTool* tool = request.tool.get();
+    vdProgress* progress = request.progress.get();
+    const bool createPreview = request.createPreview;
+    const bool usedUp = request.usedUp;
+    const mcSequencingData& sequencing = request.records.sequencing;
+    const mcToolpathPosData& position = request.position;
     if (!contours || contours->IsEmpty() || !tool)
         return built;
-    const mcPocketParameterData& record = *s.record;
+    const mcPocketParameterData& record = request.records.record;
     const bool metric = job.metric;
     contours->NumberContours();
     const mcRampingData ramping = PocketRamping(record);
@@ -253,12 +264,13 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
     std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
     if (!regions)
         return built;
-    const bool keepOrder = s.sequencing->HasOption(kKeepSelectionOrder);
+    const bool keepOrder = sequencing.HasOption(kKeepSelectionOrder);
     if (keepOrder)
         regions->SortByGroupIndex();
 
-    auto composite = std::make_unique<mcCompositeToolpath>(record.m_toolpathName, tool->Clone(metric).release(),
-                                                           *s.position, vectors ? vectors->Clone() : nullptr);
+    auto composite =
+        std::make_unique<mcCompositeToolpath>(record.m_toolpathName, tool->Clone(metric).release(), position,
+                                              request.vectors ? request.vectors->Clone() : nullptr);
     // One region's clearance: its child toolpath and its preview rings, or why there is none.
     struct Cleared {
         std::unique_ptr<mcContourGroupToolpath> child;
@@ -271,9 +283,8 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
         vdVoronoiBridge bridge;
         if (!bridge.Build(region, true, metric, record.m_preserveArcs, true, true, false, nullptr))
             return false;
-        out.child.reset(mcCreatePocketToolpath(&bridge, tool, nullptr, record, &ramping, *s.sequencing, *s.position,
-                                               createPreview ? &out.preview : nullptr, &out.incomplete,
-                                               regionTool));
+        out.child.reset(mcCreatePocketToolpath(&bridge, tool, nullptr, record, &ramping, sequencing, position,
+                                               createPreview ? &out.preview : nullptr, &out.incomplete, regionTool));
         bridge.Release();
         // A region that cannot be cleared whole fails the pocket; one too small for the tool is
         // only left out.
@@ -360,7 +371,7 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
         for (Cleared& c : cleared)
             delete c.preview;
         if (ok)
-            composite->OptimiseChildOrder(*s.sequencing, mcMovePoint{0, 0, 0, 0}, false, false);
+            composite->OptimiseChildOrder(sequencing, mcMovePoint{0, 0, 0, 0}, false, false);
     } else {
         Cleared whole;
         ok = clear(contours, whole) && merge(whole);
@@ -370,11 +381,15 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
     if (!ok || composite->HasNoChildren())
         return built;
     // Found on the toolpath as cleared, before it is draped.
-    built.deeperThanMaterial = PocketDeeperThanMaterial(job, composite->GetBoundingBox(), record, tool, built.depth);
+    double depth = 0.0;
+    if (PocketDeeperThanMaterial(job, composite->GetBoundingBox(), record, tool, depth)) {
+        built.depth = depth;
+        built.notices.push_back(MaterialTooThinNotice(job, depth, false));
+    }
 
     if (!utIsNilUuid(record.m_toolpathId))
         composite->SetUUID(record.m_toolpathId);
-    WritePocketToolpathParameters(L"Pocket", composite.get(), s);
+    WritePocketToolpathParameters(L"Pocket", composite.get(), request.records, request.filter.get());
     std::unique_ptr<mcToolpath> result = std::move(composite);
     if (record.m_projectToolpath && job.model) {
         if (auto projected = ProjectPocketToolpathOntoModel(job, result.get(), job.model,

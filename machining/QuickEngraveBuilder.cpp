@@ -48,7 +48,6 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bo
                                                  const mcToolpathPosData& position, const utParameterRecord* filter,
                                                  const mcTool* tool, vdProgress* progress, bool createPreview)
 {
-    cmMeshModel* model = job.model;
     std::unique_ptr<vdContourGroup> owned(contours);
     QuickEngraveBuildResult built;
     if (!tool || !owned)
@@ -64,15 +63,14 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bo
             progress = own.get();
         }
         const mcSequencingData sequencing = QuickEngraveFillSequencing();
-        const PocketBuildSettings settings{&record, &sequencing, &position, filter, model};
         std::unique_ptr<vdContourGroup> boundary =
-            MakePocketBoundary(job, owned.release(), record, tool, progress, built.notices);
+            MakePocketBoundary(job, std::move(owned), record, tool, progress, built.notices);
         if (boundary) {
-            PocketBuild fill =
-                MakeSingleToolPocket(job, boundary.get(), vectors, tool, settings, progress, createPreview);
+            PocketResult fill = MakeSingleToolPocket({job, *boundary, false, vectors, PocketRecords{record, sequencing},
+                                                      position, filter, tool, progress, createPreview});
             built.toolpath = std::move(fill.toolpath);
             built.preview = std::move(fill.preview);
-            built.deeperThanMaterial = fill.deeperThanMaterial;
+            built.deeperThanMaterial = fill.Question() != nullptr;
             built.depth = fill.depth;
         } else {
             built.refused = true;

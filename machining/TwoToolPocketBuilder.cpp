@@ -499,9 +499,9 @@ void LabelTwoToolPocketMember(mcToolpath* member, const mcTool* tool, const Pock
     if (member->GetTool() && member->GetTool()->IsSameTool(tool)) {
         if (known)
             Colour(*member, record.m_simColourMode, record.m_simColour);
-        WritePocketToolpathParameters(L"Pocket", member, s);
+        WritePocketToolpathParameters(L"Pocket", member, s.Records(), s.filter);
     } else {
-        WritePocketToolpathParameters(L"AreaClearToolpath", member, s);
+        WritePocketToolpathParameters(L"AreaClearToolpath", member, s.Records(), s.filter);
         if (known)
             Colour(*member, record.m_2ndSimColourMode, record.m_2ndSimColour);
         member->SetString(L"ToolpathNotes", record.m_secondName);

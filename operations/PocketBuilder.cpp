@@ -38,10 +38,11 @@ mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& jo
                                   vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
                                   const PocketBuildSettings& s, vdProgress* progress, bool createPreview, bool* refused)
 {
-    PocketBuild built = MakeSingleToolPocket(job, contours, vectors, tool, s, progress, createPreview, true);
+    PocketResult built = MakeSingleToolPocket(
+        {job, contours, true, vectors, s.Records(), *s.position, s.filter, tool, progress, createPreview});
     if (!built.toolpath)
         return nullptr;
-    if (interactive && !AskPocketDepthQuestion(job, built.deeperThanMaterial, built.depth)) {
+    if (!AskBuildQuestion(built.notices, interactive)) {
         if (refused)
             *refused = true;
         return nullptr;
@@ -132,7 +133,7 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
         return nullptr;
     const MachiningContext job = JobMachiningContext(s.model);
     BuildNotices notices;
-    GroupPtr contours = MakePocketBoundary(job, gathered.contours.release(), record, tool, progress, notices);
+    GroupPtr contours = MakePocketBoundary(job, std::move(gathered.contours), record, tool, progress, notices);
     ShowBuildNotices(notices, interactive);
     if (!contours)
         return nullptr;

@@ -106,14 +106,13 @@ bool BuildPocket(const MachiningContext& job, const Drawing& drawing, const std:
     std::unique_ptr<vdContourGroup> vectors = drawing.Contours(layer);
     BuildNotices notices;
     std::unique_ptr<vdContourGroup> boundary =
-        vectors ? MakePocketBoundary(job, vectors.release(), records.record, &tool, nullptr, notices) : nullptr;
+        vectors ? MakePocketBoundary(job, std::move(vectors), records.record, &tool, nullptr, notices) : nullptr;
     if (!boundary) {
         error = L"pocket: no boundary on layer " + layer + (notices.empty() ? L"" : L": " + notices[0].text);
         return false;
     }
-    PocketBuild built = MakeSingleToolPocket(job, boundary.get(), nullptr, &tool,
-                                             records.View(position, nullptr, &filter), nullptr, true);
-    if (built.deeperThanMaterial) {
+    PocketResult built = MakeSingleToolPocket({job, *boundary, false, {}, records, position, &filter, &tool, {}, true});
+    if (built.Question()) {
         error = L"pocket: deeper than the material";
         return false;
     }
