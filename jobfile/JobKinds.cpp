@@ -132,11 +132,13 @@ bool Keep(const KindBuild& build, std::unique_ptr<mcToolpath> toolpath, std::str
     return true;
 }
 
-// The builder's notices as the job's notices, one text each.
+// The builder's informations as the job's notices, one text each (a job file cannot answer a
+// question: each builder refuses the cut its question asks about).
 void TakeNotices(const BuildNotices& notices, std::vector<std::string>& into)
 {
     for (const BuildNotice& notice : notices)
-        into.push_back(utWideToUtf8(notice.text));
+        if (notice.kind == BuildNoticeKind::Information)
+            into.push_back(utWideToUtf8(notice.text));
 }
 
 // The name the kind's form proposes when the job gives none ("Pocket 1").
@@ -203,12 +205,12 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     const NoFilter filter;
     mcToolpathPosData position = build.position;
     if (build.secondTool) {
-        TwoToolPocketResult pair;
-        if (!MakeTwoToolPocketFromContours(build.job, boundary.get(), nullptr, &build.tool, build.secondTool,
-                                           records.View(position, nullptr, &filter), nullptr, false, pair))
+        TwoToolPocketResult pair = MakeTwoToolPocket(
+            {build.job, *boundary, {}, records, position, {}, &build.tool, build.secondTool, {}, false});
+        if (pair.failed)
             return error = "no toolpath came out", false;
         TakeNotices(pair.notices, build.notices);
-        if (pair.deeperThanMaterial)
+        if (pair.Question())
             return error = "it would cut deeper than the material is thick", false;
         // The carving first, then the clearance of the floor, as the job's toolpath list holds them.
         if (!Keep(build, std::move(pair.carving), error))

@@ -9,8 +9,6 @@ inline constexpr unsigned NothingSelected = 102;
 inline constexpr unsigned PreparingVectors = 116;
 // The material-too-thin question (MaterialTooThinQuestion).
 inline constexpr unsigned MaterialTooThin = 127;
-// The older suffix of a two-tool pocket's clearance toolpath's name.
-inline constexpr unsigned OlderClearanceSuffix = 263;
 inline constexpr unsigned FlatBelowCarving = 270;
 inline constexpr unsigned NothingForClearance = 272;
 inline constexpr unsigned NoToolpath = 285;

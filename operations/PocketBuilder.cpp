@@ -85,12 +85,11 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
 {
     if (!tool || !secondTool || !contours)
         return nullptr;
-    TwoToolPocketJob job;
-    if (!job.Prepare(contours, given, progress))
-        return nullptr;
-    mcToolpath* result = BuildTwoToolPocket(
-        doc, context, job.Request(vectors, tool, secondTool, progress, createPreview), interactive, refused);
-    job.regions.reset();
+    TwoToolPocketRequest request{context,         contours,      vectors, given.Records(),
+                                 *given.position, given.filter,  tool,    secondTool,
+                                 progress,        createPreview, false};
+    PocketRecords records;
+    mcToolpath* result = BuildTwoToolPocket(doc, request, interactive, refused, &records);
     if (!result || !result->HasSourceUUID())
         return result;
     // The pair is labelled as one pocket once the manager holds it.
@@ -98,9 +97,9 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
     const int count = theToolpathManager.CountToolpathsUsing(group);
     if (count < 1 || count > 2)
         return result;
-    const bool known = !utIsNilUuid(job.record.m_toolpathId);
+    const bool known = !utIsNilUuid(records.record.m_toolpathId);
     for (int i = 0; i < count; ++i)
-        LabelTwoToolPocketMember(theToolpathManager.GetToolpathUsing(group, i), tool, job.settings, known);
+        LabelTwoToolPocketMember(theToolpathManager.GetToolpathUsing(group, i), tool, records, given.filter, known);
     return result;
 }
 

@@ -108,9 +108,9 @@ protected:
     TwoToolPocketResult Pair(vdContourGroup* contours, const mcTool& second)
     {
         std::unique_ptr<vdContourGroup> owned(contours);
-        TwoToolPocketResult made;
-        EXPECT_TRUE(MakeTwoToolPocketFromContours(job, owned.get(), nullptr, tool.get(), &second,
-                                                  records.View(position, nullptr), nullptr, true, made));
+        TwoToolPocketResult made =
+            MakeTwoToolPocket({job, *owned, {}, records, position, {}, tool.get(), &second, {}, true});
+        EXPECT_FALSE(made.failed);
         return made;
     }
 
@@ -440,10 +440,11 @@ TEST_F(MachiningPocket, TwoToolsCarveTheWallsAndClearTheFloorAsOnePocket)
 
     // The depth finding, with the one-tool slack: material as thick as the cut is not deeper.
     Material(3.0);
-    EXPECT_FALSE(Pair(Contours({Rectangle(100, 75, 40, 40)}), *flat).deeperThanMaterial);
+    EXPECT_EQ(Pair(Contours({Rectangle(100, 75, 40, 40)}), *flat).Question(), nullptr);
     Material(2.99);
     made = Pair(Contours({Rectangle(100, 75, 40, 40)}), *flat);
-    EXPECT_TRUE(made.deeperThanMaterial);
+    ASSERT_NE(made.Question(), nullptr);
+    EXPECT_FALSE(made.Question()->always) << "asked by builds from a form only";
     EXPECT_NEAR(made.depth, 3.0, 1e-6);
 }
 

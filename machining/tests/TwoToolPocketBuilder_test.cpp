@@ -67,7 +67,10 @@ protected:
         position.m_safeZGap = 6.0;
         sequencing.SetDefaultOptions(4);
     }
-    PocketBuildSettings Settings() const { return {&record, &sequencing, &position, nullptr, nullptr}; }
+    TwoToolPocketRequest Request(vdContourGroup& boundary) const
+    {
+        return {job, boundary, {}, PocketRecords{record, sequencing}, position, {}, vbit.get(), &flat, {}, true};
+    }
     utScopedStrings strings;
     utScopedMessageResponder responder;
     mcPocketParameterData record;
@@ -80,13 +83,12 @@ TEST_F(MachiningTwoToolPocket, TheCarvingStepsDownToTheFlatFloorThatTheClearance
 {
     vdContourGroup square;
     square.AddContour(Rectangle(100, 75, 40, 40));
-    TwoToolPocketResult made;
-    ASSERT_TRUE(
-        MakeTwoToolPocketFromContours(job, &square, nullptr, vbit.get(), &flat, Settings(), nullptr, true, made));
+    TwoToolPocketResult made = MakeTwoToolPocket(Request(square));
+    ASSERT_FALSE(made.failed);
     ASSERT_TRUE(made.carving);
     ASSERT_TRUE(made.clearance);
     EXPECT_TRUE(made.notices.empty());
-    EXPECT_FALSE(made.deeperThanMaterial);
+    EXPECT_EQ(made.Question(), nullptr);
     // One pocket: the same group, labelled as the pocket form's.
     ASSERT_TRUE(made.carving->HasSourceUUID());
     EXPECT_FALSE(utIsNilUuid(made.carving->GetSourceUUID()));
