@@ -277,12 +277,10 @@ bool BuildQuickEngrave(const KindBuild& build, std::string& error)
                                  QuickEngraveOutlineRecords(record, &build.tool, build.job.metric).record)
              .empty())
         return error = "it would cut deeper than the material is thick", false;
-    const NoFilter filter;
-    QuickEngraveBuildResult built = MakeQuickEngraveToolpath(build.job, choice.outline, vectors.release(), nullptr,
-                                                             record, build.position, &filter, &build.tool, nullptr,
-                                                             false);
+    QuickEngraveResult built = MakeQuickEngraveToolpath(
+        {build.job, choice.outline, std::move(vectors), {}, record, build.position, {}, &build.tool, {}, false});
     TakeNotices(built.notices, build.notices);
-    if (built.deeperThanMaterial)
+    if (built.Question())
         return error = "it would cut deeper than the material is thick", false;
     return Keep(build, std::move(built.toolpath), error);
 }

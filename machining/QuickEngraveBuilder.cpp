@@ -43,34 +43,43 @@ mcSequencingData QuickEngraveFillSequencing()
     return sequencing;
 }
 
-QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bool outline, vdContourGroup* contours,
-                                                 const veEntityGroup* vectors, const mcPocketParameterData& record,
-                                                 const mcToolpathPosData& position, const utParameterRecord* filter,
-                                                 const mcTool* tool, vdProgress* progress, bool createPreview)
+QuickEngraveResult MakeQuickEngraveToolpath(QuickEngraveRequest request)
 {
-    std::unique_ptr<vdContourGroup> owned(contours);
-    QuickEngraveBuildResult built;
-    if (!tool || !owned)
+    const MachiningContext& job = request.job;
+    const mcPocketParameterData& record = request.record;
+    const mcTool* tool = request.tool.get();
+    const utParameterRecord* filter = request.filter.get();
+    QuickEngraveResult built;
+    if (!tool || !request.contours)
         return built;
-    if (outline) {
-        const ProfileRecords records = QuickEngraveOutlineRecords(record, tool, job.metric);
-        static_cast<ProfileResult&>(built) = MakeProfileToolpath(
-            {job, std::move(owned), vectors, records, position, filter, tool, {}, progress, createPreview});
+    if (request.outline) {
+        ProfileRequest outline{job,
+                               std::move(request.contours),
+                               request.vectors,
+                               QuickEngraveOutlineRecords(record, tool, job.metric),
+                               request.position,
+                               request.filter,
+                               request.tool,
+                               {},
+                               request.progress,
+                               request.createPreview};
+        static_cast<ProfileResult&>(built) = MakeProfileToolpath(std::move(outline));
     } else {
         std::unique_ptr<vdProgress> own;
+        vdProgress* progress = request.progress.get();
         if (!progress) {
             own = std::make_unique<vdProgress>(utGetString(BuilderMessage::PreparingVectors));
             progress = own.get();
         }
-        const mcSequencingData sequencing = QuickEngraveFillSequencing();
         std::unique_ptr<vdContourGroup> boundary =
-            MakePocketBoundary(job, std::move(owned), record, tool, progress, built.notices);
+            MakePocketBoundary(job, std::move(request.contours), record, tool, progress, built.notices);
         if (boundary) {
-            PocketResult fill = MakeSingleToolPocket({job, *boundary, false, vectors, PocketRecords{record, sequencing},
-                                                      position, filter, tool, progress, createPreview});
+            PocketResult fill = MakeSingleToolPocket(
+                {job, *boundary, false, request.vectors, PocketRecords{record, QuickEngraveFillSequencing()},
+                 request.position, request.filter, request.tool, progress, request.createPreview});
             built.toolpath = std::move(fill.toolpath);
             built.preview = std::move(fill.preview);
-            built.deeperThanMaterial = fill.Question() != nullptr;
+            built.notices.insert(built.notices.end(), fill.notices.begin(), fill.notices.end());
             built.depth = fill.depth;
         } else {
             built.refused = true;
@@ -78,7 +87,7 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bo
         built.cancelled = progress->IsCancelled();
     }
     if (built.toolpath)
-        FinishQuickEngraveToolpath(job, built.toolpath.get(), outline, record, filter, tool);
+        FinishQuickEngraveToolpath(job, built.toolpath.get(), request.outline, record, filter, tool);
     return built;
 }
 

@@ -29,11 +29,6 @@ namespace {
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 }  // namespace
 
-bool AskPocketDepthQuestion(const MachiningContext& job, bool deeperThanMaterial, double depth)
-{
-    return !deeperThanMaterial || utMessageBox(MaterialTooThinQuestion(job, depth), kOperationQuestionStyle) == IDOK;
-}
-
 mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, bool interactive,
                                   vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
                                   const PocketBuildSettings& s, vdProgress* progress, bool createPreview, bool* refused)

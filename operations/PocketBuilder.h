@@ -38,9 +38,6 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
 // after saying why when interactive, when nothing is selected or nothing is left.
 bool GatherPocketVectors(BramlexCadDoc& doc, bool interactive, GatheredVectors& gathered);
 
-// The question of a pocket that cuts deeper than the material (MaterialTooThinQuestion with
-// depth), asked when deeperThanMaterial; false when the user cancels.
-bool AskPocketDepthQuestion(const MachiningContext& job, bool deeperThanMaterial, double depth);
 // One tool (MakeSingleToolPocket), with the depth question when interactive, handed over as below;
 // contours and vectors stay the caller's, the contours used up (emptied). refused, when given,
 // tells that the user stopped at the depth question.

@@ -44,13 +44,12 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool
             *refused = true;
         return nullptr;
     }
-    QuickEngraveBuildResult built =
-        MakeQuickEngraveToolpath(job, outline, gathered.contours.release(), gathered.vectors.get(), record,
-                                 OnJobBlock(position), &filter, tool, progress, createPreview);
+    QuickEngraveResult built =
+        MakeQuickEngraveToolpath({job, outline, std::move(gathered.contours), gathered.vectors.get(), record,
+                                  OnJobBlock(position), &filter, tool, progress, createPreview});
     ShowBuildNotices(built.notices, interactive);
     // The fill asks after it is cleared, as a pocket does.
-    if (!outline && built.toolpath && interactive &&
-        !AskPocketDepthQuestion(job, built.deeperThanMaterial, built.depth)) {
+    if (!outline && built.toolpath && !AskBuildQuestion(built.notices, interactive)) {
         built.toolpath.reset();
         built.preview.reset();
         built.refused = true;

@@ -183,10 +183,10 @@ TEST_F(MachiningTwoToolPocket, QuickEngraveOutlineAndFillFromContours)
     const mcEndMillTool small(MillData(3.0, 2.0));
     for (const bool outline : {true, false}) {
         SCOPED_TRACE(outline);
-        auto* square = new vdContourGroup(true);
+        auto square = std::make_unique<vdContourGroup>(true);
         square->AddContour(Rectangle(100, 75, 40, 40));
         std::unique_ptr<mcToolpath> toolpath =
-            MakeQuickEngraveToolpath(job, outline, square, nullptr, record, position, nullptr, &small, nullptr, false)
+            MakeQuickEngraveToolpath({job, outline, std::move(square), {}, record, position, {}, &small, {}, false})
                 .toolpath;
         ASSERT_TRUE(toolpath);
         EXPECT_EQ(dynamic_cast<mcProfileToolpath*>(toolpath.get()) != nullptr, outline);
