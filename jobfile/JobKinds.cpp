@@ -172,8 +172,13 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     // The question's default answer is Cancel: a job file cannot answer it, so the cut is refused.
     if (!ProfileMaterialQuestion(build.job, build.tool, records.record).empty())
         return error = "it would cut deeper than the material is thick", false;
-    ProfileResult profile = MakeProfileToolpath(
-        {build.job, std::move(vectors), {}, records, build.position, {}, &build.tool, &tabs, {}, true});
+    ProfileResult profile = MakeProfileToolpath({.job = build.job,
+                                                 .contours = std::move(vectors),
+                                                 .records = records,
+                                                 .position = build.position,
+                                                 .tool = &build.tool,
+                                                 .tabs = &tabs,
+                                                 .createPreview = true});
     TakeNotices(profile.notices, build.notices);
     if (!profile.toolpath && !profile.notices.empty()) {
         build.notices.pop_back();  // told as the mistake
@@ -205,8 +210,12 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     const NoFilter filter;
     mcToolpathPosData position = build.position;
     if (build.secondTool) {
-        TwoToolPocketResult pair = MakeTwoToolPocket(
-            {build.job, *boundary, {}, records, position, {}, &build.tool, build.secondTool, {}, false});
+        TwoToolPocketResult pair = MakeTwoToolPocket({.job = build.job,
+                                                      .boundary = *boundary,
+                                                      .records = records,
+                                                      .position = position,
+                                                      .tool = &build.tool,
+                                                      .secondTool = build.secondTool});
         if (pair.failed)
             return error = "no toolpath came out", false;
         TakeNotices(pair.notices, build.notices);
@@ -217,8 +226,12 @@ bool BuildPocket(const KindBuild& build, std::string& error)
             return false;
         return !pair.clearance || Keep(build, std::move(pair.clearance), error);
     }
-    PocketResult pocket =
-        MakeSingleToolPocket({build.job, *boundary, false, {}, records, position, {}, &build.tool, {}, true});
+    PocketResult pocket = MakeSingleToolPocket({.job = build.job,
+                                                .boundary = *boundary,
+                                                .records = records,
+                                                .position = position,
+                                                .tool = &build.tool,
+                                                .createPreview = true});
     if (pocket.Question())
         return error = "it would cut deeper than the material is thick", false;
     return Keep(build, std::move(pocket.toolpath), error);
@@ -233,8 +246,12 @@ bool BuildDrilling(const KindBuild& build, std::string& error)
     if (!Settle(build.operation, error, record, sequencing))
         return false;
     ProposeName(build, record.m_toolpathName, ToolpathNameKind::Drilling, kDrillingNames);
-    DrillingRequest request{build.job, holes.get(), {}, record, sequencing, build.position, {}, &build.tool};
-    DrillingResult built = MakeDrillingToolpath(request);
+    DrillingResult built = MakeDrillingToolpath({.job = build.job,
+                                                 .contours = holes.get(),
+                                                 .record = record,
+                                                 .sequencing = sequencing,
+                                                 .position = build.position,
+                                                 .tool = &build.tool});
     if (built.Question())
         return error = "the holes go deeper than the material", false;
     if (!built.notices.empty())
@@ -277,8 +294,12 @@ bool BuildQuickEngrave(const KindBuild& build, std::string& error)
                                  QuickEngraveOutlineRecords(record, &build.tool, build.job.metric).record)
              .empty())
         return error = "it would cut deeper than the material is thick", false;
-    QuickEngraveResult built = MakeQuickEngraveToolpath(
-        {build.job, choice.outline, std::move(vectors), {}, record, build.position, {}, &build.tool, {}, false});
+    QuickEngraveResult built = MakeQuickEngraveToolpath({.job = build.job,
+                                                         .outline = choice.outline,
+                                                         .contours = std::move(vectors),
+                                                         .record = record,
+                                                         .position = build.position,
+                                                         .tool = &build.tool});
     TakeNotices(built.notices, build.notices);
     if (built.Question())
         return error = "it would cut deeper than the material is thick", false;

@@ -40,14 +40,14 @@ DrillLevels ComputeDrillLevels(const MachiningContext& job, const mcDrillParamet
 
 // What a drilling build takes.
 struct DrillingRequest {
-    MachiningContext job;
-    Borrowed<vdContourGroup> contours;  // a hole at the centre of each, in the group's order
-    Borrowed<const veEntityGroup> vectors;  // kept with the toolpath
-    mcDrillParameterData record;
-    mcSequencingData sequencing;
-    mcToolpathPosData position;
-    Borrowed<const utParameterRecord> filter;  // the vector filter: only written onto the toolpath
-    Borrowed<const mcTool> tool;
+    MachiningContext job{};
+    Borrowed<vdContourGroup> contours{};  // a hole at the centre of each, in the group's order
+    Borrowed<const veEntityGroup> vectors{};  // kept with the toolpath
+    mcDrillParameterData record{};
+    mcSequencingData sequencing{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpath
+    Borrowed<const mcTool> tool{};
 };
 
 // What a drilling build gives back: the toolpath, the holes at their depth (before the drop onto

@@ -82,18 +82,18 @@ constexpr int kPocketRegionsPerBatch = 8192;
 
 // What a one-tool pocket build takes.
 struct PocketRequest {
-    MachiningContext job;
+    MachiningContext job{};
     // The boundary to clear (MakePocketBoundary), the caller's; with usedUp the caller needs it no
     // more: each region's contours lose their spans as soon as it is cleared, so that a pocket of
     // many regions does not hold all its boundaries to the end.
-    Borrowed<vdContourGroup> boundary;
+    Borrowed<vdContourGroup> boundary{};
     bool usedUp = false;
-    Borrowed<const veEntityGroup> vectors;  // kept with the toolpath
-    PocketRecords records;
-    mcToolpathPosData position;
-    Borrowed<const utParameterRecord> filter;  // the vector filter: only written onto the toolpath
-    Borrowed<const mcTool> tool;
-    Borrowed<vdProgress> progress;
+    Borrowed<const veEntityGroup> vectors{};  // kept with the toolpath
+    PocketRecords records{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpath
+    Borrowed<const mcTool> tool{};
+    Borrowed<vdProgress> progress{};
     bool createPreview = false;  // the clearance rings as the preview
 };
 

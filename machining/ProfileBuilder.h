@@ -93,18 +93,18 @@ bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& 
 
 // What a profile build takes.
 struct ProfileRequest {
-    MachiningContext job;
-    OwnedContours contours;  // the vectors' contours, at Z 0
-    Borrowed<const veEntityGroup> vectors;  // kept with the toolpath
-    ProfileRecords records;
-    mcToolpathPosData position;
-    Borrowed<const utParameterRecord> filter;  // the vector filter: only written onto the toolpath
-    Borrowed<const mcTool> tool;
+    MachiningContext job{};
+    OwnedContours contours{};  // the vectors' contours, at Z 0
+    Borrowed<const veEntityGroup> vectors{};  // kept with the toolpath
+    ProfileRecords records{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpath
+    Borrowed<const mcTool> tool{};
     // Where the holding tabs come from when the record asks for them (none: the vectors have none).
-    Borrowed<const ProfileTabSource> tabs;
+    Borrowed<const ProfileTabSource> tabs{};
     // The offsetting reports here; without it, a job that shows its own bars shows one. Either way
     // a cancel there ends the build with nothing.
-    Borrowed<vdProgress> progress;
+    Borrowed<vdProgress> progress{};
     bool createPreview = false;
 };
 

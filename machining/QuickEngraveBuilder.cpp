@@ -53,17 +53,16 @@ QuickEngraveResult MakeQuickEngraveToolpath(QuickEngraveRequest request)
     if (!tool || !request.contours)
         return built;
     if (request.outline) {
-        ProfileRequest outline{job,
-                               std::move(request.contours),
-                               request.vectors,
-                               QuickEngraveOutlineRecords(record, tool, job.metric),
-                               request.position,
-                               request.filter,
-                               request.tool,
-                               {},
-                               request.progress,
-                               request.createPreview};
-        static_cast<ProfileResult&>(built) = MakeProfileToolpath(std::move(outline));
+        static_cast<ProfileResult&>(built) =
+            MakeProfileToolpath({.job = job,
+                                 .contours = std::move(request.contours),
+                                 .vectors = request.vectors,
+                                 .records = QuickEngraveOutlineRecords(record, tool, job.metric),
+                                 .position = request.position,
+                                 .filter = request.filter,
+                                 .tool = request.tool,
+                                 .progress = request.progress,
+                                 .createPreview = request.createPreview});
     } else {
         std::unique_ptr<vdProgress> own;
         vdProgress* progress = request.progress.get();
@@ -74,9 +73,15 @@ QuickEngraveResult MakeQuickEngraveToolpath(QuickEngraveRequest request)
         std::unique_ptr<vdContourGroup> boundary =
             MakePocketBoundary(job, std::move(request.contours), record, tool, progress, built.notices);
         if (boundary) {
-            PocketResult fill = MakeSingleToolPocket(
-                {job, *boundary, false, request.vectors, PocketRecords{record, QuickEngraveFillSequencing()},
-                 request.position, request.filter, request.tool, progress, request.createPreview});
+            PocketResult fill = MakeSingleToolPocket({.job = job,
+                                                      .boundary = *boundary,
+                                                      .vectors = request.vectors,
+                                                      .records = {record, QuickEngraveFillSequencing()},
+                                                      .position = request.position,
+                                                      .filter = request.filter,
+                                                      .tool = request.tool,
+                                                      .progress = progress,
+                                                      .createPreview = request.createPreview});
             built.toolpath = std::move(fill.toolpath);
             built.preview = std::move(fill.preview);
             built.notices.insert(built.notices.end(), fill.notices.begin(), fill.notices.end());

@@ -34,15 +34,15 @@ mcSequencingData QuickEngraveFillSequencing();
 
 // What a quick engrave build takes.
 struct QuickEngraveRequest {
-    MachiningContext job;
+    MachiningContext job{};
     bool outline = true;  // along the vectors, else filling the area inside them
-    OwnedContours contours;  // the vectors' contours, at Z 0
-    Borrowed<const veEntityGroup> vectors;  // kept with the toolpath
-    mcPocketParameterData record;
-    mcToolpathPosData position;
-    Borrowed<const utParameterRecord> filter;  // the vector filter: only written onto the toolpath
-    Borrowed<const mcTool> tool;
-    Borrowed<vdProgress> progress;  // a fill without one shows a bar of its own
+    OwnedContours contours{};  // the vectors' contours, at Z 0
+    Borrowed<const veEntityGroup> vectors{};  // kept with the toolpath
+    mcPocketParameterData record{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpath
+    Borrowed<const mcTool> tool{};
+    Borrowed<vdProgress> progress{};  // a fill without one shows a bar of its own
     bool createPreview = false;
 };
 

@@ -18,18 +18,18 @@ class vdVoronoiBridge;
 
 // What a two-tool pocket build takes.
 struct TwoToolPocketRequest {
-    MachiningContext job;
+    MachiningContext job{};
     // The pocket's boundary (MakePocketBoundary), the caller's: it is nested into regions of one
     // outer contour with its holes each.
-    Borrowed<vdContourGroup> boundary;
-    Borrowed<const veEntityGroup> vectors;  // kept with the toolpaths
+    Borrowed<vdContourGroup> boundary{};
+    Borrowed<const veEntityGroup> vectors{};  // kept with the toolpaths
     // The pocket's records; a record without a group UUID is given a new one.
-    PocketRecords records;
-    mcToolpathPosData position;
-    Borrowed<const utParameterRecord> filter;  // the vector filter: only written onto the toolpaths
-    Borrowed<const mcTool> tool;  // carves
-    Borrowed<const mcTool> secondTool;  // clears the floor
-    Borrowed<vdProgress> progress;
+    PocketRecords records{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpaths
+    Borrowed<const mcTool> tool{};  // carves
+    Borrowed<const mcTool> secondTool{};  // clears the floor
+    Borrowed<vdProgress> progress{};
     bool createPreview = false;
     // The pair labelled as the pocket it is part of (LabelTwoToolPocketMember); a caller that hands
     // the pair to the job's toolpath list labels them once the list holds them.

@@ -66,8 +66,14 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
 {
     const MachiningContext job = JobMachiningContext(model);
     const mcToolpathPosData onJob = OnJobBlock(position);
-    DrillingRequest request{job, contours, group, record, sequencing, onJob, &filter, tool};
-    DrillingResult built = MakeDrillingToolpath(request);
+    DrillingResult built = MakeDrillingToolpath({.job = job,
+                                                 .contours = contours,
+                                                 .vectors = group,
+                                                 .record = record,
+                                                 .sequencing = sequencing,
+                                                 .position = onJob,
+                                                 .filter = &filter,
+                                                 .tool = tool});
     ShowBuildNotices(built.notices, true);
     std::unique_ptr<mcToolpath>& toolpath = built.toolpath;
     if (!toolpath)

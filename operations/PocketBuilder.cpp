@@ -33,8 +33,16 @@ mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& jo
                                   vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
                                   const PocketBuildSettings& s, vdProgress* progress, bool createPreview, bool* refused)
 {
-    PocketResult built = MakeSingleToolPocket(
-        {job, contours, true, vectors, s.Records(), *s.position, s.filter, tool, progress, createPreview});
+    PocketResult built = MakeSingleToolPocket({.job = job,
+                                               .boundary = contours,
+                                               .usedUp = true,
+                                               .vectors = vectors,
+                                               .records = s.Records(),
+                                               .position = *s.position,
+                                               .filter = s.filter,
+                                               .tool = tool,
+                                               .progress = progress,
+                                               .createPreview = createPreview});
     if (!built.toolpath)
         return nullptr;
     if (!AskBuildQuestion(built.notices, interactive)) {
@@ -80,9 +88,18 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
 {
     if (!tool || !secondTool || !contours)
         return nullptr;
-    TwoToolPocketRequest request{context,         contours,      vectors, given.Records(),
-                                 *given.position, given.filter,  tool,    secondTool,
-                                 progress,        createPreview, false};
+    // Labelled below, once the manager holds the pair.
+    const TwoToolPocketRequest request{.job = context,
+                                       .boundary = contours,
+                                       .vectors = vectors,
+                                       .records = given.Records(),
+                                       .position = *given.position,
+                                       .filter = given.filter,
+                                       .tool = tool,
+                                       .secondTool = secondTool,
+                                       .progress = progress,
+                                       .createPreview = createPreview,
+                                       .labelled = false};
     PocketRecords records;
     mcToolpath* result = BuildTwoToolPocket(doc, request, interactive, refused, &records);
     if (!result || !result->HasSourceUUID())

@@ -153,9 +153,16 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const Pro
         return nullptr;
     }
     ProfileDocumentTabs tabs(doc, vectors);
-    ProfileResult built =
-        MakeProfileToolpath({job, std::move(gathered.contours), gathered.vectors.get(), s.Records(),
-                             OnJobBlock(*s.position), s.filter, tool, &tabs, progress, createPreview});
+    ProfileResult built = MakeProfileToolpath({.job = job,
+                                               .contours = std::move(gathered.contours),
+                                               .vectors = gathered.vectors.get(),
+                                               .records = s.Records(),
+                                               .position = OnJobBlock(*s.position),
+                                               .filter = s.filter,
+                                               .tool = tool,
+                                               .tabs = &tabs,
+                                               .progress = progress,
+                                               .createPreview = createPreview});
     ShowBuildNotices(built.notices, interactive);
     if (refused)
         *refused = built.refused;

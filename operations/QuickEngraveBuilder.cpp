@@ -44,9 +44,16 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool
             *refused = true;
         return nullptr;
     }
-    QuickEngraveResult built =
-        MakeQuickEngraveToolpath({job, outline, std::move(gathered.contours), gathered.vectors.get(), record,
-                                  OnJobBlock(position), &filter, tool, progress, createPreview});
+    QuickEngraveResult built = MakeQuickEngraveToolpath({.job = job,
+                                                         .outline = outline,
+                                                         .contours = std::move(gathered.contours),
+                                                         .vectors = gathered.vectors.get(),
+                                                         .record = record,
+                                                         .position = OnJobBlock(position),
+                                                         .filter = &filter,
+                                                         .tool = tool,
+                                                         .progress = progress,
+                                                         .createPreview = createPreview});
     ShowBuildNotices(built.notices, interactive);
     // The fill asks after it is cleared, as a pocket does.
     if (!outline && built.toolpath && !AskBuildQuestion(built.notices, interactive)) {

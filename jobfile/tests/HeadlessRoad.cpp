@@ -94,8 +94,14 @@ bool BuildProfile(const MachiningContext& job, const Drawing& drawing, const std
         error = L"profile: deeper than the material";
         return false;
     }
-    ProfileResult profile =
-        MakeProfileToolpath({job, std::move(vectors), {}, records, position, &filter, &tool, &tabs, {}, true});
+    ProfileResult profile = MakeProfileToolpath({.job = job,
+                                                 .contours = std::move(vectors),
+                                                 .records = records,
+                                                 .position = position,
+                                                 .filter = &filter,
+                                                 .tool = &tool,
+                                                 .tabs = &tabs,
+                                                 .createPreview = true});
     return Add(std::move(profile.toolpath), L"profile", error);
 }
 
@@ -111,7 +117,13 @@ bool BuildPocket(const MachiningContext& job, const Drawing& drawing, const std:
         error = L"pocket: no boundary on layer " + layer + (notices.empty() ? L"" : L": " + notices[0].text);
         return false;
     }
-    PocketResult built = MakeSingleToolPocket({job, *boundary, false, {}, records, position, &filter, &tool, {}, true});
+    PocketResult built = MakeSingleToolPocket({.job = job,
+                                               .boundary = *boundary,
+                                               .records = records,
+                                               .position = position,
+                                               .filter = &filter,
+                                               .tool = &tool,
+                                               .createPreview = true});
     if (built.Question()) {
         error = L"pocket: deeper than the material";
         return false;
@@ -129,8 +141,13 @@ bool BuildDrilling(const MachiningContext& job, const Drawing& drawing, const st
         error = L"drilling: the drawing has no layer " + layer;
         return false;
     }
-    DrillingRequest request{job, holes.get(), {}, record, sequencing, position, &filter, &tool};
-    DrillingResult built = MakeDrillingToolpath(request);
+    DrillingResult built = MakeDrillingToolpath({.job = job,
+                                                 .contours = holes.get(),
+                                                 .record = record,
+                                                 .sequencing = sequencing,
+                                                 .position = position,
+                                                 .filter = &filter,
+                                                 .tool = &tool});
     if (!built.notices.empty()) {
         error = L"drilling: " + (built.Question() ? std::wstring(L"deeper than the material") : built.notices[0].text);
         return false;

@@ -95,7 +95,8 @@ protected:
     {
         auto square = std::make_unique<vdContourGroup>(true);
         square->AddContour(builder_job::Rectangle(100, 100, 50, 50));
-        return MakeProfileToolpath({job, std::move(square), {}, records, position, {}, &mill, {}, {}, false});
+        return MakeProfileToolpath(
+            {.job = job, .contours = std::move(square), .records = records, .position = position, .tool = &mill});
     }
 
     utScopedStrings strings{{{351, L"No tabs"}, {127, L"Material %ls thick, cut %ls deep"}}};

@@ -82,7 +82,13 @@ protected:
         vdContourGroup group(true);
         for (vdContour* c : contours)
             group.AddContour(c);
-        return MakeDrillingToolpath({job, group, {}, record, sequencing, position, filter, tool.get()});
+        return MakeDrillingToolpath({.job = job,
+                                     .contours = group,
+                                     .record = record,
+                                     .sequencing = sequencing,
+                                     .position = position,
+                                     .filter = filter,
+                                     .tool = tool.get()});
     }
     std::unique_ptr<mcToolpath> Make(std::vector<vdContour*> contours, std::vector<gePoint3>* holes = nullptr)
     {

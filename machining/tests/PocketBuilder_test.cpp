@@ -102,14 +102,24 @@ protected:
             MakePocketBoundary(job, OwnedContours(contours), records.record, tool.get(), nullptr, notices);
         if (!boundary)
             return {};
-        return MakeSingleToolPocket({job, *boundary, false, {}, records, position, {}, tool.get(), {}, true});
+        return MakeSingleToolPocket({.job = job,
+                                     .boundary = *boundary,
+                                     .records = records,
+                                     .position = position,
+                                     .tool = tool.get(),
+                                     .createPreview = true});
     }
     // The two-tool pocket of the contours: tool carves, second clears.
     TwoToolPocketResult Pair(vdContourGroup* contours, const mcTool& second)
     {
         std::unique_ptr<vdContourGroup> owned(contours);
-        TwoToolPocketResult made =
-            MakeTwoToolPocket({job, *owned, {}, records, position, {}, tool.get(), &second, {}, true});
+        TwoToolPocketResult made = MakeTwoToolPocket({.job = job,
+                                                      .boundary = *owned,
+                                                      .records = records,
+                                                      .position = position,
+                                                      .tool = tool.get(),
+                                                      .secondTool = &second,
+                                                      .createPreview = true});
         EXPECT_FALSE(made.failed);
         return made;
     }
@@ -289,8 +299,17 @@ TEST_F(MachiningPocket, UsingUpTheBoundariesOfManyRegionsChangesNoCut)
         return group;
     };
     std::unique_ptr<vdContourGroup> kept = squares(), usedUp = squares();
-    PocketResult plain = MakeSingleToolPocket({job, *kept, false, {}, records, position, {}, tool.get(), {}, true});
-    PocketResult thrifty = MakeSingleToolPocket({job, *usedUp, true, {}, records, position, {}, tool.get(), {}, true});
+    auto request = [&](vdContourGroup& boundary, bool useUp) {
+        return PocketRequest{.job = job,
+                             .boundary = boundary,
+                             .usedUp = useUp,
+                             .records = records,
+                             .position = position,
+                             .tool = tool.get(),
+                             .createPreview = true};
+    };
+    PocketResult plain = MakeSingleToolPocket(request(*kept, false));
+    PocketResult thrifty = MakeSingleToolPocket(request(*usedUp, true));
     ASSERT_TRUE(plain.toolpath && thrifty.toolpath);
     auto* composite = dynamic_cast<mcCompositeToolpath*>(thrifty.toolpath.get());
     ASSERT_NE(composite, nullptr);

@@ -49,7 +49,12 @@ protected:
     ProfileResult Build(vdContourGroup* contours = nullptr)
     {
         OwnedContours owned(contours ? contours : Contours({Rectangle(100, 75, 100, 50)}));
-        return MakeProfileToolpath({job, std::move(owned), {}, records, position, {}, tool.get(), {}, {}, true});
+        return MakeProfileToolpath({.job = job,
+                                    .contours = std::move(owned),
+                                    .records = records,
+                                    .position = position,
+                                    .tool = tool.get(),
+                                    .createPreview = true});
     }
 
     utScopedStrings strings;

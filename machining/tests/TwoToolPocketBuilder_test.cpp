@@ -69,7 +69,13 @@ protected:
     }
     TwoToolPocketRequest Request(vdContourGroup& boundary) const
     {
-        return {job, boundary, {}, PocketRecords{record, sequencing}, position, {}, vbit.get(), &flat, {}, true};
+        return {.job = job,
+                .boundary = boundary,
+                .records = {record, sequencing},
+                .position = position,
+                .tool = vbit.get(),
+                .secondTool = &flat,
+                .createPreview = true};
     }
     utScopedStrings strings;
     utScopedMessageResponder responder;
@@ -185,9 +191,13 @@ TEST_F(MachiningTwoToolPocket, QuickEngraveOutlineAndFillFromContours)
         SCOPED_TRACE(outline);
         auto square = std::make_unique<vdContourGroup>(true);
         square->AddContour(Rectangle(100, 75, 40, 40));
-        std::unique_ptr<mcToolpath> toolpath =
-            MakeQuickEngraveToolpath({job, outline, std::move(square), {}, record, position, {}, &small, {}, false})
-                .toolpath;
+        std::unique_ptr<mcToolpath> toolpath = MakeQuickEngraveToolpath({.job = job,
+                                                                         .outline = outline,
+                                                                         .contours = std::move(square),
+                                                                         .record = record,
+                                                                         .position = position,
+                                                                         .tool = &small})
+                                                   .toolpath;
         ASSERT_TRUE(toolpath);
         EXPECT_EQ(dynamic_cast<mcProfileToolpath*>(toolpath.get()) != nullptr, outline);
         EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiQuickEngraveDialog");
