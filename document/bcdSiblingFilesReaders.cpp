@@ -32,6 +32,7 @@
 #include "platform/CException.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcB3dJobClasses.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
@@ -223,7 +224,7 @@ public:
         toolpath->SetName(bcdImportedToolpathName(m_path, toolpath->GetName(), [this](const std::wstring& name) {
             return m_toolpaths.IsToolpathNameUsed(name);
         }));
-        toolpath->SetString(L"EditingDialog", L"uiImportedToolpathForm");
+        toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Imported));
         toolpath->SetString(L"ImportedToolpath", m_kind);
         toolpath->GetDouble(L"StartDepth", 0.0, true);
         if (m_factor != 1.0)

@@ -66,7 +66,14 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
 {
     const MachiningContext job = JobMachiningContext(doc.GetJob(), model);
     const mcToolpathPosData onJob = doc.GetJob().OnJobBlock(position);
-    DrillingBuild built = MakeDrillingToolpath(job, contours, group, record, sequencing, onJob, filter, tool);
+    DrillingResult built = MakeDrillingToolpath({.job = job,
+                                                 .contours = contours,
+                                                 .vectors = group,
+                                                 .record = record,
+                                                 .sequencing = sequencing,
+                                                 .position = onJob,
+                                                 .filter = &filter,
+                                                 .tool = tool});
     // Told in every build: a rebuild of drilling also asks its depth question below.
     ShowBuildNotices(built.notices, uiWindowPresenter());
     std::unique_ptr<mcToolpath>& toolpath = built.toolpath;
@@ -74,7 +81,7 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
         return nullptr;
     // Asked before anything is shown, so that a refused toolpath leaves no preview behind; asked
     // by silent rebuilds too.
-    if (built.deeperThanMaterial && utMessageBox(DrillTooDeepQuestion(job, built.depth), kDrillQuestionStyle) != IDOK) {
+    if (!AskBuildQuestion(built.notices, uiWindowPresenter())) {
         if (refused)
             *refused = true;
         return nullptr;
@@ -103,7 +110,7 @@ mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, const uiNotic
     gathered.TakeSelection(doc, uiQuietPresenter(), 0, true);
     std::unique_ptr<veEntityGroup> group = std::move(gathered.vectors);
     if (group->GetCount() == 0) {
-        presenter.TellId(IdsDrillNothingSelected, kOperationNoticeStyle);
+        presenter.TellId(BuilderMessage::NothingSelected, kOperationNoticeStyle);
         return nullptr;
     }
     // Open vectors are kept: a line is drilled at its midpoint.
@@ -131,7 +138,7 @@ mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, const uiNotic
             }
             doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
         }
-        presenter.TellId(IdsDrillNoToolpath, kOperationNoticeStyle);
+        presenter.TellId(BuilderMessage::NoToolpath, kOperationNoticeStyle);
         doc.RedrawView();
         return nullptr;
     }

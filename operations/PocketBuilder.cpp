@@ -28,20 +28,23 @@ namespace {
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 }  // namespace
 
-bool AskPocketDepthQuestion(const uiNoticePresenter& presenter, const MachiningContext& job, bool deeperThanMaterial,
-                            double depth)
-{
-    return !deeperThanMaterial || presenter.Ask(MaterialTooThinQuestion(job, depth), kDepthQuestionStyle, IDOK) == IDOK;
-}
-
 mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, const uiNoticePresenter& presenter,
                                   vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
                                   const PocketBuildSettings& s, vdProgress* progress, bool createPreview, bool* refused)
 {
-    PocketBuild built = MakeSingleToolPocket(job, contours, vectors, tool, s, progress, createPreview, true);
+    PocketResult built = MakeSingleToolPocket({.job = job,
+                                               .boundary = contours,
+                                               .usedUp = true,
+                                               .vectors = vectors,
+                                               .records = s.Records(),
+                                               .position = *s.position,
+                                               .filter = s.filter,
+                                               .tool = tool,
+                                               .progress = progress,
+                                               .createPreview = createPreview});
     if (!built.toolpath)
         return nullptr;
-    if (!AskPocketDepthQuestion(presenter, job, built.deeperThanMaterial, built.depth)) {
+    if (!AskBuildQuestion(built.notices, presenter)) {
         if (refused)
             *refused = true;
         return nullptr;
@@ -85,12 +88,20 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
 {
     if (!tool || !secondTool || !contours)
         return nullptr;
-    TwoToolPocketJob job;
-    if (!job.Prepare(contours, given, progress))
-        return nullptr;
-    mcToolpath* result = BuildTwoToolPocket(
-        doc, context, job.Request(vectors, tool, secondTool, progress, createPreview), presenter, refused);
-    job.regions.reset();
+    // Labelled below, once the toolpath list holds the pair.
+    const TwoToolPocketRequest request{.job = context,
+                                       .boundary = contours,
+                                       .vectors = vectors,
+                                       .records = given.Records(),
+                                       .position = *given.position,
+                                       .filter = given.filter,
+                                       .tool = tool,
+                                       .secondTool = secondTool,
+                                       .progress = progress,
+                                       .createPreview = createPreview,
+                                       .labelled = false};
+    PocketRecords records;
+    mcToolpath* result = BuildTwoToolPocket(doc, request, presenter, refused, &records);
     if (!result || !result->HasSourceUUID())
         return result;
     // The pair is labelled as one pocket once the manager holds it.
@@ -99,15 +110,15 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
     const int count = toolpaths.CountToolpathsUsing(group);
     if (count < 1 || count > 2)
         return result;
-    const bool known = !utIsNilUuid(job.record.m_toolpathId);
+    const bool known = !utIsNilUuid(records.record.m_toolpathId);
     for (int i = 0; i < count; ++i)
-        LabelTwoToolPocketMember(toolpaths.GetToolpathUsing(group, i), tool, job.settings, known);
+        LabelTwoToolPocketMember(toolpaths.GetToolpathUsing(group, i), tool, records, given.filter, known);
     return result;
 }
 
 bool GatherPocketVectors(BramlexCadDoc& doc, const uiNoticePresenter& presenter, GatheredVectors& gathered)
 {
-    return gathered.TakeSelection(doc, presenter, IdsPocketNothingSelected) &&
+    return gathered.TakeSelection(doc, presenter, BuilderMessage::NothingSelected) &&
         gathered.TakeContours(doc, presenter, true);
 }
 
@@ -119,7 +130,7 @@ void ReportNoPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& present
         return;
     if (!utIsNilUuid(record.m_toolpathId))
         doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
-    presenter.TellId(IdsPocketNoToolpath, kOperationNoticeStyle);
+    presenter.TellId(BuilderMessage::NoToolpath, kOperationNoticeStyle);
 }
 
 mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const PocketBuildSettings& s,
@@ -135,7 +146,7 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& pre
         return nullptr;
     const MachiningContext job = JobMachiningContext(doc.GetJob(), s.model);
     BuildNotices notices;
-    GroupPtr contours = MakePocketBoundary(job, gathered.contours.release(), record, tool, progress, notices);
+    GroupPtr contours = MakePocketBoundary(job, std::move(gathered.contours), record, tool, progress, notices);
     ShowBuildNotices(notices, presenter);
     if (!contours)
         return nullptr;

@@ -41,11 +41,7 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& pre
 // after telling why, when nothing is selected or nothing is left.
 bool GatherPocketVectors(BramlexCadDoc& doc, const uiNoticePresenter& presenter, GatheredVectors& gathered);
 
-// The question of a pocket that cuts deeper than the material (MaterialTooThinQuestion with
-// depth), asked when deeperThanMaterial; false when the user cancels.
-bool AskPocketDepthQuestion(const uiNoticePresenter& presenter, const MachiningContext& job, bool deeperThanMaterial,
-                            double depth);
-// One tool (MakeSingleToolPocket), with the depth question, handed over as below;
+// One tool (MakeSingleToolPocket), with the depth question when a person follows the build, handed over as below;
 // contours and vectors stay the caller's, the contours used up (emptied). refused, when given,
 // tells that the user stopped at the depth question.
 mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, const uiNoticePresenter& presenter,

@@ -75,7 +75,7 @@ bool GatheredVectors::TakeContours(BramlexCadDoc& doc, const uiNoticePresenter& 
 bool GatherProfileVectors(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const mcProfileParameterData& record,
                           GatheredVectors& gathered)
 {
-    if (!gathered.TakeSelection(doc, presenter, IdsProfileNothingSelected))
+    if (!gathered.TakeSelection(doc, presenter, BuilderMessage::NothingSelected))
         return false;
     bool hasClosed = false;
     if (record.m_type != mcProfileOnVector) {
@@ -99,7 +99,7 @@ bool GatherProfileVectors(BramlexCadDoc& doc, const uiNoticePresenter& presenter
     return gathered.TakeContours(doc, presenter, hasClosed);
 }
 
-mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, ProfileBuildResult built,
+mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, ProfileResult built,
                                     const mcProfileParameterData& record, const mcTool* tool)
 {
     if (built.refused)
@@ -108,7 +108,7 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter&
         if (presenter.HasPerson() && !built.cancelled && !utIsNilUuid(record.m_toolpathId))
             doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
         if (!built.cancelled)
-            presenter.TellId(IdsProfileNoToolpath, kOperationNoticeStyle);
+            presenter.TellId(BuilderMessage::NoToolpath, kOperationNoticeStyle);
         return nullptr;
     }
     mcToolpath* held = built.toolpath.get();
@@ -119,7 +119,7 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter&
         return nullptr;
     built.toolpath.release();  // the manager holds it now
     if (built.leadsTrimmed)
-        presenter.TellId(IdsProfileLeadsTrimmed, kOperationNoticeStyle);
+        presenter.TellId(BuilderMessage::LeadsTrimmed, kOperationNoticeStyle);
     if (built.preview) {
         const bool metric = doc.GetJob().IsMetric();
         const double width = 2.0 * std::min<double>(
@@ -133,7 +133,7 @@ bool AskProfileMaterialQuestion(const uiNoticePresenter& presenter, const Machin
                                 const mcProfileParameterData& record)
 {
     const std::wstring question = ProfileMaterialQuestion(job, tool, record);
-    return question.empty() || presenter.Ask(question, kDepthQuestionStyle, IDOK) == IDOK;
+    return question.empty() || presenter.Ask(question, kOperationQuestionStyle, IDOK) == IDOK;
 }
 
 mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const ProfileBuildSettings& s,
@@ -154,11 +154,16 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& pr
         return nullptr;
     }
     ProfileDocumentTabs tabs(doc, vectors);
-    const mcToolpathPosData position = doc.GetJob().OnJobBlock(*s.position);
-    ProfileBuildSettings onJob = s;
-    onJob.position = &position;
-    ProfileBuildResult built = MakeProfileToolpath(job, gathered.contours.release(), gathered.vectors.get(), tool,
-                                                   onJob, &tabs, progress, createPreview);
+    ProfileResult built = MakeProfileToolpath({.job = job,
+                                               .contours = std::move(gathered.contours),
+                                               .vectors = gathered.vectors.get(),
+                                               .records = s.Records(),
+                                               .position = doc.GetJob().OnJobBlock(*s.position),
+                                               .filter = s.filter,
+                                               .tool = tool,
+                                               .tabs = &tabs,
+                                               .progress = progress,
+                                               .createPreview = createPreview});
     ShowBuildNotices(built.notices, presenter);
     if (refused)
         *refused = built.refused;

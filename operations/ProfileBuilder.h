@@ -91,7 +91,7 @@ bool AskProfileMaterialQuestion(const uiNoticePresenter& presenter, const Machin
 // toolpath when it names one) with its preview; for none, a build a person follows that was neither
 // refused nor cancelled removes the record's toolpath and says so. Answers the toolpath the
 // manager now holds, or null.
-mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, ProfileBuildResult built,
+mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, ProfileResult built,
                                     const mcProfileParameterData& record, const mcTool* tool);
 
 // Fills the settings and a copy of the tool from a profile toolpath; false without a toolpath or a

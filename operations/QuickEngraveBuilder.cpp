@@ -43,12 +43,19 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, const uiNoticePresente
             *refused = true;
         return nullptr;
     }
-    QuickEngraveBuildResult built =
-        MakeQuickEngraveToolpath(job, outline, gathered.contours.release(), gathered.vectors.get(), record,
-                                 doc.GetJob().OnJobBlock(position), &filter, tool, progress, createPreview);
+    QuickEngraveResult built = MakeQuickEngraveToolpath({.job = job,
+                                                         .outline = outline,
+                                                         .contours = std::move(gathered.contours),
+                                                         .vectors = gathered.vectors.get(),
+                                                         .record = record,
+                                                         .position = doc.GetJob().OnJobBlock(position),
+                                                         .filter = &filter,
+                                                         .tool = tool,
+                                                         .progress = progress,
+                                                         .createPreview = createPreview});
     ShowBuildNotices(built.notices, presenter);
     // The fill asks after it is cleared, as a pocket does.
-    if (!outline && built.toolpath && !AskPocketDepthQuestion(presenter, job, built.deeperThanMaterial, built.depth)) {
+    if (!outline && built.toolpath && !AskBuildQuestion(built.notices, presenter)) {
         built.toolpath.reset();
         built.preview.reset();
         built.refused = true;

@@ -7,6 +7,7 @@
 #include "platform/vcKeyState.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiToolChooser.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcMaterialBlock.h"
@@ -177,7 +178,7 @@ void WriteImportedToolpathParameters(const std::wstring& type, mcToolpath* toolp
 {
     if (!toolpath)
         return;
-    toolpath->SetString(L"EditingDialog", L"uiImportedToolpathForm");
+    toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Imported));
     toolpath->SetString(L"ToolpathType", type);
     toolpath->SetDouble(L"StartDepth", startDepth);
     toolpath->SetBool(L"InMM", metric);

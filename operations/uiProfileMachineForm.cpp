@@ -17,6 +17,7 @@
 #include "operations/uiToolChooser.h"
 #include "operations/uiToolpathDialogData.h"
 #include "tools/mcTool.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utMessageBox.h"
@@ -198,7 +199,7 @@ std::unique_ptr<uiToolpathDialogData> uiProfileMachineForm::SaveDialogData()
     auto snapshot = std::make_unique<uiToolpathDialogData>(r.m_toolpathId, r.m_toolpathName, m_tool.release(),
                                                            r.m_profileMode);
     uiToolpathDialogData& d = *snapshot;
-    d.SetString(L"EditingDialog", L"uiProfileMachineForm");
+    d.SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Profile));
     d.SetDouble(L"StartDepth", r.m_startDepth);
     d.SetDouble(L"CutDepth", r.m_cutDepth);
     d.SetDouble(L"Allowance", r.m_allowance);
@@ -476,7 +477,7 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
         RecalculatePasses();
     // The bar with its Cancel shows from the start: gathering and nesting many vectors takes a
     // while before the offsets begin.
-    vdProgress progress(utGetString(IdsProfileOffsetting));
+    vdProgress progress(utGetString(BuilderMessage::PreparingVectors));
     BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return CalcNotBuilt;

@@ -63,9 +63,9 @@ public:
     static constexpr unsigned TabCaptionId = 347;
     static constexpr int TabIconId = 599;
     static constexpr unsigned IdsNoTool = 258;
-    static constexpr unsigned IdsInlayStepTooDeep = ::IdsInlayStepTooDeep;
-    static constexpr unsigned IdsInlayStepWidth = ::IdsInlayStepWidth;
-    static constexpr unsigned IdsInlayStepDepth = ::IdsInlayStepDepth;
+    static constexpr unsigned IdsInlayStepTooDeep = BuilderMessage::InlayStepTooDeep;
+    static constexpr unsigned IdsInlayStepWidth = BuilderMessage::InlayStepWidth;
+    static constexpr unsigned IdsInlayStepDepth = BuilderMessage::InlayStepDepth;
     static constexpr unsigned IdsNothingSelected = 102;
     static constexpr int FirstPicture = 293;
 
