@@ -131,17 +131,15 @@ void CalcLon(imgPath& p)
     const int n = p.n;
     // For each step of the chain taken twice over, the first step at or after it going each way;
     // a run from i may take the steps up to the one that would complete all four.
-    std::array<std::vector<int>, 4> nextWay;
-    for (auto& next : nextWay)
-        next.assign(2 * static_cast<size_t>(n) + 1, 4 * n);
+    std::vector<std::array<int, 4>> nextWay(2 * static_cast<size_t>(n) + 1, {4 * n, 4 * n, 4 * n, 4 * n});
     for (int s = 2 * n - 1; s >= 0; --s) {
-        for (auto& next : nextWay)
-            next[static_cast<size_t>(s)] = next[static_cast<size_t>(s) + 1];
+        auto& next = nextWay[static_cast<size_t>(s)];
+        next = nextWay[static_cast<size_t>(s) + 1];
         const int k = s % n, k1 = (s + 1) % n;
         const int dx = Sign(p.px[static_cast<size_t>(k1)] - p.px[static_cast<size_t>(k)]);
         const int dy = Sign(p.py[static_cast<size_t>(k1)] - p.py[static_cast<size_t>(k)]);
         if (dx != 0 || dy != 0)
-            nextWay[static_cast<size_t>((3 + 3 * dx + dy) / 2)][static_cast<size_t>(s)] = s;
+            next[static_cast<size_t>((3 + 3 * dx + dy) / 2)] = s;
     }
     imgStraightRuns runs(p.px, p.py);
     std::vector<int> pivot(static_cast<size_t>(n));
@@ -154,9 +152,8 @@ void CalcLon(imgPath& p)
                 reach = n;
             reach = std::min(reach, n - 1);
         }
-        int allWays = 0;
-        for (const auto& next : nextWay)
-            allWays = std::max(allWays, next[static_cast<size_t>(i)]);
+        const auto& next = nextWay[static_cast<size_t>(i)];
+        const int allWays = std::max(std::max(next[0], next[1]), std::max(next[2], next[3]));
         reach = std::min(reach, allWays - i);
         const long before = runs.Work();
         pivot[static_cast<size_t>(i)] = Mod(i + runs.Reach(i, reach), n);
