@@ -407,7 +407,7 @@ int imgStraightRuns::Reach(int from, int most)
     const int end = from + most;
     const int top = static_cast<int>(m_levels.size()) - 1;
     while (pos <= end) {
-        // A long level or upright side ahead goes in one step, unless a larger block starts here.
+        // A level or upright side ahead goes in one step, unless a larger block starts here.
         const int side = std::min(m_side[static_cast<size_t>(pos) - 1], end - pos + 1);
         int block = 0;
         if (m_blocks && pos - from > m_pointsFirst && (pos & ((1 << kLeafLevel) - 1)) == 0 &&
@@ -416,7 +416,7 @@ int imgStraightRuns::Reach(int from, int most)
             while (block < (1 << top) && (pos & (2 * block - 1)) == 0 && pos + 2 * block - 1 <= end)
                 block *= 2;
         }
-        if (side >= (1 << kLeafLevel) && side >= block) {
+        if (side >= 2 && side >= block) {
             ++m_work;
             const int passed = PassSide(pos - 1, side, origin, c0, c1);
             pos += passed;
