@@ -169,7 +169,8 @@ public:
                 // "degrees/points"
                 const std::string& args = run.run_name.args;
                 const size_t slash = args.find('/');
-                m_slanted[std::stoi(args.substr(0, slash))][std::stoi(args.substr(slash + 1))] = run.GetAdjustedRealTime();
+                const int degrees = std::stoi(args.substr(0, slash)), points = std::stoi(args.substr(slash + 1));
+                m_slanted[degrees][points] = run.GetAdjustedRealTime();
             }
     }
     void Finalize() override

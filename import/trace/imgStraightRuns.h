@@ -4,14 +4,14 @@
 // against those before it costs the square of a run's length, which a long slanted side (a
 // staircase of thousands of steps) makes slow. A level or upright side is passed in one step, as
 // the line passes the points between its ends when it passes both. The points ahead are also
-// taken in aligned blocks: a block seen from the start lies within one quadrant (or on one half-axis), so each of
-// its points bounds the ray by the same two corners of its square, and whether the block's points
-// pass among themselves is a matter of where the start lies: inside a convex region made from the
-// hulls of its halves. A block is passed whole when its points lie inside the bounds of those
-// before it and the start inside its region; the bounds then move to the block's own extreme
-// corners. Blocks of the same shape (a straight side repeats a few step patterns over and over)
-// share their hull and regions, relative to their first point. The answer is the same as point
-// by point, in about log-squared steps per start along a straight run.
+// taken in aligned blocks: a block seen from the start lies within one quadrant (or on one
+// half-axis), so each of its points bounds the ray by the same two corners of its square, and
+// whether the block's points pass among themselves is a matter of where the start lies: inside a
+// convex region made from the hulls of its halves. A block is passed whole when its points lie
+// inside the bounds of those before it and the start inside its region; the bounds then move to
+// the block's own extreme corners. Blocks of the same shape (a straight side repeats a few step
+// patterns over and over) share their hull and regions, relative to their first point. The
+// answer is the same as point by point, in about log-squared steps per start along a straight run.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -60,12 +60,12 @@ private:
     int m_n = 0;
     int m_pointsFirst = kPointsFirst;
     std::vector<Vec> m_points;  // the chain twice over, relative to its lowest corner
-    std::vector<int> m_side;    // the steps from each point on in one direction, level or upright
-    Vec m_high;                 // the highest corner, relative to the lowest
-    bool m_blocks = true;       // false for a chain too wide for the regions' exact sums
+    std::vector<int> m_side;  // the steps from each point on in one direction, level or upright
+    Vec m_high;  // the highest corner, relative to the lowest
+    bool m_blocks = true;  // false for a chain too wide for the regions' exact sums
     std::vector<std::vector<int>> m_levels;  // each block's shape, -1 until asked
     std::vector<std::unique_ptr<Shape>> m_shapes;
-    std::map<std::vector<int64_t>, int> m_leafShapes;     // by the steps between the points
+    std::map<std::vector<int64_t>, int> m_leafShapes;  // by the steps between the points
     std::map<std::array<int64_t, 4>, int> m_pairShapes;  // by the halves' shapes and offset
     long m_work = 0;
 };

@@ -120,7 +120,8 @@ TEST(imgStraightRuns, EveryReachIsTheOnePointByPointGives)
             e += rng() % 2 ? 1 : -1;
         edge[static_cast<size_t>(x)] = e;
     }
-    cases.push_back({"notched edge", Outline(300, 80, [&](int x, int y) { return y >= edge[static_cast<size_t>(x)]; })});
+    cases.push_back(
+        {"notched edge", Outline(300, 80, [&](int x, int y) { return y >= edge[static_cast<size_t>(x)]; })});
     std::vector<char> noise(90 * 90);
     for (auto& v : noise)
         v = rng() % 100 < 45;
@@ -150,7 +151,8 @@ TEST(imgStraightRuns, EveryReachIsTheOnePointByPointGives)
 // the side's square.
 TEST(imgStraightRuns, ALongSlantedSideTakesFewStepsFromEachPoint)
 {
-    const Chain chain = Outline(3010, 3010, [](int x, int y) { return x >= 5 && x < 3005 && y >= x - 1 && y <= x + 1; });
+    const Chain chain =
+        Outline(3010, 3010, [](int x, int y) { return x >= 5 && x < 3005 && y >= x - 1 && y <= x + 1; });
     const int n = static_cast<int>(chain.x.size());
     ASSERT_GT(n, 11000);
     imgStraightRuns runs(chain.x, chain.y);
