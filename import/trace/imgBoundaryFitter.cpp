@@ -7,6 +7,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
 #include "import/trace/imgBoundary.h"
+#include "import/trace/imgStraightRuns.h"
 #include "util/utProgressBar.h"
 
 namespace {
@@ -120,27 +121,29 @@ gePoint2 Point(const imgPath& p, int i)
 }
 
 // Straight runs: for each point, the furthest point the boundary can reach from it along a
-// straight line within half a pixel, then the longest-run table derived from those pivots. A
-// point reaches no further than the point after it, which bounds each walk. The walk goes from
-// corner to corner: the points between two corners lie on one horizontal or vertical line, so the
-// line from the start passes them when it passes both ends, and a line of pixels thousands long
-// costs one step. Where the next corner lies beyond the line's reach, the furthest point of the
-// side that it still reaches is worked out from the two bounding directions.
+// straight line within a pixel, then the longest-run table derived from those pivots. A run ends
+// before the step that would make it go all four ways, and at the first point that the line from
+// its start cannot pass within a pixel of the points between (imgStraightRuns, which takes long
+// straight stretches, level or slanted, in blocks). A point reaches no further than the point
+// after it, which bounds each run.
 void CalcLon(imgPath& p)
 {
     const int n = p.n;
-    // The furthest point ahead that lies on one horizontal or vertical line with each point.
-    std::vector<int> corner(static_cast<size_t>(n));
-    for (int i = n - 1, k = 0; i >= 0; --i) {
-        if (p.px[static_cast<size_t>(i)] != p.px[static_cast<size_t>(k)] &&
-            p.py[static_cast<size_t>(i)] != p.py[static_cast<size_t>(k)])
-            k = i + 1;
-        corner[static_cast<size_t>(i)] = k;
+    // For each step of the chain taken twice over, the first step at or after it going each way;
+    // a run from i may take the steps up to the one that would complete all four.
+    std::vector<std::array<int, 4>> nextWay(2 * static_cast<size_t>(n) + 1, {4 * n, 4 * n, 4 * n, 4 * n});
+    for (int s = 2 * n - 1; s >= 0; --s) {
+        auto& next = nextWay[static_cast<size_t>(s)];
+        next = nextWay[static_cast<size_t>(s) + 1];
+        const int k = s % n, k1 = (s + 1) % n;
+        const int dx = Sign(p.px[static_cast<size_t>(k1)] - p.px[static_cast<size_t>(k)]);
+        const int dy = Sign(p.py[static_cast<size_t>(k1)] - p.py[static_cast<size_t>(k)]);
+        if (dx != 0 || dy != 0)
+            next[static_cast<size_t>((3 + 3 * dx + dy) / 2)] = s;
     }
+    imgStraightRuns runs(p.px, p.py);
     std::vector<int> pivot(static_cast<size_t>(n));
     for (int i = n - 1; i >= 0; --i) {
-        int ct[4] = {0, 0, 0, 0};
-        gePoint2 c0(0, 0), c1(0, 0);
         // Steps ahead of i: at most the reach of the point after, and never round to i again.
         int reach = n - 1;
         if (i < n - 1) {
@@ -149,50 +152,12 @@ void CalcLon(imgPath& p)
                 reach = n;
             reach = std::min(reach, n - 1);
         }
-        int done = 0;  // steps taken to the last point reached
-        long jumps = 1;
-        while (done < reach) {
-            ++jumps;
-            const int k = Mod(i + done, n);
-            const int ahead = std::min(reach - done, std::max(1, Mod(corner[static_cast<size_t>(k)] - k, n)));
-            const int next = Mod(k + ahead, n);
-            const int dx = Sign(p.px[static_cast<size_t>(next)] - p.px[static_cast<size_t>(k)]);
-            const int dy = Sign(p.py[static_cast<size_t>(next)] - p.py[static_cast<size_t>(k)]);
-            if (dx != 0 || dy != 0)
-                ct[(3 + 3 * dx + dy) / 2]++;
-            if (ct[0] && ct[1] && ct[2] && ct[3])
-                break;
-            const gePoint2 cur = Point(p, next) - Point(p, i);
-            if (Cross(c0, cur) < 0 || Cross(c1, cur) > 0) {
-                // The furthest point of the side before next that both bounds still let through:
-                // a + t b >= 0 and c + t d <= 0 along the side's unit step.
-                const gePoint2 from = Point(p, k) - Point(p, i);
-                const gePoint2 step(dx, dy);
-                const double a = Cross(c0, from), b = Cross(c0, step);
-                const double c = Cross(c1, from), d = Cross(c1, step);
-                double t = ahead - 1;
-                if (b < 0)
-                    t = std::min(t, std::floor(a / -b));
-                if (d > 0)
-                    t = std::min(t, std::floor(-c / d));
-                done += std::max(0, static_cast<int>(t));
-                break;
-            }
-            if (std::fabs(cur.x) > 1 || std::fabs(cur.y) > 1) {
-                gePoint2 off;
-                off.x = cur.x + ((cur.y >= 0 && (cur.y > 0 || cur.x < 0)) ? 1 : -1);
-                off.y = cur.y + ((cur.x <= 0 && (cur.x < 0 || cur.y < 0)) ? 1 : -1);
-                if (Cross(c0, off) >= 0)
-                    c0 = off;
-                off.x = cur.x + ((cur.y <= 0 && (cur.y < 0 || cur.x < 0)) ? 1 : -1);
-                off.y = cur.y + ((cur.x >= 0 && (cur.x > 0 || cur.y < 0)) ? 1 : -1);
-                if (Cross(c1, off) <= 0)
-                    c1 = off;
-            }
-            done += ahead;
-        }
-        pivot[static_cast<size_t>(i)] = Mod(i + done, n);
-        if (Stop(p, jumps))
+        const auto& next = nextWay[static_cast<size_t>(i)];
+        const int allWays = std::max(std::max(next[0], next[1]), std::max(next[2], next[3]));
+        reach = std::min(reach, allWays - i);
+        const long before = runs.Work();
+        pivot[static_cast<size_t>(i)] = Mod(i + runs.Reach(i, reach), n);
+        if (Stop(p, runs.Work() - before + 1))
             return;
     }
 

@@ -198,6 +198,43 @@ TEST(imgBoundaryFitter, LongBarsKeepTheirSidesStraight)
     }
 }
 
+// Bars three pixels wide at a slant whose outlines hold 32,000 corners: each long side is a
+// staircase whose every step is a corner, and every point's straight run reaches along thousands
+// of them. The fit keeps the bar's four sides, in well under the seconds it took when each point's
+// run was followed point by point (about five on an idle machine).
+TEST(imgBoundaryFitter, ALongSlantedBarFitsInAFractionOfASecond)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const auto limit = std::chrono::milliseconds(4500);  // the sanitizers' build runs a few times slower
+#else
+    const auto limit = std::chrono::milliseconds(1500);
+#endif
+    for (const double degrees : {45.0, 30.0}) {
+        SCOPED_TRACE(degrees);
+        const double a = degrees * M_PI / 180, ux = std::cos(a), uy = std::sin(a);
+        const double length = 32000 / (2 * (ux + uy));
+        const int width = static_cast<int>(ux * length) + 12, height = static_cast<int>(uy * length) + 12;
+        auto* image = new imgIndexedImage(width, height);
+        for (double t = 0; t <= length; t += 0.25)
+            for (double s = -1.5; s <= 1.5; s += 0.25)
+                image->SetPixel(static_cast<int>(6 + t * ux - s * uy), static_cast<int>(6 + t * uy + s * ux), 1);
+        ImgBoundaryTracer tracer(image, true);
+        auto list = tracer.TraceColourBoundaries(1, 2, nullptr);
+        ASSERT_TRUE(list && list->size() == 1);
+        const imgBoundary& boundary = *list->front();
+        ASSERT_GT(boundary.Points().size(), 31000u);
+        const auto start = std::chrono::steady_clock::now();
+        auto contour = TraceBoundaryToContour(boundary, true, true, true, true, 0.2, 1.0);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, limit) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        ASSERT_TRUE(contour);
+        EXPECT_LE(contour->GetSpanCount(), 12);
+        const geBox2 box = contour->GetExtents();
+        EXPECT_NEAR(box.maxX - box.minX, ux * length + 3 * uy, 3.0);
+        EXPECT_NEAR(box.maxY - box.minY, uy * length + 3 * ux, 3.0);
+    }
+}
+
 // Answers the given number of asks with go on, then cancels.
 class Asked : public utProgressBar {
 public:
