@@ -192,6 +192,16 @@ def form_caption_corner(rows):
     return left, top
 
 
+ROW_HIGHLIGHT = (53, 132, 228)  # the selected row's background
+
+
+def highlighted(rows, y):
+    """Whether the toolpath list's row whose text's middle is at y shows the selection's colour."""
+    band = (TOOLPATH_LIST[0], y - 4, TOOLPATH_LIST[2], y + 5)
+    near = lambda r, g, b: all(abs(c - h) <= 12 for c, h in zip((r, g, b), ROW_HIGHLIGHT))
+    return len(road.pixels(rows, band, near)) >= 100
+
+
 def list_rows(rows):
     """The toolpath list's rows, as the screen's y of their text's middles."""
     ys = sorted({y for _, y in road.pixels(rows, TOOLPATH_LIST, dark)})
@@ -409,6 +419,17 @@ def save_each(work, rows):
     paths = []
     for y, folder in zip(rows, ("original", "copy")):
         click(TOOLPATH_LIST[0] + 80, y)
+        # The save writes the current toolpath: the walk goes on once the clicked row, and only
+        # it, shows the selection's colour (a busy program may take the click late).
+        others = [r for r in rows if r != y]
+        try:
+            wait_for(lambda: (lambda shown: shown if highlighted(shown, y) and
+                              not any(highlighted(shown, r) for r in others) else None)(grab()[2]),
+                     "the %s's row highlighted in the toolpath list" % folder, 60)
+        except TimeoutError:
+            shot("11_not_current")
+            fail("a click on the %s's row did not make it current (see %s)" % (folder, shot_name("11_not_current")))
+            return None
         wait_still(road.PANE, "the toolpath list with the %s current" % folder)
         click(left + road.SAVE_FORM_SAVE[0], top + road.SAVE_FORM_SAVE[1])
         os.makedirs(os.path.join(work, folder), exist_ok=True)
