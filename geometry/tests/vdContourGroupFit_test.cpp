@@ -350,12 +350,20 @@ std::vector<Shape> RandomShapes(unsigned seed)
 }
 }  // namespace
 
+// The sanitizer lanes, many times slower, fit the shapes of one seed: the same kinds of span and
+// band, for the faults of memory and threads they look for.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kSeeds = 1;
+#else
+constexpr unsigned kSeeds = 3;
+#endif
+
 TEST(vdContourGroupFit, EveryFittedChainStaysInsideItsBand)
 {
     struct Band {
         double left, right, cornerAngle;
     } bands[] = {{0.25, 0.25, 0}, {0.25, 0.25, 40}, {0.3, 0.1, 0}, {0.05, 0.05, 40}};
-    for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
         for (const Band& band : bands) {
             for (int type : {kBiarcs, kSplines, kLines}) {
                 for (Shape& shape : RandomShapes(seed)) {
