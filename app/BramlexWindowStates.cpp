@@ -5,7 +5,7 @@
 #include "app/Bramlex3dView.h"
 #include "app/MainFrame.h"
 #include "app/bwmWindowLayoutList.h"
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 #include "operations/uiToolpathManagementDialog.h"
 #include "view3d/windows/b3dGLView.h"
 

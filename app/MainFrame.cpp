@@ -28,7 +28,7 @@
 #include "operations/CToolpathListDialog.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "document/uiFormShell.h"
 #include "tools/windows/mcToolDatabaseDialog.h"

@@ -14,7 +14,7 @@
 #include "components/BramlexModelManager.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "operations/uiToolpathManagementDialog.h"
 #include "tools/mcMaterialBlock.h"

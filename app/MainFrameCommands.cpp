@@ -18,7 +18,7 @@
 #include "app/MainFrame.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadLayerMonitor.h"
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "document/uiFormShell.h"
 #include "document/uiLayerPanelHost.h"

@@ -167,7 +167,8 @@ void BM_FirstJobRoad(benchmark::State& state, int threads)
                      settings.record.m_type = mcProfileOutside;
                      settings.record.m_cutDepth = 18.0;
                      settings.sequencing.SetDefaultOptions(0);
-                     return BuildProfileToolpath(*doc, false, settings.View(position, nullptr), &endMill, nullptr, false) != nullptr;
+                     return BuildProfileToolpath(*doc, uiQuietPresenter(), settings.View(position, nullptr), &endMill,
+                                                 nullptr, false) != nullptr;
                  }) &&
             step("pocket",
                  [&] {
@@ -175,8 +176,8 @@ void BM_FirstJobRoad(benchmark::State& state, int threads)
                      PocketSettings settings;
                      settings.record.m_cutDepth = 3.0;
                      settings.sequencing.SetDefaultOptions(0);
-                     return BuildPocketToolpath(*doc, false, settings.View(position, nullptr), &pocketMill, nullptr, nullptr, false) !=
-                            nullptr;
+                     return BuildPocketToolpath(*doc, uiQuietPresenter(), settings.View(position, nullptr), &pocketMill,
+                                                nullptr, nullptr, false) != nullptr;
                  }) &&
             step("drilling",
                  [&] {
@@ -185,8 +186,8 @@ void BM_FirstJobRoad(benchmark::State& state, int threads)
                      record.m_toolpathName = L"Drilling";
                      record.m_cutDepth = 18.0;
                      mcSequencingData sequencing;
-                     return BuildDrillingToolpathFromSelection(*doc, true, record, sequencing, position, vcGeometryFilter(),
-                                                               &drill, false, nullptr) != nullptr;
+                     return BuildDrillingToolpathFromSelection(*doc, uiWindowPresenter(), record, sequencing, position,
+                                                               vcGeometryFilter(), &drill, false, nullptr) != nullptr;
                  }) &&
             step("save job", [&] { return doc->SaveProjectFile(job.wstring()); }) &&
             step("save G-code", [&] {

@@ -112,7 +112,8 @@ void PocketToolpath(benchmark::State& state, BramlexCadDoc& doc, int spans)
     settings.sequencing.SetDefaultOptions(4);
     mcToolpathPosData position;
     for (auto _ : state) {
-        mcToolpath* toolpath = BuildPocketToolpath(doc, false, settings.View(position, nullptr), tool.get(), nullptr, nullptr, false);
+        mcToolpath* toolpath = BuildPocketToolpath(doc, uiQuietPresenter(), settings.View(position, nullptr),
+                                                   tool.get(), nullptr, nullptr, false);
         if (!toolpath)
             state.SkipWithError("no toolpath");
         state.PauseTiming();

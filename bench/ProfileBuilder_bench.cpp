@@ -96,7 +96,8 @@ void BM_ProfileToolpath(benchmark::State& state, int threads)
     settings.sequencing.SetDefaultOptions(0);
     mcToolpathPosData position;
     for (auto _ : state) {
-        mcToolpath* toolpath = BuildProfileToolpath(doc, false, settings.View(position, nullptr), tool.get(), nullptr, false);
+        mcToolpath* toolpath =
+            BuildProfileToolpath(doc, uiQuietPresenter(), settings.View(position, nullptr), tool.get(), nullptr, false);
         if (!toolpath)
             state.SkipWithError("no toolpath");
         state.PauseTiming();

@@ -14,7 +14,7 @@
 #include "bench/MedianRatioReporter.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcRecordingCanvas.h"
-#include "drawing/vcWxCanvas.h"
+#include "drawing/windows/vcWxCanvas.h"
 #include "text/txtTtfFont.h"
 #include "text/windows/txtBlock.h"
 

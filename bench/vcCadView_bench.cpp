@@ -23,7 +23,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcRecordingCanvas.h"
-#include "drawing/vcWxCanvas.h"
+#include "drawing/windows/vcWxCanvas.h"
 #include "geometry/vdContour.h"
 
 namespace {

@@ -156,9 +156,9 @@ function(zentu_test name)
   else()
     zentu_link_floor(${name} ${lib})
     # Without the application shell, the test program installs services of its own: with the
-    # job's material block from the tools up to the builders; the job runner's tests install their
+    # job's material block from the tools up to the builders and the drawing; the job runner's tests install their
     # own (jobfile/tests/JobTestServicesHost.cpp), which hold none.
-    if(lib MATCHES "^zentu_(tools|toolpath|post|machining)$")
+    if(lib MATCHES "^zentu_(tools|toolpath|post|machining|drawing)$")
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/tests/mcTestAppServicesHost.cpp)
     elseif(NOT lib IN_LIST ZENTU_PLATFORM_LIBRARIES AND NOT lib STREQUAL "zentu_jobfile")
       target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/util/tests/utTestAppServicesHost.cpp)

@@ -89,7 +89,7 @@ BramlexDocShell& BramlexCadDoc::GetShell()
     return s_docShell ? *s_docShell : NullDocShell();
 }
 
-BramlexCadDoc::BramlexCadDoc()
+BramlexCadDoc::BramlexCadDoc(const bcdJob& job) : m_job(job)
 {
     s_activeDoc = this;
     SetActive(this);
@@ -149,7 +149,7 @@ BramlexCadDoc::~BramlexCadDoc()
     remains.TakeLayers(m_layers, m_managerLink);
     remains.TakeUndo(m_undo);
     if (s_activeDoc == this && GetShell().ToolpathsGoWithTheJob())
-        remains.TakeToolpaths(theToolpathManager);
+        remains.TakeToolpaths(GetToolpaths());
     m_manager.reset();
     m_material.reset();
     m_wrappedMaterial.reset();

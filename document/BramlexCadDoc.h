@@ -17,6 +17,7 @@
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcDrawingHost.h"
 #include "drawing/vcSelectionList.h"
+#include "document/bcdJob.h"
 #include "document/uiLayerPanelHost.h"
 #include "geometry/b3dViewDocument.h"
 #include "geometry/geBox2.h"
@@ -33,6 +34,7 @@ struct b3dViewEventRecord;
 class geBox3;
 class gePoint3;
 class mcToolpath;
+class mcToolpathManager;
 class utImage;
 class BramlexDocShell;
 class bcdImportUI;
@@ -75,7 +77,8 @@ public:
     static constexpr int defaultCreateKind = 293;
 
     // Makes the tools and the members; the new document becomes the active one.
-    BramlexCadDoc();
+    // The application makes its documents in its own job; a test may give one a job of its own.
+    explicit BramlexCadDoc(const bcdJob& job = bcdJob::OfApplication());
     ~BramlexCadDoc() override;
     BramlexCadDoc(const BramlexCadDoc&) = delete;
     BramlexCadDoc& operator=(const BramlexCadDoc&) = delete;
@@ -108,6 +111,10 @@ public:
     // The manager's tree gets every model-tree monitor of the program (after a job was made or
     // opened); the manager's DetachAllMonitors lets them go.
     void AttachModelTreeMonitors();
+    // The job this document stands for: its units, material block, toolpaths and position data.
+    // Commands and forms given the document reach the job through it.
+    const bcdJob& GetJob() const { return m_job; }
+    mcToolpathManager& GetToolpaths() const { return m_job.GetToolpaths(); }
     const std::wstring& GetTitle() const override { return m_title; }
     void SetTitle(const std::wstring& title) { m_title = title; }
     const std::wstring& GetPathName() const { return m_path; }
@@ -606,6 +613,7 @@ private:
     // it, the master counts are checked and a tree with components is rendered.
     void InstallModelManager(std::unique_ptr<BramlexModelManager> manager);
 
+    bcdJob m_job;
     vcCadLayerManager m_layers;
     std::unique_ptr<vcGuideLineManager> m_guides;
     std::unique_ptr<vcSnapGrid> m_snapGrid;

@@ -433,8 +433,8 @@ bool BramlexCadDoc::WriteToolpaths(utSSFile& file, const std::wstring& path, uiF
         return false;
     }
     const bool ok =
-        WriteArchiveStream(file, L"ToolpathData", path, 8, 9, [](CArchive& ar) { theToolpathManager.Serialize(ar); }) &&
-        WriteArchiveStream(file, L"ToolpathPosData", path, 10, 11, [](CArchive& ar) { bcdJobPosition::Serialize(ar, GlobalToolpathPosData()); }) &&
+        WriteArchiveStream(file, L"ToolpathData", path, 8, 9, [this](CArchive& ar) { GetToolpaths().Serialize(ar); }) &&
+        WriteArchiveStream(file, L"ToolpathPosData", path, 10, 11, [this](CArchive& ar) { bcdJobPosition::Serialize(ar, m_job.PositionData()); }) &&
         WriteArchiveStream(file, L"Simulation", path, 12, 13, [](CArchive& ar) {
             CSimulationFormLink& link = CSimulationFormLink::Get();
             link.Serialize(ar, link.Settings());
@@ -513,7 +513,7 @@ bool BramlexCadDoc::LoadProjectFile(const std::wstring& path)
     units.Keep();
     grid.Keep();
 
-    if (theToolpathManager.GetCount() > 0 && IsMaterialDefined())
+    if (GetToolpaths().GetCount() > 0 && IsMaterialDefined())
         SimulateToolpath();
     auto& shell = GetShell();
     shell.PostCommand(cmd::View3d);
@@ -613,9 +613,9 @@ void BramlexCadDoc::InstallLoadedJob(bcdLoadedJob& job)
     m_selection.Clear();
     GetJobMaterialBlock() = job.material;
     // The old toolpaths go first: their previews leave the old drawing, not the new one.
-    theToolpathManager.TakeContents(job.toolpaths);
+    GetToolpaths().TakeContents(job.toolpaths);
     if (job.hasPosData)
-        GlobalToolpathPosData() = job.posData;
+        m_job.PositionData() = job.posData;
     if (job.hasSimulation) {
         // The job's settings become the user's defaults.
         CSimulationFormLink& link = CSimulationFormLink::Get();

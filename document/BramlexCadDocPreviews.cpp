@@ -68,10 +68,10 @@ vcCadToolpathPreview* BramlexCadDoc::FindToolpathPreview(const UUID& toolpathId)
 
 bool BramlexCadDoc::EditToolpathOfPreview(const UUID& toolpathId)
 {
-    const int index = theToolpathManager.GetToolpathIndex(toolpathId);
+    const int index = GetToolpaths().GetToolpathIndex(toolpathId);
     if (index < 0)
         return false;
     GetShell().PrepareToolpathPane();
-    theToolpathManager.EditToolpath(index);
+    GetToolpaths().EditToolpath(index);
     return true;
 }

@@ -143,7 +143,7 @@ void BramlexCadDoc::UpdateWrappedMaterialDisplay()
         }
         m_cylinderOnlyForWrap = false;
     }
-    theToolpathManager.InvalidateAllBounds();
+    GetToolpaths().InvalidateAllBounds();
 }
 
 // ---------------------------------------------------------------------------------------------

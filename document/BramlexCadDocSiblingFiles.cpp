@@ -8,8 +8,8 @@
 
 std::wstring BramlexCadDoc::MakeImportedToolpathName(const std::wstring& path, const std::wstring& toolpathName) const
 {
-    return bcdImportedToolpathName(path, toolpathName,
-                                   [](const std::wstring& name) { return theToolpathManager.IsToolpathNameUsed(name); });
+    return bcdImportedToolpathName(
+        path, toolpathName, [this](const std::wstring& name) { return GetToolpaths().IsToolpathNameUsed(name); });
 }
 
 bool BramlexCadDoc::ImportSiblingFile()

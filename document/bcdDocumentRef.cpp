@@ -5,7 +5,9 @@
 bcdDocumentRef::bcdDocumentRef(BramlexCadDoc& doc) : bcdDocumentRef(&doc) {}
 
 bcdDocumentRef::bcdDocumentRef(BramlexCadDoc* doc)
-    : m_doc(doc), m_host(doc), m_activation(vcDrawingHost::GetActivation())
+    : m_doc(doc), m_host(doc), m_activation(vcDrawingHost::GetActivation()),
+      // A form opened without a document (its tests) works in the application's job.
+      m_job(doc ? doc->GetJob() : bcdJob::OfApplication())
 {
     if (vcDrawingHost::GetActive() != m_host) {
         m_doc = nullptr;

@@ -3,6 +3,7 @@
 // it, and a removed form's window goes only once the current event is done. Such a form then
 // finds no document, not even a later job's, and does nothing, as every form does without a job.
 #pragma once
+#include "document/bcdJob.h"
 
 class BramlexCadDoc;
 class vcDrawingHost;
@@ -16,6 +17,9 @@ public:
 
     // The document while it is still the open job; none once it has gone.
     BramlexCadDoc* Get() const;
+    // The job the form was opened in, kept after the document has gone: a form's units and
+    // toolpaths stay those of its job.
+    const bcdJob& Job() const { return m_job; }
 
 private:
     BramlexCadDoc* m_doc;
@@ -23,4 +27,5 @@ private:
     // open job, compared without touching a document that may have gone.
     const vcDrawingHost* m_host;
     unsigned m_activation;
+    bcdJob m_job;
 };

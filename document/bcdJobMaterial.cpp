@@ -1,12 +1,12 @@
 #include "document/bcdJobMaterial.h"
 
+#include "document/bcdJob.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 
 double GetMaterialThickness()
 {
-    const mcMaterialBlock& block = GetJobMaterialBlock();
-    return block.IsEmpty() ? 0.0 : block.GetThickness();
+    return bcdJob::OfApplication().GetMaterialThickness();
 }
 
 bool IsMaterialThicknessSet()
@@ -16,5 +16,5 @@ bool IsMaterialThicknessSet()
 
 bool IsZZeroOnMaterialSurface()
 {
-    return GetJobMaterialBlock().GetZOriginMode() == mcMaterialBlock::ZSurface;
+    return bcdJob::OfApplication().IsZZeroOnMaterialSurface();
 }

@@ -16,8 +16,8 @@
 
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcCadViewPrint.h"
-#include "drawing/vcWxCanvas.h"
+#include "drawing/windows/vcCadViewPrint.h"
+#include "drawing/windows/vcWxCanvas.h"
 
 namespace {
 // At most 256 colours, each pixel its nearest palette colour: the palette is the picture's own

@@ -32,6 +32,7 @@
 #include "platform/CException.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcB3dJobClasses.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
@@ -203,8 +204,9 @@ void ScaleGroup(vdContourGroup& group, double factor)
 // units, tied to the file's outline object.
 class ToolpathTakeOver {
 public:
-    ToolpathTakeOver(const std::wstring& path, const wchar_t* kind, bool grouped, double factor)
-        : m_path(path), m_kind(kind), m_factor(factor)
+    ToolpathTakeOver(mcToolpathManager& toolpaths, const std::wstring& path, const wchar_t* kind, bool grouped,
+                     double factor)
+        : m_toolpaths(toolpaths), m_path(path), m_kind(kind), m_factor(factor)
     {
         if (grouped)
             utCreateUuid(m_group);
@@ -219,16 +221,16 @@ public:
         utCreateUuid(id);
         toolpath->SetUUID(id);
         toolpath->SetSourceUUID(m_group);
-        toolpath->SetName(bcdImportedToolpathName(m_path, toolpath->GetName(), [](const std::wstring& name) {
-            return theToolpathManager.IsToolpathNameUsed(name);
+        toolpath->SetName(bcdImportedToolpathName(m_path, toolpath->GetName(), [this](const std::wstring& name) {
+            return m_toolpaths.IsToolpathNameUsed(name);
         }));
-        toolpath->SetString(L"EditingDialog", L"uiImportedToolpathForm");
+        toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Imported));
         toolpath->SetString(L"ImportedToolpath", m_kind);
         toolpath->GetDouble(L"StartDepth", 0.0, true);
         if (m_factor != 1.0)
             toolpath->ScaleMoves(m_factor);
         mcToolpath* added = toolpath.get();
-        if (!theToolpathManager.AddToolpath(toolpath.release())) {
+        if (!m_toolpaths.AddToolpath(toolpath.release())) {
             delete added;
             return nullptr;
         }
@@ -240,6 +242,7 @@ public:
     }
 
 private:
+    mcToolpathManager& m_toolpaths;
     std::wstring m_path;
     const wchar_t* m_kind;
     double m_factor;
@@ -415,7 +418,7 @@ bool bcdSiblingFiles::ReadModelFile(const std::wstring& path, const vcPixel* dro
     }
     model.reset();
 
-    ToolpathTakeOver takeOver(path, L"B3M_Toolpath", true, factor);
+    ToolpathTakeOver takeOver(m_doc.GetToolpaths(), path, L"B3M_Toolpath", true, factor);
     takeOver.SetOutline(outline);
     {
         ioB3dStorage storage(file, L"ToolpathData");
@@ -475,7 +478,7 @@ bool bcdSiblingFiles::ReadDesignFile(const std::wstring& path)
                                   model->m_width, model->m_height, m_doc.GetOutlinePictureFlag());
     }
     model.reset();
-    ToolpathTakeOver takeOver(path, L"B3?_Toolpath", true, factor);
+    ToolpathTakeOver takeOver(m_doc.GetToolpaths(), path, L"B3?_Toolpath", true, factor);
     takeOver.SetOutline(outline);
     std::vector<std::unique_ptr<mcToolpath>> toolpaths = mcTakeB3dToolpaths(reader);
     ShowImportedToolpaths(m_doc);
@@ -543,7 +546,7 @@ bool bcdSiblingFiles::ReadPhotoCarvingFile(const std::wstring& path)
         if (toolpath) {
             const double factor = UnitsFactor(block.IsMetric());
             toolpath->CompactLegacyMoves();
-            ToolpathTakeOver takeOver(path, L"QLT_Toolpath", false, factor);
+            ToolpathTakeOver takeOver(m_doc.GetToolpaths(), path, L"QLT_Toolpath", false, factor);
             if (mcToolpath* added = takeOver.TakeOver(std::move(toolpath))) {
                 const geBox3& box = block.GetBox();
                 m_doc.CreateToolpathOutline(added, picture.release(), gePoint2(box.minX * factor, box.minY * factor),

@@ -11,7 +11,7 @@
 #include "toolpath/mcToolpathManager.h"
 
 bcdToolpathLink::bcdToolpathLink(BramlexCadDoc& document)
-    : mcToolpathMonitor(&theToolpathManager), m_document(document)
+    : mcToolpathMonitor(&document.GetToolpaths()), m_document(document)
 {
     mcSetActiveToolpathDocument(this);
 }

@@ -9,7 +9,7 @@ class cmMeshModel;
 
 class bcdToolpathLink : public mcToolpathMonitor, public mcToolpathDocument {
 public:
-    // Attaches to the one toolpath manager and becomes its open document.
+    // Attaches to the document's toolpath list and becomes its open document.
     explicit bcdToolpathLink(BramlexCadDoc& document);
     ~bcdToolpathLink() override;
 

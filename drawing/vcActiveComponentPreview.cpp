@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcComponentHost.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadView.h"
 #include "components/cmDrawingPreviews.h"
@@ -22,8 +22,8 @@ int vcActiveComponentPreview::GetLiveCount() { return g_liveCount; }
 
 void vcActiveComponentPreview::Draw(vcCadView* view, const vcCadLayer* /*layer*/, vcCadObjectGroup* /*owner*/)
 {
-    vcDrawingHost* document = view ? view->GetDocument() : nullptr;
-    vcModelManagerLink* manager = document ? document->GetModelManagerLink() : nullptr;
+    vcComponentHost* components = view ? view->GetComponentHost() : nullptr;
+    vcModelManagerLink* manager = components ? components->GetModelManagerLink() : nullptr;
     // The manager's picture is the bitmap object the document made for it.
     if (auto* bitmap = dynamic_cast<vcCadBitmap*>(manager ? manager->GetActiveComponentBitmap() : nullptr))
         bitmap->Draw(view, nullptr, nullptr);

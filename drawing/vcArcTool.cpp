@@ -1,6 +1,6 @@
 #include "drawing/vcArcTool.h"
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingForm.h"
 #include "platform/vcKeyState.h"
 
@@ -55,8 +55,8 @@ void vcArcTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, gePo
     const gePoint2 p = SnapToolPoint(view, point);
     switch (m_step) {
     case 0:
-        if (GetDocument())
-            GetDocument()->GetSelectionList().Clear();
+        if (vcViewHost* doc = GetViewHost())
+            doc->GetSelectionList().Clear();
         form->SetStartPoint(p);
         [[fallthrough]];
     case 1:

@@ -1,6 +1,6 @@
 #include "drawing/vcBitmapSelectTool.h"
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcSelectionList.h"
 
@@ -14,7 +14,7 @@ vcBitmapSelectTool::vcBitmapSelectTool(const std::wstring& name, vcDrawingHost* 
 bool vcBitmapSelectTool::Activate(vcCadView* view)
 {
     vcSelectTool::Activate(view);
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     if (!doc)
         return true;
     vcSelectionList& selection = doc->GetSelectionList();
@@ -33,6 +33,6 @@ bool vcBitmapSelectTool::Activate(vcCadView* view)
 void vcBitmapSelectTool::Deactivate(vcCadView* view)
 {
     vcSelectTool::Deactivate(view);
-    if (GetDocument())
-        GetDocument()->RedrawView(true);
+    if (vcViewHost* doc = GetViewHost())
+        doc->RedrawView(true);
 }

@@ -9,7 +9,7 @@
 
 #include "components/cmLzmaCodec.h"
 #include "components/cmMeshModel.h"
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcToolHost.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadView.h"
@@ -18,7 +18,7 @@
 #include "geometry/vdContour.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
-#include "util/controls/utCQuantizer.h"
+#include "util/utCQuantizer.h"
 #include "util/utMessageBox.h"
 
 IMPLEMENT_SERIAL(vcCadBitmap, vcCadObject, 1)
@@ -150,11 +150,11 @@ bool vcFramePixelRect(vcCadView* view, const vcCadContour* frame, const geMatrix
 
 int vcSelectedPictureState(vcCadView* view)
 {
-    vcDrawingHost* document = view ? view->GetDocument() : nullptr;
-    if (!document)
+    vcToolHost* tools = view ? view->GetToolHost() : nullptr;
+    if (!tools)
         return 0;
     int mode = 0;
-    return document->IsSelectToolActive(&mode) && mode != 0 ? 2 : 1;
+    return tools->IsSelectToolActive(&mode) && mode != 0 ? 2 : 1;
 }
 
 vcCadBitmap::vcCadBitmap() = default;

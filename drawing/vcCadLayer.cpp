@@ -4,7 +4,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcComponentObjects.h"
 #include "platform/CArchive.h"
-#include "util/controls/uiFileLoadSaveProgress.h"
+#include "util/utFileProgress.h"
 
 IMPLEMENT_SERIAL(vcCadLayer, CObject, 1)
 
@@ -249,7 +249,7 @@ void vcCadLayer::Serialize(CArchive& ar)
         for (const vcCadObject* object : m_objects) {
             ar.WriteObject(object);
             if (countdown-- == 0) {
-                uiFileLoadSaveProgress::StepGlobalProgress();
+                utStepFileProgress();
                 countdown = 100;
             }
         }
@@ -278,7 +278,7 @@ void vcCadLayer::Serialize(CArchive& ar)
             Place(object);
         }
         if (countdown-- == 0) {
-            uiFileLoadSaveProgress::StepGlobalProgress();
+            utStepFileProgress();
             countdown = 100;
         }
     }

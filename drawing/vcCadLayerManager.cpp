@@ -8,7 +8,7 @@
 #include "drawing/vcCadObjectList.h"
 #include "drawing/vcComponentObjects.h"
 #include "platform/CArchive.h"
-#include "util/controls/uiFileLoadSaveProgress.h"
+#include "util/utFileProgress.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
 #include "util/utLongWork.h"
@@ -527,7 +527,7 @@ void vcCadLayerManager::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar << int32_t(2) << static_cast<int32_t>(m_layers.size());
         for (const vcCadLayer* layer : m_layers) {
-            uiFileLoadSaveProgress::StepGlobalProgress();
+            utStepFileProgress();
             ar.WriteObject(layer);
         }
         m_sheets.Serialize(ar);
@@ -546,7 +546,7 @@ void vcCadLayerManager::Serialize(CArchive& ar)
     // them; the head ones keep their stored order, so that a drawing reads back as it was written.
     int headLayers = 0;
     for (int32_t i = 0; i < count; ++i) {
-        uiFileLoadSaveProgress::StepGlobalProgress();
+        utStepFileProgress();
         bool created = false;
         auto* layer = static_cast<vcCadLayer*>(ar.ReadObject(RUNTIME_CLASS(vcCadLayer), &created));
         if (!layer)

@@ -225,3 +225,38 @@ gePoint2 vcCadTool::NudgeVector(int key, const vcCadView* view, bool shift, bool
     default: return {0.0, 0.0};
     }
 }
+
+vcViewHost* vcCadTool::GetViewHost() const
+{
+    return m_document;
+}
+
+vcUndoHost* vcCadTool::GetUndoHost() const
+{
+    return m_document;
+}
+
+vcToolHost* vcCadTool::GetToolHost() const
+{
+    return m_document;
+}
+
+vcGuideHost* vcCadTool::GetGuideHost() const
+{
+    return m_document;
+}
+
+vcDrawingEdits* vcCadTool::GetEdits() const
+{
+    return m_document;
+}
+
+vcComponentHost* vcCadTool::GetComponentHost() const
+{
+    return m_document;
+}
+
+vcToolpathPreviewHost* vcCadTool::GetPreviewHost() const
+{
+    return m_document;
+}

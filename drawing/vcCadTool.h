@@ -11,6 +11,13 @@
 
 class vcDrawingHost;
 class vcCadLayerManager;
+class vcComponentHost;
+class vcDrawingEdits;
+class vcGuideHost;
+class vcToolHost;
+class vcToolpathPreviewHost;
+class vcUndoHost;
+class vcViewHost;
 
 class vcCadTool : public CObject {
     DECLARE_DYNAMIC(vcCadTool)
@@ -25,6 +32,15 @@ public:
 
     const std::wstring& GetName() const { return m_name; }
     vcDrawingHost* GetDocument() const { return m_document; }
+    // The roles of the job it works through, each null without a job: a caller includes the role
+    // it uses, not the whole job.
+    vcViewHost* GetViewHost() const;
+    vcUndoHost* GetUndoHost() const;
+    vcToolHost* GetToolHost() const;
+    vcGuideHost* GetGuideHost() const;
+    vcDrawingEdits* GetEdits() const;
+    vcComponentHost* GetComponentHost() const;
+    vcToolpathPreviewHost* GetPreviewHost() const;
     // False for a null or empty name; else the names compared without regard to case.
     bool IsNamed(const wchar_t* name) const;
     bool IsNamed(const std::wstring& name) const { return IsNamed(name.c_str()); }

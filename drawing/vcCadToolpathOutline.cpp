@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcToolpathPreviewHost.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadContour.h"
@@ -121,8 +121,8 @@ void vcCadToolpathOutline::Transform(const geMatrix3& m)
             moved = true;
         }
     if (moved)
-        if (vcDrawingHost* document = vcDrawingHost::GetActive())
-            document->Redraw3dViews();
+        if (vcToolpathPreviewHost* previews = vcToolpathPreviewHost::GetActive())
+            previews->Redraw3dViews();
     if (!m_picture)
         return;
     if (m[0].y != 0) {

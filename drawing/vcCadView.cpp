@@ -990,3 +990,38 @@ bool vcCadView::AddUndoState(umUndoRedoState* state)
     }
     return m_document->AddUndoState(state);
 }
+
+vcViewHost* vcCadView::GetViewHost() const
+{
+    return m_document;
+}
+
+vcUndoHost* vcCadView::GetUndoHost() const
+{
+    return m_document;
+}
+
+vcToolHost* vcCadView::GetToolHost() const
+{
+    return m_document;
+}
+
+vcGuideHost* vcCadView::GetGuideHost() const
+{
+    return m_document;
+}
+
+vcDrawingEdits* vcCadView::GetEdits() const
+{
+    return m_document;
+}
+
+vcComponentHost* vcCadView::GetComponentHost() const
+{
+    return m_document;
+}
+
+vcToolpathPreviewHost* vcCadView::GetPreviewHost() const
+{
+    return m_document;
+}

@@ -16,9 +16,16 @@
 #include "drawing/vcFeedbackOverlay.h"
 #include "geometry/geBox2.h"
 #include "geometry/gePoint2.h"
-#include "util/controls/utCommandIds.h"
+#include "drawing/vcCommandIds.h"
 
 class vcDrawingHost;
+class vcComponentHost;
+class vcDrawingEdits;
+class vcGuideHost;
+class vcToolHost;
+class vcToolpathPreviewHost;
+class vcUndoHost;
+class vcViewHost;
 class vcKeptPicture;
 class mcMachineProperties;
 class umUndoRedoState;
@@ -81,6 +88,15 @@ public:
     // The document shown (not owned); the view attaches itself to it and detaches on destruction.
     void SetDocument(vcDrawingHost* document);
     vcDrawingHost* GetDocument() const { return m_document; }
+    // The roles of the job it works through, each null without a job: a caller includes the role
+    // it uses, not the whole job.
+    vcViewHost* GetViewHost() const;
+    vcUndoHost* GetUndoHost() const;
+    vcToolHost* GetToolHost() const;
+    vcGuideHost* GetGuideHost() const;
+    vcDrawingEdits* GetEdits() const;
+    vcComponentHost* GetComponentHost() const;
+    vcToolpathPreviewHost* GetPreviewHost() const;
 
     // Mapping.
     void WorldToClient(const gePoint2& world, vcPixel& pixel) const;

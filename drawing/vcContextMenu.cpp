@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <utility>
-#include "util/controls/utCommandIds.h"
+#include "drawing/vcCommandIds.h"
 
 namespace {
 vcContextMenuHost* s_host = nullptr;

@@ -1,6 +1,6 @@
 #include "drawing/vcContourHandle.h"
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcContourHandleList.h"
 
@@ -72,7 +72,7 @@ bool vcContourHandle::OnContextMenu(vcSelectTool* tool, vcHandleList*& list, vcC
     vcContextMenuHost* host = vcGetContextMenuHost();
     if (!IsNode() || !handles || !host)
         return false;
-    vcSelectionList* selection = view && view->GetDocument() ? &view->GetDocument()->GetSelectionList() : nullptr;
+    vcSelectionList* selection = view && view->GetViewHost() ? &view->GetViewHost()->GetSelectionList() : nullptr;
     const vcContextMenu menu = handles->BuildNodeMenu(this, selection);
     const int command = host->TrackMenu(menu, {pixel.x + 2, pixel.y + 2});
     // The command may drop the handles (this one too): nothing of the handle is used after it.

@@ -2,7 +2,7 @@
 #include <cctype>
 #include <memory>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingShell.h"
 #include "drawing/umBatchUndoRedoState.h"
 #include "drawing/umVectorCreateState.h"
@@ -14,7 +14,7 @@
 #include "drawing/vcSelectionList.h"
 #include "drawing/vCursorHitQuery.h"
 #include "geometry/vdContour.h"
-#include "util/controls/utCommandIds.h"
+#include "drawing/vcCommandIds.h"
 
 namespace {
 // Command ids of the node and span menus.
@@ -62,7 +62,7 @@ int CloseMode(int command)
 
 vcCadLayerManager* vcContourHandleList::LayersOf(vcCadView* view) const
 {
-    return view && view->GetDocument() ? view->GetDocument()->GetLayerManager() : nullptr;
+    return view && view->GetViewHost() ? &view->GetViewHost()->GetLayers() : nullptr;
 }
 
 void vcContourHandleList::PushBatch(vcCadView* view, int kind, bool begin) const
@@ -274,7 +274,7 @@ bool vcContourHandleList::OnSpanContextMenu(vcSelectTool* tool, vCursorHitQuery&
     if (!host || !HitOnOwner(query))
         return false;
     const vcSelectionList* selection =
-        view && view->GetDocument() ? &view->GetDocument()->GetSelectionList() : nullptr;
+        view && view->GetViewHost() ? &view->GetViewHost()->GetSelectionList() : nullptr;
     const vcContextMenu menu = BuildSpanMenu(query, selection);
     return RunSpanCommand(tool, query, view, host->TrackMenu(menu, {pixel.x + 2, pixel.y + 2}));
 }

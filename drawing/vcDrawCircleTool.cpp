@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcDrawingForm.h"
 #include "drawing/CircleShapes.h"
@@ -31,8 +31,8 @@ void vcDrawCircleTool::ReportBox(vcCadView* view, const geBox2& box)
 
 void vcDrawCircleTool::PlaceAtClick(const gePoint2& point)
 {
-    if (GetDocument())
-        GetDocument()->GetSelectionList().Clear();
+    if (vcViewHost* doc = GetViewHost())
+        doc->GetSelectionList().Clear();
     if (auto* form = vcGetDrawingFormAs<vcCircleFormOps>()) {
         form->SetCentrePoint(point);
         form->ApplyValues(true);

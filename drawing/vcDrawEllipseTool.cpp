@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcDrawingForm.h"
 #include "drawing/RectangleEllipseShapes.h"
@@ -67,7 +66,7 @@ void vcDrawEllipseTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pix
     HideCoordinateTip(view);
     if (!IsMouseCaptured()) {
         vcCadTool::OnMouseMove(view, flags, pixel, point);
-        if (!GetDocument())
+        if (!GetViewHost())
             return;
         m_current = SnapToolPoint(view, point);
         ShowStatusPosition(m_current);
@@ -101,7 +100,7 @@ void vcDrawEllipseTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pix
     const gePoint2 clicked = m_current;
     vcDrawTool::OnLButtonUp(view, flags, pixel, point);
     m_lastBox.Reset();
-    if ((hadBox && box.GetMaxDimension() > t) || !GetDocument() || clicked.IsUnset())
+    if ((hadBox && box.GetMaxDimension() > t) || !GetViewHost() || clicked.IsUnset())
         return;
     PlaceAtClick(clicked);
 }

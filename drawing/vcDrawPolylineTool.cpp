@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcToolHost.h"
+#include "drawing/vcUndoHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingShell.h"
 #include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadPolyline.h"
@@ -202,14 +204,14 @@ void vcDrawPolylineTool::LeaveTool(bool endTool)
         return;
     if (auto* form = vcGetDrawingFormAs<vcPolylineFormOps>())
         form->Close();
-    else if (GetDocument())
-        GetDocument()->ActivateSelectTool(false, false);
+    else if (vcToolHost* tools = GetToolHost())
+        tools->ActivateSelectTool(false, false);
 }
 
 void vcDrawPolylineTool::FinishPolyline(vcCadView* view, bool endTool)
 {
     HidePreview(view);
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     vcCadLayer* layer = doc ? doc->GetLayers().GetActiveLayer() : nullptr;
     if (!HasSpan() || !layer) {
         m_polyline.reset();
@@ -223,7 +225,7 @@ void vcDrawPolylineTool::FinishPolyline(vcCadView* view, bool endTool)
     }
     vcCadPolyline* polyline = m_polyline.release();
     layer->AddObject(polyline, true);
-    doc->AddUndoState(std::make_unique<umVectorCreateState>(KindPolyline, polyline));
+    GetUndoHost()->AddUndoState(std::make_unique<umVectorCreateState>(KindPolyline, polyline));
     m_rubberEnd = gePoint2();
     if (endTool) {
         doc->RedrawView(true);
@@ -296,7 +298,7 @@ void vcDrawPolylineTool::OnMouseMove(vcCadView* view, unsigned, vcPixel pixel, g
     if (pixel == m_lastPixel)
         return;
     m_lastPixel = pixel;
-    if (!GetDocument() || !view)
+    if (!GetViewHost() || !view)
         return;
     const gePoint2 snapped = SnapTaken(view, point);
     ShowStatusPosition(snapped);
@@ -334,8 +336,8 @@ void vcDrawPolylineTool::OnRButtonUp(vcCadView* view, unsigned, vcPixel, gePoint
     FinishPolyline(view, true);
     m_polyline.reset();
     m_rubberEnd = gePoint2();
-    if (GetDocument() && !vcGetDrawingFormAs<vcPolylineFormOps>())
-        GetDocument()->ActivateSelectTool(false, false);
+    if (vcToolHost* tools = GetToolHost(); tools && !vcGetDrawingFormAs<vcPolylineFormOps>())
+        tools->ActivateSelectTool(false, false);
 }
 
 void vcDrawPolylineTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, gePoint2)

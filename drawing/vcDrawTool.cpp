@@ -1,6 +1,8 @@
 #include "drawing/vcDrawTool.h"
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcToolHost.h"
+#include "drawing/vcUndoHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingShell.h"
 #include "drawing/umVectorCreateState.h"
 #include "drawing/vCursorHitQuery.h"
@@ -25,15 +27,15 @@ bool vcDrawTool::AcceptsObject(vcCadObject*)
 
 void vcDrawTool::EndTool()
 {
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     if (IsMouseCaptured()) {
         m_band.Erase(doc ? doc->GetView() : nullptr, m_bandDrawn);
         ReleaseMouse();
     }
     if (vcDrawingShell::Get().HasDrawingForm())
         vcDrawingShell::Get().CloseFormAndFocusView();
-    if (doc)
-        doc->ActivateSelectTool(false, false);
+    if (vcToolHost* tools = GetToolHost())
+        tools->ActivateSelectTool(false, false);
 }
 
 gePoint2 vcDrawTool::SnapToolPoint(vcCadView* view, const gePoint2& raw)
@@ -49,7 +51,7 @@ gePoint2 vcDrawTool::SnapToolPoint(vcCadView* view, const gePoint2& raw)
 
 void vcDrawTool::AddShape(vcCadObject* shape, int undoKind)
 {
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     vcCadLayer* layer = doc ? doc->GetLayers().GetActiveLayer() : nullptr;
     if (!shape || !layer) {
         delete shape;
@@ -60,7 +62,7 @@ void vcDrawTool::AddShape(vcCadObject* shape, int undoKind)
         layer->NotifyChanged();
     }
     layer->AddObject(shape, true);
-    doc->AddUndoState(std::make_unique<umVectorCreateState>(undoKind, shape));
+    GetUndoHost()->AddUndoState(std::make_unique<umVectorCreateState>(undoKind, shape));
     doc->RedrawView(true);
     vcSelectionList& selection = doc->GetSelectionList();
     selection.Clear();
@@ -104,7 +106,7 @@ void vcDrawTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, geP
     const gePoint2 release = lastSnapped.IsUnset() ? SnapToolPoint(view, point) : lastSnapped;
     m_band.Erase(view, m_bandDrawn);
     ReleaseMouse();
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     geBox2 box;
     const double t = view ? view->pickTolerance / view->GetScale() : 0.0;
     if (!doc || (m_band.GetBox(box) && box.GetMaxDimension() > t)) {

@@ -53,8 +53,8 @@ vcGuidePropertiesRunner vcSetGuidePropertiesRunner(vcGuidePropertiesRunner runne
     return std::exchange(s_guideProperties, std::move(runner));
 }
 
-void vcRunGuidePropertiesDialog(vcDrawingHost& job, vcGuideLine& guide, vcCadView* view)
+void vcRunGuidePropertiesDialog(vcGuideHost& guides, vcGuideLine& guide, vcCadView* view)
 {
     if (s_guideProperties)
-        s_guideProperties(job, guide, view);
+        s_guideProperties(guides, guide, view);
 }

@@ -11,6 +11,7 @@ class vcCadObject;
 class vcCadView;
 class vcDrawPolylineTool;
 class vcDrawingHost;
+class vcGuideHost;
 class vcGuideLine;
 class vdSpan;
 
@@ -108,6 +109,6 @@ vcNodeProperties vcRunNodePropertiesDialog(const gePoint2& position);
 
 // The guide properties dialog, which the select tool runs modally on the job's guide under a
 // right click. Installed by the forms; without one a right click on a guide does nothing.
-using vcGuidePropertiesRunner = std::function<void(vcDrawingHost& job, vcGuideLine& guide, vcCadView* view)>;
+using vcGuidePropertiesRunner = std::function<void(vcGuideHost& guides, vcGuideLine& guide, vcCadView* view)>;
 vcGuidePropertiesRunner vcSetGuidePropertiesRunner(vcGuidePropertiesRunner runner);
-void vcRunGuidePropertiesDialog(vcDrawingHost& job, vcGuideLine& guide, vcCadView* view);
+void vcRunGuidePropertiesDialog(vcGuideHost& guides, vcGuideLine& guide, vcCadView* view);

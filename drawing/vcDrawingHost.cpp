@@ -1,13 +1,10 @@
 #include "drawing/vcDrawingHost.h"
 
-#include "drawing/umUndoRedoState.h"
 #include "drawing/vcCadTool.h"
 #include "drawing/vcCadToolList.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcGuideLine.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcComponentPreview.h"
-#include "drawing/vcDrawingShell.h"
 #include "drawing/vcDrawingTools.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSnapGrid.h"
@@ -22,6 +19,11 @@ unsigned s_activation = 0;
 }  // namespace
 
 vcDrawingHost* vcDrawingHost::GetActive()
+{
+    return s_active;
+}
+
+vcToolpathPreviewHost* vcToolpathPreviewHost::GetActive()
 {
     return s_active;
 }
@@ -116,22 +118,6 @@ void vcDrawingHost::Draw(vcCadView* view)
     DrawCallbacks(view, false);
 }
 
-void vcDrawingHost::DeselectAll()
-{
-    GetSelectionList().Clear();
-    vcDrawingShell::Get().UpdateSelectionStatus();
-}
-
-int vcDrawingHost::DeselectUnsupported(uint32_t operation)
-{
-    vcSelectionList& selection = GetSelectionList();
-    if (selection.CountUnsupported(operation) == 0)
-        return 0;
-    const int removed = selection.RemoveUnsupported(operation);
-    vcDrawingShell::Get().UpdateSelectionStatus();
-    return removed;
-}
-
 void vcDrawingHost::SelectObjectAndActivateSelectTool(vcComponentPreview* preview)
 {
     vcCadObject* object = preview ? preview->GetObject() : nullptr;
@@ -146,22 +132,6 @@ void vcDrawingHost::TransformAllObjects(const geMatrix3& m)
     // Every component moved rebuilds the composite once, at the end.
     cmModelUpdateHold hold(GetModelManager());
     GetLayers().TransformAllObjects(m);
-}
-
-bool vcDrawingHost::AddUndoState(umUndoRedoState* state)
-{
-    return AddUndoState(std::unique_ptr<umUndoRedoState>(state));
-}
-
-vcCadTool* vcDrawingHost::GetCurrentTool() const
-{
-    return GetToolList().GetCurrentTool();
-}
-
-bool vcDrawingHost::IsToolActive(const std::wstring& name) const
-{
-    const vcCadTool* tool = GetCurrentTool();
-    return tool && tool->IsNamed(name);
 }
 
 bool vcDrawingHost::ActivateTool(const std::wstring& name)
@@ -186,67 +156,6 @@ void vcDrawingHost::ActivateSelectTool(bool handlesShown, bool sticky)
 void vcDrawingHost::ActivateHandleEditTool()
 {
     GetToolList().ActivateTool(L"vcHandleEditTool", GetView());
-}
-
-bool vcDrawingHost::IsSelectToolActive(int* mode) const
-{
-    if (!IsToolActive(L"vcSelectTool"))
-        return false;
-    if (auto* select = dynamic_cast<const vcSelectTool*>(GetCurrentTool()); select && mode)
-        *mode = select->GetHandleMode();
-    return true;
-}
-
-bool vcDrawingHost::IsHandleEditToolActive() const
-{
-    return IsToolActive(L"vcHandleEditTool");
-}
-
-vcGuideLine* vcDrawingHost::HitTestGuideLine(vcCadView* view, const gePoint2& point) const
-{
-    const vcGuideLineManager* guides = GetGuideLineManager();
-    if (!view || !guides || !guides->AreGuidesShown())
-        return nullptr;
-    return guides->FindNearestGuide(point, view->pickTolerance / view->GetScale());
-}
-
-void vcDrawingHost::AddGuideLine(vcGuideLine* guide, vcCadView* view, bool redraw)
-{
-    vcGuideLineManager* guides = GetGuideLineManager();
-    if (!guides || !guides->AddGuide(guide))
-        return;
-    if (view && redraw)
-        view->Invalidate(true);
-}
-
-bool vcDrawingHost::RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redraw)
-{
-    vcGuideLineManager* guides = GetGuideLineManager();
-    if (!guides || !guides->RemoveGuide(guide))
-        return false;
-    if (view && redraw)
-        view->Invalidate(true);
-    return true;
-}
-
-vcGuideLine* vcDrawingHost::AddHorizontalGuide(vcCadView* view, const gePoint2& point)
-{
-    auto* guide = new vcGuideLine(point, 0.0);
-    AddGuideLine(guide, view, true);
-    return guide;
-}
-
-vcGuideLine* vcDrawingHost::AddVerticalGuide(vcCadView* view, const gePoint2& point)
-{
-    auto* guide = new vcGuideLine(point, 90.0);
-    AddGuideLine(guide, view, true);
-    return guide;
-}
-
-void vcDrawingHost::DeleteGuideAt(vcCadView* view, const gePoint2& point)
-{
-    if (vcGuideLine* guide = HitTestGuideLine(view, point); guide && RemoveGuideLine(view, guide, true))
-        delete guide;
 }
 
 void vcDrawingHost::DeleteAllGuides()

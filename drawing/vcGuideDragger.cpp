@@ -1,6 +1,6 @@
 #include "drawing/vcGuideDragger.h"
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcGuideHost.h"
 #include "drawing/vcGuideLine.h"
 #include "drawing/vcGuideLineManager.h"
 #include "platform/vcKeyState.h"
@@ -65,7 +65,7 @@ void vcGuideDragger::BeginNew(const gePoint2& point, vcPixel pixel, vcCadView* v
     m_busy = true;
     m_copy = false;
     m_drawn = false;
-    if (vcDrawingHost* doc = view->GetDocument()) {
+    if (vcGuideHost* doc = view->GetGuideHost()) {
         vcGuideLineManager* guides = doc->GetGuideLineManager();
         if (guides && !guides->AreGuidesShown()) {
             guides->SetGuidesShown(true);
@@ -81,7 +81,7 @@ void vcGuideDragger::BeginMove(vcGuideLine* guide, const gePoint2& point, vcPixe
         return;
     if (m_busy)
         Cancel(view);
-    vcDrawingHost* doc = view->GetDocument();
+    vcGuideHost* doc = view->GetGuideHost();
     vcGuideLineManager* guides = doc ? doc->GetGuideLineManager() : nullptr;
     if (!guides || guides->IndexOf(guide) < 0)
         return;
@@ -147,7 +147,7 @@ void vcGuideDragger::RestoreMovedGuide(vcCadView* view)
         return;
     vcGuideLine* guide = m_moved.release();
     guide->SetPosition(m_start);
-    vcDrawingHost* doc = view ? view->GetDocument() : nullptr;
+    vcGuideHost* doc = view ? view->GetGuideHost() : nullptr;
     vcGuideLineManager* guides = doc ? doc->GetGuideLineManager() : nullptr;
     if (!guides) {
         delete guide;
@@ -164,7 +164,7 @@ void vcGuideDragger::End(const gePoint2& point, vcPixel pixel, vcCadView* view)
     (void)point;
     RemoveFeedback(view);
     m_busy = false;
-    vcDrawingHost* doc = view->GetDocument();
+    vcGuideHost* doc = view->GetGuideHost();
     if (!HasMoved(pixel)) {
         // A click: a moved guide goes back where it was, a copy is not made.
         m_current = m_start;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingEdits.h"
+#include "drawing/vcGuideHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingShell.h"
 #include "drawing/umVectorModifyState.h"
 #include "drawing/vCursorHitQuery.h"
@@ -192,8 +194,8 @@ bool vcHandleEditTool::Activate(vcCadView* view)
 {
     if (view)
         view->SetHighlight(vcHighlightOwnColour, false);
-    if (GetDocument())
-        Attach(&GetDocument()->GetSelectionList());
+    if (vcViewHost* doc = GetViewHost())
+        Attach(&doc->GetSelectionList());
     m_cursor = cursorDefault;
     RebuildHandles(view);
     return true;
@@ -227,7 +229,7 @@ void vcHandleEditTool::SelectionChanged()
 
 void vcHandleEditTool::OnUndoRedo(bool)
 {
-    RebuildHandles(GetDocument() ? GetDocument()->GetView() : nullptr);
+    RebuildHandles(GetViewHost() ? GetViewHost()->GetView() : nullptr);
 }
 
 void vcHandleEditTool::Draw(vcCadView* view, bool before)
@@ -270,7 +272,7 @@ void vcHandleEditTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pi
 {
     ResetDrag();
     vcSelectionList* selection = Selection();
-    vcDrawingHost* doc = GetDocument();
+    vcGuideHost* doc = GetGuideHost();
     if (!selection || selection->IsEmpty() || !m_handles || !view || !doc) {
         vcSelectTool::OnLButtonDown(view, flags, pixel, point);
         return;
@@ -414,7 +416,7 @@ void vcHandleEditTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixe
         }
     }
     vcSelectionList* selection = Selection();
-    vcDrawingHost* doc = GetDocument();
+    vcDrawingEdits* doc = GetEdits();
     if (!selection || !doc)
         return;
     if (selection->IsEmpty()) {
@@ -555,7 +557,7 @@ void vcHandleEditTool::OnKeyDown(vcCadView* view, int key, int repeat, unsigned 
                                  gePoint2 cursorPoint)
 {
     vcSelectionList* selection = Selection();
-    vcDrawingHost* doc = GetDocument();
+    vcDrawingEdits* doc = GetEdits();
     if (!selection || !doc)
         return;
     if (selection->IsEmpty()) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingEdits.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingShell.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
@@ -99,7 +100,7 @@ std::vector<vcOverlayItem> vcMeasureTool::BuildFeedback(vcCadView* view) const
 
 void vcMeasureTool::EraseFeedback()
 {
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     if (m_feedbackView && doc && doc->GetView() == m_feedbackView) {
         vcFeedbackOverlay& overlay = m_feedbackView->GetOverlay();
         overlay.BeginBatch();
@@ -295,8 +296,8 @@ void vcMeasureTool::OnLButtonDown(vcCadView* view, unsigned, vcPixel, gePoint2 p
     } else if (m_state == stateFirstPlaced) {
         m_second = MeasurePoint(view, point);
         ShowFeedback(view);
-        if (m_mode == modeCrossSection && GetDocument())
-            GetDocument()->CreateCrossSection(m_first, m_second);
+        if (vcDrawingEdits* edits = GetEdits(); m_mode == modeCrossSection && edits)
+            edits->CreateCrossSection(m_first, m_second);
         m_state = stateWaiting;
     } else {
         EraseFeedback();

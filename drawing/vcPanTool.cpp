@@ -1,6 +1,6 @@
 #include "drawing/vcPanTool.h"
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcToolHost.h"
 #include "platform/vcKeyState.h"
 
 IMPLEMENT_DYNAMIC(vcPanTool, vcCadTool)
@@ -29,7 +29,7 @@ void vcPanTool::OnLButtonDown(vcCadView* view, unsigned, vcPixel, gePoint2 point
 void vcPanTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
     vcCadTool::OnMouseMove(view, flags, pixel, point);
-    if (!GetDocument() || !view)
+    if (!GetViewHost() || !view)
         return;
     if (IsMouseCaptured() && (flags & MK_LBUTTON) && m_panning && !m_anchor.IsUnset()) {
         view->Pan(m_anchor, point);
@@ -48,8 +48,8 @@ void vcPanTool::OnLButtonUp(vcCadView*, unsigned, vcPixel, gePoint2)
 void vcPanTool::LeaveTool()
 {
     StopPanning();
-    if (GetDocument())
-        GetDocument()->ActivateSelectTool(false, false);
+    if (vcToolHost* tools = GetToolHost())
+        tools->ActivateSelectTool(false, false);
 }
 
 void vcPanTool::OnRButtonUp(vcCadView*, unsigned, vcPixel, gePoint2)

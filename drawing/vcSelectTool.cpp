@@ -7,7 +7,13 @@
 
 #include "components/BramlexModelManager.h"
 #include "util/utAppServices.h"
+#include "drawing/vcComponentHost.h"
+#include "drawing/vcDrawingEdits.h"
 #include "drawing/vcDrawingHost.h"
+#include "drawing/vcGuideHost.h"
+#include "drawing/vcToolHost.h"
+#include "drawing/vcUndoHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingShell.h"
 #include "drawing/vcObjectWalk.h"
 #include "drawing/umBatchUndoRedoState.h"
@@ -42,7 +48,7 @@ vcSelectTool::vcSelectTool(const std::wstring& name, vcDrawingHost* document, bo
 
 vcSelectionList* vcSelectTool::Selection() const
 {
-    return GetDocument() ? &GetDocument()->GetSelectionList() : nullptr;
+    return GetViewHost() ? &GetViewHost()->GetSelectionList() : nullptr;
 }
 
 void vcSelectTool::SetHandleMode(bool shown, bool sticky)
@@ -71,8 +77,8 @@ void vcSelectTool::HideTransientHandles()
 
 void vcSelectTool::EndOnEscape(int key)
 {
-    if (key == VK_ESCAPE && GetDocument())
-        GetDocument()->ActivateSelectTool(true, false);
+    if (vcToolHost* tools = GetToolHost(); key == VK_ESCAPE && tools)
+        tools->ActivateSelectTool(true, false);
 }
 
 bool vcSelectTool::CanSelect(vcCadObject*)
@@ -100,12 +106,12 @@ bool vcSelectTool::HandleEnabled(uint32_t bits)
 
 int vcSelectTool::HitHandle(vcCadView* view, const gePoint2& p, double t, gePoint2& handlePoint)
 {
-    vcDrawingHost* doc = GetDocument();
+    vcGuideHost* guides = GetGuideHost();
     vcSelectionList* selection = Selection();
-    if (!doc || !view)
+    if (!guides || !view)
         return handleNone;
     if (!m_handlesShown) {
-        if (const vcGuideLine* guide = doc->HitTestGuideLine(view, p))
+        if (const vcGuideLine* guide = guides->HitTestGuideLine(view, p))
             return guide->GetType() == vcGuideLine::horizontal ? handleHorizontalGuide : handleVerticalGuide;
         return handleNone;
     }
@@ -405,8 +411,8 @@ bool vcSelectTool::Activate(vcCadView* view)
 void vcSelectTool::Deactivate(vcCadView* view)
 {
     vcCadTool::Deactivate(view);
-    if (m_handlesShown && GetDocument())
-        GetDocument()->RedrawView(true);
+    if (vcViewHost* doc = GetViewHost(); m_handlesShown && doc)
+        doc->RedrawView(true);
 }
 
 void vcSelectTool::Draw(vcCadView* view, bool before)
@@ -434,7 +440,7 @@ void vcSelectTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel,
     CaptureMouse(view);
     m_pressPixel = pixel;
     m_bandStarted = false;
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     if (!doc || !view)
         return;
     vcSelectionList* selection = Selection();
@@ -459,7 +465,7 @@ void vcSelectTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel,
     } else {
         HideTransientHandles();
     }
-    if (vcGuideLine* guide = doc->HitTestGuideLine(view, point)) {
+    if (vcGuideLine* guide = GetGuideHost()->HitTestGuideLine(view, point)) {
         if (!m_handlesShown && !guide->IsLocked()) {
             m_guideDragger.BeginMove(guide, point, pixel, view);
             m_guidePressed = true;
@@ -504,7 +510,7 @@ void vcSelectTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pixel, g
         return;
     }
     vcCadTool::OnMouseMove(view, flags, pixel, point);
-    if (!GetDocument() || !view)
+    if (!GetViewHost() || !view)
         return;
     if (!IsMouseCaptured()) {
         gePoint2 handlePoint;
@@ -529,28 +535,29 @@ void vcSelectTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pixel, g
 
 void vcSelectTool::FinishHandleDrag(vcCadView* view, vcPixel pixel)
 {
-    vcDrawingHost* doc = GetDocument();
+    vcUndoHost* undo = GetUndoHost();
+    vcDrawingEdits* edits = GetEdits();
     // Every component dragged rebuilds the composite once, when the drag is done.
-    cmModelUpdateHold hold(doc->GetModelManager());
+    cmModelUpdateHold hold(GetComponentHost()->GetModelManager());
     vcSelectionList* selection = Selection();
     DrawDragPreview(view, m_dragMatrix);
     for (vcCadObject* object : selection->ToVector())
         object->EndDrag(view);
     const bool nearPress = std::abs(pixel.x - m_pressPixel.x) <= 2 && std::abs(pixel.y - m_pressPixel.y) <= 2;
     if (!vcIsKeyDown(VK_CONTROL) || nearPress) {
-        doc->AddUndoState(std::make_unique<umVectorTransformState>(m_undoKind, selection, m_dragMatrix));
+        undo->AddUndoState(std::make_unique<umVectorTransformState>(m_undoKind, selection, m_dragMatrix));
         selection->TransformAll(m_dragMatrix);
         return;
     }
     // A moved copy. It goes through the clipboard's format in memory: the desktop's clipboard keeps
     // whatever the user put there.
-    doc->AddUndoState(std::make_unique<umBatchUndoRedoState>(m_undoKind, true));
+    undo->AddUndoState(std::make_unique<umBatchUndoRedoState>(m_undoKind, true));
     std::vector<uint8_t> block;
-    if (doc->CopySelectionToBlock(block) && doc->PasteBlock(block, true, true)) {
-        doc->AddUndoState(std::make_unique<umVectorTransformState>(m_undoKind, selection, m_dragMatrix));
+    if (edits->CopySelectionToBlock(block) && edits->PasteBlock(block, true, true)) {
+        undo->AddUndoState(std::make_unique<umVectorTransformState>(m_undoKind, selection, m_dragMatrix));
         selection->TransformAll(m_dragMatrix);
     }
-    doc->AddUndoState(std::make_unique<umBatchUndoRedoState>(m_undoKind, false));
+    undo->AddUndoState(std::make_unique<umBatchUndoRedoState>(m_undoKind, false));
 }
 
 void vcSelectTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
@@ -570,7 +577,7 @@ void vcSelectTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, g
     if (m_bandStarted)
         m_band.Erase(view, true);
     ReleaseMouse();
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     if (!doc || !view || vcDrawingShell::Get().IsJobSetupOpen()) {
         if (m_dragMoved && view)
             DrawDragPreview(view, m_dragMatrix);
@@ -635,7 +642,7 @@ void vcSelectTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, g
 
 void vcSelectTool::RotateSelection(vcCadView*, double degrees)
 {
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     if (degrees == 0.0 || !doc)
         return;
     if (doc->DeselectUnsupported(vcOpRotate) > 0) {
@@ -646,7 +653,7 @@ void vcSelectTool::RotateSelection(vcCadView*, double degrees)
     if (selection->IsEmpty())
         return;
     const geMatrix3 m = geMatrix3::Rotation(selection->GetBounds().GetCentre(), degrees);
-    doc->AddUndoState(std::make_unique<umVectorTransformState>(KindRotate, selection, m));
+    GetUndoHost()->AddUndoState(std::make_unique<umVectorTransformState>(KindRotate, selection, m));
     selection->TransformAll(m);
     doc->RedrawView(true);
     vcDrawingShell::Get().UpdateSelectionStatus();
@@ -654,31 +661,31 @@ void vcSelectTool::RotateSelection(vcCadView*, double degrees)
 
 bool vcSelectTool::GroupSelection(vcCadView* view)
 {
-    return GetDocument() && GetDocument()->Group(view);
+    return GetEdits() && GetEdits()->Group(view);
 }
 
 bool vcSelectTool::UngroupSelection(vcCadView* view, bool allLevels, bool useOwnLayers)
 {
-    return GetDocument() && GetDocument()->Ungroup(view, allLevels, useOwnLayers);
+    return GetEdits() && GetEdits()->Ungroup(view, allLevels, useOwnLayers);
 }
 
 bool vcSelectTool::JoinSelection(vcCadView* view, int joinMode)
 {
-    vcDrawingHost* doc = GetDocument();
-    if (!doc || !view)
+    vcDrawingEdits* edits = GetEdits();
+    const vcSelectionList* selection = Selection();
+    if (!edits || !view)
         return false;
-    const vcSelectionList* selection = &doc->GetSelectionList();
     if (!SelectionIsTwoOpenContours(selection) && !SelectionIsSingleOpenContour(selection))
         return false;
-    return doc->JoinOpenVectors(joinMode);
+    return edits->JoinOpenVectors(joinMode);
 }
 
 bool vcSelectTool::CloseSelection(vcCadView* view, int joinMode)
 {
-    vcDrawingHost* doc = GetDocument();
-    if (!doc || !view || !SelectionIsSingleOpenContour(&doc->GetSelectionList()))
+    vcDrawingEdits* edits = GetEdits();
+    if (!edits || !view || !SelectionIsSingleOpenContour(Selection()))
         return false;
-    return doc->CloseOpenVector(joinMode);
+    return edits->CloseOpenVector(joinMode);
 }
 
 bool vcSelectTool::SelectionHasText(vcCadView*, bool all, bool* multiLine) const
@@ -686,13 +693,13 @@ bool vcSelectTool::SelectionHasText(vcCadView*, bool all, bool* multiLine) const
     if (multiLine)
         *multiLine = false;
     // Text blocks belong to the text side, which the document knows.
-    vcDrawingHost* doc = GetDocument();
-    return doc && doc->SelectionHasText(all, multiLine);
+    const vcDrawingEdits* edits = GetEdits();
+    return edits && edits->SelectionHasText(all, multiLine);
 }
 
 void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, gePoint2)
 {
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     if (!doc)
         return;
     vcSelectionList* selection = Selection();
@@ -715,13 +722,13 @@ void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, g
         m_nudging = true;
         const gePoint2 v = NudgeVector(key, view, vcIsKeyDown(VK_SHIFT), vcIsKeyDown(VK_CONTROL));
         const geMatrix3 m = geMatrix3::Translation(v);
-        doc->AddUndoState(std::make_unique<umVectorTransformState>(KindNudge, selection, m));
+        GetUndoHost()->AddUndoState(std::make_unique<umVectorTransformState>(KindNudge, selection, m));
         selection->TransformAll(m);
         doc->RedrawView(true);
         m_nudging = false;
         break;
     }
-    case VK_DELETE: doc->OnEditDelete(); break;
+    case VK_DELETE: GetEdits()->OnEditDelete(); break;
     case '0': RotateSelection(view, -45.0); break;
     case '9': RotateSelection(view, 45.0); break;
     case 'G':
@@ -740,6 +747,7 @@ void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, g
 
 void vcSelectTool::OnLButtonDblClk(vcCadView* view, unsigned, vcPixel, gePoint2 point)
 {
+    // An object's properties take the whole job (its dialog may edit, select and redraw).
     vcDrawingHost* doc = GetDocument();
     if (!doc || !view)
         return;

@@ -16,7 +16,7 @@
 #include "drawing/vcSelectionList.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
-#include "util/controls/utCommandIds.h"
+#include "drawing/vcCommandIds.h"
 
 namespace {
 bool IsOpenContour(vcCadObject* object)

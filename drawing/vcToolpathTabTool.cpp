@@ -6,7 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingEdits.h"
+#include "drawing/vcUndoHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/umVectorModifyState.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadContour.h"
@@ -77,8 +79,8 @@ bool vcToolpathTabTool::Activate(vcCadView* view)
     ClearTabDrag();
     m_cursor = cursorElsewhere;
     vcToolpathTab::SetDisplay(true);
-    if (GetDocument())
-        GetDocument()->RedrawView(true);
+    if (vcViewHost* doc = GetViewHost())
+        doc->RedrawView(true);
     return true;
 }
 
@@ -94,8 +96,8 @@ void vcToolpathTabTool::Deactivate(vcCadView* view)
     ClearTabDrag();
     ReleaseMouse();
     vcToolpathTab::SetDisplay(false);
-    if (GetDocument())
-        GetDocument()->RedrawView(true);
+    if (vcViewHost* doc = GetViewHost())
+        doc->RedrawView(true);
     // The form is cancelled once; it may go only later, when the toolkit deletes its window.
     std::function<void()> cancel = std::move(Canceller().cancel);
     Canceller() = {};
@@ -155,8 +157,8 @@ void vcToolpathTabTool::SetHandleCursor(vcCadView*, int kind)
 
 void vcToolpathTabTool::RecordEdit(vcCadObject* owner)
 {
-    if (vcDrawingHost* doc = GetDocument(); doc && owner)
-        doc->AddUndoState(std::make_unique<umVectorModifyState>(KindEditTabs, owner));
+    if (vcUndoHost* undo = GetUndoHost(); undo && owner)
+        undo->AddUndoState(std::make_unique<umVectorModifyState>(KindEditTabs, owner));
 }
 
 void vcToolpathTabTool::DrawDraggedTab(vcCadView* view)
@@ -168,8 +170,8 @@ void vcToolpathTabTool::DrawDraggedTab(vcCadView* view)
 void vcToolpathTabTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
     ClearTabDrag();
-    vcDrawingHost* doc = GetDocument();
-    if (!doc || !view || IsAppWorking())
+    vcDrawingEdits* edits = GetEdits();
+    if (!edits || !view || IsAppWorking())
         return;
     CaptureMouse(view);
     m_pressPixel = pixel;
@@ -179,7 +181,7 @@ void vcToolpathTabTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel p
         if (hit.envelope) {
             ReleaseMouse();
             if (utMessageBoxId(IdsTabsOnEnvelope, MB_USERICON | MB_YESNO) == IDYES)
-                doc->ConvertSelectionToCurves();
+                edits->ConvertSelectionToCurves();
             return;
         }
         if (hit.contour) {
@@ -192,7 +194,7 @@ void vcToolpathTabTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel p
         } else if (hit.text) {
             ReleaseMouse();
             if (utMessageBoxId(IdsTabsOnText, MB_USERICON | MB_YESNO) == IDYES)
-                doc->ConvertTextToCurves(view);
+                edits->ConvertTextToCurves(view);
             return;
         }
     }
@@ -217,7 +219,7 @@ void vcToolpathTabTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pix
 
 void vcToolpathTabTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     if (m_dragTab && IsMouseCaptured()) {
         if (m_tabMoved && view)
             DrawDraggedTab(view);

@@ -1,6 +1,6 @@
 #include "drawing/vcTxtEntryTool.h"
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vcSelectionList.h"
 
@@ -35,7 +35,7 @@ bool vcTxtEntryTool::HandleEnabled(uint32_t bits)
 void vcTxtEntryTool::Deactivate(vcCadView* view)
 {
     if (view) {
-        vcDrawingHost* doc = GetDocument();
+        vcViewHost* doc = GetViewHost();
         if (!doc)
             return;
         if (!Selection()->IsEmpty())

@@ -141,9 +141,9 @@ void uiGuidePropertiesDialog::End(int code)
         Hide();
 }
 
-int uiGuidePropertiesDialog::Run(wxWindow* parent, vcGuideLine& guide, vcCadView* view, vcDrawingHost& job)
+int uiGuidePropertiesDialog::Run(wxWindow* parent, vcGuideLine& guide, vcCadView* view, vcGuideHost& guides)
 {
-    uiGuidePropertiesPresenter presenter(&guide, view, &job);
+    uiGuidePropertiesPresenter presenter(&guide, view, &guides);
     uiGuidePropertiesDialog dialog(parent, presenter);
     if (!dialog.IsReady())
         return wxID_CANCEL;

@@ -20,7 +20,7 @@ public:
     wxWindow* Control(int id) const;
 
     // Runs the dialog modally on the guide; the dialog's end code (8 after Delete).
-    static int Run(wxWindow* parent, vcGuideLine& guide, vcCadView* view, vcDrawingHost& job);
+    static int Run(wxWindow* parent, vcGuideLine& guide, vcCadView* view, vcGuideHost& guides);
 
 private:
     // The presenter's values into the controls, and back (copies kept within 1 to 999).

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcGuideHost.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcGuideLine.h"
 #include "drawing/vcGuideLineManager.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr double samePlace = 0.001;
 
 // Hands the guide to the document; one it did not take is deleted. False then.
-bool AddTo(vcDrawingHost& doc, vcCadView* view, vcGuideLine* guide, bool redraw)
+bool AddTo(vcGuideHost& doc, vcCadView* view, vcGuideLine* guide, bool redraw)
 {
     vcGuideLineManager* guides = doc.GetGuideLineManager();
     const int before = guides ? guides->GetCount() : 0;
@@ -29,8 +29,8 @@ bool AddTo(vcDrawingHost& doc, vcCadView* view, vcGuideLine* guide, bool redraw)
 }
 }  // namespace
 
-uiGuidePropertiesPresenter::uiGuidePropertiesPresenter(vcGuideLine* guide, vcCadView* view, vcDrawingHost* job)
-    : m_guide(guide), m_view(view), m_doc(job)
+uiGuidePropertiesPresenter::uiGuidePropertiesPresenter(vcGuideLine* guide, vcCadView* view, vcGuideHost* guides)
+    : m_guide(guide), m_view(view), m_doc(guides)
 {
     if (m_guide) {
         current = typed = target = PositionOf(*m_guide);

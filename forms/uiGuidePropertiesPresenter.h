@@ -3,7 +3,7 @@
 // once; none records an undo step.
 #pragma once
 
-class vcDrawingHost;
+class vcGuideHost;
 class vcCadView;
 class vcGuideLine;
 
@@ -16,7 +16,7 @@ public:
     static constexpr int MinCopies = 1;
     static constexpr int MaxCopies = 999;
 
-    uiGuidePropertiesPresenter(vcGuideLine* guide, vcCadView* view, vcDrawingHost* job);
+    uiGuidePropertiesPresenter(vcGuideLine* guide, vcCadView* view, vcGuideHost* guides);
 
     // The guide being edited (the new one after a Create of one guide); null once deleted.
     vcGuideLine* GetGuide() const { return m_guide; }
@@ -47,5 +47,5 @@ public:
 private:
     vcGuideLine* m_guide;
     vcCadView* m_view;
-    vcDrawingHost* m_doc;
+    vcGuideHost* m_doc;
 };

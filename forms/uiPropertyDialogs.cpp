@@ -14,8 +14,8 @@
 void uiInstallPropertyDialogs()
 {
     vcSetNodePropertiesRunner([](const gePoint2& position) { return uiNodePropertiesDialog::Run(position); });
-    vcSetGuidePropertiesRunner([](vcDrawingHost& job, vcGuideLine& guide, vcCadView* view) {
-        uiGuidePropertiesDialog::Run(GetMainWindow(), guide, view, job);
+    vcSetGuidePropertiesRunner([](vcGuideHost& guides, vcGuideLine& guide, vcCadView* view) {
+        uiGuidePropertiesDialog::Run(GetMainWindow(), guide, view, guides);
     });
     vcSetBitmapPropertiesDialog(
         [](vcDrawingHost& job, vcCadBitmap& bitmap) { uiBitmapPropertiesDialog::Run(job, bitmap); });

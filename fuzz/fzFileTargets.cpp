@@ -18,7 +18,7 @@
 #include "tools/mcStarterTools.h"
 #include "tools/mcToolDatabaseFile.h"
 #include "util/controls/CFL_Calc.h"
-#include "util/controls/utCQuantizer.h"
+#include "util/utCQuantizer.h"
 #include "util/utMessagePresenter.h"
 #include "util/utParameterList.h"
 #include "util/utSSFile.h"

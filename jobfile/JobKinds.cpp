@@ -132,11 +132,13 @@ bool Keep(const KindBuild& build, std::unique_ptr<mcToolpath> toolpath, std::str
     return true;
 }
 
-// The builder's notices as the job's notices, one text each.
+// The builder's informations as the job's notices, one text each (a job file cannot answer a
+// question: each builder refuses the cut its question asks about).
 void TakeNotices(const BuildNotices& notices, std::vector<std::string>& into)
 {
     for (const BuildNotice& notice : notices)
-        into.push_back(utWideToUtf8(notice.text));
+        if (notice.kind == BuildNoticeKind::Information)
+            into.push_back(utWideToUtf8(notice.text));
 }
 
 // The name the kind's form proposes when the job gives none ("Pocket 1").
@@ -170,10 +172,13 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     // The question's default answer is Cancel: a job file cannot answer it, so the cut is refused.
     if (!ProfileMaterialQuestion(build.job, build.tool, records.record).empty())
         return error = "it would cut deeper than the material is thick", false;
-    const NoFilter filter;
-    ProfileBuildResult profile = MakeProfileToolpath(build.job, vectors.release(), nullptr, &build.tool,
-                                                     records.View(build.position, nullptr, &filter), &tabs, nullptr,
-                                                     true);
+    ProfileResult profile = MakeProfileToolpath({.job = build.job,
+                                                 .contours = std::move(vectors),
+                                                 .records = records,
+                                                 .position = build.position,
+                                                 .tool = &build.tool,
+                                                 .tabs = &tabs,
+                                                 .createPreview = true});
     TakeNotices(profile.notices, build.notices);
     if (!profile.toolpath && !profile.notices.empty()) {
         build.notices.pop_back();  // told as the mistake
@@ -194,7 +199,7 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     PocketRules(records.record, build.tool, build.secondTool, build.job.metric);
     BuildNotices notices;
     std::unique_ptr<vdContourGroup> boundary =
-        MakePocketBoundary(build.job, vectors.release(), records.record, &build.tool, nullptr, notices);
+        MakePocketBoundary(build.job, std::move(vectors), records.record, &build.tool, nullptr, notices);
     TakeNotices(notices, build.notices);
     if (!boundary && !notices.empty()) {
         build.notices.pop_back();  // told as the mistake
@@ -205,21 +210,29 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     const NoFilter filter;
     mcToolpathPosData position = build.position;
     if (build.secondTool) {
-        TwoToolPocketResult pair;
-        if (!MakeTwoToolPocketFromContours(build.job, boundary.get(), nullptr, &build.tool, build.secondTool,
-                                           records.View(position, nullptr, &filter), nullptr, false, pair))
+        TwoToolPocketResult pair = MakeTwoToolPocket({.job = build.job,
+                                                      .boundary = *boundary,
+                                                      .records = records,
+                                                      .position = position,
+                                                      .tool = &build.tool,
+                                                      .secondTool = build.secondTool});
+        if (pair.failed)
             return error = "no toolpath came out", false;
         TakeNotices(pair.notices, build.notices);
-        if (pair.deeperThanMaterial)
+        if (pair.Question())
             return error = "it would cut deeper than the material is thick", false;
         // The carving first, then the clearance of the floor, as the job's toolpath list holds them.
         if (!Keep(build, std::move(pair.carving), error))
             return false;
         return !pair.clearance || Keep(build, std::move(pair.clearance), error);
     }
-    PocketBuild pocket = MakeSingleToolPocket(build.job, boundary.get(), nullptr, &build.tool,
-                                              records.View(position, nullptr, &filter), nullptr, true);
-    if (pocket.deeperThanMaterial)
+    PocketResult pocket = MakeSingleToolPocket({.job = build.job,
+                                                .boundary = *boundary,
+                                                .records = records,
+                                                .position = position,
+                                                .tool = &build.tool,
+                                                .createPreview = true});
+    if (pocket.Question())
         return error = "it would cut deeper than the material is thick", false;
     return Keep(build, std::move(pocket.toolpath), error);
 }
@@ -233,13 +246,16 @@ bool BuildDrilling(const KindBuild& build, std::string& error)
     if (!Settle(build.operation, error, record, sequencing))
         return false;
     ProposeName(build, record.m_toolpathName, ToolpathNameKind::Drilling, kDrillingNames);
-    const NoFilter filter;
-    DrillingBuild built =
-        MakeDrillingToolpath(build.job, holes.get(), nullptr, record, sequencing, build.position, filter, &build.tool);
+    DrillingResult built = MakeDrillingToolpath({.job = build.job,
+                                                 .contours = holes.get(),
+                                                 .record = record,
+                                                 .sequencing = sequencing,
+                                                 .position = build.position,
+                                                 .tool = &build.tool});
+    if (built.Question())
+        return error = "the holes go deeper than the material", false;
     if (!built.notices.empty())
         return error = utWideToUtf8(built.notices[0].text), false;
-    if (built.deeperThanMaterial)
-        return error = "the holes go deeper than the material", false;
     return Keep(build, std::move(built.toolpath), error);
 }
 
@@ -278,12 +294,14 @@ bool BuildQuickEngrave(const KindBuild& build, std::string& error)
                                  QuickEngraveOutlineRecords(record, &build.tool, build.job.metric).record)
              .empty())
         return error = "it would cut deeper than the material is thick", false;
-    const NoFilter filter;
-    QuickEngraveBuildResult built = MakeQuickEngraveToolpath(build.job, choice.outline, vectors.release(), nullptr,
-                                                             record, build.position, &filter, &build.tool, nullptr,
-                                                             false);
+    QuickEngraveResult built = MakeQuickEngraveToolpath({.job = build.job,
+                                                         .outline = choice.outline,
+                                                         .contours = std::move(vectors),
+                                                         .record = record,
+                                                         .position = build.position,
+                                                         .tool = &build.tool});
     TakeNotices(built.notices, build.notices);
-    if (built.deeperThanMaterial)
+    if (built.Question())
         return error = "it would cut deeper than the material is thick", false;
     return Keep(build, std::move(built.toolpath), error);
 }

@@ -10,29 +10,24 @@
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "machining/BuilderMessages.h"
 #include "machining/MachiningContext.h"
 #include "tools/mcTool.h"
 #include "tools/mcValueRanges.h"
 #include "util/utStringTable.h"
 
-// The style of the builders' notices: an OK button and no icon.
-inline constexpr unsigned kBuilderNoticeStyle = 0x80;
 // The sequencing option that keeps the order in which the vectors were selected.
 inline constexpr int kKeepSelectionOrder = 10;
 
-// The notice of string id in the builders' style, as the message box of that id shows it (the
-// table's stand-in text for an id it lacks). always: told by silent builds too.
+// The information of string id, as the message box of that id shows it (the table's stand-in text
+// for an id it lacks). always: told by silent builds too.
 inline BuildNotice NoticeOf(unsigned id, bool always = false)
 {
     std::wstring text;
     if (!utLoadString(id, text))
         text = utUnknownStringText;
-    return {text, kBuilderNoticeStyle, always};
+    return {text, BuildNoticeKind::Information, always};
 }
-
-// A cut whose passes at the tool's stepdown would be more than a machine can run
-// (mcValueRanges::kMostPasses).
-inline constexpr unsigned IdsTooManyPasses = 966;
 
 // Whether cutDepth takes no more passes at the tool's stepdown than a machine can run; else false
 // with the notice that says so, told by silent builds too. Counted in doubles, so a stepdown of
@@ -45,13 +40,9 @@ inline bool PassesWithinReach(double cutDepth, const mcTool* tool, bool metric, 
     const double stepdown = tool->GetStepdown(metric);
     if (!(stepdown > 0.0) || cutDepth / stepdown <= mcValueRanges::kMostPasses + 1e-6)
         return true;
-    notices.push_back(NoticeOf(IdsTooManyPasses, true));
+    notices.push_back(NoticeOf(BuilderMessage::TooManyPasses, true));
     return false;
 }
-
-// A pocket whose offsets or raster lines at the tool's stepover would be more than a machine can
-// run (mcValueRanges::kMostClearanceSteps).
-inline constexpr unsigned IdsTooManyClearanceSteps = 967;
 
 // Whether clearing each of the contours takes no more offsets at the tool's stepover than a
 // machine can run, counted as half the contour's narrower side over the stepover (raster lines are
@@ -69,7 +60,7 @@ inline bool ClearanceWithinReach(const vdContourGroup& contours, const mcTool* t
             continue;
         const double across = std::min(box.GetWidth(), box.GetHeight()) / 2.0;
         if (!(across / stepover <= mcValueRanges::kMostClearanceSteps)) {
-            notices.push_back(NoticeOf(IdsTooManyClearanceSteps, true));
+            notices.push_back(NoticeOf(BuilderMessage::TooManyClearanceSteps, true));
             return false;
         }
     }
@@ -97,9 +88,6 @@ inline std::wstring FormatTwoTexts(unsigned id, const std::wstring& first, const
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return out;
 }
-
-// The string of the material-too-thin question.
-inline constexpr unsigned kMaterialTooThinId = 127;
 
 // A length or depth in a notice, three decimals.
 inline std::wstring FormatNumber(double value)

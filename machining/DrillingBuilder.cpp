@@ -16,6 +16,7 @@
 #include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcDrillingToolpath.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcMaterialBlock.h"
@@ -51,12 +52,6 @@ bool DeeperThanMaterial(const MachiningContext& job, mcToolpath& toolpath, doubl
 }
 }  // namespace
 
-std::wstring DrillTooDeepQuestion(const MachiningContext& job, double depth)
-{
-    // The question the pocket and the profile ask, with its numbers written as theirs.
-    return MaterialTooThinQuestion(job, depth);
-}
-
 DrillLevels ComputeDrillLevels(const MachiningContext& job, const mcDrillParameterData& record, const mcTool& tool,
                                const mcToolpathPosData& position)
 {
@@ -75,15 +70,16 @@ DrillLevels ComputeDrillLevels(const MachiningContext& job, const mcDrillParamet
 
 void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
-                                  const utParameterRecord& filter)
+                                  const utParameterRecord* filter)
 {
     if (!toolpath)
         return;
     record.WriteParameters(toolpath);
     sequencing.WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"uiDrillForm");
+    toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Drilling));
     toolpath->SetString(L"ToolpathType", typeString);
-    filter.WriteParameters(toolpath);
+    if (filter)
+        filter->WriteParameters(toolpath);
 }
 
 std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
@@ -92,12 +88,14 @@ std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(const MachiningCont
     return ProjectProfileToolpathOntoModel(job, toolpath, job.model, tolerance, nullptr);
 }
 
-DrillingBuild MakeDrillingToolpath(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* group,
-                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
-                                   const mcToolpathPosData& position, const utParameterRecord& filter,
-                                   const mcTool* tool)
+DrillingResult MakeDrillingToolpath(const DrillingRequest& request)
 {
-    DrillingBuild built;
+    DrillingResult built;
+    const MachiningContext& job = request.job;
+    vdContourGroup* contours = request.contours.get();
+    const mcTool* tool = request.tool.get();
+    const mcDrillParameterData& record = request.record;
+    const mcToolpathPosData& position = request.position;
     if (!contours || contours->IsEmpty() || !tool)
         return built;
     contours->NumberContours();
@@ -126,19 +124,19 @@ DrillingBuild MakeDrillingToolpath(const MachiningContext& job, vdContourGroup* 
         points.push_back({centre.x, centre.y, levels.bottomZ});
     }
     if (points.empty()) {
-        built.notices.push_back(NoticeOf(IdsDrillNoCentre, true));
+        built.notices.push_back(NoticeOf(BuilderMessage::NoCentre, true));
         return built;
     }
     std::unique_ptr<mcToolpath> toolpath = std::make_unique<mcDrillingToolpath>(
         record.m_toolpathName, tool->Clone(tool->IsMetric()).release(), points, position, levels.topZ, levels.peckStep,
-        levels.retractZ, group ? group->Clone() : nullptr);
+        levels.retractZ, request.vectors ? request.vectors->Clone() : nullptr);
     if (toolpath->IsEmpty())
         return built;
     {
-        mcTPO_ToolpathOptimiser optimiser(toolpath.get(), sequencing);
+        mcTPO_ToolpathOptimiser optimiser(toolpath.get(), request.sequencing);
         optimiser.Apply(toolpath.get());
     }
-    WriteDrillToolpathParameters(L"Drill", toolpath.get(), record, sequencing, filter);
+    WriteDrillToolpathParameters(L"Drill", toolpath.get(), record, request.sequencing, request.filter.get());
     if (record.m_projectToolpath && job.model) {
         const double tolerance = mcGetDefaultTolerance(job.metric, mcTolerance3d);
         if (auto projected = ProjectDrillingToolpathOntoModel(job, toolpath.get(), tolerance))
@@ -146,7 +144,11 @@ DrillingBuild MakeDrillingToolpath(const MachiningContext& job, vdContourGroup* 
     }
     if (!utIsNilUuid(record.m_toolpathId))
         toolpath->SetUUID(record.m_toolpathId);
-    built.deeperThanMaterial = DeeperThanMaterial(job, *toolpath, built.depth);
+    double depth = 0.0;
+    if (DeeperThanMaterial(job, *toolpath, depth)) {
+        built.depth = depth;
+        built.notices.push_back(MaterialTooThinNotice(job, depth, true));
+    }
     built.holes = std::move(points);
     built.toolpath = std::move(toolpath);
     return built;

@@ -9,24 +9,21 @@
 #include <vector>
 
 #include "geometry/gePoint3.h"
+#include "geometry/mcSequencingData.h"
+#include "machining/BuildResult.h"
+#include "machining/BuilderMessages.h"
 #include "machining/MachiningContext.h"
+#include "toolpath/mcDrillParameterData.h"
+#include "toolpath/mcToolpathPosData.h"
 
 class cmMeshModel;
-class mcDrillParameterData;
-class mcSequencingData;
 class mcTool;
 class mcToolpath;
-class mcToolpathPosData;
 class utParameterObject;
 class utParameterRecord;
 class vdContourGroup;
 class veEntityGroup;
 
-// Message ids of the drilling operation.
-constexpr unsigned IdsDrillNothingSelected = 102;
-constexpr unsigned IdsDrillTooDeep = 127;
-constexpr unsigned IdsDrillNoToolpath = 285;
-constexpr unsigned IdsDrillNoCentre = 435;
 // The peck step handed to the toolpath without peck drilling: one plunge per hole.
 constexpr double DrillNoPeckStep = 99999.9;
 
@@ -41,29 +38,30 @@ struct DrillLevels {
 DrillLevels ComputeDrillLevels(const MachiningContext& job, const mcDrillParameterData& record, const mcTool& tool,
                                const mcToolpathPosData& position);
 
-// What MakeDrillingToolpath gives back.
-struct DrillingBuild {
-    std::unique_ptr<mcToolpath> toolpath;  // null when nothing came out
-    std::vector<gePoint3> holes;  // the holes at their depth (before the drop onto the model)
-    BuildNotices notices;  // 435 when no contour has a centre (told in silent builds too)
-    // The holes go deeper than the material: the operation asks string 127 (DrillTooDeepQuestion)
-    // before it shows or keeps the toolpath, whether or not the build is silent.
-    bool deeperThanMaterial = false;
-    double depth = 0.0;  // the depth below the material surface the holes reach
+// What a drilling build takes.
+struct DrillingRequest {
+    MachiningContext job{};
+    Borrowed<vdContourGroup> contours{};  // a hole at the centre of each, in the group's order
+    Borrowed<const veEntityGroup> vectors{};  // kept with the toolpath
+    mcDrillParameterData record{};
+    mcSequencingData sequencing{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpath
+    Borrowed<const mcTool> tool{};
+};
+
+// What a drilling build gives back: the toolpath, the holes at their depth (before the drop onto
+// the model) and notice 435 when no contour has a centre (told in silent builds too). When the
+// holes go deeper than the material, the question 127, asked whether or not the build is silent,
+// before the operation shows or keeps the toolpath.
+struct DrillingResult : BuildResult {
+    std::vector<gePoint3> holes;
 };
 
 // A new drilling toolpath with a hole at the centre of each contour in group order, ordered by the
-// sequencing settings, carrying the settings (filter: the vector filter, only written onto it),
-// dropped onto the job's model when the record asks for it and there is one, with the record's
-// UUID when that is set. The contours and the group stay the caller's.
-DrillingBuild MakeDrillingToolpath(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* group,
-                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
-                                   const mcToolpathPosData& position, const utParameterRecord& filter,
-                                   const mcTool* tool);
-// String 127 filled with the material's thickness and the depth the holes reach (OK: drill them
-// anyway, Cancel: change the depths); kDrillQuestionStyle is its box's style.
-std::wstring DrillTooDeepQuestion(const MachiningContext& job, double depth);
-constexpr unsigned kDrillQuestionStyle = 0x181;
+// sequencing settings, carrying the settings, dropped onto the job's model when the record asks
+// for it and there is one, with the record's UUID when that is set.
+DrillingResult MakeDrillingToolpath(const DrillingRequest& request);
 
 // The holes dropped onto the model (each hole's depth below the material top taken below the
 // model's surface there) as a new toolpath that takes over the toolpath's vectors, keys, UUID and
@@ -71,9 +69,10 @@ constexpr unsigned kDrillQuestionStyle = 0x181;
 std::unique_ptr<mcToolpath> ProjectDrillingToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
                                                              double tolerance);
 
+// The settings, the form name and the vector filter's keys (when given) on the toolpath.
 void WriteDrillToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
                                   const mcDrillParameterData& record, const mcSequencingData& sequencing,
-                                  const utParameterRecord& filter);
+                                  const utParameterRecord* filter);
 
 // Fills the record, the sequencing, the filter and a copy of the tool from a drilling toolpath;
 // false without a toolpath or a tool. It selects nothing: the caller picks the toolpath's

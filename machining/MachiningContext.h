@@ -27,18 +27,25 @@ struct MachiningContext {
     double VectorTolerance() const { return metric ? 0.001 : 0.00004; }
 };
 
-// One thing a build tells: its text as shown (the string of the table, filled in), the style of
-// the box it is shown in, and whether a silent build (a recalculation) tells it too.
+// What a notice is to the person: something to read, or a question whose Cancel stops the build
+// (its toolpath is not kept).
+enum class BuildNoticeKind { Information, Question };
+
+// One thing a build tells or asks: its text as shown (the string of the table, filled in), its
+// kind, and whether a silent build (a recalculation) tells or asks it too.
 struct BuildNotice {
     std::wstring text;
-    unsigned style = 0x80;
+    BuildNoticeKind kind = BuildNoticeKind::Information;
     bool always = false;
 };
 using BuildNotices = std::vector<BuildNotice>;
 
-// The style of the depth questions: OK and Cancel, Cancel the default.
-inline constexpr unsigned kDepthQuestionStyle = 0x181;
+// The first question among notices, or none.
+const BuildNotice* FindBuildQuestion(const BuildNotices& notices);
 
-// String 127 filled with the material's thickness and the depth a profile or pocket reaches
-// (three decimals each): OK cuts anyway, Cancel stops the build.
+// String 127 filled with the material's thickness and the depth a cut reaches (three decimals
+// each), the one text of the question every operation asks when it cuts deeper than the material:
+// OK cuts anyway, Cancel stops the build.
 std::wstring MaterialTooThinQuestion(const MachiningContext& job, double depth);
+// That question as a notice; always: asked by silent builds too.
+BuildNotice MaterialTooThinNotice(const MachiningContext& job, double depth, bool always);

@@ -26,6 +26,7 @@
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcCreatePocketToolpath.h"
 #include "toolpath/mcDefaultTolerance.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcRampingData.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
@@ -177,18 +178,24 @@ vdContourGroup* OffsetPocketAllowance(vdContourGroup* contours, double allowance
     return boundary.release();
 }
 
-void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath, const PocketBuildSettings& s)
+PocketRecords PocketBuildSettings::Records() const
+{
+    return {*record, *sequencing};
+}
+
+void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath, const PocketRecords& s,
+                                   const utParameterRecord* filter)
 {
     if (!toolpath)
         return;
-    s.record->WriteParameters(toolpath);
-    s.sequencing->WriteParameters(toolpath);
-    if (s.filter)
-        s.filter->WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"uiPocketMachineForm");
+    s.record.WriteParameters(toolpath);
+    s.sequencing.WriteParameters(toolpath);
+    if (filter)
+        filter->WriteParameters(toolpath);
+    toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Pocket));
     toolpath->SetString(L"ToolpathType", typeString);
-    toolpath->SetSourceUUID(s.record->m_groupId);
-    toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
+    toolpath->SetSourceUUID(s.record.m_groupId);
+    toolpath->SetDouble(L"_2dToolpathTolerance", s.record.m_tolerance);
 }
 
 std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
@@ -202,11 +209,10 @@ double PocketPreviewWidth(const mcTool& tool, double cutDepth, bool metric)
     return 2.0 * ToolRadiusAtDepth(tool, cutDepth, metric);
 }
 
-std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, vdContourGroup* contourGroup,
+std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, OwnedContours contours,
                                                    const mcPocketParameterData& record, const mcTool* tool,
                                                    vdProgress* progress, BuildNotices& notices)
 {
-    GroupPtr contours(contourGroup);
     if (!contours || !tool)
         return nullptr;
     if (!PassesWithinReach(record.m_cutDepth, tool, job.metric, notices) ||
@@ -218,16 +224,16 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
                                                       ToolRadiusAtDepth(*tool, record.m_cutDepth, job.metric),
                                                       std::fabs(record.m_allowance), warning, progress, job.metric));
         if (!boundary || boundary->IsEmpty()) {
-            notices.push_back(NoticeOf(IdsPocketNoInlayBoundary));
+            notices.push_back(NoticeOf(BuilderMessage::NoOffsetGeometry));
             return nullptr;
         }
         if (warning)
-            notices.push_back(NoticeOf(IdsPocketInlayWarning));
+            notices.push_back(NoticeOf(BuilderMessage::OffsetsUnlinked));
         contours = std::move(boundary);
     } else if (record.m_allowance != 0.0) {
         GroupPtr boundary(OffsetPocketAllowance(contours.get(), record.m_allowance, tool, progress));
         if (!boundary) {
-            notices.push_back(NoticeOf(IdsPocketNoAllowanceBoundary));
+            notices.push_back(NoticeOf(BuilderMessage::NoAllowanceBoundary));
             return nullptr;
         }
         contours = std::move(boundary);
@@ -235,14 +241,20 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
     return contours;
 }
 
-PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
-                                 const mcTool* tool, const PocketBuildSettings& s, vdProgress* progress,
-                                 bool createPreview, bool usedUp)
+PocketResult MakeSingleToolPocket(const PocketRequest& request)
 {
-    PocketBuild built;
+    PocketResult built;
+    const MachiningContext& job = request.job;
+    vdContourGroup* contours = request.boundary.get();
+    const mcTool* tool = request.tool.get();
+    vdProgress* progress = request.progress.get();
+    const bool createPreview = request.createPreview;
+    const bool usedUp = request.usedUp;
+    const mcSequencingData& sequencing = request.records.sequencing;
+    const mcToolpathPosData& position = request.position;
     if (!contours || contours->IsEmpty() || !tool)
         return built;
-    const mcPocketParameterData& record = *s.record;
+    const mcPocketParameterData& record = request.records.record;
     const bool metric = job.metric;
     contours->NumberContours();
     const mcRampingData ramping = PocketRamping(record);
@@ -252,12 +264,13 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
     std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
     if (!regions)
         return built;
-    const bool keepOrder = s.sequencing->HasOption(kKeepSelectionOrder);
+    const bool keepOrder = sequencing.HasOption(kKeepSelectionOrder);
     if (keepOrder)
         regions->SortByGroupIndex();
 
-    auto composite = std::make_unique<mcCompositeToolpath>(record.m_toolpathName, tool->Clone(metric).release(),
-                                                           *s.position, vectors ? vectors->Clone() : nullptr);
+    auto composite =
+        std::make_unique<mcCompositeToolpath>(record.m_toolpathName, tool->Clone(metric).release(), position,
+                                              request.vectors ? request.vectors->Clone() : nullptr);
     // One region's clearance: its child toolpath and its preview rings, or why there is none.
     struct Cleared {
         std::unique_ptr<mcContourGroupToolpath> child;
@@ -270,9 +283,8 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
         vdVoronoiBridge bridge;
         if (!bridge.Build(region, true, metric, record.m_preserveArcs, true, true, false, nullptr))
             return false;
-        out.child.reset(mcCreatePocketToolpath(&bridge, tool, nullptr, record, &ramping, *s.sequencing, *s.position,
-                                               createPreview ? &out.preview : nullptr, &out.incomplete,
-                                               regionTool));
+        out.child.reset(mcCreatePocketToolpath(&bridge, tool, nullptr, record, &ramping, sequencing, position,
+                                               createPreview ? &out.preview : nullptr, &out.incomplete, regionTool));
         bridge.Release();
         // A region that cannot be cleared whole fails the pocket; one too small for the tool is
         // only left out.
@@ -359,7 +371,7 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
         for (Cleared& c : cleared)
             delete c.preview;
         if (ok)
-            composite->OptimiseChildOrder(*s.sequencing, mcMovePoint{0, 0, 0, 0}, false, false);
+            composite->OptimiseChildOrder(sequencing, mcMovePoint{0, 0, 0, 0}, false, false);
     } else {
         Cleared whole;
         ok = clear(contours, whole) && merge(whole);
@@ -369,11 +381,15 @@ PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* co
     if (!ok || composite->HasNoChildren())
         return built;
     // Found on the toolpath as cleared, before it is draped.
-    built.deeperThanMaterial = PocketDeeperThanMaterial(job, composite->GetBoundingBox(), record, tool, built.depth);
+    double depth = 0.0;
+    if (PocketDeeperThanMaterial(job, composite->GetBoundingBox(), record, tool, depth)) {
+        built.depth = depth;
+        built.notices.push_back(MaterialTooThinNotice(job, depth, false));
+    }
 
     if (!utIsNilUuid(record.m_toolpathId))
         composite->SetUUID(record.m_toolpathId);
-    WritePocketToolpathParameters(L"Pocket", composite.get(), s);
+    WritePocketToolpathParameters(L"Pocket", composite.get(), request.records, request.filter.get());
     std::unique_ptr<mcToolpath> result = std::move(composite);
     if (record.m_projectToolpath && job.model) {
         if (auto projected = ProjectPocketToolpathOntoModel(job, result.get(), job.model,
@@ -424,7 +440,7 @@ bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, const std::vector<mc
     if (!toolpath)
         return false;
     std::wstring name = Trimmed(toolpath->GetName());
-    const std::wstring suffix = utGetString(IdsPocketClearanceSuffix);
+    const std::wstring suffix = utGetString(BuilderMessage::ClearanceSuffix);
     if (!suffix.empty() && name.size() >= suffix.size() &&
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         name = Trimmed(name.substr(0, name.size() - suffix.size()));

@@ -10,30 +10,25 @@
 #include <vector>
 
 #include "geometry/mcSequencingData.h"
+#include "machining/BuildResult.h"
+#include "machining/BuilderMessages.h"
 #include "machining/MachiningContext.h"
 #include "toolpath/mcPocketParameterData.h"
+#include "toolpath/mcToolpathPosData.h"
 
 class cmMeshModel;
 class geBox3;
 class mcRampingData;
 class mcTool;
 class mcToolpath;
-class mcToolpathPosData;
 class utParameterRecord;
 class vdContourGroup;
 class vdProgress;
 class veEntityGroup;
 
-// Message ids of the pocket operation.
-constexpr unsigned IdsPocketNothingSelected = 102;
-constexpr unsigned IdsPocketMaterialTooThin = 127;
-constexpr unsigned IdsPocketNoToolpath = 285;
-constexpr unsigned IdsPocketNoInlayBoundary = 690;
-constexpr unsigned IdsPocketNoAllowanceBoundary = 696;
-constexpr unsigned IdsPocketClearanceSuffix = 693;
-constexpr unsigned IdsPocketInlayWarning = 723;
+struct PocketRecords;
 
-// What a pocket build reads besides the tools.
+// The settings records a form holds, as the document's half of the operation is handed them.
 struct PocketBuildSettings {
     const mcPocketParameterData* record = nullptr;
     const mcSequencingData* sequencing = nullptr;
@@ -42,6 +37,9 @@ struct PocketBuildSettings {
     // The job's model, onto which the toolpaths are draped when the record asks for it; none keeps
     // them flat.
     cmMeshModel* model = nullptr;
+
+    // A copy of the records, as a request takes them.
+    PocketRecords Records() const;
 };
 
 // The settings records of a pocket but its vector filter, which the forms keep beside them.
@@ -74,7 +72,7 @@ vdContourGroup* OffsetPocketAllowance(vdContourGroup* contours, double allowance
 // boundary in the inlay mode, the contours moved by a non-zero allowance, else the contours
 // themselves. Null after notice 690 or 696 when nothing is left; notice 723 when an inlay offset
 // could not be tied to its vector (the build goes on). Its notices are told by builds from a form.
-std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, vdContourGroup* contours,
+std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, OwnedContours contours,
                                                    const mcPocketParameterData& record, const mcTool* tool,
                                                    vdProgress* progress, BuildNotices& notices);
 
@@ -82,24 +80,31 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
 // MakeSingleToolPocket) the boundaries of a batch go before the next.
 constexpr int kPocketRegionsPerBatch = 8192;
 
-// What MakeSingleToolPocket gives back.
-struct PocketBuild {
-    std::unique_ptr<mcToolpath> toolpath;  // null when nothing came out
-    std::unique_ptr<vdContourGroup> preview;  // the clearance rings, when a preview was asked for
-    // The toolpath cuts deeper than the material (PocketDeeperThanMaterial): a build from a form
-    // asks MaterialTooThinQuestion with depth before it keeps the toolpath.
-    bool deeperThanMaterial = false;
-    double depth = 0.0;
+// What a one-tool pocket build takes.
+struct PocketRequest {
+    MachiningContext job{};
+    // The boundary to clear (MakePocketBoundary), the caller's; with usedUp the caller needs it no
+    // more: each region's contours lose their spans as soon as it is cleared, so that a pocket of
+    // many regions does not hold all its boundaries to the end.
+    Borrowed<vdContourGroup> boundary{};
+    bool usedUp = false;
+    Borrowed<const veEntityGroup> vectors{};  // kept with the toolpath
+    PocketRecords records{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpath
+    Borrowed<const mcTool> tool{};
+    Borrowed<vdProgress> progress{};
+    bool createPreview = false;  // the clearance rings as the preview
 };
+
+// What a one-tool pocket build gives back. When the toolpath cuts deeper than the material
+// (PocketDeeperThanMaterial), the question 127, asked by builds from a form before they keep it.
+struct PocketResult : BuildResult { };
 
 // One tool: a composite of one clearance per region (regions the tool cannot enter are left out),
 // with the settings written, draped onto the job's model when the record asks for it and with the
-// record's UUID when that is set. contours and vectors stay the caller's. With usedUp, the caller
-// needs the contours no more: each region's contours lose their spans as soon as it is cleared, so
-// that a pocket of many regions does not hold all its boundaries to the end.
-PocketBuild MakeSingleToolPocket(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
-                                 const mcTool* tool, const PocketBuildSettings& settings, vdProgress* progress,
-                                 bool createPreview, bool usedUp = false);
+// record's UUID when that is set.
+PocketResult MakeSingleToolPocket(const PocketRequest& request);
 
 // The width of the pocket preview's rings: the tool's width at the cut depth, in the job's units.
 double PocketPreviewWidth(const mcTool& tool, double cutDepth, bool metric);
@@ -109,8 +114,10 @@ double PocketPreviewWidth(const mcTool& tool, double cutDepth, bool metric);
 std::unique_ptr<mcToolpath> ProjectPocketToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
                                                            cmMeshModel* model, double tolerance, vdProgress* progress);
 
-void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
-                                   const PocketBuildSettings& settings);
+// The records, the vector filter's keys (when given), the form name, the group and the tolerance
+// on the toolpath.
+void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath, const PocketRecords& records,
+                                   const utParameterRecord* filter);
 
 // The ramp settings of a pocket's clearance.
 mcRampingData PocketRamping(const mcPocketParameterData& record);

@@ -23,6 +23,7 @@
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcDefaultTolerance.h"
 #include "toolpath/mcLeadData.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcProfileToolpath.h"
 #include "toolpath/mcRampingData.h"
@@ -50,11 +51,11 @@ unsigned SettleProfileInlayStep(mcProfileParameterData& record)
         return 0;
     }
     if (!(record.m_cutDepth > record.m_inlayStepDepth))
-        return IdsInlayStepTooDeep;
+        return BuilderMessage::InlayStepTooDeep;
     if (record.m_inlayStepDepth <= 0.0)
-        return IdsInlayStepDepth;
+        return BuilderMessage::InlayStepDepth;
     if (record.m_inlayStepWidth <= 0.0)
-        return IdsInlayStepWidth;
+        return BuilderMessage::InlayStepWidth;
     return 0;
 }
 
@@ -70,7 +71,7 @@ bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData&
     const double stepdown = tool ? tool->GetStepdown(metric) : 0.0;
     if (fluting) {
         if (stepdown > record.m_startDepth + record.m_cutDepth)
-            notices.push_back(NoticeOf(IdsProfileFlutingStepdown, true));
+            notices.push_back(NoticeOf(BuilderMessage::FlutingStepdown, true));
         depths.Clear();
         depths.SetStartDepth(record.m_startDepth);
         depths.AddDepth(record.m_cutDepth);
@@ -98,7 +99,7 @@ bool MakeDepths(const mcProfileParameterData& record, const mcToolpathDepthData&
     for (int i = 0; i < depths.GetCount(); ++i) {
         if (depths.GetDepth(i) > deepest) {
             // A plain box with an OK button.
-            notices.push_back({ProfilePassDepthError, 0, true});
+            notices.push_back({ProfilePassDepthError, BuildNoticeKind::Information, true});
             return false;
         }
     }
@@ -110,17 +111,17 @@ void AddTabs(const ProfileTabSource* tabs, vdContourGroup& work, const mcProfile
              double radius, BuildNotices& notices)
 {
     if (!tabs || !tabs->HasTabs()) {
-        notices.push_back(NoticeOf(IdsProfileNoTabs, true));
+        notices.push_back(NoticeOf(BuilderMessage::NoTabs, true));
         return;
     }
     if (!(record.m_tabLength > 0.0 && record.m_tabThickness > 0.0)) {
-        notices.push_back(NoticeOf(IdsProfileTabsZeroSize, true));
+        notices.push_back(NoticeOf(BuilderMessage::TabsZeroSize, true));
         return;
     }
     const double distance = offset + (record.m_squareCorners ? record.m_allowance : 0.0);
     if (!tabs->RepositionTabs(&work, distance, 2.0 * radius + record.m_tabLength, record.m_tabThickness,
                               record.m_3dTabs))
-        notices.push_back(NoticeOf(IdsProfileTabsNotTransferred, true));
+        notices.push_back(NoticeOf(BuilderMessage::TabsNotTransferred, true));
 }
 }  // namespace
 
@@ -140,22 +141,27 @@ bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& 
     return kind == mcToolVBit || kind == mcToolEngraving || kind == mcToolRadiusedEngraving || kind == 10;
 }
 
-void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
-                                    const ProfileBuildSettings& s)
+ProfileRecords ProfileBuildSettings::Records() const
+{
+    return {*record, *tabs, *ramping, *leads, *sequencing, *depths};
+}
+
+void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath, const ProfileRecords& s,
+                                    const utParameterRecord* filter)
 {
     if (!toolpath)
         return;
-    s.record->WriteParameters(toolpath);
-    s.ramping->WriteParameters(toolpath);
-    s.leads->WriteParameters(toolpath);
-    s.sequencing->WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"uiProfileMachineForm");
+    s.record.WriteParameters(toolpath);
+    s.ramping.WriteParameters(toolpath);
+    s.leads.WriteParameters(toolpath);
+    s.sequencing.WriteParameters(toolpath);
+    toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Profile));
     toolpath->SetString(L"ToolpathType", typeString);
-    toolpath->SetDouble(L"_2dToolpathTolerance", s.record->m_tolerance);
-    s.tabs->WriteParameters(toolpath);
-    if (s.filter)
-        s.filter->WriteParameters(toolpath);
-    s.depths->WriteParameters(toolpath);
+    toolpath->SetDouble(L"_2dToolpathTolerance", s.record.m_tolerance);
+    s.tabs.WriteParameters(toolpath);
+    if (filter)
+        filter->WriteParameters(toolpath);
+    s.depths.WriteParameters(toolpath);
 }
 
 std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
@@ -215,16 +221,21 @@ FitOutcome ReplaceCurvesSideBySide(vdContourGroup& group, double tolerance, vdPr
 }
 }  // namespace
 
-mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdContourGroup* contours,
-                                             const veEntityGroup* vectors, const mcTool* tool,
-                                             const ProfileBuildSettings& s, bool& leadsTrimmed,
+namespace {
+// One pass of a profile from the contours (taken over and deleted on every path) with records;
+// null when nothing came out. leadsTrimmed, preview (when asked for) and typeString are outputs;
+// what the pass has to tell goes to notices, a cancel of its offsetting to cancelled.
+std::unique_ptr<mcToolpath> BuildProfilePass(const ProfileRequest& request, GroupPtr owned,
+                                             const ProfileRecords& records, bool& leadsTrimmed,
                                              vdContourGroup** preview, std::wstring& typeString, BuildNotices& notices,
-                                             vdProgress* progress, bool* cancelled, const ProfileTabSource* tabs)
+                                             bool& cancelled)
 {
-    GroupPtr owned(contours);
+    const MachiningContext& job = request.job;
+    const mcTool* tool = request.tool.get();
+    vdProgress* progress = request.progress.get();
     if (!owned || owned->IsEmpty() || !tool)
         return nullptr;
-    const mcProfileParameterData& record = *s.record;
+    const mcProfileParameterData& record = records.record;
     const bool metric = job.metric;
     const double radius = ProfileToolRadius(*tool, record.m_cutDepth, metric);
     owned->NumberContours();
@@ -233,7 +244,8 @@ mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdCont
     if (sharpen && radius < tool->GetRadiusAtHeight(static_cast<float>(std::fabs(record.m_cutDepth)), metric))
         return nullptr;
 
-    mcRampingData ramping(*s.ramping);
+    ProfileRecords written(records);
+    mcRampingData& ramping = written.ramping;
     const bool fluting = record.m_doFluting && record.m_type == mcProfileOnVector && record.m_profileMode == 0;
     if (fluting) {
         ramping.m_doRamping = true;
@@ -249,8 +261,8 @@ mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdCont
         // Curves reach the moves as arcs and lines, not as the chords of their flattening.
         if (owned->HasBezier()) {
             const FitOutcome fit = ReplaceCurvesSideBySide(*owned, record.m_tolerance, progress);
-            if (fit == FitOutcome::Cancelled && cancelled)
-                *cancelled = true;
+            if (fit == FitOutcome::Cancelled)
+                cancelled = true;
             if (fit != FitOutcome::Done)
                 return nullptr;
         }
@@ -266,7 +278,7 @@ mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdCont
         typeString = record.m_type == mcProfileInside ? L"Profile Inside" : L"Profile Outside";
         std::unique_ptr<vdProgress> ownProgress;
         if (!progress && job.ownProgress)
-            ownProgress = std::make_unique<vdProgress>(utGetString(IdsProfileOffsetting));
+            ownProgress = std::make_unique<vdProgress>(utGetString(BuilderMessage::PreparingVectors));
         vdProgress* bar = progress ? progress : ownProgress.get();
         work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, &notices, &orient, metric, bar));
         const bool stopped = bar && bar->IsCancelled();
@@ -274,58 +286,56 @@ mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdCont
             ownProgress->Close();
         owned.reset();
         if (stopped) {
-            if (cancelled)
-                *cancelled = true;
+            cancelled = true;
             return nullptr;
         }
     }
     if (!work || work->IsEmpty())
         return nullptr;
-    if (s.sequencing->HasOption(kKeepSelectionOrder))
+    if (records.sequencing.HasOption(kKeepSelectionOrder))
         work->SortByGroupIndex();
     if (mcIsNonDefaultTolerance(record.m_tolerance, metric, 1)) {
         if (vdContourGroup* merged = work->CreateMerged(record.m_tolerance))
             work.reset(merged);
     }
     if (sorted) {
-        const mcToolpathPosData& pos = *s.position;
+        const mcToolpathPosData& pos = request.position;
         mcTPO_Point home;
         home.x = pos.m_homeX;
         home.y = pos.m_homeY;
         home.z = pos.m_homeZ;
         vdContourGroupSorter sorter;
-        if (!sorter.SortBySequence(work.get(), job.VectorTolerance(), home, *s.sequencing, nullptr))
+        if (!sorter.SortBySequence(work.get(), job.VectorTolerance(), home, records.sequencing, nullptr))
             return nullptr;
     }
     if (record.m_useTabs && !sharpen && !fluting && record.m_profileMode != 2)
-        AddTabs(tabs, *work, record, offset, radius, notices);
+        AddTabs(request.tabs.get(), *work, record, offset, radius, notices);
 
     mcProfileToolpathData data;
     data.m_profileType = record.m_type;
     data.m_cutDirection = record.m_cutDirection;
     data.m_orientContours = orient;
     mcToolpathDepths depths;
-    if (!MakeDepths(record, *s.depths, tool, fluting, metric, depths, notices))
+    if (!MakeDepths(record, records.depths, tool, fluting, metric, depths, notices))
         return nullptr;
     data.SetDepths(depths);
 
-    const bool optimise = !record.m_keepStartPoints && !s.leads->m_doLeadIn && !fluting;
-    std::unique_ptr<veEntityGroup> group(vectors ? vectors->Clone() : nullptr);
+    const bool optimise = !record.m_keepStartPoints && !records.leads.m_doLeadIn && !fluting;
+    std::unique_ptr<veEntityGroup> group(request.vectors ? request.vectors->Clone() : nullptr);
     auto toolpath = std::make_unique<mcProfileToolpath>(
-        record.m_toolpathName, tool->Clone(metric).release(), data, ramping, *s.leads, *s.position, work.get(),
-        group.release(), optimise, job.VectorTolerance(), leadsTrimmed, fluting, preview);
+        record.m_toolpathName, tool->Clone(metric).release(), data, ramping, records.leads, request.position,
+        work.get(), group.release(), optimise, job.VectorTolerance(), leadsTrimmed, fluting, preview);
     work.reset();
     if (toolpath->IsEmpty())
         return nullptr;
     if (record.m_type == mcProfileOnVector && !sorted) {
-        mcTPO_ToolpathOptimiser optimiser(toolpath.get(), *s.sequencing);
+        mcTPO_ToolpathOptimiser optimiser(toolpath.get(), records.sequencing);
         optimiser.Apply(toolpath.get());
     }
-    ProfileBuildSettings written(s);
-    written.ramping = &ramping;
-    WriteProfileToolpathParameters(typeString, toolpath.get(), written);
-    return toolpath.release();
+    WriteProfileToolpathParameters(typeString, toolpath.get(), written, request.filter.get());
+    return toolpath;
 }
+}  // namespace
 
 namespace {
 // Whether corner sharpening asks for a cut deeper than the tool's shaped part.
@@ -350,64 +360,63 @@ std::wstring ProfileMaterialQuestion(const MachiningContext& job, const mcTool& 
     return MaterialTooThinQuestion(job, depth);
 }
 
-ProfileBuildResult MakeProfileToolpath(const MachiningContext& job, vdContourGroup* contourGroup,
-                                       const veEntityGroup* vectors, const mcTool* tool, const ProfileBuildSettings& s,
-                                       const ProfileTabSource* tabs, vdProgress* progress, bool createPreview)
+ProfileResult MakeProfileToolpath(ProfileRequest request)
 {
-    ProfileBuildResult out;
-    GroupPtr contours(contourGroup);
+    ProfileResult out;
+    GroupPtr contours = std::move(request.contours);
+    const mcTool* tool = request.tool.get();
     if (!contours || !tool)
         return out;
-    const mcProfileParameterData& record = *s.record;
+    const MachiningContext& job = request.job;
+    const ProfileRecords& records = request.records;
+    const mcProfileParameterData& record = records.record;
     const bool metric = job.metric;
     const double radius = ProfileToolRadius(*tool, record.m_cutDepth, metric);
     if (SharpeningTooDeep(job, *tool, record, radius)) {
         const double deepest = tool->GetHeightAtRadius(static_cast<float>(0.99 * radius), metric);
-        out.notices.push_back({FormatTwoTexts(IdsProfileTooDeepForSharpening, FormatNumber(deepest), job.unitLabel),
-                               kBuilderNoticeStyle, false});
+        out.notices.push_back(
+            {FormatTwoTexts(BuilderMessage::TooDeepForSharpening, FormatNumber(deepest), job.unitLabel),
+             BuildNoticeKind::Information, false});
         out.refused = true;
         return out;
     }
 
     GroupPtr second(record.m_profileMode == 2 ? contours->Clone() : nullptr);
-    bool& leadsTrimmed = out.leadsTrimmed;
     vdContourGroup* preview = nullptr;
     std::wstring typeString;
-    bool& cancelled = out.cancelled;
-    std::unique_ptr<mcToolpath> result(BuildProfileToolpathFromContours(
-        job, contours.release(), vectors, tool, s, leadsTrimmed, createPreview ? &preview : nullptr, typeString,
-        out.notices, progress, &cancelled, tabs));
+    std::unique_ptr<mcToolpath> result =
+        BuildProfilePass(request, std::move(contours), records, out.leadsTrimmed,
+                         request.createPreview ? &preview : nullptr, typeString, out.notices, out.cancelled);
     GroupPtr& previews = out.preview;
     previews.reset(preview);
 
     if (result && record.m_profileMode == 2) {
         // The stepped inlay is two cuts: without its second pass it is no inlay, so that fails the build.
-        mcProfileParameterData record2(record);
+        ProfileRecords secondRecords(records);
+        mcProfileParameterData& record2 = secondRecords.record;
         record2.m_profileMode = 1;
         record2.m_startDepth = record.m_startDepth + record.m_inlayStepDepth;
         record2.m_cutDepth = record.m_cutDepth - record.m_inlayStepDepth;
         record2.m_inlayStepDepth = 0.0;
-        mcToolpathDepthData depths2(*s.depths);
+        mcToolpathDepthData& depths2 = secondRecords.depths;
         depths2.m_depths.SetStartDepth(record2.m_startDepth);
         depths2.CalculatePasses(record2.m_cutDepth, tool->GetStepdown(metric));
         depths2.m_calculated = true;
-        ProfileBuildSettings s2(s);
-        s2.record = &record2;
-        s2.depths = &depths2;
         vdContourGroup* preview2 = nullptr;
-        std::unique_ptr<mcToolpath> secondPath(BuildProfileToolpathFromContours(
-            job, second.release(), vectors, tool, s2, leadsTrimmed, createPreview ? &preview2 : nullptr, typeString,
-            out.notices, progress, &cancelled, tabs));
+        std::unique_ptr<mcToolpath> secondPath =
+            BuildProfilePass(request, std::move(second), secondRecords, out.leadsTrimmed,
+                             request.createPreview ? &preview2 : nullptr, typeString, out.notices, out.cancelled);
         if (secondPath) {
             if (previews && preview2)
                 previews->TakeContours(preview2);
             else if (preview2)
                 previews.reset(preview2);
-            auto composite = std::make_unique<mcCompositeToolpath>(record.m_toolpathName, tool->Clone(metric).release(),
-                                                                   *s.position, vectors ? vectors->Clone() : nullptr);
+            auto composite = std::make_unique<mcCompositeToolpath>(
+                record.m_toolpathName, tool->Clone(metric).release(), request.position,
+                request.vectors ? request.vectors->Clone() : nullptr);
             composite->AddToolpath(result.release());
             composite->AddToolpath(secondPath.release());
-            WriteProfileToolpathParameters(typeString, composite.get(), s);
+            WriteProfileToolpathParameters(typeString, composite.get(), records, request.filter.get());
             result = std::move(composite);
         } else {
             delete preview2;
@@ -416,8 +425,8 @@ ProfileBuildResult MakeProfileToolpath(const MachiningContext& job, vdContourGro
     }
 
     if (result && record.m_projectToolpath && job.model) {
-        if (auto projected = ProjectProfileToolpathOntoModel(job, result.get(), job.model,
-                                                             mcGetDefaultTolerance(metric, mcTolerance3d), progress))
+        if (auto projected = ProjectProfileToolpathOntoModel(
+                job, result.get(), job.model, mcGetDefaultTolerance(metric, mcTolerance3d), request.progress.get()))
             result = std::move(projected);
     }
 

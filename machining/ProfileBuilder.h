@@ -8,23 +8,28 @@
 #include <string>
 
 #include "geometry/mcSequencingData.h"
+#include "machining/BuildResult.h"
+#include "machining/BuilderMessages.h"
 #include "machining/MachiningContext.h"
 #include "toolpath/mcLeadData.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcRampingData.h"
 #include "toolpath/mcTabsData.h"
 #include "toolpath/mcToolpathDepthData.h"
+#include "toolpath/mcToolpathPosData.h"
 
 class cmMeshModel;
 class mcTool;
 class mcToolpath;
-class mcToolpathPosData;
 class utParameterObject;
 class utParameterRecord;
 class vdContourGroup;
 class vdProgress;
 class veEntityGroup;
 
+struct ProfileRecords;
+
+// The settings records a form holds, as the document's half of the operation is handed them.
 struct ProfileBuildSettings {
     const mcProfileParameterData* record = nullptr;
     const mcTabsData* tabs = nullptr;
@@ -37,6 +42,9 @@ struct ProfileBuildSettings {
     // The job's model, onto which the toolpath is draped when the record asks for it; none keeps
     // the flat toolpath.
     cmMeshModel* model = nullptr;
+
+    // A copy of the records, as a request takes them.
+    ProfileRecords Records() const;
 };
 
 // The settings records of a profile but its vector filter, which the forms keep beside them.
@@ -69,26 +77,12 @@ public:
                                 bool flag) const = 0;
 };
 
-// Message ids of the profile operation.
-constexpr unsigned IdsProfileNothingSelected = 102;
-constexpr unsigned IdsProfileMaterialTooThin = 127;
-constexpr unsigned IdsProfileNoToolpath = 285;
-constexpr unsigned IdsProfileTabsZeroSize = 350;
-constexpr unsigned IdsProfileNoTabs = 351;
-constexpr unsigned IdsProfileTooDeepForSharpening = 359;
-constexpr unsigned IdsProfileLeadsTrimmed = 440;
-constexpr unsigned IdsProfileFlutingStepdown = 686;
-constexpr unsigned IdsProfileTabsNotTransferred = 724;
-constexpr unsigned IdsProfileOffsetting = 116;
 extern const wchar_t* const ProfilePassDepthError;
-constexpr unsigned IdsInlayStepTooDeep = 699;
-constexpr unsigned IdsInlayStepWidth = 700;
-constexpr unsigned IdsInlayStepDepth = 701;
 
 // The inlay step as a profile's form settles it on Calculate, before a build: in profile mode 2 it
 // lies above 0, less deep than the cut, and is of a width above 0, else the string id of the first
-// rule it breaks (IdsInlayStepTooDeep, IdsInlayStepDepth, IdsInlayStepWidth); in every other mode
-// it is cleared. 0 when the record can be built.
+// rule it breaks (BuilderMessage::InlayStepTooDeep, InlayStepDepth, InlayStepWidth); in every
+// other mode it is cleared. 0 when the record can be built.
 unsigned SettleProfileInlayStep(mcProfileParameterData& record);
 
 // The toolpath's name without the blanks around it, as the forms take it back.
@@ -97,30 +91,29 @@ std::wstring TrimmedToolpathName(const mcToolpath& toolpath);
 // A V-bit, engraving, radiused engraving (or kind 10) tool cutting outside or inside at a depth.
 bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& record);
 
-// One profile toolpath from the contours (taken over and deleted on every path); null when nothing
-// came out. leadsTrimmed, preview (when given) and typeString are outputs; what the build has to
-// tell goes to notices. The offsetting reports to progress; without one, a job that shows its own
-// bars shows one. Either way a cancel there ends the build with nothing (cancelled tells). tabs:
-// where the holding tabs come from when the record asks for them (none: the vectors have none).
-mcToolpath* BuildProfileToolpathFromContours(const MachiningContext& job, vdContourGroup* contours,
-                                             const veEntityGroup* vectors, const mcTool* tool,
-                                             const ProfileBuildSettings& settings, bool& leadsTrimmed,
-                                             vdContourGroup** preview, std::wstring& typeString, BuildNotices& notices,
-                                             vdProgress* progress = nullptr, bool* cancelled = nullptr,
-                                             const ProfileTabSource* tabs = nullptr);
+// What a profile build takes.
+struct ProfileRequest {
+    MachiningContext job{};
+    OwnedContours contours{};  // the vectors' contours, at Z 0
+    Borrowed<const veEntityGroup> vectors{};  // kept with the toolpath
+    ProfileRecords records{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpath
+    Borrowed<const mcTool> tool{};
+    // Where the holding tabs come from when the record asks for them (none: the vectors have none).
+    Borrowed<const ProfileTabSource> tabs{};
+    // The offsetting reports here; without it, a job that shows its own bars shows one. Either way
+    // a cancel there ends the build with nothing.
+    Borrowed<vdProgress> progress{};
+    bool createPreview = false;
+};
 
-// What MakeProfileToolpath gives back.
-struct ProfileBuildResult {
-    std::unique_ptr<mcToolpath> toolpath;      // null when nothing was built
-    std::unique_ptr<vdContourGroup> preview;   // the 2D preview, when asked for and made
+// What a profile build gives back: besides the toolpath and its preview, whether leads were
+// trimmed; refused when the tool cannot sharpen corners that deep (its notice 359 says so). The
+// notices in the order the build met them: 359; the offsetting's 690 and 723; the tabs' 351, 350
+// and 724, the fluting's 686 and the pass-depth error (the last five told in silent builds too).
+struct ProfileResult : BuildResult {
     bool leadsTrimmed = false;
-    bool cancelled = false;  // the user cancelled the offsetting
-    // Stopped before building: the tool cannot sharpen corners that deep (its notice 359 says so),
-    // or the user refused a cut deeper than the material.
-    bool refused = false;
-    // In the order the build met them: 359; the offsetting's 690 and 723; the tabs' 351, 350 and
-    // 724, the fluting's 686 and the pass-depth error (the last five told in silent builds too).
-    BuildNotices notices;
 };
 
 // The question a profile asks before it builds, from a form only: string 127 when the material is
@@ -130,14 +123,10 @@ struct ProfileBuildResult {
 std::wstring ProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool,
                                      const mcProfileParameterData& record);
 
-// The whole profile from the vectors' contours (taken over; at Z 0): the sharpening check, the
-// toolpath (with the second pass of the stepped inlay as a composite), draped onto the job's model
-// when the record asks for it, with the record's UUID when that is set. vectors: the entity group
-// of the contours, kept with the toolpath. It asks nothing: ProfileMaterialQuestion is asked first.
-ProfileBuildResult MakeProfileToolpath(const MachiningContext& job, vdContourGroup* contours,
-                                       const veEntityGroup* vectors, const mcTool* tool,
-                                       const ProfileBuildSettings& settings, const ProfileTabSource* tabs,
-                                       vdProgress* progress, bool createPreview);
+// The whole profile: the sharpening check, the toolpath (with the second pass of the stepped
+// inlay as a composite), draped onto the job's model when the record asks for it, with the
+// record's UUID when that is set. It asks nothing: ProfileMaterialQuestion is asked first.
+ProfileResult MakeProfileToolpath(ProfileRequest request);
 
 // The toolpath draped over the model (its cutting runs follow the model's surface at their own
 // depth, lifted to the safe height where the model has none) as a new toolpath that takes over the
@@ -146,8 +135,9 @@ ProfileBuildResult MakeProfileToolpath(const MachiningContext& job, vdContourGro
 std::unique_ptr<mcToolpath> ProjectProfileToolpathOntoModel(const MachiningContext& job, mcToolpath* toolpath,
                                                             cmMeshModel* model, double tolerance, vdProgress* progress);
 
-void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath,
-                                    const ProfileBuildSettings& settings);
+// The records, the form name and the vector filter's keys (when given) on the toolpath.
+void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath, const ProfileRecords& records,
+                                    const utParameterRecord* filter);
 
 // The keys of a profile toolpath, those of old files without "_ppdVersion" included, the vector
 // filter's (when given) among them; true. metric: the job's units, into which the lengths of old

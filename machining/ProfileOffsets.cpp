@@ -28,8 +28,6 @@ void Tell(BuildNotices* notices, unsigned id)
 
 constexpr double kSquareLimitFactor = 5.0;
 constexpr double kTreeToleranceFactor = 10.0;
-constexpr unsigned IdsNoOffsetGeometry = 690;
-constexpr unsigned IdsOffsetsUnlinked = 723;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
@@ -225,14 +223,14 @@ vdContourGroup* Mode1(const vdContourGroup& source, const mcProfileParameterData
         }))
         return nullptr;
     if (NothingLeft(parts)) {
-        Tell(notices, IdsNoOffsetGeometry);
+        Tell(notices, BuilderMessage::NoOffsetGeometry);
         return nullptr;
     }
     bool unlinked = false;
     GroupPtr grown = JoinGrown(parts, unlinked);
     offsetDistance = radius - allowance + record.m_inlayStepWidth;
     if (unlinked)
-        Tell(notices, IdsOffsetsUnlinked);
+        Tell(notices, BuilderMessage::OffsetsUnlinked);
     return grown.release();
 }
 
@@ -266,7 +264,7 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
         }))
         return nullptr;
     if (NothingLeft(parts)) {
-        Tell(notices, IdsNoOffsetGeometry);
+        Tell(notices, BuilderMessage::NoOffsetGeometry);
         return nullptr;
     }
     bool unlinked = false;
@@ -277,7 +275,7 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
             extras.push_back(std::move(part.rings));
     GroupPtr result = JoinGrown(parts, unlinked);
     if (unlinked)
-        Tell(notices, IdsOffsetsUnlinked);
+        Tell(notices, BuilderMessage::OffsetsUnlinked);
     if (!result || extras.empty())
         return result.release();
     const double tol = result->GetFirstContour() ? result->GetFirstContour()->GetTolerance() : 0.001;
@@ -366,11 +364,11 @@ vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProf
         bool unlinked = false;
         GroupPtr result(OffsetProfileRegionsMode3(source, radius, record.m_allowance, &unlinked, metric));
         if (IsEmptyGroup(result.get())) {
-            Tell(notices, IdsNoOffsetGeometry);
+            Tell(notices, BuilderMessage::NoOffsetGeometry);
             return nullptr;
         }
         if (unlinked)
-            Tell(notices, IdsOffsetsUnlinked);
+            Tell(notices, BuilderMessage::OffsetsUnlinked);
         return result.release();
     }
     default:

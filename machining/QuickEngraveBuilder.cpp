@@ -5,6 +5,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdProgress.h"
 #include "machining/PocketBuilder.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcProfileToolpathData.h"
 #include "toolpath/mcToolpath.h"
@@ -42,37 +43,48 @@ mcSequencingData QuickEngraveFillSequencing()
     return sequencing;
 }
 
-QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bool outline, vdContourGroup* contours,
-                                                 const veEntityGroup* vectors, const mcPocketParameterData& record,
-                                                 const mcToolpathPosData& position, const utParameterRecord* filter,
-                                                 const mcTool* tool, vdProgress* progress, bool createPreview)
+QuickEngraveResult MakeQuickEngraveToolpath(QuickEngraveRequest request)
 {
-    cmMeshModel* model = job.model;
-    std::unique_ptr<vdContourGroup> owned(contours);
-    QuickEngraveBuildResult built;
-    if (!tool || !owned)
+    const MachiningContext& job = request.job;
+    const mcPocketParameterData& record = request.record;
+    const mcTool* tool = request.tool.get();
+    const utParameterRecord* filter = request.filter.get();
+    QuickEngraveResult built;
+    if (!tool || !request.contours)
         return built;
-    if (outline) {
-        const ProfileRecords records = QuickEngraveOutlineRecords(record, tool, job.metric);
-        static_cast<ProfileBuildResult&>(built) =
-            MakeProfileToolpath(job, owned.release(), vectors, tool, records.View(position, model, filter), nullptr,
-                                progress, createPreview);
+    if (request.outline) {
+        static_cast<ProfileResult&>(built) =
+            MakeProfileToolpath({.job = job,
+                                 .contours = std::move(request.contours),
+                                 .vectors = request.vectors,
+                                 .records = QuickEngraveOutlineRecords(record, tool, job.metric),
+                                 .position = request.position,
+                                 .filter = request.filter,
+                                 .tool = request.tool,
+                                 .progress = request.progress,
+                                 .createPreview = request.createPreview});
     } else {
         std::unique_ptr<vdProgress> own;
+        vdProgress* progress = request.progress.get();
         if (!progress) {
-            own = std::make_unique<vdProgress>(utGetString(IdsQuickEngravePreparing));
+            own = std::make_unique<vdProgress>(utGetString(BuilderMessage::PreparingVectors));
             progress = own.get();
         }
-        const mcSequencingData sequencing = QuickEngraveFillSequencing();
-        const PocketBuildSettings settings{&record, &sequencing, &position, filter, model};
         std::unique_ptr<vdContourGroup> boundary =
-            MakePocketBoundary(job, owned.release(), record, tool, progress, built.notices);
+            MakePocketBoundary(job, std::move(request.contours), record, tool, progress, built.notices);
         if (boundary) {
-            PocketBuild fill =
-                MakeSingleToolPocket(job, boundary.get(), vectors, tool, settings, progress, createPreview);
+            PocketResult fill = MakeSingleToolPocket({.job = job,
+                                                      .boundary = *boundary,
+                                                      .vectors = request.vectors,
+                                                      .records = {record, QuickEngraveFillSequencing()},
+                                                      .position = request.position,
+                                                      .filter = request.filter,
+                                                      .tool = request.tool,
+                                                      .progress = progress,
+                                                      .createPreview = request.createPreview});
             built.toolpath = std::move(fill.toolpath);
             built.preview = std::move(fill.preview);
-            built.deeperThanMaterial = fill.deeperThanMaterial;
+            built.notices.insert(built.notices.end(), fill.notices.begin(), fill.notices.end());
             built.depth = fill.depth;
         } else {
             built.refused = true;
@@ -80,7 +92,7 @@ QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bo
         built.cancelled = progress->IsCancelled();
     }
     if (built.toolpath)
-        FinishQuickEngraveToolpath(job, built.toolpath.get(), outline, record, filter, tool);
+        FinishQuickEngraveToolpath(job, built.toolpath.get(), request.outline, record, filter, tool);
     return built;
 }
 
@@ -98,7 +110,7 @@ void WriteQuickEngraveToolpathParameters(mcToolpath* toolpath, bool outline, con
     if (!toolpath)
         return;
     record.WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"uiQuickEngraveDialog");
+    toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::QuickEngrave));
     toolpath->SetBool(L"DoOutline", outline);
     if (filter)
         filter->WriteParameters(toolpath);

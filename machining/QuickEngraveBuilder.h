@@ -9,20 +9,21 @@
 #include <memory>
 
 #include "geometry/mcSequencingData.h"
+#include "machining/BuilderMessages.h"
 #include "machining/MachiningContext.h"
+#include "machining/PocketBuilder.h"
 #include "machining/ProfileBuilder.h"
+#include "toolpath/mcPocketParameterData.h"
+#include "toolpath/mcToolpathPosData.h"
 
 class cmMeshModel;
-class mcPocketParameterData;
 class mcTool;
 class mcToolpath;
-class mcToolpathPosData;
 class utParameterRecord;
 class vdContourGroup;
 class vdProgress;
 class veEntityGroup;
 
-constexpr unsigned IdsQuickEngravePreparing = 116;
 
 // The outline's profile settings: the record's common fields, on the vectors, its pass depths
 // (mcCalculatePassDepths in the job's units, metric), and constructed ramp, lead, tab and
@@ -31,25 +32,32 @@ ProfileRecords QuickEngraveOutlineRecords(const mcPocketParameterData& record, c
 // The fill's sequencing: the pocket's default options.
 mcSequencingData QuickEngraveFillSequencing();
 
-// What MakeQuickEngraveToolpath gives back, as a profile's: the toolpath (null when nothing came
-// out), the 2D preview when one was asked for and made, the notices, and why nothing came: the
-// user cancelled, or the build stopped before building (an outline the profile refused, a fill
-// whose boundary could not be made). The fill also tells, as a pocket does, whether it cuts deeper
-// than the material.
-struct QuickEngraveBuildResult : ProfileBuildResult {
-    bool deeperThanMaterial = false;
-    double depth = 0.0;
+// What a quick engrave build takes.
+struct QuickEngraveRequest {
+    MachiningContext job{};
+    bool outline = true;  // along the vectors, else filling the area inside them
+    OwnedContours contours{};  // the vectors' contours, at Z 0
+    Borrowed<const veEntityGroup> vectors{};  // kept with the toolpath
+    mcPocketParameterData record{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpath
+    Borrowed<const mcTool> tool{};
+    Borrowed<vdProgress> progress{};  // a fill without one shows a bar of its own
+    bool createPreview = false;
 };
 
-// The whole quick engrave from the vectors' contours (taken over; at Z 0), vectors their entity
-// group: the outline's profile or the fill's pocket, marked as quick engraving (see
-// FinishQuickEngraveToolpath). This is the one place that says "profile or pocket, then mark":
-// operations/QuickEngraveBuilder.h gathers the document's selection and hands the result on. A
-// fill without progress shows a bar of its own. job: the job's units, material and model.
-QuickEngraveBuildResult MakeQuickEngraveToolpath(const MachiningContext& job, bool outline, vdContourGroup* contours,
-                                                 const veEntityGroup* vectors, const mcPocketParameterData& record,
-                                                 const mcToolpathPosData& position, const utParameterRecord* filter,
-                                                 const mcTool* tool, vdProgress* progress, bool createPreview);
+// What a quick engrave build gives back, as a profile's: the toolpath (null when nothing came
+// out), the 2D preview when one was asked for and made, the notices, and why nothing came: the
+// user cancelled, or the build stopped before building (an outline the profile refused, a fill
+// whose boundary could not be made). The fill also asks, as a pocket does, the question 127 when
+// it cuts deeper than the material.
+struct QuickEngraveResult : ProfileResult { };
+
+// The whole quick engrave: the outline's profile or the fill's pocket, marked as quick engraving
+// (see FinishQuickEngraveToolpath). This is the one place that says "profile or pocket, then
+// mark": operations/QuickEngraveBuilder.h gathers the document's selection and hands the result
+// on.
+QuickEngraveResult MakeQuickEngraveToolpath(QuickEngraveRequest request);
 
 // Marks a profile or pocket toolpath as quick engraving: its keys, then its simulation floor.
 void FinishQuickEngraveToolpath(const MachiningContext& job, mcToolpath* toolpath, bool outline,

@@ -28,6 +28,7 @@
 #include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcCreatePocketToolpath.h"
 #include "toolpath/mcDefaultTolerance.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcRampingData.h"
 #include "toolpath/mcTessakParameterData.h"
 #include "toolpath/mcToolpathBuildingBlocks.h"
@@ -74,11 +75,11 @@ void ReportEmptyClearance(const MachiningContext& job, mcToolpath& carving, cons
     const double carved = job.material.OriginZToDepth(box.minZ) - record.m_startDepth;
     std::wstring text;
     if (record.m_flatDepth > carved)
-        text = FormatTwoTexts(IdsPocketFlatBelowCarving, LengthText(job, record.m_flatDepth), LengthText(job, carved));
+        text = FormatTwoTexts(BuilderMessage::FlatBelowCarving, LengthText(job, record.m_flatDepth), LengthText(job, carved));
     else
-        text = utGetString(IdsPocketNothingForClearance);
+        text = utGetString(BuilderMessage::NothingForClearance);
     if (!text.empty())
-        notices.push_back({text, kBuilderNoticeStyle, true});
+        notices.push_back({text, BuildNoticeKind::Information, true});
 }
 
 // The sorted and merged form of a level's rings; false only for a cancelled sort when that ends
@@ -240,16 +241,17 @@ mcContourGroupToolpath* BuildFlatCarveToolpath(vdVoronoiBridge* bridge, const mc
 }
 
 void WriteFlatCarveToolpathParameters(const std::wstring& typeString, const mcTessakParameterData& carving,
-                                      const PocketBuildSettings& s, mcToolpath* toolpath, bool metric)
+                                      const PocketRecords& s, const utParameterRecord* filter, mcToolpath* toolpath,
+                                      bool metric)
 {
     if (!toolpath)
         return;
     carving.WriteParameters(toolpath);
-    s.record->WriteParameters(toolpath);
-    s.sequencing->WriteParameters(toolpath);
-    if (s.filter)
-        s.filter->WriteParameters(toolpath);
-    toolpath->SetString(L"EditingDialog", L"TessakFlatToolpathDialog");
+    s.record.WriteParameters(toolpath);
+    s.sequencing.WriteParameters(toolpath);
+    if (filter)
+        filter->WriteParameters(toolpath);
+    toolpath->SetString(mcFormNameKey, mcTwoToolCarvingForm);
     toolpath->SetString(L"ToolpathType", typeString);
     toolpath->SetBool(L"InMM", metric);
     toolpath->SetString(L"mcBaseToolpathName", carving.m_toolpathName);
@@ -297,15 +299,65 @@ void AssignToolWidthToCarveSpans(vdContourGroup* contours, const mcTool* tool, b
     }
 }
 
-bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& q, TwoToolPocketResult& out)
+namespace {
+// What a two-tool pocket is made from, prepared from its boundary: the pocket record with its
+// group UUID (a new one when it had none), the carving record filled from it, and the regions of
+// the boundary (one outer contour with its direct holes each).
+struct PairPlan {
+    PocketRecords records;
+    mcTessakParameterData carving;
+    std::unique_ptr<vdContourGroupList> regions;
+    int topLevelCount = 0;
+
+    // False when the boundary cannot be nested into regions.
+    bool Prepare(vdContourGroup* contours, const PocketRecords& given, vdProgress* progress);
+};
+
+bool PairPlan::Prepare(vdContourGroup* contours, const PocketRecords& given, vdProgress* progress)
 {
-    out = TwoToolPocketResult();
-    if (!q.regions || q.regions->IsEmpty() || !q.tool || !q.carving || !q.settings.record)
+    if (!contours)
         return false;
-    const mcTessakParameterData& carving = *q.carving;
-    const mcPocketParameterData& record = *q.settings.record;
-    const mcSequencingData& sequencing = *q.settings.sequencing;
-    const mcToolpathPosData& position = *q.settings.position;
+    // The two toolpaths are one pocket only through their group: a record without one gets one.
+    records = given;
+    mcPocketParameterData& record = records.record;
+    if (utIsNilUuid(record.m_groupId))
+        utCreateUuid(record.m_groupId);
+    carving = mcTessakParameterData();
+    carving.m_toolpathName = record.m_toolpathName;
+    carving.m_flatDepth = record.m_cutDepth;
+    carving.m_tolerance = record.m_tolerance;
+    carving.m_startDepth = record.m_startDepth;
+    carving.m_preserveArcs = record.m_preserveArcs;
+    carving.m_projectToolpath = record.m_projectToolpath;
+    carving.m_doFlatBottom = true;
+    carving.m_useAreaClearTool = true;
+    carving.m_toolpathId = record.m_toolpathId;
+    carving.m_secondToolpathId = record.m_groupId;
+
+    vdContourTree tree(contours, false, true, true, record.m_tolerance, progress);
+    if (tree.IsError())
+        return false;
+    regions = tree.CreateContourGroupList();
+    if (!regions)
+        return false;
+    topLevelCount = tree.GetTopLevelCount();
+    return true;
+}
+
+// Both toolpaths of the plan's regions; false when the build ends without a result to hand on.
+bool BuildPair(const TwoToolPocketRequest& q, const PairPlan& plan, TwoToolPocketResult& out)
+
+{
+    const MachiningContext& job = q.job;
+    if (!plan.regions || plan.regions->IsEmpty() || !q.tool)
+        return false;
+    const mcTessakParameterData& carving = plan.carving;
+    const mcPocketParameterData& record = plan.records.record;
+    const mcSequencingData& sequencing = plan.records.sequencing;
+    const mcToolpathPosData& position = q.position;
+    const mcTool* tool = q.tool.get();
+    const mcTool* secondTool = q.secondTool.get();
+    vdProgress* progress = q.progress.get();
     const bool metric = job.metric;
     const mcRampingData clearanceRamping = PocketRamping(record);
     const mcRampingData carvingRamping;
@@ -317,7 +369,7 @@ bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& 
     if (carving.m_doFlatBottom && q.secondTool && carving.m_flatDepth > 0.0) {
         width = 2.0 * std::min<double>(q.secondTool->GetRadiusAtHeight(static_cast<float>(carving.m_flatDepth), metric),
                                        q.secondTool->GetRadius(metric));
-        const std::wstring suffix = utGetString(q.suffixId ? q.suffixId : 263u);
+        const std::wstring suffix = utGetString(BuilderMessage::ClearanceSuffix);
         clearancePath = std::make_unique<mcCompositeToolpath>(carving.m_toolpathName + suffix,
                                                               q.secondTool->Clone(metric).release(), position,
                                                               q.vectors ? q.vectors->Clone() : nullptr);
@@ -327,13 +379,13 @@ bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& 
     // Owns what the collectors gathered on every way out.
     auto previews = [&] { return std::make_pair(GroupPtr(carvePreview), GroupPtr(clearPreview)); };
 
-    const bool perRegion = q.topLevelCount > 1 || sequencing.HasOption(kKeepSelectionOrder);
+    const bool perRegion = plan.topLevelCount > 1 || sequencing.HasOption(kKeepSelectionOrder);
     std::vector<vdContourGroup*> groups;
     if (perRegion) {
-        q.regions->SortByGroupIndex();
-        groups.assign(q.regions->begin(), q.regions->end());
+        plan.regions->SortByGroupIndex();
+        groups.assign(plan.regions->begin(), plan.regions->end());
     } else {
-        groups.push_back(q.contours ? q.contours : q.regions->GetHead());
+        groups.push_back(q.boundary ? q.boundary.get() : plan.regions->GetHead());
     }
     const bool reverse = record.m_cutDirection == 1;
     // One region's carving and clearance, built apart from the others.
@@ -351,18 +403,18 @@ bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& 
     auto build = [&](vdContourGroup* group, Region& region) -> bool {
         vdVoronoiBridge bridge;
         if (!bridge.Build(group, true, metric, carving.m_preserveArcs, true, true, false,
-                          perRegion ? nullptr : q.progress))
+                          perRegion ? nullptr : progress))
             return false;
-        region.carved.reset(BuildFlatCarveToolpath(&bridge, carving, carvingRamping, sequencing, position, q.tool,
-                                                   q.secondTool, q.progress,
+        region.carved.reset(BuildFlatCarveToolpath(&bridge, carving, carvingRamping, sequencing, position, tool,
+                                                   secondTool, progress,
                                                    q.createPreview ? &region.carvePreview : nullptr, reverse));
-        if (!region.carved && q.progress && q.progress->IsCancelled())
+        if (!region.carved && progress && progress->IsCancelled())
             return false;
         if (cutClearance) {
-            region.cleared.reset(mcCreatePocketToolpath(&bridge, q.secondTool, q.tool, record, &clearanceRamping,
+            region.cleared.reset(mcCreatePocketToolpath(&bridge, secondTool, tool, record, &clearanceRamping,
                                                         sequencing, position,
                                                         q.createPreview ? &region.clearPreview : nullptr));
-            if (!region.cleared && q.progress && q.progress->IsCancelled())
+            if (!region.cleared && progress && progress->IsCancelled())
                 return false;
         }
         bridge.Release();
@@ -373,7 +425,7 @@ bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& 
     const int count = static_cast<int>(groups.size());
     const int reached = vdRunRegions(
         count, [&](int i) { return build(groups[static_cast<size_t>(i)], built[static_cast<size_t>(i)]); },
-        perRegion ? q.progress : nullptr);
+        perRegion ? progress : nullptr);
     if (reached < count) {
         previews();
         return false;
@@ -407,11 +459,16 @@ bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& 
     for (mcToolpath* tp : {carvingResult.get(), clearanceResult.get()})
         if (tp)
             box.AddBox(tp->GetBoundingBox());
-    out.deeperThanMaterial = PocketDeeperThanMaterial(job, box, record, q.tool, out.depth);
+    double depth = 0.0;
+    if (PocketDeeperThanMaterial(job, box, record, tool, depth)) {
+        out.depth = depth;
+        out.notices.push_back(MaterialTooThinNotice(job, depth, false));
+    }
 
     if (clearanceResult) {
         clearanceResult->SetSourceUUID(record.m_groupId);
-        WriteFlatCarveToolpathParameters(L"AreaClearToolpath", carving, q.settings, clearanceResult.get(), metric);
+        WriteFlatCarveToolpathParameters(L"AreaClearToolpath", carving, plan.records, q.filter.get(),
+                                         clearanceResult.get(), metric);
         clearanceResult->SetString(L"ToolpathNotes", record.m_secondName);
         Colour(*clearanceResult, record.m_2ndSimColourMode, record.m_2ndSimColour);
         out.clearance = Projected(job, std::move(clearanceResult), carving);
@@ -426,101 +483,62 @@ bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& 
         if (!utIsNilUuid(carving.m_toolpathId))
             carvingResult->SetUUID(carving.m_toolpathId);
         carvingResult->SetSourceUUID(record.m_groupId);
-        WriteFlatCarveToolpathParameters(L"TessakToolpath", carving, q.settings, carvingResult.get(), metric);
+        WriteFlatCarveToolpathParameters(L"TessakToolpath", carving, plan.records, q.filter.get(), carvingResult.get(),
+                                         metric);
         Colour(*carvingResult, record.m_simColourMode, record.m_simColour);
         if (carvePreviews)
-            AssignToolWidthToCarveSpans(carvePreviews.get(), q.tool, metric);
+            AssignToolWidthToCarveSpans(carvePreviews.get(), tool, metric);
         out.carving = Projected(job, std::move(carvingResult), carving);
         out.carvingPreview = std::move(carvePreviews);
     }
     return true;
 }
 
-TwoToolPocketJob::TwoToolPocketJob() = default;
-TwoToolPocketJob::~TwoToolPocketJob() = default;
+}  // namespace
 
-bool TwoToolPocketJob::Prepare(vdContourGroup* contours, const PocketBuildSettings& given, vdProgress* progress)
-{
-    if (!contours || !given.record)
-        return false;
-    m_contours = contours;
-    // The two toolpaths are one pocket only through their group: a record without one gets one.
-    record = *given.record;
-    if (utIsNilUuid(record.m_groupId))
-        utCreateUuid(record.m_groupId);
-    settings = given;
-    settings.record = &record;
-    carving = mcTessakParameterData();
-    carving.m_toolpathName = record.m_toolpathName;
-    carving.m_flatDepth = record.m_cutDepth;
-    carving.m_tolerance = record.m_tolerance;
-    carving.m_startDepth = record.m_startDepth;
-    carving.m_preserveArcs = record.m_preserveArcs;
-    carving.m_projectToolpath = record.m_projectToolpath;
-    carving.m_doFlatBottom = true;
-    carving.m_useAreaClearTool = true;
-    carving.m_toolpathId = record.m_toolpathId;
-    carving.m_secondToolpathId = record.m_groupId;
+TwoToolPocketResult::TwoToolPocketResult() = default;
+TwoToolPocketResult::TwoToolPocketResult(TwoToolPocketResult&&) noexcept = default;
+TwoToolPocketResult& TwoToolPocketResult::operator=(TwoToolPocketResult&&) noexcept = default;
+TwoToolPocketResult::~TwoToolPocketResult() = default;
 
-    vdContourTree tree(contours, false, true, true, record.m_tolerance, progress);
-    if (tree.IsError())
-        return false;
-    regions = tree.CreateContourGroupList();
-    if (!regions)
-        return false;
-    topLevelCount = tree.GetTopLevelCount();
-    return true;
-}
-
-TwoToolPocketRequest TwoToolPocketJob::Request(const veEntityGroup* vectors, const mcTool* tool,
-                                               const mcTool* secondTool, vdProgress* progress, bool createPreview) const
-{
-    TwoToolPocketRequest request;
-    request.regions = regions.get();
-    request.topLevelCount = topLevelCount;
-    request.contours = m_contours;
-    request.vectors = vectors;
-    request.carving = &carving;
-    request.settings = settings;
-    request.tool = tool;
-    request.secondTool = secondTool;
-    request.progress = progress;
-    request.createPreview = createPreview;
-    request.suffixId = IdsPocketClearanceSuffix;
-    return request;
-}
-
-void LabelTwoToolPocketMember(mcToolpath* member, const mcTool* tool, const PocketBuildSettings& s, bool known)
+void LabelTwoToolPocketMember(mcToolpath* member, const mcTool* tool, const PocketRecords& records,
+                              const utParameterRecord* filter, bool known)
 {
     if (!member)
         return;
-    const mcPocketParameterData& record = *s.record;
+    const mcPocketParameterData& record = records.record;
     if (member->GetTool() && member->GetTool()->IsSameTool(tool)) {
         if (known)
             Colour(*member, record.m_simColourMode, record.m_simColour);
-        WritePocketToolpathParameters(L"Pocket", member, s);
+        WritePocketToolpathParameters(L"Pocket", member, records, filter);
     } else {
-        WritePocketToolpathParameters(L"AreaClearToolpath", member, s);
+        WritePocketToolpathParameters(L"AreaClearToolpath", member, records, filter);
         if (known)
             Colour(*member, record.m_2ndSimColourMode, record.m_2ndSimColour);
         member->SetString(L"ToolpathNotes", record.m_secondName);
     }
 }
 
-bool MakeTwoToolPocketFromContours(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
-                                   const mcTool* tool, const mcTool* secondTool, const PocketBuildSettings& settings,
-                                   vdProgress* progress, bool createPreview, TwoToolPocketResult& result)
+TwoToolPocketResult MakeTwoToolPocket(const TwoToolPocketRequest& request)
 {
-    result = TwoToolPocketResult();
-    if (!tool || !secondTool || !contours)
-        return false;
-    TwoToolPocketJob pocket;
-    if (!pocket.Prepare(contours, settings, progress))
-        return false;
-    if (!MakeTwoToolPocket(job, pocket.Request(vectors, tool, secondTool, progress, createPreview), result))
-        return false;
-    const bool known = !utIsNilUuid(pocket.record.m_toolpathId);
-    LabelTwoToolPocketMember(result.clearance.get(), tool, pocket.settings, known);
-    LabelTwoToolPocketMember(result.carving.get(), tool, pocket.settings, known);
-    return true;
+    TwoToolPocketResult result;
+    result.failed = true;
+    if (!request.tool || !request.secondTool || !request.boundary)
+        return result;
+    PairPlan plan;
+    if (!plan.Prepare(request.boundary.get(), request.records, request.progress.get()))
+        return result;
+    if (!BuildPair(request, plan, result)) {
+        result = TwoToolPocketResult();
+        result.failed = true;
+        return result;
+    }
+    result.failed = false;
+    if (request.labelled) {
+        const bool known = !utIsNilUuid(plan.records.record.m_toolpathId);
+        LabelTwoToolPocketMember(result.clearance.get(), request.tool.get(), plan.records, request.filter.get(), known);
+        LabelTwoToolPocketMember(result.carving.get(), request.tool.get(), plan.records, request.filter.get(), known);
+    }
+    result.records = std::move(plan.records);
+    return result;
 }

@@ -13,85 +13,67 @@
 class mcContourGroupToolpath;
 class mcRampingData;
 class vdContour;
-class vdContourGroupList;
 class vdSpan;
 class vdVoronoiBridge;
 
-// Message ids of the two-tool pocket.
-constexpr unsigned IdsPocketFlatBelowCarving = 270;
-constexpr unsigned IdsPocketNothingForClearance = 272;
-
+// What a two-tool pocket build takes.
 struct TwoToolPocketRequest {
-    vdContourGroupList* regions = nullptr;  // one outer contour with its holes per entry
-    int topLevelCount = 0;
-    vdContourGroup* contours = nullptr;     // the whole group the regions list
-    const veEntityGroup* vectors = nullptr;
-    const mcTessakParameterData* carving = nullptr;
-    PocketBuildSettings settings;
-    const mcTool* tool = nullptr;        // carves
-    const mcTool* secondTool = nullptr;  // clears the floor
-    vdProgress* progress = nullptr;
+    MachiningContext job{};
+    // The pocket's boundary (MakePocketBoundary), the caller's: it is nested into regions of one
+    // outer contour with its holes each.
+    Borrowed<vdContourGroup> boundary{};
+    Borrowed<const veEntityGroup> vectors{};  // kept with the toolpaths
+    // The pocket's records; a record without a group UUID is given a new one.
+    PocketRecords records{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpaths
+    Borrowed<const mcTool> tool{};  // carves
+    Borrowed<const mcTool> secondTool{};  // clears the floor
+    Borrowed<vdProgress> progress{};
     bool createPreview = false;
-    unsigned suffixId = IdsPocketClearanceSuffix;
+    // The pair labelled as the pocket it is part of (LabelTwoToolPocketMember); a caller that hands
+    // the pair to the job's toolpath list labels them once the list holds them.
+    bool labelled = true;
 };
 
 // What a two-tool pocket gives: either toolpath may be missing. The keys, colours, group and
 // UUIDs are written and the toolpaths draped onto the model when the carving record asks for it.
 struct TwoToolPocketResult {
+    TwoToolPocketResult();
+    TwoToolPocketResult(TwoToolPocketResult&&) noexcept;
+    TwoToolPocketResult& operator=(TwoToolPocketResult&&) noexcept;
+    ~TwoToolPocketResult();
+
     std::unique_ptr<mcToolpath> carving;    // the first tool's
     std::unique_ptr<mcToolpath> clearance;  // the second tool's, over the flat floor
     // The deepest carving level (its Z the tool's width there) and the clearance rings, when a
     // preview was asked for; the clearance's rings are clearanceWidth wide.
     std::unique_ptr<vdContourGroup> carvingPreview, clearancePreview;
     double clearanceWidth = 0.0;
-    // A clearance that came out empty is left out with notice 270 or 272 (told in silent builds too).
+    // A clearance that came out empty is left out with notice 270 or 272 (told in silent builds
+    // too); when the pair cuts deeper than the material (PocketDeeperThanMaterial on both), the
+    // question 127, asked by builds from a form before they keep them.
     BuildNotices notices;
-    // The pair cuts deeper than the material (PocketDeeperThanMaterial on both): a build from a
-    // form asks MaterialTooThinQuestion with depth before it keeps them.
-    bool deeperThanMaterial = false;
-    double depth = 0.0;
+    double depth = 0.0;  // the depth the question names
+    // The build ended without a result to hand on: the boundary did not nest, the progress was
+    // cancelled or a region's Voronoi bridge failed.
+    bool failed = false;
+    // The records the pair was built with: the request's, with the group UUID they share.
+    PocketRecords records;
+
+    const BuildNotice* Question() const { return FindBuildQuestion(notices); }
 };
 
-// Both toolpaths of the regions, draped onto the job's model when the carving record asks for it;
-// false when the build ends without a result to hand on (the progress was cancelled or a region's
-// Voronoi bridge failed).
-bool MakeTwoToolPocket(const MachiningContext& job, const TwoToolPocketRequest& request, TwoToolPocketResult& result);
-
-// What a two-tool pocket is made from, prepared from its boundary: the pocket record with its
-// group UUID (a new one when it had none), the carving record filled from it, and the regions of
-// the boundary (one outer contour with its direct holes each).
-struct TwoToolPocketJob {
-    mcPocketParameterData record;
-    mcTessakParameterData carving;
-    std::unique_ptr<vdContourGroupList> regions;
-    int topLevelCount = 0;
-    PocketBuildSettings settings;  // the given settings with this job's record
-
-    TwoToolPocketJob();
-    ~TwoToolPocketJob();
-    TwoToolPocketJob(const TwoToolPocketJob&) = delete;
-    TwoToolPocketJob& operator=(const TwoToolPocketJob&) = delete;
-
-    // False when the boundary cannot be nested into regions. contours stay the caller's and must
-    // outlive the job.
-    bool Prepare(vdContourGroup* contours, const PocketBuildSettings& given, vdProgress* progress);
-    TwoToolPocketRequest Request(const veEntityGroup* vectors, const mcTool* tool, const mcTool* secondTool,
-                                 vdProgress* progress, bool createPreview) const;
-
-private:
-    vdContourGroup* m_contours = nullptr;
-};
+// Both toolpaths of the boundary's regions, draped onto the job's model when the carving record
+// asks for it, labelled as the pocket when the request asks for it.
+TwoToolPocketResult MakeTwoToolPocket(const TwoToolPocketRequest& request);
 
 // A toolpath of a two-tool pocket's group labelled as the pocket it is part of: the carving (made
 // with tool) as "Pocket", the clearance as "AreaClearToolpath" with the clearance notes; with
-// known set (a rebuild of an existing pocket) each takes its colour from the record.
-void LabelTwoToolPocketMember(mcToolpath* member, const mcTool* tool, const PocketBuildSettings& settings, bool known);
-
-// The whole two-tool pocket from its boundary (contours, taken as they are): both toolpaths,
-// labelled as the pocket. False as MakeTwoToolPocket, or when the boundary does not nest.
-bool MakeTwoToolPocketFromContours(const MachiningContext& job, vdContourGroup* contours, const veEntityGroup* vectors,
-                                   const mcTool* tool, const mcTool* secondTool, const PocketBuildSettings& settings,
-                                   vdProgress* progress, bool createPreview, TwoToolPocketResult& result);
+// known set (a rebuild of an existing pocket) each takes its colour from the record. records: the
+// result's.
+void LabelTwoToolPocketMember(mcToolpath* member, const mcTool* tool, const PocketRecords& records,
+                              const utParameterRecord* filter, bool known);
 
 // The carving of one region: per level a single offset or a series of rings, then the band that
 // the clearance tool cannot reach. preview, when given, receives copies of the deepest level. The
@@ -102,9 +84,11 @@ mcContourGroupToolpath* BuildFlatCarveToolpath(vdVoronoiBridge* bridge, const mc
                                                const mcTool* secondTool, vdProgress* progress,
                                                vdContourGroup** preview, bool reverse);
 
-// metric: the job's units, written as "InMM".
+// The carving record, the pocket's records, the vector filter's keys (when given) and the form
+// name on the toolpath; metric: the job's units, written as "InMM".
 void WriteFlatCarveToolpathParameters(const std::wstring& typeString, const mcTessakParameterData& carving,
-                                      const PocketBuildSettings& settings, mcToolpath* toolpath, bool metric);
+                                      const PocketRecords& records, const utParameterRecord* filter,
+                                      mcToolpath* toolpath, bool metric);
 
 // Gives every span end of the deepest carving level the tool's radius at its depth in Z (-1 above
 // the surface), splitting spans where the width does not follow the depth linearly. metric: the

@@ -45,7 +45,7 @@ bool AddDrillingPreview(BramlexCadDoc& doc, const std::vector<gePoint3>& points,
 {
     if (!toolpath || points.empty() || !tool)
         return false;
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = doc.GetJob().IsMetric();
     auto group = std::make_unique<vdContourGroup>(true);
     for (const gePoint3& p : points) {
         const double depth = std::fabs(p.z - topZ);
@@ -64,16 +64,24 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
                                   const mcToolpathPosData& position, const vcGeometryFilter& filter, const mcTool* tool,
                                   bool createPreview, cmMeshModel* model, bool* refused)
 {
-    const MachiningContext job = JobMachiningContext(model);
-    const mcToolpathPosData onJob = OnJobBlock(position);
-    DrillingBuild built = MakeDrillingToolpath(job, contours, group, record, sequencing, onJob, filter, tool);
-    ShowBuildNotices(built.notices, true);
+    const MachiningContext job = JobMachiningContext(doc.GetJob(), model);
+    const mcToolpathPosData onJob = doc.GetJob().OnJobBlock(position);
+    DrillingResult built = MakeDrillingToolpath({.job = job,
+                                                 .contours = contours,
+                                                 .vectors = group,
+                                                 .record = record,
+                                                 .sequencing = sequencing,
+                                                 .position = onJob,
+                                                 .filter = &filter,
+                                                 .tool = tool});
+    // Told in every build: a rebuild of drilling also asks its depth question below.
+    ShowBuildNotices(built.notices, uiWindowPresenter());
     std::unique_ptr<mcToolpath>& toolpath = built.toolpath;
     if (!toolpath)
         return nullptr;
     // Asked before anything is shown, so that a refused toolpath leaves no preview behind; asked
     // by silent rebuilds too.
-    if (built.deeperThanMaterial && utMessageBox(DrillTooDeepQuestion(job, built.depth), kDrillQuestionStyle) != IDOK) {
+    if (!AskBuildQuestion(built.notices, uiWindowPresenter())) {
         if (refused)
             *refused = true;
         return nullptr;
@@ -90,23 +98,24 @@ mcToolpath* BuildDrillingToolpath(BramlexCadDoc& doc, vdContourGroup* contours, 
     return toolpath.release();
 }
 
-mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interactive, const mcDrillParameterData& record,
-                                               const mcSequencingData& sequencing, const mcToolpathPosData& position,
-                                               const vcGeometryFilter& filter, const mcTool* tool, bool createPreview,
-                                               cmMeshModel* model, bool* refusedOut, const veEntityGroup* vectors)
+mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, const uiNoticePresenter& presenter,
+                                               const mcDrillParameterData& record, const mcSequencingData& sequencing,
+                                               const mcToolpathPosData& position, const vcGeometryFilter& filter,
+                                               const mcTool* tool, bool createPreview, cmMeshModel* model,
+                                               bool* refusedOut, const veEntityGroup* vectors)
 {
     GatheredVectors gathered;
     gathered.stored = vectors;
-    gathered.TakeSelection(doc, false, 0, true);
+    // Drilling tells its own message when nothing is selected.
+    gathered.TakeSelection(doc, uiQuietPresenter(), 0, true);
     std::unique_ptr<veEntityGroup> group = std::move(gathered.vectors);
     if (group->GetCount() == 0) {
-        if (interactive)
-            utMessageBoxId(IdsDrillNothingSelected, kOperationNoticeStyle);
+        presenter.TellId(BuilderMessage::NothingSelected, kOperationNoticeStyle);
         return nullptr;
     }
     // Open vectors are kept: a line is drilled at its midpoint.
     std::unique_ptr<vdContourGroup> contours(
-        doc.ContoursFromEntityGroup(group.get(), nullptr, interactive, false, true));
+        doc.ContoursFromEntityGroup(group.get(), nullptr, presenter.HasPerson(), false, true));
     if (!contours)
         return nullptr;
     bool refused = false;
@@ -123,25 +132,24 @@ mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interact
     }
     if (!toolpath) {
         if (!utIsNilUuid(record.m_toolpathId)) {
-            if (!interactive) {
+            if (!presenter.HasPerson()) {
                 doc.RedrawView();
                 return nullptr;
             }
-            theToolpathManager.DeleteToolpath(record.m_toolpathId);
+            doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
         }
-        if (interactive)
-            utMessageBoxId(IdsDrillNoToolpath, kOperationNoticeStyle);
+        presenter.TellId(BuilderMessage::NoToolpath, kOperationNoticeStyle);
         doc.RedrawView();
         return nullptr;
     }
     mcToolpath* held = toolpath.get();
     bool added;
     if (utIsNilUuid(record.m_toolpathId)) {
-        added = theToolpathManager.AddToolpath(held);
+        added = doc.GetToolpaths().AddToolpath(held);
     } else {
         vcCadToolpathPreview* preview = doc.FindToolpathPreview(held->GetUUID());
         held->SetUUID(record.m_toolpathId);
-        added = theToolpathManager.AddOrReplaceToolpath(held, false);
+        added = doc.GetToolpaths().AddOrReplaceToolpath(held, false);
         if (preview)
             preview->SetToolpathId(record.m_toolpathId);
     }
@@ -158,14 +166,13 @@ bool RebuildDrillingToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgres
     mcSequencingData sequencing;
     vcGeometryFilter filter;
     std::unique_ptr<mcTool> tool;
-    if (!ReadDrillParametersFromToolpath(toolpath, record, sequencing, filter, tool, GetAppServices().IsJobMetric()))
+    if (!ReadDrillParametersFromToolpath(toolpath, record, sequencing, filter, tool, doc.GetJob().IsMetric()))
         return false;
     // The vectors are gathered as stored: the user's selection stays as it is.
     const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, filter, toolpath);
     if (!vectors)
         return false;
-    mcToolpathPosData position;
-    GetGlobalToolpathPosData(position);
-    return BuildDrillingToolpathFromSelection(doc, false, record, sequencing, position, filter, tool.get(), true,
-                                              bcdGetProjectionModel(&doc), nullptr, vectors.get()) != nullptr;
+    const mcToolpathPosData position = doc.GetJob().GetPosition();
+    return BuildDrillingToolpathFromSelection(doc, uiQuietPresenter(), record, sequencing, position, filter, tool.get(),
+                                              true, bcdGetProjectionModel(&doc), nullptr, vectors.get()) != nullptr;
 }

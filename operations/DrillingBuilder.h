@@ -8,6 +8,7 @@
 
 #include "geometry/gePoint3.h"
 #include "machining/DrillingBuilder.h"
+#include "operations/uiNoticePresenter.h"
 
 class BramlexCadDoc;
 class cmMeshModel;
@@ -22,15 +23,15 @@ class vdProgress;
 class veEntityGroup;
 
 // Builds from the document's selection and hands the result to the toolpath manager (which then
-// owns it); null when nothing was built. A failed interactive rebuild of an existing toolpath
-// removes that toolpath; a failed silent one, and one the user stopped at the depth question, leave
+// owns it); null when nothing was built. A failed rebuild a person follows of an existing toolpath
+// removes that toolpath; a failed one without a person, and one the user stopped at the depth question, leave
 // it as it was (refused, when given, tells the latter). model: the job's model, onto
 // which the holes are dropped when the record asks for it (none keeps them at their depth).
-mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, bool interactive, const mcDrillParameterData& record,
-                                               const mcSequencingData& sequencing, const mcToolpathPosData& position,
-                                               const vcGeometryFilter& filter, const mcTool* tool, bool createPreview,
-                                               cmMeshModel* model, bool* refused = nullptr,
-                                               const veEntityGroup* vectors = nullptr);
+mcToolpath* BuildDrillingToolpathFromSelection(BramlexCadDoc& doc, const uiNoticePresenter& presenter,
+                                               const mcDrillParameterData& record, const mcSequencingData& sequencing,
+                                               const mcToolpathPosData& position, const vcGeometryFilter& filter,
+                                               const mcTool* tool, bool createPreview, cmMeshModel* model,
+                                               bool* refused = nullptr, const veEntityGroup* vectors = nullptr);
 
 // A new drilling toolpath (owned by the caller) with a hole at the centre of each contour in
 // group order, ordered by the sequencing settings (MakeDrillingToolpath), then its 2D preview or,

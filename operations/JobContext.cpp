@@ -1,31 +1,35 @@
 #include "operations/JobContext.h"
 
-#include "toolpath/mcRotaryWrap.h"
+#include "document/bcdJob.h"
+#include "operations/uiNoticePresenter.h"
+#include "operations/uiOperationNotice.h"
 #include "tools/mcMaterialBlock.h"
-#include "util/utAppServices.h"
-#include "util/utMessageBox.h"
 
-MachiningContext JobMachiningContext(cmMeshModel* model)
+MachiningContext JobMachiningContext(const bcdJob& job, cmMeshModel* model)
 {
-    MachiningContext job;
-    job.metric = GetAppServices().IsJobMetric();
-    job.unitLabel = GetAppServices().GetUnitLabel();
-    job.material = GetJobMaterialBlock();
-    job.rotaryWrap = mcIsRotaryWrapActive();
-    job.model = model;
-    return job;
+    MachiningContext context;
+    context.metric = job.IsMetric();
+    context.unitLabel = job.GetUnitLabel();
+    context.material = job.GetMaterial();
+    context.rotaryWrap = job.IsRotaryWrapActive();
+    context.model = model;
+    return context;
 }
 
-mcToolpathPosData OnJobBlock(const mcToolpathPosData& position)
-{
-    mcToolpathPosData onBlock = position;
-    onBlock.SetMaterial(&GetJobMaterialBlock());
-    return onBlock;
-}
-
-void ShowBuildNotices(const BuildNotices& notices, bool interactive)
+void ShowBuildNotices(const BuildNotices& notices, const uiNoticePresenter& presenter)
 {
     for (const BuildNotice& notice : notices)
-        if (interactive || notice.always)
-            utMessageBox(notice.text, notice.style);
+        if (notice.kind == BuildNoticeKind::Information)
+            presenter.Tell(notice.text, BuildNoticeStyle(notice.kind), notice.always);
+}
+
+bool AskBuildQuestion(const BuildNotices& notices, const uiNoticePresenter& presenter)
+{
+    const BuildNotice* question = FindBuildQuestion(notices);
+    if (!question || !(presenter.HasPerson() || question->always))
+        return true;
+    // A question asked in either case goes to a person even from a run that has none, as drilling's
+    // depth question always did.
+    const uiNoticePresenter& asker = question->always ? uiWindowPresenter() : presenter;
+    return asker.Ask(question->text, BuildNoticeStyle(question->kind), IDOK) == IDOK;
 }

@@ -5,15 +5,16 @@
 
 #include "toolpath/mcToolpathPosData.h"
 
+class bcdJob;
+class uiNoticePresenter;
 class cmMeshModel;
 
-// The job's units, material block and rotary wrap as the application holds them, with model (the
-// job's model, or none).
-MachiningContext JobMachiningContext(cmMeshModel* model);
-// A copy of the position data on the job's block as the application holds it: the toolpaths built
-// with it stand on that block and their heights follow its later changes (the job's setup).
-mcToolpathPosData OnJobBlock(const mcToolpathPosData& position);
+// The job's units, material block and rotary wrap, with model (the job's model, or none).
+MachiningContext JobMachiningContext(const bcdJob& job, cmMeshModel* model);
 
-// Shows each notice in its box, in order: all of them in a build from a form (interactive), only
-// those told in either case in a silent one.
-void ShowBuildNotices(const BuildNotices& notices, bool interactive);
+// Tells each information notice through presenter, in order: a person is told all of them, a run
+// without one only those told in either case. The questions are left to AskBuildQuestion.
+void ShowBuildNotices(const BuildNotices& notices, const uiNoticePresenter& presenter);
+// Asks the first question of notices, when there is one that this build asks (a person follows it,
+// or it is asked in either case); false when the user cancels it.
+bool AskBuildQuestion(const BuildNotices& notices, const uiNoticePresenter& presenter);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdToolpathLink.h"
@@ -29,19 +28,23 @@ namespace {
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 }  // namespace
 
-bool AskPocketDepthQuestion(const MachiningContext& job, bool deeperThanMaterial, double depth)
-{
-    return !deeperThanMaterial || utMessageBox(MaterialTooThinQuestion(job, depth), kDepthQuestionStyle) == IDOK;
-}
-
-mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, bool interactive,
+mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& job, const uiNoticePresenter& presenter,
                                   vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
                                   const PocketBuildSettings& s, vdProgress* progress, bool createPreview, bool* refused)
 {
-    PocketBuild built = MakeSingleToolPocket(job, contours, vectors, tool, s, progress, createPreview, true);
+    PocketResult built = MakeSingleToolPocket({.job = job,
+                                               .boundary = contours,
+                                               .usedUp = true,
+                                               .vectors = vectors,
+                                               .records = s.Records(),
+                                               .position = *s.position,
+                                               .filter = s.filter,
+                                               .tool = tool,
+                                               .progress = progress,
+                                               .createPreview = createPreview});
     if (!built.toolpath)
         return nullptr;
-    if (interactive && !AskPocketDepthQuestion(job, built.deeperThanMaterial, built.depth)) {
+    if (!AskBuildQuestion(built.notices, presenter)) {
         if (refused)
             *refused = true;
         return nullptr;
@@ -55,12 +58,12 @@ mcToolpath* HandOverSingleToolPocket(BramlexCadDoc& doc, std::unique_ptr<mcToolp
 {
     if (!result)
         return nullptr;
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = doc.GetJob().IsMetric();
     mcToolpath* held = result.get();
     if (utIsNilUuid(record.m_toolpathId)) {
-        if (!theToolpathManager.AddToolpath(held))
+        if (!doc.GetToolpaths().AddToolpath(held))
             return nullptr;
-    } else if (!theToolpathManager.AddOrReplaceToolpath(held, true)) {
+    } else if (!doc.GetToolpaths().AddOrReplaceToolpath(held, true)) {
         return nullptr;
     }
     result.release();  // the manager holds it now
@@ -77,75 +80,86 @@ mcToolpath* HandOverSingleToolPocket(BramlexCadDoc& doc, std::unique_ptr<mcToolp
     return held;
 }
 
-mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& context, bool interactive,
-                                 vdContourGroup* contours, const veEntityGroup* vectors, const mcTool* tool,
-                                 const mcTool* secondTool, const PocketBuildSettings& given, vdProgress* progress,
-                                 bool createPreview, bool* refused)
+mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& context,
+                                 const uiNoticePresenter& presenter, vdContourGroup* contours,
+                                 const veEntityGroup* vectors, const mcTool* tool, const mcTool* secondTool,
+                                 const PocketBuildSettings& given, vdProgress* progress, bool createPreview,
+                                 bool* refused)
 {
     if (!tool || !secondTool || !contours)
         return nullptr;
-    TwoToolPocketJob job;
-    if (!job.Prepare(contours, given, progress))
-        return nullptr;
-    mcToolpath* result = BuildTwoToolPocket(
-        doc, context, job.Request(vectors, tool, secondTool, progress, createPreview), interactive, refused);
-    job.regions.reset();
+    // Labelled below, once the toolpath list holds the pair.
+    const TwoToolPocketRequest request{.job = context,
+                                       .boundary = contours,
+                                       .vectors = vectors,
+                                       .records = given.Records(),
+                                       .position = *given.position,
+                                       .filter = given.filter,
+                                       .tool = tool,
+                                       .secondTool = secondTool,
+                                       .progress = progress,
+                                       .createPreview = createPreview,
+                                       .labelled = false};
+    PocketRecords records;
+    mcToolpath* result = BuildTwoToolPocket(doc, request, presenter, refused, &records);
     if (!result || !result->HasSourceUUID())
         return result;
     // The pair is labelled as one pocket once the manager holds it.
     const UUID group = result->GetSourceUUID();
-    const int count = theToolpathManager.CountToolpathsUsing(group);
+    mcToolpathManager& toolpaths = doc.GetToolpaths();
+    const int count = toolpaths.CountToolpathsUsing(group);
     if (count < 1 || count > 2)
         return result;
-    const bool known = !utIsNilUuid(job.record.m_toolpathId);
+    const bool known = !utIsNilUuid(records.record.m_toolpathId);
     for (int i = 0; i < count; ++i)
-        LabelTwoToolPocketMember(theToolpathManager.GetToolpathUsing(group, i), tool, job.settings, known);
+        LabelTwoToolPocketMember(toolpaths.GetToolpathUsing(group, i), tool, records, given.filter, known);
     return result;
 }
 
-bool GatherPocketVectors(BramlexCadDoc& doc, bool interactive, GatheredVectors& gathered)
+bool GatherPocketVectors(BramlexCadDoc& doc, const uiNoticePresenter& presenter, GatheredVectors& gathered)
 {
-    return gathered.TakeSelection(doc, interactive, IdsPocketNothingSelected) &&
-        gathered.TakeContours(doc, interactive, true);
+    return gathered.TakeSelection(doc, presenter, BuilderMessage::NothingSelected) &&
+        gathered.TakeContours(doc, presenter, true);
 }
 
-void ReportNoPocketToolpath(bool interactive, const mcPocketParameterData& record, bool cancelled)
+void ReportNoPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const mcPocketParameterData& record,
+                            bool cancelled)
 {
     // A cancel is the user's own choice: the earlier toolpath stays and nothing more is said.
-    if (cancelled || !interactive)
+    if (cancelled || !presenter.HasPerson())
         return;
     if (!utIsNilUuid(record.m_toolpathId))
-        theToolpathManager.DeleteToolpath(record.m_toolpathId);
-    utMessageBoxId(IdsPocketNoToolpath, kOperationNoticeStyle);
+        doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
+    presenter.TellId(BuilderMessage::NoToolpath, kOperationNoticeStyle);
 }
 
-mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const PocketBuildSettings& s, const mcTool* tool,
-                                const mcTool* secondTool, vdProgress* progress, bool createPreview, bool* refusedOut,
-                                const veEntityGroup* vectors)
+mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const PocketBuildSettings& s,
+                                const mcTool* tool, const mcTool* secondTool, vdProgress* progress, bool createPreview,
+                                bool* refusedOut, const veEntityGroup* vectors)
 {
     if (!tool)
         return nullptr;
     const mcPocketParameterData& record = *s.record;
     GatheredVectors gathered;
     gathered.stored = vectors;
-    if (!GatherPocketVectors(doc, interactive, gathered))
+    if (!GatherPocketVectors(doc, presenter, gathered))
         return nullptr;
-    const MachiningContext job = JobMachiningContext(s.model);
+    const MachiningContext job = JobMachiningContext(doc.GetJob(), s.model);
     BuildNotices notices;
-    GroupPtr contours = MakePocketBoundary(job, gathered.contours.release(), record, tool, progress, notices);
-    ShowBuildNotices(notices, interactive);
+    GroupPtr contours = MakePocketBoundary(job, std::move(gathered.contours), record, tool, progress, notices);
+    ShowBuildNotices(notices, presenter);
     if (!contours)
         return nullptr;
 
     const bool large = contours->GetCount() > kPocketRegionsPerBatch;
-    const mcToolpathPosData position = OnJobBlock(*s.position);
+    const mcToolpathPosData position = doc.GetJob().OnJobBlock(*s.position);
     PocketBuildSettings onJob = s;
     onJob.position = &position;
     bool refused = false;
     mcToolpath* result = secondTool
-        ? PrepareTwoToolPocket(doc, job, interactive, contours.get(), gathered.vectors.get(), tool, secondTool, onJob,
+        ? PrepareTwoToolPocket(doc, job, presenter, contours.get(), gathered.vectors.get(), tool, secondTool, onJob,
                                progress, createPreview, &refused)
-        : BuildSingleToolPocket(doc, job, interactive, contours.get(), gathered.vectors.get(), tool, onJob, progress,
+        : BuildSingleToolPocket(doc, job, presenter, contours.get(), gathered.vectors.get(), tool, onJob, progress,
                                 createPreview, &refused);
     if (refusedOut)
         *refusedOut = refused;
@@ -157,48 +171,47 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, bool interactive, const Pock
     if (large)
         utReturnFreeMemory();
     if (!result)
-        ReportNoPocketToolpath(interactive, record, refused || (progress && progress->IsCancelled()));
+        ReportNoPocketToolpath(doc, presenter, record, refused || (progress && progress->IsCancelled()));
     return result;
 }
 
-void ReadPocketToolpathKeys(mcToolpath* toolpath, PocketSettings& s)
+void ReadPocketToolpathKeys(const bcdJob& job, mcToolpath* toolpath, PocketSettings& s)
 {
-    ReadPocketToolpathKeys(toolpath, s, &s.filter, GetAppServices().IsJobMetric());
+    ReadPocketToolpathKeys(toolpath, s, &s.filter, job.IsMetric());
 }
 
-std::vector<mcToolpath*> PocketGroupMembers(const mcToolpath& toolpath)
+std::vector<mcToolpath*> PocketGroupMembers(const mcToolpathManager& toolpaths, const mcToolpath& toolpath)
 {
     std::vector<mcToolpath*> members;
     const UUID group = toolpath.GetSourceUUID();
     if (utIsNilUuid(group))
         return members;
-    const int n = theToolpathManager.CountToolpathsUsing(group);
+    const int n = toolpaths.CountToolpathsUsing(group);
     for (int i = 0; i < n; ++i)
-        members.push_back(theToolpathManager.GetToolpathUsing(group, i));
+        members.push_back(toolpaths.GetToolpathUsing(group, i));
     return members;
 }
 
-bool ReadPocketParametersFromToolpath(mcToolpath* toolpath, PocketSettings& s, std::unique_ptr<mcTool>& tool,
-                                      std::unique_ptr<mcTool>& secondTool)
+bool ReadPocketParametersFromToolpath(const bcdJob& job, mcToolpath* toolpath, PocketSettings& s,
+                                      std::unique_ptr<mcTool>& tool, std::unique_ptr<mcTool>& secondTool)
 {
-    const std::vector<mcToolpath*> group = toolpath ? PocketGroupMembers(*toolpath) : std::vector<mcToolpath*>();
-    return ReadPocketParametersFromToolpath(toolpath, group, s, &s.filter, tool, secondTool,
-                                            GetAppServices().IsJobMetric());
+    const std::vector<mcToolpath*> group =
+        toolpath ? PocketGroupMembers(job.GetToolpaths(), *toolpath) : std::vector<mcToolpath*>();
+    return ReadPocketParametersFromToolpath(toolpath, group, s, &s.filter, tool, secondTool, job.IsMetric());
 }
 
 bool RebuildPocketToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress)
 {
     PocketSettings settings;
     std::unique_ptr<mcTool> tool, secondTool;
-    if (!ReadPocketParametersFromToolpath(toolpath, settings, tool, secondTool))
+    if (!ReadPocketParametersFromToolpath(doc.GetJob(), toolpath, settings, tool, secondTool))
         return false;
     // The vectors are gathered as stored: the user's selection stays as it is.
     const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, settings.filter, toolpath);
     if (!vectors)
         return false;
-    mcToolpathPosData position;
-    GetGlobalToolpathPosData(position);
+    const mcToolpathPosData position = doc.GetJob().GetPosition();
     const mcTool* second = settings.record.m_useAreaClearTool ? secondTool.get() : nullptr;
-    return BuildPocketToolpath(doc, false, settings.View(position, bcdGetProjectionModel(&doc)), tool.get(), second,
-                               progress, true, nullptr, vectors.get()) != nullptr;
+    return BuildPocketToolpath(doc, uiQuietPresenter(), settings.View(position, bcdGetProjectionModel(&doc)),
+                               tool.get(), second, progress, true, nullptr, vectors.get()) != nullptr;
 }

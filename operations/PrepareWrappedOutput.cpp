@@ -34,11 +34,11 @@ uiWrapJob uiGetWrapJob(BramlexCadDoc& doc)
 {
     uiWrapJob job;
     job.hasDocument = true;
-    const mcMaterialBlock& block = GetJobMaterialBlock();
+    const mcMaterialBlock& block = doc.GetJob().GetMaterial();
     job.metric = block.IsMetric();
     job.shownAxis = mcGetRotaryWrapAxis();
     job.shownDiameter = mcGetRotaryWrapCircumference() / std::numbers::pi;
-    job.thickness = GetMaterialThickness();
+    job.thickness = doc.GetJob().GetMaterialThickness();
     job.zOrigin = block.GetZOriginMode();
     const geBox2 bounds = doc.GetMaterialBounds();
     if (!bounds.IsEmpty()) {

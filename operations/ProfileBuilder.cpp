@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
 #include "drawing/vcCadObject.h"
@@ -47,7 +46,8 @@ bool ProfileDocumentTabs::RepositionTabs(vdContourGroup* group, double offset, d
     return m_doc.RepositionTabs(group, offset, width, height, flag);
 }
 
-bool GatheredVectors::TakeSelection(BramlexCadDoc& doc, bool interactive, unsigned nothingSelected, bool skipBitmaps)
+bool GatheredVectors::TakeSelection(BramlexCadDoc& doc, const uiNoticePresenter& presenter, unsigned nothingSelected,
+                                    bool skipBitmaps)
 {
     if (stored) {
         std::vector<vcCadObject*> objects = veGroupObjects(*stored, &doc.GetLayers());
@@ -59,24 +59,23 @@ bool GatheredVectors::TakeSelection(BramlexCadDoc& doc, bool interactive, unsign
     }
     if (vectors->GetCount() > 0)
         return true;
-    if (interactive)
-        utMessageBoxId(nothingSelected, kOperationNoticeStyle);
+    presenter.TellId(nothingSelected, kOperationNoticeStyle);
     return false;
 }
 
-bool GatheredVectors::TakeContours(BramlexCadDoc& doc, bool interactive, bool dropOpen)
+bool GatheredVectors::TakeContours(BramlexCadDoc& doc, const uiNoticePresenter& presenter, bool dropOpen)
 {
-    contours.reset(doc.ContoursFromEntityGroup(vectors.get(), nullptr, interactive, dropOpen, true));
+    contours.reset(doc.ContoursFromEntityGroup(vectors.get(), nullptr, presenter.HasPerson(), dropOpen, true));
     if (!contours)
         return false;
     contours->SetZ(0.0);
     return true;
 }
 
-bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileParameterData& record,
+bool GatherProfileVectors(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const mcProfileParameterData& record,
                           GatheredVectors& gathered)
 {
-    if (!gathered.TakeSelection(doc, interactive, IdsProfileNothingSelected))
+    if (!gathered.TakeSelection(doc, presenter, BuilderMessage::NothingSelected))
         return false;
     bool hasClosed = false;
     if (record.m_type != mcProfileOnVector) {
@@ -89,7 +88,7 @@ bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileP
         // probe's contours again: a silent one asks nothing, one that asks says nothing when no
         // duplicate was left out either.
         const bool same = probe && NoneOpenOrFlat(*probe);
-        if (interactive ? same && duplicates == 0 : !hasClosed || same) {
+        if (presenter.HasPerson() ? same && duplicates == 0 : !hasClosed || same) {
             if (!probe)
                 return false;
             probe->SetZ(0.0);
@@ -97,31 +96,32 @@ bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileP
             return true;
         }
     }
-    return gathered.TakeContours(doc, interactive, hasClosed);
+    return gathered.TakeContours(doc, presenter, hasClosed);
 }
 
-mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, ProfileBuildResult built,
+mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, ProfileResult built,
                                     const mcProfileParameterData& record, const mcTool* tool)
 {
     if (built.refused)
         return nullptr;
     if (!built.toolpath) {
-        if (interactive && !built.cancelled && !utIsNilUuid(record.m_toolpathId))
-            theToolpathManager.DeleteToolpath(record.m_toolpathId);
-        if (interactive && !built.cancelled)
-            utMessageBoxId(IdsProfileNoToolpath, kOperationNoticeStyle);
+        if (presenter.HasPerson() && !built.cancelled && !utIsNilUuid(record.m_toolpathId))
+            doc.GetToolpaths().DeleteToolpath(record.m_toolpathId);
+        if (!built.cancelled)
+            presenter.TellId(BuilderMessage::NoToolpath, kOperationNoticeStyle);
         return nullptr;
     }
     mcToolpath* held = built.toolpath.get();
-    const bool added = utIsNilUuid(record.m_toolpathId) ? theToolpathManager.AddToolpath(held)
-                                                        : theToolpathManager.AddOrReplaceToolpath(held, false);
+    mcToolpathManager& toolpaths = doc.GetToolpaths();
+    const bool added = utIsNilUuid(record.m_toolpathId) ? toolpaths.AddToolpath(held)
+                                                        : toolpaths.AddOrReplaceToolpath(held, false);
     if (!added)
         return nullptr;
     built.toolpath.release();  // the manager holds it now
-    if (interactive && built.leadsTrimmed)
-        utMessageBoxId(IdsProfileLeadsTrimmed, kOperationNoticeStyle);
+    if (built.leadsTrimmed)
+        presenter.TellId(BuilderMessage::LeadsTrimmed, kOperationNoticeStyle);
     if (built.preview) {
-        const bool metric = GetAppServices().IsJobMetric();
+        const bool metric = doc.GetJob().IsMetric();
         const double width = 2.0 * std::min<double>(
             tool->GetRadiusAtHeight(static_cast<float>(record.m_cutDepth), metric), tool->GetRadius(metric));
         doc.AddToolpathPreview(built.preview.release(), held->GetUUID(), 0, width, metric, true);
@@ -129,13 +129,14 @@ mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, Profil
     return held;
 }
 
-bool AskProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool, const mcProfileParameterData& record)
+bool AskProfileMaterialQuestion(const uiNoticePresenter& presenter, const MachiningContext& job, const mcTool& tool,
+                                const mcProfileParameterData& record)
 {
     const std::wstring question = ProfileMaterialQuestion(job, tool, record);
-    return question.empty() || utMessageBox(question, kDepthQuestionStyle) == IDOK;
+    return question.empty() || presenter.Ask(question, kOperationQuestionStyle, IDOK) == IDOK;
 }
 
-mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const ProfileBuildSettings& s,
+mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const ProfileBuildSettings& s,
                                  const mcTool* tool, vdProgress* progress, bool createPreview, bool* refused,
                                  const veEntityGroup* vectors)
 {
@@ -143,25 +144,30 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const Pro
         return nullptr;
     GatheredVectors gathered;
     gathered.stored = vectors;
-    if (!GatherProfileVectors(doc, interactive, *s.record, gathered))
+    if (!GatherProfileVectors(doc, presenter, *s.record, gathered))
         return nullptr;
-    MachiningContext job = JobMachiningContext(s.model);
-    job.ownProgress = interactive;
-    if (interactive && !AskProfileMaterialQuestion(job, *tool, *s.record)) {
+    MachiningContext job = JobMachiningContext(doc.GetJob(), s.model);
+    job.ownProgress = presenter.HasPerson();
+    if (!AskProfileMaterialQuestion(presenter, job, *tool, *s.record)) {
         if (refused)
             *refused = true;
         return nullptr;
     }
     ProfileDocumentTabs tabs(doc, vectors);
-    const mcToolpathPosData position = OnJobBlock(*s.position);
-    ProfileBuildSettings onJob = s;
-    onJob.position = &position;
-    ProfileBuildResult built = MakeProfileToolpath(job, gathered.contours.release(), gathered.vectors.get(), tool,
-                                                   onJob, &tabs, progress, createPreview);
-    ShowBuildNotices(built.notices, interactive);
+    ProfileResult built = MakeProfileToolpath({.job = job,
+                                               .contours = std::move(gathered.contours),
+                                               .vectors = gathered.vectors.get(),
+                                               .records = s.Records(),
+                                               .position = doc.GetJob().OnJobBlock(*s.position),
+                                               .filter = s.filter,
+                                               .tool = tool,
+                                               .tabs = &tabs,
+                                               .progress = progress,
+                                               .createPreview = createPreview});
+    ShowBuildNotices(built.notices, presenter);
     if (refused)
         *refused = built.refused;
-    return HandOverProfileToolpath(doc, interactive, std::move(built), *s.record, tool);
+    return HandOverProfileToolpath(doc, presenter, std::move(built), *s.record, tool);
 }
 
 std::unique_ptr<veEntityGroup> ToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, mcToolpath* toolpath)
@@ -192,28 +198,28 @@ void SelectToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, m
         doc.SelectEntityGroup(toolpath->GetVectorGroup());
 }
 
-bool ReadProfileLegacyParameters(utParameterObject* o, ProfileSettings& s)
+bool ReadProfileLegacyParameters(const bcdJob& job, utParameterObject* o, ProfileSettings& s)
 {
-    return ReadProfileLegacyParameters(o, s, &s.filter, GetAppServices().IsJobMetric());
+    return ReadProfileLegacyParameters(o, s, &s.filter, job.IsMetric());
 }
 
-bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& s, std::unique_ptr<mcTool>& tool)
+bool ReadProfileParametersFromToolpath(const bcdJob& job, mcToolpath* toolpath, ProfileSettings& s,
+                                       std::unique_ptr<mcTool>& tool)
 {
-    return ReadProfileParametersFromToolpath(toolpath, s, &s.filter, tool, GetAppServices().IsJobMetric());
+    return ReadProfileParametersFromToolpath(toolpath, s, &s.filter, tool, job.IsMetric());
 }
 
 bool RebuildProfileToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress* progress)
 {
     ProfileSettings settings;
     std::unique_ptr<mcTool> tool;
-    if (!ReadProfileParametersFromToolpath(toolpath, settings, tool))
+    if (!ReadProfileParametersFromToolpath(doc.GetJob(), toolpath, settings, tool))
         return false;
     // The vectors are gathered as stored: the user's selection stays as it is.
     const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, settings.filter, toolpath);
     if (!vectors)
         return false;
-    mcToolpathPosData position;
-    GetGlobalToolpathPosData(position);
-    return BuildProfileToolpath(doc, false, settings.View(position, bcdGetProjectionModel(&doc)), tool.get(), progress,
-                                true, nullptr, vectors.get()) != nullptr;
+    const mcToolpathPosData position = doc.GetJob().GetPosition();
+    return BuildProfileToolpath(doc, uiQuietPresenter(), settings.View(position, bcdGetProjectionModel(&doc)),
+                                tool.get(), progress, true, nullptr, vectors.get()) != nullptr;
 }

@@ -7,8 +7,10 @@
 
 #include "drawing/vcGeometryFilter.h"
 #include "machining/ProfileBuilder.h"
+#include "operations/uiNoticePresenter.h"
 
 class BramlexCadDoc;
+class bcdJob;
 class cmMeshModel;
 class mcTool;
 class mcToolpath;
@@ -59,43 +61,45 @@ struct GatheredVectors {
     const veEntityGroup* stored = nullptr;
 
     // The selection's entity group (the stored vectors that still exist, when given; bitmaps left
-    // out when asked); false, after message nothingSelected when interactive, when there is none.
-    bool TakeSelection(BramlexCadDoc& doc, bool interactive, unsigned nothingSelected, bool skipBitmaps = false);
+    // out when asked); false, after telling message nothingSelected, when there is none.
+    bool TakeSelection(BramlexCadDoc& doc, const uiNoticePresenter& presenter, unsigned nothingSelected,
+                       bool skipBitmaps = false);
     // The vectors' contours at Z 0 without duplicates (with dropOpen, without open ones either);
-    // false, after the document's message when interactive, when none are left.
-    bool TakeContours(BramlexCadDoc& doc, bool interactive, bool dropOpen);
+    // false, after the document's message to a person, when none are left.
+    bool TakeContours(BramlexCadDoc& doc, const uiNoticePresenter& presenter, bool dropOpen);
 };
 
 // Builds from the document's selection and hands the result to the toolpath manager (which then
-// owns it); null when nothing was built. A failed interactive rebuild of an existing toolpath
-// removes that toolpath; a failed silent rebuild leaves it as it was, and so does a build the user
+// owns it); null when nothing was built. A failed rebuild of an existing toolpath that a person
+// follows removes that toolpath; one without a person leaves it as it was, and so does a build the user
 // stopped at a question (refused, when given, then tells). The two halves around the plain builder
 // follow.
 // vectors: a rebuild's (ToolpathVectors), gathered in place of the selection.
-mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, bool interactive, const ProfileBuildSettings& settings,
-                                 const mcTool* tool, vdProgress* progress, bool createPreview, bool* refused = nullptr,
-                                 const veEntityGroup* vectors = nullptr);
+mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter,
+                                 const ProfileBuildSettings& settings, const mcTool* tool, vdProgress* progress,
+                                 bool createPreview, bool* refused = nullptr, const veEntityGroup* vectors = nullptr);
 // The gathering half: the selected vectors and their contours (duplicates left out; off the
-// vectors, open ones too when there are closed ones). False, after saying why when interactive,
+// vectors, open ones too when there are closed ones). False, after telling why,
 // when nothing is selected or nothing is left.
-bool GatherProfileVectors(BramlexCadDoc& doc, bool interactive, const mcProfileParameterData& record,
+bool GatherProfileVectors(BramlexCadDoc& doc, const uiNoticePresenter& presenter, const mcProfileParameterData& record,
                           GatheredVectors& gathered);
 // The question of the material too thin for the cut (ProfileMaterialQuestion), asked as a form
-// asks it before the build; false when the user cancels.
-bool AskProfileMaterialQuestion(const MachiningContext& job, const mcTool& tool, const mcProfileParameterData& record);
+// asks it before the build; false when the user cancels (a run without a person goes on).
+bool AskProfileMaterialQuestion(const uiNoticePresenter& presenter, const MachiningContext& job, const mcTool& tool,
+                                const mcProfileParameterData& record);
 // The hand-over half: a built toolpath goes to the toolpath manager (replacing the record's
-// toolpath when it names one) with its preview; for none, an interactive build that was neither
+// toolpath when it names one) with its preview; for none, a build a person follows that was neither
 // refused nor cancelled removes the record's toolpath and says so. Answers the toolpath the
 // manager now holds, or null.
-mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, bool interactive, ProfileBuildResult built,
+mcToolpath* HandOverProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, ProfileResult built,
                                     const mcProfileParameterData& record, const mcTool* tool);
 
 // Fills the settings and a copy of the tool from a profile toolpath; false without a toolpath or a
 // tool. It selects nothing (SelectToolpathVectors does).
-bool ReadProfileParametersFromToolpath(mcToolpath* toolpath, ProfileSettings& settings,
+bool ReadProfileParametersFromToolpath(const bcdJob& job, mcToolpath* toolpath, ProfileSettings& settings,
                                        std::unique_ptr<mcTool>& tool);
 // The keys of a profile toolpath, those of old files without "_ppdVersion" included; true.
-bool ReadProfileLegacyParameters(utParameterObject* object, ProfileSettings& settings);
+bool ReadProfileLegacyParameters(const bcdJob& job, utParameterObject* object, ProfileSettings& settings);
 // The vectors of doc a toolpath is made from: what its filter, when used, picks now, else those it
 // was made from that still exist; none when there are none. It selects nothing.
 std::unique_ptr<veEntityGroup> ToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter,

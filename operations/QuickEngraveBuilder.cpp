@@ -18,9 +18,8 @@
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "tools/mcTool.h"
-#include "util/utAppServices.h"
 
-mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool outline,
+mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, bool outline,
                                       const mcPocketParameterData& record, const mcToolpathPosData& position,
                                       const vcGeometryFilter& filter, const mcTool* tool, vdProgress* progress,
                                       bool createPreview, bool* refused, const veEntityGroup* vectors)
@@ -30,27 +29,33 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool
     // The outline gathers as a profile on the vectors does, the fill as a pocket.
     ProfileRecords outlineRecords;
     if (outline)
-        outlineRecords = QuickEngraveOutlineRecords(record, tool, GetAppServices().IsJobMetric());
+        outlineRecords = QuickEngraveOutlineRecords(record, tool, doc.GetJob().IsMetric());
     GatheredVectors gathered;
     gathered.stored = vectors;
-    if (outline ? !GatherProfileVectors(doc, interactive, outlineRecords.record, gathered)
-                : !GatherPocketVectors(doc, interactive, gathered))
+    if (outline ? !GatherProfileVectors(doc, presenter, outlineRecords.record, gathered)
+                : !GatherPocketVectors(doc, presenter, gathered))
         return nullptr;
-    MachiningContext job = JobMachiningContext(bcdGetProjectionModel(&doc));
-    job.ownProgress = interactive;
+    MachiningContext job = JobMachiningContext(doc.GetJob(), bcdGetProjectionModel(&doc));
+    job.ownProgress = presenter.HasPerson();
     // The outline asks its question before it builds, as a profile does.
-    if (outline && interactive && !AskProfileMaterialQuestion(job, *tool, outlineRecords.record)) {
+    if (outline && !AskProfileMaterialQuestion(presenter, job, *tool, outlineRecords.record)) {
         if (refused)
             *refused = true;
         return nullptr;
     }
-    QuickEngraveBuildResult built =
-        MakeQuickEngraveToolpath(job, outline, gathered.contours.release(), gathered.vectors.get(), record,
-                                 OnJobBlock(position), &filter, tool, progress, createPreview);
-    ShowBuildNotices(built.notices, interactive);
+    QuickEngraveResult built = MakeQuickEngraveToolpath({.job = job,
+                                                         .outline = outline,
+                                                         .contours = std::move(gathered.contours),
+                                                         .vectors = gathered.vectors.get(),
+                                                         .record = record,
+                                                         .position = doc.GetJob().OnJobBlock(position),
+                                                         .filter = &filter,
+                                                         .tool = tool,
+                                                         .progress = progress,
+                                                         .createPreview = createPreview});
+    ShowBuildNotices(built.notices, presenter);
     // The fill asks after it is cleared, as a pocket does.
-    if (!outline && built.toolpath && interactive &&
-        !AskPocketDepthQuestion(job, built.deeperThanMaterial, built.depth)) {
+    if (!outline && built.toolpath && !AskBuildQuestion(built.notices, presenter)) {
         built.toolpath.reset();
         built.preview.reset();
         built.refused = true;
@@ -58,13 +63,13 @@ mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool
     if (refused)
         *refused = built.refused;
     if (outline)
-        return HandOverProfileToolpath(doc, interactive, std::move(built), outlineRecords.record, tool);
+        return HandOverProfileToolpath(doc, presenter, std::move(built), outlineRecords.record, tool);
     if (built.refused)
         return nullptr;
     mcToolpath* toolpath =
         HandOverSingleToolPocket(doc, std::move(built.toolpath), std::move(built.preview), tool, record, createPreview);
     if (!toolpath) {
-        ReportNoPocketToolpath(interactive, record, built.cancelled);
+        ReportNoPocketToolpath(doc, presenter, record, built.cancelled);
         return nullptr;
     }
     // The fill's preview shows only its outline.
@@ -96,9 +101,8 @@ bool RebuildQuickEngraveToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdPro
     const std::unique_ptr<veEntityGroup> vectors = ToolpathVectors(doc, filter, toolpath);
     if (!vectors)
         return false;
-    mcToolpathPosData position;
-    ValidateGlobalToolpathPosData();
-    GetGlobalToolpathPosData(position);
-    return BuildQuickEngraveToolpath(doc, false, outline, record, position, filter, tool.get(), progress, true, nullptr,
-                                     vectors.get()) != nullptr;
+    doc.GetJob().ValidatePosition();
+    const mcToolpathPosData position = doc.GetJob().GetPosition();
+    return BuildQuickEngraveToolpath(doc, uiQuietPresenter(), outline, record, position, filter, tool.get(), progress,
+                                     true, nullptr, vectors.get()) != nullptr;
 }

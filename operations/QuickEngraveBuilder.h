@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "machining/QuickEngraveBuilder.h"
+#include "operations/uiNoticePresenter.h"
 
 class BramlexCadDoc;
 class mcPocketParameterData;
@@ -19,11 +20,11 @@ class veEntityGroup;
 class vdProgress;
 
 // Builds from the document's selection and hands the result to the toolpath manager; null when
-// nothing was built. The interactive flag goes on to the profile or pocket builder: a silent
-// rebuild asks nothing and leaves the earlier toolpath in place when it fails. A build that stopped
+// nothing was built. The presenter goes on to the profile or pocket builder: a rebuild without a
+// person asks nothing and leaves the earlier toolpath in place when it fails. A build that stopped
 // before building (the user refused at a question, or the profile or pocket said why) leaves it too;
 // refused, when given, then tells.
-mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, bool interactive, bool outline,
+mcToolpath* BuildQuickEngraveToolpath(BramlexCadDoc& doc, const uiNoticePresenter& presenter, bool outline,
                                       const mcPocketParameterData& record, const mcToolpathPosData& position,
                                       const vcGeometryFilter& filter, const mcTool* tool, vdProgress* progress,
                                       bool createPreview, bool* refused = nullptr,

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "toolpath/mcRotaryWrap.h"
+#include "util/utAppServices.h"
 #include "toolpath/mcToolpathManager.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
@@ -16,8 +16,8 @@
 
 void ToolpathPosForm::Serialize(CArchive& ar)
 {
-    EnsureGlobalToolpathPosData();
-    bcdJobPosition::Serialize(ar, GlobalToolpathPosData());
+    // Without a form there is no document to ask: the application's job is the open one.
+    bcdJobPosition::Serialize(ar, bcdJob::OfApplication().PositionData());
 }
 
 void ToolpathPosForm::Serialize(CArchive& ar, mcToolpathPosData& data)
@@ -36,9 +36,9 @@ int MaterialZOrigin(int choice)
 
 ToolpathPosForm::ToolpathPosForm(BramlexCadDoc& doc) : m_doc(doc)
 {
-    m_zZeroChoice = IsZZeroOnMaterialSurface() ? ZZeroSurface : ZZeroTable;
-    m_thickness = GetMaterialThickness();
-    GetGlobalToolpathPosData(m_posData);
+    m_zZeroChoice = m_doc.Job().IsZZeroOnMaterialSurface() ? ZZeroSurface : ZZeroTable;
+    m_thickness = m_doc.Job().GetMaterialThickness();
+    m_posData = m_doc.Job().GetPosition();
     m_opening = GetValues();
 }
 
@@ -64,7 +64,7 @@ void ToolpathPosForm::ResetSimulation() const
 
 void ToolpathPosForm::ApplyMaterialToJob() const
 {
-    mcMaterialBlock& block = GetJobMaterialBlock();
+    mcMaterialBlock& block = m_doc.Job().GetMaterial();
     block.SetThickness(m_thickness);
     block.SetZOrigin(MaterialZOrigin(m_zZeroChoice));
     ResetSimulation();
@@ -75,7 +75,7 @@ void ToolpathPosForm::SetZZeroChoice(int choice)
     if (!m_doc.Get())
         return;
     m_zZeroChoice = choice == ZZeroSurface ? ZZeroSurface : ZZeroTable;
-    GetJobMaterialBlock().SetZOrigin(MaterialZOrigin(m_zZeroChoice));
+    m_doc.Job().GetMaterial().SetZOrigin(MaterialZOrigin(m_zZeroChoice));
     ResetSimulation();
 }
 
@@ -90,7 +90,7 @@ bool ToolpathPosForm::OnThicknessChanged(double value)
 
 bool ToolpathPosForm::OnThicknessFocusLost(double value)
 {
-    if (!(value > 0.0) || !(std::fabs(value - GetMaterialThickness()) > 0.001) || !m_doc.Get())
+    if (!(value > 0.0) || !(std::fabs(value - m_doc.Job().GetMaterialThickness()) > 0.001) || !m_doc.Get())
         return false;
     m_thickness = value;
     ApplyMaterialToJob();
@@ -106,8 +106,8 @@ bool ToolpathPosForm::Ok()
         m_pendingCommand = 0;
         return true;
     }
-    EnsureGlobalToolpathPosData();
-    m_posData.m_inMM = GetAppServices().IsJobMetric();
+    const bcdJob& job = m_doc.Job();
+    m_posData.m_inMM = job.IsMetric();
     m_posData.m_safeZGap = std::fabs(m_posData.m_safeZGap);
     m_posData.m_startZGap = m_posData.m_safeZGap;
     const ToolpathPosFormValues now = GetValues();
@@ -132,8 +132,8 @@ bool ToolpathPosForm::Ok()
         utMessageBoxId(IdsHomeBelowSafe, kMessageStyle);
         m_posData.m_homeZ = static_cast<float>(safeHeight + 0.001);
     }
-    StoreGlobalToolpathPosData(m_posData);
-    mcMaterialBlock& block = GetJobMaterialBlock();
+    job.StorePosition(m_posData);
+    mcMaterialBlock& block = job.GetMaterial();
     block.SetThickness(m_thickness);
     block.SetZOrigin(MaterialZOrigin(m_zZeroChoice));
     const bool rebuild = materialChanged && doc->HasSimulation();
@@ -143,9 +143,9 @@ bool ToolpathPosForm::Ok()
     if (rebuild)
         doc->SimulateToolpath();
     doc->SetModifiedFlag(true);
-    theToolpathManager.CheckToolpathsAgainstMaterial(m_positionsChanged);
+    job.GetToolpaths().CheckToolpathsAgainstMaterial(m_positionsChanged);
     mcUpdateRotaryWrap(block);
-    theToolpathManager.InvalidateAllBounds();
+    job.GetToolpaths().InvalidateAllBounds();
     return true;
 }
 
@@ -155,7 +155,7 @@ void ToolpathPosForm::Cancel()
         return;
     const ToolpathPosFormValues now = GetValues();
     if (now.zZeroOnSurface != m_opening.zZeroOnSurface || now.thickness != m_opening.thickness) {
-        mcMaterialBlock& block = GetJobMaterialBlock();
+        mcMaterialBlock& block = m_doc.Job().GetMaterial();
         block.SetThickness(m_opening.thickness);
         block.SetZOrigin(m_opening.zZeroOnSurface ? mcMaterialBlock::ZSurface : mcMaterialBlock::ZTable);
     }

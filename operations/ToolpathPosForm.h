@@ -36,6 +36,8 @@ struct ToolpathPosFormValues {
 // position data and the 3D view then belong to the next job.
 class ToolpathPosForm : public cmModelTreeMonitor {
 public:
+    // The job the form was opened in: its units, position data and toolpaths.
+    const bcdJob& GetJob() const { return m_doc.Job(); }
     static constexpr int32_t StreamVersion = bcdJobPosition::StreamVersion;
     static constexpr unsigned IdsHomeBelowSafe = bcdJobPosition::IdsHomeBelowSafe;
     static constexpr unsigned IdsSafeGapNotPositive = bcdJobPosition::IdsSafeGapNotPositive;

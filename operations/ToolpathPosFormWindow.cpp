@@ -28,7 +28,7 @@ bool ToolpathPosFormWindow::OnInitDialog()
 {
     if (!uiDrawingPanelDialog::OnInitDialog())
         return false;
-    const wxString unit = GetAppServices().GetUnitLabel();
+    const wxString unit = m_form->GetJob().GetUnitLabel();
     for (int id : {idThicknessUnit, idSafeUnit, idStartUnit})
         SetControlText(id, unit);
     for (int id : {idStartGap, idStartLabel, idStartUnit})
@@ -71,7 +71,7 @@ bool ToolpathPosFormWindow::UpdateControls()
 
 void ToolpathPosFormWindow::ShowValues()
 {
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = m_form->GetJob().IsMetric();
     m_guard = true;
     SetRadio(idSurface, 2, m_form->m_zZeroChoice);
     SetDouble(idThickness, m_form->m_thickness, metric);
@@ -169,7 +169,7 @@ void ToolpathPosFormWindow::OnCancel()
 
 bool OpenToolpathPosFormIfNoMaterial(uiMachiningShell& shell, BramlexCadDoc& doc, int command)
 {
-    if (doc.IsMaterialDefined() && IsMaterialThicknessSet())
+    if (doc.IsMaterialDefined() && doc.GetJob().GetMaterialThickness() > 0.0)
         return false;
     OpenToolpathPosForm(shell, doc, command);
     return true;

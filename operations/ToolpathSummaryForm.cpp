@@ -5,16 +5,11 @@
 #include "toolpath/mcToolpathManager.h"
 #include "util/utNumberFormat.h"
 
-ToolpathSummaryForm::ToolpathSummaryForm(mcToolpathManager* manager, bool styleGroupBox)
+ToolpathSummaryForm::ToolpathSummaryForm(mcToolpathManager& manager, bool styleGroupBox)
     : m_manager(manager), m_styleGroupBox(styleGroupBox)
 {
     InstallMachiningTimeEstimator();
     LoadSummarySettings();
-}
-
-mcToolpathManager& ToolpathSummaryForm::Manager() const
-{
-    return m_manager ? *m_manager : theToolpathManager;
 }
 
 void ToolpathSummaryForm::BuildSummary(Values& values)

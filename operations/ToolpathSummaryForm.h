@@ -16,8 +16,8 @@ public:
     static constexpr int CommandId = cmd::MachiningTime;
     enum Control { IdRapidRate = 1101, IdRapidUnits = 1039, IdScale = 1100, IdList = 1448, IdTotal = 1106, IdOK = 2 };
 
-    // The global toolpath manager when manager is null. Loads the settings.
-    explicit ToolpathSummaryForm(mcToolpathManager* manager = nullptr, bool styleGroupBox = false);
+    // Sums up the job's toolpaths (the list given). Loads the settings.
+    explicit ToolpathSummaryForm(mcToolpathManager& manager, bool styleGroupBox = false);
 
     // What the controls show (texts of 1101 and 1100 with one decimal, the selection of 1039, the
     // list and the total) and whether OK is enabled.
@@ -41,9 +41,9 @@ public:
 
 private:
     void BuildSummary(Values& values);
-    mcToolpathManager& Manager() const;
+    mcToolpathManager& Manager() const { return m_manager; }
 
-    mcToolpathManager* m_manager;
+    mcToolpathManager& m_manager;
     bool m_styleGroupBox;
     std::function<void()> m_closer;
 };

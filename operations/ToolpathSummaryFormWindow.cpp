@@ -82,7 +82,7 @@ bool OpenToolpathSummaryForm(uiMachiningShell& shell, const BramlexCadDoc* doc)
         wxBell();
         return false;
     }
-    auto* window = new ToolpathSummaryFormWindow(std::make_unique<ToolpathSummaryForm>(nullptr, true));
+    auto* window = new ToolpathSummaryFormWindow(std::make_unique<ToolpathSummaryForm>(doc->GetToolpaths(), true));
     uiMachiningShell* owner = &shell;
     window->GetForm().SetCloser([owner, window] { owner->CloseToolboxForm(window); });
     if (!shell.ShowToolpathToolboxForm(window, ToolpathSummaryForm::TemplateId, ToolpathSummaryForm::CaptionId,

@@ -39,10 +39,10 @@ uiDrillForm::uiDrillForm(BramlexCadDoc& doc) : m_doc(doc)
 {
     m_record.m_toolpathName =
         ProposeToolpathName(ToolpathNameKind::Drilling, IdsNameFormat,
-                            [](const std::wstring& name) { return theToolpathManager.IsToolpathNameUsed(name); });
+                            [&doc](const std::wstring& name) { return doc.GetToolpaths().IsToolpathNameUsed(name); });
     DefaultSequencing(m_sequencing);
-    ValidateGlobalToolpathPosData();
-    GetGlobalToolpathPosData(m_posData);
+    m_doc.Job().ValidatePosition();
+    m_posData = m_doc.Job().GetPosition();
 }
 
 uiDrillForm::~uiDrillForm() = default;
@@ -75,12 +75,13 @@ void uiDrillForm::ReadControls(double startDepth, double cutDepth, bool peck, do
 
 std::wstring uiDrillForm::UnitLabel() const
 {
-    return GetAppServices().GetUnitLabel();
+    return m_doc.Job().GetUnitLabel();
 }
 
 std::wstring uiDrillForm::SafeZText() const
 {
-    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, JobLengthDecimals(), 1)) + L" " + UnitLabel();
+    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, JobLengthDecimals(m_doc.Job().IsMetric()), 1)) + L" " +
+        UnitLabel();
 }
 
 std::wstring uiDrillForm::HomeText() const
@@ -92,8 +93,8 @@ std::wstring uiDrillForm::PeckStepText() const
 {
     if (!m_tool)
         return L" ";
-    const double step = m_tool->GetStepdown(GetAppServices().IsJobMetric());
-    return std::wstring(utFormatDouble(step, 0, JobLengthDecimals(), 1)) + L" " + UnitLabel();
+    const double step = m_tool->GetStepdown(m_doc.Job().IsMetric());
+    return std::wstring(utFormatDouble(step, 0, JobLengthDecimals(m_doc.Job().IsMetric()), 1)) + L" " + UnitLabel();
 }
 
 std::wstring uiDrillForm::ToolNameText() const
@@ -146,25 +147,24 @@ mcToolpath* uiDrillForm::Calculate()
 {
     if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
         return nullptr;
-    utAppServices& app = GetAppServices();
-    app.SetWorking(true);
+    SetAppWorking(true);
     const bool ctrl = vcIsKeyDown(VK_CONTROL);
     const bool previews = uiGetMachiningOptions().Create2dToolpathPreviews();
     BramlexCadDoc* doc = m_doc.Get();
     if (!doc) {
-        app.SetWorking(false);
+        SetAppWorking(false);
         return nullptr;
     }
     bool refused = false;
     mcToolpath* toolpath =
-        BuildDrillingToolpathFromSelection(*doc, true, m_record, m_sequencing, m_posData, m_filter, m_tool.get(),
-                                           previews, bcdGetProjectionModel(doc), &refused);
+        BuildDrillingToolpathFromSelection(*doc, uiWindowPresenter(), m_record, m_sequencing, m_posData, m_filter,
+                                           m_tool.get(), previews, bcdGetProjectionModel(doc), &refused);
     if (toolpath) {
         SaveDefaults();
         if (!ctrl && uiGetMachiningOptions().SwapTo3dWhenCalcToolpath() && m_showSimulation) {
             if (!doc->HasSimulation())
                 doc->SimulateToolpath();
-            app.SetWorking(false);
+            SetAppWorking(false);
             m_showSimulation(toolpath);
             return toolpath;
         }
@@ -174,7 +174,7 @@ mcToolpath* uiDrillForm::Calculate()
         // A toolpath kept at the user's own choice keeps its preview.
         doc->RemoveToolpathPreview(m_record.m_toolpathId, true);
     }
-    app.SetWorking(false);
+    SetAppWorking(false);
     return toolpath;
 }
 
@@ -183,7 +183,7 @@ void uiDrillForm::LoadDefaults()
     m_record.m_cutDepth = utGetProfileDouble(Section, L"CutDepth", 1.0);
     m_record.m_peckDrill = utGetProfileBool(Section, L"PeckDrill", m_record.m_peckDrill);
     m_record.m_retractGap = utGetProfileDouble(Section, L"RetractGap", m_record.m_retractGap);
-    GetGlobalToolpathPosData(m_posData);
+    m_posData = m_doc.Job().GetPosition();
     m_posData.CheckValues();
     m_record.m_cutDepth = m_posData.ProposedCutDepth(m_record.m_cutDepth);
     std::vector<std::unique_ptr<mcTool>> tools;
@@ -209,7 +209,7 @@ bool uiDrillForm::LoadToolpath(mcToolpath* toolpath)
 {
     if (!toolpath)
         return false;
-    if (!ReadDrillParametersFromToolpath(toolpath, m_record, m_sequencing, m_filter, m_tool, GetAppServices().IsJobMetric()))
+    if (!ReadDrillParametersFromToolpath(toolpath, m_record, m_sequencing, m_filter, m_tool, m_doc.Job().IsMetric()))
         return false;
     if (BramlexCadDoc* doc = m_doc.Get())
         SelectToolpathVectors(*doc, m_filter, toolpath);

@@ -20,6 +20,8 @@ class wxWindow;
 
 class uiDrillForm {
 public:
+    // The job the form was opened in: its units, position data and toolpaths.
+    const bcdJob& GetJob() const { return m_doc.Job(); }
     static constexpr int TemplateId = 630;
     static constexpr unsigned CaptionId = 355;
     static constexpr int IconId = 630;

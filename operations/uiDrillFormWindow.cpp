@@ -73,7 +73,7 @@ bool uiDrillFormWindow::OnInitDialog()
 
 void uiDrillFormWindow::ShowValues()
 {
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = m_form->GetJob().IsMetric();
     const mcDrillParameterData& r = m_form->Record();
     uiFormControls& c = Controls();
     c.SetDouble(DrillForm::IdStartDepth, r.m_startDepth, metric);

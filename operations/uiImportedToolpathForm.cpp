@@ -7,6 +7,7 @@
 #include "platform/vcKeyState.h"
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiToolChooser.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcMaterialBlock.h"
@@ -18,11 +19,6 @@
 #include "util/utStringTable.h"
 
 namespace {
-bool Metric()
-{
-    return GetAppServices().IsJobMetric();
-}
-
 std::wstring Number(double value)
 {
     wchar_t text[64];
@@ -33,8 +29,8 @@ std::wstring Number(double value)
 
 uiImportedToolpathForm::uiImportedToolpathForm(BramlexCadDoc& doc) : m_doc(doc)
 {
-    ValidateGlobalToolpathPosData();
-    GetGlobalToolpathPosData(m_jobPos);
+    m_doc.Job().ValidatePosition();
+    m_jobPos = m_doc.Job().GetPosition();
 }
 
 uiImportedToolpathForm::~uiImportedToolpathForm() = default;
@@ -58,7 +54,7 @@ bool uiImportedToolpathForm::LoadToolpath(mcToolpath* toolpath)
         return false;
     m_tool = toolpath->GetTool()->Clone(toolpath->GetTool()->IsMetric());
     ReadToolpathValues(toolpath);
-    m_positionDiffers = !toolpath->GetPosData().IsEqual(m_jobPos, Metric() ? 0.001 : 0.00004);
+    m_positionDiffers = !toolpath->GetPosData().IsEqual(m_jobPos, m_doc.Job().IsMetric() ? 0.001 : 0.00004);
     return true;
 }
 
@@ -66,7 +62,7 @@ void uiImportedToolpathForm::ReadToolpathValues(mcToolpath* toolpath)
 {
     if (!toolpath)
         return;
-    const bool metric = Metric();
+    const bool metric = m_doc.Job().IsMetric();
     m_startDepth = toolpath->GetDouble(L"StartDepth", m_startDepth, true);
     m_startDepthRead = m_startDepth;
     // The stored start depth is in the units it was written in: into the job's first, so that the
@@ -79,7 +75,7 @@ void uiImportedToolpathForm::ReadToolpathValues(mcToolpath* toolpath)
     }
     const geBox3& box = toolpath->GetBoundingBox();
     if (!box.IsEmpty()) {
-        const double d = GetJobMaterialBlock().OriginZToDepth(box.minZ);
+        const double d = m_doc.Job().GetMaterial().OriginZToDepth(box.minZ);
         if (d > 0.0)
             m_cutDepth = d - m_startDepth;
     }
@@ -95,12 +91,13 @@ void uiImportedToolpathForm::ReadControls(double startDepth, double cutDepth, co
 
 std::wstring uiImportedToolpathForm::UnitLabel() const
 {
-    return utGetString(Metric() ? 125 : 126);
+    return utGetString(m_doc.Job().IsMetric() ? 125 : 126);
 }
 
 std::wstring uiImportedToolpathForm::SafeZText() const
 {
-    return std::wstring(utFormatDouble(m_toolpathPos.GetSafeZ(), 1, Metric() ? 3 : 4, 1)) + L" " + UnitLabel();
+    return std::wstring(utFormatDouble(m_toolpathPos.GetSafeZ(), 1, m_doc.Job().IsMetric() ? 3 : 4, 1)) + L" " +
+        UnitLabel();
 }
 
 std::wstring uiImportedToolpathForm::HomeText() const
@@ -145,7 +142,7 @@ bool uiImportedToolpathForm::Calculate()
     if (!m_tool || !m_tool->GetToolData().Validate(true, true, false) || !m_doc.Get())
         return false;
     const double depth = m_startDepth + m_cutDepth;
-    const double thickness = GetMaterialThickness();
+    const double thickness = m_doc.Job().GetMaterialThickness();
     if (thickness < depth) {
         std::wstring format, text = utGetString(IdsMaterialTooThin);
         if (utLoadFormatString(IdsMaterialTooThin, "%ls%ls", format)) {
@@ -159,30 +156,30 @@ bool uiImportedToolpathForm::Calculate()
     }
     if (utIsNilUuid(m_uuid))
         return false;
-    mcToolpath* toolpath = theToolpathManager.FindToolpath(m_uuid);
+    mcToolpath* toolpath = m_doc.Job().GetToolpaths().FindToolpath(m_uuid);
     if (!toolpath)
         return false;
     if (m_toolChanged)
         toolpath->SetTool(m_tool.get());
-    const double slack = Metric() ? 0.001 : 0.0001;
+    const double slack = m_doc.Job().IsMetric() ? 0.001 : 0.0001;
     const double dz = std::fabs(m_startDepthRead - m_startDepth) > slack ? m_startDepthRead - m_startDepth : 0.0;
     toolpath->OffsetCuttingDepth(m_jobPos, dz);
     if (m_nameChanged && !m_name.empty())
         toolpath->SetName(m_name);
-    WriteImportedToolpathParameters(L"ImportedToolpath", toolpath, m_startDepth);
+    WriteImportedToolpathParameters(L"ImportedToolpath", toolpath, m_startDepth, m_doc.Job().IsMetric());
     toolpath->Redraw();
-    theToolpathManager.NotifyToolpathChanged(toolpath);
+    m_doc.Job().GetToolpaths().NotifyToolpathChanged(toolpath);
     if (m_showSimulation)
         m_showSimulation();
     return true;
 }
 
-void WriteImportedToolpathParameters(const std::wstring& type, mcToolpath* toolpath, double startDepth)
+void WriteImportedToolpathParameters(const std::wstring& type, mcToolpath* toolpath, double startDepth, bool metric)
 {
     if (!toolpath)
         return;
-    toolpath->SetString(L"EditingDialog", L"uiImportedToolpathForm");
+    toolpath->SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Imported));
     toolpath->SetString(L"ToolpathType", type);
     toolpath->SetDouble(L"StartDepth", startDepth);
-    toolpath->SetBool(L"InMM", Metric());
+    toolpath->SetBool(L"InMM", metric);
 }

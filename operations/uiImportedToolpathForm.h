@@ -19,6 +19,8 @@ class wxWindow;
 
 class uiImportedToolpathForm {
 public:
+    // The job the form was opened in: its units, position data and toolpaths.
+    const bcdJob& GetJob() const { return m_doc.Job(); }
     static constexpr int TemplateId = 345;
     static constexpr unsigned CaptionId = 379;
     static constexpr int IconId = 345;
@@ -92,5 +94,6 @@ private:
     std::function<void()> m_showSimulation;
 };
 
-// The form's keys on the toolpath: "EditingDialog", "ToolpathType", "StartDepth" and "InMM".
-void WriteImportedToolpathParameters(const std::wstring& type, mcToolpath* toolpath, double startDepth);
+// The form's keys on the toolpath: "EditingDialog", "ToolpathType", "StartDepth" and "InMM" (the job's
+// units, metric).
+void WriteImportedToolpathParameters(const std::wstring& type, mcToolpath* toolpath, double startDepth, bool metric);

@@ -72,7 +72,7 @@ bool uiImportedToolpathFormWindow::OnInitDialog()
 void uiImportedToolpathFormWindow::ShowValues()
 {
     m_showing = true;
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = m_form->GetJob().IsMetric();
     uiFormControls& c = Controls();
     c.SetDouble(ImportedForm::IdStartDepth, m_form->GetStartDepth(), metric);
     c.SetDouble(ImportedForm::IdCutDepth, m_form->GetCutDepth(), metric);

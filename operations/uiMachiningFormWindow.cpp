@@ -38,7 +38,7 @@ bool uiMachiningFormWindow::OnInitDialog()
 
 void uiMachiningFormWindow::SetNumberField(int id, uiNumberKind kind, unsigned nameId)
 {
-    uiSetNumberField(this, id, kind, nameId, GetAppServices().IsJobMetric());
+    uiSetNumberField(this, id, kind, nameId, GetJob().IsMetric());
 }
 
 bool uiMachiningFormWindow::ShowCalculateState(int button, bool allowed)

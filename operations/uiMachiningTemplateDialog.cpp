@@ -83,7 +83,7 @@ double uiMachiningTemplateDialog::PrepareFilterForTool()
 {
     double cutDepth = 0.0;
     const mcTool* tool = GetTool(cutDepth);
-    const double width = tool ? 2.0 * ProfileToolRadius(*tool, cutDepth, GetAppServices().IsJobMetric()) : 0.0;
+    const double width = tool ? 2.0 * ProfileToolRadius(*tool, cutDepth, m_doc.Job().IsMetric()) : 0.0;
     m_filter.SetToolDiameter(width);
     m_filter.m_allowOpen = true;
     return width;

@@ -49,6 +49,8 @@ public:
 
     // Set while a form changes the selection itself.
     static bool IsSelectionChangeSuppressed();
+    // The job the form was opened in.
+    const bcdJob& GetJob() const { return m_doc.Job(); }
     static void SetSelectionChangeSuppressed(bool on);
 
 private:

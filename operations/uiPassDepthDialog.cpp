@@ -1,5 +1,7 @@
 #include "operations/uiPassDepthDialog.h"
 
+#include "document/bcdJob.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
@@ -182,12 +184,13 @@ void uiPassDepthControl::DrawItem(wxDC& dc)
 // ------------------------------------------------------------------------------------------------
 // The dialog
 
-uiPassDepthDialog::uiPassDepthDialog(wxWindow* parent, double totalDepth, const mcTool* tool,
+uiPassDepthDialog::uiPassDepthDialog(wxWindow* parent, const bcdJob& job, double totalDepth, const mcTool* tool,
                                      mcToolpathDepthData& settings)
     : wxDialog(parent, wxID_ANY, "Pass Depths", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_settings(settings),
-      m_editor(totalDepth, settings, uiPassDepthEditor::ToolStepdown(tool)),
-      m_unit(GetAppServices().GetUnitLabel())
+      m_editor(totalDepth, settings, uiPassDepthEditor::ToolStepdown(tool, job.IsMetric())),
+      m_unit(job.GetUnitLabel()),
+      m_metric(job.IsMetric())
 {
     auto panel = std::make_unique<utTaskPanelDlg>();
     panel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
@@ -277,7 +280,7 @@ void uiPassDepthDialog::LoadControls()
     }
     const mcToolpathDepthData& w = m_editor.GetWorking();
     c.SetCheck(idUseLast, w.m_useLastPassThickness);
-    c.SetDouble(idLastThickness, w.m_lastPassThickness, GetAppServices().IsJobMetric());
+    c.SetDouble(idLastThickness, w.m_lastPassThickness, m_metric);
     c.Enable(idLastThickness, w.m_useLastPassThickness);
     c.SetCheck(idKeepStepdown, w.m_keepToolStepdown);
     m_loading = false;
@@ -301,7 +304,7 @@ void uiPassDepthDialog::ShowPass(int index)
     c.SetText(idPassTitle, Format(idsPass, "%d", i + 1));
     if (i < static_cast<int>(passes.size())) {
         const double depth = passes[static_cast<size_t>(i)];
-        c.SetDouble(idPassDepth, depth, GetAppServices().IsJobMetric());
+        c.SetDouble(idPassDepth, depth, m_metric);
         const double thickness = depth - (i > 0 ? passes[static_cast<size_t>(i - 1)] : 0.0);
         c.SetText(idPassThickness, Length(thickness) + L" " + m_unit.ToStdWstring());
     }
@@ -410,9 +413,10 @@ void uiPassDepthDialog::OnOK()
         EndModal(wxID_OK);
 }
 
-bool uiRunPassDepthDialog(wxWindow* parent, double totalDepth, const mcTool* tool, mcToolpathDepthData& settings)
+bool uiRunPassDepthDialog(wxWindow* parent, const bcdJob& job, double totalDepth, const mcTool* tool,
+                          mcToolpathDepthData& settings)
 {
-    uiPassDepthDialog dialog(parent, totalDepth, tool, settings);
+    uiPassDepthDialog dialog(parent, job, totalDepth, tool, settings);
     if (!dialog.IsReady())
         return false;
     if (InstalledPassDepthRunner())

@@ -10,6 +10,7 @@
 
 #include "operations/uiPassDepthEditor.h"
 
+class bcdJob;
 class mcTool;
 class utTaskPanelDlg;
 
@@ -47,8 +48,9 @@ class uiPassDepthDialog : public wxDialog {
 public:
     static constexpr int TemplateId = 891;
 
-    // settings: the form's, written back at OK only.
-    uiPassDepthDialog(wxWindow* parent, double totalDepth, const mcTool* tool, mcToolpathDepthData& settings);
+    // settings: the form's, written back at OK only; depths in the units of job.
+    uiPassDepthDialog(wxWindow* parent, const bcdJob& job, double totalDepth, const mcTool* tool,
+                      mcToolpathDepthData& settings);
     ~uiPassDepthDialog() override;
     // False when the layout is missing.
     bool IsReady() const { return m_panel != nullptr; }
@@ -79,12 +81,14 @@ private:
     uiPassDepthEditor m_editor;
     utTaskPanelDlg* m_panel = nullptr;
     wxString m_unit;
+    bool m_metric;
     bool m_loading = false;
 };
 
 // Shows the dialog modally; true after OK (the settings then hold the edited passes). Tests may
 // install a runner in place of the real dialog.
-bool uiRunPassDepthDialog(wxWindow* parent, double totalDepth, const mcTool* tool, mcToolpathDepthData& settings);
+bool uiRunPassDepthDialog(wxWindow* parent, const bcdJob& job, double totalDepth, const mcTool* tool,
+                          mcToolpathDepthData& settings);
 using uiPassDepthDialogRunner = std::function<bool(uiPassDepthDialog& dialog)>;
 // The runner gets the dialog built and answers in place of ShowModal.
 uiPassDepthDialogRunner uiSetPassDepthDialogRunner(uiPassDepthDialogRunner runner);

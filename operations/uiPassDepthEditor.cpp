@@ -27,11 +27,11 @@ uiPassDepthEditor::uiPassDepthEditor(double totalDepth, const mcToolpathDepthDat
     m_working.m_depths.SetStartDepth(0.0);
 }
 
-double uiPassDepthEditor::ToolStepdown(const mcTool* tool)
+double uiPassDepthEditor::ToolStepdown(const mcTool* tool, bool metric)
 {
     if (!tool)
         return 0.0;
-    return static_cast<double>(tool->GetStepdown(GetAppServices().IsJobMetric()));
+    return static_cast<double>(tool->GetStepdown(metric));
 }
 
 void uiPassDepthEditor::Select(int index)

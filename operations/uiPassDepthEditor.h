@@ -31,7 +31,7 @@ public:
 
     // The tool's stepdown from its cutting data in single precision, in the job's units; 0
     // without a tool.
-    static double ToolStepdown(const mcTool* tool);
+    static double ToolStepdown(const mcTool* tool, bool metric);
 
     double GetTotal() const { return m_total; }
     double GetStepdown() const { return m_stepdown; }

@@ -29,7 +29,6 @@
 #include "util/utWorkingFlag.h"
 
 namespace {
-bool IsMetric() { return GetAppServices().IsJobMetric(); }
 
 const std::vector<int>& CarvingKinds()
 {
@@ -48,18 +47,19 @@ uiPocketMachineForm::uiPocketMachineForm(BramlexCadDoc& doc, int pocketMode) : m
 {
     m_settings.record.m_pocketMode = pocketMode;
     DefaultSequencing(m_settings.sequencing);
-    ValidateGlobalToolpathPosData();
-    GetGlobalToolpathPosData(m_position);
-    m_settings.record.m_toolpathName = ProposeName(pocketMode);
+    m_doc.Job().ValidatePosition();
+    m_position = m_doc.Job().GetPosition();
+    m_settings.record.m_toolpathName = ProposeName(doc, pocketMode);
 }
 
 uiPocketMachineForm::~uiPocketMachineForm() = default;
 
-std::wstring uiPocketMachineForm::ProposeName(int pocketMode)
+std::wstring uiPocketMachineForm::ProposeName(const BramlexCadDoc& doc, int pocketMode)
 {
     const unsigned pattern = pocketMode == 1 ? IdsInlayNamePattern : IdsNamePattern;
-    return ProposeToolpathName(ToolpathNameKind::Pocket, pattern,
-                               [](const std::wstring& name) { return theToolpathManager.IsToolpathNameUsed(name); });
+    return ProposeToolpathName(ToolpathNameKind::Pocket, pattern, [&doc](const std::wstring& name) {
+        return doc.GetToolpaths().IsToolpathNameUsed(name);
+    });
 }
 
 void uiPocketMachineForm::ResetNameCounter() { ResetToolpathNameCounter(ToolpathNameKind::Pocket); }
@@ -159,12 +159,15 @@ std::wstring uiPocketMachineForm::GetValueForControl(int id) const
     return tool ? tool->GetToolData().GetGroupPath() : std::wstring();
 }
 
-std::wstring uiPocketMachineForm::UnitLabel() const { return utGetString(IsMetric() ? IdsMillimetres : IdsInches); }
+std::wstring uiPocketMachineForm::UnitLabel() const
+{
+    return utGetString(m_doc.Job().IsMetric() ? IdsMillimetres : IdsInches);
+}
 
 std::wstring uiPocketMachineForm::SafeZText() const
 {
-    return std::wstring(utFormatDouble(m_position.GetSafeZ(), 1, IsMetric() ? 3 : 4, 1)) + L" " +
-           GetAppServices().GetUnitLabel();
+    return std::wstring(utFormatDouble(m_position.GetSafeZ(), 1, m_doc.Job().IsMetric() ? 3 : 4, 1)) + L" " +
+           m_doc.Job().GetUnitLabel();
 }
 
 std::wstring uiPocketMachineForm::HomeText() const
@@ -239,13 +242,14 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
     const bool previews = uiGetMachiningOptions().Create2dToolpathPreviews();
     vdProgress progress(utGetString(IdsProgress));
     const mcTool* second = record.m_useAreaClearTool ? m_secondTool.get() : nullptr;
-    PocketRules(record, *m_tool, second, IsMetric());
+    PocketRules(record, *m_tool, second, m_doc.Job().IsMetric());
     BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return Outcome::Nothing;
     bool refused = false;
-    mcToolpath* result = BuildPocketToolpath(*doc, true, m_settings.View(m_position, bcdGetProjectionModel(doc)),
-                                             m_tool.get(), second, &progress, previews, &refused);
+    mcToolpath* result =
+        BuildPocketToolpath(*doc, uiWindowPresenter(), m_settings.View(m_position, bcdGetProjectionModel(doc)),
+                            m_tool.get(), second, &progress, previews, &refused);
     const bool cancelled = progress.IsCancelled();
     progress.Close();
     if (!result) {
@@ -276,7 +280,7 @@ void uiPocketMachineForm::LoadDefaults(bool loadTools)
     r.m_rasterAngle = utGetProfileDouble(Section, L"RasterAngle", r.m_rasterAngle);
     r.m_rasterAllowance = utGetProfileDouble(Section, L"RasterAllowance", r.m_rasterAllowance);
     r.m_rampDistance = utGetProfileDouble(Section, L"RampDistance", r.m_rampDistance);
-    GetGlobalToolpathPosData(m_position);
+    m_position = m_doc.Job().GetPosition();
     m_position.CheckValues();
     r.m_cutDepth = m_position.ProposedCutDepth(r.m_cutDepth);
     if (!loadTools)
@@ -311,7 +315,7 @@ bool uiPocketMachineForm::LoadToolpath(mcToolpath* toolpath)
     if (!toolpath)
         return false;
     LoadDefaults(false);
-    if (!ReadPocketParametersFromToolpath(toolpath, m_settings, m_tool, m_secondTool))
+    if (!ReadPocketParametersFromToolpath(m_doc.Job(), toolpath, m_settings, m_tool, m_secondTool))
         return false;
     if (BramlexCadDoc* doc = m_doc.Get())
         SelectToolpathVectors(*doc, m_settings.filter, toolpath);

@@ -44,6 +44,8 @@ struct PocketFormControls {
 
 class uiPocketMachineForm {
 public:
+    // The job the form was opened in: its units, position data and toolpaths.
+    const bcdJob& GetJob() const { return m_doc.Job(); }
     static constexpr int TemplateId = 600;
     static constexpr const wchar_t* Section = L"uiPocketMachineForm";
     // Controls.
@@ -83,8 +85,9 @@ public:
     unsigned GetCaptionId() const { return CaptionIdFor(m_settings.record.m_pocketMode); }
     int GetIconId() const { return IconIdFor(m_settings.record.m_pocketMode); }
 
-    // The first free name of the pattern from the counter shared by the pocket forms of the run.
-    static std::wstring ProposeName(int pocketMode);
+    // The first free name of the pattern among doc's toolpaths, from the counter shared by the
+    // pocket forms of the run.
+    static std::wstring ProposeName(const BramlexCadDoc& doc, int pocketMode);
     static void ResetNameCounter();
 
     // A new toolpath loads the remembered values and tools; the group UUID is made once.

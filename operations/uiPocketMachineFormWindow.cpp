@@ -88,7 +88,7 @@ void uiPocketMachineFormWindow::Handle(void (uiPocketMachineFormWindow::*action)
 
 void uiPocketMachineFormWindow::ShowValues()
 {
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = m_form->GetJob().IsMetric();
     const PocketFormValues v = m_form->GetValues();
     uiFormControls& c = Controls();
     m_guard = true;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "machining/BuildRules.h"
-#include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
 #include "drawing/vcCadContour.h"
@@ -18,6 +17,7 @@
 #include "operations/uiToolChooser.h"
 #include "operations/uiToolpathDialogData.h"
 #include "tools/mcTool.h"
+#include "toolpath/mcOperationKinds.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utMessageBox.h"
@@ -30,11 +30,6 @@ namespace {
 constexpr double kInchesPerMm = 0.03937007874;
 constexpr double kSameStepdown = 0.001;
 constexpr unsigned kNameIds[] = {354, 694, 697, 695};  // by profile mode
-
-bool JobMetric()
-{
-    return GetAppServices().IsJobMetric();
-}
 }  // namespace
 
 void uiProfileMachineForm::ResetNameCounter()
@@ -77,12 +72,12 @@ uiProfileMachineForm::uiProfileMachineForm(BramlexCadDoc& doc, std::unique_ptr<u
     m_s.filter.m_allowOpen = true;
     DefaultSequencing(m_s.sequencing);
     ApplyModeRules();
-    ValidateGlobalToolpathPosData();
-    GetGlobalToolpathPosData(m_position);
+    m_doc.Job().ValidatePosition();
+    m_position = m_doc.Job().GetPosition();
     const unsigned nameId = kNameIds[profileMode >= 0 && profileMode <= 3 ? profileMode : 0];
-    m_s.record.m_toolpathName = ProposeToolpathName(ToolpathNameKind::Profile, nameId, [](const std::wstring& name) {
-        return theToolpathManager.IsToolpathNameUsed(name);
-    });
+    m_s.record.m_toolpathName =
+        ProposeToolpathName(ToolpathNameKind::Profile, nameId,
+                            [&doc](const std::wstring& name) { return doc.GetToolpaths().IsToolpathNameUsed(name); });
 }
 
 uiProfileMachineForm::~uiProfileMachineForm()
@@ -113,12 +108,12 @@ bool uiProfileMachineForm::IsNewToolpath() const
 
 double uiProfileMachineForm::ToolStepdown() const
 {
-    return m_tool ? static_cast<double>(m_tool->GetStepdown(JobMetric())) : 0.0;
+    return m_tool ? static_cast<double>(m_tool->GetStepdown(m_doc.Job().IsMetric())) : 0.0;
 }
 
 void uiProfileMachineForm::RecalculatePasses()
 {
-    ProfilePassDepths(m_s.depths, m_s.record, m_tool.get(), JobMetric());
+    ProfilePassDepths(m_s.depths, m_s.record, m_tool.get(), m_doc.Job().IsMetric());
 }
 
 void uiProfileMachineForm::Open()
@@ -161,7 +156,7 @@ void uiProfileMachineForm::LoadDefaults()
     r.m_inlayStepDepth = utGetProfileDouble(Section, L"InlayStepDepth", r.m_inlayStepDepth);
     r.m_inlayStepWidth = utGetProfileDouble(Section, L"InlayStepWidth", r.m_inlayStepWidth);
     ApplyModeRules();
-    GetGlobalToolpathPosData(m_position);
+    m_position = m_doc.Job().GetPosition();
     m_position.CheckValues();
     r.m_cutDepth = m_position.ProposedCutDepth(r.m_cutDepth);
     std::vector<std::unique_ptr<mcTool>> tools;
@@ -204,7 +199,7 @@ std::unique_ptr<uiToolpathDialogData> uiProfileMachineForm::SaveDialogData()
     auto snapshot = std::make_unique<uiToolpathDialogData>(r.m_toolpathId, r.m_toolpathName, m_tool.release(),
                                                            r.m_profileMode);
     uiToolpathDialogData& d = *snapshot;
-    d.SetString(L"EditingDialog", L"uiProfileMachineForm");
+    d.SetString(mcFormNameKey, mcFormNameOf(mcOperationKind::Profile));
     d.SetDouble(L"StartDepth", r.m_startDepth);
     d.SetDouble(L"CutDepth", r.m_cutDepth);
     d.SetDouble(L"Allowance", r.m_allowance);
@@ -216,7 +211,7 @@ std::unique_ptr<uiToolpathDialogData> uiProfileMachineForm::SaveDialogData()
     d.SetDouble(L"TabLength", r.m_tabLength);
     d.SetDouble(L"TabThickness", r.m_tabThickness);
     d.SetBool(L"3dTabs", r.m_3dTabs);
-    d.SetBool(L"InMM", JobMetric());
+    d.SetBool(L"InMM", m_doc.Job().IsMetric());
     d.SetInt(L"CutDirection", r.m_cutDirection);
     d.SetInt(L"ProfileType", r.m_type);
     d.SetBool(L"ProjectToolpath", r.m_projectToolpath);
@@ -251,14 +246,14 @@ void uiProfileMachineForm::RestoreDialogData(uiToolpathDialogData& d)
     r.m_tabLength = d.GetDouble(L"TabLength", r.m_tabLength);
     r.m_tabThickness = d.GetDouble(L"TabThickness", r.m_tabThickness);
     r.m_3dTabs = d.GetBool(L"3dTabs", r.m_3dTabs);
-    const bool storedMetric = d.GetBool(L"InMM", JobMetric());
+    const bool storedMetric = d.GetBool(L"InMM", m_doc.Job().IsMetric());
     r.m_cutDirection = d.GetInt(L"CutDirection", r.m_cutDirection);
     r.m_type = d.GetInt(L"ProfileType", r.m_type);
     r.m_projectToolpath = d.GetBool(L"ProjectToolpath", r.m_projectToolpath);
     r.m_doFluting = d.GetBool(L"DioFluting", r.m_doFluting);
     r.m_inlayStepDepth = d.GetDouble(L"InlayStepDepth", r.m_inlayStepDepth);
     r.m_inlayStepWidth = d.GetDouble(L"InlayStepWidth", r.m_inlayStepWidth);
-    if (storedMetric != JobMetric()) {
+    if (storedMetric != m_doc.Job().IsMetric()) {
         const double scale = storedMetric ? kInchesPerMm : 25.4;
         for (double* v : {&r.m_startDepth, &r.m_cutDepth, &r.m_allowance, &r.m_tolerance, &r.m_tabLength,
                           &r.m_tabThickness, &r.m_inlayStepDepth, &r.m_inlayStepWidth})
@@ -270,13 +265,13 @@ bool uiProfileMachineForm::LoadToolpath(mcToolpath* toolpath)
 {
     if (!toolpath)
         return false;
-    ValidateGlobalToolpathPosData();
-    GetGlobalToolpathPosData(m_position);
+    m_doc.Job().ValidatePosition();
+    m_position = m_doc.Job().GetPosition();
     std::unique_ptr<mcTool> tool;
     BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return false;
-    const bool ok = ReadProfileParametersFromToolpath(toolpath, m_s, tool);
+    const bool ok = ReadProfileParametersFromToolpath(m_doc.Job(), toolpath, m_s, tool);
     if (ok)
         SelectToolpathVectors(*doc, m_s.filter, toolpath);
     if (tool)
@@ -339,9 +334,9 @@ void uiProfileMachineForm::SetFields(const uiProfileFormFields& f)
 
 std::wstring uiProfileMachineForm::SafeZText() const
 {
-    const bool metric = JobMetric();
+    const bool metric = m_doc.Job().IsMetric();
     std::wstring text = utFormatDouble(m_position.GetSafeZ(), 1, metric ? 3 : 4, 1);
-    return text + L" " + GetAppServices().GetUnitLabel();
+    return text + L" " + m_doc.Job().GetUnitLabel();
 }
 
 std::wstring uiProfileMachineForm::HomeText() const
@@ -482,13 +477,14 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
         RecalculatePasses();
     // The bar with its Cancel shows from the start: gathering and nesting many vectors takes a
     // while before the offsets begin.
-    vdProgress progress(utGetString(IdsProfileOffsetting));
+    vdProgress progress(utGetString(BuilderMessage::PreparingVectors));
     BramlexCadDoc* doc = m_doc.Get();
     if (!doc)
         return CalcNotBuilt;
     bool refused = false;
-    mcToolpath* built = BuildProfileToolpath(*doc, true, m_s.View(m_position, bcdGetProjectionModel(doc)), m_tool.get(),
-                                             &progress, preview, &refused);
+    mcToolpath* built =
+        BuildProfileToolpath(*doc, uiWindowPresenter(), m_s.View(m_position, bcdGetProjectionModel(doc)), m_tool.get(),
+                             &progress, preview, &refused);
     progress.Close();
     if (built) {
         SaveDefaults();

@@ -53,6 +53,8 @@ struct uiProfileFormState {
 
 class uiProfileMachineForm {
 public:
+    // The job the form was opened in: its units, position data and toolpaths.
+    const bcdJob& GetJob() const { return m_doc.Job(); }
     static constexpr const wchar_t* Section = L"uiProfileMachineForm";
     static constexpr const wchar_t* TabSection = L"uiTabForm";
     static constexpr int TemplateId = 598;
@@ -61,9 +63,9 @@ public:
     static constexpr unsigned TabCaptionId = 347;
     static constexpr int TabIconId = 599;
     static constexpr unsigned IdsNoTool = 258;
-    static constexpr unsigned IdsInlayStepTooDeep = ::IdsInlayStepTooDeep;
-    static constexpr unsigned IdsInlayStepWidth = ::IdsInlayStepWidth;
-    static constexpr unsigned IdsInlayStepDepth = ::IdsInlayStepDepth;
+    static constexpr unsigned IdsInlayStepTooDeep = BuilderMessage::InlayStepTooDeep;
+    static constexpr unsigned IdsInlayStepWidth = BuilderMessage::InlayStepWidth;
+    static constexpr unsigned IdsInlayStepDepth = BuilderMessage::InlayStepDepth;
     static constexpr unsigned IdsNothingSelected = 102;
     static constexpr int FirstPicture = 293;
 

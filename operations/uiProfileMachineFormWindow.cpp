@@ -58,7 +58,7 @@ bool uiProfileMachineFormWindow::OnInitDialog()
         tabs->Show(tabs->GetOptionPageCount() > 0);
     ShowFields(m_form->GetFields());
     ReadControls();
-    const wxString unit = GetAppServices().GetUnitLabel();
+    const wxString unit = m_form->GetJob().GetUnitLabel();
     for (int id : kUnitLabels)
         Controls().SetText(id, unit);
 
@@ -167,7 +167,7 @@ uiProfileFormFields uiProfileMachineFormWindow::ReadFields() const
 
 void uiProfileMachineFormWindow::ShowFields(const uiProfileFormFields& f)
 {
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = m_form->GetJob().IsMetric();
     m_guard = true;
     uiFormControls& c = Controls();
     c.SetDouble(idStart, f.startDepth, metric);
@@ -298,7 +298,7 @@ void uiProfileMachineFormWindow::EditPassDepths()
     ReadControls();
     double cutDepth = 0.0;
     const mcTool* tool = m_form->GetTool(cutDepth);
-    uiRunPassDepthDialog(this, cutDepth, tool, m_form->Settings().depths);
+    uiRunPassDepthDialog(this, m_form->GetJob(), cutDepth, tool, m_form->Settings().depths);
 }
 
 bool OpenProfileMachineForm(std::unique_ptr<uiProfileMachineForm> form)

@@ -41,14 +41,14 @@ uiQuickEngraveDialog::uiQuickEngraveDialog(BramlexCadDoc& doc, utParameterList* 
     : mcToolpathSaver(false, nullptr, nullptr, nullptr, documentParameters, false, std::move(services)),
       mcToolpathMonitor(&Manager()), m_doc(doc), m_styleGroupBox(styleGroupBox)
 {
-    QuickEngraveRules(m_record, GetAppServices().IsJobMetric());
+    QuickEngraveRules(m_record, m_doc.Job().IsMetric());
     mcToolpathManager& manager = Manager();
     m_record.m_toolpathName = ProposeToolpathName(ToolpathNameKind::QuickEngrave, IdsNameFormat,
                                                   [&manager](const std::wstring& name) {
                                                       return manager.IsToolpathNameUsed(name);
                                                   });
-    ValidateGlobalToolpathPosData();
-    GetGlobalToolpathPosData(m_posData);
+    m_doc.Job().ValidatePosition();
+    m_posData = m_doc.Job().GetPosition();
     // The engraving is judged by its feeds: the link moves are hidden while the form is open.
     mcToolpathShowOptions& show = mcGetToolpathShowOptions();
     m_savedShowOptions = show;
@@ -107,12 +107,13 @@ uiQuickEngraveDialog::Values uiQuickEngraveDialog::GetValues() const
 
 std::wstring uiQuickEngraveDialog::UnitLabel() const
 {
-    return GetAppServices().GetUnitLabel();
+    return m_doc.Job().GetUnitLabel();
 }
 
 std::wstring uiQuickEngraveDialog::SafeZText() const
 {
-    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, JobLengthDecimals(), 1)) + L" " + UnitLabel();
+    return std::wstring(utFormatDouble(m_posData.GetSafeZ(), 1, JobLengthDecimals(m_doc.Job().IsMetric()), 1)) + L" " +
+        UnitLabel();
 }
 
 std::wstring uiQuickEngraveDialog::HomeText() const
@@ -208,8 +209,8 @@ mcToolpath* uiQuickEngraveDialog::Calculate()
     BramlexCadDoc* doc = m_doc.Get();
     bool refused = false;
     mcToolpath* toolpath = !doc ? nullptr
-                                : BuildQuickEngraveToolpath(*doc, true, m_outline, m_record, m_posData, m_filter,
-                                                            m_tool.get(), nullptr, previews, &refused);
+                                : BuildQuickEngraveToolpath(*doc, uiWindowPresenter(), m_outline, m_record, m_posData,
+                                                            m_filter, m_tool.get(), nullptr, previews, &refused);
     if (!toolpath) {
         // A toolpath kept (the build stopped before building) is still the one edited.
         if (!refused)
@@ -297,7 +298,7 @@ void uiQuickEngraveDialog::LoadDefaults()
 {
     // A first engraving (nothing saved yet) proposes a shallow cut a V-bit takes in one pass, since
     // the form refuses a depth of 0 and would otherwise open with Calculate greyed.
-    const double firstDepth = GetAppServices().IsJobMetric() ? 1.0 : 0.04;
+    const double firstDepth = m_doc.Job().IsMetric() ? 1.0 : 0.04;
     m_record.m_cutDepth =
         utGetProfileDouble(Section, L"Depth", m_record.m_cutDepth > 0.0 ? m_record.m_cutDepth : firstDepth);
     m_record.m_engravingStepover = utGetProfileDouble(Section, L"FillStepover", m_record.m_engravingStepover);
@@ -308,7 +309,7 @@ void uiQuickEngraveDialog::LoadDefaults()
     m_record.m_useNoseCone = utGetProfileBool(Section, L"UseNoseCone", m_record.m_useNoseCone != 0) ? 1 : 0;
     m_record.m_noseConeDepth = utGetProfileDouble(Section, L"NoseConeDepth", m_record.m_noseConeDepth);
     m_record.m_numNoseConePasses = utGetProfileInt(Section, L"NoseConeNumPasses", m_record.m_numNoseConePasses);
-    GetGlobalToolpathPosData(m_posData);
+    m_posData = m_doc.Job().GetPosition();
     m_posData.CheckValues();
     m_record.m_cutDepth = m_posData.ProposedCutDepth(m_record.m_cutDepth);
     std::vector<std::unique_ptr<mcTool>> tools;

@@ -26,6 +26,8 @@ class wxWindow;
 
 class uiQuickEngraveDialog : public mcToolpathSaver, public mcToolpathMonitor {
 public:
+    // The job the form was opened in: its units, position data and toolpaths.
+    const bcdJob& GetJob() const { return m_doc.Job(); }
     static constexpr int TemplateId = 427;
     static constexpr unsigned CaptionId = 497;
     static constexpr int IconId = 427;

@@ -105,7 +105,7 @@ bool uiQuickEngraveDialogWindow::OnInitDialog()
 void uiQuickEngraveDialogWindow::ShowValues()
 {
     m_showing = true;
-    const bool metric = GetAppServices().IsJobMetric();
+    const bool metric = m_form->GetJob().IsMetric();
     const EngraveForm::Values v = m_form->GetValues();
     uiFormControls& c = Controls();
     c.SetDouble(EngraveForm::IdCutDepth, v.cutDepth, metric);

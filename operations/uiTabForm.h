@@ -31,6 +31,8 @@ struct uiTabFormState {
 
 class uiTabForm {
 public:
+    // The job the form was opened in: its units, position data and toolpaths.
+    const bcdJob& GetJob() const { return m_doc.Job(); }
     static constexpr const wchar_t* Section = L"uiTabForm";
     static constexpr int CommandId = cmd::Tabs;
     static constexpr int TemplateId = 599;

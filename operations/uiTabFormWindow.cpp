@@ -46,7 +46,7 @@ bool uiTabFormWindow::OnInitDialog()
     }
     ShowFields(m_form->GetFields());
     m_form->SetFields(ReadFields());
-    Controls().SetText(idUnit, GetAppServices().GetUnitLabel());
+    Controls().SetText(idUnit, m_form->GetJob().GetUnitLabel());
     SetNumberField(idDistance, uiNumberKind::Size, uiFieldName::Distance);
     // The counts take whole numbers only, as far as their spin buttons go.
     for (const auto& [id, nameId, low] : {std::tuple{idNumber, kNumberName, 1}, std::tuple{idMinimum, kMinimumName, 0},
@@ -98,7 +98,7 @@ void uiTabFormWindow::ShowFields(const uiTabFormFields& f)
     uiFormControls& c = Controls();
     c.SetRadio({idByNumber, idByDistance}, f.placement);
     c.SetInt(idNumber, f.number);
-    c.SetDouble(idDistance, f.distance, GetAppServices().IsJobMetric());
+    c.SetDouble(idDistance, f.distance, m_form->GetJob().IsMetric());
     c.SetInt(idMinimum, f.minimum);
     c.SetInt(idMaximum, f.maximum);
     c.SetCheck(idAtStart, f.tabAtStart);

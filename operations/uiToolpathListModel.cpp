@@ -192,6 +192,8 @@ bool EditSelectedToolpath(mcToolpathManager& manager)
 {
     if (IsAppWorking())
         return true;
+    // The toolpath list edits from the application's own panels, with no document in hand: the
+    // application says whether a job is open.
     if (!GetAppServices().HasOpenCadDoc())
         return false;
     manager.EditToolpath(manager.GetCurrentIndex());

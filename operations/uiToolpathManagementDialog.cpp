@@ -205,6 +205,8 @@ void ShowToolpathManagementPanel(bool show, const wxRect* rect)
 {
     uiToolpathManagementDialog* window = uiGetToolpathManagementDialog();
     if (!window) {
+        // The panel is the application's and outlives every job: it shows the application's list,
+        // which each open job's document takes for its own.
         window = new uiToolpathManagementDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, theToolpathManager);
         if (!window->IsReady()) {
             window->Destroy();

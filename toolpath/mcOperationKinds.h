@@ -44,10 +44,21 @@ constexpr const mcOperationKindEntry& mcOperationKindOf(mcOperationKind kind)
     return mcOperationKinds[static_cast<size_t>(kind)];
 }
 
+// The key a toolpath stores its form name under. Every writer takes the name from this table (the
+// kind's formName, or a form passed over below), never as a literal of its own.
+inline constexpr const wchar_t* mcFormNameKey = L"EditingDialog";
+// The form name a toolpath of kind stores.
+constexpr const wchar_t* mcFormNameOf(mcOperationKind kind)
+{
+    return mcOperationKindOf(kind).formName;
+}
+
 // Forms of toolpath families this program keeps in a job but neither edits nor rebuilds (the
 // two-tool pocket's composite among them): Edit and Recalculate pass over them.
+// The form the carving of a two-tool pocket stores.
+inline constexpr const wchar_t* mcTwoToolCarvingForm = L"TessakFlatToolpathDialog";
 inline constexpr std::array<const wchar_t*, 6> mcPassedOverForms = {
-    L"TessakFlatToolpathDialog", L"uiFlutingForm", L"TextureForm", L"uiBevelCarveForm", L"uiRoughMachineForm",
+    mcTwoToolCarvingForm, L"uiFlutingForm", L"TextureForm", L"uiBevelCarveForm", L"uiRoughMachineForm",
     L"uiFinishMachineForm"};
 // The form toolpaths of the older machining dialog stored; read as the profile's or the pocket's.
 inline constexpr const wchar_t* mcOlderMachiningForm = L"Machine2dDialog";

@@ -1,5 +1,6 @@
 #include "toolpath/mcTessakToolpath.h"
 
+#include "toolpath/mcOperationKinds.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "util/utUuid.h"
@@ -10,7 +11,7 @@ mcTessakToolpath::mcTessakToolpath() = default;
 
 void mcTessakToolpath::PrepareForEditing()
 {
-    SetString(L"EditingDialog", L"TessakFlatToolpathDialog");
+    SetString(mcFormNameKey, mcTwoToolCarvingForm);
     SetString(L"ToolpathType", L"TessakToolpath");
     SetDouble(L"StartDepth", 0.0);
     SetDouble(L"FlatDepth", 0.0);

@@ -43,7 +43,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 #include "forms/SheetForm.h"
 #include "forms/SheetFormDialog.h"
 #include "operations/uiDrillForm.h"
@@ -533,8 +533,8 @@ void ExpectTheSameGCodeWithoutTheDocument(const std::vector<fs::path>& gcode, co
     mcToolpath* drilling = theToolpathManager.GetToolpath(2);
     ASSERT_TRUE(ReadProfileParametersFromToolpath(profile, job.profile, nullptr, job.profileTool, true));
     std::unique_ptr<mcTool> second;
-    ASSERT_TRUE(ReadPocketParametersFromToolpath(pocket, PocketGroupMembers(*pocket), job.pocket, nullptr,
-                                                 job.pocketTool, second, true));
+    ASSERT_TRUE(ReadPocketParametersFromToolpath(pocket, PocketGroupMembers(theToolpathManager, *pocket), job.pocket,
+                                                 nullptr, job.pocketTool, second, true));
     vcGeometryFilter filter;
     ASSERT_TRUE(ReadDrillParametersFromToolpath(drilling, job.drilling, job.drillingSequencing, filter,
                                                 job.drillingTool, true));

@@ -6,7 +6,7 @@
 #include "app/BramlexAppToolbox.h"
 #include "app/MainFrame.h"
 #include "document/bcdCommandTable.h"
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
 

@@ -24,7 +24,7 @@ TEST(ToolpathSummaryFormWindow, ListsTheTimesAndFollowsTheSettings)
     manager.AddToolpath(TimedToolpath(L"Profile 1", true, 600.0, 0.0, 600.0, 1));
     manager.AddToolpath(TimedToolpath(L"Profile 2", true, 600.0, 0.0, 600.0, 1));
     FormHost host;
-    auto* form = new ToolpathSummaryFormWindow(std::make_unique<ToolpathSummaryForm>(&manager, true));
+    auto* form = new ToolpathSummaryFormWindow(std::make_unique<ToolpathSummaryForm>(manager, true));
     bool closed = false;
     form->GetForm().SetCloser([&closed] { closed = true; });
     ASSERT_TRUE(host.Adopt(form, ToolpathSummaryForm::TemplateId));

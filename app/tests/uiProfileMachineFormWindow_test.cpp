@@ -23,13 +23,14 @@
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcCadView.h"
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 #include "platform/vcKeyState.h"
 #include "forms/tests/XScreenshot.h"
 #include "operations/tests/FormHost.h"
 #include "operations/tests/MachiningJob.h"
 #include "geometry/vdContour.h"
 #include "operations/ToolpathPosFormWindow.h"
+#include "document/bcdJob.h"
 #include "operations/uiPassDepthDialog.h"
 #include "operations/uiProfileAdvancedTabs.h"
 #include "operations/uiProfileMachineFormWindow.h"
@@ -186,7 +187,7 @@ TEST(ProfileFormWindow, ThePassDepthEditorShowsTheLastPassBandAndEditsACopy)
     settings.m_useLastPassThickness = true;
     settings.m_lastPassThickness = 1.0;
     const mcEndMillTool tool(EndMillData("End Mill 6", 6.0, 3.0));
-    auto* dialog = new uiPassDepthDialog(&frame, 10.0, &tool, settings);
+    auto* dialog = new uiPassDepthDialog(&frame, bcdJob::OfApplication(), 10.0, &tool, settings);
     ASSERT_TRUE(dialog->IsReady());
     dialog->Move(0, 0);
     dialog->Show();

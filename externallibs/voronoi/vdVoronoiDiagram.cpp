@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <boost/polygon/voronoi_builder.hpp>
-
+#include "externallibs/voronoi/vdVoronoiBuilder.h"
 #include "externallibs/voronoi/vdVoronoiRecorder.h"
 
 namespace {
@@ -61,7 +60,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
         return !work.Aborted();
 
     // Builder index -> site: single points first, then segments (their ends are point sites).
-    boost::polygon::voronoi_builder<int, vdVoronoiCtypes> builder;
+    vdVoronoiBuilder<> builder;
     std::vector<int> single;
     single.reserve(m_sites.isolated.size());
     for (int id : m_sites.isolated) {

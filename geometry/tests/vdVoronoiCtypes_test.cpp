@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "externallibs/voronoi/vdVoronoiBuilder.h"
 #include "externallibs/voronoi/vdVoronoiCtypes.h"
 
 namespace vdVoronoiCtypes_test {
@@ -158,11 +159,13 @@ void Build(const std::vector<Segment>& segments, const std::vector<std::pair<int
     builder.construct(&vd);
 }
 
+// The diagram of Builder against the library's builder with its own number types.
+template <class Builder = boost::polygon::voronoi_builder<int, vdVoronoiCtypes>>
 void ExpectSameDiagram(const std::vector<Segment>& segments, const std::vector<std::pair<int, int>>& points)
 {
     boost::polygon::voronoi_diagram<double> lib, ours;
     Build<boost::polygon::voronoi_builder<int>>(segments, points, lib);
-    Build<boost::polygon::voronoi_builder<int, vdVoronoiCtypes>>(segments, points, ours);
+    Build<Builder>(segments, points, ours);
     ASSERT_EQ(ours.num_vertices(), lib.num_vertices());
     ASSERT_EQ(ours.num_edges(), lib.num_edges());
     for (size_t i = 0; i < lib.num_vertices(); ++i) {
@@ -224,6 +227,81 @@ TEST(vdVoronoiCtypes, DiagramsOfFlattenedCurvesAndScatteredPointsComeOutTheSame)
     for (int i = 0; i < 3000; ++i)
         scattered.emplace_back(static_cast<int>(rng() % 2000001) - 1000000, static_cast<int>(rng() % 2000001) - 1000000);
     ExpectSameDiagram({}, scattered);
+}
+
+namespace {
+constexpr double kTwoPi = 6.28318530717958647692;
+
+// Rings of radius r around a hole of radius r / 2, each circle a polygon of `chords` chords at
+// the toolkit's scale, on a square lattice of pitch: the profile's rings, whose neighbouring
+// chords are nearly parallel and whose circle events mostly go to the exact side.
+std::vector<Segment> RingLattice(int columns, int rows, double pitch, double r, int chords, double turn)
+{
+    std::vector<Segment> out;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const double cx = i * pitch, cy = j * pitch;
+            for (const double radius : {r, -r / 2}) {
+                std::vector<std::pair<double, double>> pts;
+                for (int k = 0; k < chords; ++k) {
+                    const double a = turn + (radius > 0 ? 1 : -1) * kTwoPi * k / chords;
+                    pts.emplace_back(cx + std::fabs(radius) * std::cos(a), cy + std::fabs(radius) * std::sin(a));
+                }
+                Ring(out, pts);
+            }
+        }
+    return out;
+}
+} // namespace
+
+TEST(vdVoronoiBuilder, PuttingOffTheExactCircleEventsLeavesTheLibrarysDiagram)
+{
+    // The profile's rings at the toolkit's scale (some of their chords vertical) and at a small
+    // one where the grid rounds the chords' ends; circles of very many chords, nearly collinear.
+    ExpectSameDiagram<vdVoronoiBuilder<>>(RingLattice(6, 5, 10.5e6, 4.8e6, 44, 0.0), {});
+    ExpectSameDiagram<vdVoronoiBuilder<>>(RingLattice(5, 4, 10.5e6, 4.8e6, 88, 0.013), {});
+    ExpectSameDiagram<vdVoronoiBuilder<>>(RingLattice(8, 8, 1050, 480, 60, 0.3), {});
+    ExpectSameDiagram<vdVoronoiBuilder<>>(RingLattice(2, 2, 3.0e8, 1.4e8, 3000, 0.1), {});
+
+    // Random segments that do not cross (short ones on a jittered grid) with scattered points,
+    // and a coarse star: every kind of circle event, and many ties in the queue.
+    std::mt19937 rng(5);
+    std::vector<Segment> random;
+    std::vector<std::pair<int, int>> points;
+    for (int j = 0; j < 40; ++j)
+        for (int i = 0; i < 40; ++i) {
+            const int x = i * 1000 + static_cast<int>(rng() % 200), y = j * 1000 + static_cast<int>(rng() % 200);
+            if (rng() % 3 == 0)
+                points.emplace_back(x + 500, y + 500);
+            else
+                random.push_back({x, y, x + static_cast<int>(rng() % 700), y + static_cast<int>(rng() % 700)});
+        }
+    ExpectSameDiagram<vdVoronoiBuilder<>>(random, points);
+
+    std::vector<Segment> star;
+    std::vector<std::pair<double, double>> spikes;
+    for (int i = 0; i < 400; ++i) {
+        const double a = kTwoPi * i / 400, r = 1.0e8 * (0.3 + (rng() % 1000) / 1000.0);
+        spikes.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    Ring(star, spikes);
+    ExpectSameDiagram<vdVoronoiBuilder<>>(star, {{0, 0}});
+
+    // Nearly parallel long chords side by side: offsets of one flattened arc, one unit apart.
+    std::vector<Segment> parallel;
+    for (int band = 0; band < 30; ++band) {
+        std::vector<std::pair<double, double>> arc;
+        const double r = 2.0e7 + band * 1.0e5 + (band % 3);
+        for (int k = 0; k <= 400; ++k) {
+            const double a = 0.4 * k / 400;
+            arc.emplace_back(r * std::cos(a), r * std::sin(a));
+        }
+        for (size_t k = 0; k + 1 < arc.size(); ++k)
+            parallel.push_back({static_cast<int>(std::lround(arc[k].first)), static_cast<int>(std::lround(arc[k].second)),
+                                static_cast<int>(std::lround(arc[k + 1].first)),
+                                static_cast<int>(std::lround(arc[k + 1].second))});
+    }
+    ExpectSameDiagram<vdVoronoiBuilder<>>(parallel, {});
 }
 
 }  // namespace vdVoronoiCtypes_test

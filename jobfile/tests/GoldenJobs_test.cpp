@@ -1,7 +1,8 @@
 // Every job of the golden folder built from its files and written through its post-processor:
 // the bytes equal the kept G-code, LinuxCNC's interpreter reads each file, and each toolpath cuts
-// what its operation asks (a pocket clears its floor and keeps off the walls, a profile runs at
-// the tool's radius from its vectors, a drilling plunges at every hole's centre).
+// what its operation asks, by the check of its kind (a pocket clears its floor and keeps off the
+// walls, a profile runs at the tool's radius from its vectors, a drilling plunges at every hole's
+// centre, a quick engraving runs on its vectors or clears inside them).
 // ZENTU_WRITE_GOLDEN=1 writes the G-code of the listed jobs into the folder instead, for a new job
 // or a change that is meant to change the files; the difference is then read in the commit.
 #include "jobfile/JobFile.h"
@@ -10,10 +11,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -56,45 +60,119 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
     }
 }
 
-// What a toolpath must cut, measured from its moves on the layer it was made from.
+// What a toolpath is measured by: its moves, the vectors of the layer it was made from, its tool's
+// radius, the step along the vectors and how much nearer than asked a tool centre may come
+// (curves become straight moves within the 2D tolerance).
+struct CutMeasure {
+    mcToolpath& toolpath;  // its stored keys are read through a non-const look-up
+    const std::vector<cut_check::Piece>& moves;
+    const vdContourGroup& vectors;
+    double radius;
+    double step;
+    double tolerance;
+    bool metric;
+};
+
+// A pocket clears its floor and keeps off the walls by the tool's radius.
+void ExpectPocketCuts(const CutMeasure& m)
+{
+    const cut_check::Coverage coverage =
+        cut_check::UncutFloor(m.vectors, cut_check::FloorPieces(m.moves), m.radius, m.metric ? 0.25 : 0.01);
+    EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " of " << coverage.floorArea << " uncut";
+    EXPECT_GE(cut_check::DistanceFromVectors(m.moves, m.vectors, m.step).least, m.radius - m.tolerance);
+}
+
+// A profile's last pass runs all round at the radius and the allowance from the vectors, inside or
+// outside alike, or on them.
+void ExpectProfileCuts(const CutMeasure& m)
+{
+    const bool on = m.toolpath.GetInt(L"_ppdProfileType", 0) == 2;
+    const double offset = on ? 0.0 : m.radius + m.toolpath.GetDouble(L"_ppdAllowance", 0.0);
+    const cut_check::Reach reach = cut_check::DistanceFromVectors(cut_check::FloorPieces(m.moves), m.vectors, m.step);
+    EXPECT_NEAR(reach.least, offset, m.tolerance);
+    EXPECT_NEAR(reach.greatest, offset, m.tolerance);
+}
+
+// A drilling plunges to its depth at every hole's centre.
+void ExpectDrillingCuts(const CutMeasure& m)
+{
+    double lowest = 0.0;
+    for (const cut_check::Piece& move : m.moves)
+        lowest = std::min({lowest, move.za, move.zb});
+    for (const vdContour* hole : m.vectors.GetContours()) {
+        const geBox2& box = hole->GetExtents();
+        const gePoint2 centre{(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
+        bool drilled = false;
+        for (const cut_check::Piece& move : m.moves)
+            drilled = drilled || (std::hypot(move.b.x - centre.x, move.b.y - centre.y) < 1e-6 && move.zb == lowest);
+        EXPECT_TRUE(drilled) << "no plunge to " << lowest << " at " << centre.x << ", " << centre.y;
+    }
+}
+
+// A quick engraving's outline runs on the vectors all round; its fill clears the area inside them
+// with its first ring on them.
+void ExpectQuickEngraveCuts(const CutMeasure& m)
+{
+    const std::vector<cut_check::Piece> floor = cut_check::FloorPieces(m.moves);
+    const cut_check::Reach reach = cut_check::DistanceFromVectors(floor, m.vectors, m.step);
+    EXPECT_NEAR(reach.least, 0.0, m.tolerance);
+    if (m.toolpath.GetBool(L"DoOutline", true)) {
+        EXPECT_NEAR(reach.greatest, 0.0, m.tolerance);
+        return;
+    }
+    const cut_check::Coverage coverage = cut_check::UncutFloor(m.vectors, floor, m.radius, m.metric ? 0.25 : 0.01);
+    EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " of " << coverage.floorArea << " uncut";
+}
+
+// Each kind's check, in the kind's place; none for a kind no job file builds. A kind added to
+// toolpath/mcOperationKinds.h without its entry here leaves an empty place, which the test below
+// names.
+using CutCheck = void (*)(const CutMeasure&);
+struct KindCutCheck {
+    mcOperationKind kind;
+    CutCheck check;
+};
+constexpr std::array<KindCutCheck, mcOperationKindCount> kCutChecks{{
+    {mcOperationKind::Profile, ExpectProfileCuts},
+    {mcOperationKind::Pocket, ExpectPocketCuts},
+    {mcOperationKind::Drilling, ExpectDrillingCuts},
+    {mcOperationKind::QuickEngrave, ExpectQuickEngraveCuts},
+    {mcOperationKind::Imported, nullptr},
+}};
+
+// The check of kind, or none when its place holds another kind's entry or none.
+CutCheck CutCheckOf(mcOperationKind kind)
+{
+    const KindCutCheck& entry = kCutChecks[static_cast<size_t>(kind)];
+    return entry.kind == kind ? entry.check : nullptr;
+}
+
+// What a toolpath must cut, measured from its moves on the layer it was made from by its kind's
+// check.
 void ExpectCuts(const jobfile::Job& job, const jobfile::Operation& operation, mcToolpath& toolpath)
 {
+    const CutCheck check = CutCheckOf(operation.kind->kind);
+    ASSERT_NE(check, nullptr) << "no cut check for " << operation.kind->section;
     jobfile::Drawing drawing;
     std::wstring why;
     ASSERT_TRUE(drawing.Read(job.folder / job.drawing, job.metric, why));
     std::unique_ptr<vdContourGroup> vectors = drawing.Contours(operation.layer);
     ASSERT_TRUE(vectors);
     ASSERT_TRUE(toolpath.GetTool());
-    const double radius = toolpath.GetTool()->GetToolData().GetToolDia() / 2.0;
     const std::vector<cut_check::Piece> moves = cut_check::Pieces(toolpath);
     ASSERT_FALSE(moves.empty());
-    const double step = job.metric ? 0.05 : 0.002;
-    // Curves become straight moves within the 2D tolerance, so a tool centre may come that much nearer.
-    const double tolerance = (job.metric ? 0.01 : 0.0004) * 1.1;
-    if (operation.kind->kind == mcOperationKind::Pocket) {
-        const cut_check::Coverage coverage =
-            cut_check::UncutFloor(*vectors, cut_check::FloorPieces(moves), radius, job.metric ? 0.25 : 0.01);
-        EXPECT_LT(coverage.UncutShare(), 0.0005) << coverage.uncutArea << " of " << coverage.floorArea << " uncut";
-        EXPECT_GE(cut_check::DistanceFromVectors(moves, *vectors, step).least, radius - tolerance);
-    } else if (operation.kind->kind == mcOperationKind::Profile) {
-        // The last pass runs all round at the radius and the allowance from the vectors, inside or
-        // outside alike, or on them.
-        const bool on = toolpath.GetInt(L"_ppdProfileType", 0) == 2;
-        const double offset = on ? 0.0 : radius + toolpath.GetDouble(L"_ppdAllowance", 0.0);
-        const cut_check::Reach reach = cut_check::DistanceFromVectors(cut_check::FloorPieces(moves), *vectors, step);
-        EXPECT_NEAR(reach.least, offset, tolerance);
-        EXPECT_NEAR(reach.greatest, offset, tolerance);
-    } else {
-        double lowest = 0.0;
-        for (const cut_check::Piece& move : moves)
-            lowest = std::min({lowest, move.za, move.zb});
-        for (const vdContour* hole : vectors->GetContours()) {
-            const geBox2& box = hole->GetExtents();
-            const gePoint2 centre{(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
-            bool drilled = false;
-            for (const cut_check::Piece& move : moves)
-                drilled = drilled || (std::hypot(move.b.x - centre.x, move.b.y - centre.y) < 1e-6 && move.zb == lowest);
-            EXPECT_TRUE(drilled) << "no plunge to " << lowest << " at " << centre.x << ", " << centre.y;
+    check({toolpath, moves, *vectors, toolpath.GetTool()->GetToolData().GetToolDia() / 2.0, job.metric ? 0.05 : 0.002,
+           (job.metric ? 0.01 : 0.0004) * 1.1, job.metric});
+}
+
+// Every kind a job file can name has its cut check, so a new kind's golden job cannot pass on
+// another kind's.
+TEST(GoldenJobCuts, EveryKindAJobFileBuildsHasItsCheck)
+{
+    for (const mcOperationKindEntry& kind : mcOperationKinds) {
+        if (kind.section) {
+            EXPECT_NE(CutCheckOf(kind.kind), nullptr)
+                << "no cut check for \"" << kind.section << "\" in jobfile/tests/GoldenJobs_test.cpp";
         }
     }
 }

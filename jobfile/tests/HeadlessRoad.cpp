@@ -94,8 +94,14 @@ bool BuildProfile(const MachiningContext& job, const Drawing& drawing, const std
         error = L"profile: deeper than the material";
         return false;
     }
-    ProfileBuildResult profile = MakeProfileToolpath(job, vectors.release(), nullptr, &tool,
-                                                     records.View(position, nullptr, &filter), &tabs, nullptr, true);
+    ProfileResult profile = MakeProfileToolpath({.job = job,
+                                                 .contours = std::move(vectors),
+                                                 .records = records,
+                                                 .position = position,
+                                                 .filter = &filter,
+                                                 .tool = &tool,
+                                                 .tabs = &tabs,
+                                                 .createPreview = true});
     return Add(std::move(profile.toolpath), L"profile", error);
 }
 
@@ -106,14 +112,19 @@ bool BuildPocket(const MachiningContext& job, const Drawing& drawing, const std:
     std::unique_ptr<vdContourGroup> vectors = drawing.Contours(layer);
     BuildNotices notices;
     std::unique_ptr<vdContourGroup> boundary =
-        vectors ? MakePocketBoundary(job, vectors.release(), records.record, &tool, nullptr, notices) : nullptr;
+        vectors ? MakePocketBoundary(job, std::move(vectors), records.record, &tool, nullptr, notices) : nullptr;
     if (!boundary) {
         error = L"pocket: no boundary on layer " + layer + (notices.empty() ? L"" : L": " + notices[0].text);
         return false;
     }
-    PocketBuild built = MakeSingleToolPocket(job, boundary.get(), nullptr, &tool,
-                                             records.View(position, nullptr, &filter), nullptr, true);
-    if (built.deeperThanMaterial) {
+    PocketResult built = MakeSingleToolPocket({.job = job,
+                                               .boundary = *boundary,
+                                               .records = records,
+                                               .position = position,
+                                               .filter = &filter,
+                                               .tool = &tool,
+                                               .createPreview = true});
+    if (built.Question()) {
         error = L"pocket: deeper than the material";
         return false;
     }
@@ -130,11 +141,15 @@ bool BuildDrilling(const MachiningContext& job, const Drawing& drawing, const st
         error = L"drilling: the drawing has no layer " + layer;
         return false;
     }
-    DrillingBuild built =
-        MakeDrillingToolpath(job, holes.get(), nullptr, record, sequencing, position, filter, &tool);
-    if (!built.notices.empty() || built.deeperThanMaterial) {
-        error =
-            L"drilling: " + (built.notices.empty() ? std::wstring(L"deeper than the material") : built.notices[0].text);
+    DrillingResult built = MakeDrillingToolpath({.job = job,
+                                                 .contours = holes.get(),
+                                                 .record = record,
+                                                 .sequencing = sequencing,
+                                                 .position = position,
+                                                 .filter = &filter,
+                                                 .tool = &tool});
+    if (!built.notices.empty()) {
+        error = L"drilling: " + (built.Question() ? std::wstring(L"deeper than the material") : built.notices[0].text);
         return false;
     }
     return Add(std::move(built.toolpath), L"drilling", error);

@@ -91,12 +91,12 @@ protected:
         records.depths.m_calculated = true;
         position.CheckValues();
     }
-    ProfileBuildResult Build(const MachiningContext& job)
+    ProfileResult Build(const MachiningContext& job)
     {
-        auto* square = new vdContourGroup(true);
+        auto square = std::make_unique<vdContourGroup>(true);
         square->AddContour(builder_job::Rectangle(100, 100, 50, 50));
-        return MakeProfileToolpath(job, square, nullptr, &mill, records.View(position, nullptr), nullptr, nullptr,
-                                   false);
+        return MakeProfileToolpath(
+            {.job = job, .contours = std::move(square), .records = records, .position = position, .tool = &mill});
     }
 
     utScopedStrings strings{{{351, L"No tabs"}, {127, L"Material %ls thick, cut %ls deep"}}};
@@ -108,7 +108,7 @@ protected:
 TEST_F(BuilderNotices, TabsWithoutASourceAreToldAndTheProfileIsBuiltWithoutThem)
 {
     const MachiningContext job = MillimetreJob(18.0, mcMaterialBlock::ZSurface);
-    ProfileBuildResult built = Build(job);
+    ProfileResult built = Build(job);
     ASSERT_TRUE(built.toolpath);
     EXPECT_TRUE(built.notices.empty());
 

@@ -77,18 +77,23 @@ protected:
         sequencing.SetOption(10, true);  // the contours' own order
         filter.mark = 7;
     }
-    DrillingBuild Build(std::vector<vdContour*> contours)
+    DrillingResult Build(std::vector<vdContour*> contours)
     {
         vdContourGroup group(true);
         for (vdContour* c : contours)
             group.AddContour(c);
-        return MakeDrillingToolpath(job, &group, nullptr, record, sequencing, position, filter, tool.get());
+        return MakeDrillingToolpath({.job = job,
+                                     .contours = group,
+                                     .record = record,
+                                     .sequencing = sequencing,
+                                     .position = position,
+                                     .filter = filter,
+                                     .tool = tool.get()});
     }
     std::unique_ptr<mcToolpath> Make(std::vector<vdContour*> contours, std::vector<gePoint3>* holes = nullptr)
     {
-        DrillingBuild built = Build(std::move(contours));
+        DrillingResult built = Build(std::move(contours));
         EXPECT_TRUE(built.notices.empty());
-        EXPECT_FALSE(built.deeperThanMaterial);
         if (holes)
             *holes = built.holes;
         return std::move(built.toolpath);
@@ -273,7 +278,7 @@ TEST_F(MachiningDrilling, OlderKeysAreReadInTheJobsUnits)
 
 TEST_F(MachiningDrilling, NoCentreIsToldAndHolesBelowTheMaterialAreFoundWithoutAsking)
 {
-    DrillingBuild built = Build({Polyline({{0, 0}, {10, 0}, {30, 0}})});
+    DrillingResult built = Build({Polyline({{0, 0}, {10, 0}, {30, 0}})});
     EXPECT_EQ(built.toolpath, nullptr);
     ASSERT_EQ(built.notices.size(), 1u);
     EXPECT_EQ(built.notices[0].text, L"No centre");
@@ -296,14 +301,14 @@ TEST_F(MachiningDrilling, NoCentreIsToldAndHolesBelowTheMaterialAreFoundWithoutA
         record.m_cutDepth = c.cutDepth;
         built = Build({Square(10, 10, 20)});
         ASSERT_NE(built.toolpath, nullptr);  // the operation decides whether it is kept
-        EXPECT_EQ(built.deeperThanMaterial, c.deeper);
-        if (c.deeper) {
+        const BuildNotice* question = built.Question();
+        EXPECT_EQ(question != nullptr, c.deeper);
+        if (question) {
             EXPECT_NEAR(built.depth, 18.5, 1e-4);
+            EXPECT_EQ(question->text, L"Material 18.000 thick, holes 18.500 deep");
+            EXPECT_TRUE(question->always) << "asked by silent rebuilds too";
         }
     }
-    EXPECT_EQ(DrillTooDeepQuestion(job, 18.5), L"Material 18.000 thick, holes 18.500 deep");
-    // Word for word the pocket's question.
-    EXPECT_EQ(DrillTooDeepQuestion(job, 50), MaterialTooThinQuestion(job, 50));
 }
 
 }  // namespace DrillingBuilder_test

@@ -95,23 +95,32 @@ protected:
         position.m_safeZGap = 6.0;
     }
     // The pocket of the contours as an operation builds it: its boundary, then one tool's clearance.
-    PocketBuild Single(vdContourGroup* contours)
+    PocketResult Single(vdContourGroup* contours)
     {
         notices.clear();
         std::unique_ptr<vdContourGroup> boundary =
-            MakePocketBoundary(job, contours, records.record, tool.get(), nullptr, notices);
+            MakePocketBoundary(job, OwnedContours(contours), records.record, tool.get(), nullptr, notices);
         if (!boundary)
             return {};
-        return MakeSingleToolPocket(job, boundary.get(), nullptr, tool.get(), records.View(position, nullptr),
-                                    nullptr, true);
+        return MakeSingleToolPocket({.job = job,
+                                     .boundary = *boundary,
+                                     .records = records,
+                                     .position = position,
+                                     .tool = tool.get(),
+                                     .createPreview = true});
     }
     // The two-tool pocket of the contours: tool carves, second clears.
     TwoToolPocketResult Pair(vdContourGroup* contours, const mcTool& second)
     {
         std::unique_ptr<vdContourGroup> owned(contours);
-        TwoToolPocketResult made;
-        EXPECT_TRUE(MakeTwoToolPocketFromContours(job, owned.get(), nullptr, tool.get(), &second,
-                                                  records.View(position, nullptr), nullptr, true, made));
+        TwoToolPocketResult made = MakeTwoToolPocket({.job = job,
+                                                      .boundary = *owned,
+                                                      .records = records,
+                                                      .position = position,
+                                                      .tool = tool.get(),
+                                                      .secondTool = &second,
+                                                      .createPreview = true});
+        EXPECT_FALSE(made.failed);
         return made;
     }
 
@@ -170,8 +179,9 @@ TEST_F(MachiningPocket, AllowanceAndInlayBoundaries)
         records.record.m_pocketMode = b.mode;
         records.record.m_allowance = b.allowance;
         notices.clear();
-        std::unique_ptr<vdContourGroup> boundary = MakePocketBoundary(
-            job, Contours({Rectangle(100, 75, b.side, b.side)}), records.record, tool.get(), nullptr, notices);
+        std::unique_ptr<vdContourGroup> boundary =
+            MakePocketBoundary(job, OwnedContours(Contours({Rectangle(100, 75, b.side, b.side)})), records.record,
+                               tool.get(), nullptr, notices);
         EXPECT_EQ(boundary == nullptr, b.notice != nullptr);
         ASSERT_EQ(notices.size(), b.notice ? 1u : 0u);
         if (b.notice) {
@@ -183,10 +193,10 @@ TEST_F(MachiningPocket, AllowanceAndInlayBoundaries)
 
 TEST_F(MachiningPocket, ClearsOnePocketInStepdownsFromTheOuterRing)
 {
-    PocketBuild built = Single(Contours({Rectangle(100, 75, 100, 50)}));
+    PocketResult built = Single(Contours({Rectangle(100, 75, 100, 50)}));
     ASSERT_TRUE(built.toolpath);
     EXPECT_TRUE(notices.empty());
-    EXPECT_FALSE(built.deeperThanMaterial);
+    EXPECT_TRUE(built.notices.empty());
     EXPECT_TRUE(built.preview && !built.preview->IsEmpty());
     auto* composite = dynamic_cast<mcCompositeToolpath*>(built.toolpath.get());
     ASSERT_NE(composite, nullptr);
@@ -219,13 +229,13 @@ TEST_F(MachiningPocket, RegionsAreClearedOneByOneInTheOrderAsked)
                          Rectangle(10, 10, 30, 30),   //
                          Rectangle(200, 10, 4, 4)});  // narrower than the tool
     };
-    PocketBuild optimised = Single(regions());
+    PocketResult optimised = Single(regions());
     ASSERT_TRUE(optimised.toolpath);
     ASSERT_EQ(dynamic_cast<mcCompositeToolpath*>(optimised.toolpath.get())->GetChildCount(), 2);
     EXPECT_NEAR(FirstRegionMinX(optimised.toolpath.get()), 13.0, 0.001);
 
     records.sequencing.SetOption(10, true);
-    PocketBuild ordered = Single(regions());
+    PocketResult ordered = Single(regions());
     ASSERT_TRUE(ordered.toolpath);
     ASSERT_EQ(dynamic_cast<mcCompositeToolpath*>(ordered.toolpath.get())->GetChildCount(), 2);
     EXPECT_NEAR(FirstRegionMinX(ordered.toolpath.get()), 103.0, 0.001);
@@ -235,8 +245,8 @@ TEST_F(MachiningPocket, RegionsAreClearedOneByOneInTheOrderAsked)
         SCOPED_TRACE(islandFirst);
         vdContour* frame[] = {Rectangle(100, 75, 40, 40), Rectangle(110, 85, 20, 20)};
         vdContour* plain = Rectangle(10, 10, 30, 30);
-        PocketBuild framed = Single(islandFirst ? Contours({frame[0], frame[1], plain})
-                                                  : Contours({plain, frame[0], frame[1]}));
+        PocketResult framed =
+            Single(islandFirst ? Contours({frame[0], frame[1], plain}) : Contours({plain, frame[0], frame[1]}));
         ASSERT_TRUE(framed.toolpath);
         EXPECT_NEAR(FirstRegionMinX(framed.toolpath.get()), islandFirst ? 103.0 : 13.0, 0.001);
     }
@@ -251,8 +261,8 @@ TEST_F(MachiningPocket, RegionsAreClearedOneByOneInTheOrderAsked)
 TEST_F(MachiningPocket, EveryRegionStoresTheToolItHoldsWithTheOthers)
 {
     using archive_bytes::Bytes;
-    PocketBuild built = Single(
-        Contours({Rectangle(10, 10, 30, 30), Rectangle(100, 75, 30, 30), Rectangle(200, 10, 30, 30)}));
+    PocketResult built =
+        Single(Contours({Rectangle(10, 10, 30, 30), Rectangle(100, 75, 30, 30), Rectangle(200, 10, 30, 30)}));
     auto* composite = dynamic_cast<mcCompositeToolpath*>(built.toolpath.get());
     ASSERT_NE(composite, nullptr);
     ASSERT_EQ(composite->GetChildCount(), 3);
@@ -289,9 +299,17 @@ TEST_F(MachiningPocket, UsingUpTheBoundariesOfManyRegionsChangesNoCut)
         return group;
     };
     std::unique_ptr<vdContourGroup> kept = squares(), usedUp = squares();
-    const PocketBuildSettings settings = records.View(position, nullptr);
-    PocketBuild plain = MakeSingleToolPocket(job, kept.get(), nullptr, tool.get(), settings, nullptr, true);
-    PocketBuild thrifty = MakeSingleToolPocket(job, usedUp.get(), nullptr, tool.get(), settings, nullptr, true, true);
+    auto request = [&](vdContourGroup& boundary, bool useUp) {
+        return PocketRequest{.job = job,
+                             .boundary = boundary,
+                             .usedUp = useUp,
+                             .records = records,
+                             .position = position,
+                             .tool = tool.get(),
+                             .createPreview = true};
+    };
+    PocketResult plain = MakeSingleToolPocket(request(*kept, false));
+    PocketResult thrifty = MakeSingleToolPocket(request(*usedUp, true));
     ASSERT_TRUE(plain.toolpath && thrifty.toolpath);
     auto* composite = dynamic_cast<mcCompositeToolpath*>(thrifty.toolpath.get());
     ASSERT_NE(composite, nullptr);
@@ -314,14 +332,15 @@ TEST_F(MachiningPocket, FindsItsDepthBelowTheMaterialWhateverItsZOrigin)
         SCOPED_TRACE(zOrigin);
         Material(18.0, zOrigin);
         records.record.m_cutDepth = 18.0;
-        PocketBuild built = Single(Contours({Rectangle(100, 75, 100, 50)}));
+        PocketResult built = Single(Contours({Rectangle(100, 75, 100, 50)}));
         ASSERT_TRUE(built.toolpath);
-        EXPECT_FALSE(built.deeperThanMaterial);
+        EXPECT_EQ(built.Question(), nullptr);
         EXPECT_EQ(*CutOf(*built.toolpath, 1e9).levels.begin(), job.material.MaterialZToOriginZ(-18.0));
         records.record.m_cutDepth = 18.01;
         built = Single(Contours({Rectangle(100, 75, 100, 50)}));
         ASSERT_TRUE(built.toolpath);
-        EXPECT_TRUE(built.deeperThanMaterial);
+        ASSERT_NE(built.Question(), nullptr);
+        EXPECT_FALSE(built.Question()->always) << "asked by builds from a form only";
         EXPECT_NEAR(built.depth, 18.01, 1e-6);
     }
 }
@@ -356,7 +375,7 @@ TEST_F(MachiningPocket, ClearsTheWholeFloorOfOutlinesWithArcs)
             walls.AddContour(c->Clone());
             contours->AddContour(c);
         }
-        PocketBuild built = Single(contours);
+        PocketResult built = Single(contours);
         ASSERT_TRUE(built.toolpath);
         const auto moves = cut_check::Pieces(*built.toolpath);
         const auto coverage = cut_check::UncutFloor(walls, cut_check::FloorPieces(moves), 3.0, 0.25);
@@ -401,7 +420,7 @@ TEST_F(MachiningPocket, AnInlayPocketOfTwoCloseRingsClearsBothFloors)
         ASSERT_TRUE(walls);
         ASSERT_EQ(walls->GetCount(), 2);
 
-        PocketBuild built = Single(contours);
+        PocketResult built = Single(contours);
         ASSERT_TRUE(built.toolpath);
         EXPECT_TRUE(notices.empty());
         const auto moves = cut_check::Pieces(*built.toolpath);
@@ -440,10 +459,11 @@ TEST_F(MachiningPocket, TwoToolsCarveTheWallsAndClearTheFloorAsOnePocket)
 
     // The depth finding, with the one-tool slack: material as thick as the cut is not deeper.
     Material(3.0);
-    EXPECT_FALSE(Pair(Contours({Rectangle(100, 75, 40, 40)}), *flat).deeperThanMaterial);
+    EXPECT_EQ(Pair(Contours({Rectangle(100, 75, 40, 40)}), *flat).Question(), nullptr);
     Material(2.99);
     made = Pair(Contours({Rectangle(100, 75, 40, 40)}), *flat);
-    EXPECT_TRUE(made.deeperThanMaterial);
+    ASSERT_NE(made.Question(), nullptr);
+    EXPECT_FALSE(made.Question()->always) << "asked by builds from a form only";
     EXPECT_NEAR(made.depth, 3.0, 1e-6);
 }
 
@@ -485,7 +505,7 @@ TEST_F(MachiningPocket, AProjectedPocketRisesOverARaisedBlock)
     auto block = JobModel([](double x, double) { return x > 150 ? 3.0 : 0.0; });
     job.model = block.get();
     records.record.m_projectToolpath = true;
-    PocketBuild built = Single(Contours({Rectangle(100, 75, 100, 50)}));
+    PocketResult built = Single(Contours({Rectangle(100, 75, 100, 50)}));
     ASSERT_TRUE(built.toolpath);
     ASSERT_NE(dynamic_cast<mcContourGroupToolpath*>(built.toolpath.get()), nullptr);
     EXPECT_EQ(built.toolpath->GetString(L"EditingDialog", L""), L"uiPocketMachineForm");

@@ -46,10 +46,15 @@ protected:
         position.m_safeZGap = 6.0;
     }
     // The profile of the contours (taken over); the 100 x 50 rectangle at (100, 75) without any.
-    ProfileBuildResult Build(vdContourGroup* contours = nullptr)
+    ProfileResult Build(vdContourGroup* contours = nullptr)
     {
-        return MakeProfileToolpath(job, contours ? contours : Contours({Rectangle(100, 75, 100, 50)}), nullptr,
-                                   tool.get(), records.View(position, nullptr), nullptr, nullptr, true);
+        OwnedContours owned(contours ? contours : Contours({Rectangle(100, 75, 100, 50)}));
+        return MakeProfileToolpath({.job = job,
+                                    .contours = std::move(owned),
+                                    .records = records,
+                                    .position = position,
+                                    .tool = tool.get(),
+                                    .createPreview = true});
     }
 
     utScopedStrings strings;
@@ -60,7 +65,7 @@ protected:
 
 TEST_F(MachiningProfile, OutsideProfileCutsThreeLapsAtTheToolRadius)
 {
-    ProfileBuildResult built = Build();
+    ProfileResult built = Build();
     ASSERT_TRUE(built.toolpath);
     EXPECT_TRUE(built.notices.empty());
     EXPECT_TRUE(built.preview && !built.preview->IsEmpty());
@@ -81,7 +86,7 @@ TEST_F(MachiningProfile, DepthsFollowTheZOriginAndTheStepdown)
 {
     records.record.m_type = mcProfileInside;
     Material(18, mcMaterialBlock::ZTable);
-    ProfileBuildResult built = Build();
+    ProfileResult built = Build();
     ASSERT_TRUE(built.toolpath);
     Walk w = WalkOf(*built.toolpath, 100, 75, 200, 125, 3.0);
     EXPECT_EQ(built.toolpath->GetString(L"ToolpathType", L""), L"Profile Inside");
@@ -103,7 +108,7 @@ TEST_F(MachiningProfile, AllowanceWithSquareCornersCutsASquareLoop)
 {
     records.record.m_allowance = 2.0;
     records.record.m_squareCorners = true;
-    ProfileBuildResult built = Build();
+    ProfileResult built = Build();
     ASSERT_TRUE(built.toolpath);
     const Walk w = WalkOf(*built.toolpath, 95, 70, 205, 130, 0.0);  // the 110 x 60 loop itself
     EXPECT_NEAR(w.lapLength.at(-6.0), 340.0, 0.001);
@@ -118,7 +123,7 @@ TEST_F(MachiningProfile, PassDepthsBeyondTheCutAreRefused)
     records.depths.m_depths.Clear();
     records.depths.m_depths.AddDepth(3.0);
     records.depths.m_depths.AddDepth(6.00005);
-    ProfileBuildResult built = Build();
+    ProfileResult built = Build();
     EXPECT_TRUE(built.toolpath);
     EXPECT_TRUE(built.notices.empty());
 
@@ -127,7 +132,7 @@ TEST_F(MachiningProfile, PassDepthsBeyondTheCutAreRefused)
     EXPECT_FALSE(built.toolpath);
     ASSERT_EQ(built.notices.size(), 1u);
     EXPECT_EQ(built.notices[0].text, ProfilePassDepthError);
-    EXPECT_EQ(built.notices[0].style, 0u);
+    EXPECT_EQ(built.notices[0].kind, BuildNoticeKind::Information);
     EXPECT_TRUE(built.notices[0].always);
 }
 
@@ -137,14 +142,14 @@ TEST_F(MachiningProfile, MorePassesThanAMachineRunsAreRefused)
 {
     for (const double stepdown : {0.005, 1e-9}) {
         tool = EndMill(6.0, stepdown);
-        const ProfileBuildResult built = Build();
+        const ProfileResult built = Build();
         EXPECT_FALSE(built.toolpath) << stepdown;
         ASSERT_EQ(built.notices.size(), 1u);
         EXPECT_EQ(built.notices[0].text, L"Too many passes");
         EXPECT_TRUE(built.notices[0].always);
     }
     tool = EndMill(6.0, 0.006);
-    const ProfileBuildResult built = Build();
+    const ProfileResult built = Build();
     ASSERT_TRUE(built.toolpath);
     EXPECT_TRUE(built.notices.empty());
 }
@@ -155,7 +160,7 @@ TEST_F(MachiningProfile, SteppedInlayIsTwoToolpathsOrNone)
     records.record.m_cutDepth = 6.0;
     records.record.m_inlayStepDepth = 2.0;
     records.record.m_inlayStepWidth = 2.5;
-    ProfileBuildResult built = Build();
+    ProfileResult built = Build();
     ASSERT_TRUE(built.toolpath);
     auto* composite = dynamic_cast<mcCompositeToolpath*>(built.toolpath.get());
     ASSERT_NE(composite, nullptr);
@@ -196,7 +201,7 @@ TEST_F(MachiningProfile, EveryMoveRunsAtTheToolRadiusFromOutlinesWithArcs)
             vdContourGroup vectors(true);
             vectors.AddContour(k.shape->Clone());
             records.record.m_type = type;
-            ProfileBuildResult built = Build(Contours({k.shape->Clone()}));
+            ProfileResult built = Build(Contours({k.shape->Clone()}));
             // The inside of a thin shape has no room for the tool.
             const geBox2 box = k.shape->GetExtents();
             if (type == 1 && std::min(box.GetWidth(), box.GetHeight()) < 7.0)
@@ -223,7 +228,7 @@ TEST_F(MachiningProfile, OnAContourOfBeziersCutsArcsAndLinesWithinTheTolerance)
     records.record.m_type = mcProfileOnVector;
     records.record.m_cutDepth = 1.0;
     records.record.m_tolerance = 0.01;
-    ProfileBuildResult built = Build(Contours({shape}));
+    ProfileResult built = Build(Contours({shape}));
     ASSERT_TRUE(built.toolpath);
     RecordingSink sink;
     sink.features = {mcFeatureArcs};
@@ -259,7 +264,7 @@ TEST_F(MachiningProfile, AProjectedProfileRisesWhereItCrossesARaisedBlock)
     auto block = JobModel([](double x, double) { return x > 150 && x < 250 ? 3.0 : 0.0; });
     job.model = block.get();
     records.record.m_projectToolpath = true;
-    ProfileBuildResult built = Build();
+    ProfileResult built = Build();
     ASSERT_TRUE(built.toolpath);
     ASSERT_NE(dynamic_cast<mcContourGroupToolpath*>(built.toolpath.get()), nullptr);
     // The profile's keys and vectors came along.

@@ -34,8 +34,12 @@ protected:
     }
     std::unique_ptr<mcToolpath> Build(bool outline, const mcTool& tool)
     {
-        return MakeQuickEngraveToolpath(job, outline, Contours({Rectangle(100, 75, 100, 50)}), nullptr, record,
-                                        position, nullptr, &tool, nullptr, false)
+        return MakeQuickEngraveToolpath({.job = job,
+                                         .outline = outline,
+                                         .contours = OwnedContours(Contours({Rectangle(100, 75, 100, 50)})),
+                                         .record = record,
+                                         .position = position,
+                                         .tool = &tool})
             .toolpath;
     }
 

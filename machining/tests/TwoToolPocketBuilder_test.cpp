@@ -67,7 +67,16 @@ protected:
         position.m_safeZGap = 6.0;
         sequencing.SetDefaultOptions(4);
     }
-    PocketBuildSettings Settings() const { return {&record, &sequencing, &position, nullptr, nullptr}; }
+    TwoToolPocketRequest Request(vdContourGroup& boundary) const
+    {
+        return {.job = job,
+                .boundary = boundary,
+                .records = {record, sequencing},
+                .position = position,
+                .tool = vbit.get(),
+                .secondTool = &flat,
+                .createPreview = true};
+    }
     utScopedStrings strings;
     utScopedMessageResponder responder;
     mcPocketParameterData record;
@@ -80,13 +89,12 @@ TEST_F(MachiningTwoToolPocket, TheCarvingStepsDownToTheFlatFloorThatTheClearance
 {
     vdContourGroup square;
     square.AddContour(Rectangle(100, 75, 40, 40));
-    TwoToolPocketResult made;
-    ASSERT_TRUE(
-        MakeTwoToolPocketFromContours(job, &square, nullptr, vbit.get(), &flat, Settings(), nullptr, true, made));
+    TwoToolPocketResult made = MakeTwoToolPocket(Request(square));
+    ASSERT_FALSE(made.failed);
     ASSERT_TRUE(made.carving);
     ASSERT_TRUE(made.clearance);
     EXPECT_TRUE(made.notices.empty());
-    EXPECT_FALSE(made.deeperThanMaterial);
+    EXPECT_EQ(made.Question(), nullptr);
     // One pocket: the same group, labelled as the pocket form's.
     ASSERT_TRUE(made.carving->HasSourceUUID());
     EXPECT_FALSE(utIsNilUuid(made.carving->GetSourceUUID()));
@@ -181,11 +189,15 @@ TEST_F(MachiningTwoToolPocket, QuickEngraveOutlineAndFillFromContours)
     const mcEndMillTool small(MillData(3.0, 2.0));
     for (const bool outline : {true, false}) {
         SCOPED_TRACE(outline);
-        auto* square = new vdContourGroup(true);
+        auto square = std::make_unique<vdContourGroup>(true);
         square->AddContour(Rectangle(100, 75, 40, 40));
-        std::unique_ptr<mcToolpath> toolpath =
-            MakeQuickEngraveToolpath(job, outline, square, nullptr, record, position, nullptr, &small, nullptr, false)
-                .toolpath;
+        std::unique_ptr<mcToolpath> toolpath = MakeQuickEngraveToolpath({.job = job,
+                                                                         .outline = outline,
+                                                                         .contours = std::move(square),
+                                                                         .record = record,
+                                                                         .position = position,
+                                                                         .tool = &small})
+                                                   .toolpath;
         ASSERT_TRUE(toolpath);
         EXPECT_EQ(dynamic_cast<mcProfileToolpath*>(toolpath.get()) != nullptr, outline);
         EXPECT_EQ(toolpath->GetString(L"EditingDialog", L""), L"uiQuickEngraveDialog");

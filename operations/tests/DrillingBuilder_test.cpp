@@ -67,8 +67,8 @@ protected:
     }
     mcToolpath* Build(bool interactive = true)
     {
-        return BuildDrillingToolpathFromSelection(*doc, interactive, record, sequencing, position, filter, tool.get(),
-                                                  true, model);
+        return BuildDrillingToolpathFromSelection(*doc, interactive ? uiWindowPresenter() : uiQuietPresenter(), record,
+                                                  sequencing, position, filter, tool.get(), true, model);
     }
     // The points at which the toolpath plunges from safe Z, in order.
     static std::vector<gePoint2> Holes(mcToolpath& toolpath)

@@ -93,7 +93,7 @@ TEST_F(MachiningTime, StoredSettingsAreCorrectedWhenLoaded)
 TEST_F(MachiningTime, TheSummaryListsEveryToolpathAndStoresOnlyOnOK)
 {
     {
-        ToolpathSummaryForm empty(&manager);
+        ToolpathSummaryForm empty(manager);
         const ToolpathSummaryForm::Values values = empty.ToControls();
         EXPECT_EQ(values.list, L" ");
         EXPECT_EQ(values.total, L" ");
@@ -105,7 +105,7 @@ TEST_F(MachiningTime, TheSummaryListsEveryToolpathAndStoresOnlyOnOK)
     manager.AddToolpath(TimedToolpath(L"Profile 1", true, 100.0, 500.0, 6000.0, 1));  // 2 s + 5 s
     manager.AddToolpath(TimedToolpath(L"Profile 2", true, 3000.0, 0.0, 6000.0, 1));   // 60 s
     bool closed = false;
-    ToolpathSummaryForm form(&manager);
+    ToolpathSummaryForm form(manager);
     form.SetCloser([&closed] { closed = true; });
     ToolpathSummaryForm::Values values = form.ToControls();
     EXPECT_EQ(values.list, L"Profile 1\r\n      00:00:07\r\nProfile 2\r\n      00:01:00\r\n");

@@ -1,7 +1,6 @@
 // The table of operation kinds is whole: every kind reopens in its form and, when Recalculate
 // rebuilds it, has its rebuilder with the toolpath manager; every kind a job file names has its
-// builder; and every form name the program stores on a toolpath is a kind or a family it passes
-// over, so a new operation cannot store a name that Edit would call "Unknown toolpath type".
+// builder; and every form name the program stores on a toolpath comes from the table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +8,10 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "jobfile/JobKinds.h"
 #include "operations/OperationKindsWindow.h"
@@ -44,15 +47,17 @@ TEST(OperationKinds, EachKindHasItsEditorRebuilderAndBuilder)
     }
 }
 
-// The form names the program writes onto toolpaths: SetString(L"EditingDialog", L"...") in the
-// sources, the tests' own (which store unknown names on purpose) aside.
-std::set<std::string> StoredFormNames()
+// Every form name the program writes onto a toolpath comes from toolpath/mcOperationKinds.h
+// (mcFormNameOf, or a form passed over there), so a new operation cannot store a name that Edit
+// would call "Unknown toolpath type": no source writes the key with a name of its own. The tests'
+// own sources, which store unknown names on purpose, aside.
+std::vector<std::string> LiteralFormNameWriters(const fs::path& root)
 {
-    const std::regex written(R"re(SetString\(\s*L"EditingDialog"\s*,\s*L"([^"]+)")re");
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(ZENTU_SOURCE_DIR)) {
+    const std::regex literal(R"re(SetString\(\s*(L"EditingDialog"|mcFormNameKey)\s*,\s*L")re");
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
         const fs::path& path = entry.path();
-        const std::string text = path.string();
+        const std::string text = "/" + fs::relative(path, root).generic_string();
         if (text.find("/build") != std::string::npos || text.find("/.git") != std::string::npos ||
             text.find("/tests/") != std::string::npos ||
             (path.extension() != ".cpp" && path.extension() != ".h"))
@@ -61,25 +66,22 @@ std::set<std::string> StoredFormNames()
         std::stringstream source;
         source << in.rdbuf();
         const std::string code = source.str();
-        for (std::sregex_iterator it(code.begin(), code.end(), written), end; it != end; ++it)
-            names.insert((*it)[1].str());
+        if (std::regex_search(code, literal))
+            found.push_back(text.substr(1));
     }
-    return names;
+    return found;
 }
 
-TEST(OperationKinds, EveryStoredFormNameHasAKind)
+TEST(OperationKinds, NoSourceWritesAFormNameOfItsOwn)
 {
-    const std::set<std::string> names = StoredFormNames();
-    // The builders of the profile, pocket, drilling and quick engraving, and the imported form.
-    ASSERT_GE(names.size(), 5u);
-    for (const std::string& name : names) {
-        const std::wstring form = utUtf8ToWide(name);
-        bool passedOver = false;
-        for (const wchar_t* over : mcPassedOverForms)
-            passedOver = passedOver || form == over;
-        EXPECT_TRUE(mcFindOperationKind(form) || passedOver)
-            << name << " is stored on toolpaths but is no kind of toolpath/mcOperationKinds.h";
-    }
+    EXPECT_EQ(LiteralFormNameWriters(ZENTU_SOURCE_DIR), std::vector<std::string>{});
+    // The check finds a writer of its own name.
+    const fs::path tree = fs::temp_directory_path() / ("zentu-form-names-" + std::to_string(::getpid()));
+    fs::create_directories(tree / "machining");
+    std::ofstream(tree / "machining" / "NewBuilder.cpp") << "void Write(mcToolpath* t)\n{\n"
+                                                          << "    t->SetString(L\"EditingDialog\", L\"uiNewForm\");\n}\n";
+    EXPECT_EQ(LiteralFormNameWriters(tree), std::vector<std::string>{"machining/NewBuilder.cpp"});
+    fs::remove_all(tree);
 }
 
 }  // namespace

@@ -254,7 +254,7 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
                 s.record.m_inlayStepWidth = 1.0;
             }
             s.sequencing.SetDefaultOptions(0);
-            return BuildProfileToolpath(*doc, false, s.View(t.position, nullptr), &mill, nullptr, false);
+            return BuildProfileToolpath(*doc, uiQuietPresenter(), s.View(t.position, nullptr), &mill, nullptr, false);
         };
     };
     auto pocket = [&](bool raster, const mcTool* first, const mcTool* second, int mode = 0) {
@@ -267,7 +267,8 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
             s.record.m_allowance = mode == 1 ? 0.2 : 0.0;
             s.record.m_toolpathName = L"Pocket";
             s.sequencing.SetDefaultOptions(4);
-            return BuildPocketToolpath(*doc, false, s.View(t.position, nullptr), first, second, nullptr, true);
+            return BuildPocketToolpath(*doc, uiQuietPresenter(), s.View(t.position, nullptr), first, second, nullptr,
+                                       true);
         };
     };
     auto drilling = [&](ParallelBuild& t) {
@@ -275,8 +276,8 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
         record.m_toolpathName = L"Drilling";
         record.m_cutDepth = 6.0;
         mcSequencingData sequencing;
-        return BuildDrillingToolpathFromSelection(*doc, false, record, sequencing, t.position, vcGeometryFilter(),
-                                                  &drill, false, nullptr);
+        return BuildDrillingToolpathFromSelection(*doc, uiQuietPresenter(), record, sequencing, t.position,
+                                                  vcGeometryFilter(), &drill, false, nullptr);
     };
     const std::vector<Job> jobs = {
         {"profile outside", kSign, profile(0, 0.0, false)},
@@ -369,7 +370,8 @@ TEST_F(ParallelBuild, ACancelInTheMiddleLeavesNothingHalfBuilt)
              s.record.m_tolerance = 0.001;
              s.record.m_toolpathName = L"Pocket";
              s.sequencing.SetDefaultOptions(4);
-             return BuildPocketToolpath(*doc, false, s.View(position, nullptr), &mill, nullptr, progress, true);
+             return BuildPocketToolpath(*doc, uiQuietPresenter(), s.View(position, nullptr), &mill, nullptr, progress,
+                                        true);
          }},
         {"inlay profile with stepped rings", 1000, 52.0,
          [&](vdProgress* progress) {
@@ -379,7 +381,7 @@ TEST_F(ParallelBuild, ACancelInTheMiddleLeavesNothingHalfBuilt)
              s.record.m_inlayStepDepth = 1.0;
              s.record.m_inlayStepWidth = 3.0;
              s.sequencing.SetDefaultOptions(0);
-             return BuildProfileToolpath(*doc, false, s.View(position, nullptr), &mill, progress, true);
+             return BuildProfileToolpath(*doc, uiQuietPresenter(), s.View(position, nullptr), &mill, progress, true);
          }},
     };
     for (const Build& b : builds) {

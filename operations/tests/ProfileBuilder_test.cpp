@@ -86,7 +86,8 @@ protected:
     }
     mcToolpath* Build(bool interactive = true)
     {
-        return BuildProfileToolpath(*doc, interactive, Settings(), tool.get(), nullptr, true);
+        return BuildProfileToolpath(*doc, interactive ? uiWindowPresenter() : uiQuietPresenter(), Settings(),
+                                    tool.get(), nullptr, true);
     }
     utScopedStrings strings;
     std::unique_ptr<mcTool> tool;
@@ -117,6 +118,34 @@ TEST_F(ProfileBuilder, AProfileIsHandedOverWithItsPreview)
     EXPECT_EQ(w.lapLength.size(), 3u);
     EXPECT_LT(w.worstOffsetError, 0.001);
     EXPECT_TRUE(responder.Shown().empty());
+}
+
+// A document standing for a job of its own: the profile, built and rebuilt, is that job's, and the
+// application's list is left alone.
+TEST_F(ProfileBuilder, TheProfileGoesToTheToolpathsOfTheDocumentsJob)
+{
+    mcToolpathManager own{mcToolpathManager::Detached{}};
+    doc.reset();
+    struct Closer {
+        std::unique_ptr<BramlexCadDoc>& doc;
+        ~Closer() { doc.reset(); }  // before the job's list goes
+    } closer{doc};
+    doc = std::make_unique<BramlexCadDoc>(bcdJob(own));
+    ASSERT_TRUE(doc->OnNewDocument());
+    Job(mcMaterialBlock::ZSurface, 18);
+    job.Select(Rectangle(100, 75, 100, 50));
+    EXPECT_EQ(&doc->GetToolpaths(), &own);
+    mcToolpath* toolpath = Build();
+    ASSERT_NE(toolpath, nullptr);
+    ASSERT_EQ(own.GetCount(), 1);
+    EXPECT_EQ(own.GetToolpath(0), toolpath);
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    EXPECT_TRUE(doc->FindToolpathPreview(toolpath->GetUUID()));
+    const UUID id = toolpath->GetUUID();
+    ASSERT_TRUE(RebuildProfileToolpath(*doc, toolpath, nullptr));
+    ASSERT_EQ(own.GetCount(), 1);
+    EXPECT_TRUE(own.FindToolpath(id));
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
 }
 
 // Beside the selected rectangle an open line: a silent outside profile leaves it out, as one that
@@ -305,7 +334,7 @@ TEST_F(ProfileBuilder, RecalculationRebuildsFromTheToolpathsOwnKeys)
 
     ProfileSettings read;
     std::unique_ptr<mcTool> readTool;
-    ASSERT_TRUE(ReadProfileParametersFromToolpath(built, read, readTool));
+    ASSERT_TRUE(ReadProfileParametersFromToolpath(doc->GetJob(), built, read, readTool));
     EXPECT_EQ(read.record.m_toolpathName, L"Outside");
     EXPECT_EQ(read.record.m_toolpathId, id);
     EXPECT_DOUBLE_EQ(read.record.m_cutDepth, 4.0);
@@ -334,7 +363,7 @@ TEST(ProfileLegacyKeys, OldMillimetreKeysAreReadIntoAnInchJob)
     keys.SetBool(L"InMM", true);
     keys.SetInt(L"ProfileType", 1);
     ProfileSettings settings;
-    EXPECT_TRUE(ReadProfileLegacyParameters(&keys, settings));
+    EXPECT_TRUE(ReadProfileLegacyParameters(bcdJob::OfApplication(), &keys, settings));
     EXPECT_NEAR(settings.record.m_cutDepth, 1.0, 1e-9);
     EXPECT_EQ(settings.record.m_type, 1);
     GetJobMaterialBlock().SetMetric(old);

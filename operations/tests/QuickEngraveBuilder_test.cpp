@@ -90,7 +90,8 @@ protected:
     }
     mcToolpath* Build(bool outline, const mcTool& tool, bool interactive = true)
     {
-        return BuildQuickEngraveToolpath(*doc, interactive, outline, record, position, filter, &tool, nullptr, true);
+        return BuildQuickEngraveToolpath(*doc, interactive ? uiWindowPresenter() : uiQuietPresenter(), outline, record,
+                                         position, filter, &tool, nullptr, true);
     }
 
     utScopedStrings strings;

@@ -27,7 +27,7 @@ def read(root, path):
 def trimmed_ids(root):
     """The command ids the program takes out of its menus."""
     numbers = {}
-    for table in ("geometry/b3dCommandIds.h", "util/controls/utCommandIds.h"):
+    for table in ("geometry/b3dCommandIds.h", "drawing/vcCommandIds.h", "util/controls/utCommandIds.h"):
         numbers.update(re.findall(r"constexpr int (\w+) = (\d+);", read(root, table)))
     trim = read(root, "app/BramlexMenuTrim.cpp")
     removed = trim[trim.index("kRemoved[]"):trim.index("};", trim.index("kRemoved[]"))]

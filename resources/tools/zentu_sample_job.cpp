@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     profile.depths.CalculatePasses(18.0, 6.0);
     profile.depths.m_calculated = true;
     profile.sequencing.SetDefaultOptions(0);
-    if (!BuildProfileToolpath(*doc, false, profile.View(position, nullptr), endMill.get(), nullptr, false))
+    if (!BuildProfileToolpath(*doc, uiQuietPresenter(), profile.View(position, nullptr), endMill.get(), nullptr, false))
         return Fail("the profile was not made", boxes);
 
     if (!SelectLayer(*doc, L"Letter"))
@@ -114,7 +114,8 @@ int main(int argc, char** argv)
     pocket.record.m_toolpathName = L"Pocket 1";
     pocket.record.m_cutDepth = 3.0;
     pocket.sequencing.SetDefaultOptions(0);
-    if (!BuildPocketToolpath(*doc, false, pocket.View(position, nullptr), endMill.get(), nullptr, nullptr, false))
+    if (!BuildPocketToolpath(*doc, uiQuietPresenter(), pocket.View(position, nullptr), endMill.get(), nullptr, nullptr,
+                             false))
         return Fail("the pocket was not made", boxes);
 
     if (!SelectLayer(*doc, L"Holes"))
@@ -124,8 +125,8 @@ int main(int argc, char** argv)
     drilling.m_cutDepth = 18.0;
     drilling.m_peckDrill = false;
     mcSequencingData sequencing;
-    if (!BuildDrillingToolpathFromSelection(*doc, false, drilling, sequencing, position, vcGeometryFilter(),
-                                            drill.get(), false, nullptr))
+    if (!BuildDrillingToolpathFromSelection(*doc, uiQuietPresenter(), drilling, sequencing, position,
+                                            vcGeometryFilter(), drill.get(), false, nullptr))
         return Fail("the drilling was not made", boxes);
     doc->DeselectAll();
 

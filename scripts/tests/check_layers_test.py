@@ -72,22 +72,44 @@ class CheckLayers(unittest.TestCase):
              "forms/zzWrongWay.cpp:1: operations/uiToolChooser.h (forms/ is below operations/"),
             ("view3d/windows/zzWrongWay.cpp", '\n#include "app/MainFrame.h"\n',
              "view3d/windows/zzWrongWay.cpp:2: app/MainFrame.h (view3d/ is below app/"),
-            ("util/controls/zzWrongWay.h", '#pragma once\n#include "drawing/vcCadView.h"\n',
-             "util/controls/zzWrongWay.h:2: drawing/vcCadView.h (util/controls/ is below drawing/"),
-            # The drawing holds the document, the forms and the text blocks as its own roles.
-            ("drawing/vcCadTool.cpp", read("drawing/vcCadTool.cpp") + '#include "document/BramlexCadDoc.h"\n',
-             "drawing/vcCadTool.cpp:%d: document/BramlexCadDoc.h (drawing/ is below document/"
-             % (read("drawing/vcCadTool.cpp").count("\n") + 1)),
-            ("drawing/zzWrongWay.h", '#pragma once\n#include "forms/uiTransformForm.h"\n',
-             "drawing/zzWrongWay.h:2: forms/uiTransformForm.h (drawing/ is below forms/"),
-            ("drawing/zzWrongWay.cpp", '#include "text/windows/txtBlock.h"\n',
-             "drawing/zzWrongWay.cpp:1: text/windows/txtBlock.h (drawing/ is below text/windows/"),
+            ("util/controls/zzWrongWay.h", '#pragma once\n#include "drawing/windows/vcCadViewWindow.h"\n',
+             "util/controls/zzWrongWay.h:2: drawing/windows/vcCadViewWindow.h (util/controls/ is below drawing/windows/"),
+            ("drawing/windows/zzWrongWay.cpp", '#include "document/BramlexCadDoc.h"\n',
+             "drawing/windows/zzWrongWay.cpp:1: document/BramlexCadDoc.h (drawing/windows/ is below document/"),
         ]
         for path, text, expected in cases:
             with self.subTest(path=path):
                 self.assertFails({path: text}, expected)
         # A test may drive its floor from above: tests are outside the order.
         code, out = self.run_check({"forms/tests/zzFromAbove.cpp": '#include "app/MainFrame.h"\n'})
+        self.assertEqual(code, 0, out)
+
+    def test_the_toolkit_in_the_drawing_model_fails(self):
+        # The drawing's model is a core floor: no wx header and nothing of the window side, its own
+        # windows/ folder included; the document, the forms and the text blocks it holds as roles.
+        tool = read("drawing/vcCadTool.cpp")
+        below = tool.count("\n") + 1
+        cases = [
+            ("drawing/vcCadTool.cpp", tool + "#include <wx/window.h>\n",
+             "drawing/vcCadTool.cpp:%d: wx/window.h (a wxWidgets header in the core)" % below),
+            ("drawing/zzWrongWay.h", '#pragma once\n#include "drawing/windows/vcToolCursors.h"\n',
+             "drawing/zzWrongWay.h:2: drawing/windows/vcToolCursors.h (the window side, above every core folder)"),
+            ("drawing/zzWrongWay.cpp", '#include "util/controls/utCommandIds.h"\n',
+             "drawing/zzWrongWay.cpp:1: util/controls/utCommandIds.h (the window side, above every core folder)"),
+            ("drawing/vcCadTool.cpp", tool + '#include "document/BramlexCadDoc.h"\n',
+             "drawing/vcCadTool.cpp:%d: document/BramlexCadDoc.h (the window side, above every core folder)" % below),
+            ("drawing/zzWrongWay.cpp", '#include "text/windows/txtBlock.h"\n',
+             "drawing/zzWrongWay.cpp:1: text/windows/txtBlock.h (the window side, above every core folder)"),
+            ("drawing/tests/zzWrongWay_test.cpp", '#include "document/tests/EditFixture.h"\n',
+             "drawing/tests/zzWrongWay_test.cpp:1: document/tests/EditFixture.h (the window side, above every core folder)"),
+            ("geometry/zzWrongWay.h", '#pragma once\n#include "drawing/vcCadView.h"\n',
+             "geometry/zzWrongWay.h:2: drawing/vcCadView.h (drawing/ is above geometry/)"),
+        ]
+        for path, text, expected in cases:
+            with self.subTest(path=path, expected=expected):
+                self.assertFails({path: text}, expected)
+        # Its windows take the toolkit.
+        code, out = self.run_check({"drawing/windows/zzWindow.cpp": "#include <wx/window.h>\n"})
         self.assertEqual(code, 0, out)
 
     def test_a_pending_file_that_no_longer_crosses_must_leave_the_list(self):
@@ -125,10 +147,10 @@ class CheckLayers(unittest.TestCase):
         self.assertNotEqual(cycle, cmake)
         self.assertFails({"CMakeLists.txt": cycle}, "the window floors' DEPENDS go round")
         unused = cmake.replace("zentu_floor(tools/windows NAME tools_windows WINDOW DEPENDS controls",
-                               "zentu_floor(tools/windows NAME tools_windows WINDOW DEPENDS controls drawing")
+                               "zentu_floor(tools/windows NAME tools_windows WINDOW DEPENDS controls drawing_windows")
         self.assertNotEqual(unused, cmake)
         self.assertFails({"CMakeLists.txt": unused},
-                         "tools/windows declares DEPENDS on drawing/, which none of its files includes")
+                         "tools/windows declares DEPENDS on drawing/windows/, which none of its files includes")
 
 
 if __name__ == "__main__":

@@ -29,6 +29,7 @@ def run_check(name, files):
 class CommandIds(unittest.TestCase):
     TREE = {
         "geometry/b3dCommandIds.h": "namespace cmd {\nconstexpr int TopView = 32978;\n}\n",
+        "drawing/vcCommandIds.h": "namespace cmd {\nconstexpr int SelectAll = 32981;\n}\n",
         "util/controls/utCommandIds.h": """\
             namespace cmd {
             constexpr int Circle = 32787;
@@ -37,9 +38,9 @@ class CommandIds(unittest.TestCase):
             }
             """,
         "resources/Language/ENU/menus/128.xrc": '<object class="wxMenuItem" name="cmd32787"/>\n',
-        "resources/Language/ENU/toolbars/128.txt": "# icons\n32978 0 57601\n",
+        "resources/Language/ENU/toolbars/128.txt": "# icons\n32978 32981 0 57601\n",
         "app/Uses.cpp": """\
-            int ids[] = {cmd::Circle, cmd::TopView, cmd::Open, cmd::NewJobFromClipboard};
+            int ids[] = {cmd::Circle, cmd::TopView, cmd::SelectAll, cmd::Open, cmd::NewJobFromClipboard};
             // 33211 in a comment, "33211" in a string
             const char* text = "33211";
             int size = 200, wait = 60000, strings = 57345;

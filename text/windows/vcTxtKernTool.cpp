@@ -2,7 +2,9 @@
 
 #include <exception>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcToolHost.h"
+#include "drawing/vcUndoHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingShell.h"
 #include "drawing/umBatchUndoRedoState.h"
 #include "drawing/umVectorCreateState.h"
@@ -20,7 +22,7 @@ IMPLEMENT_DYNAMIC(vcTxtKernTool, vcSelectTool)
 
 namespace {
 // Pushes the batch that replaces the old block (its copy taken before the edit) by the edited one.
-void PushReplacement(vcDrawingHost* doc, int kind, std::unique_ptr<vcCadObject> before, const txtBlock* after)
+void PushReplacement(vcUndoHost* doc, int kind, std::unique_ptr<vcCadObject> before, const txtBlock* after)
 {
     doc->AddUndoState(std::make_unique<umBatchUndoRedoState>(kind, true));
     doc->AddUndoState(std::make_unique<umVectorDeleteState>(kind, before.get()));
@@ -80,8 +82,8 @@ void vcTxtKernTool::EnsureArcText(txtBlock* block, vcCadView* view)
 {
     if (!block || block->HasArcText() || block->IsFitToCurveFlag())
         return;
-    if (block->CreateArcText() && view && GetDocument())
-        GetDocument()->RedrawView(true);
+    if (vcViewHost* doc = GetViewHost(); block->CreateArcText() && view && doc)
+        doc->RedrawView(true);
 }
 
 void vcTxtKernTool::ClearArcDrag()
@@ -120,7 +122,7 @@ bool vcTxtKernTool::Activate(vcCadView* view)
 {
     if (view)
         view->SetHighlight(highlightColour, false);
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     if (!doc)
         return false;
     vcSelectionList* selection = Selection();
@@ -144,14 +146,14 @@ void vcTxtKernTool::Deactivate(vcCadView* view)
     vcSelectionList* selection = Selection();
     if (selection && !selection->IsEmpty()) {
         selection->Clear();
-        if (GetDocument())
-            GetDocument()->RedrawView(true);
+        if (vcViewHost* doc = GetViewHost())
+            doc->RedrawView(true);
     }
 }
 
 void vcTxtKernTool::OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
-    vcDrawingHost* doc = GetDocument();
+    vcUndoHost* doc = GetUndoHost();
     txtBlock* block = SelectedBlock();
     if (!doc || !view || !block || point.IsUnset()) {
         vcSelectTool::OnLButtonDown(view, flags, pixel, point);
@@ -241,7 +243,7 @@ void vcTxtKernTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel, 
 bool vcTxtKernTool::CommitArcEdit(vcCadView*)
 {
     txtBlock* block = SelectedBlock();
-    vcDrawingHost* doc = GetDocument();
+    vcUndoHost* doc = GetUndoHost();
     if (!m_modified || !m_snapshot || !block || !doc)
         return false;
     PushReplacement(doc, KindArc, std::move(m_snapshot), block);
@@ -254,7 +256,7 @@ bool vcTxtKernTool::CommitArcEdit(vcCadView*)
 void vcTxtKernTool::OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,
                               gePoint2 cursorPoint)
 {
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* doc = GetViewHost();
     vcSelectionList* selection = Selection();
     if (!doc || !selection)
         return;
@@ -264,7 +266,7 @@ void vcTxtKernTool::OnKeyDown(vcCadView* view, int key, int repeat, unsigned key
         if (IsMouseCaptured())
             ReleaseMouse();
         ClearArcDrag();
-        doc->ActivateSelectTool(false, false);
+        GetToolHost()->ActivateSelectTool(false, false);
         doc->RedrawView(true);
         return;
     }
@@ -276,7 +278,7 @@ void vcTxtKernTool::OnKeyDown(vcCadView* view, int key, int repeat, unsigned key
         return;
     const geBox2 before = selection->GetBounds();
     const geMatrix3 m = geMatrix3::Translation(NudgeVector(key, view, vcIsKeyDown(VK_SHIFT), vcIsKeyDown(VK_CONTROL)));
-    doc->AddUndoState(std::make_unique<umVectorTransformState>(KindNudge, selection, m));
+    GetUndoHost()->AddUndoState(std::make_unique<umVectorTransformState>(KindNudge, selection, m));
     selection->TransformAll(m);
     if (view)
         view->RedrawWorldBox(Union(before, selection->GetBounds()), 5);

@@ -1,6 +1,7 @@
 #include "util/controls/uiFileLoadSaveProgress.h"
 
 #include "util/controls/CSkinProgress.h"
+#include "util/utFileProgress.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -22,6 +23,7 @@ uiFileLoadSaveProgress::uiFileLoadSaveProgress(const std::wstring&, BramlexCadDo
     g_bar = new CSkinProgress(text, true, true, 2000);
     g_bar->SetRange(0, 100, 1, false, true);
     g_bar->SetStart(0, true);
+    utSetFileProgressStep(&StepGlobalProgress);
     // Shown before the first stream is touched.
     g_bar->PumpMessages();
 }
@@ -83,6 +85,7 @@ bool uiFileLoadSaveProgress::IsGlobalCancelled()
 
 void uiFileLoadSaveProgress::CloseGlobalProgress()
 {
+    utSetFileProgressStep(nullptr);
     delete g_bar;
     g_bar = nullptr;
 }

@@ -1,10 +1,12 @@
 // The ids of the program's commands: one name a command, the number its menu item, toolbar icon
 // or key carries in the resources (resources/Language/ENU). The 3D view's own commands are in
-// geometry/b3dCommandIds.h, included here so that the window side needs one table.
+// geometry/b3dCommandIds.h and the drawing's in drawing/vcCommandIds.h, included here so that the
+// window side needs one table.
 // scripts/check-command-ids (the command_ids test) checks that every command of the menus and
 // toolbars has a name here, that no number has two, and that the program writes no named id as a
 // bare number.
 #pragma once
+#include "drawing/vcCommandIds.h"
 #include "geometry/b3dCommandIds.h"
 
 namespace cmd {
@@ -12,9 +14,6 @@ namespace cmd {
 constexpr int Circle = 32787;  // Draw a circle
 constexpr int Pan = 32795;  // Pan the view
 constexpr int ZoomArea = 32798;  // Zoom into an area
-constexpr int ConvertToLine = 32811;  // Convert to line
-constexpr int ConvertToArc = 32812;  // Convert to arc
-constexpr int ConvertToBezier = 32813;  // Convert to Bézier
 constexpr int SmoothCurve = 32826;  // Smooth curve
 constexpr int Rectangle = 32827;  // Draw a rectangle
 constexpr int Ellipse = 32829;  // Draw an ellipse
@@ -53,71 +52,36 @@ constexpr int AlignCentresInY = 32954;  // Align the centres of the selection up
 constexpr int MachiningTime = 32957;  // Estimate the machining time of the toolpaths
 constexpr int ZoomToSelection = 32958;  // Zoom to the selection
 constexpr int DrawingPane = 32974;  // Show the drawing pane
-constexpr int SelectAll = 32981;  // Select all
-constexpr int InsertNode = 32990;  // Insert a node
 constexpr int RedrawView = 32991;
 constexpr int Join = 32994;  // Join open vectors
-constexpr int SelectOpenVectors = 32995;  // Select open vectors
 constexpr int AccuracyLow = 32999;  // Low
 constexpr int AccuracyMedium = 33000;  // Medium
 constexpr int AccuracyHigh = 33001;  // High
-constexpr int SelectDuplicateVectors = 33002;  // Select duplicate vectors
 constexpr int SupportPage = 33022;  // Support page
 constexpr int Forum = 33023;  // Forum
 constexpr int PocketToolpath = 33029;  // Clear the area inside vectors
 constexpr int ToolDatabase = 33031;  // Open the tool database
 constexpr int Tutorials = 33041;  // Tutorials
 constexpr int WhatsNew = 33042;  // What's new
-constexpr int ZoomToMachineBed = 33048;
-constexpr int SelectTool = 33049;
-constexpr int NodeEditTool = 33050;
-constexpr int DeleteNode = 33051;  // Delete node
-constexpr int SmoothNode = 33052;  // Smooth
-constexpr int CutAtNode = 33053;  // Cut the vector here
 constexpr int TextInABox = 33055;  // Add text laid out in a box
 constexpr int TextEditing = 33058;  // Edit text on the drawing
-constexpr int Delete = 33061;  // Delete
 constexpr int Tabs = 33063;
 constexpr int EditImportedToolpath = 33064;  // Edit an imported toolpath
 constexpr int DrillingToolpath = 33067;  // Drill holes at circle centres
-constexpr int MakeStartPoint = 33070;  // Make this the start point
-constexpr int CutInSpan = 33072;  // Cut the vector here
-constexpr int DeleteSpan = 33073;  // Delete the span
-constexpr int ToggleNodeEditing = 33076;
-constexpr int ConvertToCurves = 33077;  // Convert to curves
-constexpr int Group = 33078;  // Group the selected objects
-constexpr int DeselectAll = 33082;  // Deselect all
-constexpr int JoinWithALine = 33091;  // Join two open vectors with a straight line, or close one
-constexpr int JoinWithACurve = 33092;  // Join two open vectors with a smooth curve, or close one
-constexpr int JoinByMovingTheEnds = 33093;  // Join two open vectors by moving their ends together, or close one
-constexpr int CloseWithASmoothCurve = 33095;  // Close with a smooth curve
-constexpr int CloseWithAStraightLine = 33096;  // Close with a straight line
-constexpr int CloseByMovingTheEndsTogether = 33097;  // Close by moving the ends together
-constexpr int LeaveNodeEditing = 33098;  // Leave node editing
 constexpr int CentreInX = 33101;  // Centre the selection on the material across
 constexpr int CentreInY = 33102;  // Centre the selection on the material up and down
 constexpr int Save3dPicture = 33122;  // Save 3D picture...
 constexpr int ImportPicture = 33125;  // Import a picture to trace or engrave
 constexpr int Measure = 33127;  // Measure distances and angles
 constexpr int RecalculateAllToolpaths = 33129;  // Recalculate every toolpath from its stored settings
-constexpr int SplitTextIntoLines = 33132;  // Split text into lines
 constexpr int QuickEngraving = 33137;  // Engrave text and outlines quickly
-constexpr int NodeProperties = 33140;  // Properties...
-constexpr int SelectLayer = 33141;  // Select the vectors of the current layer
 constexpr int TransformMode = 33142;  // Select with the handles shown
 constexpr int StartupLayout = 33143;
-constexpr int EditNodesOnTheLayer = 33148;  // Edit nodes on the layer
-constexpr int EditNodesOfTheGroup = 33149;  // Edit nodes of the group
-constexpr int DeleteGuide = 33150;  // Delete this guide
 constexpr int DeleteGuides = 33160;  // Delete every guide line of the drawing
 constexpr int SwapTo3dWhenCalculating = 33163;
 constexpr int TintComponents = 33188;  // Tint the components' plane display
 constexpr int Material = 33202;  // Material
 constexpr int WorkingModelPreview = 33219;  // Working model preview
-constexpr int ObjectProperties = 33220;  // Properties...
-constexpr int BringToFront = 33225;  // Bring to front
-constexpr int SendToBack = 33226;  // Send to back
-constexpr int UngroupComponent = 33235;  // Ungroup the component
 constexpr int ComponentFromSimulation = 33247;  // Make a component from the simulated material
 constexpr int RestoreWindowLayout = 33250;
 constexpr int Options = 33251;  // Change the program options
@@ -128,8 +92,6 @@ constexpr int MergeComponents = 33332;  // Merge the selected components into on
 constexpr int SplitComponent = 33341;  // Split the selected component in two along the selected vector
 constexpr int TraceComponentOutline = 33355;  // Trace the outline of the selected components as vectors
 constexpr int SelectByGeometry = 33362;  // Select vectors by their geometry
-constexpr int Ungroup = 33370;  // Take the selected groups apart
-constexpr int UngroupOntoCurrentLayer = 33371;  // Ungroup onto the current layer
 constexpr int ImportToolpaths = 33374;  // Import the toolpaths of a photo-carving, 3D design or 3D model file
 constexpr int ShowAllToolpaths = 33379;  // Show all toolpaths
 constexpr int ShowThisToolpath = 33380;  // Show this toolpath
@@ -142,7 +104,6 @@ constexpr int ModelVolume = 33385;
 constexpr int AboutThisJob = 33389;
 constexpr int SampleFirst = 33400;  // Open a sample job
 constexpr int SampleLast = 33430;
-constexpr int TracePicture = 33440;  // Trace the selected picture into vectors
 constexpr int DuplicateToolpath = 33441;  // Duplicate the current toolpath
 constexpr int OpenDataFolder = 33600;  // Open the data folder
 constexpr int PostProcessorGuide = 33601;  // Post-processor guide
@@ -157,11 +118,6 @@ constexpr int SaveAs = 57604;  // Save the job under a new name
 constexpr int PageSetup = 57606;  // Choose the paper and the printer's page
 constexpr int RecentJobFirst = 57616;  // Open this job
 constexpr int RecentJobLast = 57631;
-constexpr int Copy = 57634;  // Copy the selection
-constexpr int Cut = 57635;  // Cut the selection to the clipboard
-constexpr int Paste = 57637;  // Paste from the clipboard
-constexpr int Undo = 57643;  // Undo the last change
-constexpr int Redo = 57644;  // Redo the last undone change
 constexpr int ArrangeViews = 57649;  // Arrange views
 constexpr int Cascade = 57650;  // Cascade
 constexpr int TileHorizontally = 57651;  // Tile horizontally

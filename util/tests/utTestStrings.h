@@ -38,15 +38,21 @@ struct utScopedStrings {
     utScopedStrings& operator=(const utScopedStrings&) = delete;
 };
 
-// The English texts the program ships, found from the test's data folder (the tests run with
-// ZENTU_TEST_DATA set; __FILE__ may be relative to the build folder). Empty when not found.
+// The English texts the program ships, found upwards from the test's data folder, however deep
+// its folder lies (the tests run with ZENTU_TEST_DATA set; __FILE__ may be relative to the build
+// folder). Empty when not found.
 inline std::map<unsigned, std::wstring> utShippedEnglishStrings()
 {
     const char* data = std::getenv("ZENTU_TEST_DATA");
     if (!data)
         return {};
-    const auto source = (std::filesystem::path(data) / "../../../resources/Language/ENU/strings.txt").lexically_normal();
-    std::ifstream in(source, std::ios::binary);
+    std::ifstream in;
+    for (auto folder = std::filesystem::path(data).lexically_normal(); !in.is_open();
+         folder = folder.parent_path()) {
+        in.open(folder / "resources/Language/ENU/strings.txt", std::ios::binary);
+        if (folder == folder.parent_path())
+            break;
+    }
     if (!in)
         return {};
     std::stringstream text;

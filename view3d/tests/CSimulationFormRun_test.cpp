@@ -169,7 +169,7 @@ protected:
         record.m_toolpathId = madeAgain;
         ProfileBuildSettings settings{&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter,
                                       nullptr};
-        return BuildProfileToolpath(*doc, false, settings, tool.get(), nullptr, false);
+        return BuildProfileToolpath(*doc, uiQuietPresenter(), settings, tool.get(), nullptr, false);
     }
     rlfDrawableRelief* Block()
     {

@@ -13,7 +13,7 @@
 #include <wx/palette.h>
 
 #include "platform/DiskFiles.h"
-#include "util/controls/utCQuantizer.h"
+#include "util/utCQuantizer.h"
 #include "util/utFilePaths.h"
 #include "util/utStringConv.h"
 #include "view3d/b3dPictureRules.h"

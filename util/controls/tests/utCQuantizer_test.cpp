@@ -1,4 +1,4 @@
-#include "util/controls/utCQuantizer.h"
+#include "util/utCQuantizer.h"
 #include "util/controls/utGradient.h"
 
 #include <gtest/gtest.h>

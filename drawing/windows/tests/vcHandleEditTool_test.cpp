@@ -4,7 +4,7 @@
 
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcContextMenu.h"
-#include "drawing/tests/NodeEditFixture.h"
+#include "drawing/windows/tests/NodeEditFixture.h"
 #include "platform/vcKeyState.h"
 #include "text/tests/txtTestFont.h"
 #include "text/windows/txtBlock.h"

@@ -1,11 +1,11 @@
-#include "drawing/vcCadViewPrint.h"
+#include "drawing/windows/vcCadViewPrint.h"
 
 #include <wx/dcmemory.h>
 #include <wx/print.h>
 
 #include "drawing/vcDrawingHost.h"
 #include "drawing/vcPrintLayout.h"
-#include "drawing/vcWxCanvas.h"
+#include "drawing/windows/vcWxCanvas.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 

@@ -1,4 +1,4 @@
-#include "drawing/vcWxCanvas.h"
+#include "drawing/windows/vcWxCanvas.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The drawing view's window on the virtual display: the picture it paints, wheel events over it,
 // feedback without repainting the scene, and a lost capture.
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
@@ -31,7 +31,7 @@
 #include "drawing/vcCadView.h"
 #include "drawing/vcContourEnvelopeDistorter.h"
 #include "geometry/vdEnvelopeDistorter.h"
-#include "drawing/vcCadViewCanvas.h"
+#include "drawing/windows/vcCadViewCanvas.h"
 #include "util/utWorkingFlag.h"
 #include "util/utAppServices.h"
 #include "drawing/vcHandleEditTool.h"
@@ -42,11 +42,11 @@
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/vcSnapGrid.h"
-#include "drawing/vcToolCursors.h"
+#include "drawing/windows/vcToolCursors.h"
 #include "drawing/vcToolpathTab.h"
 #include "drawing/vcToolpathTabTool.h"
-#include "drawing/vcWxCanvas.h"
-#include "drawing/vcWxContextMenuHost.h"
+#include "drawing/windows/vcWxCanvas.h"
+#include "drawing/windows/vcWxContextMenuHost.h"
 #include "geometry/vdContour.h"
 #include "tools/mcMachineProperties.h"
 #include "forms/tests/XScreenshot.h"

@@ -14,7 +14,7 @@
 #include "components/cmModelNode.h"
 #include "drawing/umModelEnvelopeEditState.h"
 #include "drawing/umVectorModifyState.h"
-#include "drawing/tests/NodeEditFixture.h"
+#include "drawing/windows/tests/NodeEditFixture.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadModelPreview.h"
 #include "drawing/vcComponentObjects.h"

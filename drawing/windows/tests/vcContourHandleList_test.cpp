@@ -8,7 +8,7 @@
 #include "drawing/vcCadLayer.h"
 #include "drawing/vcDrawingForm.h"
 #include "drawing/vCursorHitQuery.h"
-#include "drawing/tests/NodeEditFixture.h"
+#include "drawing/windows/tests/NodeEditFixture.h"
 #include "platform/vcKeyState.h"
 
 namespace vcContourHandleList_test {

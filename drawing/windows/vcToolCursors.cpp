@@ -1,4 +1,4 @@
-#include "drawing/vcToolCursors.h"
+#include "drawing/windows/vcToolCursors.h"
 
 #include <wx/image.h>
 #include <wx/mstream.h>

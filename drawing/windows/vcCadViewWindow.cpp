@@ -1,4 +1,4 @@
-#include "drawing/vcCadViewWindow.h"
+#include "drawing/windows/vcCadViewWindow.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/toplevel.h>
@@ -8,10 +8,10 @@
 #include "drawing/vcDrawingHost.h"
 
 #include "drawing/vcCadView.h"
-#include "drawing/vcCadViewCanvas.h"
-#include "drawing/vcCadViewDropTarget.h"
-#include "drawing/vcCadViewPrint.h"
-#include "drawing/vcGuideRuler.h"
+#include "drawing/windows/vcCadViewCanvas.h"
+#include "drawing/windows/vcCadViewDropTarget.h"
+#include "drawing/windows/vcCadViewPrint.h"
+#include "drawing/windows/vcGuideRuler.h"
 
 vcCadViewWindow::vcCadViewWindow(wxWindow* parent, vcDrawingHost* document)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(240, 240), wxBORDER_NONE)

@@ -1,10 +1,10 @@
-#include "drawing/vcGuideRuler.h"
+#include "drawing/windows/vcGuideRuler.h"
 
 #include <wx/dcbuffer.h>
 
 #include <cmath>
 
-#include "drawing/vcCadViewCanvas.h"
+#include "drawing/windows/vcCadViewCanvas.h"
 #include "platform/vcKeyState.h"
 #include "util/utNumberFormat.h"
 

@@ -1,4 +1,4 @@
-#include "drawing/vcWxContextMenuHost.h"
+#include "drawing/windows/vcWxContextMenuHost.h"
 
 #include <wx/menu.h>
 #include <wx/toplevel.h>

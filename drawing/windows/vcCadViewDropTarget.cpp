@@ -1,9 +1,9 @@
-#include "drawing/vcCadViewDropTarget.h"
+#include "drawing/windows/vcCadViewDropTarget.h"
 
 #include <string>
 #include <vector>
 
-#include "drawing/vcCadViewCanvas.h"
+#include "drawing/windows/vcCadViewCanvas.h"
 #include "drawing/vcDroppedFiles.h"
 
 bool vcCadViewDropTarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files)

@@ -1,4 +1,4 @@
-#include "drawing/vcCadViewCanvas.h"
+#include "drawing/windows/vcCadViewCanvas.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
@@ -11,9 +11,9 @@
 #include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadTool.h"
 #include "platform/vcKeyState.h"
-#include "drawing/vcToolCursors.h"
-#include "drawing/vcWxCanvas.h"
-#include "drawing/vcWxContextMenuHost.h"
+#include "drawing/windows/vcToolCursors.h"
+#include "drawing/windows/vcWxCanvas.h"
+#include "drawing/windows/vcWxContextMenuHost.h"
 #include "util/utAppServices.h"
 
 namespace {
