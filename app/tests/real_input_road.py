@@ -994,22 +994,32 @@ def colour_at(rows, x, y, colour, tolerance=6):
 
 def form_caption_corner(rows=None):
     """The top left corner of the open form's caption bar: the second caption down the
-    pane (the operations group's is the first); the white title splits a caption into pieces."""
-    rows = rows or grab()[2]
-    captions = []
-    for y in range(280, 1000):
-        if colour_at(rows, PROBE_X, y, CAPTION_BLUE):
-            if captions and y - captions[-1][1] < 16:
-                captions[-1][1] = y
-            else:
-                captions.append([y, y])
-    if len(captions) < 2:
-        raise RuntimeError("no machining form's caption in the toolpath pane")
-    top = captions[1][0]
-    left = PROBE_X
-    while colour_at(rows, left - 1, top + 2, CAPTION_BLUE):
-        left -= 1
-    return left, top
+    pane (the operations group's is the first); the white title splits a caption into pieces.
+    A pane that showed a change and stood still before the form came (a slow build puts it
+    together for longer than the stillness a drawing needs) is watched until the form shows."""
+    def corner(rows):
+        captions = []
+        for y in range(280, 1000):
+            if colour_at(rows, PROBE_X, y, CAPTION_BLUE):
+                if captions and y - captions[-1][1] < 16:
+                    captions[-1][1] = y
+                else:
+                    captions.append([y, y])
+        if len(captions) < 2:
+            return None
+        top = captions[1][0]
+        left = PROBE_X
+        while colour_at(rows, left - 1, top + 2, CAPTION_BLUE):
+            left -= 1
+        return left, top
+    found = corner(rows or grab()[2])
+    if found:
+        return found
+    try:
+        return corner(wait_still(PANE, "a machining form's caption in the toolpath pane",
+                                 done=lambda rows: corner(rows) is not None))
+    except TimeoutError:
+        raise RuntimeError("no machining form's caption in the toolpath pane") from None
 
 
 def form_bottom_corner(rows=None):

@@ -2,7 +2,8 @@
 # The trace form on a picture that takes it a while, as a person meets it, through real input only
 # (the first-job road's helpers): a picture of 2000 x 2000 pixels holding a thousand dark stripes
 # one pixel wide is placed from the toolbar and the trace form opened from the Draw menu. While the
-# preview traces (its bar moving under the summary line), a right click on the "Smallest area
+# preview traces (its red outlines gone from the picture until the trace is done, its bar moving
+# under the summary line once the outlines are being fitted), a right click on the "Smallest area
 # kept" field opens the field's menu within a second: the form answers. Apply then traces the
 # stripes into the drawing, and the program has held less than a gigabyte all the while.
 #   real_input_trace_busy.py PROGRAM SCREENSHOT_DIR
@@ -23,6 +24,7 @@ SIZE, DPI = 2000, 254  # 200 mm a side: it fits the job's board as it is
 STRIPES = 1000
 ATTEMPTS = 5   # tries to catch the preview under way with the menu open
 ANSWER = 1.0   # seconds the form may take to open the field's menu
+OUTLINED = 1000  # red pixels a finished preview of the stripes shows at the least (its whole picture)
 
 
 def shot(name, rows=None):
@@ -67,6 +69,7 @@ class Form:
         self.window = window
         self.left, self.top, rows = trace.window_picture(window)
         width, height = len(rows[0]) // 3, len(rows)
+        self.width, self.height = width, height
         background = rows[height - 3][(width - 3) * 3:(width - 2) * 3]
         # The "+" of each spin field: dark glyphs in a column near the right edge, below the
         # slider's "Automatic" button: runs down the column, the last three are the fields'.
@@ -105,14 +108,33 @@ class Form:
         left, top, right, bottom = self.bar
         return len(road.pixels(rows, (left, top, right, bottom), lambda r, g, b: b > r + 60 and b > 150))
 
+    def outlined(self, rows):
+        """How many pixels of the preview (the form's left half) show the traced outlines' red:
+        none from the moment a trace starts until it is done. The bar alone cannot tell: it stays
+        empty while the trace first counts the outlines, which takes seconds in a slow build."""
+        left, top = self.left, self.top
+        region = (left + 8, top + 8, left + self.width // 2, top + self.height - 8)
+        return len(road.pixels(rows, region, lambda r, g, b: r > 180 and g < 80 and b < 80))
+
+
+def preview_done(rows, form):
+    """The preview is done: its outlines are drawn over the picture."""
+    return form.outlined(rows) >= OUTLINED
+
 
 def answers_while_tracing(form):
-    """A click on "+" of the smallest area (a newer setting: the preview traces again), then at
-    once a right click on that field: its menu opens within ANSWER seconds, and a picture taken
-    while it is open shows the preview's bar under way. Tried a few times."""
+    """A click on "+" of the smallest area (a newer setting: the preview traces again), seen to
+    take the old outlines away, then at once a right click on that field: its menu opens within
+    ANSWER seconds, and a picture taken while it is open shows the preview still under way (no
+    outlines yet). Tried a few times."""
     for attempt in range(1, ATTEMPTS + 1):
         road.xdo("mousemove", "--sync", *form.area_plus)
         road.xdo("click", 1)
+        try:
+            wait_for(lambda: form.outlined(grab()[2]) == 0, "the preview to trace again", 10)
+        except TimeoutError:
+            step("attempt %d: the preview traced again between two pictures" % attempt)
+            continue
         before = road.popups()
         road.xdo("mousemove", "--sync", *form.area_text)
         asked = time.time()
@@ -125,9 +147,9 @@ def answers_while_tracing(form):
             return False
         answered = time.time() - asked
         rows = grab()[2]
-        filled = form.bar_filled(rows)
-        step("attempt %d: the field's menu opened after %.2f s, the bar filled over %d pixels"
-             % (attempt, answered, filled))
+        filled, outlined = form.bar_filled(rows), form.outlined(rows)
+        step("attempt %d: the field's menu opened after %.2f s, the preview's outlines over %d pixels, "
+             "its bar filled over %d" % (attempt, answered, outlined, filled))
         shot("2_menu_%d" % attempt, rows)
         key("Escape")
         wait_for(lambda: not (set(menu) & road.popups()), "the field's menu to close", 30)
@@ -135,10 +157,9 @@ def answers_while_tracing(form):
             fail("the form took %.2f s to open the field's menu while the preview traced (see %s)"
                  % (answered, "real_trace_busy_2_menu_%d.png" % attempt))
             return False
-        if filled > 0:
+        if outlined == 0:
             return True
-        # The preview ended before the menu opened: wait for it to end and try again.
-        wait_for(lambda: form.bar_filled(grab()[2]) == 0, "the preview to end", 60)
+        # The preview ended before the menu opened (its outlines are back): try again.
     fail("in %d tries the preview ended before the field's menu opened: nothing showed the form "
          "answering while it traced" % ATTEMPTS)
     return False
@@ -163,8 +184,8 @@ def main():
             step("the form's smallest area \"+\" at %s, its bar at %s" % (form.area_plus, form.bar))
             if not answers_while_tracing(form):
                 return
-            wait_for(lambda: form.bar_filled(grab()[2]) == 0, "the preview to end", 60)
-            shot("3_traced", road.wait_still(road.window_region(window), "the traced preview"))
+            shot("3_traced", road.wait_still(road.window_region(window), "the traced preview",
+                                             done=lambda rows: preview_done(rows, form)))
             if not trace.press_form_button(window, 1, "Apply"):
                 return
             # Apply leaves the traced outlines selected, so they show over the picture: a thousand

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -11,6 +12,7 @@
 #include "externallibs/powerapx/src/curve_approximation.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "geometry/vdSpan.h"
 #include "util/utMessagePresenter.h"
 
 namespace vdContourGroupFit_test {
@@ -66,12 +68,83 @@ std::vector<gePoint2> Samples(const vdContour& c, double step)
     return out;
 }
 
-// The largest distance from any point of `from` to the contour `to`.
+// A box round each span that holds all of it: a Bézier's control points, an arc's flattened points
+// widened by more than the flattening's own deviation, a line's ends.
+struct SpanBox {
+    const vdSpan* span;
+    double left, bottom, right, top;
+
+    // The square of a distance no span point is nearer than.
+    double LowerSquared(const gePoint2& p) const
+    {
+        const double dx = std::max({left - p.x, 0.0, p.x - right}), dy = std::max({bottom - p.y, 0.0, p.y - top});
+        return dx * dx + dy * dy;
+    }
+
+    double Distance(const gePoint2& p) const
+    {
+        double t = 0.0;
+        gePoint2 q;
+        span->GetClosestPoint(p, &t, &q, 1e-7);
+        return q.IsUnset() ? std::numeric_limits<double>::infinity() : (q - p).Length();
+    }
+};
+
+std::vector<SpanBox> SpanBoxes(const vdContour& c)
+{
+    constexpr double kFlatten = 1e-4;
+    std::vector<SpanBox> boxes;
+    for (const vdSpan* span : c.GetSpans()) {
+        std::vector<gePoint2> points{span->GetStartXY(), span->GetEndXY()};
+        double margin = 0.0;
+        if (span->IsBezier()) {
+            for (int i = 0; i < span->GetControlPointCount(); ++i)
+                points.push_back(span->GetControlPoint(i));
+        } else if (!span->IsLine()) {
+            span->Flatten(
+                [](const gePoint3& point, int, const vdSpan*, int, void* out) {
+                    static_cast<std::vector<gePoint2>*>(out)->push_back(point.XY());
+                    return true;
+                },
+                &points, false, kFlatten);
+            margin = 2 * kFlatten;
+        }
+        SpanBox box{span, points[0].x, points[0].y, points[0].x, points[0].y};
+        for (const gePoint2& q : points) {
+            box.left = std::min(box.left, q.x - margin);
+            box.right = std::max(box.right, q.x + margin);
+            box.bottom = std::min(box.bottom, q.y - margin);
+            box.top = std::max(box.top, q.y + margin);
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// The largest distance from any point of `from` to the contour `to`. Each point's distance is the
+// exact one to the nearest span; the spans whose box lies farther than the nearest found so far
+// (starting with the previous point's nearest, which is mostly the next one's too) are passed over,
+// which keeps the fine samples of long fitted chains affordable in the instrumented builds.
 double FarthestFrom(const vdContour& from, const vdContour& to, double step)
 {
+    const std::vector<SpanBox> boxes = SpanBoxes(to);
+    if (boxes.empty())
+        return 0.0;
     double worst = 0.0;
-    for (const gePoint2& p : Samples(from, step))
-        worst = std::max(worst, (to.GetClosestPoint(p, nullptr, nullptr, 1e-7) - p).Length());
+    size_t last = 0;
+    for (const gePoint2& p : Samples(from, step)) {
+        double nearest = boxes[last].Distance(p);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (i == last || boxes[i].LowerSquared(p) >= nearest * nearest)
+                continue;
+            const double d = boxes[i].Distance(p);
+            if (d < nearest) {
+                nearest = d;
+                last = i;
+            }
+        }
+        worst = std::max(worst, nearest);
+    }
     return worst;
 }
 
@@ -277,12 +350,20 @@ std::vector<Shape> RandomShapes(unsigned seed)
 }
 }  // namespace
 
+// The sanitizer lanes, many times slower, fit the shapes of one seed: the same kinds of span and
+// band, for the faults of memory and threads they look for.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kSeeds = 1;
+#else
+constexpr unsigned kSeeds = 3;
+#endif
+
 TEST(vdContourGroupFit, EveryFittedChainStaysInsideItsBand)
 {
     struct Band {
         double left, right, cornerAngle;
     } bands[] = {{0.25, 0.25, 0}, {0.25, 0.25, 40}, {0.3, 0.1, 0}, {0.05, 0.05, 40}};
-    for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
         for (const Band& band : bands) {
             for (int type : {kBiarcs, kSplines, kLines}) {
                 for (Shape& shape : RandomShapes(seed)) {

@@ -65,6 +65,14 @@ TEST(vdPointInContourTester, ToleranceEmptinessAndCurves)
     EXPECT_TRUE(tester.IsEmpty());
 }
 
+// The sanitizer lanes run the code many times slower: there the limit still tells the bands from a
+// walk of every edge, whose ten billion steps take many times as long again.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr double kAnswerSeconds = 60.0;
+#else
+constexpr double kAnswerSeconds = 5.0;
+#endif
+
 TEST(vdPointInContourTester, ALongPolygonAnswersAsAWalkOfEveryEdgeAndQuickly)
 {
     // A serrated ring of 120,000 points with level runs, teeth whose tips share their heights, and
@@ -119,7 +127,7 @@ TEST(vdPointInContourTester, ALongPolygonAnswersAsAWalkOfEveryEdgeAndQuickly)
     for (const gePoint2& q : questions)
         inside += tester.Contains(q);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(seconds, kAnswerSeconds);
     EXPECT_GT(inside, kPoints / 10);
     for (size_t i = 0; i < questions.size(); i += 97) {
         const gePoint2& q = questions[i];
