@@ -3,37 +3,42 @@
 // most of the time. Their value, and also their length counted in 32-bit chunks as the library's
 // own `extended_int<64>` counts it (leading zero chunks and all), is what that class gives for
 // every operation, so the diagram comes out the same to the last bit: the conversion to floating
-// point reads the top three chunks as they stand. The digits are kept in 64-bit limbs, so the
-// short numbers the circle formulas mostly make take a machine operation or two.
+// point reads the top three chunks as they stand.
 //
-// Chunks at and beyond the count are zero within the limbs in use.
+// The digits are kept in 64-bit limbs. Nearly every number the circle formulas make is at most
+// four chunks long (two limbs), so their products take one to four 128-bit multiplications, and
+// their sums and differences are done on 128-bit integers, inline; longer
+// numbers go through the loops in vdExactInt.cpp. Nothing touches the limbs past a number's
+// length.
+//
+// Chunks at and beyond the count are zero within the limbs in use. Limb 0 is always set, so a copy
+// may take it without looking at the count.
 #pragma once
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 class vdExactInt {
 public:
     static constexpr int kChunks = 64; // 2048 bits, the library's range for 32-bit input
 
-    vdExactInt() = default;
+    vdExactInt() { m_limbs[0] = 0; }
     vdExactInt(int32_t v)
     {
-        if (v != 0) {
-            m_limbs[0] = v > 0 ? static_cast<uint64_t>(v) : 0 - static_cast<uint64_t>(static_cast<int64_t>(v));
-            m_count = v > 0 ? 1 : -1;
-        }
+        m_limbs[0] = v < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
+        m_count = (v > 0) - (v < 0);
     }
     vdExactInt(int64_t v)
     {
-        if (v != 0) {
-            m_limbs[0] = v > 0 ? static_cast<uint64_t>(v) : 0 - static_cast<uint64_t>(v);
-            const int chunks = (m_limbs[0] >> 32) ? 2 : 1;
-            m_count = v > 0 ? chunks : -chunks;
-        }
+        m_limbs[0] = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+        const int chunks = (m_limbs[0] >> 32) ? 2 : 1;
+        m_count = v > 0 ? chunks : v < 0 ? -chunks : 0;
     }
+    // The library's constructor from chunks, the most significant first: `chunks.size()` of them
+    // (at most kChunks), leading zeros and all.
+    vdExactInt(const std::vector<uint32_t>& chunks, bool positive);
     vdExactInt(const vdExactInt& that) : m_count(that.m_count) { CopyLimbs(that); }
     vdExactInt& operator=(const vdExactInt& that)
     {
@@ -71,30 +76,43 @@ public:
     vdExactInt operator*(const vdExactInt& that) const
     {
         vdExactInt r;
-        if (m_count && that.m_count) {
+        if (m_count == 0 || that.m_count == 0)
+            return r;
+        const int sz1 = size(), sz2 = that.size();
+        if (sz1 <= 2 && sz2 <= 2) {
+            // The library's count is sz1 + sz2 - 1, one more when the product reaches past it.
+            const u128 p = static_cast<u128>(m_limbs[0]) * that.m_limbs[0];
+            int count = sz1 + sz2 - 1;
+            count += (p >> (32 * count)) != 0;
+            r.m_limbs[0] = static_cast<uint64_t>(p);
+            r.m_limbs[1] = static_cast<uint64_t>(p >> 64);
+            r.m_count = count;
+        } else if (sz1 <= 4 && sz2 <= 4) {
+            r.MultiplyShort(*this, sz1, that, sz2);
+        } else {
             r.MultiplyMagnitudes(*this, that);
-            if ((m_count > 0) != (that.m_count > 0))
-                r.m_count = -r.m_count;
         }
+        if ((m_count ^ that.m_count) < 0)
+            r.m_count = -r.m_count;
         return r;
     }
     vdExactInt operator*(int32_t that) const { return *this * vdExactInt(that); }
     vdExactInt operator*(int64_t that) const { return *this * vdExactInt(that); }
 
-    // The top three chunks as a double and the power of two that scales it.
+    // The top three chunks as a double and the power of two that scales it, added up in the
+    // library's order, so the rounding is the same.
     std::pair<double, int> p() const
     {
+        constexpr double kChunk = 4294967296.0;
         std::pair<double, int> r(0.0, 0);
         const int sz = size();
         if (sz == 1) {
             r.first = static_cast<double>(chunk(0));
         } else if (sz == 2) {
-            r.first = static_cast<double>(chunk(1)) * 4294967296.0 + static_cast<double>(chunk(0));
+            r.first = static_cast<double>(chunk(1)) * kChunk + static_cast<double>(chunk(0));
         } else if (sz >= 3) {
-            for (int i = 1; i <= 3; ++i) {
-                r.first *= 4294967296.0;
-                r.first += static_cast<double>(chunk(sz - i));
-            }
+            r.first = (static_cast<double>(chunk(sz - 1)) * kChunk + static_cast<double>(chunk(sz - 2))) * kChunk +
+                      static_cast<double>(chunk(sz - 3));
             r.second = (sz - 3) << 5;
         }
         if (m_count < 0)
@@ -104,7 +122,7 @@ public:
     double d() const
     {
         const std::pair<double, int> v = p();
-        return std::ldexp(v.first, v.second);
+        return v.second == 0 ? v.first : std::ldexp(v.first, v.second);
     }
 
 private:
@@ -114,16 +132,23 @@ private:
     static int LimbsOf(int chunks) { return (chunks + 1) >> 1; }
     void CopyLimbs(const vdExactInt& that)
     {
+        m_limbs[0] = that.m_limbs[0];
         const int n = LimbsOf(that.size());
-        for (int i = 0; i < n; ++i)
-            m_limbs[i] = that.m_limbs[i];
+        if (n > 1)
+            CopyHighLimbs(that, n);
     }
-    // Clears the chunks from `chunks` up to the end of its limb.
-    void ClearAbove(int chunks)
+    // The value of a number of at most four chunks.
+    u128 Low() const
     {
-        if (chunks & 1)
-            m_limbs[chunks >> 1] &= 0xffffffffull;
+        return m_count > 2 || m_count < -2 ? static_cast<u128>(m_limbs[1]) << 64 | m_limbs[0] : m_limbs[0];
     }
+    void SetLow(u128 v)
+    {
+        m_limbs[0] = static_cast<uint64_t>(v);
+        m_limbs[1] = static_cast<uint64_t>(v >> 64);
+    }
+    // Whole 32-bit chunks, so a shift never reaches 128.
+    static u128 BelowChunk(int chunks) { return chunks >= 4 ? ~u128(0) : (u128(1) << (32 * chunks)) - 1; }
 
     // a + b or a - b, signs as the library handles them: the magnitudes are added or subtracted,
     // then the result takes the first operand's sign.
@@ -139,138 +164,101 @@ private:
             *this = a;
             return;
         }
-        if (((a.m_count > 0) != (b.m_count > 0)) != subtract)
-            SubtractMagnitudes(a, a.size(), b, b.size());
-        else
+        const int sz1 = a.size(), sz2 = b.size();
+        const bool difference = ((a.m_count ^ b.m_count) < 0) != subtract;
+        if (sz1 <= 4 && sz2 <= 4) {
+            if (difference)
+                SubtractShort(a.Low(), sz1, b.Low(), sz2);
+            else
+                AddShort(a.Low(), b.Low(), sz1 > sz2 ? sz1 : sz2);
+        } else if (difference) {
+            SubtractMagnitudes(a, sz1, b, sz2);
+        } else {
             AddMagnitudes(a, b);
+        }
         if (a.m_count < 0)
             m_count = -m_count;
     }
 
-    // The library's rule: as many chunks as the longer operand, one more for a carry out of it
-    // unless the range is full.
-    void AddMagnitudes(const vdExactInt& a, const vdExactInt& b)
+    // The sum of magnitudes of at most four chunks, sz of them in the longer: sz chunks, one more
+    // for a carry out of them.
+    void AddShort(u128 x, u128 y, int sz)
     {
-        const vdExactInt& longer = a.size() >= b.size() ? a : b;
-        const vdExactInt& shorter = a.size() >= b.size() ? b : a;
-        const int sz = longer.size();
-        const int n1 = LimbsOf(sz), n2 = LimbsOf(shorter.size());
-        uint64_t carry = 0;
-        for (int i = 0; i < n1; ++i) {
-            const u128 t = static_cast<u128>(longer.m_limbs[i]) + (i < n2 ? shorter.m_limbs[i] : 0) + carry;
-            m_limbs[i] = static_cast<uint64_t>(t);
-            carry = static_cast<uint64_t>(t >> 64);
-        }
-        // The carry out of chunk sz - 1 is in the limbs' high half when sz is odd.
-        uint32_t out;
-        if (sz & 1) {
-            out = static_cast<uint32_t>(m_limbs[n1 - 1] >> 32);
-            m_limbs[n1 - 1] &= 0xffffffffull;
+        const u128 s = x + y;
+        SetLow(s);
+        if (sz == 4) {
+            const bool carry = s < x;
+            if (carry)
+                m_limbs[2] = 1;
+            m_count = 4 + carry;
         } else {
-            out = static_cast<uint32_t>(carry);
-        }
-        m_count = sz;
-        if (out && m_count != kChunks) {
-            SetChunk(m_count, out);
-            ++m_count;
+            m_count = sz + ((s >> (32 * sz)) != 0);
         }
     }
 
-    void SetChunk(int i, uint32_t value)
-    {
-        if (i & 1)
-            m_limbs[i >> 1] |= static_cast<uint64_t>(value) << 32;
-        else
-            m_limbs[i >> 1] = value;
-    }
-
-    // a - b on magnitudes of sz1 and sz2 chunks by the library's rule: the longer operand counts
-    // as the larger; of equal lengths the larger by the first chunk that differs from the top,
-    // both cut to that chunk; only one leading zero chunk of the result is dropped. The result is
-    // negative when the operands were swapped.
-    void SubtractMagnitudes(const vdExactInt& a, int sz1, const vdExactInt& b, int sz2)
+    // The difference of magnitudes of at most four chunks by the library's rule (see
+    // SubtractMagnitudes): the longer counts as the larger, though a leading zero chunk may make
+    // it the smaller, when the difference wraps around within its chunks.
+    void SubtractShort(u128 x, int sz1, u128 y, int sz2)
     {
         bool negative = false;
-        const vdExactInt* x = &a;
-        const vdExactInt* y = &b;
+        int sz = sz1;
         if (sz1 < sz2) {
             std::swap(x, y);
-            std::swap(sz1, sz2);
+            sz = sz2;
             negative = true;
         } else if (sz1 == sz2) {
-            int top = sz1 - 1;
-            while (top >= 0 && x->chunk(top) == y->chunk(top))
-                --top;
-            if (top < 0) {
+            const u128 differ = (x ^ y) & BelowChunk(sz);
+            if (!differ) {
                 m_count = 0;
+                m_limbs[0] = 0;
                 return;
             }
-            if (x->chunk(top) < y->chunk(top)) {
+            const uint64_t high = static_cast<uint64_t>(differ >> 64);
+            const int bit = high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(static_cast<uint64_t>(differ));
+            sz = bit / 32 + 1;
+            x &= BelowChunk(sz);
+            y &= BelowChunk(sz);
+            if (x < y) {
                 std::swap(x, y);
                 negative = true;
             }
-            sz1 = sz2 = top + 1;
         }
-        const int n1 = LimbsOf(sz1), n2 = LimbsOf(sz2);
-        uint64_t borrow = 0;
-        for (int i = 0; i < n1; ++i) {
-            uint64_t yi = i < n2 ? y->m_limbs[i] : 0;
-            if (i == n2 - 1 && (sz2 & 1))
-                yi &= 0xffffffffull;
-            uint64_t xi = x->m_limbs[i];
-            if (i == n1 - 1 && (sz1 & 1))
-                xi &= 0xffffffffull;
-            const u128 t = static_cast<u128>(xi) - yi - borrow;
-            m_limbs[i] = static_cast<uint64_t>(t);
-            borrow = static_cast<uint64_t>(t >> 64) & 1;
-        }
-        ClearAbove(sz1);
-        m_count = sz1 - 1;
-        if (chunk(m_count))
-            ++m_count;
-        else
-            ClearAbove(m_count);
+        const u128 d = (x - y) & BelowChunk(sz);
+        SetLow(d);
+        // Only one leading zero chunk is dropped.
+        m_count = sz - 1 + ((d >> (32 * (sz - 1))) != 0);
         if (negative)
             m_count = -m_count;
     }
 
-    // The low chunks of the product: sz1 + sz2 - 1 of them, one more when the top one is not
-    // zero, at most kChunks (the library's truncation).
-    void MultiplyMagnitudes(const vdExactInt& a, const vdExactInt& b)
+    // The product of magnitudes of at most four chunks, from its four limb products.
+    void MultiplyShort(const vdExactInt& a, int sz1, const vdExactInt& b, int sz2)
     {
-        const int sz1 = a.size(), sz2 = b.size();
-        const int full = sz1 + sz2;
-        int count = std::min(kChunks, full - 1);
-        const int n1 = LimbsOf(sz1), n2 = LimbsOf(sz2);
-        if (n1 == 1 && n2 == 1) {
-            const u128 p = static_cast<u128>(a.m_limbs[0]) * b.m_limbs[0];
-            m_limbs[0] = static_cast<uint64_t>(p);
-            m_limbs[1] = static_cast<uint64_t>(p >> 64);
-        } else {
-            const int n = std::min(n1 + n2, kLimbs);
-            for (int i = 0; i < n; ++i)
-                m_limbs[i] = 0;
-            for (int i = 0; i < n1; ++i) {
-                uint64_t carry = 0;
-                const int jEnd = std::min(n2, n - i);
-                for (int j = 0; j < jEnd; ++j) {
-                    const u128 t = static_cast<u128>(a.m_limbs[i]) * b.m_limbs[j] + m_limbs[i + j] + carry;
-                    m_limbs[i + j] = static_cast<uint64_t>(t);
-                    carry = static_cast<uint64_t>(t >> 64);
-                }
-                if (i + n2 < n)
-                    m_limbs[i + n2] = carry;
-            }
-        }
-        if (count < kChunks && chunk(count))
-            ++count;
+        const uint64_t a0 = a.m_limbs[0], a1 = sz1 > 2 ? a.m_limbs[1] : 0;
+        const uint64_t b0 = b.m_limbs[0], b1 = sz2 > 2 ? b.m_limbs[1] : 0;
+        const u128 p00 = static_cast<u128>(a0) * b0, p01 = static_cast<u128>(a0) * b1;
+        const u128 p10 = static_cast<u128>(a1) * b0, p11 = static_cast<u128>(a1) * b1;
+        const u128 mid = (p00 >> 64) + static_cast<uint64_t>(p01) + static_cast<uint64_t>(p10);
+        const u128 high = (mid >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<uint64_t>(p11);
+        m_limbs[0] = static_cast<uint64_t>(p00);
+        m_limbs[1] = static_cast<uint64_t>(mid);
+        m_limbs[2] = static_cast<uint64_t>(high);
+        m_limbs[3] = static_cast<uint64_t>(high >> 64) + static_cast<uint64_t>(p11 >> 64);
+        int count = sz1 + sz2 - 1;
+        count += chunk(count) != 0;
         m_count = count;
-        ClearAbove(count);
-        // Limbs past the count's limb hold nothing of the number.
     }
 
-    uint64_t m_limbs[kLimbs];
+    void CopyHighLimbs(const vdExactInt& that, int n);
+    void AddMagnitudes(const vdExactInt& a, const vdExactInt& b);
+    void SetChunk(int i, uint32_t value);
+    void ClearAbove(int chunks);
+    void SubtractMagnitudes(const vdExactInt& a, int sz1, const vdExactInt& b, int sz2);
+    void MultiplyMagnitudes(const vdExactInt& a, const vdExactInt& b);
+
     int32_t m_count = 0;
+    uint64_t m_limbs[kLimbs]; // only those the count needs are set
 };
 
 inline bool is_pos(const vdExactInt& v) { return v.is_pos(); }

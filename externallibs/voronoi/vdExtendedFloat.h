@@ -64,7 +64,19 @@ public:
         }
         return vdExtendedFloat(std::sqrt(val), exp >> 1);
     }
-    double d() const { return std::ldexp(m_val, m_exp); }
+    // ldexp: a split mantissa whose result is an ordinary number takes the exponent in its bits.
+    double d() const
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &m_val, sizeof bits);
+        const int biased = static_cast<int>((bits >> 52) & 0x7ff) + m_exp;
+        if (((bits >> 52) & 0x7ff) != 1022 || biased < 1 || biased > 2046)
+            return std::ldexp(m_val, m_exp);
+        bits = (bits & ~(uint64_t(0x7ff) << 52)) | (static_cast<uint64_t>(biased) << 52);
+        double r;
+        std::memcpy(&r, &bits, sizeof r);
+        return r;
+    }
 
 private:
     static constexpr int kSignificantExpDif = 54;
@@ -75,8 +87,13 @@ private:
         uint64_t bits;
         std::memcpy(&bits, &x, sizeof bits);
         const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-        if (biased == 0 || biased == 0x7ff)
-            return std::frexp(x, &exp); // zero, subnormal, infinite or not a number
+        if (biased == 0 || biased == 0x7ff) {
+            if (x == 0.0) {
+                exp = 0;
+                return x;
+            }
+            return std::frexp(x, &exp); // subnormal, infinite or not a number
+        }
         exp = biased - 1022;
         bits = (bits & ~(uint64_t(0x7ff) << 52)) | (uint64_t(1022) << 52);
         std::memcpy(&x, &bits, sizeof x);

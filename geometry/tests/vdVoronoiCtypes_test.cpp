@@ -113,6 +113,58 @@ TEST(vdVoronoiCtypes, LongProductsAndTheirDifferencesKeepTheLibrarysChunksUpToIt
     }
 }
 
+namespace {
+// A number of 0 to `longest` chunks, the most significant first, as both libraries take it:
+// leading zero chunks (which differences leave and the count keeps) and chunks at the edges.
+std::vector<uint32_t> Chunks(std::mt19937_64& rng, int longest)
+{
+    static const uint32_t edges[] = {0, 1, 0xffffffffu, 0x80000000u, 0x7fffffffu, 0xfffffffeu};
+    std::vector<uint32_t> chunks(rng() % (longest + 1));
+    for (uint32_t& c : chunks)
+        c = rng() % 3 == 0 ? edges[rng() % std::size(edges)] : static_cast<uint32_t>(rng());
+    if (!chunks.empty() && rng() % 4 == 0)
+        chunks[0] = 0;
+    if (chunks.size() > 1 && rng() % 8 == 0)
+        chunks[1] = 0;
+    return chunks;
+}
+} // namespace
+
+TEST(vdVoronoiCtypes, SumsDifferencesAndProductsOfEveryShortLengthKeepTheLibrarysChunks)
+{
+    // Every pair of lengths around the four chunks done inline and the longer ones done in loops,
+    // with leading zero chunks and equal top chunks, so a difference cuts where the library does
+    // and wraps where it does.
+    std::mt19937_64 rng(17);
+    for (int run = 0; run < 400000; ++run) {
+        const int longest = run % 2 ? 5 : 9;
+        const std::vector<uint32_t> u = Chunks(rng, longest);
+        std::vector<uint32_t> w = rng() % 4 ? Chunks(rng, longest) : u;
+        if (!w.empty() && w.size() == u.size() && rng() % 2)
+            w.back() ^= 1u << (rng() % 32); // equal but for a low chunk
+        const bool up = rng() % 2, wp = rng() % 2;
+        const vdExactInt a(u, up), b(w, wp);
+        const LibInt la(u, up), lb(w, wp);
+        ASSERT_TRUE(Same(a, la)) << "run " << run;
+        ASSERT_TRUE(Same(a + b, la + lb)) << "run " << run << ": " << la.count() << " + " << lb.count();
+        ASSERT_TRUE(Same(a - b, la - lb)) << "run " << run << ": " << la.count() << " - " << lb.count();
+        ASSERT_TRUE(Same(a * b, la * lb)) << "run " << run << ": " << la.count() << " * " << lb.count();
+        ASSERT_TRUE(SameBits(a.d(), la.d())) << "run " << run;
+    }
+}
+
+TEST(vdVoronoiCtypes, ExtendedFloatsConvertToDoublesAsTheLibraryDoesAtTheEndsOfTheRange)
+{
+    // Exponents where the double overflows, turns subnormal or vanishes, and just inside them.
+    std::mt19937_64 rng(19);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int run = 0; run < 100000; ++run) {
+        const double x = run % 50 == 0 ? 0.0 : unit(rng);
+        const int e = static_cast<int>(rng() % 2400) - 1200;
+        ASSERT_TRUE(SameBits(vdExtendedFloat(x, e).d(), LibFloat(x, e).d())) << x << " * 2^" << e;
+    }
+}
+
 TEST(vdVoronoiCtypes, ExtendedFloatsGiveTheLibrarysResults)
 {
     std::mt19937_64 rng(11);
